@@ -1,0 +1,53 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# Adds every sub-folder of ROOT that holds a CMakeLists.txt.
+function(quonda_add_units root)
+  file(GLOB_RECURSE lists RELATIVE "${CMAKE_SOURCE_DIR}/${root}"
+       CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${root}/*/CMakeLists.txt")
+  list(SORT lists)
+  foreach(l IN LISTS lists)
+    get_filename_component(dir "${l}" DIRECTORY)
+    add_subdirectory("${CMAKE_SOURCE_DIR}/${root}/${dir}" "${CMAKE_BINARY_DIR}/${root}/${dir}")
+  endforeach()
+endfunction()
+
+# quonda_library(NAME [DEPS lib...] [PUBLIC_DEPS lib...])
+# One static library from the .cpp files of the current folder (not its sub-folders).
+function(quonda_library name)
+  cmake_parse_arguments(Q "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${Q_PUBLIC_DEPS} PRIVATE ${Q_DEPS})
+endfunction()
+
+# quonda_test(NAME [DEPS lib...] [GL])
+# One GoogleTest binary from the .cpp files of the current folder, registered with
+# ctest test by test. GL tests run on SDL's offscreen driver with Mesa's software
+# rasteriser; the driver's own allocations would trip the leak checker, so it is off there.
+function(quonda_test name)
+  cmake_parse_arguments(Q "GL" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(test_${name} ${srcs})
+  target_include_directories(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
+  target_link_libraries(test_${name} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(env "SDL_VIDEODRIVER=offscreen" "SDL_AUDIODRIVER=dummy" "QUONDA_HOME=${CMAKE_BINARY_DIR}/test-home/${name}")
+  set(labels unit)
+  if(Q_GL)
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0" "LIBGL_ALWAYS_SOFTWARE=1")
+    set(labels gl)
+  endif()
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}")
+endfunction()
+
+# quonda_bench(NAME [DEPS lib...]): one Google Benchmark program, never run as a test.
+function(quonda_bench name)
+  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(bench_${name} ${srcs})
+  target_include_directories(bench_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(bench_${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
