@@ -12,10 +12,13 @@ function(quonda_add_units root)
 endfunction()
 
 # quonda_library(NAME [DEPS lib...] [PUBLIC_DEPS lib...])
-# One static library from the .cpp files of the current folder (not its sub-folders).
+# One static library from the .cpp files of the current folder (not its sub-folders,
+# not main.cpp).
 function(quonda_library name)
   cmake_parse_arguments(Q "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  # main.cpp belongs to the folder's executable, never to its library.
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${Q_PUBLIC_DEPS} PRIVATE ${Q_DEPS})

@@ -1,0 +1,6 @@
+#include "game/Registration.h"
+
+int main() {
+    game::registerAllClasses();
+    return 0;
+}
