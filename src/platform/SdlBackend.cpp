@@ -1,0 +1,288 @@
+#include "platform/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace platform {
+
+std::unique_ptr<Backend> makeSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
+
+namespace {
+
+constexpr auto kHeadlessFramePeriod = std::chrono::microseconds(16667);
+
+bool hasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+[[noreturn]] void sdlFailure(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+uint32_t sdlModeFlags(WindowMode mode) {
+    switch (mode) {
+        case WindowMode::Fullscreen: return SDL_WINDOW_FULLSCREEN_DESKTOP;
+        case WindowMode::ExclusiveFullscreen: return SDL_WINDOW_FULLSCREEN;
+        case WindowMode::Windowed: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+SdlBackend::~SdlBackend() {
+    shutdown();
+}
+
+void SdlBackend::chooseVideoDriver(const SystemOptions& options) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    bool offscreenAsked = driver && std::strcmp(driver, "offscreen") == 0;
+    bool display = hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY");
+    if (!options.headless && !offscreenAsked && display) return;
+    // Override priority: it also beats an SDL_VIDEODRIVER naming a driver that cannot
+    // work here.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    headless_ = true;
+    paced_ = options.framebuffer.verticalSync;
+    if (!display && !options.headless && !offscreenAsked)
+        std::printf("No display found: running headless (offscreen video driver)\n");
+    else
+        std::printf("Running headless (offscreen video driver)\n");
+    std::fflush(stdout);
+}
+
+void SdlBackend::createWindow(const SystemOptions& options) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.framebuffer.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, options.framebuffer.stencilBits);
+    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | sdlModeFlags(options.mode);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
+    if (!window_) sdlFailure("cannot open the window");
+}
+
+void SdlBackend::createContext(const SystemOptions& options) {
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) sdlFailure("cannot create an OpenGL 3.3 core context");
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) sdlFailure("cannot use the OpenGL context");
+    if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 or later is needed");
+    // A driver that refuses vsync still runs, only unpaced.
+    SDL_GL_SetSwapInterval(options.framebuffer.verticalSync ? 1 : 0);
+}
+
+void SdlBackend::start(const SystemOptions& options) {
+    chooseVideoDriver(options);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) sdlFailure("cannot start the video system");
+    videoStarted_ = true;
+    createWindow(options);
+    createContext(options);
+    if (headless_) fitOffscreenTarget();
+    startTime_ = Clock::now();
+    nextFrame_ = startTime_ + kHeadlessFramePeriod;
+    quitRequested_ = false;
+}
+
+void SdlBackend::shutdown() {
+    releaseOffscreenTarget();
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoStarted_) SDL_Quit();
+    videoStarted_ = false;
+    // The driver choice belongs to this run only.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    headless_ = false;
+    paced_ = false;
+}
+
+double SdlBackend::time() {
+    return std::chrono::duration<double>(Clock::now() - startTime_).count();
+}
+
+bool SdlBackend::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) quitRequested_ = true;
+    }
+    return !quitRequested_;
+}
+
+void SdlBackend::present() {
+    SDL_GL_SwapWindow(window_);
+    if (paced_) paceFrame();
+}
+
+void SdlBackend::paceFrame() {
+    auto now = Clock::now();
+    if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+    nextFrame_ += kHeadlessFramePeriod;
+    // After a stall, start a fresh beat instead of racing to catch up.
+    if (nextFrame_ < now) nextFrame_ = now + kHeadlessFramePeriod;
+}
+
+int SdlBackend::windowWidth() {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int SdlBackend::windowHeight() {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+bool SdlBackend::windowMinimized() {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void SdlBackend::resizeWindow(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
+std::string SdlBackend::windowTitle() {
+    return window_ ? std::string(SDL_GetWindowTitle(window_)) : std::string();
+}
+
+void SdlBackend::setWindowTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+WindowMode SdlBackend::windowMode() {
+    if (!window_) return WindowMode::Windowed;
+    uint32_t flags = SDL_GetWindowFlags(window_);
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return WindowMode::Fullscreen;
+    if (flags & SDL_WINDOW_FULLSCREEN) return WindowMode::ExclusiveFullscreen;
+    return WindowMode::Windowed;
+}
+
+void SdlBackend::setWindowMode(WindowMode mode) {
+    if (window_ && SDL_SetWindowFullscreen(window_, sdlModeFlags(mode)) != 0)
+        std::printf("WARNING: cannot change the window mode: %s\n", SDL_GetError());
+}
+
+void SdlBackend::hideWindow() {
+    if (window_) SDL_HideWindow(window_);
+}
+
+int SdlBackend::framebufferWidth() {
+    if (headless_) return windowWidth();
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int SdlBackend::framebufferHeight() {
+    if (headless_) return windowHeight();
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void SdlBackend::fitOffscreenTarget() {
+    int w = windowWidth(), h = windowHeight();
+    if (offscreenFbo_ && w == offscreenWidth_ && h == offscreenHeight_) return;
+    if (w < 1 || h < 1) return;
+    if (!offscreenFbo_) {
+        glGenFramebuffers(1, &offscreenFbo_);
+        glGenRenderbuffers(1, &offscreenColor_);
+        glGenRenderbuffers(1, &offscreenDepthStencil_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, offscreenDepthStencil_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("cannot make the offscreen frame buffer");
+    offscreenWidth_ = w;
+    offscreenHeight_ = h;
+}
+
+void SdlBackend::releaseOffscreenTarget() {
+    if (!offscreenFbo_) return;
+    glDeleteFramebuffers(1, &offscreenFbo_);
+    glDeleteRenderbuffers(1, &offscreenColor_);
+    glDeleteRenderbuffers(1, &offscreenDepthStencil_);
+    offscreenFbo_ = offscreenColor_ = offscreenDepthStencil_ = 0;
+    offscreenWidth_ = offscreenHeight_ = 0;
+}
+
+// The GL frame buffer that stands for the window.
+unsigned SdlBackend::screenTarget() {
+    if (!headless_) return 0;
+    fitOffscreenTarget();
+    return offscreenFbo_;
+}
+
+void SdlBackend::beginFrame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenTarget());
+    glViewport(0, 0, framebufferWidth(), framebufferHeight());
+}
+
+void SdlBackend::clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) {
+    // A clear is bounded by the write masks and the scissor, which belong to whatever
+    // pipeline ran last; a frame clear has to reach every pixel and every channel.
+    glDisable(GL_SCISSOR_TEST);
+    GLbitfield bits = 0;
+    if (argb) {
+        uint32_t c = *argb;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 24) & 0xFF) / 255.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(*depth);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (stencil) {
+        glStencilMask(0xFFFFFFFFu);
+        glClearStencil(*stencil);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (bits) glClear(bits);
+}
+
+void SdlBackend::endFrame() {}
+
+Pixels SdlBackend::readPixels() {
+    Pixels image(framebufferWidth(), framebufferHeight());
+    if (image.empty()) return image;
+    unsigned target = screenTarget();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    glReadBuffer(target ? GL_COLOR_ATTACHMENT0 : GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> bottomUp(image.rgba().size());
+    glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    // GL counts rows from the bottom; images from the top.
+    size_t row = static_cast<size_t>(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        std::memcpy(&image.rgba()[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(image.height() - 1 - y) * row], row);
+    }
+    return image;
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+
+#include "platform/Backend.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+// The real back end: an SDL window with an OpenGL 3.3 core context. Without a display
+// (or when asked) it runs on SDL's offscreen driver, which renders through EGL with the
+// software rasteriser, so everything but the picture on screen still happens.
+class SdlBackend : public Backend {
+public:
+    ~SdlBackend() override;
+
+    void start(const SystemOptions& options) override;
+    void shutdown() override;
+    double time() override;
+    bool pollEvents() override;
+    void present() override;
+
+    int windowWidth() override;
+    int windowHeight() override;
+    bool windowMinimized() override;
+    void resizeWindow(int width, int height) override;
+    std::string windowTitle() override;
+    void setWindowTitle(const std::string& title) override;
+    WindowMode windowMode() override;
+    void setWindowMode(WindowMode mode) override;
+    void hideWindow() override;
+
+    int framebufferWidth() override;
+    int framebufferHeight() override;
+    void beginFrame() override;
+    void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
+    void endFrame() override;
+    Pixels readPixels() override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void chooseVideoDriver(const SystemOptions& options);
+    void createWindow(const SystemOptions& options);
+    void createContext(const SystemOptions& options);
+    void paceFrame();
+    unsigned screenTarget();
+    void fitOffscreenTarget();
+    void releaseOffscreenTarget();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+    bool quitRequested_ = false;
+    bool headless_ = false;
+    // Offscreen frames are never shown, so nothing paces them but us.
+    bool paced_ = false;
+    // Headless frames are drawn into a frame buffer object of our own: the offscreen
+    // driver's surface keeps the size the window was created with, while this one
+    // follows every change of the window's size.
+    unsigned offscreenFbo_ = 0;
+    unsigned offscreenColor_ = 0;
+    unsigned offscreenDepthStencil_ = 0;
+    int offscreenWidth_ = 0;
+    int offscreenHeight_ = 0;
+    Clock::time_point startTime_;
+    Clock::time_point nextFrame_;
+};
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/System.h"
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/FakeBackend.h"
+#include "platform/Framebuffer.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+std::unique_ptr<Backend> makeSdlBackend();
+
+std::unique_ptr<Backend> makeBackend(BackendKind kind) {
+    if (kind == BackendKind::Fake) return std::make_unique<FakeBackend>();
+    return makeSdlBackend();
+}
+
+namespace {
+
+struct State {
+    std::unique_ptr<Backend> backend;
+    std::vector<System::FramesListener> frameListeners;
+    std::vector<std::function<void()>> shutdownListeners;
+    bool stopRequested = false;
+    bool inRun = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+// Window 0 and its frame buffer hold no state, so one instance of each serves every run.
+class SystemObjects {
+public:
+    static Window& window() {
+        static Window w;
+        return w;
+    }
+    static Framebuffer& framebuffer() {
+        static Framebuffer f;
+        return f;
+    }
+};
+
+Window* Window::get(int index) {
+    return index == 0 && System::isRunning() ? &SystemObjects::window() : nullptr;
+}
+
+void System::start(const SystemOptions& options, const std::function<void(Window&)>& ready) {
+    State& s = state();
+    if (s.backend) throw std::logic_error("the platform system is already running");
+    std::unique_ptr<Backend> backend = makeBackend(options.backend);
+    try {
+        backend->start(options);
+    } catch (...) {
+        backend->shutdown();
+        throw;
+    }
+    s.backend = std::move(backend);
+    s.stopRequested = false;
+    if (ready) ready(SystemObjects::window());
+}
+
+bool System::isRunning() {
+    return state().backend != nullptr;
+}
+
+void System::notifyOnFrames(FramesListener listener) {
+    if (listener) state().frameListeners.push_back(std::move(listener));
+}
+
+void System::notifyOnShutdown(std::function<void()> listener) {
+    if (listener) state().shutdownListeners.push_back(std::move(listener));
+}
+
+double System::get_time() {
+    Backend* b = backend();
+    return b ? b->time() : 0.0;
+}
+
+namespace {
+
+struct RunGuard {
+    bool& flag;
+    explicit RunGuard(bool& f) : flag(f) { flag = true; }
+    ~RunGuard() { flag = false; }
+};
+
+}  // namespace
+
+int System::run(int maxFrames) {
+    State& s = state();
+    if (!s.backend) throw std::logic_error("the platform system is not running");
+    if (s.inRun) throw std::logic_error("the frame loop is already running");
+    RunGuard guard(s.inRun);
+    Framebuffer* framebuffers[] = {&SystemObjects::framebuffer()};
+    int frames = 0;
+    while (!s.stopRequested && (maxFrames <= 0 || frames < maxFrames)) {
+        if (!s.backend->pollEvents()) break;
+        // By index: a listener may add listeners, which run from the next frame on.
+        size_t count = s.frameListeners.size();
+        for (size_t i = 0; i < count; ++i) {
+            FramesListener listener = s.frameListeners[i];
+            listener(std::span<Framebuffer* const>(framebuffers));
+        }
+        s.backend->present();
+        ++frames;
+    }
+    return frames;
+}
+
+void System::stop() {
+    state().stopRequested = true;
+}
+
+void System::shutdown() {
+    State& s = state();
+    if (!s.backend) return;
+    if (s.inRun) throw std::logic_error("shutdown from inside the frame loop; call stop instead");
+    std::vector<std::function<void()>> listeners = std::move(s.shutdownListeners);
+    s.shutdownListeners.clear();
+    s.frameListeners.clear();
+    // The window is released even when a listener fails; the failure is passed on after.
+    std::exception_ptr failure;
+    for (auto& listener : listeners) {
+        try {
+            listener();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    s.backend->shutdown();
+    s.backend.reset();
+    s.stopRequested = false;
+    if (failure) std::rethrow_exception(failure);
+}
+
+Backend* System::backend() {
+    return state().backend.get();
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "platform/SystemOptions.h"
+
+namespace platform {
+
+class Backend;
+class Framebuffer;
+class Window;
+
+// The platform's entry: starts the window and GPU, drives the frame loop and tells the
+// time. There is one system per process; every call belongs to the main thread.
+class System {
+public:
+    using FramesListener = std::function<void(std::span<Framebuffer* const> framebuffers)>;
+
+    // Starts the back end named by the options, opens window 0 and then calls ready with
+    // it. Throws std::runtime_error when the window or the GPU context cannot be made,
+    // std::logic_error when the system already runs.
+    static void start(const SystemOptions& options, const std::function<void(Window&)>& ready = {});
+    static bool isRunning();
+
+    // Listeners are called once per frame in the order they were added.
+    static void notifyOnFrames(FramesListener listener);
+    // Called by shutdown, before the window goes away.
+    static void notifyOnShutdown(std::function<void()> listener);
+
+    // Seconds since start, monotonic; 0 while the system is not running.
+    static double get_time();
+
+    // Runs frames until the user quits, stop is called, or maxFrames frames have run
+    // (0: no limit). Returns the number of frames run. An exception thrown by a frame
+    // listener leaves run and reaches the caller, which still calls shutdown.
+    static int run(int maxFrames = 0);
+    // Ends run after the current frame.
+    static void stop();
+    // Notifies the shutdown listeners, then closes the window and releases the GPU
+    // context. Does nothing when the system is not running.
+    static void shutdown();
+
+    // The back end serving the calls, or null when the system is not running.
+    static Backend* backend();
+};
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+// The real back end on SDL's offscreen driver: a GL 3.3 core context on the software
+// rasteriser. GL calls here only set up state that the clear must override.
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/Framebuffer.h"
+#include "platform/PngFile.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "support/ReadPng.h"
+
+using platform::Framebuffer;
+using platform::Pixels;
+using platform::System;
+using platform::Window;
+
+namespace {
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.title = "gl test";
+        options.width = 64;
+        options.height = 48;
+        options.headless = true;
+        options.framebuffer.verticalSync = false;
+        testing::internal::CaptureStdout();
+        System::start(options);
+        startOutput = testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override { System::shutdown(); }
+
+    // Runs one frame with the given drawing and returns the frame buffer read back
+    // before the frame is shown.
+    Pixels drawFrame(const std::function<void(platform::graphics4::Graphics&)>& draw) {
+        Pixels result;
+        System::notifyOnFrames([&](std::span<Framebuffer* const> fbs) {
+            auto& g4 = fbs[0]->g4();
+            g4.begin();
+            draw(g4);
+            result = fbs[0]->readPixels();
+            g4.end();
+        });
+        EXPECT_EQ(System::run(1), 1);
+        return result;
+    }
+
+    static void expectEverywhere(const Pixels& p, uint32_t argb) {
+        int wrong = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) wrong += p.argbAt(x, y) != argb;
+        EXPECT_EQ(wrong, 0) << "pixels not 0x" << std::hex << argb;
+    }
+
+    platform::SystemOptions options;
+    std::string startOutput;
+};
+
+TEST_F(SdlBackendTest, StartsHeadlessWithTheRequestedWindow) {
+    EXPECT_NE(startOutput.find("headless"), std::string::npos) << startOutput;
+    Window& w = *Window::get(0);
+    EXPECT_EQ(w.get_title(), "gl test");
+    EXPECT_EQ(w.get_width(), 64);
+    EXPECT_EQ(w.get_height(), 48);
+    EXPECT_GE(epoxy_gl_version(), 33);
+    EXPECT_FALSE(epoxy_is_desktop_gl() == 0);
+}
+
+TEST_F(SdlBackendTest, ClearFillsTheWholeFrameWithTheArgbColour) {
+    Pixels p = drawFrame([](auto& g4) { g4.clear(0xFF3366CCu); });
+    ASSERT_EQ(p.width(), 64);
+    ASSERT_EQ(p.height(), 48);
+    expectEverywhere(p, 0xFF3366CCu);
+}
+
+TEST_F(SdlBackendTest, ClearOverridesMasksAndScissorLeftByEarlierDrawing) {
+    Pixels p = drawFrame([](auto& g4) {
+        g4.clear(0xFF000000u, 1.0, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        glStencilMask(0);
+        g4.clear(0xFF20A040u, 0.25, 7);
+        float depth = 0;
+        glReadPixels(40, 30, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        EXPECT_NEAR(depth, 0.25f, 1e-4f);
+        GLubyte stencil = 0;
+        glReadPixels(40, 30, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+        EXPECT_EQ(stencil, 7);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
+    expectEverywhere(p, 0xFF20A040u);
+}
+
+TEST_F(SdlBackendTest, AbsentValuesLeaveTheirBuffersAlone) {
+    Pixels p = drawFrame([](auto& g4) {
+        g4.clear(0xFFFF0000u, 0.5);
+        g4.clear(std::nullopt, 1.0);
+        float depth = 0;
+        glReadPixels(1, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        EXPECT_NEAR(depth, 1.0f, 1e-4f);
+        g4.clear(0xFF00FF00u);
+        glReadPixels(1, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        EXPECT_NEAR(depth, 1.0f, 1e-4f);
+    });
+    expectEverywhere(p, 0xFF00FF00u);
+}
+
+TEST_F(SdlBackendTest, ReadBackIsTopRowFirst) {
+    // Only the top rows (GL's highest y) are cleared red.
+    Pixels p = drawFrame([](auto& g4) {
+        g4.clear(0xFF0000FFu);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 40, 64, 8);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    EXPECT_EQ(p.argbAt(5, 0), 0xFFFF0000u);
+    EXPECT_EQ(p.argbAt(5, 7), 0xFFFF0000u);
+    EXPECT_EQ(p.argbAt(5, 8), 0xFF0000FFu);
+    EXPECT_EQ(p.argbAt(5, 47), 0xFF0000FFu);
+}
+
+TEST_F(SdlBackendTest, ResizedWindowIsDrawnWhole) {
+    Window::get(0)->resize(100, 80);
+    EXPECT_EQ(Window::get(0)->get_width(), 100);
+    EXPECT_EQ(Window::get(0)->get_height(), 80);
+    Pixels p = drawFrame([](auto& g4) { g4.clear(0xFF102030u); });
+    ASSERT_EQ(p.width(), 100);
+    ASSERT_EQ(p.height(), 80);
+    expectEverywhere(p, 0xFF102030u);
+}
+
+TEST_F(SdlBackendTest, WindowModeRoundTripsAndTheFrameFollowsTheNewSize) {
+    Window& w = *Window::get(0);
+    w.set_mode(platform::WindowMode::Fullscreen);
+    EXPECT_EQ(w.get_mode(), platform::WindowMode::Fullscreen);
+    Pixels p = drawFrame([](auto& g4) { g4.clear(0xFF405060u); });
+    EXPECT_EQ(p.width(), w.get_width());
+    EXPECT_EQ(p.height(), w.get_height());
+    expectEverywhere(p, 0xFF405060u);
+    w.set_mode(platform::WindowMode::Windowed);
+    EXPECT_EQ(w.get_mode(), platform::WindowMode::Windowed);
+}
+
+TEST_F(SdlBackendTest, TimeRunsForwardFromStart) {
+    double t0 = System::get_time();
+    EXPECT_GE(t0, 0.0);
+    EXPECT_LT(t0, 60.0);
+    System::run(2);
+    EXPECT_GE(System::get_time(), t0);
+}
+
+TEST_F(SdlBackendTest, FrameWrittenAsPngReadsBackTheSame) {
+    Pixels p = drawFrame([](auto& g4) { g4.clear(0xFF3366CCu); });
+    auto path = (std::filesystem::temp_directory_path() / "quonda-platform-gl-test.png").string();
+    platform::PngFile::write(path, p);
+    Pixels back = testsupport::readPng(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(back.width(), 64);
+    ASSERT_EQ(back.height(), 48);
+    EXPECT_EQ(back.rgba(), p.rgba());
+}
+
+TEST(SdlBackendRestartTest, StartsAgainAfterShutdown) {
+    platform::SystemOptions o;
+    o.width = 32;
+    o.height = 32;
+    o.headless = true;
+    for (int i = 0; i < 2; ++i) {
+        System::start(o);
+        EXPECT_EQ(System::run(1), 1);
+        System::shutdown();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/FakeBackend.h"
+#include "platform/Framebuffer.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+
+using platform::FakeBackend;
+using platform::Framebuffer;
+using platform::System;
+using platform::Window;
+using platform::WindowMode;
+
+namespace {
+
+class SystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.title = "quonda";
+        options.width = 1280;
+        options.height = 720;
+        options.backend = platform::BackendKind::Fake;
+    }
+    void TearDown() override { System::shutdown(); }
+
+    FakeBackend& start() {
+        System::start(options);
+        return *FakeBackend::current();
+    }
+
+    // A frame listener that draws as the frame driver does: begin, clear, end.
+    static void clearTo(uint32_t argb) {
+        System::notifyOnFrames([argb](std::span<Framebuffer* const> fbs) {
+            auto& g4 = fbs[0]->g4();
+            g4.begin();
+            g4.clear(argb, std::nullopt, std::nullopt);
+            g4.end();
+        });
+    }
+
+    platform::SystemOptions options;
+};
+
+TEST_F(SystemTest, StartOpensWindowZeroAndCallsReadyWithIt) {
+    Window* seen = nullptr;
+    System::start(options, [&](Window& w) { seen = &w; });
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(Window::get(0), seen);
+    EXPECT_EQ(Window::get(1), nullptr);
+    EXPECT_EQ(seen->get_title(), "quonda");
+    EXPECT_EQ(seen->get_width(), 1280);
+    EXPECT_EQ(seen->get_height(), 720);
+    EXPECT_EQ(seen->get_mode(), WindowMode::Windowed);
+    EXPECT_EQ(FakeBackend::current()->calls, std::vector<std::string>{"start"});
+
+    System::shutdown();
+    EXPECT_FALSE(System::isRunning());
+    EXPECT_EQ(Window::get(0), nullptr);
+    EXPECT_EQ(FakeBackend::current(), nullptr);
+}
+
+TEST_F(SystemTest, RunDrawsEachFrameInOrderAndStopsAfterTheLimit) {
+    FakeBackend& fake = start();
+    std::vector<size_t> framebufferCounts;
+    System::notifyOnFrames([&](std::span<Framebuffer* const> fbs) { framebufferCounts.push_back(fbs.size()); });
+    clearTo(0xFF112233);
+
+    EXPECT_EQ(System::run(3), 3);
+    EXPECT_EQ(fake.frames, 3);
+    EXPECT_EQ(framebufferCounts, (std::vector<size_t>{1, 1, 1}));
+    std::vector<std::string> frame = {"begin", "clear", "end", "present"};
+    std::vector<std::string> expected = {"start"};
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(fake.calls, expected);
+    ASSERT_EQ(fake.clears.size(), 3u);
+    EXPECT_EQ(fake.clears[2].argb, 0xFF112233u);
+    EXPECT_FALSE(fake.clears[2].depth.has_value());
+    EXPECT_FALSE(fake.clears[2].stencil.has_value());
+}
+
+TEST_F(SystemTest, RunEndsWhenTheUserQuitsStopIsCalledOrTheWindowIsDestroyed) {
+    struct Case {
+        const char* name;
+        void (*atFrameTwo)();
+        int expectedFrames;
+    };
+    const Case cases[] = {
+        // The quit request is seen by the next frame's event poll.
+        {"quit", [] { FakeBackend::current()->requestQuit(); }, 2},
+        {"stop", [] { System::stop(); }, 2},
+        {"destroy", [] { Window::get(0)->destroy(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend& fake = start();
+        int frame = 0;
+        System::notifyOnFrames([&](std::span<Framebuffer* const>) {
+            if (++frame == 2) c.atFrameTwo();
+        });
+        EXPECT_EQ(System::run(), c.expectedFrames);
+        EXPECT_EQ(fake.frames, c.expectedFrames);
+        System::shutdown();
+    }
+}
+
+TEST_F(SystemTest, StopBeforeRunRunsNoFrameAndAFreshStartClearsIt) {
+    start();
+    System::stop();
+    EXPECT_EQ(System::run(), 0);
+    System::shutdown();
+    start();
+    EXPECT_EQ(System::run(2), 2);
+}
+
+TEST_F(SystemTest, ListenerAddedDuringAFrameRunsFromTheNextFrame) {
+    start();
+    int late = 0;
+    bool added = false;
+    System::notifyOnFrames([&](std::span<Framebuffer* const>) {
+        if (added) return;
+        added = true;
+        System::notifyOnFrames([&](std::span<Framebuffer* const>) { ++late; });
+    });
+    System::run(3);
+    EXPECT_EQ(late, 2);
+}
+
+TEST_F(SystemTest, TimeComesFromTheBackEndAndIsZeroWhenStopped) {
+    EXPECT_EQ(System::get_time(), 0.0);
+    FakeBackend& fake = start();
+    fake.setTime(1.5);
+    EXPECT_EQ(System::get_time(), 1.5);
+    fake.advanceTime(0.02);
+    EXPECT_DOUBLE_EQ(System::get_time(), 1.52);
+}
+
+TEST_F(SystemTest, MisuseIsRefused) {
+    EXPECT_THROW(System::run(), std::logic_error);
+    start();
+    EXPECT_THROW(System::start(options), std::logic_error);
+    System::notifyOnFrames([](std::span<Framebuffer* const>) {
+        EXPECT_THROW(System::run(1), std::logic_error);
+        EXPECT_THROW(System::shutdown(), std::logic_error);
+    });
+    EXPECT_EQ(System::run(1), 1);
+    EXPECT_TRUE(System::isRunning());
+}
+
+TEST_F(SystemTest, FrameErrorLeavesRunAndTheSystemCanStillShutDown) {
+    FakeBackend& fake = start();
+    System::notifyOnFrames([](std::span<Framebuffer* const>) { throw std::runtime_error("boom"); });
+    EXPECT_THROW(System::run(5), std::runtime_error);
+    EXPECT_EQ(fake.frames, 0);
+    // The loop is no longer marked as running: a second run is allowed.
+    EXPECT_THROW(System::run(5), std::runtime_error);
+    System::shutdown();
+    EXPECT_FALSE(System::isRunning());
+}
+
+TEST_F(SystemTest, ShutdownNotifiesOnceAndReleasesTheWindowEvenWhenAListenerFails) {
+    start();
+    int notified = 0;
+    System::notifyOnShutdown([&] {
+        ++notified;
+        // The window is still there for the listeners.
+        EXPECT_NE(Window::get(0), nullptr);
+        throw std::runtime_error("listener failed");
+    });
+    System::notifyOnShutdown([&] { ++notified; });
+    EXPECT_THROW(System::shutdown(), std::runtime_error);
+    EXPECT_EQ(notified, 2);
+    EXPECT_FALSE(System::isRunning());
+    System::shutdown();
+    EXPECT_EQ(notified, 2);
+}
+
+TEST_F(SystemTest, ListenersDoNotOutliveTheRun) {
+    start();
+    int frames = 0;
+    System::notifyOnFrames([&](std::span<Framebuffer* const>) { ++frames; });
+    System::shutdown();
+    start();
+    System::run(2);
+    EXPECT_EQ(frames, 0);
+}
+
+TEST_F(SystemTest, WindowChangesReachTheBackEnd) {
+    options.mode = WindowMode::Fullscreen;
+    FakeBackend& fake = start();
+    Window& w = *Window::get(0);
+    EXPECT_EQ(w.get_mode(), WindowMode::Fullscreen);
+    w.set_mode(WindowMode::Windowed);
+    w.set_title("other");
+    w.resize(640, 480);
+    w.set_width(800);
+    w.set_height(600);
+    EXPECT_EQ(w.get_title(), "other");
+    EXPECT_EQ(w.get_width(), 800);
+    EXPECT_EQ(w.get_height(), 600);
+    EXPECT_EQ(w.get_mode(), WindowMode::Windowed);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"start", "mode 0", "title other", "resize 640x480",
+                                                    "resize 800x480", "resize 800x600"}));
+}
+
+TEST_F(SystemTest, SizesBelowOneAreIgnored) {
+    FakeBackend& fake = start();
+    Window& w = *Window::get(0);
+    w.set_width(0);
+    w.set_height(-5);
+    w.resize(0, 100);
+    EXPECT_EQ(w.get_width(), 1280);
+    EXPECT_EQ(w.get_height(), 720);
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"start"});
+}
+
+TEST_F(SystemTest, MinimisedWindowReportsZeroSizeButKeepsItsRealSize) {
+    FakeBackend& fake = start();
+    Window& w = *Window::get(0);
+    fake.setMinimized(true);
+    EXPECT_EQ(w.get_width(), 0);
+    EXPECT_EQ(w.get_height(), 0);
+    // Changing one side of a minimised window keeps the other side's real size.
+    w.set_width(1000);
+    EXPECT_EQ(fake.calls.back(), "resize 1000x720");
+    fake.setMinimized(false);
+    EXPECT_EQ(w.get_width(), 1000);
+    EXPECT_EQ(w.get_height(), 720);
+}
+
+TEST_F(SystemTest, FramebufferReadsBackTheFakeColourBuffer) {
+    start();
+    clearTo(0x80FF0000);
+    platform::Pixels seen;
+    System::notifyOnFrames([&](std::span<Framebuffer* const> fbs) { seen = fbs[0]->readPixels(); });
+    System::run(1);
+    EXPECT_EQ(seen.width(), 1280);
+    EXPECT_EQ(seen.height(), 720);
+    EXPECT_EQ(seen.argbAt(0, 0), 0x80FF0000u);
+    EXPECT_EQ(seen.argbAt(1279, 719), 0x80FF0000u);
+}
+
+}  // namespace
