@@ -1,6 +1,15 @@
+#include <cstdio>
+
+#include "game/CommandLine.h"
+#include "game/Launcher.h"
 #include "game/Registration.h"
 
-int main() {
+int main(int argc, char** argv) {
+    game::CommandLine options = game::CommandLine::parse(argc, argv);
+    if (!options.ok()) {
+        std::fprintf(stderr, "quonda: %s\n%s", options.error().c_str(), game::CommandLine::usage());
+        return 2;
+    }
     game::registerAllClasses();
-    return 0;
+    return game::Launcher::run(options);
 }

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/CommandLine.h"
+
+using game::CommandLine;
+
+namespace {
+
+CommandLine parse(std::vector<std::string_view> args) {
+    return CommandLine::parse(args);
+}
+
+TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
+    CommandLine cl = parse({});
+    EXPECT_TRUE(cl.ok());
+    EXPECT_FALSE(cl.headless);
+    EXPECT_EQ(cl.frames, 0);
+    EXPECT_EQ(cl.screenshot, "");
+    EXPECT_FALSE(cl.noTextures);
+    EXPECT_FALSE(cl.noVsync);
+}
+
+TEST(CommandLineTest, EveryOptionIsRead) {
+    CommandLine cl = parse({"-novsync", "--frames", "30", "--headless", "--screenshot", "out dir/a.png", "-notex"});
+    ASSERT_TRUE(cl.ok()) << cl.error();
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.frames, 30);
+    EXPECT_EQ(cl.screenshot, "out dir/a.png");
+    EXPECT_TRUE(cl.noTextures);
+    EXPECT_TRUE(cl.noVsync);
+}
+
+TEST(CommandLineTest, RepeatedOptionKeepsTheLastValue) {
+    CommandLine cl = parse({"--frames", "5", "--frames", "2147483647"});
+    ASSERT_TRUE(cl.ok()) << cl.error();
+    EXPECT_EQ(cl.frames, 2147483647);
+}
+
+TEST(CommandLineTest, BadArgumentsAreReported) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view errorPart;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "--frames"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "+3"}, "--frames"},
+        {{"--frames", "12x"}, "--frames"},
+        {{"--frames", ""}, "--frames"},
+        {{"--frames", "2147483648"}, "--frames"},
+        {{"--screenshot"}, "--screenshot"},
+        {{"--screenshot", ""}, "--screenshot"},
+        {{"--fullscreen"}, "unknown option: --fullscreen"},
+        {{"-NOTEX"}, "unknown option: -NOTEX"},
+        {{"save.tvs"}, "unknown option: save.tvs"},
+        // The bad value is not taken for the next option, nor the next option for a value.
+        {{"--frames", "--headless"}, "--frames"},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl = parse(c.args);
+        SCOPED_TRACE(c.args.empty() ? "" : std::string(c.args.back()));
+        EXPECT_FALSE(cl.ok());
+        EXPECT_NE(cl.error().find(c.errorPart), std::string::npos) << cl.error();
+    }
+}
+
+TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {
+    char prog[] = "quonda", a[] = "--frames", b[] = "7";
+    char* argv[] = {prog, a, b, nullptr};
+    CommandLine cl = CommandLine::parse(3, argv);
+    ASSERT_TRUE(cl.ok()) << cl.error();
+    EXPECT_EQ(cl.frames, 7);
+}
+
+}  // namespace

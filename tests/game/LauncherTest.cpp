@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/Launcher.h"
+#include "platform/System.h"
+#include "support/ReadPng.h"
+
+using game::CommandLine;
+using game::Launcher;
+
+namespace {
+
+std::string tempPath(const char* name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+TEST(LauncherTest, ScreenshotHoldsTheClearedFrameAtFullSize) {
+    CommandLine cl;
+    cl.frames = 3;
+    cl.screenshot = tempPath("quonda-launcher-test.png");
+    std::filesystem::remove(cl.screenshot);
+    EXPECT_EQ(Launcher::run(cl, platform::BackendKind::Fake), 0);
+    platform::Pixels shot = testsupport::readPng(cl.screenshot);
+    std::filesystem::remove(cl.screenshot);
+    ASSERT_EQ(shot.width(), 1280);
+    ASSERT_EQ(shot.height(), 720);
+    EXPECT_EQ(shot.argbAt(0, 0), Launcher::kClearColor);
+    EXPECT_EQ(shot.argbAt(1279, 719), Launcher::kClearColor);
+    EXPECT_FALSE(platform::System::isRunning());
+}
+
+TEST(LauncherTest, UnwritableScreenshotFailsTheRun) {
+    CommandLine cl;
+    cl.frames = 1;
+    cl.screenshot = tempPath("quonda-no-such-dir/x.png");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Launcher::run(cl, platform::BackendKind::Fake), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    EXPECT_FALSE(platform::System::isRunning());
+}
+
+}  // namespace
