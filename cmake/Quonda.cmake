@@ -58,10 +58,13 @@ function(_quonda_test_binary target srcs deps gl)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0" "LIBGL_ALWAYS_SOFTWARE=1")
     set(labels gl)
   endif()
+  # The environment goes in front of the test command: gtest_discover_tests flattens a
+  # list-valued ENVIRONMENT property, which would keep only its first variable.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}")
+    PROPERTIES LABELS "${labels}")
 endfunction()
 
 # quonda_bench(NAME [DEPS lib...]): one Google Benchmark program, never run as a test.
