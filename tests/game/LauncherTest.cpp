@@ -6,20 +6,17 @@
 #include "game/Launcher.h"
 #include "platform/System.h"
 #include "support/ReadPng.h"
+#include "support/TempPath.h"
 
 using game::CommandLine;
 using game::Launcher;
 
 namespace {
 
-std::string tempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / name).string();
-}
-
 TEST(LauncherTest, ScreenshotHoldsTheClearedFrameAtFullSize) {
     CommandLine cl;
     cl.frames = 3;
-    cl.screenshot = tempPath("quonda-launcher-test.png");
+    cl.screenshot = testsupport::tempPath("launcher-test.png");
     std::filesystem::remove(cl.screenshot);
     EXPECT_EQ(Launcher::run(cl, platform::BackendKind::Fake), 0);
     platform::Pixels shot = testsupport::readPng(cl.screenshot);
@@ -34,7 +31,7 @@ TEST(LauncherTest, ScreenshotHoldsTheClearedFrameAtFullSize) {
 TEST(LauncherTest, UnwritableScreenshotFailsTheRun) {
     CommandLine cl;
     cl.frames = 1;
-    cl.screenshot = tempPath("quonda-no-such-dir/x.png");
+    cl.screenshot = testsupport::tempPath("no-such-dir/x.png");
     testing::internal::CaptureStderr();
     EXPECT_EQ(Launcher::run(cl, platform::BackendKind::Fake), 1);
     std::string err = testing::internal::GetCapturedStderr();

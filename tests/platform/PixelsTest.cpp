@@ -6,6 +6,7 @@
 
 #include "platform/Pixels.h"
 #include "platform/PngFile.h"
+#include "support/TempPath.h"
 
 using platform::Pixels;
 using platform::PngFile;
@@ -29,13 +30,11 @@ TEST(PixelsTest, ArgbMapsOntoRgbaBytesAndOutsideReadsAsZero) {
 
 TEST(PngFileTest, FailedWritesThrowAndLeaveNoFile) {
     Pixels image(2, 2);
-    auto dir = std::filesystem::temp_directory_path() / "quonda-png-test-missing-dir";
-    std::filesystem::remove_all(dir);
-    std::string path = (dir / "out.png").string();
+    std::string path = testsupport::tempPath("missing-dir/out.png");
     EXPECT_THROW(PngFile::write(path, image), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    std::string emptyPath = (std::filesystem::temp_directory_path() / "quonda-png-test-empty.png").string();
+    std::string emptyPath = testsupport::tempPath("empty.png");
     EXPECT_THROW(PngFile::write(emptyPath, Pixels()), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(emptyPath));
 }

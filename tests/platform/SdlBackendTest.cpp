@@ -13,6 +13,7 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "support/ReadPng.h"
+#include "support/TempPath.h"
 
 using platform::Framebuffer;
 using platform::Pixels;
@@ -160,7 +161,7 @@ TEST_F(SdlBackendTest, TimeRunsForwardFromStart) {
 
 TEST_F(SdlBackendTest, FrameWrittenAsPngReadsBackTheSame) {
     Pixels p = drawFrame([](auto& g4) { g4.clear(0xFF3366CCu); });
-    auto path = (std::filesystem::temp_directory_path() / "quonda-platform-gl-test.png").string();
+    auto path = testsupport::tempPath("gl-test.png");
     platform::PngFile::write(path, p);
     Pixels back = testsupport::readPng(path);
     std::filesystem::remove(path);
