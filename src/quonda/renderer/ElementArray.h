@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/ArrayBase.h"
+
+namespace quonda::renderer {
+
+// The element list of a matrix: growable 64-bit floats that scripts see as an array,
+// while the math reads and writes the native storage directly. Reads outside the list
+// give null to scripts (0 to the math); a write past the end grows it with zeros; a
+// negative index stores nothing.
+class ElementArray final : public rt::ArrayBase {
+public:
+    ElementArray() = default;
+    explicit ElementArray(std::vector<double> values) : items(std::move(values)) {}
+
+    std::vector<double> items;
+
+    int32_t length() const override { return static_cast<int32_t>(items.size()); }
+    rt::Dynamic get(int32_t index) const override;
+    void set(int32_t index, const rt::Dynamic& value) override;
+    const rt::BuiltinTable* builtins() const override;
+
+    // A script value as an element list: an element list as it is, any other array of
+    // numbers converted into a new one, anything else null.
+    static rt::Ref<ElementArray> fromValue(const rt::Dynamic& value);
+};
+
+}  // namespace quonda::renderer

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quonda::renderer {
+
+// Registers the 3D math and colour classes with the runtime. Safe to call more than once.
+void registerClasses();
+
+}  // namespace quonda::renderer
