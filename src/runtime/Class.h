@@ -1,0 +1,34 @@
+#pragma once
+
+// Light header every script-visible class includes: the RT_CLASS macro and forward
+// declarations. The binding templates live in runtime/ClassBuilder.h, which only the .cpp
+// that defines reflect() includes.
+
+#include "runtime/Ref.h"
+#include "runtime/RefObj.h"
+
+namespace rt {
+
+class ClassInfo;
+template <class T>
+class ClassBuilder;
+
+namespace detail {
+// The registered class of T; set by rt::registerClass<T>().
+template <class T>
+inline const ClassInfo* classInfoOf = nullptr;
+}  // namespace detail
+
+}  // namespace rt
+
+// Declares the class's reflection hooks. Put it first in the class body; it leaves the
+// access at private. Define `void T::reflect(rt::ClassBuilder<T>& c)` in the .cpp.
+#define RT_CLASS(T)                                                                         \
+public:                                                                                     \
+    static const ::rt::ClassInfo* staticClassInfo() noexcept {                              \
+        return ::rt::detail::classInfoOf<T>;                                                \
+    }                                                                                       \
+    const ::rt::ClassInfo* classInfo() const override { return ::rt::detail::classInfoOf<T>; } \
+    static void reflect(::rt::ClassBuilder<T>& c);                                          \
+                                                                                            \
+private:

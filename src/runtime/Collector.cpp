@@ -1,0 +1,217 @@
+#include "runtime/Collector.h"
+
+#include <mutex>
+#include <vector>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/RefObj.h"
+#include "runtime/Tracer.h"
+
+namespace rt {
+
+namespace {
+
+// Candidates form an intrusive list so that an object that dies can leave it in O(1). The
+// lock makes gathering safe when a worker thread drops a reference.
+struct Candidates {
+    std::mutex mutex;
+    const RefObj* head = nullptr;
+    size_t count = 0;
+};
+
+Candidates& candidates() {
+    static Candidates* c = new Candidates();  // outlives every static object
+    return *c;
+}
+
+}  // namespace
+
+void Collector::buffer(const RefObj* o) noexcept {
+    Candidates& c = candidates();
+    std::lock_guard lock(c.mutex);
+    if (o->gcFlags_.load(std::memory_order_relaxed) & RefObj::kBuffered) return;
+    o->gcPrev_ = nullptr;
+    o->gcNext_ = c.head;
+    if (c.head) c.head->gcPrev_ = o;
+    c.head = o;
+    ++c.count;
+    o->gcFlags_.fetch_or(RefObj::kBuffered, std::memory_order_relaxed);
+}
+
+void Collector::unbuffer(const RefObj* o) noexcept {
+    Candidates& c = candidates();
+    std::lock_guard lock(c.mutex);
+    if (!(o->gcFlags_.load(std::memory_order_relaxed) & RefObj::kBuffered)) return;
+    if (o->gcPrev_) o->gcPrev_->gcNext_ = o->gcNext_;
+    else c.head = o->gcNext_;
+    if (o->gcNext_) o->gcNext_->gcPrev_ = o->gcPrev_;
+    o->gcPrev_ = o->gcNext_ = nullptr;
+    --c.count;
+    o->gcFlags_.fetch_and(static_cast<uint8_t>(~RefObj::kBuffered), std::memory_order_relaxed);
+}
+
+size_t Collector::candidateCount() {
+    Candidates& c = candidates();
+    std::lock_guard lock(c.mutex);
+    return c.count;
+}
+
+int64_t Collector::liveObjectCount() {
+    return RefObj::liveCount();
+}
+
+size_t Collector::collectIfNeeded(size_t threshold) {
+    return candidateCount() >= threshold ? collect() : 0;
+}
+
+void Collector::traceReferences(RefObj* obj, Tracer& tracer) {
+    if (const ClassInfo* ci = obj->classInfo())
+        for (const MemberInfo* m : ci->referenceFields()) m->trace(obj, tracer);
+    obj->traverse(tracer);
+}
+
+void Collector::clearReferences(RefObj* obj) {
+    if (const ClassInfo* ci = obj->classInfo())
+        for (const MemberInfo* m : ci->referenceFields()) m->clear(obj);
+    obj->clearReferences();
+}
+
+namespace {
+
+// Adds every newly seen object to the graph with its count, and takes one off the count of
+// each object referenced from inside the graph.
+class CountTracer final : public Tracer {
+public:
+    explicit CountTracer(std::vector<RefObj*>& nodes) : nodes_(nodes) {}
+    void enter(RefObj* o);
+
+protected:
+    void visit(RefObj* o) override;
+
+private:
+    std::vector<RefObj*>& nodes_;
+};
+
+// Marks everything reachable from an object that outside references hold.
+class LiveTracer final : public Tracer {
+public:
+    explicit LiveTracer(std::vector<RefObj*>& stack) : stack_(stack) {}
+
+protected:
+    void visit(RefObj* o) override;
+
+private:
+    std::vector<RefObj*>& stack_;
+};
+
+}  // namespace
+
+struct CollectorAccess {
+    static constexpr uint8_t kInGraph = RefObj::kInGraph;
+    static constexpr uint8_t kLive = RefObj::kLive;
+    static bool tryRetain(const RefObj* o) noexcept {
+        uint32_t c = o->refs_.load(std::memory_order_relaxed);
+        while (c != 0)
+            if (o->refs_.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) return true;
+        return false;
+    }
+    static uint8_t flags(const RefObj* o) noexcept { return o->gcFlags_.load(std::memory_order_relaxed); }
+    static void setFlags(const RefObj* o, uint8_t f) noexcept { o->gcFlags_.fetch_or(f, std::memory_order_relaxed); }
+    static void clearFlags(const RefObj* o, uint8_t f) noexcept {
+        o->gcFlags_.fetch_and(static_cast<uint8_t>(~f), std::memory_order_relaxed);
+    }
+    static int32_t& gcRefs(const RefObj* o) noexcept { return o->gcRefs_; }
+    static uint32_t refs(const RefObj* o) noexcept { return o->refs_.load(std::memory_order_acquire); }
+};
+
+namespace {
+
+using A = CollectorAccess;
+
+void CountTracer::enter(RefObj* o) {
+    if (A::flags(o) & A::kInGraph) return;
+    A::setFlags(o, A::kInGraph);
+    A::gcRefs(o) = static_cast<int32_t>(A::refs(o));
+    nodes_.push_back(o);
+}
+
+void CountTracer::visit(RefObj* o) {
+    enter(o);
+    --A::gcRefs(o);
+}
+
+void LiveTracer::visit(RefObj* o) {
+    uint8_t f = A::flags(o);
+    if (!(f & A::kInGraph) || (f & A::kLive)) return;
+    A::setFlags(o, A::kLive);
+    stack_.push_back(o);
+}
+
+}  // namespace
+
+size_t Collector::collect() {
+    // 1. Take the candidates, holding each so none dies while the graph is examined.
+    std::vector<RefObj*> roots;
+    {
+        Candidates& c = candidates();
+        std::lock_guard lock(c.mutex);
+        const RefObj* next = nullptr;
+        for (const RefObj* p = c.head; p; p = next) {
+            next = p->gcNext_;
+            if (!A::tryRetain(p)) continue;
+            if (p->gcPrev_) p->gcPrev_->gcNext_ = p->gcNext_;
+            else c.head = p->gcNext_;
+            if (p->gcNext_) p->gcNext_->gcPrev_ = p->gcPrev_;
+            p->gcPrev_ = p->gcNext_ = nullptr;
+            --c.count;
+            A::clearFlags(p, RefObj::kBuffered);
+            roots.push_back(const_cast<RefObj*>(p));
+        }
+    }
+    if (roots.empty()) return 0;
+    int64_t liveBefore = liveObjectCount();
+
+    // 2. Everything reachable from the candidates, with the references from inside the graph
+    //    subtracted from each count (our own hold on the roots too).
+    std::vector<RefObj*> nodes;
+    CountTracer counter(nodes);
+    for (RefObj* r : roots) {
+        counter.enter(r);
+        --A::gcRefs(r);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) traceReferences(nodes[i], counter);
+
+    // 3. A count left above zero means a reference from outside the graph: that object and
+    //    all it reaches stay.
+    std::vector<RefObj*> stack;
+    LiveTracer live(stack);
+    for (RefObj* n : nodes) {
+        if (A::gcRefs(n) > 0 && !(A::flags(n) & RefObj::kLive)) {
+            A::setFlags(n, RefObj::kLive);
+            stack.push_back(n);
+            while (!stack.empty()) {
+                RefObj* p = stack.back();
+                stack.pop_back();
+                traceReferences(p, live);
+            }
+        }
+    }
+
+    // 4. The rest is garbage. Hold it, then break its references; releasing our holds frees it
+    //    through the ordinary counts, so no object is freed while another still points at it.
+    std::vector<RefObj*> garbage;
+    for (RefObj* n : nodes)
+        if (!(A::flags(n) & RefObj::kLive)) {
+            n->retain();
+            garbage.push_back(n);
+        }
+    for (RefObj* n : nodes) A::clearFlags(n, RefObj::kInGraph | RefObj::kLive);
+    nodes.clear();
+    for (RefObj* g : garbage) clearReferences(g);
+    for (RefObj* g : garbage) g->release();
+    for (RefObj* r : roots) r->release();
+    int64_t freed = liveBefore - liveObjectCount();
+    return freed > 0 ? static_cast<size_t>(freed) : 0;
+}
+
+}  // namespace rt

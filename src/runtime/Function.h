@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <type_traits>
+
+#include "runtime/Convert.h"
+#include "runtime/Dynamic.h"
+#include "runtime/RefObj.h"
+
+namespace rt {
+
+struct MemberInfo;
+
+// Out-of-line helpers for the templates below (keeps Tracer and errors out of this header).
+[[noreturn]] void nullObjectReferenceFromFunction();
+void traceRef(Tracer& t, RefObj* o);
+
+// A function value: a bound method, a native or static function, or a script closure (the
+// interpreter derives its own kind).
+class Function : public RefObj {
+public:
+    virtual Dynamic call(Args args) = 0;
+    // Identity unless a kind says otherwise (bound methods compare object and member).
+    virtual bool equals(const Function& other) const;
+    // Fixed argument count, or -1 when any count is taken.
+    virtual int arity() const { return -1; }
+    String scriptText() const override;
+    ValueKind valueKind() const override { return ValueKind::Function; }
+};
+
+// A native function; equal only to itself.
+class NativeFunction final : public Function {
+public:
+    NativeFunction(std::function<Dynamic(Args)> fn, int arity) : fn_(std::move(fn)), arity_(arity) {}
+    Dynamic call(Args args) override { return fn_(args); }
+    int arity() const override { return arity_; }
+
+private:
+    std::function<Dynamic(Args)> fn_;
+    int arity_;
+};
+
+// A reflected method read by name, bound to its object.
+class BoundMember final : public Function {
+public:
+    BoundMember(Dynamic self, const MemberInfo* member) noexcept : self_(std::move(self)), member_(member) {}
+    Dynamic call(Args args) override;
+    bool equals(const Function& other) const override;
+    int arity() const override;
+    String scriptText() const override;
+    void traverse(Tracer& t) override;
+    void clearReferences() override;
+    const Dynamic& self() const noexcept { return self_; }
+    const MemberInfo* member() const noexcept { return member_; }
+
+private:
+    Dynamic self_;  // null for a static method
+    const MemberInfo* member_;
+};
+
+// A C++ method bound to its object, for listeners that are removed again later.
+template <class C, class M>
+class NativeBoundMethod final : public Function {
+public:
+    NativeBoundMethod(C* obj, M method) noexcept : obj_(obj), method_(method) {}
+    Dynamic call(Args args) override {
+        if (!obj_) nullObjectReferenceFromFunction();
+        return invokeMember(obj_.get(), method_, args);
+    }
+    bool equals(const Function& other) const override {
+        auto* o = dynamic_cast<const NativeBoundMethod*>(&other);
+        return o && o->obj_ == obj_ && o->method_ == method_;
+    }
+    int arity() const override { return detail::arityOf<M>(); }
+    void traverse(Tracer& t) override { traceRef(t, obj_.get()); }
+    void clearReferences() override { obj_ = nullptr; }
+
+private:
+    Ref<C> obj_;
+    M method_;
+};
+
+// A native function value.
+Dynamic makeFunction(std::function<Dynamic(Args)> fn, int arity = -1);
+
+// obj's method as a function value; two bindings of one method of one object are equal.
+template <class C, class M>
+Dynamic bindMethod(C* obj, M method) {
+    static_assert(std::is_member_function_pointer_v<M>);
+    return Dynamic(make<NativeBoundMethod<C, M>>(obj, method));
+}
+template <class C, class M>
+Dynamic bindMethod(const Ref<C>& obj, M method) {
+    return bindMethod(obj.get(), method);
+}
+
+// Calls a function value; null throws "Null Function Pointer".
+Dynamic call(const Dynamic& f, Args args);
+Dynamic call(const Dynamic& f, std::initializer_list<Dynamic> args);
+
+}  // namespace rt

@@ -1,0 +1,51 @@
+#include "runtime/RefObj.h"
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Collector.h"
+#include "runtime/String.h"
+#include "runtime/Values.h"
+
+namespace rt {
+
+namespace {
+std::atomic<int64_t> g_live{0};
+}
+
+RefObj::RefObj() noexcept {
+    g_live.fetch_add(1, std::memory_order_relaxed);
+}
+
+RefObj::~RefObj() {
+    if (gcFlags_.load(std::memory_order_relaxed) & kBuffered) Collector::unbuffer(this);
+    g_live.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int64_t RefObj::liveCount() noexcept {
+    return g_live.load(std::memory_order_relaxed);
+}
+
+const ClassInfo* RefObj::classInfo() const {
+    return nullptr;
+}
+
+void RefObj::traverse(Tracer&) {}
+
+void RefObj::clearReferences() {}
+
+String RefObj::scriptText() const {
+    const ClassInfo* ci = classInfo();
+    if (!ci) return String("Object");
+    const MemberInfo* m = ci->findMember("toString");
+    if (m && m->kind == MemberKind::Method) return toText(m->invoke(const_cast<RefObj*>(this), Args()));
+    return String(ci->shortName());
+}
+
+void RefObj::destroy() const noexcept {
+    delete this;
+}
+
+void RefObj::suspect() const noexcept {
+    Collector::buffer(this);
+}
+
+}  // namespace rt

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace rt {
+
+class ClassInfo;
+class String;
+class Tracer;
+class Collector;
+struct CollectorAccess;
+class BuiltinTable;
+
+// What kind of script value an object is.
+enum class ValueKind : uint8_t { Instance, Array, Map, Anon, Enum, Class, Function };
+template <class T, class... A>
+class MakeAccess;
+
+// Root of every object that scripts can hold. Reference counted (atomically, since worker
+// threads may drop references); cycles are reclaimed by the Collector. Create instances only
+// with rt::make<T>().
+class RefObj {
+public:
+    RefObj() noexcept;
+    virtual ~RefObj();
+    RefObj(const RefObj&) = delete;
+    RefObj& operator=(const RefObj&) = delete;
+
+    // The registered class of this object, or null for objects scripts see as built-ins.
+    virtual const ClassInfo* classInfo() const;
+
+    // Reports references that are not reflected fields (native containers). An override
+    // calls the tracer for each reference it holds and then its parent's traverse.
+    virtual void traverse(Tracer& tracer);
+
+    // Drops the references that traverse reports, so the collector can break a cycle of
+    // unreachable objects. Optional: a cycle it cannot break is leaked, never freed early.
+    virtual void clearReferences();
+
+    // The text form scripts see (toText): a class instance answers its toString method,
+    // else its short class name; built-in kinds override.
+    virtual String scriptText() const;
+
+    // Built-in kinds (arrays, maps, anonymous objects...) answer here; Instance covers class
+    // instances and unregistered objects.
+    virtual ValueKind valueKind() const { return ValueKind::Instance; }
+    // Members of built-in kinds that scripts reach by name (length, push, get...).
+    virtual const BuiltinTable* builtins() const { return nullptr; }
+
+    void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+    void release() const noexcept {
+        // Enter the candidate list while our reference still keeps the object alive; a
+        // count of 1 means we are the last holder and the object is about to go.
+        if (refs_.load(std::memory_order_relaxed) != 1 &&
+            !(gcFlags_.load(std::memory_order_relaxed) & kBuffered))
+            suspect();
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
+    }
+    uint32_t refCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
+
+    // Objects alive right now (for leak tests).
+    static int64_t liveCount() noexcept;
+
+private:
+    friend class Collector;
+    friend struct CollectorAccess;
+    template <class T, class... A>
+    friend class MakeAccess;
+
+    static constexpr uint8_t kBuffered = 1;  // in the candidate list
+    static constexpr uint8_t kInGraph = 2;   // seen by the running collection
+    static constexpr uint8_t kLive = 4;      // reachable from outside the examined graph
+
+    void destroy() const noexcept;
+    void suspect() const noexcept;
+    // Drops the reference that creation holds without destroying the object.
+    void endConstruction() const noexcept { refs_.fetch_sub(1, std::memory_order_relaxed); }
+
+    // Starts at 1 so that a constructor which hands out and drops "this" does not free itself.
+    mutable std::atomic<uint32_t> refs_{1};
+    mutable std::atomic<uint8_t> gcFlags_{0};
+    mutable int32_t gcRefs_ = 0;
+    mutable const RefObj* gcPrev_ = nullptr;
+    mutable const RefObj* gcNext_ = nullptr;
+};
+
+}  // namespace rt

@@ -1,0 +1,59 @@
+#include "runtime/TypedArray.h"
+
+#include "runtime/ArrayIterator.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Values.h"
+
+namespace rt {
+
+Dynamic Float32Array::get(int32_t index) const {
+    if (index < 0 || index >= length()) return Dynamic();
+    return Dynamic::number(static_cast<double>(data[static_cast<size_t>(index)]));
+}
+
+void Float32Array::set(int32_t index, const Dynamic& value) {
+    if (index < 0 || index >= length()) return;
+    data[static_cast<size_t>(index)] = static_cast<float>(toNumber(value));
+}
+
+Dynamic Uint32Array::get(int32_t index) const {
+    if (index < 0 || index >= length()) return Dynamic();
+    return Dynamic::fromInt(data[static_cast<size_t>(index)]);
+}
+
+void Uint32Array::set(int32_t index, const Dynamic& value) {
+    if (index < 0 || index >= length()) return;
+    data[static_cast<size_t>(index)] = static_cast<uint32_t>(toInt(value));
+}
+
+namespace m {
+
+Dynamic length(const Dynamic& self, Args) {
+    return Dynamic(static_cast<ArrayBase*>(self.asObject())->length());
+}
+
+Dynamic iterator(const Dynamic& self, Args) {
+    registerClass<ArrayIterator>();
+    return Dynamic(make<ArrayIterator>(self.asRef<ArrayBase>(), false));
+}
+
+const BuiltinTable& typedMembers() {
+    static const BuiltinTable table{
+        {"length", true, 0, m::length},
+        {"iterator", false, 0, m::iterator},
+    };
+    return table;
+}
+
+}  // namespace m
+
+const BuiltinTable* Float32Array::builtins() const {
+    return &m::typedMembers();
+}
+
+const BuiltinTable* Uint32Array::builtins() const {
+    return &m::typedMembers();
+}
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/ArrayBase.h"
+
+namespace rt {
+
+// Fixed-length typed storage that scripts see as an array; writes outside it are ignored.
+class Float32Array final : public ArrayBase {
+public:
+    explicit Float32Array(int32_t length = 0) : data(length > 0 ? static_cast<size_t>(length) : 0) {}
+    std::vector<float> data;
+
+    int32_t length() const override { return static_cast<int32_t>(data.size()); }
+    Dynamic get(int32_t index) const override;
+    void set(int32_t index, const Dynamic& value) override;
+    const BuiltinTable* builtins() const override;
+};
+
+class Uint32Array final : public ArrayBase {
+public:
+    explicit Uint32Array(int32_t length = 0) : data(length > 0 ? static_cast<size_t>(length) : 0) {}
+    std::vector<uint32_t> data;
+
+    int32_t length() const override { return static_cast<int32_t>(data.size()); }
+    // Elements read as Int with the same 32 bits.
+    Dynamic get(int32_t index) const override;
+    void set(int32_t index, const Dynamic& value) override;
+    const BuiltinTable* builtins() const override;
+};
+
+}  // namespace rt

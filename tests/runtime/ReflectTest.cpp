@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include "runtime/AnonObj.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Class.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+using namespace rt;
+
+namespace quonda_test {
+
+// A small class with every kind of member.
+class Sample : public RefObj {
+    RT_CLASS(Sample)
+public:
+    Sample(int32_t a = 0, double b = 0, String label = String("none")) : count(a), ratio(b), label(label) {}
+    explicit Sample(EmptyInit) : emptyMade(true) {}
+
+    int32_t count = 0;
+    double ratio = 0;
+    String label;
+    bool flag = false;
+    int32_t fixed = 9;
+    Dynamic payload;
+    Ref<Sample> next;
+    Dynamic callback;
+    double width_ = 0;
+    int32_t getCalls = 0;
+    bool emptyMade = false;
+
+    double get_width() {
+        ++getCalls;
+        return width_ * 2;
+    }
+    double set_width(double w) {
+        width_ = w + 1;
+        return w;
+    }
+    double area(double w, double h) const { return w * h; }
+    String describe(String prefix, int32_t n, bool b) { return String(prefix.str() + toText(Dynamic(n)).str() + (b ? "T" : "F")); }
+    void setFlag(bool b) { flag = b; }
+    int32_t link(Sample* other) { return other ? other->count : -1; }
+    String toString() const { return String("Sample#" + std::to_string(count)); }
+
+    static int32_t instances;
+    static int32_t twice(int32_t v) { return v * 2; }
+};
+
+int32_t Sample::instances = 0;
+
+void Sample::reflect(ClassBuilder<Sample>& c) {
+    c.name("com.brellwick.quonda.test.Sample")
+        .ctor<int32_t, double, String>({Dynamic(5), Dynamic(0.5), Dynamic("dflt")})
+        .emptyFactory([] { return make<Sample>(EmptyInit{}); })
+        .field("count", &Sample::count)
+        .field("ratio", &Sample::ratio)
+        .field("label", &Sample::label)
+        .field("flag", &Sample::flag)
+        .fieldReadOnly("fixed", &Sample::fixed)
+        .field("payload", &Sample::payload)
+        .field("next", &Sample::next)
+        .field("callback", &Sample::callback)
+        .property("width", &Sample::width_, &Sample::get_width, &Sample::set_width)
+        .method("area", &Sample::area)
+        .method("describe", &Sample::describe, {Dynamic(7), Dynamic(true)})
+        .method("setFlag", &Sample::setFlag)
+        .method("link", &Sample::link)
+        .method("toString", &Sample::toString)
+        .staticField("instances", &Sample::instances)
+        .staticMethod("twice", &Sample::twice)
+        .constant("LIMIT", Dynamic(10));
+}
+
+class Derived : public Sample {
+    RT_CLASS(Derived)
+public:
+    Derived() : Sample(1) {}
+    int32_t extra = 3;
+    int32_t more() const { return extra + count; }
+};
+
+void Derived::reflect(ClassBuilder<Derived>& c) {
+    c.name("com.brellwick.quonda.test.Derived").parent<Sample>().field("extra", &Derived::extra).method("more", &Derived::more);
+}
+
+}  // namespace quonda_test
+
+namespace {
+
+using quonda_test::Derived;
+using quonda_test::Sample;
+
+class ReflectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerClass<Derived>();
+        sample = make<Sample>(4, 1.5, String("four"));
+        o = Dynamic(sample);
+    }
+    Ref<Sample> sample;
+    Dynamic o;
+};
+
+Dynamic callArgs(const Dynamic& o, const char* name, std::initializer_list<Dynamic> args) {
+    return callFunction(o, Dynamic(name), Args(args.begin(), args.size()));
+}
+
+TEST_F(ReflectTest, RegistryFindsClassesByFullNameAndParentFirst) {
+    const ClassInfo* s = ClassRegistry::find("com.brellwick.quonda.test.Sample");
+    const ClassInfo* d = ClassRegistry::find("com.brellwick.quonda.test.Derived");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(s->shortName(), "Sample");
+    EXPECT_EQ(d->parent(), s);
+    EXPECT_TRUE(d->isSubclassOf(s));
+    EXPECT_FALSE(s->isSubclassOf(d));
+    EXPECT_EQ(Sample::staticClassInfo(), s);
+    EXPECT_EQ(registerClass<Sample>(), s);  // idempotent
+    EXPECT_EQ(ClassRegistry::find("com.brellwick.quonda.test.Nothing"), nullptr);
+}
+
+TEST_F(ReflectTest, FieldsReadAndWriteWithConversion) {
+    EXPECT_EQ(toInt(readMember(o, "count", true)), 4);
+    EXPECT_EQ(toText(readMember(o, "label", false)).view(), "four");
+    writeMember(o, "count", Dynamic(7.9), true);  // float into int truncates
+    EXPECT_EQ(sample->count, 7);
+    writeMember(o, "count", Dynamic(), true);  // null number becomes 0
+    EXPECT_EQ(sample->count, 0);
+    writeMember(o, "count", Dynamic(true), true);
+    EXPECT_EQ(sample->count, 1);
+    writeMember(o, "ratio", Dynamic(), false);
+    EXPECT_EQ(sample->ratio, 0);
+    writeMember(o, "flag", Dynamic(true), true);
+    EXPECT_TRUE(sample->flag);
+    writeMember(o, "flag", Dynamic(), true);  // null Bool becomes false
+    EXPECT_FALSE(sample->flag);
+    writeMember(o, "label", Dynamic(12), true);
+    EXPECT_EQ(sample->label.view(), "12");
+    writeMember(o, "fixed", Dynamic(1), true);  // read-only keeps its value
+    EXPECT_EQ(sample->fixed, 9);
+    writeMember(o, "next", Dynamic(make<AnonObj>()), true);  // wrong class becomes null
+    EXPECT_FALSE(sample->next);
+    auto other = make<Sample>(2);
+    writeMember(o, "next", Dynamic(other), true);
+    EXPECT_EQ(sample->next, other);
+    EXPECT_EQ(readMember(o, "next", true).asObject(), other.get());
+    sample->next = nullptr;
+}
+
+TEST_F(ReflectTest, FloatFieldsReadUnderTheNumericRule) {
+    sample->ratio = 3.0;
+    EXPECT_TRUE(readMember(o, "ratio", true).isInt());
+    sample->ratio = 3.25;
+    EXPECT_TRUE(readMember(o, "ratio", true).isFloat());
+}
+
+TEST_F(ReflectTest, PropertiesGoThroughAccessorsOnlyWhenAsked) {
+    writeMember(o, "width", Dynamic(10), true);  // setter stores w + 1
+    EXPECT_EQ(sample->width_, 11);
+    writeMember(o, "width", Dynamic(10), false);  // plain write stores directly
+    EXPECT_EQ(sample->width_, 10);
+    EXPECT_EQ(toNumber(readMember(o, "width", true)), 20);  // getter doubles
+    EXPECT_EQ(sample->getCalls, 1);
+    EXPECT_EQ(toNumber(readMember(o, "width", false)), 10);
+    EXPECT_EQ(sample->getCalls, 1);
+    // The accessors are methods too.
+    EXPECT_EQ(toNumber(callArgs(o, "get_width", {})), 20);
+    callArgs(o, "set_width", {Dynamic(1)});
+    EXPECT_EQ(sample->width_, 2);
+}
+
+TEST_F(ReflectTest, MissingMembers) {
+    EXPECT_TRUE(readMember(o, "nothing", true).isNull());
+    EXPECT_TRUE(readMember(Dynamic(), "count", true).isNull());
+    try {
+        writeMember(o, "nothing", Dynamic(1), true);
+        FAIL() << "no exception";
+    } catch (const ScriptException& e) {
+        EXPECT_EQ(toText(e.value()).view(), "Invalid field:nothing");
+        EXPECT_STREQ(e.what(), "Invalid field:nothing");
+    }
+    EXPECT_THROW(writeMember(o, "area", Dynamic(1), true), ScriptException);
+    // Statics are not members of instances.
+    EXPECT_TRUE(readMember(o, "instances", true).isNull());
+    writeMember(Dynamic(), "count", Dynamic(1), true);  // null ignores the write
+}
+
+TEST_F(ReflectTest, MethodsAreBoundFunctionValues) {
+    Dynamic area = readMember(o, "area", true);
+    ASSERT_TRUE(isFunctionValue(area));
+    EXPECT_EQ(area.as<Function>()->arity(), 2);
+    EXPECT_EQ(toNumber(call(area, {Dynamic(3), Dynamic(4)})), 12);
+    // Two reads of one method of one object are equal; other objects or methods are not.
+    EXPECT_TRUE(dynamicEquals(area, readMember(o, "area", true)));
+    EXPECT_FALSE(dynamicEquals(area, readMember(Dynamic(make<Sample>()), "area", true)));
+    EXPECT_FALSE(dynamicEquals(area, readMember(o, "describe", true)));
+    // A method keeps the object it was read from, whatever callFunction's o is.
+    EXPECT_EQ(toNumber(callFunction(Dynamic(), area, std::vector<Dynamic>{Dynamic(2), Dynamic(5)})), 10);
+}
+
+TEST_F(ReflectTest, ArgumentConversionAndDefaults) {
+    EXPECT_EQ(toText(callArgs(o, "describe", {Dynamic("a"), Dynamic(2.7), Dynamic(false)})).view(), "a2F");
+    // Missing or null optional arguments take their defaults.
+    EXPECT_EQ(toText(callArgs(o, "describe", {Dynamic("b")})).view(), "b7T");
+    EXPECT_EQ(toText(callArgs(o, "describe", {Dynamic("c"), Dynamic(), Dynamic()})).view(), "c7T");
+    // A missing number without a default is 0, extra arguments are ignored.
+    EXPECT_EQ(toNumber(callArgs(o, "area", {Dynamic(3)})), 0);
+    EXPECT_EQ(toNumber(callArgs(o, "area", {Dynamic(3), Dynamic(2), Dynamic(9)})), 6);
+    callArgs(o, "setFlag", {Dynamic(1)});
+    EXPECT_TRUE(sample->flag);
+    // An object of the wrong class arrives as null.
+    EXPECT_EQ(toInt(callArgs(o, "link", {Dynamic(make<AnonObj>())})), -1);
+    EXPECT_EQ(toInt(callArgs(o, "link", {o})), 4);
+}
+
+TEST_F(ReflectTest, CallFunctionByName) {
+    EXPECT_EQ(toNumber(callArgs(o, "area", {Dynamic(2), Dynamic(3)})), 6);
+    try {
+        callFunction(Dynamic(), Dynamic("area"), Args());
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_EQ(toText(e.value()).view(), "Invalid object");
+    }
+    try {
+        callFunction(o, Dynamic("nothing"), Args());
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_EQ(toText(e.value()).view(), "Null Function Pointer");
+    }
+    EXPECT_THROW(call(Dynamic(), {}), ScriptException);
+    EXPECT_THROW(call(Dynamic(3), {}), ScriptException);
+}
+
+TEST_F(ReflectTest, InheritedMembers) {
+    Dynamic d(make<Derived>());
+    EXPECT_EQ(toInt(readMember(d, "count", true)), 1);
+    EXPECT_EQ(toInt(callArgs(d, "more", {})), 4);
+    EXPECT_EQ(toNumber(callArgs(d, "area", {Dynamic(2), Dynamic(2)})), 4);
+    EXPECT_EQ(className(classOf(d)).view(), "com.brellwick.quonda.test.Derived");
+    EXPECT_EQ(toText(d).view(), "Sample#1");
+}
+
+TEST_F(ReflectTest, FieldNamesListFieldsInDeclaredOrderWithoutFunctions) {
+    sample->callback = makeFunction([](Args) { return Dynamic(); });
+    auto names = fieldNames(o);
+    std::vector<std::string> got;
+    for (const Dynamic& n : names->items) got.push_back(toText(n).str());
+    EXPECT_EQ(got, (std::vector<std::string>{"count", "ratio", "label", "flag", "fixed", "payload", "next", "width"}));
+    auto derived = fieldNames(Dynamic(make<Derived>()));
+    EXPECT_EQ(toText(derived->items.back()).view(), "extra");
+    EXPECT_EQ(toText(derived->items.front()).view(), "count");
+    EXPECT_TRUE(fieldNames(Dynamic())->items.empty());
+    EXPECT_TRUE(fieldNames(classOf(o))->items.empty());
+    sample->callback = Dynamic();
+}
+
+TEST_F(ReflectTest, HasMemberOnlyForAnonymousFieldsAndStatics) {
+    Dynamic cls = classOf(o);
+    EXPECT_FALSE(hasMember(o, "count"));
+    EXPECT_TRUE(hasMember(cls, "instances"));
+    EXPECT_TRUE(hasMember(cls, "twice"));
+    EXPECT_FALSE(hasMember(cls, "LIMIT"));
+    EXPECT_FALSE(hasMember(cls, "count"));
+    auto anon = make<AnonObj>();
+    anon->set("x", Dynamic());
+    EXPECT_TRUE(hasMember(Dynamic(anon), "x"));
+    EXPECT_FALSE(hasMember(Dynamic(anon), "y"));
+    EXPECT_FALSE(hasMember(Dynamic(makeArray()), "length"));
+    EXPECT_FALSE(hasMember(Dynamic(), "x"));
+}
+
+TEST_F(ReflectTest, StaticsThroughTheClassValue) {
+    Dynamic cls = classOf(o);
+    ASSERT_TRUE(isClassValue(cls));
+    EXPECT_EQ(cls.asObject(), Sample::staticClassInfo()->classValue().asObject());
+    Sample::instances = 3;
+    EXPECT_EQ(toInt(readMember(cls, "instances", true)), 3);
+    writeMember(cls, "instances", Dynamic(8), true);
+    EXPECT_EQ(Sample::instances, 8);
+    writeMember(cls, "unknown", Dynamic(8), true);  // ignored on a class
+    EXPECT_EQ(toInt(callArgs(cls, "twice", {Dynamic(21)})), 42);
+    Dynamic twice = readMember(cls, "twice", true);
+    EXPECT_TRUE(dynamicEquals(twice, readMember(cls, "twice", true)));
+    EXPECT_EQ(toInt(call(twice, {Dynamic(4)})), 8);
+    EXPECT_TRUE(readMember(cls, "LIMIT", true).isNull());  // constants are listed only
+    EXPECT_TRUE(readMember(cls, "count", true).isNull());
+}
+
+TEST_F(ReflectTest, CreateInstances) {
+    Dynamic cls = Sample::staticClassInfo()->classValue();
+    Dynamic made = createInstance(cls, std::vector<Dynamic>{Dynamic(2)});
+    auto* s = made.as<Sample>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->count, 2);
+    EXPECT_EQ(s->ratio, 0.5);
+    EXPECT_EQ(s->label.view(), "dflt");
+    Dynamic empty = createEmptyInstance(cls);
+    ASSERT_NE(empty.as<Sample>(), nullptr);
+    EXPECT_TRUE(empty.as<Sample>()->emptyMade);
+    EXPECT_TRUE(createInstance(Dynamic("x"), Args()).isNull());
+    Dynamic d = createInstance(Derived::staticClassInfo()->classValue(), Args());
+    ASSERT_NE(d.as<Derived>(), nullptr);
+    EXPECT_EQ(d.as<Derived>()->count, 1);
+}
+
+TEST_F(ReflectTest, ClassOfAndNames) {
+    EXPECT_EQ(className(classOf(o)).view(), "com.brellwick.quonda.test.Sample");
+    EXPECT_TRUE(classOf(Dynamic()).isNull());
+    EXPECT_TRUE(classOf(Dynamic(3)).isNull());
+    EXPECT_TRUE(classOf(Dynamic(make<AnonObj>())).isNull());
+    EXPECT_TRUE(classOf(classOf(o)).isNull());
+    EXPECT_EQ(toText(o).view(), "Sample#4");
+    EXPECT_EQ(toText(classOf(o)).view(), "com.brellwick.quonda.test.Sample");
+}
+
+TEST_F(ReflectTest, KindTests) {
+    EXPECT_TRUE(isArrayValue(Dynamic(makeArray())));
+    EXPECT_FALSE(isArrayValue(o));
+    EXPECT_FALSE(isMapValue(o));
+    EXPECT_FALSE(isClassValue(o));
+    EXPECT_FALSE(isArrayValue(Dynamic()));
+}
+
+TEST_F(ReflectTest, BindMethodFromNativeCode) {
+    Dynamic f1 = bindMethod(sample.get(), &Sample::area);
+    Dynamic f2 = bindMethod(sample, &Sample::area);
+    Dynamic f3 = bindMethod(make<Sample>().get(), &Sample::area);
+    Dynamic f4 = bindMethod(sample.get(), &Sample::setFlag);
+    EXPECT_TRUE(dynamicEquals(f1, f2));
+    EXPECT_FALSE(dynamicEquals(f1, f3));
+    EXPECT_FALSE(dynamicEquals(f1, f4));
+    EXPECT_EQ(toNumber(call(f1, {Dynamic(2), Dynamic("4")})), 8);
+    call(f4, {Dynamic(true)});
+    EXPECT_TRUE(sample->flag);
+}
+
+TEST_F(ReflectTest, AnonymousObjectsGainFieldsOnWrite) {
+    Dynamic a(make<AnonObj>());
+    writeMember(a, "x", Dynamic(1), true);
+    writeMember(a, "y", Dynamic("two"), false);
+    EXPECT_EQ(toInt(readMember(a, "x", true)), 1);
+    EXPECT_EQ(toText(readMember(a, "y", true)).view(), "two");
+    auto names = fieldNames(a);
+    ASSERT_EQ(names->items.size(), 2u);
+    EXPECT_EQ(toText(names->items[0]).view(), "x");
+    writeMember(a, "f", makeFunction([](Args args) { return Dynamic(toInt(args[0]) + 1); }), true);
+    EXPECT_EQ(toInt(callArgs(a, "f", {Dynamic(4)})), 5);
+}
+
+TEST_F(ReflectTest, CheckNotNullThrowsNullObjectReference) {
+    Sample* none = nullptr;
+    EXPECT_EQ(checkNotNull(sample.get()), sample.get());
+    try {
+        checkNotNull(none);
+        FAIL();
+    } catch (const ScriptException& e) {
+        EXPECT_EQ(toText(e.value()).view(), "Null Object Reference");
+    }
+}
+
+TEST(ScriptExceptionTest, CarriesAnyValueAndAStack) {
+    ScriptException e(Dynamic(42), {"at a (x:1)", "at b (y:2)"});
+    EXPECT_STREQ(e.what(), "42");
+    EXPECT_EQ(e.printable(), "42\nat a (x:1)\nat b (y:2)");
+    EXPECT_THROW(throwValue(Dynamic(makeArray())), ScriptException);
+    try {
+        invalidCast();
+    } catch (const ScriptException& x) {
+        EXPECT_EQ(toText(x.value()).view(), "Invalid Cast");
+    }
+}
+
+}  // namespace
