@@ -2,6 +2,7 @@
 #include "runtime/ClassBuilder.h"
 #include "quonda/renderer/ElementArrayConv.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/ScriptException.h"
@@ -12,11 +13,16 @@ namespace {
 
 // The 16 elements, reading 0 past the end of a short list.
 void load16(const ElementArray& a, double* m) {
+    if (a.items.size() >= 16) {
+        std::copy_n(a.items.data(), 16, m);
+        return;
+    }
     for (int32_t k = 0; k < 16; ++k) m[k] = Mat4base::at(a, k);
 }
 
 void store16(ElementArray& a, const double* m) {
-    for (int32_t k = 0; k < 16; ++k) Mat4base::put(a, k, m[k]);
+    if (a.items.size() < 16) a.items.resize(16, 0.0);
+    std::copy_n(m, 16, a.items.data());
 }
 
 rt::Ref<Point> writePoint(Point* p, bool newPoint, double x, double y, double z, double w) {
