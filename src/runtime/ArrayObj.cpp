@@ -36,6 +36,7 @@ Ref<ArrayObj> makeArray(std::vector<Dynamic> items) {
     return make<ArrayObj>(std::move(items));
 }
 
+namespace {
 namespace m {
 
 std::vector<Dynamic>& items(const Dynamic& self) {
@@ -266,6 +267,7 @@ Dynamic resize(const Dynamic& self, Args a) {
 }
 
 }  // namespace m
+}  // namespace
 
 const BuiltinTable* ArrayObj::builtins() const {
     static const BuiltinTable table{

@@ -126,6 +126,9 @@ Dynamic callMethod(const Dynamic& o, std::string_view name, Args args) {
                 Dynamic keep = o;  // the method may drop the caller's last reference
                 return m->invoke(p, args);
             }
+        } else if (p->valueKind() == ValueKind::Class) {
+            const MemberInfo* m = static_cast<ClassObj*>(p)->info()->findStatic(name);
+            if (m && m->kind == MemberKind::StaticMethod) return m->staticInvoke(args);
         }
     }
     if (const BuiltinTable* t = builtinsOf(o)) {

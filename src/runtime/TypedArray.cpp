@@ -27,6 +27,7 @@ void Uint32Array::set(int32_t index, const Dynamic& value) {
     data[static_cast<size_t>(index)] = static_cast<uint32_t>(toInt(value));
 }
 
+namespace {
 namespace m {
 
 Dynamic length(const Dynamic& self, Args) {
@@ -47,6 +48,7 @@ const BuiltinTable& typedMembers() {
 }
 
 }  // namespace m
+}  // namespace
 
 const BuiltinTable* Float32Array::builtins() const {
     return &m::typedMembers();

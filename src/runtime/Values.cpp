@@ -151,6 +151,15 @@ String toText(const Dynamic& v) {
     return String("null");
 }
 
+bool toBool(const Dynamic& v) {
+    switch (v.kind()) {
+        case Dynamic::Kind::Bool: return v.asBool();
+        case Dynamic::Kind::Int: return v.asInt() == 1;
+        case Dynamic::Kind::Float: return v.asFloat() == 1.0;
+        default: return false;
+    }
+}
+
 bool dynamicEquals(const Dynamic& a, const Dynamic& b) {
     Cmp ca = cmpClass(a), cb = cmpClass(b);
     if (ca == Cmp::Null || cb == Cmp::Null) return ca == cb;

@@ -28,6 +28,9 @@ std::string intText(int32_t v);
 double toNumber(const Dynamic& v);
 int32_t toInt(const Dynamic& v);
 String toText(const Dynamic& v);
+// The truth rule of conditions: true exactly when dynamicEquals(v, true) (Bool true, or a
+// number equal to 1); null, strings and objects are false.
+bool toBool(const Dynamic& v);
 
 bool dynamicEquals(const Dynamic& a, const Dynamic& b);
 // Not simply !dynamicEquals: a number and a text are neither equal nor unequal.

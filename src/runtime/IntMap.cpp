@@ -1,0 +1,62 @@
+#include "runtime/IntMap.h"
+
+#include "runtime/MapMembers.h"
+#include "runtime/Tracer.h"
+#include "runtime/Values.h"
+
+namespace rt {
+
+Dynamic IntMap::get(int32_t key) const {
+    const Dynamic* v = table_.find(key);
+    return v ? *v : Dynamic();
+}
+
+std::vector<int32_t> IntMap::keys() const {
+    std::vector<int32_t> out;
+    table_.forEach([&](int32_t k, const Dynamic&) { out.push_back(k); });
+    return out;
+}
+
+Dynamic IntMap::mapGet(const Dynamic& key) const {
+    return get(toInt(key));
+}
+
+void IntMap::mapSet(const Dynamic& key, Dynamic value) {
+    set(toInt(key), std::move(value));
+}
+
+bool IntMap::mapExists(const Dynamic& key) const {
+    return exists(toInt(key));
+}
+
+bool IntMap::mapRemove(const Dynamic& key) {
+    return remove(toInt(key));
+}
+
+std::vector<Dynamic> IntMap::mapKeys() const {
+    std::vector<Dynamic> out;
+    table_.forEach([&](int32_t k, const Dynamic&) { out.emplace_back(k); });
+    return out;
+}
+
+std::vector<Dynamic> IntMap::mapValues() const {
+    std::vector<Dynamic> out;
+    table_.forEach([&](int32_t, const Dynamic& v) { out.push_back(v); });
+    return out;
+}
+
+Ref<MapObj> IntMap::mapCopy() const {
+    auto copy = make<IntMap>();
+    copy->table_ = table_;
+    return copy;
+}
+
+const BuiltinTable* IntMap::builtins() const {
+    return &intMapMembers();
+}
+
+void IntMap::traverse(Tracer& t) {
+    table_.forEach([&](int32_t, const Dynamic& v) { t(v); });
+}
+
+}  // namespace rt

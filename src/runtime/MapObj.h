@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "runtime/Dynamic.h"
+#include "runtime/RefObj.h"
+
+namespace rt {
+
+// The common interface of the four map kinds (keyed by String, Int, object or enum value),
+// with keys and values as script values. Each kind converts the key to its own key type.
+class MapObj : public RefObj {
+public:
+    virtual Dynamic mapGet(const Dynamic& key) const = 0;
+    virtual void mapSet(const Dynamic& key, Dynamic value) = 0;
+    virtual bool mapExists(const Dynamic& key) const = 0;
+    virtual bool mapRemove(const Dynamic& key) = 0;
+    // Keys and values in insertion order.
+    virtual std::vector<Dynamic> mapKeys() const = 0;
+    virtual std::vector<Dynamic> mapValues() const = 0;
+    virtual void mapClear() = 0;
+    virtual Ref<MapObj> mapCopy() const = 0;
+    virtual size_t size() const = 0;
+
+    ValueKind valueKind() const override { return ValueKind::Map; }
+    // "{k => v, k2 => v2}"
+    String scriptText() const override;
+};
+
+}  // namespace rt

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runtime/Dynamic.h"
+
+namespace rt {
+
+// Hash table from K to Dynamic that keeps insertion order, so that map listings are stable
+// from run to run. Removed entries leave a hole until the next insertion compacts them.
+template <class K, class Hash = std::hash<K>, class Eq = std::equal_to<K>>
+class OrderedTable {
+public:
+    struct Entry {
+        K key;
+        Dynamic value;
+        bool live = true;
+    };
+
+    const Dynamic* find(const K& key) const {
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &entries_[it->second].value;
+    }
+
+    void set(const K& key, Dynamic value) {
+        auto it = index_.find(key);
+        if (it != index_.end()) {
+            entries_[it->second].value = std::move(value);
+            return;
+        }
+        if (dead_ > 8 && dead_ * 2 > entries_.size()) compact();
+        index_.emplace(key, entries_.size());
+        entries_.push_back(Entry{key, std::move(value), true});
+    }
+
+    bool remove(const K& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return false;
+        Entry& e = entries_[it->second];
+        index_.erase(it);
+        e.live = false;
+        // Let go of key and value now; the hole stays until compaction.
+        [[maybe_unused]] K goneKey = std::exchange(e.key, K());
+        Dynamic gone = std::move(e.value);
+        ++dead_;
+        return true;
+    }
+
+    void clear() {
+        // Move out first: destroying values may run code that touches this table.
+        std::vector<Entry> old;
+        old.swap(entries_);
+        index_.clear();
+        dead_ = 0;
+    }
+
+    size_t size() const noexcept { return index_.size(); }
+
+    // Each key is held twice (entry and index): a traverse reports it twice so the
+    // collector's counts balance. f(key, value) for each entry in insertion order.
+    template <class F>
+    void forEach(F f) const {
+        for (const Entry& e : entries_)
+            if (e.live) f(e.key, e.value);
+    }
+
+    const std::vector<Entry>& entries() const noexcept { return entries_; }
+
+private:
+    void compact() {
+        std::vector<Entry> kept;
+        kept.reserve(index_.size());
+        for (Entry& e : entries_)
+            if (e.live) kept.push_back(std::move(e));
+        entries_.swap(kept);
+        for (size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].key] = i;
+        dead_ = 0;
+    }
+
+    std::vector<Entry> entries_;
+    std::unordered_map<K, size_t, Hash, Eq> index_;
+    size_t dead_ = 0;
+};
+
+}  // namespace rt

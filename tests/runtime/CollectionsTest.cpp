@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include "TestHelpers.h"
+#include "runtime/AnonObj.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/EnumInfo.h"
+#include "runtime/EnumValueMap.h"
+#include "runtime/Function.h"
+#include "runtime/IntIterator.h"
+#include "runtime/IntMap.h"
+#include "runtime/ObjectMap.h"
+#include "runtime/Register.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/TypedArray.h"
+
+using namespace rt;
+using rt_test::callBy;
+using rt_test::drain;
+using rt_test::text;
+
+namespace {
+
+Dynamic arr(std::initializer_list<Dynamic> items) {
+    return Dynamic(makeArray(std::vector<Dynamic>(items)));
+}
+
+Dynamic fn(std::function<Dynamic(Args)> f) {
+    return makeFunction(std::move(f));
+}
+
+TEST(StringMembersTest, Table) {
+    struct Case {
+        const char* self;
+        const char* member;
+        std::vector<Dynamic> args;
+        const char* expected;
+    } cases[] = {
+        {"hello", "length", {}, "5"},
+        {"", "length", {}, "0"},
+        {"hello", "charAt", {Dynamic(1)}, "e"},
+        {"hello", "charAt", {Dynamic(9)}, ""},
+        {"hello", "charAt", {Dynamic(-1)}, ""},
+        {"hello", "charCodeAt", {Dynamic(0)}, "104"},
+        {"hello", "charCodeAt", {Dynamic(5)}, "null"},
+        {"h\xc3\xa9", "charCodeAt", {Dynamic(1)}, "195"},
+        {"hello", "indexOf", {Dynamic("l")}, "2"},
+        {"hello", "indexOf", {Dynamic("l"), Dynamic(3)}, "3"},
+        {"hello", "indexOf", {Dynamic("z")}, "-1"},
+        {"hello", "indexOf", {Dynamic("")}, "0"},
+        {"hello", "lastIndexOf", {Dynamic("l")}, "3"},
+        {"hello", "lastIndexOf", {Dynamic("l"), Dynamic(2)}, "2"},
+        {"hello", "lastIndexOf", {Dynamic("h"), Dynamic(-1)}, "-1"},
+        {"a,b,,c", "split", {Dynamic(",")}, "[a,b,,c]"},
+        {"abc", "split", {Dynamic("")}, "[a,b,c]"},
+        {"", "split", {Dynamic(",")}, "[]"},
+        {"abc", "split", {Dynamic("abc")}, "[,]"},
+        {"hello", "substr", {Dynamic(1), Dynamic(3)}, "ell"},
+        {"hello", "substr", {Dynamic(-3)}, "llo"},
+        {"hello", "substr", {Dynamic(-9), Dynamic(2)}, "he"},
+        {"hello", "substr", {Dynamic(2), Dynamic(-1)}, ""},
+        {"hello", "substr", {Dynamic(4), Dynamic(10)}, "o"},
+        {"hello", "substr", {Dynamic(9)}, ""},
+        {"hello", "substring", {Dynamic(1), Dynamic(3)}, "el"},
+        {"hello", "substring", {Dynamic(3), Dynamic(1)}, "el"},
+        {"hello", "substring", {Dynamic(-2), Dynamic(2)}, "he"},
+        {"hello", "substring", {Dynamic(2)}, "llo"},
+        {"MiXed \xc3\x89", "toLowerCase", {}, "mixed \xc3\x89"},
+        {"MiXed", "toUpperCase", {}, "MIXED"},
+        {"same", "toString", {}, "same"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.self) + "." + c.member);
+        Dynamic s(c.self);
+        Dynamic r = readMember(s, c.member, true);
+        if (!isFunctionValue(r)) {
+            EXPECT_EQ(text(r), c.expected);
+            continue;
+        }
+        EXPECT_EQ(text(callFunction(s, Dynamic(c.member), c.args)), c.expected);
+        EXPECT_EQ(text(call(r, Args(c.args))), c.expected);
+    }
+    // "" split by "," gives one empty element, as every split gives at least one piece.
+    Dynamic result = callBy(Dynamic(""), "split", {Dynamic(",")});
+    auto* pieces = result.as<ArrayObj>();
+    ASSERT_NE(pieces, nullptr);
+    EXPECT_EQ(pieces->items.size(), 1u);
+}
+
+TEST(StringMembersTest, BoundMembersCompareByStringAndMember) {
+    Dynamic a = readMember(Dynamic("abc"), "charAt", true);
+    EXPECT_TRUE(dynamicEquals(a, readMember(Dynamic(std::string("abc")), "charAt", true)));
+    EXPECT_FALSE(dynamicEquals(a, readMember(Dynamic("abd"), "charAt", true)));
+    EXPECT_FALSE(dynamicEquals(a, readMember(Dynamic("abc"), "indexOf", true)));
+    EXPECT_TRUE(readMember(Dynamic("abc"), "nothing", true).isNull());
+}
+
+TEST(ArrayTest, ElementReadAndWrite) {
+    auto a = makeArray();
+    a->set(5, Dynamic(1));
+    EXPECT_EQ(a->length(), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(a->get(i).isNull());
+    a->set(-1, Dynamic(2));
+    EXPECT_EQ(a->length(), 6);
+    EXPECT_TRUE(a->get(-1).isNull());
+    EXPECT_TRUE(a->get(6).isNull());
+    EXPECT_EQ(toInt(a->get(5)), 1);
+    // Writes by name are ignored on arrays.
+    writeMember(Dynamic(a), "length", Dynamic(0), true);
+    EXPECT_EQ(a->length(), 6);
+}
+
+TEST(ArrayTest, MembersTable) {
+    auto gt = fn([](Args a) { return Dynamic(toInt(a[0]) > 1); });
+    auto twice = fn([](Args a) { return dynamicAdd(a[0], a[0]); });
+    struct Case {
+        const char* member;
+        std::vector<Dynamic> args;
+        const char* result;  // the call's result
+        const char* after;   // the array afterwards
+    } cases[] = {
+        {"length", {}, "3", "[1,2,3]"},
+        {"concat", {arr({Dynamic(4)})}, "[1,2,3,4]", "[1,2,3]"},
+        {"insert", {Dynamic(1), Dynamic(9)}, "null", "[1,9,2,3]"},
+        {"insert", {Dynamic(-1), Dynamic(9)}, "null", "[1,2,9,3]"},
+        {"insert", {Dynamic(10), Dynamic(9)}, "null", "[1,2,3,9]"},
+        {"copy", {}, "[1,2,3]", "[1,2,3]"},
+        {"join", {Dynamic("-")}, "1-2-3", "[1,2,3]"},
+        {"pop", {}, "3", "[1,2]"},
+        {"push", {Dynamic("x")}, "4", "[1,2,3,x]"},
+        {"contains", {Dynamic(2.0)}, "true", "[1,2,3]"},
+        {"contains", {Dynamic("2")}, "false", "[1,2,3]"},
+        {"remove", {Dynamic(2)}, "true", "[1,3]"},
+        {"remove", {Dynamic(7)}, "false", "[1,2,3]"},
+        {"removeAt", {Dynamic(0)}, "true", "[2,3]"},
+        {"removeAt", {Dynamic(3)}, "false", "[1,2,3]"},
+        {"indexOf", {Dynamic(3)}, "2", "[1,2,3]"},
+        {"indexOf", {Dynamic(1), Dynamic(1)}, "-1", "[1,2,3]"},
+        {"lastIndexOf", {Dynamic(1)}, "0", "[1,2,3]"},
+        {"lastIndexOf", {Dynamic(3), Dynamic(1)}, "-1", "[1,2,3]"},
+        {"reverse", {}, "null", "[3,2,1]"},
+        {"shift", {}, "1", "[2,3]"},
+        {"splice", {Dynamic(1), Dynamic(5)}, "[2,3]", "[1]"},
+        {"splice", {Dynamic(-1), Dynamic(1)}, "[3]", "[1,2]"},
+        {"splice", {Dynamic(0), Dynamic(-1)}, "[]", "[1,2,3]"},
+        {"slice", {Dynamic(1)}, "[2,3]", "[1,2,3]"},
+        {"slice", {Dynamic(0), Dynamic(-1)}, "[1,2]", "[1,2,3]"},
+        {"slice", {Dynamic(2), Dynamic(1)}, "[]", "[1,2,3]"},
+        {"toString", {}, "[1,2,3]", "[1,2,3]"},
+        {"unshift", {Dynamic(0)}, "null", "[0,1,2,3]"},
+        {"filter", {gt}, "[2,3]", "[1,2,3]"},
+        {"map", {twice}, "[2,4,6]", "[1,2,3]"},
+        {"resize", {Dynamic(5)}, "null", "[1,2,3,null,null]"},
+        {"resize", {Dynamic(1)}, "null", "[1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        Dynamic a = arr({Dynamic(1), Dynamic(2), Dynamic(3)});
+        Dynamic m = readMember(a, c.member, true);
+        Dynamic r = isFunctionValue(m) ? call(m, Args(c.args)) : m;
+        EXPECT_EQ(text(r), c.result);
+        EXPECT_EQ(text(a), c.after);
+    }
+}
+
+TEST(ArrayTest, SortWithScriptComparator) {
+    Dynamic a = arr({Dynamic(3), Dynamic(1), Dynamic(2), Dynamic(1)});
+    callBy(a, "sort", {fn([](Args x) { return Dynamic(toInt(x[0]) - toInt(x[1])); })});
+    EXPECT_EQ(text(a), "[1,1,2,3]");
+    // A comparator that answers nonsense leaves a permutation, never a broken array.
+    std::vector<Dynamic> many;
+    for (int i = 0; i < 50; ++i) many.emplace_back(i);
+    Dynamic b(makeArray(many));
+    int n = 0;
+    callBy(b, "sort", {fn([&n](Args) { return Dynamic((n++ % 3) - 1); })});
+    EXPECT_EQ(b.as<ArrayObj>()->items.size(), 50u);
+    EXPECT_THROW(callBy(a, "sort", {Dynamic()}), ScriptException);
+}
+
+TEST(ArrayTest, IteratorsByName) {
+    Dynamic a = arr({Dynamic("x"), Dynamic("y")});
+    EXPECT_EQ(drain(callBy(a, "iterator")), "x,y");
+    EXPECT_EQ(drain(callBy(a, "keyValueIterator")), "{ key => 0, value => x },{ key => 1, value => y }");
+    EXPECT_EQ(drain(callBy(arr({}), "iterator")), "");
+}
+
+TEST(ArrayTest, CallbacksThatChangeTheArrayAreSafe) {
+    auto a = makeArray({Dynamic(1), Dynamic(2), Dynamic(3)});
+    Dynamic self(a);
+    auto clearing = fn([a](Args) {
+        a->items.clear();
+        return Dynamic(true);
+    });
+    EXPECT_EQ(text(callBy(self, "filter", {clearing})), "[1]");
+    EXPECT_EQ(a->length(), 0);
+}
+
+TEST(ArrayTest, ConcatNeedsAnArray) {
+    EXPECT_THROW(callBy(arr({}), "concat", {Dynamic()}), ScriptException);
+    EXPECT_THROW(callBy(arr({}), "concat", {Dynamic(3)}), ScriptException);
+}
+
+TEST(TypedArrayTest, FixedLengthSeenAsArray) {
+    auto f = make<Float32Array>(3);
+    auto u = make<Uint32Array>(2);
+    EXPECT_TRUE(isArrayValue(Dynamic(f)));
+    EXPECT_TRUE(isArrayValue(Dynamic(u)));
+    f->set(1, Dynamic(2.5));
+    f->set(3, Dynamic(1));  // outside: ignored
+    u->set(0, Dynamic(-1));
+    EXPECT_EQ(toInt(readMember(Dynamic(f), "length", true)), 3);
+    EXPECT_EQ(text(Dynamic(f)), "[0,2.5,0]");
+    EXPECT_EQ(u->data[0], 0xFFFFFFFFu);
+    EXPECT_EQ(toInt(u->get(0)), -1);
+    EXPECT_TRUE(u->get(2).isNull());
+    EXPECT_EQ(drain(callBy(Dynamic(f), "iterator")), "0,2.5,0");
+}
+
+TEST(MapTest, StringMapMembers) {
+    Dynamic m(make<StringMap>());
+    EXPECT_TRUE(isMapValue(m));
+    callBy(m, "set", {Dynamic("b"), Dynamic(1)});
+    callBy(m, "set", {Dynamic("a"), Dynamic(2)});
+    callBy(m, "set", {Dynamic(7), Dynamic("seven")});  // a key of another kind as text
+    EXPECT_EQ(text(callBy(m, "get", {Dynamic("a")})), "2");
+    EXPECT_EQ(text(callBy(m, "get", {Dynamic("7")})), "seven");
+    EXPECT_EQ(text(callBy(m, "get", {Dynamic("zz")})), "null");
+    EXPECT_EQ(text(callBy(m, "exists", {Dynamic("b")})), "true");
+    EXPECT_EQ(drain(callBy(m, "keys")), "b,a,7");
+    EXPECT_EQ(drain(callBy(m, "iterator")), "1,2,seven");
+    EXPECT_EQ(drain(callBy(m, "keyValueIterator")), "{ key => b, value => 1 },{ key => a, value => 2 },{ key => 7, value => seven }");
+    EXPECT_EQ(text(m), "{b => 1, a => 2, 7 => seven}");
+    Dynamic copy = callBy(m, "copy");
+    EXPECT_EQ(text(callBy(m, "remove", {Dynamic("b")})), "true");
+    EXPECT_EQ(text(callBy(m, "remove", {Dynamic("b")})), "false");
+    EXPECT_EQ(drain(callBy(copy, "keys")), "b,a,7");
+    callBy(m, "clear");
+    EXPECT_EQ(drain(callBy(m, "keys")), "");
+    // Typed access from native code.
+    auto sm = make<StringMap>();
+    sm->set(String("k"), Dynamic(1));
+    EXPECT_EQ(sm->keys().size(), 1u);
+    EXPECT_EQ(toInt(sm->get(String("k"))), 1);
+}
+
+TEST(MapTest, IntMapKeysByValue) {
+    Dynamic m(make<IntMap>());
+    callBy(m, "set", {Dynamic(3), Dynamic("a")});
+    callBy(m, "set", {Dynamic(3.7), Dynamic("b")});  // same key 3
+    EXPECT_EQ(text(callBy(m, "get", {Dynamic(3)})), "b");
+    EXPECT_EQ(drain(callBy(m, "keys")), "3");
+    EXPECT_TRUE(readMember(m, "copy", true).isNull());  // not a member of Int-keyed maps
+    EXPECT_EQ(text(callBy(m, "exists", {Dynamic(4)})), "false");
+}
+
+TEST(MapTest, ObjectMapKeysByIdentity) {
+    Dynamic m(make<ObjectMap>());
+    Dynamic k1(make<AnonObj>()), k2(make<AnonObj>());
+    callBy(m, "set", {k1, Dynamic(1)});
+    callBy(m, "set", {k2, Dynamic(2)});
+    callBy(m, "set", {Dynamic("s"), Dynamic(3)});
+    EXPECT_EQ(text(callBy(m, "get", {k1})), "1");
+    EXPECT_EQ(text(callBy(m, "get", {k2})), "2");
+    EXPECT_EQ(text(callBy(m, "get", {Dynamic(std::string("s"))})), "3");
+    EXPECT_EQ(text(callBy(m, "get", {Dynamic(make<AnonObj>())})), "null");
+    EXPECT_EQ(drain(callBy(m, "iterator")), "1,2,3");
+    EXPECT_TRUE(toBool(callBy(m, "remove", {k1})));
+    EXPECT_EQ(drain(callBy(m, "iterator")), "2,3");
+}
+
+TEST(MapTest, EnumValueMapKeysByConstructorAndParameters) {
+    const EnumInfo* e = registerEnum("com.brellwick.quonda.test.Key", {{"A", 0}, {"P", 1}});
+    auto m = make<EnumValueMap>();
+    m->set(e->create("P", {Dynamic(1)}), Dynamic("one"));
+    m->set(e->create("A"), Dynamic("a"));
+    EXPECT_EQ(text(m->get(e->create("P", {Dynamic(1.0)}))), "one");
+    EXPECT_TRUE(m->get(e->create("P", {Dynamic(2)})).isNull());
+    m->set(e->create("A"), Dynamic("again"));
+    EXPECT_EQ(m->size(), 2u);
+    EXPECT_TRUE(isMapValue(Dynamic(m)));
+}
+
+TEST(MapTest, ManyRemovalsKeepOrderAndContent) {
+    auto m = make<IntMap>();
+    for (int i = 0; i < 100; ++i) m->set(i, Dynamic(i));
+    for (int i = 0; i < 100; i += 2) m->remove(i);
+    m->set(1000, Dynamic(1));  // compacts
+    std::vector<int32_t> keys = m->keys();
+    ASSERT_EQ(keys.size(), 51u);
+    EXPECT_EQ(keys[0], 1);
+    EXPECT_EQ(keys[49], 99);
+    EXPECT_EQ(keys[50], 1000);
+    EXPECT_EQ(toInt(m->get(51)), 51);
+    EXPECT_TRUE(m->get(50).isNull());
+}
+
+TEST(IntIteratorTest, CountsUpToMax) {
+    registerRuntimeClasses();
+    Dynamic it(make<IntIterator>(0, 3));
+    EXPECT_EQ(drain(it), "0,1,2");
+    EXPECT_EQ(toInt(readMember(it, "min", true)), 3);
+    EXPECT_EQ(drain(Dynamic(make<IntIterator>(5, 5))), "");
+    Dynamic made = createInstance(IntIterator::staticClassInfo()->classValue(), std::vector<Dynamic>{Dynamic(2), Dynamic(4)});
+    EXPECT_EQ(drain(made), "2,3");
+    writeMember(made, "max", Dynamic(6), true);
+    EXPECT_EQ(drain(made), "4,5");
+    Dynamic top(make<IntIterator>(INT32_MAX - 1, INT32_MAX));
+    EXPECT_EQ(drain(top), "2147483646");
+}
+
+}  // namespace
