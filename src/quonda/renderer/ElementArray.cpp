@@ -1,6 +1,8 @@
 #include "quonda/renderer/ElementArray.h"
 
+#include "runtime/ArrayIterator.h"
 #include "runtime/Builtin.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
 
 namespace quonda::renderer {
@@ -24,6 +26,11 @@ ElementArray& self(const rt::Dynamic& v) { return *v.as<ElementArray>(); }
 const rt::BuiltinTable& members() {
     static const rt::BuiltinTable table{
         {"length", true, 0, [](const rt::Dynamic& s, rt::Args) { return rt::Dynamic(self(s).length()); }},
+        {"iterator", false, 0,
+         [](const rt::Dynamic& s, rt::Args) {
+             rt::registerClass<rt::ArrayIterator>();
+             return rt::Dynamic(rt::make<rt::ArrayIterator>(s.asRef<rt::ArrayBase>(), false));
+         }},
         {"push", false, 1,
          [](const rt::Dynamic& s, rt::Args args) {
              auto& a = self(s);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/ArrayBase.h"
+#include "runtime/Convert.h"
 
 namespace quonda::renderer {
 
@@ -29,3 +30,14 @@ public:
 };
 
 }  // namespace quonda::renderer
+
+// Bound members take element lists through this conversion, so that a script array of
+// other numbers becomes a new element list rather than null. It sits beside the class so
+// that every binding sees the same rule.
+template <>
+struct rt::Conv<rt::Ref<quonda::renderer::ElementArray>> {
+    static rt::Ref<quonda::renderer::ElementArray> from(const rt::Dynamic& v) {
+        return quonda::renderer::ElementArray::fromValue(v);
+    }
+    static rt::Dynamic to(const rt::Ref<quonda::renderer::ElementArray>& r) noexcept { return rt::Dynamic(r); }
+};

@@ -1,6 +1,5 @@
 #include "quonda/renderer/Mat4.h"
 #include "runtime/ClassBuilder.h"
-#include "quonda/renderer/ElementArrayConv.h"
 
 #include <algorithm>
 #include <cmath>

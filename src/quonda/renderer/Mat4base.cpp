@@ -1,6 +1,5 @@
 #include "quonda/renderer/Mat4base.h"
 #include "runtime/ClassBuilder.h"
-#include "quonda/renderer/ElementArrayConv.h"
 
 #include <algorithm>
 #include <string>

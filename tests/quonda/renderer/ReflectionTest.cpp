@@ -77,6 +77,19 @@ TEST_F(Reflection, MatrixElementsAreAnArray) {
     Dynamic elements = rt::readMember(m, "matrix", true);
     ASSERT_TRUE(rt::isArrayValue(elements));
     EXPECT_EQ(rt::toInt(rt::readMember(elements, "length", true)), 16);
+    Dynamic it = call(elements, "iterator");
+    EXPECT_TRUE(call(it, "hasNext").asBool());
+    EXPECT_EQ(rt::toNumber(call(it, "next")), 1);
+    // Elements written by index past the end grow the list with zeros.
+    auto* array = elements.as<rt::ArrayBase>();
+    array->set(17, Dynamic(2.5));
+    EXPECT_EQ(array->length(), 18);
+    EXPECT_EQ(rt::toNumber(array->get(16)), 0);
+    EXPECT_TRUE(array->get(18).isNull());
+    EXPECT_EQ(rt::toNumber(call(elements, "pop")), 2.5);
+    call(elements, "pop");
+    EXPECT_EQ(rt::toInt(call(elements, "push", {Dynamic(int32_t(4))})), 17);
+    call(elements, "pop");
     EXPECT_EQ(names(m), std::vector<std::string>{"matrix"});
     // Mat4 answers the members of its base.
     EXPECT_TRUE(call(m, "isIdentity").asBool());
