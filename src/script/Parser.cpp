@@ -1,0 +1,124 @@
+#include "script/Parser.h"
+
+#include "script/ParserNodes.h"
+
+namespace script {
+
+namespace {
+
+// The binary operators by priority group; a smaller group binds tighter, group 9 is
+// right-associative.
+const std::vector<std::vector<std::string>>& operatorGroups() {
+    static const std::vector<std::vector<std::string>> groups = {
+        {"%"},
+        {"*", "/"},
+        {"+", "-"},
+        {"<<", ">>", ">>>"},
+        {"|", "&", "^"},
+        {"==", "!=", ">", "<", ">=", "<="},
+        {"..."},
+        {"&&"},
+        {"||"},
+        {"=", "+=", "-=", "*=", "/=", "%=", "<<=", ">>=", ">>>=", "|=", "&=", "^=", "=>"},
+    };
+    return groups;
+}
+
+}  // namespace
+
+Parser::Parser()
+    : opChars("+*/-=!><&|^%~"), identChars("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") {
+    const auto& groups = operatorGroups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        for (const auto& op : groups[i]) {
+            opPriority[op] = static_cast<int32_t>(i);
+            if (i == 9) opRightAssoc[op] = true;
+        }
+    }
+    for (const char* op : {"!", "++", "--", "-", "~"}) {
+        std::string s(op);
+        unops[s] = (s == "++" || s == "--");
+    }
+}
+
+void Parser::initParser(std::string_view originName) {
+    preprocStack.clear();
+    origin = std::string(originName);
+    originPtr_ = std::make_shared<const std::string>(origin);
+    readPos = tokenMin = oldTokenMin = tokenMax = oldTokenMax = 0;
+    tokens.clear();
+    ch = -1;
+    ops.fill(false);
+    idents.fill(false);
+    uid = 0;
+    for (char c : opChars) ops[static_cast<unsigned char>(c)] = true;
+    for (char c : identChars) idents[static_cast<unsigned char>(c)] = true;
+    nesting_ = 0;
+}
+
+ExprPtr Parser::parseString(std::string_view s, std::string_view originName) {
+    initParser(originName.data() ? originName : std::string_view("script"));
+    if (s.size() >= kMaxInput) error(ErrorDef::custom("Script too large"), 0, 0);
+    input.assign(s);
+    input_at = 0;
+    ExprList exprs;
+    for (;;) {
+        Token tk = token();
+        if (tk.is(TokenKind::TEof)) break;
+        push(std::move(tk));
+        parseFullExpr(exprs);
+    }
+    if (exprs.size() == 1) return exprs[0];
+    auto b = node<EBlock>(0);
+    b->exprs = std::move(exprs);
+    return b;
+}
+
+void Parser::error(ErrorDef err, int32_t pmin, int32_t pmax) {
+    throw Error(std::move(err), pmin, pmax, origin, line);
+}
+
+void Parser::invalidChar(int32_t c) { error(ErrorDef::invalidChar(c), readPos - 1, readPos - 1); }
+
+void Parser::unexpected(const Token& tk) { error(ErrorDef::unexpected(tokenString(tk)), tokenMin, tokenMax); }
+
+void Parser::push(Token tk) {
+    tokens.push_back(PushedToken{std::move(tk), tokenMin, tokenMax});
+    tokenMin = oldTokenMin;
+    tokenMax = oldTokenMax;
+}
+
+void Parser::ensure(TokenKind k) {
+    Token t = token();
+    // Tokens with a parameter are new values each time: they never pass the identity test.
+    if (t.kind != k || tokenKindHasParam(k)) unexpected(t);
+}
+
+void Parser::ensureToken(const Token& tk) {
+    Token t = token();
+    if (!(t == tk)) unexpected(t);
+}
+
+bool Parser::maybe(const Token& tk) {
+    Token t = token();
+    if (t == tk) return true;
+    push(std::move(t));
+    return false;
+}
+
+std::string Parser::getIdent() {
+    Token t = token();
+    if (!t.is(TokenKind::TId)) unexpected(t);
+    return std::move(t.s);
+}
+
+void Parser::enterNesting() {
+    if (nesting_ >= kMaxNesting) nestingTooDeep(tokenMin, tokenMax);
+    ++nesting_;
+}
+
+void Parser::nestingTooDeep(int32_t pmin, int32_t pmax) {
+    error(ErrorDef::custom("Nesting too deep (limit " + std::to_string(kMaxNesting) + " levels)"), pmin, pmax);
+}
+
+}  // namespace script

@@ -1,0 +1,223 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "script/Error.h"
+#include "script/Expr.h"
+#include "script/Token.h"
+
+namespace script {
+
+// A token put back with the positions it had.
+struct PushedToken {
+    Token t;
+    int32_t min = 0;
+    int32_t max = 0;
+};
+
+// One open #if. `r` is true while its branch's tokens reach the parser; `done` marks an #if
+// whose taken branch has ended, so that its later #elseif and #else take no branch.
+struct PreprocFrame {
+    bool r = false;
+    bool done = false;
+    uint64_t id = 0;  // frames are told apart by identity, not by value
+};
+
+// What parseFunctionDecl returns.
+struct ParsedFunction {
+    std::shared_ptr<FunctionArgs> args;
+    CTypePtr ret;
+    ExprPtr body;
+};
+
+// Turns script text into expression trees. One object holds the whole state of a parse: the
+// lexer, the preprocessor, and expression, statement, type and module parsing all work on
+// these fields. One parse at a time per object.
+//
+// Positions are byte offsets in the UTF-8 text. Every syntax error is thrown as an Error.
+// Nesting (brackets, blocks, keyword constructs, prefix operators, types, directives) is limited
+// to kMaxNesting levels so that hostile scripts cannot exhaust the stack; flat operator and
+// postfix chains of any length are parsed without recursion.
+class Parser {
+public:
+    static constexpr int kMaxNesting = 500;
+    // Texts of this size or more are refused (positions are 32-bit).
+    static constexpr size_t kMaxInput = 0x7FFF0000;
+
+    Parser();
+
+    // ---- fields -------------------------------------------------------------------------
+    int32_t line = 1;
+    std::string opChars;
+    std::string identChars;
+    std::unordered_map<std::string, int32_t> opPriority;
+    std::unordered_map<std::string, bool> opRightAssoc;
+    std::unordered_map<std::string, bool> unops;
+    // The names that preprocessor conditions take as defined (those holding a non-null value).
+    std::unordered_set<std::string> preprocesorValues;
+    bool allowJSON = false;
+    bool allowTypes = false;
+    bool allowMetadata = false;
+    std::string input;
+    int32_t input_at = 0;
+    int32_t ch = 0;  // the read-ahead character; -1 when there is none
+    std::array<bool, 256> ops{};
+    std::array<bool, 256> idents{};
+    int32_t uid = 0;
+    std::string origin;
+    int32_t readPos = 0;
+    int32_t tokenMin = 0;
+    int32_t tokenMax = 0;
+    int32_t oldTokenMin = 0;
+    int32_t oldTokenMax = 0;
+    std::vector<PushedToken> tokens;  // the back is read first
+    std::vector<PreprocFrame> preprocStack;
+
+    // ---- frame ----------------------------------------------------------------------------
+    ExprPtr parseString(std::string_view s, std::string_view origin = "script");
+    void initParser(std::string_view origin);
+    [[noreturn]] void error(ErrorDef err, int32_t pmin, int32_t pmax);
+    [[noreturn]] void invalidChar(int32_t c);
+    [[noreturn]] void unexpected(const Token& tk);
+    void push(Token tk);
+    void ensure(TokenKind k);
+    void ensureToken(const Token& tk);
+    bool maybe(const Token& tk);
+    std::string getIdent();
+
+    // ---- lexer ----------------------------------------------------------------------------
+    Token token();
+    Token _token();
+    int32_t readChar();
+    std::optional<std::string> readChars(int32_t n);
+    std::string readString(int32_t q);
+    Token tokenComment(const std::string& op, int32_t c);
+
+    // ---- preprocessor ---------------------------------------------------------------------
+    Token preprocess(const std::string& name);
+    ExprPtr parsePreproCond();
+    bool evalPreproCond(const Expr& e);
+    bool preprocValue(const std::string& name) const;
+    void skipTokens();
+
+    // ---- expressions ----------------------------------------------------------------------
+    void parseFullExpr(ExprList& exprs);
+    static bool isBlock(const Expr* e);
+    ExprPtr parseExpr();
+    ExprPtr parseExprNext(ExprPtr e1);
+    ExprPtr parseObject(int32_t p1);
+    ExprPtr parseLambda(std::shared_ptr<FunctionArgs> args, int32_t pmin);
+    std::optional<ExprList> parseMetaArgs();
+    ExprPtr mapCompr(const std::string& tmp, const ExprPtr& e);
+
+    // ---- statements -----------------------------------------------------------------------
+    ExprPtr parseStructure(const std::string& id);
+    std::shared_ptr<FunctionArgs> parseFunctionArgs();
+    ParsedFunction parseFunctionDecl();
+    ExprList parseExprList(TokenKind etk);
+
+    // ---- types ----------------------------------------------------------------------------
+    CTypePtr parseType();
+    CTypePtr parseTypeNext(CTypePtr t);
+    std::vector<std::string> parsePath();
+
+    // ---- modules --------------------------------------------------------------------------
+    std::vector<ModuleDecl> parseModule(std::string_view content, std::string_view origin = "script");
+    ModuleDecl parseModuleDecl();
+    FieldDecl parseField();
+    MetaList parseMetadata();
+    void parseParams();
+
+private:
+    // A prefix operator waiting for its operand's chain.
+    struct Prefix {
+        std::string op;
+        int32_t start;
+    };
+    // One operand of a binary-operator chain and the operator that follows it.
+    struct ChainItem {
+        uint32_t prefixBegin = 0;
+        uint32_t prefixEnd = 0;
+        ExprPtr operand;
+        std::string op;
+    };
+    struct Chain {
+        std::vector<ChainItem> items;
+        std::vector<Prefix> prefixes;
+    };
+    // A node of the left spine of the tree being folded, with its operator's table entry.
+    struct SpineEntry {
+        Expr* node;
+        bool ternary;
+        bool rightAssoc;
+        std::optional<int32_t> prio;
+    };
+    struct OpInfo {
+        bool rightAssoc;
+        std::optional<int32_t> prio;
+    };
+    class NestingGuard;
+
+    template <class T>
+    std::shared_ptr<T> node(int32_t pmin, int32_t pmax);
+    template <class T>
+    std::shared_ptr<T> node(int32_t pmin);
+    template <class T>
+    std::shared_ptr<T> node();
+
+    void enterNesting();
+    [[noreturn]] void nestingTooDeep(int32_t pmin, int32_t pmax);
+    void leaveNesting() { --nesting_; }
+
+    Token lexNumber(int32_t c);
+    Token lexPoint();
+    Token lexExponent(double m, int32_t ce);
+    // A directive or comment was consumed: lex the token after it in place of a nested
+    // token() call, so that long runs of them take no stack.
+    bool resumeAfterSkip(Token& out);
+    std::optional<Token> preprocessStep(const std::string& name);
+    std::optional<Token> commentStep(const std::string& op, int32_t c);
+    void skipBranch();
+    bool evalCond(const Expr& e, int depth);
+
+    Chain& chainScratch();
+    ExprPtr runChain(ExprPtr first);
+    ExprPtr parseOperand(Token tk, bool& terminal);
+    ExprPtr foldChain(Chain& c);
+    OpInfo opInfo(const std::string& op) const;
+    static bool sinks(const OpInfo& a, const SpineEntry& n);
+    void pushSpine(Expr* n, const OpInfo& info);
+    void absorbSpine(Expr* x);
+    size_t findInsertion(const OpInfo& a) const;
+    void insertBinop(ExprPtr& root, const std::string& op, ExprPtr x);
+    void applyPrefix(ExprPtr& root, const Prefix& p);
+
+    ExprPtr parseIf(int32_t p1);
+    ExprPtr parseVar(int32_t p1);
+    ExprPtr parseFunction(int32_t p1);
+    ExprPtr parseNew(int32_t p1);
+    ExprPtr parseTry(int32_t p1);
+    ExprPtr parseSwitch(int32_t p1);
+    ExprPtr parseCaseBody();
+    CTypePtr parseFunctionType();
+    CTypePtr parseAnonType();
+    CTypePtr arrowTail(std::vector<CTypePtr> args);
+
+    std::shared_ptr<const std::string> originPtr_;
+    int nesting_ = 0;
+    uint64_t nextFrameId_ = 0;
+    std::vector<std::unique_ptr<Chain>> chains_;  // one per nesting level, reused
+    std::vector<SpineEntry> spine_;
+    std::vector<size_t> segments_;  // start index of each run of the spine with a uniform order
+    size_t staleFrom_ = 0;          // spine nodes from here on were made outside this chain
+};
+
+}  // namespace script

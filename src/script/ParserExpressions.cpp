@@ -1,0 +1,568 @@
+// Statements and expressions: operands, postfix continuations, operator chains, object and
+// array literals, comprehensions, arrow functions and metadata.
+//
+// The grammar is recursive descent in which a binary operator parses the whole rest of the
+// expression as its right operand and then rotates the tree into shape: the new operator sinks
+// down the left spine of the right operand while it binds at least as tightly as the node it
+// meets (never for right-associative operators), and a prefix operator wraps the leftmost
+// operand of everything that follows it. Done literally, that costs stack and time in
+// proportion to the length of the chain at every operator. Here a chain is read in a loop and
+// folded from the right with the left spine kept in a vector; the trees, positions and line
+// numbers are the ones the rotations give.
+
+#include "script/Parser.h"
+#include "script/ParserNodes.h"
+
+namespace script {
+
+namespace {
+
+bool isSpineKind(const Expr* e) { return e && (e->kind == ExprKind::EBinop || e->kind == ExprKind::ETernary); }
+
+ExprPtr& leftSlot(Expr* n) {
+    return n->kind == ExprKind::EBinop ? n->as<EBinop>().e1 : n->as<ETernary>().cond;
+}
+
+// Priority order with absent entries: two present ones compare as numbers, two absent ones
+// count as equal, and an absent one never compares with a present one.
+bool lessOrEqual(const std::optional<int32_t>& a, const std::optional<int32_t>& b) {
+    if (a && b) return *a <= *b;
+    return !a && !b;
+}
+
+int32_t wrapNegate(int32_t v) { return static_cast<int32_t>(0u - static_cast<uint32_t>(v)); }
+
+}  // namespace
+
+// ---- statements ---------------------------------------------------------------------------
+
+void Parser::parseFullExpr(ExprList& exprs) {
+    ExprPtr e = parseExpr();
+    exprs.push_back(e);
+    Token tk = token();
+    while (tk.is(TokenKind::TComma) && e->kind == ExprKind::EVar) {
+        e = parseStructure("var");
+        exprs.push_back(e);
+        tk = token();
+    }
+    if (!tk.is(TokenKind::TSemicolon) && !tk.is(TokenKind::TEof)) {
+        if (isBlock(e.get())) push(std::move(tk));
+        else unexpected(tk);
+    }
+}
+
+bool Parser::isBlock(const Expr* e) {
+    while (e) {
+        switch (e->kind) {
+        case ExprKind::EBlock:
+        case ExprKind::EObject:
+        case ExprKind::ESwitch: return true;
+        case ExprKind::EFunction: e = e->as<EFunction>().body.get(); continue;
+        case ExprKind::EVar: {
+            const auto& v = e->as<EVar>();
+            if (v.init) {
+                e = v.init.get();
+                continue;
+            }
+            return v.type && v.type->kind == CTypeKind::CTAnon;
+        }
+        case ExprKind::EIf: {
+            const auto& i = e->as<EIf>();
+            e = i.e2 ? i.e2.get() : i.e1.get();
+            continue;
+        }
+        case ExprKind::EBinop: e = e->as<EBinop>().e2.get(); continue;
+        case ExprKind::EUnop: {
+            const auto& u = e->as<EUnop>();
+            if (u.prefix) return false;
+            e = u.e.get();
+            continue;
+        }
+        case ExprKind::EWhile: e = e->as<EWhile>().body.get(); continue;
+        case ExprKind::EDoWhile: e = e->as<EDoWhile>().body.get(); continue;
+        case ExprKind::EFor: e = e->as<EFor>().body.get(); continue;
+        case ExprKind::EReturn: e = e->as<EReturn>().e.get(); continue;
+        case ExprKind::ETry: e = e->as<ETry>().ecatch.get(); continue;
+        case ExprKind::EMeta: e = e->as<EMeta>().e.get(); continue;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+// ---- expressions --------------------------------------------------------------------------
+
+ExprPtr Parser::parseExpr() {
+    NestingGuard guard(*this);
+    return runChain(nullptr);
+}
+
+ExprPtr Parser::parseExprNext(ExprPtr e1) {
+    NestingGuard guard(*this);
+    return runChain(std::move(e1));
+}
+
+Parser::Chain& Parser::chainScratch() {
+    auto level = static_cast<size_t>(nesting_);
+    while (chains_.size() <= level) chains_.push_back(std::make_unique<Chain>());
+    Chain& c = *chains_[level];
+    c.items.clear();
+    c.prefixes.clear();
+    return c;
+}
+
+ExprPtr Parser::runChain(ExprPtr first) {
+    Chain& c = chainScratch();
+    for (;;) {
+        ChainItem item;
+        item.prefixBegin = item.prefixEnd = static_cast<uint32_t>(c.prefixes.size());
+        ExprPtr o;
+        bool terminal = false;  // made without the postfix continuation (block, metadata, arrow function)
+        if (first) {
+            o = std::move(first);
+        } else {
+            Token tk = token();
+            while (tk.is(TokenKind::TOp)) {
+                if (!unops.count(tk.s)) unexpected(tk);
+                // Each prefix operator nests its operand one level deeper.
+                if (nesting_ + static_cast<int>(c.prefixes.size() - item.prefixBegin) >= kMaxNesting)
+                    nestingTooDeep(tokenMin, tokenMax);
+                c.prefixes.push_back(Prefix{std::move(tk.s), tokenMin});
+                tk = token();
+            }
+            item.prefixEnd = static_cast<uint32_t>(c.prefixes.size());
+            o = parseOperand(std::move(tk), terminal);
+        }
+        bool chainEnds = terminal;
+        while (!chainEnds) {
+            Token tk = token();
+            switch (tk.kind) {
+            case TokenKind::TOp: {
+                auto u = unops.find(tk.s);
+                if (u != unops.end() && u->second) {
+                    // "++" or "--" after an operand; after a block it begins the next statement.
+                    if (isBlock(o.get()) || o->kind == ExprKind::EParent) {
+                        push(std::move(tk));
+                        chainEnds = true;
+                        break;
+                    }
+                    auto n = node<EUnop>(o->pmin);
+                    n->op = std::move(tk.s);
+                    n->prefix = false;
+                    n->e = std::move(o);
+                    o = std::move(n);
+                    break;
+                }
+                item.operand = std::move(o);
+                item.op = std::move(tk.s);
+                c.items.push_back(std::move(item));
+                goto nextOperand;
+            }
+            case TokenKind::TDot: {
+                std::string field = getIdent();
+                auto n = node<EField>(o->pmin);
+                n->e = std::move(o);
+                n->field = std::move(field);
+                o = std::move(n);
+                break;
+            }
+            case TokenKind::TPOpen: {
+                ExprList args = parseExprList(TokenKind::TPClose);
+                auto n = node<ECall>(o->pmin);
+                n->e = std::move(o);
+                n->args = std::move(args);
+                o = std::move(n);
+                break;
+            }
+            case TokenKind::TBkOpen: {
+                ExprPtr index = parseExpr();
+                ensure(TokenKind::TBkClose);
+                auto n = node<EArray>(o->pmin);
+                n->e = std::move(o);
+                n->index = std::move(index);
+                o = std::move(n);
+                break;
+            }
+            case TokenKind::TQuestion: {
+                ExprPtr e2 = parseExpr();
+                ensure(TokenKind::TDoubleDot);
+                ExprPtr e3 = parseExpr();
+                auto n = node<ETernary>(o->pmin, e3->pmax);
+                n->cond = std::move(o);
+                n->e1 = std::move(e2);
+                n->e2 = std::move(e3);
+                o = std::move(n);
+                chainEnds = true;
+                break;
+            }
+            default:
+                push(std::move(tk));
+                chainEnds = true;
+                break;
+            }
+        }
+        item.operand = std::move(o);
+        c.items.push_back(std::move(item));
+        return foldChain(c);
+    nextOperand:;
+    }
+}
+
+ExprPtr Parser::parseOperand(Token tk, bool& terminal) {
+    int32_t p1 = tokenMin;
+    switch (tk.kind) {
+    case TokenKind::TId: {
+        if (ExprPtr e = parseStructure(tk.s)) return e;
+        auto n = node<EIdent>();
+        n->name = std::move(tk.s);
+        return n;
+    }
+    case TokenKind::TConst: {
+        auto n = node<EConst>();
+        n->c = std::move(tk.c);
+        return n;
+    }
+    case TokenKind::TPOpen: {
+        ExprPtr e = parseExpr();
+        Token t = token();
+        if (t.is(TokenKind::TPClose)) {
+            auto n = node<EParent>(p1, tokenMax);
+            n->e = std::move(e);
+            return n;
+        }
+        if (t.is(TokenKind::TDoubleDot)) {
+            CTypePtr type = parseType();
+            Token t2 = token();
+            if (t2.is(TokenKind::TPClose)) {
+                auto n = node<ECheckType>(p1, tokenMax);
+                n->e = std::move(e);
+                n->t = std::move(type);
+                return n;
+            }
+            if (t2.is(TokenKind::TComma) && e->kind == ExprKind::EIdent) {
+                auto args = std::make_shared<FunctionArgs>();
+                args->push_back(FunctionArg{e->as<EIdent>().name, false, std::move(type), nullptr});
+                terminal = true;
+                return parseLambda(std::move(args), e->pmin);
+            }
+            unexpected(t2);
+        }
+        if (t.is(TokenKind::TComma) && e->kind == ExprKind::EIdent) {
+            auto args = std::make_shared<FunctionArgs>();
+            args->push_back(FunctionArg{e->as<EIdent>().name, false, nullptr, nullptr});
+            terminal = true;
+            return parseLambda(std::move(args), e->pmin);
+        }
+        unexpected(t);
+    }
+    case TokenKind::TBrOpen: {
+        Token t = token();
+        if (t.is(TokenKind::TBrClose)) return node<EObject>(p1);
+        bool key = t.is(TokenKind::TId) ||
+                   (allowJSON && t.is(TokenKind::TConst) && t.c.kind == ConstKind::CString);
+        if (key) {
+            Token next = token();
+            bool colon = next.is(TokenKind::TDoubleDot);
+            push(std::move(next));
+            push(std::move(t));
+            if (colon) return parseObject(p1);
+        } else {
+            push(std::move(t));
+        }
+        ExprList exprs;
+        for (;;) {
+            parseFullExpr(exprs);
+            Token end = token();
+            if (end.is(TokenKind::TBrClose)) break;
+            push(std::move(end));
+        }
+        auto b = node<EBlock>(p1);
+        b->exprs = std::move(exprs);
+        terminal = true;
+        return b;
+    }
+    case TokenKind::TBkOpen: {
+        ExprList elems;
+        Token t = token();
+        while (!t.is(TokenKind::TBkClose)) {
+            push(std::move(t));
+            elems.push_back(parseExpr());
+            t = token();
+            if (t.is(TokenKind::TComma)) t = token();
+        }
+        if (elems.size() == 1 &&
+            (elems[0]->kind == ExprKind::EFor || elems[0]->kind == ExprKind::EWhile ||
+             elems[0]->kind == ExprKind::EDoWhile)) {
+            std::string tmp = "__a_" + std::to_string(uid);
+            uid = static_cast<int32_t>(static_cast<uint32_t>(uid) + 1);
+            auto decl = node<EArrayDecl>(p1);
+            auto var = node<EVar>(p1);
+            var->name = tmp;
+            var->init = std::move(decl);
+            ExprPtr loop = mapCompr(tmp, elems[0]);
+            auto result = node<EIdent>(p1);
+            result->name = tmp;
+            auto b = node<EBlock>(p1);
+            b->exprs = {std::move(var), std::move(loop), std::move(result)};
+            return b;
+        }
+        auto n = node<EArrayDecl>(p1);
+        n->elems = std::move(elems);
+        return n;
+    }
+    case TokenKind::TMeta: {
+        if (!allowMetadata) unexpected(tk);
+        std::optional<ExprList> args = parseMetaArgs();
+        ExprPtr e = parseExpr();
+        auto n = node<EMeta>(p1);
+        n->name = std::move(tk.s);
+        n->args = std::move(args);
+        n->e = std::move(e);
+        terminal = true;
+        return n;
+    }
+    default: unexpected(tk);
+    }
+}
+
+// ---- operator chains ----------------------------------------------------------------------
+
+Parser::OpInfo Parser::opInfo(const std::string& op) const {
+    OpInfo info{opRightAssoc.count(op) > 0, std::nullopt};
+    auto p = opPriority.find(op);
+    if (p != opPriority.end()) info.prio = p->second;
+    return info;
+}
+
+bool Parser::sinks(const OpInfo& a, const SpineEntry& n) {
+    return !a.rightAssoc && (n.ternary || lessOrEqual(a.prio, n.prio));
+}
+
+void Parser::pushSpine(Expr* n, const OpInfo& info) {
+    SpineEntry entry{n, n->kind == ExprKind::ETernary, info.rightAssoc, info.prio};
+    if (spine_.empty()) {
+        segments_.assign(1, 0);
+    } else if (entry.ternary || !sinks(info, spine_.back())) {
+        // Out of the order that insertions keep: the spine's sink test is a prefix test only
+        // within a run, so a new run starts here.
+        segments_.push_back(spine_.size());
+    }
+    spine_.push_back(entry);
+}
+
+void Parser::absorbSpine(Expr* x) {
+    for (Expr* n = x; isSpineKind(n); n = leftSlot(n).get())
+        pushSpine(n, n->kind == ExprKind::EBinop ? opInfo(n->as<EBinop>().op) : OpInfo{false, std::nullopt});
+}
+
+size_t Parser::findInsertion(const OpInfo& a) const {
+    if (a.rightAssoc) return 0;
+    size_t n = spine_.size();
+    for (size_t s = 0; s < segments_.size(); ++s) {
+        size_t begin = segments_[s];
+        size_t end = s + 1 < segments_.size() ? segments_[s + 1] : n;
+        if (sinks(a, spine_[end - 1])) continue;
+        size_t i = end - 1;
+        while (i > begin && !sinks(a, spine_[i - 1])) --i;
+        return i;
+    }
+    return n;
+}
+
+void Parser::insertBinop(ExprPtr& root, const std::string& op, ExprPtr x) {
+    OpInfo a = opInfo(op);
+    size_t n = spine_.size();
+    size_t i = findInsertion(a);
+    // Nodes below the insertion point become the new operator's right operand, unchanged;
+    // nodes above it are the ones the rotation rebuilds: they take the current line.
+    int32_t leafPmin = (n == 0 ? root : leftSlot(spine_[n - 1].node))->pmin;
+    for (size_t j = i; j < n; ++j) spine_[j].node->pmin = leafPmin;
+    for (size_t j = staleFrom_; j < i && j < n; ++j) spine_[j].node->line = line;
+    ExprPtr& slot = i == 0 ? root : leftSlot(spine_[i - 1].node);
+    ExprPtr right = std::move(slot);
+    auto b = node<EBinop>(x->pmin, right->pmax);
+    b->op = op;
+    b->e1 = std::move(x);
+    b->e2 = std::move(right);
+    Expr* inserted = b.get();
+    slot = std::move(b);
+    spine_.resize(i);
+    while (!segments_.empty() && segments_.back() >= i) segments_.pop_back();
+    pushSpine(inserted, a);
+    staleFrom_ = spine_.size();
+    absorbSpine(leftSlot(inserted).get());
+}
+
+void Parser::applyPrefix(ExprPtr& root, const Prefix& p) {
+    if (spine_.empty() && root->kind == ExprKind::EConst && p.op == "-") {
+        const Const& c = root->as<EConst>().c;
+        if (c.kind == ConstKind::CInt || c.kind == ConstKind::CFloat) {
+            auto n = node<EConst>(p.start, root->pmax);
+            n->c = c.kind == ConstKind::CInt ? Const::ofInt(wrapNegate(c.i)) : Const::ofFloat(-c.f);
+            root = std::move(n);
+            return;
+        }
+    }
+    ExprPtr& leaf = spine_.empty() ? root : leftSlot(spine_.back().node);
+    auto u = node<EUnop>(leaf->pmin, leaf->pmax);
+    u->op = p.op;
+    u->prefix = true;
+    u->e = std::move(leaf);
+    leaf = std::move(u);
+    for (size_t j = staleFrom_; j < spine_.size(); ++j) spine_[j].node->line = line;
+    staleFrom_ = spine_.size();
+}
+
+ExprPtr Parser::foldChain(Chain& c) {
+    spine_.clear();
+    segments_.clear();
+    staleFrom_ = 0;
+    ExprPtr root;
+    for (size_t k = c.items.size(); k-- > 0;) {
+        ChainItem& item = c.items[k];
+        if (!root) {
+            root = std::move(item.operand);
+            absorbSpine(root.get());
+        } else {
+            insertBinop(root, item.op, std::move(item.operand));
+        }
+        for (uint32_t p = item.prefixEnd; p-- > item.prefixBegin;) applyPrefix(root, c.prefixes[p]);
+    }
+    if (!spine_.empty()) {
+        int32_t leafPmin = leftSlot(spine_.back().node)->pmin;
+        for (auto& entry : spine_) entry.node->pmin = leafPmin;
+    }
+    spine_.clear();
+    segments_.clear();
+    c.items.clear();
+    c.prefixes.clear();
+    return root;
+}
+
+// ---- literals and helpers -----------------------------------------------------------------
+
+ExprPtr Parser::parseObject(int32_t p1) {
+    std::vector<ObjectField> fields;
+    for (;;) {
+        Token tk = token();
+        std::string key;
+        if (tk.is(TokenKind::TId)) {
+            key = std::move(tk.s);
+        } else if (tk.is(TokenKind::TConst)) {
+            if (!allowJSON || tk.c.kind != ConstKind::CString) unexpected(tk);
+            key = std::move(tk.c.s);
+        } else if (tk.is(TokenKind::TBrClose)) {
+            break;
+        } else {
+            unexpected(tk);
+        }
+        ensure(TokenKind::TDoubleDot);
+        ExprPtr value = parseExpr();
+        fields.push_back(ObjectField{std::move(key), std::move(value)});
+        tk = token();
+        if (tk.is(TokenKind::TBrClose)) break;
+        if (!tk.is(TokenKind::TComma)) unexpected(tk);
+    }
+    auto o = node<EObject>(p1);
+    o->fields = std::move(fields);
+    return parseExprNext(std::move(o));
+}
+
+ExprPtr Parser::parseLambda(std::shared_ptr<FunctionArgs> args, int32_t pmin) {
+    for (;;) {
+        std::string name = getIdent();
+        CTypePtr t;
+        if (maybe(Token(TokenKind::TDoubleDot))) t = parseType();
+        args->push_back(FunctionArg{std::move(name), false, std::move(t), nullptr});
+        Token tk = token();
+        if (tk.is(TokenKind::TComma)) continue;
+        if (tk.is(TokenKind::TPClose)) break;
+        unexpected(tk);
+    }
+    ensureToken(Token::op("->"));
+    ExprPtr body = parseExpr();
+    auto ret = node<EReturn>(pmin);
+    ret->e = std::move(body);
+    auto f = node<EFunction>(pmin);
+    f->args = std::move(args);
+    f->body = std::move(ret);
+    return f;
+}
+
+std::optional<ExprList> Parser::parseMetaArgs() {
+    Token tk = token();
+    if (!tk.is(TokenKind::TPOpen)) {
+        push(std::move(tk));
+        return std::nullopt;
+    }
+    ExprList args;
+    tk = token();
+    if (tk.is(TokenKind::TPClose)) return args;
+    push(std::move(tk));
+    for (;;) {
+        args.push_back(parseExpr());
+        tk = token();
+        if (tk.is(TokenKind::TPClose)) break;
+        if (!tk.is(TokenKind::TComma)) unexpected(tk);
+    }
+    return args;
+}
+
+ExprPtr Parser::mapCompr(const std::string& tmp, const ExprPtr& e) {
+    switch (e->kind) {
+    case ExprKind::EFor: {
+        const auto& f = e->as<EFor>();
+        auto n = node<EFor>(e->pmin, e->pmax);
+        n->v = f.v;
+        n->it = f.it;
+        n->body = mapCompr(tmp, f.body);
+        return n;
+    }
+    case ExprKind::EWhile: {
+        const auto& w = e->as<EWhile>();
+        auto n = node<EWhile>(e->pmin, e->pmax);
+        n->cond = w.cond;
+        n->body = mapCompr(tmp, w.body);
+        return n;
+    }
+    case ExprKind::EDoWhile: {
+        const auto& w = e->as<EDoWhile>();
+        auto n = node<EDoWhile>(e->pmin, e->pmax);
+        n->cond = w.cond;
+        n->body = mapCompr(tmp, w.body);
+        return n;
+    }
+    case ExprKind::EIf: {
+        const auto& i = e->as<EIf>();
+        if (i.e2) break;
+        auto n = node<EIf>(e->pmin, e->pmax);
+        n->cond = i.cond;
+        n->e1 = mapCompr(tmp, i.e1);
+        return n;
+    }
+    case ExprKind::EBlock: {
+        const auto& b = e->as<EBlock>();
+        if (b.exprs.size() != 1) break;
+        auto n = node<EBlock>(e->pmin, e->pmax);
+        n->exprs.push_back(mapCompr(tmp, b.exprs[0]));
+        return n;
+    }
+    case ExprKind::EParent: {
+        auto n = node<EParent>(e->pmin, e->pmax);
+        n->e = mapCompr(tmp, e->as<EParent>().e);
+        return n;
+    }
+    default: break;
+    }
+    auto id = node<EIdent>(e->pmin, e->pmax);
+    id->name = tmp;
+    auto field = node<EField>(e->pmin, e->pmax);
+    field->e = std::move(id);
+    field->field = "push";
+    auto call = node<ECall>(e->pmin, e->pmax);
+    call->e = std::move(field);
+    call->args.push_back(e);
+    return call;
+}
+
+}  // namespace script

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/Error.h"
+#include "script/Expr.h"
+
+namespace script {
+
+// Turns expression trees and types back into script text with a fixed layout of its own, and
+// formats script errors. Works with an explicit stack, so trees of any depth print.
+class Printer {
+public:
+    std::string buf;   // the text being built by the current top-level call
+    std::string tabs;  // one tab per enclosing non-empty block or object literal
+
+    std::string exprToString(const Expr* e);
+    std::string exprToString(const ExprPtr& e) { return exprToString(e.get()); }
+    std::string typeToString(const CType* t);
+    std::string typeToString(const CTypePtr& t) { return typeToString(t.get()); }
+
+    static std::string toString(const Expr* e);
+    static std::string toString(const ExprPtr& e) { return toString(e.get()); }
+    static std::string errorToString(const Error& e);
+
+    // Append to the text of the current top-level call.
+    void expr(const Expr* e);
+    void type(const CType* t);
+    void addType(const CType* t);
+    void add(std::string_view text) { buf += text; }
+
+private:
+    struct Task {
+        enum Kind : uint8_t { Expr, Type, OptType, Text, Tabs, TabIn, TabOut };
+        Kind kind;
+        const void* p = nullptr;
+        std::string_view text;
+    };
+    class Seq;
+
+    void run(size_t base);
+    void printExpr(const script::Expr& e, Seq& out);
+    void printType(const CType& t, Seq& out);
+
+    std::vector<Task> stack_;
+};
+
+}  // namespace script
