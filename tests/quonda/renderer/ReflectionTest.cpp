@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,59 @@ TEST_F(Reflection, SharedPresetsByName) {
     Dynamic preset = rt::callMethod(cm, "RED_TO_GRAY", {});
     rt::writeMember(cm, "red_to_gray", Dynamic(), true);
     EXPECT_NE(rt::callMethod(cm, "RED_TO_GRAY", {}).asObject(), preset.asObject());
+}
+
+// The members each class declares itself, in declaration order, as scripts name them.
+TEST_F(Reflection, BindingNames) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> expected = {
+        {"Point",
+         {"x", "y", "z", "w", "set", "copy", "equals", "equalsFuzzy", "hashCode", "toString", "clone",
+          "crossProduct", "lengthSquared", "length", "normalize", "negate", "scaleBy", "muleq", "addeq", "subeq",
+          "rsubeq", "mul", "add", "sub", "distance", "distanceSq", "dot", "dotv", "reflect", "interp"}},
+        {"Quaternion",
+         {"w", "x", "y", "z", "set", "copy", "toBasis", "getMatrix", "getInverseMatrix", "transform", "invTransform",
+          "getDir", "mult", "setEuler", "getEuler", "equalsFuzzy", "toString", "DELTA", "interp"}},
+        {"Color",
+         {"r", "g", "b", "a", "set", "copy", "clone", "toInt", "setInt", "mult", "mul", "luminance", "equals",
+          "toString", "fromInt", "interp", "WHITE", "BLACK", "GRAY", "LIGHT_GRAY", "DARK_GRAY", "RED", "YELLOW",
+          "GREEN", "CYAN", "BLUE", "MAGENTA", "TRANSPARENT"}},
+        {"Mat4base",
+         {"matrix", "set", "get", "_set", "_get", "setAr", "identity", "isIdentity", "copy", "equals", "multiplyThis",
+          "toString", "IDENTITY_MATRIX", "LENGTH", "createIdentity", "setMatrix", "readMatrix", "writeMatrix",
+          "matrixEquals", "multiplyCopy"}},
+        {"Mat4",
+         {"clone", "load", "append", "appendArray", "prepend", "prependArray", "mult", "mul", "rotate", "invRotate",
+          "swap", "transpose", "getDeterminant", "invert", "setPerspective", "setTranslate", "translate", "setScale",
+          "getPerspective", "perspective"}},
+        {"ColorMatrix",
+         {"clone", "mult", "concat", "setColor", "mulColor", "mulAlpha", "transform", "adjustColor",
+          "adjustBrightness", "adjustContrast", "adjustSaturation", "adjustHue", "clamp", "DELTA_INDEX",
+          "red_to_alpha", "RED_TO_ALPHA", "red_to_gray", "RED_TO_GRAY"}},
+        {"Basis",
+         {"v", "w", "identity", "copy", "pan", "tilt", "roll", "normalize", "getMatrix", "getInverseMatrix",
+          "transform", "inverseTransform", "getU", "getV", "getW", "getDir", "lookTo", "tmp", "p1", "p2"}},
+        {"BlendMode",
+         {"src_factor", "dst_factor", "src_alpha", "dst_alpha", "op", "alpha_op", "toString", "NONE", "ALPHA",
+          "PREMULTIPLIED_ALPHA", "ADD", "MULTIPLY", "SCREEN", "INVERT", "INV_ALPHA", "MAX", "MIN", "parse"}},
+    };
+    for (const auto& [cls, members] : expected) {
+        std::vector<std::string> actual;
+        for (const rt::MemberInfo* m : info(cls)->ownMembers()) actual.push_back(m->name);
+        EXPECT_EQ(actual, members) << cls;
+    }
+
+    // The camera's position and lens are properties whose writes by accessor go through
+    // set_x and the like; their get_ accessors come after the listed methods.
+    std::vector<std::string> camera;
+    for (const rt::MemberInfo* m : info("Camera")->ownMembers()) camera.push_back(m->name);
+    const std::vector<std::string> listed = {
+        "reset", "copy", "set_x", "set_y", "set_z", "updateRotation", "set_fov", "set_aspect", "set_zNear",
+        "set_zFar", "unprojectX", "unprojectY", "updateProjection", "updateView", "updateInverse", "copyView",
+        "copyInverseView", "transformView", "getProjection", "getTransform", "getInverse", "setPos",
+        "moveAbsolute", "moveRelative", "getRelative", "lookTo", "getLookTo"};
+    EXPECT_EQ(std::vector<std::string>(camera.begin(), camera.begin() + listed.size()), listed);
+    for (const char* n : {"PROJECTION", "VIEW", "INVERSE", "ALL", "PROJ", "MOVE", "ROT", "p"})
+        EXPECT_NE(std::find(camera.begin(), camera.end(), n), camera.end()) << n;
 }
 
 TEST_F(Reflection, EveryClassIsRegisteredOnce) {
