@@ -10,10 +10,14 @@ AnonObj::AnonObj(std::initializer_list<std::pair<std::string_view, Dynamic>> fie
     for (const auto& f : fields) set(f.first, f.second);
 }
 
-const AnonObj::Field* AnonObj::find(std::string_view name) const {
-    for (const Field& f : fields_)
+AnonObj::Field* AnonObj::find(std::string_view name) {
+    for (Field& f : fields_)
         if (f.first.view() == name) return &f;
     return nullptr;
+}
+
+const AnonObj::Field* AnonObj::find(std::string_view name) const {
+    return const_cast<AnonObj*>(this)->find(name);
 }
 
 Dynamic AnonObj::get(std::string_view name) const {
@@ -22,8 +26,8 @@ Dynamic AnonObj::get(std::string_view name) const {
 }
 
 void AnonObj::set(std::string_view name, Dynamic value) {
-    if (const Field* f = find(name)) {
-        const_cast<Field*>(f)->second = std::move(value);
+    if (Field* f = find(name)) {
+        f->second = std::move(value);
         return;
     }
     fields_.emplace_back(String(name), std::move(value));
@@ -61,7 +65,7 @@ String AnonObj::scriptText() const {
 }
 
 void AnonObj::traverse(Tracer& t) {
-    for (const Field& f : fields_) t(f.second);
+    for (Field& f : fields_) t(f.second);
 }
 
 void AnonObj::clearReferences() {

@@ -33,6 +33,7 @@ public:
     void clearReferences() override;
 
 private:
+    Field* find(std::string_view name);
     const Field* find(std::string_view name) const;
     std::vector<Field> fields_;
 };

@@ -25,7 +25,7 @@ void ArrayObj::set(int32_t index, const Dynamic& value) {
 }
 
 void ArrayObj::traverse(Tracer& t) {
-    for (const Dynamic& v : items) t(v);
+    for (Dynamic& v : items) t(v);
 }
 
 void ArrayObj::clearReferences() {

@@ -186,7 +186,6 @@ private:
     static void addTrace(MemberInfo& m, Ptr ptr) {
         if constexpr (detail::holdsReference<F>) {
             m.trace = [ptr](RefObj* o, Tracer& t) { t(self(o)->*ptr); };
-            m.clear = [ptr](RefObj* o) { self(o)->*ptr = F(); };
         }
     }
 

@@ -39,9 +39,9 @@ struct MemberInfo {
     std::function<void(const Dynamic&)> staticSet;
     std::function<Dynamic(Args)> staticInvoke;
     Dynamic constant;
-    // Fields that hold references: reported to the collector and cleared by it.
+    // Fields that hold references: reported to the collector (which may also clear them
+    // through the same walk).
     std::function<void(RefObj*, Tracer&)> trace;
-    std::function<void(RefObj*)> clear;
 
     bool isStatic() const noexcept {
         return kind == MemberKind::StaticField || kind == MemberKind::StaticMethod;

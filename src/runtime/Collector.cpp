@@ -70,9 +70,22 @@ void Collector::traceReferences(RefObj* obj, Tracer& tracer) {
     obj->traverse(tracer);
 }
 
+namespace {
+
+// Nulls every reference an object reports as a mutable lvalue.
+class ClearTracer final : public Tracer {
+public:
+    ClearTracer() : Tracer(true) {}
+
+protected:
+    void visit(RefObj*) override {}
+};
+
+}  // namespace
+
 void Collector::clearReferences(RefObj* obj) {
-    if (const ClassInfo* ci = obj->classInfo())
-        for (const MemberInfo* m : ci->referenceFields()) m->clear(obj);
+    ClearTracer clear;
+    traceReferences(obj, clear);
     obj->clearReferences();
 }
 
@@ -122,6 +135,11 @@ struct CollectorAccess {
     }
     static int32_t& gcRefs(const RefObj* o) noexcept { return o->gcRefs_; }
     static uint32_t refs(const RefObj* o) noexcept { return o->refs_.load(std::memory_order_acquire); }
+    // Drops the collector's own hold without making the object a candidate again: it has
+    // just been examined.
+    static void releaseQuietly(const RefObj* o) noexcept {
+        if (o->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) o->destroy();
+    }
 };
 
 namespace {
@@ -208,8 +226,8 @@ size_t Collector::collect() {
     for (RefObj* n : nodes) A::clearFlags(n, RefObj::kInGraph | RefObj::kLive);
     nodes.clear();
     for (RefObj* g : garbage) clearReferences(g);
-    for (RefObj* g : garbage) g->release();
-    for (RefObj* r : roots) r->release();
+    for (RefObj* g : garbage) A::releaseQuietly(g);
+    for (RefObj* r : roots) A::releaseQuietly(r);
     int64_t freed = liveBefore - liveObjectCount();
     return freed > 0 ? static_cast<size_t>(freed) : 0;
 }

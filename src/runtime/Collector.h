@@ -12,6 +12,10 @@ class Tracer;
 // without reaching zero becomes a candidate; collect() examines everything reachable from
 // the candidates, subtracts the references found inside that graph, and frees the objects
 // that no outside reference reaches. Runs on the main thread, never while worker jobs run.
+//
+// Freeing a cycle first clears the references its objects report (reflected fields and the
+// mutable lvalues passed to the tracer in traverse), then lets the counts reach zero; so a
+// destructor may find those references already null and must not rely on them.
 class Collector {
 public:
     // One full pass; returns the number of objects freed.

@@ -44,7 +44,7 @@ String EnumValue::scriptText() const {
 }
 
 void EnumValue::traverse(Tracer& t) {
-    for (const Dynamic& p : params_) t(p);
+    for (Dynamic& p : params_) t(p);
 }
 
 void EnumValue::clearReferences() {

@@ -64,8 +64,8 @@ void nullObjectReferenceFromFunction() {
     nullObjectReference();
 }
 
-void traceRef(Tracer& t, RefObj* o) {
-    t(o);
+void traceValue(Tracer& t, Dynamic& v) {
+    t(v);
 }
 
 }  // namespace rt

@@ -14,7 +14,7 @@ struct MemberInfo;
 
 // Out-of-line helpers for the templates below (keeps Tracer and errors out of this header).
 [[noreturn]] void nullObjectReferenceFromFunction();
-void traceRef(Tracer& t, RefObj* o);
+void traceValue(Tracer& t, Dynamic& v);
 
 // A function value: a bound method, a native or static function, or a script closure (the
 // interpreter derives its own kind).
@@ -63,21 +63,23 @@ private:
 template <class C, class M>
 class NativeBoundMethod final : public Function {
 public:
-    NativeBoundMethod(C* obj, M method) noexcept : obj_(obj), method_(method) {}
+    NativeBoundMethod(C* obj, M method) noexcept : self_(static_cast<const RefObj*>(obj)), obj_(obj), method_(method) {}
     Dynamic call(Args args) override {
-        if (!obj_) nullObjectReferenceFromFunction();
-        return invokeMember(obj_.get(), method_, args);
+        Dynamic keep = self_;  // the call may drop the last other reference to this function
+        if (!keep.isObject()) nullObjectReferenceFromFunction();
+        return invokeMember(obj_, method_, args);
     }
     bool equals(const Function& other) const override {
         auto* o = dynamic_cast<const NativeBoundMethod*>(&other);
         return o && o->obj_ == obj_ && o->method_ == method_;
     }
     int arity() const override { return detail::arityOf<M>(); }
-    void traverse(Tracer& t) override { traceRef(t, obj_.get()); }
-    void clearReferences() override { obj_ = nullptr; }
+    void traverse(Tracer& t) override { traceValue(t, self_); }
+    void clearReferences() override { self_ = Dynamic(); }
 
 private:
-    Ref<C> obj_;
+    Dynamic self_;  // holds obj_
+    C* obj_;
     M method_;
 };
 

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "runtime/AnonObj.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Class.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Collector.h"
+#include "runtime/Function.h"
+#include "runtime/StringMap.h"
+#include "runtime/Tracer.h"
+
+using namespace rt;
+
+namespace quonda_test {
+
+// Holds references both in a reflected field and in a native container.
+class Node : public RefObj {
+    RT_CLASS(Node)
+public:
+    Ref<Node> other;                 // reflected
+    std::vector<Ref<Node>> children;  // native, reported by traverse
+    Dynamic hidden;                   // native and not reported: the collector cannot see it
+    void ping() {}
+    void traverse(Tracer& t) override {
+        for (auto& c : children) t(c);
+        RefObj::traverse(t);
+    }
+};
+
+void Node::reflect(ClassBuilder<Node>& c) {
+    c.name("com.brellwick.quonda.test.Node").field("other", &Node::other).method("ping", &Node::ping);
+}
+
+// A function value that captures variables, as a script closure does.
+class Closure : public Function {
+public:
+    explicit Closure(Dynamic captured) : captured(std::move(captured)) {}
+    Dynamic captured;
+    Dynamic call(Args) override { return captured; }
+    void traverse(Tracer& t) override { t(captured); }
+};
+
+}  // namespace quonda_test
+
+namespace {
+
+using quonda_test::Closure;
+using quonda_test::Node;
+
+class CollectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerClass<Node>();
+        Collector::collect();
+        baseline = Collector::liveObjectCount();
+    }
+    void TearDown() override {
+        Collector::collect();
+        EXPECT_EQ(Collector::liveObjectCount(), baseline);
+    }
+    int64_t live() const { return Collector::liveObjectCount() - baseline; }
+    int64_t baseline = 0;
+};
+
+TEST_F(CollectorTest, AcyclicObjectsDieByCounting) {
+    {
+        auto a = make<Node>();
+        a->other = make<Node>();
+        EXPECT_EQ(live(), 2);
+    }
+    EXPECT_EQ(live(), 0);
+}
+
+TEST_F(CollectorTest, CycleThroughAClosureAndAContainerIsReclaimed) {
+    {
+        auto array = makeArray();
+        auto closure = make<Closure>(Dynamic(array));
+        array->items.push_back(Dynamic(closure));
+        auto map = make<StringMap>();
+        map->set(String("f"), Dynamic(closure));
+        array->items.push_back(Dynamic(map));
+        EXPECT_EQ(live(), 3);
+    }
+    EXPECT_EQ(live(), 3);  // the cycle keeps itself alive
+    EXPECT_EQ(Collector::collect(), 3u);
+    EXPECT_EQ(live(), 0);
+}
+
+TEST_F(CollectorTest, CyclesThroughFieldsNativeContainersAndBoundMethodsAreReclaimed) {
+    {
+        auto a = make<Node>(), b = make<Node>(), c = make<Node>();
+        a->other = b;               // reflected field
+        b->children.push_back(c);   // native container
+        c->children.push_back(a);
+        auto anon = make<AnonObj>();
+        anon->set("listener", bindMethod(a, &Node::ping));  // a bound method holds a
+        a->children.push_back(Ref<Node>());                 // null entries are skipped
+        b->other = nullptr;
+        c->other = make<Node>();  // an acyclic tail hanging off the cycle
+        c->other->other = nullptr;
+        a->children.push_back(c);
+        anon->set("self", Dynamic(anon));
+        EXPECT_EQ(live(), 6);
+    }
+    EXPECT_GT(Collector::candidateCount(), 0u);
+    Collector::collect();
+    EXPECT_EQ(live(), 0);
+    EXPECT_EQ(Collector::candidateCount(), 0u);
+}
+
+TEST_F(CollectorTest, ObjectHeldFromNativeCodeSurvivesWithWhatItReaches) {
+    Ref<Node> held;
+    {
+        auto a = make<Node>(), b = make<Node>();
+        a->other = b;
+        b->other = a;
+        held = b;
+    }
+    Collector::collect();
+    EXPECT_EQ(live(), 2);
+    ASSERT_TRUE(held->other);
+    EXPECT_EQ(held->other->other, held);  // nothing was cleared
+    held = nullptr;
+    Collector::collect();
+    EXPECT_EQ(live(), 0);
+}
+
+TEST_F(CollectorTest, ReferenceHeldFromACycleMemberToALiveObjectIsKept) {
+    auto survivor = make<Node>();
+    {
+        auto a = make<Node>(), b = make<Node>();
+        a->other = b;
+        b->other = a;
+        a->children.push_back(survivor);
+    }
+    Collector::collect();
+    EXPECT_EQ(live(), 1);
+    EXPECT_EQ(survivor->refCount(), 1u);
+}
+
+TEST_F(CollectorTest, AnUnreportedReferenceOnlyLeaks) {
+    auto keep = make<Node>();
+    {
+        auto a = make<Node>(), b = make<Node>();
+        a->other = b;
+        b->other = a;
+        // keep holds a through a reference the walk cannot see: a looks held from outside.
+        keep->hidden = Dynamic(a);
+    }
+    Collector::collect();
+    EXPECT_EQ(live(), 3);
+    ASSERT_TRUE(keep->hidden.as<Node>());
+    EXPECT_TRUE(keep->hidden.as<Node>()->other);  // still whole
+    keep->hidden = Dynamic();
+    Collector::collect();
+    EXPECT_EQ(live(), 1);
+}
+
+TEST_F(CollectorTest, LargeChainOfCycles) {
+    {
+        std::vector<Ref<Node>> nodes;
+        for (int i = 0; i < 1000; ++i) nodes.push_back(make<Node>());
+        for (int i = 0; i < 1000; ++i) nodes[static_cast<size_t>(i)]->other = nodes[static_cast<size_t>((i + 1) % 1000)];
+    }
+    EXPECT_EQ(live(), 1000);
+    Collector::collect();
+    EXPECT_EQ(live(), 0);
+}
+
+TEST_F(CollectorTest, WorkerThreadsDroppingReferencesWhileCandidatesGather) {
+    auto shared = make<Node>();
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([shared] {
+            for (int i = 0; i < 2000; ++i) {
+                Ref<Node> copy = shared;   // count above one: dropping it makes a candidate
+                auto own = make<Node>();   // dies at once, leaving the candidate list again
+                Ref<Node> second = own;
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i) Collector::candidateCount();
+    for (auto& t : workers) t.join();
+    Collector::collect();
+    EXPECT_EQ(live(), 1);
+    EXPECT_EQ(shared->refCount(), 1u);
+}
+
+TEST_F(CollectorTest, CollectIfNeededWaitsForEnoughCandidates) {
+    auto a = make<Node>();
+    { Ref<Node> extra = a; }
+    EXPECT_EQ(Collector::collectIfNeeded(1000), 0u);
+    EXPECT_GE(Collector::candidateCount(), 1u);
+    Collector::collectIfNeeded(1);
+    EXPECT_EQ(Collector::candidateCount(), 0u);
+}
+
+TEST_F(CollectorTest, ConstructorThatDropsItsOwnReferenceSurvives) {
+    struct SelfRef : RefObj {
+        SelfRef() { Ref<SelfRef> me(this); }
+    };
+    auto s = make<SelfRef>();
+    EXPECT_EQ(s->refCount(), 1u);
+    EXPECT_EQ(live(), 1);
+}
+
+}  // namespace
