@@ -52,11 +52,13 @@ void Parser::skipTokens() {
     int32_t p = readPos;
     for (;;) {
         Token t = token();
-        if (t.is(TokenKind::TEof)) error(ErrorDef::invalidPreprocessor("Unclosed"), p, p);
+        // The frame test comes first: an #end that closes the skipped branch at the very end
+        // of the text is followed by TEof, and that #if is closed.
         if (k >= preprocStack.size() || preprocStack[k].id != frame) {
             push(std::move(t));
             return;
         }
+        if (t.is(TokenKind::TEof)) error(ErrorDef::invalidPreprocessor("Unclosed"), p, p);
     }
 }
 
