@@ -1,0 +1,49 @@
+// quonda-tool: developer commands over the engine's registries.
+
+#include <cstring>
+#include <iostream>
+
+#include "ApiPrinter.h"
+#include "game/Registration.h"
+#include "runtime/ClassRegistry.h"
+
+namespace {
+
+int runApi(int, char**) {
+    game::registerAllClasses();
+    tool::ApiPrinter(std::cout).print(rt::ClassRegistry::all());
+    return 0;
+}
+
+struct Command {
+    const char* name;
+    const char* help;
+    int (*run)(int argc, char** argv);  // argv[0] is the command's name
+};
+
+// One line per command.
+const Command kCommands[] = {
+    {"api", "print every registered class and its members", runApi},
+};
+
+int usage() {
+    std::cerr << "usage: quonda-tool <command> [arguments]\ncommands:\n";
+    for (const Command& c : kCommands) std::cerr << "  " << c.name << "  " << c.help << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        try {
+            return c.run(argc - 1, argv + 1);
+        } catch (const std::exception& e) {
+            std::cerr << "quonda-tool " << c.name << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
+    return usage();
+}
