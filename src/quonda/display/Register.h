@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quonda::display {
+
+// Registers the display module's script-visible classes. Safe to call more than once.
+void registerClasses();
+
+}  // namespace quonda::display

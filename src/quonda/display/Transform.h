@@ -1,0 +1,52 @@
+#pragma once
+
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace quonda::display {
+
+class Matrix2D;
+
+// The local placement of one display object as editable numbers. Every real change of
+// a number is reported through `invalidate`, so the owner can drop its cached matrices
+// at that moment instead of comparing values each frame.
+class Transform : public rt::RefObj {
+    RT_CLASS(Transform)
+public:
+    double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, center_x = 0, center_y = 0, skew = 0;
+    // A function value taking no arguments, or null; usually bound to the owner.
+    rt::Dynamic invalidate;
+
+    Transform();
+
+    double set_x(double v);
+    double set_y(double v);
+    double set_scaleX(double v);
+    double set_scaleY(double v);
+    double set_rotation(double v);
+    double set_center_x(double v);
+    double set_center_y(double v);
+    double set_skew(double v);
+
+    void identity();
+    bool isIdentity() const;
+    void copy(const Transform* t);
+    rt::Ref<Transform> clone() const;
+    void setScale(double s);
+    // Overwrites m (and returns it) or, without one, returns a new matrix.
+    rt::Ref<Matrix2D> buildMatrix(Matrix2D* m = nullptr) const;
+
+private:
+    double change(double& field, double v);
+    // Reflection reads the numbers through these; the by-name setters are the set_ methods.
+    double get_x() const { return x; }
+    double get_y() const { return y; }
+    double get_scaleX() const { return scaleX; }
+    double get_scaleY() const { return scaleY; }
+    double get_rotation() const { return rotation; }
+    double get_center_x() const { return center_x; }
+    double get_center_y() const { return center_y; }
+    double get_skew() const { return skew; }
+};
+
+}  // namespace quonda::display

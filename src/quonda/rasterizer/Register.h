@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quonda::rasterizer {
+
+// Registers the rasterizer module's script-visible classes. Safe to call more than once.
+void registerClasses();
+
+}  // namespace quonda::rasterizer
