@@ -24,8 +24,14 @@ constexpr std::array<std::string_view, kModuleDeclKindCount> kModuleDeclKindName
 
 // Nodes whose last owner goes away while a release is already running on this thread are
 // parked here and freed by the outermost release, one at a time, so that freeing a tree takes
-// constant stack whatever its depth.
-thread_local std::vector<ExprPtr>* tPending = nullptr;
+// constant stack whatever its depth. The list keeps its capacity between trees.
+thread_local std::vector<ExprPtr> tPending;
+thread_local bool tDraining = false;
+
+bool isLeaf(const Expr& e) {
+    return e.kind == ExprKind::EConst || e.kind == ExprKind::EIdent || e.kind == ExprKind::EBreak ||
+           e.kind == ExprKind::EContinue;
+}
 
 }  // namespace
 
@@ -38,19 +44,22 @@ std::string_view fieldKindName(FieldKind::Tag k) { return k == FieldKind::Tag::K
 
 void releaseChild(ExprPtr& child) noexcept {
     if (!child) return;
-    if (tPending) {
-        tPending->push_back(std::move(child));
+    if (isLeaf(*child)) {  // frees no further node
+        child.reset();
         return;
     }
-    std::vector<ExprPtr> pending;
-    tPending = &pending;
-    pending.push_back(std::move(child));
-    while (!pending.empty()) {
-        ExprPtr next = std::move(pending.back());
-        pending.pop_back();
-        next.reset();  // may park this node's children in `pending`
+    if (tDraining) {
+        tPending.push_back(std::move(child));
+        return;
     }
-    tPending = nullptr;
+    tDraining = true;
+    tPending.push_back(std::move(child));
+    while (!tPending.empty()) {
+        ExprPtr next = std::move(tPending.back());
+        tPending.pop_back();
+        next.reset();  // may park this node's children in tPending
+    }
+    tDraining = false;
 }
 
 Const Const::ofInt(int32_t v) {

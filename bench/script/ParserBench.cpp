@@ -1,0 +1,98 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "script/Parser.h"
+#include "script/Printer.h"
+
+namespace {
+
+// About 1 MB of script in the shape of the game's data scripts: functions, loops, objects,
+// calls, strings, comments and a conditional section.
+const std::string& generatedScript() {
+    static const std::string text = [] {
+        std::string s;
+        for (int i = 0; s.size() < (1u << 20); ++i) {
+            std::string n = std::to_string(i);
+            s += "// block " + n + "\n";
+            s += "function spawn" + n + "(area, x, y) {\n";
+            s += "    var item = { id: \"ore_" + n + "\", count: " + n + " % 7 + 1, weight: 0.25 * " + n + " };\n";
+            s += "    for (k in 0...item.count) area.addItem(item.id, x + k * 2, y - 1);\n";
+            s += "    if (area.flags[\"night\"] && x > 0x10) { trace('dark ' + x); } else area.light += 1;\n";
+            s += "    #if debug\n    trace(item);\n    #end\n";
+            s += "    var list = [for (j in 0...4) j * j + " + n + "];\n";
+            s += "    return item.weight > 1.5 ? list.length : -list[0]; /* done */\n";
+            s += "}\n";
+        }
+        return s;
+    }();
+    return text;
+}
+
+std::string flatExpression(int terms, const char* op) {
+    std::string s = "t0";
+    for (int i = 1; i < terms; ++i) s += std::string(" ") + op + " t" + std::to_string(i);
+    return s;
+}
+
+void BM_LexScript1MB(benchmark::State& state) {
+    const std::string& text = generatedScript();
+    script::Parser p;
+    for (auto _ : state) {
+        p.initParser("bench");
+        p.input = text;
+        p.input_at = 0;
+        size_t n = 0;
+        while (!p.token().is(script::TokenKind::TEof)) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LexScript1MB)->Unit(benchmark::kMillisecond);
+
+// Parsing only: the previous tree is freed outside the timed part.
+void BM_ParseScript1MB(benchmark::State& state) {
+    const std::string& text = generatedScript();
+    script::Parser p;
+    script::ExprPtr tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+        p.line = 1;
+        tree = p.parseString(text, "bench");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseScript1MB)->Unit(benchmark::kMillisecond);
+
+// Parsing and freeing the tree, as a script's whole life in the parser's hands.
+void BM_ParseAndFreeScript1MB(benchmark::State& state) {
+    const std::string& text = generatedScript();
+    script::Parser p;
+    for (auto _ : state) {
+        p.line = 1;
+        benchmark::DoNotOptimize(p.parseString(text, "bench"));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseAndFreeScript1MB)->Unit(benchmark::kMillisecond);
+
+void BM_PrintScript1MB(benchmark::State& state) {
+    script::ExprPtr tree = script::Parser().parseString(generatedScript());
+    for (auto _ : state) benchmark::DoNotOptimize(script::Printer::toString(tree));
+}
+BENCHMARK(BM_PrintScript1MB)->Unit(benchmark::kMillisecond);
+
+// A flat chain: every operator rotates through the whole left spine in the naive scheme.
+void BM_FlatExpression(benchmark::State& state, const char* op) {
+    std::string text = flatExpression(static_cast<int>(state.range(0)), op);
+    script::Parser p;
+    for (auto _ : state) benchmark::DoNotOptimize(p.parseString(text));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK_CAPTURE(BM_FlatExpression, plus, "+")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlatExpression, assign, "=")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlatExpression, mixed, "* -")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
