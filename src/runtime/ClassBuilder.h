@@ -204,12 +204,12 @@ private:
 
     template <class G, class S>
     MemberInfo& addProperty(std::string_view n, G getter, S setter) {
+        MemberInfo& m = info_.addMember(n, MemberKind::Property);
         std::string nm(n);
         if (!info_.hasOwnMember("get_" + nm, false)) method("get_" + nm, getter);
         if constexpr (!std::is_null_pointer_v<S>) {
             if (!info_.hasOwnMember("set_" + nm, false)) method("set_" + nm, setter);
         }
-        MemberInfo& m = info_.addMember(n, MemberKind::Property);
         m.getAccessor = [getter](RefObj* o) { return invokeMember(self(o), getter, Args()); };
         if constexpr (std::is_null_pointer_v<S>) {
             m.writable = false;
