@@ -1,5 +1,7 @@
 #include "runtime/RefObj.h"
 
+#include <vector>
+
 #include "runtime/ClassInfo.h"
 #include "runtime/Collector.h"
 #include "runtime/String.h"
@@ -41,7 +43,25 @@ String RefObj::scriptText() const {
 }
 
 void RefObj::destroy() const noexcept {
+    // Freeing the head of a long chain would free the rest recursively and could run out of
+    // stack; past a small depth, objects wait in a list that the outermost call empties.
+    constexpr int kMaxDepth = 32;
+    static thread_local int depth = 0;
+    static thread_local std::vector<const RefObj*> pending;
+    if (depth >= kMaxDepth) {
+        pending.push_back(this);
+        return;
+    }
+    ++depth;
     delete this;
+    if (depth == 1) {
+        while (!pending.empty()) {
+            const RefObj* next = pending.back();
+            pending.pop_back();
+            delete next;
+        }
+    }
+    --depth;
 }
 
 void RefObj::suspect() const noexcept {

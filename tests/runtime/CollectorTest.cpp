@@ -199,6 +199,19 @@ TEST_F(CollectorTest, CollectIfNeededWaitsForEnoughCandidates) {
     EXPECT_EQ(Collector::candidateCount(), 0u);
 }
 
+TEST_F(CollectorTest, FreeingALongChainDoesNotExhaustTheStack) {
+    {
+        auto head = make<Node>();
+        Node* tail = head.get();
+        for (int i = 0; i < 300000; ++i) {
+            tail->other = make<Node>();
+            tail = tail->other.get();
+        }
+        EXPECT_EQ(live(), 300001);
+    }
+    EXPECT_EQ(live(), 0);
+}
+
 TEST_F(CollectorTest, ConstructorThatDropsItsOwnReferenceSurvives) {
     struct SelfRef : RefObj {
         SelfRef() { Ref<SelfRef> me(this); }
