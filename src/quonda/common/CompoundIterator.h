@@ -1,0 +1,26 @@
+#pragma once
+
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace quonda::common {
+
+// Joins the elements of the iterators that an outer iterator yields into one sequence,
+// fetching at most one element ahead. Null elements end the sequence.
+class CompoundIterator : public rt::RefObj {
+    RT_CLASS(CompoundIterator)
+public:
+    rt::Dynamic iterators;
+    rt::Dynamic iterator;
+    rt::Dynamic current;
+
+    explicit CompoundIterator(rt::Dynamic iterators = {});
+
+    static rt::Ref<CompoundIterator> make(const rt::Dynamic& source);
+
+    bool hasNext();
+    rt::Dynamic next();
+    rt::Dynamic getNext();
+};
+
+} // namespace quonda::common

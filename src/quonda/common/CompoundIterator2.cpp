@@ -1,0 +1,52 @@
+#include "quonda/common/CompoundIterator2.h"
+
+#include <utility>
+
+#include "quonda/common/ByName.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::common {
+
+CompoundIterator2::CompoundIterator2(rt::Dynamic iterators_) : iterators(std::move(iterators_)) {
+    current = getNext();
+}
+
+rt::Ref<CompoundIterator2> CompoundIterator2::make(const rt::Dynamic& source) {
+    return rt::make<CompoundIterator2>(callByName(source, "iterator", {}));
+}
+
+// For record readers: no fetch, nothing held.
+CompoundIterator2::CompoundIterator2(const rt::EmptyInit&) {}
+
+bool CompoundIterator2::hasNext() {
+    return !current.isNull();
+}
+
+rt::Dynamic CompoundIterator2::next() {
+    return std::exchange(current, getNext());
+}
+
+rt::Dynamic CompoundIterator2::getNext() {
+    if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
+    while (iteratorHasNext(iterators)) {
+        // A null iterable is the caller's error; an iterable whose iterator() gives null
+        // counts as empty.
+        iterator = callByName(callByName(iterators, "next", {}), "iterator", {});
+        if (!iterator.isNull() && iteratorHasNext(iterator)) return callByName(iterator, "next", {});
+    }
+    return {};
+}
+
+void CompoundIterator2::reflect(rt::ClassBuilder<CompoundIterator2>& c) {
+    c.name("com.brellwick.quonda.common.CompoundIterator2")
+        .ctor<rt::Dynamic>()
+        .field("iterators", &CompoundIterator2::iterators)
+        .field("iterator", &CompoundIterator2::iterator)
+        .field("current", &CompoundIterator2::current)
+        .method("hasNext", &CompoundIterator2::hasNext)
+        .method("next", &CompoundIterator2::next)
+        .method("getNext", &CompoundIterator2::getNext)
+        .staticMethod("make", &CompoundIterator2::make);
+}
+
+} // namespace quonda::common

@@ -1,0 +1,46 @@
+#include "quonda/common/DoubleIterator.h"
+
+#include <utility>
+
+#include "quonda/common/ByName.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::common {
+
+DoubleIterator::DoubleIterator(rt::Dynamic first_, rt::Dynamic second_)
+    : first(std::move(first_)), second(std::move(second_)) {
+    current = getNext();
+}
+
+// For record readers: no fetch, nothing held.
+DoubleIterator::DoubleIterator(const rt::EmptyInit&) {}
+
+bool DoubleIterator::hasNext() {
+    return !current.isNull();
+}
+
+rt::Dynamic DoubleIterator::next() {
+    return std::exchange(current, getNext());
+}
+
+rt::Dynamic DoubleIterator::getNext() {
+    // A loop rather than the call into itself: the second iterator takes the first's place.
+    for (;;) {
+        if (iteratorHasNext(first)) return callByName(first, "next", {});
+        if (second.isNull()) return {};
+        first = std::exchange(second, rt::Dynamic());
+    }
+}
+
+void DoubleIterator::reflect(rt::ClassBuilder<DoubleIterator>& c) {
+    c.name("com.brellwick.quonda.common.DoubleIterator")
+        .ctor<rt::Dynamic, rt::Dynamic>()
+        .field("first", &DoubleIterator::first)
+        .field("second", &DoubleIterator::second)
+        .field("current", &DoubleIterator::current)
+        .method("hasNext", &DoubleIterator::hasNext)
+        .method("next", &DoubleIterator::next)
+        .method("getNext", &DoubleIterator::getNext);
+}
+
+} // namespace quonda::common

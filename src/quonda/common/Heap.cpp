@@ -1,0 +1,110 @@
+#include "quonda/common/Heap.h"
+
+#include <utility>
+#include <vector>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::common {
+
+namespace {
+
+// The comparison may be a script that changes the heap under our feet; every slot access
+// after a call is checked so that such a script gets an error instead of a stray write.
+rt::Dynamic& slot(rt::ArrayObj& a, size_t i) {
+    if (i >= a.items.size()) rt::throwError("Heap: array changed during comparison");
+    return a.items[i];
+}
+
+} // namespace
+
+Heap::Heap(rt::Dynamic lessThan_) : array(rt::makeArray({})), lessThan(std::move(lessThan_)) {}
+
+bool Heap::less(const rt::Dynamic& a, const rt::Dynamic& b) {
+    rt::Dynamic r = rt::call(lessThan, {a, b});
+    return r.isBool() && r.asBool();
+}
+
+rt::Dynamic Heap::head() {
+    const auto& items = rt::checkNotNull(array.get())->items;
+    return items.empty() ? rt::Dynamic() : items[0];
+}
+
+void Heap::insert(rt::Dynamic x) {
+    rt::Ref<rt::ArrayObj> arr = array;
+    rt::checkNotNull(arr.get());
+    size_t i = arr->items.size();
+    arr->items.push_back(x);
+    // Parents move down into the hole; x is written once, at its final place.
+    while (i > 0) {
+        size_t p = (i - 1) >> 1;
+        rt::Dynamic parent = slot(*arr, p);
+        if (!less(x, parent)) break;
+        slot(*arr, i) = std::move(parent);
+        i = p;
+    }
+    slot(*arr, i) = std::move(x);
+}
+
+rt::Dynamic Heap::remove() {
+    rt::Ref<rt::ArrayObj> arr = array;
+    auto& items = rt::checkNotNull(arr.get())->items;
+    if (items.empty()) return {};
+    rt::Dynamic top = items[0];
+    if (items.size() == 1) {
+        items.pop_back();
+        return top;
+    }
+    rt::Dynamic x = std::move(items.back());
+    items.pop_back();
+    size_t i = 0;
+    size_t c = 1;
+    while (c < arr->items.size()) {
+        // On a tie the left child is taken.
+        if (c + 1 < arr->items.size() && less(slot(*arr, c + 1), slot(*arr, c))) ++c;
+        rt::Dynamic child = slot(*arr, c);
+        if (!less(child, x)) break;
+        slot(*arr, i) = std::move(child);
+        i = c;
+        c = 2 * c + 1;
+    }
+    slot(*arr, i) = std::move(x);
+    return top;
+}
+
+bool Heap::isEmpty() {
+    return rt::checkNotNull(array.get())->items.empty();
+}
+
+int32_t Heap::size() {
+    return static_cast<int32_t>(rt::checkNotNull(array.get())->items.size());
+}
+
+rt::Dynamic Heap::getUnordered(int32_t i) {
+    const auto& items = rt::checkNotNull(array.get())->items;
+    if (i < 0 || static_cast<size_t>(i) >= items.size()) return {};
+    return items[static_cast<size_t>(i)];
+}
+
+rt::Dynamic Heap::iterator() {
+    return rt::callMethod(rt::Dynamic(rt::checkNotNull(array.get())), "iterator", rt::Args());
+}
+
+void Heap::reflect(rt::ClassBuilder<Heap>& c) {
+    c.name("com.brellwick.quonda.common.Heap")
+        .ctor<rt::Dynamic>()
+        .field("array", &Heap::array)
+        .field("lessThan", &Heap::lessThan)
+        .method("head", &Heap::head)
+        .method("insert", &Heap::insert)
+        .method("remove", &Heap::remove)
+        .method("isEmpty", &Heap::isEmpty)
+        .method("size", &Heap::size)
+        .method("getUnordered", &Heap::getUnordered)
+        .method("iterator", &Heap::iterator);
+}
+
+} // namespace quonda::common

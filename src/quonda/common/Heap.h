@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/ArrayObj.h"
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace quonda::common {
+
+// Priority queue as an implicit binary heap in one array, ordered by the owner's
+// comparison: lessThan(a, b) true means a leaves before b.
+class Heap : public rt::RefObj {
+    RT_CLASS(Heap)
+public:
+    rt::Ref<rt::ArrayObj> array;
+    rt::Dynamic lessThan;
+
+    explicit Heap(rt::Dynamic lessThan = {});
+
+    rt::Dynamic head();
+    void insert(rt::Dynamic x);
+    rt::Dynamic remove();
+    bool isEmpty();
+    int32_t size();
+    rt::Dynamic getUnordered(int32_t i);
+    rt::Dynamic iterator();
+
+private:
+    bool less(const rt::Dynamic& a, const rt::Dynamic& b);
+};
+
+} // namespace quonda::common

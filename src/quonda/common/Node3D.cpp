@@ -1,0 +1,64 @@
+#include "quonda/common/Node3D.h"
+
+#include <utility>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::common {
+
+Node3D::Node3D(int32_t x_, int32_t y_, int32_t z_, rt::Ref<Node3D> parent_, double depth_)
+    : x(x_), y(y_), z(z_), parent(std::move(parent_)), depth(parent ? parent->depth + 1 : depth_) {}
+
+Node3D::~Node3D() {
+    // Releasing a long chain destructor inside destructor would exhaust the stack:
+    // unlink the ancestors that only this chain holds, one at a time.
+    rt::Ref<Node3D> p = std::move(parent);
+    while (p && p->refCount() == 1) {
+        rt::Ref<Node3D> next = std::move(p->parent);
+        p = std::move(next);
+    }
+}
+
+rt::Ref<Node3D> Node3D::getParent(int32_t px, int32_t py, int32_t pz) {
+    for (Node3D* n = this; n != nullptr; n = n->parent.get())
+        if (n->x == px && n->y == py && n->z == pz) return rt::Ref<Node3D>(n);
+    return {};
+}
+
+rt::Ref<Node3D> Node3D::getRoot() {
+    Node3D* n = this;
+    while (n->parent)
+        n = n->parent.get();
+    return rt::Ref<Node3D>(n);
+}
+
+rt::String Node3D::toString() const {
+    return rt::String("Node3D [" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) +
+                      "]");
+}
+
+bool Node3D::lessThan(const Node3D* a, const Node3D* b) {
+    return rt::checkNotNull(a)->depth < rt::checkNotNull(b)->depth;
+}
+
+bool Node3D::greaterThan(const Node3D* a, const Node3D* b) {
+    return rt::checkNotNull(a)->depth > rt::checkNotNull(b)->depth;
+}
+
+void Node3D::reflect(rt::ClassBuilder<Node3D>& c) {
+    c.name("com.brellwick.quonda.common.Node3D")
+        .ctor<int32_t, int32_t, int32_t, rt::Ref<Node3D>, double>()
+        .field("x", &Node3D::x)
+        .field("y", &Node3D::y)
+        .field("z", &Node3D::z)
+        .field("parent", &Node3D::parent)
+        .field("depth", &Node3D::depth)
+        .method("getParent", &Node3D::getParent)
+        .method("getRoot", &Node3D::getRoot)
+        .method("toString", &Node3D::toString)
+        .staticMethod("lessThan", &Node3D::lessThan)
+        .staticMethod("greaterThan", &Node3D::greaterThan);
+}
+
+} // namespace quonda::common
