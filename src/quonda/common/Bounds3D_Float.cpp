@@ -41,9 +41,9 @@ bool Bounds3D_Float::intersects2(double x, double y, double z, double width, dou
     return ops::intersects2(*this, x, y, z, width, height, depth);
 }
 
-rt::Ref<Range> Bounds3D_Float::issect(const renderer::Point* start, const renderer::Point* end, double tmin,
+Range* Bounds3D_Float::issect(const renderer::Point* start, const renderer::Point* end, double tmin,
                               double tmax) const {
-    return rt::Ref<Range>(&ops::issect(*this, start, end, tmin, tmax));
+    return &ops::issect(*this, start, end, tmin, tmax);
 }
 
 rt::String Bounds3D_Float::toString() const { return rt::String(ops::toString(*this)); }

@@ -41,9 +41,9 @@ bool Bounds3D_Int::intersects2(int32_t x, int32_t y, int32_t z, int32_t width, i
     return ops::intersects2(*this, x, y, z, width, height, depth);
 }
 
-rt::Ref<Range> Bounds3D_Int::issect(const renderer::Point* start, const renderer::Point* end, double tmin,
-                              double tmax) const {
-    return rt::Ref<Range>(&ops::issect(*this, start, end, tmin, tmax));
+Range* Bounds3D_Int::issect(const renderer::Point* start, const renderer::Point* end, double tmin,
+                            double tmax) const {
+    return &ops::issect(*this, start, end, tmin, tmax);
 }
 
 rt::String Bounds3D_Int::toString() const { return rt::String(ops::toString(*this)); }

@@ -209,18 +209,19 @@ TEST(Bounds3DShared, EveryTestFillsTheOneSharedRange) {
     SBounds3D::range = nullptr;
     auto f = rt::make<Bounds3D_Float>(0, 0, 0, 1, 1, 1);
     auto i = rt::make<Bounds3D_Int>(0, 0, 0, 1, 1, 1);
-    auto first = f->issect(pt(-1, 0.5, 0.5).get(), pt(2, 0.5, 0.5).get());
+    // Held here so that its address cannot be reused once the shared slot lets go of it.
+    rt::Ref<Range> first(f->issect(pt(-1, 0.5, 0.5).get(), pt(2, 0.5, 0.5).get()));
     ASSERT_TRUE(first);
     EXPECT_EQ(first.get(), SBounds3D::range.get());
-    auto second = i->issect(pt(-3, 0.5, 0.5).get(), pt(-2, 0.5, 0.5).get());
-    EXPECT_EQ(second.get(), first.get());
+    Range* second = i->issect(pt(-3, 0.5, 0.5).get(), pt(-2, 0.5, 0.5).get());
+    EXPECT_EQ(second, first.get());
     EXPECT_TRUE(first->isEmpty());  // the second call's values replaced the first's
 
     // A replaced (or cleared) shared range is what the next test creates or fills.
     SBounds3D::range = nullptr;
-    auto third = f->issect(pt(0.5, 0.5, 0.5).get(), pt(0.6, 0.5, 0.5).get());
-    EXPECT_NE(third.get(), first.get());
-    EXPECT_EQ(third.get(), SBounds3D::range.get());
+    Range* third = f->issect(pt(0.5, 0.5, 0.5).get(), pt(0.6, 0.5, 0.5).get());
+    EXPECT_NE(third, first.get());
+    EXPECT_EQ(third, SBounds3D::range.get());
 }
 
 TEST(Bounds3DFloat, FloatSpecifics) {
