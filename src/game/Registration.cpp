@@ -1,6 +1,9 @@
 #include "game/Registration.h"
 
+#include "quonda/Register.h"
+#include "quonda/common/Register.h"
 #include "quonda/display/Register.h"
+#include "quonda/event/Register.h"
 #include "quonda/rasterizer/Register.h"
 #include "quonda/renderer/Register.h"
 
@@ -11,6 +14,9 @@ namespace game {
 void registerAllClasses() {
     // One line per module, lowest layer first.
     rt::registerRuntimeClasses();
+    quonda::common::registerClasses();
+    quonda::event::registerClasses();
+    quonda::registerClasses();
     quonda::renderer::registerClasses();
     quonda::display::registerClasses();
     quonda::rasterizer::registerClasses();

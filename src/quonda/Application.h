@@ -1,0 +1,25 @@
+#pragma once
+
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace quonda {
+
+// The application frame. For now it holds only the routine that receives errors raised
+// where nothing else can handle them, such as inside an event dispatch.
+class Application : public rt::RefObj {
+    RT_CLASS(Application)
+public:
+    // The static "criticalError": a function value taking the error, null until the
+    // developer console installs its reporter. Reached through these two so that workers
+    // may raise critical errors while the main thread replaces the handler.
+    static rt::Dynamic getCriticalError();
+    static void setCriticalError(rt::Dynamic handler);
+
+    // Hands the error to the critical-error handler when one is set, else throws it on to
+    // the caller. Called from inside a handler of the same error, the original exception
+    // (with its recorded call stack) is what goes on.
+    static void throwCriticalError(const rt::Dynamic& error);
+};
+
+}  // namespace quonda

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quonda {
+
+// Registers the classes of the top-level engine folder. Safe to call more than once.
+void registerClasses();
+
+}  // namespace quonda

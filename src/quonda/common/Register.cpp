@@ -1,0 +1,68 @@
+#include "quonda/common/Register.h"
+
+#include "quonda/common/ArrayUtils.h"
+#include "quonda/common/Bitmask.h"
+#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Bounds2D_Int.h"
+#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Range.h"
+#include "quonda/common/SBounds3D.h"
+#include "quonda/common/Utils.h"
+#include "quonda/common/Random.h"
+#include "quonda/common/Noise.h"
+#include "quonda/common/Heap.h"
+#include "quonda/common/SortedArray.h"
+#include "quonda/common/Node.h"
+#include "quonda/common/Node3D.h"
+#include "quonda/common/Dequeue.h"
+#include "quonda/common/DequeueIterator.h"
+#include "quonda/common/CompoundIterator.h"
+#include "quonda/common/CompoundIterator2.h"
+#include "quonda/common/DoubleIterator.h"
+#include "quonda/common/NullIterator.h"
+#include "quonda/common/Pair.h"
+#include "quonda/common/Array2D.h"
+#include "quonda/common/Array3D.h"
+#include "quonda/common/VectorIterator.h"
+#include "quonda/common/HashMap.h"
+#include "quonda/common/Values.h"
+#include "quonda/common/Entry.h"
+#include "quonda/common/MapIterator.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::common {
+
+void registerClasses() {
+    rt::registerClass<Utils>();
+    rt::registerClass<Bitmask>();
+    rt::registerClass<ArrayUtils>();
+    rt::registerClass<Bounds2D_Float>();
+    rt::registerClass<Bounds2D_Int>();
+    rt::registerClass<Range>();
+    rt::registerClass<SBounds3D>();
+    rt::registerClass<Bounds3D_Float>();
+    rt::registerClass<Bounds3D_Int>();
+    rt::registerClass<Random>();
+    rt::registerClass<Noise>();
+    rt::registerClass<Heap>();
+    rt::registerClass<SortedArray>();
+    rt::registerClass<Node>();
+    rt::registerClass<Node3D>();
+    rt::registerClass<HashMap>();
+    rt::registerClass<Values>();
+    rt::registerClass<Entry>();
+    rt::registerClass<MapIterator>();
+    rt::registerClass<Dequeue>();
+    rt::registerClass<DequeueIterator>();
+    rt::registerClass<CompoundIterator>();
+    rt::registerClass<CompoundIterator2>();
+    rt::registerClass<DoubleIterator>();
+    rt::registerClass<NullIterator>();
+    rt::registerClass<Pair>();
+    rt::registerClass<Array2D>();
+    rt::registerClass<Array3D>();
+    rt::registerClass<VectorIterator>();
+}
+
+}  // namespace quonda::common

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Dynamic.h"
+
+namespace quonda::common {
+
+// The program's replaceable trace output: a function value taking the value to print and
+// a source-position record {fileName, lineNumber, className, methodName}. Until something
+// replaces it, the default output writes one line to standard output. Every member is
+// safe to call from any thread.
+class TraceOutput {
+public:
+    TraceOutput() = delete;
+
+    // The output in place now, always a callable function value (the default output
+    // when nothing else is installed).
+    static rt::Dynamic get();
+    // Installs an output; null puts the default output back.
+    static void set(rt::Dynamic output);
+    // Sends a value through the output in place.
+    static void trace(const rt::Dynamic& value, const rt::Dynamic& position);
+    // Builds a source-position record.
+    static rt::Dynamic position(std::string_view fileName, int32_t lineNumber,
+                                std::string_view className, std::string_view methodName);
+    // The line the default output writes: "file:line: text".
+    static std::string defaultLine(const rt::Dynamic& value, const rt::Dynamic& position);
+
+    // The script call stack of the calling thread, one printable frame per entry, innermost
+    // first. The interpreter installs the source when it starts; until then it is empty.
+    using CallStackSource = std::vector<std::string> (*)();
+    static void setCallStackSource(CallStackSource source);
+    static std::vector<std::string> currentCallStack();
+};
+
+}  // namespace quonda::common

@@ -1,0 +1,26 @@
+#include "quonda/event/Listener.h"
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Values.h"
+
+namespace quonda::event {
+
+Listener::Listener(rt::Dynamic cb, int32_t p) : callback(std::move(cb)), priority(p) {}
+
+bool Listener::match(const rt::Dynamic& f) const {
+    const auto* a = callback.as<rt::Function>();
+    const auto* b = f.as<rt::Function>();
+    if (a && b) return a == b || a->equals(*b);
+    return rt::dynamicEquals(callback, f);
+}
+
+void Listener::reflect(rt::ClassBuilder<Listener>& c) {
+    c.name("com.brellwick.quonda.event.Listener")
+        .ctor<rt::Dynamic, int32_t>()
+        .field("callback", &Listener::callback)
+        .field("priority", &Listener::priority)
+        .method("match", &Listener::match);
+}
+
+}  // namespace quonda::event

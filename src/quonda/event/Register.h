@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quonda::event {
+
+// Registers the event classes for creation and access by name. Safe to call more than once.
+void registerClasses();
+
+}  // namespace quonda::event

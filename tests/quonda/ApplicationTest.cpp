@@ -1,0 +1,93 @@
+#include "quonda/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "quonda/Register.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda {
+namespace {
+
+class CriticalErrorTest : public ::testing::Test {
+protected:
+    void SetUp() override { registerClasses(); }
+    void TearDown() override { Application::setCriticalError(rt::Dynamic()); }
+
+    rt::Dynamic recorder() {
+        return rt::makeFunction(
+            [this](rt::Args args) {
+                std::lock_guard<std::mutex> lock(m);
+                seen.push_back(args[0]);
+                return rt::Dynamic();
+            },
+            1);
+    }
+
+    std::mutex m;
+    std::vector<rt::Dynamic> seen;
+};
+
+TEST_F(CriticalErrorTest, WithoutAHandlerTheErrorIsThrownOn) {
+    EXPECT_TRUE(Application::getCriticalError().isNull());
+    try {
+        Application::throwCriticalError(rt::Dynamic(42));
+        FAIL() << "no exception";
+    } catch (const rt::ScriptException& e) {
+        EXPECT_EQ(rt::toInt(e.value()), 42);
+    }
+}
+
+TEST_F(CriticalErrorTest, InsideAHandlerTheOriginalExceptionGoesOn) {
+    try {
+        try {
+            throw rt::ScriptException(rt::Dynamic("bad"), {"Foo.bar (foo.hx line 1)"});
+        } catch (const rt::ScriptException& e) {
+            Application::throwCriticalError(e.value());
+        }
+        FAIL() << "no exception";
+    } catch (const rt::ScriptException& e) {
+        EXPECT_EQ(e.stack().size(), 1u);
+    }
+}
+
+TEST_F(CriticalErrorTest, AnInstalledHandlerReceivesTheError) {
+    Application::setCriticalError(recorder());
+    Application::throwCriticalError(rt::Dynamic("oops"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].stringView(), "oops");
+}
+
+TEST_F(CriticalErrorTest, ScriptsReachBothStaticsByName) {
+    const rt::Dynamic cls = Application::staticClassInfo()->classValue();
+    EXPECT_EQ(Application::staticClassInfo()->fullName(), "com.brellwick.quonda.Application");
+    EXPECT_TRUE(rt::readMember(cls, "criticalError", true).isNull());
+    rt::writeMember(cls, "criticalError", recorder(), true);
+    EXPECT_FALSE(Application::getCriticalError().isNull());
+    rt::callFunction(rt::Dynamic(), rt::readMember(cls, "throwCriticalError", true),
+                     std::vector<rt::Dynamic>{rt::Dynamic(7)});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(rt::toInt(seen[0]), 7);
+}
+
+TEST_F(CriticalErrorTest, WorkersMayRaiseWhileTheHandlerIsReplaced) {
+    Application::setCriticalError(recorder());
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([] {
+            for (int i = 0; i < 200; ++i) Application::throwCriticalError(rt::Dynamic(i));
+        });
+    for (int i = 0; i < 200; ++i) Application::setCriticalError(recorder());
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(seen.size(), 800u);
+}
+
+}  // namespace
+}  // namespace quonda

@@ -1,0 +1,403 @@
+#include "quonda/event/EventDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quonda/Application.h"
+#include "quonda/event/Event.h"
+#include "quonda/event/Register.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Collector.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+
+namespace quonda::event {
+namespace {
+
+using Action = std::function<void(Event&)>;
+
+// A dispatcher, a log of the listeners called, and listeners that log their name.
+class DispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override { registerClasses(); }
+    void TearDown() override { quonda::Application::setCriticalError(rt::Dynamic()); }
+
+    rt::Dynamic listener(std::string name, Action action = nullptr) {
+        return rt::makeFunction(
+            [this, name, action](std::span<const rt::Dynamic> args) {
+                log.push_back(name);
+                if (action) action(*args[0].as<Event>());
+                return rt::Dynamic();
+            },
+            1);
+    }
+
+    std::vector<std::string> dispatch(const char* type = "t") {
+        log.clear();
+        auto e = rt::make<Event>(rt::String(type));
+        lastResult = d->dispatchEvent(e.get());
+        return log;
+    }
+
+    // The type's entry in __dispatching: -1 none (or no map), 0 false, 1 true.
+    int mark(const char* type) const {
+        const rt::Dynamic map = d->getDispatchingMap();
+        auto* m = map.as<rt::StringMap>();
+        if (!m || !m->exists(type)) return -1;
+        const rt::Dynamic v = m->get(type);
+        EXPECT_TRUE(v.isBool());
+        return v.asBool() ? 1 : 0;
+    }
+
+    rt::Ref<EventDispatcher> d = rt::make<EventDispatcher>();
+    std::vector<std::string> log;
+    bool lastResult = false;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(DispatcherTest, CallsListenersByDescendingPriorityThenRegistration) {
+    d->addEventListener("t", listener("p5"), 5);
+    d->addEventListener("t", listener("p0"));
+    d->addEventListener("t", listener("p10"), 10);
+    d->addEventListener("t", listener("p5b"), 5);
+    d->addEventListener("t", listener("neg"), -3);
+    d->addEventListener("t", listener("p0b"), 0);
+    EXPECT_EQ(dispatch(), (Names{"p10", "p5", "p5b", "p0", "p0b", "neg"}));
+    EXPECT_TRUE(lastResult);
+}
+
+TEST_F(DispatcherTest, RepeatedRegistrationKeepsTheFirstPriority) {
+    const rt::Dynamic a = listener("a");
+    d->addEventListener("t", a, 1);
+    d->addEventListener("t", listener("b"), 5);
+    d->addEventListener("t", a, 10);
+    EXPECT_EQ(dispatch(), (Names{"b", "a"}));
+    // Another type is a separate registration.
+    d->addEventListener("u", a, 0);
+    EXPECT_EQ(dispatch("u"), (Names{"a"}));
+}
+
+class Target : public rt::RefObj {
+public:
+    int calls = 0;
+    void onEvent(Event*) { ++calls; }
+};
+
+TEST_F(DispatcherTest, BoundMethodIsRemovedThroughAnotherBinding) {
+    auto target = rt::make<Target>();
+    auto other = rt::make<Target>();
+    d->addEventListener("t", rt::bindMethod(target.get(), &Target::onEvent));
+    d->addEventListener("t", rt::bindMethod(other.get(), &Target::onEvent));
+    // A second binding of the same method of the same object is the same listener.
+    d->addEventListener("t", rt::bindMethod(target.get(), &Target::onEvent));
+    dispatch();
+    EXPECT_EQ(target->calls, 1);
+    d->removeEventListener("t", rt::bindMethod(target.get(), &Target::onEvent));
+    dispatch();
+    EXPECT_EQ(target->calls, 1);
+    EXPECT_EQ(other->calls, 2);
+}
+
+TEST_F(DispatcherTest, CancellingStopsTheRestOfTheDispatch) {
+    d->addEventListener("t", listener("first", [](Event& e) { e.cancel(); }), 1);
+    d->addEventListener("t", listener("second"));
+    EXPECT_EQ(dispatch(), (Names{"first"}));
+    EXPECT_TRUE(lastResult);
+
+    // An event cancelled beforehand still reaches the first listener.
+    auto other = rt::make<EventDispatcher>();
+    other->addEventListener("t", listener("a"), 1);
+    other->addEventListener("t", listener("b"));
+    log.clear();
+    auto e = rt::make<Event>(rt::String("t"));
+    e->cancel();
+    EXPECT_TRUE(other->dispatchEvent(e.get()));
+    EXPECT_EQ(log, (Names{"a"}));
+}
+
+TEST_F(DispatcherTest, NothingToDispatchToReturnsFalse) {
+    auto e = rt::make<Event>(rt::String("t"));
+    EXPECT_FALSE(d->dispatchEvent(e.get()));
+    EXPECT_TRUE(e->source.isNull());
+    EXPECT_FALSE(d->dispatchEvent(nullptr));
+
+    d->addEventListener("other", listener("o"));
+    EXPECT_FALSE(d->dispatchEvent(e.get()));
+    EXPECT_EQ(e->source.asObject(), d.get());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DispatcherTest, ChangesDuringADispatchTakeEffectAfterIt) {
+    const rt::Dynamic later = listener("later");
+    const rt::Dynamic added = listener("added");
+    d->addEventListener("t", listener("changer", [&](Event&) {
+                            d->removeEventListener("t", later);
+                            d->addEventListener("t", added, 100);
+                            EXPECT_TRUE(d->hasEventListener("t"));
+                        }),
+                        1);
+    d->addEventListener("t", later);
+    EXPECT_EQ(dispatch(), (Names{"changer", "later"}));
+    // The changer runs again and re-adds nothing new; "added" is now first.
+    EXPECT_EQ(dispatch(), (Names{"added", "changer"}));
+}
+
+TEST_F(DispatcherTest, HasEventListenerSeesARemovalAtOnce) {
+    rt::Dynamic self;
+    bool seenDuring = true;
+    self = listener("self", [&](Event&) {
+        d->removeEventListener("t", self);
+        seenDuring = d->hasEventListener("t");
+    });
+    d->addEventListener("t", self);
+    EXPECT_EQ(dispatch(), (Names{"self"}));
+    EXPECT_FALSE(seenDuring);
+    // It was the last listener of the last type: the maps are gone.
+    EXPECT_TRUE(d->getEventMap().isNull());
+    EXPECT_TRUE(d->getNewEventMap().isNull());
+    EXPECT_FALSE(d->getDispatchingMap().isNull());
+    EXPECT_FALSE(d->hasEventListener("t"));
+    self = rt::Dynamic();
+}
+
+TEST_F(DispatcherTest, NestedDispatchRunsOverTheCurrentList) {
+    const rt::Dynamic removed = listener("removed");
+    const rt::Dynamic added = listener("added");
+    int depth = 0;
+    d->addEventListener("t", listener("outer", [&](Event&) {
+                            if (depth++ > 0) return;
+                            d->addEventListener("t", added, -5);
+                            d->removeEventListener("t", removed);
+                            auto inner = rt::make<Event>(rt::String("t"));
+                            EXPECT_TRUE(d->dispatchEvent(inner.get()));
+                        }),
+                        1);
+    d->addEventListener("t", removed);
+    // outer -> nested (outer, added) -> outer list goes on with removed.
+    EXPECT_EQ(dispatch(), (Names{"outer", "outer", "added", "removed"}));
+    depth = 0;
+    EXPECT_EQ(dispatch(), (Names{"outer", "outer", "added", "added"}));
+}
+
+TEST_F(DispatcherTest, RemovingTheLastListenerDropsTheMaps) {
+    const rt::Dynamic a = listener("a");
+    d->addEventListener("t", a);
+    d->removeEventListener("t", listener("never added"));
+    EXPECT_TRUE(d->hasEventListener("t"));
+    d->removeEventListener("t", a);
+    EXPECT_FALSE(d->hasEventListener("t"));
+    EXPECT_TRUE(d->getEventMap().isNull());
+    EXPECT_TRUE(dispatch().empty());
+    EXPECT_FALSE(lastResult);
+    d->addEventListener("t", a);
+    EXPECT_EQ(dispatch(), (Names{"a"}));
+}
+
+TEST_F(DispatcherTest, TheDispatchingMapOutlivesTheOtherTwo) {
+    EXPECT_TRUE(d->getDispatchingMap().isNull());
+    bool markedDuring = false;
+    const rt::Dynamic probe = listener("probe", [&](Event&) { markedDuring = mark("t") == 1; });
+    d->addEventListener("t", probe);
+    EXPECT_EQ(mark("t"), -1);
+    dispatch();
+    EXPECT_TRUE(markedDuring);
+    EXPECT_EQ(mark("t"), 0);
+    d->removeEventListener("t", probe);
+    EXPECT_TRUE(d->getEventMap().isNull());
+    EXPECT_EQ(mark("t"), 0);
+    // Creating the maps again starts an empty __dispatching.
+    d->addEventListener("u", probe);
+    EXPECT_EQ(mark("t"), -1);
+}
+
+TEST_F(DispatcherTest, AListenerErrorGoesToTheCriticalErrorHook) {
+    std::vector<rt::Dynamic> reported;
+    quonda::Application::setCriticalError(rt::makeFunction(
+        [&](std::span<const rt::Dynamic> args) {
+            reported.push_back(args[0]);
+            return rt::Dynamic();
+        },
+        1));
+    const rt::Dynamic added = listener("added");
+    d->addEventListener("t", listener("thrower", [&](Event&) {
+                            d->addEventListener("t", added, 10);
+                            rt::throwError("boom");
+                        }),
+                        1);
+    d->addEventListener("t", listener("after"));
+    EXPECT_EQ(dispatch(), (Names{"thrower"}));
+    EXPECT_TRUE(lastResult);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(rt::toText(reported[0]).view(), "boom");
+    // The dispatch ended properly: the type is no longer marked and the change is live.
+    EXPECT_EQ(mark("t"), 0);
+    EXPECT_EQ(dispatch(), (Names{"added", "thrower"}));
+}
+
+TEST_F(DispatcherTest, ANullCallbackIsReportedAsAnError) {
+    std::string text;
+    quonda::Application::setCriticalError(rt::makeFunction(
+        [&](std::span<const rt::Dynamic> args) {
+            text = rt::toText(args[0]).str();
+            return rt::Dynamic();
+        },
+        1));
+    d->addEventListener("t", rt::Dynamic());
+    EXPECT_TRUE(d->dispatchEvent(rt::make<Event>(rt::String("t")).get()));
+    EXPECT_EQ(text, "Null Function Pointer");
+}
+
+TEST_F(DispatcherTest, WithoutAHookTheErrorGoesOnToTheCaller) {
+    d->addEventListener("t", listener("thrower", [](Event&) { rt::throwError("boom"); }));
+    try {
+        dispatch();
+        FAIL() << "no exception";
+    } catch (const rt::ScriptException& e) {
+        EXPECT_EQ(rt::toText(e.value()).view(), "boom");
+    }
+    EXPECT_EQ(mark("t"), 0);
+}
+
+TEST_F(DispatcherTest, AListenerMayDropTheLastReferenceToItsDispatcher) {
+    rt::Ref<EventDispatcher> held = d;
+    d->addEventListener("t", listener("dropper", [&](Event&) { held.reset(); }));
+    d->addEventListener("t", listener("after"));
+    auto e = rt::make<Event>(rt::String("t"));
+    EventDispatcher* raw = d.get();
+    d.reset();
+    log.clear();
+    EXPECT_TRUE(raw->dispatchEvent(e.get()));
+    EXPECT_EQ(log, (Names{"dropper", "after"}));
+    e->source = rt::Dynamic();
+}
+
+class SelfListener : public EventDispatcher {
+public:
+    void onEvent(Event*) {}
+};
+
+TEST_F(DispatcherTest, TheCollectorReclaimsADispatcherListeningToItself) {
+    rt::Collector::collect();
+    const int64_t before = rt::Collector::liveObjectCount();
+    {
+        auto self = rt::make<SelfListener>();
+        self->addEventListener("t", rt::bindMethod(self.get(), &SelfListener::onEvent));
+        self->addEventListener("t", listener("a"));
+    }
+    rt::Collector::collect();
+    EXPECT_EQ(rt::Collector::liveObjectCount(), before);
+}
+
+TEST_F(DispatcherTest, ScriptsReachTheDispatcherByName) {
+    const rt::Dynamic self(d);
+    const rt::Dynamic f = listener("f");
+    // A left-out or null priority is 0; a float one is truncated.
+    rt::callMethod(self, "addEventListener", std::vector<rt::Dynamic>{rt::Dynamic("t"), f, rt::Dynamic()});
+    rt::callMethod(self, "addEventListener",
+                   std::vector<rt::Dynamic>{rt::Dynamic("t"), listener("g"), rt::Dynamic(1.9)});
+    EXPECT_TRUE(rt::toInt(rt::callMethod(self, "hasEventListener", std::vector<rt::Dynamic>{rt::Dynamic("t")})));
+    auto e = rt::make<Event>(rt::String("t"));
+    log.clear();
+    EXPECT_TRUE(rt::callMethod(self, "dispatchEvent", std::vector<rt::Dynamic>{rt::Dynamic(e)}).asBool());
+    EXPECT_EQ(log, (Names{"g", "f"}));
+    // Anything that is no Event dispatches nothing.
+    log.clear();
+    for (const rt::Dynamic& notAnEvent : {rt::Dynamic("t"), rt::Dynamic(d), rt::Dynamic()})
+        EXPECT_FALSE(rt::callMethod(self, "dispatchEvent", std::vector<rt::Dynamic>{notAnEvent}).asBool());
+    EXPECT_TRUE(log.empty());
+
+    // The live list as a script sees it, with its shared Listener records.
+    const rt::Dynamic map = rt::readMember(self, "__eventMap", true);
+    ASSERT_TRUE(rt::isMapValue(map));
+    const rt::Dynamic list = map.as<rt::StringMap>()->get("t");
+    ASSERT_EQ(list.as<rt::ArrayObj>()->items.size(), 2u);
+    const rt::Dynamic first = list.as<rt::ArrayObj>()->items[0];
+    EXPECT_EQ(rt::toInt(rt::readMember(first, "priority", true)), 1);
+    rt::writeMember(first, "priority", rt::Dynamic(true), true);
+    EXPECT_EQ(first.as<Listener>()->priority, 1);
+    EXPECT_TRUE(rt::callMethod(first, "match", std::vector<rt::Dynamic>{first.as<Listener>()->callback}).asBool());
+    EXPECT_TRUE(rt::readMember(self, "__newEventMap", true).as<rt::StringMap>()->keys().empty());
+
+    const rt::Dynamic cls = EventDispatcher::staticClassInfo()->classValue();
+    auto lo = rt::make<Listener>(f, -1);
+    EXPECT_EQ(rt::toInt(rt::callFunction(rt::Dynamic(), rt::readMember(cls, "__sortByPriority", true),
+                                         std::vector<rt::Dynamic>{first, rt::Dynamic(lo)})),
+              -1);
+
+    // Writing the live map by name replaces the lists; null drops them.
+    rt::writeMember(self, "__eventMap", rt::Dynamic(), true);
+    EXPECT_FALSE(d->hasEventListener("t"));
+    rt::writeMember(self, "__eventMap", map, true);
+    EXPECT_EQ(dispatch(), (Names{"g", "f"}));
+}
+
+TEST_F(DispatcherTest, EveryClassListsItsBindingNames) {
+    struct Case {
+        const char* cls;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"com.brellwick.quonda.event.IEventDispatcher",
+         {"addEventListener", "dispatchEvent", "hasEventListener", "removeEventListener"}},
+        {"com.brellwick.quonda.event.EventDispatcher",
+         {"__dispatching", "__eventMap", "__newEventMap", "addEventListener", "dispatchEvent", "hasEventListener",
+          "removeEventListener", "__sortByPriority"}},
+        {"com.brellwick.quonda.event.Listener", {"callback", "priority", "match"}},
+        {"com.brellwick.quonda.event.Event",
+         {"type", "source", "cancelled", "getType", "cancel", "isCancelled", "ADDED", "ADDED_TO_STAGE", "ENTER_FRAME",
+          "UPDATE", "REMOVED", "REMOVED_FROM_STAGE", "RESIZE"}},
+        {"com.brellwick.quonda.event.FloatEvent", {"value"}},
+        {"com.brellwick.quonda.event.ObjectEvent", {"object"}},
+        {"com.brellwick.quonda.event.TEvent",
+         {"id", "stageX", "stageY", "modifiers", "dx", "dy", "SHIFT_KEY", "CTRL_KEY", "ALT_KEY"}},
+        {"com.brellwick.quonda.event.KeyEvent", {"keyCode", "shiftDown", "ctrlDown"}},
+        {"com.brellwick.quonda.event.ControllerAxisEvent",
+         {"id", "axis", "x", "y", "LEFT_X", "LEFT_Y", "RIGHT_X", "RIGHT_Y", "TRIGGER_LEFT", "TRIGGER_RIGHT"}},
+        {"com.brellwick.quonda.event.ControllerButtonEvent",
+         {"id", "button", "A", "B", "X", "Y", "LEFT_SHOULDER", "RIGHT_SHOULDER", "START", "BACK", "LEFT_STICK",
+          "RIGHT_STICK", "DPAD_UP", "DPAD_DOWN", "DPAD_LEFT", "DPAD_RIGHT"}},
+    };
+    for (const auto& c : cases) {
+        const rt::ClassInfo* info = rt::ClassRegistry::find(c.cls);
+        ASSERT_NE(info, nullptr) << c.cls;
+        std::vector<std::string> names;
+        for (const rt::MemberInfo* m : info->ownMembers())
+            if (m->name.rfind("get_", 0) != 0 && m->name.rfind("set_", 0) != 0) names.push_back(m->name);
+        EXPECT_EQ(names, c.names) << c.cls;
+    }
+    const rt::ClassInfo* te = rt::ClassRegistry::find("com.brellwick.quonda.event.TEvent");
+    EXPECT_TRUE(te->isSubclassOf(Event::staticClassInfo()));
+    EXPECT_TRUE(EventDispatcher::staticClassInfo()->isSubclassOf(IEventDispatcher::staticClassInfo()));
+}
+
+TEST(ListenerTest, SortByPriorityPutsHigherFirst) {
+    auto hi = rt::make<Listener>(rt::Dynamic(), 5);
+    auto lo = rt::make<Listener>(rt::Dynamic(), -5);
+    EXPECT_EQ(EventDispatcher::sortByPriority(hi.get(), lo.get()), -1);
+    EXPECT_EQ(EventDispatcher::sortByPriority(lo.get(), hi.get()), 1);
+    EXPECT_EQ(EventDispatcher::sortByPriority(hi.get(), hi.get()), 0);
+    EXPECT_THROW(EventDispatcher::sortByPriority(nullptr, hi.get()), rt::ScriptException);
+}
+
+TEST(ListenerTest, MatchesTheSameFunctionOnly) {
+    auto target = rt::make<Target>();
+    const rt::Dynamic f = rt::makeFunction([](std::span<const rt::Dynamic>) { return rt::Dynamic(); });
+    auto l = rt::make<Listener>(f, 0);
+    EXPECT_TRUE(l->match(f));
+    EXPECT_FALSE(l->match(rt::makeFunction([](std::span<const rt::Dynamic>) { return rt::Dynamic(); })));
+    EXPECT_FALSE(l->match(rt::Dynamic()));
+    auto bound = rt::make<Listener>(rt::bindMethod(target.get(), &Target::onEvent), 0);
+    EXPECT_TRUE(bound->match(rt::bindMethod(target.get(), &Target::onEvent)));
+    EXPECT_FALSE(bound->match(rt::bindMethod(rt::make<Target>().get(), &Target::onEvent)));
+}
+
+}  // namespace
+}  // namespace quonda::event
