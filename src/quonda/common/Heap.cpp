@@ -23,8 +23,13 @@ rt::Dynamic& slot(rt::ArrayObj& a, size_t i) {
 
 Heap::Heap(rt::Dynamic lessThan_) : array(rt::makeArray({})), lessThan(std::move(lessThan_)) {}
 
-bool Heap::less(const rt::Dynamic& a, const rt::Dynamic& b) {
-    rt::Dynamic r = rt::call(lessThan, {a, b});
+bool Heap::less(rt::Ref<rt::Function>& fn, const rt::Dynamic& a, const rt::Dynamic& b) {
+    if (!fn) {
+        fn = rt::Ref<rt::Function>(lessThan.as<rt::Function>());
+        if (!fn) rt::nullFunctionPointer();
+    }
+    const rt::Dynamic args[2] = {a, b};
+    rt::Dynamic r = fn->call(rt::Args(args, 2));
     return r.isBool() && r.asBool();
 }
 
@@ -38,11 +43,12 @@ void Heap::insert(rt::Dynamic x) {
     rt::checkNotNull(arr.get());
     size_t i = arr->items.size();
     arr->items.push_back(x);
+    rt::Ref<rt::Function> fn;
     // Parents move down into the hole; x is written once, at its final place.
     while (i > 0) {
         size_t p = (i - 1) >> 1;
         rt::Dynamic parent = slot(*arr, p);
-        if (!less(x, parent)) break;
+        if (!less(fn, x, parent)) break;
         slot(*arr, i) = std::move(parent);
         i = p;
     }
@@ -60,13 +66,14 @@ rt::Dynamic Heap::remove() {
     }
     rt::Dynamic x = std::move(items.back());
     items.pop_back();
+    rt::Ref<rt::Function> fn;
     size_t i = 0;
     size_t c = 1;
     while (c < arr->items.size()) {
         // On a tie the left child is taken.
-        if (c + 1 < arr->items.size() && less(slot(*arr, c + 1), slot(*arr, c))) ++c;
+        if (c + 1 < arr->items.size() && less(fn, slot(*arr, c + 1), slot(*arr, c))) ++c;
         rt::Dynamic child = slot(*arr, c);
-        if (!less(child, x)) break;
+        if (!less(fn, child, x)) break;
         slot(*arr, i) = std::move(child);
         i = c;
         c = 2 * c + 1;

@@ -6,6 +6,10 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
+namespace rt {
+class Function;
+}
+
 namespace quonda::common {
 
 // Priority queue as an implicit binary heap in one array, ordered by the owner's
@@ -27,7 +31,9 @@ public:
     rt::Dynamic iterator();
 
 private:
-    bool less(const rt::Dynamic& a, const rt::Dynamic& b);
+    // The comparison is looked up once per operation, on its first use, and kept alive
+    // for the rest of it.
+    bool less(rt::Ref<rt::Function>& fn, const rt::Dynamic& a, const rt::Dynamic& b);
 };
 
 } // namespace quonda::common

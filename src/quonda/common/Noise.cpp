@@ -51,6 +51,20 @@ inline int32_t floorToInt(double d) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(f))));
 }
 
+// The hash picks two of the three offsets and their signs. The choice is made by table
+// look-up instead of branches: the hash bits are random, so branches would mispredict on
+// most of the eight calls per noise value. Multiplying by -1 negates exactly.
+constexpr uint8_t FIRST[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr uint8_t SECOND[16] = {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0, 2, 0, 2};
+constexpr double SIGN_FIRST[16] = {1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1};
+constexpr double SIGN_SECOND[16] = {1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1};
+
+inline double gradient(int32_t hash, double x, double y, double z) {
+    int32_t h = hash & 15;
+    const double c[3] = {x, y, z};
+    return c[FIRST[h]] * SIGN_FIRST[h] + c[SECOND[h]] * SIGN_SECOND[h];
+}
+
 // (1 - t) a + t b, not a + t (b - a): the two differ in the last bits.
 inline double lerp(double t, double a, double b) {
     return (1 - t) * a + t * b;
@@ -74,10 +88,7 @@ double Noise::fade(double t) {
 }
 
 double Noise::grad(int32_t hash, double x, double y, double z) {
-    int32_t h = hash & 15;
-    double u = h < 8 ? x : y;
-    double v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
-    return ((h & 1) == 0 ? u : -u) + ((h & 2) == 0 ? v : -v);
+    return gradient(hash, x, y, z);
 }
 
 double Noise::noise(double x, double y, double z) {
@@ -96,14 +107,14 @@ double Noise::noise(double x, double y, double z) {
     int32_t BA = add(entry(p, B), zi);
     int32_t BB = add(entry(p, add(B, 1)), zi);
 
-    double g000 = grad(entry(p, AA), fx, fy, fz);
-    double g100 = grad(entry(p, BA), fx - 1, fy, fz);
-    double g010 = grad(entry(p, AB), fx, fy - 1, fz);
-    double g110 = grad(entry(p, BB), fx - 1, fy - 1, fz);
-    double g001 = grad(entry(p, add(AA, 1)), fx, fy, fz - 1);
-    double g101 = grad(entry(p, add(BA, 1)), fx - 1, fy, fz - 1);
-    double g011 = grad(entry(p, add(AB, 1)), fx, fy - 1, fz - 1);
-    double g111 = grad(entry(p, add(BB, 1)), fx - 1, fy - 1, fz - 1);
+    double g000 = gradient(entry(p, AA), fx, fy, fz);
+    double g100 = gradient(entry(p, BA), fx - 1, fy, fz);
+    double g010 = gradient(entry(p, AB), fx, fy - 1, fz);
+    double g110 = gradient(entry(p, BB), fx - 1, fy - 1, fz);
+    double g001 = gradient(entry(p, add(AA, 1)), fx, fy, fz - 1);
+    double g101 = gradient(entry(p, add(BA, 1)), fx - 1, fy, fz - 1);
+    double g011 = gradient(entry(p, add(AB, 1)), fx, fy - 1, fz - 1);
+    double g111 = gradient(entry(p, add(BB, 1)), fx - 1, fy - 1, fz - 1);
 
     double x00 = lerp(u, g000, g100), x10 = lerp(u, g010, g110);
     double x01 = lerp(u, g001, g101), x11 = lerp(u, g011, g111);

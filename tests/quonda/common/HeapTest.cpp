@@ -152,5 +152,17 @@ TEST(HeapTest, ComparisonThatEmptiesTheHeapFailsCleanly) {
     EXPECT_THROW(h->insert(2), rt::ScriptException); // the comparison cleared the array under the sift
     h->array = nullptr;
     EXPECT_THROW(h->insert(3), rt::ScriptException);
+
+    // Without a comparison a heap holds one element; the second needs it.
+    auto none = rt::make<Heap>();
+    none->insert(1);
+    EXPECT_EQ(none->remove().asInt(), 1);
+    none->insert(1);
+    try {
+        none->insert(2);
+        FAIL() << "expected an error";
+    } catch (const rt::ScriptException& e) {
+        EXPECT_STREQ(e.what(), "Null Function Pointer");
+    }
     EXPECT_THROW(h->size(), rt::ScriptException);
 }

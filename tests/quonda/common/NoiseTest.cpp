@@ -59,13 +59,15 @@ TEST(NoiseTest, FadeAndGrad) {
     EXPECT_EQ(Noise::fade(0), 0.0);
     EXPECT_EQ(Noise::fade(1), 1.0);
     EXPECT_EQ(Noise::fade(0.5), 0.5);
-    // h picks the components and their signs: 0 -> x+y, 3 -> -x-y, 12 -> y+x, 13 -> -y+z, 15 -> -y-z.
-    EXPECT_EQ(Noise::grad(0, 1, 2, 4), 3);
-    EXPECT_EQ(Noise::grad(3, 1, 2, 4), -3);
-    EXPECT_EQ(Noise::grad(12 + 16, 1, 2, 4), 3);
-    EXPECT_EQ(Noise::grad(13, 1, 2, 4), 2);
-    EXPECT_EQ(Noise::grad(15, 1, 2, 4), -6);
-    EXPECT_EQ(Noise::grad(8, 1, 2, 4), 6);
+    // The hash's low four bits pick two offsets and their signs, as the reference formula does.
+    for (int32_t hash : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 + 13, -1}) {
+        int32_t h = hash & 15;
+        double x = 1, y = 2, z = 4;
+        double u = h < 8 ? x : y;
+        double v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
+        EXPECT_EQ(Noise::grad(hash, x, y, z), ((h & 1) ? -u : u) + ((h & 2) ? -v : v)) << hash;
+    }
+    EXPECT_TRUE(std::signbit(Noise::grad(3, 0.0, 0.0, 0.0))); // -0 + -0
 }
 
 TEST(NoiseTest, FractalSum) {
