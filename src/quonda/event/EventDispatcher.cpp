@@ -166,10 +166,8 @@ bool EventDispatcher::hasEventListener(const rt::String& type) {
 
 bool EventDispatcher::dispatchEvent(Event* event) {
     if (!store_ || !store_->maps || !event) return false;
-    // A listener may drop the last outside reference to this dispatcher or the event.
-    rt::Ref<EventDispatcher> self(this);
-    rt::Ref<Event> keep(event);
-    event->source = rt::Dynamic(static_cast<rt::RefObj*>(this));
+    // Events are often dispatched again by the same dispatcher; skip the reference swap.
+    if (event->source.asObject() != this) event->source = rt::Dynamic(static_cast<rt::RefObj*>(this));
     // A listener may retype the event; the dispatch ends for the type it began with.
     const rt::String type = event->type;
     TypeSlot* s = store_->find(type);
@@ -186,11 +184,15 @@ bool EventDispatcher::dispatchEvent(Event* event) {
         s->dispatching = 1;
         outer = true;
     }
+    // A listener may drop the last outside reference to this dispatcher; the argument keeps
+    // the event alive, and each call holds its own function value, which the listener
+    // could otherwise replace by name while it runs.
+    const rt::Ref<EventDispatcher> self(this);
     try {
         const rt::Dynamic arg(static_cast<rt::RefObj*>(event));
         for (const auto& l : *list) {
             const rt::Dynamic callback = l->callback;
-            rt::call(callback, {arg});
+            rt::call(callback, rt::Args(&arg, 1));
             if (event->cancelled) break;
         }
     } catch (...) {
