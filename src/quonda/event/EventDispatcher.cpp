@@ -1,12 +1,12 @@
 #include "quonda/event/EventDispatcher.h"
 
-#include "runtime/ClassBuilder.h"
-
 #include <exception>
 #include <vector>
 
 #include "quonda/Application.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Convert.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -274,9 +274,13 @@ rt::Dynamic EventDispatcher::getNewEventMap() const {
 }
 
 void EventDispatcher::setDispatchingMap(const rt::Dynamic& v) {
-    if (!store_) store_ = std::make_unique<Store>();
+    auto* map = v.as<rt::StringMap>();
+    if (!store_) {
+        if (!map) return;
+        store_ = std::make_unique<Store>();
+    }
     for (auto& s : store_->slots) s.dispatching = -1;
-    if (auto* map = v.as<rt::StringMap>())
+    if (map)
         for (const auto& key : map->keys()) store_->obtain(key).dispatching = rt::argToBool(map->get(key)) ? 1 : 0;
     store_->prune();
 }
