@@ -8,12 +8,14 @@
 #include "quonda/renderer/Register.h"
 
 #include "runtime/Register.h"
+#include "script/Register.h"
 
 namespace game {
 
 void registerAllClasses() {
     // One line per module, lowest layer first.
     rt::registerRuntimeClasses();
+    script::registerClasses();
     quonda::common::registerClasses();
     quonda::event::registerClasses();
     quonda::registerClasses();

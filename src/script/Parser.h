@@ -48,7 +48,7 @@ struct ParsedFunction {
 // postfix chains of any length are parsed without recursion.
 class Parser {
 public:
-    static constexpr int kMaxNesting = 500;
+    static constexpr int kMaxNesting = 256;
     // Texts of this size or more are refused (positions are 32-bit).
     static constexpr size_t kMaxInput = 0x7FFF0000;
 

@@ -14,7 +14,7 @@ std::string repeat(const std::string& s, int n) {
     return out;
 }
 
-const std::string kTooDeep = "Nesting too deep (limit 500 levels)";
+const std::string kTooDeep = "Nesting too deep (limit " + std::to_string(Parser::kMaxNesting) + " levels)";
 
 std::string errorOf(const std::string& src, bool types = true) {
     Parser p;
@@ -60,8 +60,8 @@ TEST(Nesting, HostileNestingIsAParseError) {
         FAIL();
     } catch (const Error& e) {
         // Reported at the token the parser had reached.
-        EXPECT_EQ(e.pmin, 4 + 499);
-        EXPECT_EQ(e.pmax, 4 + 499);
+        EXPECT_EQ(e.pmin, 4 + Parser::kMaxNesting - 1);
+        EXPECT_EQ(e.pmax, 4 + Parser::kMaxNesting - 1);
         EXPECT_EQ(e.toString(), "t:1: " + kTooDeep);
     }
 }

@@ -6,6 +6,7 @@
 #include "ApiPrinter.h"
 #include "game/Registration.h"
 #include "runtime/ClassRegistry.h"
+#include "script/ParseCommand.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Command {
 // One line per command.
 const Command kCommands[] = {
     {"api", "print every registered class and its members", runApi},
+    {"parse", "parse a script file and print its tree, or its first error", script::runParseCommand},
 };
 
 int usage() {

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "runtime/AnonObj.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/EnumInfo.h"
+#include "runtime/EnumValue.h"
+#include "runtime/ScriptException.h"
+#include "script/Parser.h"
+#include "script/Register.h"
+#include "script/TreeValues.h"
+
+namespace script {
+namespace {
+
+using rt::Dynamic;
+
+const rt::EnumValue& kindOf(const Dynamic& node) { return *node.as<rt::AnonObj>()->get("e").as<rt::EnumValue>(); }
+
+Dynamic param(const Dynamic& enumValue, size_t i) { return enumValue.as<rt::EnumValue>()->params().at(i); }
+
+TEST(TreeValues, KindsAreRegisteredAsEnums) {
+    registerClasses();
+    registerClasses();
+    struct Case {
+        const char* name;
+        size_t count;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"script.ExprDef", 27, "EConst", "ECheckType"}, {"script.Const", 3, "CInt", "CString"},
+        {"script.CType", 6, "CTPath", "CTNamed"},       {"script.ModuleDecl", 4, "DPackage", "DTypedef"},
+        {"script.FieldKind", 2, "KFunction", "KVar"},   {"script.FieldAccess", 6, "APublic", "AMacro"},
+        {"script.ErrorDef", 10, "EInvalidChar", "ECustom"}, {"script.Token", 17, "TEof", "TPrepro"},
+    };
+    for (const auto& c : cases) {
+        const rt::EnumInfo* e = rt::ClassRegistry::findEnum(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        ASSERT_EQ(e->constructors().size(), c.count) << c.name;
+        EXPECT_EQ(e->constructors().front().name, c.first);
+        EXPECT_EQ(e->constructors().back().name, c.last);
+    }
+    const rt::EnumInfo* def = rt::ClassRegistry::findEnum("script.ExprDef");
+    EXPECT_EQ(def->constructors()[static_cast<size_t>(def->indexOf("EFunction"))].paramCount, 4);
+    EXPECT_EQ(def->constructors()[static_cast<size_t>(def->indexOf("EBreak"))].paramCount, 0);
+}
+
+TEST(TreeValues, NodesBecomeRecordsWithEnumKinds) {
+    Parser p;
+    ExprPtr tree = p.parseString("a + 1", "o");
+    Dynamic v = TreeValues::expr(tree.get());
+    auto* record = v.as<rt::AnonObj>();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->get("pmin").asInt(), 0);
+    EXPECT_EQ(record->get("pmax").asInt(), 4);
+    EXPECT_EQ(record->get("origin").stringView(), "o");
+    EXPECT_EQ(record->get("line").asInt(), 1);
+    const rt::EnumValue& k = kindOf(v);
+    EXPECT_EQ(k.constructorName(), "EBinop");
+    EXPECT_EQ(k.index(), 6);
+    EXPECT_EQ(k.params()[0].stringView(), "+");
+    EXPECT_EQ(kindOf(k.params()[1]).constructorName(), "EIdent");
+    const rt::EnumValue& one = kindOf(k.params()[2]);
+    EXPECT_EQ(param(one.params()[0], 0).asInt(), 1);
+    EXPECT_EQ(one.params()[0].as<rt::EnumValue>()->constructorName(), "CInt");
+}
+
+TEST(TreeValues, SharedValuesAndAbsentParts) {
+    Parser p;
+    p.allowMetadata = true;
+    Dynamic b1 = TreeValues::expr(p.parseString("break").get());
+    Dynamic b2 = TreeValues::expr(p.parseString("break").get());
+    EXPECT_EQ(kindOf(b1).params().size(), 0u);
+    EXPECT_EQ(&kindOf(b1), &kindOf(b2));
+
+    // An argument written bare has only its name.
+    Dynamic f = TreeValues::expr(p.parseString("function(a, ?b) {}").get());
+    auto* args = kindOf(f).params()[0].as<rt::ArrayObj>();
+    ASSERT_EQ(args->items.size(), 2u);
+    EXPECT_EQ(args->items[0].as<rt::AnonObj>()->fields().size(), 1u);
+    EXPECT_TRUE(args->items[1].as<rt::AnonObj>()->get("opt").asBool());
+    EXPECT_TRUE(kindOf(f).params()[2].isNull());
+
+    // Metadata without parentheses has null arguments, with empty ones an empty array.
+    EXPECT_TRUE(kindOf(TreeValues::expr(p.parseString("@m x").get())).params()[1].isNull());
+    Dynamic withEmpty = TreeValues::expr(p.parseString("@m() x").get());
+    auto* empty = kindOf(withEmpty).params()[1].as<rt::ArrayObj>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->items.empty());
+
+    Dynamic plain = TreeValues::type(CType::makePath({"Int"}, std::nullopt).get());
+    EXPECT_TRUE(param(plain, 1).isNull());
+    Dynamic none = TreeValues::type(CType::makePath({"A"}, std::vector<CTypePtr>{}).get());
+    EXPECT_NE(param(none, 1).as<rt::ArrayObj>(), nullptr);
+
+    EXPECT_EQ(TreeValues::errorDef(ErrorDef::unterminatedString()).asObject(),
+              TreeValues::errorDef(ErrorDef::unterminatedString()).asObject());
+    EXPECT_EQ(param(TreeValues::errorDef(ErrorDef::invalidChar(36)), 0).asInt(), 36);
+    EXPECT_EQ(TreeValues::token(Token(TokenKind::TComma)).asObject(), TreeValues::token(Token(TokenKind::TComma)).asObject());
+}
+
+TEST(TreeValues, Modules) {
+    Parser p;
+    auto decls = p.parseModule("import a.b; class A { static function f() {} }");
+    Dynamic imp = TreeValues::moduleDecl(decls[0]);
+    EXPECT_EQ(imp.as<rt::EnumValue>()->constructorName(), "DImport");
+    EXPECT_TRUE(param(imp, 1).isBool());
+    EXPECT_FALSE(param(imp, 1).asBool());
+    Dynamic cls = TreeValues::moduleDecl(decls[1]);
+    auto* record = param(cls, 0).as<rt::AnonObj>();
+    EXPECT_EQ(record->get("name").stringView(), "A");
+    auto* field = record->get("fields").as<rt::ArrayObj>()->items.at(0).as<rt::AnonObj>();
+    EXPECT_EQ(field->get("kind").as<rt::EnumValue>()->constructorName(), "KFunction");
+    EXPECT_EQ(field->get("access").as<rt::ArrayObj>()->items.at(0).as<rt::EnumValue>()->constructorName(), "AStatic");
+}
+
+TEST(TreeValues, TooDeepATreeIsAScriptError) {
+    std::string src = "a";
+    for (int i = 0; i < TreeValues::kMaxDepth + 10; ++i) src += " + a";
+    ExprPtr tree = Parser().parseString(src);
+    try {
+        TreeValues::expr(tree.get());
+        FAIL();
+    } catch (const rt::ScriptException& e) {
+        EXPECT_STREQ(e.what(), "Nesting too deep (limit 500 levels)");
+    }
+}
+
+}  // namespace
+}  // namespace script
