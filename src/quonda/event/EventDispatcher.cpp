@@ -153,7 +153,10 @@ void EventDispatcher::removeEventListener(const rt::String& type, const rt::Dyna
     }
     if (s->marked()) return;
     if (s->live->empty()) s->live.reset();
-    if (!store_->anyLive()) store_->dropMaps();
+    if (!store_->anyLive())
+        store_->dropMaps();
+    else
+        store_->prune();  // objects that listen to ever new types must not collect empty slots
 }
 
 bool EventDispatcher::hasEventListener(const rt::String& type) {
