@@ -195,6 +195,8 @@ private:
     OpInfo opInfo(const std::string& op) const;
     static bool sinks(const OpInfo& a, const SpineEntry& n);
     void pushSpine(Expr* n, const OpInfo& info);
+    void closeRun();
+    void trimRuns(size_t spineSize);
     void absorbSpine(Expr* x);
     size_t findInsertion(const OpInfo& a) const;
     void insertBinop(ExprPtr& root, const std::string& op, ExprPtr x);
@@ -217,6 +219,10 @@ private:
     std::vector<std::unique_ptr<Chain>> chains_;  // one per nesting level, reused
     std::vector<SpineEntry> spine_;
     std::vector<size_t> segments_;  // start index of each run of the spine with a uniform order
+    // For every run but the last: the smallest sort key of the bottoms of the runs up to it,
+    // and whether any of those bottoms has a priority (see findInsertion).
+    std::vector<int64_t> runMin_;
+    std::vector<uint8_t> runPrio_;
     size_t staleFrom_ = 0;          // spine nodes from here on were made outside this chain
 };
 

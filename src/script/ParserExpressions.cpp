@@ -10,6 +10,9 @@
 // folded from the right with the left spine kept in a vector; the trees, positions and line
 // numbers are the ones the rotations give.
 
+#include <algorithm>
+#include <climits>
+
 #include "script/Parser.h"
 #include "script/ParserNodes.h"
 
@@ -342,12 +345,33 @@ void Parser::pushSpine(Expr* n, const OpInfo& info) {
     SpineEntry entry{n, n->kind == ExprKind::ETernary, info.rightAssoc, info.prio};
     if (spine_.empty()) {
         segments_.assign(1, 0);
+        runMin_.clear();
+        runPrio_.clear();
     } else if (entry.ternary || !sinks(info, spine_.back())) {
         // Out of the order that insertions keep: the spine's sink test is a prefix test only
         // within a run, so a new run starts here.
+        closeRun();
         segments_.push_back(spine_.size());
     }
     spine_.push_back(entry);
+}
+
+// The run that ends at the current bottom of the spine gets its entry in the run index.
+// A bottom's sort key: a ternary never stops a sinking operator, a node without priority
+// stops every operator that has one.
+void Parser::closeRun() {
+    const SpineEntry& bottom = spine_.back();
+    int64_t key = bottom.ternary ? INT64_MAX : bottom.prio ? int64_t{*bottom.prio} : INT64_MIN;
+    bool prio = !bottom.ternary && bottom.prio.has_value();
+    runMin_.push_back(runMin_.empty() ? key : std::min(runMin_.back(), key));
+    runPrio_.push_back(static_cast<uint8_t>(prio || (!runPrio_.empty() && runPrio_.back())));
+}
+
+void Parser::trimRuns(size_t spineSize) {
+    while (!segments_.empty() && segments_.back() >= spineSize) segments_.pop_back();
+    size_t closed = segments_.empty() ? 0 : segments_.size() - 1;
+    runMin_.resize(closed);
+    runPrio_.resize(closed);
 }
 
 void Parser::absorbSpine(Expr* x) {
@@ -358,15 +382,34 @@ void Parser::absorbSpine(Expr* x) {
 size_t Parser::findInsertion(const OpInfo& a) const {
     if (a.rightAssoc) return 0;
     size_t n = spine_.size();
-    for (size_t s = 0; s < segments_.size(); ++s) {
-        size_t begin = segments_[s];
-        size_t end = s + 1 < segments_.size() ? segments_[s + 1] : n;
-        if (sinks(a, spine_[end - 1])) continue;
-        size_t i = end - 1;
-        while (i > begin && !sinks(a, spine_[i - 1])) --i;
-        return i;
+    if (n == 0) return 0;
+    // The operator sinks under a whole run exactly when it sinks under the run's bottom. The
+    // first run it does not sink under is found by binary search over the closed runs (their
+    // bottoms' prefix minimum and prefix "has a priority" only ever fall and rise), then the
+    // last run is tested on its own.
+    size_t closed = runMin_.size();
+    size_t s = closed;
+    if (a.prio) {
+        int64_t p = *a.prio;
+        s = static_cast<size_t>(std::partition_point(runMin_.begin(), runMin_.end(),
+                                                     [p](int64_t key) { return key >= p; }) -
+                                runMin_.begin());
+    } else {
+        s = static_cast<size_t>(
+            std::partition_point(runPrio_.begin(), runPrio_.end(), [](uint8_t prio) { return !prio; }) -
+            runPrio_.begin());
     }
-    return n;
+    size_t end;
+    if (s < closed) {
+        end = segments_[s + 1];
+    } else {
+        s = segments_.size() - 1;
+        end = n;
+        if (sinks(a, spine_[n - 1])) return n;
+    }
+    size_t i = end - 1;
+    while (i > segments_[s] && !sinks(a, spine_[i - 1])) --i;
+    return i;
 }
 
 void Parser::insertBinop(ExprPtr& root, const std::string& op, ExprPtr x) {
@@ -387,7 +430,7 @@ void Parser::insertBinop(ExprPtr& root, const std::string& op, ExprPtr x) {
     Expr* inserted = b.get();
     slot = std::move(b);
     spine_.resize(i);
-    while (!segments_.empty() && segments_.back() >= i) segments_.pop_back();
+    trimRuns(i);
     pushSpine(inserted, a);
     staleFrom_ = spine_.size();
     absorbSpine(leftSlot(inserted).get());
@@ -416,6 +459,8 @@ void Parser::applyPrefix(ExprPtr& root, const Prefix& p) {
 ExprPtr Parser::foldChain(Chain& c) {
     spine_.clear();
     segments_.clear();
+    runMin_.clear();
+    runPrio_.clear();
     staleFrom_ = 0;
     ExprPtr root;
     for (size_t k = c.items.size(); k-- > 0;) {
