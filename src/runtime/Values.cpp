@@ -16,6 +16,11 @@ int32_t doubleToInt(double v) noexcept {
     return static_cast<int32_t>(v);
 }
 
+int32_t truncateToInt32(double v) noexcept {
+    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) return INT32_MIN;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v))));
+}
+
 std::string numberText(double v) {
     // The sign of a NaN depends on how it was made; print one form for all of them.
     if (std::isnan(v)) return "nan";

@@ -10,6 +10,11 @@ namespace rt {
 // Truncates toward zero; NaN or a value outside the 32-bit range gives -2147483648.
 int32_t doubleToInt(double v) noexcept;
 
+// The engine's own float-to-int rule (hash codes, packed colours, seeds, grid cells):
+// truncate toward zero to 64 bits and keep the low 32. NaN and values beyond the 64-bit
+// range, which have no truncation, give -2147483648.
+int32_t truncateToInt32(double v) noexcept;
+
 // Int arithmetic wraps in 32 bits.
 inline int32_t wrapAdd(int32_t a, int32_t b) noexcept {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

@@ -47,8 +47,7 @@ inline int32_t entry(const std::vector<rt::Dynamic>& p, int32_t i) {
 inline int32_t floorToInt(double d) {
     double f = std::floor(d);
     if (f >= -2147483647.0 && f <= 2147483647.0) return static_cast<int32_t>(f);
-    if (std::isnan(f) || f >= 9223372036854775808.0 || f < -9223372036854775808.0) return INT32_MIN;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(f))));
+    return rt::truncateToInt32(f);
 }
 
 // The hash picks two of the three offsets and their signs. The choice is made by table

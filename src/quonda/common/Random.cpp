@@ -6,6 +6,7 @@
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Values.h"
 #include "runtime/ScriptException.h"
 
 namespace rt {
@@ -36,11 +37,6 @@ uint64_t joinHalves(int32_t high, int32_t low) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
 }
 
-// The conversion of the clock and of nextInt: the low 32 bits of the 64-bit integer value.
-int32_t lowBits(double d) {
-    if (std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) return INT32_MIN;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d))));
-}
 
 // One step mapped onto [0, 1]; the two halves are added in this order so that results
 // match bit for bit across implementations.
@@ -77,7 +73,7 @@ rt::Ref<Random> Random::create() {
     using namespace std::chrono;
     double ms =
         static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-    return createFromInt(lowBits(std::floor(ms / 1000 + 0.5)));
+    return createFromInt(rt::truncateToInt32(std::floor(ms / 1000 + 0.5)));
 }
 
 Word64 Random::xorshift128plus() {
@@ -97,7 +93,7 @@ int32_t Random::nextInt(int32_t min, int32_t max) {
     double f = toUnit(xorshift128plus());
     auto d =
         static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min)));
-    return lowBits(std::floor(f * d + min));
+    return rt::truncateToInt32(std::floor(f * d + min));
 }
 
 void Random::write(BytesOutput* output) const {

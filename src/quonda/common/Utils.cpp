@@ -130,11 +130,7 @@ rt::Ref<rt::ArrayObj> Utils::MultiplyDeBruijnBitPosition = makeDeBruijnTable();
 double Utils::nextGaussian = std::nan("");
 
 int32_t Utils::toInt(double x) {
-    if (std::isnan(x)) return INT32_MIN;
-    const double t = std::trunc(x);
-    // Beyond the 64-bit range the truncation has no value of its own.
-    if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) return INT32_MIN;
-    return wrap(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(t))));
+    return rt::truncateToInt32(x);
 }
 
 // ---- bits ----

@@ -9,19 +9,6 @@
 
 namespace quonda::display {
 
-namespace {
-
-// Hash codes keep the low 32 bits of the 64-bit truncation, unlike the saturating
-// conversion used for script numbers, so that hashes of large points still spread.
-int32_t truncLow32(double v) {
-    if (std::isnan(v)) return INT32_MIN;
-    if (v > -9223372036854775808.0 && v < 9223372036854775808.0)
-        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v))));
-    return 0;  // the 64-bit truncation overflows to 0x8000000000000000, whose low half is 0
-}
-
-}  // namespace
-
 Point2D::Point2D(double px, double py) : x(px), y(py) {}
 
 void Point2D::set(double px, double py) {
@@ -47,7 +34,9 @@ bool Point2D::equalsFuzzy(const Point2D* p, double epsilon) const {
     return std::fabs(x - p->x) < epsilon && std::fabs(y - p->y) < epsilon;
 }
 
-int32_t Point2D::hashCode() const { return truncLow32(x * 100 - y * 10000); }
+// Keeps the low 32 bits of the 64-bit truncation, unlike the saturating conversion of
+// script numbers, so that hashes of large points still spread.
+int32_t Point2D::hashCode() const { return rt::truncateToInt32(x * 100 - y * 10000); }
 
 rt::String Point2D::toString() const {
     return rt::String("[" + rt::numberText(x) + "," + rt::numberText(y) + "]");

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "quonda/renderer/Truncate.h"
+#include "runtime/Values.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -14,7 +14,7 @@ namespace {
 
 // floor(channel * 255 + 0.5) as an integer; out-of-range channels keep their low bits.
 inline uint32_t channelByte(double channel) {
-    return static_cast<uint32_t>(detail::truncateToInt32(std::floor(channel * 255 + 0.5))) & 255u;
+    return static_cast<uint32_t>(rt::truncateToInt32(std::floor(channel * 255 + 0.5))) & 255u;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "quonda/renderer/Truncate.h"
+#include "runtime/Values.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -44,7 +44,7 @@ bool Point::equalsFuzzy(const Point* b, double tolerance) const {
 
 int32_t Point::hashCode() const {
     const double h = 10 * x - 100 * y + 1000 * z - 10000 * w;
-    return detail::truncateToInt32(h);
+    return rt::truncateToInt32(h);
 }
 
 rt::String Point::toString() const {

@@ -44,7 +44,7 @@ TEST(Point2D, HashCodesTruncateTowardZero) {
     };
     for (const Case& c : cases) EXPECT_EQ(rt::make<Point2D>(c.x, c.y)->hashCode(), c.hash) << c.x << "," << c.y;
     EXPECT_EQ(rt::make<Point2D>(std::nan(""), 0)->hashCode(), INT32_MIN);
-    EXPECT_EQ(rt::make<Point2D>(1e300, 0)->hashCode(), 0);
+    EXPECT_EQ(rt::make<Point2D>(1e300, 0)->hashCode(), INT32_MIN);
 }
 
 TEST(IPoint2D, HashCodesAndArithmeticWrap) {

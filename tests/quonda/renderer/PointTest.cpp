@@ -38,8 +38,9 @@ TEST(Point, HashCodeTruncatesTowardZeroAndWraps) {
         {-0.15, 0, 0, 0, -1},
         // 2147483650 does not fit 32 bits: the low 32 bits of the 64-bit value.
         {214748365, 0, 0, 0, -2147483646},
-        {std::numeric_limits<double>::quiet_NaN(), 0, 0, 0, 0},
-        {1e300, 0, 0, 0, 0},
+        // No 64-bit truncation exists: the engine-wide rule gives the smallest int.
+        {std::numeric_limits<double>::quiet_NaN(), 0, 0, 0, INT32_MIN},
+        {1e300, 0, 0, 0, INT32_MIN},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pt(c.x, c.y, c.z, c.w)->hashCode(), c.hash) << c.x << "," << c.y << "," << c.z << "," << c.w;
