@@ -6,17 +6,6 @@
 
 namespace rt {
 
-Dynamic IntMap::get(int32_t key) const {
-    const Dynamic* v = table_.find(key);
-    return v ? *v : Dynamic();
-}
-
-std::vector<int32_t> IntMap::keys() const {
-    std::vector<int32_t> out;
-    table_.forEach([&](int32_t k, const Dynamic&) { out.push_back(k); });
-    return out;
-}
-
 Dynamic IntMap::mapGet(const Dynamic& key) const {
     return get(toInt(key));
 }
@@ -31,18 +20,6 @@ bool IntMap::mapExists(const Dynamic& key) const {
 
 bool IntMap::mapRemove(const Dynamic& key) {
     return remove(toInt(key));
-}
-
-std::vector<Dynamic> IntMap::mapKeys() const {
-    std::vector<Dynamic> out;
-    table_.forEach([&](int32_t k, const Dynamic&) { out.emplace_back(k); });
-    return out;
-}
-
-std::vector<Dynamic> IntMap::mapValues() const {
-    std::vector<Dynamic> out;
-    table_.forEach([&](int32_t, const Dynamic& v) { out.push_back(v); });
-    return out;
 }
 
 Ref<MapObj> IntMap::mapCopy() const {

@@ -58,7 +58,26 @@ public:
         dead_ = 0;
     }
 
+    // The value stored under key, or null.
+    Dynamic get(const K& key) const {
+        const Dynamic* v = find(key);
+        return v ? *v : Dynamic();
+    }
+
     size_t size() const noexcept { return index_.size(); }
+
+    // Keys (as Out) and values in insertion order.
+    template <class Out = K>
+    std::vector<Out> keys() const {
+        std::vector<Out> out;
+        forEach([&](const K& k, const Dynamic&) { out.emplace_back(k); });
+        return out;
+    }
+    std::vector<Dynamic> values() const {
+        std::vector<Dynamic> out;
+        forEach([&](const K&, const Dynamic& v) { out.push_back(v); });
+        return out;
+    }
 
     // Each key is held twice (entry and index): a traverse reports it twice so the
     // collector's counts balance. f(key, value) for each entry in insertion order.

@@ -11,11 +11,6 @@ String StringMap::keyOf(const Dynamic& key) {
     return toText(key);
 }
 
-Dynamic StringMap::get(const String& key) const {
-    const Dynamic* v = table_.find(key);
-    return v ? *v : Dynamic();
-}
-
 void StringMap::set(const String& key, Dynamic value) {
     table_.set(key, std::move(value));
 }
@@ -26,24 +21,6 @@ bool StringMap::exists(const String& key) const {
 
 bool StringMap::remove(const String& key) {
     return table_.remove(key);
-}
-
-std::vector<String> StringMap::keys() const {
-    std::vector<String> out;
-    table_.forEach([&](const String& k, const Dynamic&) { out.push_back(k); });
-    return out;
-}
-
-std::vector<Dynamic> StringMap::mapKeys() const {
-    std::vector<Dynamic> out;
-    table_.forEach([&](const String& k, const Dynamic&) { out.emplace_back(k); });
-    return out;
-}
-
-std::vector<Dynamic> StringMap::mapValues() const {
-    std::vector<Dynamic> out;
-    table_.forEach([&](const String&, const Dynamic& v) { out.push_back(v); });
-    return out;
 }
 
 Ref<MapObj> StringMap::mapCopy() const {
