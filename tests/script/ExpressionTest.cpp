@@ -7,16 +7,8 @@ namespace script {
 namespace {
 
 using test::Options;
+using test::expectTrees;
 using test::parseDump;
-
-struct Case {
-    const char* src;
-    const char* tree;
-};
-
-void expectTrees(std::initializer_list<Case> cases, Options o = {}) {
-    for (const auto& c : cases) EXPECT_EQ(parseDump(c.src, o), c.tree) << c.src;
-}
 
 TEST(Expressions, PrecedenceAndAssociativity) {
     expectTrees({

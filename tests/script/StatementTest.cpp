@@ -7,16 +7,7 @@ namespace script {
 namespace {
 
 using test::Options;
-using test::parseDump;
-
-struct Case {
-    const char* src;
-    const char* tree;
-};
-
-void expectTrees(std::initializer_list<Case> cases, Options o = {}) {
-    for (const auto& c : cases) EXPECT_EQ(parseDump(c.src, o), c.tree) << c.src;
-}
+using test::expectTrees;
 
 const Options kTypes{true, false, false};
 

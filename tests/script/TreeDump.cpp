@@ -1,5 +1,7 @@
 #include "TreeDump.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 namespace script::test {
@@ -253,6 +255,10 @@ std::string parseError(const std::string& src, Options o) {
         return describe(e);
     }
     return "no error";
+}
+
+void expectTrees(std::initializer_list<TreeCase> cases, Options o) {
+    for (const auto& c : cases) EXPECT_EQ(parseDump(c.src, o), c.tree) << c.src;
 }
 
 }  // namespace script::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "script/Error.h"
@@ -32,5 +33,13 @@ std::string parseDump(const std::string& src, Options o = {});
 // The error a text raises, as "<text> @pmin-pmax"; "no error" when it parses.
 std::string parseError(const std::string& src, Options o = {});
 std::string describe(const Error& e);
+
+// A source text and the dump its parse should give.
+struct TreeCase {
+    const char* src;
+    const char* tree;
+};
+// Checks each case's dump, naming its source on a mismatch.
+void expectTrees(std::initializer_list<TreeCase> cases, Options o = {});
 
 }  // namespace script::test

@@ -6,22 +6,13 @@
 
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/common/Bounds2D_Int.h"
-#include "runtime/ScriptException.h"
+#include "support/ScriptError.h"
 
 using quonda::common::Bounds2D_Float;
 using quonda::common::Bounds2D_Int;
+using testsupport::scriptErrorOf;
 
 namespace {
-
-template <class F>
-std::string scriptErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const rt::ScriptException& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 template <class B>
 class Bounds2DBoth : public ::testing::Test {};

@@ -9,25 +9,16 @@
 #include "quonda/common/Range.h"
 #include "quonda/common/SBounds3D.h"
 #include "quonda/renderer/Point.h"
-#include "runtime/ScriptException.h"
+#include "support/ScriptError.h"
 
 using quonda::common::Bounds3D_Float;
 using quonda::common::Bounds3D_Int;
 using quonda::common::Range;
 using quonda::common::SBounds3D;
 using quonda::renderer::Point;
+using testsupport::scriptErrorOf;
 
 namespace {
-
-template <class F>
-std::string scriptErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const rt::ScriptException& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 rt::Ref<Point> pt(double x, double y, double z) { return rt::make<Point>(x, y, z); }
 

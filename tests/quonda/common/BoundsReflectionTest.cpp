@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,20 +11,22 @@
 #include "quonda/common/Range.h"
 #include "quonda/common/SBounds3D.h"
 #include "quonda/renderer/Point.h"
-#include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
-#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "support/ByNameTest.h"
+#include "support/ScriptError.h"
 
 namespace quonda::common {
 namespace {
 
 using rt::Dynamic;
+using testsupport::expectScriptError;
 
-class BoundsReflection : public ::testing::Test {
+constexpr char kPackage[] = "com.brellwick.quonda.common.";
+
+class BoundsReflection : public testsupport::ByNameTest<kPackage> {
 protected:
     // Only the box classes: the module's registration also covers classes tested elsewhere.
     static void SetUpTestSuite() {
@@ -38,25 +39,7 @@ protected:
         rt::registerClass<renderer::Point>();
     }
 
-    static const rt::ClassInfo* info(const std::string& shortName) {
-        const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.common." + shortName);
-        EXPECT_NE(c, nullptr) << shortName;
-        return c;
-    }
-    static Dynamic create(const std::string& shortName, std::vector<Dynamic> args = {}) {
-        return rt::createInstance(info(shortName), rt::Args(args));
-    }
-    static Dynamic call(const Dynamic& o, const char* name, std::vector<Dynamic> args = {}) {
-        return rt::callMethod(o, name, rt::Args(args));
-    }
-    static std::string text(const Dynamic& v) { return rt::toText(v).str(); }
     static double num(const Dynamic& o, const char* name) { return rt::toNumber(rt::readMember(o, name, true)); }
-    static std::vector<std::string> names(const Dynamic& o) {
-        std::vector<std::string> out;
-        const auto list = rt::fieldNames(o);
-        for (const Dynamic& d : list->items) out.push_back(text(d));
-        return out;
-    }
     // The class's own members in declared order, each with its argument count (-1 for fields).
     static std::vector<std::pair<std::string, int>> members(const std::string& shortName) {
         std::vector<std::pair<std::string, int>> out;
@@ -110,12 +93,7 @@ TEST_F(BoundsReflection, ConstructionAndFieldWritesConvert) {
     rt::writeMember(f, "max_z", Dynamic(true), false);
     EXPECT_EQ(num(f, "max_z"), 1);
     EXPECT_TRUE(rt::readMember(f, "depth", false).isNull());
-    try {
-        rt::writeMember(f, "depth", Dynamic(1), false);
-        ADD_FAILURE() << "no error";
-    } catch (const rt::ScriptException& e) {
-        EXPECT_STREQ(e.what(), "Invalid field:depth");
-    }
+    expectScriptError([&] { rt::writeMember(f, "depth", Dynamic(1), false); }, "Invalid field:depth");
 
     Dynamic b2 = create("Bounds2D_Int", {Dynamic(2), Dynamic(3), Dynamic(4), Dynamic(5)});
     EXPECT_EQ(text(b2), "[2,3]-[6,8]");
@@ -136,12 +114,7 @@ TEST_F(BoundsReflection, SegmentTestByNameTakesDefaultLimits) {
     EXPECT_NEAR(num(r, "tmin"), 3, 1e-4);
     EXPECT_NEAR(num(r, "tmax"), 4, 1e-4);
     EXPECT_EQ(text(call(r, "isEmpty")), "false");
-    try {
-        call(box, "issect", {point(0, 0, 0), Dynamic()});
-        ADD_FAILURE() << "no error";
-    } catch (const rt::ScriptException& e) {
-        EXPECT_STREQ(e.what(), "Null Object Reference");
-    }
+    expectScriptError([&] { call(box, "issect", {point(0, 0, 0), Dynamic()}); }, "Null Object Reference");
 }
 
 TEST_F(BoundsReflection, SharedRangeByName) {

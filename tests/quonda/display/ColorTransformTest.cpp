@@ -5,11 +5,12 @@
 #include "quonda/display/ColorTransform.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "runtime/Function.h"
-#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "support/ScriptError.h"
 
 using quonda::display::ColorTransform;
 using quonda::renderer::ColorMatrix;
+using testsupport::expectScriptError;
 
 namespace {
 
@@ -185,10 +186,5 @@ TEST(ColorTransform, CopyHonoursTheAlphaFlagAndKeepsTheCallback) {
     EXPECT_EQ(w.calls, 3);
     EXPECT_TRUE(rt::dynamicEquals(w.ct->invalidate, kept));
 
-    try {
-        w.ct->copy(nullptr);
-        ADD_FAILURE() << "no error";
-    } catch (const rt::ScriptException& e) {
-        EXPECT_STREQ(e.what(), "Null Object Reference");
-    }
+    expectScriptError([&] { w.ct->copy(nullptr); }, "Null Object Reference");
 }

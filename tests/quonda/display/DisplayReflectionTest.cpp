@@ -10,42 +10,26 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/Register.h"
 #include "quonda/display/Transform.h"
-#include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
-#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "support/ByNameTest.h"
+#include "support/ScriptError.h"
 
 namespace quonda::display {
 namespace {
 
 using rt::Dynamic;
+using testsupport::expectScriptError;
 
-class DisplayReflection : public ::testing::Test {
+constexpr char kPackage[] = "com.brellwick.quonda.display.";
+
+class DisplayReflection : public testsupport::ByNameTest<kPackage> {
 protected:
     static void SetUpTestSuite() { registerClasses(); }
 
-    static const rt::ClassInfo* info(const std::string& shortName) {
-        const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.display." + shortName);
-        EXPECT_NE(c, nullptr) << shortName;
-        return c;
-    }
-    static Dynamic create(const std::string& shortName, std::vector<Dynamic> args = {}) {
-        return rt::createInstance(info(shortName), rt::Args(args));
-    }
-    static Dynamic call(const Dynamic& o, const char* name, std::vector<Dynamic> args = {}) {
-        return rt::callMethod(o, name, rt::Args(args));
-    }
     static Dynamic classValue(const std::string& shortName) { return info(shortName)->classValue(); }
-    static std::string text(const Dynamic& v) { return rt::toText(v).str(); }
-    static std::vector<std::string> names(const Dynamic& o) {
-        std::vector<std::string> out;
-        const auto list = rt::fieldNames(o);
-        for (const Dynamic& d : list->items) out.push_back(text(d));
-        return out;
-    }
     // Every listed name is an instance member (or, with statics, a static one).
     static void expectMembers(const std::string& shortName, const std::vector<std::string>& instance,
                               const std::vector<std::string>& statics = {}) {
@@ -53,14 +37,6 @@ protected:
         ASSERT_NE(c, nullptr);
         for (const std::string& n : instance) EXPECT_NE(c->findMember(n), nullptr) << shortName << "." << n;
         for (const std::string& n : statics) EXPECT_NE(c->findStatic(n), nullptr) << shortName << "." << n;
-    }
-    static void expectError(const std::function<void()>& f, const std::string& text) {
-        try {
-            f();
-            ADD_FAILURE() << "expected \"" << text << "\"";
-        } catch (const rt::ScriptException& e) {
-            EXPECT_EQ(std::string(e.what()), text);
-        }
     }
 };
 
@@ -106,7 +82,7 @@ TEST_F(DisplayReflection, PointsByName) {
     EXPECT_EQ(text(ip), "[2,1]");
     rt::writeMember(ip, "y", Dynamic(-7.8), false);
     EXPECT_EQ(rt::toInt(rt::readMember(ip, "y", false)), -7);
-    expectError([&] { call(p, "equals", {ip}); }, "Invalid Cast");
+    expectScriptError([&] { call(p, "equals", {ip}); }, "Invalid Cast");
     EXPECT_TRUE(rt::toNumber(call(ip, "hashCode")) == 200 + 70000);
 }
 
@@ -167,7 +143,7 @@ TEST_F(DisplayReflection, TransformWritesWithAccessorsRunTheChangeRule) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(rt::toNumber(call(t, "set_rotation", {Dynamic(0.5)})), 0.5);
     EXPECT_EQ(calls, 3);
-    expectError([&] { rt::writeMember(t, "nope", Dynamic(1), true); }, "Invalid field:nope");
+    expectScriptError([&] { rt::writeMember(t, "nope", Dynamic(1), true); }, "Invalid field:nope");
     EXPECT_TRUE(rt::readMember(t, "nope", true).isNull());
     rt::writeMember(t, "invalidate", Dynamic(), false);
 }
@@ -190,7 +166,7 @@ TEST_F(DisplayReflection, ColorTransformByName) {
     rt::writeMember(other, "alpha", Dynamic(0.5), true);
     call(ct, "copy", {other, Dynamic()});  // a null flag copies alpha
     EXPECT_EQ(rt::toNumber(rt::readMember(ct, "alpha", true)), 0.5);
-    expectError([&] { call(ct, "copy", {Dynamic()}); }, "Null Object Reference");
+    expectScriptError([&] { call(ct, "copy", {Dynamic()}); }, "Null Object Reference");
     rt::writeMember(ct, "invalidate", Dynamic(), false);
 }
 

@@ -6,10 +6,11 @@
 
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Point2D.h"
-#include "runtime/ScriptException.h"
+#include "support/ScriptError.h"
 
 using quonda::display::Matrix2D;
 using quonda::display::Point2D;
+using testsupport::expectScriptError;
 
 namespace {
 
@@ -131,10 +132,5 @@ TEST(Matrix2D, CloneCopyEquals) {
     EXPECT_FALSE(c->equals(m.get()));
     c->copy(m.get());
     EXPECT_TRUE(c->equals(m.get()));
-    try {
-        c->concat(nullptr);
-        ADD_FAILURE() << "no error";
-    } catch (const rt::ScriptException& e) {
-        EXPECT_STREQ(e.what(), "Null Object Reference");
-    }
+    expectScriptError([&] { c->concat(nullptr); }, "Null Object Reference");
 }

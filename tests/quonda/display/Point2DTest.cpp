@@ -5,24 +5,11 @@
 
 #include "quonda/display/IPoint2D.h"
 #include "quonda/display/Point2D.h"
-#include "runtime/ScriptException.h"
+#include "support/ScriptError.h"
 
 using quonda::display::IPoint2D;
 using quonda::display::Point2D;
-
-namespace {
-
-template <class F>
-std::string scriptErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const rt::ScriptException& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
-}  // namespace
+using testsupport::scriptErrorOf;
 
 TEST(Point2D, TextForms) {
     EXPECT_EQ(rt::make<Point2D>(1.5, -2)->toString().str(), "[1.5,-2]");

@@ -6,13 +6,14 @@
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle.h"
 #include "quonda/display/Rectangle2D.h"
-#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "support/ScriptError.h"
 
 using quonda::display::Matrix2D;
 using quonda::display::Point2D;
 using quonda::display::Rectangle;
 using quonda::display::Rectangle2D;
+using testsupport::expectScriptError;
 
 namespace {
 
@@ -47,12 +48,7 @@ TEST(Rectangle, StoresValuesUnconvertedAndComparesThemAsValues) {
     empty->setSize(rt::Dynamic(7), rt::Dynamic());
     EXPECT_EQ(text(*empty), "Rect [a,2.5, 7,null]");
     EXPECT_EQ(text(*rect(1.5, 2, 30, 40)), "Rect [1.5,2, 30,40]");
-    try {
-        r->equals(nullptr);
-        ADD_FAILURE() << "no error";
-    } catch (const rt::ScriptException& e) {
-        EXPECT_STREQ(e.what(), "Null Object Reference");
-    }
+    expectScriptError([&] { r->equals(nullptr); }, "Null Object Reference");
 }
 
 TEST(Rectangle2D, NewIsEmptyAtTheOrigin) {
@@ -177,14 +173,7 @@ TEST(Rectangle2D, NonNumbersStoredByScripts) {
 
 TEST(Rectangle2D, NullOperandsAreNullObjectErrors) {
     auto r = rect(0, 0, 10, 10);
-    auto expectNull = [](auto&& f) {
-        try {
-            f();
-            ADD_FAILURE() << "no error";
-        } catch (const rt::ScriptException& e) {
-            EXPECT_STREQ(e.what(), "Null Object Reference");
-        }
-    };
+    auto expectNull = [](auto&& f) { expectScriptError(f, "Null Object Reference"); };
     expectNull([&] { r->contains(nullptr); });
     expectNull([&] { r->intersects(nullptr); });
     expectNull([&] { r->intersection(nullptr); });

@@ -8,12 +8,13 @@
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Transform.h"
 #include "runtime/Function.h"
-#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "support/ScriptError.h"
 
 using quonda::display::Matrix2D;
 using quonda::display::Point2D;
 using quonda::display::Transform;
+using testsupport::expectScriptError;
 
 namespace {
 
@@ -116,12 +117,7 @@ TEST(Transform, CopyAndClone) {
     EXPECT_EQ(other.calls, 2);
     EXPECT_TRUE(rt::dynamicEquals(other.t->invalidate, kept));  // the callback is never copied
 
-    try {
-        other.t->copy(nullptr);
-        ADD_FAILURE() << "no error";
-    } catch (const rt::ScriptException& e) {
-        EXPECT_STREQ(e.what(), "Null Object Reference");
-    }
+    expectScriptError([&] { other.t->copy(nullptr); }, "Null Object Reference");
 }
 
 TEST(Transform, PivotIsIgnoredByIsIdentityButNotByTheMatrix) {

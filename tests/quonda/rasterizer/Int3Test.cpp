@@ -10,10 +10,11 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
-#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "support/ScriptError.h"
 
 using quonda::rasterizer::Int3;
+using testsupport::expectScriptError;
 
 namespace {
 
@@ -77,14 +78,7 @@ TEST(Int3, ArithmeticWraps) {
 
 TEST(Int3, NullArraysAreNullObjectErrors) {
     auto a = arr({1, 2, 3});
-    auto expectNull = [](auto&& f) {
-        try {
-            f();
-            ADD_FAILURE() << "no error";
-        } catch (const rt::ScriptException& e) {
-            EXPECT_STREQ(e.what(), "Null Object Reference");
-        }
-    };
+    auto expectNull = [](auto&& f) { expectScriptError(f, "Null Object Reference"); };
     expectNull([&] { Int3::set(nullptr, a.get()); });
     expectNull([&] { Int3::set(a.get(), nullptr); });
     expectNull([&] { Int3::seti(nullptr, 1, 2, 3); });

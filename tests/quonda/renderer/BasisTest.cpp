@@ -4,21 +4,16 @@
 #include <numbers>
 
 #include "MatrixSupport.h"
-#include "TestSupport.h"
 #include "quonda/renderer/Basis.h"
+#include "support/ScriptError.h"
 
 namespace quonda::renderer {
 namespace {
 
 using test::expectElements;
-using test::expectScriptError;
+using test::expectXYZ;
+using testsupport::expectScriptError;
 constexpr double kPi = std::numbers::pi;
-
-void expectXYZ(const Point& p, double x, double y, double z, double eps = 1e-12) {
-    EXPECT_NEAR(p.x, x, eps);
-    EXPECT_NEAR(p.y, y, eps);
-    EXPECT_NEAR(p.z, z, eps);
-}
 
 TEST(Basis, NewIsIdentity) {
     auto b = rt::make<Basis>();

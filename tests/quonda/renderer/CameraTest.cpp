@@ -3,19 +3,14 @@
 #include <cmath>
 
 #include "MatrixSupport.h"
-#include "TestSupport.h"
 #include "quonda/renderer/Camera.h"
+#include "support/ScriptError.h"
 
 namespace quonda::renderer {
 namespace {
 
-using test::expectScriptError;
-
-void expectXYZ(const Point& p, double x, double y, double z, double eps = 1e-12) {
-    EXPECT_NEAR(p.x, x, eps);
-    EXPECT_NEAR(p.y, y, eps);
-    EXPECT_NEAR(p.z, z, eps);
-}
+using test::expectXYZ;
+using testsupport::expectScriptError;
 
 // Clip coordinates of a world point through the camera's transform.
 rt::Ref<Point> clip(Camera& cam, double x, double y, double z) {

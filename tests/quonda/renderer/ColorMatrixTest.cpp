@@ -4,15 +4,15 @@
 #include <limits>
 
 #include "MatrixSupport.h"
-#include "TestSupport.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "support/ScriptError.h"
 
 namespace quonda::renderer {
 namespace {
 
 using test::elems;
 using test::expectElements;
-using test::expectScriptError;
+using testsupport::expectScriptError;
 
 void expectRGBA(const Color& c, double r, double g, double b, double a, double eps = 1e-12) {
     EXPECT_NEAR(c.r, r, eps);

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "TestSupport.h"
 #include "quonda/renderer/Color.h"
+#include "support/ScriptError.h"
 
 namespace quonda::renderer {
 namespace {
 
-using test::expectScriptError;
+using testsupport::expectScriptError;
 
 void expectRGBA(const Color& c, double r, double g, double b, double a) {
     EXPECT_DOUBLE_EQ(c.r, r);

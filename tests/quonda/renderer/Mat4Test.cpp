@@ -4,22 +4,16 @@
 #include <numbers>
 
 #include "MatrixSupport.h"
-#include "TestSupport.h"
 #include "quonda/renderer/Mat4.h"
+#include "support/ScriptError.h"
 
 namespace quonda::renderer {
 namespace {
 
 using test::elems;
 using test::expectElements;
-using test::expectScriptError;
-
-void expectPoint(const Point& p, double x, double y, double z, double w, double eps = 1e-12) {
-    EXPECT_NEAR(p.x, x, eps);
-    EXPECT_NEAR(p.y, y, eps);
-    EXPECT_NEAR(p.z, z, eps);
-    EXPECT_NEAR(p.w, w, eps);
-}
+using test::expectPoint;
+using testsupport::expectScriptError;
 
 rt::Ref<Mat4> translation(double x, double y, double z) {
     auto m = rt::make<Mat4>();

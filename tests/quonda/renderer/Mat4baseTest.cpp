@@ -3,15 +3,15 @@
 #include <limits>
 
 #include "MatrixSupport.h"
-#include "TestSupport.h"
 #include "quonda/renderer/Mat4base.h"
+#include "support/ScriptError.h"
 
 namespace quonda::renderer {
 namespace {
 
 using test::elems;
 using test::expectElements;
-using test::expectScriptError;
+using testsupport::expectScriptError;
 
 std::size_t lengthOf(const Mat4base& m) { return m.matrix->items.size(); }
 

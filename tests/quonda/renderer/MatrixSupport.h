@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quonda/renderer/Mat4base.h"
+#include "quonda/renderer/Point.h"
 
 namespace quonda::renderer::test {
 
@@ -25,6 +26,17 @@ inline void expectElements(const Mat4base& m, std::initializer_list<double> expe
         EXPECT_NEAR(m._get(k), e, eps) << "element " << k;
         ++k;
     }
+}
+
+// A transformed point's components, each within eps.
+inline void expectXYZ(const Point& p, double x, double y, double z, double eps = 1e-12) {
+    EXPECT_NEAR(p.x, x, eps);
+    EXPECT_NEAR(p.y, y, eps);
+    EXPECT_NEAR(p.z, z, eps);
+}
+inline void expectPoint(const Point& p, double x, double y, double z, double w, double eps = 1e-12) {
+    expectXYZ(p, x, y, z, eps);
+    EXPECT_NEAR(p.w, w, eps);
 }
 
 }  // namespace quonda::renderer::test

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <limits>
 
-#include "TestSupport.h"
 #include "quonda/renderer/Point.h"
+#include "support/ScriptError.h"
 
 namespace quonda::renderer {
 namespace {
 
-using test::expectScriptError;
+using testsupport::expectScriptError;
 
 rt::Ref<Point> pt(double x, double y, double z, double w = 1) { return rt::make<Point>(x, y, z, w); }
 

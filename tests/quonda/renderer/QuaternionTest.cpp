@@ -3,15 +3,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "TestSupport.h"
+#include "MatrixSupport.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Quaternion.h"
+#include "support/ScriptError.h"
 
 namespace quonda::renderer {
 namespace {
 
-using test::expectScriptError;
+using test::expectPoint;
+using testsupport::expectScriptError;
 constexpr double kPi = std::numbers::pi;
 constexpr double kEps = 1e-12;
 
@@ -20,13 +22,6 @@ void expectQuat(const Quaternion& q, double w, double x, double y, double z, dou
     EXPECT_NEAR(q.x, x, eps);
     EXPECT_NEAR(q.y, y, eps);
     EXPECT_NEAR(q.z, z, eps);
-}
-
-void expectPoint(const Point& p, double x, double y, double z, double w, double eps = kEps) {
-    EXPECT_NEAR(p.x, x, eps);
-    EXPECT_NEAR(p.y, y, eps);
-    EXPECT_NEAR(p.z, z, eps);
-    EXPECT_NEAR(p.w, w, eps);
 }
 
 rt::Ref<Quaternion> euler(double ax, double ay, double az) {

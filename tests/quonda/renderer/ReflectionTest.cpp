@@ -4,47 +4,30 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "quonda/renderer/Quaternion.h"
 #include "quonda/renderer/Register.h"
-#include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
+#include "support/ByNameTest.h"
+#include "support/ScriptError.h"
 
 namespace quonda::renderer {
 namespace {
 
 using rt::Dynamic;
-using test::expectScriptError;
+using testsupport::expectScriptError;
 
-class Reflection : public ::testing::Test {
+constexpr char kPackage[] = "com.brellwick.quonda.renderer.";
+
+class Reflection : public testsupport::ByNameTest<kPackage> {
 protected:
     static void SetUpTestSuite() { registerClasses(); }
 
-    static const rt::ClassInfo* info(const std::string& shortName) {
-        const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.renderer." + shortName);
-        EXPECT_NE(c, nullptr) << shortName;
-        return c;
-    }
-    static Dynamic create(const std::string& shortName, std::vector<Dynamic> args = {}) {
-        return rt::createInstance(info(shortName), rt::Args(args));
-    }
-    static Dynamic call(const Dynamic& o, const char* name, std::vector<Dynamic> args = {}) {
-        return rt::callMethod(o, name, rt::Args(args));
-    }
-    static std::vector<std::string> names(const Dynamic& o) {
-        std::vector<std::string> out;
-        const auto list = rt::fieldNames(o);
-        for (const Dynamic& d : list->items) out.push_back(rt::toText(d).str());
-        return out;
-    }
-    static std::string text(const Dynamic& v) { return rt::toText(v).str(); }
 };
 
 TEST_F(Reflection, PointByName) {

@@ -6,7 +6,18 @@
 
 #include "runtime/ScriptException.h"
 
-namespace quonda::renderer::test {
+namespace testsupport {
+
+// The text of the script error that f throws, or "(no error)".
+template <class F>
+std::string scriptErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const rt::ScriptException& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
 // Runs f and checks that it throws the script error with exactly this text.
 template <class F>
@@ -19,4 +30,4 @@ void expectScriptError(F&& f, const std::string& text) {
     }
 }
 
-}  // namespace quonda::renderer::test
+}  // namespace testsupport
