@@ -99,6 +99,7 @@ public:
     int32_t readChar();
     std::optional<std::string> readChars(int32_t n);
     std::string readString(int32_t q);
+    std::string readName(int32_t first);
     Token tokenComment(const std::string& op, int32_t c);
 
     // ---- preprocessor ---------------------------------------------------------------------

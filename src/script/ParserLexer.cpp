@@ -32,6 +32,19 @@ int32_t Parser::readChar() {
     return 0;
 }
 
+// A name from its first character on; the character that ends it is kept for the next token.
+std::string Parser::readName(int32_t first) {
+    std::string name(1, static_cast<char>(first));
+    for (;;) {
+        int32_t c = readChar();
+        if (!idents[c]) {
+            ch = c;
+            return name;
+        }
+        name += static_cast<char>(c);
+    }
+}
+
 std::optional<std::string> Parser::readChars(int32_t n) {
     readPos += n;
     int32_t start = input_at;
@@ -95,14 +108,7 @@ Token Parser::_token() {
         case '#': {
             c = readChar();
             if (!idents[c]) invalidChar(c);
-            std::string name(1, static_cast<char>(c));
-            for (;;) {
-                c = readChar();
-                if (!idents[c]) break;
-                name += static_cast<char>(c);
-            }
-            ch = c;
-            if (auto t = preprocessStep(name)) return std::move(*t);
+            if (auto t = preprocessStep(readName(c))) return std::move(*t);
             break;  // the directive is consumed: lex what follows it
         }
         case '(': return Token(TokenKind::TPOpen);
@@ -126,14 +132,7 @@ Token Parser::_token() {
         case '@': {
             c = readChar();
             if (!idents[c] && c != ':') invalidChar(c);
-            std::string name(1, static_cast<char>(c));
-            for (;;) {
-                c = readChar();
-                if (!idents[c]) break;
-                name += static_cast<char>(c);
-            }
-            ch = c;
-            return Token(TokenKind::TMeta, std::move(name));
+            return Token(TokenKind::TMeta, readName(c));
         }
         default:
             if (isDigit(c)) return lexNumber(c);
@@ -153,16 +152,7 @@ Token Parser::_token() {
                 if (auto t = commentStep(op, c)) return std::move(*t);
                 break;  // a comment: lex what follows it
             }
-            if (idents[c]) {
-                std::string name(1, static_cast<char>(c));
-                for (;;) {
-                    c = readChar();
-                    if (!idents[c]) break;
-                    name += static_cast<char>(c);
-                }
-                ch = c;
-                return Token::id(std::move(name));
-            }
+            if (idents[c]) return Token::id(readName(c));
             invalidChar(c);
         }
         // A directive or a comment was skipped: go on as a nested token() call would, but

@@ -38,12 +38,10 @@ void reset(B& o) {
 
 template <class B, class T>
 void add(B& o, T x, T y, T width, T height) {
-    if (x < o.min_x) o.min_x = x;
-    if (y < o.min_y) o.min_y = y;
-    T right = plus(x, width);
-    T bottom = plus(y, height);
-    if (right > o.max_x) o.max_x = right;
-    if (bottom > o.max_y) o.max_y = bottom;
+    growMin(o.min_x, x);
+    growMin(o.min_y, y);
+    growMax(o.max_x, plus(x, width));
+    growMax(o.max_y, plus(y, height));
 }
 
 template <class B, class T>
@@ -93,10 +91,10 @@ void intersection(const B& o, B* out, T x, T y, T width, T height) {
     T right = plus(x, width);
     T bottom = plus(y, height);
     // All four results first: out may be this box or the box the arguments came from.
-    T nminx = o.min_x > x ? o.min_x : x;
-    T nminy = o.min_y > y ? o.min_y : y;
-    T nmaxx = o.max_x < right ? o.max_x : right;
-    T nmaxy = o.max_y < bottom ? o.max_y : bottom;
+    T nminx = larger(o.min_x, x);
+    T nminy = larger(o.min_y, y);
+    T nmaxx = smaller(o.max_x, right);
+    T nmaxy = smaller(o.max_y, bottom);
     out->min_x = nminx;
     out->min_y = nminy;
     out->max_x = nmaxx;

@@ -40,16 +40,6 @@ void reset(B& o) {
     o.max_x = o.max_y = o.max_z = -100000;
 }
 
-template <class T>
-void growMin(T& field, T v) {
-    if (v < field) field = v;
-}
-
-template <class T>
-void growMax(T& field, T v) {
-    if (v > field) field = v;
-}
-
 template <class B, class T>
 void add(B& o, T x, T y, T z, T width, T height, T depth) {
     growMin(o.min_x, x);
@@ -119,16 +109,6 @@ T getIdx(const B& o, T x, T y, T z) {
     T w = minus(o.max_x, o.min_x);
     T h = minus(o.max_y, o.min_y);
     return plus(minus(x, o.min_x), times(w, plus(minus(y, o.min_y), times(h, minus(z, o.min_z)))));
-}
-
-template <class T>
-T larger(T a, T b) {
-    return a > b ? a : b;
-}
-
-template <class T>
-T smaller(T a, T b) {
-    return a < b ? a : b;
 }
 
 template <class B, class T>

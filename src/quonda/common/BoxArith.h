@@ -20,4 +20,24 @@ inline int32_t times(int32_t a, int32_t b) { return rt::wrapMul(a, b); }
 inline std::string text(double v) { return rt::numberText(v); }
 inline std::string text(int32_t v) { return rt::intText(v); }
 
+template <class T>
+T larger(T a, T b) {
+    return a > b ? a : b;
+}
+
+template <class T>
+T smaller(T a, T b) {
+    return a < b ? a : b;
+}
+
+template <class T>
+void growMin(T& field, T v) {
+    if (v < field) field = v;
+}
+
+template <class T>
+void growMax(T& field, T v) {
+    if (v > field) field = v;
+}
+
 }  // namespace quonda::common::boxarith

@@ -1,8 +1,8 @@
 #include "quonda/display/ColorTransform.h"
 
+#include "quonda/display/FieldChange.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda::display {
@@ -19,15 +19,7 @@ double channel(int32_t color, int shift, double range, double strength, double f
 
 ColorTransform::ColorTransform() { identity(); }
 
-// Equal values (-0 against +0 included) store nothing and call nothing; NaN never
-// compares equal, so it always counts as a change.
-double ColorTransform::change(double& field, double v) {
-    if (field != v) {
-        field = v;
-        if (!invalidate.isNull()) rt::call(invalidate, rt::Args{});
-    }
-    return v;
-}
+double ColorTransform::change(double& field, double v) { return changeField(field, v, invalidate); }
 
 double ColorTransform::set_brightness(double v) { return change(brightness, v); }
 double ColorTransform::set_contrast(double v) { return change(contrast, v); }

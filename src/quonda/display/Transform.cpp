@@ -2,24 +2,16 @@
 
 #include <cmath>
 
+#include "quonda/display/FieldChange.h"
 #include "quonda/display/Matrix2D.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda::display {
 
 Transform::Transform() { identity(); }
 
-// Equal values (-0 against +0 included) store nothing and call nothing; NaN never
-// compares equal, so it always counts as a change.
-double Transform::change(double& field, double v) {
-    if (field != v) {
-        field = v;
-        if (!invalidate.isNull()) rt::call(invalidate, rt::Args{});
-    }
-    return v;
-}
+double Transform::change(double& field, double v) { return changeField(field, v, invalidate); }
 
 double Transform::set_x(double v) { return change(x, v); }
 double Transform::set_y(double v) { return change(y, v); }

@@ -106,68 +106,49 @@ bool Mat4base::equals(const Mat4base* other) const {
 
 namespace {
 
-// The in-place product of the receiver's list t with o; reading o through `ro` lets
-// the same walk serve element lists (live, possibly aliasing t) and native arrays.
-template <class ReadO>
-void multiplyInto(ElementArray& t, ReadO ro, bool before) {
-    auto& tv = vals(t);
-    if (tv.size() >= 16) {
-        double* m = tv.data();
-        if (!before) {
-            for (int i = 0; i < 4; ++i) {
-                const double t0 = m[4 * i], t1 = m[4 * i + 1], t2 = m[4 * i + 2], t3 = m[4 * i + 3];
-                for (int j = 0; j < 4; ++j) {
-                    double s = 0;
-                    s += t0 * ro(j);
-                    s += t1 * ro(4 + j);
-                    s += t2 * ro(8 + j);
-                    s += t3 * ro(12 + j);
-                    m[4 * i + j] = s;
-                }
-            }
-        } else {
-            for (int j = 0; j < 4; ++j) {
-                const double t0 = m[j], t1 = m[4 + j], t2 = m[8 + j], t3 = m[12 + j];
-                for (int i = 0; i < 4; ++i) {
-                    double s = 0;
-                    s += ro(4 * i) * t0;
-                    s += ro(4 * i + 1) * t1;
-                    s += ro(4 * i + 2) * t2;
-                    s += ro(4 * i + 3) * t3;
-                    m[4 * i + j] = s;
-                }
-            }
-        }
-        return;
-    }
-    // A short list grows as it is written, so go through the bounded accessors.
+// The in-place product of the receiver's list with o, reading the receiver through `getT`,
+// writing it through `setT` and reading o through `ro`: one walk serves element lists (live,
+// possibly aliasing the receiver) and native arrays.
+template <class ReadT, class WriteT, class ReadO>
+void multiplyWalk(ReadT getT, WriteT setT, ReadO ro, bool before) {
     if (!before) {
-        for (int32_t i = 0; i < 4; ++i) {
-            const double t0 = Mat4base::at(t, 4 * i), t1 = Mat4base::at(t, 4 * i + 1);
-            const double t2 = Mat4base::at(t, 4 * i + 2), t3 = Mat4base::at(t, 4 * i + 3);
-            for (int32_t j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const double t0 = getT(4 * i), t1 = getT(4 * i + 1), t2 = getT(4 * i + 2), t3 = getT(4 * i + 3);
+            for (int j = 0; j < 4; ++j) {
                 double s = 0;
                 s += t0 * ro(j);
                 s += t1 * ro(4 + j);
                 s += t2 * ro(8 + j);
                 s += t3 * ro(12 + j);
-                Mat4base::put(t, 4 * i + j, s);
+                setT(4 * i + j, s);
             }
         }
     } else {
-        for (int32_t j = 0; j < 4; ++j) {
-            const double t0 = Mat4base::at(t, j), t1 = Mat4base::at(t, 4 + j);
-            const double t2 = Mat4base::at(t, 8 + j), t3 = Mat4base::at(t, 12 + j);
-            for (int32_t i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double t0 = getT(j), t1 = getT(4 + j), t2 = getT(8 + j), t3 = getT(12 + j);
+            for (int i = 0; i < 4; ++i) {
                 double s = 0;
                 s += ro(4 * i) * t0;
                 s += ro(4 * i + 1) * t1;
                 s += ro(4 * i + 2) * t2;
                 s += ro(4 * i + 3) * t3;
-                Mat4base::put(t, 4 * i + j, s);
+                setT(4 * i + j, s);
             }
         }
     }
+}
+
+template <class ReadO>
+void multiplyInto(ElementArray& t, ReadO ro, bool before) {
+    auto& tv = vals(t);
+    if (tv.size() >= 16) {
+        double* m = tv.data();
+        multiplyWalk([m](int k) { return m[k]; }, [m](int k, double v) { m[k] = v; }, ro, before);
+        return;
+    }
+    // A short list grows as it is written, so go through the bounded accessors.
+    multiplyWalk([&t](int k) { return Mat4base::at(t, k); }, [&t](int k, double v) { Mat4base::put(t, k, v); },
+                 ro, before);
 }
 
 }  // namespace
