@@ -73,7 +73,9 @@ bool contains(const B& o, double x, double y, double eps) {
 }
 
 // The lower clamp comes first, so a box narrower than one cell (the reset state among
-// them) answers below its minimum; callers rely on that exact order.
+// them) answers below its minimum; callers rely on that exact order. The upper test asks
+// "below the maximum?", so a NaN edge fails it and gives max - 1; the 3D boxes ask the
+// opposite question and keep the value instead. Both forms are deliberate.
 template <class T>
 T clampCell(T v, T lo, T hi) {
     T w = v >= lo ? v : lo;

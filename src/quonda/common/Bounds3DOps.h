@@ -98,6 +98,8 @@ bool contains(const B& o, double x, double y, double z) {
 }
 
 // Lower clamp first: on a box narrower than one cell the result lies below the minimum.
+// The upper test asks "at or beyond the maximum?", so a NaN edge fails it and the value
+// is kept; the 2D boxes ask the opposite question and give max - 1. Both are deliberate.
 template <class T>
 T clampCell(T v, T lo, T hi) {
     T w = v >= lo ? v : lo;

@@ -164,6 +164,19 @@ TEST(Bounds2DFloat, FractionsClampAndPrintAsFloats) {
     EXPECT_DOUBLE_EQ(b->getIdx(0.5, 1), 10.5);
 }
 
+// The upper clamp keeps a value only when it is below the maximum, so a NaN edge sends
+// it to max - 1 (itself NaN when the maximum is NaN).
+TEST(Bounds2DFloat, CellClampWithNaNEdges) {
+    const double nan = std::nan("");
+    auto b = rt::make<Bounds2D_Float>(0, 0, 10, 10);
+    EXPECT_EQ(b->boundX(nan), 0);
+    b->min_x = nan;
+    EXPECT_EQ(b->boundX(5), 9);
+    b->min_x = 0;
+    b->max_y = nan;
+    EXPECT_TRUE(std::isnan(b->boundY(5)));
+}
+
 TEST(Bounds2DFloat, NaNFieldIsNeverEqual) {
     auto b = rt::make<Bounds2D_Float>(0, 0, 1, 1);
     b->min_y = std::nan("");

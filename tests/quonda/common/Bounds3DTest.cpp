@@ -224,6 +224,19 @@ TEST(Bounds3DFloat, FloatSpecifics) {
     EXPECT_FALSE(b->equalsBounds(b.get()));
 }
 
+// The upper clamp replaces a value only when it is at or beyond the maximum, so a NaN
+// edge keeps the value (NaN itself when the minimum is NaN).
+TEST(Bounds3DFloat, CellClampWithNaNEdges) {
+    const double nan = std::nan("");
+    auto b = rt::make<Bounds3D_Float>(0, 0, 0, 10, 10, 10);
+    EXPECT_EQ(b->boundX(nan), 0);
+    b->max_y = nan;
+    EXPECT_EQ(b->boundY(5), 5);
+    EXPECT_EQ(b->boundY(12), 12);
+    b->min_z = nan;
+    EXPECT_TRUE(std::isnan(b->boundZ(5)));
+}
+
 TEST(Bounds3DInt, ArithmeticWrapsAt32Bits) {
     auto b = rt::make<Bounds3D_Int>(INT32_MAX, 0, 0, 1, 1, 1);
     EXPECT_EQ(b->max_x, INT32_MIN);
