@@ -300,6 +300,9 @@ TEST(IntIteratorTest, CountsUpToMax) {
     Dynamic it(make<IntIterator>(0, 3));
     EXPECT_EQ(drain(it), "0,1,2");
     EXPECT_EQ(toInt(readMember(it, "min", true)), 3);
+    // A class without toString prints as its class name without the package.
+    EXPECT_EQ(text(it), "IntIterator");
+    EXPECT_EQ(text(Dynamic(fieldNames(it))), "[min,max]");
     EXPECT_EQ(drain(Dynamic(make<IntIterator>(5, 5))), "");
     Dynamic made = createInstance(IntIterator::staticClassInfo()->classValue(), std::vector<Dynamic>{Dynamic(2), Dynamic(4)});
     EXPECT_EQ(drain(made), "2,3");
