@@ -46,6 +46,41 @@ TEST(TreeValues, KindsAreRegisteredAsEnums) {
     EXPECT_EQ(def->constructors()[static_cast<size_t>(def->indexOf("EBreak"))].paramCount, 0);
 }
 
+// Scripts build and read kinds by name, index and parameter position, so every constructor is
+// pinned: the parameter counts are kept by hand beside the kind tables and could drift.
+TEST(TreeValues, EveryConstructorHasItsIndexAndParameterCount) {
+    registerClasses();
+    struct Case {
+        const char* name;
+        const char* constructors;  // "Name/count" in index order
+    };
+    const Case cases[] = {
+        {"script.ExprDef",
+         "EConst/1 EIdent/1 EVar/3 EParent/1 EBlock/1 EField/2 EBinop/3 EUnop/3 ECall/2 EIf/3 EWhile/2 EFor/3 "
+         "EBreak/0 EContinue/0 EFunction/4 EReturn/1 EArray/2 EArrayDecl/1 ENew/2 EThrow/1 ETry/4 EObject/1 "
+         "ETernary/3 ESwitch/3 EDoWhile/2 EMeta/3 ECheckType/2"},
+        {"script.Const", "CInt/1 CFloat/1 CString/1"},
+        {"script.CType", "CTPath/2 CTFun/2 CTAnon/1 CTParent/1 CTOpt/1 CTNamed/2"},
+        {"script.ModuleDecl", "DPackage/1 DImport/2 DClass/1 DTypedef/1"},
+        {"script.FieldKind", "KFunction/1 KVar/1"},
+        {"script.FieldAccess", "APublic/0 APrivate/0 AInline/0 AOverride/0 AStatic/0 AMacro/0"},
+        {"script.ErrorDef",
+         "EInvalidChar/1 EUnexpected/1 EUnterminatedString/0 EUnterminatedComment/0 EInvalidPreprocessor/1 "
+         "EUnknownVariable/1 EInvalidIterator/1 EInvalidOp/1 EInvalidAccess/1 ECustom/1"},
+        {"script.Token",
+         "TEof/0 TConst/1 TId/1 TOp/1 TPOpen/0 TPClose/0 TBrOpen/0 TBrClose/0 TDot/0 TComma/0 TSemicolon/0 "
+         "TBkOpen/0 TBkClose/0 TQuestion/0 TDoubleDot/0 TMeta/1 TPrepro/1"},
+    };
+    for (const auto& c : cases) {
+        const rt::EnumInfo* e = rt::ClassRegistry::findEnum(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        std::string actual;
+        for (const auto& ctor : e->constructors())
+            actual += (actual.empty() ? "" : " ") + ctor.name + "/" + std::to_string(ctor.paramCount);
+        EXPECT_EQ(actual, c.constructors) << c.name;
+    }
+}
+
 TEST(TreeValues, NodesBecomeRecordsWithEnumKinds) {
     Parser p;
     ExprPtr tree = p.parseString("a + 1", "o");
