@@ -93,6 +93,13 @@ public:
     ClassBuilder& fieldReadOnly(std::string_view n, F C::*m) {
         return addField(n, m, false);
     }
+    // A field declared to hold a function value (a callback). The list of field names leaves
+    // it out even while it is null, as it leaves out every field that holds a function.
+    template <class F, class C>
+    ClassBuilder& functionField(std::string_view n, F C::*m) {
+        fieldInfo(n, m, true).holdsFunction = true;
+        return *this;
+    }
 
     // A property read and written through accessors; the accessors are also the methods
     // get_<name> and set_<name>. Pass nullptr (or nothing) as setter for a read-only one.
@@ -191,6 +198,12 @@ private:
 
     template <class F, class C>
     ClassBuilder& addField(std::string_view n, F C::*ptr, bool writable) {
+        fieldInfo(n, ptr, writable);
+        return *this;
+    }
+
+    template <class F, class C>
+    MemberInfo& fieldInfo(std::string_view n, F C::*ptr, bool writable) {
         static_assert(!std::is_function_v<F>, "use method() for member functions");
         MemberInfo& m = info_.addMember(n, MemberKind::Field);
         m.writable = writable;
@@ -199,7 +212,7 @@ private:
             if (writable) m.set = [ptr](RefObj* o, const Dynamic& v) { self(o)->*ptr = ConvOf<F>::from(v); };
         }
         addTrace<F>(m, ptr);
-        return *this;
+        return m;
     }
 
     template <class G, class S>

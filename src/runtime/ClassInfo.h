@@ -24,6 +24,8 @@ struct MemberInfo {
     bool readable = true;
     bool writable = true;
     int arity = -1;  // methods: fixed argument count, -1 for any
+    // A field declared to hold a function value: never listed among the field names.
+    bool holdsFunction = false;
     const ClassInfo* owner = nullptr;
 
     // Stored value of a field (or of a property that has one).

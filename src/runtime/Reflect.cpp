@@ -108,7 +108,7 @@ Ref<ArrayObj> fieldNames(const Dynamic& o) {
     if (!p) return out;
     if (const ClassInfo* ci = p->classInfo()) {
         for (const MemberInfo* m : ci->fieldOrder()) {
-            if (m->get && isFunctionValue(m->get(p))) continue;
+            if (m->holdsFunction || (m->get && isFunctionValue(m->get(p)))) continue;
             out->items.emplace_back(String(m->name));
         }
     } else if (p->valueKind() == ValueKind::Anon) {

@@ -30,6 +30,7 @@ public:
     Dynamic payload;
     Ref<Sample> next;
     Dynamic callback;
+    Dynamic onChange;
     double width_ = 0;
     int32_t getCalls = 0;
     bool emptyMade = false;
@@ -66,6 +67,7 @@ void Sample::reflect(ClassBuilder<Sample>& c) {
         .field("payload", &Sample::payload)
         .field("next", &Sample::next)
         .field("callback", &Sample::callback)
+        .functionField("onChange", &Sample::onChange)
         .property("width", &Sample::width_, &Sample::get_width, &Sample::set_width)
         .method("area", &Sample::area)
         .method("describe", &Sample::describe, {Dynamic(7), Dynamic(true)})
@@ -252,6 +254,18 @@ TEST_F(ReflectTest, FieldNamesListFieldsInDeclaredOrderWithoutFunctions) {
     std::vector<std::string> got;
     for (const Dynamic& n : names->items) got.push_back(toText(n).str());
     EXPECT_EQ(got, (std::vector<std::string>{"count", "ratio", "label", "flag", "fixed", "payload", "next", "width"}));
+    // A field declared for a callback stays out even while it is null; a plain field that
+    // holds no function is listed.
+    sample->callback = Dynamic();
+    EXPECT_TRUE(sample->onChange.isNull());
+    got.clear();
+    names = fieldNames(o);
+    for (const Dynamic& n : names->items) got.push_back(toText(n).str());
+    EXPECT_EQ(got, (std::vector<std::string>{"count", "ratio", "label", "flag", "fixed", "payload", "next", "callback", "width"}));
+    // It is still read and written by name like any field.
+    writeMember(o, "onChange", Dynamic(3), true);
+    EXPECT_EQ(toInt(readMember(o, "onChange", true)), 3);
+    sample->onChange = Dynamic();
     auto derived = fieldNames(Dynamic(make<Derived>()));
     EXPECT_EQ(toText(derived->items.back()).view(), "extra");
     EXPECT_EQ(toText(derived->items.front()).view(), "count");
