@@ -23,6 +23,13 @@ rt::Dynamic& Dequeue::slot(int32_t index) {
     return items[static_cast<size_t>(index & mask())];
 }
 
+// Comparing with a text may run an element's own toString, which may grow the ring and
+// replace the array: compare a held copy, never a reference into the array.
+bool Dequeue::matches(int32_t position, const rt::Dynamic& e) {
+    const rt::Dynamic element = slot(rt::wrapAdd(head, position));
+    return rt::dynamicEquals(element, e);
+}
+
 void Dequeue::addFirst(const rt::Dynamic& e) {
     head = rt::wrapSub(head, 1) & mask();
     slot(head) = e;
@@ -70,7 +77,7 @@ void Dequeue::set(int32_t i, const rt::Dynamic& e) {
 int32_t Dequeue::indexOf(const rt::Dynamic& e) {
     int32_t n = size();
     for (int32_t p = 0; p < n; ++p)
-        if (rt::dynamicEquals(slot(rt::wrapAdd(head, p)), e)) return p;
+        if (matches(p, e)) return p;
     return -1;
 }
 
@@ -79,7 +86,7 @@ void Dequeue::remove(const rt::Dynamic& e) {
     int32_t found = -1;
     for (int32_t p = 0; p < n; ++p) {
         if (found == -1) {
-            if (rt::dynamicEquals(slot(rt::wrapAdd(head, p)), e)) found = p;
+            if (matches(p, e)) found = p;
         } else {
             slot(rt::wrapAdd(head, p - 1)) = slot(rt::wrapAdd(head, p));
         }

@@ -41,6 +41,7 @@ public:
 private:
     int32_t mask() const;
     rt::Dynamic& slot(int32_t index);
+    bool matches(int32_t position, const rt::Dynamic& e);
 };
 
 } // namespace quonda::common

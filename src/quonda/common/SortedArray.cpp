@@ -75,9 +75,14 @@ rt::Dynamic SortedArray::getByValue(double x) {
 }
 
 bool SortedArray::remove(const rt::Dynamic& e) {
-    auto& items = rt::checkNotNull(array.get())->items;
+    rt::Ref<rt::ArrayObj> arr = array;
+    auto& items = rt::checkNotNull(arr.get())->items;
+    // Comparing with a text may run an element's own toString, which may change the array:
+    // hold the element while comparing and check the position again before erasing.
     for (size_t i = 0; i < items.size(); ++i) {
-        if (rt::dynamicEquals(items[i], e)) {
+        const rt::Dynamic element = items[i];
+        if (rt::dynamicEquals(element, e)) {
+            if (i >= items.size()) return false;
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
         }

@@ -1,5 +1,6 @@
 #include "quonda/common/Utils.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -45,6 +46,14 @@ rt::ArrayObj& arrayOf(rt::ArrayObj* array) { return *rt::checkNotNull(array); }
 rt::Dynamic memberOf(const rt::Dynamic& element, const rt::String& field) {
     if (!element.isObject()) return rt::Dynamic();
     return rt::readMember(element, field.view(), true);
+}
+
+// The key of the element at i. A property getter read earlier in the search may have
+// shortened the array; a position past its end reads as a missing key.
+rt::Dynamic keyAt(const std::vector<rt::Dynamic>& items, int32_t i, const rt::String& field) {
+    if (i < 0 || static_cast<size_t>(i) >= items.size()) return rt::Dynamic();
+    const rt::Dynamic element = items[static_cast<size_t>(i)];
+    return memberOf(element, field);
 }
 
 double callRandom(const rt::Dynamic& random) { return rt::toNumber(rt::call(random, {})); }
@@ -248,8 +257,13 @@ int32_t Utils::getY(int32_t idx) { return sub(floorInt(static_cast<double>(idx) 
 // ---- arrays ----
 
 bool Utils::contains(const rt::Dynamic& value, rt::ArrayObj* array) {
-    for (const auto& item : arrayOf(array).items)
+    const auto& items = arrayOf(array).items;
+    // Comparing with a text may run an element's own toString, which may change the array:
+    // walk by index against the current length and hold the element while comparing.
+    for (size_t i = 0; i < items.size(); ++i) {
+        const rt::Dynamic item = items[i];
         if (rt::dynamicEquals(item, value)) return true;
+    }
     return false;
 }
 
@@ -260,7 +274,7 @@ int32_t Utils::findLeftmost(rt::ArrayObj* array, const rt::String& field, double
     int32_t lo = 0, hi = static_cast<int32_t>(items.size());
     while (lo < hi) {
         const int32_t mid = (lo + hi) >> 1;
-        const rt::Dynamic key = memberOf(items[mid], field);
+        const rt::Dynamic key = keyAt(items, mid, field);
         if (!key.isNull() && rt::toNumber(key) < value)
             lo = mid + 1;
         else
@@ -274,7 +288,7 @@ int32_t Utils::findRightmost(rt::ArrayObj* array, const rt::String& field, doubl
     int32_t lo = 0, hi = static_cast<int32_t>(items.size());
     while (lo < hi) {
         const int32_t mid = (lo + hi) >> 1;
-        const rt::Dynamic key = memberOf(items[mid], field);
+        const rt::Dynamic key = keyAt(items, mid, field);
         if (!key.isNull() && rt::toNumber(key) > value)
             hi = mid;
         else
@@ -287,7 +301,9 @@ void Utils::insertSorted(rt::ArrayObj* array, const rt::String& field, const rt:
     const double key = rt::toNumber(memberOf(item, field));
     const int32_t at = findLeftmost(array, field, key);
     auto& items = array->items;
-    items.insert(items.begin() + at, item);
+    // The search's getters may have shortened the array meanwhile.
+    const size_t place = std::min(static_cast<size_t>(at), items.size());
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(place), item);
 }
 
 // ---- weighted draws ----

@@ -45,10 +45,15 @@ bool Values::remove(const rt::Dynamic& key) {
 }
 
 rt::Dynamic Values::getKey(const rt::Dynamic& value) {
-    const auto& vs = rt::checkNotNull(values.get())->items;
-    for (size_t i = 0; i < vs.size(); ++i)
-        if (rt::dynamicEquals(vs[i], value))
-            return rt::checkNotNull(keys.get())->get(static_cast<int32_t>(i));
+    // Comparing with a text may run a value's own toString, which may change this bucket:
+    // hold the arrays and compare a copy of each value.
+    const rt::Ref<rt::ArrayObj> vs = values;
+    const rt::Ref<rt::ArrayObj> ks = keys;
+    rt::checkNotNull(vs.get());
+    for (size_t i = 0; i < vs->items.size(); ++i) {
+        const rt::Dynamic v = vs->items[i];
+        if (rt::dynamicEquals(v, value)) return rt::checkNotNull(ks.get())->get(static_cast<int32_t>(i));
+    }
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 using namespace quonda::common;
 
@@ -172,4 +173,22 @@ TEST_F(HashMapTest, BucketOperations) {
     auto e = rt::make<Entry>(1, "v");
     EXPECT_EQ(e->key.asInt(), 1);
     EXPECT_EQ(e->value.asString().str(), "v");
+}
+
+TEST_F(HashMapTest, ReverseLookUpSurvivesAValueThatReplacesTheBucketArrays) {
+    // A value's toString runs while getKey compares it with a text and swaps the bucket's
+    // arrays; the scan goes on over the arrays it started with.
+    auto v = rt::make<Values>();
+    auto swapper = rt::make<rt::AnonObj>();
+    Values* bucket = v.get();
+    swapper->set("toString", rt::makeFunction(
+                                 [bucket](std::span<const rt::Dynamic>) {
+                                     bucket->values = rt::makeArray({});
+                                     bucket->keys = rt::makeArray({});
+                                     return rt::Dynamic("no");
+                                 },
+                                 0));
+    v->keys->items = {rt::Dynamic("k1"), rt::Dynamic("k2")};
+    v->values->items = {rt::Dynamic(swapper), rt::Dynamic("x")};
+    EXPECT_EQ(rt::toText(v->getKey(rt::Dynamic("x"))).view(), "k2");
 }

@@ -111,3 +111,20 @@ TEST(SortedArrayTest, SortsObjectsByTheirOwnSortValue) {
     EXPECT_THROW(s->insert(rt::make<rt::AnonObj>()), rt::ScriptException); // no getSortValue
     EXPECT_THROW(SortedArray::sortableValue(rt::Dynamic()), rt::ScriptException);
 }
+
+TEST(SortedArrayTest, RemoveSurvivesAnElementWhoseTextEmptiesTheArray) {
+    // The element's toString runs during the comparison and empties the array; nothing is
+    // left to erase at the position that matched.
+    auto s = rt::make<SortedArray>(identity());
+    auto clearer = rt::make<rt::AnonObj>();
+    rt::ArrayObj* storage = s->array.get();
+    clearer->set("toString", rt::makeFunction(
+                                 [storage](std::span<const rt::Dynamic>) {
+                                     storage->items.clear();
+                                     return rt::Dynamic("x");
+                                 },
+                                 0));
+    storage->items.push_back(rt::Dynamic(clearer));
+    EXPECT_FALSE(s->remove(rt::Dynamic("x")));
+    EXPECT_TRUE(s->isEmpty());
+}

@@ -221,6 +221,22 @@ TEST(UtilsArrays, ContainsUsesValueEquality) {
     EXPECT_THROW(Utils::contains(rt::Dynamic(1), nullptr), rt::ScriptException);
 }
 
+TEST(UtilsArrays, ContainsSurvivesAnElementWhoseTextGrowsTheArray) {
+    // Comparing a text with an object runs the object's toString, which here refills the
+    // array (moving its storage) while the search is still walking it.
+    auto a = rt::makeArray({});
+    auto grower = rt::make<rt::AnonObj>();
+    grower->set("toString", rt::makeFunction(
+                                [a](std::span<const rt::Dynamic>) {
+                                    for (int i = 0; i < 64; ++i) a->items.emplace_back(i);
+                                    return rt::Dynamic("grown");
+                                },
+                                0));
+    a->items = {rt::Dynamic(grower), rt::Dynamic(1)};
+    EXPECT_FALSE(Utils::contains(rt::Dynamic("absent"), a.get()));
+    grower->set("toString", rt::Dynamic());
+}
+
 TEST(UtilsArrays, ClearEmptiesTheSharedArray) {
     auto a = ints({1, 2, 3});
     rt::Ref<rt::ArrayObj> other = a;
