@@ -104,7 +104,7 @@ void Heap::reflect(rt::ClassBuilder<Heap>& c) {
     c.name("com.brellwick.quonda.common.Heap")
         .ctor<rt::Dynamic>()
         .field("array", &Heap::array)
-        .field("lessThan", &Heap::lessThan)
+        .functionField("lessThan", &Heap::lessThan)
         .method("head", &Heap::head)
         .method("insert", &Heap::insert)
         .method("remove", &Heap::remove)

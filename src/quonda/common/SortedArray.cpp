@@ -107,7 +107,7 @@ void SortedArray::reflect(rt::ClassBuilder<SortedArray>& c) {
     c.name("com.brellwick.quonda.common.SortedArray")
         .ctor<rt::Dynamic>()
         .field("array", &SortedArray::array)
-        .field("getSortValue", &SortedArray::getSortValue)
+        .functionField("getSortValue", &SortedArray::getSortValue)
         .method("isEmpty", &SortedArray::isEmpty)
         .method("length", &SortedArray::length)
         .method("get", &SortedArray::get)

@@ -18,7 +18,7 @@ bool Listener::match(const rt::Dynamic& f) const {
 void Listener::reflect(rt::ClassBuilder<Listener>& c) {
     c.name("com.brellwick.quonda.event.Listener")
         .ctor<rt::Dynamic, int32_t>()
-        .field("callback", &Listener::callback)
+        .functionField("callback", &Listener::callback)
         .field("priority", &Listener::priority)
         .method("match", &Listener::match);
 }

@@ -17,6 +17,8 @@
 #include "runtime/ClassRegistry.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
 
 namespace {
 
@@ -145,6 +147,21 @@ TEST(ContainerMembersTest, ClassesRegisterTheirBindingMembers) {
         EXPECT_EQ(c->ownMembers().size(),
                   e.fields.size() + e.methods.size() + e.statics.size() + e.constants.size());
     }
+}
+
+// The comparison and sort-value slots are declared for function values: the field names
+// offered for enumeration leave them out even while they are null.
+TEST(ContainerMembersTest, FunctionSlotsStayOutOfTheFieldNames) {
+    quonda::common::registerClasses();
+    auto names = [](const rt::Dynamic& o) {
+        std::vector<std::string> out;
+        const auto list = rt::fieldNames(o);
+        for (const auto& n : list->items) out.push_back(rt::toText(n).str());
+        return out;
+    };
+    EXPECT_EQ(names(rt::Dynamic(rt::make<quonda::common::Heap>(rt::Dynamic()))), (std::vector<std::string>{"array"}));
+    EXPECT_EQ(names(rt::Dynamic(rt::make<quonda::common::SortedArray>(rt::Dynamic()))),
+              (std::vector<std::string>{"array"}));
 }
 
 TEST(ContainerMembersTest, StaticHelpersHaveNoConstructor) {

@@ -387,6 +387,16 @@ TEST(ListenerTest, SortByPriorityPutsHigherFirst) {
     EXPECT_THROW(EventDispatcher::sortByPriority(nullptr, hi.get()), rt::ScriptException);
 }
 
+TEST(ListenerTest, TheCallbackSlotStaysOutOfTheFieldNames) {
+    registerClasses();
+    // Declared for a function value: left out of the enumerated fields even while null.
+    for (const rt::Dynamic& cb : {rt::Dynamic(), rt::makeFunction([](std::span<const rt::Dynamic>) { return rt::Dynamic(); })}) {
+        const auto names = rt::fieldNames(rt::Dynamic(rt::make<Listener>(cb, 3)));
+        ASSERT_EQ(names->items.size(), 1u);
+        EXPECT_EQ(rt::toText(names->items[0]).view(), "priority");
+    }
+}
+
 TEST(ListenerTest, MatchesTheSameFunctionOnly) {
     auto target = rt::make<Target>();
     const rt::Dynamic f = rt::makeFunction([](std::span<const rt::Dynamic>) { return rt::Dynamic(); });
