@@ -1,5 +1,7 @@
 #include "runtime/TypedArray.h"
 
+#include <limits>
+
 #include "runtime/ArrayIterator.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
@@ -14,7 +16,13 @@ Dynamic Float32Array::get(int32_t index) const {
 
 void Float32Array::set(int32_t index, const Dynamic& value) {
     if (index < 0 || index >= length()) return;
-    data[static_cast<size_t>(index)] = static_cast<float>(toNumber(value));
+    // Narrowing a double beyond the float range is undefined: saturate to infinity as
+    // the hardware conversion would.
+    const double d = toNumber(value);
+    constexpr double kMax = std::numeric_limits<float>::max();
+    data[static_cast<size_t>(index)] = d > kMax    ? std::numeric_limits<float>::infinity()
+                                       : d < -kMax ? -std::numeric_limits<float>::infinity()
+                                                   : static_cast<float>(d);
 }
 
 Dynamic Uint32Array::get(int32_t index) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "TestHelpers.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
@@ -215,6 +217,11 @@ TEST(TypedArrayTest, FixedLengthSeenAsArray) {
     EXPECT_EQ(toInt(u->get(0)), -1);
     EXPECT_TRUE(u->get(2).isNull());
     EXPECT_EQ(drain(callBy(Dynamic(f), "iterator")), "0,2.5,0");
+    // Beyond the float range a value saturates instead of narrowing undefinedly.
+    f->set(0, Dynamic(1e300));
+    f->set(2, Dynamic(-1e300));
+    EXPECT_EQ(f->data[0], std::numeric_limits<float>::infinity());
+    EXPECT_EQ(f->data[2], -std::numeric_limits<float>::infinity());
 }
 
 TEST(MapTest, StringMapMembers) {

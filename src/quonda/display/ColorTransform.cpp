@@ -116,7 +116,7 @@ void ColorTransform::reflect(rt::ClassBuilder<ColorTransform>& cb) {
         .property("redAdd", &C::redAdd, &C::get_redAdd, &C::set_redAdd)
         .property("greenAdd", &C::greenAdd, &C::get_greenAdd, &C::set_greenAdd)
         .property("blueAdd", &C::blueAdd, &C::get_blueAdd, &C::set_blueAdd)
-        .field("invalidate", &C::invalidate)
+        .functionField("invalidate", &C::invalidate)
         .method("identity", &C::identity)
         .method("isIdentity", &C::isIdentity)
         .method("copy", &C::copy, {true})

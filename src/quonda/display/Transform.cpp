@@ -92,7 +92,7 @@ void Transform::reflect(rt::ClassBuilder<Transform>& cb) {
         .property("center_x", &T::center_x, &T::get_center_x, &T::set_center_x)
         .property("center_y", &T::center_y, &T::get_center_y, &T::set_center_y)
         .property("skew", &T::skew, &T::get_skew, &T::set_skew)
-        .field("invalidate", &T::invalidate)
+        .functionField("invalidate", &T::invalidate)
         .method("identity", &T::identity)
         .method("isIdentity", &T::isIdentity)
         .method("copy", &T::copy)

@@ -121,6 +121,12 @@ TEST_F(DisplayReflection, RectanglesByName) {
     EXPECT_EQ(text(call(r2, "containsXY", {Dynamic(0), Dynamic(2)})), "false");
 }
 
+TEST_F(DisplayReflection, CallbackFieldsAreNotListedEvenWhileNull) {
+    EXPECT_EQ(names(create("Transform")), (std::vector<std::string>{"x", "y", "scaleX", "scaleY", "rotation",
+                                                                   "center_x", "center_y", "skew"}));
+    EXPECT_EQ(names(create("ColorTransform")).size(), 11u);
+}
+
 TEST_F(DisplayReflection, TransformWritesWithAccessorsRunTheChangeRule) {
     Dynamic t = create("Transform");
     int calls = 0;
