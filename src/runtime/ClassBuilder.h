@@ -111,11 +111,15 @@ public:
         return *this;
     }
     // A property with a stored field that plain (accessor-less) reads and writes reach.
+    // With nullptr as getter the property reads its field directly and has no get_<name>
+    // method: a field whose writes alone go through a setter.
     template <class F, class C, class G, class S = std::nullptr_t>
-        requires(!std::is_function_v<F> && std::is_member_function_pointer_v<G>)
+        requires(!std::is_function_v<F> &&
+                 (std::is_member_function_pointer_v<G> || std::is_null_pointer_v<G>))
     ClassBuilder& property(std::string_view n, F C::*storage, G getter, S setter = nullptr) {
         MemberInfo& m = addProperty(n, getter, setter);
         m.get = [storage](RefObj* o) { return ConvOf<F>::to(self(o)->*storage); };
+        if constexpr (std::is_null_pointer_v<G>) m.getAccessor = m.get;
         m.set = [storage](RefObj* o, const Dynamic& v) { self(o)->*storage = ConvOf<F>::from(v); };
         addTrace<F>(m, storage);
         return *this;
@@ -219,11 +223,13 @@ private:
     MemberInfo& addProperty(std::string_view n, G getter, S setter) {
         MemberInfo& m = info_.addMember(n, MemberKind::Property);
         std::string nm(n);
-        if (!info_.hasOwnMember("get_" + nm, false)) method("get_" + nm, getter);
+        if constexpr (!std::is_null_pointer_v<G>) {
+            if (!info_.hasOwnMember("get_" + nm, false)) method("get_" + nm, getter);
+            m.getAccessor = [getter](RefObj* o) { return invokeMember(self(o), getter, Args()); };
+        }
         if constexpr (!std::is_null_pointer_v<S>) {
             if (!info_.hasOwnMember("set_" + nm, false)) method("set_" + nm, setter);
         }
-        m.getAccessor = [getter](RefObj* o) { return invokeMember(self(o), getter, Args()); };
         if constexpr (std::is_null_pointer_v<S>) {
             m.writable = false;
         } else {

@@ -48,18 +48,6 @@ public:
 
 private:
     double change(double& field, double v);
-    // Reflection reads the numbers through these; the by-name setters are the set_ methods.
-    double get_brightness() const { return brightness; }
-    double get_contrast() const { return contrast; }
-    double get_saturation() const { return saturation; }
-    double get_hue() const { return hue; }
-    double get_red() const { return red; }
-    double get_green() const { return green; }
-    double get_blue() const { return blue; }
-    double get_alpha() const { return alpha; }
-    double get_redAdd() const { return redAdd; }
-    double get_greenAdd() const { return greenAdd; }
-    double get_blueAdd() const { return blueAdd; }
 };
 
 }  // namespace quonda::display

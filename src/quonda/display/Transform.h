@@ -38,15 +38,6 @@ public:
 
 private:
     double change(double& field, double v);
-    // Reflection reads the numbers through these; the by-name setters are the set_ methods.
-    double get_x() const { return x; }
-    double get_y() const { return y; }
-    double get_scaleX() const { return scaleX; }
-    double get_scaleY() const { return scaleY; }
-    double get_rotation() const { return rotation; }
-    double get_center_x() const { return center_x; }
-    double get_center_y() const { return center_y; }
-    double get_skew() const { return skew; }
 };
 
 }  // namespace quonda::display

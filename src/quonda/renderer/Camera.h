@@ -38,13 +38,6 @@ public:
 
     void reset();
     void copy(const Camera* c);
-    double get_x() const { return x; }
-    double get_y() const { return y; }
-    double get_z() const { return z; }
-    double get_fov() const { return fov; }
-    double get_aspect() const { return aspect; }
-    double get_zNear() const { return zNear; }
-    double get_zFar() const { return zFar; }
     double set_x(double value);
     double set_y(double value);
     double set_z(double value);
