@@ -1,6 +1,7 @@
 #include "runtime/ArrayObj.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/ArrayIterator.h"
 #include "runtime/Builtin.h"
@@ -20,7 +21,13 @@ Dynamic ArrayObj::get(int32_t index) const {
 void ArrayObj::set(int32_t index, const Dynamic& value) {
     if (index < 0) return;
     auto i = static_cast<size_t>(index);
-    if (i >= items.size()) items.resize(i + 1);
+    if (i >= items.size()) {
+        // The value may be one of our own elements, which growing would move away.
+        Dynamic held = value;
+        items.resize(i + 1);
+        items[i] = std::move(held);
+        return;
+    }
     items[i] = value;
 }
 
@@ -122,9 +129,17 @@ Dynamic push(const Dynamic& self, Args a) {
     return Dynamic(size(v));
 }
 
+// Comparing an element with a text may run the element's toString, which may change the
+// array: every comparison holds its element and every step checks the current length.
+bool matchesAt(const std::vector<Dynamic>& v, int32_t i, const Dynamic& x) {
+    if (i < 0 || i >= size(v)) return false;
+    const Dynamic element = v[static_cast<size_t>(i)];
+    return dynamicEquals(element, x);
+}
+
 int32_t find(const std::vector<Dynamic>& v, const Dynamic& x, int32_t from) {
     for (int32_t i = from; i < size(v); ++i)
-        if (dynamicEquals(v[static_cast<size_t>(i)], x)) return i;
+        if (matchesAt(v, i, x)) return i;
     return -1;
 }
 
@@ -135,7 +150,8 @@ Dynamic contains(const Dynamic& self, Args a) {
 Dynamic remove(const Dynamic& self, Args a) {
     auto& v = items(self);
     int32_t i = find(v, argOr(a, 0), 0);
-    if (i < 0) return Dynamic(false);
+    // The match's own toString may have shortened the array past it.
+    if (i < 0 || i >= size(v)) return Dynamic(false);
     v.erase(v.begin() + i);
     return Dynamic(true);
 }
@@ -164,7 +180,7 @@ Dynamic lastIndexOf(const Dynamic& self, Args a) {
         from = std::min(from, n - 1);
     }
     for (int32_t i = from; i >= 0; --i)
-        if (dynamicEquals(v[static_cast<size_t>(i)], argOr(a, 0))) return Dynamic(i);
+        if (matchesAt(v, i, argOr(a, 0))) return Dynamic(i);
     return Dynamic(-1);
 }
 

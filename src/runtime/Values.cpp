@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "runtime/EnumValue.h"
 #include "runtime/Function.h"
@@ -60,6 +61,15 @@ double numeric(const Dynamic& v) {
     return integral(v);
 }
 
+// The texts of two values of which at least one is an object. Its text form may run script
+// code that changes the container a caller's reference points into, so both values are
+// held here before either is converted.
+std::pair<String, String> textsOf(Dynamic a, Dynamic b) {
+    String x = toText(a);
+    String y = toText(b);
+    return {std::move(x), std::move(y)};
+}
+
 bool objectEquals(RefObj* a, RefObj* b) {
     if (a == b) return true;
     if (auto* ea = dynamic_cast<EnumValue*>(a)) {
@@ -98,7 +108,7 @@ int order(const Dynamic& a, const Dynamic& b) {
         return 0;
     }
     // Both text, or a text and an object: compared as texts.
-    String x = toText(a), y = toText(b);
+    auto [x, y] = textsOf(a, b);
     if (x < y) return -1;
     if (y < x) return 1;
     return 0;
@@ -150,7 +160,10 @@ String toText(const Dynamic& v) {
             struct Leave {
                 ~Leave() { --depth; }
             } leave;
-            return v.asObject()->scriptText();
+            // Hold the object: its toString may drop the last other reference to it (say,
+            // by emptying the array that held it) while its text is being built.
+            const Dynamic keep = v;
+            return keep.asObject()->scriptText();
         }
     }
     return String("null");
@@ -172,7 +185,10 @@ bool dynamicEquals(const Dynamic& a, const Dynamic& b) {
     if (isNumeric(ca) && isNumeric(cb)) return numeric(a) == numeric(b);
     if (ca == Cmp::Text && cb == Cmp::Text) return a.stringView() == b.stringView();
     if (isNumeric(ca) || isNumeric(cb)) return false;
-    if (ca == Cmp::Text || cb == Cmp::Text) return toText(a) == toText(b);
+    if (ca == Cmp::Text || cb == Cmp::Text) {
+        auto [x, y] = textsOf(a, b);
+        return x == y;
+    }
     return objectEquals(a.asObject(), b.asObject());
 }
 

@@ -198,6 +198,36 @@ TEST(ArrayTest, CallbacksThatChangeTheArrayAreSafe) {
     EXPECT_EQ(a->length(), 0);
 }
 
+TEST(ArrayTest, ScansSurviveAnElementWhoseTextEmptiesTheArray) {
+    struct Case {
+        const char* member;
+        const char* needle;
+        const char* result;
+    } cases[] = {
+        {"indexOf", "zzz", "-1"},
+        {"lastIndexOf", "zzz", "-1"},
+        {"contains", "zzz", "false"},
+        {"remove", "zzz", "false"},
+        {"indexOf", "gone", "1"},
+        // It matched, but is no longer there to be removed.
+        {"remove", "gone", "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.needle);
+        auto a = makeArray({Dynamic("a"), Dynamic(), Dynamic("b"), Dynamic("c")});
+        a->items[1] = rt_test::emptyingElement(a.get());
+        EXPECT_EQ(text(callBy(Dynamic(a), c.member, {Dynamic(c.needle)})), c.result);
+        EXPECT_EQ(a->length(), 0);
+    }
+}
+
+TEST(ArrayTest, GrowingWriteOfAnOwnElement) {
+    auto a = makeArray({Dynamic("first")});
+    a->set(100, a->items[0]);  // growing moves the element the value refers to
+    EXPECT_EQ(a->length(), 101);
+    EXPECT_EQ(text(a->get(100)), "first");
+}
+
 TEST(ArrayTest, ConcatNeedsAnArray) {
     EXPECT_THROW(callBy(arr({}), "concat", {Dynamic()}), ScriptException);
     EXPECT_THROW(callBy(arr({}), "concat", {Dynamic(3)}), ScriptException);
@@ -286,6 +316,48 @@ TEST(MapTest, EnumValueMapKeysByConstructorAndParameters) {
     m->set(e->create("A"), Dynamic("again"));
     EXPECT_EQ(m->size(), 2u);
     EXPECT_TRUE(isMapValue(Dynamic(m)));
+}
+
+// Every member name a map kind answers to, reached by name, with one round trip through
+// them; a member the kind does not list stays out of reach.
+TEST(MapTest, BindingNamesOfEachKind) {
+    const EnumInfo* e = registerEnum("com.brellwick.quonda.test.MapKey", {{"K", 0}});
+    const std::vector<const char*> objectNames{"iterator", "exists", "remove", "keys", "set", "get"};
+    struct Kind {
+        const char* name;
+        Dynamic map;
+        Dynamic key;
+        std::vector<const char*> members;
+        std::vector<const char*> absent;
+    } kinds[] = {
+        {"String", Dynamic(make<StringMap>()), Dynamic("k"),
+         {"set", "get", "keys", "copy", "clear", "exists", "remove", "iterator", "toString", "keyValueIterator"},
+         {}},
+        {"Int", Dynamic(make<IntMap>()), Dynamic(4),
+         {"set", "get", "keys", "clear", "exists", "remove", "iterator"},
+         {"copy", "toString", "keyValueIterator"}},
+        {"object", Dynamic(make<ObjectMap>()), Dynamic(make<AnonObj>()), objectNames, {"clear", "copy"}},
+        {"enum", Dynamic(make<EnumValueMap>()), e->create("K"), objectNames, {"clear", "copy"}},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        for (const char* m : k.members) EXPECT_TRUE(isFunctionValue(readMember(k.map, m, true))) << m;
+        for (const char* m : k.absent) EXPECT_TRUE(readMember(k.map, m, true).isNull()) << m;
+        callBy(k.map, "set", {k.key, Dynamic("v")});
+        EXPECT_EQ(text(callBy(k.map, "exists", {k.key})), "true");
+        EXPECT_EQ(text(callBy(k.map, "get", {k.key})), "v");
+        EXPECT_EQ(drain(callBy(k.map, "keys")), text(k.key));
+        EXPECT_EQ(drain(callBy(k.map, "iterator")), "v");
+        EXPECT_EQ(text(callBy(k.map, "remove", {k.key})), "true");
+        EXPECT_EQ(text(callBy(k.map, "exists", {k.key})), "false");
+        if (readMember(k.map, "clear", true).isNull()) continue;
+        callBy(k.map, "set", {k.key, Dynamic("w")});
+        callBy(k.map, "clear");
+        EXPECT_EQ(drain(callBy(k.map, "keys")), "");
+    }
+    Dynamic m(make<StringMap>());
+    callBy(m, "set", {Dynamic("a"), Dynamic(1)});
+    EXPECT_EQ(text(callBy(m, "toString")), "{a => 1}");
 }
 
 TEST(MapTest, ManyRemovalsKeepOrderAndContent) {

@@ -3,6 +3,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "runtime/AnonObj.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
 
@@ -25,6 +28,18 @@ inline std::string drain(const rt::Dynamic& it) {
         out += text(callBy(it, "next"));
     }
     return out;
+}
+
+// An anonymous object whose text form empties `holder` and then reads "gone". Put into the
+// holder only, it is freed (with the holder's other elements) in the middle of its own
+// conversion, which is how a script's toString can pull values from under a caller.
+inline rt::Dynamic emptyingElement(rt::ArrayObj* holder) {
+    auto o = rt::make<rt::AnonObj>();
+    o->set("toString", rt::makeFunction([holder](rt::Args) {
+        holder->items = std::vector<rt::Dynamic>();
+        return rt::Dynamic("gone");
+    }));
+    return rt::Dynamic(o);
 }
 
 }  // namespace rt_test

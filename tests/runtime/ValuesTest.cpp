@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "TestHelpers.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/EnumInfo.h"
@@ -268,6 +269,37 @@ TEST(ValuesTest, ObjectInArithmeticIsNaNButIntZero) {
     Dynamic o = obj();
     EXPECT_TRUE(std::isnan(toNumber(o) - 1));
     EXPECT_EQ(toInt(o), 0);
+}
+
+// Values passed by reference into an array whose element's toString empties it: the
+// conversions and comparisons must not read the freed values.
+TEST(ValuesTest, ConversionsSurviveAToStringThatFreesTheirOperands) {
+    auto outer = makeArray();
+    outer->items.push_back(Dynamic(makeArray({rt_test::emptyingElement(outer.get()), Dynamic(2)})));
+    EXPECT_EQ(toText(outer->items[0]).view(), "[gone,2]");
+    EXPECT_EQ(outer->length(), 0);
+
+    using Op = bool (*)(const Dynamic&, const Dynamic&);
+    struct Case {
+        const char* name;
+        Op op;
+        bool objectFirst;
+        bool expected;
+    } cases[] = {
+        {"equals, object first", dynamicEquals, true, true},
+        {"equals, text first", dynamicEquals, false, true},
+        {"less, object first", dynamicLess, true, false},
+        {"less, text first", dynamicLess, false, false},
+        {"less or equal, text first", dynamicLessOrEqual, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = makeArray({Dynamic(), Dynamic("gone")});
+        a->items[0] = rt_test::emptyingElement(a.get());
+        const Dynamic& object = a->items[0];
+        const Dynamic& text = a->items[1];
+        EXPECT_EQ(c.objectFirst ? c.op(object, text) : c.op(text, object), c.expected);
+    }
 }
 
 TEST(ValuesTest, SelfContainingArrayPrintsWithoutRunningAway) {
