@@ -107,7 +107,12 @@ int order(const Dynamic& a, const Dynamic& b) {
         if (lt(b.asObject(), a.asObject())) return 1;
         return 0;
     }
-    // Both text, or a text and an object: compared as texts.
+    if (ca == Cmp::Text && cb == Cmp::Text) {
+        // Byte by byte as unsigned characters, so the order is that of the character codes.
+        int c = a.stringView().compare(b.stringView());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    // A text and an object: compared as texts.
     auto [x, y] = textsOf(a, b);
     if (x < y) return -1;
     if (y < x) return 1;

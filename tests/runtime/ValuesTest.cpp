@@ -172,6 +172,7 @@ TEST(ValuesTest, EqualityAndOrderingBetweenKinds) {
         {"B < a", Dynamic("B"), Dynamic("a"), false, true, true, true},
         {"10 < 9 as text", Dynamic("10"), Dynamic("9"), false, true, true, true},
         {"ab < abc", Dynamic("ab"), Dynamic("abc"), false, true, true, true},
+        {"z < e-acute by code", Dynamic("z"), Dynamic("\xc3\xa9"), false, true, true, true},
         {"same text", Dynamic("x"), Dynamic(String("x")), true, false, false, true},
         {"nan vs nan", nan, nan, false, true, false, false},
         {"nan vs 1", nan, Dynamic(1), false, true, false, false},
