@@ -8,6 +8,7 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/EnumInfo.h"
 #include "runtime/Function.h"
+#include "runtime/StringMap.h"
 #include "runtime/Values.h"
 
 using namespace rt;
@@ -155,6 +156,7 @@ struct Pair {
 TEST(ValuesTest, EqualityAndOrderingBetweenKinds) {
     Dynamic o1 = obj(), o2 = obj();
     Dynamic nan(kNaN);
+    Dynamic f = makeFunction([](Args) { return Dynamic(); });
     Pair cases[] = {
         {"1 == 1.0", Dynamic(1), Dynamic(1.0), true, false, false, true},
         {"true == 1", Dynamic(true), Dynamic(1), true, false, false, true},
@@ -184,6 +186,12 @@ TEST(ValuesTest, EqualityAndOrderingBetweenKinds) {
         {"text vs object by text", Dynamic("{}"), o1, true, false, false, true},
         {"text vs array by text", Dynamic("[2]"), Dynamic(makeArray({Dynamic(1)})), false, true, false, false},
         {"text < array text", Dynamic("[0]"), Dynamic(makeArray({Dynamic(1)})), false, true, true, true},
+        // Bool is integral: a numeric kind, so it is neither equal nor unequal to a text.
+        {"true vs 'true'", Dynamic(true), Dynamic("true"), false, false, false, false},
+        {"'1.5' vs 1.5", Dynamic("1.5"), Dynamic(1.5), false, false, false, false},
+        {"false vs object", Dynamic(false), o1, false, true, false, false},
+        {"map vs its text", Dynamic(make<StringMap>()), Dynamic("{}"), true, false, false, true},
+        {"function vs its text", f, Dynamic(toText(f)), true, false, false, true},
     };
     for (const Pair& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +251,8 @@ TEST(ValuesTest, Addition) {
         {"1 + x", Dynamic(1), Dynamic("x"), Dynamic::Kind::String, "1x"},
         {"a + b", Dynamic("a"), Dynamic("b"), Dynamic::Kind::String, "ab"},
         {"array + x", Dynamic(makeArray()), Dynamic("x"), Dynamic::Kind::String, "[]x"},
+        {"false + true", Dynamic(false), Dynamic(true), Dynamic::Kind::String, "falsetrue"},
+        {"1.5 + null", Dynamic(1.5), Dynamic(), Dynamic::Kind::String, "1.5null"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
