@@ -1,9 +1,17 @@
 #include "script/Register.h"
 
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "runtime/ClassBuilder.h"
 #include "runtime/EnumInfo.h"
+#include "runtime/ScriptException.h"
 #include "script/Error.h"
+#include "script/ErrorObj.h"
 #include "script/Expr.h"
 #include "script/Token.h"
+#include "script/Tools.h"
 
 namespace script {
 
@@ -76,7 +84,31 @@ const rt::EnumInfo& tokenEnum() {
     return e;
 }
 
+rt::Dynamic sharedKind(const rt::EnumInfo& e, int index) {
+    static std::mutex mutex;
+    static std::unordered_map<const rt::EnumInfo*, std::vector<rt::Dynamic>> values;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& list = values[&e];
+    if (list.empty()) list.resize(e.constructors().size());
+    rt::Dynamic& v = list.at(static_cast<size_t>(index));
+    if (v.isNull()) v = e.create(index);
+    return v;
+}
+
+rt::Dynamic createKind(const rt::EnumInfo& e, std::string_view name, std::vector<rt::Dynamic> args) {
+    int index = e.indexOf(name);
+    if (index < 0) rt::throwError("Unknown constructor " + e.fullName() + "." + std::string(name));
+    int expected = e.constructors()[static_cast<size_t>(index)].paramCount;
+    if (static_cast<int>(args.size()) != expected)
+        rt::throwError("Constructor " + e.fullName() + "." + std::string(name) + " takes " +
+                       std::to_string(expected) + " arguments, got " + std::to_string(args.size()));
+    if (expected == 0) return sharedKind(e, index);
+    return e.create(index, std::move(args));
+}
+
 void registerClasses() {
+    rt::registerClass<ErrorObj>();
+    rt::registerClass<Tools>();
     exprDefEnum();
     constEnum();
     ctypeEnum();

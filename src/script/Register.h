@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string_view>
+#include <vector>
+
+#include "runtime/Dynamic.h"
+
 namespace rt {
 class EnumInfo;
 }
@@ -8,7 +13,8 @@ namespace script {
 
 // Registers the script-visible kinds of the parser's vocabulary as enums: script.ExprDef,
 // script.Const, script.CType, script.ModuleDecl, script.FieldKind, script.FieldAccess,
-// script.ErrorDef and script.Token. Safe to call more than once.
+// script.ErrorDef and script.Token; and the classes script.Error and script.Tools. Safe to call
+// more than once.
 void registerClasses();
 
 // The registered enums (registering them first when needed).
@@ -20,5 +26,11 @@ const rt::EnumInfo& fieldKindEnum();
 const rt::EnumInfo& fieldAccessEnum();
 const rt::EnumInfo& errorDefEnum();
 const rt::EnumInfo& tokenEnum();
+
+// The one value of a kind without parameters (made on first use, then always the same).
+rt::Dynamic sharedKind(const rt::EnumInfo& e, int index);
+// A kind made by name with its parameters, as reflection makes it: a kind without parameters
+// is its shared value. An unknown name or a wrong number of arguments is a script error.
+rt::Dynamic createKind(const rt::EnumInfo& e, std::string_view name, std::vector<rt::Dynamic> args);
 
 }  // namespace script

@@ -2,13 +2,20 @@
 
 #include <functional>
 
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
 #include "script/Expr.h"
 
 namespace script {
 
 // Operations over one node of the tree. They do not recurse: the callback decides whether to
 // go deeper, usually by calling the same operation on the child.
-class Tools {
+//
+// Registered as script.Tools, whose iter, map, expr and mk work on the tree as scripts hold it
+// (records {e, pmin, pmax, origin, line} with script.ExprDef kinds, see TreeValues). A null
+// node there is "Null Object Reference", a kind that is no script.ExprDef value "Invalid Cast".
+class Tools : public rt::RefObj {
+    RT_CLASS(Tools)
 public:
     // Calls f once for each direct child expression of e, in source order; absent children are skipped.
     static void iter(const Expr& e, const std::function<void(const ExprPtr&)>& f);
@@ -18,6 +25,12 @@ public:
     static ExprKind expr(const Expr& e) { return e.kind; }
     // The kind and parameters of k with the position of p.
     static ExprPtr mk(const Expr& k, const Expr& p);
+
+    // The same four on script values.
+    static void iterValue(const rt::Dynamic& e, const rt::Dynamic& f);
+    static rt::Dynamic mapValue(const rt::Dynamic& e, const rt::Dynamic& f);
+    static rt::Dynamic exprValue(const rt::Dynamic& e);
+    static rt::Dynamic mkValue(const rt::Dynamic& k, const rt::Dynamic& p);
 };
 
 }  // namespace script

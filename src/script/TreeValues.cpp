@@ -1,12 +1,11 @@
 #include "script/TreeValues.h"
 
-#include <mutex>
-#include <unordered_map>
-
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/EnumInfo.h"
+#include "runtime/EnumValue.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 #include "script/Register.h"
 
 namespace script {
@@ -15,17 +14,7 @@ namespace {
 
 using rt::Dynamic;
 
-// Kinds without parameters are one value each, made once.
-Dynamic shared(const rt::EnumInfo& e, int index) {
-    static std::mutex mutex;
-    static std::unordered_map<const rt::EnumInfo*, std::vector<Dynamic>> values;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto& list = values[&e];
-    if (list.empty()) list.resize(e.constructors().size());
-    Dynamic& v = list[static_cast<size_t>(index)];
-    if (v.isNull()) v = e.create(index);
-    return v;
-}
+Dynamic shared(const rt::EnumInfo& e, int index) { return sharedKind(e, index); }
 
 Dynamic str(const std::string& s) { return Dynamic(std::string_view(s)); }
 
@@ -243,6 +232,18 @@ Dynamic TreeValues::errorDef(const ErrorDef& e) {
     if (e.kind == ErrorKind::EInvalidChar) return info.create(index, {Dynamic(e.code)});
     if (!e.hasText()) return shared(info, index);
     return info.create(index, {str(e.text)});
+}
+
+ErrorDef TreeValues::toErrorDef(const Dynamic& v) {
+    if (v.isNull()) rt::nullObjectReference();
+    const auto* k = v.as<rt::EnumValue>();
+    if (!k || k->enumInfo() != &errorDefEnum()) rt::invalidCast();
+    ErrorDef d;
+    d.kind = static_cast<ErrorKind>(k->index());
+    Dynamic param = k->params().empty() ? Dynamic() : k->params()[0];
+    if (d.kind == ErrorKind::EInvalidChar) d.code = rt::toInt(param);
+    else if (d.hasText()) d.text = rt::toText(param).str();
+    return d;
 }
 
 Dynamic TreeValues::token(const Token& t) {

@@ -22,6 +22,9 @@ public:
     static rt::Dynamic type(const CType* t);
     static rt::Dynamic constant(const Const& c);
     static rt::Dynamic errorDef(const ErrorDef& e);
+    // Back from a script.ErrorDef value: "Null Object Reference" for null, "Invalid Cast" for
+    // a value of any other kind. A parameter that is no text is taken as its text form.
+    static ErrorDef toErrorDef(const rt::Dynamic& v);
     static rt::Dynamic token(const Token& t);
     static rt::Dynamic moduleDecl(const ModuleDecl& d);
 };

@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "TreeDump.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/EnumInfo.h"
+#include "runtime/EnumValue.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 #include "script/Error.h"
+#include "script/ErrorObj.h"
 #include "script/Printer.h"
+#include "script/Register.h"
+#include "script/TreeValues.h"
 
 namespace script {
 namespace {
@@ -82,6 +92,66 @@ TEST(Errors, InvalidCharacterPointsAtItself) {
         EXPECT_EQ(e.pmax, 7);
         EXPECT_EQ(e.origin, "o");
     }
+}
+
+// A script that catches an error reads and writes its five fields by name and calls toString.
+TEST(Errors, ScriptsReachTheErrorByName) {
+    using rt::Dynamic;
+    registerClasses();
+    const rt::ClassInfo* cls = rt::ClassRegistry::find("script.Error");
+    ASSERT_NE(cls, nullptr);
+    Dynamic kind = errorDefEnum().create("EUnexpected", {Dynamic(std::string_view("x"))});
+    Dynamic args[] = {kind, Dynamic(4), Dynamic(6), Dynamic(std::string_view("o")), Dynamic(3)};
+    Dynamic err = rt::createInstance(cls, args);
+    ASSERT_NE(err.as<ErrorObj>(), nullptr);
+    EXPECT_EQ(rt::readMember(err, "e", false).asObject(), kind.asObject());
+    EXPECT_EQ(rt::readMember(err, "pmin", false).asInt(), 4);
+    EXPECT_EQ(rt::readMember(err, "pmax", false).asInt(), 6);
+    EXPECT_EQ(rt::readMember(err, "origin", false).stringView(), "o");
+    EXPECT_EQ(rt::readMember(err, "line", false).asInt(), 3);
+    EXPECT_EQ(rt::callMethod(err, "toString", {}).stringView(), "o:3: Unexpected token: \"x\"");
+    EXPECT_EQ(rt::toText(err).view(), "o:3: Unexpected token: \"x\"");
+
+    rt::writeMember(err, "line", Dynamic(9), false);
+    rt::writeMember(err, "e", errorDefEnum().create("ECustom", {Dynamic(std::string_view("Boom"))}), false);
+    EXPECT_EQ(rt::callMethod(err, "toString", {}).stringView(), "o:9: Boom");
+
+    // A kind that is no script.ErrorDef has no text.
+    auto toStringError = [&err](Dynamic e) -> std::string {
+        rt::writeMember(err, "e", e, false);
+        try {
+            rt::callMethod(err, "toString", {});
+        } catch (const rt::ScriptException& x) {
+            return x.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(toStringError(Dynamic()), "Null Object Reference");
+    EXPECT_EQ(toStringError(Dynamic(std::string_view("EInvalidChar"))), "Invalid Cast");
+    EXPECT_EQ(toStringError(tokenEnum().create("TEof")), "Invalid Cast");
+}
+
+// What the parser throws turns into the script form and back without losing anything.
+TEST(Errors, ParseErrorsAsScriptValues) {
+    Parser p;
+    for (const char* src : {"x;\n'abc", "a $", "#if (1) x; #end", "f(1,;)"}) {
+        try {
+            p.parseString(src, "o");
+            ADD_FAILURE() << "no error: " << src;
+        } catch (const Error& e) {
+            rt::Ref<ErrorObj> v = ErrorObj::of(e);
+            EXPECT_EQ(v->toString().view(), e.toString()) << src;
+            Error back = v->toError();
+            EXPECT_TRUE(back.e == e.e) << src;
+            EXPECT_EQ(back.pmin, e.pmin);
+            EXPECT_EQ(back.pmax, e.pmax);
+            EXPECT_EQ(back.line, e.line);
+            EXPECT_EQ(back.origin, "o");
+        }
+    }
+    // Kinds without a parameter are one shared value.
+    Error a(ErrorDef::unterminatedComment(), 0, 0, "o", 1);
+    EXPECT_EQ(ErrorObj::of(a)->e.asObject(), ErrorObj::of(a)->e.asObject());
 }
 
 }  // namespace

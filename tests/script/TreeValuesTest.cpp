@@ -81,6 +81,34 @@ TEST(TreeValues, EveryConstructorHasItsIndexAndParameterCount) {
     }
 }
 
+TEST(TreeValues, KindsMadeByName) {
+    registerClasses();
+    // A kind without parameters is one value, also the one the tree conversion uses.
+    Dynamic b1 = createKind(exprDefEnum(), "EBreak", {});
+    EXPECT_EQ(b1.asObject(), createKind(exprDefEnum(), "EBreak", {}).asObject());
+    EXPECT_EQ(&kindOf(TreeValues::expr(Parser().parseString("break").get())), b1.asObject());
+    EXPECT_EQ(createKind(fieldAccessEnum(), "AStatic", {}).asObject(),
+              createKind(fieldAccessEnum(), "AStatic", {}).asObject());
+
+    Dynamic binop = createKind(exprDefEnum(), "EBinop", {Dynamic(std::string_view("+")), Dynamic(), Dynamic()});
+    EXPECT_EQ(binop.as<rt::EnumValue>()->index(), 6);
+    EXPECT_EQ(param(binop, 0).stringView(), "+");
+
+    auto errorOf = [](const rt::EnumInfo& e, const char* name, std::vector<Dynamic> args) -> std::string {
+        try {
+            createKind(e, name, std::move(args));
+        } catch (const rt::ScriptException& x) {
+            return x.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(errorOf(exprDefEnum(), "EFoo", {}), "Unknown constructor script.ExprDef.EFoo");
+    EXPECT_EQ(errorOf(exprDefEnum(), "EBinop", {Dynamic(), Dynamic()}),
+              "Constructor script.ExprDef.EBinop takes 3 arguments, got 2");
+    EXPECT_EQ(errorOf(errorDefEnum(), "EUnterminatedString", {Dynamic()}),
+              "Constructor script.ErrorDef.EUnterminatedString takes 0 arguments, got 1");
+}
+
 TEST(TreeValues, NodesBecomeRecordsWithEnumKinds) {
     Parser p;
     ExprPtr tree = p.parseString("a + 1", "o");
