@@ -279,6 +279,144 @@ TEST_F(DispatcherTest, AListenerMayDropTheLastReferenceToItsDispatcher) {
     e->source = rt::Dynamic();
 }
 
+// Listeners of the type, -1 when the map is null or has no list for it.
+int listSize(const rt::Dynamic& map, const char* type) {
+    auto* m = map.as<rt::StringMap>();
+    if (!m || !m->exists(type)) return -1;
+    return static_cast<int>(m->get(type).as<rt::ArrayObj>()->items.size());
+}
+
+TEST_F(DispatcherTest, ANestedDispatchLeavesTheMarkAndPendingListToTheOuterOne) {
+    const rt::Dynamic a = listener("a");
+    const rt::Dynamic b = listener("b");
+    bool nested = false;
+    d->addEventListener("t", listener("outer", [&](Event&) {
+                            if (nested) return;
+                            nested = true;
+                            d->addEventListener("t", a, -1);
+                            EXPECT_TRUE(d->dispatchEvent(rt::make<Event>(rt::String("t")).get()));
+                            // Still marked, the pending list still pending, the live list untouched.
+                            EXPECT_EQ(mark("t"), 1);
+                            EXPECT_EQ(listSize(d->getNewEventMap(), "t"), 2);
+                            EXPECT_EQ(listSize(d->getEventMap(), "t"), 1);
+                            // So later changes still go to the pending list.
+                            d->addEventListener("t", b, -2);
+                            d->removeEventListener("t", a);
+                            EXPECT_EQ(listSize(d->getEventMap(), "t"), 1);
+                        }),
+                        1);
+    EXPECT_EQ(dispatch(), (Names{"outer", "outer", "a"}));
+    EXPECT_EQ(mark("t"), 0);
+    EXPECT_EQ(listSize(d->getNewEventMap(), "t"), -1);
+    EXPECT_EQ(dispatch(), (Names{"outer", "b"}));
+}
+
+TEST_F(DispatcherTest, ANestedDispatchOverAnEmptiedListCallsNoOneAndReturnsTrue) {
+    rt::Dynamic solo;
+    bool nestedResult = false;
+    solo = listener("solo", [&](Event&) {
+        d->removeEventListener("t", solo);
+        nestedResult = d->dispatchEvent(rt::make<Event>(rt::String("t")).get());
+    });
+    d->addEventListener("t", solo);
+    EXPECT_EQ(dispatch(), (Names{"solo"}));
+    EXPECT_TRUE(nestedResult);
+    EXPECT_TRUE(d->getEventMap().isNull());
+    solo = rt::Dynamic();
+}
+
+TEST_F(DispatcherTest, ChangesToAnotherTypeDuringADispatchAreLiveAtOnce) {
+    const rt::Dynamic u = listener("u");
+    d->addEventListener("t", listener("t", [&](Event&) {
+                            d->addEventListener("u", u);
+                            EXPECT_TRUE(d->dispatchEvent(rt::make<Event>(rt::String("u")).get()));
+                            d->removeEventListener("u", u);
+                            EXPECT_FALSE(d->hasEventListener("u"));
+                        }));
+    EXPECT_EQ(dispatch(), (Names{"t", "u"}));
+    EXPECT_EQ(listSize(d->getEventMap(), "u"), -1);
+    EXPECT_EQ(mark("u"), 0);
+}
+
+// The end of a dispatch runs also when an error ends it, in the dispatch that marked the
+// type, whether the error came from its own listener or from a nested dispatch.
+TEST_F(DispatcherTest, AnErrorStillEndsTheDispatchThatMarkedTheType) {
+    struct Case {
+        bool hook;
+        bool nested;
+        Names first;
+    };
+    const Case cases[] = {
+        {false, false, {"outer", "thrower"}},
+        // A handled error ends only the nested dispatch; the outer one goes on.
+        {true, true, {"outer", "outer", "thrower", "thrower", "after"}},
+        // An error thrown on leaves the nested and then the outer dispatch.
+        {false, true, {"outer", "outer", "thrower"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "hook " << c.hook << ", nested " << c.nested);
+        d = rt::make<EventDispatcher>();
+        int reported = 0;
+        quonda::Application::setCriticalError(c.hook ? rt::makeFunction(
+                                                           [&](std::span<const rt::Dynamic>) {
+                                                               ++reported;
+                                                               return rt::Dynamic();
+                                                           },
+                                                           1)
+                                                     : rt::Dynamic());
+        bool armed = true;
+        bool inNested = false;
+        const rt::Dynamic added = listener("added");
+        d->addEventListener("t", listener("outer", [&](Event&) {
+                                if (!armed || inNested) return;
+                                d->addEventListener("t", added, -5);
+                                if (!c.nested) return;
+                                inNested = true;
+                                d->dispatchEvent(rt::make<Event>(rt::String("t")).get());
+                                inNested = false;
+                            }),
+                            1);
+        d->addEventListener("t", listener("thrower", [&](Event&) {
+                                if (!armed || (c.nested && !inNested)) return;
+                                armed = false;
+                                rt::throwError("boom");
+                            }));
+        d->addEventListener("t", listener("after"), -1);
+        bool threw = false;
+        try {
+            EXPECT_EQ(dispatch(), c.first);
+            EXPECT_TRUE(lastResult);
+        } catch (const rt::ScriptException& e) {
+            threw = true;
+            EXPECT_EQ(rt::toText(e.value()).view(), "boom");
+            EXPECT_EQ(log, c.first);
+        }
+        EXPECT_EQ(threw, !c.hook);
+        EXPECT_EQ(reported, c.hook ? 1 : 0);
+        EXPECT_EQ(mark("t"), 0);
+        EXPECT_EQ(listSize(d->getNewEventMap(), "t"), -1);
+        inNested = false;
+        EXPECT_EQ(dispatch(), (Names{"outer", "thrower", "after", "added"}));
+        quonda::Application::setCriticalError(rt::Dynamic());
+    }
+}
+
+TEST_F(DispatcherTest, PriorityWrittenByNameIsConvertedToAnInteger) {
+    struct Case {
+        rt::Dynamic written;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {rt::Dynamic(2.9), 2}, {rt::Dynamic(-2.9), -2}, {rt::Dynamic(true), 1},
+        {rt::Dynamic(false), 0}, {rt::Dynamic(), 0},     {rt::Dynamic(-7), -7},
+    };
+    for (const auto& c : cases) {
+        const rt::Dynamic l(rt::make<Listener>(rt::Dynamic(), 5));
+        rt::writeMember(l, "priority", c.written, false);
+        EXPECT_EQ(l.as<Listener>()->priority, c.stored) << rt::toText(c.written).view();
+    }
+}
+
 class SelfListener : public EventDispatcher {
 public:
     void onEvent(Event*) {}
