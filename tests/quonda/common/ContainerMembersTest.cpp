@@ -204,3 +204,53 @@ TEST(ContainerMembersTest, CyclesThroughContainersAreCollected) {
     rt::Collector::collect();
     EXPECT_EQ(rt::Collector::liveObjectCount(), before);
 }
+
+// Scripts build these objects by name with the constructor's arguments in order; a swapped
+// or dropped argument would only show there.
+TEST(ContainerMembersTest, CreatedByNameWithTheirArgumentsInOrder) {
+    quonda::common::registerClasses();
+    const std::string pkg = "com.brellwick.quonda.common.";
+    auto arrayOf = [](std::vector<rt::Dynamic> items) { return rt::Dynamic(rt::makeArray(std::move(items))); };
+    auto iteratorOf = [](const rt::Dynamic& v) { return rt::callMethod(v, "iterator", rt::Args()); };
+    rt::Dynamic queue = rt::createInstance(rt::ClassRegistry::find(pkg + "Dequeue"), std::vector<rt::Dynamic>{});
+    rt::callMethod(queue, "addLast", std::vector<rt::Dynamic>{4});
+    rt::Dynamic less = rt::makeFunction([](rt::Args a) { return rt::Dynamic(rt::dynamicLess(a[0], a[1])); }, 2);
+
+    struct Case {
+        std::string cls;
+        std::vector<rt::Dynamic> args;
+        std::vector<std::pair<std::string, std::string>> fields; // name, text of its value
+    };
+    const std::vector<Case> cases = {
+        {"Node", {1, 2, rt::Dynamic(), 5}, {{"x", "1"}, {"y", "2"}, {"parent", "null"}, {"depth", "5"}}},
+        {"Node", {1, 2}, {{"depth", "0"}}},
+        {"Node3D", {1, 2, 3, rt::Dynamic(), 4}, {{"x", "1"}, {"y", "2"}, {"z", "3"}, {"depth", "4"}}},
+        {"Entry", {"k", 7}, {{"key", "k"}, {"value", "7"}}},
+        {"Pair", {1, "b"}, {{"first", "1"}, {"second", "b"}}},
+        {"Array2D", {3, 2}, {{"width", "3"}, {"height", "2"}, {"array", "[null,null,null,null,null,null]"}}},
+        {"Array3D", {1, 2, 3}, {{"width", "1"}, {"height", "2"}, {"depth", "3"}, {"array", "[null,null,null,null,null,null]"}}},
+        {"VectorIterator", {arrayOf({5})}, {{"vector", "[5]"}, {"i", "0"}}},
+        {"_Dequeue.DequeueIterator", {queue}, {{"i", "0"}}},
+        {"DoubleIterator", {iteratorOf(arrayOf({})), iteratorOf(arrayOf({8}))}, {{"current", "8"}, {"second", "null"}}},
+        {"CompoundIterator", {iteratorOf(arrayOf({}))}, {{"iterator", "null"}, {"current", "null"}}},
+        {"CompoundIterator2", {iteratorOf(arrayOf({arrayOf({9})}))}, {{"current", "9"}}},
+        {"MapIterator", {iteratorOf(arrayOf({}))}, {{"values", "null"}, {"cur", "0"}}},
+        {"Heap", {less}, {{"array", "[]"}}},
+        {"SortedArray", {less}, {{"array", "[]"}}},
+        {"Dequeue", {}, {{"head", "0"}, {"tail", "0"}}},
+        {"HashMap", {}, {}},
+        {"Values", {}, {{"keys", "[]"}, {"values", "[]"}}},
+        {"NullIterator", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        rt::Dynamic o = rt::createInstance(rt::ClassRegistry::find(pkg + c.cls), c.args);
+        ASSERT_TRUE(o.isObject());
+        for (const auto& [name, text] : c.fields)
+            EXPECT_EQ(rt::toText(rt::readMember(o, name, false)).str(), text) << name;
+    }
+    rt::Dynamic walk = rt::createInstance(rt::ClassRegistry::find(pkg + "_Dequeue.DequeueIterator"),
+                                          std::vector<rt::Dynamic>{queue});
+    EXPECT_EQ(rt::readMember(walk, "queue", false).asObject(), queue.asObject());
+    EXPECT_EQ(rt::callMethod(walk, "next", rt::Args()).asInt(), 4);
+}

@@ -5,7 +5,10 @@
 
 #include "quonda/common/SortedArray.h"
 #include "runtime/AnonObj.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
@@ -127,4 +130,30 @@ TEST(SortedArrayTest, RemoveSurvivesAnElementWhoseTextEmptiesTheArray) {
     storage->items.push_back(rt::Dynamic(clearer));
     EXPECT_FALSE(s->remove(rt::Dynamic("x")));
     EXPECT_TRUE(s->isEmpty());
+}
+
+// The text subsystem builds its arrays with the static sort function itself, read by name.
+TEST(SortedArrayTest, StaticsReachedByName) {
+    const rt::ClassInfo* c = rt::registerClass<SortedArray>();
+    rt::Dynamic lowerBound = rt::readMember(c->classValue(), "lower_bound", false);
+    EXPECT_EQ(rt::call(lowerBound, {rt::Dynamic(numbers({1, 2, 2, 2, 3})), 2.5, identity()}).asInt(), 4);
+
+    auto item = [](double v) {
+        auto o = rt::make<rt::AnonObj>();
+        o->set("getSortValue", rt::makeFunction([v](rt::Args) { return rt::Dynamic(v); }, 0));
+        return rt::Dynamic(o);
+    };
+    auto s = rt::make<SortedArray>(rt::readMember(c->classValue(), "sortableValue", false));
+    rt::Dynamic late = item(2.5), early = item(-1);
+    s->insert(late);
+    s->insert(early);
+    EXPECT_EQ(s->get(0).asObject(), early.asObject());
+    EXPECT_EQ(s->getByValue(2).asObject(), late.asObject());
+    try {
+        s->insert(rt::Dynamic(rt::make<rt::AnonObj>()));
+        FAIL() << "expected an error";
+    } catch (const rt::ScriptException& e) {
+        EXPECT_STREQ(e.what(), "Null Function Pointer");
+    }
+    EXPECT_EQ(s->length(), 2);
 }
