@@ -42,4 +42,57 @@ void BM_DispatchEventOtherTypesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchEventOtherTypesOnly);
 
+// Listeners that add and remove a listener of the type being dispatched: the cost of the
+// one pending copy per dispatch and its merge at the end.
+class Changer : public rt::RefObj {
+public:
+    EventDispatcher* d = nullptr;
+    rt::Dynamic extra;
+    void onEvent(Event*) {
+        d->addEventListener("update", extra, -1);
+        d->removeEventListener("update", extra);
+    }
+};
+
+void BM_DispatchChangingItsList(benchmark::State& state) {
+    auto d = rt::make<EventDispatcher>();
+    auto changer = rt::make<Changer>();
+    auto extra = rt::make<Counter>();
+    changer->d = d.get();
+    changer->extra = rt::bindMethod(extra, &Counter::onEvent);
+    d->addEventListener("update", rt::bindMethod(changer, &Changer::onEvent), 1);
+    for (int i = 1; i < state.range(0); ++i)
+        d->addEventListener("update", rt::bindMethod(rt::make<Counter>(), &Counter::onEvent));
+    auto e = rt::make<Event>(rt::String("update"));
+    for (auto _ : state) benchmark::DoNotOptimize(d->dispatchEvent(e.get()));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DispatchChangingItsList)->Arg(1)->Arg(10);
+
+// A listener that dispatches its own type once more on the same dispatcher.
+class Redispatcher : public rt::RefObj {
+public:
+    EventDispatcher* d = nullptr;
+    bool inner = false;
+    void onEvent(Event* e) {
+        if (inner) return;
+        inner = true;
+        d->dispatchEvent(e);
+        inner = false;
+    }
+};
+
+void BM_NestedDispatch(benchmark::State& state) {
+    auto d = rt::make<EventDispatcher>();
+    auto r = rt::make<Redispatcher>();
+    r->d = d.get();
+    d->addEventListener("update", rt::bindMethod(r, &Redispatcher::onEvent), 1);
+    for (int i = 1; i < state.range(0); ++i)
+        d->addEventListener("update", rt::bindMethod(rt::make<Counter>(), &Counter::onEvent));
+    auto e = rt::make<Event>(rt::String("update"));
+    for (auto _ : state) benchmark::DoNotOptimize(d->dispatchEvent(e.get()));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NestedDispatch)->Arg(1)->Arg(10);
+
 }  // namespace
