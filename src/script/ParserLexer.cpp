@@ -24,6 +24,21 @@ Token floatResult(double f) { return Token::constant(Const::ofFloat(f)); }
 
 int32_t wrapNegate(int32_t v) { return static_cast<int32_t>(0u - static_cast<uint32_t>(v)); }
 
+// A block comment ended inside its own operator run, `used` characters into it; c is the
+// character read after the run.
+void resumeInsideRun(Parser& p, const std::string& op, size_t used, int32_t c) {
+    if (used == op.size()) {
+        p.ch = c;
+        return;
+    }
+    // The run's characters are all in the text and were read once each, so the read position
+    // can go back to the first unused one, which is lexed again as the start of the next token.
+    int32_t runStart = p.readPos - 1 - static_cast<int32_t>(op.size());
+    p.readPos = runStart + static_cast<int32_t>(used);
+    p.input_at = p.readPos;
+    p.ch = -1;
+}
+
 }  // namespace
 
 int32_t Parser::readChar() {
@@ -332,8 +347,12 @@ std::optional<Token> Parser::commentStep(const std::string& op, int32_t c) {
     }
     if (second == '*') {
         int32_t old = line;
-        if (op == "/**/") {
-            ch = c;
+        // The run itself may hold the comment's end ("/**/", "/***/", "/**/-x"): scanning on
+        // from after the run would swallow the code up to the next comment's end. Lexing goes on
+        // right after the star and slash instead; the star that closes must not be the opening one.
+        size_t close = op.find("*/", 2);
+        if (close != std::string::npos) {
+            resumeInsideRun(*this, op, close + 2, c);
             return std::nullopt;
         }
         for (;;) {

@@ -159,6 +159,24 @@ TEST(Lexer, Comments) {
     EXPECT_EQ(lexAll("a /** doc */ b"), "id:a id:b");
     EXPECT_EQ(lexAll("a //= b\nc"), "id:a id:c");
     EXPECT_EQ(lexAll("a /* one */ /* two */ b"), "id:a id:b");
+    // A comment whose end stands in its own operator run ends there; what follows in the run
+    // is lexed as usual.
+    struct Case {
+        const char* src;
+        const char* tokens;
+    };
+    const Case closedInTheRun[] = {
+        {"/***/x", "id:x"},
+        {"a /*****/ b /* c */ d", "id:a id:b id:d"},
+        {"a/**/-b", "id:a op:- id:b"},
+        {"a/**/==b", "id:a op:== id:b"},
+        {"a/**//**/b", "id:a id:b"},
+        {"a/**//=b", "id:a op:/= id:b"},
+        {"a/**/+", "id:a op:+"},
+        {"/*/ x */y", "id:y"},
+        {"/*/", "error: t:1: Unterminated comment @0-0"},
+    };
+    for (const auto& c : closedInTheRun) EXPECT_EQ(lexAll(c.src), c.tokens) << c.src;
     EXPECT_EQ(lexAll("x\n/* open\n\n"), "id:x error: t:2: Unterminated comment @2-2");
     EXPECT_EQ(lexAll("/* ends with a star *"), "error: t:1: Unterminated comment @0-0");
 
@@ -170,6 +188,18 @@ TEST(Lexer, Comments) {
     EXPECT_EQ(p.line, 3);
     EXPECT_EQ(p.tokenMin, 13);
     EXPECT_EQ(p.tokenMax, 13);
+
+    // After a comment closed inside its run, positions and lines go on from the right place.
+    p.line = 1;
+    startLexing(p, "a/**/-\nbb");
+    p.token();
+    EXPECT_EQ(tokenText(p.token()), "op:-");
+    EXPECT_EQ(p.tokenMin, 5);
+    EXPECT_EQ(p.tokenMax, 5);
+    EXPECT_EQ(tokenText(p.token()), "id:bb");
+    EXPECT_EQ(p.tokenMin, 7);
+    EXPECT_EQ(p.tokenMax, 8);
+    EXPECT_EQ(p.line, 2);
 }
 
 TEST(Lexer, PositionsAndLines) {
