@@ -191,8 +191,9 @@ void Camera::getLookTo(Point* eye, Point* target) {
 
 
 void Camera::reflect(rt::ClassBuilder<Camera>& c) {
-    // Methods first, in their listed order; the position and lens properties then add
-    // their get_ accessors after them, reusing the set_ methods already declared.
+    // Methods first, in their listed order. The position and lens are properties whose
+    // writes go through the set_ methods declared above (so they mark the dirty bits);
+    // their reads go straight to the field, so they have no get_ accessor.
     c.name("com.brellwick.quonda.renderer.Camera")
         .method("reset", &Camera::reset)
         .method("copy", &Camera::copy)

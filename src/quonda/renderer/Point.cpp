@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/Values.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"

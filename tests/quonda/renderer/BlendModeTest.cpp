@@ -45,6 +45,23 @@ TEST(BlendMode, ParseFallsBackToPremultiplied) {
     EXPECT_EQ(BlendMode::parse(rt::String("alpha ")).get(), premultiplied);
 }
 
+TEST(BlendMode, PresetsAreSharedMutableInstances) {
+    // A change through any holder shows for every user of the preset.
+    rt::Ref<BlendMode> held = BlendMode::parse(rt::String("add"));
+    held->op = 1;
+    EXPECT_EQ(BlendMode::ADD()->op, 1);
+    held->op = 0;
+
+    // A replaced preset: names and parsing follow the new object, the old one is nameless.
+    const rt::Ref<BlendMode> saved = BlendMode::ALPHA();
+    auto replacement = rt::make<BlendMode>(3, 5, 1, 5);
+    BlendMode::ALPHA() = replacement;
+    EXPECT_EQ(replacement->toString().str(), "alpha");
+    EXPECT_TRUE(saved->toString().isNull());
+    EXPECT_EQ(BlendMode::parse(rt::String("alpha")).get(), replacement.get());
+    BlendMode::ALPHA() = saved;
+}
+
 TEST(BlendMode, OnlyPresetsHaveNames) {
     auto m = rt::make<BlendMode>(3, 5, 1, 5);
     EXPECT_EQ(m->op, 0);

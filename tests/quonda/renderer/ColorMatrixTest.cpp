@@ -165,6 +165,11 @@ TEST(ColorMatrix, Hue) {
     plain->adjustHue(40);
     for (int32_t k = 0; k < 16; ++k) EXPECT_NEAR(wrapped->_get(k), plain->_get(k), 1e-12) << k;
 
+    // A quarter turn (cos 0, sin 1) shows the sine weights of every row.
+    auto quarter = rt::make<ColorMatrix>();
+    quarter->adjustHue(90);
+    expectElements(*quarter, {0, 0, 1, 0, 0.356, 0.855, -0.211, 0, -0.574, 1.43, 0.144, 0, 0, 0, 0, 1}, 1e-12);
+
     auto full = rt::make<ColorMatrix>();
     full->adjustHue(360);
     expectElements(*full, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1e-12);

@@ -89,6 +89,20 @@ TEST(Mat4, DeterminantAndInverse) {
     EXPECT_NEAR(m->getDeterminant() * inv->getDeterminant(), 1, 1e-12);
 }
 
+TEST(Mat4, InverseOfAFullMatrix) {
+    // Every element non-zero, the projective row included, so each cofactor takes part.
+    const auto full = elems({2, 0.5, -1, 0.25, 1, 3, 0.5, -0.5, -0.75, 1, 4, 0.125, 3, -2, 1, 1.5});
+    auto m = rt::make<Mat4>(full);
+    auto inv = m->clone();
+    ASSERT_TRUE(inv->invert());
+    const std::initializer_list<double> id = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    expectElements(*m->mult(inv.get()), id, 1e-12);
+    expectElements(*inv->mult(m.get()), id, 1e-12);
+    // A point sent through the matrix and back lands where it started, w included.
+    auto p = rt::make<Point>(0.3, -1.2, 2.5, 1);
+    expectPoint(*inv->mul(m->mul(p.get()).get()), 0.3, -1.2, 2.5, 1, 1e-12);
+}
+
 TEST(Mat4, InverseRefusesNearlySingular) {
     auto m = rt::make<Mat4>(elems({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1e-11}));
     EXPECT_FALSE(m->invert());

@@ -198,18 +198,20 @@ TEST_F(Reflection, BindingNames) {
         EXPECT_EQ(actual, members) << cls;
     }
 
-    // The camera's position and lens are properties whose writes by accessor go through
-    // set_x and the like; their get_ accessors come after the listed methods.
+    // The camera's position and lens are properties written through set_x and the like;
+    // reads go straight to the field, so no get_ accessor exists beside the listed methods.
     std::vector<std::string> camera;
     for (const rt::MemberInfo* m : info("Camera")->ownMembers()) camera.push_back(m->name);
-    const std::vector<std::string> listed = {
+    const std::vector<std::string> cameraMembers = {
         "reset", "copy", "set_x", "set_y", "set_z", "updateRotation", "set_fov", "set_aspect", "set_zNear",
         "set_zFar", "unprojectX", "unprojectY", "updateProjection", "updateView", "updateInverse", "copyView",
         "copyInverseView", "transformView", "getProjection", "getTransform", "getInverse", "setPos",
-        "moveAbsolute", "moveRelative", "getRelative", "lookTo", "getLookTo"};
-    EXPECT_EQ(std::vector<std::string>(camera.begin(), camera.begin() + listed.size()), listed);
-    for (const char* n : {"PROJECTION", "VIEW", "INVERSE", "ALL", "PROJ", "MOVE", "ROT", "p"})
-        EXPECT_NE(std::find(camera.begin(), camera.end(), n), camera.end()) << n;
+        "moveAbsolute", "moveRelative", "getRelative", "lookTo", "getLookTo", "x", "y", "z", "rotation", "fov",
+        "aspect", "zNear", "zFar", "projection", "transform", "inverse", "dirty", "PROJECTION", "VIEW", "INVERSE",
+        "ALL", "PROJ", "MOVE", "ROT", "p"};
+    EXPECT_EQ(camera, cameraMembers);
+    Dynamic cam = create("Camera");
+    EXPECT_EQ(rt::toNumber(rt::readMember(cam, "fov", true)), 85);
 }
 
 TEST_F(Reflection, EveryClassIsRegisteredOnce) {
