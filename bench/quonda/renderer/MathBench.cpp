@@ -1,17 +1,21 @@
-// Per-frame math of the renderers: the in-place matrix product, the inverse, and the
-// quaternion blend of the animation system, each a million times.
+// Per-frame math of the renderers: the in-place matrix product, the inverse, the
+// quaternion blend and pose matrix of the animation system, and a moving camera's
+// matrix refresh, each a million times.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Quaternion.h"
 
 namespace {
 
+using quonda::renderer::Camera;
 using quonda::renderer::ElementArray;
 using quonda::renderer::Mat4;
+using quonda::renderer::Point;
 using quonda::renderer::Quaternion;
 
 constexpr int64_t kIterations = 1000000;
@@ -76,5 +80,33 @@ void QuaternionInterp(benchmark::State& state) {
     }
 }
 BENCHMARK(QuaternionInterp)->Iterations(kIterations);
+
+void QuaternionGetMatrixInto(benchmark::State& state) {
+    // A bone's pose: rotation and offset written into a matrix the model keeps.
+    auto q = rt::make<Quaternion>();
+    q->setEuler(0.2, -0.4, 1.1);
+    auto pos = rt::make<Point>(0.5, -1, 2);
+    auto m = rt::make<Mat4>();
+    for (auto _ : state) {
+        q->getMatrix(m.get(), pos.get());
+        benchmark::DoNotOptimize(m->matrix->items.data());
+    }
+}
+BENCHMARK(QuaternionGetMatrixInto)->Iterations(kIterations);
+
+void CameraMoveAndUpdateInverse(benchmark::State& state) {
+    // A view whose camera moves every frame: the view and its inverse are rebuilt.
+    auto cam = rt::make<Camera>();
+    cam->set_aspect(16.0 / 9.0);
+    cam->lookTo(3, -8, 2, 0, 0, 0);
+    double x = 0;
+    for (auto _ : state) {
+        cam->set_x(x);
+        cam->updateInverse();
+        benchmark::DoNotOptimize(cam->inverse->matrix->items.data());
+        x = x < 1 ? x + 1e-6 : 0;
+    }
+}
+BENCHMARK(CameraMoveAndUpdateInverse)->Iterations(kIterations);
 
 }  // namespace
