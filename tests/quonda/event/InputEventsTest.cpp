@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "quonda/event/ControllerAxisEvent.h"
 #include "quonda/event/ControllerButtonEvent.h"
 #include "quonda/event/KeyEvent.h"
@@ -50,6 +54,27 @@ TEST_F(InputEventsTest, ConstantsKeepTheirNumbers) {
     for (const rt::MemberInfo* m : c->ownMembers())
         if (m->kind == rt::MemberKind::Constant) values.push_back(rt::toInt(m->constant));
     EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 9, 8, 10, 11, 12, 13, 14, 15}));
+}
+
+TEST_F(InputEventsTest, ModifierAndAxisConstantsAreRegisteredWithTheirNumbers) {
+    struct Case {
+        const char* cls;
+        std::vector<std::pair<std::string, int32_t>> constants;
+    };
+    const Case cases[] = {
+        {"com.brellwick.quonda.event.TEvent", {{"SHIFT_KEY", 1}, {"CTRL_KEY", 2}, {"ALT_KEY", 4}}},
+        {"com.brellwick.quonda.event.ControllerAxisEvent",
+         {{"LEFT_X", 0}, {"LEFT_Y", 1}, {"RIGHT_X", 2}, {"RIGHT_Y", 3}, {"TRIGGER_LEFT", 4}, {"TRIGGER_RIGHT", 5}}},
+        {"com.brellwick.quonda.event.KeyEvent", {}},
+    };
+    for (const auto& c : cases) {
+        const rt::ClassInfo* info = rt::ClassRegistry::find(c.cls);
+        ASSERT_NE(info, nullptr) << c.cls;
+        std::vector<std::pair<std::string, int32_t>> listed;
+        for (const rt::MemberInfo* m : info->ownMembers())
+            if (m->kind == rt::MemberKind::Constant) listed.emplace_back(m->name, rt::toInt(m->constant));
+        EXPECT_EQ(listed, c.constants) << c.cls;
+    }
 }
 
 TEST_F(InputEventsTest, ConstructedByNameWithMissingArgumentsDefaulted) {
