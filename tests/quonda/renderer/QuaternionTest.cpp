@@ -172,6 +172,19 @@ TEST(Quaternion, FuzzyEqualityAndNulls) {
     expectScriptError([&] { q->transform(nullptr); }, nor);
     expectScriptError([&] { Quaternion::interp(q.get(), nullptr, 0.5); }, nor);
     expectScriptError([&] { q->copy(nullptr); }, nor);
+    // Outputs reached through a missing part: a basis without an axis, a matrix without
+    // elements, the shared scratch point taken away.
+    auto noAxis = rt::make<Basis>();
+    noAxis->w = nullptr;
+    expectScriptError([&] { q->toBasis(noAxis.get()); }, nor);
+    auto noElements = rt::make<Mat4>();
+    noElements->matrix = nullptr;
+    expectScriptError([&] { q->getMatrix(noElements.get()); }, nor);
+    expectScriptError([&] { q->getInverseMatrix(noElements.get()); }, nor);
+    const rt::Ref<Point> saved = Basis::tmp();
+    Basis::tmp() = nullptr;
+    expectScriptError([&] { q->getDir(); }, nor);
+    Basis::tmp() = saved;
 }
 
 }  // namespace
