@@ -101,6 +101,18 @@ public:
         return *this;
     }
 
+    // A plain field whose value is kept in another shape than one member variable: reads
+    // and writes by name go through the given member functions, which stay unlisted (no
+    // get_/set_ methods), so scripts see an ordinary field.
+    template <class G, class S>
+        requires(std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S>)
+    ClassBuilder& computedField(std::string_view n, G getter, S setter) {
+        MemberInfo& m = info_.addMember(n, MemberKind::Field);
+        m.get = [getter](RefObj* o) { return invokeMember(self(o), getter, Args()); };
+        m.set = [setter](RefObj* o, const Dynamic& v) { invokeMember(self(o), setter, Args(&v, 1)); };
+        return *this;
+    }
+
     // A property read and written through accessors; the accessors are also the methods
     // get_<name> and set_<name>. Pass nullptr (or nothing) as setter for a read-only one.
     template <class G, class S = std::nullptr_t>
