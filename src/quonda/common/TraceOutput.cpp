@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
@@ -43,6 +45,22 @@ rt::Dynamic makeDefaultOutput() {
 
 std::atomic<TraceOutput::CallStackSource> callStackSource{nullptr};
 
+// Set while the program starts, before main(), so on the main thread.
+const std::thread::id mainThread = std::this_thread::get_id();
+
+bool onMainThread() { return std::this_thread::get_id() == mainThread; }
+
+struct PendingTrace {
+    rt::Dynamic value;
+    rt::Dynamic position;
+};
+
+// Traces of other threads waiting for the main thread; guarded by slotMutex().
+std::deque<PendingTrace>& pending() {
+    static std::deque<PendingTrace> queue;
+    return queue;
+}
+
 const rt::Dynamic& defaultOutput() {
     static const rt::Dynamic output = makeDefaultOutput();
     return output;
@@ -66,8 +84,37 @@ void TraceOutput::set(rt::Dynamic output) {
 }
 
 void TraceOutput::trace(const rt::Dynamic& value, const rt::Dynamic& position) {
-    const rt::Dynamic output = get();
-    rt::call(output, {value, position});
+    if (!onMainThread()) {
+        {
+            std::lock_guard<std::mutex> lock(slotMutex());
+            // An installed output may touch the console or run a script: main thread only.
+            if (!slot().isNull()) {
+                pending().push_back(PendingTrace{value, position});
+                return;
+            }
+        }
+        // The default output writes a whole line per call and is safe from any thread.
+        rt::call(defaultOutput(), {value, position});
+        return;
+    }
+    pump();
+    rt::call(get(), {value, position});
+}
+
+void TraceOutput::pump() {
+    if (!onMainThread()) return;
+    // One entry at a time: an output that throws leaves the later entries queued, and an
+    // output that traces itself finds the queue in a consistent state.
+    for (;;) {
+        PendingTrace next;
+        {
+            std::lock_guard<std::mutex> lock(slotMutex());
+            if (pending().empty()) return;
+            next = std::move(pending().front());
+            pending().pop_front();
+        }
+        rt::call(get(), {next.value, next.position});
+    }
 }
 
 rt::Dynamic TraceOutput::position(std::string_view fileName, int32_t lineNumber,
