@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
+
 namespace quonda::common {
 namespace {
 
@@ -35,6 +44,23 @@ TEST(Bitmask, OnlyTheLowFiveBitsOfTheIndexCount) {
         EXPECT_EQ(Bitmask::set(c.mask, c.bit, true), c.setTrue);
         EXPECT_EQ(Bitmask::set(c.mask, c.bit, false), c.setFalse);
     }
+}
+
+TEST(Bitmask, ReachedByNameInOrder) {
+    const rt::ClassInfo* info = rt::registerClass<Bitmask>();
+    std::vector<std::string> names;
+    for (const rt::MemberInfo* m : info->ownMembers()) names.push_back(m->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"create", "get", "setTrue", "setFalse", "set"}));
+    EXPECT_FALSE(info->canConstruct());
+    const rt::Dynamic cls = info->classValue();
+    auto call = [&](const char* name, std::vector<rt::Dynamic> args) {
+        return rt::call(rt::readMember(cls, name, false), args);
+    };
+    EXPECT_EQ(call("create", {rt::Dynamic(true)}).asInt(), -1);
+    EXPECT_EQ(call("setTrue", {rt::Dynamic(0), rt::Dynamic(31)}).asInt(), INT32_MIN);
+    EXPECT_TRUE(rt::toBool(call("get", {rt::Dynamic(INT32_MIN), rt::Dynamic(63)})));
+    // A null flag is false.
+    EXPECT_EQ(call("set", {rt::Dynamic(-1), rt::Dynamic(0), rt::Dynamic()}).asInt(), -2);
 }
 
 }  // namespace

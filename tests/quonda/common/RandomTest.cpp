@@ -18,6 +18,9 @@ using quonda::common::Random;
 
 TEST(RandomTest, SeedOneGivesTheReferenceSequence) {
     auto r = Random::createFromInt(1);
+    // The state after the fifteen discarded steps, pinned bit for bit.
+    EXPECT_EQ(r->state0, 0xccc20f8de574e074ull);
+    EXPECT_EQ(r->state1, 0x71c7a6ab05d2091cull);
     std::vector<int32_t> got;
     for (int i = 0; i < 10; ++i)
         got.push_back(r->nextInt(0, 100));
