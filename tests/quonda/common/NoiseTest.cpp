@@ -101,6 +101,10 @@ TEST(NoiseTest, ReachedByName) {
     EXPECT_EQ(rt::toNumber(rt::call(fBm, {})), 0.0);
     EXPECT_EQ(rt::toNumber(rt::call(rt::readMember(cls, "noise", false), {3.14, 42, 7})),
               Noise::noise(3.14, 42, 7));
+    // Function values with their fixed argument counts.
+    EXPECT_EQ(rt::readMember(cls, "noise", false).as<rt::Function>()->arity(), 3);
+    EXPECT_EQ(rt::readMember(cls, "grad", false).as<rt::Function>()->arity(), 4);
+    EXPECT_EQ(rt::readMember(cls, "fBm", false).as<rt::Function>()->arity(), 6);
 
     // A script may swap the table by name; the functions follow it.
     rt::Dynamic saved = rt::readMember(cls, "p_vals", false);
