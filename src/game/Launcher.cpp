@@ -8,6 +8,7 @@
 #include "platform/Pixels.h"
 #include "platform/PngFile.h"
 #include "platform/System.h"
+#include "quonda/common/TraceOutput.h"
 
 namespace game {
 
@@ -32,6 +33,8 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
         platform::System::start(systemOptions(options, backend));
         int frame = 0;
         platform::System::notifyOnFrames([&](std::span<platform::Framebuffer* const> framebuffers) {
+            // Traces that worker threads queued reach the installed output here, once per frame.
+            quonda::common::TraceOutput::pump();
             if (framebuffers.empty()) return;
             platform::Framebuffer& fb = *framebuffers[0];
             fb.g4().begin();
