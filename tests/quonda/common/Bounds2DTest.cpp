@@ -6,10 +6,13 @@
 
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/common/Bounds2D_Int.h"
+#include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
 using quonda::common::Bounds2D_Float;
 using quonda::common::Bounds2D_Int;
+using testsupport::allocationsDuring;
+using testsupport::allocationsOnRepeat;
 using testsupport::scriptErrorOf;
 
 namespace {
@@ -152,6 +155,34 @@ TYPED_TEST(Bounds2DBoth, NullBoxArgumentsAreNullObjectErrors) {
     EXPECT_EQ(scriptErrorOf([&] { b->intersectBounds(b.get(), nullptr); }), nor);
     EXPECT_EQ(scriptErrorOf([&] { b->intersection(nullptr, 0, 0, 1, 1); }), nor);
     EXPECT_EQ(text(*b), "[0,0]-[1,1]");
+}
+
+// Hit areas are tested and clipped every frame: only the constructor and clone may
+// allocate; the overlap goes into the caller's box.
+TYPED_TEST(Bounds2DBoth, OnlyConstructorAndCloneAllocate) {
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "allocation hooks need the address sanitizer";
+    auto a = rt::make<TypeParam>(0, 0, 10, 10);
+    auto b = rt::make<TypeParam>(5, 5, 10, 10);
+    auto out = rt::make<TypeParam>(0, 0, 0, 0);
+    int answers = 0;
+    EXPECT_EQ(allocationsOnRepeat([&] {
+                  a->set(0, 0, 10, 10);
+                  a->intersection(out.get(), 1, 1, 3, 3);
+                  a->intersectBounds(out.get(), b.get());
+                  a->intersection(a.get(), -1, -1, 20, 20);
+                  answers += a->intersects(b.get()) + a->intersects2(1, 1, 1, 1) + a->contains(1, 1, 0.5) +
+                             a->isEmpty(0) + a->equalsBounds(b.get());
+                  answers += static_cast<int>(a->boundX(3) + a->boundY(30) + a->getIdx(2, 2) + a->getArea());
+                  a->add(-1, -1, 2, 2);
+                  a->move(1, 1);
+                  a->scaleBy(2);
+                  a->copy(b.get());
+                  a->set(0, 0, 4, 4);
+                  a->reset();
+              }),
+              0);
+    EXPECT_EQ(out->toString().str(), "[5,5]-[10,10]");
+    EXPECT_GT(allocationsDuring([&] { a->clone(); }), 0);
 }
 
 TEST(Bounds2DFloat, FractionsClampAndPrintAsFloats) {

@@ -9,6 +9,7 @@
 #include "quonda/common/Range.h"
 #include "quonda/common/SBounds3D.h"
 #include "quonda/renderer/Point.h"
+#include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
 using quonda::common::Bounds3D_Float;
@@ -16,6 +17,8 @@ using quonda::common::Bounds3D_Int;
 using quonda::common::Range;
 using quonda::common::SBounds3D;
 using quonda::renderer::Point;
+using testsupport::allocationsDuring;
+using testsupport::allocationsOnRepeat;
 using testsupport::scriptErrorOf;
 
 namespace {
@@ -194,6 +197,42 @@ TYPED_TEST(Bounds3DBoth, NullArgumentsAreNullObjectErrors) {
     EXPECT_EQ(scriptErrorOf([&] { b->intersectBounds(b.get(), nullptr); }), nor);
     EXPECT_EQ(scriptErrorOf([&] { b->intersection(nullptr, 0, 0, 0, 1, 1, 1); }), nor);
     EXPECT_EQ(scriptErrorOf([&] { b->equalsBounds(nullptr); }), nor);
+}
+
+// World boxes are tested per object and per frame: apart from the constructor and clone
+// only the first segment test allocates (the shared range); results go into the caller's
+// box or into that range.
+TYPED_TEST(Bounds3DBoth, OnlyConstructorCloneAndTheFirstSegmentTestAllocate) {
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "allocation hooks need the address sanitizer";
+    auto a = rt::make<TypeParam>(0, 0, 0, 10, 10, 10);
+    auto b = rt::make<TypeParam>(5, 5, 5, 10, 10, 10);
+    auto out = rt::make<TypeParam>(0, 0, 0, 0, 0, 0);
+    auto s = pt(-1, 0.5, 0.5);
+    auto e = pt(2, 0.5, 0.5);
+    SBounds3D::range = nullptr;
+    EXPECT_GT(allocationsDuring([&] { a->issect(s.get(), e.get()); }), 0);
+    int answers = 0;
+    EXPECT_EQ(allocationsOnRepeat([&] {
+                  a->set(0, 0, 0, 10, 10, 10);
+                  answers += a->issect(s.get(), e.get(), 0, 100)->isEmpty();
+                  a->intersection(out.get(), 1, 1, 1, 3, 3, 3);
+                  a->intersectBounds(out.get(), b.get());
+                  a->intersection(a.get(), -1, -1, -1, 20, 20, 20);
+                  answers += a->intersects(b.get()) + a->intersects2(1, 1, 1, 1, 1, 1) + a->contains(1, 1, 1) +
+                             a->isEmpty(0) + a->equalsBounds(b.get()) + a->issectSphere(2);
+                  answers += static_cast<int>(a->boundX(3) + a->boundY(30) + a->boundZ(-3) + a->getIdx(2, 2, 2) +
+                                              a->getWidth() + a->getHeight() + a->getDepth());
+                  a->add(-1, -1, -1, 2, 2, 2);
+                  a->move(1, 1, 1);
+                  a->inflate(1, 1, 1);
+                  a->scaleBy(2);
+                  a->copy(b.get());
+                  a->set(0, 0, 0, 4, 4, 4);
+                  a->reset();
+              }),
+              0);
+    EXPECT_EQ(text(out), "[5,5,5]-[10,10,10]");
+    EXPECT_GT(allocationsDuring([&] { a->clone(); }), 0);
 }
 
 TEST(Bounds3DShared, EveryTestFillsTheOneSharedRange) {
