@@ -6,10 +6,13 @@
 #include "quonda/renderer/ColorMatrix.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
+#include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
 using quonda::display::ColorTransform;
 using quonda::renderer::ColorMatrix;
+using testsupport::allocationsDuring;
+using testsupport::allocationsOnRepeat;
 using testsupport::expectScriptError;
 
 namespace {
@@ -187,4 +190,21 @@ TEST(ColorTransform, CopyHonoursTheAlphaFlagAndKeepsTheCallback) {
     EXPECT_TRUE(rt::dynamicEquals(w.ct->invalidate, kept));
 
     expectScriptError([&] { w.ct->copy(nullptr); }, "Null Object Reference");
+}
+
+// A plain tint or fade rebuilt into the kept matrix costs element writes only.
+TEST(ColorTransform, RebuildingAPlainTintIntoAKeptMatrixAllocatesNothing) {
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "allocation hooks need the address sanitizer";
+    auto ct = rt::make<ColorTransform>();
+    auto kept = rt::make<ColorMatrix>();
+    EXPECT_EQ(allocationsOnRepeat([&] {
+                  ct->set_alpha(0.5);
+                  ct->setColor(0x336699);
+                  ct->setColorAdd(0x100000, 255, 0.5);
+                  ct->setMultiplier(0.75);
+                  ct->buildMatrix(kept.get());
+              }),
+              0);
+    EXPECT_DOUBLE_EQ(kept->_get(0), 0.375);
+    EXPECT_DOUBLE_EQ(kept->_get(15), 0.5);
 }

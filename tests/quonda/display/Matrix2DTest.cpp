@@ -6,10 +6,13 @@
 
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Point2D.h"
+#include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
 using quonda::display::Matrix2D;
 using quonda::display::Point2D;
+using testsupport::allocationsDuring;
+using testsupport::allocationsOnRepeat;
 using testsupport::expectScriptError;
 
 namespace {
@@ -133,4 +136,40 @@ TEST(Matrix2D, CloneCopyEquals) {
     c->copy(m.get());
     EXPECT_TRUE(c->equals(m.get()));
     expectScriptError([&] { c->concat(nullptr); }, "Null Object Reference");
+}
+
+// The display tree combines and applies matrices every frame: everything but clone, mult
+// and transform into a new point works in place.
+TEST(Matrix2D, InPlaceFormsAllocateNothing) {
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "allocation hooks need the address sanitizer";
+    auto m = rt::make<Matrix2D>(1, 2, 3, 5, 7, 11);
+    auto n = rt::make<Matrix2D>(2, 0, 0, 2, 1, 1);
+    auto p = rt::make<Point2D>(1, 1);
+    int answers = 0;
+    EXPECT_EQ(allocationsOnRepeat([&] {
+                  m->transform(p.get(), false);
+                  m->translate(1, 2);
+                  m->rotate(0.5);
+                  m->scale(2, 3);
+                  m->invert();
+                  m->concat(n.get());
+                  answers += m->isIdentity() + m->equals(n.get());
+                  m->copy(n.get());
+                  m->set(1, 0, 0, 1, 4, 5);
+                  m->identity();
+              }),
+              0);
+    EXPECT_TRUE(m->isIdentity());
+    EXPECT_GT(allocationsDuring([&] { m->transform(p.get()); }), 0);
+}
+
+// IDENTITY is one mutable object: whatever is done to it is seen by every holder.
+TEST(Matrix2D, IdentityIsOneSharedMutableObject) {
+    Matrix2D::initStatics();
+    rt::Ref<Matrix2D> held = Matrix2D::IDENTITY;
+    Matrix2D::IDENTITY->translate(2, 3);
+    EXPECT_EQ(text(held), "Matrix2D [1,0,0,1,2,3]");
+    EXPECT_FALSE(Matrix2D::IDENTITY->isIdentity());
+    held->identity();
+    EXPECT_TRUE(Matrix2D::IDENTITY->isIdentity());
 }

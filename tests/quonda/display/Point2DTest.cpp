@@ -5,10 +5,13 @@
 
 #include "quonda/display/IPoint2D.h"
 #include "quonda/display/Point2D.h"
+#include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
 using quonda::display::IPoint2D;
 using quonda::display::Point2D;
+using testsupport::allocationsDuring;
+using testsupport::allocationsOnRepeat;
 using testsupport::scriptErrorOf;
 
 TEST(Point2D, TextForms) {
@@ -139,6 +142,35 @@ TEST(Point2D, StaticOperations) {
     auto y = rt::make<Point2D>(0.7, -3);
     EXPECT_EQ(Point2D::interp(x.get(), y.get(), 1)->toString().str(), "[0.7,-3]");
     EXPECT_EQ(Point2D::interp(x.get(), y.get(), 0)->toString().str(), "[0.1,1e+20]");
+}
+
+// Pointer positions are worked on every frame: the in-place forms and interp with an
+// output point create nothing.
+TEST(Point2D, InPlaceFormsAndInterpIntoAPointAllocateNothing) {
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "allocation hooks need the address sanitizer";
+    auto p = rt::make<Point2D>(3, 4);
+    auto q = rt::make<Point2D>(1, 2);
+    auto out = rt::make<Point2D>();
+    auto ip = rt::make<IPoint2D>(2, 3);
+    double sum = 0;
+    EXPECT_EQ(allocationsOnRepeat([&] {
+                  p->addeq(q.get())->subeq(q.get())->muleq(q.get())->rsubeq(q.get());
+                  p->scaleBy(2);
+                  p->negate();
+                  sum += p->normalize() + p->length() + p->lengthSquared() + p->hashCode();
+                  sum += Point2D::distance(p.get(), q.get()) + Point2D::dot(p.get(), q.get()) +
+                         Point2D::dotv(q.get(), 1, 2) + p->equalsFuzzy(q.get(), 0.1);
+                  Point2D::interp(p.get(), q.get(), 0.25, out.get());
+                  p->copy(q.get());
+                  p->set(5, 6);
+                  ip->add(1);
+                  ip->mul(2);
+                  ip->set(7, 8);
+                  sum += ip->hashCode();
+              }),
+              0);
+    EXPECT_EQ(p->toString().str(), "[5,6]");
+    EXPECT_GT(allocationsDuring([&] { Point2D::interp(p.get(), q.get(), 0.25); }), 0);
 }
 
 TEST(Point2D, NullOperandsAreNullObjectErrors) {

@@ -7,12 +7,15 @@
 #include "quonda/display/Rectangle.h"
 #include "quonda/display/Rectangle2D.h"
 #include "runtime/Values.h"
+#include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
 using quonda::display::Matrix2D;
 using quonda::display::Point2D;
 using quonda::display::Rectangle;
 using quonda::display::Rectangle2D;
+using testsupport::allocationsDuring;
+using testsupport::allocationsOnRepeat;
 using testsupport::expectScriptError;
 
 namespace {
@@ -184,4 +187,32 @@ TEST(Rectangle2D, NullOperandsAreNullObjectErrors) {
     expectNull([&] { Rectangle2D::mult(r.get(), nullptr); });
     expectNull([&] { Rectangle2D::mult(nullptr, rt::make<Matrix2D>().get()); });
     expectRect(*r, 0, 0, 10, 10);
+}
+
+// Bounds are accumulated every frame: the add operations and the other in-place forms
+// store numbers and allocate nothing; intersection, clone, createPoint and mult allocate.
+TEST(Rectangle2D, InPlaceFormsAllocateNothing) {
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "allocation hooks need the address sanitizer";
+    auto r = rect(0, 0, 10, 10);
+    auto other = rect(5, 5, 10, 10);
+    auto p = rt::make<Point2D>(-3, 4);
+    int answers = 0;
+    EXPECT_EQ(allocationsOnRepeat([&] {
+                  r->reset();
+                  r->addPoint(1, 2);
+                  r->addPoint2D(p.get());
+                  r->addRectangle(0, 0, 5, 5);
+                  r->addRect(other.get());
+                  r->inflate(1, 1);
+                  answers += r->empty() + r->containsXY(1, 1) + r->containsPoint(p.get()) +
+                             r->contains(other.get()) + r->intersects(other.get()) + r->equals(other.get());
+                  answers += static_cast<int>(r->area());
+                  r->copy(other.get());
+                  r->set(rt::Dynamic(1), rt::Dynamic(2), rt::Dynamic(3), rt::Dynamic(4));
+                  r->setPos(rt::Dynamic(0.5), rt::Dynamic(1.5));
+                  r->setSize(rt::Dynamic(6), rt::Dynamic(7));
+              }),
+              0);
+    expectRect(*r, 0.5, 1.5, 6, 7);
+    EXPECT_GT(allocationsDuring([&] { r->intersection(other.get()); }), 0);
 }

@@ -9,11 +9,14 @@
 #include "quonda/display/Transform.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
+#include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
 using quonda::display::Matrix2D;
 using quonda::display::Point2D;
 using quonda::display::Transform;
+using testsupport::allocationsDuring;
+using testsupport::allocationsOnRepeat;
 using testsupport::expectScriptError;
 
 namespace {
@@ -167,4 +170,25 @@ TEST(Transform, BuildMatrixReusesAGivenMatrixWithoutCallingBack) {
     auto b = w.t->buildMatrix();
     EXPECT_NE(a.get(), b.get());
     EXPECT_EQ(w.calls, 0);
+}
+
+// Display objects rebuild their matrix into the one they keep, and write the same values
+// every frame: neither may allocate.
+TEST(Transform, RebuildingIntoAKeptMatrixAndSettingAllocateNothing) {
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "allocation hooks need the address sanitizer";
+    auto t = rt::make<Transform>();
+    auto other = rt::make<Transform>();
+    other->set_rotation(0.25);
+    auto kept = rt::make<Matrix2D>();
+    EXPECT_EQ(allocationsOnRepeat([&] {
+                  t->set_x(10);
+                  t->set_skew(0.5);
+                  t->setScale(2);
+                  t->buildMatrix(kept.get());
+                  t->copy(other.get());
+                  t->identity();
+              }),
+              0);
+    EXPECT_TRUE(kept->equals(rt::make<Matrix2D>(2, 0, 1, 2, 10, 0).get()));
+    EXPECT_GT(allocationsDuring([&] { t->buildMatrix(); }), 0);
 }

@@ -11,9 +11,12 @@
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
+#include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
 using quonda::rasterizer::Int3;
+using testsupport::allocationsDuring;
+using testsupport::allocationsOnRepeat;
 using testsupport::expectScriptError;
 
 namespace {
@@ -69,6 +72,26 @@ TEST(Int3, ArithmeticNewAndInPlace) {
     auto shortA = arr({5});
     Int3::addeq(shortA.get(), arr({1, 1, 1}).get());
     EXPECT_EQ(ints(shortA), (V{6, 1, 1}));
+}
+
+// The in-place forms reuse a destination of three elements; only make, copy, add and sub
+// create an array.
+TEST(Int3, InPlaceFormsOnFullTriplesAllocateNothing) {
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "allocation hooks need the address sanitizer";
+    auto a = arr({1, 2, 3});
+    auto b = arr({10, 20, 30});
+    EXPECT_EQ(allocationsOnRepeat([&] {
+                  Int3::seti(a.get(), 1, 2, 3);
+                  Int3::seti(b.get(), 10, 20, 30);
+                  Int3::addeq(a.get(), b.get());
+                  Int3::subeq(a.get(), b.get());
+                  Int3::addeq(a.get(), b.get());
+                  Int3::set(b.get(), a.get());
+              }),
+              0);
+    EXPECT_EQ(ints(a), (V{11, 22, 33}));
+    EXPECT_EQ(ints(b), (V{11, 22, 33}));
+    EXPECT_GT(allocationsDuring([&] { Int3::add(a.get(), b.get()); }), 0);
 }
 
 TEST(Int3, ArithmeticWraps) {
