@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quonda/display/ColorTransform.h"
@@ -174,6 +175,38 @@ TEST_F(DisplayReflection, ColorTransformByName) {
     EXPECT_EQ(rt::toNumber(rt::readMember(ct, "alpha", true)), 0.5);
     expectScriptError([&] { call(ct, "copy", {Dynamic()}); }, "Null Object Reference");
     rt::writeMember(ct, "invalidate", Dynamic(), false);
+}
+
+// Scripts and the object-keyed map call these by name with these argument counts, and the
+// points and the matrix list their members in declared order.
+TEST_F(DisplayReflection, DeclaredOrderAndArgumentCounts) {
+    using Members = std::vector<std::pair<std::string, int>>;  // -1 for fields
+    auto members = [](const std::string& shortName) {
+        Members out;
+        for (const rt::MemberInfo* m : info(shortName)->ownMembers()) out.emplace_back(m->name, m->arity);
+        return out;
+    };
+    EXPECT_EQ(members("Point2D"),
+              (Members{{"x", -1}, {"y", -1}, {"set", 2}, {"copy", 1}, {"equals", 1}, {"equalsFuzzy", 2},
+                       {"hashCode", 0}, {"toString", 0}, {"clone", 0}, {"lengthSquared", 0}, {"length", 0},
+                       {"normalize", 0}, {"negate", 0}, {"scaleBy", 1}, {"muleq", 1}, {"addeq", 1}, {"subeq", 1},
+                       {"rsubeq", 1}, {"mul", 1}, {"add", 1}, {"sub", 1}, {"distance", 2}, {"distanceSq", 2},
+                       {"dot", 2}, {"dotv", 3}, {"interp", 4}}));
+    EXPECT_EQ(members("IPoint2D"), (Members{{"x", -1}, {"y", -1}, {"set", 2}, {"copy", 0}, {"mul", 1}, {"add", 1},
+                                            {"equals", 1}, {"hashCode", 0}, {"toString", 0}}));
+    EXPECT_EQ(members("Matrix2D"),
+              (Members{{"a", -1}, {"b", -1}, {"c", -1}, {"d", -1}, {"tx", -1}, {"ty", -1}, {"clone", 0},
+                       {"set", 6}, {"copy", 1}, {"identity", 0}, {"isIdentity", 0}, {"equals", 1},
+                       {"translate", 2}, {"transform", 2}, {"rotate", 1}, {"scale", 2}, {"invert", 0},
+                       {"concat", 1}, {"mult", 1}, {"toString", 0}, {"IDENTITY", -1}}));
+    EXPECT_EQ(members("Rectangle"), (Members{{"x", -1}, {"y", -1}, {"width", -1}, {"height", -1}, {"set", 4},
+                                             {"setPos", 2}, {"setSize", 2}, {"equals", 1}, {"equalsVal", 4},
+                                             {"toString", 0}}));
+    EXPECT_EQ(members("Rectangle2D"),
+              (Members{{"reset", 0}, {"empty", 0}, {"containsXY", 2}, {"containsPoint", 1}, {"contains", 1},
+                       {"intersects", 1}, {"intersection", 1}, {"addPoint2D", 1}, {"addPoint", 2},
+                       {"addRectangle", 4}, {"addRect", 1}, {"area", 0}, {"inflate", 2}, {"clone", 0},
+                       {"copy", 1}, {"createPoint", 2}, {"DELTA", -1}, {"mult", 2}}));
 }
 
 }  // namespace
