@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "AllocationCount.h"
 #include "MatrixSupport.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Camera.h"
@@ -16,11 +15,13 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/Quaternion.h"
 #include "quonda/renderer/Register.h"
+#include "support/AllocationCount.h"
 
 namespace quonda::renderer {
 namespace {
 
-using test::AllocationCount;
+using testsupport::allocationCountAvailable;
+using testsupport::allocationsDuring;
 using test::elems;
 
 struct Form {
@@ -164,7 +165,7 @@ std::vector<Form> forms(Objects& o) {
 }
 
 TEST(OutputForms, AllocateNothing) {
-    if (!AllocationCount::available()) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
+    if (!allocationCountAvailable()) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
     // Start-up registration makes the class-wide values (scratch points, contrast curve).
     registerClasses();
     Objects objects;
@@ -172,18 +173,14 @@ TEST(OutputForms, AllocateNothing) {
     objects.camera->getInverse();
     objects.camera->getRelative(0, 0, 0);
     for (const Form& form : forms(objects)) {
-        const AllocationCount counted;
-        form.run();
-        EXPECT_EQ(counted.count(), 0) << form.name;
+        EXPECT_EQ(allocationsDuring(form.run), 0) << form.name;
     }
 }
 
 TEST(OutputForms, CountingSeesAnAllocation) {
-    if (!AllocationCount::available()) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
+    if (!allocationCountAvailable()) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
     auto a = rt::make<Point>(1, 0, 0), b = rt::make<Point>(0, 1, 0);
-    const AllocationCount counted;
-    auto fresh = a->crossProduct(b.get());
-    EXPECT_EQ(counted.count(), 1);
+    EXPECT_EQ(allocationsDuring([&] { auto fresh = a->crossProduct(b.get()); }), 1);
 }
 
 }  // namespace
