@@ -4,11 +4,7 @@
 
 namespace script {
 
-namespace {
-
-// The binary operators by priority group; a smaller group binds tighter, group 9 is
-// right-associative.
-const std::vector<std::vector<std::string>>& operatorGroups() {
+const std::vector<std::vector<std::string>>& binaryOperatorGroups() {
     static const std::vector<std::vector<std::string>> groups = {
         {"%"},
         {"*", "/"},
@@ -24,21 +20,21 @@ const std::vector<std::vector<std::string>>& operatorGroups() {
     return groups;
 }
 
-}  // namespace
+const std::vector<std::string>& unaryOperators() {
+    static const std::vector<std::string> ops = {"!", "++", "--", "-", "~"};
+    return ops;
+}
 
 Parser::Parser()
     : opChars("+*/-=!><&|^%~"), identChars("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") {
-    const auto& groups = operatorGroups();
+    const auto& groups = binaryOperatorGroups();
     for (size_t i = 0; i < groups.size(); ++i) {
         for (const auto& op : groups[i]) {
             opPriority[op] = static_cast<int32_t>(i);
             if (i == 9) opRightAssoc[op] = true;
         }
     }
-    for (const char* op : {"!", "++", "--", "-", "~"}) {
-        std::string s(op);
-        unops[s] = (s == "++" || s == "--");
-    }
+    for (const auto& op : unaryOperators()) unops[op] = (op == "++" || op == "--");
 }
 
 void Parser::initParser(std::string_view originName) {
@@ -54,6 +50,10 @@ void Parser::initParser(std::string_view originName) {
     for (char c : opChars) ops[static_cast<unsigned char>(c)] = true;
     for (char c : identChars) idents[static_cast<unsigned char>(c)] = true;
     nesting_ = 0;
+}
+
+void Parser::refreshOrigin() {
+    if (!originPtr_ || *originPtr_ != origin) originPtr_ = std::make_shared<const std::string>(origin);
 }
 
 ExprPtr Parser::parseString(std::string_view s, std::string_view originName) {

@@ -38,6 +38,11 @@ struct ParsedFunction {
     ExprPtr body;
 };
 
+// The binary operators by priority group (a smaller group binds tighter; group 9 is
+// right-associative), and the prefix operators, in the order a new parser enters them.
+const std::vector<std::vector<std::string>>& binaryOperatorGroups();
+const std::vector<std::string>& unaryOperators();
+
 // Turns script text into expression trees. One object holds the whole state of a parse: the
 // lexer, the preprocessor, and expression, statement, type and module parsing all work on
 // these fields. One parse at a time per object.
@@ -84,6 +89,9 @@ public:
     // ---- frame ----------------------------------------------------------------------------
     ExprPtr parseString(std::string_view s, std::string_view origin = "script");
     void initParser(std::string_view origin);
+    // Nodes share one copy of the origin name; after `origin` was assigned directly, this
+    // makes the nodes made from then on carry the new name.
+    void refreshOrigin();
     [[noreturn]] void error(ErrorDef err, int32_t pmin, int32_t pmax);
     [[noreturn]] void invalidChar(int32_t c);
     [[noreturn]] void unexpected(const Token& tk);
@@ -114,6 +122,10 @@ public:
     static bool isBlock(const Expr* e);
     ExprPtr parseExpr();
     ExprPtr parseExprNext(ExprPtr e1);
+    // One rotation step on trees already built: `e` is the whole right-hand side of `op`, or
+    // the whole operand of the prefix `op`. The parser itself folds chains without them.
+    ExprPtr makeBinop(const std::string& op, ExprPtr e1, ExprPtr e);
+    ExprPtr makeUnop(const std::string& op, ExprPtr e);
     ExprPtr parseObject(int32_t p1);
     ExprPtr parseLambda(std::shared_ptr<FunctionArgs> args, int32_t pmin);
     std::optional<ExprList> parseMetaArgs();

@@ -456,6 +456,76 @@ void Parser::applyPrefix(ExprPtr& root, const Prefix& p) {
     staleFrom_ = spine_.size();
 }
 
+// The single steps, for callers that hold trees already built. Both walk down the left spine
+// in a loop and rebuild the nodes they passed from the bottom up, so a long spine takes no
+// stack.
+ExprPtr Parser::makeBinop(const std::string& op, ExprPtr e1, ExprPtr e) {
+    OpInfo a = opInfo(op);
+    std::vector<Expr*> passed;
+    for (Expr* n = e.get(); isSpineKind(n); n = leftSlot(n).get()) {
+        bool ternary = n->kind == ExprKind::ETernary;
+        OpInfo info = ternary ? OpInfo{false, std::nullopt} : opInfo(n->as<EBinop>().op);
+        if (!sinks(a, SpineEntry{n, ternary, info.rightAssoc, info.prio})) break;
+        passed.push_back(n);
+    }
+    ExprPtr leaf = passed.empty() ? e : leftSlot(passed.back());
+    auto b = node<EBinop>(e1->pmin, leaf->pmax);
+    b->op = op;
+    b->e1 = e1;
+    b->e2 = std::move(leaf);
+    ExprPtr result = std::move(b);
+    for (auto it = passed.rbegin(); it != passed.rend(); ++it) {
+        Expr* old = *it;
+        if (old->kind == ExprKind::EBinop) {
+            const auto& o = old->as<EBinop>();
+            auto n = node<EBinop>(e1->pmin, o.e2->pmax);
+            n->op = o.op;
+            n->e1 = std::move(result);
+            n->e2 = o.e2;
+            result = std::move(n);
+        } else {
+            const auto& o = old->as<ETernary>();
+            auto n = node<ETernary>(e1->pmin, old->pmax);
+            n->cond = std::move(result);
+            n->e1 = o.e1;
+            n->e2 = o.e2;
+            result = std::move(n);
+        }
+    }
+    return result;
+}
+
+ExprPtr Parser::makeUnop(const std::string& op, ExprPtr e) {
+    std::vector<Expr*> passed;
+    for (Expr* n = e.get(); isSpineKind(n); n = leftSlot(n).get()) passed.push_back(n);
+    ExprPtr leaf = passed.empty() ? e : leftSlot(passed.back());
+    auto u = node<EUnop>(leaf->pmin, leaf->pmax);
+    u->op = op;
+    u->prefix = true;
+    u->e = std::move(leaf);
+    ExprPtr result = std::move(u);
+    for (auto it = passed.rbegin(); it != passed.rend(); ++it) {
+        Expr* old = *it;
+        int32_t pmin = leftSlot(old)->pmin;
+        if (old->kind == ExprKind::EBinop) {
+            const auto& o = old->as<EBinop>();
+            auto n = node<EBinop>(pmin, o.e2->pmax);
+            n->op = o.op;
+            n->e1 = std::move(result);
+            n->e2 = o.e2;
+            result = std::move(n);
+        } else {
+            const auto& o = old->as<ETernary>();
+            auto n = node<ETernary>(pmin, o.e2->pmax);
+            n->cond = std::move(result);
+            n->e1 = o.e1;
+            n->e2 = o.e2;
+            result = std::move(n);
+        }
+    }
+    return result;
+}
+
 ExprPtr Parser::foldChain(Chain& c) {
     spine_.clear();
     segments_.clear();

@@ -14,7 +14,8 @@ namespace {
 
 class Reference {
 public:
-    explicit Reference(const std::string& src) {
+    // With `parserSteps`, each rotation is done by the parser's own makeBinop and makeUnop.
+    explicit Reference(const std::string& src, bool parserSteps = false) : parserSteps_(parserSteps) {
         p_.initParser("t");
         p_.input = src;
         p_.input_at = 0;
@@ -121,6 +122,7 @@ private:
     }
 
     ExprPtr binop(const std::string& op, ExprPtr e1, ExprPtr e) {
+        if (parserSteps_) return p_.makeBinop(op, e1, e);
         bool right = p_.opRightAssoc.count(op) > 0;
         if (e->kind == ExprKind::EBinop) {
             const auto& b = e->as<EBinop>();
@@ -147,6 +149,7 @@ private:
     }
 
     ExprPtr unop(const std::string& op, ExprPtr e) {
+        if (parserSteps_) return p_.makeUnop(op, e);
         if (e->kind == ExprKind::EBinop) {
             const auto& b = e->as<EBinop>();
             auto n = mk<EBinop>(b.e1->pmin, b.e2->pmax);
@@ -171,6 +174,7 @@ private:
     }
 
     Parser p_;
+    bool parserSteps_;
 };
 
 // Shape, positions and line of every node.
@@ -250,6 +254,25 @@ TEST(RotationReference, RandomChainsMatchTheLiteralRotation) {
         ++compared;
     }
     EXPECT_GT(compared, 2500);
+}
+
+TEST(RotationReference, TheSingleStepsRotateLiterally) {
+    // makeBinop and makeUnop, applied one operator at a time as the grammar describes, give the
+    // trees, positions and lines of the literal rotation.
+    Generator gen(777);
+    int compared = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string src = gen.expression(0);
+        ExprPtr expected;
+        try {
+            expected = Reference(src).parse();
+        } catch (const std::exception&) {
+            continue;
+        }
+        ASSERT_EQ(shape(Reference(src, true).parse()), shape(expected)) << src;
+        ++compared;
+    }
+    EXPECT_GT(compared, 1500);
 }
 
 }  // namespace
