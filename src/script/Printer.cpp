@@ -1,7 +1,8 @@
 #include "script/Printer.h"
 
 #include <cstdio>
-#include <stdexcept>
+
+#include "runtime/ScriptException.h"
 
 namespace script {
 
@@ -32,7 +33,8 @@ void appendConst(std::string& buf, const Const& c) {
     }
 }
 
-[[noreturn]] void missingType() { throw std::runtime_error("Null Object Reference"); }
+// A type printed directly must be there: a missing one is the run-time error for a null value.
+[[noreturn]] void missingType() { rt::nullObjectReference(); }
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include "script/Error.h"
 #include "script/ErrorObj.h"
 #include "script/Expr.h"
+#include "script/ParserObj.h"
+#include "script/PrinterObj.h"
 #include "script/Token.h"
 #include "script/Tools.h"
 
@@ -109,6 +111,8 @@ rt::Dynamic createKind(const rt::EnumInfo& e, std::string_view name, std::vector
 void registerClasses() {
     rt::registerClass<ErrorObj>();
     rt::registerClass<Tools>();
+    rt::registerClass<ParserObj>();
+    rt::registerClass<PrinterObj>();
     exprDefEnum();
     constEnum();
     ctypeEnum();

@@ -13,8 +13,8 @@ namespace script {
 
 // Registers the script-visible kinds of the parser's vocabulary as enums: script.ExprDef,
 // script.Const, script.CType, script.ModuleDecl, script.FieldKind, script.FieldAccess,
-// script.ErrorDef and script.Token; and the classes script.Error and script.Tools. Safe to call
-// more than once.
+// script.ErrorDef and script.Token; and the classes script.Error, script.Tools, script.Parser
+// and script.Printer. Safe to call more than once.
 void registerClasses();
 
 // The registered enums (registering them first when needed).

@@ -267,28 +267,7 @@ Dynamic TreeValues::moduleDecl(const ModuleDecl& d) {
         std::vector<Dynamic> implement;
         for (const auto& i : cls.implement) implement.push_back(c.type(i.get()));
         std::vector<Dynamic> fields;
-        for (const auto& f : cls.fields) {
-            auto field = rt::make<rt::AnonObj>();
-            field->set("name", str(f.name));
-            field->set("meta", c.meta(f.meta));
-            auto kind = rt::make<rt::AnonObj>();
-            if (f.kind.kind == FieldKind::Tag::KFunction) {
-                kind->set("args", f.kind.f.args ? c.args(*f.kind.f.args) : Dynamic(rt::makeArray()));
-                kind->set("expr", c.expr(f.kind.f.expr.get()));
-                kind->set("ret", c.type(f.kind.f.ret.get()));
-            } else {
-                const VarDecl& v = f.kind.v;
-                kind->set("get", v.get ? str(*v.get) : Dynamic());
-                kind->set("set", v.set ? str(*v.set) : Dynamic());
-                kind->set("type", c.type(v.type.get()));
-                kind->set("expr", c.expr(v.expr.get()));
-            }
-            field->set("kind", fieldKindEnum().create(static_cast<int>(f.kind.kind), {Dynamic(kind)}));
-            std::vector<Dynamic> access;
-            for (FieldAccess a : f.access) access.push_back(shared(fieldAccessEnum(), static_cast<int>(a)));
-            field->set("access", Dynamic(rt::makeArray(std::move(access))));
-            fields.push_back(Dynamic(field));
-        }
+        for (const auto& f : cls.fields) fields.push_back(fieldDecl(f));
         auto record = rt::make<rt::AnonObj>();
         record->set("name", str(cls.name));
         record->set("params", emptyRecord());
@@ -313,5 +292,33 @@ Dynamic TreeValues::moduleDecl(const ModuleDecl& d) {
     }
     return Dynamic();
 }
+
+Dynamic TreeValues::fieldDecl(const FieldDecl& f) {
+    Converter c;
+    auto field = rt::make<rt::AnonObj>();
+    field->set("name", str(f.name));
+    field->set("meta", c.meta(f.meta));
+    auto kind = rt::make<rt::AnonObj>();
+    if (f.kind.kind == FieldKind::Tag::KFunction) {
+        kind->set("args", f.kind.f.args ? c.args(*f.kind.f.args) : Dynamic(rt::makeArray()));
+        kind->set("expr", c.expr(f.kind.f.expr.get()));
+        kind->set("ret", c.type(f.kind.f.ret.get()));
+    } else {
+        const VarDecl& v = f.kind.v;
+        kind->set("get", v.get ? str(*v.get) : Dynamic());
+        kind->set("set", v.set ? str(*v.set) : Dynamic());
+        kind->set("type", c.type(v.type.get()));
+        kind->set("expr", c.expr(v.expr.get()));
+    }
+    field->set("kind", fieldKindEnum().create(static_cast<int>(f.kind.kind), {Dynamic(kind)}));
+    std::vector<Dynamic> access;
+    for (FieldAccess a : f.access) access.push_back(shared(fieldAccessEnum(), static_cast<int>(a)));
+    field->set("access", Dynamic(rt::makeArray(std::move(access))));
+    return Dynamic(field);
+}
+
+Dynamic TreeValues::metaList(const MetaList& list) { return Converter().meta(list); }
+
+Dynamic TreeValues::functionArgs(const FunctionArgs& list) { return Converter().args(list); }
 
 }  // namespace script

@@ -27,6 +27,9 @@ public:
     static ErrorDef toErrorDef(const rt::Dynamic& v);
     static rt::Dynamic token(const Token& t);
     static rt::Dynamic moduleDecl(const ModuleDecl& d);
+    static rt::Dynamic fieldDecl(const FieldDecl& f);
+    static rt::Dynamic metaList(const MetaList& list);
+    static rt::Dynamic functionArgs(const FunctionArgs& list);
 };
 
 }  // namespace script

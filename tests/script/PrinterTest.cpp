@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "TreeDump.h"
+#include "runtime/AnonObj.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/EnumInfo.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "script/ErrorObj.h"
 #include "script/Parser.h"
 #include "script/Printer.h"
+#include "script/Register.h"
+#include "script/TreeValues.h"
 
 namespace script {
 namespace {
@@ -143,7 +150,7 @@ TEST(Printer, Types) {
     for (const auto& c : cases) EXPECT_EQ(p.typeToString(c.t), c.text);
 
     // A missing type where one is printed directly is an error, and the call gives no text.
-    EXPECT_THROW(p.typeToString(CType::makeNamed("a", nullptr)), std::runtime_error);
+    EXPECT_THROW(p.typeToString(CType::makeNamed("a", nullptr)), rt::ScriptException);
     EXPECT_EQ(p.typeToString(path("Int")), "Int");
     EXPECT_TRUE(p.tabs.empty());
 }
@@ -157,6 +164,60 @@ TEST(Printer, DeepTreesPrint) {
     std::string assign = "a";
     for (int i = 0; i < 50000; ++i) assign += " = a";
     EXPECT_EQ(reprint(assign), assign);
+}
+
+// script.Printer: the same printing on the script form of trees, reached by name.
+TEST(Printer, ReachableByName) {
+    using rt::Dynamic;
+    registerClasses();
+    const rt::ClassInfo* cls = rt::ClassRegistry::find("script.Printer");
+    ASSERT_NE(cls, nullptr);
+    auto call = [](const Dynamic& o, std::string_view name, std::vector<Dynamic> args) {
+        return rt::callMethod(o, name, args);
+    };
+    Parser parser;
+    parser.allowTypes = true;
+    const char* src = "function f(a, ?b : Int) : Void { if (a) { x : [1, 2] }; else return b; }";
+    ExprPtr tree = parser.parseString(src);
+    Dynamic value = TreeValues::expr(tree.get());
+
+    EXPECT_EQ(call(cls->classValue(), "toString", {value}).stringView(), Printer::toString(tree));
+    Dynamic p = rt::createInstance(cls, {});
+    EXPECT_EQ(call(p, "exprToString", {value}).stringView(), Printer::toString(tree));
+    EXPECT_EQ(rt::readMember(p, "buf", false).stringView(), Printer::toString(tree));
+    EXPECT_EQ(rt::readMember(p, "tabs", false).stringView(), "");
+    Dynamic type = TreeValues::type(CType::makeFun({path("Int")}, path("Void")).get());
+    EXPECT_EQ(call(p, "typeToString", {type}).stringView(), "Int -> Void");
+
+    // The appending operations go on from whatever buf holds.
+    rt::writeMember(p, "buf", Dynamic(std::string_view("<")), false);
+    call(p, "add", {Dynamic(12)});
+    call(p, "addType", {Dynamic()});
+    call(p, "addType", {type});
+    call(p, "expr", {Dynamic()});
+    EXPECT_EQ(rt::readMember(p, "buf", false).stringView(), "<12 : Int -> Void?\?NULL?\?");
+
+    // An absent child prints as such; a node without a kind, or a type printed directly that is
+    // missing, is the run-time error for a missing value.
+    auto gap = rt::make<rt::AnonObj>();
+    gap->set("e", exprDefEnum().create("EBinop", {Dynamic(std::string_view("+")), Dynamic(), TreeValues::expr(ident("b").get())}));
+    for (const char* f : {"pmin", "pmax", "line"}) gap->set(f, Dynamic(0));
+    EXPECT_EQ(call(p, "exprToString", {Dynamic(gap)}).stringView(), "?\?NULL?\? + b");
+    gap->set("e", Dynamic(std::string_view("EIdent")));
+    auto missing = [&](std::string_view op, Dynamic arg) {
+        try {
+            call(p, op, {arg});
+        } catch (const rt::ScriptException& x) {
+            return std::string(x.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(missing("exprToString", Dynamic(gap)), "Null Object Reference");
+    EXPECT_EQ(missing("typeToString", Dynamic()), "Null Object Reference");
+
+    Error err(ErrorDef::unexpected("x"), 0, 0, "o", 3);
+    EXPECT_EQ(call(cls->classValue(), "errorToString", {Dynamic(ErrorObj::of(err))}).stringView(),
+              "o:3: Unexpected token: \"x\"");
 }
 
 }  // namespace
