@@ -226,6 +226,23 @@ TEST(Expressions, Positions) {
         EXPECT_EQ(x->pmax, s.pmax) << s.src;
     }
 
+    // A comprehension's own nodes span its brackets; the call it puts in the loop spans the value.
+    e = p.parseString("x = [for (i in a) i * 2];");
+    const auto& compr = e->as<EBinop>().e2->as<EBlock>();
+    for (const ExprPtr& n : {e->as<EBinop>().e2, compr.exprs[0], compr.exprs[0]->as<EVar>().init, compr.exprs[2]}) {
+        EXPECT_EQ(n->pmin, 4);
+        EXPECT_EQ(n->pmax, 23);
+    }
+    const Expr& push = *compr.exprs[1]->as<EFor>().body;
+    EXPECT_EQ(push.pmin, 18);
+    EXPECT_EQ(push.pmax, 22);
+    EXPECT_EQ(push.as<ECall>().e->pmin, 18);
+
+    // Each further name of a var list is read as if the comma were its keyword.
+    e = p.parseString("var a = 1, bc");
+    EXPECT_EQ(e->as<EBlock>().exprs[1]->pmin, 9);
+    EXPECT_EQ(e->as<EBlock>().exprs[1]->pmax, 12);
+
     Parser m;
     m.allowMetadata = true;
     e = m.parseString("@m x + y;");
@@ -250,6 +267,15 @@ TEST(Expressions, LinesAndOrigin) {
     q.line = 10;
     EXPECT_EQ(q.parseString("c", "o")->line, 10);
     EXPECT_EQ(*q.parseString("c", "o")->origin, "o");
+}
+
+TEST(Expressions, CharacterSetsTakeEffectAtTheNextParse) {
+    Parser p;
+    EXPECT_EQ(test::parseError("$a"), "t:1: Invalid character: '$' (36) @0-0");
+    p.identChars += "$";
+    p.opChars = "+";
+    EXPECT_EQ(test::dump(p.parseString("$a + b")), "(+ $a b)");
+    EXPECT_THROW(p.parseString("a - b"), Error);
 }
 
 TEST(Expressions, ParserSurvivesAnError) {

@@ -67,6 +67,7 @@ TEST(Statements, Declarations) {
         {"function f(a : Int) {}", "error: t:1: Unexpected token: \":\" @13-13"},
         {"function f(a) : Int {}", "error: t:1: Unexpected token: \":\" @14-14"},
         {"function f", "error: t:1: Unexpected token: \"<eof>\" @10-10"},
+        {"function f(a b) {}", "error: t:1: Unexpected token: \"b\" @13-13"},
         {"inline function f() {}", "(function f () (object))"},
         {"inline var x", "error: t:1: Unexpected token: \"inline\" @0-5"},
         {"return;", "(return)"},
@@ -108,6 +109,9 @@ TEST(Statements, NewThrowTry) {
         {"try f() catch (e) g()", "error: t:1: Unexpected token: \")\" @16-16"},
         {"try f() catch (e : Int) g()", "error: t:1: Unexpected token: \"Int\" @19-21"},
         {"try f() g()", "error: t:1: Unexpected token: \"g\" @8-8"},
+        {"try f() catch e g()", "error: t:1: Unexpected token: \"e\" @14-14"},
+        {"new a.", "error: t:1: Unexpected token: \"<eof>\" @6-6"},
+        {"throw", "error: t:1: Unexpected token: \"<eof>\" @5-5"},
     });
 }
 
@@ -124,6 +128,7 @@ TEST(Statements, Switch) {
         {"switch x { 1; }", "error: t:1: Unexpected token: \"1\" @11-11"},
         {"switch x case", "error: t:1: Unexpected token: \"case\" @9-12"},
         {"switch x { case 1: a }", "error: t:1: Unexpected token: \"}\" @21-21"},
+        {"switch x { default a; }", "error: t:1: Unexpected token: \"a\" @19-19"},
     });
     // An empty clause is an empty block placed at the clause's colon.
     ExprPtr s = Parser().parseString("switch x { case 1, 2: a; b; default: }");
