@@ -22,6 +22,7 @@ namespace {
 
 using testsupport::allocationCountAvailable;
 using testsupport::allocationsDuring;
+using testsupport::allocationsOnRepeat;
 using test::elems;
 
 struct Form {
@@ -180,7 +181,7 @@ TEST(OutputForms, AllocateNothing) {
 TEST(OutputForms, CountingSeesAnAllocation) {
     if (!allocationCountAvailable()) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
     auto a = rt::make<Point>(1, 0, 0), b = rt::make<Point>(0, 1, 0);
-    EXPECT_EQ(allocationsDuring([&] { auto fresh = a->crossProduct(b.get()); }), 1);
+    EXPECT_EQ(allocationsOnRepeat([&] { auto fresh = a->crossProduct(b.get()); }), 1);
 }
 
 }  // namespace
