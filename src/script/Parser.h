@@ -166,6 +166,8 @@ private:
         std::vector<ChainItem> items;
         std::vector<Prefix> prefixes;
     };
+    template <class PminOf>
+    ExprPtr rebuildPassed(const std::vector<Expr*>& passed, ExprPtr result, PminOf pminOf);
     // A node of the left spine of the tree being folded, with its operator's table entry.
     struct SpineEntry {
         Expr* node;

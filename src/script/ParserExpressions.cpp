@@ -473,26 +473,8 @@ ExprPtr Parser::makeBinop(const std::string& op, ExprPtr e1, ExprPtr e) {
     b->op = op;
     b->e1 = e1;
     b->e2 = std::move(leaf);
-    ExprPtr result = std::move(b);
-    for (auto it = passed.rbegin(); it != passed.rend(); ++it) {
-        Expr* old = *it;
-        if (old->kind == ExprKind::EBinop) {
-            const auto& o = old->as<EBinop>();
-            auto n = node<EBinop>(e1->pmin, o.e2->pmax);
-            n->op = o.op;
-            n->e1 = std::move(result);
-            n->e2 = o.e2;
-            result = std::move(n);
-        } else {
-            const auto& o = old->as<ETernary>();
-            auto n = node<ETernary>(e1->pmin, old->pmax);
-            n->cond = std::move(result);
-            n->e1 = o.e1;
-            n->e2 = o.e2;
-            result = std::move(n);
-        }
-    }
-    return result;
+    const int32_t pmin = e1->pmin;
+    return rebuildPassed(passed, std::move(b), [pmin](Expr*) { return pmin; });
 }
 
 ExprPtr Parser::makeUnop(const std::string& op, ExprPtr e) {
@@ -503,20 +485,25 @@ ExprPtr Parser::makeUnop(const std::string& op, ExprPtr e) {
     u->op = op;
     u->prefix = true;
     u->e = std::move(leaf);
-    ExprPtr result = std::move(u);
+    return rebuildPassed(passed, std::move(u), [](Expr* old) { return leftSlot(old)->pmin; });
+}
+
+// Rebuilds, bottom up, the spine nodes a rotation walked past, each over the node built
+// below it; pminOf gives the start of each rebuilt node.
+template <class PminOf>
+ExprPtr Parser::rebuildPassed(const std::vector<Expr*>& passed, ExprPtr result, PminOf pminOf) {
     for (auto it = passed.rbegin(); it != passed.rend(); ++it) {
         Expr* old = *it;
-        int32_t pmin = leftSlot(old)->pmin;
         if (old->kind == ExprKind::EBinop) {
             const auto& o = old->as<EBinop>();
-            auto n = node<EBinop>(pmin, o.e2->pmax);
+            auto n = node<EBinop>(pminOf(old), o.e2->pmax);
             n->op = o.op;
             n->e1 = std::move(result);
             n->e2 = o.e2;
             result = std::move(n);
         } else {
             const auto& o = old->as<ETernary>();
-            auto n = node<ETernary>(pmin, o.e2->pmax);
+            auto n = node<ETernary>(pminOf(old), old->pmax);
             n->cond = std::move(result);
             n->e1 = o.e1;
             n->e2 = o.e2;
