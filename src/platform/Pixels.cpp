@@ -5,7 +5,8 @@
 namespace platform {
 
 Pixels::Pixels(int width, int height)
-    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
+    : width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0),
       rgba_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
 uint32_t Pixels::argbAt(int x, int y) const {

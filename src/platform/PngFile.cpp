@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <stdexcept>
+#include <system_error>
 
 // The encoder's only instance in the program; its functions stay private to this file
 // so that another module bundling the same encoder cannot clash with it at link time.

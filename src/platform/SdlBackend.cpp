@@ -30,9 +30,9 @@ bool hasEnv(const char* name) {
 
 uint32_t sdlModeFlags(WindowMode mode) {
     switch (mode) {
-        case WindowMode::Fullscreen: return SDL_WINDOW_FULLSCREEN_DESKTOP;
-        case WindowMode::ExclusiveFullscreen: return SDL_WINDOW_FULLSCREEN;
-        case WindowMode::Windowed: break;
+    case WindowMode::Fullscreen: return SDL_WINDOW_FULLSCREEN_DESKTOP;
+    case WindowMode::ExclusiveFullscreen: return SDL_WINDOW_FULLSCREEN;
+    case WindowMode::Windowed: break;
     }
     return 0;
 }
@@ -72,8 +72,8 @@ void SdlBackend::createWindow(const SystemOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.framebuffer.depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, options.framebuffer.stencilBits);
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | sdlModeFlags(options.mode);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
     if (!window_) sdlFailure("cannot open the window");
 }
 

@@ -22,8 +22,8 @@ Dynamic ArrayIterator::next() {
     Dynamic v = array_->get(i);
     if (i < INT32_MAX) ++index_;
     if (!keyValue_) return v;
-    return Dynamic(make<AnonObj>(std::initializer_list<std::pair<std::string_view, Dynamic>>{
-        {"key", Dynamic(i)}, {"value", std::move(v)}}));
+    return Dynamic(make<AnonObj>(
+        std::initializer_list<std::pair<std::string_view, Dynamic>>{{"key", Dynamic(i)}, {"value", std::move(v)}}));
 }
 
 void ArrayIterator::traverse(Tracer& t) {

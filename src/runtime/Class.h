@@ -23,12 +23,14 @@ inline const ClassInfo* classInfoOf = nullptr;
 
 // Declares the class's reflection hooks. Put it first in the class body; it leaves the
 // access at private. Define `void T::reflect(rt::ClassBuilder<T>& c)` in the .cpp.
-#define RT_CLASS(T)                                                                         \
-public:                                                                                     \
-    static const ::rt::ClassInfo* staticClassInfo() noexcept {                              \
-        return ::rt::detail::classInfoOf<T>;                                                \
-    }                                                                                       \
-    const ::rt::ClassInfo* classInfo() const override { return ::rt::detail::classInfoOf<T>; } \
-    static void reflect(::rt::ClassBuilder<T>& c);                                          \
-                                                                                            \
+#define RT_CLASS(T)                                            \
+public:                                                        \
+    static const ::rt::ClassInfo* staticClassInfo() noexcept { \
+        return ::rt::detail::classInfoOf<T>;                   \
+    }                                                          \
+    const ::rt::ClassInfo* classInfo() const override {        \
+        return ::rt::detail::classInfoOf<T>;                   \
+    }                                                          \
+    static void reflect(::rt::ClassBuilder<T>& c);             \
+                                                               \
 private:

@@ -61,9 +61,8 @@ public:
         using Sig = Ref<T> (*)(A...);
         info_.setConstructor(
             [d = std::move(defaults)](Args args) -> Dynamic {
-                return detail::callConverted<Sig>(args, d, [](auto&&... a) {
-                    return make<T>(std::forward<decltype(a)>(a)...);
-                });
+                return detail::callConverted<Sig>(args, d,
+                                                  [](auto&&... a) { return make<T>(std::forward<decltype(a)>(a)...); });
             },
             detail::arityOf<Sig>());
         ctorDeclared_ = true;
@@ -105,8 +104,8 @@ public:
     // and writes by name go through the given member functions, which stay unlisted (no
     // get_/set_ methods), so scripts see an ordinary field.
     template <class G, class S>
-        requires(std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S>)
-    ClassBuilder& computedField(std::string_view n, G getter, S setter) {
+    requires(std::is_member_function_pointer_v<G>&& std::is_member_function_pointer_v<S>)
+        ClassBuilder& computedField(std::string_view n, G getter, S setter) {
         MemberInfo& m = info_.addMember(n, MemberKind::Field);
         m.get = [getter](RefObj* o) { return invokeMember(self(o), getter, Args()); };
         m.set = [setter](RefObj* o, const Dynamic& v) { invokeMember(self(o), setter, Args(&v, 1)); };
@@ -116,8 +115,8 @@ public:
     // A property read and written through accessors; the accessors are also the methods
     // get_<name> and set_<name>. Pass nullptr (or nothing) as setter for a read-only one.
     template <class G, class S = std::nullptr_t>
-        requires std::is_member_function_pointer_v<G>
-    ClassBuilder& property(std::string_view n, G getter, S setter = nullptr) {
+    requires std::is_member_function_pointer_v<G> ClassBuilder& property(std::string_view n, G getter,
+                                                                         S setter = nullptr) {
         MemberInfo& m = addProperty(n, getter, setter);
         m.get = [](RefObj*) { return Dynamic(); };  // nothing stored behind it
         return *this;
@@ -126,9 +125,8 @@ public:
     // With nullptr as getter the property reads its field directly and has no get_<name>
     // method: a field whose writes alone go through a setter.
     template <class F, class C, class G, class S = std::nullptr_t>
-        requires(!std::is_function_v<F> &&
-                 (std::is_member_function_pointer_v<G> || std::is_null_pointer_v<G>))
-    ClassBuilder& property(std::string_view n, F C::*storage, G getter, S setter = nullptr) {
+    requires(!std::is_function_v<F> && (std::is_member_function_pointer_v<G> || std::is_null_pointer_v<G>))
+        ClassBuilder& property(std::string_view n, F C::*storage, G getter, S setter = nullptr) {
         MemberInfo& m = addProperty(n, getter, setter);
         m.get = [storage](RefObj* o) { return ConvOf<F>::to(self(o)->*storage); };
         if constexpr (std::is_null_pointer_v<G>) m.getAccessor = m.get;
@@ -138,13 +136,11 @@ public:
     }
 
     template <class M>
-        requires std::is_member_function_pointer_v<M>
-    ClassBuilder& method(std::string_view n, M fn, Defaults defaults = {}) {
+    requires std::is_member_function_pointer_v<M> ClassBuilder& method(std::string_view n, M fn,
+                                                                       Defaults defaults = {}) {
         MemberInfo& m = info_.addMember(n, MemberKind::Method);
         m.arity = detail::arityOf<M>();
-        m.invoke = [fn, d = std::move(defaults)](RefObj* o, Args args) {
-            return invokeMember(self(o), fn, args, d);
-        };
+        m.invoke = [fn, d = std::move(defaults)](RefObj* o, Args args) { return invokeMember(self(o), fn, args, d); };
         return *this;
     }
 
@@ -159,8 +155,8 @@ public:
 
     // A static function (a plain function pointer; `+[](...) {...}` turns a lambda into one).
     template <class F>
-        requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>
-    ClassBuilder& staticMethod(std::string_view n, F fn, Defaults defaults = {}) {
+    requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>> ClassBuilder& staticMethod(
+        std::string_view n, F fn, Defaults defaults = {}) {
         MemberInfo& m = info_.addMember(n, MemberKind::StaticMethod);
         m.arity = detail::arityOf<F>();
         m.staticInvoke = [fn, d = std::move(defaults)](Args args) { return invokeFree(fn, args, d); };

@@ -45,12 +45,8 @@ struct MemberInfo {
     // through the same walk).
     std::function<void(RefObj*, Tracer&)> trace;
 
-    bool isStatic() const noexcept {
-        return kind == MemberKind::StaticField || kind == MemberKind::StaticMethod;
-    }
-    bool isFieldLike() const noexcept {
-        return kind == MemberKind::Field || kind == MemberKind::Property;
-    }
+    bool isStatic() const noexcept { return kind == MemberKind::StaticField || kind == MemberKind::StaticMethod; }
+    bool isFieldLike() const noexcept { return kind == MemberKind::Field || kind == MemberKind::Property; }
 };
 
 // A registered class: names, parent, constructor, empty-instance factory and member tables.

@@ -42,8 +42,10 @@ void Collector::unbuffer(const RefObj* o) noexcept {
     Candidates& c = candidates();
     std::lock_guard lock(c.mutex);
     if (!(o->gcFlags_.load(std::memory_order_relaxed) & RefObj::kBuffered)) return;
-    if (o->gcPrev_) o->gcPrev_->gcNext_ = o->gcNext_;
-    else c.head = o->gcNext_;
+    if (o->gcPrev_)
+        o->gcPrev_->gcNext_ = o->gcNext_;
+    else
+        c.head = o->gcNext_;
     if (o->gcNext_) o->gcNext_->gcPrev_ = o->gcPrev_;
     o->gcPrev_ = o->gcNext_ = nullptr;
     --c.count;
@@ -177,8 +179,10 @@ size_t Collector::collect() {
         for (const RefObj* p = c.head; p; p = next) {
             next = p->gcNext_;
             if (!A::tryRetain(p)) continue;
-            if (p->gcPrev_) p->gcPrev_->gcNext_ = p->gcNext_;
-            else c.head = p->gcNext_;
+            if (p->gcPrev_)
+                p->gcPrev_->gcNext_ = p->gcNext_;
+            else
+                c.head = p->gcNext_;
             if (p->gcNext_) p->gcNext_->gcPrev_ = p->gcPrev_;
             p->gcPrev_ = p->gcNext_ = nullptr;
             --c.count;

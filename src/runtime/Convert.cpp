@@ -6,12 +6,12 @@ namespace rt {
 
 bool argToBool(const Dynamic& v) noexcept {
     switch (v.kind()) {
-        case Dynamic::Kind::Null: return false;
-        case Dynamic::Kind::Bool: return v.asBool();
-        case Dynamic::Kind::Int: return v.asInt() != 0;
-        case Dynamic::Kind::Float: return v.asFloat() != 0;
-        case Dynamic::Kind::String:
-        case Dynamic::Kind::Object: return true;
+    case Dynamic::Kind::Null: return false;
+    case Dynamic::Kind::Bool: return v.asBool();
+    case Dynamic::Kind::Int: return v.asInt() != 0;
+    case Dynamic::Kind::Float: return v.asFloat() != 0;
+    case Dynamic::Kind::String:
+    case Dynamic::Kind::Object: return true;
     }
     return false;
 }

@@ -73,8 +73,10 @@ template <class U>
 struct Conv<Ref<U>> {
     static Ref<U> from(const Dynamic& v) noexcept { return v.asRef<U>(); }
     static Dynamic to(const Ref<U>& r) noexcept {
-        if constexpr (std::is_base_of_v<RefObj, U>) return Dynamic(r);
-        else return Dynamic(dynamic_cast<const RefObj*>(r.get()));
+        if constexpr (std::is_base_of_v<RefObj, U>)
+            return Dynamic(r);
+        else
+            return Dynamic(dynamic_cast<const RefObj*>(r.get()));
     }
 };
 
@@ -82,8 +84,10 @@ template <class U>
 struct Conv<U*, std::enable_if_t<std::is_class_v<U>>> {
     static U* from(const Dynamic& v) noexcept { return v.as<U>(); }
     static Dynamic to(const U* p) noexcept {
-        if constexpr (std::is_base_of_v<RefObj, U>) return Dynamic(static_cast<const RefObj*>(p));
-        else return Dynamic(dynamic_cast<const RefObj*>(p));
+        if constexpr (std::is_base_of_v<RefObj, U>)
+            return Dynamic(static_cast<const RefObj*>(p));
+        else
+            return Dynamic(dynamic_cast<const RefObj*>(p));
     }
 };
 
@@ -160,17 +164,20 @@ Dynamic callConverted(Args args, const Defaults& d, Call&& call) {
     } else {
         return [&]<size_t... I>(std::index_sequence<I...>) {
             return resultOf<R>([&]() -> decltype(auto) {
-                return call(ConvOf<std::tuple_element_t<I, typename Tr::ArgTuple>>::from(
-                    argAt(args, I, Tr::arity, d))...);
+                return call(
+                    ConvOf<std::tuple_element_t<I, typename Tr::ArgTuple>>::from(argAt(args, I, Tr::arity, d))...);
             });
-        }(std::make_index_sequence<Tr::arity>{});
+        }
+        (std::make_index_sequence<Tr::arity>{});
     }
 }
 
 template <class F>
 constexpr int arityOf() {
-    if constexpr (takesRawArgs<F>()) return -1;
-    else return static_cast<int>(FnTraits<F>::arity);
+    if constexpr (takesRawArgs<F>())
+        return -1;
+    else
+        return static_cast<int>(FnTraits<F>::arity);
 }
 
 }  // namespace detail
@@ -178,17 +185,15 @@ constexpr int arityOf() {
 // Calls a member function on obj with script arguments.
 template <class T, class M>
 Dynamic invokeMember(T* obj, M fn, Args args, const Defaults& d = {}) {
-    return detail::callConverted<M>(args, d, [&](auto&&... a) -> decltype(auto) {
-        return (obj->*fn)(std::forward<decltype(a)>(a)...);
-    });
+    return detail::callConverted<M>(
+        args, d, [&](auto&&... a) -> decltype(auto) { return (obj->*fn)(std::forward<decltype(a)>(a)...); });
 }
 
 // Calls a free (or static) function with script arguments.
 template <class F>
 Dynamic invokeFree(F fn, Args args, const Defaults& d = {}) {
-    return detail::callConverted<F>(args, d, [&](auto&&... a) -> decltype(auto) {
-        return fn(std::forward<decltype(a)>(a)...);
-    });
+    return detail::callConverted<F>(args, d,
+                                    [&](auto&&... a) -> decltype(auto) { return fn(std::forward<decltype(a)>(a)...); });
 }
 
 }  // namespace rt

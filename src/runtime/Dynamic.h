@@ -82,12 +82,16 @@ public:
 
 private:
     void retain() const noexcept {
-        if (kind_ == Kind::Object) o_->retain();
-        else if (kind_ == Kind::String) String::retainRep(s_);
+        if (kind_ == Kind::Object)
+            o_->retain();
+        else if (kind_ == Kind::String)
+            String::retainRep(s_);
     }
     void release() const noexcept {
-        if (kind_ == Kind::Object) o_->release();
-        else if (kind_ == Kind::String) String::releaseRep(s_);
+        if (kind_ == Kind::Object)
+            o_->release();
+        else if (kind_ == Kind::String)
+            String::releaseRep(s_);
     }
 
     union {

@@ -19,9 +19,7 @@ public:
     int32_t next() { return std::exchange(min, wrapIncrement(min)); }
 
 private:
-    static int32_t wrapIncrement(int32_t v) {
-        return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u);
-    }
+    static int32_t wrapIncrement(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u); }
 };
 
 }  // namespace rt

@@ -51,8 +51,8 @@ Dynamic keyValueIterator(const Dynamic& self, Args) {
     MapObj& mp = map(self);
     std::vector<Dynamic> keys = mp.mapKeys(), values = mp.mapValues(), pairs;
     for (size_t i = 0; i < keys.size(); ++i)
-        pairs.emplace_back(make<AnonObj>(std::initializer_list<std::pair<std::string_view, Dynamic>>{
-            {"key", keys[i]}, {"value", values[i]}}));
+        pairs.emplace_back(make<AnonObj>(
+            std::initializer_list<std::pair<std::string_view, Dynamic>>{{"key", keys[i]}, {"value", values[i]}}));
     return iterateOver(std::move(pairs));
 }
 
@@ -74,10 +74,10 @@ Dynamic toString(const Dynamic& self, Args) {
 
 const BuiltinTable& stringMapMembers() {
     static const BuiltinTable table{
-        {"set", false, 2, m::set},         {"get", false, 1, m::get},
-        {"keys", false, 0, m::keys},       {"copy", false, 0, m::copy},
-        {"clear", false, 0, m::clear},     {"exists", false, 1, m::exists},
-        {"remove", false, 1, m::remove},   {"iterator", false, 0, m::iterator},
+        {"set", false, 2, m::set},           {"get", false, 1, m::get},
+        {"keys", false, 0, m::keys},         {"copy", false, 0, m::copy},
+        {"clear", false, 0, m::clear},       {"exists", false, 1, m::exists},
+        {"remove", false, 1, m::remove},     {"iterator", false, 0, m::iterator},
         {"toString", false, 0, m::toString}, {"keyValueIterator", false, 0, m::keyValueIterator},
     };
     return table;
@@ -85,8 +85,8 @@ const BuiltinTable& stringMapMembers() {
 
 const BuiltinTable& intMapMembers() {
     static const BuiltinTable table{
-        {"set", false, 2, m::set},       {"get", false, 1, m::get},       {"keys", false, 0, m::keys},
-        {"clear", false, 0, m::clear},   {"exists", false, 1, m::exists}, {"remove", false, 1, m::remove},
+        {"set", false, 2, m::set},           {"get", false, 1, m::get},       {"keys", false, 0, m::keys},
+        {"clear", false, 0, m::clear},       {"exists", false, 1, m::exists}, {"remove", false, 1, m::remove},
         {"iterator", false, 0, m::iterator},
     };
     return table;

@@ -52,8 +52,7 @@ public:
     void release() const noexcept {
         // Enter the candidate list while our reference still keeps the object alive; a
         // count of 1 means we are the last holder and the object is about to go.
-        if (refs_.load(std::memory_order_relaxed) != 1 &&
-            !(gcFlags_.load(std::memory_order_relaxed) & kBuffered))
+        if (refs_.load(std::memory_order_relaxed) != 1 && !(gcFlags_.load(std::memory_order_relaxed) & kBuffered))
             suspect();
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
     }

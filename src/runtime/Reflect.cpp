@@ -27,12 +27,12 @@ Dynamic readInstance(const Dynamic& o, RefObj* p, const ClassInfo* ci, std::stri
     const MemberInfo* m = ci->findMember(name);
     if (!m) return Dynamic();
     switch (m->kind) {
-        case MemberKind::Field: return m->get(p);
-        case MemberKind::Property:
-            if (withAccessors) return m->getAccessor(p);
-            return m->get ? m->get(p) : Dynamic();
-        case MemberKind::Method: return Dynamic(make<BoundMember>(o, m));
-        default: return Dynamic();
+    case MemberKind::Field: return m->get(p);
+    case MemberKind::Property:
+        if (withAccessors) return m->getAccessor(p);
+        return m->get ? m->get(p) : Dynamic();
+    case MemberKind::Method: return Dynamic(make<BoundMember>(o, m));
+    default: return Dynamic();
     }
 }
 
@@ -40,9 +40,9 @@ Dynamic readStatic(const ClassInfo* ci, std::string_view name) {
     const MemberInfo* m = ci->findStatic(name);
     if (!m) return Dynamic();
     switch (m->kind) {
-        case MemberKind::StaticField: return m->staticGet();
-        case MemberKind::StaticMethod: return Dynamic(make<BoundMember>(Dynamic(), m));
-        default: return Dynamic();  // constants are listed, not readable
+    case MemberKind::StaticField: return m->staticGet();
+    case MemberKind::StaticMethod: return Dynamic(make<BoundMember>(Dynamic(), m));
+    default: return Dynamic();  // constants are listed, not readable
     }
 }
 
@@ -64,9 +64,9 @@ Dynamic readMember(const Dynamic& o, std::string_view name, bool withAccessors) 
     if (RefObj* p = o.asObject()) {
         if (const ClassInfo* ci = p->classInfo()) return readInstance(o, p, ci, name, withAccessors);
         switch (p->valueKind()) {
-            case ValueKind::Anon: return static_cast<AnonObj*>(p)->get(name);
-            case ValueKind::Class: return readStatic(static_cast<ClassObj*>(p)->info(), name);
-            default: break;
+        case ValueKind::Anon: return static_cast<AnonObj*>(p)->get(name);
+        case ValueKind::Class: return readStatic(static_cast<ClassObj*>(p)->info(), name);
+        default: break;
         }
     }
     if (const BuiltinTable* t = builtinsOf(o))
@@ -79,13 +79,13 @@ void writeMember(const Dynamic& o, std::string_view name, const Dynamic& value, 
     if (!p) return;
     if (const ClassInfo* ci = p->classInfo()) return writeInstance(p, ci, name, value, withAccessors);
     switch (p->valueKind()) {
-        case ValueKind::Anon: static_cast<AnonObj*>(p)->set(name, value); return;
-        case ValueKind::Class: {
-            const MemberInfo* m = static_cast<ClassObj*>(p)->info()->findStatic(name);
-            if (m && m->kind == MemberKind::StaticField && m->staticSet) m->staticSet(value);
-            return;
-        }
-        default: return;
+    case ValueKind::Anon: static_cast<AnonObj*>(p)->set(name, value); return;
+    case ValueKind::Class: {
+        const MemberInfo* m = static_cast<ClassObj*>(p)->info()->findStatic(name);
+        if (m && m->kind == MemberKind::StaticField && m->staticSet) m->staticSet(value);
+        return;
+    }
+    default: return;
     }
 }
 
@@ -93,12 +93,12 @@ bool hasMember(const Dynamic& o, std::string_view name) {
     RefObj* p = o.asObject();
     if (!p || p->classInfo()) return false;
     switch (p->valueKind()) {
-        case ValueKind::Anon: return static_cast<AnonObj*>(p)->has(name);
-        case ValueKind::Class: {
-            const MemberInfo* m = static_cast<ClassObj*>(p)->info()->findStatic(name);
-            return m && m->readable;
-        }
-        default: return false;
+    case ValueKind::Anon: return static_cast<AnonObj*>(p)->has(name);
+    case ValueKind::Class: {
+        const MemberInfo* m = static_cast<ClassObj*>(p)->info()->findStatic(name);
+        return m && m->readable;
+    }
+    default: return false;
     }
 }
 

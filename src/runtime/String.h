@@ -36,7 +36,9 @@ public:
     bool isNull() const noexcept { return rep_ == nullptr; }
     bool empty() const noexcept { return size() == 0; }
     size_t size() const noexcept { return rep_ ? rep_->size : 0; }
-    std::string_view view() const noexcept { return rep_ ? std::string_view(rep_->data, rep_->size) : std::string_view(); }
+    std::string_view view() const noexcept {
+        return rep_ ? std::string_view(rep_->data, rep_->size) : std::string_view();
+    }
     std::string str() const { return std::string(view()); }
     // NUL-terminated bytes ("" for null).
     const char* c_str() const noexcept { return rep_ ? rep_->data : ""; }

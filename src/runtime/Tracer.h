@@ -20,8 +20,10 @@ public:
     }
     void operator()(Dynamic& v) {
         if (RefObj* o = v.asObject()) {
-            if (clearing_) v = Dynamic();
-            else visit(o);
+            if (clearing_)
+                v = Dynamic();
+            else
+                visit(o);
         }
     }
     void operator()(const RefObj* o) {
@@ -34,8 +36,10 @@ public:
     template <class T>
     void operator()(Ref<T>& r) {
         if (!r) return;
-        if (clearing_) r = nullptr;
-        else visit(r.get());
+        if (clearing_)
+            r = nullptr;
+        else
+            visit(r.get());
     }
 
 protected:

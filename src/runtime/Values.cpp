@@ -42,19 +42,23 @@ enum class Cmp { Null, Integral, Floating, Text, Object };
 
 Cmp cmpClass(const Dynamic& v) {
     switch (v.kind()) {
-        case Dynamic::Kind::Null: return Cmp::Null;
-        case Dynamic::Kind::Bool:
-        case Dynamic::Kind::Int: return Cmp::Integral;
-        case Dynamic::Kind::Float: return Cmp::Floating;
-        case Dynamic::Kind::String: return Cmp::Text;
-        case Dynamic::Kind::Object: return Cmp::Object;
+    case Dynamic::Kind::Null: return Cmp::Null;
+    case Dynamic::Kind::Bool:
+    case Dynamic::Kind::Int: return Cmp::Integral;
+    case Dynamic::Kind::Float: return Cmp::Floating;
+    case Dynamic::Kind::String: return Cmp::Text;
+    case Dynamic::Kind::Object: return Cmp::Object;
     }
     return Cmp::Null;
 }
 
-bool isNumeric(Cmp c) { return c == Cmp::Integral || c == Cmp::Floating; }
+bool isNumeric(Cmp c) {
+    return c == Cmp::Integral || c == Cmp::Floating;
+}
 
-int32_t integral(const Dynamic& v) { return v.isBool() ? (v.asBool() ? 1 : 0) : v.asInt(); }
+int32_t integral(const Dynamic& v) {
+    return v.isBool() ? (v.asBool() ? 1 : 0) : v.asInt();
+}
 
 double numeric(const Dynamic& v) {
     if (v.isFloat()) return v.asFloat();
@@ -123,63 +127,63 @@ int order(const Dynamic& a, const Dynamic& b) {
 
 double toNumber(const Dynamic& v) {
     switch (v.kind()) {
-        case Dynamic::Kind::Null: return 0;
-        case Dynamic::Kind::Bool: return v.asBool() ? 1 : 0;
-        case Dynamic::Kind::Int: return v.asInt();
-        case Dynamic::Kind::Float: return v.asFloat();
-        case Dynamic::Kind::String: return std::strtod(v.asString().c_str(), nullptr);
-        case Dynamic::Kind::Object: return std::nan("");
+    case Dynamic::Kind::Null: return 0;
+    case Dynamic::Kind::Bool: return v.asBool() ? 1 : 0;
+    case Dynamic::Kind::Int: return v.asInt();
+    case Dynamic::Kind::Float: return v.asFloat();
+    case Dynamic::Kind::String: return std::strtod(v.asString().c_str(), nullptr);
+    case Dynamic::Kind::Object: return std::nan("");
     }
     return 0;
 }
 
 int32_t toInt(const Dynamic& v) {
     switch (v.kind()) {
-        case Dynamic::Kind::Null: return 0;
-        case Dynamic::Kind::Bool: return v.asBool() ? 1 : 0;
-        case Dynamic::Kind::Int: return v.asInt();
-        case Dynamic::Kind::Float: return doubleToInt(v.asFloat());
-        case Dynamic::Kind::String: {
-            // As the C library's atoi reads it (strtol truncated to 32 bits), without its
-            // undefined behaviour on overflow.
-            long n = std::strtol(v.asString().c_str(), nullptr, 10);
-            return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(n)));
-        }
-        case Dynamic::Kind::Object: return 0;
+    case Dynamic::Kind::Null: return 0;
+    case Dynamic::Kind::Bool: return v.asBool() ? 1 : 0;
+    case Dynamic::Kind::Int: return v.asInt();
+    case Dynamic::Kind::Float: return doubleToInt(v.asFloat());
+    case Dynamic::Kind::String: {
+        // As the C library's atoi reads it (strtol truncated to 32 bits), without its
+        // undefined behaviour on overflow.
+        long n = std::strtol(v.asString().c_str(), nullptr, 10);
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(n)));
+    }
+    case Dynamic::Kind::Object: return 0;
     }
     return 0;
 }
 
 String toText(const Dynamic& v) {
     switch (v.kind()) {
-        case Dynamic::Kind::Null: return String("null");
-        case Dynamic::Kind::Bool: return String(v.asBool() ? "true" : "false");
-        case Dynamic::Kind::Int: return String(intText(v.asInt()));
-        case Dynamic::Kind::Float: return String(numberText(v.asFloat()));
-        case Dynamic::Kind::String: return v.asString();
-        case Dynamic::Kind::Object: {
-            // A structure that contains itself (or a toString that recurses) must end somewhere.
-            static thread_local int depth = 0;
-            if (depth >= kMaxTextDepth) return String("...");
-            ++depth;
-            struct Leave {
-                ~Leave() { --depth; }
-            } leave;
-            // Hold the object: its toString may drop the last other reference to it (say,
-            // by emptying the array that held it) while its text is being built.
-            const Dynamic keep = v;
-            return keep.asObject()->scriptText();
-        }
+    case Dynamic::Kind::Null: return String("null");
+    case Dynamic::Kind::Bool: return String(v.asBool() ? "true" : "false");
+    case Dynamic::Kind::Int: return String(intText(v.asInt()));
+    case Dynamic::Kind::Float: return String(numberText(v.asFloat()));
+    case Dynamic::Kind::String: return v.asString();
+    case Dynamic::Kind::Object: {
+        // A structure that contains itself (or a toString that recurses) must end somewhere.
+        static thread_local int depth = 0;
+        if (depth >= kMaxTextDepth) return String("...");
+        ++depth;
+        struct Leave {
+            ~Leave() { --depth; }
+        } leave;
+        // Hold the object: its toString may drop the last other reference to it (say,
+        // by emptying the array that held it) while its text is being built.
+        const Dynamic keep = v;
+        return keep.asObject()->scriptText();
+    }
     }
     return String("null");
 }
 
 bool toBool(const Dynamic& v) {
     switch (v.kind()) {
-        case Dynamic::Kind::Bool: return v.asBool();
-        case Dynamic::Kind::Int: return v.asInt() == 1;
-        case Dynamic::Kind::Float: return v.asFloat() == 1.0;
-        default: return false;
+    case Dynamic::Kind::Bool: return v.asBool();
+    case Dynamic::Kind::Int: return v.asInt() == 1;
+    case Dynamic::Kind::Float: return v.asFloat() == 1.0;
+    default: return false;
     }
 }
 

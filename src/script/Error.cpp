@@ -9,8 +9,8 @@ namespace script {
 namespace {
 
 constexpr std::array<std::string_view, kErrorKindCount> kErrorKindNames = {
-    "EInvalidChar",  "EUnexpected",      "EUnterminatedString", "EUnterminatedComment", "EInvalidPreprocessor",
-    "EUnknownVariable", "EInvalidIterator", "EInvalidOp",       "EInvalidAccess",       "ECustom"};
+    "EInvalidChar",     "EUnexpected",      "EUnterminatedString", "EUnterminatedComment", "EInvalidPreprocessor",
+    "EUnknownVariable", "EInvalidIterator", "EInvalidOp",          "EInvalidAccess",       "ECustom"};
 
 ErrorDef withText(ErrorKind k, std::string text) {
     ErrorDef d;
@@ -45,7 +45,9 @@ std::string characterText(int32_t code) {
 
 }  // namespace
 
-std::string_view errorKindName(ErrorKind k) { return kErrorKindNames[static_cast<size_t>(k)]; }
+std::string_view errorKindName(ErrorKind k) {
+    return kErrorKindNames[static_cast<size_t>(k)];
+}
 
 ErrorDef ErrorDef::invalidChar(int32_t code) {
     ErrorDef d;
@@ -53,17 +55,33 @@ ErrorDef ErrorDef::invalidChar(int32_t code) {
     d.code = code;
     return d;
 }
-ErrorDef ErrorDef::unexpected(std::string token) { return withText(ErrorKind::EUnexpected, std::move(token)); }
-ErrorDef ErrorDef::unterminatedString() { return withText(ErrorKind::EUnterminatedString, {}); }
-ErrorDef ErrorDef::unterminatedComment() { return withText(ErrorKind::EUnterminatedComment, {}); }
+ErrorDef ErrorDef::unexpected(std::string token) {
+    return withText(ErrorKind::EUnexpected, std::move(token));
+}
+ErrorDef ErrorDef::unterminatedString() {
+    return withText(ErrorKind::EUnterminatedString, {});
+}
+ErrorDef ErrorDef::unterminatedComment() {
+    return withText(ErrorKind::EUnterminatedComment, {});
+}
 ErrorDef ErrorDef::invalidPreprocessor(std::string message) {
     return withText(ErrorKind::EInvalidPreprocessor, std::move(message));
 }
-ErrorDef ErrorDef::unknownVariable(std::string name) { return withText(ErrorKind::EUnknownVariable, std::move(name)); }
-ErrorDef ErrorDef::invalidIterator(std::string text) { return withText(ErrorKind::EInvalidIterator, std::move(text)); }
-ErrorDef ErrorDef::invalidOp(std::string op) { return withText(ErrorKind::EInvalidOp, std::move(op)); }
-ErrorDef ErrorDef::invalidAccess(std::string field) { return withText(ErrorKind::EInvalidAccess, std::move(field)); }
-ErrorDef ErrorDef::custom(std::string message) { return withText(ErrorKind::ECustom, std::move(message)); }
+ErrorDef ErrorDef::unknownVariable(std::string name) {
+    return withText(ErrorKind::EUnknownVariable, std::move(name));
+}
+ErrorDef ErrorDef::invalidIterator(std::string text) {
+    return withText(ErrorKind::EInvalidIterator, std::move(text));
+}
+ErrorDef ErrorDef::invalidOp(std::string op) {
+    return withText(ErrorKind::EInvalidOp, std::move(op));
+}
+ErrorDef ErrorDef::invalidAccess(std::string field) {
+    return withText(ErrorKind::EInvalidAccess, std::move(field));
+}
+ErrorDef ErrorDef::custom(std::string message) {
+    return withText(ErrorKind::ECustom, std::move(message));
+}
 
 bool ErrorDef::hasText() const {
     return kind != ErrorKind::EInvalidChar && kind != ErrorKind::EUnterminatedString &&
@@ -96,7 +114,9 @@ bool ErrorDef::operator==(const ErrorDef& o) const {
 Error::Error(ErrorDef e, int32_t pmin, int32_t pmax, std::string origin, int32_t line)
     : e(std::move(e)), pmin(pmin), pmax(pmax), origin(std::move(origin)), line(line) {}
 
-std::string Error::toString() const { return Printer::errorToString(*this); }
+std::string Error::toString() const {
+    return Printer::errorToString(*this);
+}
 
 const char* Error::what() const noexcept {
     try {

@@ -16,9 +16,13 @@ rt::Ref<ErrorObj> ErrorObj::of(const Error& error) {
                               error.line);
 }
 
-Error ErrorObj::toError() const { return Error(TreeValues::toErrorDef(e), pmin, pmax, origin.str(), line); }
+Error ErrorObj::toError() const {
+    return Error(TreeValues::toErrorDef(e), pmin, pmax, origin.str(), line);
+}
 
-rt::String ErrorObj::toString() const { return rt::String(Printer::errorToString(toError())); }
+rt::String ErrorObj::toString() const {
+    return rt::String(Printer::errorToString(toError()));
+}
 
 void ErrorObj::reflect(rt::ClassBuilder<ErrorObj>& c) {
     c.name("script.Error")

@@ -7,20 +7,20 @@ namespace script {
 namespace {
 
 constexpr std::array<std::string_view, kExprKindCount> kExprKindNames = {
-    "EConst", "EIdent", "EVar",  "EParent", "EBlock",     "EField",  "EBinop", "EUnop",  "ECall",
-    "EIf",    "EWhile", "EFor",  "EBreak",  "EContinue",  "EFunction", "EReturn", "EArray", "EArrayDecl",
-    "ENew",   "EThrow", "ETry",  "EObject", "ETernary",   "ESwitch", "EDoWhile", "EMeta", "ECheckType"};
+    "EConst", "EIdent", "EVar", "EParent", "EBlock",    "EField",    "EBinop",   "EUnop",  "ECall",
+    "EIf",    "EWhile", "EFor", "EBreak",  "EContinue", "EFunction", "EReturn",  "EArray", "EArrayDecl",
+    "ENew",   "EThrow", "ETry", "EObject", "ETernary",  "ESwitch",   "EDoWhile", "EMeta",  "ECheckType"};
 
 constexpr std::array<std::string_view, kConstKindCount> kConstKindNames = {"CInt", "CFloat", "CString"};
 
 constexpr std::array<std::string_view, kCTypeKindCount> kCTypeKindNames = {"CTPath",   "CTFun", "CTAnon",
-                                                                          "CTParent", "CTOpt", "CTNamed"};
+                                                                           "CTParent", "CTOpt", "CTNamed"};
 
-constexpr std::array<std::string_view, kFieldAccessCount> kFieldAccessNames = {
-    "APublic", "APrivate", "AInline", "AOverride", "AStatic", "AMacro"};
+constexpr std::array<std::string_view, kFieldAccessCount> kFieldAccessNames = {"APublic",   "APrivate", "AInline",
+                                                                               "AOverride", "AStatic",  "AMacro"};
 
-constexpr std::array<std::string_view, kModuleDeclKindCount> kModuleDeclKindNames = {"DPackage", "DImport",
-                                                                                    "DClass", "DTypedef"};
+constexpr std::array<std::string_view, kModuleDeclKindCount> kModuleDeclKindNames = {"DPackage", "DImport", "DClass",
+                                                                                     "DTypedef"};
 
 // Nodes whose last owner goes away while a release is already running on this thread are
 // parked here and freed by the outermost release, one at a time, so that freeing a tree takes
@@ -35,12 +35,24 @@ bool isLeaf(const Expr& e) {
 
 }  // namespace
 
-std::string_view exprKindName(ExprKind k) { return kExprKindNames[static_cast<size_t>(k)]; }
-std::string_view constKindName(ConstKind k) { return kConstKindNames[static_cast<size_t>(k)]; }
-std::string_view ctypeKindName(CTypeKind k) { return kCTypeKindNames[static_cast<size_t>(k)]; }
-std::string_view fieldAccessName(FieldAccess a) { return kFieldAccessNames[static_cast<size_t>(a)]; }
-std::string_view moduleDeclKindName(ModuleDeclKind k) { return kModuleDeclKindNames[static_cast<size_t>(k)]; }
-std::string_view fieldKindName(FieldKind::Tag k) { return k == FieldKind::Tag::KFunction ? "KFunction" : "KVar"; }
+std::string_view exprKindName(ExprKind k) {
+    return kExprKindNames[static_cast<size_t>(k)];
+}
+std::string_view constKindName(ConstKind k) {
+    return kConstKindNames[static_cast<size_t>(k)];
+}
+std::string_view ctypeKindName(CTypeKind k) {
+    return kCTypeKindNames[static_cast<size_t>(k)];
+}
+std::string_view fieldAccessName(FieldAccess a) {
+    return kFieldAccessNames[static_cast<size_t>(a)];
+}
+std::string_view moduleDeclKindName(ModuleDeclKind k) {
+    return kModuleDeclKindNames[static_cast<size_t>(k)];
+}
+std::string_view fieldKindName(FieldKind::Tag k) {
+    return k == FieldKind::Tag::KFunction ? "KFunction" : "KVar";
+}
 
 void releaseChild(ExprPtr& child) noexcept {
     if (!child) return;

@@ -30,9 +30,9 @@ std::string_view constKindName(ConstKind k);
 
 struct Const {
     ConstKind kind = ConstKind::CInt;
-    int32_t i = 0;     // CInt
-    double f = 0;      // CFloat
-    std::string s;     // CString
+    int32_t i = 0;  // CInt
+    double f = 0;   // CFloat
+    std::string s;  // CString
 
     static Const ofInt(int32_t v);
     static Const ofFloat(double v);
@@ -99,9 +99,33 @@ struct CType {
 // ---- Expression nodes --------------------------------------------------------------------
 
 enum class ExprKind : uint8_t {
-    EConst, EIdent, EVar, EParent, EBlock, EField, EBinop, EUnop, ECall, EIf, EWhile, EFor, EBreak,
-    EContinue, EFunction, EReturn, EArray, EArrayDecl, ENew, EThrow, ETry, EObject, ETernary, ESwitch,
-    EDoWhile, EMeta, ECheckType
+    EConst,
+    EIdent,
+    EVar,
+    EParent,
+    EBlock,
+    EField,
+    EBinop,
+    EUnop,
+    ECall,
+    EIf,
+    EWhile,
+    EFor,
+    EBreak,
+    EContinue,
+    EFunction,
+    EReturn,
+    EArray,
+    EArrayDecl,
+    ENew,
+    EThrow,
+    ETry,
+    EObject,
+    ETernary,
+    ESwitch,
+    EDoWhile,
+    EMeta,
+    ECheckType
 };
 inline constexpr int kExprKindCount = 27;
 std::string_view exprKindName(ExprKind k);
@@ -138,9 +162,9 @@ protected:
     ~Expr() = default;
 };
 
-#define SCRIPT_EXPR_KIND(K)                  \
+#define SCRIPT_EXPR_KIND(K)                       \
     static constexpr ExprKind Kind = ExprKind::K; \
-    K() : Expr(Kind) {}                      \
+    K() : Expr(Kind) {}                           \
     K(const K&) = default
 
 struct EConst final : Expr {
@@ -441,10 +465,10 @@ std::string_view moduleDeclKindName(ModuleDeclKind k);
 
 struct ModuleDecl {
     ModuleDeclKind kind = ModuleDeclKind::DPackage;
-    std::vector<std::string> path;      // DPackage, DImport
-    bool everything = false;            // DImport
-    std::shared_ptr<ClassDecl> cls;     // DClass
-    std::shared_ptr<TypedefDecl> def;   // DTypedef
+    std::vector<std::string> path;     // DPackage, DImport
+    bool everything = false;           // DImport
+    std::shared_ptr<ClassDecl> cls;    // DClass
+    std::shared_ptr<TypedefDecl> def;  // DTypedef
 };
 
 }  // namespace script

@@ -6,16 +6,11 @@ namespace script {
 
 const std::vector<std::vector<std::string>>& binaryOperatorGroups() {
     static const std::vector<std::vector<std::string>> groups = {
-        {"%"},
-        {"*", "/"},
-        {"+", "-"},
-        {"<<", ">>", ">>>"},
-        {"|", "&", "^"},
-        {"==", "!=", ">", "<", ">=", "<="},
-        {"..."},
-        {"&&"},
-        {"||"},
-        {"=", "+=", "-=", "*=", "/=", "%=", "<<=", ">>=", ">>>=", "|=", "&=", "^=", "=>"},
+        {"%"},           {"*", "/"},
+        {"+", "-"},      {"<<", ">>", ">>>"},
+        {"|", "&", "^"}, {"==", "!=", ">", "<", ">=", "<="},
+        {"..."},         {"&&"},
+        {"||"},          {"=", "+=", "-=", "*=", "/=", "%=", "<<=", ">>=", ">>>=", "|=", "&=", "^=", "=>"},
     };
     return groups;
 }
@@ -78,9 +73,13 @@ void Parser::error(ErrorDef err, int32_t pmin, int32_t pmax) {
     throw Error(std::move(err), pmin, pmax, origin, line);
 }
 
-void Parser::invalidChar(int32_t c) { error(ErrorDef::invalidChar(c), readPos - 1, readPos - 1); }
+void Parser::invalidChar(int32_t c) {
+    error(ErrorDef::invalidChar(c), readPos - 1, readPos - 1);
+}
 
-void Parser::unexpected(const Token& tk) { error(ErrorDef::unexpected(tokenString(tk)), tokenMin, tokenMax); }
+void Parser::unexpected(const Token& tk) {
+    error(ErrorDef::unexpected(tokenString(tk)), tokenMin, tokenMax);
+}
 
 void Parser::push(Token tk) {
     tokens.push_back(PushedToken{std::move(tk), tokenMin, tokenMax});

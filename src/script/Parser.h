@@ -238,7 +238,7 @@ private:
     // and whether any of those bottoms has a priority (see findInsertion).
     std::vector<int64_t> runMin_;
     std::vector<uint8_t> runPrio_;
-    size_t staleFrom_ = 0;          // spine nodes from here on were made outside this chain
+    size_t staleFrom_ = 0;  // spine nodes from here on were made outside this chain
 };
 
 }  // namespace script

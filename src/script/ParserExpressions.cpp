@@ -20,7 +20,9 @@ namespace script {
 
 namespace {
 
-bool isSpineKind(const Expr* e) { return e && (e->kind == ExprKind::EBinop || e->kind == ExprKind::ETernary); }
+bool isSpineKind(const Expr* e) {
+    return e && (e->kind == ExprKind::EBinop || e->kind == ExprKind::ETernary);
+}
 
 ExprPtr& leftSlot(Expr* n) {
     return n->kind == ExprKind::EBinop ? n->as<EBinop>().e1 : n->as<ETernary>().cond;
@@ -33,7 +35,9 @@ bool lessOrEqual(const std::optional<int32_t>& a, const std::optional<int32_t>& 
     return !a && !b;
 }
 
-int32_t wrapNegate(int32_t v) { return static_cast<int32_t>(0u - static_cast<uint32_t>(v)); }
+int32_t wrapNegate(int32_t v) {
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(v));
+}
 
 }  // namespace
 
@@ -49,8 +53,10 @@ void Parser::parseFullExpr(ExprList& exprs) {
         tk = token();
     }
     if (!tk.is(TokenKind::TSemicolon) && !tk.is(TokenKind::TEof)) {
-        if (isBlock(e.get())) push(std::move(tk));
-        else unexpected(tk);
+        if (isBlock(e.get()))
+            push(std::move(tk));
+        else
+            unexpected(tk);
     }
 }
 
@@ -261,8 +267,7 @@ ExprPtr Parser::parseOperand(Token tk, bool& terminal) {
     case TokenKind::TBrOpen: {
         Token t = token();
         if (t.is(TokenKind::TBrClose)) return node<EObject>(p1);
-        bool key = t.is(TokenKind::TId) ||
-                   (allowJSON && t.is(TokenKind::TConst) && t.c.kind == ConstKind::CString);
+        bool key = t.is(TokenKind::TId) || (allowJSON && t.is(TokenKind::TConst) && t.c.kind == ConstKind::CString);
         if (key) {
             Token next = token();
             bool colon = next.is(TokenKind::TDoubleDot);
@@ -293,9 +298,8 @@ ExprPtr Parser::parseOperand(Token tk, bool& terminal) {
             t = token();
             if (t.is(TokenKind::TComma)) t = token();
         }
-        if (elems.size() == 1 &&
-            (elems[0]->kind == ExprKind::EFor || elems[0]->kind == ExprKind::EWhile ||
-             elems[0]->kind == ExprKind::EDoWhile)) {
+        if (elems.size() == 1 && (elems[0]->kind == ExprKind::EFor || elems[0]->kind == ExprKind::EWhile ||
+                                  elems[0]->kind == ExprKind::EDoWhile)) {
             std::string tmp = "__a_" + std::to_string(uid);
             uid = static_cast<int32_t>(static_cast<uint32_t>(uid) + 1);
             auto decl = node<EArrayDecl>(p1);
@@ -391,9 +395,9 @@ size_t Parser::findInsertion(const OpInfo& a) const {
     size_t s = closed;
     if (a.prio) {
         int64_t p = *a.prio;
-        s = static_cast<size_t>(std::partition_point(runMin_.begin(), runMin_.end(),
-                                                     [p](int64_t key) { return key >= p; }) -
-                                runMin_.begin());
+        s = static_cast<size_t>(
+            std::partition_point(runMin_.begin(), runMin_.end(), [p](int64_t key) { return key >= p; }) -
+            runMin_.begin());
     } else {
         s = static_cast<size_t>(
             std::partition_point(runPrio_.begin(), runPrio_.end(), [](uint8_t prio) { return !prio; }) -

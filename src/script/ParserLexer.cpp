@@ -9,7 +9,9 @@ namespace script {
 
 namespace {
 
-bool isDigit(int32_t c) { return c >= '0' && c <= '9'; }
+bool isDigit(int32_t c) {
+    return c >= '0' && c <= '9';
+}
 
 // A number literal without point or exponent: an Int when it fits, else a Float.
 Token integerResult(double n) {
@@ -20,9 +22,13 @@ Token integerResult(double n) {
     return Token::constant(Const::ofFloat(n));
 }
 
-Token floatResult(double f) { return Token::constant(Const::ofFloat(f)); }
+Token floatResult(double f) {
+    return Token::constant(Const::ofFloat(f));
+}
 
-int32_t wrapNegate(int32_t v) { return static_cast<int32_t>(0u - static_cast<uint32_t>(v)); }
+int32_t wrapNegate(int32_t v) {
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(v));
+}
 
 // A block comment ended inside its own operator run, `used` characters into it; c is the
 // character read after the run.
@@ -239,9 +245,12 @@ Token Parser::lexNumber(int32_t first) {
             uint32_t h = 0;
             for (;;) {
                 c = readChar();
-                if (c >= '0' && c <= '9') h = h * 16 + static_cast<uint32_t>(c - 48);
-                else if (c >= 'A' && c <= 'F') h = h * 16 + static_cast<uint32_t>(c - 55);
-                else if (c >= 'a' && c <= 'f') h = h * 16 + static_cast<uint32_t>(c - 87);
+                if (c >= '0' && c <= '9')
+                    h = h * 16 + static_cast<uint32_t>(c - 48);
+                else if (c >= 'A' && c <= 'F')
+                    h = h * 16 + static_cast<uint32_t>(c - 55);
+                else if (c >= 'a' && c <= 'f')
+                    h = h * 16 + static_cast<uint32_t>(c - 87);
                 else {
                     ch = c;
                     return Token::constant(Const::ofInt(static_cast<int32_t>(h)));
@@ -263,8 +272,10 @@ Token Parser::lexExponent(double m, int32_t ce) {
         power = t.c.i;
     } else if (t.isOp("-")) {
         Token t2 = token();
-        if (t2.is(TokenKind::TConst) && t2.c.kind == ConstKind::CInt) power = wrapNegate(t2.c.i);
-        else push(std::move(t2));
+        if (t2.is(TokenKind::TConst) && t2.c.kind == ConstKind::CInt)
+            power = wrapNegate(t2.c.i);
+        else
+            push(std::move(t2));
     } else {
         push(std::move(t));
     }
@@ -306,10 +317,14 @@ std::string Parser::readString(int32_t q) {
                 int32_t k = 0;
                 for (char hc : *s) {
                     int32_t d = 0;
-                    if (hc >= '0' && hc <= '9') d = hc - '0';
-                    else if (hc >= 'A' && hc <= 'F') d = hc - 'A' + 10;
-                    else if (hc >= 'a' && hc <= 'f') d = hc - 'a' + 10;
-                    else invalidChar(static_cast<unsigned char>(hc));
+                    if (hc >= '0' && hc <= '9')
+                        d = hc - '0';
+                    else if (hc >= 'A' && hc <= 'F')
+                        d = hc - 'A' + 10;
+                    else if (hc >= 'a' && hc <= 'f')
+                        d = hc - 'a' + 10;
+                    else
+                        invalidChar(static_cast<unsigned char>(hc));
                     k = k * 16 + d;
                 }
                 if (k < 0x80) {

@@ -27,8 +27,10 @@ ModuleDecl Parser::parseModuleDecl() {
     bool isPrivate = false;
     bool isExtern = false;
     while (ident == "extern" || ident == "private") {
-        if (ident == "extern") isExtern = true;
-        else isPrivate = true;
+        if (ident == "extern")
+            isExtern = true;
+        else
+            isPrivate = true;
         ident = getIdent();
     }
     ModuleDecl d;
@@ -48,9 +50,12 @@ ModuleDecl Parser::parseModuleDecl() {
                 break;
             }
             tk = token();
-            if (tk.is(TokenKind::TId)) d.path.push_back(std::move(tk.s));
-            else if (tk.isOp("*")) d.everything = true;
-            else unexpected(tk);
+            if (tk.is(TokenKind::TId))
+                d.path.push_back(std::move(tk.s));
+            else if (tk.isOp("*"))
+                d.everything = true;
+            else
+                unexpected(tk);
         }
         ensure(TokenKind::TSemicolon);
         return d;
@@ -116,12 +121,18 @@ FieldDecl Parser::parseField() {
     f.meta = parseMetadata();
     for (;;) {
         std::string id = getIdent();
-        if (id == "override") f.access.push_back(FieldAccess::AOverride);
-        else if (id == "public") f.access.push_back(FieldAccess::APublic);
-        else if (id == "private") f.access.push_back(FieldAccess::APrivate);
-        else if (id == "inline") f.access.push_back(FieldAccess::AInline);
-        else if (id == "static") f.access.push_back(FieldAccess::AStatic);
-        else if (id == "macro") f.access.push_back(FieldAccess::AMacro);
+        if (id == "override")
+            f.access.push_back(FieldAccess::AOverride);
+        else if (id == "public")
+            f.access.push_back(FieldAccess::APublic);
+        else if (id == "private")
+            f.access.push_back(FieldAccess::APrivate);
+        else if (id == "inline")
+            f.access.push_back(FieldAccess::AInline);
+        else if (id == "static")
+            f.access.push_back(FieldAccess::AStatic);
+        else if (id == "macro")
+            f.access.push_back(FieldAccess::AMacro);
         else if (id == "function") {
             f.name = getIdent();
             ParsedFunction fn = parseFunctionDecl();
@@ -141,8 +152,10 @@ FieldDecl Parser::parseField() {
             if (maybe(Token(TokenKind::TDoubleDot))) v.type = parseType();
             if (maybe(Token::op("="))) v.expr = parseExpr();
             bool semicolonOptional = v.expr ? isBlock(v.expr.get()) : (v.type && v.type->kind == CTypeKind::CTAnon);
-            if (semicolonOptional) maybe(Token(TokenKind::TSemicolon));
-            else ensure(TokenKind::TSemicolon);
+            if (semicolonOptional)
+                maybe(Token(TokenKind::TSemicolon));
+            else
+                ensure(TokenKind::TSemicolon);
             return f;
         } else {
             unexpected(Token::id(id));

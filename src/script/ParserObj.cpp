@@ -24,11 +24,9 @@ struct Conv<std::array<bool, 256>> {
     // An array of Bool indexed by character code, as long as the highest code set.
     static Dynamic to(const std::array<bool, 256>& set) {
         size_t size = set.size();
-        while (size > 0 && !set[size - 1])
-            --size;
+        while (size > 0 && !set[size - 1]) --size;
         std::vector<Dynamic> items(size, Dynamic(false));
-        for (size_t i = 0; i < size; ++i)
-            items[i] = Dynamic(set[i]);
+        for (size_t i = 0; i < size; ++i) items[i] = Dynamic(set[i]);
         return Dynamic(makeArray(std::move(items)));
     }
     // Codes beyond a byte never occur in the text, so they are left out.
@@ -36,8 +34,7 @@ struct Conv<std::array<bool, 256>> {
         std::array<bool, 256> set{};
         if (auto* a = v.as<ArrayBase>()) {
             int32_t n = std::min<int32_t>(a->length(), 256);
-            for (int32_t i = 0; i < n; ++i)
-                set[static_cast<size_t>(i)] = toBool(a->get(i));
+            for (int32_t i = 0; i < n; ++i) set[static_cast<size_t>(i)] = toBool(a->get(i));
         }
         return set;
     }
@@ -112,22 +109,19 @@ rt::Ref<rt::StringMap> priorityMap() {
     auto m = rt::make<rt::StringMap>();
     const auto& groups = binaryOperatorGroups();
     for (size_t i = 0; i < groups.size(); ++i)
-        for (const auto& op : groups[i])
-            m->set(rt::String(op), Dynamic(static_cast<int32_t>(i)));
+        for (const auto& op : groups[i]) m->set(rt::String(op), Dynamic(static_cast<int32_t>(i)));
     return m;
 }
 
 rt::Ref<rt::StringMap> rightAssocMap() {
     auto m = rt::make<rt::StringMap>();
-    for (const auto& op : binaryOperatorGroups().back())
-        m->set(rt::String(op), Dynamic(true));
+    for (const auto& op : binaryOperatorGroups().back()) m->set(rt::String(op), Dynamic(true));
     return m;
 }
 
 rt::Ref<rt::StringMap> unopMap() {
     auto m = rt::make<rt::StringMap>();
-    for (const auto& op : unaryOperators())
-        m->set(rt::String(op), Dynamic(op == "++" || op == "--"));
+    for (const auto& op : unaryOperators()) m->set(rt::String(op), Dynamic(op == "++" || op == "--"));
     return m;
 }
 
@@ -135,8 +129,7 @@ rt::Ref<rt::StringMap> unopMap() {
 template <class F>
 void eachEntry(const rt::Ref<rt::StringMap>& m, F f) {
     if (!m) return;
-    for (const rt::String& k : m->keys())
-        f(k.str(), m->get(k));
+    for (const rt::String& k : m->keys()) f(k.str(), m->get(k));
 }
 
 std::string originText(const Dynamic& origin) {
@@ -145,15 +138,13 @@ std::string originText(const Dynamic& origin) {
 
 Dynamic texts(const std::vector<std::string>& list) {
     std::vector<Dynamic> items;
-    for (const auto& s : list)
-        items.push_back(Dynamic(std::string_view(s)));
+    for (const auto& s : list) items.push_back(Dynamic(std::string_view(s)));
     return Dynamic(rt::makeArray(std::move(items)));
 }
 
 Dynamic exprs(const ExprList& list) {
     std::vector<Dynamic> items;
-    for (const auto& e : list)
-        items.push_back(TreeValues::expr(e.get()));
+    for (const auto& e : list) items.push_back(TreeValues::expr(e.get()));
     return Dynamic(rt::makeArray(std::move(items)));
 }
 
@@ -171,7 +162,9 @@ ExprPtr requiredExpr(const Dynamic& e) {
 }  // namespace
 
 ParserObj::ParserObj()
-    : opPriorityMap(priorityMap()), opRightAssocMap(rightAssocMap()), unopsMap(unopMap()),
+    : opPriorityMap(priorityMap()),
+      opRightAssocMap(rightAssocMap()),
+      unopsMap(unopMap()),
       preprocValuesMap(rt::make<rt::StringMap>()) {}
 
 // What scripts did to the maps since the last call becomes what the parser works with.
@@ -287,8 +280,7 @@ void ParserObj::parseFullExprValue(Dynamic list) {
     if (!out) list.isNull() ? rt::nullObjectReference() : rt::invalidCast();
     ExprList parsed;
     run([&] { parseFullExpr(parsed); });
-    for (const auto& e : parsed)
-        out->set(out->length(), TreeValues::expr(e.get()));
+    for (const auto& e : parsed) out->set(out->length(), TreeValues::expr(e.get()));
 }
 
 Dynamic ParserObj::parseObjectValue(int32_t p1) {
@@ -324,8 +316,7 @@ Dynamic ParserObj::makeUnopValue(rt::String op, Dynamic e) {
 Dynamic ParserObj::makeBinopValue(rt::String op, Dynamic e1, Dynamic e) {
     ExprPtr left = requiredExpr(e1);
     ExprPtr right = requiredExpr(e);
-    return run(
-        [&] { return TreeValues::expr(makeBinop(op.str(), std::move(left), std::move(right)).get()); });
+    return run([&] { return TreeValues::expr(makeBinop(op.str(), std::move(left), std::move(right)).get()); });
 }
 
 Dynamic ParserObj::parseStructureValue(rt::String id) {
@@ -378,8 +369,7 @@ Dynamic ParserObj::parseModuleValue(rt::String content, Dynamic origin) {
     return run([&] {
         std::vector<ModuleDecl> decls = parseModule(content.view(), originText(origin));
         std::vector<Dynamic> items;
-        for (const auto& d : decls)
-            items.push_back(TreeValues::moduleDecl(d));
+        for (const auto& d : decls) items.push_back(TreeValues::moduleDecl(d));
         return Dynamic(rt::makeArray(std::move(items)));
     });
 }

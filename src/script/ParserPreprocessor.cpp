@@ -66,9 +66,7 @@ ExprPtr Parser::parsePreproCond() {
     NestingGuard guard(*this);
     Token t = token();
     switch (t.kind) {
-    case TokenKind::TPOpen:
-        push(std::move(t));
-        return parseExpr();
+    case TokenKind::TPOpen: push(std::move(t)); return parseExpr();
     case TokenKind::TId: {
         auto n = node<EIdent>();
         n->name = std::move(t.s);
@@ -89,9 +87,13 @@ ExprPtr Parser::parsePreproCond() {
     unexpected(t);
 }
 
-bool Parser::preprocValue(const std::string& name) const { return preprocesorValues.count(name) > 0; }
+bool Parser::preprocValue(const std::string& name) const {
+    return preprocesorValues.count(name) > 0;
+}
 
-bool Parser::evalPreproCond(const Expr& e) { return evalCond(e, 0); }
+bool Parser::evalPreproCond(const Expr& e) {
+    return evalCond(e, 0);
+}
 
 bool Parser::evalCond(const Expr& e, int depth) {
     auto cannotEval = [this](const Expr& x) {

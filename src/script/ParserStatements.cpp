@@ -8,7 +8,24 @@ namespace script {
 
 namespace {
 
-enum class Keyword { None, If, Var, While, Do, For, Break, Continue, Function, Inline, Return, New, Throw, Try, Switch, Else };
+enum class Keyword {
+    None,
+    If,
+    Var,
+    While,
+    Do,
+    For,
+    Break,
+    Continue,
+    Function,
+    Inline,
+    Return,
+    New,
+    Throw,
+    Try,
+    Switch,
+    Else
+};
 
 // Every identifier at the start of an expression comes here, so the test is kept cheap.
 Keyword keywordOf(const std::string& id) {
@@ -181,8 +198,10 @@ ExprPtr Parser::parseVar(int32_t p1) {
 ExprPtr Parser::parseFunction(int32_t p1) {
     Token tk = token();
     std::optional<std::string> name;
-    if (tk.is(TokenKind::TId)) name = std::move(tk.s);
-    else push(std::move(tk));
+    if (tk.is(TokenKind::TId))
+        name = std::move(tk.s);
+    else
+        push(std::move(tk));
     ParsedFunction f = parseFunctionDecl();
     auto n = node<EFunction>(p1, f.body->pmax);
     n->args = std::move(f.args);
@@ -218,8 +237,10 @@ ExprPtr Parser::parseTry(int32_t p1) {
     std::string v = getIdent();
     ensure(TokenKind::TDoubleDot);
     CTypePtr type;
-    if (allowTypes) type = parseType();
-    else ensureToken(Token::id("Dynamic"));
+    if (allowTypes)
+        type = parseType();
+    else
+        ensureToken(Token::id("Dynamic"));
     ensure(TokenKind::TPClose);
     ExprPtr handler = parseExpr();
     auto n = node<ETry>(p1, handler->pmax);
@@ -314,8 +335,10 @@ ParsedFunction Parser::parseFunctionDecl() {
     f.args = parseFunctionArgs();
     if (allowTypes) {
         Token tk = token();
-        if (tk.is(TokenKind::TDoubleDot)) f.ret = parseType();
-        else push(std::move(tk));
+        if (tk.is(TokenKind::TDoubleDot))
+            f.ret = parseType();
+        else
+            push(std::move(tk));
     }
     f.body = parseExpr();
     return f;

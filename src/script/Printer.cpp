@@ -34,7 +34,9 @@ void appendConst(std::string& buf, const Const& c) {
 }
 
 // A type printed directly must be there: a missing one is the run-time error for a null value.
-[[noreturn]] void missingType() { rt::nullObjectReference(); }
+[[noreturn]] void missingType() {
+    rt::nullObjectReference();
+}
 
 }  // namespace
 
@@ -88,7 +90,9 @@ std::string Printer::typeToString(const CType* t) {
     return buf;
 }
 
-std::string Printer::toString(const Expr* e) { return Printer().exprToString(e); }
+std::string Printer::toString(const Expr* e) {
+    return Printer().exprToString(e);
+}
 
 std::string Printer::errorToString(const Error& e) {
     return e.origin + ":" + std::to_string(e.line) + ": " + e.e.message();
@@ -126,9 +130,7 @@ void Printer::run(size_t base) {
             }
             printExpr(*static_cast<const script::Expr*>(task.p), seq);
             break;
-        case Task::OptType:
-            buf += " : ";
-            [[fallthrough]];
+        case Task::OptType: buf += " : "; [[fallthrough]];
         case Task::Type:
             if (!task.p) missingType();
             printType(*static_cast<const CType*>(task.p), seq);

@@ -29,7 +29,9 @@ std::vector<rt::EnumConstructor> constructors(int count, NameOf nameOf, std::ini
     return out;
 }
 
-const rt::EnumInfo& registered(const rt::EnumInfo* e) { return *e; }
+const rt::EnumInfo& registered(const rt::EnumInfo* e) {
+    return *e;
+}
 
 }  // namespace
 
@@ -42,8 +44,8 @@ const rt::EnumInfo& exprDefEnum() {
 }
 
 const rt::EnumInfo& constEnum() {
-    static const rt::EnumInfo& e =
-        registered(rt::registerEnum("script.Const", constructors<ConstKind>(kConstKindCount, constKindName, {1, 1, 1})));
+    static const rt::EnumInfo& e = registered(
+        rt::registerEnum("script.Const", constructors<ConstKind>(kConstKindCount, constKindName, {1, 1, 1})));
     return e;
 }
 
@@ -60,22 +62,20 @@ const rt::EnumInfo& moduleDeclEnum() {
 }
 
 const rt::EnumInfo& fieldKindEnum() {
-    static const rt::EnumInfo& e = registered(rt::registerEnum(
-        "script.FieldKind", constructors<FieldKind::Tag>(kFieldKindCount, fieldKindName, {1, 1})));
+    static const rt::EnumInfo& e = registered(
+        rt::registerEnum("script.FieldKind", constructors<FieldKind::Tag>(kFieldKindCount, fieldKindName, {1, 1})));
     return e;
 }
 
 const rt::EnumInfo& fieldAccessEnum() {
     static const rt::EnumInfo& e = registered(rt::registerEnum(
-        "script.FieldAccess",
-        constructors<FieldAccess>(kFieldAccessCount, fieldAccessName, {0, 0, 0, 0, 0, 0})));
+        "script.FieldAccess", constructors<FieldAccess>(kFieldAccessCount, fieldAccessName, {0, 0, 0, 0, 0, 0})));
     return e;
 }
 
 const rt::EnumInfo& errorDefEnum() {
     static const rt::EnumInfo& e = registered(rt::registerEnum(
-        "script.ErrorDef",
-        constructors<ErrorKind>(kErrorKindCount, errorKindName, {1, 1, 0, 0, 1, 1, 1, 1, 1, 1})));
+        "script.ErrorDef", constructors<ErrorKind>(kErrorKindCount, errorKindName, {1, 1, 0, 0, 1, 1, 1, 1, 1, 1})));
     return e;
 }
 
@@ -102,8 +102,8 @@ rt::Dynamic createKind(const rt::EnumInfo& e, std::string_view name, std::vector
     if (index < 0) rt::throwError("Unknown constructor " + e.fullName() + "." + std::string(name));
     int expected = e.constructors()[static_cast<size_t>(index)].paramCount;
     if (static_cast<int>(args.size()) != expected)
-        rt::throwError("Constructor " + e.fullName() + "." + std::string(name) + " takes " +
-                       std::to_string(expected) + " arguments, got " + std::to_string(args.size()));
+        rt::throwError("Constructor " + e.fullName() + "." + std::string(name) + " takes " + std::to_string(expected) +
+                       " arguments, got " + std::to_string(args.size()));
     if (expected == 0) return sharedKind(e, index);
     return e.create(index, std::move(args));
 }

@@ -7,11 +7,13 @@ namespace script {
 
 namespace {
 constexpr std::array<std::string_view, kTokenKindCount> kTokenKindNames = {
-    "TEof",    "TConst", "TId",        "TOp",     "TPOpen",  "TPClose",   "TBrOpen",    "TBrClose", "TDot",
-    "TComma", "TSemicolon", "TBkOpen", "TBkClose", "TQuestion", "TDoubleDot", "TMeta", "TPrepro"};
+    "TEof",   "TConst",     "TId",     "TOp",      "TPOpen",    "TPClose",    "TBrOpen", "TBrClose", "TDot",
+    "TComma", "TSemicolon", "TBkOpen", "TBkClose", "TQuestion", "TDoubleDot", "TMeta",   "TPrepro"};
 }  // namespace
 
-std::string_view tokenKindName(TokenKind k) { return kTokenKindNames[static_cast<size_t>(k)]; }
+std::string_view tokenKindName(TokenKind k) {
+    return kTokenKindNames[static_cast<size_t>(k)];
+}
 
 bool tokenKindHasParam(TokenKind k) {
     return k == TokenKind::TConst || k == TokenKind::TId || k == TokenKind::TOp || k == TokenKind::TMeta ||

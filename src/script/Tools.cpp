@@ -28,7 +28,9 @@ void visitOpt(const ExprPtr& e, const Visit& f) {
     if (e) f(e);
 }
 
-ExprPtr mapOpt(const ExprPtr& e, const Map& f) { return e ? f(e) : nullptr; }
+ExprPtr mapOpt(const ExprPtr& e, const Map& f) {
+    return e ? f(e) : nullptr;
+}
 
 ExprList mapList(const ExprList& list, const Map& f) {
     ExprList out;
@@ -266,33 +268,33 @@ using Slots = std::vector<ChildSlot>;
 const Slots& slotsOf(int kind) {
     using S = Slot;
     static const std::array<Slots, kExprKindCount> table = {
-        Slots{},                                            // EConst
-        Slots{},                                            // EIdent
-        Slots{{2, S::Optional}},                            // EVar
-        Slots{{0, S::Child}},                               // EParent
-        Slots{{0, S::List}},                                // EBlock
-        Slots{{0, S::Child}},                               // EField
-        Slots{{1, S::Child}, {2, S::Child}},                // EBinop
-        Slots{{2, S::Child}},                               // EUnop
-        Slots{{0, S::Child}, {1, S::List}},                 // ECall
+        Slots{},                                                // EConst
+        Slots{},                                                // EIdent
+        Slots{{2, S::Optional}},                                // EVar
+        Slots{{0, S::Child}},                                   // EParent
+        Slots{{0, S::List}},                                    // EBlock
+        Slots{{0, S::Child}},                                   // EField
+        Slots{{1, S::Child}, {2, S::Child}},                    // EBinop
+        Slots{{2, S::Child}},                                   // EUnop
+        Slots{{0, S::Child}, {1, S::List}},                     // ECall
         Slots{{0, S::Child}, {1, S::Child}, {2, S::Optional}},  // EIf
-        Slots{{0, S::Child}, {1, S::Child}},                // EWhile
-        Slots{{1, S::Child}, {2, S::Child}},                // EFor
-        Slots{},                                            // EBreak
-        Slots{},                                            // EContinue
-        Slots{{1, S::Child}},                               // EFunction: the body only
-        Slots{{0, S::Optional}},                            // EReturn
-        Slots{{0, S::Child}, {1, S::Child}},                // EArray
-        Slots{{0, S::List}},                                // EArrayDecl
-        Slots{{1, S::List}},                                // ENew
-        Slots{{0, S::Child}},                               // EThrow
-        Slots{{0, S::Child}, {3, S::Child}},                // ETry
-        Slots{{0, S::Fields}},                              // EObject
-        Slots{{0, S::Child}, {1, S::Child}, {2, S::Child}}, // ETernary
+        Slots{{0, S::Child}, {1, S::Child}},                    // EWhile
+        Slots{{1, S::Child}, {2, S::Child}},                    // EFor
+        Slots{},                                                // EBreak
+        Slots{},                                                // EContinue
+        Slots{{1, S::Child}},                                   // EFunction: the body only
+        Slots{{0, S::Optional}},                                // EReturn
+        Slots{{0, S::Child}, {1, S::Child}},                    // EArray
+        Slots{{0, S::List}},                                    // EArrayDecl
+        Slots{{1, S::List}},                                    // ENew
+        Slots{{0, S::Child}},                                   // EThrow
+        Slots{{0, S::Child}, {3, S::Child}},                    // ETry
+        Slots{{0, S::Fields}},                                  // EObject
+        Slots{{0, S::Child}, {1, S::Child}, {2, S::Child}},     // ETernary
         Slots{{0, S::Child}, {1, S::Cases}, {2, S::Optional}},  // ESwitch
-        Slots{{0, S::Child}, {1, S::Child}},                // EDoWhile
-        Slots{{1, S::OptList}, {2, S::Child}},              // EMeta
-        Slots{{0, S::Child}},                               // ECheckType
+        Slots{{0, S::Child}, {1, S::Child}},                    // EDoWhile
+        Slots{{1, S::OptList}, {2, S::Child}},                  // EMeta
+        Slots{{0, S::Child}},                                   // ECheckType
     };
     return table[static_cast<size_t>(kind)];
 }
@@ -408,7 +410,9 @@ Dynamic Tools::mapValue(const Dynamic& e, const Dynamic& f) {
     return mkValue(exprDefEnum().create(k->index(), std::move(params)), e);
 }
 
-Dynamic Tools::exprValue(const Dynamic& e) { return fieldOf(e, "e"); }
+Dynamic Tools::exprValue(const Dynamic& e) {
+    return fieldOf(e, "e");
+}
 
 Dynamic Tools::mkValue(const Dynamic& k, const Dynamic& p) {
     if (p.isNull()) rt::nullObjectReference();

@@ -61,8 +61,7 @@ rt::Ref<rt::ArrayBase> array(const Dynamic& v) {
 template <class Each>
 void forEach(const Dynamic& list, Each each) {
     rt::Ref<rt::ArrayBase> a = array(list);
-    for (int32_t i = 0; i < a->length(); ++i)
-        each(a->get(i));
+    for (int32_t i = 0; i < a->length(); ++i) each(a->get(i));
 }
 
 std::vector<std::string> texts(const Dynamic& list) {
@@ -98,8 +97,7 @@ private:
     public:
         explicit Level(Reader& r) : r_(r) {
             if (++r_.depth_ > TreeValues::kMaxDepth)
-                rt::throwError("Nesting too deep (limit " + std::to_string(TreeValues::kMaxDepth) +
-                               " levels)");
+                rt::throwError("Nesting too deep (limit " + std::to_string(TreeValues::kMaxDepth) + " levels)");
         }
         ~Level() { --r_.depth_; }
 
@@ -148,8 +146,7 @@ MetaList Reader::meta(const Dynamic& list) {
     MetaList out;
     forEach(list, [&](const Dynamic& m) {
         Dynamic params = field(m, "params");
-        out.push_back(
-            MetaEntry{text(field(m, "name")), params.isNull() ? std::nullopt : std::optional(exprs(params))});
+        out.push_back(MetaEntry{text(field(m, "name")), params.isNull() ? std::nullopt : std::optional(exprs(params))});
     });
     return out;
 }
@@ -158,8 +155,7 @@ MetaList Reader::meta(const Dynamic& list) {
 std::shared_ptr<const std::string> Reader::origin(const Dynamic& v) {
     if (v.isNull()) return nullptr;
     std::string name = text(v);
-    if (!lastOrigin_ || *lastOrigin_ != name)
-        lastOrigin_ = std::make_shared<const std::string>(std::move(name));
+    if (!lastOrigin_ || *lastOrigin_ != name) lastOrigin_ = std::make_shared<const std::string>(std::move(name));
     return lastOrigin_;
 }
 
@@ -224,8 +220,7 @@ ExprPtr Reader::node(ExprKind kind, const std::vector<Dynamic>& p) {
         n->e = child(at(p, 2));
         return n;
     }
-    default:
-        return statement(kind, p);
+    default: return statement(kind, p);
     }
 }
 
@@ -257,10 +252,8 @@ ExprPtr Reader::statement(ExprKind kind, const std::vector<Dynamic>& p) {
         n->body = child(at(p, 2));
         return n;
     }
-    case ExprKind::EBreak:
-        return std::make_shared<EBreak>();
-    case ExprKind::EContinue:
-        return std::make_shared<EContinue>();
+    case ExprKind::EBreak: return std::make_shared<EBreak>();
+    case ExprKind::EContinue: return std::make_shared<EContinue>();
     case ExprKind::EFunction: {
         auto n = std::make_shared<EFunction>();
         n->args = std::make_shared<FunctionArgs>(args(at(p, 0)));
@@ -296,8 +289,7 @@ ExprPtr Reader::statement(ExprKind kind, const std::vector<Dynamic>& p) {
         n->e = child(at(p, 0));
         return n;
     }
-    default:
-        return compound(kind, p);
+    default: return compound(kind, p);
     }
 }
 
@@ -354,8 +346,7 @@ ExprPtr Reader::compound(ExprKind kind, const std::vector<Dynamic>& p) {
         n->t = gaps_ ? type(at(p, 1)) : type(required(at(p, 1)));
         return n;
     }
-    default:
-        rt::invalidCast();
+    default: rt::invalidCast();
     }
 }
 
@@ -370,8 +361,7 @@ CTypePtr Reader::type(const Dynamic& v) {
         if (!at(p, 1).isNull()) params = types(at(p, 1));
         return CType::makePath(texts(at(p, 0)), std::move(params));
     }
-    case CTypeKind::CTFun:
-        return CType::makeFun(types(at(p, 0)), type(at(p, 1)));
+    case CTypeKind::CTFun: return CType::makeFun(types(at(p, 0)), type(at(p, 1)));
     case CTypeKind::CTAnon: {
         std::vector<AnonTypeField> fields;
         forEach(at(p, 0), [&](const Dynamic& f) {
@@ -381,12 +371,9 @@ CTypePtr Reader::type(const Dynamic& v) {
         });
         return CType::makeAnon(std::move(fields));
     }
-    case CTypeKind::CTParent:
-        return CType::makeParent(type(at(p, 0)));
-    case CTypeKind::CTOpt:
-        return CType::makeOpt(type(at(p, 0)));
-    case CTypeKind::CTNamed:
-        return CType::makeNamed(text(at(p, 0)), type(at(p, 1)));
+    case CTypeKind::CTParent: return CType::makeParent(type(at(p, 0)));
+    case CTypeKind::CTOpt: return CType::makeOpt(type(at(p, 0)));
+    case CTypeKind::CTNamed: return CType::makeNamed(text(at(p, 0)), type(at(p, 1)));
     }
     rt::invalidCast();
 }
@@ -409,13 +396,11 @@ Const TreeReader::constant(const Dynamic& v) {
     rt::Ref<rt::EnumValue> k = kindOf(v, constEnum(), false);
     const Dynamic& x = at(k->params(), 0);
     switch (static_cast<ConstKind>(k->index())) {
-    case ConstKind::CInt:
-        return Const::ofInt(integer(x));
+    case ConstKind::CInt: return Const::ofInt(integer(x));
     case ConstKind::CFloat:
         if (!required(x).isNumber()) rt::invalidCast();
         return Const::ofFloat(x.asNumber());
-    case ConstKind::CString:
-        return Const::ofString(text(x));
+    case ConstKind::CString: return Const::ofString(text(x));
     }
     rt::invalidCast();
 }

@@ -14,9 +14,13 @@ namespace {
 
 using rt::Dynamic;
 
-Dynamic shared(const rt::EnumInfo& e, int index) { return sharedKind(e, index); }
+Dynamic shared(const rt::EnumInfo& e, int index) {
+    return sharedKind(e, index);
+}
 
-Dynamic str(const std::string& s) { return Dynamic(std::string_view(s)); }
+Dynamic str(const std::string& s) {
+    return Dynamic(std::string_view(s));
+}
 
 Dynamic strings(const std::vector<std::string>& list) {
     std::vector<Dynamic> items;
@@ -165,8 +169,7 @@ Dynamic Converter::kind(const Expr& e) {
         }
         return make(index, {expr(s.e.get()), Dynamic(rt::makeArray(std::move(cases))), expr(s.def.get())});
     }
-    case ExprKind::EDoWhile:
-        return make(index, {expr(e.as<EDoWhile>().cond.get()), expr(e.as<EDoWhile>().body.get())});
+    case ExprKind::EDoWhile: return make(index, {expr(e.as<EDoWhile>().cond.get()), expr(e.as<EDoWhile>().body.get())});
     case ExprKind::EMeta: {
         const auto& m = e.as<EMeta>();
         return make(index, {str(m.name), m.args ? exprs(*m.args) : Dynamic(), expr(m.e.get())});
@@ -212,9 +215,13 @@ Dynamic Converter::type(const CType* t) {
 
 }  // namespace
 
-Dynamic TreeValues::expr(const Expr* e) { return Converter().expr(e); }
+Dynamic TreeValues::expr(const Expr* e) {
+    return Converter().expr(e);
+}
 
-Dynamic TreeValues::type(const CType* t) { return Converter().type(t); }
+Dynamic TreeValues::type(const CType* t) {
+    return Converter().type(t);
+}
 
 Dynamic TreeValues::constant(const Const& c) {
     const rt::EnumInfo& info = constEnum();
@@ -241,8 +248,10 @@ ErrorDef TreeValues::toErrorDef(const Dynamic& v) {
     ErrorDef d;
     d.kind = static_cast<ErrorKind>(k->index());
     Dynamic param = k->params().empty() ? Dynamic() : k->params()[0];
-    if (d.kind == ErrorKind::EInvalidChar) d.code = rt::toInt(param);
-    else if (d.hasText()) d.text = rt::toText(param).str();
+    if (d.kind == ErrorKind::EInvalidChar)
+        d.code = rt::toInt(param);
+    else if (d.hasText())
+        d.text = rt::toText(param).str();
     return d;
 }
 
@@ -317,8 +326,12 @@ Dynamic TreeValues::fieldDecl(const FieldDecl& f) {
     return Dynamic(field);
 }
 
-Dynamic TreeValues::metaList(const MetaList& list) { return Converter().meta(list); }
+Dynamic TreeValues::metaList(const MetaList& list) {
+    return Converter().meta(list);
+}
 
-Dynamic TreeValues::functionArgs(const FunctionArgs& list) { return Converter().args(list); }
+Dynamic TreeValues::functionArgs(const FunctionArgs& list) {
+    return Converter().args(list);
+}
 
 }  // namespace script

@@ -266,7 +266,8 @@ TEST(MapTest, StringMapMembers) {
     EXPECT_EQ(text(callBy(m, "exists", {Dynamic("b")})), "true");
     EXPECT_EQ(drain(callBy(m, "keys")), "b,a,7");
     EXPECT_EQ(drain(callBy(m, "iterator")), "1,2,seven");
-    EXPECT_EQ(drain(callBy(m, "keyValueIterator")), "{ key => b, value => 1 },{ key => a, value => 2 },{ key => 7, value => seven }");
+    EXPECT_EQ(drain(callBy(m, "keyValueIterator")),
+              "{ key => b, value => 1 },{ key => a, value => 2 },{ key => 7, value => seven }");
     EXPECT_EQ(text(m), "{b => 1, a => 2, 7 => seven}");
     Dynamic copy = callBy(m, "copy");
     EXPECT_EQ(text(callBy(m, "remove", {Dynamic("b")})), "true");
@@ -330,10 +331,14 @@ TEST(MapTest, BindingNamesOfEachKind) {
         std::vector<const char*> members;
         std::vector<const char*> absent;
     } kinds[] = {
-        {"String", Dynamic(make<StringMap>()), Dynamic("k"),
+        {"String",
+         Dynamic(make<StringMap>()),
+         Dynamic("k"),
          {"set", "get", "keys", "copy", "clear", "exists", "remove", "iterator", "toString", "keyValueIterator"},
          {}},
-        {"Int", Dynamic(make<IntMap>()), Dynamic(4),
+        {"Int",
+         Dynamic(make<IntMap>()),
+         Dynamic(4),
          {"set", "get", "keys", "clear", "exists", "remove", "iterator"},
          {"copy", "toString", "keyValueIterator"}},
         {"object", Dynamic(make<ObjectMap>()), Dynamic(make<AnonObj>()), objectNames, {"clear", "copy"}},
@@ -383,7 +388,8 @@ TEST(IntIteratorTest, CountsUpToMax) {
     EXPECT_EQ(text(it), "IntIterator");
     EXPECT_EQ(text(Dynamic(fieldNames(it))), "[min,max]");
     EXPECT_EQ(drain(Dynamic(make<IntIterator>(5, 5))), "");
-    Dynamic made = createInstance(IntIterator::staticClassInfo()->classValue(), std::vector<Dynamic>{Dynamic(2), Dynamic(4)});
+    Dynamic made =
+        createInstance(IntIterator::staticClassInfo()->classValue(), std::vector<Dynamic>{Dynamic(2), Dynamic(4)});
     EXPECT_EQ(drain(made), "2,3");
     writeMember(made, "max", Dynamic(6), true);
     EXPECT_EQ(drain(made), "4,5");

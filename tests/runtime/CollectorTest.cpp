@@ -21,7 +21,7 @@ namespace quonda_test {
 class Node : public RefObj {
     RT_CLASS(Node)
 public:
-    Ref<Node> other;                 // reflected
+    Ref<Node> other;                  // reflected
     std::vector<Ref<Node>> children;  // native, reported by traverse
     Dynamic hidden;                   // native and not reported: the collector cannot see it
     void ping() {}
@@ -93,8 +93,8 @@ TEST_F(CollectorTest, CycleThroughAClosureAndAContainerIsReclaimed) {
 TEST_F(CollectorTest, CyclesThroughFieldsNativeContainersAndBoundMethodsAreReclaimed) {
     {
         auto a = make<Node>(), b = make<Node>(), c = make<Node>();
-        a->other = b;               // reflected field
-        b->children.push_back(c);   // native container
+        a->other = b;              // reflected field
+        b->children.push_back(c);  // native container
         c->children.push_back(a);
         auto anon = make<AnonObj>();
         anon->set("listener", bindMethod(a, &Node::ping));  // a bound method holds a
@@ -164,7 +164,8 @@ TEST_F(CollectorTest, LargeChainOfCycles) {
     {
         std::vector<Ref<Node>> nodes;
         for (int i = 0; i < 1000; ++i) nodes.push_back(make<Node>());
-        for (int i = 0; i < 1000; ++i) nodes[static_cast<size_t>(i)]->other = nodes[static_cast<size_t>((i + 1) % 1000)];
+        for (int i = 0; i < 1000; ++i)
+            nodes[static_cast<size_t>(i)]->other = nodes[static_cast<size_t>((i + 1) % 1000)];
     }
     EXPECT_EQ(live(), 1000);
     Collector::collect();
@@ -177,8 +178,8 @@ TEST_F(CollectorTest, WorkerThreadsDroppingReferencesWhileCandidatesGather) {
     for (int w = 0; w < 4; ++w) {
         workers.emplace_back([shared] {
             for (int i = 0; i < 2000; ++i) {
-                Ref<Node> copy = shared;   // count above one: dropping it makes a candidate
-                auto own = make<Node>();   // dies at once, leaving the candidate list again
+                Ref<Node> copy = shared;  // count above one: dropping it makes a candidate
+                auto own = make<Node>();  // dies at once, leaving the candidate list again
                 Ref<Node> second = own;
             }
         });

@@ -44,7 +44,9 @@ public:
         return w;
     }
     double area(double w, double h) const { return w * h; }
-    String describe(String prefix, int32_t n, bool b) { return String(prefix.str() + toText(Dynamic(n)).str() + (b ? "T" : "F")); }
+    String describe(String prefix, int32_t n, bool b) {
+        return String(prefix.str() + toText(Dynamic(n)).str() + (b ? "T" : "F"));
+    }
     void setFlag(bool b) { flag = b; }
     int32_t link(Sample* other) { return other ? other->count : -1; }
     String toString() const { return String("Sample#" + std::to_string(count)); }
@@ -88,7 +90,10 @@ public:
 };
 
 void Derived::reflect(ClassBuilder<Derived>& c) {
-    c.name("com.brellwick.quonda.test.Derived").parent<Sample>().field("extra", &Derived::extra).method("more", &Derived::more);
+    c.name("com.brellwick.quonda.test.Derived")
+        .parent<Sample>()
+        .field("extra", &Derived::extra)
+        .method("more", &Derived::more);
 }
 
 }  // namespace quonda_test
@@ -261,7 +266,8 @@ TEST_F(ReflectTest, FieldNamesListFieldsInDeclaredOrderWithoutFunctions) {
     got.clear();
     names = fieldNames(o);
     for (const Dynamic& n : names->items) got.push_back(toText(n).str());
-    EXPECT_EQ(got, (std::vector<std::string>{"count", "ratio", "label", "flag", "fixed", "payload", "next", "callback", "width"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"count", "ratio", "label", "flag", "fixed", "payload", "next", "callback",
+                                             "width"}));
     // It is still read and written by name like any field.
     writeMember(o, "onChange", Dynamic(3), true);
     EXPECT_EQ(toInt(readMember(o, "onChange", true)), 3);

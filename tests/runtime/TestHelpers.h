@@ -36,9 +36,9 @@ inline std::string drain(const rt::Dynamic& it) {
 inline rt::Dynamic emptyingElement(rt::ArrayObj* holder) {
     auto o = rt::make<rt::AnonObj>();
     o->set("toString", rt::makeFunction([holder](rt::Args) {
-        holder->items = std::vector<rt::Dynamic>();
-        return rt::Dynamic("gone");
-    }));
+               holder->items = std::vector<rt::Dynamic>();
+               return rt::Dynamic("gone");
+           }));
     return rt::Dynamic(o);
 }
 

@@ -40,7 +40,7 @@ TEST(DynamicTest, NumericRuleKeepsSmallWholeNumbersAsInt) {
     struct Case {
         double v;
         bool isInt;
-    } cases[] = {{-1, true}, {0, true}, {255, true}, {7, true},  {-2, false},
+    } cases[] = {{-1, true},   {0, true},    {255, true},   {7, true},     {-2, false},
                  {256, false}, {3.5, false}, {kNaN, false}, {1e300, false}};
     for (const Case& c : cases) {
         Dynamic d = Dynamic::number(c.v);
@@ -121,8 +121,10 @@ TEST(ValuesTest, Conversions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         double n = toNumber(c.v);
-        if (std::isnan(c.number)) EXPECT_TRUE(std::isnan(n));
-        else EXPECT_DOUBLE_EQ(n, c.number);
+        if (std::isnan(c.number))
+            EXPECT_TRUE(std::isnan(n));
+        else
+            EXPECT_DOUBLE_EQ(n, c.number);
         EXPECT_EQ(toInt(c.v), c.integer);
         EXPECT_EQ(toText(c.v).view(), c.text);
     }

@@ -6,8 +6,8 @@
 namespace script {
 namespace {
 
-using test::Options;
 using test::expectTrees;
+using test::Options;
 using test::parseDump;
 
 TEST(Expressions, PrecedenceAndAssociativity) {
@@ -124,16 +124,13 @@ TEST(Expressions, ObjectLiteralContinuations) {
 
 TEST(Expressions, Comprehensions) {
     expectTrees({
-        {"[for (i in a) i * 2]",
-         "(block (var __a_0 = (array)) (for i a (call (. __a_0 push) (* i 2))) __a_0)"},
+        {"[for (i in a) i * 2]", "(block (var __a_0 = (array)) (for i a (call (. __a_0 push) (* i 2))) __a_0)"},
         {"[for (i in a) if (i > 0) i]",
          "(block (var __a_0 = (array)) (for i a (if (> i 0) (call (. __a_0 push) i))) __a_0)"},
         {"[for (i in a) if (i > 0) i else 0]",
          "(block (var __a_0 = (array)) (for i a (call (. __a_0 push) (if (> i 0) i 0))) __a_0)"},
-        {"[while (c) { x; }]",
-         "(block (var __a_0 = (array)) (while (paren c) (block (call (. __a_0 push) x))) __a_0)"},
-        {"[for (i in a) { x; y; }]",
-         "(block (var __a_0 = (array)) (for i a (call (. __a_0 push) (block x y))) __a_0)"},
+        {"[while (c) { x; }]", "(block (var __a_0 = (array)) (while (paren c) (block (call (. __a_0 push) x))) __a_0)"},
+        {"[for (i in a) { x; y; }]", "(block (var __a_0 = (array)) (for i a (call (. __a_0 push) (block x y))) __a_0)"},
         {"[for (i in a) i, 0]", "(array (for i a i) 0)"},
         {"[for (i in a) i].length", "(. (block (var __a_0 = (array)) (for i a (call (. __a_0 push) i)) __a_0) length)"},
         {"[for (i in a) i]; [for (j in b) j]",
@@ -166,14 +163,15 @@ TEST(Expressions, ArrowFunctionsAndTypeChecks) {
 TEST(Expressions, Metadata) {
     EXPECT_EQ(parseDump("@m x"), "error: t:1: Unexpected token: \"@m\" @0-1");
     Options meta{false, true, false};
-    expectTrees({
-        {"@m x", "(@m x)"},
-        {"@m() x", "(@m() x)"},
-        {"@m(1, 2) x + y", "(@m(1 2) (+ x y))"},
-        {"a + @:keep b * c", "(+ a (@:keep (* b c)))"},
-        {"@m(1 2) x", "error: t:1: Unexpected token: \"2\" @5-5"},
-    },
-                meta);
+    expectTrees(
+        {
+            {"@m x", "(@m x)"},
+            {"@m() x", "(@m() x)"},
+            {"@m(1, 2) x + y", "(@m(1 2) (+ x y))"},
+            {"a + @:keep b * c", "(+ a (@:keep (* b c)))"},
+            {"@m(1 2) x", "error: t:1: Unexpected token: \"2\" @5-5"},
+        },
+        meta);
 }
 
 TEST(Expressions, Statements) {
@@ -217,10 +215,9 @@ TEST(Expressions, Positions) {
         const char* src;
         int pmin, pmax;
     };
-    for (Span s : {Span{"-5", 0, 1}, Span{"i++", 0, 2}, Span{"a ? b : c", 0, 8}, Span{"a.bc", 0, 3},
-                   Span{"f(1)", 0, 3}, Span{"a[1]", 0, 3}, Span{"(a)", 0, 2}, Span{"{a:1}", 0, 4},
-                   Span{"{a;}", 0, 3}, Span{"[1]", 0, 2}, Span{" (a, b) -> a ", 2, 11}, Span{"(a : T)", 0, 6},
-                   Span{"a;\nb", 0, 5}}) {
+    for (Span s : {Span{"-5", 0, 1}, Span{"i++", 0, 2}, Span{"a ? b : c", 0, 8}, Span{"a.bc", 0, 3}, Span{"f(1)", 0, 3},
+                   Span{"a[1]", 0, 3}, Span{"(a)", 0, 2}, Span{"{a:1}", 0, 4}, Span{"{a;}", 0, 3}, Span{"[1]", 0, 2},
+                   Span{" (a, b) -> a ", 2, 11}, Span{"(a : T)", 0, 6}, Span{"a;\nb", 0, 5}}) {
         ExprPtr x = Parser().parseString(s.src);
         EXPECT_EQ(x->pmin, s.pmin) << s.src;
         EXPECT_EQ(x->pmax, s.pmax) << s.src;

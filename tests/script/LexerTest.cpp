@@ -143,7 +143,9 @@ TEST(Lexer, StringsAndEscapes) {
     EXPECT_EQ(lexAll("'\\u00e9'"), "error: t:1: Invalid character: 'u' (117) @2-2");
     EXPECT_EQ(lexAll("'\\/'"), "error: t:1: Invalid character: '/' (47) @2-2");
     EXPECT_EQ(lexAll("'\\u00e9'", true), "str:\xc3\xa9");
-    EXPECT_EQ(lexAll("'\\u20AC\\u0041'", true), "str:\xe2\x82\xac" "A");
+    EXPECT_EQ(lexAll("'\\u20AC\\u0041'", true),
+              "str:\xe2\x82\xac"
+              "A");
     EXPECT_EQ(lexAll("'\\/'", true), "str:/");
     EXPECT_EQ(lexAll("'\\u00g9'", true), "error: t:1: Invalid character: 'g' (103) @6-6");
     EXPECT_EQ(lexAll("'\\u00'", true), "error: t:1: Unterminated string @0-0");

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "script/ParseCommand.h"
 
@@ -13,7 +13,8 @@ namespace {
 class ParseCommandTest : public testing::Test {
 protected:
     std::filesystem::path write(const std::string& name, const std::string& text) {
-        std::filesystem::path dir = std::filesystem::temp_directory_path() / ("script-parse-" + std::to_string(getpid()));
+        std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("script-parse-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::filesystem::path file = dir / name;
         std::ofstream(file, std::ios::binary) << text;

@@ -66,30 +66,11 @@ std::string scriptError(F f) {
 
 TEST(ScriptParser, EveryFieldAndOperationByName) {
     Dynamic p = newParser();
-    const char* fields[] = {"line",
-                            "opChars",
-                            "identChars",
-                            "opPriority",
-                            "opRightAssoc",
-                            "unops",
-                            "preprocesorValues",
-                            "allowJSON",
-                            "allowTypes",
-                            "allowMetadata",
-                            "input",
-                            "input_at",
-                            "char",
-                            "ops",
-                            "idents",
-                            "uid",
-                            "origin",
-                            "readPos",
-                            "tokenMin",
-                            "tokenMax",
-                            "oldTokenMin",
-                            "oldTokenMax",
-                            "tokens",
-                            "preprocStack"};
+    const char* fields[] = {
+        "line",        "opChars",    "identChars",    "opPriority", "opRightAssoc", "unops",    "preprocesorValues",
+        "allowJSON",   "allowTypes", "allowMetadata", "input",      "input_at",     "char",     "ops",
+        "idents",      "uid",        "origin",        "readPos",    "tokenMin",     "tokenMax", "oldTokenMin",
+        "oldTokenMax", "tokens",     "preprocStack"};
     rt::Ref<rt::ArrayObj> names = rt::fieldNames(p);
     ASSERT_EQ(names->length(), static_cast<int32_t>(std::size(fields)));
     for (size_t i = 0; i < std::size(fields); ++i)
@@ -144,8 +125,7 @@ TEST(ScriptParser, EveryFieldAndOperationByName) {
                                 "tokenComment",
                                 "constString",
                                 "tokenString"};
-    for (const char* op : operations)
-        EXPECT_TRUE(rt::isFunctionValue(get(p, op))) << op;
+    for (const char* op : operations) EXPECT_TRUE(rt::isFunctionValue(get(p, op))) << op;
 
     // The values of a new parser.
     EXPECT_EQ(get(p, "line").asInt(), 1);
@@ -220,21 +200,18 @@ TEST(ScriptParser, TokenOperations) {
     EXPECT_EQ(get(tokens.as<rt::ArrayBase>()->get(0), "min").asInt(), 5);
     call(p, "ensure", {token("TPOpen")});
     EXPECT_EQ(call(p, "getIdent").stringView(), "c");
-    EXPECT_EQ(scriptError([&] { call(p, "ensure", {token("TPClose")}); }),
-              "o:1: Unexpected token: \"<eof>\" @7-7");
+    EXPECT_EQ(scriptError([&] { call(p, "ensure", {token("TPClose")}); }), "o:1: Unexpected token: \"<eof>\" @7-7");
 
-    EXPECT_EQ(call(p, "tokenString", {token("TConst", {createKind(constEnum(), "CString", {str("ab")})})})
-                  .stringView(),
+    EXPECT_EQ(call(p, "tokenString", {token("TConst", {createKind(constEnum(), "CString", {str("ab")})})}).stringView(),
               "ab");
     EXPECT_EQ(call(p, "constString", {createKind(constEnum(), "CInt", {Dynamic(12)})}).stringView(), "12");
     Dynamic ops = get(p, "ops");
     EXPECT_EQ(ops.as<rt::ArrayBase>()->length(), '~' + 1);
     EXPECT_TRUE(rt::toBool(ops.as<rt::ArrayBase>()->get('%')));
-    EXPECT_EQ(
-        scriptError([&] {
-            call(p, "error", {createKind(errorDefEnum(), "ECustom", {str("Boom")}), Dynamic(2), Dynamic(3)});
-        }),
-        "o:1: Boom @2-3");
+    EXPECT_EQ(scriptError([&] {
+                  call(p, "error", {createKind(errorDefEnum(), "ECustom", {str("Boom")}), Dynamic(2), Dynamic(3)});
+              }),
+              "o:1: Boom @2-3");
 }
 
 TEST(ScriptParser, NodeOperationsAndSingleSteps) {
@@ -262,8 +239,7 @@ TEST(ScriptParser, NodeOperationsAndSingleSteps) {
 
     EXPECT_TRUE(rt::toBool(call(p, "isBlock", {parse("x = function() {}")})));
     EXPECT_FALSE(rt::toBool(call(p, "isBlock", {parse("x = y")})));
-    EXPECT_EQ(shape(call(p, "mapCompr", {str("t"), parse("for (i in a) i")})),
-              "(for i a (call (. t push) i))");
+    EXPECT_EQ(shape(call(p, "mapCompr", {str("t"), parse("for (i in a) i")})), "(for i a (call (. t push) i))");
 
     // A node whose kind is missing is refused before anything is parsed.
     auto broken = rt::make<rt::AnonObj>();

@@ -42,7 +42,9 @@ ExprPtr binop(const std::string& op, ExprPtr a, ExprPtr b) {
     return e;
 }
 
-CTypePtr path(const std::string& name) { return CType::makePath({name}, std::nullopt); }
+CTypePtr path(const std::string& name) {
+    return CType::makePath({name}, std::nullopt);
+}
 
 TEST(Printer, ExpressionLayout) {
     struct Case {
@@ -141,7 +143,8 @@ TEST(Printer, Types) {
         {CType::makeFun({CType::makeFun({path("Int")}, path("Void"))}, path("Void")), "Int -> Void -> Void"},
         {CType::makeFun({CType::makeParent(CType::makeFun({path("Int")}, path("Void")))}, path("Void")),
          "(Int -> Void) -> Void"},
-        {CType::makeAnon({AnonTypeField{"a", path("Int"), std::nullopt}, AnonTypeField{"b", path("String"), MetaList{}}}),
+        {CType::makeAnon(
+             {AnonTypeField{"a", path("Int"), std::nullopt}, AnonTypeField{"b", path("String"), MetaList{}}}),
          "{ a : Int, b : String }"},
         {CType::makeAnon({}), "{}"},
         {CType::makePath({"a", "b", "C"}, std::vector<CTypePtr>{path("Int"), path("X")}), "a.b.C<Int, X>"},
@@ -200,7 +203,8 @@ TEST(Printer, ReachableByName) {
     // An absent child prints as such; a node without a kind, or a type printed directly that is
     // missing, is the run-time error for a missing value.
     auto gap = rt::make<rt::AnonObj>();
-    gap->set("e", exprDefEnum().create("EBinop", {Dynamic(std::string_view("+")), Dynamic(), TreeValues::expr(ident("b").get())}));
+    gap->set("e", exprDefEnum().create(
+                      "EBinop", {Dynamic(std::string_view("+")), Dynamic(), TreeValues::expr(ident("b").get())}));
     for (const char* f : {"pmin", "pmax", "line"}) gap->set(f, Dynamic(0));
     EXPECT_EQ(call(p, "exprToString", {Dynamic(gap)}).stringView(), "?\?NULL?\? + b");
     gap->set("e", Dynamic(std::string_view("EIdent")));

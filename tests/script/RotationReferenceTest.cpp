@@ -180,7 +180,8 @@ private:
 // Shape, positions and line of every node.
 std::string shape(const ExprPtr& e) {
     if (!e) return "null";
-    std::string at = "[" + std::to_string(e->pmin) + "," + std::to_string(e->pmax) + "," + std::to_string(e->line) + "]";
+    std::string at =
+        "[" + std::to_string(e->pmin) + "," + std::to_string(e->pmax) + "," + std::to_string(e->line) + "]";
     switch (e->kind) {
     case ExprKind::EIdent: return e->as<EIdent>().name + at;
     case ExprKind::EConst: return std::to_string(e->as<EConst>().c.i) + at;
@@ -208,7 +209,8 @@ public:
         std::string s = term(depth);
         int ops = pick(6);
         for (int i = 0; i < ops; ++i) s += gap() + binop() + gap() + term(depth);
-        if (depth < 2 && pick(5) == 0) s += gap() + "?" + gap() + expression(depth + 1) + gap() + ":" + gap() + expression(depth + 1);
+        if (depth < 2 && pick(5) == 0)
+            s += gap() + "?" + gap() + expression(depth + 1) + gap() + ":" + gap() + expression(depth + 1);
         return s;
     }
 

@@ -6,8 +6,8 @@
 namespace script {
 namespace {
 
-using test::Options;
 using test::expectTrees;
+using test::Options;
 
 const Options kTypes{true, false, false};
 
@@ -74,15 +74,15 @@ TEST(Statements, Declarations) {
         {"return a + 1", "(return (+ a 1))"},
         {"{ return }", "error: t:1: Unexpected token: \"}\" @9-9"},
     });
-    expectTrees({
-        {"var a : Int = 1", "(var a : Int = 1)"},
-        {"var a : Array<Int>= b", "(var a : Array<Int> = b)"},
-        {"var a : { x : Int }", "(var a : {x:Int})"},
-        {"function f(a = 1, ?b : Int) : String return a",
-         "(function f (a=1 ?b:Int) : String (return a))"},
-        {"try f() catch (e : String) g()", "(try (call f) e : String (call g))"},
-    },
-                kTypes);
+    expectTrees(
+        {
+            {"var a : Int = 1", "(var a : Int = 1)"},
+            {"var a : Array<Int>= b", "(var a : Array<Int> = b)"},
+            {"var a : { x : Int }", "(var a : {x:Int})"},
+            {"function f(a = 1, ?b : Int) : String return a", "(function f (a=1 ?b:Int) : String (return a))"},
+            {"try f() catch (e : String) g()", "(try (call f) e : String (call g))"},
+        },
+        kTypes);
 
     Parser p;
     ExprPtr ret = p.parseString("return;");

@@ -168,7 +168,9 @@ Dynamic function(std::function<Dynamic(const Dynamic&)> fn) {
     return Dynamic(rt::make<rt::NativeFunction>([fn](rt::Args a) { return fn(a.empty() ? Dynamic() : a[0]); }, 1));
 }
 
-const rt::EnumValue& kindOf(const Dynamic& node) { return *node.as<rt::AnonObj>()->get("e").as<rt::EnumValue>(); }
+const rt::EnumValue& kindOf(const Dynamic& node) {
+    return *node.as<rt::AnonObj>()->get("e").as<rt::EnumValue>();
+}
 
 // A node as the test tables print it: its leaf text, or its kind name.
 std::string label(const Dynamic& node) {
@@ -179,7 +181,9 @@ std::string label(const Dynamic& node) {
     return std::string(k.constructorName());
 }
 
-Dynamic tree(const std::string& src) { return TreeValues::expr(parse(src).get()); }
+Dynamic tree(const std::string& src) {
+    return TreeValues::expr(parse(src).get());
+}
 
 TEST(Tools, ScriptFormIterVisitsTheSameChildren) {
     for (const auto& c : kChildCases) {
@@ -245,9 +249,10 @@ TEST(Tools, ScriptFormSharesWhatItDoesNotRebuild) {
     Dynamic pos = tree("\n\n   foo");
     Dynamic made = callTools("mk", {kind, pos});
     EXPECT_EQ(made.as<rt::AnonObj>()->get("e").asObject(), kind.asObject());
-    EXPECT_EQ(rt::toText(made).str(), "{ e => EBinop(+,{ e => EIdent(a), pmin => 0, pmax => 0, origin => script, line => 1 },"
-                                      "{ e => EIdent(b), pmin => 4, pmax => 4, origin => script, line => 1 }), "
-                                      "pmin => 5, pmax => 7, origin => script, line => 3 }");
+    EXPECT_EQ(rt::toText(made).str(),
+              "{ e => EBinop(+,{ e => EIdent(a), pmin => 0, pmax => 0, origin => script, line => 1 },"
+              "{ e => EIdent(b), pmin => 4, pmax => 4, origin => script, line => 1 }), "
+              "pmin => 5, pmax => 7, origin => script, line => 3 }");
 }
 
 TEST(Tools, ScriptFormCallerErrors) {

@@ -19,11 +19,16 @@ std::string constText(const Const& c) {
     case ConstKind::CString: {
         std::string out = "\"";
         for (char ch : c.s) {
-            if (ch == '\n') out += "\\n";
-            else if (ch == '\t') out += "\\t";
-            else if (ch == '\r') out += "\\r";
-            else if (ch == '"') out += "\\\"";
-            else out += ch;
+            if (ch == '\n')
+                out += "\\n";
+            else if (ch == '\t')
+                out += "\\t";
+            else if (ch == '\r')
+                out += "\\r";
+            else if (ch == '"')
+                out += "\\\"";
+            else
+                out += ch;
         }
         return out + "\"";
     }
@@ -132,8 +137,7 @@ std::string dump(const Expr* e) {
         if (s.def) out += " (default " + dump(s.def) + ")";
         return out + ")";
     }
-    case ExprKind::EDoWhile:
-        return "(do " + dump(e->as<EDoWhile>().cond) + " " + dump(e->as<EDoWhile>().body) + ")";
+    case ExprKind::EDoWhile: return "(do " + dump(e->as<EDoWhile>().cond) + " " + dump(e->as<EDoWhile>().body) + ")";
     case ExprKind::EMeta: {
         const auto& m = e->as<EMeta>();
         return "(@" + m.name + metaArgs(m.args) + " " + dump(m.e) + ")";
@@ -198,8 +202,8 @@ std::string dumpModule(const std::vector<ModuleDecl>& decls) {
         }
         case ModuleDeclKind::DClass: {
             const auto& c = *d.cls;
-            out += "(class " + metaList(c.meta) + (c.isPrivate ? "private " : "") + (c.isExtern ? "extern " : "") +
-                   c.name;
+            out +=
+                "(class " + metaList(c.meta) + (c.isPrivate ? "private " : "") + (c.isExtern ? "extern " : "") + c.name;
             if (c.extend) out += " extends " + dumpType(c.extend);
             for (const auto& i : c.implement) out += " implements " + dumpType(i);
             for (const auto& f : c.fields) {
@@ -223,8 +227,8 @@ std::string dumpModule(const std::vector<ModuleDecl>& decls) {
         }
         case ModuleDeclKind::DTypedef: {
             const auto& t = *d.def;
-            out += "(typedef " + metaList(t.meta) + (t.isPrivate ? "private " : "") + t.name + " = " + dumpType(t.t) +
-                   ")";
+            out +=
+                "(typedef " + metaList(t.meta) + (t.isPrivate ? "private " : "") + t.name + " = " + dumpType(t.t) + ")";
             break;
         }
         }

@@ -12,9 +12,13 @@ namespace script::test {
 // A compact one-line form of a tree that leaves positions out, for comparing shapes:
 // 1 (Int), 1.5f (Float), "s" (String), a (identifier), (+ a b), (pre- a), (post++ a), ...
 std::string dump(const Expr* e);
-inline std::string dump(const ExprPtr& e) { return dump(e.get()); }
+inline std::string dump(const ExprPtr& e) {
+    return dump(e.get());
+}
 std::string dumpType(const CType* t);
-inline std::string dumpType(const CTypePtr& t) { return dumpType(t.get()); }
+inline std::string dumpType(const CTypePtr& t) {
+    return dumpType(t.get());
+}
 std::string dumpModule(const std::vector<ModuleDecl>& decls);
 
 struct Options {

@@ -15,9 +15,13 @@ namespace {
 
 using rt::Dynamic;
 
-const rt::EnumValue& kindOf(const Dynamic& node) { return *node.as<rt::AnonObj>()->get("e").as<rt::EnumValue>(); }
+const rt::EnumValue& kindOf(const Dynamic& node) {
+    return *node.as<rt::AnonObj>()->get("e").as<rt::EnumValue>();
+}
 
-Dynamic param(const Dynamic& enumValue, size_t i) { return enumValue.as<rt::EnumValue>()->params().at(i); }
+Dynamic param(const Dynamic& enumValue, size_t i) {
+    return enumValue.as<rt::EnumValue>()->params().at(i);
+}
 
 TEST(TreeValues, KindsAreRegisteredAsEnums) {
     registerClasses();
@@ -29,9 +33,9 @@ TEST(TreeValues, KindsAreRegisteredAsEnums) {
         const char* last;
     };
     const Case cases[] = {
-        {"script.ExprDef", 27, "EConst", "ECheckType"}, {"script.Const", 3, "CInt", "CString"},
-        {"script.CType", 6, "CTPath", "CTNamed"},       {"script.ModuleDecl", 4, "DPackage", "DTypedef"},
-        {"script.FieldKind", 2, "KFunction", "KVar"},   {"script.FieldAccess", 6, "APublic", "AMacro"},
+        {"script.ExprDef", 27, "EConst", "ECheckType"},     {"script.Const", 3, "CInt", "CString"},
+        {"script.CType", 6, "CTPath", "CTNamed"},           {"script.ModuleDecl", 4, "DPackage", "DTypedef"},
+        {"script.FieldKind", 2, "KFunction", "KVar"},       {"script.FieldAccess", 6, "APublic", "AMacro"},
         {"script.ErrorDef", 10, "EInvalidChar", "ECustom"}, {"script.Token", 17, "TEof", "TPrepro"},
     };
     for (const auto& c : cases) {
@@ -160,7 +164,8 @@ TEST(TreeValues, SharedValuesAndAbsentParts) {
     EXPECT_EQ(TreeValues::errorDef(ErrorDef::unterminatedString()).asObject(),
               TreeValues::errorDef(ErrorDef::unterminatedString()).asObject());
     EXPECT_EQ(param(TreeValues::errorDef(ErrorDef::invalidChar(36)), 0).asInt(), 36);
-    EXPECT_EQ(TreeValues::token(Token(TokenKind::TComma)).asObject(), TreeValues::token(Token(TokenKind::TComma)).asObject());
+    EXPECT_EQ(TreeValues::token(Token(TokenKind::TComma)).asObject(),
+              TreeValues::token(Token(TokenKind::TComma)).asObject());
 }
 
 TEST(TreeValues, Modules) {

@@ -10,7 +10,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                        void (*free_hook)(const volatile void*));
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace testsupport {
@@ -19,7 +19,9 @@ namespace allocation_detail {
 
 inline thread_local int64_t allocations = 0;
 
-inline void onMalloc(const volatile void*, size_t) { ++allocations; }
+inline void onMalloc(const volatile void*, size_t) {
+    ++allocations;
+}
 inline void onFree(const volatile void*) {}
 
 // Installed once per process; the sanitizer keeps only a few hook pairs.
@@ -34,7 +36,9 @@ inline bool hooksInstalled() {
 
 }  // namespace allocation_detail
 
-inline bool allocationCountAvailable() { return allocation_detail::hooksInstalled(); }
+inline bool allocationCountAvailable() {
+    return allocation_detail::hooksInstalled();
+}
 
 // The number of heap allocations this thread makes while f runs (0 when unavailable).
 template <class F>

@@ -13,12 +13,12 @@ namespace {
 // Constants are listed for enumeration only and have no line of their own.
 const char* kindName(rt::MemberKind k) {
     switch (k) {
-        case rt::MemberKind::Field: return "field";
-        case rt::MemberKind::Property: return "property";
-        case rt::MemberKind::Method: return "method";
-        case rt::MemberKind::StaticField: return "static-field";
-        case rt::MemberKind::StaticMethod: return "static-method";
-        case rt::MemberKind::Constant: return nullptr;
+    case rt::MemberKind::Field: return "field";
+    case rt::MemberKind::Property: return "property";
+    case rt::MemberKind::Method: return "method";
+    case rt::MemberKind::StaticField: return "static-field";
+    case rt::MemberKind::StaticMethod: return "static-method";
+    case rt::MemberKind::Constant: return nullptr;
     }
     return nullptr;
 }

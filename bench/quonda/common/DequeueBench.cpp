@@ -15,8 +15,7 @@ static void BM_Dequeue100k(benchmark::State& state) {
             else
                 q->addLast(i);
         }
-        for (int32_t i = 0; i < 50000; ++i)
-            benchmark::DoNotOptimize(i & 1 ? q->removeFirst() : q->removeLast());
+        for (int32_t i = 0; i < 50000; ++i) benchmark::DoNotOptimize(i & 1 ? q->removeFirst() : q->removeLast());
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
@@ -26,8 +25,7 @@ BENCHMARK(BM_Dequeue100k)->Unit(benchmark::kMillisecond);
 // figure shows the operations without the doublings and the first touch of new memory.
 static void BM_Dequeue100kGrown(benchmark::State& state) {
     auto q = rt::make<Dequeue>();
-    for (int32_t i = 0; i < 50000; ++i)
-        q->addLast(i);
+    for (int32_t i = 0; i < 50000; ++i) q->addLast(i);
     q->clear();
     for (auto _ : state) {
         for (int32_t i = 0; i < 50000; ++i) {
@@ -36,8 +34,7 @@ static void BM_Dequeue100kGrown(benchmark::State& state) {
             else
                 q->addLast(i);
         }
-        for (int32_t i = 0; i < 50000; ++i)
-            benchmark::DoNotOptimize(i & 1 ? q->removeFirst() : q->removeLast());
+        for (int32_t i = 0; i < 50000; ++i) benchmark::DoNotOptimize(i & 1 ? q->removeFirst() : q->removeLast());
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }

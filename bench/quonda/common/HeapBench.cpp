@@ -16,14 +16,11 @@ static void BM_Heap100k(benchmark::State& state) {
         rt::makeFunction([](rt::Args a) { return rt::Dynamic(a[0].asNumber() < a[1].asNumber()); }, 2);
     auto r = quonda::common::Random::createFromInt(1);
     std::vector<int32_t> values(50000);
-    for (auto& v : values)
-        v = r->nextInt(0, 1000000);
+    for (auto& v : values) v = r->nextInt(0, 1000000);
     for (auto _ : state) {
         auto h = rt::make<Heap>(lessThan);
-        for (int32_t v : values)
-            h->insert(v);
-        for (size_t i = 0; i < values.size(); ++i)
-            benchmark::DoNotOptimize(h->remove());
+        for (int32_t v : values) h->insert(v);
+        for (size_t i = 0; i < values.size(); ++i) benchmark::DoNotOptimize(h->remove());
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }

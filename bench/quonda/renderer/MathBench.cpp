@@ -22,8 +22,8 @@ constexpr int64_t kIterations = 1000000;
 
 rt::Ref<Mat4> sampleMatrix() {
     const double c = std::cos(0.3), s = std::sin(0.3);
-    return rt::make<Mat4>(rt::make<ElementArray>(
-        std::vector<double>{c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 1.5, -2, 0.25, 1}));
+    return rt::make<Mat4>(
+        rt::make<ElementArray>(std::vector<double>{c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 1.5, -2, 0.25, 1}));
 }
 
 void Mat4MultiplyThis(benchmark::State& state) {

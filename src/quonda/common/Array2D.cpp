@@ -14,7 +14,7 @@ rt::Ref<rt::ArrayObj> emptyCells(int32_t count) {
     return rt::makeArray(std::vector<rt::Dynamic>(count > 0 ? static_cast<size_t>(count) : 0));
 }
 
-} // namespace
+}  // namespace
 
 Array2D::Array2D(int32_t width_, int32_t height_)
     : width(width_), height(height_), array(emptyCells(rt::wrapMul(width_, height_))) {}
@@ -47,4 +47,4 @@ void Array2D::reflect(rt::ClassBuilder<Array2D>& c) {
         .method("iterator", &Array2D::iterator);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

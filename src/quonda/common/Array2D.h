@@ -27,4 +27,4 @@ public:
     rt::Ref<VectorIterator> iterator();
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

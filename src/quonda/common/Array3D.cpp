@@ -18,10 +18,12 @@ int32_t cellIndex(const Array3D& a, int32_t x, int32_t y, int32_t z) {
     return rt::wrapAdd(rt::wrapMul(rt::wrapAdd(rt::wrapMul(z, a.height), y), a.width), x);
 }
 
-} // namespace
+}  // namespace
 
 Array3D::Array3D(int32_t width_, int32_t height_, int32_t depth_)
-    : width(width_), height(height_), depth(depth_),
+    : width(width_),
+      height(height_),
+      depth(depth_),
       array(emptyCells(rt::wrapMul(rt::wrapMul(width_, height_), depth_))) {}
 
 void Array3D::fill(const rt::Dynamic& value) {
@@ -53,4 +55,4 @@ void Array3D::reflect(rt::ClassBuilder<Array3D>& c) {
         .method("iterator", &Array3D::iterator);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

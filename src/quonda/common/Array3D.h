@@ -28,4 +28,4 @@ public:
     rt::Ref<VectorIterator> iterator();
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

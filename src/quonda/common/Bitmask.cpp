@@ -5,12 +5,18 @@
 namespace quonda::common {
 
 namespace {
-inline uint32_t bitOf(int32_t bit) { return 1u << (bit & 31); }
+inline uint32_t bitOf(int32_t bit) {
+    return 1u << (bit & 31);
+}
 }  // namespace
 
-int32_t Bitmask::create(bool value) { return value ? -1 : 0; }
+int32_t Bitmask::create(bool value) {
+    return value ? -1 : 0;
+}
 
-bool Bitmask::get(int32_t mask, int32_t bit) { return (static_cast<uint32_t>(mask) & bitOf(bit)) != 0; }
+bool Bitmask::get(int32_t mask, int32_t bit) {
+    return (static_cast<uint32_t>(mask) & bitOf(bit)) != 0;
+}
 
 int32_t Bitmask::setTrue(int32_t mask, int32_t bit) {
     return static_cast<int32_t>(static_cast<uint32_t>(mask) | bitOf(bit));

@@ -7,27 +7,57 @@ namespace quonda::common {
 
 namespace ops = bounds2d;
 
-Bounds2D_Int::Bounds2D_Int(int32_t x, int32_t y, int32_t width, int32_t height) { ops::set(*this, x, y, width, height); }
+Bounds2D_Int::Bounds2D_Int(int32_t x, int32_t y, int32_t width, int32_t height) {
+    ops::set(*this, x, y, width, height);
+}
 
-void Bounds2D_Int::set(int32_t x, int32_t y, int32_t width, int32_t height) { ops::set(*this, x, y, width, height); }
-void Bounds2D_Int::copy(const Bounds2D_Int* b) { ops::copy(*this, b); }
+void Bounds2D_Int::set(int32_t x, int32_t y, int32_t width, int32_t height) {
+    ops::set(*this, x, y, width, height);
+}
+void Bounds2D_Int::copy(const Bounds2D_Int* b) {
+    ops::copy(*this, b);
+}
 
 rt::Ref<Bounds2D_Int> Bounds2D_Int::clone() const {
     return rt::make<Bounds2D_Int>(min_x, min_y, ops::minus(max_x, min_x), ops::minus(max_y, min_y));
 }
 
-void Bounds2D_Int::reset() { ops::reset(*this); }
-void Bounds2D_Int::add(int32_t x, int32_t y, int32_t width, int32_t height) { ops::add(*this, x, y, width, height); }
-void Bounds2D_Int::scaleBy(int32_t s) { ops::scaleBy(*this, s); }
-int32_t Bounds2D_Int::getWidth() const { return ops::minus(max_x, min_x); }
-int32_t Bounds2D_Int::getHeight() const { return ops::minus(max_y, min_y); }
-int32_t Bounds2D_Int::getArea() const { return ops::times(getHeight(), getWidth()); }
-void Bounds2D_Int::move(int32_t dx, int32_t dy) { ops::move(*this, dx, dy); }
-bool Bounds2D_Int::isEmpty(double eps) const { return ops::isEmpty(*this, eps); }
-bool Bounds2D_Int::contains(double x, double y, double eps) const { return ops::contains(*this, x, y, eps); }
-int32_t Bounds2D_Int::boundX(int32_t x) const { return ops::clampCell(x, min_x, max_x); }
-int32_t Bounds2D_Int::boundY(int32_t y) const { return ops::clampCell(y, min_y, max_y); }
-int32_t Bounds2D_Int::getIdx(int32_t x, int32_t y) const { return ops::getIdx(*this, x, y); }
+void Bounds2D_Int::reset() {
+    ops::reset(*this);
+}
+void Bounds2D_Int::add(int32_t x, int32_t y, int32_t width, int32_t height) {
+    ops::add(*this, x, y, width, height);
+}
+void Bounds2D_Int::scaleBy(int32_t s) {
+    ops::scaleBy(*this, s);
+}
+int32_t Bounds2D_Int::getWidth() const {
+    return ops::minus(max_x, min_x);
+}
+int32_t Bounds2D_Int::getHeight() const {
+    return ops::minus(max_y, min_y);
+}
+int32_t Bounds2D_Int::getArea() const {
+    return ops::times(getHeight(), getWidth());
+}
+void Bounds2D_Int::move(int32_t dx, int32_t dy) {
+    ops::move(*this, dx, dy);
+}
+bool Bounds2D_Int::isEmpty(double eps) const {
+    return ops::isEmpty(*this, eps);
+}
+bool Bounds2D_Int::contains(double x, double y, double eps) const {
+    return ops::contains(*this, x, y, eps);
+}
+int32_t Bounds2D_Int::boundX(int32_t x) const {
+    return ops::clampCell(x, min_x, max_x);
+}
+int32_t Bounds2D_Int::boundY(int32_t y) const {
+    return ops::clampCell(y, min_y, max_y);
+}
+int32_t Bounds2D_Int::getIdx(int32_t x, int32_t y) const {
+    return ops::getIdx(*this, x, y);
+}
 
 void Bounds2D_Int::intersectBounds(Bounds2D_Int* out, const Bounds2D_Int* b) const {
     ops::intersectBounds(*this, out, b);
@@ -37,12 +67,18 @@ void Bounds2D_Int::intersection(Bounds2D_Int* out, int32_t x, int32_t y, int32_t
     ops::intersection(*this, out, x, y, width, height);
 }
 
-bool Bounds2D_Int::intersects(const Bounds2D_Int* b) const { return ops::intersects(*this, b); }
+bool Bounds2D_Int::intersects(const Bounds2D_Int* b) const {
+    return ops::intersects(*this, b);
+}
 bool Bounds2D_Int::intersects2(int32_t x, int32_t y, int32_t width, int32_t height) const {
     return ops::intersects2(*this, x, y, width, height);
 }
-rt::String Bounds2D_Int::toString() const { return rt::String(ops::toString(*this)); }
-bool Bounds2D_Int::equalsBounds(const Bounds2D_Int* b) const { return ops::equalsBounds(*this, b); }
+rt::String Bounds2D_Int::toString() const {
+    return rt::String(ops::toString(*this));
+}
+bool Bounds2D_Int::equalsBounds(const Bounds2D_Int* b) const {
+    return ops::equalsBounds(*this, b);
+}
 
 void Bounds2D_Int::reflect(rt::ClassBuilder<Bounds2D_Int>& c) {
     c.name("com.brellwick.quonda.common.Bounds2D_Int")

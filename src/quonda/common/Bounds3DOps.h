@@ -141,8 +141,8 @@ void intersectBounds(const B& o, B* result, const B* other) {
 template <class B>
 bool intersects(const B& o, const B* other) {
     rt::checkNotNull(other);
-    return other->max_x >= o.min_x && o.max_x >= other->min_x && other->max_y >= o.min_y &&
-           o.max_y >= other->min_y && other->max_z >= o.min_z && o.max_z >= other->min_z;
+    return other->max_x >= o.min_x && o.max_x >= other->min_x && other->max_y >= o.min_y && o.max_y >= other->min_y &&
+           other->max_z >= o.min_z && o.max_z >= other->min_z;
 }
 
 template <class B, class T>
@@ -196,8 +196,8 @@ bool issectSphere(const B& o, double radius) {
 template <class B>
 bool equalsBounds(const B& o, const B* other) {
     rt::checkNotNull(other);
-    return o.min_x == other->min_x && o.min_y == other->min_y && o.min_z == other->min_z &&
-           o.max_x == other->max_x && o.max_y == other->max_y && o.max_z == other->max_z;
+    return o.min_x == other->min_x && o.min_y == other->min_y && o.min_z == other->min_z && o.max_x == other->max_x &&
+           o.max_y == other->max_y && o.max_z == other->max_z;
 }
 
 template <class B>

@@ -38,12 +38,12 @@ public:
     double boundZ(double z) const;
     double getIdx(double x, double y, double z) const;
     void intersectBounds(Bounds3D_Float* result, const Bounds3D_Float* other) const;
-    void intersection(Bounds3D_Float* result, double x, double y, double z, double width, double height, double depth) const;
+    void intersection(Bounds3D_Float* result, double x, double y, double z, double width, double height,
+                      double depth) const;
     bool intersects(const Bounds3D_Float* other) const;
     bool intersects2(double x, double y, double z, double width, double height, double depth) const;
     // The shared SBounds3D::range, filled for this segment; read it before the next test.
-    Range* issect(const renderer::Point* start, const renderer::Point* end, double tmin = 0,
-                  double tmax = 1) const;
+    Range* issect(const renderer::Point* start, const renderer::Point* end, double tmin = 0, double tmax = 1) const;
     rt::String toString() const;
     bool equalsBounds(const Bounds3D_Float* other) const;
     void inflate(double dx, double dy, double dz);

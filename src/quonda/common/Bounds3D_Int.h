@@ -38,12 +38,12 @@ public:
     int32_t boundZ(int32_t z) const;
     int32_t getIdx(int32_t x, int32_t y, int32_t z) const;
     void intersectBounds(Bounds3D_Int* result, const Bounds3D_Int* other) const;
-    void intersection(Bounds3D_Int* result, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth) const;
+    void intersection(Bounds3D_Int* result, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height,
+                      int32_t depth) const;
     bool intersects(const Bounds3D_Int* other) const;
     bool intersects2(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth) const;
     // The shared SBounds3D::range, filled for this segment; read it before the next test.
-    Range* issect(const renderer::Point* start, const renderer::Point* end, double tmin = 0,
-                  double tmax = 1) const;
+    Range* issect(const renderer::Point* start, const renderer::Point* end, double tmin = 0, double tmax = 1) const;
     rt::String toString() const;
     bool equalsBounds(const Bounds3D_Int* other) const;
     void inflate(int32_t dx, int32_t dy, int32_t dz);

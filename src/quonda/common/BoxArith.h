@@ -10,15 +10,31 @@
 
 namespace quonda::common::boxarith {
 
-inline double plus(double a, double b) { return a + b; }
-inline double minus(double a, double b) { return a - b; }
-inline double times(double a, double b) { return a * b; }
-inline int32_t plus(int32_t a, int32_t b) { return rt::wrapAdd(a, b); }
-inline int32_t minus(int32_t a, int32_t b) { return rt::wrapSub(a, b); }
-inline int32_t times(int32_t a, int32_t b) { return rt::wrapMul(a, b); }
+inline double plus(double a, double b) {
+    return a + b;
+}
+inline double minus(double a, double b) {
+    return a - b;
+}
+inline double times(double a, double b) {
+    return a * b;
+}
+inline int32_t plus(int32_t a, int32_t b) {
+    return rt::wrapAdd(a, b);
+}
+inline int32_t minus(int32_t a, int32_t b) {
+    return rt::wrapSub(a, b);
+}
+inline int32_t times(int32_t a, int32_t b) {
+    return rt::wrapMul(a, b);
+}
 
-inline std::string text(double v) { return rt::numberText(v); }
-inline std::string text(int32_t v) { return rt::intText(v); }
+inline std::string text(double v) {
+    return rt::numberText(v);
+}
+inline std::string text(int32_t v) {
+    return rt::intText(v);
+}
 
 template <class T>
 T larger(T a, T b) {

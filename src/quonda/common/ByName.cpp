@@ -4,8 +4,7 @@
 
 namespace quonda::common {
 
-rt::Dynamic callByName(const rt::Dynamic& target, std::string_view name,
-                       std::initializer_list<rt::Dynamic> args) {
+rt::Dynamic callByName(const rt::Dynamic& target, std::string_view name, std::initializer_list<rt::Dynamic> args) {
     return rt::callMethod(target, name, rt::Args(args.begin(), args.size()));
 }
 
@@ -14,4 +13,4 @@ bool iteratorHasNext(const rt::Dynamic& it) {
     return r.isBool() && r.asBool();
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -23,4 +23,4 @@ private:
     size_t pos_ = 0;
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

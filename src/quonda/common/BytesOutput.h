@@ -19,4 +19,4 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -44,4 +44,4 @@ void CompoundIterator::reflect(rt::ClassBuilder<CompoundIterator>& c) {
         .staticMethod("make", &CompoundIterator::make);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -23,4 +23,4 @@ public:
     rt::Dynamic getNext();
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

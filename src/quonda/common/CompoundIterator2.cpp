@@ -49,4 +49,4 @@ void CompoundIterator2::reflect(rt::ClassBuilder<CompoundIterator2>& c) {
         .staticMethod("make", &CompoundIterator2::make);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

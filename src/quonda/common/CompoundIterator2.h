@@ -29,4 +29,4 @@ public:
     rt::Dynamic getNext();
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

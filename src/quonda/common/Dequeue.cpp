@@ -104,8 +104,7 @@ bool Dequeue::isEmpty() const {
 
 void Dequeue::clear() {
     int32_t n = size();
-    for (int32_t p = 0; p < n; ++p)
-        slot(rt::wrapAdd(head, p)) = rt::Dynamic();
+    for (int32_t p = 0; p < n; ++p) slot(rt::wrapAdd(head, p)) = rt::Dynamic();
     head = 0;
     tail = 0;
 }
@@ -114,8 +113,7 @@ void Dequeue::doubleCapacity() {
     int32_t capacity = mask() + 1;
     rt::Ref<rt::ArrayObj> a = createArray(rt::wrapMul(capacity, 2));
     // Front part (head to the end of the old ring) first, then the part that had wrapped.
-    for (int32_t k = 0; k < capacity; ++k)
-        a->items[static_cast<size_t>(k)] = slot(rt::wrapAdd(head, k));
+    for (int32_t k = 0; k < capacity; ++k) a->items[static_cast<size_t>(k)] = slot(rt::wrapAdd(head, k));
     head = 0;
     tail = capacity;
     array = a;
@@ -153,4 +151,4 @@ void Dequeue::reflect(rt::ClassBuilder<Dequeue>& c) {
         .method("iterator", &Dequeue::iterator);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -44,4 +44,4 @@ private:
     bool matches(int32_t position, const rt::Dynamic& e);
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -31,4 +31,4 @@ void DequeueIterator::reflect(rt::ClassBuilder<DequeueIterator>& c) {
         .method("next", &DequeueIterator::next);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

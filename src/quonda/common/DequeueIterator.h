@@ -22,4 +22,4 @@ public:
     rt::Dynamic next();
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

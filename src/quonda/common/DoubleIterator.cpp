@@ -43,4 +43,4 @@ void DoubleIterator::reflect(rt::ClassBuilder<DoubleIterator>& c) {
         .method("getNext", &DoubleIterator::getNext);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

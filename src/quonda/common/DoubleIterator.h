@@ -26,4 +26,4 @@ public:
     rt::Dynamic getNext();
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -15,4 +15,4 @@ void Entry::reflect(rt::ClassBuilder<Entry>& c) {
         .field("value", &Entry::value);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

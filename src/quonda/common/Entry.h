@@ -15,4 +15,4 @@ public:
     explicit Entry(rt::Dynamic key = {}, rt::Dynamic value = {});
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -17,7 +17,7 @@ int32_t hashOf(const rt::Dynamic& key) {
     return rt::toInt(callByName(key, "hashCode", {}));
 }
 
-} // namespace
+}  // namespace
 
 HashMap::HashMap() : map(rt::make<rt::IntMap>()) {}
 
@@ -56,8 +56,7 @@ rt::Dynamic HashMap::getKey(const rt::Dynamic& value) {
 rt::Ref<HashMap> HashMap::clone() {
     auto copy = rt::make<HashMap>();
     rt::IntMap* m = rt::checkNotNull(map.get());
-    for (int32_t h : m->keys())
-        copy->map->set(h, rt::Dynamic(rt::checkNotNull(m->get(h).as<Values>())->clone()));
+    for (int32_t h : m->keys()) copy->map->set(h, rt::Dynamic(rt::checkNotNull(m->get(h).as<Values>())->clone()));
     return copy;
 }
 
@@ -83,4 +82,4 @@ void HashMap::reflect(rt::ClassBuilder<HashMap>& c) {
         .method("clear", &HashMap::clear);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

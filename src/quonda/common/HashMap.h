@@ -13,7 +13,7 @@ class MapIterator;
 class HashMap : public rt::RefObj {
     RT_CLASS(HashMap)
 public:
-    rt::Ref<rt::IntMap> map; // hash code -> bucket (Values), never an empty bucket
+    rt::Ref<rt::IntMap> map;  // hash code -> bucket (Values), never an empty bucket
 
     HashMap();
 
@@ -26,4 +26,4 @@ public:
     void clear();
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

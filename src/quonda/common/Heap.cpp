@@ -19,7 +19,7 @@ rt::Dynamic& slot(rt::ArrayObj& a, size_t i) {
     return a.items[i];
 }
 
-} // namespace
+}  // namespace
 
 Heap::Heap(rt::Dynamic lessThan_) : array(rt::makeArray({})), lessThan(std::move(lessThan_)) {}
 
@@ -114,4 +114,4 @@ void Heap::reflect(rt::ClassBuilder<Heap>& c) {
         .method("iterator", &Heap::iterator);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

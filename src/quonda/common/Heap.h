@@ -36,4 +36,4 @@ private:
     bool less(rt::Ref<rt::Function>& fn, const rt::Dynamic& a, const rt::Dynamic& b);
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -39,4 +39,4 @@ void MapIterator::reflect(rt::ClassBuilder<MapIterator>& c) {
         .method("next", &MapIterator::next);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

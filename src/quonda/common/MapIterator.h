@@ -15,7 +15,7 @@ class Values;
 class MapIterator : public rt::RefObj {
     RT_CLASS(MapIterator)
 public:
-    rt::Dynamic iterator; // over the buckets
+    rt::Dynamic iterator;  // over the buckets
     rt::Ref<Values> values;
     int32_t cur = 0;
 
@@ -25,4 +25,4 @@ public:
     rt::Ref<Entry> next();
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

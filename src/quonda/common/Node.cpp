@@ -20,14 +20,13 @@ void checkWritable(const Node* node) {
     const Node* slow = node;
     size_t steps = 0;
     for (const Node* n = node; n != nullptr; n = n->parent.get()) {
-        if (n->x == Node::END_MARKER)
-            rt::throwError("Node.write: x 2147483647 is reserved for the chain's end marker");
+        if (n->x == Node::END_MARKER) rt::throwError("Node.write: x 2147483647 is reserved for the chain's end marker");
         if (steps > 0 && n == slow) rt::throwError("Node.write: the parent chain is a cycle");
         if ((steps++ & 1) != 0) slow = slow->parent.get();
     }
 }
 
-} // namespace
+}  // namespace
 
 Node::Node(int32_t x_, int32_t y_, rt::Ref<Node> parent_, double depth_)
     : x(x_), y(y_), parent(std::move(parent_)), depth(parent ? parent->depth + 1 : depth_) {}
@@ -44,8 +43,7 @@ Node::~Node() {
 
 rt::Ref<Node> Node::getRoot() {
     Node* n = this;
-    while (n->parent)
-        n = n->parent.get();
+    while (n->parent) n = n->parent.get();
     return rt::Ref<Node>(n);
 }
 
@@ -92,8 +90,7 @@ rt::Ref<Node> Node::read(BytesInput* input) {
         cells.emplace_back(x, y);
     }
     rt::Ref<Node> node;
-    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
-        node = rt::make<Node>(it->first, it->second, node);
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) node = rt::make<Node>(it->first, it->second, node);
     return node;
 }
 
@@ -114,4 +111,4 @@ void Node::reflect(rt::ClassBuilder<Node>& c) {
         .staticMethod("write", &Node::write);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

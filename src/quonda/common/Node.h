@@ -36,4 +36,4 @@ public:
     static rt::Ref<Node> read(BytesInput* input);
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -28,14 +28,12 @@ rt::Ref<Node3D> Node3D::getParent(int32_t px, int32_t py, int32_t pz) {
 
 rt::Ref<Node3D> Node3D::getRoot() {
     Node3D* n = this;
-    while (n->parent)
-        n = n->parent.get();
+    while (n->parent) n = n->parent.get();
     return rt::Ref<Node3D>(n);
 }
 
 rt::String Node3D::toString() const {
-    return rt::String("Node3D [" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) +
-                      "]");
+    return rt::String("Node3D [" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + "]");
 }
 
 bool Node3D::lessThan(const Node3D* a, const Node3D* b) {
@@ -61,4 +59,4 @@ void Node3D::reflect(rt::ClassBuilder<Node3D>& c) {
         .staticMethod("greaterThan", &Node3D::greaterThan);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

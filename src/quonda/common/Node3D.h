@@ -28,4 +28,4 @@ public:
     static bool greaterThan(const Node3D* a, const Node3D* b);
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -31,4 +31,4 @@ public:
                       double lacunarity = DEFAULT_LACUNARITY, double gain = DEFAULT_GAIN);
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -9,4 +9,4 @@ void NullIterator::reflect(rt::ClassBuilder<NullIterator>& c) {
         .method("hasNext", &NullIterator::hasNext);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -15,4 +15,4 @@ public:
     rt::Dynamic next() const { return {}; }
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

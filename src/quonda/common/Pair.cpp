@@ -1,7 +1,7 @@
 #include "quonda/common/Pair.h"
 
-#include "runtime/ClassBuilder.h"
 #include <utility>
+#include "runtime/ClassBuilder.h"
 
 namespace quonda::common {
 
@@ -14,4 +14,4 @@ void Pair::reflect(rt::ClassBuilder<Pair>& c) {
         .field("second", &Pair::second);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -15,4 +15,4 @@ public:
     explicit Pair(rt::Dynamic first = {}, rt::Dynamic second = {});
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -6,14 +6,15 @@
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Values.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 namespace rt {
 
 // State words reach scripts as numbers: read as the signed 64-bit value, written from an
 // Int (sign-extended) or from any number truncated toward zero.
-template <> struct Conv<quonda::common::Word64> {
+template <>
+struct Conv<quonda::common::Word64> {
     static quonda::common::Word64 from(const Dynamic& v) {
         if (v.isInt()) return static_cast<uint64_t>(static_cast<int64_t>(v.asInt()));
         double d = argToNumber(v);
@@ -25,18 +26,17 @@ template <> struct Conv<quonda::common::Word64> {
     }
 };
 
-} // namespace rt
+}  // namespace rt
 
 namespace quonda::common {
 
 namespace {
 
-constexpr double INV_32_PRECISION = 2.3283064365386963e-10; // 2^-32, exact
+constexpr double INV_32_PRECISION = 2.3283064365386963e-10;  // 2^-32, exact
 
 uint64_t joinHalves(int32_t high, int32_t low) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
 }
-
 
 // One step mapped onto [0, 1]; the two halves are added in this order so that results
 // match bit for bit across implementations.
@@ -46,7 +46,7 @@ double toUnit(uint64_t n) {
     return (hi + lo * INV_32_PRECISION) * INV_32_PRECISION;
 }
 
-} // namespace
+}  // namespace
 
 Random::Random(Word64 s0, Word64 s1) : state0(s0), state1(s1) {}
 
@@ -64,15 +64,13 @@ rt::Ref<Random> Random::createFromInt(int32_t seed) {
     // A zero half would let the state collapse; the chain above already used the raw values.
     auto nonZero = [](int32_t v) { return v == 0 ? 1 : v; };
     auto r = rt::make<Random>(joinHalves(nonZero(seed), nonZero(a)), joinHalves(nonZero(b), nonZero(c)));
-    for (int i = 0; i < 15; ++i)
-        r->xorshift128plus();
+    for (int i = 0; i < 15; ++i) r->xorshift128plus();
     return r;
 }
 
 rt::Ref<Random> Random::create() {
     using namespace std::chrono;
-    double ms =
-        static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    double ms = static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
     return createFromInt(rt::truncateToInt32(std::floor(ms / 1000 + 0.5)));
 }
 
@@ -91,8 +89,7 @@ double Random::nextFloat() {
 
 int32_t Random::nextInt(int32_t min, int32_t max) {
     double f = toUnit(xorshift128plus());
-    auto d =
-        static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min)));
+    auto d = static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min)));
     return rt::truncateToInt32(std::floor(f * d + min));
 }
 
@@ -142,4 +139,4 @@ void Random::reflect(rt::ClassBuilder<Random>& c) {
         .staticMethod("prng", &Random::prng);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -42,4 +42,4 @@ public:
     void set(const Random* other);
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

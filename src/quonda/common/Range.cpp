@@ -11,7 +11,9 @@ void Range::set(double a, double b) {
     tmax = b;
 }
 
-bool Range::isEmpty() const { return tmin > tmax; }
+bool Range::isEmpty() const {
+    return tmin > tmax;
+}
 
 void Range::reflect(rt::ClassBuilder<Range>& c) {
     c.name("com.brellwick.quonda.common.Range")

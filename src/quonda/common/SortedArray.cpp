@@ -18,7 +18,7 @@ double sortValueOf(const rt::Dynamic& f, const rt::Dynamic& e) {
     return v.isNull() ? 0.0 : rt::toNumber(v);
 }
 
-} // namespace
+}  // namespace
 
 SortedArray::SortedArray(rt::Dynamic getSortValue_)
     : array(rt::makeArray({})), getSortValue(std::move(getSortValue_)) {}
@@ -31,8 +31,8 @@ int32_t SortedArray::lower_bound(rt::ArrayObj* arr, double x, const rt::Dynamic&
         int32_t half = count >> 1;
         int32_t mid = first + half;
         // The sort function may have shortened the array: a vanished element counts as null.
-        rt::Dynamic e = static_cast<size_t>(mid) < arr->items.size() ? arr->items[static_cast<size_t>(mid)]
-                                                                     : rt::Dynamic();
+        rt::Dynamic e =
+            static_cast<size_t>(mid) < arr->items.size() ? arr->items[static_cast<size_t>(mid)] : rt::Dynamic();
         double v = sortValueOf(f, e);
         if (v < x) {
             first = mid + 1;
@@ -40,7 +40,7 @@ int32_t SortedArray::lower_bound(rt::ArrayObj* arr, double x, const rt::Dynamic&
         } else if (v == x) {
             return mid;
         } else {
-            count = half; // larger, or not comparable
+            count = half;  // larger, or not comparable
         }
     }
     return first;
@@ -119,4 +119,4 @@ void SortedArray::reflect(rt::ClassBuilder<SortedArray>& c) {
         .staticMethod("sortableValue", &SortedArray::sortableValue);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -30,4 +30,4 @@ public:
     static double sortableValue(const rt::Dynamic& o);
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -48,7 +48,9 @@ std::atomic<TraceOutput::CallStackSource> callStackSource{nullptr};
 // Set while the program starts, before main(), so on the main thread.
 const std::thread::id mainThread = std::this_thread::get_id();
 
-bool onMainThread() { return std::this_thread::get_id() == mainThread; }
+bool onMainThread() {
+    return std::this_thread::get_id() == mainThread;
+}
 
 struct PendingTrace {
     rt::Dynamic value;
@@ -117,8 +119,8 @@ void TraceOutput::pump() {
     }
 }
 
-rt::Dynamic TraceOutput::position(std::string_view fileName, int32_t lineNumber,
-                                  std::string_view className, std::string_view methodName) {
+rt::Dynamic TraceOutput::position(std::string_view fileName, int32_t lineNumber, std::string_view className,
+                                  std::string_view methodName) {
     auto pos = rt::make<rt::AnonObj>();
     pos->set("fileName", rt::Dynamic(fileName));
     pos->set("lineNumber", rt::Dynamic(lineNumber));
@@ -139,7 +141,9 @@ std::string TraceOutput::defaultLine(const rt::Dynamic& value, const rt::Dynamic
     return line;
 }
 
-void TraceOutput::setCallStackSource(CallStackSource source) { callStackSource.store(source); }
+void TraceOutput::setCallStackSource(CallStackSource source) {
+    callStackSource.store(source);
+}
 
 std::vector<std::string> TraceOutput::currentCallStack() {
     const CallStackSource source = callStackSource.load();

@@ -30,8 +30,8 @@ public:
     // The frame loop calls it once per frame; off the main thread it does nothing.
     static void pump();
     // Builds a source-position record.
-    static rt::Dynamic position(std::string_view fileName, int32_t lineNumber,
-                                std::string_view className, std::string_view methodName);
+    static rt::Dynamic position(std::string_view fileName, int32_t lineNumber, std::string_view className,
+                                std::string_view methodName);
     // The line the default output writes: "file:line: text".
     static std::string defaultLine(const rt::Dynamic& value, const rt::Dynamic& position);
 

@@ -26,13 +26,27 @@ constexpr double kTwoPi = kPi * 2;
 constexpr const char* kClassName = "com.brellwick.quonda.common.Utils";
 constexpr const char* kFileName = "quonda/common/Utils.cpp";
 
-inline int32_t wrap(uint32_t u) { return static_cast<int32_t>(u); }
-inline uint32_t bits(int32_t x) { return static_cast<uint32_t>(x); }
-inline int32_t shl(int32_t x, int32_t n) { return wrap(bits(x) << (n & 31)); }
-inline int32_t floorInt(double x) { return Utils::toInt(std::floor(x)); }
-inline int32_t add(int32_t a, int32_t b) { return wrap(bits(a) + bits(b)); }
-inline int32_t sub(int32_t a, int32_t b) { return wrap(bits(a) - bits(b)); }
-inline int32_t mul(int32_t a, int32_t b) { return wrap(bits(a) * bits(b)); }
+inline int32_t wrap(uint32_t u) {
+    return static_cast<int32_t>(u);
+}
+inline uint32_t bits(int32_t x) {
+    return static_cast<uint32_t>(x);
+}
+inline int32_t shl(int32_t x, int32_t n) {
+    return wrap(bits(x) << (n & 31));
+}
+inline int32_t floorInt(double x) {
+    return Utils::toInt(std::floor(x));
+}
+inline int32_t add(int32_t a, int32_t b) {
+    return wrap(bits(a) + bits(b));
+}
+inline int32_t sub(int32_t a, int32_t b) {
+    return wrap(bits(a) - bits(b));
+}
+inline int32_t mul(int32_t a, int32_t b) {
+    return wrap(bits(a) * bits(b));
+}
 
 rt::Ref<rt::ArrayObj> makeDeBruijnTable() {
     std::vector<rt::Dynamic> table(32);
@@ -40,7 +54,9 @@ rt::Ref<rt::ArrayObj> makeDeBruijnTable() {
     return rt::makeArray(std::move(table));
 }
 
-rt::ArrayObj& arrayOf(rt::ArrayObj* array) { return *rt::checkNotNull(array); }
+rt::ArrayObj& arrayOf(rt::ArrayObj* array) {
+    return *rt::checkNotNull(array);
+}
 
 // The member `field` of an element, read by name; null for elements that are no objects.
 rt::Dynamic memberOf(const rt::Dynamic& element, const rt::String& field) {
@@ -56,7 +72,9 @@ rt::Dynamic keyAt(const std::vector<rt::Dynamic>& items, int32_t i, const rt::St
     return memberOf(element, field);
 }
 
-double callRandom(const rt::Dynamic& random) { return rt::toNumber(rt::call(random, {})); }
+double callRandom(const rt::Dynamic& random) {
+    return rt::toNumber(rt::call(random, {}));
+}
 
 // A draw j for a swap partner below `count`. A random function that breaks its contract
 // (1 or more, negative, NaN) is kept inside the array rather than allowed to index past it.
@@ -85,9 +103,13 @@ int32_t lowerBound(int32_t length, double r, Entry entry) {
     return first;
 }
 
-std::string decimal(int32_t x) { return std::to_string(x); }
+std::string decimal(int32_t x) {
+    return std::to_string(x);
+}
 
-std::string twoDigitText(int32_t c) { return (c < 10 ? "0" : "") + decimal(c); }
+std::string twoDigitText(int32_t c) {
+    return (c < 10 ? "0" : "") + decimal(c);
+}
 
 // Digits of w with "," between groups of three, counted from the right.
 std::string withCommas(int32_t w) {
@@ -102,7 +124,9 @@ std::string withCommas(int32_t w) {
     return out;
 }
 
-int32_t byteOf(double channel) { return floorInt(channel * 255 + 0.5) & 255; }
+int32_t byteOf(double channel) {
+    return floorInt(channel * 255 + 0.5) & 255;
+}
 
 std::string stackText(const std::vector<std::string>& frames) {
     std::string text;
@@ -127,8 +151,7 @@ std::vector<std::string> handledExceptionStack() {
     return {};
 }
 
-void traceWithStack(const rt::Dynamic& value, const std::vector<std::string>& stack,
-                    int32_t line, const char* method) {
+void traceWithStack(const rt::Dynamic& value, const std::vector<std::string>& stack, int32_t line, const char* method) {
     const std::string text = std::string(rt::toText(value).view()) + stackText(stack);
     TraceOutput::trace(rt::Dynamic(text), TraceOutput::position(kFileName, line, kClassName, method));
 }
@@ -168,11 +191,17 @@ int32_t Utils::numberOfLeadingZeros(int32_t x) {
     return 32 - numberOfOnes(wrap(y));
 }
 
-int32_t Utils::nearestPowerOf2(int32_t x) { return pow2(32 - numberOfLeadingZeros(sub(x, 1))); }
+int32_t Utils::nearestPowerOf2(int32_t x) {
+    return pow2(32 - numberOfLeadingZeros(sub(x, 1)));
+}
 
-int32_t Utils::pow2(int32_t n) { return shl(1, n); }
+int32_t Utils::pow2(int32_t n) {
+    return shl(1, n);
+}
 
-int32_t Utils::log2floor(int32_t x) { return 31 - numberOfLeadingZeros(x); }
+int32_t Utils::log2floor(int32_t x) {
+    return 31 - numberOfLeadingZeros(x);
+}
 
 int32_t Utils::log2ceil(int32_t x) {
     const int32_t y = x & sub(x, 1);
@@ -181,11 +210,17 @@ int32_t Utils::log2ceil(int32_t x) {
 
 // ---- arithmetic and angles ----
 
-int32_t Utils::abs(int32_t x) { return x < 0 ? sub(0, x) : x; }
+int32_t Utils::abs(int32_t x) {
+    return x < 0 ? sub(0, x) : x;
+}
 
-int32_t Utils::min(int32_t a, int32_t b) { return a < b ? a : b; }
+int32_t Utils::min(int32_t a, int32_t b) {
+    return a < b ? a : b;
+}
 
-int32_t Utils::max(int32_t a, int32_t b) { return b < a ? a : b; }
+int32_t Utils::max(int32_t a, int32_t b) {
+    return b < a ? a : b;
+}
 
 int32_t Utils::sign(double x, double epsilon) {
     if (x > epsilon) return 1;
@@ -193,7 +228,9 @@ int32_t Utils::sign(double x, double epsilon) {
     return 0;
 }
 
-double Utils::fract(double x) { return x - floorInt(x); }
+double Utils::fract(double x) {
+    return x - floorInt(x);
+}
 
 int32_t Utils::clampi(int32_t x, int32_t lo, int32_t hi) {
     if (x <= lo) return lo;
@@ -207,9 +244,13 @@ double Utils::clamp(double x, double lo, double hi) {
     return x;
 }
 
-double Utils::interp(double a, double b, double t) { return (1 - t) * a + b * t; }
+double Utils::interp(double a, double b, double t) {
+    return (1 - t) * a + b * t;
+}
 
-double Utils::mod(double a, double b) { return a - floorInt(a / b) * b; }
+double Utils::mod(double a, double b) {
+    return a - floorInt(a / b) * b;
+}
 
 double Utils::getAngle(double a, double b) {
     const int32_t ka = floorInt(a / kTwoPi);
@@ -229,11 +270,17 @@ double Utils::smoothstep(double edge0, double edge1, double x) {
     return (3 - (t + t)) * t * t;
 }
 
-double Utils::toRadians(double degrees) { return degrees * kPi / 180; }
+double Utils::toRadians(double degrees) {
+    return degrees * kPi / 180;
+}
 
-double Utils::toDegrees(double radians) { return radians * 180 / kPi; }
+double Utils::toDegrees(double radians) {
+    return radians * 180 / kPi;
+}
 
-double Utils::luminance(double r, double g, double b) { return 0.587 * g + 0.299 * r + 0.114 * b; }
+double Utils::luminance(double r, double g, double b) {
+    return 0.587 * g + 0.299 * r + 0.114 * b;
+}
 
 double Utils::luminancei(int32_t c) {
     const double red = (c >> 16) & 255, green = (c >> 8) & 255, blue = c & 255;
@@ -242,17 +289,29 @@ double Utils::luminancei(int32_t c) {
 
 // ---- conversions and packed coordinates ----
 
-int32_t Utils::toSigned8(int32_t x) { return x < 128 ? x : sub(x, 256); }
+int32_t Utils::toSigned8(int32_t x) {
+    return x < 128 ? x : sub(x, 256);
+}
 
-int32_t Utils::toSigned16(int32_t x) { return x < 32768 ? x : sub(x, 65536); }
+int32_t Utils::toSigned16(int32_t x) {
+    return x < 32768 ? x : sub(x, 65536);
+}
 
-double Utils::toUnsigned32(int32_t x) { return x >= 0 ? x : x + 4294967296.0; }
+double Utils::toUnsigned32(int32_t x) {
+    return x >= 0 ? x : x + 4294967296.0;
+}
 
-int32_t Utils::getIdx(int32_t x, int32_t y) { return add(add(x, OFF), mul(add(y, OFF), WIDTH)); }
+int32_t Utils::getIdx(int32_t x, int32_t y) {
+    return add(add(x, OFF), mul(add(y, OFF), WIDTH));
+}
 
-int32_t Utils::getX(int32_t idx) { return sub(idx % WIDTH, OFF); }
+int32_t Utils::getX(int32_t idx) {
+    return sub(idx % WIDTH, OFF);
+}
 
-int32_t Utils::getY(int32_t idx) { return sub(floorInt(static_cast<double>(idx) / WIDTH), OFF); }
+int32_t Utils::getY(int32_t idx) {
+    return sub(floorInt(static_cast<double>(idx) / WIDTH), OFF);
+}
 
 // ---- arrays ----
 
@@ -267,7 +326,9 @@ bool Utils::contains(const rt::Dynamic& value, rt::ArrayObj* array) {
     return false;
 }
 
-void Utils::clear(rt::ArrayObj* array) { arrayOf(array).items.clear(); }
+void Utils::clear(rt::ArrayObj* array) {
+    arrayOf(array).items.clear();
+}
 
 int32_t Utils::findLeftmost(rt::ArrayObj* array, const rt::String& field, double value) {
     const auto& items = arrayOf(array).items;
@@ -380,8 +441,7 @@ void Utils::shuffleN(rt::ArrayObj* array, int32_t n, const rt::Dynamic& random) 
         --i;
         base -= n;
         if (static_cast<size_t>(blocks) * n > items.size()) return;
-        for (int32_t k = 0; k < n; ++k)
-            std::swap(items[base + k], items[static_cast<int64_t>(j) * n + k]);
+        for (int32_t k = 0; k < n; ++k) std::swap(items[base + k], items[static_cast<int64_t>(j) * n + k]);
     }
 }
 
@@ -394,11 +454,17 @@ double frandOf(double v) {
 }
 }  // namespace
 
-double Utils::frand(double x) { return frandOf(x * RAND_X); }
+double Utils::frand(double x) {
+    return frandOf(x * RAND_X);
+}
 
-double Utils::frand2(double x, double y) { return frandOf(x * RAND_X + y * RAND_Y); }
+double Utils::frand2(double x, double y) {
+    return frandOf(x * RAND_X + y * RAND_Y);
+}
 
-double Utils::frand3(double x, double y, double z) { return frandOf(x * RAND_X + y * RAND_Y + z * RAND_Z); }
+double Utils::frand3(double x, double y, double z) {
+    return frandOf(x * RAND_X + y * RAND_Y + z * RAND_Z);
+}
 
 double Utils::frand4(double x, double y, double z, double w) {
     return frandOf(x * RAND_X + y * RAND_Y + z * RAND_Z + w * RAND_W);
@@ -497,11 +563,15 @@ rt::String Utils::oneDecimal(double x) {
     return rt::String(decimal(w) + "." + decimal(t));
 }
 
-rt::String Utils::twoDigits(int32_t x) { return rt::String(x < 10 ? "0" + decimal(x) : decimal(x)); }
+rt::String Utils::twoDigits(int32_t x) {
+    return rt::String(x < 10 ? "0" + decimal(x) : decimal(x));
+}
 
 // ---- colours ----
 
-double Utils::getColor(int32_t color, int32_t shift) { return ((color >> (shift & 31)) & 255) / 255.0; }
+double Utils::getColor(int32_t color, int32_t shift) {
+    return ((color >> (shift & 31)) & 255) / 255.0;
+}
 
 int32_t Utils::setColor(int32_t color, int32_t shift, double value) {
     return color | shl(byteOf(value), shift);
@@ -524,13 +594,13 @@ int32_t Utils::HSVtoRGB(double h, double s, double v) {
     const double m = v - chroma;
     double r = 0, g = 0, b = 0;
     switch (floorInt(hh)) {
-        case 0: r = chroma, g = x; break;
-        case 1: r = x, g = chroma; break;
-        case 2: g = chroma, b = x; break;
-        case 3: g = x, b = chroma; break;
-        case 4: r = x, b = chroma; break;
-        case 5: r = chroma, b = x; break;
-        default: break;  // only a NaN hue lands here
+    case 0: r = chroma, g = x; break;
+    case 1: r = x, g = chroma; break;
+    case 2: g = chroma, b = x; break;
+    case 3: g = x, b = chroma; break;
+    case 4: r = x, b = chroma; break;
+    case 5: r = chroma, b = x; break;
+    default: break;  // only a NaN hue lands here
     }
     return shl(byteOf(r + m), 16) | shl(byteOf(g + m), 8) | byteOf(b + m);
 }

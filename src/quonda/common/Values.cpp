@@ -24,7 +24,7 @@ int32_t Values::find(const rt::Dynamic& key) {
 void Values::set(const rt::Dynamic& key, const rt::Dynamic& value) {
     int32_t i = find(key);
     if (i >= 0) {
-        rt::checkNotNull(values.get())->set(i, value); // the stored key object stays
+        rt::checkNotNull(values.get())->set(i, value);  // the stored key object stays
         return;
     }
     rt::checkNotNull(keys.get())->items.push_back(key);
@@ -76,4 +76,4 @@ void Values::reflect(rt::ClassBuilder<Values>& c) {
         .method("clone", &Values::clone);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

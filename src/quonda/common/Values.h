@@ -28,4 +28,4 @@ private:
     int32_t find(const rt::Dynamic& key);
 };
 
-} // namespace quonda::common
+}  // namespace quonda::common

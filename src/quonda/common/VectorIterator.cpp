@@ -21,8 +21,7 @@ void vectorWrite(rt::ArrayObj* vector, int32_t index, const rt::Dynamic& value) 
 }
 
 void vectorFill(rt::ArrayObj* vector, const rt::Dynamic& value) {
-    for (auto& item : rt::checkNotNull(vector)->items)
-        item = value;
+    for (auto& item : rt::checkNotNull(vector)->items) item = value;
 }
 
 VectorIterator::VectorIterator(rt::Ref<rt::ArrayObj> vector_) : vector(std::move(vector_)) {}
@@ -47,4 +46,4 @@ void VectorIterator::reflect(rt::ClassBuilder<VectorIterator>& c) {
         .method("next", &VectorIterator::next);
 }
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -28,4 +28,4 @@ rt::Dynamic vectorRead(const rt::ArrayObj* vector, int32_t index);
 void vectorWrite(rt::ArrayObj* vector, int32_t index, const rt::Dynamic& value);
 void vectorFill(rt::ArrayObj* vector, const rt::Dynamic& value);
 
-} // namespace quonda::common
+}  // namespace quonda::common

@@ -17,21 +17,47 @@ double channel(int32_t color, int shift, double range, double strength, double f
 
 }  // namespace
 
-ColorTransform::ColorTransform() { identity(); }
+ColorTransform::ColorTransform() {
+    identity();
+}
 
-double ColorTransform::change(double& field, double v) { return changeField(field, v, invalidate); }
+double ColorTransform::change(double& field, double v) {
+    return changeField(field, v, invalidate);
+}
 
-double ColorTransform::set_brightness(double v) { return change(brightness, v); }
-double ColorTransform::set_contrast(double v) { return change(contrast, v); }
-double ColorTransform::set_saturation(double v) { return change(saturation, v); }
-double ColorTransform::set_hue(double v) { return change(hue, v); }
-double ColorTransform::set_red(double v) { return change(red, v); }
-double ColorTransform::set_green(double v) { return change(green, v); }
-double ColorTransform::set_blue(double v) { return change(blue, v); }
-double ColorTransform::set_alpha(double v) { return change(alpha, v); }
-double ColorTransform::set_redAdd(double v) { return change(redAdd, v); }
-double ColorTransform::set_greenAdd(double v) { return change(greenAdd, v); }
-double ColorTransform::set_blueAdd(double v) { return change(blueAdd, v); }
+double ColorTransform::set_brightness(double v) {
+    return change(brightness, v);
+}
+double ColorTransform::set_contrast(double v) {
+    return change(contrast, v);
+}
+double ColorTransform::set_saturation(double v) {
+    return change(saturation, v);
+}
+double ColorTransform::set_hue(double v) {
+    return change(hue, v);
+}
+double ColorTransform::set_red(double v) {
+    return change(red, v);
+}
+double ColorTransform::set_green(double v) {
+    return change(green, v);
+}
+double ColorTransform::set_blue(double v) {
+    return change(blue, v);
+}
+double ColorTransform::set_alpha(double v) {
+    return change(alpha, v);
+}
+double ColorTransform::set_redAdd(double v) {
+    return change(redAdd, v);
+}
+double ColorTransform::set_greenAdd(double v) {
+    return change(greenAdd, v);
+}
+double ColorTransform::set_blueAdd(double v) {
+    return change(blueAdd, v);
+}
 
 void ColorTransform::identity() {
     set_brightness(0);
@@ -48,8 +74,8 @@ void ColorTransform::identity() {
 }
 
 bool ColorTransform::isIdentity() const {
-    return brightness == 0 && contrast == 0 && saturation == 0 && hue == 0 && red == 1 && green == 1 &&
-           blue == 1 && alpha == 1 && redAdd == 0 && greenAdd == 0 && blueAdd == 0;
+    return brightness == 0 && contrast == 0 && saturation == 0 && hue == 0 && red == 1 && green == 1 && blue == 1 &&
+           alpha == 1 && redAdd == 0 && greenAdd == 0 && blueAdd == 0;
 }
 
 void ColorTransform::copy(const ColorTransform* other, bool withAlpha) {
@@ -89,10 +115,22 @@ rt::Ref<renderer::ColorMatrix> ColorTransform::buildMatrix(renderer::ColorMatrix
     rt::Ref<renderer::ColorMatrix> out = m ? rt::Ref<renderer::ColorMatrix>(m) : rt::make<renderer::ColorMatrix>();
     // Every element is written, so nothing of an earlier build survives in a reused matrix.
     const double rows[16] = {
-        red * alpha, 0, 0, redAdd * alpha,    //
-        0, green * alpha, 0, greenAdd * alpha,  //
-        0, 0, blue * alpha, blueAdd * alpha,    //
-        0, 0, 0, alpha,
+        red * alpha,
+        0,
+        0,
+        redAdd * alpha,  //
+        0,
+        green * alpha,
+        0,
+        greenAdd * alpha,  //
+        0,
+        0,
+        blue * alpha,
+        blueAdd * alpha,  //
+        0,
+        0,
+        0,
+        alpha,
     };
     for (int32_t k = 0; k < 16; ++k) out->_set(k, rows[k]);
     // The adjustments are the costly part; a plain tint or fade skips them.

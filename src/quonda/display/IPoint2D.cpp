@@ -15,7 +15,9 @@ void IPoint2D::set(int32_t px, int32_t py) {
     y = py;
 }
 
-rt::Ref<IPoint2D> IPoint2D::copy() const { return rt::make<IPoint2D>(x, y); }
+rt::Ref<IPoint2D> IPoint2D::copy() const {
+    return rt::make<IPoint2D>(x, y);
+}
 
 void IPoint2D::mul(int32_t n) {
     x = rt::wrapMul(x, n);
@@ -34,7 +36,9 @@ bool IPoint2D::equals(const rt::Dynamic& other) const {
     return x == p->x && y == p->y;
 }
 
-int32_t IPoint2D::hashCode() const { return rt::wrapMul(rt::wrapSub(x, rt::wrapMul(100, y)), 100); }
+int32_t IPoint2D::hashCode() const {
+    return rt::wrapMul(rt::wrapSub(x, rt::wrapMul(100, y)), 100);
+}
 
 rt::String IPoint2D::toString() const {
     return rt::String("[" + rt::intText(x) + "," + rt::intText(y) + "]");

@@ -19,7 +19,9 @@ void Matrix2D::initStatics() {
     if (!IDENTITY) IDENTITY = rt::make<Matrix2D>();
 }
 
-rt::Ref<Matrix2D> Matrix2D::clone() const { return rt::make<Matrix2D>(a, b, c, d, tx, ty); }
+rt::Ref<Matrix2D> Matrix2D::clone() const {
+    return rt::make<Matrix2D>(a, b, c, d, tx, ty);
+}
 
 void Matrix2D::set(double ma, double mb, double mc, double md, double mtx, double mty) {
     a = ma;
@@ -35,9 +37,13 @@ void Matrix2D::copy(const Matrix2D* m) {
     set(m->a, m->b, m->c, m->d, m->tx, m->ty);
 }
 
-void Matrix2D::identity() { set(); }
+void Matrix2D::identity() {
+    set();
+}
 
-bool Matrix2D::isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+bool Matrix2D::isIdentity() const {
+    return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0;
+}
 
 bool Matrix2D::equals(const Matrix2D* m) const {
     rt::checkNotNull(m);

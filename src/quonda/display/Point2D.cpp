@@ -36,15 +36,23 @@ bool Point2D::equalsFuzzy(const Point2D* p, double epsilon) const {
 
 // Keeps the low 32 bits of the 64-bit truncation, unlike the saturating conversion of
 // script numbers, so that hashes of large points still spread.
-int32_t Point2D::hashCode() const { return rt::truncateToInt32(x * 100 - y * 10000); }
+int32_t Point2D::hashCode() const {
+    return rt::truncateToInt32(x * 100 - y * 10000);
+}
 
 rt::String Point2D::toString() const {
     return rt::String("[" + rt::numberText(x) + "," + rt::numberText(y) + "]");
 }
 
-rt::Ref<Point2D> Point2D::clone() const { return rt::make<Point2D>(x, y); }
-double Point2D::lengthSquared() const { return x * x + y * y; }
-double Point2D::length() const { return std::sqrt(x * x + y * y); }
+rt::Ref<Point2D> Point2D::clone() const {
+    return rt::make<Point2D>(x, y);
+}
+double Point2D::lengthSquared() const {
+    return x * x + y * y;
+}
+double Point2D::length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 double Point2D::normalize() {
     double len = std::sqrt(x * x + y * y);
@@ -106,7 +114,9 @@ rt::Ref<Point2D> Point2D::sub(const Point2D* p) const {
     return rt::make<Point2D>(x - p->x, y - p->y);
 }
 
-double Point2D::distance(const Point2D* a, const Point2D* b) { return std::sqrt(distanceSq(a, b)); }
+double Point2D::distance(const Point2D* a, const Point2D* b) {
+    return std::sqrt(distanceSq(a, b));
+}
 
 double Point2D::distanceSq(const Point2D* a, const Point2D* b) {
     rt::checkNotNull(a);

@@ -40,8 +40,7 @@ struct Box {
 };
 
 bool plainBox(const Rectangle& r, Box& b) {
-    return plainNumber(r.x, b.x) && plainNumber(r.y, b.y) && plainNumber(r.width, b.w) &&
-           plainNumber(r.height, b.h);
+    return plainNumber(r.x, b.x) && plainNumber(r.y, b.y) && plainNumber(r.width, b.w) && plainNumber(r.height, b.h);
 }
 
 }  // namespace
@@ -56,7 +55,9 @@ void Rectangle2D::reset() {
     height = rt::Dynamic(-200000);
 }
 
-bool Rectangle2D::empty() const { return atMostZero(width) || atMostZero(height); }
+bool Rectangle2D::empty() const {
+    return atMostZero(width) || atMostZero(height);
+}
 
 bool Rectangle2D::containsXY(double px, double py) const {
     Box b;
@@ -94,7 +95,9 @@ rt::Ref<Rectangle2D> Rectangle2D::intersection(const Rectangle2D* r) const {
     return rt::make<Rectangle2D>(left, top, right - left, bottom - top);
 }
 
-void Rectangle2D::addPoint(double px, double py) { addRectangle(px, py, DELTA, DELTA); }
+void Rectangle2D::addPoint(double px, double py) {
+    addRectangle(px, py, DELTA, DELTA);
+}
 
 void Rectangle2D::addPoint2D(const Point2D* p) {
     rt::checkNotNull(p);
@@ -121,7 +124,9 @@ void Rectangle2D::addRect(const Rectangle2D* r) {
     addRectangle(num(r->x), num(r->y), num(r->width), num(r->height));
 }
 
-double Rectangle2D::area() const { return num(width) * num(height); }
+double Rectangle2D::area() const {
+    return num(width) * num(height);
+}
 
 void Rectangle2D::inflate(double dx, double dy) {
     x = rt::Dynamic(num(x) - dx);

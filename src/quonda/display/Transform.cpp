@@ -9,18 +9,38 @@
 
 namespace quonda::display {
 
-Transform::Transform() { identity(); }
+Transform::Transform() {
+    identity();
+}
 
-double Transform::change(double& field, double v) { return changeField(field, v, invalidate); }
+double Transform::change(double& field, double v) {
+    return changeField(field, v, invalidate);
+}
 
-double Transform::set_x(double v) { return change(x, v); }
-double Transform::set_y(double v) { return change(y, v); }
-double Transform::set_scaleX(double v) { return change(scaleX, v); }
-double Transform::set_scaleY(double v) { return change(scaleY, v); }
-double Transform::set_rotation(double v) { return change(rotation, v); }
-double Transform::set_center_x(double v) { return change(center_x, v); }
-double Transform::set_center_y(double v) { return change(center_y, v); }
-double Transform::set_skew(double v) { return change(skew, v); }
+double Transform::set_x(double v) {
+    return change(x, v);
+}
+double Transform::set_y(double v) {
+    return change(y, v);
+}
+double Transform::set_scaleX(double v) {
+    return change(scaleX, v);
+}
+double Transform::set_scaleY(double v) {
+    return change(scaleY, v);
+}
+double Transform::set_rotation(double v) {
+    return change(rotation, v);
+}
+double Transform::set_center_x(double v) {
+    return change(center_x, v);
+}
+double Transform::set_center_y(double v) {
+    return change(center_y, v);
+}
+double Transform::set_skew(double v) {
+    return change(skew, v);
+}
 
 void Transform::identity() {
     set_x(0);

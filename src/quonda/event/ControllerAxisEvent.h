@@ -19,8 +19,8 @@ public:
     int32_t axis = 0;
     double x = 0, y = 0;
 
-    explicit ControllerAxisEvent(rt::String type = rt::String(), int32_t id = 0, int32_t axis = 0,
-                                 double x = 0, double y = 0);
+    explicit ControllerAxisEvent(rt::String type = rt::String(), int32_t id = 0, int32_t axis = 0, double x = 0,
+                                 double y = 0);
 };
 
 }  // namespace quonda::event

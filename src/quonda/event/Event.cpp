@@ -6,11 +6,17 @@ namespace quonda::event {
 
 Event::Event(rt::String t) : type(std::move(t)) {}
 
-rt::String Event::getType() const { return type; }
+rt::String Event::getType() const {
+    return type;
+}
 
-void Event::cancel() { cancelled = true; }
+void Event::cancel() {
+    cancelled = true;
+}
 
-bool Event::isCancelled() const { return cancelled; }
+bool Event::isCancelled() const {
+    return cancelled;
+}
 
 void Event::reflect(rt::ClassBuilder<Event>& c) {
     c.name("com.brellwick.quonda.event.Event")

@@ -90,7 +90,9 @@ struct EventDispatcher::Store {
         return false;
     }
 
-    void prune() { std::erase_if(slots, [](const TypeSlot& s) { return s.unused(); }); }
+    void prune() {
+        std::erase_if(slots, [](const TypeSlot& s) { return s.unused(); });
+    }
 
     // Creating the maps again starts a new, empty __dispatching.
     void createMaps() {
@@ -121,8 +123,7 @@ struct EventDispatcher::Store {
 EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() = default;
 
-void EventDispatcher::addEventListener(const rt::String& type, const rt::Dynamic& listener,
-                                       int32_t priority) {
+void EventDispatcher::addEventListener(const rt::String& type, const rt::Dynamic& listener, int32_t priority) {
     if (!store_) store_ = std::make_unique<Store>();
     if (!store_->maps) store_->createMaps();
     TypeSlot& s = store_->obtain(type);

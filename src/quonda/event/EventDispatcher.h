@@ -22,8 +22,7 @@ public:
     EventDispatcher();
     ~EventDispatcher() override;
 
-    void addEventListener(const rt::String& type, const rt::Dynamic& listener,
-                          int32_t priority = 0) override;
+    void addEventListener(const rt::String& type, const rt::Dynamic& listener, int32_t priority = 0) override;
     void removeEventListener(const rt::String& type, const rt::Dynamic& listener) override;
     // False when there was nothing to dispatch to. An error raised by a listener ends the
     // dispatch and goes to Application::throwCriticalError.

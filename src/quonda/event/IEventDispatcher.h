@@ -14,8 +14,7 @@ class Event;
 class IEventDispatcher : public rt::RefObj {
     RT_CLASS(IEventDispatcher)
 public:
-    virtual void addEventListener(const rt::String& type, const rt::Dynamic& listener,
-                                  int32_t priority = 0) = 0;
+    virtual void addEventListener(const rt::String& type, const rt::Dynamic& listener, int32_t priority = 0) = 0;
     virtual bool dispatchEvent(Event* event) = 0;
     virtual bool hasEventListener(const rt::String& type) = 0;
     virtual void removeEventListener(const rt::String& type, const rt::Dynamic& listener) = 0;

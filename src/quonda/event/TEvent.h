@@ -18,8 +18,8 @@ public:
     // Movement is not known when the event is made; the creator fills it in afterwards.
     double dx = 0, dy = 0;
 
-    explicit TEvent(rt::String type = rt::String(), int32_t id = 0, double stageX = 0,
-                    double stageY = 0, int32_t modifiers = 0);
+    explicit TEvent(rt::String type = rt::String(), int32_t id = 0, double stageX = 0, double stageY = 0,
+                    int32_t modifiers = 0);
 };
 
 }  // namespace quonda::event

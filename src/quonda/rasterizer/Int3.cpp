@@ -8,7 +8,9 @@ namespace quonda::rasterizer {
 
 namespace {
 
-int32_t get(const rt::ArrayObj& a, size_t i) { return i < a.items.size() ? rt::toInt(a.items[i]) : 0; }
+int32_t get(const rt::ArrayObj& a, size_t i) {
+    return i < a.items.size() ? rt::toInt(a.items[i]) : 0;
+}
 
 void put(rt::ArrayObj& a, size_t i, int32_t v) {
     if (i >= a.items.size()) a.items.resize(i + 1, rt::Dynamic(0));

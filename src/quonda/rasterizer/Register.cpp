@@ -5,6 +5,8 @@
 
 namespace quonda::rasterizer {
 
-void registerClasses() { rt::registerClass<Int3>(); }
+void registerClasses() {
+    rt::registerClass<Int3>();
+}
 
 }  // namespace quonda::rasterizer

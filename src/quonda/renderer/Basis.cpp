@@ -24,8 +24,12 @@ rt::Ref<Point>& Basis::p2() {
 
 Basis::Basis() : v(rt::make<Point>(0, 1, 0, 1)), w(rt::make<Point>(0, 0, 1, 1)) {}
 
-Point& Basis::axisV() const { return *rt::checkNotNull(v.get()); }
-Point& Basis::axisW() const { return *rt::checkNotNull(w.get()); }
+Point& Basis::axisV() const {
+    return *rt::checkNotNull(v.get());
+}
+Point& Basis::axisW() const {
+    return *rt::checkNotNull(w.get());
+}
 
 void Basis::identity() {
     Point& bv = axisV();
@@ -159,9 +163,13 @@ rt::Ref<Point> Basis::getU(Point* out) const {
     return target;
 }
 
-rt::Ref<Point> Basis::getV() const { return v; }
+rt::Ref<Point> Basis::getV() const {
+    return v;
+}
 
-rt::Ref<Point> Basis::getW() const { return w; }
+rt::Ref<Point> Basis::getW() const {
+    return w;
+}
 
 rt::Ref<Point> Basis::getDir(Point* out) const {
     const Point& bv = axisV();
@@ -187,7 +195,6 @@ void Basis::lookTo(double ex, double ey, double ez, double tx, double ty, double
     axisV().set(-ay, d.y, a.y, 1);
     axisW().set(-az, d.z, a.z, 1);
 }
-
 
 void Basis::reflect(rt::ClassBuilder<Basis>& c) {
     c.name("com.brellwick.quonda.renderer.Basis")

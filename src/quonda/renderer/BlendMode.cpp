@@ -25,20 +25,44 @@ BlendMode::Presets& BlendMode::presets() {
     return p;
 }
 
-rt::Ref<BlendMode>& BlendMode::NONE() { return presets().none; }
-rt::Ref<BlendMode>& BlendMode::ALPHA() { return presets().alpha; }
-rt::Ref<BlendMode>& BlendMode::PREMULTIPLIED_ALPHA() { return presets().premultipliedAlpha; }
-rt::Ref<BlendMode>& BlendMode::ADD() { return presets().add; }
-rt::Ref<BlendMode>& BlendMode::MULTIPLY() { return presets().multiply; }
-rt::Ref<BlendMode>& BlendMode::SCREEN() { return presets().screen; }
-rt::Ref<BlendMode>& BlendMode::INVERT() { return presets().invert; }
-rt::Ref<BlendMode>& BlendMode::INV_ALPHA() { return presets().invAlpha; }
-rt::Ref<BlendMode>& BlendMode::MAX() { return presets().max; }
-rt::Ref<BlendMode>& BlendMode::MIN() { return presets().min; }
+rt::Ref<BlendMode>& BlendMode::NONE() {
+    return presets().none;
+}
+rt::Ref<BlendMode>& BlendMode::ALPHA() {
+    return presets().alpha;
+}
+rt::Ref<BlendMode>& BlendMode::PREMULTIPLIED_ALPHA() {
+    return presets().premultipliedAlpha;
+}
+rt::Ref<BlendMode>& BlendMode::ADD() {
+    return presets().add;
+}
+rt::Ref<BlendMode>& BlendMode::MULTIPLY() {
+    return presets().multiply;
+}
+rt::Ref<BlendMode>& BlendMode::SCREEN() {
+    return presets().screen;
+}
+rt::Ref<BlendMode>& BlendMode::INVERT() {
+    return presets().invert;
+}
+rt::Ref<BlendMode>& BlendMode::INV_ALPHA() {
+    return presets().invAlpha;
+}
+rt::Ref<BlendMode>& BlendMode::MAX() {
+    return presets().max;
+}
+rt::Ref<BlendMode>& BlendMode::MIN() {
+    return presets().min;
+}
 
 BlendMode::BlendMode(int32_t srcFactor, int32_t dstFactor, int32_t srcAlpha, int32_t dstAlpha, int32_t op_,
                      int32_t alphaOp)
-    : src_factor(srcFactor), dst_factor(dstFactor), src_alpha(srcAlpha), dst_alpha(dstAlpha), op(op_),
+    : src_factor(srcFactor),
+      dst_factor(dstFactor),
+      src_alpha(srcAlpha),
+      dst_alpha(dstAlpha),
+      op(op_),
       alpha_op(alphaOp) {}
 
 rt::String BlendMode::toString() const {
@@ -74,7 +98,6 @@ rt::Ref<BlendMode> BlendMode::parse(const rt::String& name) {
     if (n == "screen") return SCREEN();
     return PREMULTIPLIED_ALPHA();
 }
-
 
 void BlendMode::reflect(rt::ClassBuilder<BlendMode>& c) {
     c.name("com.brellwick.quonda.renderer.BlendMode")

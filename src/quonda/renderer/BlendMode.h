@@ -21,8 +21,8 @@ public:
     int32_t op = 0;
     int32_t alpha_op = 0;
 
-    BlendMode(int32_t srcFactor = 0, int32_t dstFactor = 0, int32_t srcAlpha = 0, int32_t dstAlpha = 0,
-              int32_t op = 0, int32_t alphaOp = 0);
+    BlendMode(int32_t srcFactor = 0, int32_t dstFactor = 0, int32_t srcAlpha = 0, int32_t dstAlpha = 0, int32_t op = 0,
+              int32_t alphaOp = 0);
 
     rt::String toString() const;
 

@@ -21,7 +21,9 @@ Point& Camera::scratch() {
 
 Camera::Camera() : rotation(rt::make<Basis>()) {}
 
-Basis& Camera::basis() const { return *rt::checkNotNull(rotation.get()); }
+Basis& Camera::basis() const {
+    return *rt::checkNotNull(rotation.get());
+}
 
 // A NaN never equals the stored value, so it always counts as a change.
 double Camera::set_x(double value) {
@@ -56,12 +58,22 @@ double Camera::setLens(double& field, double value) {
     return value;
 }
 
-double Camera::set_fov(double value) { return setLens(fov, value); }
-double Camera::set_aspect(double value) { return setLens(aspect, value); }
-double Camera::set_zNear(double value) { return setLens(zNear, value); }
-double Camera::set_zFar(double value) { return setLens(zFar, value); }
+double Camera::set_fov(double value) {
+    return setLens(fov, value);
+}
+double Camera::set_aspect(double value) {
+    return setLens(aspect, value);
+}
+double Camera::set_zNear(double value) {
+    return setLens(zNear, value);
+}
+double Camera::set_zFar(double value) {
+    return setLens(zFar, value);
+}
 
-void Camera::updateRotation() { dirty |= ROT; }
+void Camera::updateRotation() {
+    dirty |= ROT;
+}
 
 void Camera::reset() {
     set_x(0);
@@ -84,9 +96,13 @@ void Camera::copy(const Camera* c) {
     set_zFar(c->zFar);
 }
 
-double Camera::unprojectX() const { return Mat4base::at(rt::checkNotNull(projection.get())->elements(), 14); }
+double Camera::unprojectX() const {
+    return Mat4base::at(rt::checkNotNull(projection.get())->elements(), 14);
+}
 
-double Camera::unprojectY() const { return Mat4base::at(rt::checkNotNull(projection.get())->elements(), 6); }
+double Camera::unprojectY() const {
+    return Mat4base::at(rt::checkNotNull(projection.get())->elements(), 6);
+}
 
 void Camera::updateProjection() {
     if (!projection) projection = rt::make<Mat4>();
@@ -94,7 +110,8 @@ void Camera::updateProjection() {
     // Unlike Mat4::getPerspective: degrees, and the vertical scale is f * aspect.
     const double f = 1 / std::tan(fov * std::numbers::pi / 360);
     const double k = 1 / (zFar - zNear);
-    const double m[16] = {f, 0, 0, 0, 0, 0, -(zNear + zFar) * k, -1, 0, f * aspect, 0, 0, 0, 0, zFar * (-2) * zNear * k, 0};
+    const double m[16] = {f, 0,          0, 0, 0, 0, -(zNear + zFar) * k,     -1,
+                          0, f * aspect, 0, 0, 0, 0, zFar * (-2) * zNear * k, 0};
     Mat4base::setMatrixFrom(projection->matrix, m, 16);
 }
 
@@ -158,7 +175,9 @@ void Camera::setPos(double x_, double y_, double z_) {
     set_z(z_);
 }
 
-void Camera::moveAbsolute(double dx, double dy, double dz) { setPos(x + dx, y + dy, z + dz); }
+void Camera::moveAbsolute(double dx, double dy, double dz) {
+    setPos(x + dx, y + dy, z + dz);
+}
 
 void Camera::moveRelative(double dx, double dy, double dz) {
     Point& offset = scratch();
@@ -188,7 +207,6 @@ void Camera::getLookTo(Point* eye, Point* target) {
     const rt::Ref<Point> d = basis().getDir();
     target->set(x + dist * d->x, y + dist * d->y, z + dist * d->z, 1);
 }
-
 
 void Camera::reflect(rt::ClassBuilder<Camera>& c) {
     // Methods first, in their listed order. The position and lens are properties whose

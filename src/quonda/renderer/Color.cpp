@@ -38,18 +38,42 @@ Color::Presets& Color::presets() {
     return p;
 }
 
-rt::Ref<Color>& Color::WHITE() { return presets().white; }
-rt::Ref<Color>& Color::BLACK() { return presets().black; }
-rt::Ref<Color>& Color::GRAY() { return presets().gray; }
-rt::Ref<Color>& Color::LIGHT_GRAY() { return presets().lightGray; }
-rt::Ref<Color>& Color::DARK_GRAY() { return presets().darkGray; }
-rt::Ref<Color>& Color::RED() { return presets().red; }
-rt::Ref<Color>& Color::YELLOW() { return presets().yellow; }
-rt::Ref<Color>& Color::GREEN() { return presets().green; }
-rt::Ref<Color>& Color::CYAN() { return presets().cyan; }
-rt::Ref<Color>& Color::BLUE() { return presets().blue; }
-rt::Ref<Color>& Color::MAGENTA() { return presets().magenta; }
-rt::Ref<Color>& Color::TRANSPARENT() { return presets().transparent; }
+rt::Ref<Color>& Color::WHITE() {
+    return presets().white;
+}
+rt::Ref<Color>& Color::BLACK() {
+    return presets().black;
+}
+rt::Ref<Color>& Color::GRAY() {
+    return presets().gray;
+}
+rt::Ref<Color>& Color::LIGHT_GRAY() {
+    return presets().lightGray;
+}
+rt::Ref<Color>& Color::DARK_GRAY() {
+    return presets().darkGray;
+}
+rt::Ref<Color>& Color::RED() {
+    return presets().red;
+}
+rt::Ref<Color>& Color::YELLOW() {
+    return presets().yellow;
+}
+rt::Ref<Color>& Color::GREEN() {
+    return presets().green;
+}
+rt::Ref<Color>& Color::CYAN() {
+    return presets().cyan;
+}
+rt::Ref<Color>& Color::BLUE() {
+    return presets().blue;
+}
+rt::Ref<Color>& Color::MAGENTA() {
+    return presets().magenta;
+}
+rt::Ref<Color>& Color::TRANSPARENT() {
+    return presets().transparent;
+}
 
 Color::Color(double r_, double g_, double b_, double a_) : r(r_), g(g_), b(b_), a(a_) {}
 
@@ -68,7 +92,9 @@ void Color::copy(const Color* o) {
     a = o->a;
 }
 
-rt::Ref<Color> Color::clone() const { return rt::make<Color>(r, g, b, a); }
+rt::Ref<Color> Color::clone() const {
+    return rt::make<Color>(r, g, b, a);
+}
 
 int32_t Color::toInt(bool withAlpha) const {
     uint32_t result = (channelByte(r) << 16) | (channelByte(g) << 8) | channelByte(b);
@@ -100,7 +126,9 @@ Color* Color::mul(double s) {
     return this;
 }
 
-double Color::luminance() const { return 0.299 * r + 0.587 * g + 0.114 * b; }
+double Color::luminance() const {
+    return 0.299 * r + 0.587 * g + 0.114 * b;
+}
 
 bool Color::equals(const Color* o) const {
     rt::checkNotNull(o);
@@ -139,7 +167,6 @@ rt::Ref<Color> Color::interp(const Color* a, const Color* b, double t, Color* ou
     out->set(ir, ig, ib, ia);
     return rt::Ref<Color>(out);
 }
-
 
 void Color::reflect(rt::ClassBuilder<Color>& c) {
     c.name("com.brellwick.quonda.renderer.Color")

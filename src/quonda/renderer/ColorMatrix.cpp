@@ -167,9 +167,9 @@ void ColorMatrix::adjustSaturation(double value, bool before) {
     const double t = 1 - x;
     const double lr = 0.3086, lg = 0.6094, lb = 0.082;
     Adjustment adj;
-    const double rows[12] = {lr * t + x, lg * t, lb * t, 0,  //
-                             lr * t, lg * t + x, lb * t, 0,  //
-                             lr * t, lg * t, lb * t + x, 0};
+    const double rows[12] = {lr * t + x, lg * t,     lb * t,     0,  //
+                             lr * t,     lg * t + x, lb * t,     0,  //
+                             lr * t,     lg * t,     lb * t + x, 0};
     std::copy_n(rows, 12, adj.m);
     multiplyThisNative(adj.m, before);
 }
@@ -180,14 +180,12 @@ void ColorMatrix::adjustHue(double degrees, bool before) {
     const double c = std::cos(a), s = std::sin(a);
     const double lr = 0.213, lg = 0.715, lb = 0.072;
     Adjustment adj;
-    const double rows[12] = {
-        lr + c * (1 - lr) - s * lr, lg - c * lg - s * lg, lb - c * lb + s * (1 - lb), 0,
-        lr - c * lr + s * 0.143, lg + c * (1 - lg) + s * 0.14, lb - c * lb - s * 0.283, 0,
-        lr - c * lr - s * (1 - lr), lg - c * lg + s * lg, lb + c * (1 - lb) + s * lb, 0};
+    const double rows[12] = {lr + c * (1 - lr) - s * lr, lg - c * lg - s * lg,         lb - c * lb + s * (1 - lb), 0,
+                             lr - c * lr + s * 0.143,    lg + c * (1 - lg) + s * 0.14, lb - c * lb - s * 0.283,    0,
+                             lr - c * lr - s * (1 - lr), lg - c * lg + s * lg,         lb + c * (1 - lb) + s * lb, 0};
     std::copy_n(rows, 12, adj.m);
     multiplyThisNative(adj.m, before);
 }
-
 
 void ColorMatrix::reflect(rt::ClassBuilder<ColorMatrix>& c) {
     c.name("com.brellwick.quonda.renderer.ColorMatrix")

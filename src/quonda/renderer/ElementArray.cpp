@@ -21,7 +21,9 @@ void ElementArray::set(int32_t index, const rt::Dynamic& value) {
 
 namespace {
 
-ElementArray& self(const rt::Dynamic& v) { return *v.as<ElementArray>(); }
+ElementArray& self(const rt::Dynamic& v) {
+    return *v.as<ElementArray>();
+}
 
 const rt::BuiltinTable& members() {
     static const rt::BuiltinTable table{
@@ -53,7 +55,9 @@ const rt::BuiltinTable& members() {
 
 }  // namespace
 
-const rt::BuiltinTable* ElementArray::builtins() const { return &members(); }
+const rt::BuiltinTable* ElementArray::builtins() const {
+    return &members();
+}
 
 rt::Ref<ElementArray> ElementArray::fromValue(const rt::Dynamic& value) {
     if (ElementArray* own = value.as<ElementArray>()) return rt::Ref<ElementArray>(own);

@@ -57,23 +57,31 @@ struct Minors {
 
 Mat4::Mat4(rt::Ref<ElementArray> values, bool copy) : Mat4base(std::move(values), copy) {}
 
-rt::Ref<Mat4> Mat4::clone() const { return rt::make<Mat4>(rt::Ref<ElementArray>(&elements()), true); }
+rt::Ref<Mat4> Mat4::clone() const {
+    return rt::make<Mat4>(rt::Ref<ElementArray>(&elements()), true);
+}
 
-void Mat4::load(const rt::Ref<ElementArray>& values) { setMatrix(matrix, values); }
+void Mat4::load(const rt::Ref<ElementArray>& values) {
+    setMatrix(matrix, values);
+}
 
 void Mat4::append(const Mat4* m) {
     rt::checkNotNull(m);
     multiplyThis(m->matrix);
 }
 
-void Mat4::appendArray(const rt::Ref<ElementArray>& a) { multiplyThis(a); }
+void Mat4::appendArray(const rt::Ref<ElementArray>& a) {
+    multiplyThis(a);
+}
 
 void Mat4::prepend(const Mat4* m) {
     rt::checkNotNull(m);
     multiplyThis(m->matrix, true);
 }
 
-void Mat4::prependArray(const rt::Ref<ElementArray>& a) { multiplyThis(a, true); }
+void Mat4::prependArray(const rt::Ref<ElementArray>& a) {
+    multiplyThis(a, true);
+}
 
 rt::Ref<Mat4> Mat4::mult(const Mat4* m) const {
     rt::checkNotNull(m);
@@ -208,7 +216,6 @@ void Mat4::setScale(double x, double y, double z) {
     put(m, 5, y);
     put(m, 10, z);
 }
-
 
 void Mat4::reflect(rt::ClassBuilder<Mat4>& c) {
     c.name("com.brellwick.quonda.renderer.Mat4")

@@ -11,8 +11,12 @@ namespace quonda::renderer {
 
 namespace {
 
-std::vector<double>& vals(ElementArray& a) { return a.items; }
-const std::vector<double>& vals(const ElementArray& a) { return a.items; }
+std::vector<double>& vals(ElementArray& a) {
+    return a.items;
+}
+const std::vector<double>& vals(const ElementArray& a) {
+    return a.items;
+}
 
 const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -76,23 +80,37 @@ Mat4base::Mat4base(rt::Ref<ElementArray> values, bool copy) {
     }
 }
 
-ElementArray& Mat4base::elements() const { return *rt::checkNotNull(matrix.get()); }
+ElementArray& Mat4base::elements() const {
+    return *rt::checkNotNull(matrix.get());
+}
 
 void Mat4base::set(int32_t i, int32_t j, double value) {
     put(elements(), rt::wrapAdd(rt::wrapMul(4, i), j), value);
 }
 
-double Mat4base::get(int32_t i, int32_t j) const { return at(elements(), rt::wrapAdd(rt::wrapMul(4, i), j)); }
+double Mat4base::get(int32_t i, int32_t j) const {
+    return at(elements(), rt::wrapAdd(rt::wrapMul(4, i), j));
+}
 
-void Mat4base::_set(int32_t k, double value) { put(elements(), k, value); }
+void Mat4base::_set(int32_t k, double value) {
+    put(elements(), k, value);
+}
 
-double Mat4base::_get(int32_t k) const { return at(elements(), k); }
+double Mat4base::_get(int32_t k) const {
+    return at(elements(), k);
+}
 
-void Mat4base::setAr(const rt::Ref<ElementArray>& values) { setMatrix(matrix, values); }
+void Mat4base::setAr(const rt::Ref<ElementArray>& values) {
+    setMatrix(matrix, values);
+}
 
-void Mat4base::identity() { setMatrix(matrix, IDENTITY_MATRIX()); }
+void Mat4base::identity() {
+    setMatrix(matrix, IDENTITY_MATRIX());
+}
 
-bool Mat4base::isIdentity() const { return matrixEquals(matrix, IDENTITY_MATRIX()); }
+bool Mat4base::isIdentity() const {
+    return matrixEquals(matrix, IDENTITY_MATRIX());
+}
 
 void Mat4base::copy(const Mat4base* other) {
     rt::checkNotNull(other);
@@ -147,8 +165,8 @@ void multiplyInto(ElementArray& t, ReadO ro, bool before) {
         return;
     }
     // A short list grows as it is written, so go through the bounded accessors.
-    multiplyWalk([&t](int k) { return Mat4base::at(t, k); }, [&t](int k, double v) { Mat4base::put(t, k, v); },
-                 ro, before);
+    multiplyWalk([&t](int k) { return Mat4base::at(t, k); }, [&t](int k, double v) { Mat4base::put(t, k, v); }, ro,
+                 before);
 }
 
 }  // namespace
@@ -159,15 +177,18 @@ void Mat4base::multiplyThis(const rt::Ref<ElementArray>& oRef, bool before) {
     const auto& ov = vals(*o);
     if (&t != o && ov.size() >= 16) {
         const double* b = ov.data();
-        multiplyInto(t, [b](int k) { return b[k]; }, before);
+        multiplyInto(
+            t, [b](int k) { return b[k]; }, before);
     } else {
         // o short, or o being this very list: read it live, element by element.
-        multiplyInto(t, [o](int k) { return at(*o, k); }, before);
+        multiplyInto(
+            t, [o](int k) { return at(*o, k); }, before);
     }
 }
 
 void Mat4base::multiplyThisNative(const double* o, bool before) {
-    multiplyInto(elements(), [o](int k) { return o[k]; }, before);
+    multiplyInto(
+        elements(), [o](int k) { return o[k]; }, before);
 }
 
 rt::String Mat4base::toString() const {
@@ -247,7 +268,6 @@ rt::Ref<ElementArray> Mat4base::multiplyCopy(const rt::Ref<ElementArray>& aRef, 
     }
     return p;
 }
-
 
 void Mat4base::reflect(rt::ClassBuilder<Mat4base>& c) {
     c.name("com.brellwick.quonda.renderer.Mat4base")

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "quonda/renderer/ElementArray.h"
 #include "runtime/Class.h"
 #include "runtime/Ref.h"
 #include "runtime/String.h"
-#include "quonda/renderer/ElementArray.h"
 
 namespace quonda::renderer {
 

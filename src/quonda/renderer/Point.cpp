@@ -26,7 +26,9 @@ void Point::copy(const Point* b) {
     w = b->w;
 }
 
-rt::Ref<Point> Point::clone() const { return rt::make<Point>(x, y, z, w); }
+rt::Ref<Point> Point::clone() const {
+    return rt::make<Point>(x, y, z, w);
+}
 
 bool Point::equals(const rt::Dynamic& other) const {
     if (other.isNull()) rt::nullObjectReference();
@@ -37,8 +39,8 @@ bool Point::equals(const rt::Dynamic& other) const {
 
 bool Point::equalsFuzzy(const Point* b, double tolerance) const {
     rt::checkNotNull(b);
-    return std::fabs(x - b->x) < tolerance && std::fabs(y - b->y) < tolerance &&
-           std::fabs(z - b->z) < tolerance && std::fabs(w - b->w) < tolerance;
+    return std::fabs(x - b->x) < tolerance && std::fabs(y - b->y) < tolerance && std::fabs(z - b->z) < tolerance &&
+           std::fabs(w - b->w) < tolerance;
 }
 
 int32_t Point::hashCode() const {
@@ -70,9 +72,13 @@ rt::Ref<Point> Point::crossProduct(const Point* b, Point* out) const {
     return rt::Ref<Point>(out);
 }
 
-double Point::lengthSquared() const { return x * x + y * y + z * z; }
+double Point::lengthSquared() const {
+    return x * x + y * y + z * z;
+}
 
-double Point::length() const { return std::sqrt(x * x + y * y + z * z); }
+double Point::length() const {
+    return std::sqrt(x * x + y * y + z * z);
+}
 
 double Point::normalize() {
     const double len = std::sqrt(x * x + y * y + z * z);
@@ -141,7 +147,9 @@ rt::Ref<Point> Point::sub(const Point* b) const {
     return rt::make<Point>(x - b->x, y - b->y, z - b->z, 1);
 }
 
-double Point::distance(const Point* a, const Point* b) { return std::sqrt(distanceSq(a, b)); }
+double Point::distance(const Point* a, const Point* b) {
+    return std::sqrt(distanceSq(a, b));
+}
 
 double Point::distanceSq(const Point* a, const Point* b) {
     rt::checkNotNull(a);
@@ -191,7 +199,6 @@ rt::Ref<Point> Point::interp(const Point* a, const Point* b, double t, Point* ou
     out->set(ix, iy, iz, 1);
     return rt::Ref<Point>(out);
 }
-
 
 void Point::reflect(rt::ClassBuilder<Point>& c) {
     c.name("com.brellwick.quonda.renderer.Point")

@@ -79,8 +79,7 @@ rt::Ref<Mat4> Quaternion::getMatrix(Mat4* m, const Point* pos) const {
         ty = r.m10 * pos->x + r.m11 * pos->y + r.m12 * pos->z;
         tz = r.m20 * pos->x + r.m21 * pos->y + r.m22 * pos->z;
     }
-    const double values[16] = {r.m00, r.m10, r.m20, 0, r.m01, r.m11, r.m21, 0,
-                               r.m02, r.m12, r.m22, 0, tx,    ty,    tz,    1};
+    const double values[16] = {r.m00, r.m10, r.m20, 0, r.m01, r.m11, r.m21, 0, r.m02, r.m12, r.m22, 0, tx, ty, tz, 1};
     return deliver(m, values);
 }
 
@@ -92,8 +91,7 @@ rt::Ref<Mat4> Quaternion::getInverseMatrix(Mat4* m, const Point* pos) const {
         ty = -pos->y;
         tz = -pos->z;
     }
-    const double values[16] = {r.m00, r.m01, r.m02, 0, r.m10, r.m11, r.m12, 0,
-                               r.m20, r.m21, r.m22, 0, tx,    ty,    tz,    1};
+    const double values[16] = {r.m00, r.m01, r.m02, 0, r.m10, r.m11, r.m12, 0, r.m20, r.m21, r.m22, 0, tx, ty, tz, 1};
     return deliver(m, values);
 }
 
@@ -209,7 +207,6 @@ rt::Ref<Quaternion> Quaternion::interp(const Quaternion* a, const Quaternion* b,
     interpInto(*a, *b, t, *target);
     return target;
 }
-
 
 void Quaternion::reflect(rt::ClassBuilder<Quaternion>& c) {
     c.name("com.brellwick.quonda.renderer.Quaternion")

@@ -32,8 +32,7 @@ public:
     bool equalsFuzzy(const Quaternion* other, double tolerance) const;
     rt::String toString() const;
 
-    static rt::Ref<Quaternion> interp(const Quaternion* a, const Quaternion* b, double t,
-                                      Quaternion* out = nullptr);
+    static rt::Ref<Quaternion> interp(const Quaternion* a, const Quaternion* b, double t, Quaternion* out = nullptr);
 
     // Interpolation into a native output, for per-frame animation code.
     static void interpInto(const Quaternion& a, const Quaternion& b, double t, Quaternion& out);

@@ -14,28 +14,26 @@ using namespace quonda::common;
 TEST(Array2DTest, CellsAreRowAfterRow) {
     auto a = rt::make<Array2D>(3, 2);
     ASSERT_EQ(a->array->items.size(), 6u);
-    for (const auto& v : a->array->items)
-        EXPECT_TRUE(v.isNull());
+    for (const auto& v : a->array->items) EXPECT_TRUE(v.isNull());
     a->array->items[5] = 55;
     EXPECT_EQ(a->get(2, 1).asInt(), 55);
     a->set(0, 1, "row one");
-    EXPECT_EQ(a->get(3, 0).asString().str(), "row one"); // both are element 3
+    EXPECT_EQ(a->get(3, 0).asString().str(), "row one");  // both are element 3
     EXPECT_EQ(a->array->items[3].asString().str(), "row one");
 }
 
 TEST(Array2DTest, OutsideTheVectorReadsNullAndStoresNothing) {
     auto a = rt::make<Array2D>(3, 2);
     a->fill(1);
-    EXPECT_TRUE(a->get(-1, 0).isNull()); // linear index -1
-    EXPECT_TRUE(a->get(0, 2).isNull());  // linear index width * height
+    EXPECT_TRUE(a->get(-1, 0).isNull());  // linear index -1
+    EXPECT_TRUE(a->get(0, 2).isNull());   // linear index width * height
     a->set(0, 2, 9);
     a->set(-1, 0, 9);
     a->set(0, 100000, 9);
     EXPECT_EQ(a->array->items.size(), 6u);
-    for (const auto& v : a->array->items)
-        EXPECT_EQ(v.asInt(), 1);
+    for (const auto& v : a->array->items) EXPECT_EQ(v.asInt(), 1);
 
-    auto wraps = rt::make<Array2D>(65536, 1); // y * width wraps in 32 bits without harm
+    auto wraps = rt::make<Array2D>(65536, 1);  // y * width wraps in 32 bits without harm
     wraps->set(1, 65536, 5);
     EXPECT_EQ(wraps->get(1, 0).asInt(), 5);
 }
@@ -55,10 +53,9 @@ TEST(Array2DTest, FillAndIterate) {
     a->set(1, 1, "11");
     auto it = a->iterator();
     std::vector<std::string> got;
-    while (it->hasNext())
-        got.push_back(it->next().asString().str());
+    while (it->hasNext()) got.push_back(it->next().asString().str());
     EXPECT_EQ(got, (std::vector<std::string>{"00", "10", "01", "11"}));
-    EXPECT_TRUE(it->next().isNull()); // past the end: null, and i still moves on
+    EXPECT_TRUE(it->next().isNull());  // past the end: null, and i still moves on
     EXPECT_EQ(it->i, 5);
 }
 
@@ -69,7 +66,7 @@ TEST(Array2DTest, Array3DIndexing) {
     EXPECT_EQ(a->array->items[23].asString().str(), "last");
     a->set(0, 0, 1, "layer");
     EXPECT_EQ(a->array->items[6].asString().str(), "layer");
-    EXPECT_EQ(a->get(0, 3, 0).asString().str(), "layer"); // y spills into the next layer
+    EXPECT_EQ(a->get(0, 3, 0).asString().str(), "layer");  // y spills into the next layer
     EXPECT_TRUE(a->get(0, 0, 4).isNull());
     EXPECT_TRUE(a->get(-1, 0, 0).isNull());
     a->set(0, 0, 4, 1);
@@ -89,19 +86,18 @@ TEST(Array2DTest, FieldsByName) {
     rt::registerClass<VectorIterator>();
     auto a = rt::make<Array2D>(3, 2);
     rt::Dynamic self(a);
-    a->set(0, 1, 7);                            // element 3
-    rt::writeMember(self, "width", 1.9, false); // truncated to 1: no resize
+    a->set(0, 1, 7);                             // element 3
+    rt::writeMember(self, "width", 1.9, false);  // truncated to 1: no resize
     EXPECT_EQ(a->width, 1);
     EXPECT_EQ(a->array->items.size(), 6u);
-    EXPECT_EQ(a->get(1, 2).asInt(), 7); // now 2 * 1 + 1 = 3
+    EXPECT_EQ(a->get(1, 2).asInt(), 7);  // now 2 * 1 + 1 = 3
     rt::writeMember(self, "height", true, false);
     EXPECT_EQ(a->height, 1);
     EXPECT_TRUE(rt::readMember(self, "nothing", false).isNull());
     EXPECT_THROW(rt::writeMember(self, "nothing", 1, false), rt::ScriptException);
     auto names = rt::fieldNames(self);
     std::vector<std::string> got;
-    for (const auto& n : names->items)
-        got.push_back(n.asString().str());
+    for (const auto& n : names->items) got.push_back(n.asString().str());
     EXPECT_EQ(got, (std::vector<std::string>{"width", "height", "array"}));
 
     rt::writeMember(self, "array", rt::Dynamic(), false);

@@ -70,11 +70,10 @@ TYPED_TEST(Bounds2DBoth, ContainsIsHalfOpenAndWidenedByEps) {
         double x, y, eps;
         bool in;
     } cases[] = {
-        {0, 0, 0, true},    {9.999, 9.999, 0, true}, {10, 5, 0, false},  {5, 10, 0, false},
+        {0, 0, 0, true},    {9.999, 9.999, 0, true}, {10, 5, 0, false},     {5, 10, 0, false},
         {10, 5, 0.5, true}, {-0.5, 0, 0.5, true},    {-0.6, 0, 0.5, false}, {0, 0, -0.5, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(b->contains(c.x, c.y, c.eps), c.in) << c.x << "," << c.y << " eps " << c.eps;
+    for (const Case& c : cases) EXPECT_EQ(b->contains(c.x, c.y, c.eps), c.in) << c.x << "," << c.y << " eps " << c.eps;
 }
 
 TYPED_TEST(Bounds2DBoth, IsEmptyComparesExtentsWithEps) {

@@ -23,7 +23,9 @@ using testsupport::scriptErrorOf;
 
 namespace {
 
-rt::Ref<Point> pt(double x, double y, double z) { return rt::make<Point>(x, y, z); }
+rt::Ref<Point> pt(double x, double y, double z) {
+    return rt::make<Point>(x, y, z);
+}
 
 template <class B>
 class Bounds3DBoth : public ::testing::Test {};

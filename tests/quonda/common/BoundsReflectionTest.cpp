@@ -46,27 +46,49 @@ protected:
         for (const rt::MemberInfo* m : info(shortName)->ownMembers()) out.emplace_back(m->name, m->arity);
         return out;
     }
-    static Dynamic point(double x, double y, double z) {
-        return Dynamic(rt::make<renderer::Point>(x, y, z));
-    }
+    static Dynamic point(double x, double y, double z) { return Dynamic(rt::make<renderer::Point>(x, y, z)); }
 };
 
 const std::vector<std::pair<std::string, int>> kBounds3DMembers = {
-    {"min_x", -1},          {"min_y", -1},       {"min_z", -1},      {"max_x", -1},       {"max_y", -1},
-    {"max_z", -1},          {"set", 6},          {"copy", 1},        {"clone", 0},        {"reset", 0},
-    {"add", 6},             {"scaleBy", 1},      {"getWidth", 0},    {"getHeight", 0},    {"getDepth", 0},
-    {"move", 3},            {"isEmpty", 1},      {"contains", 3},    {"boundX", 1},       {"boundY", 1},
-    {"boundZ", 1},          {"getIdx", 3},       {"intersectBounds", 2}, {"intersection", 7}, {"intersects", 1},
-    {"intersects2", 6},     {"issect", 4},       {"toString", 0},    {"equalsBounds", 1}, {"inflate", 3},
+    {"min_x", -1},
+    {"min_y", -1},
+    {"min_z", -1},
+    {"max_x", -1},
+    {"max_y", -1},
+    {"max_z", -1},
+    {"set", 6},
+    {"copy", 1},
+    {"clone", 0},
+    {"reset", 0},
+    {"add", 6},
+    {"scaleBy", 1},
+    {"getWidth", 0},
+    {"getHeight", 0},
+    {"getDepth", 0},
+    {"move", 3},
+    {"isEmpty", 1},
+    {"contains", 3},
+    {"boundX", 1},
+    {"boundY", 1},
+    {"boundZ", 1},
+    {"getIdx", 3},
+    {"intersectBounds", 2},
+    {"intersection", 7},
+    {"intersects", 1},
+    {"intersects2", 6},
+    {"issect", 4},
+    {"toString", 0},
+    {"equalsBounds", 1},
+    {"inflate", 3},
     {"issectSphere", 1},
 };
 
 const std::vector<std::pair<std::string, int>> kBounds2DMembers = {
-    {"min_x", -1},        {"min_y", -1},     {"max_x", -1},      {"max_y", -1},     {"set", 4},
-    {"copy", 1},          {"clone", 0},      {"reset", 0},       {"add", 4},        {"scaleBy", 1},
-    {"getWidth", 0},      {"getHeight", 0},  {"getArea", 0},     {"move", 2},       {"isEmpty", 1},
-    {"contains", 3},      {"boundX", 1},     {"boundY", 1},      {"getIdx", 2},     {"intersectBounds", 2},
-    {"intersection", 5},  {"intersects", 1}, {"intersects2", 4}, {"toString", 0},   {"equalsBounds", 1},
+    {"min_x", -1},       {"min_y", -1},     {"max_x", -1},      {"max_y", -1},   {"set", 4},
+    {"copy", 1},         {"clone", 0},      {"reset", 0},       {"add", 4},      {"scaleBy", 1},
+    {"getWidth", 0},     {"getHeight", 0},  {"getArea", 0},     {"move", 2},     {"isEmpty", 1},
+    {"contains", 3},     {"boundX", 1},     {"boundY", 1},      {"getIdx", 2},   {"intersectBounds", 2},
+    {"intersection", 5}, {"intersects", 1}, {"intersects2", 4}, {"toString", 0}, {"equalsBounds", 1},
 };
 
 TEST_F(BoundsReflection, MemberNamesOrderAndArgumentCounts) {
@@ -74,8 +96,8 @@ TEST_F(BoundsReflection, MemberNamesOrderAndArgumentCounts) {
     EXPECT_EQ(members("Bounds3D_Int"), kBounds3DMembers);
     EXPECT_EQ(members("Bounds2D_Float"), kBounds2DMembers);
     EXPECT_EQ(members("Bounds2D_Int"), kBounds2DMembers);
-    EXPECT_EQ(members("Range"), (std::vector<std::pair<std::string, int>>{
-                                    {"tmin", -1}, {"tmax", -1}, {"set", 2}, {"isEmpty", 0}}));
+    EXPECT_EQ(members("Range"),
+              (std::vector<std::pair<std::string, int>>{{"tmin", -1}, {"tmax", -1}, {"set", 2}, {"isEmpty", 0}}));
     std::vector<std::string> statics;
     for (const rt::MemberInfo* m : info("SBounds3D")->ownMembers()) statics.push_back(m->name);
     EXPECT_EQ(statics, (std::vector<std::string>{"DELTA", "range"}));

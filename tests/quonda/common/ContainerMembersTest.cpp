@@ -24,7 +24,7 @@ namespace {
 
 struct Expected {
     std::string name;
-    std::vector<std::string> fields; // in enumeration order
+    std::vector<std::string> fields;  // in enumeration order
     std::vector<std::string> methods;
     std::vector<std::string> statics;
     std::vector<std::string> constants;
@@ -63,17 +63,9 @@ const std::vector<Expected>& expectedClasses() {
          {"set", "get", "remove", "getKey", "clone", "iterator", "clear"},
          {},
          {}},
-        {"com.brellwick.quonda.common.Values",
-         {"keys", "values"},
-         {"set", "get", "remove", "getKey", "clone"},
-         {},
-         {}},
+        {"com.brellwick.quonda.common.Values", {"keys", "values"}, {"set", "get", "remove", "getKey", "clone"}, {}, {}},
         {"com.brellwick.quonda.common.Entry", {"key", "value"}, {}, {}, {}},
-        {"com.brellwick.quonda.common.MapIterator",
-         {"iterator", "values", "cur"},
-         {"hasNext", "next"},
-         {},
-         {}},
+        {"com.brellwick.quonda.common.MapIterator", {"iterator", "values", "cur"}, {"hasNext", "next"}, {}, {}},
         {"com.brellwick.quonda.common.Dequeue",
          {"array", "head", "tail"},
          {"addFirst", "addLast", "clear", "isEmpty", "size", "getFirst", "getLast", "set", "get", "indexOf",
@@ -113,7 +105,7 @@ const std::vector<Expected>& expectedClasses() {
     return all;
 }
 
-} // namespace
+}  // namespace
 
 // Scripts reach these classes only by name, so the registered member lists are binding:
 // every listed member is there with its kind, and nothing else is.
@@ -125,8 +117,7 @@ TEST(ContainerMembersTest, ClassesRegisterTheirBindingMembers) {
         ASSERT_NE(c, nullptr);
 
         std::vector<std::string> fields;
-        for (const rt::MemberInfo* m : c->fieldOrder())
-            fields.push_back(m->name);
+        for (const rt::MemberInfo* m : c->fieldOrder()) fields.push_back(m->name);
         EXPECT_EQ(fields, e.fields);
         for (const auto& n : e.methods) {
             const rt::MemberInfo* m = c->findMember(n);
@@ -144,8 +135,7 @@ TEST(ContainerMembersTest, ClassesRegisterTheirBindingMembers) {
             EXPECT_EQ(m->kind, rt::MemberKind::Constant);
             EXPECT_FALSE(m->readable);
         }
-        EXPECT_EQ(c->ownMembers().size(),
-                  e.fields.size() + e.methods.size() + e.statics.size() + e.constants.size());
+        EXPECT_EQ(c->ownMembers().size(), e.fields.size() + e.methods.size() + e.statics.size() + e.constants.size());
     }
 }
 
@@ -185,8 +175,7 @@ TEST(ContainerMembersTest, CyclesThroughContainersAreCollected) {
         auto sorted = rt::make<SortedArray>(rt::makeFunction([](rt::Args) { return rt::Dynamic(0); }, 1));
         sorted->insert(rt::Dynamic(sorted));
         auto queue = rt::make<Dequeue>();
-        for (int i = 0; i < 20; ++i)
-            queue->addLast(rt::Dynamic(queue));
+        for (int i = 0; i < 20; ++i) queue->addLast(rt::Dynamic(queue));
         auto grid = rt::make<Array3D>(2, 2, 2);
         grid->fill(rt::Dynamic(grid));
         auto pair = rt::make<Pair>(rt::Dynamic(), rt::Dynamic());
@@ -219,7 +208,7 @@ TEST(ContainerMembersTest, CreatedByNameWithTheirArgumentsInOrder) {
     struct Case {
         std::string cls;
         std::vector<rt::Dynamic> args;
-        std::vector<std::pair<std::string, std::string>> fields; // name, text of its value
+        std::vector<std::pair<std::string, std::string>> fields;  // name, text of its value
     };
     const std::vector<Case> cases = {
         {"Node", {1, 2, rt::Dynamic(), 5}, {{"x", "1"}, {"y", "2"}, {"parent", "null"}, {"depth", "5"}}},
@@ -228,7 +217,9 @@ TEST(ContainerMembersTest, CreatedByNameWithTheirArgumentsInOrder) {
         {"Entry", {"k", 7}, {{"key", "k"}, {"value", "7"}}},
         {"Pair", {1, "b"}, {{"first", "1"}, {"second", "b"}}},
         {"Array2D", {3, 2}, {{"width", "3"}, {"height", "2"}, {"array", "[null,null,null,null,null,null]"}}},
-        {"Array3D", {1, 2, 3}, {{"width", "1"}, {"height", "2"}, {"depth", "3"}, {"array", "[null,null,null,null,null,null]"}}},
+        {"Array3D",
+         {1, 2, 3},
+         {{"width", "1"}, {"height", "2"}, {"depth", "3"}, {"array", "[null,null,null,null,null,null]"}}},
         {"VectorIterator", {arrayOf({5})}, {{"vector", "[5]"}, {"i", "0"}}},
         {"_Dequeue.DequeueIterator", {queue}, {{"i", "0"}}},
         {"DoubleIterator", {iteratorOf(arrayOf({})), iteratorOf(arrayOf({8}))}, {{"current", "8"}, {"second", "null"}}},
@@ -249,8 +240,8 @@ TEST(ContainerMembersTest, CreatedByNameWithTheirArgumentsInOrder) {
         for (const auto& [name, text] : c.fields)
             EXPECT_EQ(rt::toText(rt::readMember(o, name, false)).str(), text) << name;
     }
-    rt::Dynamic walk = rt::createInstance(rt::ClassRegistry::find(pkg + "_Dequeue.DequeueIterator"),
-                                          std::vector<rt::Dynamic>{queue});
+    rt::Dynamic walk =
+        rt::createInstance(rt::ClassRegistry::find(pkg + "_Dequeue.DequeueIterator"), std::vector<rt::Dynamic>{queue});
     EXPECT_EQ(rt::readMember(walk, "queue", false).asObject(), queue.asObject());
     EXPECT_EQ(rt::callMethod(walk, "next", rt::Args()).asInt(), 4);
 }

@@ -18,19 +18,17 @@ int32_t capacity(const Dequeue& q) {
 
 std::vector<int32_t> contents(Dequeue& q) {
     std::vector<int32_t> out;
-    for (int32_t i = 0; i < q.size(); ++i)
-        out.push_back(q.get(i).asInt());
+    for (int32_t i = 0; i < q.size(); ++i) out.push_back(q.get(i).asInt());
     return out;
 }
 
 int32_t occupiedSlots(const Dequeue& q) {
     int32_t n = 0;
-    for (const auto& v : q.array->items)
-        n += v.isNull() ? 0 : 1;
+    for (const auto& v : q.array->items) n += v.isNull() ? 0 : 1;
     return n;
 }
 
-} // namespace
+}  // namespace
 
 TEST(DequeueTest, NewQueueIsEmpty) {
     auto q = rt::make<Dequeue>();
@@ -47,15 +45,13 @@ TEST(DequeueTest, NewQueueIsEmpty) {
 
 TEST(DequeueTest, DoublesWhenAnInsertionFillsTheRing) {
     auto q = rt::make<Dequeue>();
-    for (int i = 0; i < 7; ++i)
-        q->addLast(i);
+    for (int i = 0; i < 7; ++i) q->addLast(i);
     EXPECT_EQ(capacity(*q), 8);
     q->addLast(7);
     EXPECT_EQ(capacity(*q), 16);
     EXPECT_EQ(q->head, 0);
     EXPECT_EQ(q->tail, 8);
-    for (int i = 8; i < 16; ++i)
-        q->addLast(i);
+    for (int i = 8; i < 16; ++i) q->addLast(i);
     EXPECT_EQ(capacity(*q), 32);
     EXPECT_EQ(contents(*q), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 
@@ -67,12 +63,10 @@ TEST(DequeueTest, DoublesWhenAnInsertionFillsTheRing) {
 
 TEST(DequeueTest, WrappedRingKeepsItsOrderThroughDoubling) {
     auto q = rt::make<Dequeue>();
-    for (int i = 0; i < 4; ++i)
-        q->addFirst(-1 - i); // fills slots 7, 6, 5, 4
-    for (int i = 0; i < 3; ++i)
-        q->addLast(i);
+    for (int i = 0; i < 4; ++i) q->addFirst(-1 - i);  // fills slots 7, 6, 5, 4
+    for (int i = 0; i < 3; ++i) q->addLast(i);
     EXPECT_EQ(capacity(*q), 8);
-    q->addFirst(-5); // fills the ring
+    q->addFirst(-5);  // fills the ring
     EXPECT_EQ(capacity(*q), 16);
     EXPECT_EQ(q->head, 0);
     EXPECT_EQ(contents(*q), (std::vector<int32_t>{-5, -4, -3, -2, -1, 0, 1, 2}));
@@ -117,26 +111,25 @@ TEST(DequeueTest, FollowsAReferenceDequeThroughRandomOperations) {
         ASSERT_EQ(q->size(), static_cast<int32_t>(model.size()));
     }
     EXPECT_EQ(contents(*q), std::vector<int32_t>(model.begin(), model.end()));
-    EXPECT_EQ(occupiedSlots(*q), q->size()); // free slots hold null
+    EXPECT_EQ(occupiedSlots(*q), q->size());  // free slots hold null
 }
 
 TEST(DequeueTest, SearchAndRemoveFromTheMiddle) {
     auto q = rt::make<Dequeue>();
-    for (int i = 0; i < 6; ++i)
-        q->addFirst(5 - i); // wraps: head at slot 2
+    for (int i = 0; i < 6; ++i) q->addFirst(5 - i);  // wraps: head at slot 2
     q->addLast(3);
     q->addLast("x");
     EXPECT_EQ(contents(*q).size(), 8u);
     EXPECT_EQ(q->indexOf(3), 3);
     EXPECT_EQ(q->indexOf(3.0), 3);
-    EXPECT_EQ(q->indexOf(std::string("x")), 7); // strings compare by content
+    EXPECT_EQ(q->indexOf(std::string("x")), 7);  // strings compare by content
     EXPECT_EQ(q->indexOf(42), -1);
 
     q->remove(42);
     EXPECT_EQ(q->size(), 8);
-    q->remove(3); // only the first of two
+    q->remove(3);  // only the first of two
     EXPECT_EQ(q->indexOf(3), 5);
-    q->remove(0); // the front: everything moves forward, the back slot is freed
+    q->remove(0);  // the front: everything moves forward, the back slot is freed
     EXPECT_EQ(q->getFirst().asInt(), 1);
     EXPECT_EQ(q->size(), 6);
     EXPECT_EQ(occupiedSlots(*q), 6);
@@ -146,10 +139,8 @@ TEST(DequeueTest, SearchAndRemoveFromTheMiddle) {
 
 TEST(DequeueTest, ClearKeepsTheCapacity) {
     auto q = rt::make<Dequeue>();
-    for (int i = 0; i < 40; ++i)
-        q->addLast(i);
-    for (int i = 0; i < 5; ++i)
-        q->removeFirst();
+    for (int i = 0; i < 40; ++i) q->addLast(i);
+    for (int i = 0; i < 5; ++i) q->removeFirst();
     q->clear();
     EXPECT_EQ(capacity(*q), 64);
     EXPECT_EQ(q->head, 0);
@@ -165,8 +156,7 @@ TEST(DequeueTest, IteratorWalksFrontToBack) {
     q->addFirst(1);
     auto it = q->iterator();
     std::vector<int32_t> got;
-    while (it->hasNext())
-        got.push_back(it->next().asInt());
+    while (it->hasNext()) got.push_back(it->next().asInt());
     EXPECT_EQ(got, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_FALSE(it->hasNext());
 }

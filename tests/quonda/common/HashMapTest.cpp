@@ -57,21 +57,21 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(HashMapTest, EqualKeysFindOneEntry) {
     auto m = rt::make<HashMap>();
     rt::Dynamic first = key(1, 10);
     EXPECT_TRUE(m->get(first).isNull());
     m->set(first, "a");
-    m->set(key(1, 10), "b"); // another object, same key
+    m->set(key(1, 10), "b");  // another object, same key
     EXPECT_EQ(m->get(key(1, 10)).asString().str(), "b");
     auto e = m->iterator()->next();
-    EXPECT_EQ(e->key.asObject(), first.asObject()); // the first key object stays
+    EXPECT_EQ(e->key.asObject(), first.asObject());  // the first key object stays
     EXPECT_EQ(m->map->size(), 1u);
 
     m->set(key(2, 20), rt::Dynamic());
-    EXPECT_TRUE(m->get(key(2, 20)).isNull()); // a stored null reads like absence
+    EXPECT_TRUE(m->get(key(2, 20)).isNull());  // a stored null reads like absence
     EXPECT_TRUE(m->get(key(3, 30)).isNull());
     // Equal, but another hash code: a different entry.
     m->set(key(1, 11), "c");
@@ -90,15 +90,13 @@ TEST_F(HashMapTest, CollidingKeysShareABucket) {
     EXPECT_EQ(m->get(key(2, 5)).asString().str(), "two");
     EXPECT_TRUE(m->get(key(1, 5)).isNull());
     m->set(key(1, 5), "again");
-    EXPECT_EQ(pairs(*m),
-              (std::vector<std::pair<int32_t, std::string>>{{2, "two"}, {3, "three"}, {1, "again"}}));
+    EXPECT_EQ(pairs(*m), (std::vector<std::pair<int32_t, std::string>>{{2, "two"}, {3, "three"}, {1, "again"}}));
 
-    m->remove(key(9, 5)); // absent: nothing happens
+    m->remove(key(9, 5));  // absent: nothing happens
     m->remove(key(9, 6));
     EXPECT_EQ(pairs(*m).size(), 3u);
-    for (int id : {2, 3, 1})
-        m->remove(key(id, 5));
-    EXPECT_EQ(m->map->size(), 0u); // the emptied bucket is dropped
+    for (int id : {2, 3, 1}) m->remove(key(id, 5));
+    EXPECT_EQ(m->map->size(), 0u);  // the emptied bucket is dropped
 }
 
 TEST_F(HashMapTest, ReverseLookUp) {
@@ -107,11 +105,11 @@ TEST_F(HashMapTest, ReverseLookUp) {
     m->set(a, "jump");
     m->set(b, "jump");
     m->set(c, "fire");
-    EXPECT_EQ(m->getKey(std::string("jump")).asObject(), a.asObject()); // first bucket, lowest index
+    EXPECT_EQ(m->getKey(std::string("jump")).asObject(), a.asObject());  // first bucket, lowest index
     EXPECT_EQ(m->getKey("fire").asObject(), c.asObject());
     EXPECT_TRUE(m->getKey("run").isNull());
     m->set(key(4, 1), 2);
-    EXPECT_EQ(idOf(m->getKey(2.0)), 4); // numbers by value
+    EXPECT_EQ(idOf(m->getKey(2.0)), 4);  // numbers by value
 }
 
 TEST_F(HashMapTest, CloneSharesKeysButNotBuckets) {
@@ -125,7 +123,7 @@ TEST_F(HashMapTest, CloneSharesKeysButNotBuckets) {
     m->set(key(2, 1), "changed");
     EXPECT_EQ(pairs(*m), (std::vector<std::pair<int32_t, std::string>>{{1, "x"}, {2, "changed"}}));
     EXPECT_EQ(pairs(*c), (std::vector<std::pair<int32_t, std::string>>{{2, "y"}, {3, "z"}}));
-    EXPECT_EQ(c->iterator()->next()->key.asObject(), m->getKey("changed").asObject()); // same key object
+    EXPECT_EQ(c->iterator()->next()->key.asObject(), m->getKey("changed").asObject());  // same key object
     c->clear();
     EXPECT_EQ(pairs(*m).size(), 2u);
 }
@@ -136,15 +134,14 @@ TEST_F(HashMapTest, IteratorKeepsTheBucketsListedAtItsStart) {
     m->set(key(1, 1), "a");
     m->set(key(2, 2), "b");
     auto it = m->iterator();
-    m->set(key(3, 3), "new bucket"); // not listed
+    m->set(key(3, 3), "new bucket");  // not listed
     m->set(key(4, 2), "joins a listed bucket");
-    m->clear(); // the walk goes on over the old buckets
+    m->clear();  // the walk goes on over the old buckets
     std::vector<int32_t> ids;
-    while (it->hasNext())
-        ids.push_back(idOf(it->next()->key));
+    while (it->hasNext()) ids.push_back(idOf(it->next()->key));
     EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 4}));
     EXPECT_FALSE(m->iterator()->hasNext());
-    EXPECT_THROW(it->next(), rt::ScriptException); // past the end
+    EXPECT_THROW(it->next(), rt::ScriptException);  // past the end
 }
 
 TEST_F(HashMapTest, KeysWithoutTheContractFailBeforeAnyChange) {
@@ -154,7 +151,7 @@ TEST_F(HashMapTest, KeysWithoutTheContractFailBeforeAnyChange) {
     EXPECT_THROW(m->set(rt::Dynamic(noHash), 1), rt::ScriptException);
     auto noEquals = rt::make<rt::AnonObj>();
     noEquals->set("hashCode", rt::makeFunction([](rt::Args) { return rt::Dynamic(4); }, 0));
-    m->set(rt::Dynamic(noEquals), 1); // an empty bucket asks nothing
+    m->set(rt::Dynamic(noEquals), 1);  // an empty bucket asks nothing
     EXPECT_THROW(m->set(rt::Dynamic(noEquals), 2), rt::ScriptException);
     auto it = m->iterator();
     EXPECT_EQ(it->next()->value.asInt(), 1);
@@ -167,7 +164,7 @@ TEST_F(HashMapTest, BucketOperations) {
     v->set(key(2, 0), "b");
     EXPECT_EQ(v->get(key(2, 0)).asString().str(), "b");
     EXPECT_FALSE(v->remove(key(9, 0)));
-    EXPECT_FALSE(v->remove(key(1, 0))); // removed, but not empty yet
+    EXPECT_FALSE(v->remove(key(1, 0)));  // removed, but not empty yet
     EXPECT_TRUE(v->remove(key(2, 0)));
     EXPECT_EQ(v->keys->items.size(), v->values->items.size());
     auto e = rt::make<Entry>(1, "v");

@@ -27,26 +27,21 @@ rt::Dynamic numbersAscending() {
 // Orders Pairs by their first value only, so that ties can be told apart by the second.
 rt::Dynamic byFirst() {
     return rt::makeFunction(
-        [](rt::Args a) {
-            return rt::Dynamic(a[0].as<Pair>()->first.asInt() < a[1].as<Pair>()->first.asInt());
-        },
-        2);
+        [](rt::Args a) { return rt::Dynamic(a[0].as<Pair>()->first.asInt() < a[1].as<Pair>()->first.asInt()); }, 2);
 }
 
 std::vector<int32_t> ints(const std::vector<rt::Dynamic>& items) {
     std::vector<int32_t> out;
-    for (const auto& v : items)
-        out.push_back(v.asInt());
+    for (const auto& v : items) out.push_back(v.asInt());
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(HeapTest, InsertsAndRemovesInOrder) {
     auto h = rt::make<Heap>(numbersAscending());
     EXPECT_TRUE(h->isEmpty());
-    for (int v : {5, 3, 8, 1})
-        h->insert(v);
+    for (int v : {5, 3, 8, 1}) h->insert(v);
     EXPECT_EQ(h->head().asInt(), 1);
     EXPECT_EQ(h->size(), 4);
     EXPECT_EQ(ints(h->array->items), (std::vector<int32_t>{1, 3, 8, 5}));
@@ -57,13 +52,11 @@ TEST(HeapTest, InsertsAndRemovesInOrder) {
 
     rt::Dynamic it = h->iterator();
     std::vector<int32_t> walked;
-    while (quonda::common::iteratorHasNext(it))
-        walked.push_back(quonda::common::callByName(it, "next", {}).asInt());
+    while (quonda::common::iteratorHasNext(it)) walked.push_back(quonda::common::callByName(it, "next", {}).asInt());
     EXPECT_EQ(walked, (std::vector<int32_t>{1, 3, 8, 5}));
 
     std::vector<int32_t> out;
-    while (!h->isEmpty())
-        out.push_back(h->remove().asInt());
+    while (!h->isEmpty()) out.push_back(h->remove().asInt());
     EXPECT_EQ(out, (std::vector<int32_t>{1, 3, 5, 8}));
     EXPECT_TRUE(h->remove().isNull());
     EXPECT_TRUE(h->head().isNull());
@@ -77,15 +70,14 @@ TEST(HeapTest, ManyValuesLeaveSorted) {
     for (int i = 0; i < 2000; ++i) {
         values.push_back(r->nextInt(-50, 50));
         h->insert(values.back());
-        if (i % 3 == 2) { // interleave removals with insertions
+        if (i % 3 == 2) {  // interleave removals with insertions
             auto smallest = std::min_element(values.begin(), values.end());
             EXPECT_EQ(h->remove().asInt(), *smallest);
             values.erase(smallest);
         }
     }
     std::sort(values.begin(), values.end());
-    for (int32_t v : values)
-        EXPECT_EQ(h->remove().asInt(), v);
+    for (int32_t v : values) EXPECT_EQ(h->remove().asInt(), v);
     EXPECT_TRUE(h->isEmpty());
 }
 
@@ -104,8 +96,7 @@ TEST(HeapTest, TiesDoNotMove) {
     auto left = rt::make<Pair>(2, "left");
     auto right = rt::make<Pair>(2, "right");
     auto last = rt::make<Pair>(9, "last");
-    for (auto p : {top, left, right, last})
-        h2->insert(p);
+    for (auto p : {top, left, right, last}) h2->insert(p);
     EXPECT_EQ(h2->remove().as<Pair>(), top.get());
     EXPECT_EQ(h2->head().as<Pair>(), left.get());
 }
@@ -114,11 +105,10 @@ TEST(HeapTest, OnlyATrueComparisonMovesAnElement) {
     auto nullResult = rt::make<Heap>(rt::makeFunction([](rt::Args) { return rt::Dynamic(); }, 2));
     auto intResult = rt::make<Heap>(rt::makeFunction([](rt::Args) { return rt::Dynamic(1); }, 2));
     for (auto h : {nullResult, intResult}) {
-        for (int v : {3, 1, 2})
-            h->insert(v);
+        for (int v : {3, 1, 2}) h->insert(v);
         EXPECT_EQ(ints(h->array->items), (std::vector<int32_t>{3, 1, 2}));
         EXPECT_EQ(h->remove().asInt(), 3);
-        EXPECT_EQ(h->remove().asInt(), 2); // the last element moves to the top and stays
+        EXPECT_EQ(h->remove().asInt(), 2);  // the last element moves to the top and stays
     }
     auto one = rt::make<Heap>(numbersAscending());
     one->insert(4);
@@ -133,8 +123,7 @@ TEST(HeapTest, OrdersPathNodesWithTheirStaticComparison) {
     auto root = rt::make<Node3D>(0, 0, 0, nullptr, 4);
     auto deeper = rt::make<Node3D>(1, 0, 0, root);
     auto shallow = rt::make<Node3D>(5, 5, 5, nullptr, 1);
-    for (auto n : {deeper, root, shallow})
-        h->insert(n);
+    for (auto n : {deeper, root, shallow}) h->insert(n);
     EXPECT_EQ(h->remove().as<Node3D>(), shallow.get());
     EXPECT_EQ(h->remove().as<Node3D>(), root.get());
     EXPECT_EQ(h->remove().as<Node3D>(), deeper.get());
@@ -149,7 +138,7 @@ TEST(HeapTest, ComparisonThatEmptiesTheHeapFailsCleanly) {
         },
         2);
     h->insert(1);
-    EXPECT_THROW(h->insert(2), rt::ScriptException); // the comparison cleared the array under the sift
+    EXPECT_THROW(h->insert(2), rt::ScriptException);  // the comparison cleared the array under the sift
     h->array = nullptr;
     EXPECT_THROW(h->insert(3), rt::ScriptException);
 

@@ -31,32 +31,30 @@ rt::Dynamic queueIterator(std::initializer_list<int32_t> values) {
     rt::registerClass<Dequeue>();
     rt::registerClass<DequeueIterator>();
     auto q = rt::make<Dequeue>();
-    for (int32_t v : values)
-        q->addLast(v);
+    for (int32_t v : values) q->addLast(v);
     return rt::Dynamic(q->iterator());
 }
 
-template <class It> std::vector<int32_t> drain(It& it) {
+template <class It>
+std::vector<int32_t> drain(It& it) {
     std::vector<int32_t> out;
-    while (it.hasNext())
-        out.push_back(it.next().asInt());
+    while (it.hasNext()) out.push_back(it.next().asInt());
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(IteratorsTest, CompoundIteratorJoinsInnerIterators) {
-    rt::Dynamic outer =
-        array({iteratorOf(array({1, 2})), iteratorOf(array({})), rt::Dynamic(), queueIterator({3})});
+    rt::Dynamic outer = array({iteratorOf(array({1, 2})), iteratorOf(array({})), rt::Dynamic(), queueIterator({3})});
     auto it = rt::make<CompoundIterator>(iteratorOf(outer));
-    EXPECT_TRUE(it->current.isNull()); // nothing fetched before the first question
+    EXPECT_TRUE(it->current.isNull());  // nothing fetched before the first question
     EXPECT_TRUE(it->hasNext());
-    EXPECT_TRUE(it->hasNext()); // asking twice does not skip
+    EXPECT_TRUE(it->hasNext());  // asking twice does not skip
     EXPECT_EQ(drain(*it), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_TRUE(it->next().isNull());
 
     auto made = CompoundIterator::make(array({iteratorOf(array({4})), iteratorOf(array({5, 6}))}));
-    EXPECT_EQ(made->next().asInt(), 4); // next without hasNext
+    EXPECT_EQ(made->next().asInt(), 4);  // next without hasNext
     EXPECT_EQ(drain(*made), (std::vector<int32_t>{5, 6}));
 
     auto empty = rt::make<CompoundIterator>(iteratorOf(array({})));
@@ -71,16 +69,14 @@ TEST(IteratorsTest, NullElementEndsTheJoinedSequence) {
 
 TEST(IteratorsTest, CompoundIterator2JoinsIterablesAndFetchesAhead) {
     auto it = CompoundIterator2::make(array({array({"a"}), array({}), array({"b"})}));
-    EXPECT_EQ(it->current.asString().str(), "a"); // fetched by the constructor
+    EXPECT_EQ(it->current.asString().str(), "a");  // fetched by the constructor
     std::vector<std::string> got;
-    while (it->hasNext())
-        got.push_back(it->next().asString().str());
+    while (it->hasNext()) got.push_back(it->next().asString().str());
     EXPECT_EQ(got, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(it->next().isNull());
 
     // A null iterable is the caller's error, already in the constructor.
-    EXPECT_THROW(rt::make<CompoundIterator2>(iteratorOf(array({rt::Dynamic(), array({1})}))),
-                 rt::ScriptException);
+    EXPECT_THROW(rt::make<CompoundIterator2>(iteratorOf(array({rt::Dynamic(), array({1})}))), rt::ScriptException);
     EXPECT_THROW(rt::make<CompoundIterator2>(rt::Dynamic()), rt::ScriptException);
 }
 

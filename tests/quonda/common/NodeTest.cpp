@@ -24,8 +24,7 @@ namespace {
 std::vector<uint8_t> int32s(std::initializer_list<int32_t> values) {
     std::vector<uint8_t> bytes;
     for (int32_t v : values)
-        for (int k = 0; k < 4; ++k)
-            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
     return bytes;
 }
 
@@ -35,7 +34,7 @@ std::vector<uint8_t> record(const Node* node) {
     return out->getBytes();
 }
 
-} // namespace
+}  // namespace
 
 TEST(NodeTest, DepthFollowsTheParent) {
     auto a = rt::make<Node>(1, 2, nullptr);
@@ -78,8 +77,7 @@ TEST(NodeTest, ChainRecordBytesAndRoundTrip) {
     auto back = Node::read(in.get());
     ASSERT_TRUE(back);
     std::vector<std::vector<double>> got;
-    for (Node* n = back.get(); n; n = n->parent.get())
-        got.push_back({double(n->x), double(n->y), n->depth});
+    for (Node* n = back.get(); n; n = n->parent.get()) got.push_back({double(n->x), double(n->y), n->depth});
     EXPECT_EQ(got, (std::vector<std::vector<double>>{{-5, 6, 2}, {3, 4, 1}, {1, -2, 0}}));
     EXPECT_EQ(in->position(), bytes.size());
     EXPECT_EQ(record(back.get()), bytes);
@@ -109,7 +107,7 @@ TEST(NodeTest, RefusesAChainItCouldNotReadBack) {
     } catch (const rt::ScriptException& e) {
         EXPECT_NE(std::string(e.what()).find("2147483647"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(out->getBytes().empty()); // nothing half-written
+    EXPECT_TRUE(out->getBytes().empty());  // nothing half-written
 
     // A y of that value is fine: only x stands in the marker's place.
     auto yMax = rt::make<Node>(1, 2147483647, nullptr);
@@ -121,7 +119,7 @@ TEST(NodeTest, RefusesACyclicChain) {
     auto a = rt::make<Node>(1, 1, nullptr);
     auto b = rt::make<Node>(2, 2, a);
     auto c = rt::make<Node>(3, 3, b);
-    a->parent = c; // fields are writable by name, so a cycle can be made
+    a->parent = c;  // fields are writable by name, so a cycle can be made
     auto out = rt::make<BytesOutput>();
     EXPECT_THROW(Node::write(c.get(), out.get()), rt::ScriptException);
     EXPECT_TRUE(out->getBytes().empty());
@@ -135,8 +133,7 @@ TEST(NodeTest, RefusesACyclicChain) {
 TEST(NodeTest, LongChainsWriteReadAndReleaseWithoutDeepRecursion) {
     constexpr int N = 1'000'000;
     rt::Ref<Node> tip;
-    for (int i = 0; i < N; ++i)
-        tip = rt::make<Node>(i, -i, tip);
+    for (int i = 0; i < N; ++i) tip = rt::make<Node>(i, -i, tip);
     auto bytes = record(tip.get());
     EXPECT_EQ(bytes.size(), 8u * N + 4);
     tip = nullptr;
@@ -166,9 +163,8 @@ TEST(Node3DTest, ParentSearchAndRoot) {
 
 TEST(Node3DTest, LongChainReleasesWithoutDeepRecursion) {
     rt::Ref<Node3D> tip;
-    for (int i = 0; i < 1'000'000; ++i)
-        tip = rt::make<Node3D>(i, 0, 0, tip);
-    rt::Ref<Node3D> keep = tip->getParent(500'000, 0, 0); // a shared ancestor stays whole
+    for (int i = 0; i < 1'000'000; ++i) tip = rt::make<Node3D>(i, 0, 0, tip);
+    rt::Ref<Node3D> keep = tip->getParent(500'000, 0, 0);  // a shared ancestor stays whole
     tip = nullptr;
     EXPECT_EQ(keep->getRoot()->x, 0);
     EXPECT_EQ(keep->depth, 500'000);

@@ -19,10 +19,8 @@ TEST(NoiseTest, TableIsTheReferencePermutationTwice) {
     const auto& p = Noise::p_vals()->items;
     ASSERT_EQ(p.size(), 512u);
     std::vector<int32_t> head, tail;
-    for (int i = 0; i < 8; ++i)
-        head.push_back(p[i].asInt());
-    for (int i = 252; i < 256; ++i)
-        tail.push_back(p[i].asInt());
+    for (int i = 0; i < 8; ++i) head.push_back(p[i].asInt());
+    for (int i = 252; i < 256; ++i) tail.push_back(p[i].asInt());
     EXPECT_EQ(head, (std::vector<int32_t>{151, 160, 137, 91, 90, 15, 131, 13}));
     EXPECT_EQ(tail, (std::vector<int32_t>{215, 61, 156, 180}));
     std::vector<bool> seen(256, false);
@@ -34,8 +32,7 @@ TEST(NoiseTest, TableIsTheReferencePermutationTwice) {
 }
 
 TEST(NoiseTest, ZeroAtIntegerPoints) {
-    for (auto [x, y, z] :
-         std::vector<std::array<double, 3>>{{0, 0, 0}, {3, -7, 12}, {-1, -1, -1}, {255, 256, 1000}})
+    for (auto [x, y, z] : std::vector<std::array<double, 3>>{{0, 0, 0}, {3, -7, 12}, {-1, -1, -1}, {255, 256, 1000}})
         EXPECT_EQ(Noise::noise(x, y, z), 0.0) << x << "," << y << "," << z;
 }
 
@@ -67,7 +64,7 @@ TEST(NoiseTest, FadeAndGrad) {
         double v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
         EXPECT_EQ(Noise::grad(hash, x, y, z), ((h & 1) ? -u : u) + ((h & 2) ? -v : v)) << hash;
     }
-    EXPECT_TRUE(std::signbit(Noise::grad(3, 0.0, 0.0, 0.0))); // -0 + -0
+    EXPECT_TRUE(std::signbit(Noise::grad(3, 0.0, 0.0, 0.0)));  // -0 + -0
 }
 
 TEST(NoiseTest, FractalSum) {
@@ -76,8 +73,7 @@ TEST(NoiseTest, FractalSum) {
     EXPECT_EQ(Noise::fBm(x, y, z, -3), 0.0);
     EXPECT_EQ(Noise::fBm(x, y, z, 1, 2.0, 0.5), Noise::noise(x, y, z) * 0.5);
     EXPECT_EQ(Noise::fBm(x, y, z), Noise::fBm(x, y, z, 16, 1.8715, 0.65));
-    double two =
-        Noise::noise(x, y, z) * 0.65 + Noise::noise(1.8715 * x, 1.8715 * y, 1.8715 * z) * (0.65 * 0.65);
+    double two = Noise::noise(x, y, z) * 0.65 + Noise::noise(1.8715 * x, 1.8715 * y, 1.8715 * z) * (0.65 * 0.65);
     EXPECT_EQ(Noise::fBm(x, y, z, 2), two);
 }
 
@@ -99,8 +95,7 @@ TEST(NoiseTest, ReachedByName) {
     EXPECT_EQ(rt::toNumber(rt::call(fBm, {x, y, z, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()})), expected);
     EXPECT_EQ(rt::toNumber(rt::call(fBm, {x, y, z, 1})), Noise::noise(x, y, z) * 0.65);
     EXPECT_EQ(rt::toNumber(rt::call(fBm, {})), 0.0);
-    EXPECT_EQ(rt::toNumber(rt::call(rt::readMember(cls, "noise", false), {3.14, 42, 7})),
-              Noise::noise(3.14, 42, 7));
+    EXPECT_EQ(rt::toNumber(rt::call(rt::readMember(cls, "noise", false), {3.14, 42, 7})), Noise::noise(3.14, 42, 7));
     // Function values with their fixed argument counts.
     EXPECT_EQ(rt::readMember(cls, "noise", false).as<rt::Function>()->arity(), 3);
     EXPECT_EQ(rt::readMember(cls, "grad", false).as<rt::Function>()->arity(), 4);

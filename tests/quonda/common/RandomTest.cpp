@@ -22,8 +22,7 @@ TEST(RandomTest, SeedOneGivesTheReferenceSequence) {
     EXPECT_EQ(r->state0, 0xccc20f8de574e074ull);
     EXPECT_EQ(r->state1, 0x71c7a6ab05d2091cull);
     std::vector<int32_t> got;
-    for (int i = 0; i < 10; ++i)
-        got.push_back(r->nextInt(0, 100));
+    for (int i = 0; i < 10; ++i) got.push_back(r->nextInt(0, 100));
     EXPECT_EQ(got, (std::vector<int32_t>{92, 85, 42, 74, 40, 5, 78, 46, 24, 37}));
 }
 
@@ -36,7 +35,7 @@ TEST(RandomTest, PrngWrapsBeforeTheRemainder) {
                                     {-1, -16807},
                                     {16807, 282475249},
                                     {282475249, 1622647863},
-                                    {200000, -933567296}, // product wraps to a negative value
+                                    {200000, -933567296},  // product wraps to a negative value
                                     {INT32_MIN, -1}})
         EXPECT_EQ(Random::prng(c.x), c.expected) << c.x;
 }
@@ -44,17 +43,14 @@ TEST(RandomTest, PrngWrapsBeforeTheRemainder) {
 TEST(RandomTest, SeedingBuildsTheHalvesAndDiscardsFifteenSteps) {
     // Seed 0: the chain stays 0 and every half is replaced by 1.
     auto manual = rt::make<Random>(0x0000000100000001ull, 0x0000000100000001ull);
-    for (int i = 0; i < 15; ++i)
-        manual->xorshift128plus();
+    for (int i = 0; i < 15; ++i) manual->xorshift128plus();
     auto zero = Random::createFromInt(0);
     EXPECT_EQ(zero->state0, manual->state0);
     EXPECT_EQ(zero->state1, manual->state1);
 
     // Seed 1: halves 1 and 16807, then the next two values of the chain.
-    auto one =
-        rt::make<Random>((1ull << 32) | 16807u, (uint64_t(uint32_t(282475249)) << 32) | uint32_t(1622647863));
-    for (int i = 0; i < 15; ++i)
-        one->xorshift128plus();
+    auto one = rt::make<Random>((1ull << 32) | 16807u, (uint64_t(uint32_t(282475249)) << 32) | uint32_t(1622647863));
+    for (int i = 0; i < 15; ++i) one->xorshift128plus();
     auto seeded = Random::createFromInt(1);
     EXPECT_EQ(seeded->state0, one->state0);
     EXPECT_EQ(seeded->state1, one->state1);
@@ -88,14 +84,14 @@ TEST(RandomTest, FirstStepsAndFloatsOfSeedOne) {
 TEST(RandomTest, NextIntRanges) {
     auto r = Random::createFromInt(99);
     for (int i = 0; i < 1000; ++i) {
-        int32_t v = r->nextInt(5, 0); // reversed bounds: 0 to 4
+        int32_t v = r->nextInt(5, 0);  // reversed bounds: 0 to 4
         EXPECT_GE(v, 0);
         EXPECT_LE(v, 4);
     }
     auto before = r->copy();
     EXPECT_EQ(r->nextInt(3, 3), 3);
     before->xorshift128plus();
-    EXPECT_EQ(r->state0, before->state0); // still one step
+    EXPECT_EQ(r->state0, before->state0);  // still one step
 
     // The span wraps to -1: with f = 0.93 floor lands one below the 32-bit range and keeps
     // its low bits.
@@ -116,7 +112,7 @@ TEST(RandomTest, RecordIsFourLittleEndianHalves) {
     auto r = rt::make<Random>(0x1122334455667788ull, 0x99aabbccddeeff00ull);
     auto out = rt::make<BytesOutput>();
     r->write(out.get());
-    EXPECT_EQ(out->getBytes(), (std::vector<uint8_t>{0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11, //
+    EXPECT_EQ(out->getBytes(), (std::vector<uint8_t>{0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11,  //
                                                      0x00, 0xff, 0xee, 0xdd, 0xcc, 0xbb, 0xaa, 0x99}));
 
     auto src = Random::createFromInt(4242);
@@ -125,8 +121,7 @@ TEST(RandomTest, RecordIsFourLittleEndianHalves) {
     auto dst = rt::make<Random>(0, 0);
     auto in = rt::make<BytesInput>(rec->getBytes());
     dst->read(in.get());
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(dst->nextInt(0, 1000), src->nextInt(0, 1000));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(dst->nextInt(0, 1000), src->nextInt(0, 1000));
 }
 
 TEST(RandomTest, ShortRecordFailsAndKeepsTheState) {
@@ -148,10 +143,9 @@ TEST(RandomTest, CreateSeedsFromTheClock) {
 TEST(RandomTest, ReachedByName) {
     const rt::ClassInfo* c = rt::registerClass<Random>();
     rt::Dynamic cls = c->classValue();
-    rt::Dynamic r =
-        rt::createInstance(c, std::vector<rt::Dynamic>{rt::Dynamic(-1), rt::Dynamic(1099511627776.0)});
+    rt::Dynamic r = rt::createInstance(c, std::vector<rt::Dynamic>{rt::Dynamic(-1), rt::Dynamic(1099511627776.0)});
     ASSERT_TRUE(r.as<Random>());
-    EXPECT_EQ(r.as<Random>()->state0, ~0ull); // an Int word is sign-extended
+    EXPECT_EQ(r.as<Random>()->state0, ~0ull);  // an Int word is sign-extended
     EXPECT_EQ(r.as<Random>()->state1, 1ull << 40);
     EXPECT_EQ(rt::toNumber(rt::readMember(r, "state1", false)), 1099511627776.0);
     rt::writeMember(r, "state0", rt::Dynamic(5), false);
@@ -160,5 +154,5 @@ TEST(RandomTest, ReachedByName) {
     rt::Dynamic seeded = rt::call(rt::readMember(cls, "createFromInt", false), {rt::Dynamic(1)});
     EXPECT_EQ(rt::callMethod(seeded, "nextInt", std::vector<rt::Dynamic>{0, 100}).asInt(), 92);
     EXPECT_EQ(rt::call(rt::readMember(cls, "prng", false), {rt::Dynamic(1)}).asInt(), 16807);
-    EXPECT_TRUE(rt::readMember(cls, "MAX_32_PRECISION", false).isNull()); // listed only
+    EXPECT_TRUE(rt::readMember(cls, "MAX_32_PRECISION", false).isNull());  // listed only
 }

@@ -23,19 +23,17 @@ rt::Dynamic identity() {
 
 rt::Ref<rt::ArrayObj> numbers(std::initializer_list<double> values) {
     std::vector<rt::Dynamic> items;
-    for (double v : values)
-        items.push_back(rt::Dynamic(v));
+    for (double v : values) items.push_back(rt::Dynamic(v));
     return rt::makeArray(std::move(items));
 }
 
 std::vector<double> values(const SortedArray& s) {
     std::vector<double> out;
-    for (const auto& v : s.array->items)
-        out.push_back(rt::toNumber(v));
+    for (const auto& v : s.array->items) out.push_back(rt::toNumber(v));
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SortedArrayTest, LowerBound) {
     struct Case {
@@ -44,7 +42,7 @@ TEST(SortedArrayTest, LowerBound) {
         int32_t expected;
     };
     auto nan = std::nan("");
-    for (const auto& c : std::vector<Case>{{{1, 2, 2, 2, 3}, 2, 2}, // the first equal element probed
+    for (const auto& c : std::vector<Case>{{{1, 2, 2, 2, 3}, 2, 2},  // the first equal element probed
                                            {{1, 2, 2, 2, 3}, 2.5, 4},
                                            {{1, 2, 2, 2, 3}, 0, 0},
                                            {{1, 2, 2, 2, 3}, 10, 5},
@@ -61,8 +59,7 @@ TEST(SortedArrayTest, LowerBound) {
 TEST(SortedArrayTest, InsertKeepsAscendingOrder) {
     auto s = rt::make<SortedArray>(identity());
     EXPECT_TRUE(s->isEmpty());
-    for (double v : {3.0, 1.0, 2.0, 2.5, -1.0, 3.0})
-        s->insert(v);
+    for (double v : {3.0, 1.0, 2.0, 2.5, -1.0, 3.0}) s->insert(v);
     EXPECT_EQ(values(*s), (std::vector<double>{-1, 1, 2, 2.5, 3, 3}));
     EXPECT_EQ(s->length(), 6);
     EXPECT_EQ(rt::toNumber(s->get(0)), -1);
@@ -87,8 +84,8 @@ TEST(SortedArrayTest, RemoveByEquality) {
     s->insert(2);
     EXPECT_FALSE(s->remove("c"));
     EXPECT_EQ(s->length(), 3);
-    EXPECT_TRUE(s->remove(std::string("b"))); // strings compare by content
-    EXPECT_TRUE(s->remove(2.0));              // numbers by value
+    EXPECT_TRUE(s->remove(std::string("b")));  // strings compare by content
+    EXPECT_TRUE(s->remove(2.0));               // numbers by value
     EXPECT_EQ(s->length(), 1);
 }
 
@@ -99,19 +96,18 @@ TEST(SortedArrayTest, SortsObjectsByTheirOwnSortValue) {
         return o;
     };
     // The static is reached the way scripts reach it: as a function value.
-    auto sortable =
-        rt::makeFunction([](rt::Args a) { return rt::Dynamic(SortedArray::sortableValue(a[0])); }, 1);
+    auto sortable = rt::makeFunction([](rt::Args a) { return rt::Dynamic(SortedArray::sortableValue(a[0])); }, 1);
     auto s = rt::make<SortedArray>(sortable);
     auto late = makeItem(9), early = makeItem(1), nothing = rt::make<rt::AnonObj>();
     nothing->set("getSortValue", rt::makeFunction([](rt::Args) { return rt::Dynamic(); }, 0));
     s->insert(late);
     s->insert(early);
-    s->insert(nothing); // a null sort value counts as 0
+    s->insert(nothing);  // a null sort value counts as 0
     EXPECT_EQ(s->get(0).asObject(), nothing.get());
     EXPECT_EQ(s->get(1).asObject(), early.get());
     EXPECT_EQ(s->get(2).asObject(), late.get());
 
-    EXPECT_THROW(s->insert(rt::make<rt::AnonObj>()), rt::ScriptException); // no getSortValue
+    EXPECT_THROW(s->insert(rt::make<rt::AnonObj>()), rt::ScriptException);  // no getSortValue
     EXPECT_THROW(SortedArray::sortableValue(rt::Dynamic()), rt::ScriptException);
 }
 

@@ -13,8 +13,8 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
-#include "runtime/Reflect.h"
 #include "runtime/Function.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
@@ -60,8 +60,7 @@ struct FixedRandom {
 // ---- bits ----
 
 TEST(UtilsBits, TrailingZerosOfEveryPowerOfTwo) {
-    for (int32_t n = 0; n < 32; ++n)
-        EXPECT_EQ(Utils::numberOfTrailingZeros(static_cast<int32_t>(1u << n)), n) << n;
+    for (int32_t n = 0; n < 32; ++n) EXPECT_EQ(Utils::numberOfTrailingZeros(static_cast<int32_t>(1u << n)), n) << n;
     EXPECT_EQ(Utils::numberOfTrailingZeros(0), 0);
     EXPECT_EQ(Utils::numberOfTrailingZeros(12), 2);
     EXPECT_EQ(Utils::numberOfTrailingZeros(kMin), 31);
@@ -78,10 +77,18 @@ TEST(UtilsBits, CountsAndLogarithms) {
         int32_t x, ones, leading, log2floor, log2ceil, nearest;
     };
     const Case cases[] = {
-        {0, 0, 32, -1, -1, 1},        {1, 1, 31, 0, 0, 1},          {2, 1, 30, 1, 1, 2},
-        {3, 2, 30, 1, 2, 4},          {4, 1, 29, 2, 2, 4},          {5, 2, 29, 2, 3, 8},
-        {1025, 2, 21, 10, 11, 2048},  {-7, 30, 0, 31, 32, 1},       {-1, 32, 0, 31, 32, 1},
-        {1 << 30, 1, 1, 30, 30, 1 << 30}, {(1 << 30) + 1, 2, 1, 30, 31, kMin}, {kMin, 1, 0, 31, 31, kMin},
+        {0, 0, 32, -1, -1, 1},
+        {1, 1, 31, 0, 0, 1},
+        {2, 1, 30, 1, 1, 2},
+        {3, 2, 30, 1, 2, 4},
+        {4, 1, 29, 2, 2, 4},
+        {5, 2, 29, 2, 3, 8},
+        {1025, 2, 21, 10, 11, 2048},
+        {-7, 30, 0, 31, 32, 1},
+        {-1, 32, 0, 31, 32, 1},
+        {1 << 30, 1, 1, 30, 30, 1 << 30},
+        {(1 << 30) + 1, 2, 1, 30, 31, kMin},
+        {kMin, 1, 0, 31, 31, kMin},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utils::numberOfOnes(c.x), c.ones) << c.x;
@@ -296,8 +303,8 @@ TEST(UtilsDraws, DrawCdfFindsTheBucket) {
         int32_t index;
     };
     const Case cases[] = {
-        {0.5, false, 0}, {1, false, 0},   {1.01, false, 2}, {4, false, 2},
-        {5, false, 3},   {0.5, true, 2},  {0, false, 0},    {0.25, true, 0},
+        {0.5, false, 0}, {1, false, 0},  {1.01, false, 2}, {4, false, 2},
+        {5, false, 3},   {0.5, true, 2}, {0, false, 0},    {0.25, true, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utils::drawCDF(cdf.get(), c.r, c.scale), c.index) << c.r << " " << c.scale;
@@ -507,13 +514,12 @@ TEST(UtilsColours, HsvToRgb) {
         int32_t rgb;
     };
     const Case cases[] = {
-        {0, 1, 1, 0xFF0000},    {120, 1, 1, 0x00FF00}, {240, 1, 1, 0x0000FF}, {360, 1, 1, 0xFF0000},
-        {30, 1, 1, 0xFF8000},   {77, 0, 0.5, 0x808080}, {300, 0, 0.5, 0x808080}, {0, 0, 2, 0xFFFFFF},
-        {0, 0, -1, 0},          {200, 1, 2, 0x00AAFF},  {200, 1, -1, 0},        {-30, 1, 1, 0xFF0000},
-        {720, 1, 1, 0xFF0000},  {60, 5, 1, 0xFFFF00},   {180, 0.5, 1, 0x80FFFF},
+        {0, 1, 1, 0xFF0000},   {120, 1, 1, 0x00FF00},  {240, 1, 1, 0x0000FF},   {360, 1, 1, 0xFF0000},
+        {30, 1, 1, 0xFF8000},  {77, 0, 0.5, 0x808080}, {300, 0, 0.5, 0x808080}, {0, 0, 2, 0xFFFFFF},
+        {0, 0, -1, 0},         {200, 1, 2, 0x00AAFF},  {200, 1, -1, 0},         {-30, 1, 1, 0xFF0000},
+        {720, 1, 1, 0xFF0000}, {60, 5, 1, 0xFFFF00},   {180, 0.5, 1, 0x80FFFF},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Utils::HSVtoRGB(c.h, c.s, c.v), c.rgb) << c.h << " " << c.s << " " << c.v;
+    for (const auto& c : cases) EXPECT_EQ(Utils::HSVtoRGB(c.h, c.s, c.v), c.rgb) << c.h << " " << c.s << " " << c.v;
     EXPECT_EQ(Utils::HSVtoRGB(std::nan(""), 1, 1), 0);
 }
 
@@ -546,8 +552,7 @@ TEST_F(TraceCapture, PrintExceptionTraceWritesTheValueAndTheRecordedStack) {
         Utils::printExceptionTrace(e.value());
     }
     ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(rt::toText(values[0]).view(),
-              "bad thing\nCalled from Foo.bar (foo.hx line 3)\nCalled from a C function");
+    EXPECT_EQ(rt::toText(values[0]).view(), "bad thing\nCalled from Foo.bar (foo.hx line 3)\nCalled from a C function");
     EXPECT_EQ(field(0, "className"), "com.brellwick.quonda.common.Utils");
     EXPECT_EQ(field(0, "methodName"), "printExceptionTrace");
 }
@@ -591,16 +596,74 @@ protected:
 };
 
 TEST_F(UtilsByName, ListsEveryStaticMemberInOrder) {
-    const std::vector<std::string> expected = {
-        "numberOfOnes", "MultiplyDeBruijnBitPosition", "numberOfTrailingZeros", "numberOfLeadingZeros",
-        "nearestPowerOf2", "abs", "min", "max", "sign", "fract", "clampi", "clamp", "interp", "mod",
-        "getAngle", "smoothstep", "toRadians", "toDegrees", "luminance", "luminancei", "pow2", "log2floor",
-        "log2ceil", "contains", "drawCDF", "removeCDF", "pdfToCDF", "shuffle", "shuffleN", "findLeftmost",
-        "findRightmost", "insertSorted", "addCommas", "digits4", "largeNumberFormat", "largeNumberFormat2",
-        "oneDecimal", "twoDigits", "toSigned8", "toSigned16", "toUnsigned32", "RED", "GREEN", "BLUE",
-        "ALPHA", "getColor", "setColor", "printStackTrace", "printExceptionTrace", "RAND_X", "RAND_Y",
-        "RAND_Z", "RAND_W", "RAND_SCALAR", "frand", "frand2", "frand3", "frand4", "nextGaussian",
-        "getGaussian", "getGaussian2", "clear", "WIDTH", "OFF", "getIdx", "getX", "getY", "HSVtoRGB"};
+    const std::vector<std::string> expected = {"numberOfOnes",
+                                               "MultiplyDeBruijnBitPosition",
+                                               "numberOfTrailingZeros",
+                                               "numberOfLeadingZeros",
+                                               "nearestPowerOf2",
+                                               "abs",
+                                               "min",
+                                               "max",
+                                               "sign",
+                                               "fract",
+                                               "clampi",
+                                               "clamp",
+                                               "interp",
+                                               "mod",
+                                               "getAngle",
+                                               "smoothstep",
+                                               "toRadians",
+                                               "toDegrees",
+                                               "luminance",
+                                               "luminancei",
+                                               "pow2",
+                                               "log2floor",
+                                               "log2ceil",
+                                               "contains",
+                                               "drawCDF",
+                                               "removeCDF",
+                                               "pdfToCDF",
+                                               "shuffle",
+                                               "shuffleN",
+                                               "findLeftmost",
+                                               "findRightmost",
+                                               "insertSorted",
+                                               "addCommas",
+                                               "digits4",
+                                               "largeNumberFormat",
+                                               "largeNumberFormat2",
+                                               "oneDecimal",
+                                               "twoDigits",
+                                               "toSigned8",
+                                               "toSigned16",
+                                               "toUnsigned32",
+                                               "RED",
+                                               "GREEN",
+                                               "BLUE",
+                                               "ALPHA",
+                                               "getColor",
+                                               "setColor",
+                                               "printStackTrace",
+                                               "printExceptionTrace",
+                                               "RAND_X",
+                                               "RAND_Y",
+                                               "RAND_Z",
+                                               "RAND_W",
+                                               "RAND_SCALAR",
+                                               "frand",
+                                               "frand2",
+                                               "frand3",
+                                               "frand4",
+                                               "nextGaussian",
+                                               "getGaussian",
+                                               "getGaussian2",
+                                               "clear",
+                                               "WIDTH",
+                                               "OFF",
+                                               "getIdx",
+                                               "getX",
+                                               "getY",
+                                               "HSVtoRGB"};
     std::vector<std::string> names;
     for (const rt::MemberInfo* m : info->ownMembers()) names.push_back(m->name);
     EXPECT_EQ(names, expected);

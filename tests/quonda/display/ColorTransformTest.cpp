@@ -64,8 +64,7 @@ TEST(ColorTransform, AlphaScalesMultipliersAndOffsets) {
 TEST(ColorTransform, BrightnessBecomesOffsetsAppliedOnTheRight) {
     auto ct = rt::make<ColorTransform>();
     ct->set_brightness(20);
-    expectElements(*ct->buildMatrix(),
-                   {1, 0, 0, 20.0 / 255, 0, 1, 0, 20.0 / 255, 0, 0, 1, 20.0 / 255, 0, 0, 0, 1});
+    expectElements(*ct->buildMatrix(), {1, 0, 0, 20.0 / 255, 0, 1, 0, 20.0 / 255, 0, 0, 1, 20.0 / 255, 0, 0, 0, 1});
     // Base x Brightness: the red multiplier scales the red offset too.
     ct->set_red(2);
     EXPECT_DOUBLE_EQ(ct->buildMatrix()->_get(3), 40.0 / 255);

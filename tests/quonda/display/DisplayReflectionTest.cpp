@@ -42,42 +42,45 @@ protected:
 };
 
 TEST_F(DisplayReflection, EveryClassListsItsBindingMembers) {
-    expectMembers("Point2D",
-                  {"x", "y", "set", "copy", "equals", "equalsFuzzy", "hashCode", "toString", "clone",
-                   "lengthSquared", "length", "normalize", "negate", "scaleBy", "muleq", "addeq", "subeq",
-                   "rsubeq", "mul", "add", "sub"},
+    expectMembers("Point2D", {"x",        "y",     "set",           "copy",   "equals",    "equalsFuzzy", "hashCode",
+                              "toString", "clone", "lengthSquared", "length", "normalize", "negate",      "scaleBy",
+                              "muleq",    "addeq", "subeq",         "rsubeq", "mul",       "add",         "sub"},
                   {"distance", "distanceSq", "dot", "dotv", "interp"});
     expectMembers("IPoint2D", {"x", "y", "set", "copy", "mul", "add", "equals", "hashCode", "toString"});
-    expectMembers("Matrix2D",
-                  {"a", "b", "c", "d", "tx", "ty", "clone", "set", "copy", "identity", "isIdentity", "equals",
-                   "translate", "transform", "rotate", "scale", "invert", "concat", "mult", "toString"},
+    expectMembers("Matrix2D", {"a",      "b",     "c",        "d",          "tx",     "ty",        "clone",
+                               "set",    "copy",  "identity", "isIdentity", "equals", "translate", "transform",
+                               "rotate", "scale", "invert",   "concat",     "mult",   "toString"},
                   {"IDENTITY"});
-    expectMembers("Rectangle", {"x", "y", "width", "height", "set", "setPos", "setSize", "equals", "equalsVal",
-                                "toString"});
-    expectMembers("Rectangle2D",
-                  {"reset", "empty", "containsXY", "containsPoint", "contains", "intersects", "intersection",
-                   "addPoint2D", "addPoint", "addRectangle", "addRect", "area", "inflate", "clone", "copy", "x",
-                   "y", "width", "height", "set", "setPos", "setSize", "equals", "equalsVal", "toString"},
+    expectMembers("Rectangle",
+                  {"x", "y", "width", "height", "set", "setPos", "setSize", "equals", "equalsVal", "toString"});
+    expectMembers("Rectangle2D", {"reset",    "empty",        "containsXY",   "containsPoint",
+                                  "contains", "intersects",   "intersection", "addPoint2D",
+                                  "addPoint", "addRectangle", "addRect",      "area",
+                                  "inflate",  "clone",        "copy",         "x",
+                                  "y",        "width",        "height",       "set",
+                                  "setPos",   "setSize",      "equals",       "equalsVal",
+                                  "toString"},
                   {"createPoint", "DELTA", "mult"});
-    expectMembers("Transform",
-                  {"x", "y", "scaleX", "scaleY", "rotation", "center_x", "center_y", "skew", "invalidate",
-                   "identity", "isIdentity", "copy", "clone", "buildMatrix", "setScale", "set_x", "set_y",
-                   "set_scaleX", "set_scaleY", "set_rotation", "set_center_x", "set_center_y", "set_skew"});
-    expectMembers("ColorTransform",
-                  {"brightness", "contrast", "saturation", "hue", "red", "green", "blue", "alpha", "redAdd",
-                   "greenAdd", "blueAdd", "invalidate", "identity", "isIdentity", "copy", "setMultiplier",
-                   "setColor", "setColorAdd", "buildMatrix", "set_brightness", "set_contrast", "set_saturation",
-                   "set_hue", "set_red", "set_green", "set_blue", "set_alpha", "set_redAdd", "set_greenAdd",
-                   "set_blueAdd"});
+    expectMembers(
+        "Transform",
+        {"x",          "y",          "scaleX",     "scaleY",       "rotation",     "center_x",     "center_y", "skew",
+         "invalidate", "identity",   "isIdentity", "copy",         "clone",        "buildMatrix",  "setScale", "set_x",
+         "set_y",      "set_scaleX", "set_scaleY", "set_rotation", "set_center_x", "set_center_y", "set_skew"});
+    expectMembers("ColorTransform", {"brightness",    "contrast",       "saturation",  "hue",          "red",
+                                     "green",         "blue",           "alpha",       "redAdd",       "greenAdd",
+                                     "blueAdd",       "invalidate",     "identity",    "isIdentity",   "copy",
+                                     "setMultiplier", "setColor",       "setColorAdd", "buildMatrix",  "set_brightness",
+                                     "set_contrast",  "set_saturation", "set_hue",     "set_red",      "set_green",
+                                     "set_blue",      "set_alpha",      "set_redAdd",  "set_greenAdd", "set_blueAdd"});
 }
 
 TEST_F(DisplayReflection, PointsByName) {
     Dynamic p = create("Point2D", {Dynamic(1.5)});
     EXPECT_EQ(text(p), "[1.5,0]");
     EXPECT_EQ(names(p), (std::vector<std::string>{"x", "y"}));
-    Dynamic q = rt::callMethod(classValue("Point2D"), "interp", rt::Args(std::vector<Dynamic>{
-                                                                       p, create("Point2D", {Dynamic(3.5), Dynamic(4)}),
-                                                                       Dynamic(0.5)}));
+    Dynamic q =
+        rt::callMethod(classValue("Point2D"), "interp",
+                       rt::Args(std::vector<Dynamic>{p, create("Point2D", {Dynamic(3.5), Dynamic(4)}), Dynamic(0.5)}));
     EXPECT_EQ(text(q), "[2.5,2]");
     Dynamic ip = create("IPoint2D", {Dynamic(2.9), Dynamic(true)});
     EXPECT_EQ(text(ip), "[2,1]");
@@ -109,8 +112,9 @@ TEST_F(DisplayReflection, RectanglesByName) {
     Dynamic r2 = create("Rectangle2D", {Dynamic(), Dynamic(2)});
     EXPECT_EQ(text(r2), "Rect [0,2, 0,0]");
     EXPECT_EQ(names(r2), (std::vector<std::string>{"x", "y", "width", "height"}));
-    EXPECT_TRUE(rt::toText(call(r2, "equals", {create("Rectangle", {Dynamic(0), Dynamic(2), Dynamic(0), Dynamic(0)})}))
-                    .str() == "true");
+    EXPECT_TRUE(
+        rt::toText(call(r2, "equals", {create("Rectangle", {Dynamic(0), Dynamic(2), Dynamic(0), Dynamic(0)})})).str() ==
+        "true");
 
     Dynamic cls = classValue("Rectangle2D");
     Dynamic p = rt::callMethod(cls, "createPoint", rt::Args(std::vector<Dynamic>{Dynamic(4), Dynamic(5)}));
@@ -123,8 +127,8 @@ TEST_F(DisplayReflection, RectanglesByName) {
 }
 
 TEST_F(DisplayReflection, CallbackFieldsAreNotListedEvenWhileNull) {
-    EXPECT_EQ(names(create("Transform")), (std::vector<std::string>{"x", "y", "scaleX", "scaleY", "rotation",
-                                                                   "center_x", "center_y", "skew"}));
+    EXPECT_EQ(names(create("Transform")),
+              (std::vector<std::string>{"x", "y", "scaleX", "scaleY", "rotation", "center_x", "center_y", "skew"}));
     EXPECT_EQ(names(create("ColorTransform")).size(), 11u);
 }
 
@@ -136,8 +140,8 @@ TEST_F(DisplayReflection, TransformWritesWithAccessorsRunTheChangeRule) {
                         return Dynamic();
                     }),
                     false);
-    EXPECT_EQ(names(t), (std::vector<std::string>{"x", "y", "scaleX", "scaleY", "rotation", "center_x",
-                                                  "center_y", "skew"}));
+    EXPECT_EQ(names(t),
+              (std::vector<std::string>{"x", "y", "scaleX", "scaleY", "rotation", "center_x", "center_y", "skew"}));
     rt::writeMember(t, "x", Dynamic(4), true);
     EXPECT_EQ(calls, 1);
     rt::writeMember(t, "x", Dynamic(4.0), true);
@@ -187,26 +191,55 @@ TEST_F(DisplayReflection, DeclaredOrderAndArgumentCounts) {
         return out;
     };
     EXPECT_EQ(members("Point2D"),
-              (Members{{"x", -1}, {"y", -1}, {"set", 2}, {"copy", 1}, {"equals", 1}, {"equalsFuzzy", 2},
-                       {"hashCode", 0}, {"toString", 0}, {"clone", 0}, {"lengthSquared", 0}, {"length", 0},
-                       {"normalize", 0}, {"negate", 0}, {"scaleBy", 1}, {"muleq", 1}, {"addeq", 1}, {"subeq", 1},
-                       {"rsubeq", 1}, {"mul", 1}, {"add", 1}, {"sub", 1}, {"distance", 2}, {"distanceSq", 2},
-                       {"dot", 2}, {"dotv", 3}, {"interp", 4}}));
-    EXPECT_EQ(members("IPoint2D"), (Members{{"x", -1}, {"y", -1}, {"set", 2}, {"copy", 0}, {"mul", 1}, {"add", 1},
-                                            {"equals", 1}, {"hashCode", 0}, {"toString", 0}}));
-    EXPECT_EQ(members("Matrix2D"),
-              (Members{{"a", -1}, {"b", -1}, {"c", -1}, {"d", -1}, {"tx", -1}, {"ty", -1}, {"clone", 0},
-                       {"set", 6}, {"copy", 1}, {"identity", 0}, {"isIdentity", 0}, {"equals", 1},
-                       {"translate", 2}, {"transform", 2}, {"rotate", 1}, {"scale", 2}, {"invert", 0},
-                       {"concat", 1}, {"mult", 1}, {"toString", 0}, {"IDENTITY", -1}}));
-    EXPECT_EQ(members("Rectangle"), (Members{{"x", -1}, {"y", -1}, {"width", -1}, {"height", -1}, {"set", 4},
-                                             {"setPos", 2}, {"setSize", 2}, {"equals", 1}, {"equalsVal", 4},
+              (Members{{"x", -1},          {"y", -1},        {"set", 2},        {"copy", 1},    {"equals", 1},
+                       {"equalsFuzzy", 2}, {"hashCode", 0},  {"toString", 0},   {"clone", 0},   {"lengthSquared", 0},
+                       {"length", 0},      {"normalize", 0}, {"negate", 0},     {"scaleBy", 1}, {"muleq", 1},
+                       {"addeq", 1},       {"subeq", 1},     {"rsubeq", 1},     {"mul", 1},     {"add", 1},
+                       {"sub", 1},         {"distance", 2},  {"distanceSq", 2}, {"dot", 2},     {"dotv", 3},
+                       {"interp", 4}}));
+    EXPECT_EQ(members("IPoint2D"), (Members{{"x", -1},
+                                            {"y", -1},
+                                            {"set", 2},
+                                            {"copy", 0},
+                                            {"mul", 1},
+                                            {"add", 1},
+                                            {"equals", 1},
+                                            {"hashCode", 0},
+                                            {"toString", 0}}));
+    EXPECT_EQ(
+        members("Matrix2D"),
+        (Members{{"a", -1},        {"b", -1},        {"c", -1},       {"d", -1},       {"tx", -1},        {"ty", -1},
+                 {"clone", 0},     {"set", 6},       {"copy", 1},     {"identity", 0}, {"isIdentity", 0}, {"equals", 1},
+                 {"translate", 2}, {"transform", 2}, {"rotate", 1},   {"scale", 2},    {"invert", 0},     {"concat", 1},
+                 {"mult", 1},      {"toString", 0},  {"IDENTITY", -1}}));
+    EXPECT_EQ(members("Rectangle"), (Members{{"x", -1},
+                                             {"y", -1},
+                                             {"width", -1},
+                                             {"height", -1},
+                                             {"set", 4},
+                                             {"setPos", 2},
+                                             {"setSize", 2},
+                                             {"equals", 1},
+                                             {"equalsVal", 4},
                                              {"toString", 0}}));
-    EXPECT_EQ(members("Rectangle2D"),
-              (Members{{"reset", 0}, {"empty", 0}, {"containsXY", 2}, {"containsPoint", 1}, {"contains", 1},
-                       {"intersects", 1}, {"intersection", 1}, {"addPoint2D", 1}, {"addPoint", 2},
-                       {"addRectangle", 4}, {"addRect", 1}, {"area", 0}, {"inflate", 2}, {"clone", 0},
-                       {"copy", 1}, {"createPoint", 2}, {"DELTA", -1}, {"mult", 2}}));
+    EXPECT_EQ(members("Rectangle2D"), (Members{{"reset", 0},
+                                               {"empty", 0},
+                                               {"containsXY", 2},
+                                               {"containsPoint", 1},
+                                               {"contains", 1},
+                                               {"intersects", 1},
+                                               {"intersection", 1},
+                                               {"addPoint2D", 1},
+                                               {"addPoint", 2},
+                                               {"addRectangle", 4},
+                                               {"addRect", 1},
+                                               {"area", 0},
+                                               {"inflate", 2},
+                                               {"clone", 0},
+                                               {"copy", 1},
+                                               {"createPoint", 2},
+                                               {"DELTA", -1},
+                                               {"mult", 2}}));
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ using testsupport::expectScriptError;
 
 namespace {
 
-std::string text(const rt::Ref<Matrix2D>& m) { return m->toString().str(); }
+std::string text(const rt::Ref<Matrix2D>& m) {
+    return m->toString().str();
+}
 
 }  // namespace
 

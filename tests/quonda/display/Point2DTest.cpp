@@ -28,7 +28,12 @@ TEST(Point2D, HashCodesTruncateTowardZero) {
         double x, y;
         int32_t hash;
     } cases[] = {
-        {0.015, 0, 1}, {-0.015, 0, -1}, {0.5, 0, 50}, {100, 1, 0}, {0, 0, 0}, {0, 1, -10000},
+        {0.015, 0, 1},
+        {-0.015, 0, -1},
+        {0.5, 0, 50},
+        {100, 1, 0},
+        {0, 0, 0},
+        {0, 1, -10000},
         // Beyond 32 bits the low half of the 64-bit truncation is kept: 2^32 + 54 gives 54.
         {42949673.5, 0, 54},
     };

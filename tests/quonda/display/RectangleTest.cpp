@@ -20,9 +20,13 @@ using testsupport::expectScriptError;
 
 namespace {
 
-rt::Ref<Rectangle2D> rect(double x, double y, double w, double h) { return rt::make<Rectangle2D>(x, y, w, h); }
+rt::Ref<Rectangle2D> rect(double x, double y, double w, double h) {
+    return rt::make<Rectangle2D>(x, y, w, h);
+}
 
-std::string text(const Rectangle& r) { return r.toString().str(); }
+std::string text(const Rectangle& r) {
+    return r.toString().str();
+}
 
 // The four values read as numbers, for exact comparisons.
 void expectRect(const Rectangle& r, double x, double y, double w, double h) {
@@ -204,8 +208,8 @@ TEST(Rectangle2D, InPlaceFormsAllocateNothing) {
                   r->addRectangle(0, 0, 5, 5);
                   r->addRect(other.get());
                   r->inflate(1, 1);
-                  answers += r->empty() + r->containsXY(1, 1) + r->containsPoint(p.get()) +
-                             r->contains(other.get()) + r->intersects(other.get()) + r->equals(other.get());
+                  answers += r->empty() + r->containsXY(1, 1) + r->containsPoint(p.get()) + r->contains(other.get()) +
+                             r->intersects(other.get()) + r->equals(other.get());
                   answers += static_cast<int>(r->area());
                   r->copy(other.get());
                   r->set(rt::Dynamic(1), rt::Dynamic(2), rt::Dynamic(3), rt::Dynamic(4));

@@ -138,11 +138,13 @@ TEST_F(DispatcherTest, NothingToDispatchToReturnsFalse) {
 TEST_F(DispatcherTest, ChangesDuringADispatchTakeEffectAfterIt) {
     const rt::Dynamic later = listener("later");
     const rt::Dynamic added = listener("added");
-    d->addEventListener("t", listener("changer", [&](Event&) {
-                            d->removeEventListener("t", later);
-                            d->addEventListener("t", added, 100);
-                            EXPECT_TRUE(d->hasEventListener("t"));
-                        }),
+    d->addEventListener("t",
+                        listener("changer",
+                                 [&](Event&) {
+                                     d->removeEventListener("t", later);
+                                     d->addEventListener("t", added, 100);
+                                     EXPECT_TRUE(d->hasEventListener("t"));
+                                 }),
                         1);
     d->addEventListener("t", later);
     EXPECT_EQ(dispatch(), (Names{"changer", "later"}));
@@ -172,13 +174,15 @@ TEST_F(DispatcherTest, NestedDispatchRunsOverTheCurrentList) {
     const rt::Dynamic removed = listener("removed");
     const rt::Dynamic added = listener("added");
     int depth = 0;
-    d->addEventListener("t", listener("outer", [&](Event&) {
-                            if (depth++ > 0) return;
-                            d->addEventListener("t", added, -5);
-                            d->removeEventListener("t", removed);
-                            auto inner = rt::make<Event>(rt::String("t"));
-                            EXPECT_TRUE(d->dispatchEvent(inner.get()));
-                        }),
+    d->addEventListener("t",
+                        listener("outer",
+                                 [&](Event&) {
+                                     if (depth++ > 0) return;
+                                     d->addEventListener("t", added, -5);
+                                     d->removeEventListener("t", removed);
+                                     auto inner = rt::make<Event>(rt::String("t"));
+                                     EXPECT_TRUE(d->dispatchEvent(inner.get()));
+                                 }),
                         1);
     d->addEventListener("t", removed);
     // outer -> nested (outer, added) -> outer list goes on with removed.
@@ -227,10 +231,12 @@ TEST_F(DispatcherTest, AListenerErrorGoesToTheCriticalErrorHook) {
         },
         1));
     const rt::Dynamic added = listener("added");
-    d->addEventListener("t", listener("thrower", [&](Event&) {
-                            d->addEventListener("t", added, 10);
-                            rt::throwError("boom");
-                        }),
+    d->addEventListener("t",
+                        listener("thrower",
+                                 [&](Event&) {
+                                     d->addEventListener("t", added, 10);
+                                     rt::throwError("boom");
+                                 }),
                         1);
     d->addEventListener("t", listener("after"));
     EXPECT_EQ(dispatch(), (Names{"thrower"}));
@@ -290,20 +296,22 @@ TEST_F(DispatcherTest, ANestedDispatchLeavesTheMarkAndPendingListToTheOuterOne) 
     const rt::Dynamic a = listener("a");
     const rt::Dynamic b = listener("b");
     bool nested = false;
-    d->addEventListener("t", listener("outer", [&](Event&) {
-                            if (nested) return;
-                            nested = true;
-                            d->addEventListener("t", a, -1);
-                            EXPECT_TRUE(d->dispatchEvent(rt::make<Event>(rt::String("t")).get()));
-                            // Still marked, the pending list still pending, the live list untouched.
-                            EXPECT_EQ(mark("t"), 1);
-                            EXPECT_EQ(listSize(d->getNewEventMap(), "t"), 2);
-                            EXPECT_EQ(listSize(d->getEventMap(), "t"), 1);
-                            // So later changes still go to the pending list.
-                            d->addEventListener("t", b, -2);
-                            d->removeEventListener("t", a);
-                            EXPECT_EQ(listSize(d->getEventMap(), "t"), 1);
-                        }),
+    d->addEventListener("t",
+                        listener("outer",
+                                 [&](Event&) {
+                                     if (nested) return;
+                                     nested = true;
+                                     d->addEventListener("t", a, -1);
+                                     EXPECT_TRUE(d->dispatchEvent(rt::make<Event>(rt::String("t")).get()));
+                                     // Still marked, the pending list still pending, the live list untouched.
+                                     EXPECT_EQ(mark("t"), 1);
+                                     EXPECT_EQ(listSize(d->getNewEventMap(), "t"), 2);
+                                     EXPECT_EQ(listSize(d->getEventMap(), "t"), 1);
+                                     // So later changes still go to the pending list.
+                                     d->addEventListener("t", b, -2);
+                                     d->removeEventListener("t", a);
+                                     EXPECT_EQ(listSize(d->getEventMap(), "t"), 1);
+                                 }),
                         1);
     EXPECT_EQ(dispatch(), (Names{"outer", "outer", "a"}));
     EXPECT_EQ(mark("t"), 0);
@@ -367,14 +375,16 @@ TEST_F(DispatcherTest, AnErrorStillEndsTheDispatchThatMarkedTheType) {
         bool armed = true;
         bool inNested = false;
         const rt::Dynamic added = listener("added");
-        d->addEventListener("t", listener("outer", [&](Event&) {
-                                if (!armed || inNested) return;
-                                d->addEventListener("t", added, -5);
-                                if (!c.nested) return;
-                                inNested = true;
-                                d->dispatchEvent(rt::make<Event>(rt::String("t")).get());
-                                inNested = false;
-                            }),
+        d->addEventListener("t",
+                            listener("outer",
+                                     [&](Event&) {
+                                         if (!armed || inNested) return;
+                                         d->addEventListener("t", added, -5);
+                                         if (!c.nested) return;
+                                         inNested = true;
+                                         d->dispatchEvent(rt::make<Event>(rt::String("t")).get());
+                                         inNested = false;
+                                     }),
                             1);
         d->addEventListener("t", listener("thrower", [&](Event&) {
                                 if (!armed || (c.nested && !inNested)) return;
@@ -407,8 +417,8 @@ TEST_F(DispatcherTest, PriorityWrittenByNameIsConvertedToAnInteger) {
         int32_t stored;
     };
     const Case cases[] = {
-        {rt::Dynamic(2.9), 2}, {rt::Dynamic(-2.9), -2}, {rt::Dynamic(true), 1},
-        {rt::Dynamic(false), 0}, {rt::Dynamic(), 0},     {rt::Dynamic(-7), -7},
+        {rt::Dynamic(2.9), 2},   {rt::Dynamic(-2.9), -2}, {rt::Dynamic(true), 1},
+        {rt::Dynamic(false), 0}, {rt::Dynamic(), 0},      {rt::Dynamic(-7), -7},
     };
     for (const auto& c : cases) {
         const rt::Dynamic l(rt::make<Listener>(rt::Dynamic(), 5));
@@ -528,7 +538,8 @@ TEST(ListenerTest, SortByPriorityPutsHigherFirst) {
 TEST(ListenerTest, TheCallbackSlotStaysOutOfTheFieldNames) {
     registerClasses();
     // Declared for a function value: left out of the enumerated fields even while null.
-    for (const rt::Dynamic& cb : {rt::Dynamic(), rt::makeFunction([](std::span<const rt::Dynamic>) { return rt::Dynamic(); })}) {
+    for (const rt::Dynamic& cb :
+         {rt::Dynamic(), rt::makeFunction([](std::span<const rt::Dynamic>) { return rt::Dynamic(); })}) {
         const auto names = rt::fieldNames(rt::Dynamic(rt::make<Listener>(cb, 3)));
         ASSERT_EQ(names->items.size(), 1u);
         EXPECT_EQ(rt::toText(names->items[0]).view(), "priority");

@@ -76,7 +76,8 @@ TEST_F(EventTest, ANewEventIsUncancelledWithoutSource) {
 }
 
 TEST_F(EventTest, FloatAndObjectEventsAreMadeByName) {
-    const rt::Dynamic f = create("com.brellwick.quonda.event.FloatEvent", {rt::Dynamic("enterFrame"), rt::Dynamic(0.25)});
+    const rt::Dynamic f =
+        create("com.brellwick.quonda.event.FloatEvent", {rt::Dynamic("enterFrame"), rt::Dynamic(0.25)});
     ASSERT_NE(f.as<FloatEvent>(), nullptr);
     EXPECT_EQ(f.as<FloatEvent>()->value, 0.25);
     EXPECT_EQ(f.as<FloatEvent>()->type.view(), "enterFrame");
@@ -92,7 +93,8 @@ TEST_F(EventTest, FloatAndObjectEventsAreMadeByName) {
     EXPECT_TRUE(rt::readMember(o, "source", false).isNull());
     rt::writeMember(o, "object", rt::Dynamic(3), false);
     EXPECT_EQ(rt::toInt(rt::readMember(o, "object", false)), 3);
-    EXPECT_TRUE(create("com.brellwick.quonda.event.ObjectEvent", {rt::Dynamic("added")}).as<ObjectEvent>()->object.isNull());
+    EXPECT_TRUE(
+        create("com.brellwick.quonda.event.ObjectEvent", {rt::Dynamic("added")}).as<ObjectEvent>()->object.isNull());
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ const Preset kPresets[] = {
 TEST(BlendMode, PresetsNamesAndParseRoundTrip) {
     for (const Preset& p : kPresets) {
         const BlendMode& m = *p.get();
-        const std::array<int32_t, 6> actual = {m.src_factor, m.dst_factor, m.src_alpha,
-                                               m.dst_alpha,  m.op,         m.alpha_op};
+        const std::array<int32_t, 6> actual = {m.src_factor, m.dst_factor, m.src_alpha, m.dst_alpha, m.op, m.alpha_op};
         EXPECT_EQ(actual, p.values) << p.name;
         EXPECT_EQ(m.toString().str(), p.name);
         EXPECT_EQ(BlendMode::parse(m.toString()).get(), p.get().get()) << p.name;

@@ -13,12 +13,14 @@ using test::elems;
 using test::expectElements;
 using testsupport::expectScriptError;
 
-std::size_t lengthOf(const Mat4base& m) { return m.matrix->items.size(); }
+std::size_t lengthOf(const Mat4base& m) {
+    return m.matrix->items.size();
+}
 
 TEST(Mat4base, ConstructionCopiesOrShares) {
     expectElements(*rt::make<Mat4base>(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 0);
-    expectElements(*rt::make<Mat4base>(rt::Ref<ElementArray>(), false), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-                   0);
+    expectElements(*rt::make<Mat4base>(rt::Ref<ElementArray>(), false),
+                   {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 0);
     // A short list keeps the identity's values in the remaining places.
     expectElements(*rt::make<Mat4base>(elems({1, 2, 3})), {1, 2, 3, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 0);
     // Beyond 16 values are ignored.

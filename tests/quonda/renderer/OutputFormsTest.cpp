@@ -20,10 +20,10 @@
 namespace quonda::renderer {
 namespace {
 
+using test::elems;
 using testsupport::allocationCountAvailable;
 using testsupport::allocationsDuring;
 using testsupport::allocationsOnRepeat;
-using test::elems;
 
 struct Form {
     const char* name;

@@ -11,7 +11,9 @@ namespace {
 
 using testsupport::expectScriptError;
 
-rt::Ref<Point> pt(double x, double y, double z, double w = 1) { return rt::make<Point>(x, y, z, w); }
+rt::Ref<Point> pt(double x, double y, double z, double w = 1) {
+    return rt::make<Point>(x, y, z, w);
+}
 
 void expectXYZW(const Point& p, double x, double y, double z, double w) {
     EXPECT_DOUBLE_EQ(p.x, x);

@@ -27,7 +27,6 @@ constexpr char kPackage[] = "com.brellwick.quonda.renderer.";
 class Reflection : public testsupport::ByNameTest<kPackage> {
 protected:
     static void SetUpTestSuite() { registerClasses(); }
-
 };
 
 TEST_F(Reflection, PointByName) {
@@ -50,8 +49,8 @@ TEST_F(Reflection, PointByName) {
 
     Dynamic cls = info("Point")->classValue();
     Dynamic out = create("Point");
-    Dynamic r = rt::callMethod(cls, "interp", std::vector<Dynamic>{create("Point"), create("Point", {Dynamic(2.0)}),
-                                                                    Dynamic(0.5), out});
+    Dynamic r = rt::callMethod(
+        cls, "interp", std::vector<Dynamic>{create("Point"), create("Point", {Dynamic(2.0)}), Dynamic(0.5), out});
     EXPECT_EQ(r.asObject(), out.asObject());
     EXPECT_EQ(text(out), "[1,0,0,1]");
 }
@@ -132,10 +131,9 @@ TEST_F(Reflection, SharedPresetsByName) {
     rt::writeMember(color, "RED", replacement, true);
     EXPECT_EQ(Color::RED().get(), replacement.asObject());
     Color::RED() = saved;
-    EXPECT_EQ(rt::toInt(rt::callMethod(color, "fromInt", std::vector<Dynamic>{Dynamic(int32_t(0x00FF0000))})
-                            .as<Color>()
-                            ->a),
-              0);
+    EXPECT_EQ(
+        rt::toInt(rt::callMethod(color, "fromInt", std::vector<Dynamic>{Dynamic(int32_t(0x00FF0000))}).as<Color>()->a),
+        0);
 
     Dynamic blend = info("BlendMode")->classValue();
     Dynamic parsed = rt::callMethod(blend, "parse", std::vector<Dynamic>{Dynamic("max")});
@@ -162,32 +160,40 @@ TEST_F(Reflection, SharedPresetsByName) {
 // The members each class declares itself, in declaration order, as scripts name them.
 TEST_F(Reflection, BindingNames) {
     const std::vector<std::pair<const char*, std::vector<std::string>>> expected = {
-        {"Point",
-         {"x", "y", "z", "w", "set", "copy", "equals", "equalsFuzzy", "hashCode", "toString", "clone",
-          "crossProduct", "lengthSquared", "length", "normalize", "negate", "scaleBy", "muleq", "addeq", "subeq",
-          "rsubeq", "mul", "add", "sub", "distance", "distanceSq", "dot", "dotv", "reflect", "interp"}},
+        {"Point", {"x",           "y",        "z",        "w",        "set",          "copy",          "equals",
+                   "equalsFuzzy", "hashCode", "toString", "clone",    "crossProduct", "lengthSquared", "length",
+                   "normalize",   "negate",   "scaleBy",  "muleq",    "addeq",        "subeq",         "rsubeq",
+                   "mul",         "add",      "sub",      "distance", "distanceSq",   "dot",           "dotv",
+                   "reflect",     "interp"}},
         {"Quaternion",
          {"w", "x", "y", "z", "set", "copy", "toBasis", "getMatrix", "getInverseMatrix", "transform", "invTransform",
           "getDir", "mult", "setEuler", "getEuler", "equalsFuzzy", "toString", "DELTA", "interp"}},
-        {"Color",
-         {"r", "g", "b", "a", "set", "copy", "clone", "toInt", "setInt", "mult", "mul", "luminance", "equals",
-          "toString", "fromInt", "interp", "WHITE", "BLACK", "GRAY", "LIGHT_GRAY", "DARK_GRAY", "RED", "YELLOW",
-          "GREEN", "CYAN", "BLUE", "MAGENTA", "TRANSPARENT"}},
+        {"Color", {"r",       "g",      "b",     "a",     "set",       "copy",       "clone",
+                   "toInt",   "setInt", "mult",  "mul",   "luminance", "equals",     "toString",
+                   "fromInt", "interp", "WHITE", "BLACK", "GRAY",      "LIGHT_GRAY", "DARK_GRAY",
+                   "RED",     "YELLOW", "GREEN", "CYAN",  "BLUE",      "MAGENTA",    "TRANSPARENT"}},
         {"Mat4base",
-         {"matrix", "set", "get", "_set", "_get", "setAr", "identity", "isIdentity", "copy", "equals", "multiplyThis",
-          "toString", "IDENTITY_MATRIX", "LENGTH", "createIdentity", "setMatrix", "readMatrix", "writeMatrix",
-          "matrixEquals", "multiplyCopy"}},
-        {"Mat4",
-         {"clone", "load", "append", "appendArray", "prepend", "prependArray", "mult", "mul", "rotate", "invRotate",
-          "swap", "transpose", "getDeterminant", "invert", "setPerspective", "setTranslate", "translate", "setScale",
-          "getPerspective", "perspective"}},
+         {"matrix",         "set",       "get",        "_set",         "_get",         "setAr",           "identity",
+          "isIdentity",     "copy",      "equals",     "multiplyThis", "toString",     "IDENTITY_MATRIX", "LENGTH",
+          "createIdentity", "setMatrix", "readMatrix", "writeMatrix",  "matrixEquals", "multiplyCopy"}},
+        {"Mat4", {"clone",          "load",       "append",         "appendArray",  "prepend",   "prependArray",
+                  "mult",           "mul",        "rotate",         "invRotate",    "swap",      "transpose",
+                  "getDeterminant", "invert",     "setPerspective", "setTranslate", "translate", "setScale",
+                  "getPerspective", "perspective"}},
         {"ColorMatrix",
-         {"clone", "mult", "concat", "setColor", "mulColor", "mulAlpha", "transform", "adjustColor",
-          "adjustBrightness", "adjustContrast", "adjustSaturation", "adjustHue", "clamp", "DELTA_INDEX",
-          "red_to_alpha", "RED_TO_ALPHA", "red_to_gray", "RED_TO_GRAY"}},
-        {"Basis",
-         {"v", "w", "identity", "copy", "pan", "tilt", "roll", "normalize", "getMatrix", "getInverseMatrix",
-          "transform", "inverseTransform", "getU", "getV", "getW", "getDir", "lookTo", "tmp", "p1", "p2"}},
+         {"clone", "mult", "concat", "setColor", "mulColor", "mulAlpha", "transform", "adjustColor", "adjustBrightness",
+          "adjustContrast", "adjustSaturation", "adjustHue", "clamp", "DELTA_INDEX", "red_to_alpha", "RED_TO_ALPHA",
+          "red_to_gray", "RED_TO_GRAY"}},
+        {"Basis", {"v",         "w",
+                   "identity",  "copy",
+                   "pan",       "tilt",
+                   "roll",      "normalize",
+                   "getMatrix", "getInverseMatrix",
+                   "transform", "inverseTransform",
+                   "getU",      "getV",
+                   "getW",      "getDir",
+                   "lookTo",    "tmp",
+                   "p1",        "p2"}},
         {"BlendMode",
          {"src_factor", "dst_factor", "src_alpha", "dst_alpha", "op", "alpha_op", "toString", "NONE", "ALPHA",
           "PREMULTIPLIED_ALPHA", "ADD", "MULTIPLY", "SCREEN", "INVERT", "INV_ALPHA", "MAX", "MIN", "parse"}},
@@ -202,13 +208,53 @@ TEST_F(Reflection, BindingNames) {
     // reads go straight to the field, so no get_ accessor exists beside the listed methods.
     std::vector<std::string> camera;
     for (const rt::MemberInfo* m : info("Camera")->ownMembers()) camera.push_back(m->name);
-    const std::vector<std::string> cameraMembers = {
-        "reset", "copy", "set_x", "set_y", "set_z", "updateRotation", "set_fov", "set_aspect", "set_zNear",
-        "set_zFar", "unprojectX", "unprojectY", "updateProjection", "updateView", "updateInverse", "copyView",
-        "copyInverseView", "transformView", "getProjection", "getTransform", "getInverse", "setPos",
-        "moveAbsolute", "moveRelative", "getRelative", "lookTo", "getLookTo", "x", "y", "z", "rotation", "fov",
-        "aspect", "zNear", "zFar", "projection", "transform", "inverse", "dirty", "PROJECTION", "VIEW", "INVERSE",
-        "ALL", "PROJ", "MOVE", "ROT", "p"};
+    const std::vector<std::string> cameraMembers = {"reset",
+                                                    "copy",
+                                                    "set_x",
+                                                    "set_y",
+                                                    "set_z",
+                                                    "updateRotation",
+                                                    "set_fov",
+                                                    "set_aspect",
+                                                    "set_zNear",
+                                                    "set_zFar",
+                                                    "unprojectX",
+                                                    "unprojectY",
+                                                    "updateProjection",
+                                                    "updateView",
+                                                    "updateInverse",
+                                                    "copyView",
+                                                    "copyInverseView",
+                                                    "transformView",
+                                                    "getProjection",
+                                                    "getTransform",
+                                                    "getInverse",
+                                                    "setPos",
+                                                    "moveAbsolute",
+                                                    "moveRelative",
+                                                    "getRelative",
+                                                    "lookTo",
+                                                    "getLookTo",
+                                                    "x",
+                                                    "y",
+                                                    "z",
+                                                    "rotation",
+                                                    "fov",
+                                                    "aspect",
+                                                    "zNear",
+                                                    "zFar",
+                                                    "projection",
+                                                    "transform",
+                                                    "inverse",
+                                                    "dirty",
+                                                    "PROJECTION",
+                                                    "VIEW",
+                                                    "INVERSE",
+                                                    "ALL",
+                                                    "PROJ",
+                                                    "MOVE",
+                                                    "ROT",
+                                                    "p"};
     EXPECT_EQ(camera, cameraMembers);
     Dynamic cam = create("Camera");
     EXPECT_EQ(rt::toNumber(rt::readMember(cam, "fov", true)), 85);
@@ -216,8 +262,8 @@ TEST_F(Reflection, BindingNames) {
 
 TEST_F(Reflection, EveryClassIsRegisteredOnce) {
     registerClasses();
-    for (const char* name : {"Point", "Quaternion", "Color", "Mat4base", "Mat4", "ColorMatrix", "Basis", "Camera",
-                             "BlendMode"}) {
+    for (const char* name :
+         {"Point", "Quaternion", "Color", "Mat4base", "Mat4", "ColorMatrix", "Basis", "Camera", "BlendMode"}) {
         const rt::ClassInfo* c = info(name);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->shortName(), name);
