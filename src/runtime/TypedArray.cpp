@@ -35,6 +35,26 @@ void Uint32Array::set(int32_t index, const Dynamic& value) {
     data[static_cast<size_t>(index)] = static_cast<uint32_t>(toInt(value));
 }
 
+Dynamic Uint16Array::get(int32_t index) const {
+    if (index < 0 || index >= length()) return Dynamic();
+    return Dynamic(static_cast<int32_t>(data[static_cast<size_t>(index)]));
+}
+
+void Uint16Array::set(int32_t index, const Dynamic& value) {
+    if (index < 0 || index >= length()) return;
+    data[static_cast<size_t>(index)] = static_cast<uint16_t>(static_cast<uint32_t>(toInt(value)));
+}
+
+Dynamic Float64Array::get(int32_t index) const {
+    if (index < 0 || index >= length()) return Dynamic();
+    return Dynamic::number(data[static_cast<size_t>(index)]);
+}
+
+void Float64Array::set(int32_t index, const Dynamic& value) {
+    if (index < 0 || index >= length()) return;
+    data[static_cast<size_t>(index)] = toNumber(value);
+}
+
 namespace {
 namespace m {
 
@@ -63,6 +83,14 @@ const BuiltinTable* Float32Array::builtins() const {
 }
 
 const BuiltinTable* Uint32Array::builtins() const {
+    return &m::typedMembers();
+}
+
+const BuiltinTable* Uint16Array::builtins() const {
+    return &m::typedMembers();
+}
+
+const BuiltinTable* Float64Array::builtins() const {
     return &m::typedMembers();
 }
 

@@ -254,6 +254,23 @@ TEST(TypedArrayTest, FixedLengthSeenAsArray) {
     EXPECT_EQ(f->data[2], -std::numeric_limits<float>::infinity());
 }
 
+TEST(TypedArrayTest, SixteenBitAndDoubleKinds) {
+    auto h = make<Uint16Array>(2);
+    auto d = make<Float64Array>(2);
+    EXPECT_TRUE(isArrayValue(Dynamic(h)));
+    EXPECT_TRUE(isArrayValue(Dynamic(d)));
+    h->set(0, Dynamic(0x12345));  // the low 16 bits stay
+    h->set(1, Dynamic(-1));
+    h->set(2, Dynamic(9));  // outside: ignored
+    EXPECT_EQ(text(Dynamic(h)), "[9029,65535]");
+    EXPECT_TRUE(h->get(-1).isNull());
+    d->set(0, Dynamic(0.1));
+    d->set(1, Dynamic(3));
+    EXPECT_EQ(d->data[0], 0.1);
+    EXPECT_EQ(toInt(readMember(Dynamic(d), "length", true)), 2);
+    EXPECT_EQ(drain(callBy(Dynamic(d), "iterator")), "0.1,3");
+}
+
 TEST(MapTest, StringMapMembers) {
     Dynamic m(make<StringMap>());
     EXPECT_TRUE(isMapValue(m));
