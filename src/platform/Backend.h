@@ -10,6 +10,10 @@
 
 namespace platform {
 
+namespace graphics4 {
+class Device;
+}
+
 // What System, Window and the frame buffer ask of an implementation. There is one
 // window (window 0) with one frame buffer; everything runs on the main thread.
 class Backend {
@@ -48,6 +52,8 @@ public:
     virtual void endFrame() = 0;
     // The frame buffer's colour as drawn so far in this frame.
     virtual Pixels readPixels() = 0;
+    // The GPU, while the back end runs; null otherwise.
+    virtual graphics4::Device* gpu() = 0;
 };
 
 std::unique_ptr<Backend> makeBackend(BackendKind kind);

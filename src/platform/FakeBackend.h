@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/graphics4/FakeDevice.h"
 
 namespace platform {
 
@@ -59,6 +60,9 @@ public:
     void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
     void endFrame() override;
     Pixels readPixels() override;
+    graphics4::Device* gpu() override { return started_ ? &device_ : nullptr; }
+    // What reached the pretend GPU.
+    graphics4::FakeDevice& device() { return device_; }
 
 private:
     double time_ = 0;
@@ -70,6 +74,7 @@ private:
     std::string title_;
     WindowMode mode_ = WindowMode::Windowed;
     uint32_t colorBuffer_ = 0;
+    graphics4::FakeDevice device_;
 };
 
 }  // namespace platform

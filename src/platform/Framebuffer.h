@@ -2,13 +2,14 @@
 
 #include "platform/Pixels.h"
 #include "platform/graphics4/Graphics.h"
+#include "runtime/Ref.h"
 
 namespace platform {
 
 // The window's frame buffer, handed to the frame listeners.
 class Framebuffer {
 public:
-    graphics4::Graphics& g4() { return g4_; }
+    graphics4::Graphics& g4() { return *g4_; }
 
     int get_width() const;
     int get_height() const;
@@ -21,7 +22,8 @@ private:
     Framebuffer() = default;
     friend class SystemObjects;
 
-    graphics4::Graphics g4_;
+    // Shared by reference: scripts may hold the drawing interface.
+    rt::Ref<graphics4::Graphics> g4_ = rt::make<graphics4::Graphics>();
 };
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/graphics4/GlDevice.h"
+
 namespace platform {
 
 std::unique_ptr<Backend> makeSdlBackend() {
@@ -93,12 +95,15 @@ void SdlBackend::start(const SystemOptions& options) {
     createWindow(options);
     createContext(options);
     if (headless_) fitOffscreenTarget();
+    gpu_ = std::make_unique<graphics4::GlDevice>();
     startTime_ = Clock::now();
     nextFrame_ = startTime_ + kHeadlessFramePeriod;
     quitRequested_ = false;
 }
 
 void SdlBackend::shutdown() {
+    // The GPU's objects go while their context is still current.
+    gpu_.reset();
     releaseOffscreenTarget();
     if (context_) SDL_GL_DeleteContext(context_);
     context_ = nullptr;
@@ -266,6 +271,10 @@ void SdlBackend::clear(std::optional<uint32_t> argb, std::optional<double> depth
 }
 
 void SdlBackend::endFrame() {}
+
+graphics4::Device* SdlBackend::gpu() {
+    return gpu_.get();
+}
 
 Pixels SdlBackend::readPixels() {
     Pixels image(framebufferWidth(), framebufferHeight());

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include "platform/Backend.h"
 
 struct SDL_Window;
 
 namespace platform {
+
+namespace graphics4 {
+class GlDevice;
+}
 
 // The real back end: an SDL window with an OpenGL 3.3 core context. Without a display
 // (or when asked) it runs on SDL's offscreen driver, which renders through EGL with the
@@ -37,6 +42,7 @@ public:
     void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
     void endFrame() override;
     Pixels readPixels() override;
+    graphics4::Device* gpu() override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -51,6 +57,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    std::unique_ptr<graphics4::GlDevice> gpu_;
     bool videoStarted_ = false;
     bool quitRequested_ = false;
     bool headless_ = false;

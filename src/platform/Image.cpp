@@ -1,0 +1,76 @@
+#include "platform/Image.h"
+
+#include <string>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+
+namespace platform {
+
+int32_t bytesPerTexel(TextureFormat format) {
+    switch (format) {
+    case TextureFormat::RGBA32: return 4;
+    case TextureFormat::L8: return 1;
+    case TextureFormat::RGBA128: return 16;
+    }
+    return 0;
+}
+
+rt::Ref<Image> Image::create(int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage) {
+    if (width < 0 || height < 0 || width > kMaxSize || height > kMaxSize)
+        rt::throwError("Invalid image size " + std::to_string(width) + "x" + std::to_string(height));
+    if (bytesPerTexel(format) == 0)
+        rt::throwError("Invalid texture format " + std::to_string(static_cast<int32_t>(format)));
+    return rt::make<Image>(width, height, format, usage);
+}
+
+Image::Image(int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage)
+    : width_(width),
+      height_(height),
+      format_(format),
+      usage_(usage),
+      texels_(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerTexel(format))) {}
+
+Image::~Image() {
+    graphics4::Device::releaseLater(texture_);
+}
+
+std::span<uint8_t> Image::lock(int32_t level) {
+    if (level != 0) return {};
+    return std::span<uint8_t>(texels_);
+}
+
+void Image::unlock() {
+    dirty_ = true;
+    texture();
+}
+
+void Image::unload() {
+    graphics4::Device::releaseNow(texture_);
+    dirty_ = true;
+}
+
+graphics4::GpuHandle Image::texture() {
+    graphics4::Device* d = graphics4::Device::current();
+    if (!d) return 0;
+    if (texture_ == 0 || !d->owns(texture_)) {
+        texture_ = d->createTexture(width_, height_, format_, usage_);
+        dirty_ = true;
+    }
+    if (dirty_) {
+        d->uploadTexture(texture_, texels_);
+        dirty_ = false;
+    }
+    return texture_;
+}
+
+void Image::reflect(rt::ClassBuilder<Image>& c) {
+    c.name("platform.Image")
+        .noCtor()
+        .property("width", &Image::get_width)
+        .property("height", &Image::get_height)
+        .method("unload", &Image::unload)
+        .staticMethod("create", &Image::create, {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)});
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/graphics4/Device.h"
+#include "platform/graphics4/Usage.h"
+#include "runtime/Class.h"
+
+namespace platform {
+
+// Texel layouts of images. The codes are the ones data and scripts use.
+enum class TextureFormat : int32_t {
+    RGBA32 = 0,   // 4 bytes: red, green, blue, alpha
+    L8 = 1,       // 1 byte of luminance
+    RGBA128 = 2,  // 4 little-endian 32-bit floats: red, green, blue, alpha
+};
+
+// Bytes of one texel; 0 for a code no format has.
+int32_t bytesPerTexel(TextureFormat format);
+
+// A texture with a CPU copy of its texels. The GPU side is made and filled from the copy
+// when the image is unlocked on a running system, or on its first use.
+class Image : public rt::RefObj {
+    RT_CLASS(Image)
+public:
+    ~Image() override;
+
+    // Sizes from 0 to kMaxSize texels per side; a size or format outside that is a script
+    // error, since the byte count follows from them.
+    static rt::Ref<Image> create(int32_t width, int32_t height, TextureFormat format = TextureFormat::RGBA32,
+                                 graphics4::Usage usage = graphics4::Usage::StaticUsage);
+    static constexpr int32_t kMaxSize = 16384;
+
+    int32_t get_width() const { return width_; }
+    int32_t get_height() const { return height_; }
+
+    TextureFormat format() const { return format_; }
+
+    // The texels of level 0, rows from the top, to read or write; only level 0 exists.
+    std::span<uint8_t> lock(int32_t level = 0);
+    // Sends the texels to the GPU.
+    void unlock();
+    // Releases the GPU texture; the texels stay, so the image can still be used.
+    void unload();
+
+    // The GPU texture with the latest texels (main thread; 0 without a running system).
+    graphics4::GpuHandle texture();
+
+    // Use create, which checks the size.
+    Image(int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage);
+
+private:
+    int32_t width_;
+    int32_t height_;
+    TextureFormat format_;
+    graphics4::Usage usage_;
+    std::vector<uint8_t> texels_;
+    bool dirty_ = true;
+    graphics4::GpuHandle texture_ = 0;
+};
+
+}  // namespace platform

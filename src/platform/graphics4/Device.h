@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/graphics4/Usage.h"
+
+namespace platform {
+enum class TextureFormat : int32_t;
+}
+
+namespace platform::graphics4 {
+
+class PipelineState;
+class VertexStructure;
+
+// Names a GPU resource of a device. Handles are unique across every device of the run, so
+// a handle that outlived its device (a system shut down and started again) names nothing.
+using GpuHandle = uint32_t;
+
+// What one indexed draw needs; every handle is live and the range lies inside the
+// index buffer (Graphics checks both before it asks).
+struct DrawCall {
+    GpuHandle pipeline = 0;
+    GpuHandle vertexBuffer = 0;
+    const VertexStructure* structure = nullptr;
+    GpuHandle indexBuffer = 0;
+    int32_t start = 0;
+    int32_t count = 0;
+};
+
+// The GPU side of a back end, as the graphics classes use it. Main thread only, except
+// releaseLater.
+class Device {
+public:
+    virtual ~Device() = default;
+
+    virtual GpuHandle createVertexBuffer(const VertexStructure& structure, int32_t vertexCount, Usage usage) = 0;
+    // Replaces the buffer's contents from its start.
+    virtual void uploadVertices(GpuHandle buffer, std::span<const float> data) = 0;
+    virtual GpuHandle createIndexBuffer(int32_t indexCount, Usage usage) = 0;
+    virtual void uploadIndices(GpuHandle buffer, std::span<const uint32_t> data) = 0;
+    virtual GpuHandle createTexture(int32_t width, int32_t height, TextureFormat format, Usage usage) = 0;
+    // The whole of level 0, rows from the top.
+    virtual void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) = 0;
+    // Throws std::runtime_error with the driver's message when the programs do not build.
+    virtual GpuHandle compilePipeline(const PipelineState& pipeline) = 0;
+    // Releases any kind of resource; a handle the device does not hold is ignored.
+    virtual void release(GpuHandle handle) = 0;
+    // Whether the handle names a live resource of this device.
+    virtual bool owns(GpuHandle handle) const = 0;
+
+    virtual void drawIndexed(const DrawCall& call) = 0;
+    virtual void setTexture(int32_t unit, GpuHandle texture) = 0;
+
+    // The device of the running system, or null (no system: resources keep their CPU side
+    // only).
+    static Device* current();
+
+    // Releases what releaseLater queued, on the main thread.
+    void releasePending();
+
+    // Main thread: releases the resource on the current device and clears the handle.
+    static void releaseNow(GpuHandle& handle);
+
+    // Any thread: queues a release for the main thread (a resource whose owner was reclaimed
+    // away from it). The next frame's Graphics::begin carries it out.
+    static void releaseLater(GpuHandle handle);
+
+protected:
+    static GpuHandle newHandle();
+};
+
+}  // namespace platform::graphics4

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/graphics4/Device.h"
+
+namespace platform::graphics4 {
+
+// The recording fake's GPU: keeps what each resource received and records every call,
+// so tests can see what reached the GPU without one.
+class FakeDevice : public Device {
+public:
+    struct Buffer {
+        bool indices = false;
+        int32_t count = 0;
+        Usage usage = Usage::StaticUsage;
+        std::vector<float> vertices;
+        std::vector<uint32_t> indexData;
+        int uploads = 0;
+    };
+    struct Texture {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t format = 0;
+        std::vector<uint8_t> texels;
+        int uploads = 0;
+    };
+    struct Pipeline {
+        int32_t blend[6] = {};  // source, destination, operation; alpha the same
+    };
+
+    // In call order: "createVertexBuffer H", "uploadVertices H N", "createIndexBuffer H",
+    // "uploadIndices H N", "createTexture H WxH F", "uploadTexture H N", "compilePipeline H",
+    // "release H", "draw START COUNT", "setTexture UNIT H".
+    std::vector<std::string> calls;
+    std::map<GpuHandle, Buffer> buffers;
+    std::map<GpuHandle, Texture> textures;
+    std::map<GpuHandle, Pipeline> pipelines;
+    std::vector<DrawCall> draws;
+
+    // Calls whose text starts with prefix.
+    int count(const std::string& prefix) const;
+
+    GpuHandle createVertexBuffer(const VertexStructure& structure, int32_t vertexCount, Usage usage) override;
+    void uploadVertices(GpuHandle buffer, std::span<const float> data) override;
+    GpuHandle createIndexBuffer(int32_t indexCount, Usage usage) override;
+    void uploadIndices(GpuHandle buffer, std::span<const uint32_t> data) override;
+    GpuHandle createTexture(int32_t width, int32_t height, TextureFormat format, Usage usage) override;
+    void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
+    GpuHandle compilePipeline(const PipelineState& pipeline) override;
+    void release(GpuHandle handle) override;
+    bool owns(GpuHandle handle) const override;
+    void drawIndexed(const DrawCall& call) override;
+    void setTexture(int32_t unit, GpuHandle texture) override;
+
+private:
+    void record(const std::string& what, GpuHandle handle, const std::string& detail = "");
+};
+
+}  // namespace platform::graphics4
