@@ -64,11 +64,18 @@ graphics4::GpuHandle Image::texture() {
     return texture_;
 }
 
+void Image::generateMipmaps(int32_t levels) {
+    if (levels > mipmapLevels_) mipmapLevels_ = levels;
+}
+
 void Image::reflect(rt::ClassBuilder<Image>& c) {
     c.name("platform.Image")
         .noCtor()
         .property("width", &Image::get_width)
         .property("height", &Image::get_height)
+        .property("realWidth", &Image::get_realWidth)
+        .property("realHeight", &Image::get_realHeight)
+        .method("generateMipmaps", &Image::generateMipmaps)
         .method("unload", &Image::unload)
         .staticMethod("create", &Image::create, {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)});
 }

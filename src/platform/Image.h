@@ -35,7 +35,17 @@ public:
 
     int32_t get_width() const { return width_; }
     int32_t get_height() const { return height_; }
+    // The picture's own size; textures are made at that size, so it equals width and height.
+    int32_t get_realWidth() const { return width_; }
+    int32_t get_realHeight() const { return height_; }
 
+    // A loaded image marked readable: its texels are meant to be read back on the CPU.
+    bool isReadable() const { return readable_; }
+    void setReadable(bool readable) { readable_ = readable; }
+    // Asks for a mipmap chain of this many levels below the base, built on the GPU when
+    // the texture is made; a smaller count than asked before changes nothing.
+    void generateMipmaps(int32_t levels);
+    int32_t mipmapLevels() const { return mipmapLevels_; }
     TextureFormat format() const { return format_; }
 
     // The texels of level 0, rows from the top, to read or write; only level 0 exists.
@@ -59,6 +69,8 @@ private:
     std::vector<uint8_t> texels_;
     bool dirty_ = true;
     graphics4::GpuHandle texture_ = 0;
+    bool readable_ = false;
+    int32_t mipmapLevels_ = 0;
 };
 
 }  // namespace platform

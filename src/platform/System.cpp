@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/FakeBackend.h"
 #include "platform/Framebuffer.h"
+#include "platform/MainThread.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -105,6 +106,9 @@ int System::run(int maxFrames) {
     int frames = 0;
     while (!s.stopRequested && (maxFrames <= 0 || frames < maxFrames)) {
         if (!s.backend->pollEvents()) break;
+        // What worker threads finished since the last frame (loads, their errors) is
+        // delivered here, once per frame, before the frame's own listeners run.
+        MainThread::pump();
         // By index: a listener may add listeners, which run from the next frame on.
         size_t count = s.frameListeners.size();
         for (size_t i = 0; i < count; ++i) {

@@ -1,0 +1,235 @@
+#include "platform/Assets.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/AssetDecoder.h"
+#include "platform/MainThread.h"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Roots {
+    std::mutex mutex;
+    fs::path base;  // empty: the working folder
+    std::vector<fs::path> roots{"data", "mods"};
+};
+
+Roots& roots() {
+    static Roots r;
+    return r;
+}
+
+std::atomic<int64_t> inFlightCount{0};
+std::atomic<int64_t> filesReadCount{0};
+
+// True when path lies at or below folder; both lexically normal.
+bool isInside(const fs::path& path, const fs::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty()) continue;  // a trailing separator
+        if (p == path.end() || *p != *f) return false;
+    }
+    return true;
+}
+
+// The loader threads: a fixed few, started on first use, fed from one queue. They live
+// until the program ends; the queue object outlives them because it is never destroyed.
+class LoaderPool {
+public:
+    static LoaderPool& get() {
+        static LoaderPool* pool = new LoaderPool();
+        return *pool;
+    }
+
+    void submit(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        ready_.notify_one();
+    }
+
+private:
+    static constexpr int kThreads = 2;
+
+    LoaderPool() {
+        for (int i = 0; i < kThreads; ++i) std::thread([this] { work(); }).detach();
+    }
+
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            // A job reports its own failures; anything else must not end the thread.
+            try {
+                job();
+            } catch (...) {
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+};
+
+// Runs on the main thread: one continuation, and the load leaves the in-flight count even
+// when the continuation throws.
+struct InFlightGuard {
+    ~InFlightGuard() { inFlightCount.fetch_sub(1); }
+};
+
+void deliverFailure(const Assets::Failed& failed, const std::string& message) {
+    MainThread::post([failed, message] {
+        InFlightGuard guard;
+        if (failed) failed(rt::Dynamic(message));
+    });
+}
+
+std::optional<std::vector<uint8_t>> readWholeFile(const fs::path& file) {
+    std::error_code ec;
+    // Only plain files: a pipe or device would block or never end.
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// Reads the file on a loader thread, turns its bytes into the asset with decode (which
+// answers null when it cannot), and posts the matching continuation.
+template <class T>
+void startLoad(const std::string& path, std::function<rt::Ref<T>(std::vector<uint8_t>&&)> decode,
+               std::function<void(rt::Ref<T>)> done, Assets::Failed failed) {
+    inFlightCount.fetch_add(1);
+    std::optional<fs::path> file = Assets::resolve(path);
+    if (!file) {
+        deliverFailure(failed, "File not found: " + path);
+        return;
+    }
+    LoaderPool::get().submit(
+        [path, file = *file, decode = std::move(decode), done = std::move(done), failed = std::move(failed)]() mutable {
+            filesReadCount.fetch_add(1);
+            std::optional<std::vector<uint8_t>> bytes = readWholeFile(file);
+            if (!bytes) {
+                deliverFailure(failed, "File not found: " + path);
+                return;
+            }
+            rt::Ref<T> asset;
+            try {
+                asset = decode(std::move(*bytes));
+            } catch (...) {
+                asset = nullptr;
+            }
+            if (!asset) {
+                deliverFailure(failed, "Could not decode: " + path);
+                return;
+            }
+            MainThread::post([done, asset] {
+                InFlightGuard guard;
+                if (done) done(asset);
+            });
+        });
+}
+
+}  // namespace
+
+void Assets::loadBlobFromPath(const std::string& path, std::function<void(rt::Ref<internal::BytesBlob>)> done,
+                              Failed failed) {
+    startLoad<internal::BytesBlob>(
+        path, [](std::vector<uint8_t>&& bytes) { return rt::make<internal::BytesBlob>(std::move(bytes)); },
+        std::move(done), std::move(failed));
+}
+
+void Assets::loadImageFromPath(const std::string& path, bool readable, std::function<void(rt::Ref<Image>)> done,
+                               Failed failed) {
+    startLoad<Image>(
+        path,
+        [readable](std::vector<uint8_t>&& bytes) -> rt::Ref<Image> {
+            std::optional<Pixels> pixels = AssetDecoder::decodeImage(bytes);
+            if (!pixels) return nullptr;
+            // The texels wait on the CPU; the GPU side uploads them on first use.
+            rt::Ref<Image> image = Image::create(pixels->width(), pixels->height());
+            std::span<uint8_t> texels = image->lock();
+            std::memcpy(texels.data(), pixels->rgba().data(), std::min(texels.size(), pixels->rgba().size()));
+            image->setReadable(readable);
+            return image;
+        },
+        std::move(done), std::move(failed));
+}
+
+void Assets::loadSoundFromPath(const std::string& path, std::function<void(rt::Ref<Sound>)> done, Failed failed) {
+    startLoad<Sound>(
+        path, [](std::vector<uint8_t>&& bytes) { return AssetDecoder::decodeSound(bytes); }, std::move(done),
+        std::move(failed));
+}
+
+void Assets::setRoots(const fs::path& base, std::vector<fs::path> list) {
+    Roots& r = roots();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.base = base;
+    r.roots = std::move(list);
+}
+
+std::optional<fs::path> Assets::resolve(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+    const fs::path given(path);
+    if (given.is_absolute() || given.has_root_name() || given.has_root_directory()) return std::nullopt;
+    const fs::path rel = given.lexically_normal();
+    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+
+    fs::path base;
+    std::vector<fs::path> list;
+    {
+        Roots& r = roots();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        base = r.base;
+        list = r.roots;
+    }
+    std::error_code ec;
+    if (base.empty()) base = fs::current_path(ec);
+    if (ec) return std::nullopt;
+    const fs::path full = (base / rel).lexically_normal();
+    for (const fs::path& root : list) {
+        const fs::path folder = (base / root).lexically_normal();
+        if (!isInside(full, folder)) continue;
+        // Links inside the folder must not lead out of it.
+        const fs::path realFile = fs::weakly_canonical(full, ec);
+        if (ec) continue;
+        const fs::path realFolder = fs::weakly_canonical(folder, ec);
+        if (ec) continue;
+        if (isInside(realFile, realFolder)) return full;
+    }
+    return std::nullopt;
+}
+
+int64_t Assets::inFlight() {
+    return inFlightCount.load();
+}
+
+int64_t Assets::filesRead() {
+    return filesReadCount.load();
+}
+
+}  // namespace platform

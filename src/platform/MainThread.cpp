@@ -1,0 +1,69 @@
+#include "platform/MainThread.h"
+
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Set while the program starts, before main(), so on the main thread.
+const std::thread::id mainThreadId = std::this_thread::get_id();
+
+struct TaskQueue {
+    std::mutex mutex;
+    std::deque<std::function<void()>> tasks;
+};
+
+TaskQueue& taskQueue() {
+    static TaskQueue q;
+    return q;
+}
+
+}  // namespace
+
+bool MainThread::isCurrent() {
+    return std::this_thread::get_id() == mainThreadId;
+}
+
+void MainThread::post(std::function<void()> task) {
+    if (!task) return;
+    TaskQueue& q = taskQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.tasks.push_back(std::move(task));
+}
+
+size_t MainThread::pump() {
+    if (!isCurrent()) return 0;
+    TaskQueue& q = taskQueue();
+    size_t budget;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        budget = q.tasks.size();
+    }
+    size_t ran = 0;
+    // One task at a time, run outside the lock: a task may post again, and one that
+    // throws must leave the rest queued rather than lost.
+    while (ran < budget) {
+        std::function<void()> task;
+        {
+            std::lock_guard<std::mutex> lock(q.mutex);
+            if (q.tasks.empty()) break;
+            task = std::move(q.tasks.front());
+            q.tasks.pop_front();
+        }
+        ++ran;
+        task();
+    }
+    return ran;
+}
+
+size_t MainThread::pending() {
+    TaskQueue& q = taskQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return q.tasks.size();
+}
+
+}  // namespace platform

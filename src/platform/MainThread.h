@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace platform {
+
+// The queue through which worker threads hand work to the main thread: loader
+// completions, errors that left a worker. The frame loop pumps it once per frame, so
+// whatever a worker posts runs on the main thread between two frames, never inside the
+// call that started the work.
+class MainThread {
+public:
+    MainThread() = delete;
+
+    // True on the thread that started the program.
+    static bool isCurrent();
+    // Appends a task; safe from any thread.
+    static void post(std::function<void()> task);
+    // Runs, oldest first, the tasks that were queued when the pump began; tasks they post
+    // wait for the next pump. A task that throws leaves the later ones queued and the
+    // exception goes on to the caller. Off the main thread it does nothing. Returns the
+    // number of tasks run.
+    static size_t pump();
+    // Tasks waiting (for tests and shutdown checks).
+    static size_t pending();
+};
+
+}  // namespace platform

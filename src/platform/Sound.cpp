@@ -1,0 +1,25 @@
+#include "platform/Sound.h"
+
+#include <utility>
+
+#include "runtime/ClassBuilder.h"
+
+namespace platform {
+
+Sound::Sound(std::vector<int16_t> samples, int32_t channels, int32_t sampleRate)
+    : samples_(std::move(samples)), channels_(channels), sampleRate_(sampleRate) {}
+
+double Sound::get_length() const {
+    if (channels_ <= 0 || sampleRate_ <= 0) return 0;
+    return static_cast<double>(samples_.size()) / channels_ / sampleRate_;
+}
+
+void Sound::reflect(rt::ClassBuilder<Sound>& c) {
+    c.name("platform.Sound")
+        .noCtor()
+        .property("channels", &Sound::get_channels)
+        .property("sampleRate", &Sound::get_sampleRate)
+        .property("length", &Sound::get_length);
+}
+
+}  // namespace platform

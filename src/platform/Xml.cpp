@@ -1,0 +1,178 @@
+#include "platform/Xml.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runtime/ArrayObj.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+
+namespace platform {
+
+struct Xml::Doc {
+    pugi::xml_document tree;
+    // User data by node; the wrappers come and go, the nodes stay.
+    std::unordered_map<void*, rt::Dynamic> userData;
+};
+
+namespace {
+
+pugi::xml_node nodeOf(void* p) {
+    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(p));
+}
+
+int32_t kindOf(const pugi::xml_node& n) {
+    switch (n.type()) {
+    case pugi::node_element: return Xml::Element;
+    case pugi::node_pcdata: return Xml::PCData;
+    case pugi::node_cdata: return Xml::CData;
+    case pugi::node_comment: return Xml::Comment;
+    case pugi::node_doctype: return Xml::DocType;
+    case pugi::node_pi:
+    case pugi::node_declaration: return Xml::ProcessingInstruction;
+    default: return Xml::Document;
+    }
+}
+
+const char* kindName(int32_t kind) {
+    static const char* const names[] = {"Element", "PCData", "CData", "Comment", "DocType", "ProcessingInstruction",
+                                        "Document"};
+    return kind >= 0 && kind <= Xml::Document ? names[kind] : "Document";
+}
+
+}  // namespace
+
+rt::Ref<Xml> Xml::wrap(const std::shared_ptr<Doc>& doc, void* node) {
+    if (!node) return nullptr;
+    rt::Ref<Xml> x = rt::make<Xml>();
+    x->doc_ = doc;
+    x->node_ = node;
+    return x;
+}
+
+rt::Ref<Xml> Xml::parse(const rt::String& text) {
+    auto doc = std::make_shared<Doc>();
+    const std::string_view src = text.view();
+    pugi::xml_parse_result r =
+        doc->tree.load_buffer(src.data(), src.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    // A text without any element is an empty document, not an error.
+    if (!r && r.status != pugi::status_no_document_element)
+        rt::throwError(std::string("Xml parse error: ") + r.description() + " at " + std::to_string(r.offset));
+    return wrap(doc, doc->tree.internal_object());
+}
+
+int32_t Xml::get_nodeType() const {
+    return kindOf(nodeOf(node_));
+}
+
+void Xml::requireElement() const {
+    const int32_t k = get_nodeType();
+    if (k != Element) rt::throwError(std::string("Bad node type, expected Element but found ") + kindName(k));
+}
+
+void Xml::requireParent() const {
+    const int32_t k = get_nodeType();
+    if (k != Element && k != Document)
+        rt::throwError(std::string("Bad node type, expected Element or Document but found ") + kindName(k));
+}
+
+rt::String Xml::get_nodeName() const {
+    requireElement();
+    return rt::String(nodeOf(node_).name());
+}
+
+rt::String Xml::get_nodeValue() const {
+    const int32_t k = get_nodeType();
+    if (k == Element || k == Document) rt::throwError(std::string("Bad node type, unexpected ") + kindName(k));
+    return rt::String(nodeOf(node_).value());
+}
+
+rt::Dynamic Xml::get(const rt::String& name) const {
+    requireElement();
+    const std::string key(name.view());
+    pugi::xml_attribute a = nodeOf(node_).attribute(key.c_str());
+    if (!a) return rt::Dynamic();
+    return rt::Dynamic(rt::String(a.value()));
+}
+
+bool Xml::exists(const rt::String& name) const {
+    requireElement();
+    const std::string key(name.view());
+    return static_cast<bool>(nodeOf(node_).attribute(key.c_str()));
+}
+
+void Xml::set(const rt::String& name, const rt::String& value) {
+    requireElement();
+    const std::string key(name.view());
+    const std::string v(value.view());
+    pugi::xml_node n = nodeOf(node_);
+    pugi::xml_attribute a = n.attribute(key.c_str());
+    if (!a) a = n.append_attribute(key.c_str());
+    a.set_value(v.c_str());
+}
+
+rt::Ref<Xml> Xml::firstChild() const {
+    requireParent();
+    return wrap(doc_, nodeOf(node_).first_child().internal_object());
+}
+
+rt::Ref<Xml> Xml::firstElement() const {
+    requireParent();
+    for (pugi::xml_node c : nodeOf(node_).children())
+        if (c.type() == pugi::node_element) return wrap(doc_, c.internal_object());
+    return nullptr;
+}
+
+rt::Dynamic Xml::elements() const {
+    requireParent();
+    std::vector<rt::Dynamic> out;
+    for (pugi::xml_node c : nodeOf(node_).children())
+        if (c.type() == pugi::node_element) out.emplace_back(wrap(doc_, c.internal_object()));
+    return rt::Dynamic(rt::makeArray(std::move(out)));
+}
+
+rt::Dynamic Xml::elementsNamed(const rt::String& name) const {
+    requireParent();
+    std::vector<rt::Dynamic> out;
+    for (pugi::xml_node c : nodeOf(node_).children())
+        if (c.type() == pugi::node_element && name.view() == c.name())
+            out.emplace_back(wrap(doc_, c.internal_object()));
+    return rt::Dynamic(rt::makeArray(std::move(out)));
+}
+
+rt::Ref<Xml> Xml::document() const {
+    return wrap(doc_, doc_->tree.internal_object());
+}
+
+rt::Dynamic Xml::get_userData() const {
+    auto it = doc_->userData.find(node_);
+    return it == doc_->userData.end() ? rt::Dynamic() : it->second;
+}
+
+void Xml::set_userData(const rt::Dynamic& value) {
+    doc_->userData[node_] = value;
+}
+
+void Xml::reflect(rt::ClassBuilder<Xml>& c) {
+    c.name("Xml")
+        .noCtor()
+        .property("nodeType", &Xml::get_nodeType)
+        .property("nodeName", &Xml::get_nodeName)
+        .property("nodeValue", &Xml::get_nodeValue)
+        .computedField("__userData", &Xml::get_userData, &Xml::set_userData)
+        .staticMethod("parse", &Xml::parse)
+        .method("get", &Xml::get)
+        .method("exists", &Xml::exists)
+        .method("set", &Xml::set)
+        .method("firstChild", &Xml::firstChild)
+        .method("firstElement", &Xml::firstElement)
+        .method("elements", &Xml::elements)
+        .method("elementsNamed", &Xml::elementsNamed)
+        .method("document", &Xml::document);
+}
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "platform/Assets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/AssetDecoder.h"
+#include "platform/MainThread.h"
+#include "support/AssetFolder.h"
+
+// A JPEG writer for the fixtures; private to this file.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace platform {
+namespace {
+
+using testsupport::AssetFolder;
+using testsupport::pumpLoads;
+
+// What one load ended with.
+struct Outcome {
+    int calls = 0;
+    rt::Dynamic asset;
+    rt::Dynamic error;
+};
+
+template <class T>
+std::function<void(rt::Ref<T>)> doneInto(Outcome& o) {
+    return [&o](rt::Ref<T> a) {
+        ++o.calls;
+        o.asset = rt::Dynamic(a);
+    };
+}
+
+Assets::Failed failedInto(Outcome& o) {
+    return [&o](const rt::Dynamic& e) {
+        ++o.calls;
+        o.error = e;
+    };
+}
+
+std::string jpegBytes(int w, int h) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 200);
+    std::string out;
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
+        &out, w, h, 3, rgb.data(), 90);
+    return out;
+}
+
+TEST(AssetPathsTest, OnlyPathsInsideTheRootsResolve) {
+    AssetFolder folder("paths");
+    folder.write("data/ok.txt", "ok");
+    std::filesystem::create_directory_symlink(folder.base(), folder.base() / "data" / "up");
+    std::filesystem::create_symlink(folder.base() / "secret.txt", folder.base() / "mods" / "link.txt");
+    struct Case {
+        const char* path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"data/ok.txt", true},
+        {"mods/m/x.png", true},
+        {"data/sub/../ok.txt", true},
+        {"./data/ok.txt", true},
+        {"", false},
+        {"secret.txt", false},
+        {"/etc/passwd", false},
+        {"../secret.txt", false},
+        {"data/../secret.txt", false},
+        {"data/../../etc/passwd", false},
+        {"datafile", false},
+        {"data/up/secret.txt", false},  // a link in the folder leading out of it
+        {"mods/link.txt", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Assets::resolve(c.path).has_value(), c.accepted) << c.path;
+}
+
+TEST(AssetLoaderTest, ContinuationsRunOnlyWhenTheMainThreadPumps) {
+    AssetFolder folder("pump");
+    folder.write("data/a.bin", std::string("\x00\x01\xff", 3));
+    Outcome blob, missing, refused;
+    const int64_t readBefore = Assets::filesRead();
+    Assets::loadBlobFromPath("data/a.bin", doneInto<internal::BytesBlob>(blob), failedInto(blob));
+    Assets::loadBlobFromPath("data/none.bin", doneInto<internal::BytesBlob>(missing), failedInto(missing));
+    Assets::loadBlobFromPath("../secret.txt", doneInto<internal::BytesBlob>(refused), failedInto(refused));
+    EXPECT_EQ(blob.calls + missing.calls + refused.calls, 0);
+    ASSERT_TRUE(pumpLoads());
+
+    EXPECT_EQ(blob.calls, 1);
+    auto* b = blob.asset.as<internal::BytesBlob>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->bytes(), (std::vector<uint8_t>{0, 1, 255}));
+    EXPECT_EQ(b->toString().view(), std::string_view("\x00\x01\xff", 3));
+    // A missing file and a refused path both fail, and exactly once.
+    EXPECT_EQ(missing.calls, 1);
+    EXPECT_TRUE(missing.asset.isNull());
+    EXPECT_FALSE(missing.error.isNull());
+    EXPECT_EQ(refused.calls, 1);
+    EXPECT_FALSE(refused.error.isNull());
+    // The refused path was never handed to a loader thread.
+    EXPECT_EQ(Assets::filesRead() - readBefore, 2);
+}
+
+TEST(AssetLoaderTest, ImagesDecodeToPixelsKeptOnTheCpu) {
+    AssetFolder folder("images");
+    folder.writePng("data/red.png", 3, 2, 0xffff0000);
+    folder.write("data/photo.jpg", jpegBytes(8, 4));
+    folder.write("data/broken.png", "\x89PNG\r\n\x1a\nnot really");
+    Outcome png, jpg, broken;
+    Assets::loadImageFromPath("data/red.png", true, doneInto<Image>(png), failedInto(png));
+    Assets::loadImageFromPath("data/photo.jpg", false, doneInto<Image>(jpg), failedInto(jpg));
+    Assets::loadImageFromPath("data/broken.png", false, doneInto<Image>(broken), failedInto(broken));
+    ASSERT_TRUE(pumpLoads());
+
+    auto* red = png.asset.as<Image>();
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->get_realWidth(), 3);
+    EXPECT_EQ(red->get_realHeight(), 2);
+    EXPECT_TRUE(red->isReadable());
+    const std::span<uint8_t> texels = red->lock();
+    ASSERT_EQ(texels.size(), 3u * 2 * 4);
+    EXPECT_EQ(texels[0], 255);  // red, green, blue, alpha
+    EXPECT_EQ(texels[1], 0);
+    EXPECT_EQ(texels[3], 255);
+
+    auto* photo = jpg.asset.as<Image>();
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->get_realWidth(), 8);
+    EXPECT_FALSE(photo->isReadable());
+
+    EXPECT_TRUE(broken.asset.isNull());
+    EXPECT_EQ(broken.calls, 1);
+}
+
+TEST(AssetDecoderTest, RejectsWhatItCannotOrMustNotDecode) {
+    // A PNG header claiming 100000 x 1 pixels: refused before any pixel memory.
+    std::string huge = "\x89PNG\r\n\x1a\n";
+    huge += std::string("\x00\x00\x00\x0dIHDR", 8);
+    huge += std::string("\x00\x01\x86\xa0\x00\x00\x00\x01\x08\x06\x00\x00\x00", 13);
+    huge += std::string("\x00\x00\x00\x00", 4);
+    const std::vector<std::string> images = {"", "GIF89a", huge};
+    for (const std::string& bytes : images)
+        EXPECT_FALSE(AssetDecoder::decodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end())).has_value());
+    const std::vector<std::string> sounds = {"", "OggS", "OggS" + std::string(200, '\0')};
+    for (const std::string& bytes : sounds)
+        EXPECT_FALSE(AssetDecoder::decodeSound(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+}
+
+TEST(AssetLoaderTest, ASoundThatIsNoVorbisStreamFails) {
+    AssetFolder folder("sounds");
+    folder.write("data/noise.ogg", std::string(64, 'x'));
+    Outcome sound;
+    Assets::loadSoundFromPath("data/noise.ogg", doneInto<Sound>(sound), failedInto(sound));
+    ASSERT_TRUE(pumpLoads());
+    EXPECT_EQ(sound.calls, 1);
+    EXPECT_TRUE(sound.asset.isNull());
+    EXPECT_FALSE(sound.error.isNull());
+}
+
+}  // namespace
+}  // namespace platform

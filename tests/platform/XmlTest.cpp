@@ -1,0 +1,65 @@
+#include "platform/Xml.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "runtime/ArrayObj.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace platform {
+namespace {
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::ScriptException& e) {
+        return rt::toText(e.value()).str();
+    }
+    return "";
+}
+
+TEST(XmlTest, ReadsElementsAttributesAndText) {
+    rt::Ref<Xml> doc =
+        Xml::parse("<?xml version=\"1.0\"?><!-- c --><root a=\"1\" e=\"\"><k name=\"x\">hi</k><o/><k/></root>");
+    EXPECT_EQ(doc->get_nodeType(), Xml::Document);
+    rt::Ref<Xml> root = doc->firstElement();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->get_nodeName().view(), "root");
+    EXPECT_EQ(root->get("a").stringView(), "1");
+    // An empty attribute is "", a missing one null.
+    EXPECT_TRUE(root->get("e").isString());
+    EXPECT_EQ(root->get("e").stringView(), "");
+    EXPECT_TRUE(root->get("zz").isNull());
+    EXPECT_EQ(root->elements().as<rt::ArrayObj>()->items.size(), 3u);
+    EXPECT_EQ(root->elementsNamed("k").as<rt::ArrayObj>()->items.size(), 2u);
+    rt::Ref<Xml> k = root->firstElement();
+    EXPECT_EQ(k->firstChild()->get_nodeType(), Xml::PCData);
+    EXPECT_EQ(k->firstChild()->get_nodeValue().view(), "hi");
+    root->set("a", "2");
+    EXPECT_EQ(root->get("a").stringView(), "2");
+}
+
+TEST(XmlTest, UserDataBelongsToTheNodeNotTheWrapper) {
+    rt::Ref<Xml> doc = Xml::parse("<r><c/></r>");
+    doc->set_userData(rt::Dynamic("data/file.xml"));
+    rt::Ref<Xml> again = doc->firstElement()->document();
+    EXPECT_EQ(again->get_userData().stringView(), "data/file.xml");
+    EXPECT_TRUE(doc->firstElement()->get_userData().isNull());
+}
+
+TEST(XmlTest, WrongNodeKindsAndBadTextAreScriptErrors) {
+    rt::Ref<Xml> doc = Xml::parse("<r>text</r>");
+    rt::Ref<Xml> text = doc->firstElement()->firstChild();
+    EXPECT_EQ(errorOf([&] { text->get("a"); }), "Bad node type, expected Element but found PCData");
+    EXPECT_EQ(errorOf([&] { text->elements(); }), "Bad node type, expected Element or Document but found PCData");
+    EXPECT_EQ(errorOf([&] { doc->get_nodeName(); }), "Bad node type, expected Element but found Document");
+    for (const char* bad : {"<a>", "<a></b>", "<a x=1/>"})
+        EXPECT_NE(errorOf([&] { Xml::parse(bad); }).find("Xml parse error"), std::string::npos) << bad;
+    EXPECT_FALSE(Xml::parse("")->firstElement());
+}
+
+}  // namespace
+}  // namespace platform
