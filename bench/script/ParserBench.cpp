@@ -35,8 +35,8 @@ std::string flatExpression(int terms, const char* op) {
     return s;
 }
 
-void BM_LexScript1MB(benchmark::State& state) {
-    const std::string& text = generatedScript();
+// Lexes the whole text to its end, token by token, as the parser asks for them.
+void lexBench(benchmark::State& state, const std::string& text) {
     script::Parser p;
     for (auto _ : state) {
         p.initParser("bench");
@@ -48,7 +48,20 @@ void BM_LexScript1MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+
+void BM_LexScript1MB(benchmark::State& state) {
+    lexBench(state, generatedScript());
+}
 BENCHMARK(BM_LexScript1MB)->Unit(benchmark::kMillisecond);
+
+// Block comments packed into one operator run ("/**//**/..."): read once each, at the speed of
+// plain code.
+void BM_LexPackedComments1MB(benchmark::State& state) {
+    std::string text;
+    while (text.size() < (1u << 20)) text += "/**/";
+    lexBench(state, text + "x;");
+}
+BENCHMARK(BM_LexPackedComments1MB)->Unit(benchmark::kMillisecond);
 
 // Parsing only: the previous tree is freed outside the timed part.
 void BM_ParseScript1MB(benchmark::State& state) {

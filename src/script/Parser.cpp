@@ -1,5 +1,6 @@
 #include "script/Parser.h"
 
+#include "runtime/Values.h"
 #include "script/ParserNodes.h"
 
 namespace script {
@@ -74,7 +75,8 @@ void Parser::error(ErrorDef err, int32_t pmin, int32_t pmax) {
 }
 
 void Parser::invalidChar(int32_t c) {
-    error(ErrorDef::invalidChar(c), readPos - 1, readPos - 1);
+    int32_t at = rt::wrapSub(readPos, 1);
+    error(ErrorDef::invalidChar(c), at, at);
 }
 
 void Parser::unexpected(const Token& tk) {

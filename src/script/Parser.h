@@ -72,8 +72,8 @@ public:
     bool allowTypes = false;
     bool allowMetadata = false;
     std::string input;
-    int32_t input_at = 0;
-    int32_t ch = 0;  // the read-ahead character; -1 when there is none
+    int32_t input_at = 0;  // scripts may set any value: one outside the text reads as its end
+    int32_t ch = 0;        // the read-ahead character; -1 (any negative value) when there is none
     std::array<bool, 256> ops{};
     std::array<bool, 256> idents{};
     int32_t uid = 0;
@@ -192,6 +192,11 @@ private:
     [[noreturn]] void nestingTooDeep(int32_t pmin, int32_t pmax);
     void leaveNesting() { --nesting_; }
 
+    // Class tests by character code. Code 0 is the end of the text and never in a class; codes
+    // beyond a byte (a read-ahead character written by a script) are in none.
+    bool isOpChar(int32_t c) const { return static_cast<uint32_t>(c) - 1u < 255u && ops[static_cast<size_t>(c)]; }
+    bool isIdentChar(int32_t c) const { return static_cast<uint32_t>(c) - 1u < 255u && idents[static_cast<size_t>(c)]; }
+    std::string readOperatorRun(int32_t& c);
     Token lexNumber(int32_t c);
     Token lexPoint();
     Token lexExponent(double m, int32_t ce);

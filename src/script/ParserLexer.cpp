@@ -1,7 +1,9 @@
 // The lexer: characters to tokens, with positions, line counting, string literals and comments.
 
 #include <cmath>
+#include <limits>
 
+#include "runtime/Values.h"
 #include "script/Parser.h"
 #include "script/ParserNodes.h"
 
@@ -30,27 +32,33 @@ int32_t wrapNegate(int32_t v) {
     return static_cast<int32_t>(0u - static_cast<uint32_t>(v));
 }
 
-// A block comment ended inside its own operator run, `used` characters into it; c is the
-// character read after the run.
-void resumeInsideRun(Parser& p, const std::string& op, size_t used, int32_t c) {
-    if (used == op.size()) {
-        p.ch = c;
-        return;
-    }
-    // The run's characters are all in the text and were read once each, so the read position
-    // can go back to the first unused one, which is lexed again as the start of the next token.
-    int32_t runStart = p.readPos - 1 - static_cast<int32_t>(op.size());
-    p.readPos = runStart + static_cast<int32_t>(used);
-    p.input_at = p.readPos;
-    p.ch = -1;
+// A floating-point division as IEEE 754 defines it, a zero divisor included (an infinity with
+// the sign of the quotient, or NaN for 0 / 0), spelt out so that it never rests on the
+// compiler's reading of a division by zero.
+double ieeeDivide(double n, double d) {
+    if (d != 0) return n / d;
+    if (n == 0 || std::isnan(n)) return std::numeric_limits<double>::quiet_NaN();
+    bool negative = std::signbit(n) != std::signbit(d);
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+
+// A block comment's opening run that already holds its end: the run stops right after the
+// first star and slash past the opening pair ("/**/", "/***/"), so that the comment is
+// complete and lexing goes on after it.
+bool closesBlockComment(const std::string& run) {
+    size_t n = run.size();
+    return n >= 4 && run[0] == '/' && run[1] == '*' && run[n - 2] == '*' && run[n - 1] == '/';
 }
 
 }  // namespace
 
 int32_t Parser::readChar() {
-    ++readPos;
-    if (input_at < static_cast<int32_t>(input.size())) return static_cast<unsigned char>(input[input_at++]);
-    return 0;
+    readPos = rt::wrapAdd(readPos, 1);
+    // Scripts may set input_at to anything: outside the text (below it too) reads as its end.
+    auto at = static_cast<uint32_t>(input_at);
+    if (at >= input.size()) return 0;
+    input_at = rt::wrapAdd(input_at, 1);
+    return static_cast<unsigned char>(input[at]);
 }
 
 // A name from its first character on; the character that ends it is kept for the next token.
@@ -58,7 +66,7 @@ std::string Parser::readName(int32_t first) {
     std::string name(1, static_cast<char>(first));
     for (;;) {
         int32_t c = readChar();
-        if (!idents[c]) {
+        if (!isIdentChar(c)) {
             ch = c;
             return name;
         }
@@ -67,11 +75,12 @@ std::string Parser::readName(int32_t first) {
 }
 
 std::optional<std::string> Parser::readChars(int32_t n) {
-    readPos += n;
-    int32_t start = input_at;
-    input_at += n;
-    if (n >= 0 && input_at <= static_cast<int32_t>(input.size())) return input.substr(start, n);
-    return std::nullopt;
+    if (n < 0) return std::nullopt;  // no characters to give, and nothing moves back
+    readPos = rt::wrapAdd(readPos, n);
+    auto start = static_cast<uint32_t>(input_at);
+    input_at = rt::wrapAdd(input_at, n);
+    if (start > input.size() || static_cast<size_t>(n) > input.size() - start) return std::nullopt;
+    return input.substr(start, static_cast<size_t>(n));
 }
 
 Token Parser::token() {
@@ -84,9 +93,9 @@ Token Parser::token() {
     }
     oldTokenMin = tokenMin;
     oldTokenMax = tokenMax;
-    tokenMin = ch < 0 ? readPos : readPos - 1;
+    tokenMin = ch < 0 ? readPos : rt::wrapSub(readPos, 1);
     Token t = _token();
-    tokenMax = ch < 0 ? readPos - 1 : readPos - 2;
+    tokenMax = rt::wrapSub(readPos, ch < 0 ? 1 : 2);
     return t;
 }
 
@@ -102,7 +111,7 @@ bool Parser::resumeAfterSkip(Token& out) {
     }
     oldTokenMin = tokenMin;
     oldTokenMax = tokenMax;
-    tokenMin = ch < 0 ? readPos : readPos - 1;
+    tokenMin = ch < 0 ? readPos : rt::wrapSub(readPos, 1);
     return false;
 }
 
@@ -117,18 +126,18 @@ Token Parser::_token() {
     for (;;) {
         switch (c) {
         case 0: return Token(TokenKind::TEof);
-        case 10: ++line; [[fallthrough]];
+        case 10: line = rt::wrapAdd(line, 1); [[fallthrough]];
         case 9:
         case 13:
         case 32:
-            ++tokenMin;
+            tokenMin = rt::wrapAdd(tokenMin, 1);
             c = readChar();
             continue;
         case '"':
         case '\'': return Token::constant(Const::ofString(readString(c)));
         case '#': {
             c = readChar();
-            if (!idents[c]) invalidChar(c);
+            if (!isIdentChar(c)) invalidChar(c);
             if (auto t = preprocessStep(readName(c))) return std::move(*t);
             break;  // the directive is consumed: lex what follows it
         }
@@ -152,20 +161,13 @@ Token Parser::_token() {
         }
         case '@': {
             c = readChar();
-            if (!idents[c] && c != ':') invalidChar(c);
+            if (!isIdentChar(c) && c != ':') invalidChar(c);
             return Token(TokenKind::TMeta, readName(c));
         }
         default:
             if (isDigit(c)) return lexNumber(c);
-            if (ops[c]) {
-                std::string op(1, static_cast<char>(c));
-                int32_t prev = -1;
-                for (;;) {
-                    c = readChar();
-                    if (!ops[c] || prev == '=') break;
-                    prev = c;
-                    op += static_cast<char>(c);
-                }
+            if (isOpChar(c)) {
+                std::string op = readOperatorRun(c);
                 if (op[0] != '/') {
                     ch = c;
                     return Token::op(std::move(op));
@@ -173,7 +175,7 @@ Token Parser::_token() {
                 if (auto t = commentStep(op, c)) return std::move(*t);
                 break;  // a comment: lex what follows it
             }
-            if (idents[c]) return Token::id(readName(c));
+            if (isIdentChar(c)) return Token::id(readName(c));
             invalidChar(c);
         }
         // A directive or a comment was skipped: go on as a nested token() call would, but
@@ -189,6 +191,26 @@ Token Parser::_token() {
     }
 }
 
+// The longest run of operator characters from `c` on, except that it ends right after an "="
+// that is not its first character, and right after the end of a block comment that it opened
+// itself. On return `c` is the character read after the run, or -1 when the run stopped at a
+// comment's end and read nothing further: each character is read once, so any number of
+// comments packed into one run is read in linear time.
+std::string Parser::readOperatorRun(int32_t& c) {
+    std::string op(1, static_cast<char>(c));
+    int32_t prev = -1;
+    for (;;) {
+        c = readChar();
+        if (!isOpChar(c) || prev == '=') return op;
+        prev = c;
+        op += static_cast<char>(c);
+        if (c == '/' && closesBlockComment(op)) {
+            c = -1;
+            return op;
+        }
+    }
+}
+
 Token Parser::lexPoint() {
     int32_t c2 = readChar();
     if (c2 == '.') {
@@ -197,8 +219,9 @@ Token Parser::lexPoint() {
         return Token::op("...");
     }
     if (isDigit(c2)) {
-        // A fraction without integer part; its digits and scale are 32-bit as in the language's
-        // original arithmetic, so very long fractions lose precision.
+        // A fraction without integer part: its digits and its scale are 32-bit integers that
+        // wrap, divided as floats. Long fractions thus lose their value: from 32 digits on the
+        // scale has wrapped to 0 and the quotient is an infinity or NaN.
         uint32_t n = static_cast<uint32_t>(c2 - '0');
         uint32_t scale = 1;
         for (;;) {
@@ -209,8 +232,7 @@ Token Parser::lexPoint() {
                 continue;
             }
             ch = c;
-            double d = static_cast<int32_t>(scale);
-            return floatResult(d != 0 ? static_cast<int32_t>(n) / d : 0.0);
+            return floatResult(ieeeDivide(static_cast<int32_t>(n), static_cast<int32_t>(scale)));
         }
     }
     ch = c2;
@@ -285,7 +307,7 @@ Token Parser::lexExponent(double m, int32_t ce) {
 
 std::string Parser::readString(int32_t q) {
     int32_t old = line;
-    int32_t p = readPos - 1;
+    int32_t p = rt::wrapSub(readPos, 1);
     std::string buf;
     bool escape = false;
     for (;;) {
@@ -348,7 +370,7 @@ std::string Parser::readString(int32_t q) {
             continue;
         }
         if (c == q) return buf;
-        if (c == 10) ++line;
+        if (c == 10) line = rt::wrapAdd(line, 1);
         buf += static_cast<char>(c);
     }
 }
@@ -362,17 +384,17 @@ std::optional<Token> Parser::commentStep(const std::string& op, int32_t c) {
     }
     if (second == '*') {
         int32_t old = line;
-        // The run itself may hold the comment's end ("/**/", "/***/", "/**/-x"): scanning on
-        // from after the run would swallow the code up to the next comment's end. Lexing goes on
-        // right after the star and slash instead; the star that closes must not be the opening one.
-        size_t close = op.find("*/", 2);
-        if (close != std::string::npos) {
-            resumeInsideRun(*this, op, close + 2, c);
+        // The run may end with the comment's own end ("/**/", "/***/"): the lexer stops a run
+        // there, so that what follows ("/**/-x") is lexed as usual instead of being swallowed up
+        // to the next comment's end. A run handed over by name that holds an end before its
+        // last character is not in the text, so the comment goes on after it.
+        if (closesBlockComment(op)) {
+            ch = c;
             return std::nullopt;
         }
         for (;;) {
             while (c != '*') {
-                if (c == 10) ++line;
+                if (c == 10) line = rt::wrapAdd(line, 1);
                 c = readChar();
                 if (c == 0) {
                     line = old;

@@ -1,5 +1,6 @@
 // Type expressions: named types with parameters, function types, anonymous structures.
 
+#include "runtime/Values.h"
 #include "script/Parser.h"
 #include "script/ParserNodes.h"
 
@@ -25,7 +26,8 @@ CTypePtr Parser::parseType() {
                     // (">>", ">=", ">->"): keep the rest for whoever reads next, behind
                     // anything already put back.
                     if (t2.s.size() > 1)
-                        tokens.insert(tokens.begin(), PushedToken{Token::op(t2.s.substr(1)), tokenMin + 1, tokenMax});
+                        tokens.insert(tokens.begin(),
+                                      PushedToken{Token::op(t2.s.substr(1)), rt::wrapAdd(tokenMin, 1), tokenMax});
                     break;
                 }
                 unexpected(t2);

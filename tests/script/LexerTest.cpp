@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "TreeDump.h"
@@ -89,6 +91,28 @@ TEST(Lexer, Numbers) {
         {"1.5x", "error: t:1: Invalid character: 'x' (120) @3-3"},
     };
     for (const auto& c : cases) EXPECT_EQ(lexAll(c.src), c.tokens) << c.src;
+}
+
+// A fraction with a leading point keeps its digits and its scale in 32-bit integers that wrap,
+// then divides them as floats. From 32 digits on the scale has wrapped to 0.
+TEST(Lexer, LongLeadingPointFractionsDivideByTheWrappedScale) {
+    auto lexFloat = [](const std::string& src) {
+        Parser p;
+        startLexing(p, src);
+        Token t = p.token();
+        EXPECT_TRUE(t.is(TokenKind::TConst) && t.c.kind == ConstKind::CFloat) << src;
+        EXPECT_TRUE(p.token().is(TokenKind::TEof)) << src;
+        return t.c.f;
+    };
+    // Digits 5 * 10^31 wrap to -2^31 and the scale 10^32 to 0.
+    double five = lexFloat("." + std::string("5") + std::string(31, '0'));
+    EXPECT_TRUE(std::isinf(five) && five < 0) << five;
+    // Digits 10^40 and scale 10^41 both wrap to 0.
+    EXPECT_TRUE(std::isnan(lexFloat(".1" + std::string(40, '0'))));
+    // Below 32 digits the wrapped scale is not 0: 10^31 wraps to -2^31, 10^10 to 1410065408.
+    EXPECT_EQ(lexFloat(".1" + std::string(30, '0')), -0.5);
+    EXPECT_EQ(lexFloat(".1234567891"), 1234567891 / 1410065408.0);
+    EXPECT_EQ(lexFloat(".123456789"), 0.123456789);
 }
 
 TEST(Lexer, OperatorRunsAndPunctuation) {
@@ -204,6 +228,37 @@ TEST(Lexer, Comments) {
     EXPECT_EQ(p.line, 2);
 }
 
+// Comments packed into one operator run are read once each: the lexer goes on right after
+// each comment's end, without reading the rest of the run again.
+TEST(Lexer, PackedCommentsAreReadOnce) {
+    struct Case {
+        const char* unit;
+        const char* tail;
+        const char* tokens;
+    };
+    const Case cases[] = {
+        {"/**/", "x;", "id:x ;"},    {"/***/", "x;", "id:x ;"},      {"/**//****/", "x;", "id:x ;"},
+        {"/**/", "-x", "op:- id:x"}, {"/***/", "/=x", "op:/= id:x"},
+    };
+    // A megabyte of them: reading the rest of the run again after every comment took hours.
+    for (const auto& c : cases) {
+        std::string src;
+        while (src.size() < (1u << 20)) src += c.unit;
+        size_t end = src.size();
+        src += c.tail;
+        Parser p;
+        startLexing(p, src);
+        std::string out;
+        int32_t first = -1;
+        for (Token t = p.token(); !t.is(TokenKind::TEof); t = p.token()) {
+            if (first < 0) first = p.tokenMin;
+            out += (out.empty() ? "" : " ") + tokenText(t);
+        }
+        EXPECT_EQ(out, c.tokens) << c.unit << c.tail;
+        EXPECT_EQ(first, static_cast<int32_t>(end)) << c.unit << c.tail;
+    }
+}
+
 TEST(Lexer, PositionsAndLines) {
     Parser p;
     startLexing(p, "  x");
@@ -233,6 +288,48 @@ TEST(Lexer, PositionsAndLines) {
     lines.token();
     EXPECT_EQ(tokenText(lines.token()), "id:c");
     EXPECT_EQ(lines.line, 3);
+}
+
+// Line and position counters follow the engine's wrapping integer rule.
+TEST(Lexer, CountersWrap) {
+    Parser p;
+    p.line = INT32_MAX;
+    ExprPtr tree = p.parseString("a;\nb");
+    ASSERT_EQ(tree->kind, ExprKind::EBlock);
+    EXPECT_EQ(tree->as<EBlock>().exprs.at(0)->line, INT32_MAX);
+    EXPECT_EQ(tree->as<EBlock>().exprs.at(1)->line, INT32_MIN);
+
+    startLexing(p, " ab");
+    p.readPos = INT32_MAX;
+    EXPECT_EQ(tokenText(p.token()), "id:ab");
+    EXPECT_EQ(p.tokenMin, INT32_MIN);
+    EXPECT_EQ(p.tokenMax, INT32_MIN + 1);
+
+    // A read-ahead character stands one before the read position.
+    startLexing(p, "b");
+    p.ch = 'a';
+    p.readPos = INT32_MIN;
+    EXPECT_EQ(tokenText(p.token()), "id:ab");
+    EXPECT_EQ(p.tokenMin, INT32_MAX);
+    EXPECT_EQ(p.tokenMax, INT32_MIN);
+
+    startLexing(p, "$");
+    p.readPos = INT32_MAX;
+    EXPECT_EQ(lexAll("$"), "error: t:1: Invalid character: '$' (36) @0-0");
+    try {
+        p.token();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.pmin, INT32_MAX);
+    }
+
+    // A type parameter list closed inside an operator run hands on the rest of the run.
+    p.allowTypes = true;
+    startLexing(p, "Array<Int>>x");
+    p.readPos = INT32_MAX - 9;
+    p.parseType();
+    p.token();
+    EXPECT_EQ(p.tokenMin, INT32_MIN);
 }
 
 TEST(Lexer, PushedTokensComeBackWithTheirPositions) {
