@@ -400,6 +400,7 @@ int32_t ParserObj::readCharValue() {
 }
 
 Dynamic ParserObj::readCharsValue(int32_t n) {
+    if (n < 0) rt::throwError("Negative count: " + std::to_string(n));
     return run([&] {
         std::optional<std::string> s = readChars(n);
         return s ? Dynamic(std::string_view(*s)) : Dynamic();

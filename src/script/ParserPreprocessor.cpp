@@ -47,6 +47,8 @@ std::optional<Token> Parser::preprocessStep(const std::string& name) {
 }
 
 void Parser::skipTokens() {
+    // Scripts can call this by name with no section open: there is no branch to skip.
+    if (preprocStack.empty()) error(ErrorDef::invalidPreprocessor("No open #if"), readPos, readPos);
     size_t k = preprocStack.size() - 1;
     uint64_t frame = preprocStack[k].id;
     int32_t p = readPos;

@@ -276,5 +276,75 @@ TEST(ScriptParser, ReadingGoesOnFromWhereTheParserStands) {
     EXPECT_TRUE(get(decl, "ret").isNull());
 }
 
+// Fields written by a script and counts, positions and characters handed to the lexer by name
+// never make it read outside the text or its tables: they read as the end of the text, or the
+// call raises an error.
+TEST(ScriptParser, HostileLexerStateStaysInsideTheText) {
+    Dynamic p = newParser();
+    auto set = [&p](std::string_view field, Dynamic v) { rt::writeMember(p, field, std::move(v), false); };
+    auto fresh = [&](const char* text) {
+        call(p, "initParser", {str("h")});
+        set("input", str(text));
+        set("input_at", Dynamic(0));
+    };
+
+    fresh("abc");
+    EXPECT_EQ(scriptError([&] { call(p, "readChars", {Dynamic(-100000)}); }),
+              "not a script.Error: Negative count: -100000");
+    EXPECT_EQ(call(p, "readChar").asInt(), 'a');  // nothing moved
+    EXPECT_TRUE(call(p, "readChars", {Dynamic(INT32_MAX)}).isNull());
+    EXPECT_EQ(call(p, "readChar").asInt(), 0);
+
+    // An index outside the text reads as its end; moved back inside, reading goes on.
+    for (int32_t at : {-1, -100000, INT32_MIN, 3, 4, INT32_MAX}) {
+        fresh("abc");
+        set("input_at", Dynamic(at));
+        EXPECT_EQ(call(p, "readChar").asInt(), 0) << at;
+        EXPECT_TRUE(call(p, "readChars", {Dynamic(1)}).isNull()) << at;
+    }
+    set("input_at", Dynamic(1));
+    EXPECT_EQ(call(p, "readChars", {Dynamic(2)}).stringView(), "bc");
+
+    // A read-ahead character beyond the character tables is an invalid character; a negative
+    // one counts as none.
+    fresh("x");
+    set("char", Dynamic(100000));
+    EXPECT_EQ(scriptError([&] { call(p, "_token"); }), "h:1: Invalid character: '\xf0\x98\x9a\xa0' (100000) @-1--1");
+    set("char", Dynamic(-7));
+    EXPECT_EQ(rt::toText(call(p, "_token")).str(), rt::toText(token("TId", {str("x")})).str());
+
+    // A comment run handed over by name is not in the text: the comment goes on after it.
+    fresh("");
+    EXPECT_EQ(scriptError([&] {
+                  call(p, "tokenComment", {str("/**/aaaa"), Dynamic(32)});
+              }),
+              "h:1: Unterminated comment @0-0");
+    EXPECT_EQ(get(p, "input_at").asInt(), 0);
+    EXPECT_EQ(get(p, "readPos").asInt(), 1);
+    fresh("x */ y");
+    EXPECT_EQ(rt::toText(call(p, "tokenComment", {str("/**/aaaa"), Dynamic(32)})).str(),
+              rt::toText(token("TId", {str("y")})).str());
+    fresh("x");
+    EXPECT_EQ(rt::toText(call(p, "tokenComment", {str("/***/"), Dynamic(32)})).str(),
+              rt::toText(token("TId", {str("x")})).str());
+    fresh("");
+    EXPECT_EQ(scriptError([&] { call(p, "tokenComment", {str("/**/"), Dynamic(-100000)}); }), "no error");
+    EXPECT_EQ(scriptError([&] { call(p, "tokenComment", {str("/"), Dynamic(300)}); }), "no error");
+    EXPECT_NE(scriptError([&] { call(p, "_token"); }).find("Invalid character: '\xc4\xac' (300)"), std::string::npos);
+
+    // Skipping a conditional section needs one to be open.
+    fresh("a");
+    EXPECT_EQ(scriptError([&] { call(p, "skipTokens"); }), "h:1: Invalid preprocessor (No open #if) @0-0");
+
+    // Code 0 ends the text; in a character class it would make the end an endless name or
+    // operator.
+    set("identChars", str(std::string_view("ab\0", 3)));
+    set("opChars", str(std::string_view("+\0", 2)));
+    fresh("ab+");
+    EXPECT_EQ(rt::toText(call(p, "token")).str(), rt::toText(token("TId", {str("ab")})).str());
+    EXPECT_EQ(rt::toText(call(p, "token")).str(), rt::toText(token("TOp", {str("+")})).str());
+    EXPECT_EQ(rt::toText(call(p, "token")).str(), rt::toText(token("TEof")).str());
+}
+
 }  // namespace
 }  // namespace script
