@@ -2,6 +2,7 @@
 
 #include "quonda/Register.h"
 #include "quonda/common/Register.h"
+#include "quonda/common/mutable/Register.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Register.h"
 #include "quonda/rasterizer/Register.h"
@@ -17,6 +18,7 @@ void registerAllClasses() {
     rt::registerRuntimeClasses();
     script::registerClasses();
     quonda::common::registerClasses();
+    quonda::common::mutable_::registerClasses();
     quonda::event::registerClasses();
     quonda::registerClasses();
     quonda::renderer::registerClasses();

@@ -1,19 +1,73 @@
 #include "quonda/common/BytesInput.h"
 
+#include <cstring>
 #include <utility>
 
+#include "quonda/common/Bytes.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda::common {
 
-BytesInput::BytesInput(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+BytesInput::BytesInput(std::vector<uint8_t> bytes, size_t position)
+    : bytes_(std::move(bytes)), pos_(position < bytes_.size() ? position : bytes_.size()) {}
+
+const uint8_t* BytesInput::take(size_t n) {
+    if (bytes_.size() - pos_ < n) rt::throwError("Eof");
+    const uint8_t* p = bytes_.data() + pos_;
+    pos_ += n;
+    return p;
+}
+
+uint32_t BytesInput::readLittle(size_t n) {
+    const uint8_t* p = take(n);
+    uint32_t bits = 0;
+    for (size_t k = 0; k < n; ++k) bits |= static_cast<uint32_t>(p[k]) << (8 * k);
+    return bits;
+}
+
+int32_t BytesInput::readByte() {
+    return static_cast<int32_t>(readLittle(1));
+}
+
+int32_t BytesInput::readUInt16() {
+    return static_cast<int32_t>(readLittle(2));
+}
+
+int32_t BytesInput::readUInt24() {
+    return static_cast<int32_t>(readLittle(3));
+}
 
 int32_t BytesInput::readInt32() {
-    if (bytes_.size() - pos_ < 4) rt::throwError("Eof");
-    uint32_t bits = 0;
-    for (int k = 0; k < 4; ++k) bits |= static_cast<uint32_t>(bytes_[pos_ + k]) << (8 * k);
-    pos_ += 4;
-    return static_cast<int32_t>(bits);
+    return static_cast<int32_t>(readLittle(4));
+}
+
+double BytesInput::readFloat() {
+    const uint32_t bits = readLittle(4);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+double BytesInput::readDouble() {
+    const uint8_t* p = take(8);
+    uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) bits |= static_cast<uint64_t>(p[k]) << (8 * k);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+void BytesInput::readFullBytes(Bytes* buf, int32_t pos, int32_t len) {
+    rt::checkNotNull(buf);
+    if (pos < 0 || len < 0 || static_cast<size_t>(pos) + static_cast<size_t>(len) > buf->data.size())
+        rt::throwError("OutsideBounds");
+    const uint8_t* p = take(static_cast<size_t>(len));
+    std::memcpy(buf->data.data() + pos, p, static_cast<size_t>(len));
+}
+
+rt::String BytesInput::readString(size_t n) {
+    const uint8_t* p = take(n);
+    return rt::String(reinterpret_cast<const char*>(p), n);
 }
 
 }  // namespace quonda::common

@@ -5,20 +5,44 @@
 #include <vector>
 
 #include "runtime/RefObj.h"
+#include "runtime/String.h"
 
 namespace quonda::common {
 
-// The reading side of BytesOutput: little-endian 32-bit integers from a byte buffer.
-// Reading past the end raises the end-of-data error "Eof" and consumes nothing.
+class Bytes;
+
+// The reading side of BytesOutput: little-endian numbers, byte runs and texts from a byte
+// buffer, from a position onwards. Reading past the end raises the end-of-data error "Eof"
+// and consumes nothing, so a reader of outside data never reads beyond it.
 class BytesInput : public rt::RefObj {
 public:
-    explicit BytesInput(std::vector<uint8_t> bytes);
+    // A position past the end reads as the end.
+    explicit BytesInput(std::vector<uint8_t> bytes, size_t position = 0);
 
+    // 0 to 255.
+    int32_t readByte();
+    // 0 to 65535.
+    int32_t readUInt16();
+    // 0 to 16777215.
+    int32_t readUInt24();
     int32_t readInt32();
+    // IEEE single precision, widened.
+    double readFloat();
+    double readDouble();
+    // Reads len bytes into buf from pos on. A range outside buf raises "OutsideBounds"
+    // before anything is read.
+    void readFullBytes(Bytes* buf, int32_t pos, int32_t len);
+    // The next n bytes as a text, kept as they are.
+    rt::String readString(size_t n);
 
     size_t position() const { return pos_; }
+    size_t remaining() const { return bytes_.size() - pos_; }
 
 private:
+    // The next n bytes, consumed; "Eof" when fewer are left.
+    const uint8_t* take(size_t n);
+    uint32_t readLittle(size_t n);
+
     std::vector<uint8_t> bytes_;
     size_t pos_ = 0;
 };

@@ -8,8 +8,10 @@
 #include "quonda/common/Bounds2D_Int.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bytes.h"
 #include "quonda/common/CompoundIterator.h"
 #include "quonda/common/CompoundIterator2.h"
+#include "quonda/common/Data.h"
 #include "quonda/common/Dequeue.h"
 #include "quonda/common/DequeueIterator.h"
 #include "quonda/common/DoubleIterator.h"
@@ -25,7 +27,11 @@
 #include "quonda/common/Random.h"
 #include "quonda/common/Range.h"
 #include "quonda/common/SBounds3D.h"
+#include "quonda/common/Settings.h"
 #include "quonda/common/SortedArray.h"
+#include "quonda/common/Storage.h"
+#include "quonda/common/StorageEvent.h"
+#include "quonda/common/UTFUtils.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/Values.h"
 #include "quonda/common/VectorIterator.h"
@@ -63,6 +69,12 @@ void registerClasses() {
     rt::registerClass<Array2D>();
     rt::registerClass<Array3D>();
     rt::registerClass<VectorIterator>();
+    rt::registerClass<Bytes>();
+    rt::registerClass<UTFUtils>();
+    rt::registerClass<Data>();
+    rt::registerClass<Storage>();
+    rt::registerClass<StorageEvent>();
+    rt::registerClass<Settings>();
 }
 
 }  // namespace quonda::common

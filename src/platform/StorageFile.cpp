@@ -1,0 +1,128 @@
+#include "platform/StorageFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace platform {
+
+namespace {
+
+void warn(const std::string& what, const std::string& path, int error) {
+    std::printf("WARNING: %s %s: %s\n", what.c_str(), path.c_str(), std::strerror(error));
+    std::fflush(stdout);
+}
+
+// Writes all bytes to fd, through short writes and interruptions; false with errno set.
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The whole file, or nothing with errno set.
+std::optional<std::vector<uint8_t>> readAll(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace
+
+StorageFile::StorageFile(std::string folder, std::string name) : folder_(std::move(folder)), name_(std::move(name)) {}
+
+std::string StorageFile::path() const {
+    return folder_ + "/" + name_;
+}
+
+std::optional<std::vector<uint8_t>> StorageFile::read() {
+    const std::string p = path();
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) return std::nullopt;  // no file yet: nothing to keep
+    auto bytes = readAll(p);
+    if (!bytes) {
+        warn("cannot read storage file", p, errno);
+        keepAside();
+    }
+    return bytes;
+}
+
+bool StorageFile::write(const std::vector<uint8_t>& bytes) {
+    const std::string p = path();
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) {
+        warn("cannot write storage file", p, ec.value());
+        return false;
+    }
+    const std::string temp = p + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        warn("cannot write storage file", p, errno);
+        return false;
+    }
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), p.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        warn("cannot write storage file", p, error);
+        return false;
+    }
+    // The rename itself is made durable by syncing the folder; a failure here loses
+    // nothing that the old file would have kept.
+    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool StorageFile::keepAside() {
+    const std::string p = path();
+    const std::string bad = p + ".bad";
+    if (::rename(p.c_str(), bad.c_str()) != 0) {
+        warn("cannot keep aside unreadable storage file", p, errno);
+        return false;
+    }
+    std::printf("WARNING: storage file %s could not be read; it is kept as %s\n", p.c_str(), bad.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace platform

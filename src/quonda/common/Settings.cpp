@@ -1,0 +1,90 @@
+#include "quonda/common/Settings.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/Storage.h"
+#include "platform/StorageFile.h"
+#include "quonda/common/BytesInput.h"
+#include "quonda/common/BytesOutput.h"
+#include "quonda/common/Utils.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::common {
+
+rt::Ref<rt::StringMap> Settings::settings;
+
+namespace {
+
+// The value of the exception being handled, as a script error would carry it.
+rt::Dynamic handledError() {
+    try {
+        throw;
+    } catch (const rt::ScriptException& e) {
+        return e.value();
+    } catch (const std::exception& e) {
+        return rt::Dynamic(e.what());
+    } catch (...) {
+        return rt::Dynamic("Unknown error");
+    }
+}
+
+}  // namespace
+
+Settings::Settings(std::shared_ptr<platform::StorageFile> file) : __file(std::move(file)) {
+    readFile();
+}
+
+void Settings::readFile() {
+    if (!__file) return;
+    auto bytes = __file->read();
+    if (!bytes) return;
+    auto input = rt::make<BytesInput>(std::move(*bytes));
+    try {
+        read(input.get());
+    } catch (...) {
+        Utils::printExceptionTrace(handledError());
+        // What was read stays in the record; the damaged file is kept for the player
+        // before the next flush replaces it.
+        __file->keepAside();
+    }
+}
+
+rt::Ref<Settings> Settings::load(const rt::String& name) {
+    if (!settings) settings = rt::make<rt::StringMap>();
+    if (auto* known = settings->get(name).as<Settings>()) return rt::Ref<Settings>(known);
+    auto file = platform::Storage::namedFile(name.str());
+    if (!file) rt::throwError("Invalid storage file name: " + name.str());
+    auto record = rt::make<Settings>(std::move(file));
+    settings->set(name, rt::Dynamic(record));
+    return record;
+}
+
+void Settings::flush() {
+    auto output = rt::make<BytesOutput>();
+    write(output.get());
+    if (__file) __file->write(output->getBytes());
+}
+
+void Settings::clear() {
+    Storage::clear();
+    flush();
+}
+
+rt::String Settings::fileName() const {
+    return __file ? rt::String(__file->name()) : rt::String();
+}
+
+void Settings::reflect(rt::ClassBuilder<Settings>& c) {
+    c.name("com.brellwick.quonda.common.Settings")
+        .parent<Storage>()
+        .noCtor()
+        .staticField("settings", &Settings::settings)
+        .staticMethod("load", &Settings::load)
+        .method("flush", &Settings::flush)
+        .method("clear", &Settings::clear)
+        .computedField("__file", &Settings::fileName, &Settings::ignoreFileWrite);
+}
+
+}  // namespace quonda::common
