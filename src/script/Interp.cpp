@@ -1,0 +1,430 @@
+#include "script/Interp.h"
+
+#include <cmath>
+
+#include "quonda/common/TraceOutput.h"
+#include "runtime/AnonObj.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/Tracer.h"
+#include "runtime/Values.h"
+#include "script/ArgList.h"
+#include "script/ErrorObj.h"
+#include "script/InterpClasses.h"
+#include "script/ScriptFunction.h"
+#include "script/StackLimit.h"
+
+namespace script {
+
+namespace {
+
+struct InterpStatics {
+    rt::Dynamic markers[3];
+    rt::Dynamic accessVar;
+    rt::Dynamic defaultAccessVar;
+};
+
+rt::Dynamic makeMarker(const char* text) {
+    auto m = rt::make<rt::AnonObj>();
+    m->set("__STOP", rt::Dynamic(text));
+    return rt::Dynamic(std::move(m));
+}
+
+InterpStatics& statics() {
+    // Created once and never destroyed: values of scripts still running at exit may
+    // compare against them.
+    static InterpStatics* s = [] {
+        auto* p = new InterpStatics();
+        p->markers[0] = makeMarker("break");
+        p->markers[1] = makeMarker("continue");
+        p->markers[2] = makeMarker("return");
+        p->defaultAccessVar = rt::makeFunction([](rt::Args a) { return a.empty() ? rt::Dynamic() : a[0]; }, 1);
+        p->accessVar = p->defaultAccessVar;
+        return p;
+    }();
+    return *s;
+}
+
+// The active interpreter of this thread, whose call stack traces print.
+thread_local Interp* activeInterp = nullptr;
+
+std::vector<std::string> activeCallStack() {
+    return activeInterp ? activeInterp->callStack() : std::vector<std::string>();
+}
+
+// The trace function of a fresh variables map.
+rt::Dynamic makeTraceFunction(std::shared_ptr<Interp*> self) {
+    // Holds the interpreter weakly: the map lives in the interpreter, and a strong link
+    // would make every fresh interpreter a cycle for the collector. The map may outlive
+    // the interpreter; positions then read as a script's without a node.
+    return rt::makeFunction([self](rt::Args a) {
+        rt::Dynamic pos;
+        if (*self) {
+            pos = (*self)->posInfos();
+        } else {
+            auto p = rt::make<rt::AnonObj>();
+            p->set("fileName", rt::Dynamic("script"));
+            p->set("lineNumber", rt::Dynamic(0));
+            pos = rt::Dynamic(std::move(p));
+        }
+        rt::Dynamic first = a.empty() ? rt::Dynamic() : a[0];
+        if (a.size() > 1) {
+            auto rest = rt::makeArray(std::vector<rt::Dynamic>(a.begin() + 1, a.end()));
+            pos.as<rt::AnonObj>()->set("customParams", rt::Dynamic(std::move(rest)));
+        }
+        quonda::common::TraceOutput::trace(rt::Dynamic(rt::toText(first)), pos);
+        return rt::Dynamic();
+    });
+}
+
+}  // namespace
+
+// ---- statics -------------------------------------------------------------------------------
+
+void Interp::ensureStatics() {
+    InterpStatics& s = statics();
+    if (!breakPtr_) {
+        registerInterpClasses();
+        breakPtr_ = s.markers[0].asObject();
+        continuePtr_ = s.markers[1].asObject();
+        returnPtr_ = s.markers[2].asObject();
+        quonda::common::TraceOutput::setCallStackSource(&activeCallStack);
+    }
+}
+
+const rt::Dynamic& Interp::SBreak() {
+    return statics().markers[0];
+}
+const rt::Dynamic& Interp::SContinue() {
+    return statics().markers[1];
+}
+const rt::Dynamic& Interp::SReturn() {
+    return statics().markers[2];
+}
+
+void Interp::setMarker(int which, rt::Dynamic value) {
+    ensureStatics();
+    InterpStatics& s = statics();
+    s.markers[which] = std::move(value);
+    breakPtr_ = s.markers[0].asObject();
+    continuePtr_ = s.markers[1].asObject();
+    returnPtr_ = s.markers[2].asObject();
+}
+
+rt::Dynamic Interp::getAccessVar() {
+    return statics().accessVar;
+}
+
+void Interp::setAccessVar(rt::Dynamic hook) {
+    InterpStatics& s = statics();
+    // Null puts the identity back: with no hook at all no member could be read.
+    s.accessVar = hook.isNull() ? s.defaultAccessVar : std::move(hook);
+    accessVarIsDefault_ = s.accessVar.asObject() == s.defaultAccessVar.asObject();
+}
+
+rt::Dynamic Interp::callAccessVar(rt::Dynamic v) {
+    rt::Dynamic hook = statics().accessVar;
+    return rt::call(hook, {v});
+}
+
+// ---- construction --------------------------------------------------------------------------
+
+Interp::Interp(rt::Ref<rt::StringMap> vars) : self_(std::make_shared<Interp*>(this)) {
+    ensureStatics();
+    locals = rt::make<Locals>();
+    if (vars) {
+        variables = std::move(vars);
+    } else {
+        variables = rt::make<rt::StringMap>();
+        variables->set(rt::String("null"), rt::Dynamic());
+        variables->set(rt::String("true"), rt::Dynamic(true));
+        variables->set(rt::String("false"), rt::Dynamic(false));
+        variables->set(rt::String("trace"), makeTraceFunction(self_));
+    }
+    initOps();
+}
+
+Interp::~Interp() {
+    *self_ = nullptr;
+}
+
+// returnValue and depth are reflected fields, which the collector walks itself.
+void Interp::traverse(rt::Tracer& t) {
+    t(variables);
+    t(locals);
+    for (Declared& d : declared) t(d.old);
+    for (OpEntry& e : ops_) t(e.fn);
+    for (rt::Dynamic& v : builtinOpValues_) t(v);
+    for (auto& e : extraOps_) t(e.second.fn);
+}
+
+void Interp::clearReferences() {
+    std::vector<Declared> gone;
+    gone.swap(declared);
+    returnValue = rt::Dynamic();
+    for (OpEntry& e : ops_) e.fn = rt::Dynamic();
+    for (rt::Dynamic& v : builtinOpValues_) v = rt::Dynamic();
+    extraOps_.clear();
+    variables = nullptr;
+    locals = nullptr;
+}
+
+// ---- running -------------------------------------------------------------------------------
+
+void Interp::pinCurrent() {
+    if (cur && cur->tree != pinned_.get()) pinned_ = cur->tree->shared_from_this();
+}
+
+rt::Dynamic Interp::execute(const ExprPtr& e, rt::Ref<Locals> runLocals) {
+    if (!e) return rt::Dynamic();
+    std::shared_ptr<NodeTree> tree = NodeTree::of(e);
+    const int32_t savedDepth = depth;
+    const size_t savedLength = declared.size();
+    rt::Ref<Locals> savedLocals = std::move(locals);
+    Interp* savedActive = activeInterp;
+    const size_t savedFrames = frames_.size();
+    depth = 0;
+    locals = runLocals ? std::move(runLocals) : rt::make<Locals>();
+    activeInterp = this;
+    auto putBack = [&] {
+        restore(savedLength);
+        locals = std::move(savedLocals);
+        depth = savedDepth;
+        frames_.resize(savedFrames);
+        activeInterp = savedActive;
+        pinCurrent();
+    };
+    rt::Dynamic result;
+    try {
+        result = exprReturn(tree->root());
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+    return result;
+}
+
+rt::Dynamic Interp::exprReturn(const Node* n) {
+    rt::Dynamic v = expr(n);
+    if (isStop(v)) {
+        if (isReturn(v)) return std::exchange(returnValue, rt::Dynamic());
+        if (isBreak(v)) rt::throwError("Invalid break");
+        rt::throwError("Invalid continue");
+    }
+    return v;
+}
+
+rt::Dynamic Interp::resolve(Name name) {
+    if (Locals::Entry* e = locals->find(name)) {
+        if (e->cell) return e->cell->r;
+        if (!e->value.isNull()) return rt::readMember(e->value, "r", true);
+    }
+    rt::Dynamic v = variables->get(name->text);
+    if (v.isNull() && !variables->exists(name->text)) error(ErrorDef::unknownVariable(name->text.str()));
+    return v;
+}
+
+void Interp::restore(size_t length) {
+    while (declared.size() > length) {
+        Declared d = std::move(declared.back());
+        declared.pop_back();
+        locals->put(d.n, std::move(d.old));
+    }
+}
+
+void Interp::logDeclaration(Name n) {
+    Locals::Entry* e = locals->find(n);
+    declared.push_back(Declared{n, e ? e->value : rt::Dynamic()});
+}
+
+void Interp::error(ErrorDef e) {
+    const Expr* x = curExpr();
+    Error err(std::move(e), x ? x->pmin : 0, x ? x->pmax : 0, x ? std::string(x->originName()) : std::string(),
+              x ? x->line : 0);
+    throw rt::ScriptException(rt::Dynamic(ErrorObj::of(err)), callStack());
+}
+
+rt::Dynamic Interp::posInfos() const {
+    auto pos = rt::make<rt::AnonObj>();
+    const Expr* x = curExpr();
+    pos->set("fileName", x ? rt::Dynamic(x->originName()) : rt::Dynamic("script"));
+    pos->set("lineNumber", rt::Dynamic(x ? x->line : 0));
+    return rt::Dynamic(std::move(pos));
+}
+
+std::vector<std::string> Interp::callStack() const {
+    std::vector<std::string> out;
+    auto where = [](const Node* n) {
+        std::string s(n->src->originName());
+        s += ':';
+        s += std::to_string(n->src->line);
+        return s;
+    };
+    if (cur) out.push_back(where(cur));
+    for (size_t i = frames_.size(); i-- > 0;) {
+        std::string s = where(frames_[i].site);
+        if (frames_[i].fn->named) s += " (" + frames_[i].fn->name->text.str() + ")";
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// ---- expression evaluation -----------------------------------------------------------------
+
+rt::Dynamic Interp::expr(const Node* n) {
+    if (!n) return rt::Dynamic();
+    StackLimit::check();
+    cur = n;
+    switch (n->op) {
+    case NodeOp::Const: return n->value;
+    case NodeOp::Ident: return resolve(n->name);
+    case NodeOp::Var: return evalVar(n);
+    case NodeOp::Block: return evalBlock(n);
+    case NodeOp::Field: {
+        rt::Dynamic o = expr(n->a);
+        return get(o, n->name, n->member, n);
+    }
+    case NodeOp::Binop: return evalBinop(n);
+    case NodeOp::Not: return rt::Dynamic(rt::dynamicNotEquals(expr(n->a), rt::Dynamic(true)));
+    case NodeOp::Neg: {
+        rt::Dynamic v = expr(n->a);
+        return rt::Dynamic::number(-rt::toNumber(v));
+    }
+    case NodeOp::Increment: return increment(n->a, n->prefix, n->delta);
+    case NodeOp::BitNot: return rt::Dynamic(static_cast<int32_t>(~static_cast<uint32_t>(rt::toInt(expr(n->a)))));
+    case NodeOp::BadUnop: error(ErrorDef::invalidOp(n->text.str()));
+    case NodeOp::CallMethod:
+    case NodeOp::CallValue: return evalCall(n);
+    case NodeOp::If:
+        if (rt::toBool(expr(n->a))) return expr(n->b);
+        return n->c ? expr(n->c) : rt::Dynamic();
+    case NodeOp::While: return whileLoop(n->a, n->b);
+    case NodeOp::DoWhile: return doWhileLoop(n->a, n->b);
+    case NodeOp::For: return forLoop(n->name, n->a, n->b);
+    case NodeOp::Break: return SBreak();
+    case NodeOp::Continue: return SContinue();
+    case NodeOp::Function: return evalFunction(n);
+    case NodeOp::Return: returnValue = n->a ? expr(n->a) : rt::Dynamic(); return SReturn();
+    case NodeOp::Index: return evalIndex(n);
+    case NodeOp::ArrayDecl: return evalArrayDecl(n);
+    case NodeOp::MapDecl: return evalMapDecl(n);
+    case NodeOp::New: return evalNew(n);
+    case NodeOp::Throw: {
+        rt::Dynamic v = expr(n->a);
+        throw rt::ScriptException(std::move(v), callStack());
+    }
+    case NodeOp::Try: return evalTry(n);
+    case NodeOp::Object: return evalObject(n);
+    case NodeOp::Ternary: return rt::toBool(expr(n->a)) ? expr(n->b) : expr(n->c);
+    case NodeOp::Switch: return evalSwitch(n);
+    }
+    return rt::Dynamic();
+}
+
+rt::Dynamic Interp::evalVar(const Node* n) {
+    // Logged before the initial value is evaluated, which still sees the earlier binding.
+    logDeclaration(n->name);
+    rt::Dynamic v = n->a ? expr(n->a) : rt::Dynamic();
+    locals->declare(n->name, std::move(v));
+    return rt::Dynamic();
+}
+
+rt::Dynamic Interp::evalBlock(const Node* n) {
+    const size_t old = declared.size();
+    rt::Dynamic v;
+    for (const Node* s : n->list) {
+        v = expr(s);
+        if (isStop(v)) break;
+    }
+    restore(old);
+    return v;
+}
+
+rt::Dynamic Interp::evalCall(const Node* n) {
+    // Arguments first, then the callee.
+    ArgList args;
+    args.reserve(n->list.size());
+    for (const Node* a : n->list) args.push(expr(a));
+    if (n->op == NodeOp::CallMethod) {
+        rt::Dynamic o = expr(n->a);
+        if (o.isNull()) error(ErrorDef::invalidAccess(n->name->text.str()));
+        return fcall(o, n->name, n->member, args.args(), n);
+    }
+    rt::Dynamic f = expr(n->a);
+    return call(rt::Dynamic(), f, args.args());
+}
+
+rt::Dynamic Interp::evalFunction(const Node* n) {
+    rt::Ref<Locals> captured = locals->duplicate();
+    auto fn = rt::make<ScriptFunction>(rt::Ref<Interp>(this), n->tree->shared_from_this(), n, captured, variables);
+    rt::Dynamic value(fn);
+    if (n->named) {
+        if (depth == 0) {
+            variables->set(n->name->text, value);
+        } else {
+            // One cell in both maps, so that the function can call itself.
+            logDeclaration(n->name);
+            Cell* cell = locals->declare(n->name, value);
+            captured->put(n->name, rt::Dynamic(cell));
+        }
+    }
+    return value;
+}
+
+rt::Dynamic Interp::evalTry(const Node* n) {
+    const size_t old = declared.size();
+    const bool oldTry = inTry;
+    inTry = true;
+    rt::Dynamic caught;
+    bool failed = false;
+    rt::Dynamic v;
+    try {
+        v = expr(n->a);
+    } catch (const rt::ScriptException& e) {
+        caught = e.value();
+        failed = true;
+    } catch (const Error& e) {
+        caught = rt::Dynamic(ErrorObj::of(e));
+        failed = true;
+    } catch (const std::exception& e) {
+        caught = rt::Dynamic(e.what());
+        failed = true;
+    }
+    restore(old);
+    inTry = oldTry;
+    if (!failed) return v;
+    // The handler runs outside the C++ handler, so that its own errors unwind normally.
+    logDeclaration(n->name);
+    locals->declare(n->name, std::move(caught));
+    v = expr(n->b);
+    restore(old);
+    return v;
+}
+
+rt::Dynamic Interp::evalSwitch(const Node* n) {
+    rt::Dynamic subject = expr(n->a);
+    for (const Node::Case& c : n->cases)
+        for (const Node* value : c.values)
+            if (rt::dynamicEquals(expr(value), subject)) return expr(c.body);
+    return n->b ? expr(n->b) : rt::Dynamic();
+}
+
+rt::Dynamic Interp::evalObject(const Node* n) {
+    auto o = rt::make<rt::AnonObj>();
+    rt::Dynamic obj(o);
+    for (size_t i = 0; i < n->list.size(); ++i) o->set(n->fieldNames[i]->text.view(), expr(n->list[i]));
+    return obj;
+}
+
+rt::Dynamic Interp::evalNew(const Node* n) {
+    ArgList args;
+    args.reserve(n->list.size());
+    for (const Node* a : n->list) args.push(expr(a));
+    return cnew(n->name, args.args());
+}
+
+}  // namespace script

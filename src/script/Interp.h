@@ -1,0 +1,215 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+#include "runtime/StringMap.h"
+#include "script/Error.h"
+#include "script/Expr.h"
+#include "script/Locals.h"
+#include "script/Names.h"
+#include "script/NodeTree.h"
+
+namespace script {
+
+class ScriptFunction;
+
+// Runs parsed scripts by walking their trees. Each tree is prepared once (NodeTree: names
+// interned, operators resolved, member lookups cached per node); evaluation follows the
+// tree node by node. `break`, `continue` and `return` travel as the marker values SBreak,
+// SContinue and SReturn; errors are thrown as rt::ScriptException, the interpreter's own
+// as script.Error values carrying the position of the current node.
+//
+// One interpreter serves nested runs: execute saves and restores its state around each.
+class Interp : public rt::RefObj {
+    RT_CLASS(Interp)
+public:
+    // One entry of the undo log of local declarations.
+    struct Declared {
+        Name n;
+        rt::Dynamic old;  // the cell the name had before, or null
+    };
+
+    // A null map gives a fresh one holding null, true, false and trace.
+    explicit Interp(rt::Ref<rt::StringMap> variables = nullptr);
+    ~Interp() override;
+
+    rt::Ref<rt::StringMap> variables;
+    rt::Ref<Locals> locals;
+    int32_t depth = 0;
+    bool inTry = false;
+    std::vector<Declared> declared;
+    rt::Dynamic returnValue;
+    // The node whose evaluation began last (never reset on exit).
+    const Node* cur = nullptr;
+
+    // ---- markers and the value-access hook -------------------------------------------
+    static const rt::Dynamic& SBreak();
+    static const rt::Dynamic& SContinue();
+    static const rt::Dynamic& SReturn();
+    static void setMarker(int which, rt::Dynamic value);
+    static bool isBreak(const rt::Dynamic& v) noexcept { return v.asObject() == breakPtr_ && v.isObject(); }
+    static bool isContinue(const rt::Dynamic& v) noexcept { return v.asObject() == continuePtr_ && v.isObject(); }
+    static bool isReturn(const rt::Dynamic& v) noexcept { return v.asObject() == returnPtr_ && v.isObject(); }
+    static bool isStop(const rt::Dynamic& v) noexcept {
+        const rt::RefObj* o = v.asObject();
+        return o && (o == breakPtr_ || o == continuePtr_ || o == returnPtr_);
+    }
+    // The hook every value read out of an object passes through; identity by default (and
+    // when set to null).
+    static rt::Dynamic getAccessVar();
+    static void setAccessVar(rt::Dynamic hook);
+    static rt::Dynamic applyAccessVar(rt::Dynamic v) {
+        if (accessVarIsDefault_) return v;
+        return callAccessVar(std::move(v));
+    }
+
+    // ---- running -----------------------------------------------------------------------
+    // Runs one script with the given locals map (a new empty one when null).
+    rt::Dynamic execute(const ExprPtr& e, rt::Ref<Locals> locals = nullptr);
+    rt::Dynamic exprReturn(const Node* n);
+    rt::Dynamic expr(const Node* n);
+    rt::Dynamic resolve(Name name);
+    void restore(size_t length);
+    [[noreturn]] void error(ErrorDef e);
+    // {fileName, lineNumber} of the current node, or {"script", 0}.
+    rt::Dynamic posInfos() const;
+    const Expr* curExpr() const noexcept { return cur ? cur->src : nullptr; }
+    // The script call stack, innermost first, one "origin:line" text per frame.
+    std::vector<std::string> callStack() const;
+
+    // ---- operators and assignment ------------------------------------------------------
+    void initOps();
+    // Puts a compound assignment under op that combines values through fop.
+    void assignOp(const rt::String& op, rt::Dynamic fop);
+    rt::Dynamic assign(const Node* target, const Node* value);
+    rt::Dynamic evalAssignOp(const Node* target, const Node* value, BinopId base, const rt::Dynamic* fop,
+                             const rt::String& opText);
+    rt::Dynamic increment(const Node* target, bool prefix, int32_t delta);
+
+    // ---- loops and collections -----------------------------------------------------------
+    rt::Dynamic whileLoop(const Node* cond, const Node* body);
+    rt::Dynamic doWhileLoop(const Node* cond, const Node* body);
+    rt::Dynamic forLoop(Name name, const Node* source, const Node* body);
+    rt::Dynamic makeIterator(rt::Dynamic v);
+    bool isMap(const rt::Dynamic& v) const;
+    bool isArray(const rt::Dynamic& v) const;
+    // "Invalid Cast" when map is no map.
+    rt::Dynamic getMapValue(const rt::Dynamic& map, const rt::Dynamic& key) const;
+    void setMapValue(const rt::Dynamic& map, const rt::Dynamic& key, const rt::Dynamic& value) const;
+
+    // ---- members, calls and new ----------------------------------------------------------
+    // `site` (may be null) is the node whose member lookup cache serves the access.
+    rt::Dynamic get(const rt::Dynamic& o, Name f, Name escaped, const Node* site = nullptr);
+    rt::Dynamic set(const rt::Dynamic& o, Name f, Name escaped, rt::Dynamic v, const Node* site = nullptr);
+    rt::Dynamic fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args args, const Node* site = nullptr);
+    rt::Dynamic call(const rt::Dynamic& o, const rt::Dynamic& f, rt::Args args);
+    rt::Dynamic cnew(Name cl, rt::Args args);
+
+    // Calls a script function made by this interpreter.
+    rt::Dynamic callScript(const ScriptFunction& fn, rt::Args args);
+
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override;
+
+    // ---- the same, as scripts reach them by name: trees in their script form -----------
+    rt::Dynamic getVariablesValue() const;
+    void setVariablesValue(const rt::Dynamic& v);
+    rt::Dynamic getLocalsValue() const;
+    void setLocalsValue(const rt::Dynamic& v);
+    rt::Dynamic getBinopsValue();
+    void setBinopsValue(const rt::Dynamic& v);
+    rt::Dynamic getDeclaredValue() const;
+    void setDeclaredValue(const rt::Dynamic& v);
+    rt::Dynamic getCurExprValue() const;
+    void setCurExprValue(const rt::Dynamic& v);
+    rt::Dynamic assignValue(const rt::Dynamic& e1, const rt::Dynamic& e2);
+    void assignOpValue(const rt::String& op, const rt::Dynamic& fop);
+    rt::Dynamic evalAssignOpValue(const rt::String& op, const rt::Dynamic& fop, const rt::Dynamic& e1,
+                                  const rt::Dynamic& e2);
+    rt::Dynamic incrementValue(const rt::Dynamic& e, bool prefix, int32_t delta);
+    rt::Dynamic executeValue(const rt::Dynamic& e, const rt::Dynamic& localsMap);
+    rt::Dynamic exprReturnValue(const rt::Dynamic& e);
+    rt::Dynamic duplicateValue(const rt::Dynamic& map) const;
+    void restoreValue(int32_t length);
+    void errorValue(const rt::Dynamic& kind);
+    [[noreturn]] void rethrowValue(const rt::Dynamic& v) const;
+    rt::Dynamic resolveValue(const rt::String& name);
+    rt::Dynamic exprValue(const rt::Dynamic& e);
+    rt::Dynamic doWhileLoopValue(const rt::Dynamic& cond, const rt::Dynamic& body);
+    rt::Dynamic whileLoopValue(const rt::Dynamic& cond, const rt::Dynamic& body);
+    rt::Dynamic forLoopValue(const rt::String& name, const rt::Dynamic& source, const rt::Dynamic& body);
+    rt::Dynamic getValue(const rt::Dynamic& o, const rt::String& f);
+    rt::Dynamic setValue(const rt::Dynamic& o, const rt::String& f, const rt::Dynamic& v);
+    rt::Dynamic fcallValue(const rt::Dynamic& o, const rt::String& f, const rt::Dynamic& args);
+    rt::Dynamic callValue(const rt::Dynamic& o, const rt::Dynamic& f, const rt::Dynamic& args);
+    rt::Dynamic cnewValue(const rt::String& cl, const rt::Dynamic& args);
+
+protected:
+    // A tree handed over in its script form, prepared for evaluation; null stays null.
+    static std::shared_ptr<NodeTree> prepare(const rt::Dynamic& tree);
+    // The running tree of the current node stays alive while `cur` points into it.
+    void pinCurrent();
+
+private:
+    friend class InterpReflect;
+    // The operator table: which entries still hold the built-in operator, and those that
+    // scripts or callers replaced.
+    struct OpEntry {
+        enum class Kind : uint8_t { Builtin, Missing, Custom, AssignWith } kind = Kind::Builtin;
+        rt::Dynamic fn;  // Custom: a function of two trees; AssignWith: a value function
+    };
+
+    rt::Dynamic evalBinop(const Node* n);
+    rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
+    rt::Dynamic customBinop(const Node* n);
+    rt::Dynamic runEntry(const OpEntry& entry, const Node* n);
+    const OpEntry* findOp(const rt::String& text) const;
+    OpEntry* findOp(const rt::String& text);
+    rt::Dynamic evalCall(const Node* n);
+    rt::Dynamic evalFunction(const Node* n);
+    rt::Dynamic evalTry(const Node* n);
+    rt::Dynamic evalSwitch(const Node* n);
+    rt::Dynamic evalBlock(const Node* n);
+    rt::Dynamic evalVar(const Node* n);
+    rt::Dynamic evalIndex(const Node* n);
+    rt::Dynamic evalArrayDecl(const Node* n);
+    rt::Dynamic evalMapDecl(const Node* n);
+    rt::Dynamic evalObject(const Node* n);
+    rt::Dynamic evalNew(const Node* n);
+    // Appends {name, current cell} to declared.
+    void logDeclaration(Name n);
+    // Stores into an identifier target: the local cell when there is one, else variables.
+    void storeName(Name n, Cell* cell, rt::Dynamic v);
+    static rt::Dynamic callAccessVar(rt::Dynamic v);
+    static void ensureStatics();
+
+    static inline const rt::RefObj* breakPtr_ = nullptr;
+    static inline const rt::RefObj* continuePtr_ = nullptr;
+    static inline const rt::RefObj* returnPtr_ = nullptr;
+    static inline bool accessVarIsDefault_ = true;
+
+    std::array<OpEntry, kBinopCount> ops_;
+    // The function values that stand for the built-in entries when the table is read by name.
+    std::array<rt::Dynamic, kBinopCount> builtinOpValues_;
+    bool opsChanged_ = false;
+    // Entries under texts that are no built-in operator, in the order they were added.
+    std::vector<std::pair<rt::String, OpEntry>> extraOps_;
+    // Lets the trace function of a fresh variables map find this interpreter while it lives.
+    std::shared_ptr<Interp*> self_;
+
+    struct Frame {
+        const Node* site;  // the call's node
+        const Node* fn;    // the function's node
+    };
+    std::vector<Frame> frames_;
+    std::shared_ptr<NodeTree> pinned_;
+    Interp* outerActive_ = nullptr;
+};
+
+}  // namespace script

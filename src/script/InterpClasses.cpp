@@ -1,0 +1,20 @@
+#include "script/InterpClasses.h"
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Register.h"
+#include "script/Cell.h"
+#include "script/Interp.h"
+#include "script/Register.h"
+#include "script/SafeReflect.h"
+
+namespace script {
+
+void registerInterpClasses() {
+    rt::registerRuntimeClasses();
+    registerClasses();  // script.Error, which interpreter errors are
+    rt::registerClass<Cell>();
+    rt::registerClass<Interp>();
+    rt::registerClass<SafeReflect>();
+}
+
+}  // namespace script

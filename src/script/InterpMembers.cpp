@@ -1,0 +1,209 @@
+// Member access, calls and object creation of Interp, and the calls of script functions.
+
+#include <string>
+
+#include "quonda/common/TraceOutput.h"
+#include "quonda/common/Utils.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassObj.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+#include "script/ErrorObj.h"
+#include "script/Interp.h"
+#include "script/ScriptFunction.h"
+
+namespace script {
+
+namespace {
+
+// The instance member of p's class under name, remembered at the node for the next
+// instance of the same class.
+const rt::MemberInfo* instanceMember(const rt::ClassInfo* ci, Name name, const Node* site) {
+    if (site) {
+        if (site->cachedClass == ci) return site->cachedMember;
+        const rt::MemberInfo* m = ci->findMember(name->text.view());
+        site->cachedClass = ci;
+        site->cachedMember = m;
+        return m;
+    }
+    return ci->findMember(name->text.view());
+}
+
+const rt::BuiltinMember* builtinMember(const rt::BuiltinTable* table, Name name, const Node* site) {
+    if (site) {
+        if (site->cachedTable == table) return site->cachedBuiltin;
+        const rt::BuiltinMember* m = table->find(name->text.view());
+        site->cachedTable = table;
+        site->cachedBuiltin = m;
+        return m;
+    }
+    return table->find(name->text.view());
+}
+
+// The value of the exception being handled, as a script's catch would receive it.
+rt::Dynamic handledValue() {
+    try {
+        throw;
+    } catch (const rt::ScriptException& e) {
+        return e.value();
+    } catch (const Error& e) {
+        return rt::Dynamic(ErrorObj::of(e));
+    } catch (const std::exception& e) {
+        return rt::Dynamic(e.what());
+    }
+}
+
+}  // namespace
+
+rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* site) {
+    if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
+    if (rt::RefObj* p = o.asObject()) {
+        if (const rt::ClassInfo* ci = p->classInfo()) {
+            const rt::MemberInfo* m = instanceMember(ci, escaped, site);
+            if (!m) return applyAccessVar(rt::Dynamic());
+            switch (m->kind) {
+            case rt::MemberKind::Field: return applyAccessVar(m->get ? m->get(p) : rt::Dynamic());
+            case rt::MemberKind::Property: return applyAccessVar(m->getAccessor ? m->getAccessor(p) : rt::Dynamic());
+            default: break;
+            }
+        }
+    }
+    return applyAccessVar(rt::readMember(o, escaped->text.view(), true));
+}
+
+rt::Dynamic Interp::set(const rt::Dynamic& o, Name f, Name escaped, rt::Dynamic v, const Node* site) {
+    if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
+    if (rt::RefObj* p = o.asObject()) {
+        if (const rt::ClassInfo* ci = p->classInfo()) {
+            const rt::MemberInfo* m = instanceMember(ci, escaped, site);
+            if (m && m->kind == rt::MemberKind::Field) {
+                if (m->set) m->set(p, v);
+                return v;
+            }
+            if (m && m->kind == rt::MemberKind::Property) {
+                if (m->setAccessor) m->setAccessor(p, v);
+                return v;
+            }
+        }
+    }
+    rt::writeMember(o, escaped->text.view(), v, true);
+    return v;
+}
+
+rt::Dynamic Interp::fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args args, const Node* site) {
+    if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
+    // With the default hook a method found by name is called without first being made a
+    // function value; the results are the same.
+    if (accessVarIsDefault_) {
+        rt::RefObj* p = o.asObject();
+        if (const rt::ClassInfo* ci = p ? p->classInfo() : nullptr) {
+            const rt::MemberInfo* m = instanceMember(ci, escaped, site);
+            if (m && m->kind == rt::MemberKind::Method) {
+                rt::Dynamic keep = o;  // the method may drop the caller's last reference
+                return m->invoke(p, args);
+            }
+        } else {
+            const rt::BuiltinTable* table = o.isString() ? &rt::stringMembers() : (p ? p->builtins() : nullptr);
+            if (table) {
+                const rt::BuiltinMember* m = builtinMember(table, escaped, site);
+                if (m && !m->isField) {
+                    rt::Dynamic keep = o;
+                    return m->fn(keep, args);
+                }
+            }
+        }
+    }
+    rt::Dynamic func = get(o, f, escaped, site);
+    if (func.isNull()) {
+        std::string name = "null";
+        rt::Dynamic c = rt::classOf(o);
+        if (!c.isNull()) name = rt::className(c).str();
+        quonda::common::TraceOutput::trace(rt::Dynamic(name + " has no function: " + f->text.str()), posInfos());
+        return rt::Dynamic();
+    }
+    return call(o, func, args);
+}
+
+rt::Dynamic Interp::call(const rt::Dynamic& o, const rt::Dynamic& f, rt::Args args) {
+    if (f.isNull()) return rt::Dynamic();
+    return applyAccessVar(rt::callFunction(o, f, args));
+}
+
+rt::Dynamic Interp::cnew(Name cl, rt::Args args) {
+    rt::Dynamic c = resolve(cl);
+    if (!rt::isClassValue(c)) return rt::Dynamic();
+    return rt::createInstance(c, args);
+}
+
+rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
+    const Node* f = fn.node();
+    const size_t count = f->params.size();
+    std::vector<rt::Dynamic> fitted;
+    rt::Args args = given;
+    if (given.size() != count) {
+        if (given.size() < static_cast<size_t>(f->required)) {
+            std::string text = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
+                               std::to_string(f->required);
+            if (f->named) text += " for function '" + f->name->text.str() + "'";
+            rt::throwError(text);
+        }
+        // Optional parameters take the spare arguments from the left.
+        size_t spare = given.size() - static_cast<size_t>(f->required);
+        size_t cursor = 0;
+        fitted.reserve(count);
+        for (const Node::Param& p : f->params) {
+            if (p.opt && spare == 0) {
+                fitted.emplace_back();
+                continue;
+            }
+            if (p.opt) --spare;
+            fitted.push_back(given[cursor++]);
+        }
+        args = rt::Args(fitted.data(), fitted.size());
+    }
+
+    rt::Ref<Locals> savedLocals = std::move(locals);
+    rt::Ref<rt::StringMap> savedVars = variables;
+    const int32_t savedDepth = depth;
+    const size_t savedLength = declared.size();
+    const size_t savedFrames = frames_.size();
+    frames_.push_back(Frame{cur ? cur : f, f});
+    ++depth;
+    locals = fn.captured() ? fn.captured()->duplicate() : rt::make<Locals>();
+    if (fn.vars()) variables = fn.vars();
+    for (size_t i = 0; i < count; ++i) locals->declare(f->params[i].name, args[i]);
+
+    auto putBack = [&] {
+        restore(savedLength);
+        locals = std::move(savedLocals);
+        variables = std::move(savedVars);
+        depth = savedDepth;
+        frames_.resize(savedFrames);
+        pinCurrent();
+    };
+    rt::Dynamic result;
+    if (inTry) {
+        try {
+            result = exprReturn(f->a);
+        } catch (...) {
+            putBack();
+            throw;
+        }
+    } else {
+        try {
+            result = exprReturn(f->a);
+        } catch (const std::exception&) {
+            // Outside a script try a failing function reports its error and yields null.
+            quonda::common::Utils::printExceptionTrace(handledValue());
+            result = rt::Dynamic();
+        }
+    }
+    putBack();
+    return result;
+}
+
+}  // namespace script

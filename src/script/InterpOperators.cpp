@@ -1,0 +1,320 @@
+// The operator table and assignment of Interp.
+
+#include <cmath>
+
+#include "runtime/ArrayBase.h"
+#include "runtime/Function.h"
+#include "runtime/IntIterator.h"
+#include "runtime/MapObj.h"
+#include "runtime/Reflect.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+#include "script/Interp.h"
+#include "script/TreeValues.h"
+
+namespace script {
+
+namespace {
+
+std::string_view escapeName(std::string_view name) {
+    if (name.size() >= 2 && name[0] == '_' && name[1] == '_') name.remove_prefix(2);
+    return name;
+}
+
+int32_t shiftCount(const rt::Dynamic& r) {
+    return rt::toInt(r) & 31;
+}
+
+// The plain operators on two values (the value functions of the compound assignments).
+rt::Dynamic applyOp(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) {
+    using rt::Dynamic;
+    switch (id) {
+    case BinopId::Add:
+        if (l.isInt() && r.isInt()) return Dynamic::number(double(l.asInt()) + double(r.asInt()));
+        return rt::dynamicAdd(l, r);
+    case BinopId::Sub: return Dynamic::number(rt::toNumber(l) - rt::toNumber(r));
+    case BinopId::Mul: return Dynamic::number(rt::toNumber(l) * rt::toNumber(r));
+    case BinopId::Div: return Dynamic::number(rt::toNumber(l) / rt::toNumber(r));
+    case BinopId::Mod: return Dynamic::number(std::fmod(rt::toNumber(l), rt::toNumber(r)));
+    case BinopId::And: return Dynamic(rt::toInt(l) & rt::toInt(r));
+    case BinopId::Or: return Dynamic(rt::toInt(l) | rt::toInt(r));
+    case BinopId::Xor: return Dynamic(rt::toInt(l) ^ rt::toInt(r));
+    case BinopId::Shl: return Dynamic(static_cast<int32_t>(static_cast<uint32_t>(rt::toInt(l)) << shiftCount(r)));
+    case BinopId::Shr: return Dynamic(rt::toInt(l) >> shiftCount(r));
+    case BinopId::UShr: return Dynamic(static_cast<int32_t>(static_cast<uint32_t>(rt::toInt(l)) >> shiftCount(r)));
+    default: return Dynamic();
+    }
+}
+
+}  // namespace
+
+void Interp::initOps() {
+    for (OpEntry& e : ops_) e = OpEntry{};
+    extraOps_.clear();
+    opsChanged_ = false;
+}
+
+const Interp::OpEntry* Interp::findOp(const rt::String& text) const {
+    return const_cast<Interp*>(this)->findOp(text);
+}
+
+Interp::OpEntry* Interp::findOp(const rt::String& text) {
+    BinopId id = binopOf(text.view());
+    if (id != BinopId::Unknown) return &ops_[static_cast<int>(id)];
+    for (auto& e : extraOps_)
+        if (e.first == text) return &e.second;
+    return nullptr;
+}
+
+void Interp::assignOp(const rt::String& op, rt::Dynamic fop) {
+    OpEntry entry{OpEntry::Kind::AssignWith, std::move(fop)};
+    if (OpEntry* e = findOp(op))
+        *e = std::move(entry);
+    else
+        extraOps_.emplace_back(op, std::move(entry));
+    opsChanged_ = true;
+}
+
+rt::Dynamic Interp::evalBinop(const Node* n) {
+    if (opsChanged_ || n->bin == BinopId::Unknown) return customBinop(n);
+    return binop(n->bin, n->a, n->b);
+}
+
+rt::Dynamic Interp::customBinop(const Node* n) {
+    const OpEntry* entry = n->bin != BinopId::Unknown ? &ops_[static_cast<int>(n->bin)] : findOp(n->text);
+    if (!entry || entry->kind == OpEntry::Kind::Missing) error(ErrorDef::invalidOp(n->text.str()));
+    OpEntry keep = *entry;  // the call may change the table
+    return runEntry(keep, n);
+}
+
+rt::Dynamic Interp::runEntry(const OpEntry& entry, const Node* n) {
+    switch (entry.kind) {
+    case OpEntry::Kind::Builtin: return binop(n->bin, n->a, n->b);
+    case OpEntry::Kind::AssignWith: return evalAssignOp(n->a, n->b, BinopId::Unknown, &entry.fn, n->text);
+    case OpEntry::Kind::Custom: {
+        rt::Dynamic l = TreeValues::expr(n->a ? n->a->src : nullptr);
+        rt::Dynamic r = TreeValues::expr(n->b ? n->b->src : nullptr);
+        return rt::call(entry.fn, {l, r});
+    }
+    case OpEntry::Kind::Missing: break;
+    }
+    error(ErrorDef::invalidOp(n->text.str()));
+}
+
+rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
+    using rt::Dynamic;
+    switch (id) {
+    case BinopId::BoolOr: {
+        Dynamic l = expr(e1);
+        if (!rt::dynamicNotEquals(l, Dynamic(true))) return Dynamic(true);
+        return Dynamic(rt::toBool(expr(e2)));
+    }
+    case BinopId::BoolAnd: {
+        Dynamic l = expr(e1);
+        if (!rt::toBool(l)) return Dynamic(false);
+        return Dynamic(rt::toBool(expr(e2)));
+    }
+    case BinopId::Assign: return assign(e1, e2);
+    case BinopId::AddAssign:
+    case BinopId::SubAssign:
+    case BinopId::MulAssign:
+    case BinopId::DivAssign:
+    case BinopId::ModAssign:
+    case BinopId::AndAssign:
+    case BinopId::OrAssign:
+    case BinopId::XorAssign:
+    case BinopId::ShlAssign:
+    case BinopId::ShrAssign:
+    case BinopId::UShrAssign: return evalAssignOp(e1, e2, baseOfAssign(id), nullptr, rt::String(binopText(id)));
+    default: break;
+    }
+    Dynamic l = expr(e1);
+    Dynamic r = expr(e2);
+    switch (id) {
+    case BinopId::Sub:
+        if (l.isInt() && r.isInt()) return Dynamic::number(double(l.asInt()) - double(r.asInt()));
+        return Dynamic::number(rt::toNumber(l) - rt::toNumber(r));
+    case BinopId::Eq:
+        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() == r.asInt());
+        return Dynamic(rt::dynamicEquals(l, r));
+    case BinopId::Neq:
+        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() != r.asInt());
+        return Dynamic(rt::dynamicNotEquals(l, r));
+    case BinopId::Lt:
+        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() < r.asInt());
+        return Dynamic(rt::dynamicLess(l, r));
+    case BinopId::Gt:
+        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() > r.asInt());
+        return Dynamic(rt::dynamicLess(r, l));
+    case BinopId::Le:
+        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() <= r.asInt());
+        return Dynamic(rt::dynamicLessOrEqual(l, r));
+    case BinopId::Ge:
+        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() >= r.asInt());
+        return Dynamic(rt::dynamicLessOrEqual(r, l));
+    case BinopId::Range: {
+        int32_t lo = rt::toInt(l), hi = rt::toInt(r);
+        return Dynamic(rt::make<rt::IntIterator>(lo, hi));
+    }
+    default: return applyOp(id, l, r);
+    }
+}
+
+void Interp::storeName(Name n, Cell* cell, rt::Dynamic v) {
+    if (cell) {
+        cell->r = std::move(v);
+        return;
+    }
+    variables->set(n->text, std::move(v));
+}
+
+rt::Dynamic Interp::assign(const Node* target, const Node* value) {
+    rt::Dynamic v = expr(value);
+    switch (target ? target->op : NodeOp::Const) {
+    case NodeOp::Ident: {
+        Locals::Entry* e = locals->find(target->name);
+        if (e && e->cell)
+            e->cell->r = v;
+        else if (e && !e->value.isNull())
+            rt::writeMember(rt::Dynamic(e->value), "r", v, true);
+        else
+            variables->set(target->name->text, v);
+        return v;
+    }
+    case NodeOp::Field: {
+        rt::Dynamic o = expr(target->a);
+        return set(o, target->name, target->member, std::move(v), target);
+    }
+    case NodeOp::Index: {
+        rt::Dynamic a = expr(target->a);
+        rt::Dynamic i = expr(target->b);
+        if (rt::isMapValue(a))
+            static_cast<rt::MapObj*>(a.asObject())->mapSet(i, v);
+        else if (rt::isArrayValue(a))
+            static_cast<rt::ArrayBase*>(a.asObject())->set(rt::toInt(i), v);
+        else
+            rt::writeMember(a, escapeName(rt::toText(i).view()), v, false);
+        return v;
+    }
+    default: error(ErrorDef::invalidOp("="));
+    }
+}
+
+rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId base, const rt::Dynamic* fop,
+                                 const rt::String& opText) {
+    auto combine = [&](const rt::Dynamic& l, const rt::Dynamic& r) {
+        if (fop) return rt::call(*fop, {l, r});
+        return applyOp(base, l, r);
+    };
+    switch (target ? target->op : NodeOp::Const) {
+    case NodeOp::Ident: {
+        // The cell is chosen before anything is evaluated.
+        Locals::Entry* e = locals->find(target->name);
+        rt::Dynamic holder = e ? e->value : rt::Dynamic();
+        rt::Dynamic old = expr(target);
+        rt::Dynamic r = expr(value);
+        rt::Dynamic v = combine(old, r);
+        if (Cell* cell = holder.as<Cell>())
+            cell->r = v;
+        else if (!holder.isNull())
+            rt::writeMember(holder, "r", v, true);
+        else
+            variables->set(target->name->text, v);
+        return v;
+    }
+    case NodeOp::Field: {
+        rt::Dynamic o = expr(target->a);
+        rt::Dynamic old = get(o, target->name, target->member, target);
+        rt::Dynamic r = expr(value);
+        rt::Dynamic v = combine(old, r);
+        return set(o, target->name, target->member, std::move(v), target);
+    }
+    case NodeOp::Index: {
+        rt::Dynamic a = expr(target->a);
+        rt::Dynamic i = expr(target->b);
+        if (rt::isMapValue(a)) {
+            auto* m = static_cast<rt::MapObj*>(a.asObject());
+            rt::Dynamic old = m->mapGet(i);
+            rt::Dynamic r = expr(value);
+            rt::Dynamic v = combine(old, r);
+            m->mapSet(i, v);
+            return v;
+        }
+        if (rt::isArrayValue(a)) {
+            auto* arr = static_cast<rt::ArrayBase*>(a.asObject());
+            const int32_t index = rt::toInt(i);
+            rt::Dynamic old = arr->get(index);
+            rt::Dynamic r = expr(value);
+            rt::Dynamic v = combine(old, r);
+            arr->set(index, v);
+            return v;
+        }
+        rt::String key = rt::toText(i);
+        rt::Dynamic old = applyAccessVar(rt::readMember(a, escapeName(key.view()), false));
+        rt::Dynamic r = expr(value);
+        rt::Dynamic v = combine(old, r);
+        rt::writeMember(a, escapeName(key.view()), v, false);
+        return v;
+    }
+    default: error(ErrorDef::invalidOp(opText.str()));
+    }
+}
+
+rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
+    if (e) cur = e;
+    switch (e ? e->op : NodeOp::Const) {
+    case NodeOp::Ident: {
+        Locals::Entry* entry = locals->find(e->name);
+        rt::Dynamic holder = entry ? entry->value : rt::Dynamic();
+        rt::Dynamic old;
+        if (Cell* cell = holder.as<Cell>())
+            old = cell->r;
+        else if (!holder.isNull())
+            old = rt::readMember(holder, "r", true);
+        else
+            old = variables->get(e->name->text);
+        rt::Dynamic now = rt::dynamicAddInt(old, delta);
+        if (Cell* cell = holder.as<Cell>())
+            cell->r = now;
+        else if (!holder.isNull())
+            rt::writeMember(holder, "r", now, true);
+        else
+            variables->set(e->name->text, now);
+        return prefix ? now : old;
+    }
+    case NodeOp::Field: {
+        rt::Dynamic o = expr(e->a);
+        rt::Dynamic old = get(o, e->name, e->member, e);
+        rt::Dynamic now = rt::dynamicAddInt(old, delta);
+        set(o, e->name, e->member, now, e);
+        return prefix ? now : old;
+    }
+    case NodeOp::Index: {
+        rt::Dynamic a = expr(e->a);
+        rt::Dynamic i = expr(e->b);
+        int32_t old;
+        int32_t now;
+        if (rt::isMapValue(a)) {
+            auto* m = static_cast<rt::MapObj*>(a.asObject());
+            old = rt::toInt(m->mapGet(i));
+            now = rt::wrapAdd(old, delta);
+            m->mapSet(i, rt::Dynamic(now));
+        } else if (rt::isArrayValue(a)) {
+            auto* arr = static_cast<rt::ArrayBase*>(a.asObject());
+            const int32_t index = rt::toInt(i);
+            old = rt::toInt(arr->get(index));
+            now = rt::wrapAdd(old, delta);
+            arr->set(index, rt::Dynamic(now));
+        } else {
+            rt::String key = rt::toText(i);
+            old = rt::toInt(applyAccessVar(rt::readMember(a, escapeName(key.view()), false)));
+            now = rt::wrapAdd(old, delta);
+            rt::writeMember(a, escapeName(key.view()), rt::Dynamic(now), false);
+        }
+        return rt::Dynamic(prefix ? now : old);
+    }
+    default: error(ErrorDef::invalidOp(delta >= 1 ? "++" : "--"));
+    }
+}
+
+}  // namespace script

@@ -1,0 +1,110 @@
+#include "script/Locals.h"
+
+#include "runtime/MapMembers.h"
+#include "runtime/Tracer.h"
+#include "runtime/Values.h"
+
+namespace script {
+
+namespace {
+
+Name keyName(const rt::Dynamic& key) {
+    return Names::intern(rt::toText(key).view());
+}
+
+}  // namespace
+
+void Locals::put(Name n, rt::Dynamic value) {
+    Cell* cell = value.as<Cell>();
+    if (Entry* e = find(n)) {
+        rt::Dynamic old = std::move(e->value);  // released after the entry is consistent
+        e->value = std::move(value);
+        e->cell = cell;
+        return;
+    }
+    entries_.push_back(Entry{n, std::move(value), cell});
+    if (!index_.empty())
+        index_.emplace(n, static_cast<uint32_t>(entries_.size() - 1));
+    else if (entries_.size() > kIndexFrom)
+        reindex();
+}
+
+Cell* Locals::declare(Name n, rt::Dynamic value) {
+    rt::Ref<Cell> cell = rt::make<Cell>(std::move(value));
+    Cell* raw = cell.get();
+    put(n, rt::Dynamic(std::move(cell)));
+    return raw;
+}
+
+rt::Ref<Locals> Locals::duplicate() const {
+    auto copy = rt::make<Locals>();
+    copy->entries_ = entries_;
+    copy->index_ = index_;
+    return copy;
+}
+
+void Locals::reindex() {
+    index_.clear();
+    if (entries_.size() <= kIndexFrom) return;
+    for (size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].name] = static_cast<uint32_t>(i);
+}
+
+rt::Dynamic Locals::mapGet(const rt::Dynamic& key) const {
+    const Entry* e = findConst(keyName(key));
+    return e ? e->value : rt::Dynamic();
+}
+
+void Locals::mapSet(const rt::Dynamic& key, rt::Dynamic value) {
+    put(keyName(key), std::move(value));
+}
+
+bool Locals::mapExists(const rt::Dynamic& key) const {
+    return findConst(keyName(key)) != nullptr;
+}
+
+bool Locals::mapRemove(const rt::Dynamic& key) {
+    Name n = keyName(key);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].name != n) continue;
+        Entry gone = std::move(entries_[i]);
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        reindex();
+        return true;
+    }
+    return false;
+}
+
+std::vector<rt::Dynamic> Locals::mapKeys() const {
+    std::vector<rt::Dynamic> out;
+    for (const Entry& e : entries_) out.emplace_back(e.name->text);
+    return out;
+}
+
+std::vector<rt::Dynamic> Locals::mapValues() const {
+    std::vector<rt::Dynamic> out;
+    for (const Entry& e : entries_) out.push_back(e.value);
+    return out;
+}
+
+void Locals::mapClear() {
+    std::vector<Entry> old;
+    old.swap(entries_);
+    index_.clear();
+}
+
+rt::Ref<rt::MapObj> Locals::mapCopy() const {
+    return duplicate();
+}
+
+const rt::BuiltinTable* Locals::builtins() const {
+    return &rt::stringMapMembers();
+}
+
+void Locals::traverse(rt::Tracer& t) {
+    for (Entry& e : entries_) {
+        t(e.value);
+        if (e.value.isNull()) e.cell = nullptr;  // a clearing walk dropped it
+    }
+}
+
+}  // namespace script

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/MapObj.h"
+#include "script/Cell.h"
+#include "script/Names.h"
+
+namespace script {
+
+// The interpreter's map from local name to cell. Scripts see it as a map keyed by String
+// (get, set, exists, keys...); the interpreter reaches entries by interned name. A value
+// that is no Cell (put there by a script) is read and written through its member `r`.
+class Locals final : public rt::MapObj {
+public:
+    struct Entry {
+        Name name;
+        rt::Dynamic value;  // the cell, null, or whatever a script stored
+        Cell* cell;         // value as a Cell, when it is one
+    };
+
+    // The entry of a name, or null. Valid until the next change of the map.
+    Entry* find(Name n) {
+        if (!index_.empty()) {
+            auto it = index_.find(n);
+            return it == index_.end() ? nullptr : &entries_[it->second];
+        }
+        for (size_t i = entries_.size(); i-- > 0;)
+            if (entries_[i].name == n) return &entries_[i];
+        return nullptr;
+    }
+    // The name's cell when it holds one.
+    Cell* cellOf(Name n) {
+        Entry* e = find(n);
+        return e ? e->cell : nullptr;
+    }
+    // Replaces the entry of the name, or appends one.
+    void put(Name n, rt::Dynamic value);
+    // Puts a new cell holding value under the name and returns it.
+    Cell* declare(Name n, rt::Dynamic value);
+    // A new map with the same entries (cells shared, not copied).
+    rt::Ref<Locals> duplicate() const;
+    const std::vector<Entry>& entries() const noexcept { return entries_; }
+
+    rt::Dynamic mapGet(const rt::Dynamic& key) const override;
+    void mapSet(const rt::Dynamic& key, rt::Dynamic value) override;
+    bool mapExists(const rt::Dynamic& key) const override;
+    bool mapRemove(const rt::Dynamic& key) override;
+    std::vector<rt::Dynamic> mapKeys() const override;
+    std::vector<rt::Dynamic> mapValues() const override;
+    void mapClear() override;
+    rt::Ref<rt::MapObj> mapCopy() const override;
+    size_t size() const override { return entries_.size(); }
+    const rt::BuiltinTable* builtins() const override;
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override { mapClear(); }
+
+private:
+    // Past this many entries lookups go through a hash index instead of a scan.
+    static constexpr size_t kIndexFrom = 24;
+    const Entry* findConst(Name n) const { return const_cast<Locals*>(this)->find(n); }
+    void reindex();
+
+    std::vector<Entry> entries_;
+    std::unordered_map<Name, uint32_t> index_;
+};
+
+}  // namespace script

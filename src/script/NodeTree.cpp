@@ -1,0 +1,310 @@
+#include "script/NodeTree.h"
+
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
+#include "runtime/Values.h"
+#include "script/StackLimit.h"
+
+namespace script {
+
+namespace {
+
+constexpr const char* kBinopTexts[kBinopCount] = {
+    "+", "-",  "*",  "/", "%",   "&",  "|",  "^",  "<<", ">>", ">>>", "==", "!=", ">=",  "<=",  ">",
+    "<", "||", "&&", "=", "...", "+=", "-=", "*=", "/=", "%=", "&=",  "|=", "^=", "<<=", ">>=", ">>>="};
+
+Name escapedName(std::string_view name) {
+    if (name.size() >= 2 && name[0] == '_' && name[1] == '_') name.remove_prefix(2);
+    return Names::intern(name);
+}
+
+// Trees prepared so far, by root expression. An entry whose expression nobody else holds
+// any more is dropped by the next sweep.
+struct TreeCache {
+    std::mutex lock;
+    std::unordered_map<const Expr*, std::shared_ptr<NodeTree>> byRoot;
+    size_t sweepAt = 256;
+
+    void sweep() {
+        for (auto it = byRoot.begin(); it != byRoot.end();) {
+            if (it->second->expr().use_count() <= 1 && it->second.use_count() <= 1)
+                it = byRoot.erase(it);
+            else
+                ++it;
+        }
+        sweepAt = std::max<size_t>(256, byRoot.size() * 2);
+    }
+};
+
+TreeCache& treeCache() {
+    static TreeCache* cache = new TreeCache();  // trees may be used by statics at exit
+    return *cache;
+}
+
+}  // namespace
+
+const char* binopText(BinopId id) {
+    return id == BinopId::Unknown ? "" : kBinopTexts[static_cast<int>(id)];
+}
+
+BinopId binopOf(std::string_view text) {
+    for (int i = 0; i < kBinopCount; ++i)
+        if (text == kBinopTexts[i]) return static_cast<BinopId>(i);
+    return BinopId::Unknown;
+}
+
+BinopId baseOfAssign(BinopId id) {
+    switch (id) {
+    case BinopId::AddAssign: return BinopId::Add;
+    case BinopId::SubAssign: return BinopId::Sub;
+    case BinopId::MulAssign: return BinopId::Mul;
+    case BinopId::DivAssign: return BinopId::Div;
+    case BinopId::ModAssign: return BinopId::Mod;
+    case BinopId::AndAssign: return BinopId::And;
+    case BinopId::OrAssign: return BinopId::Or;
+    case BinopId::XorAssign: return BinopId::Xor;
+    case BinopId::ShlAssign: return BinopId::Shl;
+    case BinopId::ShrAssign: return BinopId::Shr;
+    case BinopId::UShrAssign: return BinopId::UShr;
+    default: return BinopId::Unknown;
+    }
+}
+
+NodeTree::NodeTree(ExprPtr root) : expr_(std::move(root)) {
+    if (expr_) root_ = build(*expr_);
+}
+
+std::shared_ptr<NodeTree> NodeTree::of(const ExprPtr& e) {
+    TreeCache& cache = treeCache();
+    {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        auto it = cache.byRoot.find(e.get());
+        // The same address may belong to a newer tree once the old one is gone.
+        if (it != cache.byRoot.end() && it->second->expr() == e) return it->second;
+    }
+    auto tree = std::make_shared<NodeTree>(e);
+    std::lock_guard<std::mutex> guard(cache.lock);
+    cache.byRoot[e.get()] = tree;
+    if (cache.byRoot.size() >= cache.sweepAt) cache.sweep();
+    return tree;
+}
+
+Node* NodeTree::make(NodeOp op, const Expr& e) {
+    nodes_.push_back(std::make_unique<Node>());
+    Node* n = nodes_.back().get();
+    n->op = op;
+    n->src = &e;
+    n->tree = this;
+    return n;
+}
+
+Node* NodeTree::build(const Expr& e) {
+    StackLimit::check();
+    auto sub = [&](const ExprPtr& p) { return p ? build(*p) : nullptr; };
+    auto subs = [&](const ExprList& l) {
+        std::vector<Node*> out;
+        out.reserve(l.size());
+        for (const ExprPtr& p : l) out.push_back(sub(p));
+        return out;
+    };
+    switch (e.kind) {
+    case ExprKind::EConst: {
+        Node* n = make(NodeOp::Const, e);
+        const Const& c = e.as<EConst>().c;
+        switch (c.kind) {
+        case ConstKind::CInt: n->value = rt::Dynamic(c.i); break;
+        case ConstKind::CFloat: n->value = rt::Dynamic::number(c.f); break;
+        case ConstKind::CString: n->value = rt::Dynamic(c.s); break;
+        }
+        return n;
+    }
+    case ExprKind::EIdent: {
+        Node* n = make(NodeOp::Ident, e);
+        n->name = Names::intern(e.as<EIdent>().name);
+        return n;
+    }
+    case ExprKind::EVar: {
+        const auto& v = e.as<EVar>();
+        Node* n = make(NodeOp::Var, e);
+        n->name = Names::intern(v.name);
+        n->a = sub(v.init);
+        return n;
+    }
+    // Wrappers that only evaluate their child: entering the child sets the current node to
+    // it at once, so folding them away changes no position.
+    case ExprKind::EParent: return sub(e.as<EParent>().e);
+    case ExprKind::EMeta: return sub(e.as<EMeta>().e);
+    case ExprKind::ECheckType: return sub(e.as<ECheckType>().e);
+    case ExprKind::EBlock: {
+        Node* n = make(NodeOp::Block, e);
+        n->list = subs(e.as<EBlock>().exprs);
+        return n;
+    }
+    case ExprKind::EField: {
+        const auto& f = e.as<EField>();
+        Node* n = make(NodeOp::Field, e);
+        n->a = sub(f.e);
+        n->name = Names::intern(f.field);
+        n->member = escapedName(f.field);
+        return n;
+    }
+    case ExprKind::EBinop: {
+        const auto& b = e.as<EBinop>();
+        Node* n = make(NodeOp::Binop, e);
+        n->bin = binopOf(b.op);
+        n->text = rt::String(b.op);
+        n->a = sub(b.e1);
+        n->b = sub(b.e2);
+        return n;
+    }
+    case ExprKind::EUnop: {
+        const auto& u = e.as<EUnop>();
+        NodeOp op = NodeOp::BadUnop;
+        if (u.op == "!")
+            op = NodeOp::Not;
+        else if (u.op == "-")
+            op = NodeOp::Neg;
+        else if (u.op == "~")
+            op = NodeOp::BitNot;
+        else if (u.op == "++" || u.op == "--")
+            op = NodeOp::Increment;
+        Node* n = make(op, e);
+        n->prefix = u.prefix;
+        n->delta = u.op == "--" ? -1 : 1;
+        n->text = rt::String(u.op);
+        n->a = sub(u.e);
+        return n;
+    }
+    case ExprKind::ECall: {
+        const auto& c = e.as<ECall>();
+        if (c.e && c.e->kind == ExprKind::EField) {
+            const auto& f = c.e->as<EField>();
+            Node* n = make(NodeOp::CallMethod, e);
+            n->list = subs(c.args);
+            n->a = sub(f.e);
+            n->name = Names::intern(f.field);
+            n->member = escapedName(f.field);
+            return n;
+        }
+        Node* n = make(NodeOp::CallValue, e);
+        n->list = subs(c.args);
+        n->a = sub(c.e);
+        return n;
+    }
+    case ExprKind::EIf: {
+        const auto& i = e.as<EIf>();
+        Node* n = make(NodeOp::If, e);
+        n->a = sub(i.cond);
+        n->b = sub(i.e1);
+        n->c = sub(i.e2);
+        return n;
+    }
+    case ExprKind::EWhile: {
+        const auto& w = e.as<EWhile>();
+        Node* n = make(NodeOp::While, e);
+        n->a = sub(w.cond);
+        n->b = sub(w.body);
+        return n;
+    }
+    case ExprKind::EDoWhile: {
+        const auto& w = e.as<EDoWhile>();
+        Node* n = make(NodeOp::DoWhile, e);
+        n->a = sub(w.cond);
+        n->b = sub(w.body);
+        return n;
+    }
+    case ExprKind::EFor: {
+        const auto& f = e.as<EFor>();
+        Node* n = make(NodeOp::For, e);
+        n->name = Names::intern(f.v);
+        n->a = sub(f.it);
+        n->b = sub(f.body);
+        return n;
+    }
+    case ExprKind::EBreak: return make(NodeOp::Break, e);
+    case ExprKind::EContinue: return make(NodeOp::Continue, e);
+    case ExprKind::EFunction: {
+        const auto& f = e.as<EFunction>();
+        Node* n = make(NodeOp::Function, e);
+        if (f.args)
+            for (const FunctionArg& arg : *f.args) {
+                n->params.push_back(Node::Param{Names::intern(arg.name), arg.opt});
+                if (!arg.opt) ++n->required;
+            }
+        n->a = sub(f.body);
+        n->named = f.name.has_value();
+        if (f.name) n->name = Names::intern(*f.name);
+        return n;
+    }
+    case ExprKind::EReturn: {
+        Node* n = make(NodeOp::Return, e);
+        n->a = sub(e.as<EReturn>().e);
+        return n;
+    }
+    case ExprKind::EArray: {
+        const auto& a = e.as<EArray>();
+        Node* n = make(NodeOp::Index, e);
+        n->a = sub(a.e);
+        n->b = sub(a.index);
+        return n;
+    }
+    case ExprKind::EArrayDecl: {
+        const auto& d = e.as<EArrayDecl>();
+        const bool isMap = !d.elems.empty() && d.elems[0] && d.elems[0]->kind == ExprKind::EBinop &&
+                           d.elems[0]->as<EBinop>().op == "=>";
+        Node* n = make(isMap ? NodeOp::MapDecl : NodeOp::ArrayDecl, e);
+        n->list = subs(d.elems);
+        return n;
+    }
+    case ExprKind::ENew: {
+        const auto& nw = e.as<ENew>();
+        Node* n = make(NodeOp::New, e);
+        n->name = Names::intern(nw.cl);
+        n->list = subs(nw.args);
+        return n;
+    }
+    case ExprKind::EThrow: {
+        Node* n = make(NodeOp::Throw, e);
+        n->a = sub(e.as<EThrow>().e);
+        return n;
+    }
+    case ExprKind::ETry: {
+        const auto& t = e.as<ETry>();
+        Node* n = make(NodeOp::Try, e);
+        n->a = sub(t.e);
+        n->name = Names::intern(t.v);
+        n->b = sub(t.ecatch);
+        return n;
+    }
+    case ExprKind::EObject: {
+        const auto& o = e.as<EObject>();
+        Node* n = make(NodeOp::Object, e);
+        for (const ObjectField& f : o.fields) {
+            n->fieldNames.push_back(escapedName(f.name));
+            n->list.push_back(sub(f.e));
+        }
+        return n;
+    }
+    case ExprKind::ETernary: {
+        const auto& t = e.as<ETernary>();
+        Node* n = make(NodeOp::Ternary, e);
+        n->a = sub(t.cond);
+        n->b = sub(t.e1);
+        n->c = sub(t.e2);
+        return n;
+    }
+    case ExprKind::ESwitch: {
+        const auto& s = e.as<ESwitch>();
+        Node* n = make(NodeOp::Switch, e);
+        n->a = sub(s.e);
+        for (const SwitchCase& c : s.cases) n->cases.push_back(Node::Case{subs(c.values), sub(c.expr)});
+        n->b = sub(s.def);
+        return n;
+    }
+    }
+    return make(NodeOp::Const, e);
+}
+
+}  // namespace script

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runtime/Dynamic.h"
+#include "script/Expr.h"
+#include "script/Names.h"
+
+namespace rt {
+class ClassInfo;
+struct MemberInfo;
+struct BuiltinMember;
+class BuiltinTable;
+}  // namespace rt
+
+namespace script {
+
+class NodeTree;
+
+// What the interpreter does at a node, settled once when the tree is prepared: operators
+// are resolved to their entry of the operator table, names interned, and wrapper kinds
+// that only evaluate their child (parentheses, metadata, type checks) folded away.
+enum class NodeOp : uint8_t {
+    Const,
+    Ident,
+    Var,
+    Block,
+    Field,
+    Binop,
+    Not,
+    Neg,
+    Increment,
+    BitNot,
+    BadUnop,
+    CallMethod,
+    CallValue,
+    If,
+    While,
+    For,
+    Break,
+    Continue,
+    Function,
+    Return,
+    Index,
+    ArrayDecl,
+    MapDecl,
+    New,
+    Throw,
+    Try,
+    Object,
+    Ternary,
+    Switch,
+    DoWhile
+};
+
+// The entries of the operator table, in the order the table is filled.
+enum class BinopId : uint8_t {
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Mod,
+    And,
+    Or,
+    Xor,
+    Shl,
+    Shr,
+    UShr,
+    Eq,
+    Neq,
+    Ge,
+    Le,
+    Gt,
+    Lt,
+    BoolOr,
+    BoolAnd,
+    Assign,
+    Range,
+    AddAssign,
+    SubAssign,
+    MulAssign,
+    DivAssign,
+    ModAssign,
+    AndAssign,
+    OrAssign,
+    XorAssign,
+    ShlAssign,
+    ShrAssign,
+    UShrAssign,
+    Unknown
+};
+inline constexpr int kBinopCount = 32;
+// The operator text of each entry ("+", "+=", ...).
+const char* binopText(BinopId id);
+// The entry of an operator text, or Unknown.
+BinopId binopOf(std::string_view text);
+// For a compound assignment, the plain operator it applies ("+=" gives "+").
+BinopId baseOfAssign(BinopId id);
+
+// One prepared node. Children point into the same tree.
+struct Node {
+    NodeOp op = NodeOp::Const;
+    BinopId bin = BinopId::Unknown;  // Binop
+    bool prefix = false;             // Increment
+    int32_t delta = 0;               // Increment: +1 or -1
+    const Expr* src = nullptr;       // the node's own expression, for positions and curExpr
+    NodeTree* tree = nullptr;
+    Node* a = nullptr;
+    Node* b = nullptr;
+    Node* c = nullptr;
+    std::vector<Node*> list;  // statements, arguments, elements, object field values
+    Name name = nullptr;      // variable, loop variable, catch variable, member (as written)
+    Name member = nullptr;    // member name with one leading "__" removed
+    rt::String text;          // operator text as written (Binop, unary error)
+    rt::Dynamic value;        // Const
+
+    // Function: parameters and how many are required.
+    struct Param {
+        Name name;
+        bool opt;
+    };
+    std::vector<Param> params;
+    int32_t required = 0;
+    bool named = false;
+
+    // Switch: values and body of each case.
+    struct Case {
+        std::vector<Node*> values;
+        Node* body;
+    };
+    std::vector<Case> cases;
+    // Object: field names with one leading "__" removed, one per entry of list.
+    std::vector<Name> fieldNames;
+
+    // Member lookup remembered from the last instance met here.
+    mutable const rt::ClassInfo* cachedClass = nullptr;
+    mutable const rt::MemberInfo* cachedMember = nullptr;
+    mutable const rt::BuiltinTable* cachedTable = nullptr;
+    mutable const rt::BuiltinMember* cachedBuiltin = nullptr;
+};
+
+// A parsed tree prepared for the interpreter. It keeps its expression tree alive, so that
+// positions and curExpr stay readable while anything (a closure, the interpreter's current
+// node) points into it.
+class NodeTree : public std::enable_shared_from_this<NodeTree> {
+public:
+    explicit NodeTree(ExprPtr root);
+    NodeTree(const NodeTree&) = delete;
+    NodeTree& operator=(const NodeTree&) = delete;
+
+    Node* root() const noexcept { return root_; }
+    const ExprPtr& expr() const noexcept { return expr_; }
+
+    // The prepared tree of an expression, shared by every run of the same tree.
+    static std::shared_ptr<NodeTree> of(const ExprPtr& e);
+
+private:
+    Node* build(const Expr& e);
+    Node* make(NodeOp op, const Expr& e);
+
+    ExprPtr expr_;
+    std::vector<std::unique_ptr<Node>> nodes_;
+    Node* root_ = nullptr;
+};
+
+}  // namespace script

@@ -1,0 +1,42 @@
+#include "script/ScriptFunction.h"
+
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/Tracer.h"
+#include "script/Interp.h"
+
+namespace script {
+
+ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, std::shared_ptr<NodeTree> tree, const Node* node,
+                               rt::Ref<Locals> captured, rt::Ref<rt::StringMap> vars)
+    : interp_(std::move(interp)),
+      tree_(std::move(tree)),
+      node_(node),
+      captured_(std::move(captured)),
+      vars_(std::move(vars)) {}
+
+rt::Dynamic ScriptFunction::call(rt::Args args) {
+    // A collected cycle may have cleared the interpreter while a holder still calls.
+    if (!interp_) rt::nullFunctionPointer();
+    rt::Ref<Interp> keep = interp_;
+    return keep->callScript(*this, args);
+}
+
+rt::String ScriptFunction::scriptText() const {
+    if (node_->named) return rt::String("<function " + node_->name->text.str() + ">");
+    return rt::String("<function>");
+}
+
+void ScriptFunction::traverse(rt::Tracer& t) {
+    t(interp_);
+    t(captured_);
+    t(vars_);
+}
+
+void ScriptFunction::clearReferences() {
+    interp_ = nullptr;
+    captured_ = nullptr;
+    vars_ = nullptr;
+}
+
+}  // namespace script

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/Function.h"
+#include "runtime/StringMap.h"
+#include "script/Locals.h"
+#include "script/NodeTree.h"
+
+namespace script {
+
+class Interp;
+
+// A function defined by a script: its node, a copy of the locals map where it was made
+// (cells shared) and the variables map that was current there. Calls run on the
+// interpreter that made it.
+class ScriptFunction final : public rt::Function {
+public:
+    ScriptFunction(rt::Ref<Interp> interp, std::shared_ptr<NodeTree> tree, const Node* node, rt::Ref<Locals> captured,
+                   rt::Ref<rt::StringMap> vars);
+
+    rt::Dynamic call(rt::Args args) override;
+    rt::String scriptText() const override;
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override;
+
+    const Node* node() const noexcept { return node_; }
+    const rt::Ref<Locals>& captured() const noexcept { return captured_; }
+    const rt::Ref<rt::StringMap>& vars() const noexcept { return vars_; }
+
+private:
+    rt::Ref<Interp> interp_;
+    std::shared_ptr<NodeTree> tree_;
+    const Node* node_;
+    rt::Ref<Locals> captured_;
+    rt::Ref<rt::StringMap> vars_;
+};
+
+}  // namespace script

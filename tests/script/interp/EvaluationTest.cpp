@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "InterpFixture.h"
+#include "runtime/ArrayObj.h"
+#include "script/Locals.h"
+
+namespace interptest {
+namespace {
+
+class EvaluationTest : public InterpFixture {};
+
+struct Case {
+    const char* script;
+    const char* result;
+};
+
+TEST_F(EvaluationTest, ExpressionKindsGiveTheirValues) {
+    const Case cases[] = {
+        {"2.0", "Int 2"},
+        {"2.5", "Float 2.5"},
+        {"'x'", "String x"},
+        {"{ var q = 1; }", "null"},
+        {"{ 1; 2; }", "Int 2"},
+        {"return 5;", "Int 5"},
+        {"var t = 3; -t;", "Float -3"},
+        {"var t = -1; -t;", "Int 1"},
+        {"~2.7", "Int -3"},
+        {"!1", "Bool false"},
+        {"!0", "Bool true"},
+        {"!2", "Bool true"},
+        {"!null", "Bool true"},
+        {"!'x'", "Bool false"},
+        {"if (1) 'a' else 'b'", "String a"},
+        {"if (2) 'a' else 'b'", "String b"},
+        {"if ('true') 'a' else 'b'", "String b"},
+        {"if (null) 'a'", "null"},
+        {"true ? 1 : 2", "Int 1"},
+        {"1.0 ? 1 : 2", "Int 1"},
+        {"{ var o = {a: 1, __b: 2}; o.b; }", "Int 2"},
+        {"switch (1) { case 1.0: 'one'; default: 'other'; }", "String one"},
+        {"switch (3) { case 1, 2: 'low'; }", "null"},
+        {"switch ('x') { case 'y': 1; default: 9; }", "Int 9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
+TEST_F(EvaluationTest, SwitchStopsEvaluatingCaseValuesOnceOneMatches) {
+    EXPECT_EQ(eval("var n = 0; function v(x) { n++; return x; } switch (2) { case v(1), v(2), v(3): 'm'; case v(4): "
+                   "'n'; }; n;"),
+              "Int 2");
+}
+
+TEST_F(EvaluationTest, VarShadowsAndTheBlockEndRestoresTheEarlierBinding) {
+    EXPECT_EQ(eval("var x = 1; { var x = x + 1; x; }"), "Int 2");
+    EXPECT_EQ(eval("var x = 1; { var x = x + 1; } x;"), "Int 1");
+    // Without an earlier local the new local's initial value reads the variable.
+    setVar("y", rt::Dynamic(10));
+    EXPECT_EQ(eval("{ var y = y + 1; y; }"), "Int 11");
+    EXPECT_EQ(eval("{ var y = 5; } y;"), "Int 10");
+}
+
+TEST_F(EvaluationTest, ExecuteRestoresDeclarationsOfTheGivenLocalsButKeepsAssignments) {
+    auto locals = rt::make<script::Locals>();
+    script::Name a = script::Names::intern("a");
+    locals->declare(a, rt::Dynamic(1));
+    script::Cell* before = locals->cellOf(a);
+    interp->execute(parse("a = 7; var a = 9; var b = 3;"), locals);
+    EXPECT_EQ(locals->cellOf(a), before);
+    EXPECT_EQ(shown(before->r), "Int 7");
+    // b was declared and undone: its key remains, holding null.
+    EXPECT_TRUE(locals->mapExists(rt::Dynamic("b")));
+    EXPECT_TRUE(locals->mapGet(rt::Dynamic("b")).isNull());
+}
+
+TEST_F(EvaluationTest, BreakAndContinueOutsideLoopsAreStringErrorsThatLeaveTheStateIntact) {
+    EXPECT_EQ(failure("break;"), "Invalid break");
+    EXPECT_EQ(failure("{ var q = 1; continue; }"), "Invalid continue");
+    EXPECT_EQ(interp->depth, 0);
+    EXPECT_TRUE(interp->declared.empty());
+    // Inside a function: the function's own top.
+    EXPECT_EQ(failure("try { (function() { break; })(); } catch (e:Dynamic) { throw 'caught ' + e; }"),
+              "caught Invalid break");
+}
+
+TEST_F(EvaluationTest, UnknownNamesAndOperatorsRaiseErrorsWithPositions) {
+    EXPECT_EQ(failure("\n\nzz + 1"), "test:3: Unknown variable: zz");
+    // Arguments are evaluated before the callee.
+    EXPECT_EQ(eval("var ran = false; try { f(ran = true); } catch (e:Dynamic) {} ran;"), "Bool true");
+    EXPECT_EQ(failure("f(1)"), "test:1: Unknown variable: f");
+    EXPECT_EQ(failure("var o = null;\no.m();"), "test:2: Invalid access to field m");
+    EXPECT_EQ(failure("1 = 2"), "test:1: Invalid operator: =");
+}
+
+TEST_F(EvaluationTest, AMapGivenAtConstructionIsUsedAsItIs) {
+    auto vars = rt::make<rt::StringMap>();
+    interp = rt::make<script::Interp>(vars);
+    EXPECT_EQ(failure("null"), "test:1: Unknown variable: null");
+    vars->set(rt::String("null"), rt::Dynamic());
+    EXPECT_EQ(eval("null"), "null");
+    EXPECT_FALSE(vars->exists(rt::String("trace")));
+}
+
+TEST_F(EvaluationTest, NamedFunctionsGoToVariablesAtTheTopAndToLocalsInsideFunctions) {
+    run("function f() { return 1; }");
+    EXPECT_TRUE(rt::isFunctionValue(var("f")));
+    EXPECT_EQ(eval("function outer(n) { function fact(k) { return k <= 1 ? 1 : k * fact(k - 1); } return fact(n); } "
+                   "outer(5);"),
+              "Int 120");
+    EXPECT_FALSE(interp->variables->exists(rt::String("fact")));
+}
+
+TEST_F(EvaluationTest, ClosuresShareCellsUntilANewDeclaration) {
+    EXPECT_EQ(eval("var x = 1; var f = function() { return x; }; x = 2; f();"), "Int 2");
+    EXPECT_EQ(eval("var x = 1; var f = function() { return x; }; var x = 3; f();"), "Int 1");
+    // Assignments made inside the closure reach the defining scope.
+    EXPECT_EQ(eval("var c = 0; var inc = function() { c += 1; }; inc(); inc(); c;"), "Int 2");
+}
+
+TEST_F(EvaluationTest, OptionalParametersTakeSpareArgumentsFromTheLeft) {
+    run("function f(a, ?b, c) { return [a, b, c]; }");
+    EXPECT_EQ(eval("f(1, 2)"), "Object [1,null,2]");
+    EXPECT_EQ(eval("f(1, 2, 3, 4)"), "Object [1,2,3]");
+    EXPECT_EQ(failure("try { f(1); } catch (e:Dynamic) { throw e; }"),
+              "Invalid number of parameters. Got 1, required 2 for function 'f'");
+    EXPECT_EQ(failure("try { (function(a) {})(); } catch (e:Dynamic) { throw e; }"),
+              "Invalid number of parameters. Got 0, required 1");
+}
+
+TEST_F(EvaluationTest, AFailingFunctionOutsideTryPrintsAndYieldsNull) {
+    EXPECT_EQ(eval("function bad() { throw 'boom'; } var r = bad(); [r, 'after'];"), "Object [null,after]");
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("boom"), std::string::npos);
+    // Inside a try the catch receives what was thrown.
+    EXPECT_EQ(eval("try { bad(); 'no'; } catch (e:Dynamic) { e; }"), "String boom");
+    EXPECT_EQ(traces.size(), 1u);
+    EXPECT_EQ(eval("try { bad2(); } catch (e:Dynamic) { e.e; }"), "Object EUnknownVariable(bad2)");
+}
+
+TEST_F(EvaluationTest, TryRestoresItsStateAndHidesTheCatchVariable) {
+    EXPECT_EQ(eval("function f() { try { return 1; } catch (e:Dynamic) { return 2; } return 3; } f();"), "Int 1");
+    EXPECT_EQ(failure("try { throw 1; } catch (e:Dynamic) { } e;"), "test:1: Unknown variable: e");
+    EXPECT_FALSE(interp->inTry);
+    EXPECT_EQ(eval("try { try { throw 'in'; } catch (a:Dynamic) { throw a + '!'; } } catch (b:Dynamic) { b; }"),
+              "String in!");
+    EXPECT_EQ(
+        eval("try { var inside = 1; throw 0; } catch (e:Dynamic) { } try { inside; } catch (e:Dynamic) { 'gone'; }"),
+        "String gone");
+}
+
+TEST_F(EvaluationTest, TraceSendsTheTextAndThePositionRecord) {
+    run("\ntrace('a', 1, 2);");
+    run("trace();");
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[0], "test:2: a");
+    EXPECT_EQ(traces[1], "test:1: null");
+    EXPECT_EQ(rt::toText(rt::readMember(positions[0], "customParams", false)).str(), "[1,2]");
+    EXPECT_TRUE(rt::readMember(positions[1], "customParams", false).isNull());
+}
+
+TEST_F(EvaluationTest, ThrownValuesTravelUnchanged) {
+    EXPECT_EQ(eval("try { throw [1, 2]; } catch (e:Dynamic) { e[1]; }"), "Int 2");
+    EXPECT_EQ(failure("throw {a: 1};"), "{ a => 1 }");
+}
+
+TEST_F(EvaluationTest, NestedRunsOnOneInterpreterFindTheirStateIntact) {
+    // The script calls back into the engine, which runs a second script on the same
+    // interpreter.
+    script::ExprPtr inner = parse("var z = 1; z + 1");
+    script::Interp* in = interp.get();  // the map belongs to the interpreter: no strong link back
+    setVar("nested", rt::makeFunction([in, inner](rt::Args) { return in->execute(inner); }));
+    EXPECT_EQ(eval("var a = 5; function g() { return nested(); } var b = g(); [a, b];"), "Object [5,2]");
+}
+
+}  // namespace
+}  // namespace interptest

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "InterpFixture.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+
+namespace interptest {
+namespace {
+
+class HostileTest : public InterpFixture {};
+
+TEST_F(HostileTest, EndlessRecursionIsAScriptErrorNotACrash) {
+    EXPECT_EQ(eval("function f(n) { return f(n + 1); } try { f(0); } catch (e:Dynamic) { e; }"),
+              "String Stack overflow");
+    EXPECT_EQ(interp->depth, 0);
+    // Outside a try the innermost call reports the error once and the run goes on.
+    EXPECT_EQ(eval("function g() { return g(); } g(); 'still running';"), "String still running");
+    EXPECT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("Stack overflow"), std::string::npos);
+}
+
+TEST_F(HostileTest, VeryLongOperatorChainsAndNestingFailCleanly) {
+    std::string chain = "1";
+    for (int i = 0; i < 200000; ++i) chain += "+1";
+    std::string outcome;
+    try {
+        outcome = eval(chain);
+    } catch (const rt::ScriptException& e) {
+        outcome = rt::toText(e.value()).str();
+    }
+    // Either the whole sum or the clean refusal; never a crash.
+    EXPECT_TRUE(outcome == "Float 200001" || outcome == "Stack overflow") << outcome;
+}
+
+TEST_F(HostileTest, ReflectionMachineryIsOutOfReachByName) {
+    setVar("Interp", rt::Dynamic(rt::registerClass<script::Interp>()->classValue()));
+    // Marker and hook writes from a script stay within the value model.
+    EXPECT_EQ(eval("Interp.accessVar = null; var o = {a: 1}; o.a;"), "Int 1");
+    EXPECT_EQ(eval("var i = new Interp(); i.declared = [{n: 'x', old: 5}]; i.restore(0); i.locals.get('x');"), "Int 5");
+    EXPECT_EQ(eval("var i = new Interp(); i.restore(-4); i.variables = null; "
+                   "try { i.resolve('null'); } catch (e:Dynamic) { 'unknown'; }"),
+              "String unknown");
+}
+
+}  // namespace
+}  // namespace interptest

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "InterpFixture.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+
+namespace interptest {
+
+// A class with a field, a property over a stored field, and methods.
+class Probe : public rt::RefObj {
+    RT_CLASS(Probe)
+public:
+    int32_t x = 1;
+    int32_t stored = 10;
+    rt::Dynamic held;
+    int32_t get_p() { return stored * 2; }
+    int32_t set_p(int32_t v) {
+        stored = v + 1;
+        return stored;
+    }
+    int32_t add(int32_t a, int32_t b) { return a + b; }
+    rt::String secret() { return rt::String("secret"); }
+};
+
+void Probe::reflect(rt::ClassBuilder<Probe>& c) {
+    c.name("test.interp.Probe")
+        .field("x", &Probe::x)
+        .property("p", &Probe::stored, &Probe::get_p, &Probe::set_p)
+        .field("held", &Probe::held)
+        .method("add", &Probe::add)
+        .method("secret", &Probe::secret);
+}
+
+namespace {
+
+class MemberTest : public InterpFixture {
+protected:
+    void SetUp() override {
+        InterpFixture::SetUp();
+        setVar("Probe", rt::Dynamic(rt::registerClass<Probe>()->classValue()));
+        setVar("Reflect", rt::Dynamic(rt::ClassRegistry::find("script.SafeReflect")->classValue()));
+        probe = rt::make<Probe>();
+        setVar("o", rt::Dynamic(probe));
+    }
+    void TearDown() override {
+        script::Interp::setAccessVar(rt::Dynamic());
+        InterpFixture::TearDown();
+    }
+    rt::Ref<Probe> probe;
+};
+
+struct Case {
+    const char* script;
+    const char* result;
+};
+
+TEST_F(MemberTest, MembersAreReadWithAccessorsAndIndexedWithout) {
+    const Case cases[] = {
+        {"o.x", "Int 1"},
+        {"o.p", "Int 20"},
+        {"o['p']", "Int 10"},
+        {"Reflect.field(o, 'p')", "Int 10"},
+        {"Reflect.getProperty(o, 'p')", "Int 20"},
+        {"o.__x", "Int 1"},
+        {"o.missing", "null"},
+        {"o.add(2, 3)", "Int 5"},
+        {"var f = o.add; f(4, 5);", "Int 9"},
+        {"{x: 1}.____x", "null"},
+        {"var a = {}; Reflect.setField(a, '__x', 4); a.x;", "Int 4"},
+        {"var a = {}; a.__x = 4; Reflect.fields(a).join(',');", "String x"},
+        {"Reflect.hasField(o, 'x')", "Bool false"},
+        {"Reflect.hasField({x: null}, 'x')", "Bool true"},
+        {"Reflect.compare(1, 'a')", "Int -1"},
+        {"Reflect.compare('a', 1)", "Int -1"},
+        {"Reflect.compare(2, 1)", "Int 1"},
+        {"Reflect.escape('____x')", "String __x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    EXPECT_EQ(eval("var a = {}; a['____x'] = 1; Reflect.field(a, '____x');"), "Int 1");
+}
+
+TEST_F(MemberTest, WritesGoThroughSettersAndReturnTheValueHandedOver) {
+    EXPECT_EQ(eval("o.p = 5"), "Int 5");
+    EXPECT_EQ(probe->stored, 6);
+    EXPECT_EQ(eval("o['p'] = 7; o.p;"), "Int 14");
+    EXPECT_EQ(eval("o.p += 1"), "Int 15");  // 14 + 1 handed to the setter
+    EXPECT_EQ(probe->stored, 16);
+    EXPECT_EQ(eval("o.x++; o.x;"), "Int 2");
+    EXPECT_EQ(eval("o.x = 2.9; o.x;"), "Int 2");
+    EXPECT_EQ(failure("o.nothing = 1"), "Invalid field:nothing");
+    EXPECT_EQ(failure("o.add = 1"), "Invalid field:add");
+}
+
+TEST_F(MemberTest, MissingFunctionsTraceTheClassAndYieldNull) {
+    EXPECT_EQ(eval("\no.foo(1)"), "null");
+    EXPECT_EQ(eval("{}.foo()"), "null");
+    EXPECT_EQ(eval("Reflect.callMethod(o, [])"), "null");
+    EXPECT_EQ(eval("'str'.nothing()"), "null");
+    ASSERT_EQ(traces.size(), 4u);
+    EXPECT_EQ(traces[0], "test:2: test.interp.Probe has no function: foo");
+    EXPECT_EQ(traces[1], "test:1: null has no function: foo");
+    EXPECT_EQ(traces[2], "test:1: null has no function: callMethod");
+    EXPECT_EQ(traces[3], "test:1: null has no function: nothing");
+    EXPECT_EQ(failure("var n = null; n.foo();"), "test:1: Invalid access to field foo");
+    EXPECT_EQ(eval("var f = null; f();"), "null");
+}
+
+TEST_F(MemberTest, CallsOfBuiltInMembersAndFunctionValues) {
+    const Case cases[] = {
+        {"'abc'.toUpperCase()", "String ABC"},
+        {"[3, 1, 2].join('-')", "String 3-1-2"},
+        {"var m = ['a' => 1]; m.exists('a');", "Bool true"},
+        {"var m = ['a' => 1]; m.__get('a');", "Int 1"},
+        {"var f = 'abc'.charAt; f(1);", "String b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    EXPECT_EQ(failure("var x = 5; x();"), "Null Function Pointer");
+}
+
+TEST_F(MemberTest, NewCreatesInstancesOnlyOfClassesGivenAsVariables) {
+    EXPECT_EQ(eval("var p = new Probe(); p.x;"), "Int 1");
+    setVar("Foo", rt::Dynamic("a string"));
+    EXPECT_EQ(eval("new Foo()"), "null");
+    EXPECT_EQ(failure("new Bar()"), "test:1: Unknown variable: Bar");
+    // A registered name is no variable.
+    EXPECT_EQ(failure("new test.interp.Probe()"), "test:1: Unknown variable: test.interp.Probe");
+}
+
+TEST_F(MemberTest, TheAccessHookFiltersReadsAndCallResultsOnly) {
+    script::Interp::setAccessVar(
+        rt::makeFunction([](rt::Args a) { return rt::toText(a[0]).view() == "secret" ? rt::Dynamic() : a[0]; }));
+    probe->held = rt::Dynamic("secret");
+    const Case cases[] = {
+        {"o.held", "null"},
+        {"o['held']", "null"},
+        {"Reflect.field(o, 'held')", "null"},
+        {"o.secret()", "null"},
+        {"var f = o.secret; f();", "null"},
+        {"['secret'][0]", "String secret"},
+        {"var a = {}; a.v = 'secret';", "String secret"},
+        {"o.x", "Int 1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    // A method turned into null by the hook is missing for fcall.
+    script::Interp::setAccessVar(
+        rt::makeFunction([](rt::Args a) { return rt::isFunctionValue(a[0]) ? rt::Dynamic() : a[0]; }));
+    EXPECT_EQ(eval("o.add(1, 2)"), "null");
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0], "test:1: test.interp.Probe has no function: add");
+}
+
+TEST_F(MemberTest, TheInterpreterIsReachableByName) {
+    setVar("Interp", rt::Dynamic(rt::registerClass<script::Interp>()->classValue()));
+    EXPECT_EQ(eval("var i = new Interp(); i.variables.exists('trace');"), "Bool true");
+    EXPECT_EQ(eval("Interp.SBreak.__STOP"), "null");  // "__STOP" is out of reach by name
+    EXPECT_EQ(eval("Reflect.field(Interp.SReturn, 'STOP')"), "null");
+    EXPECT_EQ(eval("var i = new Interp(); i.depth;"), "Int 0");
+    EXPECT_EQ(eval("function f() { return 1; } var i = new Interp(); i.call(null, f, []);"), "Int 1");
+    EXPECT_EQ(eval("var i = new Interp(); i.fcall('abc', 'charAt', [2]);"), "String c");
+}
+
+}  // namespace
+}  // namespace interptest
