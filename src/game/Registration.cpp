@@ -7,6 +7,8 @@
 #include "quonda/event/Register.h"
 #include "quonda/rasterizer/Register.h"
 #include "quonda/renderer/Register.h"
+#include "quonda/voxels/renderer/Register.h"
+#include "quonda/voxels/world/Register.h"
 
 #include "runtime/Register.h"
 #include "script/Register.h"
@@ -24,6 +26,8 @@ void registerAllClasses() {
     quonda::renderer::registerClasses();
     quonda::display::registerClasses();
     quonda::rasterizer::registerClasses();
+    quonda::voxels::renderer::registerClasses();
+    quonda::voxels::world::registerClasses();
 }
 
 }  // namespace game

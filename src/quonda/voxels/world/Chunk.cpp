@@ -1,0 +1,319 @@
+#include "quonda/voxels/world/Chunk.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/BytesInput.h"
+#include "quonda/common/BytesOutput.h"
+#include "quonda/voxels/world/ChunkEvent.h"
+#include "quonda/voxels/world/ChunkList.h"
+#include "quonda/voxels/world/GenerateChunk.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/MapObj.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda::voxels::world {
+
+int32_t Chunk::cur_render = 0;
+int32_t Chunk::render_ct = 0;
+rt::Dynamic Chunk::FORMAT;
+
+namespace {
+
+constexpr uint16_t kAllOpen = 0xFFFF;
+
+rt::Ref<rt::Uint16Array> cellArray(int32_t length, uint16_t value) {
+    auto a = rt::make<rt::Uint16Array>(length);
+    if (value != 0) a->data.assign(a->data.size(), value);
+    return a;
+}
+
+bool inCellRange(int32_t v) {
+    return v >= 0 && v < Chunk::SIZE;
+}
+
+// A replacement for one of the chunk's fixed arrays: the same kind and length only.
+rt::Ref<rt::Uint16Array> checkedCells(const rt::Dynamic& v, int32_t length, const char* name) {
+    auto* a = v.as<rt::Uint16Array>();
+    if (!a) rt::invalidCast();
+    if (a->length() != length)
+        rt::throwError(std::string("Chunk.") + name + " takes " + std::to_string(length) + " values, not " +
+                       std::to_string(a->length()));
+    return rt::Ref<rt::Uint16Array>(a);
+}
+
+}  // namespace
+
+Chunk::Chunk(const rt::Dynamic& parent, int32_t x_, int32_t y_, int32_t z_)
+    : x(x_), y(y_), z(z_), data_(cellArray(CELLS, 0)), flags_(cellArray(CELLS, 0)), holes_(cellArray(3, kAllOpen)) {
+    setParent(parent);
+}
+
+Chunk::~Chunk() {
+    if (!vbo.isNull()) onFinalize(this);
+}
+
+rt::Dynamic Chunk::getData() const {
+    return rt::Dynamic(data_);
+}
+void Chunk::setData(const rt::Dynamic& v) {
+    data_ = checkedCells(v, CELLS, "data");
+}
+rt::Dynamic Chunk::getFlags() const {
+    return rt::Dynamic(flags_);
+}
+void Chunk::setFlags(const rt::Dynamic& v) {
+    flags_ = checkedCells(v, CELLS, "__flags");
+}
+rt::Dynamic Chunk::getHoles() const {
+    return rt::Dynamic(holes_);
+}
+void Chunk::setHoles(const rt::Dynamic& v) {
+    holes_ = checkedCells(v, 3, "holes");
+}
+rt::Dynamic Chunk::getParent() const {
+    return parent_;
+}
+void Chunk::setParent(const rt::Dynamic& v) {
+    // Anything that is not a chunk list reads back as null, as a field of that type would.
+    list_ = ChunkList::of(v);
+    parent_ = list_ ? v : rt::Dynamic();
+}
+
+int32_t Chunk::set(int32_t cx, int32_t cy, int32_t cz, int32_t material) {
+    if (!inCellRange(cx) || !inCellRange(cy) || !inCellRange(cz))
+        rt::throwError("Chunk cell out of range: " + std::to_string(cx) + "," + std::to_string(cy) + "," +
+                       std::to_string(cz));
+    const uint16_t m = static_cast<uint16_t>(static_cast<uint32_t>(material));
+    const int32_t i = getIdx(cx, cy, cz);
+    const uint16_t old = data_->data[static_cast<size_t>(i)];
+    if (old == m) return old;
+    data_->data[static_cast<size_t>(i)] = m;
+    dirty |= VBO_DIRTY;
+    holes_->data.assign(holes_->data.size(), kAllOpen);
+
+    // Listeners may replace the parent or its bounds: keep both alive for this change.
+    const rt::Dynamic keepParent = parent_;
+    ChunkList* l = rt::checkNotNull(list_);
+    const rt::Ref<common::Bounds3D_Int> b(rt::checkNotNull(l->getBounds()));
+    if (hasEventListener(rt::String(ChunkEvent::UPDATED))) {
+        auto e = rt::make<ChunkEvent>(rt::String(ChunkEvent::UPDATED), cx, cy, cz, old, m);
+        dispatchEvent(e.get());
+    }
+    // Face neighbours only; compared in 64 bits so extreme positions cannot wrap.
+    const auto lt = [](int64_t a, int64_t b2) { return a < b2; };
+    if (cx == 0 && lt(b->min_x, x))
+        updateBorder(rt::wrapSub(x, 1), y, z);
+    else if (cx == SIZE - 1 && lt(x, int64_t(b->max_x) - 1))
+        updateBorder(rt::wrapAdd(x, 1), y, z);
+    if (cy == 0 && lt(b->min_y, y))
+        updateBorder(x, rt::wrapSub(y, 1), z);
+    else if (cy == SIZE - 1 && lt(y, int64_t(b->max_y) - 1))
+        updateBorder(x, rt::wrapAdd(y, 1), z);
+    if (cz == 0 && lt(b->min_z, z))
+        updateBorder(x, y, rt::wrapSub(z, 1));
+    else if (cz == SIZE - 1 && lt(z, int64_t(b->max_z) - 1))
+        updateBorder(x, y, rt::wrapAdd(z, 1));
+    return old;
+}
+
+void Chunk::fill(int32_t material) {
+    for (int32_t cz = 0; cz < SIZE; ++cz)
+        for (int32_t cy = 0; cy < SIZE; ++cy)
+            for (int32_t cx = 0; cx < SIZE; ++cx) set(cx, cy, cz, material);
+}
+
+int32_t Chunk::getMaterial(int32_t index) const {
+    if (index < 0 || index >= CELLS) rt::throwError("Chunk cell index out of range: " + std::to_string(index));
+    return data_->data[static_cast<size_t>(index)];
+}
+
+void Chunk::updateBorder(int32_t cx, int32_t cy, int32_t cz) {
+    if (!list_) return;
+    if (Chunk* c = list_->getChunk(cx, cy, cz)) c->dirty |= VBO_DIRTY;
+}
+
+bool Chunk::vboDirty() const {
+    return (dirty & VBO_DIRTY) != 0;
+}
+
+bool Chunk::canRender() {
+    if (vboDirty()) generateVBO();
+    return !vbo.isNull();
+}
+
+void Chunk::generateVBO() {
+    dirty &= ~VBO_DIRTY;
+    GenerateChunk::generate(this);
+}
+
+common::Bounds3D_Float* Chunk::getBounds(common::Bounds3D_Float* box) const {
+    rt::checkNotNull(box);
+    box->min_x = 16.0 * x;
+    box->min_y = 16.0 * y;
+    box->min_z = 16.0 * z;
+    box->max_x = box->min_x + 16;
+    box->max_y = box->min_y + 16;
+    box->max_z = box->min_z + 16;
+    return box;
+}
+
+rt::String Chunk::toString() const {
+    return rt::String("Chunk [" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + "]");
+}
+
+void Chunk::write(common::BytesOutput* out) const {
+    rt::checkNotNull(out);
+    for (uint16_t v : data_->data) out->writeUInt16(v);
+}
+
+rt::Ref<Chunk> Chunk::read(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
+                           rt::MapObj* idMap) {
+    rt::checkNotNull(in);
+    rt::checkNotNull(idMap);
+    // The whole block first: an input that ends early makes no chunk.
+    std::vector<uint16_t> cells(CELLS);
+    for (uint16_t& v : cells) {
+        const rt::Dynamic stored = rt::Dynamic(in->readUInt16());
+        const rt::Dynamic mapped = idMap->mapExists(stored) ? idMap->mapGet(stored) : rt::Dynamic();
+        v = static_cast<uint16_t>(static_cast<uint32_t>(mapped.isNull() ? 0 : rt::toInt(mapped)));
+    }
+    auto c = rt::make<Chunk>(parent, x, y, z);
+    c->data_->data = std::move(cells);
+    return c;
+}
+
+int32_t Chunk::getIdx(int32_t x, int32_t y, int32_t z) {
+    return rt::wrapAdd(rt::wrapAdd(x, rt::wrapMul(y, 16)), rt::wrapMul(z, 256));
+}
+int32_t Chunk::getX(int32_t index) {
+    return index % 16;
+}
+int32_t Chunk::getY(int32_t index) {
+    return (index >> 4) % 16;
+}
+int32_t Chunk::getZ(int32_t index) {
+    return index >> 8;
+}
+
+void Chunk::nextRender() {
+    cur_render = rt::wrapAdd(cur_render, 1);
+    render_ct = 0;
+}
+
+void Chunk::onFinalize(Chunk* chunk) {
+    rt::checkNotNull(chunk);
+    chunk->dispose();
+    std::fputs("Warn: Chunk not cleaned up!", stdout);
+    std::fflush(stdout);
+}
+
+void Chunk::dispose() {
+    disposeVertices(true);
+    if (!renderable.isNull()) rt::callMethod(renderable, "dispose", rt::Args());
+}
+
+void Chunk::disposeData(bool markDirty) {
+    disposeVertices(markDirty);
+}
+
+rt::Dynamic Chunk::getVBO(int32_t count) {
+    if (vertexCount != count) disposeVertices(false);
+    if (vbo.isNull()) {
+        vertexCount = count;
+        vbo = rt::Dynamic(rt::make<rt::Float32Array>(count * 6));
+    }
+    return vbo;
+}
+
+void Chunk::disposeVertices(bool markDirty) {
+    if (vbo.isNull()) return;
+    vbo = rt::Dynamic();
+    if (markDirty) dirty |= VBO_DIRTY;
+}
+
+void Chunk::setMesh(const float* vertices, int32_t count) {
+    if (count <= 0) {
+        disposeVertices(false);
+        return;
+    }
+    auto* a = getVBO(count).as<rt::Float32Array>();
+    std::copy_n(vertices, a->data.size(), a->data.begin());
+}
+
+void Chunk::render(const rt::Dynamic&) {
+    if (!canRender()) return;
+    last_render = cur_render;
+    render_ct = rt::wrapAdd(render_ct, 1);
+}
+
+rt::Dynamic Chunk::getFormat() {
+    return FORMAT;
+}
+
+void Chunk::traverse(rt::Tracer& t) {
+    t(parent_);
+    if (parent_.isNull()) list_ = nullptr;
+    t(data_);
+    t(flags_);
+    t(holes_);
+    EventDispatcher::traverse(t);
+}
+
+void Chunk::clearReferences() {
+    parent_ = rt::Dynamic();
+    list_ = nullptr;
+    EventDispatcher::clearReferences();
+}
+
+void Chunk::reflect(rt::ClassBuilder<Chunk>& c) {
+    c.name("com.brellwick.quonda.voxels.world.Chunk")
+        .parent<event::EventDispatcher>()
+        .ctor<rt::Dynamic, int32_t, int32_t, int32_t>()
+        .computedField("data", &Chunk::getData, &Chunk::setData)
+        .field("dirty", &Chunk::dirty)
+        .field("vbo", &Chunk::vbo)
+        .field("vertexCount", &Chunk::vertexCount)
+        .field("renderable", &Chunk::renderable)
+        .computedField("parent", &Chunk::getParent, &Chunk::setParent)
+        .field("x", &Chunk::x)
+        .field("y", &Chunk::y)
+        .field("z", &Chunk::z)
+        .field("userData", &Chunk::userData)
+        .computedField("__flags", &Chunk::getFlags, &Chunk::setFlags)
+        .computedField("holes", &Chunk::getHoles, &Chunk::setHoles)
+        .field("last_render", &Chunk::last_render)
+        .method("fill", &Chunk::fill, {rt::Dynamic(0)})
+        .method("write", &Chunk::write)
+        .method("getMaterial", &Chunk::getMaterial)
+        .method("set", &Chunk::set)
+        .method("updateBorder", &Chunk::updateBorder)
+        .method("vboDirty", &Chunk::vboDirty)
+        .method("disposeVertices", &Chunk::disposeVertices)
+        .method("getVBO", &Chunk::getVBO)
+        .method("disposeData", &Chunk::disposeData)
+        .method("dispose", &Chunk::dispose)
+        .method("canRender", &Chunk::canRender)
+        .method("generateVBO", &Chunk::generateVBO)
+        .method("render", &Chunk::render)
+        .method("toString", &Chunk::toString)
+        .method("getBounds", &Chunk::getBounds)
+        .staticMethod("read", &Chunk::read)
+        .staticMethod("getIdx", &Chunk::getIdx)
+        .staticMethod("getX", &Chunk::getX)
+        .staticMethod("getY", &Chunk::getY)
+        .staticMethod("getZ", &Chunk::getZ)
+        .staticMethod("onFinalize", &Chunk::onFinalize)
+        .staticField("cur_render", &Chunk::cur_render)
+        .staticField("render_ct", &Chunk::render_ct)
+        .staticMethod("nextRender", &Chunk::nextRender)
+        .staticField("FORMAT", &Chunk::FORMAT)
+        .staticMethod("getFormat", &Chunk::getFormat);
+}
+
+}  // namespace quonda::voxels::world

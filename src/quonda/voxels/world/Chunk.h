@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/event/EventDispatcher.h"
+#include "runtime/TypedArray.h"
+
+namespace quonda::common {
+class Bounds3D_Float;
+class BytesInput;
+class BytesOutput;
+}  // namespace quonda::common
+
+namespace rt {
+class MapObj;
+}
+
+namespace quonda::voxels::world {
+
+class ChunkList;
+
+// One cube of 16 x 16 x 16 cells: a material id and a ground word per cell (cell index
+// x + 16 y + 256 z). Reports each material change as a ChunkEvent, remembers whether its
+// mesh is out of date and owns the vertex buffer the mesher fills.
+class Chunk : public event::EventDispatcher {
+    RT_CLASS(Chunk)
+public:
+    static constexpr int32_t SIZE = 16;
+    static constexpr int32_t CELLS = SIZE * SIZE * SIZE;
+    // The chunk's own face numbering (the materials number faces another way).
+    static constexpr int32_t LEFT = 0, RIGHT = 1, FRONT = 2, BACK = 3, TOP = 4, BOTTOM = 5;
+    static constexpr int32_t VBO_DIRTY = 1;
+    static constexpr int32_t DIRTY = 1;
+    static constexpr int32_t MAX_VERTS = 81920;
+    static constexpr int32_t MAX_GRID_SIZE_DIM = 1024;
+
+    static int32_t cur_render;
+    static int32_t render_ct;
+    static rt::Dynamic FORMAT;
+
+    int32_t dirty = VBO_DIRTY;
+    rt::Dynamic vbo;
+    int32_t vertexCount = 0;
+    rt::Dynamic renderable;
+    int32_t x = 0, y = 0, z = 0;
+    rt::Dynamic userData;
+    int32_t last_render = -1;
+
+    Chunk(const rt::Dynamic& parent = rt::Dynamic(), int32_t x = 0, int32_t y = 0, int32_t z = 0);
+    ~Chunk() override;
+
+    // Material ids; always CELLS elements.
+    const rt::Ref<rt::Uint16Array>& data() const { return data_; }
+    // Ground words; always CELLS elements.
+    const rt::Ref<rt::Uint16Array>& flags() const { return flags_; }
+    // Opening masks per axis; always three words.
+    const rt::Ref<rt::Uint16Array>& holes() const { return holes_; }
+    ChunkList* list() const { return list_; }
+
+    // By-name views of the fields above. A replacement array must be of the same kind
+    // and length, so the cells stay addressable by the mesher.
+    rt::Dynamic getData() const;
+    void setData(const rt::Dynamic& v);
+    rt::Dynamic getFlags() const;
+    void setFlags(const rt::Dynamic& v);
+    rt::Dynamic getHoles() const;
+    void setHoles(const rt::Dynamic& v);
+    rt::Dynamic getParent() const;
+    void setParent(const rt::Dynamic& v);
+
+    int32_t set(int32_t x, int32_t y, int32_t z, int32_t material);
+    void fill(int32_t material = 0);
+    int32_t getMaterial(int32_t index) const;
+    void updateBorder(int32_t cx, int32_t cy, int32_t cz);
+    bool vboDirty() const;
+    bool canRender();
+    void generateVBO();
+    rt::Dynamic getVBO(int32_t count);
+    void disposeVertices(bool markDirty);
+    void disposeData(bool markDirty);
+    void dispose();
+    void render(const rt::Dynamic& g);
+    common::Bounds3D_Float* getBounds(common::Bounds3D_Float* box) const;
+    rt::String toString() const;
+    void write(common::BytesOutput* out) const;
+
+    // Hands the mesher's vertices (6 floats each) to the vertex buffer; none releases it.
+    void setMesh(const float* vertices, int32_t count);
+
+    static rt::Ref<Chunk> read(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
+                               rt::MapObj* idMap);
+    static int32_t getIdx(int32_t x, int32_t y, int32_t z);
+    static int32_t getX(int32_t index);
+    static int32_t getY(int32_t index);
+    static int32_t getZ(int32_t index);
+    static void nextRender();
+    static rt::Dynamic getFormat();
+    static void onFinalize(Chunk* chunk);
+
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override;
+
+private:
+    rt::Ref<rt::Uint16Array> data_;
+    rt::Ref<rt::Uint16Array> flags_;
+    rt::Ref<rt::Uint16Array> holes_;
+    rt::Dynamic parent_;
+    ChunkList* list_ = nullptr;
+
+    void markNeighbours(int32_t cx, int32_t cy, int32_t cz);
+};
+
+}  // namespace quonda::voxels::world

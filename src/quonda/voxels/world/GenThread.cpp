@@ -1,0 +1,129 @@
+#include "quonda/voxels/world/GenThread.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "quonda/voxels/world/GenJob.h"
+#include "quonda/voxels/world/GenerateChunk.h"
+#include "quonda/voxels/world/TraceLine.h"
+#include "runtime/AnonObj.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::voxels::world {
+
+// The worker's thread and its message queue.
+struct GenThread::Worker {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::deque<rt::Dynamic> messages;
+    std::thread thread;
+
+    rt::Dynamic take() {
+        std::unique_lock<std::mutex> g(lock);
+        arrived.wait(g, [&] { return !messages.empty(); });
+        rt::Dynamic m = std::move(messages.front());
+        messages.pop_front();
+        return m;
+    }
+};
+
+namespace {
+
+rt::Ref<rt::Uint32Array> zeros(int32_t n) {
+    return rt::make<rt::Uint32Array>(n);
+}
+
+bool holds(const rt::Ref<rt::Uint32Array>& a, int32_t n) {
+    return a && a->length() == n;
+}
+
+// A job that fails still counts as done, so the waiting caller returns; the failure
+// goes to the console.
+void reportFailure(int32_t slice, const std::string& what) {
+    traceLine("Error in mesher worker " + std::to_string(slice) + ": " + what, "GenThread", "run", __LINE__);
+}
+
+}  // namespace
+
+GenThread::GenThread(int32_t slice_, rt::Dynamic parent_)
+    : slice(slice_),
+      quads(rt::make<Quads>()),
+      point1(rt::make<quonda::renderer::Point>()),
+      point2(rt::make<quonda::renderer::Point>()),
+      point3(rt::make<quonda::renderer::Point>()),
+      quadCache(zeros(CACHE)),
+      q(zeros(3)),
+      x(zeros(3)),
+      params(rt::Dynamic(rt::make<rt::AnonObj>())),
+      parent(std::move(parent_)) {}
+
+GenThread::~GenThread() {
+    // Workers live until the process ends; one still running at exit is left to it.
+    if (worker_ && worker_->thread.joinable()) worker_->thread.detach();
+}
+
+void GenThread::checkScratch() const {
+    if (!quads || !holds(quadCache, CACHE) || !holds(q, 3) || !holds(x, 3))
+        rt::throwError("GenThread: scratch replaced by a value of another kind or size");
+}
+
+void GenThread::start() {
+    if (worker_) return;
+    worker_ = std::make_unique<Worker>();
+    // The worker keeps its GenThread alive for as long as it runs.
+    rt::Ref<GenThread> self(this);
+    worker_->thread = std::thread([self] { self->run(); });
+    me = rt::Dynamic(rt::String("worker"));
+}
+
+void GenThread::post(const rt::Dynamic& job) {
+    if (!worker_) start();
+    {
+        std::lock_guard<std::mutex> g(worker_->lock);
+        worker_->messages.push_back(job);
+    }
+    worker_->arrived.notify_one();
+}
+
+void GenThread::run() {
+    for (;;) {
+        rt::Dynamic message = worker_->take();
+        if (message.isNull()) return;
+        try {
+            const auto* job = message.as<GenJob>();
+            if (!job) throw std::runtime_error("not a native job");
+            job->run(this);
+        } catch (const rt::ScriptException& e) {
+            reportFailure(slice, e.what());
+        } catch (const std::exception& e) {
+            reportFailure(slice, e.what());
+        } catch (...) {
+            reportFailure(slice, "unknown error");
+        }
+        message = rt::Dynamic();
+        GenerateChunk::reply();
+    }
+}
+
+void GenThread::reflect(rt::ClassBuilder<GenThread>& c) {
+    c.name("com.brellwick.quonda.voxels.world.GenThread")
+        .noCtor()
+        .field("slice", &GenThread::slice)
+        .field("quads", &GenThread::quads)
+        .field("point1", &GenThread::point1)
+        .field("point2", &GenThread::point2)
+        .field("point3", &GenThread::point3)
+        .field("quadCache", &GenThread::quadCache)
+        .field("q", &GenThread::q)
+        .field("x", &GenThread::x)
+        .field("params", &GenThread::params)
+        .field("parent", &GenThread::parent)
+        .field("me", &GenThread::me)
+        .method("run", &GenThread::run);
+}
+
+}  // namespace quonda::voxels::world

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "quonda/renderer/Point.h"
+#include "quonda/voxels/world/Quads.h"
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+#include "runtime/TypedArray.h"
+
+namespace quonda::voxels::world {
+
+// One worker of the mesher pool: its slice (-1 to 15) and its private scratch, handed to
+// every job it runs. The scratch is reused from job to job without clearing.
+class GenThread : public rt::RefObj {
+    RT_CLASS(GenThread)
+public:
+    static constexpr int32_t CACHE = 16;
+
+    int32_t slice = 0;
+    rt::Ref<Quads> quads;
+    rt::Ref<quonda::renderer::Point> point1, point2, point3;
+    rt::Ref<rt::Uint32Array> quadCache;
+    rt::Ref<rt::Uint32Array> q;
+    rt::Ref<rt::Uint32Array> x;
+    rt::Dynamic params;
+    rt::Dynamic parent;
+    rt::Dynamic me;
+
+    // The scratch only; the pool starts the thread (start()).
+    GenThread(int32_t slice = 0, rt::Dynamic parent = rt::Dynamic());
+    ~GenThread() override;
+
+    // The worker loop: runs each job posted to this worker, then counts one reply for the
+    // pool, until a null message ends it.
+    void run();
+
+    // Creates the worker's thread running run(), kept in `me`.
+    void start();
+    // Posts a job (or null, which ends the worker).
+    void post(const rt::Dynamic& job);
+    // Raises a script error when by-name writes left the scratch unusable, before a job
+    // reads it.
+    void checkScratch() const;
+
+    struct Worker;
+
+private:
+    std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace quonda::voxels::world
