@@ -22,6 +22,17 @@ rt::Dynamic& handlerSlot() {
     return handler;
 }
 
+// Any thread may read the application object; the lock keeps its replacement safe.
+std::mutex& instanceMutex() {
+    static std::mutex m;
+    return m;
+}
+
+rt::Ref<Application>& instanceSlot() {
+    static rt::Ref<Application> app;
+    return app;
+}
+
 // Rethrows the exception being handled when it carries this very error value.
 void rethrowIfSame(const rt::Dynamic& error) {
     std::exception_ptr current = std::current_exception();
@@ -35,6 +46,24 @@ void rethrowIfSame(const rt::Dynamic& error) {
 }
 
 }  // namespace
+
+Application::Application() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    if (!instanceSlot()) instanceSlot() = rt::Ref<Application>(this);
+}
+
+rt::Ref<Application> Application::getInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    return instanceSlot();
+}
+
+void Application::setInstance(rt::Ref<Application> app) {
+    {
+        std::lock_guard<std::mutex> lock(instanceMutex());
+        std::swap(instanceSlot(), app);
+    }
+    // The old application is released here, outside the lock.
+}
 
 rt::Dynamic Application::getCriticalError() {
     std::lock_guard<std::mutex> lock(handlerMutex());
@@ -59,6 +88,8 @@ void Application::throwCriticalError(const rt::Dynamic& error) {
 
 void Application::reflect(rt::ClassBuilder<Application>& c) {
     c.name("com.brellwick.quonda.Application")
+        .parent<event::EventDispatcher>()
+        .staticProperty("instance", &Application::getInstance, &Application::setInstance)
         .staticProperty("criticalError", &Application::getCriticalError, &Application::setCriticalError)
         .staticMethod("throwCriticalError", &Application::throwCriticalError);
 }

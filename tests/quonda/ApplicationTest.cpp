@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quonda/Register.h"
+#include "quonda/event/Event.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -87,6 +88,31 @@ TEST_F(CriticalErrorTest, WorkersMayRaiseWhileTheHandlerIsReplaced) {
     for (int i = 0; i < 200; ++i) Application::setCriticalError(recorder());
     for (auto& w : workers) w.join();
     EXPECT_EQ(seen.size(), 800u);
+}
+
+TEST(ApplicationInstanceTest, TheFirstApplicationBecomesTheInstance) {
+    registerClasses();
+    Application::setInstance(nullptr);
+    auto first = rt::make<Application>();
+    auto second = rt::make<Application>();
+    EXPECT_EQ(Application::getInstance(), first);
+    const rt::Dynamic cls = Application::staticClassInfo()->classValue();
+    EXPECT_EQ(rt::readMember(cls, "instance", true).asObject(), first.get());
+    // Frame listeners register on it like on any dispatcher.
+    int calls = 0;
+    first->addEventListener("enterFrame", rt::makeFunction(
+                                              [&](rt::Args) {
+                                                  ++calls;
+                                                  return rt::Dynamic();
+                                              },
+                                              1));
+    auto frame = rt::make<event::Event>("enterFrame");
+    first->dispatchEvent(frame.get());
+    EXPECT_EQ(calls, 1);
+    rt::writeMember(cls, "instance", rt::Dynamic(second), true);
+    EXPECT_EQ(Application::getInstance(), second);
+    Application::setInstance(nullptr);
+    EXPECT_FALSE(Application::getInstance());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "quonda/common/Register.h"
 
 #include "quonda/common/Array2D.h"
+#include "quonda/common/Assets.h"
 #include "quonda/common/Array3D.h"
 #include "quonda/common/ArrayUtils.h"
 #include "quonda/common/Bitmask.h"
@@ -16,7 +17,13 @@
 #include "quonda/common/DequeueIterator.h"
 #include "quonda/common/DoubleIterator.h"
 #include "quonda/common/Entry.h"
+#include "quonda/common/FontData.h"
 #include "quonda/common/HashMap.h"
+#include "quonda/common/HttpAsync.h"
+#include "quonda/common/ImageData.h"
+#include "quonda/common/Key.h"
+#include "quonda/common/Keyboard.h"
+#include "quonda/common/KeyboardData.h"
 #include "quonda/common/Heap.h"
 #include "quonda/common/MapIterator.h"
 #include "quonda/common/Node.h"
@@ -32,6 +39,8 @@
 #include "quonda/common/Storage.h"
 #include "quonda/common/StorageEvent.h"
 #include "quonda/common/UTFUtils.h"
+#include "quonda/common/SoundData.h"
+#include "quonda/common/Thread.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/Values.h"
 #include "quonda/common/VectorIterator.h"
@@ -75,6 +84,15 @@ void registerClasses() {
     rt::registerClass<Storage>();
     rt::registerClass<StorageEvent>();
     rt::registerClass<Settings>();
+    rt::registerClass<Thread>();
+    rt::registerClass<ImageData>();
+    rt::registerClass<FontData>();
+    rt::registerClass<KeyboardData>();
+    rt::registerClass<SoundData>();
+    rt::registerClass<Assets>();
+    rt::registerClass<HttpAsync>();
+    rt::registerClass<Key>();
+    rt::registerClass<Keyboard>();
 }
 
 }  // namespace quonda::common

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quonda::text {
+
+// Registers the text classes that scripts reach by name.
+void registerClasses();
+
+}  // namespace quonda::text
