@@ -210,7 +210,15 @@ private:
 
     Chain& chainScratch();
     ExprPtr runChain(ExprPtr first);
+    Token readPrefixes(Chain& c);
+    bool parsePostfix(ExprPtr& o, std::string& op);
+    ExprPtr parseIndex(ExprPtr o);
+    ExprPtr parseTernary(ExprPtr cond);
     ExprPtr parseOperand(Token tk, bool& terminal);
+    ExprPtr parseParenthesized(int32_t p1, bool& terminal);
+    ExprPtr parseBraces(int32_t p1, bool& terminal);
+    ExprPtr parseArrayLiteral(int32_t p1);
+    ExprPtr arrayComprehension(int32_t p1, const ExprPtr& loop);
     ExprPtr foldChain(Chain& c);
     OpInfo opInfo(const std::string& op) const;
     static bool sinks(const OpInfo& a, const SpineEntry& n);
@@ -237,13 +245,28 @@ private:
     int nesting_ = 0;
     uint64_t nextFrameId_ = 0;
     std::vector<std::unique_ptr<Chain>> chains_;  // one per nesting level, reused
+
+    // The index over the chain being folded (foldChain), with the invariants it keeps:
+    // - spine_ is the left spine of the tree folded so far, root first: the left operand of
+    //   each entry's node is the next entry's node, and that of the last one is the leftmost
+    //   leaf. The spine's nodes have no settled start (pmin) until they leave it.
+    // - segments_ holds the first index of each run of the spine: segments_[0] is 0 and the
+    //   starts rise. Below its first node, a run holds nodes that would each sink under the
+    //   node above them (pushSpine), so an operator sinks under a whole run exactly when it
+    //   sinks under the run's bottom.
+    // - runMin_ and runPrio_ hold one entry per run but the last (the closed runs, whose
+    //   bottoms stay put until trimRuns reopens them): the smallest sort key of the bottoms of
+    //   the runs up to it (closeRun), and whether any of those bottoms has a priority. Along the
+    //   spine the first only falls and the second only turns true, which is what makes the
+    //   binary searches of findInsertion valid.
+    // - Nodes before staleFrom_ carry the current line; those from it on come from operands,
+    //   made before the fold with the line of their time, and a rotation that passes them
+    //   updates them.
     std::vector<SpineEntry> spine_;
-    std::vector<size_t> segments_;  // start index of each run of the spine with a uniform order
-    // For every run but the last: the smallest sort key of the bottoms of the runs up to it,
-    // and whether any of those bottoms has a priority (see findInsertion).
+    std::vector<size_t> segments_;
     std::vector<int64_t> runMin_;
     std::vector<uint8_t> runPrio_;
-    size_t staleFrom_ = 0;  // spine nodes from here on were made outside this chain
+    size_t staleFrom_ = 0;
 };
 
 }  // namespace script

@@ -120,103 +120,112 @@ Parser::Chain& Parser::chainScratch() {
     return c;
 }
 
+// Reads one operator chain, "operand op operand op ... operand", each operand with its prefix
+// operators and postfix continuations, then folds it into one tree. `first`, when given, is
+// the first operand, already parsed with its continuations.
 ExprPtr Parser::runChain(ExprPtr first) {
     Chain& c = chainScratch();
     for (;;) {
         ChainItem item;
         item.prefixBegin = item.prefixEnd = static_cast<uint32_t>(c.prefixes.size());
-        ExprPtr o;
+        ExprPtr o = std::move(first);
         bool terminal = false;  // made without the postfix continuation (block, metadata, arrow function)
-        if (first) {
-            o = std::move(first);
-        } else {
-            Token tk = token();
-            while (tk.is(TokenKind::TOp)) {
-                if (!unops.count(tk.s)) unexpected(tk);
-                // Each prefix operator nests its operand one level deeper.
-                if (nesting_ + static_cast<int>(c.prefixes.size() - item.prefixBegin) >= kMaxNesting)
-                    nestingTooDeep(tokenMin, tokenMax);
-                c.prefixes.push_back(Prefix{std::move(tk.s), tokenMin});
-                tk = token();
-            }
+        if (!o) {
+            Token tk = readPrefixes(c);
             item.prefixEnd = static_cast<uint32_t>(c.prefixes.size());
             o = parseOperand(std::move(tk), terminal);
         }
-        bool chainEnds = terminal;
-        while (!chainEnds) {
-            Token tk = token();
-            switch (tk.kind) {
-            case TokenKind::TOp: {
-                auto u = unops.find(tk.s);
-                if (u != unops.end() && u->second) {
-                    // "++" or "--" after an operand; after a block it begins the next statement.
-                    if (isBlock(o.get()) || o->kind == ExprKind::EParent) {
-                        push(std::move(tk));
-                        chainEnds = true;
-                        break;
-                    }
-                    auto n = node<EUnop>(o->pmin);
-                    n->op = std::move(tk.s);
-                    n->prefix = false;
-                    n->e = std::move(o);
-                    o = std::move(n);
-                    break;
-                }
-                item.operand = std::move(o);
-                item.op = std::move(tk.s);
-                c.items.push_back(std::move(item));
-                goto nextOperand;
-            }
-            case TokenKind::TDot: {
-                std::string field = getIdent();
-                auto n = node<EField>(o->pmin);
-                n->e = std::move(o);
-                n->field = std::move(field);
-                o = std::move(n);
-                break;
-            }
-            case TokenKind::TPOpen: {
-                ExprList args = parseExprList(TokenKind::TPClose);
-                auto n = node<ECall>(o->pmin);
-                n->e = std::move(o);
-                n->args = std::move(args);
-                o = std::move(n);
-                break;
-            }
-            case TokenKind::TBkOpen: {
-                ExprPtr index = parseExpr();
-                ensure(TokenKind::TBkClose);
-                auto n = node<EArray>(o->pmin);
-                n->e = std::move(o);
-                n->index = std::move(index);
-                o = std::move(n);
-                break;
-            }
-            case TokenKind::TQuestion: {
-                ExprPtr e2 = parseExpr();
-                ensure(TokenKind::TDoubleDot);
-                ExprPtr e3 = parseExpr();
-                auto n = node<ETernary>(o->pmin, e3->pmax);
-                n->cond = std::move(o);
-                n->e1 = std::move(e2);
-                n->e2 = std::move(e3);
-                o = std::move(n);
-                chainEnds = true;
-                break;
-            }
-            default:
-                push(std::move(tk));
-                chainEnds = true;
-                break;
-            }
-        }
+        bool more = !terminal && parsePostfix(o, item.op);
         item.operand = std::move(o);
         c.items.push_back(std::move(item));
-        return foldChain(c);
-    nextOperand:;
+        if (!more) return foldChain(c);
     }
 }
 
+// The prefix operators before an operand, into the chain's list; returns the token after them.
+Token Parser::readPrefixes(Chain& c) {
+    size_t begin = c.prefixes.size();
+    Token tk = token();
+    while (tk.is(TokenKind::TOp)) {
+        if (!unops.count(tk.s)) unexpected(tk);
+        // Each prefix operator nests its operand one level deeper.
+        if (nesting_ + static_cast<int>(c.prefixes.size() - begin) >= kMaxNesting) nestingTooDeep(tokenMin, tokenMax);
+        c.prefixes.push_back(Prefix{std::move(tk.s), tokenMin});
+        tk = token();
+    }
+    return tk;
+}
+
+// The continuations of operand `o`: field accesses, calls, indexing, postfix "++" and "--",
+// and a ternary, which ends the chain. Returns true with `op` set when a binary operator
+// follows (the chain goes on), false when the chain ends here.
+bool Parser::parsePostfix(ExprPtr& o, std::string& op) {
+    for (;;) {
+        Token tk = token();
+        switch (tk.kind) {
+        case TokenKind::TOp: {
+            auto u = unops.find(tk.s);
+            if (u == unops.end() || !u->second) {
+                op = std::move(tk.s);
+                return true;
+            }
+            // "++" or "--" after an operand; after a block it begins the next statement.
+            if (isBlock(o.get()) || o->kind == ExprKind::EParent) {
+                push(std::move(tk));
+                return false;
+            }
+            auto n = node<EUnop>(o->pmin);
+            n->op = std::move(tk.s);
+            n->prefix = false;
+            n->e = std::move(o);
+            o = std::move(n);
+            break;
+        }
+        case TokenKind::TDot: {
+            std::string field = getIdent();
+            auto n = node<EField>(o->pmin);
+            n->field = std::move(field);
+            n->e = std::move(o);
+            o = std::move(n);
+            break;
+        }
+        case TokenKind::TPOpen: {
+            ExprList args = parseExprList(TokenKind::TPClose);
+            auto n = node<ECall>(o->pmin);
+            n->e = std::move(o);
+            n->args = std::move(args);
+            o = std::move(n);
+            break;
+        }
+        case TokenKind::TBkOpen: o = parseIndex(std::move(o)); break;
+        case TokenKind::TQuestion: o = parseTernary(std::move(o)); return false;
+        default: push(std::move(tk)); return false;
+        }
+    }
+}
+
+ExprPtr Parser::parseIndex(ExprPtr o) {
+    ExprPtr index = parseExpr();
+    ensure(TokenKind::TBkClose);
+    auto n = node<EArray>(o->pmin);
+    n->e = std::move(o);
+    n->index = std::move(index);
+    return n;
+}
+
+ExprPtr Parser::parseTernary(ExprPtr cond) {
+    ExprPtr e1 = parseExpr();
+    ensure(TokenKind::TDoubleDot);
+    ExprPtr e2 = parseExpr();
+    auto n = node<ETernary>(cond->pmin, e2->pmax);
+    n->cond = std::move(cond);
+    n->e1 = std::move(e1);
+    n->e2 = std::move(e2);
+    return n;
+}
+
+// One operand from its first token on, without its continuations. `terminal` is set for the
+// operands that take none: blocks, metadata and arrow functions.
 ExprPtr Parser::parseOperand(Token tk, bool& terminal) {
     int32_t p1 = tokenMin;
     switch (tk.kind) {
@@ -231,92 +240,9 @@ ExprPtr Parser::parseOperand(Token tk, bool& terminal) {
         n->c = std::move(tk.c);
         return n;
     }
-    case TokenKind::TPOpen: {
-        ExprPtr e = parseExpr();
-        Token t = token();
-        if (t.is(TokenKind::TPClose)) {
-            auto n = node<EParent>(p1, tokenMax);
-            n->e = std::move(e);
-            return n;
-        }
-        if (t.is(TokenKind::TDoubleDot)) {
-            CTypePtr type = parseType();
-            Token t2 = token();
-            if (t2.is(TokenKind::TPClose)) {
-                auto n = node<ECheckType>(p1, tokenMax);
-                n->e = std::move(e);
-                n->t = std::move(type);
-                return n;
-            }
-            if (t2.is(TokenKind::TComma) && e->kind == ExprKind::EIdent) {
-                auto args = std::make_shared<FunctionArgs>();
-                args->push_back(FunctionArg{e->as<EIdent>().name, false, std::move(type), nullptr});
-                terminal = true;
-                return parseLambda(std::move(args), e->pmin);
-            }
-            unexpected(t2);
-        }
-        if (t.is(TokenKind::TComma) && e->kind == ExprKind::EIdent) {
-            auto args = std::make_shared<FunctionArgs>();
-            args->push_back(FunctionArg{e->as<EIdent>().name, false, nullptr, nullptr});
-            terminal = true;
-            return parseLambda(std::move(args), e->pmin);
-        }
-        unexpected(t);
-    }
-    case TokenKind::TBrOpen: {
-        Token t = token();
-        if (t.is(TokenKind::TBrClose)) return node<EObject>(p1);
-        bool key = t.is(TokenKind::TId) || (allowJSON && t.is(TokenKind::TConst) && t.c.kind == ConstKind::CString);
-        if (key) {
-            Token next = token();
-            bool colon = next.is(TokenKind::TDoubleDot);
-            push(std::move(next));
-            push(std::move(t));
-            if (colon) return parseObject(p1);
-        } else {
-            push(std::move(t));
-        }
-        ExprList exprs;
-        for (;;) {
-            parseFullExpr(exprs);
-            Token end = token();
-            if (end.is(TokenKind::TBrClose)) break;
-            push(std::move(end));
-        }
-        auto b = node<EBlock>(p1);
-        b->exprs = std::move(exprs);
-        terminal = true;
-        return b;
-    }
-    case TokenKind::TBkOpen: {
-        ExprList elems;
-        Token t = token();
-        while (!t.is(TokenKind::TBkClose)) {
-            push(std::move(t));
-            elems.push_back(parseExpr());
-            t = token();
-            if (t.is(TokenKind::TComma)) t = token();
-        }
-        if (elems.size() == 1 && (elems[0]->kind == ExprKind::EFor || elems[0]->kind == ExprKind::EWhile ||
-                                  elems[0]->kind == ExprKind::EDoWhile)) {
-            std::string tmp = "__a_" + std::to_string(uid);
-            uid = static_cast<int32_t>(static_cast<uint32_t>(uid) + 1);
-            auto decl = node<EArrayDecl>(p1);
-            auto var = node<EVar>(p1);
-            var->name = tmp;
-            var->init = std::move(decl);
-            ExprPtr loop = mapCompr(tmp, elems[0]);
-            auto result = node<EIdent>(p1);
-            result->name = tmp;
-            auto b = node<EBlock>(p1);
-            b->exprs = {std::move(var), std::move(loop), std::move(result)};
-            return b;
-        }
-        auto n = node<EArrayDecl>(p1);
-        n->elems = std::move(elems);
-        return n;
-    }
+    case TokenKind::TPOpen: return parseParenthesized(p1, terminal);
+    case TokenKind::TBrOpen: return parseBraces(p1, terminal);
+    case TokenKind::TBkOpen: return parseArrayLiteral(p1);
     case TokenKind::TMeta: {
         if (!allowMetadata) unexpected(tk);
         std::optional<ExprList> args = parseMetaArgs();
@@ -332,7 +258,105 @@ ExprPtr Parser::parseOperand(Token tk, bool& terminal) {
     }
 }
 
+// After "(": a parenthesised expression, a type check "(e : T)", or the start of an arrow
+// function's argument list "(a, ...", "(a : T, ...".
+ExprPtr Parser::parseParenthesized(int32_t p1, bool& terminal) {
+    ExprPtr e = parseExpr();
+    Token t = token();
+    if (t.is(TokenKind::TPClose)) {
+        auto n = node<EParent>(p1, tokenMax);
+        n->e = std::move(e);
+        return n;
+    }
+    CTypePtr type;
+    if (t.is(TokenKind::TDoubleDot)) {
+        type = parseType();
+        t = token();
+        if (t.is(TokenKind::TPClose)) {
+            auto n = node<ECheckType>(p1, tokenMax);
+            n->e = std::move(e);
+            n->t = std::move(type);
+            return n;
+        }
+    }
+    if (!t.is(TokenKind::TComma) || e->kind != ExprKind::EIdent) unexpected(t);
+    auto args = std::make_shared<FunctionArgs>();
+    args->push_back(FunctionArg{e->as<EIdent>().name, false, std::move(type), nullptr});
+    terminal = true;
+    return parseLambda(std::move(args), e->pmin);
+}
+
+// After "{": an empty object, an object literal (a key followed by a colon), or a block.
+ExprPtr Parser::parseBraces(int32_t p1, bool& terminal) {
+    Token t = token();
+    if (t.is(TokenKind::TBrClose)) return node<EObject>(p1);
+    bool key = t.is(TokenKind::TId) || (allowJSON && t.is(TokenKind::TConst) && t.c.kind == ConstKind::CString);
+    if (key) {
+        Token next = token();
+        bool colon = next.is(TokenKind::TDoubleDot);
+        push(std::move(next));
+        push(std::move(t));
+        if (colon) return parseObject(p1);
+    } else {
+        push(std::move(t));
+    }
+    ExprList exprs;
+    for (;;) {
+        parseFullExpr(exprs);
+        Token end = token();
+        if (end.is(TokenKind::TBrClose)) break;
+        push(std::move(end));
+    }
+    auto b = node<EBlock>(p1);
+    b->exprs = std::move(exprs);
+    terminal = true;
+    return b;
+}
+
+// After "[": an array literal, or a comprehension when its one element is a loop.
+ExprPtr Parser::parseArrayLiteral(int32_t p1) {
+    ExprList elems;
+    Token t = token();
+    while (!t.is(TokenKind::TBkClose)) {
+        push(std::move(t));
+        elems.push_back(parseExpr());
+        t = token();
+        if (t.is(TokenKind::TComma)) t = token();
+    }
+    if (elems.size() == 1 && (elems[0]->kind == ExprKind::EFor || elems[0]->kind == ExprKind::EWhile ||
+                              elems[0]->kind == ExprKind::EDoWhile))
+        return arrayComprehension(p1, elems[0]);
+    auto n = node<EArrayDecl>(p1);
+    n->elems = std::move(elems);
+    return n;
+}
+
+// "[for (...) e]" becomes a block that fills a temporary array and yields it:
+// { var __a_N = []; for (...) __a_N.push(e); __a_N }.
+ExprPtr Parser::arrayComprehension(int32_t p1, const ExprPtr& loop) {
+    std::string tmp = "__a_" + std::to_string(uid);
+    uid = static_cast<int32_t>(static_cast<uint32_t>(uid) + 1);
+    auto decl = node<EArrayDecl>(p1);
+    auto var = node<EVar>(p1);
+    var->name = tmp;
+    var->init = std::move(decl);
+    ExprPtr filled = mapCompr(tmp, loop);
+    auto result = node<EIdent>(p1);
+    result->name = tmp;
+    auto b = node<EBlock>(p1);
+    b->exprs = {std::move(var), std::move(filled), std::move(result)};
+    return b;
+}
+
 // ---- operator chains ----------------------------------------------------------------------
+//
+// A chain is folded from its last operand to its first. The tree folded so far is reached
+// through its left spine (spine_, root first): each new binary operator sinks from the root
+// down that spine while it binds at least as tightly as the node it meets, and takes what lies
+// below the point where it stops as its right operand. The spine is split into runs so that
+// the stopping point is found by a binary search instead of a walk; the invariants that make
+// this valid are stated with the fields in Parser.h and kept by pushSpine, closeRun and
+// trimRuns.
 
 Parser::OpInfo Parser::opInfo(const std::string& op) const {
     OpInfo info{opRightAssoc.count(op) > 0, std::nullopt};
@@ -341,10 +365,16 @@ Parser::OpInfo Parser::opInfo(const std::string& op) const {
     return info;
 }
 
+// Whether operator `a`, inserted above node `n`, sinks below it: a ternary never stops it, a
+// right-associative operator never sinks.
 bool Parser::sinks(const OpInfo& a, const SpineEntry& n) {
     return !a.rightAssoc && (n.ternary || lessOrEqual(a.prio, n.prio));
 }
 
+// Appends a node at the bottom of the spine. It joins the last run only when it would itself
+// sink under the run's bottom: so down a run, priorities never rise and all are present or all
+// absent (below a ternary head), and whatever sinks under a run's bottom sinks under the whole
+// run. Otherwise the last run is closed and the node starts a new one.
 void Parser::pushSpine(Expr* n, const OpInfo& info) {
     SpineEntry entry{n, n->kind == ExprKind::ETernary, info.rightAssoc, info.prio};
     if (spine_.empty()) {
@@ -352,17 +382,17 @@ void Parser::pushSpine(Expr* n, const OpInfo& info) {
         runMin_.clear();
         runPrio_.clear();
     } else if (entry.ternary || !sinks(info, spine_.back())) {
-        // Out of the order that insertions keep: the spine's sink test is a prefix test only
-        // within a run, so a new run starts here.
         closeRun();
         segments_.push_back(spine_.size());
     }
     spine_.push_back(entry);
 }
 
-// The run that ends at the current bottom of the spine gets its entry in the run index.
-// A bottom's sort key: a ternary never stops a sinking operator, a node without priority
-// stops every operator that has one.
+// The run that ends at the current bottom of the spine gets its entry in the run index: the
+// prefix minimum of the bottoms' sort keys and the prefix "some bottom has a priority". A
+// bottom's sort key orders it by what it stops: a ternary stops nothing (highest key), a node
+// without priority stops every operator that has one (lowest key), any other node stops the
+// operators of a greater priority number.
 void Parser::closeRun() {
     const SpineEntry& bottom = spine_.back();
     int64_t key = bottom.ternary ? INT64_MAX : bottom.prio ? int64_t{*bottom.prio} : INT64_MIN;
@@ -371,6 +401,9 @@ void Parser::closeRun() {
     runPrio_.push_back(static_cast<uint8_t>(prio || (!runPrio_.empty() && runPrio_.back())));
 }
 
+// After the spine was cut to spineSize entries: drops the runs that started in the cut part and
+// reopens the run that now ends the spine (its bottom may have changed), so that runMin_ and
+// runPrio_ again hold one entry per run but the last.
 void Parser::trimRuns(size_t spineSize) {
     while (!segments_.empty() && segments_.back() >= spineSize) segments_.pop_back();
     size_t closed = segments_.empty() ? 0 : segments_.size() - 1;
@@ -378,19 +411,25 @@ void Parser::trimRuns(size_t spineSize) {
     runPrio_.resize(closed);
 }
 
+// Appends the left spine of an operand (its binary and ternary nodes, down to its leftmost
+// leaf), which now continues the spine below the node that holds it.
 void Parser::absorbSpine(Expr* x) {
     for (Expr* n = x; isSpineKind(n); n = leftSlot(n).get())
         pushSpine(n, n->kind == ExprKind::EBinop ? opInfo(n->as<EBinop>().op) : OpInfo{false, std::nullopt});
 }
 
+// The number of spine nodes that operator `a` sinks under, from the root: the index at which
+// it is inserted.
 size_t Parser::findInsertion(const OpInfo& a) const {
     if (a.rightAssoc) return 0;
     size_t n = spine_.size();
     if (n == 0) return 0;
-    // The operator sinks under a whole run exactly when it sinks under the run's bottom. The
-    // first run it does not sink under is found by binary search over the closed runs (their
-    // bottoms' prefix minimum and prefix "has a priority" only ever fall and rise), then the
-    // last run is tested on its own.
+    // The operator sinks under a whole run exactly when it sinks under the run's bottom, so it
+    // stops in the first run whose bottom stops it. Among the closed runs that is a binary
+    // search, since runMin_ only falls and runPrio_ only turns true along the spine; failing
+    // that, the last run is tested on its own. Within the run where it stops, the nodes it
+    // sinks under are a top part, found by walking up from the run's bottom: the nodes walked
+    // over leave the spine at the insertion, so the walks cost as much as the pushes.
     size_t closed = runMin_.size();
     size_t s = closed;
     if (a.prio) {
@@ -416,12 +455,15 @@ size_t Parser::findInsertion(const OpInfo& a) const {
     return i;
 }
 
+// Puts "x op" in front of the tree folded so far: the new node takes the subtree at its
+// insertion point as its right operand and x as its left one, whose spine continues the spine.
 void Parser::insertBinop(ExprPtr& root, const std::string& op, ExprPtr x) {
     OpInfo a = opInfo(op);
     size_t n = spine_.size();
     size_t i = findInsertion(a);
-    // Nodes below the insertion point become the new operator's right operand, unchanged;
-    // nodes above it are the ones the rotation rebuilds: they take the current line.
+    // Nodes below the insertion point leave the spine as part of the new operator's right
+    // operand: their start is settled now, that of the leftmost leaf they had. Nodes above it
+    // are the ones the literal rotation rebuilds: they take the current line.
     int32_t leafPmin = (n == 0 ? root : leftSlot(spine_[n - 1].node))->pmin;
     for (size_t j = i; j < n; ++j) spine_[j].node->pmin = leafPmin;
     for (size_t j = staleFrom_; j < i && j < n; ++j) spine_[j].node->line = line;
@@ -440,6 +482,9 @@ void Parser::insertBinop(ExprPtr& root, const std::string& op, ExprPtr x) {
     absorbSpine(leftSlot(inserted).get());
 }
 
+// A prefix operator wraps the leftmost leaf of the tree folded so far; before a tree that is a
+// lone number, a minus sign becomes part of the number. The literal rotation rebuilds the
+// whole spine, so every node of it takes the current line.
 void Parser::applyPrefix(ExprPtr& root, const Prefix& p) {
     if (spine_.empty() && root->kind == ExprKind::EConst && p.op == "-") {
         const Const& c = root->as<EConst>().c;
@@ -517,6 +562,8 @@ ExprPtr Parser::rebuildPassed(const std::vector<Expr*>& passed, ExprPtr result, 
     return result;
 }
 
+// Folds a chain read by runChain into one tree, from its last operand to its first; at the end
+// the nodes still on the spine get the start of the leftmost leaf.
 ExprPtr Parser::foldChain(Chain& c) {
     spine_.clear();
     segments_.clear();
