@@ -1,5 +1,6 @@
 #include "game/Registration.h"
 
+#include "platform/Register.h"
 #include "quonda/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
@@ -7,6 +8,7 @@
 #include "quonda/event/Register.h"
 #include "quonda/rasterizer/Register.h"
 #include "quonda/renderer/Register.h"
+#include "quonda/text/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Register.h"
 
@@ -19,6 +21,7 @@ void registerAllClasses() {
     // One line per module, lowest layer first.
     rt::registerRuntimeClasses();
     script::registerClasses();
+    platform::registerClasses();
     quonda::common::registerClasses();
     quonda::common::mutable_::registerClasses();
     quonda::event::registerClasses();
@@ -26,6 +29,7 @@ void registerAllClasses() {
     quonda::renderer::registerClasses();
     quonda::display::registerClasses();
     quonda::rasterizer::registerClasses();
+    quonda::text::registerClasses();
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
 }
