@@ -99,10 +99,30 @@ struct InFlightGuard {
     ~InFlightGuard() { inFlightCount.fetch_sub(1); }
 };
 
-void deliverFailure(const Assets::Failed& failed, const std::string& message) {
-    MainThread::post([failed, message] {
+// The two continuations of a load. They hold the caller's script values, so they are made,
+// run and released on the main thread only: the loader thread just carries them back.
+template <class T>
+struct Continuations {
+    std::function<void(rt::Ref<T>)> done;
+    Assets::Failed failed;
+};
+
+template <class T>
+using ContinuationsPtr = std::unique_ptr<Continuations<T>>;
+
+template <class T>
+void deliverFailure(ContinuationsPtr<T> k, const std::string& message) {
+    MainThread::post([k = std::shared_ptr<Continuations<T>>(std::move(k)), message] {
         InFlightGuard guard;
-        if (failed) failed(rt::Dynamic(message));
+        if (k->failed) k->failed(rt::Dynamic(message));
+    });
+}
+
+template <class T>
+void deliverAsset(ContinuationsPtr<T> k, rt::Ref<T> asset) {
+    MainThread::post([k = std::shared_ptr<Continuations<T>>(std::move(k)), asset = std::move(asset)] {
+        InFlightGuard guard;
+        if (k->done) k->done(asset);
     });
 }
 
@@ -123,34 +143,35 @@ template <class T>
 void startLoad(const std::string& path, std::function<rt::Ref<T>(std::vector<uint8_t>&&)> decode,
                std::function<void(rt::Ref<T>)> done, Assets::Failed failed) {
     inFlightCount.fetch_add(1);
+    auto k = std::make_unique<Continuations<T>>(Continuations<T>{std::move(done), std::move(failed)});
     std::optional<fs::path> file = Assets::resolve(path);
     if (!file) {
-        deliverFailure(failed, "File not found: " + path);
+        deliverFailure(std::move(k), "File not found: " + path);
         return;
     }
-    LoaderPool::get().submit(
-        [path, file = *file, decode = std::move(decode), done = std::move(done), failed = std::move(failed)]() mutable {
-            filesReadCount.fetch_add(1);
-            std::optional<std::vector<uint8_t>> bytes = readWholeFile(file);
-            if (!bytes) {
-                deliverFailure(failed, "File not found: " + path);
-                return;
-            }
-            rt::Ref<T> asset;
-            try {
-                asset = decode(std::move(*bytes));
-            } catch (...) {
-                asset = nullptr;
-            }
-            if (!asset) {
-                deliverFailure(failed, "Could not decode: " + path);
-                return;
-            }
-            MainThread::post([done, asset] {
-                InFlightGuard guard;
-                if (done) done(asset);
-            });
-        });
+    // The job owns the continuations until it hands them back; std::function needs a
+    // copyable callable, hence the shared holder.
+    auto held = std::make_shared<ContinuationsPtr<T>>(std::move(k));
+    LoaderPool::get().submit([path, file = *file, decode = std::move(decode), held]() {
+        filesReadCount.fetch_add(1);
+        ContinuationsPtr<T> k = std::move(*held);
+        std::optional<std::vector<uint8_t>> bytes = readWholeFile(file);
+        if (!bytes) {
+            deliverFailure(std::move(k), "File not found: " + path);
+            return;
+        }
+        rt::Ref<T> asset;
+        try {
+            asset = decode(std::move(*bytes));
+        } catch (...) {
+            asset = nullptr;
+        }
+        if (!asset) {
+            deliverFailure(std::move(k), "Could not decode: " + path);
+            return;
+        }
+        deliverAsset(std::move(k), std::move(asset));
+    });
 }
 
 }  // namespace
