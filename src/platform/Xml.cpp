@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -15,6 +16,8 @@ namespace platform {
 
 struct Xml::Doc {
     pugi::xml_document tree;
+    // Byte offset of the start of each line of the parsed text, for line numbers.
+    std::vector<size_t> lineStarts;
     // User data by node; the wrappers come and go, the nodes stay.
     std::unordered_map<void*, rt::Dynamic> userData;
 };
@@ -57,12 +60,23 @@ rt::Ref<Xml> Xml::wrap(const std::shared_ptr<Doc>& doc, void* node) {
 rt::Ref<Xml> Xml::parse(const rt::String& text) {
     auto doc = std::make_shared<Doc>();
     const std::string_view src = text.view();
-    pugi::xml_parse_result r =
-        doc->tree.load_buffer(src.data(), src.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    constexpr unsigned kFlags = pugi::parse_default | pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi |
+                                pugi::parse_declaration | pugi::parse_ws_pcdata;
+    pugi::xml_parse_result r = doc->tree.load_buffer(src.data(), src.size(), kFlags, pugi::encoding_utf8);
     // A text without any element is an empty document, not an error.
     if (!r && r.status != pugi::status_no_document_element)
         rt::throwError(std::string("Xml parse error: ") + r.description() + " at " + std::to_string(r.offset));
+    doc->lineStarts.push_back(0);
+    for (size_t i = 0; i < src.size(); ++i)
+        if (src[i] == '\n') doc->lineStarts.push_back(i + 1);
     return wrap(doc, doc->tree.internal_object());
+}
+
+rt::Ref<Xml> Xml::createElement(const rt::String& name) {
+    auto doc = std::make_shared<Doc>();
+    const std::string n(name.view());
+    pugi::xml_node e = doc->tree.append_child(n.c_str());
+    return wrap(doc, e.internal_object());
 }
 
 int32_t Xml::get_nodeType() const {
@@ -115,6 +129,28 @@ void Xml::set(const rt::String& name, const rt::String& value) {
     a.set_value(v.c_str());
 }
 
+rt::Dynamic Xml::attributeNames() const {
+    requireElement();
+    std::vector<rt::Dynamic> out;
+    for (pugi::xml_attribute a : nodeOf(node_).attributes()) out.emplace_back(rt::String(a.name()));
+    return rt::Dynamic(rt::makeArray(std::move(out)));
+}
+
+int32_t Xml::get_lineNumber() const {
+    pugi::xml_node n = nodeOf(node_);
+    if (n.type() != pugi::node_element || doc_->lineStarts.empty()) return 0;
+    // The offset of the element's name; lines count the newlines before it.
+    const ptrdiff_t at = n.offset_debug();
+    if (at < 0) return 0;
+    const auto& starts = doc_->lineStarts;
+    return static_cast<int32_t>(std::upper_bound(starts.begin(), starts.end(), static_cast<size_t>(at)) -
+                                starts.begin());
+}
+
+rt::Ref<Xml> Xml::parent() const {
+    return wrap(doc_, nodeOf(node_).parent().internal_object());
+}
+
 rt::Ref<Xml> Xml::firstChild() const {
     requireParent();
     return wrap(doc_, nodeOf(node_).first_child().internal_object());
@@ -164,7 +200,11 @@ void Xml::reflect(rt::ClassBuilder<Xml>& c) {
         .property("nodeName", &Xml::get_nodeName)
         .property("nodeValue", &Xml::get_nodeValue)
         .computedField("__userData", &Xml::get_userData, &Xml::set_userData)
+        .property("lineNumber", &Xml::get_lineNumber)
         .staticMethod("parse", &Xml::parse)
+        .staticMethod("createElement", &Xml::createElement)
+        .method("attributeNames", &Xml::attributeNames)
+        .method("parent", &Xml::parent)
         .method("get", &Xml::get)
         .method("exists", &Xml::exists)
         .method("set", &Xml::set)

@@ -26,8 +26,12 @@ public:
     };
 
     // Parses a whole document. Text that is not well-formed XML raises a script error
-    // naming the fault and its byte offset.
+    // naming the fault and its byte offset. Every node of the text is kept: white-space-only
+    // text, comments, character data, processing instructions and the declaration (as a
+    // processing instruction) and the document type. Entities are decoded here, once.
     static rt::Ref<Xml> parse(const rt::String& text);
+    // A new element alone in a document of its own.
+    static rt::Ref<Xml> createElement(const rt::String& name);
 
     int32_t get_nodeType() const;
     // The element's name; a script error on other kinds.
@@ -40,6 +44,15 @@ public:
     rt::Dynamic get(const rt::String& name) const;
     bool exists(const rt::String& name) const;
     void set(const rt::String& name, const rt::String& value);
+
+    // The attribute names of an element, in the order they were written.
+    rt::Dynamic attributeNames() const;
+
+    // The line of an element's start tag in the parsed text, counted from 1; 0 for other
+    // kinds and for elements made in code.
+    int32_t get_lineNumber() const;
+    // The node that holds this one; null for the document.
+    rt::Ref<Xml> parent() const;
 
     // Children of an element or document, in document order.
     rt::Ref<Xml> firstChild() const;

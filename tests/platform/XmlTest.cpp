@@ -61,5 +61,51 @@ TEST(XmlTest, WrongNodeKindsAndBadTextAreScriptErrors) {
     EXPECT_FALSE(Xml::parse("")->firstElement());
 }
 
+TEST(XmlTest, KeepsEveryNodeKindAndCountsLinesOfStartTags) {
+    rt::Ref<Xml> doc = Xml::parse(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<?pi data?>\n<r>\n  <a>  </a><b><!--c--></b>\n"
+        "<c><![CDATA[x < y]]></c><d>&amp;lt;</d>\r\n<e\n/></r>");
+    EXPECT_EQ(doc->firstChild()->get_nodeType(), Xml::ProcessingInstruction);  // the declaration
+    rt::Ref<Xml> root = doc->firstElement();
+    EXPECT_EQ(root->get_lineNumber(), 4);
+    EXPECT_EQ(root->firstChild()->get_nodeType(), Xml::PCData);  // white space only
+    EXPECT_EQ(root->firstChild()->get_nodeValue().view(), "\n  ");
+    const rt::Dynamic children = root->elements();
+    const auto& items = children.as<rt::ArrayObj>()->items;
+    ASSERT_EQ(items.size(), 5u);
+    struct Case {
+        int32_t kind;
+        const char* value;
+        int32_t line;
+    };
+    const Case cases[] = {{Xml::PCData, "  ", 5},
+                          {Xml::Comment, "c", 5},
+                          {Xml::CData, "x < y", 6},
+                          {Xml::PCData, "&lt;", 6}};  // entities are decoded once
+    for (size_t i = 0; i < 4; ++i) {
+        rt::Ref<Xml> e = items[i].asRef<Xml>();
+        EXPECT_EQ(e->get_lineNumber(), cases[i].line) << i;
+        EXPECT_EQ(e->firstChild()->get_nodeType(), cases[i].kind) << i;
+        EXPECT_EQ(e->firstChild()->get_nodeValue().view(), cases[i].value) << i;
+        EXPECT_EQ(e->parent()->get_nodeName().view(), "r");
+    }
+    EXPECT_EQ(items[4].asRef<Xml>()->get_lineNumber(), 7);
+    EXPECT_FALSE(doc->parent());
+    EXPECT_EQ(doc->get_lineNumber(), 0);
+}
+
+TEST(XmlTest, ElementsMadeInCodeAndAttributeNames) {
+    rt::Ref<Xml> stop = Xml::createElement("stop");
+    EXPECT_EQ(stop->get_nodeName().view(), "stop");
+    EXPECT_EQ(stop->parent()->get_nodeType(), Xml::Document);
+    EXPECT_EQ(stop->get_lineNumber(), 0);
+    rt::Ref<Xml> e = Xml::parse("<e b=\"1\" a=\"\"/>")->firstElement();
+    const rt::Dynamic list = e->attributeNames();
+    const auto& names = list.as<rt::ArrayObj>()->items;
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].stringView(), "b");
+    EXPECT_EQ(names[1].stringView(), "a");
+}
+
 }  // namespace
 }  // namespace platform
