@@ -30,15 +30,15 @@ namespace quonda::common {
 
 int32_t Assets::requests = 0;
 int32_t Assets::requests_complete = 0;
-rt::Dynamic Assets::onRequestComplete;
+rt::Dynamic& Assets::onRequestComplete = *new rt::Dynamic();
 // The maps are made when the class is registered at start-up (and by the first load that
 // needs one), not during static initialisation, whose order between files is unknown.
-rt::Dynamic Assets::imageCache;
-rt::Dynamic Assets::fontCache;
-rt::Dynamic Assets::keyboardCache;
-rt::Dynamic Assets::soundCache;
-rt::Dynamic Assets::readableImages;
-rt::Dynamic Assets::generateMipmaps;
+rt::Dynamic& Assets::imageCache = *new rt::Dynamic();
+rt::Dynamic& Assets::fontCache = *new rt::Dynamic();
+rt::Dynamic& Assets::keyboardCache = *new rt::Dynamic();
+rt::Dynamic& Assets::soundCache = *new rt::Dynamic();
+rt::Dynamic& Assets::readableImages = *new rt::Dynamic();
+rt::Dynamic& Assets::generateMipmaps = *new rt::Dynamic();
 
 namespace {
 

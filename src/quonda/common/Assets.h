@@ -26,14 +26,16 @@ class Assets : public rt::RefObj {
 public:
     static int32_t requests;
     static int32_t requests_complete;
-    static rt::Dynamic onRequestComplete;  // function of no arguments, or null
+    // The values below live until the process ends and are never destroyed: cached images
+    // own GPU textures, whose release must not run while the program's statics are torn down.
+    static rt::Dynamic& onRequestComplete;  // function of no arguments, or null
     // Path -> record; path -> true for the two flag maps.
-    static rt::Dynamic imageCache;
-    static rt::Dynamic fontCache;
-    static rt::Dynamic keyboardCache;
-    static rt::Dynamic soundCache;
-    static rt::Dynamic readableImages;
-    static rt::Dynamic generateMipmaps;
+    static rt::Dynamic& imageCache;
+    static rt::Dynamic& fontCache;
+    static rt::Dynamic& keyboardCache;
+    static rt::Dynamic& soundCache;
+    static rt::Dynamic& readableImages;
+    static rt::Dynamic& generateMipmaps;
 
     // Uncached loads: fn gets the bytes (a platform.internal.BytesBlob), the text, the
     // image or the sound, or null.
