@@ -150,11 +150,16 @@ public:
     rt::Dynamic callValue(const rt::Dynamic& o, const rt::Dynamic& f, const rt::Dynamic& args);
     rt::Dynamic cnewValue(const rt::String& cl, const rt::Dynamic& args);
 
-protected:
     // A tree handed over in its script form, prepared for evaluation; null stays null.
     static std::shared_ptr<NodeTree> prepare(const rt::Dynamic& tree);
-    // The running tree of the current node stays alive while `cur` points into it.
+    // Keeps the tree of the current node alive while `cur` points into it; called where the
+    // owner of a running tree may let go of it.
     void pinCurrent();
+
+protected:
+    // A handle that stays valid after this interpreter is gone (it then holds null), for
+    // functions that must not keep the interpreter alive.
+    const std::shared_ptr<Interp*>& selfHandle() const noexcept { return self_; }
 
 private:
     friend class InterpReflect;

@@ -2,6 +2,8 @@
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/Register.h"
+#include "script/AsyncHandlers.h"
+#include "script/AsyncInterp.h"
 #include "script/Cell.h"
 #include "script/Interp.h"
 #include "script/Register.h"
@@ -15,6 +17,10 @@ void registerInterpClasses() {
     rt::registerClass<Cell>();
     rt::registerClass<Interp>();
     rt::registerClass<SafeReflect>();
+    rt::registerClass<AsyncInterp>();
+    rt::registerClass<BlockHandler>();
+    rt::registerClass<WhileHandler>();
+    rt::registerClass<ForHandler>();
 }
 
 }  // namespace script

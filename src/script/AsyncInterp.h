@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/ArrayObj.h"
+#include "script/Interp.h"
+
+namespace script {
+
+// An interpreter that spreads one script over frames: the statements of blocks and the
+// passes of while and for loops reached at the top of the script become steps, and each
+// "enterFrame" runs steps until its time slice is used up. Everything inside one step
+// (an expression, an if, a call, one whole loop pass) runs at once.
+//
+// The work still to do is a stack of step functions in `queue`; the run ends when it runs
+// empty, when a return reaches the top, or when a step fails, and then calls onComplete with
+// the interpreter's returnValue.
+class AsyncInterp : public Interp {
+    RT_CLASS(AsyncInterp)
+public:
+    // The time a frame may spend on steps, in seconds of the platform clock.
+    static constexpr double kSlice = 0.005;
+
+    explicit AsyncInterp(rt::Ref<rt::StringMap> variables = nullptr);
+
+    rt::Ref<rt::ArrayObj> queue;  // null until the first run
+    rt::Dynamic onComplete;
+
+    // The marker of a step that is not finished and must be called again.
+    static const rt::Dynamic& SKeep();
+    static bool isKeep(const rt::Dynamic& v) noexcept;
+
+    // Starts a run of e at the next "enterFrame" of the running application.
+    void executeAsync(const ExprPtr& e, rt::Dynamic onComplete);
+    // The frame step: true while work remains.
+    bool handleAsync(double frameAmount);
+    // Runs e at once, or schedules it when it is a block or a loop.
+    rt::Dynamic handleExpr(const Node* e);
+    // A fresh cell under the name, outside the declaration log.
+    void setLocal(const rt::String& name, rt::Dynamic value);
+
+    // The platform clock the slice is measured with; tests put a fake one in.
+    using Clock = double (*)();
+    static void setClock(Clock clock);
+    static double now();
+
+    // By-name forms, on trees in script form.
+    void executeAsyncValue(const rt::Dynamic& e, const rt::Dynamic& onComplete);
+    rt::Dynamic handleExprValue(const rt::Dynamic& e);
+
+    // Puts a step function on the queue.
+    void push(rt::Dynamic step);
+
+private:
+    std::shared_ptr<NodeTree> run_;  // the tree of the run in progress
+};
+
+}  // namespace script
