@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 
@@ -22,6 +23,23 @@ rt::Ref<Image> Image::create(int32_t width, int32_t height, TextureFormat format
     if (bytesPerTexel(format) == 0)
         rt::throwError("Invalid texture format " + std::to_string(static_cast<int32_t>(format)));
     return rt::make<Image>(width, height, format, usage);
+}
+
+rt::Ref<Image> Image::createArray(const std::vector<rt::Ref<Image>>& images) {
+    if (images.empty()) rt::throwError("Image.createArray needs at least one image");
+    for (const rt::Ref<Image>& i : images) {
+        if (!i) rt::nullObjectReference();
+        if (i->width_ != images[0]->width_ || i->height_ != images[0]->height_ || i->format_ != images[0]->format_)
+            rt::throwError("Image.createArray needs images of one size and format");
+    }
+    const Image& first = *images[0];
+    rt::Ref<Image> array = rt::make<Image>(first.width_, first.height_, first.format_, first.usage_);
+    array->layers_ = static_cast<int32_t>(images.size());
+    array->texels_.clear();
+    array->texels_.reserve(first.texels_.size() * images.size());
+    for (const rt::Ref<Image>& i : images)
+        array->texels_.insert(array->texels_.end(), i->texels_.begin(), i->texels_.end());
+    return array;
 }
 
 Image::Image(int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage)
@@ -54,7 +72,8 @@ graphics4::GpuHandle Image::texture() {
     graphics4::Device* d = graphics4::Device::current();
     if (!d) return 0;
     if (texture_ == 0 || !d->owns(texture_)) {
-        texture_ = d->createTexture(width_, height_, format_, usage_);
+        texture_ = layers_ > 0 ? d->createTextureArray(width_, height_, layers_, format_, usage_)
+                               : d->createTexture(width_, height_, format_, usage_);
         dirty_ = true;
     }
     if (dirty_) {
@@ -77,6 +96,16 @@ void Image::reflect(rt::ClassBuilder<Image>& c) {
         .property("realHeight", &Image::get_realHeight)
         .method("generateMipmaps", &Image::generateMipmaps)
         .method("unload", &Image::unload)
+        .staticMethod(
+            "createArray",
+            +[](const rt::Ref<rt::ArrayObj>& list) {
+                std::vector<rt::Ref<Image>> images;
+                for (const rt::Dynamic& v : rt::checkNotNull(list.get())->items) {
+                    if (!v.isNull() && !v.as<Image>()) rt::invalidCast();
+                    images.emplace_back(v.as<Image>());
+                }
+                return createArray(images);
+            })
         .staticMethod("create", &Image::create, {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)});
 }
 

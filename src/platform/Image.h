@@ -32,6 +32,11 @@ public:
     static rt::Ref<Image> create(int32_t width, int32_t height, TextureFormat format = TextureFormat::RGBA32,
                                  graphics4::Usage usage = graphics4::Usage::StaticUsage);
     static constexpr int32_t kMaxSize = 16384;
+    // A texture array with one layer per image (layer i is images[i]), all of one size
+    // and format; anything else (no image, a null one, mixed sizes) is a script error.
+    static rt::Ref<Image> createArray(const std::vector<rt::Ref<Image>>& images);
+    // Layers of a texture array; 0 for a plain image.
+    int32_t layers() const { return layers_; }
 
     int32_t get_width() const { return width_; }
     int32_t get_height() const { return height_; }
@@ -71,6 +76,7 @@ private:
     graphics4::GpuHandle texture_ = 0;
     bool readable_ = false;
     int32_t mipmapLevels_ = 0;
+    int32_t layers_ = 0;
 };
 
 }  // namespace platform

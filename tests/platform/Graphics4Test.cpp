@@ -214,6 +214,34 @@ TEST_F(Graphics4Test, ImageSizesAndFormatsAreChecked) {
     EXPECT_EQ(Image::create(3, 2, TextureFormat::L8)->lock().size(), 6u);
 }
 
+TEST_F(Graphics4Test, TextureArraysStackTheirLayers) {
+    std::vector<rt::Ref<Image>> layers;
+    for (uint8_t v : {1, 2, 3}) {
+        layers.push_back(Image::create(2, 2));
+        std::span<uint8_t> bytes = layers.back()->lock();
+        std::fill(bytes.begin(), bytes.end(), v);
+    }
+    auto array = Image::createArray(layers);
+    EXPECT_EQ(array->layers(), 3);
+    EXPECT_EQ(layers[0]->layers(), 0);
+    GpuHandle tex = array->texture();
+    ASSERT_TRUE(gpu().owns(tex));
+    EXPECT_EQ(gpu().textures[tex].layers, 3);
+    EXPECT_EQ(gpu().count("createTextureArray " + std::to_string(tex) + " 2x2x3 0"), 1);
+    const std::vector<uint8_t>& texels = gpu().textures[tex].texels;
+    ASSERT_EQ(texels.size(), 48u);
+    EXPECT_EQ(texels[0], 1);
+    EXPECT_EQ(texels[16], 2);  // layer after layer
+    EXPECT_EQ(texels[47], 3);
+    array->unload();
+    EXPECT_FALSE(gpu().owns(tex));
+
+    expectScriptError([] { Image::createArray({}); }, "Image.createArray needs at least one image");
+    expectScriptError([] { Image::createArray({Image::create(2, 2), Image::create(2, 3)}); },
+                      "Image.createArray needs images of one size and format");
+    expectScriptError([] { Image::createArray({Image::create(2, 2), nullptr}); }, "Null Object Reference");
+}
+
 TEST(Graphics4WithoutSystemTest, BuffersKeepTheirCpuSideOnly) {
     auto vb = rt::make<VertexBuffer>(2, structureOf({VertexData::Float32_3X}));
     EXPECT_EQ(vb->handle(), 0u);

@@ -41,6 +41,10 @@ public:
     virtual GpuHandle createIndexBuffer(int32_t indexCount, Usage usage) = 0;
     virtual void uploadIndices(GpuHandle buffer, std::span<const uint32_t> data) = 0;
     virtual GpuHandle createTexture(int32_t width, int32_t height, TextureFormat format, Usage usage) = 0;
+    // An array of layers textures of one size and format, sampled by layer index; its
+    // upload takes level 0 of every layer, one after another.
+    virtual GpuHandle createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format,
+                                         Usage usage) = 0;
     // The whole of level 0, rows from the top.
     virtual void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) = 0;
     // Throws std::runtime_error with the driver's message when the programs do not build.

@@ -69,6 +69,19 @@ GpuHandle FakeDevice::createTexture(int32_t width, int32_t height, TextureFormat
     return h;
 }
 
+GpuHandle FakeDevice::createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format, Usage) {
+    GpuHandle h = newHandle();
+    Texture& t = textures[h];
+    t.width = width;
+    t.height = height;
+    t.format = static_cast<int32_t>(format);
+    t.layers = layers;
+    record("createTextureArray", h,
+           std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(layers) + " " +
+               std::to_string(static_cast<int32_t>(format)));
+    return h;
+}
+
 void FakeDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) {
     auto it = textures.find(texture);
     if (it == textures.end()) return;

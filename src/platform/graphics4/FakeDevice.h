@@ -25,6 +25,7 @@ public:
         int32_t width = 0;
         int32_t height = 0;
         int32_t format = 0;
+        int32_t layers = 0;  // texture arrays
         std::vector<uint8_t> texels;
         int uploads = 0;
     };
@@ -33,7 +34,8 @@ public:
     };
 
     // In call order: "createVertexBuffer H", "uploadVertices H N", "createIndexBuffer H",
-    // "uploadIndices H N", "createTexture H WxH F", "uploadTexture H N", "compilePipeline H",
+    // "uploadIndices H N", "createTexture H WxH F",
+    // "createTextureArray H WxHxL F", "uploadTexture H N", "compilePipeline H",
     // "release H", "draw START COUNT", "setTexture UNIT H".
     std::vector<std::string> calls;
     std::map<GpuHandle, Buffer> buffers;
@@ -49,6 +51,8 @@ public:
     GpuHandle createIndexBuffer(int32_t indexCount, Usage usage) override;
     void uploadIndices(GpuHandle buffer, std::span<const uint32_t> data) override;
     GpuHandle createTexture(int32_t width, int32_t height, TextureFormat format, Usage usage) override;
+    GpuHandle createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format,
+                                 Usage usage) override;
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
     GpuHandle compilePipeline(const PipelineState& pipeline) override;
     void release(GpuHandle handle) override;

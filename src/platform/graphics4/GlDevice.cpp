@@ -170,14 +170,42 @@ GpuHandle GlDevice::createTexture(int32_t width, int32_t height, TextureFormat f
     return add(r);
 }
 
+GpuHandle GlDevice::createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format, Usage) {
+    Resource r{Kind::Texture};
+    r.width = width;
+    r.height = height;
+    r.format = static_cast<int32_t>(format);
+    r.layers = layers;
+    GlTextureFormat f = glTextureFormat(format);
+    glGenTextures(1, &r.name);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, r.name);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, f.internal, width, height, layers, 0, f.format, f.type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Layers tile across the faces that sample them.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    return add(r);
+}
+
 void GlDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) {
     const Resource* r = find(texture, Kind::Texture);
     if (!r || r->width == 0 || r->height == 0) return;
     const auto format = static_cast<TextureFormat>(r->format);
-    const size_t needed =
-        static_cast<size_t>(r->width) * static_cast<size_t>(r->height) * static_cast<size_t>(bytesPerTexel(format));
+    const size_t needed = static_cast<size_t>(r->width) * static_cast<size_t>(r->height) *
+                          static_cast<size_t>(bytesPerTexel(format)) * static_cast<size_t>(std::max(r->layers, 1));
     if (bytes.size() < needed) return;
     GlTextureFormat f = glTextureFormat(format);
+    if (r->layers > 0) {
+        glBindTexture(GL_TEXTURE_2D_ARRAY, r->name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, r->width, r->height, r->layers, f.format, f.type,
+                        bytes.data());
+        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+        return;
+    }
     glBindTexture(GL_TEXTURE_2D, r->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r->width, r->height, f.format, f.type, bytes.data());
@@ -271,7 +299,7 @@ void GlDevice::drawIndexed(const DrawCall& call) {
 void GlDevice::setTexture(int32_t unit, GpuHandle texture) {
     const Resource* r = find(texture, Kind::Texture);
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glBindTexture(GL_TEXTURE_2D, r ? r->name : 0);
+    glBindTexture(r && r->layers > 0 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, r ? r->name : 0);
     glActiveTexture(GL_TEXTURE0);
 }
 

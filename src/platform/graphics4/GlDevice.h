@@ -21,6 +21,8 @@ public:
     GpuHandle createIndexBuffer(int32_t indexCount, Usage usage) override;
     void uploadIndices(GpuHandle buffer, std::span<const uint32_t> data) override;
     GpuHandle createTexture(int32_t width, int32_t height, TextureFormat format, Usage usage) override;
+    GpuHandle createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format,
+                                 Usage usage) override;
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
     GpuHandle compilePipeline(const PipelineState& pipeline) override;
     void release(GpuHandle handle) override;
@@ -37,6 +39,7 @@ private:
         int32_t width = 0;  // textures
         int32_t height = 0;
         int32_t format = 0;
+        int32_t layers = 0;     // texture arrays; 0 for a plain texture
         int32_t blend[6] = {};  // programs: the pipeline's blend codes
     };
 
