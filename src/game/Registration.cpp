@@ -2,6 +2,7 @@
 
 #include "platform/Register.h"
 #include "quonda/Register.h"
+#include "quonda/adv/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/Register.h"
@@ -13,6 +14,7 @@
 #include "quonda/voxels/world/Register.h"
 
 #include "runtime/Register.h"
+#include "script/InterpClasses.h"
 #include "script/Register.h"
 
 namespace game {
@@ -21,6 +23,7 @@ void registerAllClasses() {
     // One line per module, lowest layer first.
     rt::registerRuntimeClasses();
     script::registerClasses();
+    script::registerInterpClasses();
     platform::registerClasses();
     quonda::common::registerClasses();
     quonda::common::mutable_::registerClasses();
@@ -32,6 +35,7 @@ void registerAllClasses() {
     quonda::text::registerClasses();
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
+    quonda::adv::registerClasses();
 }
 
 }  // namespace game

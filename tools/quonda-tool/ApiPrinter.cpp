@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "runtime/ClassInfo.h"
+#include "runtime/EnumInfo.h"
 
 namespace tool {
 
@@ -37,10 +38,29 @@ std::string access(const rt::MemberInfo& m) {
 }  // namespace
 
 void ApiPrinter::print(const std::vector<const rt::ClassInfo*>& classes) {
-    std::vector<const rt::ClassInfo*> sorted = classes;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const rt::ClassInfo* a, const rt::ClassInfo* b) { return a->fullName() < b->fullName(); });
-    for (const rt::ClassInfo* c : sorted) printClass(*c);
+    print(classes, {});
+}
+
+void ApiPrinter::print(const std::vector<const rt::ClassInfo*>& classes,
+                       const std::vector<const rt::EnumInfo*>& enums) {
+    struct Entry {
+        const std::string* name;
+        const rt::ClassInfo* cls;
+        const rt::EnumInfo* enm;
+    };
+    std::vector<Entry> sorted;
+    for (const rt::ClassInfo* c : classes) sorted.push_back(Entry{&c->fullName(), c, nullptr});
+    for (const rt::EnumInfo* e : enums) sorted.push_back(Entry{&e->fullName(), nullptr, e});
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return *a.name < *b.name; });
+    for (const Entry& e : sorted) {
+        if (e.cls) printClass(*e.cls);
+        if (e.enm) printEnum(*e.enm);
+    }
+}
+
+void ApiPrinter::printEnum(const rt::EnumInfo& e) {
+    out_ << "enum " << e.fullName() << "\n";
+    for (const rt::EnumConstructor& c : e.constructors()) out_ << "  case " << c.name << "\n";
 }
 
 void ApiPrinter::printClass(const rt::ClassInfo& c) {

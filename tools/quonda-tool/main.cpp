@@ -7,12 +7,13 @@
 #include "game/Registration.h"
 #include "runtime/ClassRegistry.h"
 #include "script/ParseCommand.h"
+#include "script/RunCommand.h"
 
 namespace {
 
 int runApi(int, char**) {
     game::registerAllClasses();
-    tool::ApiPrinter(std::cout).print(rt::ClassRegistry::all());
+    tool::ApiPrinter(std::cout).print(rt::ClassRegistry::all(), rt::ClassRegistry::allEnums());
     return 0;
 }
 
@@ -24,8 +25,9 @@ struct Command {
 
 // One line per command.
 const Command kCommands[] = {
-    {"api", "print every registered class and its members", runApi},
+    {"api", "print every registered class and enum with its members", runApi},
     {"parse", "parse a script file and print its tree, or its first error", script::runParseCommand},
+    {"run", "run a script file, printing its traces, or its error and script call stack", script::runRunCommand},
 };
 
 int usage() {

@@ -1,0 +1,77 @@
+#include "script/RunCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Collector.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+#include "script/Interp.h"
+#include "script/InterpClasses.h"
+#include "script/Parser.h"
+
+namespace script {
+
+namespace {
+
+// The globals every script gets so far: the interpreter's own (null, true, false, trace)
+// and the reflection class.
+rt::Ref<Interp> makeInterp() {
+    registerInterpClasses();
+    auto interp = rt::make<Interp>();
+    if (const rt::ClassInfo* reflect = rt::ClassRegistry::find("script.SafeReflect"))
+        interp->variables->set(rt::String("Reflect"), reflect->classValue());
+    return interp;
+}
+
+void printFailure(std::ostream& err, const std::string& text, const std::vector<std::string>& stack) {
+    err << text << "\n";
+    for (const std::string& frame : stack) err << "Called from " << frame << "\n";
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& args, std::ostream& err) {
+    if (args.size() != 1) {
+        err << "usage: quonda-tool run FILE\n";
+        return 2;
+    }
+    const std::string& path = args[0];
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+        err << "quonda-tool run: cannot read " << path << "\n";
+        return 1;
+    }
+    int status = 0;
+    {
+        rt::Ref<Interp> interp = makeInterp();
+        try {
+            Parser parser;
+            interp->execute(parser.parseString(text.str(), path));
+        } catch (const Error& e) {
+            printFailure(err, e.toString(), {});
+            status = 1;
+        } catch (const rt::ScriptException& e) {
+            printFailure(err, rt::toText(e.value()).str(), e.stack());
+            status = 1;
+        }
+        interp->variables = nullptr;  // lets the script's closures go with the interpreter
+    }
+    rt::Collector::collect();
+    return status;
+}
+
+int runRunCommand(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return runCommand(args, std::cerr);
+}
+
+}  // namespace script
