@@ -62,16 +62,20 @@ int32_t Parser::readChar() {
 }
 
 // A name from its first character on; the character that ends it is kept for the next token.
+// The characters after the first are read one by one from the text in a row, so they are
+// copied from it in one piece.
 std::string Parser::readName(int32_t first) {
-    std::string name(1, static_cast<char>(first));
-    for (;;) {
-        int32_t c = readChar();
-        if (!isIdentChar(c)) {
-            ch = c;
-            return name;
-        }
-        name += static_cast<char>(c);
+    auto begin = static_cast<size_t>(static_cast<uint32_t>(input_at));
+    size_t rest = 0;
+    int32_t c = readChar();
+    while (isIdentChar(c)) {
+        ++rest;
+        c = readChar();
     }
+    ch = c;
+    std::string name(1, static_cast<char>(first));
+    if (rest > 0) name.append(input, begin, rest);
+    return name;
 }
 
 std::optional<std::string> Parser::readChars(int32_t n) {
