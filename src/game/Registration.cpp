@@ -1,6 +1,7 @@
 #include "game/Registration.h"
 
 #include "platform/Register.h"
+#include "platform/graphics4/Register.h"
 #include "quonda/Register.h"
 #include "quonda/adv/Register.h"
 #include "quonda/common/Register.h"
@@ -25,6 +26,7 @@ void registerAllClasses() {
     script::registerClasses();
     script::registerInterpClasses();
     platform::registerClasses();
+    platform::graphics4::registerClasses();
     quonda::common::registerClasses();
     quonda::common::mutable_::registerClasses();
     quonda::event::registerClasses();

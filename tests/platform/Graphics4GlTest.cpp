@@ -3,35 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 
-#include "platform/Framebuffer.h"
 #include "platform/Image.h"
-#include "platform/System.h"
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/IndexBuffer.h"
 #include "platform/graphics4/PipelineState.h"
 #include "platform/graphics4/VertexBuffer.h"
 #include "platform/graphics4/VertexStructure.h"
 #include "runtime/ScriptException.h"
+#include "support/OffscreenGpu.h"
 
 namespace platform::graphics4 {
 namespace {
-
-constexpr const char* kColorVertex = R"(#version 330
-in vec2 pos;
-in vec4 color;
-out vec4 vColor;
-void main() {
-    vColor = color;
-    gl_Position = vec4(pos, 0.0, 1.0);
-})";
-
-constexpr const char* kColorFragment = R"(#version 330
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; })";
 
 constexpr const char* kPositionVertex = R"(#version 330
 in vec2 pos;
@@ -43,46 +27,8 @@ uniform sampler2D tex;
 out vec4 fragColor;
 void main() { fragColor = texelFetch(tex, ivec2(5, 1), 0); })";
 
-class Graphics4GlTest : public ::testing::Test {
+class Graphics4GlTest : public testsupport::OffscreenFrameTest {
 protected:
-    void SetUp() override {
-        SystemOptions options;
-        options.width = 64;
-        options.height = 48;
-        options.headless = true;
-        options.framebuffer.verticalSync = false;
-        testing::internal::CaptureStdout();
-        System::start(options);
-        testing::internal::GetCapturedStdout();
-        System::notifyOnFrames([this](std::span<Framebuffer* const> fbs) {
-            Graphics& g4 = fbs[0]->g4();
-            g4.begin();
-            draw_(g4);
-            frame_ = fbs[0]->readPixels();
-            g4.end();
-        });
-    }
-    void TearDown() override { System::shutdown(); }
-
-    // Runs one frame with the given drawing and returns the frame read back before it is
-    // shown. One listener serves every frame of the test.
-    Pixels drawFrame(const std::function<void(Graphics&)>& draw) {
-        draw_ = draw;
-        EXPECT_EQ(System::run(1), 1);
-        return frame_;
-    }
-
-    std::function<void(Graphics&)> draw_;
-    Pixels frame_;
-
-    static rt::Ref<PipelineState> pipeline(rt::Ref<VertexStructure> layout, const char* vertex, const char* fragment) {
-        auto p = rt::make<PipelineState>();
-        p->inputLayout = layout;
-        p->vertexShader = rt::make<VertexShader>(rt::String(vertex));
-        p->fragmentShader = rt::make<FragmentShader>(rt::String(fragment));
-        return p;
-    }
-
     // Quad q of a two-float position structure, corners in the order the engine writes.
     static void writeQuad(float* f, float x1, float y1, float x2, float y2) {
         const float corners[] = {x1, y1, x2, y1, x1, y2, x2, y2};
@@ -103,13 +49,10 @@ protected:
 };
 
 TEST_F(Graphics4GlTest, IndexedQuadsDrawWithTheirAttributesAndBlend) {
-    auto layout = rt::make<VertexStructure>();
-    layout->add(rt::String("pos"), VertexData::Float32_2X);
-    layout->add(rt::String("color"), VertexData::Float32_4X);
-    auto p = pipeline(layout, kColorVertex, kColorFragment);
+    auto layout = testsupport::colorStructure();
     // Additive, so the clear colour shows what blending did.
-    p->blendSource = p->blendDestination = p->alphaBlendSource = p->alphaBlendDestination = 1;
-    p->compile();
+    auto p = testsupport::compiledPipeline(layout, testsupport::kColorVertexProgram, testsupport::kColorFragmentProgram,
+                                           1, 1);
 
     // Quad 0 (red) covers the left half, quad 1 (green) the bottom-right quarter.
     auto vb = rt::make<VertexBuffer>(8, layout);
@@ -162,8 +105,7 @@ TEST_F(Graphics4GlTest, FloatTextureWithoutMipmapsIsReadExactly) {
 
     auto layout = rt::make<VertexStructure>();
     layout->add(rt::String("pos"), VertexData::Float32_2X);
-    auto p = pipeline(layout, kPositionVertex, kTexelFragment);
-    p->compile();
+    auto p = testsupport::compiledPipeline(layout, kPositionVertex, kTexelFragment);
     auto vb = rt::make<VertexBuffer>(4, layout);
     writeQuad(vb->lock()->data.data(), -1, -1, 1, 1);
     vb->unlock();
@@ -183,7 +125,10 @@ TEST_F(Graphics4GlTest, FloatTextureWithoutMipmapsIsReadExactly) {
 TEST_F(Graphics4GlTest, ProgramErrorsAreScriptErrorsWithTheDriverMessage) {
     auto layout = rt::make<VertexStructure>();
     layout->add(rt::String("pos"), VertexData::Float32_2X);
-    auto p = pipeline(layout, kPositionVertex, "#version 330\nvoid main() { nonsense; }");
+    auto p = rt::make<PipelineState>();
+    p->inputLayout = layout;
+    p->vertexShader = rt::make<VertexShader>(rt::String(kPositionVertex));
+    p->fragmentShader = rt::make<FragmentShader>(rt::String("#version 330\nvoid main() { nonsense; }"));
     try {
         p->compile();
         ADD_FAILURE() << "a broken program compiled";

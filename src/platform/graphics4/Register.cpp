@@ -1,6 +1,5 @@
 #include "platform/graphics4/Register.h"
 
-#include "platform/Image.h"
 #include "platform/graphics4/FragmentShader.h"
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/IndexBuffer.h"
@@ -20,7 +19,6 @@ void registerClasses() {
     rt::registerClass<FragmentShader>();
     rt::registerClass<PipelineState>();
     rt::registerClass<Graphics>();
-    rt::registerClass<Image>();
 }
 
 }  // namespace platform::graphics4

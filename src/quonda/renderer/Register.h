@@ -2,7 +2,7 @@
 
 namespace quonda::renderer {
 
-// Registers the 3D math and colour classes with the runtime. Safe to call more than once.
+// Registers the 3D math, colour and GPU mesh classes with the runtime. Safe to call more than once.
 void registerClasses();
 
 }  // namespace quonda::renderer
