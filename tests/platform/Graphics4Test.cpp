@@ -87,6 +87,14 @@ TEST_F(Graphics4Test, BuffersUploadTheirWholeLockedArrayOnUnlock) {
     ib->unlock();
     EXPECT_EQ(gpu().buffers[ib->handle()].indexData, (std::vector<uint32_t>{3, 2, 1, 0xFFFFFFFFu}));
 
+    // The layout is fixed when the buffer is made: a later element would make draws
+    // read past the buffer.
+    auto layout = structureOf({VertexData::Float32_2X});
+    auto fixed = rt::make<VertexBuffer>(2, layout);
+    layout->add(rt::String("extra"), VertexData::Float32_4X);
+    EXPECT_EQ(fixed->stride(), 8);
+    EXPECT_EQ(fixed->lock()->length(), 4);
+
     // A negative count is an empty buffer, not a huge one.
     EXPECT_EQ(rt::make<IndexBuffer>(-5)->lock()->length(), 0);
     EXPECT_EQ(rt::make<VertexBuffer>(-5, structureOf({VertexData::Float32_4X}))->lock()->length(), 0);
@@ -237,8 +245,11 @@ TEST_F(Graphics4Test, TextureArraysStackTheirLayers) {
     EXPECT_FALSE(gpu().owns(tex));
 
     expectScriptError([] { Image::createArray({}); }, "Image.createArray needs at least one image");
-    expectScriptError([] { Image::createArray({Image::create(2, 2), Image::create(2, 3)}); },
-                      "Image.createArray needs images of one size and format");
+    expectScriptError(
+        [] {
+            Image::createArray({Image::create(2, 2), Image::create(2, 3)});
+        },
+        "Image.createArray needs images of one size and format");
     expectScriptError([] { Image::createArray({Image::create(2, 2), nullptr}); }, "Null Object Reference");
 }
 

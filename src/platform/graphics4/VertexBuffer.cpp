@@ -19,8 +19,7 @@ int32_t floatCountOf(int32_t vertexCount, const VertexStructure& structure) {
 }  // namespace
 
 VertexBuffer::VertexBuffer(int32_t vertexCount, rt::Ref<VertexStructure> structure, Usage usage)
-    : count_(std::max(vertexCount, 0)), structure_(std::move(structure)), usage_(usage) {
-    rt::checkNotNull(structure_.get());
+    : count_(std::max(vertexCount, 0)), structure_(rt::checkNotNull(structure.get())->copy()), usage_(usage) {
     if (Device* d = Device::current()) handle_ = d->createVertexBuffer(*structure_, count_, usage_);
 }
 

@@ -15,7 +15,9 @@ namespace platform::graphics4 {
 class VertexBuffer : public rt::RefObj {
     RT_CLASS(VertexBuffer)
 public:
-    // A negative count makes an empty buffer; a null structure is a null access.
+    // A negative count makes an empty buffer; a null structure is a null access. The
+    // buffer keeps a copy of the structure: elements added to it later must not change
+    // the layout the buffer was sized for.
     VertexBuffer(int32_t vertexCount, rt::Ref<VertexStructure> structure, Usage usage = Usage::StaticUsage);
     ~VertexBuffer() override;
 

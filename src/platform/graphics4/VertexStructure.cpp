@@ -20,6 +20,12 @@ void VertexStructure::add(const rt::String& name, VertexData data) {
     elements_.push_back({name.str(), data});
 }
 
+rt::Ref<VertexStructure> VertexStructure::copy() const {
+    auto c = rt::make<VertexStructure>();
+    c->elements_ = elements_;
+    return c;
+}
+
 int32_t VertexStructure::byteSize() const {
     return offsetOf(size());
 }

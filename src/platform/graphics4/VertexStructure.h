@@ -24,6 +24,9 @@ public:
     // would not know its size).
     void add(const rt::String& name, VertexData data);
 
+    // A new structure with the same elements.
+    rt::Ref<VertexStructure> copy() const;
+
     // Bytes of one vertex.
     int32_t byteSize() const;
     int32_t size() const { return static_cast<int32_t>(elements_.size()); }
