@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/graphics4/Graphics.h"
+#include "platform/graphics4/VertexBuffer.h"
+#include "platform/graphics4/VertexStructure.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Bounds3D_Int.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
+#include "quonda/renderer/CachedVertices.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/world/ChunkEvent.h"
 #include "quonda/voxels/world/ChunkList.h"
 #include "quonda/voxels/world/GenerateChunk.h"
@@ -21,11 +26,12 @@ namespace quonda::voxels::world {
 
 int32_t Chunk::cur_render = 0;
 int32_t Chunk::render_ct = 0;
-rt::Dynamic Chunk::FORMAT;
+rt::Ref<platform::graphics4::VertexStructure> Chunk::FORMAT;
 
 namespace {
 
 constexpr uint16_t kAllOpen = 0xFFFF;
+constexpr const char* kNotCleanedUp = "Warn: Chunk not cleaned up!";
 
 rt::Ref<rt::Uint16Array> cellArray(int32_t length, uint16_t value) {
     auto a = rt::make<rt::Uint16Array>(length);
@@ -55,7 +61,13 @@ Chunk::Chunk(const rt::Dynamic& parent, int32_t x_, int32_t y_, int32_t z_)
 }
 
 Chunk::~Chunk() {
-    if (!vbo.isNull()) onFinalize(this);
+    // Reclaimed with its buffer still alive (the owner forgot dispose): the buffer goes
+    // from the main thread's next frame, wherever the chunk was released.
+    if (!vbo) return;
+    vbo->releaseLater();
+    --quonda::renderer::CachedVertices::buffers;
+    std::fputs(kNotCleanedUp, stdout);
+    std::fflush(stdout);
 }
 
 rt::Dynamic Chunk::getData() const {
@@ -144,7 +156,7 @@ bool Chunk::vboDirty() const {
 
 bool Chunk::canRender() {
     if (vboDirty()) generateVBO();
-    return !vbo.isNull();
+    return vbo != nullptr;
 }
 
 void Chunk::generateVBO() {
@@ -209,7 +221,7 @@ void Chunk::nextRender() {
 void Chunk::onFinalize(Chunk* chunk) {
     rt::checkNotNull(chunk);
     chunk->dispose();
-    std::fputs("Warn: Chunk not cleaned up!", stdout);
+    std::fputs(kNotCleanedUp, stdout);
     std::fflush(stdout);
 }
 
@@ -222,18 +234,22 @@ void Chunk::disposeData(bool markDirty) {
     disposeVertices(markDirty);
 }
 
-rt::Dynamic Chunk::getVBO(int32_t count) {
+rt::Ref<platform::graphics4::VertexBuffer> Chunk::getVBO(int32_t count) {
+    count = std::max(count, 0);
     if (vertexCount != count) disposeVertices(false);
-    if (vbo.isNull()) {
+    if (!vbo) {
         vertexCount = count;
-        vbo = rt::Dynamic(rt::make<rt::Float32Array>(count * 6));
+        vbo = rt::make<platform::graphics4::VertexBuffer>(count, getFormat(), platform::graphics4::Usage::DynamicUsage);
+        ++quonda::renderer::CachedVertices::buffers;
     }
     return vbo;
 }
 
 void Chunk::disposeVertices(bool markDirty) {
-    if (vbo.isNull()) return;
-    vbo = rt::Dynamic();
+    if (!vbo) return;
+    vbo->delete_();
+    --quonda::renderer::CachedVertices::buffers;
+    vbo = nullptr;
     if (markDirty) dirty |= VBO_DIRTY;
 }
 
@@ -242,17 +258,32 @@ void Chunk::setMesh(const float* vertices, int32_t count) {
         disposeVertices(false);
         return;
     }
-    auto* a = getVBO(count).as<rt::Float32Array>();
-    std::copy_n(vertices, a->data.size(), a->data.begin());
+    rt::Ref<platform::graphics4::VertexBuffer> buffer = getVBO(count);
+    rt::Ref<rt::Float32Array> floats = buffer->lock();
+    const size_t n = std::min(floats->data.size(), static_cast<size_t>(count) * 6);
+    std::copy_n(vertices, n, floats->data.begin());
+    buffer->unlock();
 }
 
-void Chunk::render(const rt::Dynamic&) {
+void Chunk::render(platform::graphics4::Graphics* g) {
+    rt::checkNotNull(g);
     if (!canRender()) return;
     last_render = cur_render;
     render_ct = rt::wrapAdd(render_ct, 1);
+    // vertexCount is script-writable: never draw past the buffer itself.
+    const int32_t vertices = std::clamp(vertexCount, 0, vbo->count());
+    const int32_t n = vertices / 4 * 6;
+    g->setIndexBuffer(quonda::renderer::QuadRenderable::getQuadIndices(n).get());
+    g->setVertexBuffer(vbo.get());
+    g->drawIndexedVertices(0, n);
 }
 
-rt::Dynamic Chunk::getFormat() {
+rt::Ref<platform::graphics4::VertexStructure> Chunk::getFormat() {
+    if (!FORMAT) {
+        FORMAT = rt::make<platform::graphics4::VertexStructure>();
+        FORMAT->add(rt::String("vPos"), platform::graphics4::VertexData::Float32_4X);
+        FORMAT->add(rt::String("vTex"), platform::graphics4::VertexData::Float32_2X);
+    }
     return FORMAT;
 }
 

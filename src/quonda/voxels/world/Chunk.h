@@ -15,6 +15,12 @@ namespace rt {
 class MapObj;
 }
 
+namespace platform::graphics4 {
+class Graphics;
+class VertexBuffer;
+class VertexStructure;
+}  // namespace platform::graphics4
+
 namespace quonda::voxels::world {
 
 class ChunkList;
@@ -36,10 +42,10 @@ public:
 
     static int32_t cur_render;
     static int32_t render_ct;
-    static rt::Dynamic FORMAT;
+    static rt::Ref<platform::graphics4::VertexStructure> FORMAT;
 
     int32_t dirty = VBO_DIRTY;
-    rt::Dynamic vbo;
+    rt::Ref<platform::graphics4::VertexBuffer> vbo;
     int32_t vertexCount = 0;
     rt::Dynamic renderable;
     int32_t x = 0, y = 0, z = 0;
@@ -75,11 +81,11 @@ public:
     bool vboDirty() const;
     bool canRender();
     void generateVBO();
-    rt::Dynamic getVBO(int32_t count);
+    rt::Ref<platform::graphics4::VertexBuffer> getVBO(int32_t count);
     void disposeVertices(bool markDirty);
     void disposeData(bool markDirty);
     void dispose();
-    void render(const rt::Dynamic& g);
+    void render(platform::graphics4::Graphics* g);
     common::Bounds3D_Float* getBounds(common::Bounds3D_Float* box) const;
     rt::String toString() const;
     void write(common::BytesOutput* out) const;
@@ -94,7 +100,7 @@ public:
     static int32_t getY(int32_t index);
     static int32_t getZ(int32_t index);
     static void nextRender();
-    static rt::Dynamic getFormat();
+    static rt::Ref<platform::graphics4::VertexStructure> getFormat();
     static void onFinalize(Chunk* chunk);
 
     void traverse(rt::Tracer& t) override;

@@ -1,11 +1,10 @@
 #include "quonda/voxels/world/GenThread.h"
 
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <mutex>
-#include <thread>
+#include <stdexcept>
+#include <string>
 
+#include "platform/Thread.h"
 #include "quonda/voxels/world/GenJob.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/TraceLine.h"
@@ -14,22 +13,6 @@
 #include "runtime/ScriptException.h"
 
 namespace quonda::voxels::world {
-
-// The worker's thread and its message queue.
-struct GenThread::Worker {
-    std::mutex lock;
-    std::condition_variable arrived;
-    std::deque<rt::Dynamic> messages;
-    std::thread thread;
-
-    rt::Dynamic take() {
-        std::unique_lock<std::mutex> g(lock);
-        arrived.wait(g, [&] { return !messages.empty(); });
-        rt::Dynamic m = std::move(messages.front());
-        messages.pop_front();
-        return m;
-    }
-};
 
 namespace {
 
@@ -61,10 +44,7 @@ GenThread::GenThread(int32_t slice_, rt::Dynamic parent_)
       params(rt::Dynamic(rt::make<rt::AnonObj>())),
       parent(std::move(parent_)) {}
 
-GenThread::~GenThread() {
-    // Workers live until the process ends; one still running at exit is left to it.
-    if (worker_ && worker_->thread.joinable()) worker_->thread.detach();
-}
+GenThread::~GenThread() = default;
 
 void GenThread::checkScratch() const {
     if (!quads || !holds(quadCache, CACHE) || !holds(q, 3) || !holds(x, 3))
@@ -73,25 +53,27 @@ void GenThread::checkScratch() const {
 
 void GenThread::start() {
     if (worker_) return;
-    worker_ = std::make_unique<Worker>();
     // The worker keeps its GenThread alive for as long as it runs.
     rt::Ref<GenThread> self(this);
-    worker_->thread = std::thread([self] { self->run(); });
-    me = rt::Dynamic(rt::String("worker"));
+    worker_ = platform::Thread::create([self] { self->loop(); });
+    me = rt::Dynamic(worker_);
 }
 
 void GenThread::post(const rt::Dynamic& job) {
     if (!worker_) start();
-    {
-        std::lock_guard<std::mutex> g(worker_->lock);
-        worker_->messages.push_back(job);
-    }
-    worker_->arrived.notify_one();
+    worker_->sendMessage(job);
 }
 
 void GenThread::run() {
+    if (!worker_ || platform::Thread::current() != worker_)
+        rt::throwError("GenThread.run runs only on its own worker thread");
+    loop();
+}
+
+void GenThread::loop() {
+    GenerateChunk::enterWorker();
     for (;;) {
-        rt::Dynamic message = worker_->take();
+        rt::Dynamic message = platform::Thread::readMessage(true);
         if (message.isNull()) return;
         try {
             const auto* job = message.as<GenJob>();

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Quads.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 #include "runtime/TypedArray.h"
+
+namespace platform {
+class Thread;
+}
 
 namespace quonda::voxels::world {
 
@@ -32,8 +35,10 @@ public:
     GenThread(int32_t slice = 0, rt::Dynamic parent = rt::Dynamic());
     ~GenThread() override;
 
-    // The worker loop: runs each job posted to this worker, then counts one reply for the
-    // pool, until a null message ends it.
+    // The worker loop (only on the worker's own thread: elsewhere a script error, since it
+    // would block the caller for good): runs each job posted to this worker, then counts one reply for the
+    // pool, until a null message ends it. Replies go to the pool's own count, not to the
+    // message queue of `parent`, so a wait consumes nothing else sent to that thread.
     void run();
 
     // Creates the worker's thread running run(), kept in `me`.
@@ -44,10 +49,11 @@ public:
     // reads it.
     void checkScratch() const;
 
-    struct Worker;
-
 private:
-    std::unique_ptr<Worker> worker_;
+    void loop();
+
+    // The worker's thread and message queue; `me` by name.
+    rt::Ref<platform::Thread> worker_;
 };
 
 }  // namespace quonda::voxels::world

@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "platform/Mutex.h"
+#include "platform/Thread.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/ChunkList.h"
 #include "quonda/voxels/world/GenJob.h"
@@ -508,7 +511,7 @@ void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
     }
 
     if (hole && inside) {
-        std::lock_guard<std::mutex> g(mutex());
+        std::lock_guard<platform::Mutex> g(mutex());
         chunk->holes()->data[static_cast<size_t>(d)] |= static_cast<uint16_t>(1u << s);
     }
     if (faces == 0) return;
@@ -533,7 +536,7 @@ void GenerateChunk::addQuads(GenThread* t, int32_t count, int32_t f) {
     count = std::clamp(count, 0, GenThread::CACHE);
     int32_t start, n;
     {
-        std::lock_guard<std::mutex> g(mutex());
+        std::lock_guard<platform::Mutex> g(mutex());
         start = vertexCount;
         const int32_t room = std::max(0, (Chunk::MAX_VERTS - start) / 4);
         n = std::min(count, room);
@@ -574,16 +577,18 @@ void GenerateChunk::addQuads(GenThread* t, int32_t count, int32_t f) {
 
 // ---- Pool ----
 
-std::mutex& GenerateChunk::mutex() {
-    static std::mutex m;
-    return m;
+platform::Mutex& GenerateChunk::mutex() {
+    static const rt::Ref<platform::Mutex> m = rt::make<platform::Mutex>();
+    return *m;
 }
 
 rt::Ref<rt::ArrayObj>& GenerateChunk::threads() {
     static rt::Ref<rt::ArrayObj> all;
     if (!all) {
         std::vector<rt::Dynamic> made;
-        for (int32_t i = 0; i < THREADS; ++i) made.emplace_back(rt::make<GenThread>(i - 1));
+        // Every worker's parent is the thread that made the pool.
+        const rt::Dynamic parent(platform::Thread::current());
+        for (int32_t i = 0; i < THREADS; ++i) made.emplace_back(rt::make<GenThread>(i - 1, parent));
         all = rt::makeArray(std::move(made));
     }
     return all;
@@ -599,10 +604,7 @@ void GenerateChunk::beginThreads(const Job& job) {
     if (tOnWorker) rt::throwError("GenerateChunk: a worker cannot start a job of its own pool");
     auto message = rt::Dynamic(rt::make<GenJob>(job));
     for (int32_t i = 0; i < THREADS; ++i) {
-        GenThread* t = thread(i);
-        rt::checkNotNull(t);
-        if (t->me.isNull()) t->start();
-        t->post(message);
+        rt::checkNotNull(thread(i))->post(message);
     }
 }
 
@@ -614,8 +616,11 @@ void GenerateChunk::waitThreads() {
     r.count -= THREADS;
 }
 
-void GenerateChunk::reply() {
+void GenerateChunk::enterWorker() {
     tOnWorker = true;
+}
+
+void GenerateChunk::reply() {
     Replies& r = replies();
     {
         std::lock_guard<std::mutex> g(r.lock);

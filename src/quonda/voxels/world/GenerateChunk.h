@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
 #include "quonda/common/Array3D.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/TypedArray.h"
+
+namespace platform {
+class Mutex;
+}
 
 namespace quonda::renderer {
 class Point;
@@ -86,10 +89,13 @@ public:
     // The 17 workers (slice i - 1 at element i), made on first use.
     static rt::Ref<rt::ArrayObj>& threads();
     static GenThread* thread(int32_t i);
-    // The one lock of the pool's shared writes.
-    static std::mutex& mutex();
+    // The one lock of the pool's shared writes (and of the game's deferred handler queue).
+    static platform::Mutex& mutex();
     // A worker's reply: one job finished.
     static void reply();
+    // Marks the calling thread as a worker of the pool, which may not start or wait for
+    // jobs of its own pool (it would wait for itself).
+    static void enterWorker();
     // When set, mesh runs go slice after slice on the calling thread.
     static bool inTurn;
 

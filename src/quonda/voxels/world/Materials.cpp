@@ -1,7 +1,18 @@
 #include "quonda/voxels/world/Materials.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+#include "quonda/common/Assets.h"
+#include "quonda/common/Pair.h"
 #include "quonda/voxels/renderer/Vec2.h"
+#include "quonda/voxels/world/TraceLine.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/MapObj.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 
@@ -96,11 +107,187 @@ int32_t Materials::getNamedTexture(const rt::String& name) {
     return v.isInt() ? v.asInt() : 0;
 }
 
-void Materials::setTextureSize(int32_t, int32_t) {}
-void Materials::setTexture(int32_t, const rt::Dynamic&, const rt::Dynamic&) {}
-void Materials::updateTexture() {}
-void Materials::setNamedTexture(const rt::String&, const rt::String&, const rt::String&) {}
-void Materials::reset() {}
+// ---- Block textures ----
+
+namespace {
+
+constexpr const char* kTooMany = "Error: Cannot have more than 64 textures!";
+
+void say(const std::string& text, const char* method, int32_t line) {
+    traceLine(text, "Materials", method, line);
+}
+
+platform::Image* imageIn(const rt::Dynamic& v) {
+    return v.as<platform::Image>();
+}
+
+void unloadArray(rt::Dynamic& array) {
+    if (platform::Image* i = imageIn(array)) i->unload();
+    array = rt::Dynamic();
+}
+
+// The two loads of one named texture: whichever reports last completes it.
+struct PendingTexture {
+    rt::String name;
+    int32_t index = 0;
+    rt::Ref<platform::Image> colour, normal;
+    bool released = false;
+
+    // The pending count drops once per texture, at completion or the first failure.
+    void release() {
+        if (released) return;
+        released = true;
+        --Materials::__loadingTextures;
+    }
+};
+
+rt::Dynamic loadCallback(const std::shared_ptr<PendingTexture>& p, const rt::String& path, bool colour) {
+    return rt::makeFunction(
+        [p, path, colour](rt::Args a) {
+            auto* image = a.empty() ? nullptr : a[0].as<platform::Image>();
+            if (!image) {
+                say("Unable to load image '" + path.str() + "', skipping texture '" + p->name.str() + "'",
+                    "setNamedTexture", __LINE__);
+                p->release();
+                return rt::Dynamic();
+            }
+            (colour ? p->colour : p->normal) = rt::Ref<platform::Image>(image);
+            if (p->colour && p->normal && !p->released) {
+                Materials::setTexture(p->index, rt::Dynamic(p->colour), rt::Dynamic(p->normal));
+                p->release();
+            }
+            return rt::Dynamic();
+        },
+        1);
+}
+
+void markReadable(const rt::String& path) {
+    rt::Dynamic& flags = common::Assets::readableImages;
+    if (!flags.as<rt::MapObj>()) flags = rt::Dynamic(rt::make<rt::StringMap>());
+    flags.as<rt::MapObj>()->mapSet(rt::Dynamic(path), rt::Dynamic(true));
+}
+
+// One layer list of a rebuild: images of the recorded size at their index, gaps and
+// images of another size filled with the fallback (the last fitting image met).
+std::vector<rt::Ref<platform::Image>> layerList(const std::vector<rt::Ref<platform::Image>>& byIndex,
+                                                const char* which) {
+    rt::Ref<platform::Image> fallback;
+    std::vector<rt::Ref<platform::Image>> out(byIndex.size());
+    for (size_t i = 0; i < byIndex.size(); ++i) {
+        const rt::Ref<platform::Image>& img = byIndex[i];
+        if (!img) continue;
+        if (img->get_width() != Materials::tex_width || img->get_height() != Materials::tex_height) {
+            say(std::string("Warning: ") + which + " image of texture " + std::to_string(i) + " is " +
+                    std::to_string(img->get_width()) + "x" + std::to_string(img->get_height()) + ", not " +
+                    std::to_string(Materials::tex_width) + "x" + std::to_string(Materials::tex_height) +
+                    "; a fallback takes its place",
+                "updateTexture", __LINE__);
+            continue;
+        }
+        out[i] = img;
+        fallback = img;
+    }
+    if (!fallback) return {};
+    for (rt::Ref<platform::Image>& img : out)
+        if (!img) img = fallback;
+    return out;
+}
+
+}  // namespace
+
+void Materials::setTextureSize(int32_t width, int32_t height) {
+    if (width > MAX_SIZE || height > MAX_SIZE) {
+        say("Warning: Max texture size " + std::to_string(MAX_SIZE) + "x" + std::to_string(MAX_SIZE) + "!",
+            "setTextureSize", __LINE__);
+        width = std::min(width, MAX_SIZE);
+        height = std::min(height, MAX_SIZE);
+    }
+    if (width == tex_width && height == tex_height) return;
+    tex_width = width;
+    tex_height = height;
+    unloadArray(color());
+    unloadArray(normal());
+}
+
+void Materials::setTexture(int32_t index, const rt::Dynamic& colour, const rt::Dynamic& normalImage) {
+    // A negative index has no layer either.
+    if (index < 0 || index >= MAX_TEXTURES) {
+        say(kTooMany, "setTexture", __LINE__);
+        return;
+    }
+    platform::Image* c = imageIn(colour);
+    platform::Image* n = imageIn(normalImage);
+    if (!c || !n || !c->isReadable() || !n->isReadable()) {
+        say("Error: Material textures must be readable!", "setTexture", __LINE__);
+        return;
+    }
+    if (tex_width == -1) setTextureSize(c->get_width(), c->get_height());
+    rt::Ref<rt::IntMap>& table = textures();
+    if (!table) table = rt::make<rt::IntMap>();
+    table->set(index, rt::Dynamic(rt::make<common::Pair>(colour, normalImage)));
+    __updateTextures = true;
+}
+
+void Materials::updateTexture() {
+    if (!__updateTextures || __loadingTextures != 0) return;
+    __updateTextures = false;
+    unloadArray(color());
+    unloadArray(normal());
+    std::vector<rt::Ref<platform::Image>> colours, normals;
+    if (rt::IntMap* table = textures().get()) {
+        for (int32_t index : table->keys()) {
+            // Only the 64 layers exist; other keys that scripts wrote are no textures.
+            if (index < 0 || index >= MAX_TEXTURES) continue;
+            auto* pair = table->get(index).as<common::Pair>();
+            if (!pair) continue;
+            const size_t i = static_cast<size_t>(index);
+            if (colours.size() <= i) colours.resize(i + 1);
+            if (normals.size() <= i) normals.resize(i + 1);
+            colours[i] = rt::Ref<platform::Image>(imageIn(pair->first));
+            normals[i] = rt::Ref<platform::Image>(imageIn(pair->second));
+        }
+    }
+    const std::vector<rt::Ref<platform::Image>> c = layerList(colours, "colour");
+    const std::vector<rt::Ref<platform::Image>> n = layerList(normals, "normal");
+    // Without a single usable image there is no array to build: it stays null.
+    if (!c.empty()) color() = rt::Dynamic(platform::Image::createArray(c));
+    if (!n.empty()) normal() = rt::Dynamic(platform::Image::createArray(n));
+}
+
+void Materials::setNamedTexture(const rt::String& name, const rt::String& colourPath, const rt::String& normalPath) {
+    rt::Ref<rt::StringMap>& names = texture_names();
+    int32_t index;
+    if (names && names->exists(name)) {
+        say("Overwrite Texture: " + name.str(), "setNamedTexture", __LINE__);
+        index = getNamedTexture(name);
+    } else if (texture_count >= MAX_TEXTURES) {
+        say(kTooMany, "setNamedTexture", __LINE__);
+        return;
+    } else {
+        index = texture_count++;
+    }
+    markReadable(colourPath);
+    markReadable(normalPath);
+    ++__loadingTextures;
+    auto pending = std::make_shared<PendingTexture>();
+    pending->name = name;
+    pending->index = index;
+    common::Assets::loadImageCached(colourPath, loadCallback(pending, colourPath, true));
+    common::Assets::loadImageCached(normalPath, loadCallback(pending, normalPath, false));
+    if (!names) names = rt::make<rt::StringMap>();
+    names->set(name, rt::Dynamic(index));
+}
+
+void Materials::reset() {
+    textures() = rt::make<rt::IntMap>();
+    texture_count = 0;
+    set_materials(nullptr);
+    texture_names() = nullptr;
+    tex_width = -1;
+    tex_height = -1;
+    unloadArray(color());
+    unloadArray(normal());
+}
 
 void Materials::reflect(rt::ClassBuilder<Materials>& c) {
     c.name("com.brellwick.quonda.voxels.world.Materials")

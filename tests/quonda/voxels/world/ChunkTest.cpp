@@ -60,7 +60,7 @@ protected:
 TEST_F(ChunkTest, NewChunkState) {
     auto c = rt::make<Chunk>();
     EXPECT_EQ(c->dirty, Chunk::VBO_DIRTY);
-    EXPECT_TRUE(c->vbo.isNull());
+    EXPECT_FALSE(c->vbo);
     EXPECT_EQ(c->last_render, -1);
     EXPECT_EQ(c->data()->length(), 4096);
     EXPECT_EQ(c->flags()->length(), 4096);

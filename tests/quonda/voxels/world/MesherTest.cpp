@@ -58,7 +58,7 @@ TEST_F(MesherTest, EmptyChunkHasNoMesh) {
     EXPECT_TRUE(mesh().empty());
     c->getVBO(8);
     GenerateChunk::generate(c.get());
-    EXPECT_TRUE(c->vbo.isNull());
+    EXPECT_FALSE(c->vbo);
     EXPECT_EQ(rt::toText(c->getHoles()).str(), "[65535,65535,65535]");
 }
 
@@ -155,6 +155,71 @@ TEST_F(MesherTest, MergesKeepTextureWordsApart) {
     EXPECT_EQ(mesh().size(), 6u);  // one box
     c->set(3, 2, 2, overlaid);
     EXPECT_EQ(mesh().size(), 10u);  // same texture, another overlay: no merges
+}
+
+TEST_F(MesherTest, RampsTakeTheirFacesFromTheShapeTable) {
+    const int32_t ramp = solid(3, Material::RAMP_BOTTOM | Material::RAMP_LEFT);  // shape 69 = shape 5
+    c->set(5, 5, 5, ramp);
+    std::vector<Quad> quads = mesh();
+    // Bottom, slope (in the top slot), left wall, back and front triangles; no right face.
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_TRUE(facing(quads, Material::RIGHT).empty());
+    const Quad slope = facing(quads, Material::TOP)[0];
+    EXPECT_FLOAT_EQ(span(slope, 2).first, 4.999f);
+    EXPECT_FLOAT_EQ(span(slope, 2).second, 6.001f);
+
+    // One behind the other along y the slopes, bottoms and walls join; the triangles
+    // between them meet in three corners and are not drawn.
+    c->set(5, 6, 5, ramp);
+    quads = mesh();
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_FLOAT_EQ(span(facing(quads, Material::TOP)[0], 1).second, 7.001f);
+
+    // Side by side across the slope nothing joins, and the second ramp's left wall shows
+    // above the first one's slope.
+    c->set(5, 6, 5, 0);
+    c->set(6, 5, 5, ramp);
+    quads = mesh();
+    EXPECT_EQ(facing(quads, Material::TOP).size(), 2u);
+    EXPECT_EQ(facing(quads, Material::LEFT).size(), 2u);
+}
+
+TEST_F(MesherTest, AShapedFaceAgainstACubeDrawsBoth) {
+    c->set(5, 5, 5, solid(3, Material::RAMP_BOTTOM | Material::RAMP_LEFT));
+    c->set(5, 5, 6, solid(4));
+    const std::vector<Quad> quads = mesh();
+    // The cube's bottom is seen through the slope below it, and the slope stays.
+    EXPECT_EQ(quads.size(), 11u);
+    std::vector<Quad> bottoms = facing(quads, Material::BOTTOM);
+    ASSERT_EQ(bottoms.size(), 2u);
+    EXPECT_EQ(bottoms[1][0][4], 4);
+    EXPECT_FLOAT_EQ(bottoms[1][0][2], 6);
+    EXPECT_EQ(facing(quads, Material::TOP).size(), 2u);
+}
+
+TEST_F(MesherTest, MeshPastTheCapacityIsCutWithOneLine) {
+    // Alternating corner shapes in every chunk around: each cell pair draws two faces.
+    const int32_t a = solid(1, Material::RAMP_LEFT | Material::RAMP_BACK);
+    const int32_t b = solid(2, Material::RAMP_LEFT | Material::RAMP_BACK);
+    std::vector<rt::Ref<Chunk>> all;
+    for (int k = 0; k < 27; ++k) {
+        rt::Ref<Chunk> n = k == 13 ? c : chunkIn(list, k % 3, (k / 3) % 3, k / 9);
+        for (int i = 0; i < Chunk::CELLS; ++i)
+            n->data()->data[i] = (Chunk::getX(i) + Chunk::getY(i) + Chunk::getZ(i)) & 1 ? a : b;
+        all.push_back(n);
+    }
+    for (bool inTurn : {false, true}) {
+        lines.clear();
+        GenerateChunk::inTurn = inTurn;
+        rt::Ref<GenerateChunk> m = GenerateChunk::generateCustom(c.get());
+        GenerateChunk::inTurn = false;
+        EXPECT_EQ(m->vertexCount, Chunk::MAX_VERTS);
+        EXPECT_EQ(m->dropped(), 1280);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "Warning: Chunk [1,1,1] needs more than 81920 vertices; 1280 quads dropped");
+    }
+    GenerateChunk::generate(c.get());
+    EXPECT_EQ(c->vertexCount, Chunk::MAX_VERTS);
 }
 
 TEST_F(MesherTest, HolesMarkLayersSightPassesThrough) {

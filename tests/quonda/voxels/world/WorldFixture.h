@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics4/VertexBuffer.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/event/Register.h"

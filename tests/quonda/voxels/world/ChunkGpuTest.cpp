@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "WorldFixture.h"
+#include "platform/FakeBackend.h"
+#include "platform/System.h"
+#include "platform/graphics4/FakeDevice.h"
+#include "platform/graphics4/Graphics.h"
+#include "quonda/renderer/CachedVertices.h"
+#include "quonda/voxels/world/GenerateChunk.h"
+
+namespace quonda::voxels::world {
+namespace {
+
+using platform::graphics4::FakeDevice;
+using quonda::renderer::CachedVertices;
+
+// Chunks on the recording fake GPU.
+class ChunkGpuTest : public testing::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        platform::SystemOptions options;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        list = grid(2, 2, 2);
+        c = chunkIn(list, 0, 0, 0);
+        buffersBefore = CachedVertices::buffers;
+    }
+    void TearDown() override {
+        c->dispose();
+        platform::System::shutdown();
+        WorldTest::TearDown();
+    }
+    static FakeDevice& gpu() { return platform::FakeBackend::current()->device(); }
+
+    rt::Ref<GridChunkList> list;
+    rt::Ref<Chunk> c;
+    int32_t buffersBefore = 0;
+};
+
+TEST_F(ChunkGpuTest, BuffersAreReusedReplacedAndCounted) {
+    auto first = c->getVBO(8);
+    EXPECT_EQ(CachedVertices::buffers, buffersBefore + 1);
+    EXPECT_EQ(c->getVBO(8).get(), first.get());  // same count: reused
+    auto second = c->getVBO(12);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_EQ(c->vertexCount, 12);
+    EXPECT_EQ(CachedVertices::buffers, buffersBefore + 1);  // one down, one up
+    EXPECT_FALSE(gpu().owns(first->handle()));
+
+    c->dirty = 0;
+    c->dispose();
+    EXPECT_EQ(c->dirty, Chunk::VBO_DIRTY);
+    EXPECT_EQ(CachedVertices::buffers, buffersBefore);
+    c->dirty = 0;
+    c->disposeVertices(true);  // no buffer: nothing, not even the mark
+    EXPECT_EQ(c->dirty, 0);
+}
+
+TEST_F(ChunkGpuTest, RenderMeshesOnceAndDrawsItsQuads) {
+    auto g = rt::make<platform::graphics4::Graphics>();
+    Chunk::nextRender();
+    const int32_t pass = Chunk::cur_render;
+    c->render(g.get());  // empty: nothing meshed into a buffer, nothing counted
+    EXPECT_EQ(c->last_render, -1);
+    EXPECT_EQ(Chunk::render_ct, 0);
+    EXPECT_FALSE(c->vboDirty());
+
+    c->set(1, 1, 1, solid(3));
+    EXPECT_TRUE(c->canRender());
+    EXPECT_FALSE(c->vboDirty());
+    ASSERT_TRUE(c->vbo);
+    EXPECT_EQ(c->vertexCount, 24);
+    const auto& uploaded = gpu().buffers[c->vbo->handle()].vertices;
+    ASSERT_EQ(uploaded.size(), 24u * 6u);
+    EXPECT_EQ(uploaded[4], 3);  // U of the first vertex
+
+    c->render(g.get());
+    EXPECT_EQ(c->last_render, pass);
+    EXPECT_EQ(Chunk::render_ct, 1);
+    // Drawing needs a pipeline; the chunk's part is the buffers and the index count.
+    c->vertexCount = 1 << 30;  // written by name: never drawn past the buffer
+    c->render(g.get());
+    EXPECT_EQ(Chunk::render_ct, 2);
+}
+
+TEST_F(ChunkGpuTest, AChunkReclaimedWithItsBufferWarns) {
+    auto lost = rt::make<Chunk>(rt::Dynamic(list), 1, 0, 0);
+    lost->getVBO(4);
+    ::testing::internal::CaptureStdout();
+    lost = nullptr;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Warn: Chunk not cleaned up!");
+    EXPECT_EQ(CachedVertices::buffers, buffersBefore);
+}
+
+TEST_F(ChunkGpuTest, FormatIsPositionThenTexture) {
+    auto f = Chunk::getFormat();
+    EXPECT_EQ(f.get(), Chunk::getFormat().get());
+    ASSERT_EQ(f->size(), 2);
+    EXPECT_EQ(f->elements()[0].name, "vPos");
+    EXPECT_EQ(f->elements()[1].name, "vTex");
+    EXPECT_EQ(f->byteSize(), 24);
+}
+
+}  // namespace
+}  // namespace quonda::voxels::world
