@@ -1,12 +1,24 @@
 #include "quonda/Register.h"
 
 #include "quonda/Application.h"
+#include "quonda/ENode.h"
+#include "quonda/EmptyXml.h"
+#include "quonda/IXml.h"
+#include "quonda/XmlDual.h"
+#include "quonda/XmlDualReverse.h"
+#include "quonda/XmlPath.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda {
 
 void registerClasses() {
     rt::registerClass<Application>();
+    rt::registerClass<IXml>();
+    rt::registerClass<XmlPath>();
+    rt::registerClass<XmlDual>();
+    rt::registerClass<XmlDualReverse>();
+    rt::registerClass<EmptyXml>();
+    rt::registerClass<ENode>();
 }
 
 }  // namespace quonda
