@@ -132,7 +132,7 @@ rt::Dynamic Interp::callAccessVar(rt::Dynamic v) {
 
 // ---- construction --------------------------------------------------------------------------
 
-Interp::Interp(rt::Ref<rt::StringMap> vars) : self_(std::make_shared<Interp*>(this)) {
+Interp::Interp(rt::Ref<rt::StringMap> vars) : self_(std::make_shared<Interp*>(this)), stackLimit_(StackLimit::limit()) {
     ensureStatics();
     locals = rt::make<Locals>();
     if (vars) {
@@ -189,6 +189,7 @@ rt::Dynamic Interp::execute(const ExprPtr& e, rt::Ref<Locals> runLocals) {
     depth = 0;
     locals = runLocals ? std::move(runLocals) : rt::make<Locals>();
     activeInterp = this;
+    stackLimit_ = StackLimit::limit();
     auto putBack = [&] {
         restore(savedLength);
         locals = std::move(savedLocals);
@@ -277,11 +278,14 @@ std::vector<std::string> Interp::callStack() const {
 
 rt::Dynamic Interp::expr(const Node* n) {
     if (!n) return rt::Dynamic();
-    StackLimit::check();
+    char here;
+    if (&here < stackLimit_) StackLimit::overflow();
     cur = n;
     switch (n->op) {
     case NodeOp::Const: return n->value;
-    case NodeOp::Ident: return resolve(n->name);
+    case NodeOp::Ident:
+        if (Locals::Entry* e = locals->find(n->name, n->localSlot); e && e->cell) return e->cell->r;
+        return resolve(n->name);
     case NodeOp::Var: return evalVar(n);
     case NodeOp::Block: return evalBlock(n);
     case NodeOp::Field: {
@@ -335,11 +339,18 @@ rt::Dynamic Interp::evalVar(const Node* n) {
 
 rt::Dynamic Interp::evalBlock(const Node* n) {
     const size_t old = declared.size();
-    rt::Dynamic v;
-    for (const Node* s : n->list) {
-        v = expr(s);
-        if (isStop(v)) break;
+    const size_t count = n->list.size();
+    if (count == 0) return rt::Dynamic();
+    // Values are returned, never reassigned: a statement's value is dropped unless it is a
+    // marker or the last one.
+    for (size_t i = 0; i + 1 < count; ++i) {
+        rt::Dynamic v = expr(n->list[i]);
+        if (isStop(v)) {
+            restore(old);
+            return v;
+        }
     }
+    rt::Dynamic v = expr(n->list[count - 1]);
     restore(old);
     return v;
 }

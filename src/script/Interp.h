@@ -69,6 +69,15 @@ public:
         return callAccessVar(std::move(v));
     }
 
+    // A whole number from -1 to 255 is held as an Int, any other result as a Float.
+    static rt::Dynamic numberOf(double v) noexcept {
+        if (v >= -1.0 && v <= 255.0) {
+            const auto i = static_cast<int32_t>(v);
+            if (static_cast<double>(i) == v) return rt::Dynamic(i);
+        }
+        return rt::Dynamic(v);
+    }
+
     // ---- running -----------------------------------------------------------------------
     // Runs one script with the given locals map (a new empty one when null).
     rt::Dynamic execute(const ExprPtr& e, rt::Ref<Locals> locals = nullptr);
@@ -88,8 +97,9 @@ public:
     // Puts a compound assignment under op that combines values through fop.
     void assignOp(const rt::String& op, rt::Dynamic fop);
     rt::Dynamic assign(const Node* target, const Node* value);
+    // opText names the operator in the error of a target that cannot be assigned.
     rt::Dynamic evalAssignOp(const Node* target, const Node* value, BinopId base, const rt::Dynamic* fop,
-                             const rt::String& opText);
+                             std::string_view opText);
     rt::Dynamic increment(const Node* target, bool prefix, int32_t delta);
 
     // ---- loops and collections -----------------------------------------------------------
@@ -170,6 +180,21 @@ private:
         rt::Dynamic fn;  // Custom: a function of two trees; AssignWith: a value function
     };
 
+    // expr for the operands of operators: constants and locals without the full dispatch.
+    rt::Dynamic operand(const Node* n) {
+        if (n) {
+            if (n->op == NodeOp::Const) {
+                cur = n;
+                return n->value;
+            }
+            if (n->op == NodeOp::Ident) {
+                cur = n;
+                if (Locals::Entry* e = locals->find(n->name, n->localSlot); e && e->cell) return e->cell->r;
+                return resolve(n->name);
+            }
+        }
+        return expr(n);
+    }
     rt::Dynamic evalBinop(const Node* n);
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
     rt::Dynamic customBinop(const Node* n);
@@ -214,6 +239,9 @@ private:
     };
     std::vector<Frame> frames_;
     std::shared_ptr<NodeTree> pinned_;
+    // The stack depth at which evaluation stops with "Stack overflow" (of the thread that
+    // runs this interpreter; refreshed by every run).
+    const char* stackLimit_ = nullptr;
     Interp* outerActive_ = nullptr;
 };
 

@@ -130,6 +130,10 @@ rt::Dynamic Interp::fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args a
 
 rt::Dynamic Interp::call(const rt::Dynamic& o, const rt::Dynamic& f, rt::Args args) {
     if (f.isNull()) return rt::Dynamic();
+    if (rt::RefObj* p = f.asObject(); p && p->valueKind() == rt::ValueKind::Function) {
+        rt::Ref<rt::Function> keep(static_cast<rt::Function*>(p));  // the call may drop the caller's
+        return applyAccessVar(keep->call(args));
+    }
     return applyAccessVar(rt::callFunction(o, f, args));
 }
 

@@ -28,6 +28,16 @@ int32_t shiftCount(const rt::Dynamic& r) {
 // The plain operators on two values (the value functions of the compound assignments).
 rt::Dynamic applyOp(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) {
     using rt::Dynamic;
+    if (l.isNumber() && r.isNumber()) {
+        const double a = l.asNumber(), b = r.asNumber();
+        switch (id) {
+        case BinopId::Add: return Interp::numberOf(a + b);
+        case BinopId::Sub: return Interp::numberOf(a - b);
+        case BinopId::Mul: return Interp::numberOf(a * b);
+        case BinopId::Div: return Interp::numberOf(a / b);
+        default: break;
+        }
+    }
     switch (id) {
     case BinopId::Add:
         if (l.isInt() && r.isInt()) return Dynamic::number(double(l.asInt()) + double(r.asInt()));
@@ -90,7 +100,7 @@ rt::Dynamic Interp::customBinop(const Node* n) {
 rt::Dynamic Interp::runEntry(const OpEntry& entry, const Node* n) {
     switch (entry.kind) {
     case OpEntry::Kind::Builtin: return binop(n->bin, n->a, n->b);
-    case OpEntry::Kind::AssignWith: return evalAssignOp(n->a, n->b, BinopId::Unknown, &entry.fn, n->text);
+    case OpEntry::Kind::AssignWith: return evalAssignOp(n->a, n->b, BinopId::Unknown, &entry.fn, n->text.view());
     case OpEntry::Kind::Custom: {
         rt::Dynamic l = TreeValues::expr(n->a ? n->a->src : nullptr);
         rt::Dynamic r = TreeValues::expr(n->b ? n->b->src : nullptr);
@@ -125,33 +135,38 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
     case BinopId::XorAssign:
     case BinopId::ShlAssign:
     case BinopId::ShrAssign:
-    case BinopId::UShrAssign: return evalAssignOp(e1, e2, baseOfAssign(id), nullptr, rt::String(binopText(id)));
+    case BinopId::UShrAssign: return evalAssignOp(e1, e2, baseOfAssign(id), nullptr, binopText(id));
     default: break;
     }
-    Dynamic l = expr(e1);
-    Dynamic r = expr(e2);
+    Dynamic l = operand(e1);
+    Dynamic r = operand(e2);
+    if (l.isNumber() && r.isNumber()) {
+        // Both Int or Float: the arithmetic and comparisons of the value model, inline.
+        const bool ints = l.isInt() && r.isInt();
+        const double a = l.asNumber(), b = r.asNumber();
+        switch (id) {
+        case BinopId::Add: return numberOf(a + b);
+        case BinopId::Sub: return numberOf(a - b);
+        case BinopId::Mul: return numberOf(a * b);
+        case BinopId::Div: return numberOf(a / b);
+        case BinopId::Mod: return numberOf(std::fmod(a, b));
+        case BinopId::Eq: return Dynamic(ints ? l.asInt() == r.asInt() : a == b);
+        case BinopId::Neq: return Dynamic(ints ? l.asInt() != r.asInt() : a != b);
+        case BinopId::Lt: return Dynamic(ints ? l.asInt() < r.asInt() : a < b);
+        case BinopId::Gt: return Dynamic(ints ? l.asInt() > r.asInt() : a > b);
+        case BinopId::Le: return Dynamic(ints ? l.asInt() <= r.asInt() : a <= b);
+        case BinopId::Ge: return Dynamic(ints ? l.asInt() >= r.asInt() : a >= b);
+        default: break;
+        }
+    }
     switch (id) {
-    case BinopId::Sub:
-        if (l.isInt() && r.isInt()) return Dynamic::number(double(l.asInt()) - double(r.asInt()));
-        return Dynamic::number(rt::toNumber(l) - rt::toNumber(r));
-    case BinopId::Eq:
-        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() == r.asInt());
-        return Dynamic(rt::dynamicEquals(l, r));
-    case BinopId::Neq:
-        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() != r.asInt());
-        return Dynamic(rt::dynamicNotEquals(l, r));
-    case BinopId::Lt:
-        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() < r.asInt());
-        return Dynamic(rt::dynamicLess(l, r));
-    case BinopId::Gt:
-        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() > r.asInt());
-        return Dynamic(rt::dynamicLess(r, l));
-    case BinopId::Le:
-        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() <= r.asInt());
-        return Dynamic(rt::dynamicLessOrEqual(l, r));
-    case BinopId::Ge:
-        if (l.isInt() && r.isInt()) return Dynamic(l.asInt() >= r.asInt());
-        return Dynamic(rt::dynamicLessOrEqual(r, l));
+    case BinopId::Sub: return Dynamic::number(rt::toNumber(l) - rt::toNumber(r));
+    case BinopId::Eq: return Dynamic(rt::dynamicEquals(l, r));
+    case BinopId::Neq: return Dynamic(rt::dynamicNotEquals(l, r));
+    case BinopId::Lt: return Dynamic(rt::dynamicLess(l, r));
+    case BinopId::Gt: return Dynamic(rt::dynamicLess(r, l));
+    case BinopId::Le: return Dynamic(rt::dynamicLessOrEqual(l, r));
+    case BinopId::Ge: return Dynamic(rt::dynamicLessOrEqual(r, l));
     case BinopId::Range: {
         int32_t lo = rt::toInt(l), hi = rt::toInt(r);
         return Dynamic(rt::make<rt::IntIterator>(lo, hi));
@@ -169,10 +184,10 @@ void Interp::storeName(Name n, Cell* cell, rt::Dynamic v) {
 }
 
 rt::Dynamic Interp::assign(const Node* target, const Node* value) {
-    rt::Dynamic v = expr(value);
+    rt::Dynamic v = operand(value);
     switch (target ? target->op : NodeOp::Const) {
     case NodeOp::Ident: {
-        Locals::Entry* e = locals->find(target->name);
+        Locals::Entry* e = locals->find(target->name, target->localSlot);
         if (e && e->cell)
             e->cell->r = v;
         else if (e && !e->value.isNull())
@@ -201,7 +216,7 @@ rt::Dynamic Interp::assign(const Node* target, const Node* value) {
 }
 
 rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId base, const rt::Dynamic* fop,
-                                 const rt::String& opText) {
+                                 std::string_view opText) {
     auto combine = [&](const rt::Dynamic& l, const rt::Dynamic& r) {
         if (fop) return rt::call(*fop, {l, r});
         return applyOp(base, l, r);
@@ -225,7 +240,7 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
     case NodeOp::Field: {
         rt::Dynamic o = expr(target->a);
         rt::Dynamic old = get(o, target->name, target->member, target);
-        rt::Dynamic r = expr(value);
+        rt::Dynamic r = operand(value);
         rt::Dynamic v = combine(old, r);
         return set(o, target->name, target->member, std::move(v), target);
     }
@@ -256,7 +271,7 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
         rt::writeMember(a, escapeName(key.view()), v, false);
         return v;
     }
-    default: error(ErrorDef::invalidOp(opText.str()));
+    default: error(ErrorDef::invalidOp(std::string(opText)));
     }
 }
 
@@ -264,7 +279,14 @@ rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
     if (e) cur = e;
     switch (e ? e->op : NodeOp::Const) {
     case NodeOp::Ident: {
-        Locals::Entry* entry = locals->find(e->name);
+        Locals::Entry* entry = locals->find(e->name, e->localSlot);
+        if (entry && entry->cell && entry->cell->r.isNumber()) {
+            // A number in a local cell: the common counter.
+            Cell* cell = entry->cell;
+            rt::Dynamic old = cell->r;
+            cell->r = numberOf(old.asNumber() + delta);
+            return prefix ? cell->r : old;
+        }
         rt::Dynamic holder = entry ? entry->value : rt::Dynamic();
         rt::Dynamic old;
         if (Cell* cell = holder.as<Cell>())

@@ -193,7 +193,7 @@ void Interp::assignOpValue(const rt::String& op, const rt::Dynamic& fop) {
 rt::Dynamic Interp::evalAssignOpValue(const rt::String& op, const rt::Dynamic& fop, const rt::Dynamic& e1,
                                       const rt::Dynamic& e2) {
     auto a = prepare(e1), b = prepare(e2);
-    rt::Dynamic v = evalAssignOp(a ? a->root() : nullptr, b ? b->root() : nullptr, BinopId::Unknown, &fop, op);
+    rt::Dynamic v = evalAssignOp(a ? a->root() : nullptr, b ? b->root() : nullptr, BinopId::Unknown, &fop, op.view());
     pinCurrent();
     return v;
 }

@@ -32,14 +32,27 @@ void Locals::put(Name n, rt::Dynamic value) {
 Cell* Locals::declare(Name n, rt::Dynamic value) {
     rt::Ref<Cell> cell = rt::make<Cell>(std::move(value));
     Cell* raw = cell.get();
-    put(n, rt::Dynamic(std::move(cell)));
+    rt::Dynamic held(std::move(cell));
+    if (Entry* e = find(n)) {
+        rt::Dynamic old = std::move(e->value);  // released after the entry is consistent
+        e->value = std::move(held);
+        e->cell = raw;
+        return raw;
+    }
+    entries_.push_back(Entry{n, std::move(held), raw});
+    if (!index_.empty())
+        index_.emplace(n, static_cast<uint32_t>(entries_.size() - 1));
+    else if (entries_.size() > kIndexFrom)
+        reindex();
     return raw;
 }
 
 rt::Ref<Locals> Locals::duplicate() const {
     auto copy = rt::make<Locals>();
+    // Room for the parameters and declarations a function call adds.
+    copy->entries_.reserve(entries_.size() + 4);
     copy->entries_ = entries_;
-    copy->index_ = index_;
+    if (!index_.empty()) copy->index_ = index_;
     return copy;
 }
 

@@ -31,6 +31,14 @@ public:
             if (entries_[i].name == n) return &entries_[i];
         return nullptr;
     }
+    // find, trying first the position remembered in hint (names are unique in a map, so an
+    // entry of the same name there is the one) and remembering where the name was found.
+    Entry* find(Name n, uint32_t& hint) {
+        if (hint < entries_.size() && entries_[hint].name == n) return &entries_[hint];
+        Entry* e = find(n);
+        if (e) hint = static_cast<uint32_t>(e - entries_.data());
+        return e;
+    }
     // The name's cell when it holds one.
     Cell* cellOf(Name n) {
         Entry* e = find(n);

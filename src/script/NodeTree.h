@@ -134,6 +134,8 @@ struct Node {
     // Object: field names with one leading "__" removed, one per entry of list.
     std::vector<Name> fieldNames;
 
+    // Where the name was last found in a locals map (Ident, assignment targets).
+    mutable uint32_t localSlot = 0;
     // Member lookup remembered from the last instance met here.
     mutable const rt::ClassInfo* cachedClass = nullptr;
     mutable const rt::MemberInfo* cachedMember = nullptr;

@@ -15,12 +15,14 @@ public:
     }
     [[noreturn]] static void overflow();
 
-private:
-    // The lowest address scripts may reach on the calling thread (stacks grow down).
+    // The lowest address scripts may reach on the calling thread (stacks grow down); a
+    // caller on a hot path keeps it and compares itself.
     static const char* limit() noexcept {
         thread_local const char* cached = compute();
         return cached;
     }
+
+private:
     static const char* compute() noexcept;
 };
 

@@ -1,0 +1,94 @@
+// The interpreter on four programs: recursive calls, a loop of integer and float arithmetic,
+// member updates on a native object, and closure creation. `bench_script_interp --program
+// NAME` runs one program once and exits, for whole-process comparisons with the same program
+// written for another interpreter (lua/ holds them).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Collector.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+#include "script/Interp.h"
+#include "script/Parser.h"
+
+namespace benchinterp {
+
+// The native object of the member-update program.
+class BenchPoint : public rt::RefObj {
+    RT_CLASS(BenchPoint)
+public:
+    double x = 0;
+    double y = 0;
+};
+
+void BenchPoint::reflect(rt::ClassBuilder<BenchPoint>& c) {
+    c.name("bench.BenchPoint").field("x", &BenchPoint::x).field("y", &BenchPoint::y);
+}
+
+namespace {
+
+struct Program {
+    const char* name;
+    const char* text;
+};
+
+const Program kPrograms[] = {
+    {"fib", "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } fib(30);"},
+    {"loop",
+     "var i = 0; var sum = 0; var f = 0.5; "
+     "while (i < 10000000) { sum = (sum + i * 3) % 1000003; f = f * 1.0000001 + 0.25; i++; } sum + f;"},
+    {"member", "var i = 0; while (i < 10000000) { p.x += 1; i++; } p.x;"},
+    {"closures",
+     "var made = 0; var i = 0; "
+     "while (i < 100000) { var a = i; var b = 1; var c = 2; var d = 3; var e = 4; var g = 5; var h = 6; "
+     "var j = 7; var k = 8; var l = 9; var fn = function() { return a + l; }; made += fn(); i++; } made;"},
+};
+
+const Program* findProgram(const char* name) {
+    for (const Program& p : kPrograms)
+        if (std::strcmp(p.name, name) == 0) return &p;
+    return nullptr;
+}
+
+rt::Dynamic runProgram(const Program& program) {
+    auto interp = rt::make<script::Interp>();
+    interp->variables->set(rt::String("p"), rt::Dynamic(rt::make<BenchPoint>()));
+    script::Parser parser;
+    rt::Dynamic result = interp->execute(parser.parseString(program.text, program.name));
+    interp->variables = rt::make<rt::StringMap>();
+    return result;
+}
+
+void bmProgram(benchmark::State& state, const Program* program) {
+    rt::registerClass<BenchPoint>();
+    for (auto _ : state) benchmark::DoNotOptimize(runProgram(*program));
+    rt::Collector::collect();
+}
+
+BENCHMARK_CAPTURE(bmProgram, Fib30, &kPrograms[0])->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(bmProgram, WhileArithmetic1e7, &kPrograms[1])->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(bmProgram, NativeMemberAdd1e7, &kPrograms[2])->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(bmProgram, Closures1e5With10Locals, &kPrograms[3])->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace benchinterp
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--program") == 0) {
+        const benchinterp::Program* p = benchinterp::findProgram(argv[2]);
+        if (!p) return 2;
+        rt::registerClass<benchinterp::BenchPoint>();
+        std::printf("%s\n", rt::toText(benchinterp::runProgram(*p)).c_str());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
