@@ -259,7 +259,8 @@ TEST_F(AssetsTest, DataAndTextLoadAfreshAndStayInsideTheRoots) {
 TEST_F(AssetsTest, KeyboardLayoutsReadTheirDirectKeys) {
     folder.write("data/kb.xml",
                  "<keyboard><key name='a' type='medium' icon='up_arrow'>A</key><key name='b' type='Large'/>"
-                 "<key>no name</key><key name='a'>second</key><group><key name='deep'/></group></keyboard>");
+                 "<key>no name</key><key name='a'>second</key><group><key name='deep'/></group>"
+                 "<key name='c' type='large'>C</key><key name='m' type='medium' icon='left_arrow'/></keyboard>");
     std::vector<rt::Dynamic> got;
     Assets::loadKeyboardCached("data/kb.xml", recorder(got));
     ASSERT_TRUE(pumpLoads());
@@ -267,7 +268,12 @@ TEST_F(AssetsTest, KeyboardLayoutsReadTheirDirectKeys) {
     auto* keyboard = got[0].as<Keyboard>();
     ASSERT_NE(keyboard, nullptr);
     auto* keys = keyboard->keys.as<rt::StringMap>();
-    EXPECT_EQ(keys->size(), 2u);
+    EXPECT_EQ(keys->size(), 4u);
+    EXPECT_FALSE(keys->exists("deep"));
+    EXPECT_EQ(keys->get("c").as<Key>()->type, Keyboard::TYPE_LARGE);
+    auto* m = keys->get("m").as<Key>();
+    EXPECT_EQ(m->type, Keyboard::TYPE_MEDIUM);
+    EXPECT_EQ(m->icon.stringView(), "left_arrow");
     auto* a = keys->get("a").as<Key>();
     EXPECT_EQ(a->text.view(), "second");  // the later key of a name wins
     EXPECT_EQ(a->type, Keyboard::TYPE_SMALL);
