@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,6 +158,28 @@ TEST(AssetDecoderTest, RejectsWhatItCannotOrMustNotDecode) {
     const std::vector<std::string> sounds = {"", "OggS", "OggS" + std::string(200, '\0')};
     for (const std::string& bytes : sounds)
         EXPECT_FALSE(AssetDecoder::decodeSound(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+}
+
+TEST(AssetLoaderTest, AVorbisStreamDecodesToInterleavedSamples) {
+    AssetFolder folder("vorbis");
+    std::ifstream in(std::string(PLATFORM_FIXTURES_DIR) + "/tone.ogg", std::ios::binary);
+    folder.write("data/tone.ogg", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    Outcome sound;
+    Assets::loadSoundFromPath("data/tone.ogg", doneInto<Sound>(sound), failedInto(sound));
+    ASSERT_TRUE(pumpLoads());
+    auto* tone = sound.asset.as<Sound>();
+    ASSERT_NE(tone, nullptr);
+    EXPECT_EQ(tone->get_channels(), 2);
+    EXPECT_EQ(tone->get_sampleRate(), 22050);
+    EXPECT_NEAR(tone->get_length(), 0.5, 0.01);
+    // A 440 Hz tone at half volume: loud somewhere, never clipped, both channels alike.
+    int16_t peak = 0;
+    for (size_t i = 0; i + 1 < tone->samples().size(); i += 2) {
+        peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(tone->samples()[i])));
+        EXPECT_NEAR(tone->samples()[i], tone->samples()[i + 1], 64);
+    }
+    EXPECT_GT(peak, 12000);
+    EXPECT_LT(peak, 20000);
 }
 
 TEST(AssetLoaderTest, ASoundThatIsNoVorbisStreamFails) {
