@@ -20,7 +20,12 @@ rt::Ref<Thread> Thread::create(std::function<void()> body) {
     std::thread([handle, body = std::move(body)]() mutable {
         currentHandle = handle;
         handle = nullptr;
-        if (body) body();
+        // Callers wrap their bodies to report errors; this is only the last guard that
+        // keeps an escaping exception from ending the process.
+        try {
+            if (body) body();
+        } catch (...) {
+        }
         // Captured values go before the thread ends, while its handle is still valid.
         body = nullptr;
         currentHandle = nullptr;

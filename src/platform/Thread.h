@@ -17,7 +17,7 @@ class Thread : public rt::RefObj {
     RT_CLASS(Thread)
 public:
     // Starts a thread, without an event loop, running body; returns its handle at once.
-    // The body must not let an exception out: the caller's wrapper catches everything.
+    // The caller's body reports its own errors; whatever still escapes it is dropped.
     static rt::Ref<Thread> create(std::function<void()> body);
     // The calling thread's handle.
     static rt::Ref<Thread> current();
