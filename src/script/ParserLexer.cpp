@@ -28,7 +28,7 @@ Token floatResult(double f) {
     return Token::constant(Const::ofFloat(f));
 }
 
-int32_t wrapNegate(int32_t v) {
+int32_t wrapNegateInt(int32_t v) {
     return static_cast<int32_t>(0u - static_cast<uint32_t>(v));
 }
 
@@ -299,7 +299,7 @@ Token Parser::lexExponent(double m, int32_t ce) {
     } else if (t.isOp("-")) {
         Token t2 = token();
         if (t2.is(TokenKind::TConst) && t2.c.kind == ConstKind::CInt)
-            power = wrapNegate(t2.c.i);
+            power = wrapNegateInt(t2.c.i);
         else
             push(std::move(t2));
     } else {

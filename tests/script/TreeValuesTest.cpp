@@ -15,7 +15,7 @@ namespace {
 
 using rt::Dynamic;
 
-const rt::EnumValue& kindOf(const Dynamic& node) {
+const rt::EnumValue& nodeKindOf(const Dynamic& node) {
     return *node.as<rt::AnonObj>()->get("e").as<rt::EnumValue>();
 }
 
@@ -90,7 +90,7 @@ TEST(TreeValues, KindsMadeByName) {
     // A kind without parameters is one value, also the one the tree conversion uses.
     Dynamic b1 = createKind(exprDefEnum(), "EBreak", {});
     EXPECT_EQ(b1.asObject(), createKind(exprDefEnum(), "EBreak", {}).asObject());
-    EXPECT_EQ(&kindOf(TreeValues::expr(Parser().parseString("break").get())), b1.asObject());
+    EXPECT_EQ(&nodeKindOf(TreeValues::expr(Parser().parseString("break").get())), b1.asObject());
     EXPECT_EQ(createKind(fieldAccessEnum(), "AStatic", {}).asObject(),
               createKind(fieldAccessEnum(), "AStatic", {}).asObject());
 
@@ -123,12 +123,12 @@ TEST(TreeValues, NodesBecomeRecordsWithEnumKinds) {
     EXPECT_EQ(record->get("pmax").asInt(), 4);
     EXPECT_EQ(record->get("origin").stringView(), "o");
     EXPECT_EQ(record->get("line").asInt(), 1);
-    const rt::EnumValue& k = kindOf(v);
+    const rt::EnumValue& k = nodeKindOf(v);
     EXPECT_EQ(k.constructorName(), "EBinop");
     EXPECT_EQ(k.index(), 6);
     EXPECT_EQ(k.params()[0].stringView(), "+");
-    EXPECT_EQ(kindOf(k.params()[1]).constructorName(), "EIdent");
-    const rt::EnumValue& one = kindOf(k.params()[2]);
+    EXPECT_EQ(nodeKindOf(k.params()[1]).constructorName(), "EIdent");
+    const rt::EnumValue& one = nodeKindOf(k.params()[2]);
     EXPECT_EQ(param(one.params()[0], 0).asInt(), 1);
     EXPECT_EQ(one.params()[0].as<rt::EnumValue>()->constructorName(), "CInt");
 }
@@ -138,21 +138,21 @@ TEST(TreeValues, SharedValuesAndAbsentParts) {
     p.allowMetadata = true;
     Dynamic b1 = TreeValues::expr(p.parseString("break").get());
     Dynamic b2 = TreeValues::expr(p.parseString("break").get());
-    EXPECT_EQ(kindOf(b1).params().size(), 0u);
-    EXPECT_EQ(&kindOf(b1), &kindOf(b2));
+    EXPECT_EQ(nodeKindOf(b1).params().size(), 0u);
+    EXPECT_EQ(&nodeKindOf(b1), &nodeKindOf(b2));
 
     // An argument written bare has only its name.
     Dynamic f = TreeValues::expr(p.parseString("function(a, ?b) {}").get());
-    auto* args = kindOf(f).params()[0].as<rt::ArrayObj>();
+    auto* args = nodeKindOf(f).params()[0].as<rt::ArrayObj>();
     ASSERT_EQ(args->items.size(), 2u);
     EXPECT_EQ(args->items[0].as<rt::AnonObj>()->fields().size(), 1u);
     EXPECT_TRUE(args->items[1].as<rt::AnonObj>()->get("opt").asBool());
-    EXPECT_TRUE(kindOf(f).params()[2].isNull());
+    EXPECT_TRUE(nodeKindOf(f).params()[2].isNull());
 
     // Metadata without parentheses has null arguments, with empty ones an empty array.
-    EXPECT_TRUE(kindOf(TreeValues::expr(p.parseString("@m x").get())).params()[1].isNull());
+    EXPECT_TRUE(nodeKindOf(TreeValues::expr(p.parseString("@m x").get())).params()[1].isNull());
     Dynamic withEmpty = TreeValues::expr(p.parseString("@m() x").get());
-    auto* empty = kindOf(withEmpty).params()[1].as<rt::ArrayObj>();
+    auto* empty = nodeKindOf(withEmpty).params()[1].as<rt::ArrayObj>();
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->items.empty());
 

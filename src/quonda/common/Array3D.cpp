@@ -10,7 +10,7 @@ namespace quonda::common {
 
 namespace {
 
-rt::Ref<rt::ArrayObj> emptyCells(int32_t count) {
+rt::Ref<rt::ArrayObj> emptyVolumeCells(int32_t count) {
     return rt::makeArray(std::vector<rt::Dynamic>(count > 0 ? static_cast<size_t>(count) : 0));
 }
 
@@ -24,7 +24,7 @@ Array3D::Array3D(int32_t width_, int32_t height_, int32_t depth_)
     : width(width_),
       height(height_),
       depth(depth_),
-      array(emptyCells(rt::wrapMul(rt::wrapMul(width_, height_), depth_))) {}
+      array(emptyVolumeCells(rt::wrapMul(rt::wrapMul(width_, height_), depth_))) {}
 
 void Array3D::fill(const rt::Dynamic& value) {
     vectorFill(array.get(), value);

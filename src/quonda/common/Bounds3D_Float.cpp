@@ -5,17 +5,17 @@
 
 namespace quonda::common {
 
-namespace ops = bounds3d;
+namespace ops3d = bounds3d;
 
 Bounds3D_Float::Bounds3D_Float(double x, double y, double z, double width, double height, double depth) {
-    ops::set(*this, x, y, z, width, height, depth);
+    ops3d::set(*this, x, y, z, width, height, depth);
 }
 
 void Bounds3D_Float::set(double x, double y, double z, double width, double height, double depth) {
-    ops::set(*this, x, y, z, width, height, depth);
+    ops3d::set(*this, x, y, z, width, height, depth);
 }
 void Bounds3D_Float::copy(const Bounds3D_Float* other) {
-    ops::copy(*this, other);
+    ops3d::copy(*this, other);
 }
 
 rt::Ref<Bounds3D_Float> Bounds3D_Float::clone() const {
@@ -23,77 +23,77 @@ rt::Ref<Bounds3D_Float> Bounds3D_Float::clone() const {
 }
 
 void Bounds3D_Float::reset() {
-    ops::reset(*this);
+    ops3d::reset(*this);
 }
 void Bounds3D_Float::add(double x, double y, double z, double width, double height, double depth) {
-    ops::add(*this, x, y, z, width, height, depth);
+    ops3d::add(*this, x, y, z, width, height, depth);
 }
 void Bounds3D_Float::scaleBy(double factor) {
-    ops::scaleBy(*this, factor);
+    ops3d::scaleBy(*this, factor);
 }
 double Bounds3D_Float::getWidth() const {
-    return ops::minus(max_x, min_x);
+    return ops3d::minus(max_x, min_x);
 }
 double Bounds3D_Float::getHeight() const {
-    return ops::minus(max_y, min_y);
+    return ops3d::minus(max_y, min_y);
 }
 double Bounds3D_Float::getDepth() const {
-    return ops::minus(max_z, min_z);
+    return ops3d::minus(max_z, min_z);
 }
 void Bounds3D_Float::move(double dx, double dy, double dz) {
-    ops::move(*this, dx, dy, dz);
+    ops3d::move(*this, dx, dy, dz);
 }
 bool Bounds3D_Float::isEmpty(double margin) const {
-    return ops::isEmpty(*this, margin);
+    return ops3d::isEmpty(*this, margin);
 }
 bool Bounds3D_Float::contains(double x, double y, double z) const {
-    return ops::contains(*this, x, y, z);
+    return ops3d::contains(*this, x, y, z);
 }
 double Bounds3D_Float::boundX(double x) const {
-    return ops::clampCell(x, min_x, max_x);
+    return ops3d::clampCell(x, min_x, max_x);
 }
 double Bounds3D_Float::boundY(double y) const {
-    return ops::clampCell(y, min_y, max_y);
+    return ops3d::clampCell(y, min_y, max_y);
 }
 double Bounds3D_Float::boundZ(double z) const {
-    return ops::clampCell(z, min_z, max_z);
+    return ops3d::clampCell(z, min_z, max_z);
 }
 double Bounds3D_Float::getIdx(double x, double y, double z) const {
-    return ops::getIdx(*this, x, y, z);
+    return ops3d::getIdx(*this, x, y, z);
 }
 void Bounds3D_Float::intersectBounds(Bounds3D_Float* result, const Bounds3D_Float* other) const {
-    ops::intersectBounds(*this, result, other);
+    ops3d::intersectBounds(*this, result, other);
 }
 
 void Bounds3D_Float::intersection(Bounds3D_Float* result, double x, double y, double z, double width, double height,
                                   double depth) const {
-    ops::intersection(*this, result, x, y, z, width, height, depth);
+    ops3d::intersection(*this, result, x, y, z, width, height, depth);
 }
 
 bool Bounds3D_Float::intersects(const Bounds3D_Float* other) const {
-    return ops::intersects(*this, other);
+    return ops3d::intersects(*this, other);
 }
 
 bool Bounds3D_Float::intersects2(double x, double y, double z, double width, double height, double depth) const {
-    return ops::intersects2(*this, x, y, z, width, height, depth);
+    return ops3d::intersects2(*this, x, y, z, width, height, depth);
 }
 
 Range* Bounds3D_Float::issect(const renderer::Point* start, const renderer::Point* end, double tmin,
                               double tmax) const {
-    return &ops::issect(*this, start, end, tmin, tmax);
+    return &ops3d::issect(*this, start, end, tmin, tmax);
 }
 
 rt::String Bounds3D_Float::toString() const {
-    return rt::String(ops::toString(*this));
+    return rt::String(ops3d::toString(*this));
 }
 bool Bounds3D_Float::equalsBounds(const Bounds3D_Float* other) const {
-    return ops::equalsBounds(*this, other);
+    return ops3d::equalsBounds(*this, other);
 }
 void Bounds3D_Float::inflate(double dx, double dy, double dz) {
-    ops::inflate(*this, dx, dy, dz);
+    ops3d::inflate(*this, dx, dy, dz);
 }
 bool Bounds3D_Float::issectSphere(double radius) const {
-    return ops::issectSphere(*this, radius);
+    return ops3d::issectSphere(*this, radius);
 }
 
 void Bounds3D_Float::reflect(rt::ClassBuilder<Bounds3D_Float>& c) {

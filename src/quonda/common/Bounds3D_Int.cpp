@@ -5,17 +5,17 @@
 
 namespace quonda::common {
 
-namespace ops = bounds3d;
+namespace ops3d = bounds3d;
 
 Bounds3D_Int::Bounds3D_Int(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth) {
-    ops::set(*this, x, y, z, width, height, depth);
+    ops3d::set(*this, x, y, z, width, height, depth);
 }
 
 void Bounds3D_Int::set(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth) {
-    ops::set(*this, x, y, z, width, height, depth);
+    ops3d::set(*this, x, y, z, width, height, depth);
 }
 void Bounds3D_Int::copy(const Bounds3D_Int* other) {
-    ops::copy(*this, other);
+    ops3d::copy(*this, other);
 }
 
 rt::Ref<Bounds3D_Int> Bounds3D_Int::clone() const {
@@ -23,76 +23,76 @@ rt::Ref<Bounds3D_Int> Bounds3D_Int::clone() const {
 }
 
 void Bounds3D_Int::reset() {
-    ops::reset(*this);
+    ops3d::reset(*this);
 }
 void Bounds3D_Int::add(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth) {
-    ops::add(*this, x, y, z, width, height, depth);
+    ops3d::add(*this, x, y, z, width, height, depth);
 }
 void Bounds3D_Int::scaleBy(int32_t factor) {
-    ops::scaleBy(*this, factor);
+    ops3d::scaleBy(*this, factor);
 }
 int32_t Bounds3D_Int::getWidth() const {
-    return ops::minus(max_x, min_x);
+    return ops3d::minus(max_x, min_x);
 }
 int32_t Bounds3D_Int::getHeight() const {
-    return ops::minus(max_y, min_y);
+    return ops3d::minus(max_y, min_y);
 }
 int32_t Bounds3D_Int::getDepth() const {
-    return ops::minus(max_z, min_z);
+    return ops3d::minus(max_z, min_z);
 }
 void Bounds3D_Int::move(int32_t dx, int32_t dy, int32_t dz) {
-    ops::move(*this, dx, dy, dz);
+    ops3d::move(*this, dx, dy, dz);
 }
 bool Bounds3D_Int::isEmpty(double margin) const {
-    return ops::isEmpty(*this, margin);
+    return ops3d::isEmpty(*this, margin);
 }
 bool Bounds3D_Int::contains(double x, double y, double z) const {
-    return ops::contains(*this, x, y, z);
+    return ops3d::contains(*this, x, y, z);
 }
 int32_t Bounds3D_Int::boundX(int32_t x) const {
-    return ops::clampCell(x, min_x, max_x);
+    return ops3d::clampCell(x, min_x, max_x);
 }
 int32_t Bounds3D_Int::boundY(int32_t y) const {
-    return ops::clampCell(y, min_y, max_y);
+    return ops3d::clampCell(y, min_y, max_y);
 }
 int32_t Bounds3D_Int::boundZ(int32_t z) const {
-    return ops::clampCell(z, min_z, max_z);
+    return ops3d::clampCell(z, min_z, max_z);
 }
 int32_t Bounds3D_Int::getIdx(int32_t x, int32_t y, int32_t z) const {
-    return ops::getIdx(*this, x, y, z);
+    return ops3d::getIdx(*this, x, y, z);
 }
 void Bounds3D_Int::intersectBounds(Bounds3D_Int* result, const Bounds3D_Int* other) const {
-    ops::intersectBounds(*this, result, other);
+    ops3d::intersectBounds(*this, result, other);
 }
 
 void Bounds3D_Int::intersection(Bounds3D_Int* result, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height,
                                 int32_t depth) const {
-    ops::intersection(*this, result, x, y, z, width, height, depth);
+    ops3d::intersection(*this, result, x, y, z, width, height, depth);
 }
 
 bool Bounds3D_Int::intersects(const Bounds3D_Int* other) const {
-    return ops::intersects(*this, other);
+    return ops3d::intersects(*this, other);
 }
 
 bool Bounds3D_Int::intersects2(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth) const {
-    return ops::intersects2(*this, x, y, z, width, height, depth);
+    return ops3d::intersects2(*this, x, y, z, width, height, depth);
 }
 
 Range* Bounds3D_Int::issect(const renderer::Point* start, const renderer::Point* end, double tmin, double tmax) const {
-    return &ops::issect(*this, start, end, tmin, tmax);
+    return &ops3d::issect(*this, start, end, tmin, tmax);
 }
 
 rt::String Bounds3D_Int::toString() const {
-    return rt::String(ops::toString(*this));
+    return rt::String(ops3d::toString(*this));
 }
 bool Bounds3D_Int::equalsBounds(const Bounds3D_Int* other) const {
-    return ops::equalsBounds(*this, other);
+    return ops3d::equalsBounds(*this, other);
 }
 void Bounds3D_Int::inflate(int32_t dx, int32_t dy, int32_t dz) {
-    ops::inflate(*this, dx, dy, dz);
+    ops3d::inflate(*this, dx, dy, dz);
 }
 bool Bounds3D_Int::issectSphere(double radius) const {
-    return ops::issectSphere(*this, radius);
+    return ops3d::issectSphere(*this, radius);
 }
 
 void Bounds3D_Int::reflect(rt::ClassBuilder<Bounds3D_Int>& c) {

@@ -29,8 +29,8 @@ rt::Ref<Point> pt(double x, double y, double z) {
 
 template <class B>
 class Bounds3DBoth : public ::testing::Test {};
-using Kinds = ::testing::Types<Bounds3D_Float, Bounds3D_Int>;
-TYPED_TEST_SUITE(Bounds3DBoth, Kinds);
+using Kinds3D = ::testing::Types<Bounds3D_Float, Bounds3D_Int>;
+TYPED_TEST_SUITE(Bounds3DBoth, Kinds3D);
 
 template <class B>
 std::string text(const rt::Ref<B>& b) {

@@ -22,19 +22,19 @@ using testsupport::expectScriptError;
 namespace {
 
 // A transform whose callback counts its calls and records x as the callback saw it.
-struct Watched {
+struct WatchedTransform {
     rt::Ref<Transform> t = rt::make<Transform>();
     int calls = 0;
     std::vector<double> seenX;
 
-    Watched() {
+    WatchedTransform() {
         t->invalidate = rt::Dynamic(rt::makeFunction([this](std::span<const rt::Dynamic>) {
             ++calls;
             seenX.push_back(t->x);
             return rt::Dynamic();
         }));
     }
-    ~Watched() { t->invalidate = rt::Dynamic(); }
+    ~WatchedTransform() { t->invalidate = rt::Dynamic(); }
 };
 
 }  // namespace
@@ -55,7 +55,7 @@ TEST(Transform, NewTransformIsTheIdentity) {
 }
 
 TEST(Transform, ChangeRuleCallsOnlyOnRealChanges) {
-    Watched w;
+    WatchedTransform w;
     EXPECT_EQ(w.t->set_x(0), 0);
     EXPECT_EQ(w.calls, 0);
     EXPECT_EQ(w.t->set_x(5), 5);
@@ -76,7 +76,7 @@ TEST(Transform, ChangeRuleCallsOnlyOnRealChanges) {
 }
 
 TEST(Transform, MultiValueOperationsCallOncePerChangedNumber) {
-    Watched w;
+    WatchedTransform w;
     w.t->set_scaleX(2);
     w.calls = 0;
     w.t->setScale(2);
@@ -101,7 +101,7 @@ TEST(Transform, MultiValueOperationsCallOncePerChangedNumber) {
 }
 
 TEST(Transform, CopyAndClone) {
-    Watched w;
+    WatchedTransform w;
     w.t->set_x(3);
     w.t->set_skew(0.5);
     w.calls = 0;
@@ -114,7 +114,7 @@ TEST(Transform, CopyAndClone) {
     EXPECT_EQ(c->skew, 0.5);
     EXPECT_EQ(w.calls, 0);
 
-    Watched other;
+    WatchedTransform other;
     rt::Dynamic kept = other.t->invalidate;
     other.t->copy(w.t.get());
     EXPECT_EQ(other.calls, 2);
@@ -160,7 +160,7 @@ TEST(Transform, RotationQuarterTurn) {
 }
 
 TEST(Transform, BuildMatrixReusesAGivenMatrixWithoutCallingBack) {
-    Watched w;
+    WatchedTransform w;
     w.t->set_x(4);
     w.calls = 0;
     auto target = rt::make<Matrix2D>(9, 9, 9, 9, 9, 9);

@@ -11,7 +11,7 @@ namespace {
 
 using testsupport::expectScriptError;
 
-void expectRGBA(const Color& c, double r, double g, double b, double a) {
+void expectColorRGBA(const Color& c, double r, double g, double b, double a) {
     EXPECT_DOUBLE_EQ(c.r, r);
     EXPECT_DOUBLE_EQ(c.g, g);
     EXPECT_DOUBLE_EQ(c.b, b);
@@ -20,7 +20,7 @@ void expectRGBA(const Color& c, double r, double g, double b, double a) {
 
 TEST(Color, DefaultsAndText) {
     auto c = rt::make<Color>();
-    expectRGBA(*c, 0, 0, 0, 1);
+    expectColorRGBA(*c, 0, 0, 0, 1);
     EXPECT_EQ(c->toString().str(), "Color [0,0,0,1]");
     EXPECT_EQ(rt::make<Color>(0.1, 1e20, -2, 0.5)->toString().str(), "Color [0.1,1e+20,-2,0.5]");
 }
@@ -46,12 +46,12 @@ TEST(Color, PackingKeepsLowBitsWithoutClamping) {
 TEST(Color, UnpackingAndRoundTrip) {
     auto c = rt::make<Color>();
     c->setInt(0x336699, false);
-    expectRGBA(*c, 0.2, 0.4, 0.6, 1);
+    expectColorRGBA(*c, 0.2, 0.4, 0.6, 1);
     c->setInt(0x336699);
     EXPECT_EQ(c->a, 0);
 
     auto scaled = Color::fromInt(static_cast<int32_t>(0xFF808080u), true, 2);
-    expectRGBA(*scaled, 256.0 / 255, 256.0 / 255, 256.0 / 255, 1);
+    expectColorRGBA(*scaled, 256.0 / 255, 256.0 / 255, 256.0 / 255, 1);
     auto noAlpha = Color::fromInt(0x00102030, false);
     EXPECT_EQ(noAlpha->a, 1);
 
@@ -71,23 +71,23 @@ TEST(Color, ArithmeticAndLuminance) {
     EXPECT_EQ(Color::WHITE()->luminance(), 0.9999999999999999);
     auto c = rt::make<Color>(0.5, 0.6, 0.7, 0.8);
     EXPECT_EQ(c->mul(0), c.get());
-    expectRGBA(*c, 0, 0, 0, 0.8);
+    expectColorRGBA(*c, 0, 0, 0, 0.8);
     auto d = rt::make<Color>(0.5, 0.6, 0.7, 0.8);
     EXPECT_EQ(d->mult(Color::TRANSPARENT().get()), d.get());
-    expectRGBA(*d, 0, 0, 0, 0);
+    expectColorRGBA(*d, 0, 0, 0, 0);
 
-    expectRGBA(*Color::interp(Color::BLACK().get(), Color::WHITE().get(), 0.5), 0.5, 0.5, 0.5, 1);
+    expectColorRGBA(*Color::interp(Color::BLACK().get(), Color::WHITE().get(), 0.5), 0.5, 0.5, 0.5, 1);
     auto out = rt::make<Color>();
     auto r = Color::interp(Color::TRANSPARENT().get(), Color::WHITE().get(), 0.25, out.get());
     EXPECT_EQ(r.get(), out.get());
-    expectRGBA(*out, 0.25, 0.25, 0.25, 0.25);
+    expectColorRGBA(*out, 0.25, 0.25, 0.25, 0.25);
 }
 
 TEST(Color, PresetsAreSharedAndMutable) {
     auto white = Color::WHITE();
     EXPECT_EQ(white.get(), Color::WHITE().get());
-    expectRGBA(*Color::LIGHT_GRAY(), 0.75, 0.75, 0.75, 1);
-    expectRGBA(*Color::MAGENTA(), 1, 0, 1, 1);
+    expectColorRGBA(*Color::LIGHT_GRAY(), 0.75, 0.75, 0.75, 1);
+    expectColorRGBA(*Color::MAGENTA(), 1, 0, 1, 1);
     white->r = 0.5;
     EXPECT_EQ(Color::WHITE()->r, 0.5);
     white->r = 1;

@@ -15,13 +15,13 @@ namespace {
 
 class LoopTest : public InterpFixture {};
 
-struct Case {
+struct LoopCase {
     const char* script;
     const char* result;
 };
 
 TEST_F(LoopTest, LoopsActOnTheMarkersOfTheirBody) {
-    const Case cases[] = {
+    const LoopCase cases[] = {
         {"var n = 0; while (false) n++; n;", "Int 0"},
         {"var n = 0; do n++ while (false); n;", "Int 1"},
         {"var n = 0; var k = 0; do { k++; if (k < 3) continue; n++; } while (k < 5); [k, n].join(',');", "String 5,3"},
@@ -32,7 +32,7 @@ TEST_F(LoopTest, LoopsActOnTheMarkersOfTheirBody) {
         // A while condition must equal true: 2 ends the loop at once.
         {"var n = 0; while (2) { n++; break; } n;", "Int 0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const LoopCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
 }
 
 TEST_F(LoopTest, ReturnLeavesLoopsWithTheirDeclarationsUndone) {
@@ -57,7 +57,7 @@ TEST_F(LoopTest, ClosuresMadeInPassesKeepTheirOwnPass) {
 }
 
 TEST_F(LoopTest, IteratesArraysMapsAndIteratorObjects) {
-    const Case cases[] = {
+    const LoopCase cases[] = {
         {"var s = 0; for (v in [1, 2, 3]) s += v; s;", "Int 6"},
         {"var out = []; for (v in ['a' => 1, 'b' => 2]) out.push(v); out;", "Object [1,2]"},
         {"var n = 0; var it = {hasNext: function() { return n < 3; }, next: function() { return n++; }}; "
@@ -70,7 +70,7 @@ TEST_F(LoopTest, IteratesArraysMapsAndIteratorObjects) {
          "var n = 0; for (v in it) n++; n;",
          "Int 2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const LoopCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
 }
 
 TEST_F(LoopTest, ValuesThatCannotBeIteratedAreRefused) {
@@ -85,12 +85,12 @@ TEST_F(LoopTest, ValuesThatCannotBeIteratedAreRefused) {
 
 TEST_F(LoopTest, IndexReadsChooseBetweenMapArrayAndMember) {
     setVar("Reflect", rt::Dynamic(rt::ClassRegistry::find("script.SafeReflect")->classValue()));
-    const Case cases[] = {
+    const LoopCase cases[] = {
         {"[1, 2, 3][1.9]", "Int 2"},  {"[1, 2, 3][10]", "null"},         {"[1, 2, 3][-1]", "null"},
         {"['a' => 5]['a']", "Int 5"}, {"[1 => 'x'][1]", "String x"},     {"{name: 'n'}['name']", "String n"},
         {"{x: 3}['__x']", "Int 3"},   {"var n = null; n['x'];", "null"}, {"'abc'['length']", "Int 3"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const LoopCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
 }
 
 TEST_F(LoopTest, MapLiteralsChooseTheirKindFromTheKeys) {

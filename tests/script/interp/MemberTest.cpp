@@ -50,13 +50,13 @@ protected:
     rt::Ref<Probe> probe;
 };
 
-struct Case {
+struct MemberCase {
     const char* script;
     const char* result;
 };
 
 TEST_F(MemberTest, MembersAreReadWithAccessorsAndIndexedWithout) {
-    const Case cases[] = {
+    const MemberCase cases[] = {
         {"o.x", "Int 1"},
         {"o.p", "Int 20"},
         {"o['p']", "Int 10"},
@@ -76,7 +76,7 @@ TEST_F(MemberTest, MembersAreReadWithAccessorsAndIndexedWithout) {
         {"Reflect.compare(2, 1)", "Int 1"},
         {"Reflect.escape('____x')", "String __x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const MemberCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
     EXPECT_EQ(eval("var a = {}; a['____x'] = 1; Reflect.field(a, '____x');"), "Int 1");
 }
 
@@ -107,14 +107,14 @@ TEST_F(MemberTest, MissingFunctionsTraceTheClassAndYieldNull) {
 }
 
 TEST_F(MemberTest, CallsOfBuiltInMembersAndFunctionValues) {
-    const Case cases[] = {
+    const MemberCase cases[] = {
         {"'abc'.toUpperCase()", "String ABC"},
         {"[3, 1, 2].join('-')", "String 3-1-2"},
         {"var m = ['a' => 1]; m.exists('a');", "Bool true"},
         {"var m = ['a' => 1]; m.__get('a');", "Int 1"},
         {"var f = 'abc'.charAt; f(1);", "String b"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const MemberCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
     EXPECT_EQ(failure("var x = 5; x();"), "Null Function Pointer");
 }
 
@@ -131,7 +131,7 @@ TEST_F(MemberTest, TheAccessHookFiltersReadsAndCallResultsOnly) {
     script::Interp::setAccessVar(
         rt::makeFunction([](rt::Args a) { return rt::toText(a[0]).view() == "secret" ? rt::Dynamic() : a[0]; }));
     probe->held = rt::Dynamic("secret");
-    const Case cases[] = {
+    const MemberCase cases[] = {
         {"o.held", "null"},
         {"o['held']", "null"},
         {"Reflect.field(o, 'held')", "null"},
@@ -141,7 +141,7 @@ TEST_F(MemberTest, TheAccessHookFiltersReadsAndCallResultsOnly) {
         {"var a = {}; a.v = 'secret';", "String secret"},
         {"o.x", "Int 1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const MemberCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
     // A method turned into null by the hook is missing for fcall.
     script::Interp::setAccessVar(
         rt::makeFunction([](rt::Args a) { return rt::isFunctionValue(a[0]) ? rt::Dynamic() : a[0]; }));

@@ -12,13 +12,13 @@ namespace {
 
 class OperatorTest : public InterpFixture {};
 
-struct Case {
+struct OperatorCase {
     const char* script;
     const char* result;
 };
 
 TEST_F(OperatorTest, ArithmeticFollowsTheNumericResultRule) {
-    const Case cases[] = {
+    const OperatorCase cases[] = {
         {"3 + 4", "Int 7"},
         {"200 + 100", "Float 300"},
         {"100 + 55", "Int 155"},
@@ -38,12 +38,12 @@ TEST_F(OperatorTest, ArithmeticFollowsTheNumericResultRule) {
         {"2147483647 + 1", "Float 2147483648"},
         {"0.1 + 0.2", "Float 0.3"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
     EXPECT_TRUE(std::isnan(run("5 % 0").asNumber()));
 }
 
 TEST_F(OperatorTest, BitAndShiftOperatorsWorkOn32BitIntegers) {
-    const Case cases[] = {
+    const OperatorCase cases[] = {
         {"1 << 33", "Int 2"},
         {"-8 >> 1", "Int -4"},
         {"-8 >>> 1", "Int 2147483644"},
@@ -58,11 +58,11 @@ TEST_F(OperatorTest, BitAndShiftOperatorsWorkOn32BitIntegers) {
         {"var x = 5; x <<= 2; x;", "Int 20"},
         {"var x = -16; x >>>= 28; x;", "Int 15"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
 }
 
 TEST_F(OperatorTest, ComparisonsAndEquality) {
-    const Case cases[] = {
+    const OperatorCase cases[] = {
         {"1 == 1.0", "Bool true"},       {"true == 1", "Bool true"},    {"2 == true", "Bool false"},
         {"'1' == 1", "Bool false"},      {"'1' != 1", "Bool false"},    {"null == null", "Bool true"},
         {"null != 0", "Bool true"},      {"null < null", "Bool false"}, {"null <= null", "Bool true"},
@@ -70,18 +70,18 @@ TEST_F(OperatorTest, ComparisonsAndEquality) {
         {"3 > 2", "Bool true"},          {"2 >= 3", "Bool false"},      {"(0/0) == (0/0)", "Bool false"},
         {"(0/0) != (0/0)", "Bool true"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
 }
 
 TEST_F(OperatorTest, LogicalOperatorsCountOnlyValuesEqualToTrueAndShortCircuit) {
     setVar("calls", rt::Dynamic(0));
     run("function f() { calls++; return true; }");
-    const Case cases[] = {
+    const OperatorCase cases[] = {
         {"'no' || f()", "Bool true"}, {"0 || true", "Bool true"},    {"2 && true", "Bool false"},
         {"1 && 1.0", "Bool true"},    {"null && f()", "Bool false"}, {"false || 'x'", "Bool false"},
         {"true && f()", "Bool true"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
     EXPECT_EQ(shown(var("calls")), "Int 1");
 }
 
@@ -100,7 +100,7 @@ TEST_F(OperatorTest, AssignmentTargetsAndOrder) {
 }
 
 TEST_F(OperatorTest, IncrementKeepsTheKindOfNamesAndMembersButElementsBecomeIntegers) {
-    const Case cases[] = {
+    const OperatorCase cases[] = {
         {"var s = 'ab'; s += 1; s;", "String ab1"},
         {"var s = 'ab'; var old = s++; [old, s].join(' ');", "String ab ab1"},
         {"var n = null; n += 1; n;", "String null1"},
@@ -114,11 +114,11 @@ TEST_F(OperatorTest, IncrementKeepsTheKindOfNamesAndMembersButElementsBecomeInte
         {"var a = [1]; --a[0];", "Int 0"},
         {"var o = {__x: 1}; o['__x']++; o.x;", "Int 2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
 }
 
 TEST_F(OperatorTest, ElementAssignmentGrowsArraysAndNamesObjectFields) {
-    const Case cases[] = {
+    const OperatorCase cases[] = {
         {"var a = [1, 2, 3]; a[10] = 1; a.length;", "Int 11"},
         {"var a = [1]; a[-1] = 5; a.length;", "Int 1"},
         {"var o = {}; o[2] = 'v'; o.__2;", "String v"},
@@ -127,7 +127,7 @@ TEST_F(OperatorTest, ElementAssignmentGrowsArraysAndNamesObjectFields) {
         {"var a = [1, 2]; a[1] *= 10; a[1];", "Int 20"},
     };
     setVar("Reflect", rt::Dynamic(rt::ClassRegistry::find("script.SafeReflect")->classValue()));
-    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
 }
 
 TEST_F(OperatorTest, TargetsThatCannotBeAssignedAreOperatorErrors) {

@@ -17,7 +17,7 @@ namespace {
 
 using testing::Recorder;
 
-rt::Ref<Mutable> holding(rt::Dynamic v) {
+rt::Ref<Mutable> holdingValue(rt::Dynamic v) {
     auto m = rt::make<Mutable>();
     m->value = std::move(v);
     return m;
@@ -48,16 +48,16 @@ TEST_F(MutableTemplateTest, PlaceholdersTakeTheTextsOfTheirValues) {
     };
     for (const auto& c : cases) {
         auto map = rt::make<rt::StringMap>();
-        map->set(rt::String("{gold}"), rt::Dynamic(holding(c.gold)));
-        map->set(rt::String("{max}"), rt::Dynamic(holding(rt::Dynamic(100))));
-        auto t = rt::make<MutableTemplate>(holding(rt::Dynamic(c.source)), map);
+        map->set(rt::String("{gold}"), rt::Dynamic(holdingValue(c.gold)));
+        map->set(rt::String("{max}"), rt::Dynamic(holdingValue(rt::Dynamic(100))));
+        auto t = rt::make<MutableTemplate>(holdingValue(rt::Dynamic(c.source)), map);
         EXPECT_EQ(rt::toText(t->get()).str(), c.filled) << c.source;
     }
 }
 
 TEST_F(MutableTemplateTest, FollowsTheSourceTextButNotTheValues) {
-    auto source = holding(rt::Dynamic("Gold: {gold}"));
-    auto gold = holding(rt::Dynamic(1));
+    auto source = holdingValue(rt::Dynamic("Gold: {gold}"));
+    auto gold = holdingValue(rt::Dynamic(1));
     auto map = rt::make<rt::StringMap>();
     map->set(rt::String("{gold}"), rt::Dynamic(gold));
     auto t = rt::make<MutableTemplate>(source, map);
@@ -74,11 +74,11 @@ TEST_F(MutableTemplateTest, FollowsTheSourceTextButNotTheValues) {
 }
 
 TEST_F(MutableTemplateTest, ReplacementsAreMadeInTheMapsOrder) {
-    // A replacement holding a key handled later is replaced again; one handled earlier is not.
+    // A replacement holdingValue a key handled later is replaced again; one handled earlier is not.
     auto map = rt::make<rt::StringMap>();
     map->set(rt::String("{a}"), rt::Dynamic("{b}"));
     map->set(rt::String("{b}"), rt::Dynamic("{a}"));
-    auto t = rt::make<MutableTemplateStatic>(holding(rt::Dynamic("{a}|{b}")), map);
+    auto t = rt::make<MutableTemplateStatic>(holdingValue(rt::Dynamic("{a}|{b}")), map);
     EXPECT_EQ(rt::toText(t->get()).str(), "{a}|{a}");
 }
 
@@ -86,7 +86,7 @@ TEST_F(MutableTemplateTest, TheStaticKindShowsItsTitleAsItsText) {
     auto map = rt::make<rt::StringMap>();
     map->set(rt::String("{n}"), rt::Dynamic("3"));
     map->set(rt::String("{gone}"), rt::Dynamic());
-    auto t = rt::make<MutableTemplateStatic>(holding(rt::Dynamic("{n} items{gone}")), map);
+    auto t = rt::make<MutableTemplateStatic>(holdingValue(rt::Dynamic("{n} items{gone}")), map);
     EXPECT_EQ(t->toString().str(), "3 items");
     t->__string = rt::String("items_title");
     EXPECT_EQ(t->toString().str(), "items_title");
@@ -97,11 +97,11 @@ TEST_F(MutableTemplateTest, TheStaticKindShowsItsTitleAsItsText) {
 TEST_F(MutableTemplateTest, BrokenPartsAreNullReferencesAndNothingIsCached) {
     auto map = rt::make<rt::StringMap>();
     map->set(rt::String("{x}"), rt::Dynamic("not a value"));
-    auto t = rt::make<MutableTemplate>(holding(rt::Dynamic("{x}")), map);
+    auto t = rt::make<MutableTemplate>(holdingValue(rt::Dynamic("{x}")), map);
     testsupport::expectScriptError([&] { t->get(); }, "Null Object Reference");
-    map->set(rt::String("{x}"), rt::Dynamic(holding(rt::Dynamic(5))));
+    map->set(rt::String("{x}"), rt::Dynamic(holdingValue(rt::Dynamic(5))));
     EXPECT_EQ(rt::toText(t->get()).str(), "5");
-    auto noMap = rt::make<MutableTemplate>(holding(rt::Dynamic("{x}")), nullptr);
+    auto noMap = rt::make<MutableTemplate>(holdingValue(rt::Dynamic("{x}")), nullptr);
     testsupport::expectScriptError([&] { noMap->get(); }, "Null Object Reference");
 }
 
@@ -110,8 +110,8 @@ TEST_F(MutableTemplateTest, MadeByName) {
     map->set(rt::String("{x}"), rt::Dynamic("y"));
     const auto* info = rt::ClassRegistry::find("com.brellwick.quonda.common.mutable.MutableTemplateStatic");
     ASSERT_NE(info, nullptr);
-    const rt::Dynamic t =
-        rt::createInstance(info, std::vector<rt::Dynamic>{rt::Dynamic(holding(rt::Dynamic("{x}!"))), rt::Dynamic(map)});
+    const rt::Dynamic t = rt::createInstance(
+        info, std::vector<rt::Dynamic>{rt::Dynamic(holdingValue(rt::Dynamic("{x}!"))), rt::Dynamic(map)});
     EXPECT_EQ(rt::toText(rt::callMethod(t, "get", {})).str(), "y!");
     rt::writeMember(t, "__string", rt::Dynamic("title"), false);
     EXPECT_EQ(rt::toText(rt::callMethod(t, "toString", {})).str(), "title");
