@@ -77,8 +77,12 @@ int32_t Materials::length() const {
 Material* Materials::get(int32_t id) const {
     if (id < 0 || !array || array->items.empty()) return nullptr;
     const size_t i = static_cast<size_t>(id) < array->items.size() ? static_cast<size_t>(id) : 0;
-    // The list is script-writable: a slot that holds no material reads as none.
-    return array->items[i].as<Material>();
+    // The list is script-writable: a slot that holds no material reads as none. This sits
+    // in the mesher's inner loop, so the exact class is recognised before any cast.
+    rt::RefObj* o = array->items[i].asObject();
+    if (!o) return nullptr;
+    if (o->classInfo() == Material::staticClassInfo() && o->classInfo()) return static_cast<Material*>(o);
+    return dynamic_cast<Material*>(o);
 }
 
 rt::Dynamic Materials::iterator() {

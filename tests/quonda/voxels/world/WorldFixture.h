@@ -25,15 +25,20 @@
 
 namespace quonda::voxels::world::testing {
 
+// The classes these tests reach, registered.
+inline void registerAll() {
+    common::registerClasses();
+    event::registerClasses();
+    quonda::renderer::registerClasses();
+    voxels::renderer::registerClasses();
+    registerClasses();
+}
+
 // Registered classes, a fresh material registry and the console lines of the test.
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common::registerClasses();
-        event::registerClasses();
-        quonda::renderer::registerClasses();
-        voxels::renderer::registerClasses();
-        registerClasses();
+        registerAll();
         Materials::reset();
         Materials::set_materials(nullptr);
         common::TraceOutput::set(rt::makeFunction(

@@ -1,0 +1,169 @@
+// Re-meshing a generated terrain of 128 x 128 x 64 cells (256 chunks): stone, dirt, grass
+// tops, ramps on the slopes, water and glass that see through, air above. Through the
+// worker pool, then slice after slice on one thread, and the worst case of alternating
+// corner blocks that draw two faces at every cell pair. Vertex buffers go to the
+// recording fake GPU. Targets: 20,000 chunks/s through the pool, 0.2 ms per chunk on one
+// thread.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/System.h"
+#include "quonda/common/Register.h"
+#include "quonda/common/TraceOutput.h"
+#include "quonda/event/Register.h"
+#include "quonda/renderer/Register.h"
+#include "quonda/voxels/renderer/Register.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/GenerateChunk.h"
+#include "quonda/voxels/world/GridChunkList.h"
+#include "quonda/voxels/world/Material.h"
+#include "quonda/voxels/world/Materials.h"
+#include "quonda/voxels/world/Register.h"
+#include "runtime/Function.h"
+
+namespace {
+
+using namespace quonda::voxels::world;
+
+constexpr int kChunksX = 8, kChunksY = 8, kChunksZ = 4;
+
+struct Palette {
+    int32_t stone, dirt, grass, water, glass;
+    int32_t ramp[4];  // grass slopes falling toward -x, +x, -y, +y
+};
+
+Palette makePalette() {
+    Materials& reg = *Materials::get_materials();
+    const auto add = [&](rt::Ref<Material> m) { return reg.addMaterial(m.get()); };
+    const auto seeThrough = [&](int32_t texture, int32_t flags) {
+        return add(rt::make<Material>(rt::makeArray(std::vector<rt::Dynamic>(6, rt::Dynamic(texture))), flags, 0));
+    };
+    Palette p{};
+    p.stone = add(Material::createSolid(1));
+    p.dirt = add(Material::createSolid(2));
+    p.grass = add(Material::createCube(3, 2, 4));
+    p.water = seeThrough(5, Material::FLAG_VISIBLE);
+    p.glass = seeThrough(6, Material::FLAG_VISIBLE | Material::FLAG_BLOCK);
+    const int32_t slopes[4] = {
+        Material::RAMP_BOTTOM | Material::RAMP_RIGHT, Material::RAMP_BOTTOM | Material::RAMP_LEFT,
+        Material::RAMP_BOTTOM | Material::RAMP_FRONT, Material::RAMP_BOTTOM | Material::RAMP_BACK};
+    for (int k = 0; k < 4; ++k) p.ramp[k] = add(Material::createCube(3, 2, 4, slopes[k]));
+    return p;
+}
+
+int height(int x, int y) {
+    return static_cast<int>(24 + 8 * std::sin(x / 11.0) + 6 * std::cos(y / 9.0) + 3 * std::sin((x + y) / 5.0));
+}
+
+// The material of cell (x, y, z) of the terrain.
+int32_t terrain(const Palette& p, int x, int y, int z) {
+    const int h = height(x, y);
+    if (z < h - 4) return p.stone;
+    if (z < h) return p.dirt;
+    if (z == h) {
+        // A slope where a neighbour is one lower.
+        if (height(x - 1, y) == h - 1) return p.ramp[0];
+        if (height(x + 1, y) == h - 1) return p.ramp[1];
+        if (height(x, y - 1) == h - 1) return p.ramp[2];
+        if (height(x, y + 1) == h - 1) return p.ramp[3];
+        return p.grass;
+    }
+    if (z <= 22) return p.water;
+    if ((x % 23 == 5 && y % 19 == 7) && z < h + 6) return p.glass;
+    return 0;
+}
+
+struct World {
+    rt::Ref<GridChunkList> list;
+    std::vector<rt::Ref<Chunk>> chunks;
+};
+
+World& world() {
+    static World w = [] {
+        platform::SystemOptions options;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        quonda::common::registerClasses();
+        quonda::event::registerClasses();
+        quonda::renderer::registerClasses();
+        quonda::voxels::renderer::registerClasses();
+        registerClasses();
+        const Palette p = makePalette();
+        World made;
+        made.list = rt::make<GridChunkList>(kChunksX, kChunksY, kChunksZ);
+        for (int cz = 0; cz < kChunksZ; ++cz)
+            for (int cy = 0; cy < kChunksY; ++cy)
+                for (int cx = 0; cx < kChunksX; ++cx) {
+                    auto c = rt::make<Chunk>(rt::Dynamic(made.list), cx, cy, cz);
+                    for (int i = 0; i < Chunk::CELLS; ++i)
+                        c->data()->data[i] = static_cast<uint16_t>(
+                            terrain(p, cx * 16 + Chunk::getX(i), cy * 16 + Chunk::getY(i), cz * 16 + Chunk::getZ(i)));
+                    made.list->setChunk(c.get());
+                    made.chunks.push_back(c);
+                }
+        return made;
+    }();
+    return w;
+}
+
+void remeshAll(benchmark::State& state, bool inTurn) {
+    World& w = world();
+    GenerateChunk::inTurn = inTurn;
+    int64_t vertices = 0;
+    for (auto _ : state) {
+        for (const rt::Ref<Chunk>& c : w.chunks) {
+            GenerateChunk::generate(c.get());
+            vertices += c->vertexCount;
+        }
+    }
+    GenerateChunk::inTurn = false;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.chunks.size()));
+    state.counters["vertices/chunk"] =
+        static_cast<double>(vertices) / static_cast<double>(state.iterations() * w.chunks.size());
+}
+
+void TerrainThroughThePool(benchmark::State& state) {
+    remeshAll(state, false);
+}
+BENCHMARK(TerrainThroughThePool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TerrainOnOneThread(benchmark::State& state) {
+    remeshAll(state, true);
+}
+BENCHMARK(TerrainOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Alternating corner blocks in a chunk and all its neighbours: the largest meshes.
+void AlternatingShapes(benchmark::State& state) {
+    World& w = world();
+    static rt::Ref<GridChunkList> list = [&] {
+        Materials& reg = *Materials::get_materials();
+        const int32_t a = reg.addMaterial(Material::createSolid(7, Material::RAMP_LEFT | Material::RAMP_BACK).get());
+        const int32_t b = reg.addMaterial(Material::createSolid(8, Material::RAMP_LEFT | Material::RAMP_BACK).get());
+        auto l = rt::make<GridChunkList>(3, 3, 3);
+        for (int k = 0; k < 27; ++k) {
+            auto c = rt::make<Chunk>(rt::Dynamic(l), k % 3, (k / 3) % 3, k / 9);
+            for (int i = 0; i < Chunk::CELLS; ++i)
+                c->data()->data[i] = (Chunk::getX(i) + Chunk::getY(i) + Chunk::getZ(i)) & 1 ? a : b;
+            l->setChunk(c.get());
+        }
+        return l;
+    }();
+    (void)w;
+    // Every run of this chunk is cut at the capacity with a console line: keep them quiet.
+    quonda::common::TraceOutput::set(rt::makeFunction([](rt::Args) { return rt::Dynamic(); }, 2));
+    GenerateChunk::inTurn = state.range(0) == 1;
+    Chunk* centre = list->getChunk(1, 1, 1);
+    for (auto _ : state) {
+        centre->dirty |= Chunk::VBO_DIRTY;
+        benchmark::DoNotOptimize(centre->canRender());
+    }
+    GenerateChunk::inTurn = false;
+    quonda::common::TraceOutput::set(rt::Dynamic());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(AlternatingShapes)->Arg(0)->Arg(1)->ArgName("oneThread")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

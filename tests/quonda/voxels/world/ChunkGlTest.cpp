@@ -1,0 +1,92 @@
+// A meshed chunk drawn on the real back end (offscreen driver) with its texture array.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "WorldFixture.h"
+#include "platform/Image.h"
+#include "platform/graphics4/Graphics.h"
+#include "platform/graphics4/PipelineState.h"
+#include "quonda/voxels/world/GenerateChunk.h"
+#include "support/OffscreenGpu.h"
+
+namespace quonda::voxels::world {
+namespace {
+
+// Top faces only, seen from above: chunk x and y 0..16 fill the clip square; each face
+// shows the texture array's layer named by its U.
+constexpr const char* kTopVertex = R"(#version 330
+in vec4 vPos;
+in vec2 vTex;
+flat out float layer;
+void main() {
+    layer = vTex.x;
+    gl_Position = vPos.w == 1.0 ? vec4(vPos.x / 8.0 - 1.0, vPos.y / 8.0 - 1.0, 0.0, 1.0) : vec4(2.0, 2.0, 2.0, 1.0);
+})";
+
+constexpr const char* kLayerFragment = R"(#version 330
+uniform sampler2DArray colorTexture;
+flat in float layer;
+out vec4 fragColor;
+void main() { fragColor = texture(colorTexture, vec3(0.5, 0.5, layer)); })";
+
+class ChunkGlTest : public testsupport::OffscreenFrameTest {
+protected:
+    void SetUp() override {
+        OffscreenFrameTest::SetUp();
+        testing::registerAll();
+        Materials::reset();
+    }
+    void TearDown() override {
+        Materials::reset();
+        OffscreenFrameTest::TearDown();
+    }
+
+    static rt::Ref<platform::Image> solidImage(uint32_t argb) {
+        auto i = platform::Image::create(4, 4);
+        auto bytes = i->lock();
+        for (size_t p = 0; p < bytes.size(); p += 4) {
+            bytes[p] = static_cast<uint8_t>(argb >> 16);
+            bytes[p + 1] = static_cast<uint8_t>(argb >> 8);
+            bytes[p + 2] = static_cast<uint8_t>(argb);
+            bytes[p + 3] = static_cast<uint8_t>(argb >> 24);
+        }
+        i->setReadable(true);
+        return i;
+    }
+};
+
+TEST_F(ChunkGlTest, MeshedChunkDrawsItsFacesWithTheirLayers) {
+    const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u;
+    Materials::setTexture(0, rt::Dynamic(solidImage(red)), rt::Dynamic(solidImage(red)));
+    Materials::setTexture(1, rt::Dynamic(solidImage(green)), rt::Dynamic(solidImage(green)));
+    Materials::updateTexture();
+    auto* colours = Materials::getColorTexture().as<platform::Image>();
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours->layers(), 2);
+
+    Materials& reg = *Materials::get_materials();
+    const int32_t left = reg.addMaterial(Material::createSolid(0).get());
+    const int32_t right = reg.addMaterial(Material::createSolid(1).get());
+    auto list = rt::make<GridChunkList>(1, 1, 1);
+    auto chunk = rt::make<Chunk>(rt::Dynamic(list), 0, 0, 0);
+    list->setChunk(chunk.get());
+    for (int z = 0; z < 16; ++z)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) chunk->set(x, y, z, x < 8 ? left : right);
+
+    auto pipeline = testsupport::compiledPipeline(Chunk::getFormat(), kTopVertex, kLayerFragment);
+    platform::Pixels px = drawFrame([&](platform::graphics4::Graphics& g) {
+        g.clear(0xFF000000u);
+        g.setPipeline(pipeline.get());
+        g.setTexture(0, colours);
+        chunk->render(&g);
+    });
+    EXPECT_EQ(px.argbAt(8, 24), red) << std::hex << px.argbAt(8, 24);
+    EXPECT_EQ(px.argbAt(56, 24), green) << std::hex << px.argbAt(56, 24);
+    EXPECT_EQ(chunk->vertexCount, 10 * 4);  // two textures on four sides, no wall between them
+    chunk->dispose();
+}
+
+}  // namespace
+}  // namespace quonda::voxels::world
