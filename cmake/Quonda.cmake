@@ -1,4 +1,13 @@
 # Helpers shared by every folder's CMakeLists.txt.
+#
+# Unity builds: the sources of each library, test program and benchmark are compiled
+# QUONDA_UNITY_BATCH at a time as one unit (see the root CMakeLists.txt). Files of one
+# unit share one scope, so two files of a folder that define the same name in an anonymous
+# namespace, the same static function or the same macro clash. Either rename one of them,
+# or keep the file out of the units by naming it after NO_UNITY (a path relative to the
+# folder):
+#   quonda_test(script DEPS lib_script NO_UNITY ParserObjTest.cpp)
+# A file kept out is compiled alone, as without unity builds.
 
 # Adds every sub-folder of ROOT that holds a CMakeLists.txt.
 function(quonda_add_units root)
@@ -11,27 +20,41 @@ function(quonda_add_units root)
   endforeach()
 endfunction()
 
-# quonda_library(NAME [DEPS lib...] [PUBLIC_DEPS lib...])
+# Compiles each of FILES (relative to the current folder) on its own, outside the unity
+# units. Source properties are per folder: call it from the folder that lists the file.
+function(quonda_no_unity)
+  foreach(f IN LISTS ARGN)
+    get_filename_component(abs "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT EXISTS "${abs}")
+      message(FATAL_ERROR "NO_UNITY names ${f}, which is not in ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+    set_source_files_properties("${abs}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# quonda_library(NAME [DEPS lib...] [PUBLIC_DEPS lib...] [NO_UNITY file...])
 # One static library from the .cpp files of the current folder (not its sub-folders,
 # not main.cpp).
 function(quonda_library name)
-  cmake_parse_arguments(Q "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "" "DEPS;PUBLIC_DEPS;NO_UNITY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   # main.cpp belongs to the folder's executable, never to its library.
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  quonda_no_unity(${Q_NO_UNITY})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${Q_PUBLIC_DEPS} PRIVATE ${Q_DEPS})
 endfunction()
 
-# quonda_test(NAME [DEPS lib...] [GL] [GL_SOURCES file...])
-# One GoogleTest binary from the .cpp files of the current folder, registered with
-# ctest test by test. GL tests run on SDL's offscreen driver with Mesa's software
-# rasteriser; the driver's own allocations would trip the leak checker, so it is off there.
+# quonda_test(NAME [DEPS lib...] [GL] [GL_SOURCES file...] [NO_UNITY file...])
+# One GoogleTest binary from the .cpp files of the current folder, registered with ctest
+# as one test (the program runs all its cases in one process; see _quonda_test_binary).
+# GL tests run on SDL's offscreen driver with Mesa's software rasteriser; the driver's own
+# allocations would trip the leak checker, so it is off there.
 # GL marks the whole binary as GL. GL_SOURCES names the files of a folder that need the
 # GPU: they form a second binary, test_NAME_gl, so that the rest keeps leak detection.
 function(quonda_test name)
-  cmake_parse_arguments(Q "GL" "" "DEPS;GL_SOURCES" ${ARGN})
+  cmake_parse_arguments(Q "GL" "" "DEPS;GL_SOURCES;NO_UNITY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(gl_srcs "")
   foreach(f IN LISTS Q_GL_SOURCES)
@@ -39,6 +62,7 @@ function(quonda_test name)
     list(REMOVE_ITEM srcs "${abs}")
     list(APPEND gl_srcs "${abs}")
   endforeach()
+  quonda_no_unity(${Q_NO_UNITY})
   if(srcs)
     _quonda_test_binary(test_${name} "${srcs}" "${Q_DEPS}" ${Q_GL})
   endif()
@@ -47,30 +71,34 @@ function(quonda_test name)
   endif()
 endfunction()
 
+# One ctest entry per program: starting a sanitized process costs far more than most
+# cases, so the cases of a program share one. ctest --output-on-failure then prints the
+# whole program's output, where "[  FAILED  ]" lines name the failed cases and, after a
+# crash, the last "[ RUN      ]" line names the case that crashed. A subset runs with
+# ctest -R PROGRAM, and GTEST_FILTER=Suite.Case in the environment narrows it to cases.
 function(_quonda_test_binary target srcs deps gl)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
   string(REGEX REPLACE "^test_" "" home "${target}")
-  set(env "SDL_VIDEODRIVER=offscreen" "SDL_AUDIODRIVER=dummy" "QUONDA_HOME=${CMAKE_BINARY_DIR}/test-home/${home}")
+  # UBSan's report gets the stack of the fault, as ASan's has, so it points at the case.
+  set(env "SDL_VIDEODRIVER=offscreen" "SDL_AUDIODRIVER=dummy" "QUONDA_HOME=${CMAKE_BINARY_DIR}/test-home/${home}"
+          "UBSAN_OPTIONS=print_stacktrace=1")
   set(labels unit)
   if(gl)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0" "LIBGL_ALWAYS_SOFTWARE=1")
     set(labels gl)
   endif()
-  # The environment goes in front of the test command: gtest_discover_tests flattens a
-  # list-valued ENVIRONMENT property, which would keep only its first variable.
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-    PROPERTIES LABELS "${labels}")
+  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}")
 endfunction()
 
-# quonda_bench(NAME [DEPS lib...]): one Google Benchmark program, never run as a test.
+# quonda_bench(NAME [DEPS lib...] [NO_UNITY file...]): one Google Benchmark program, never
+# run as a test.
 function(quonda_bench name)
-  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "" "DEPS;NO_UNITY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  quonda_no_unity(${Q_NO_UNITY})
   add_executable(bench_${name} ${srcs})
   target_include_directories(bench_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(bench_${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)
