@@ -59,6 +59,8 @@ public:
     rt::Ref<Xml> firstElement() const;
     rt::Dynamic elements() const;
     rt::Dynamic elementsNamed(const rt::String& name) const;
+    // Whether both wrap the same node (each read makes a new wrapper).
+    bool sameNode(const Xml* other) const noexcept { return other && other->node_ == node_; }
     // The document this node belongs to.
     rt::Ref<Xml> document() const;
 

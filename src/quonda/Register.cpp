@@ -3,7 +3,11 @@
 #include "quonda/Application.h"
 #include "quonda/ENode.h"
 #include "quonda/EmptyXml.h"
+#include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
+#include "quonda/MapEventHandler.h"
+#include "quonda/StackItem.h"
+#include "quonda/TextFocusable.h"
 #include "quonda/XmlDual.h"
 #include "quonda/XmlDualReverse.h"
 #include "quonda/XmlPath.h"
@@ -13,12 +17,16 @@ namespace quonda {
 
 void registerClasses() {
     rt::registerClass<Application>();
+    rt::registerClass<TextFocusable>();
     rt::registerClass<IXml>();
     rt::registerClass<XmlPath>();
     rt::registerClass<XmlDual>();
     rt::registerClass<XmlDualReverse>();
     rt::registerClass<EmptyXml>();
     rt::registerClass<ENode>();
+    rt::registerClass<StackItem>();
+    rt::registerClass<EventHandler>();
+    rt::registerClass<MapEventHandler>();
 }
 
 }  // namespace quonda

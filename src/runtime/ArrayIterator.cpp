@@ -26,6 +26,12 @@ Dynamic ArrayIterator::next() {
         std::initializer_list<std::pair<std::string_view, Dynamic>>{{"key", Dynamic(i)}, {"value", std::move(v)}}));
 }
 
+Ref<ArrayIterator> ArrayIterator::copy() const {
+    Ref<ArrayIterator> c = make<ArrayIterator>(array_, keyValue_);
+    c->index_ = index_;
+    return c;
+}
+
 void ArrayIterator::traverse(Tracer& t) {
     t(array_);
 }

@@ -13,6 +13,8 @@ public:
     ArrayIterator(Ref<ArrayBase> array, bool keyValue) : array_(std::move(array)), keyValue_(keyValue) {}
     bool hasNext();
     Dynamic next();
+    // A second iterator over the same array, at the same position.
+    Ref<ArrayIterator> copy() const;
     void traverse(Tracer& t) override;
     void clearReferences() override;
 
