@@ -1,8 +1,10 @@
 #include "quonda/voxels/world/GenThread.h"
 
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/Thread.h"
 #include "quonda/voxels/world/GenJob.h"
@@ -15,6 +17,9 @@
 namespace quonda::voxels::world {
 
 namespace {
+
+// How long an idle worker, or the waiting caller, looks for work before it sleeps.
+constexpr int64_t kSpinMicros = 200;
 
 rt::Ref<rt::Uint32Array> zeros(int32_t n) {
     return rt::make<rt::Uint32Array>(n);
@@ -61,7 +66,22 @@ void GenThread::start() {
 
 void GenThread::post(const rt::Dynamic& job) {
     if (!worker_) start();
+    ++pending_;
     worker_->sendMessage(job);
+}
+
+int64_t GenThread::spinDeadline() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() + kSpinMicros;
+}
+
+bool GenThread::spinExpired(int64_t deadline) {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() >= deadline;
+}
+
+void GenThread::yieldNow() {
+    std::this_thread::yield();
 }
 
 void GenThread::run() {
@@ -73,7 +93,9 @@ void GenThread::run() {
 void GenThread::loop() {
     GenerateChunk::enterWorker();
     for (;;) {
+        spinUntil([this] { return pending_.load() > 0; });
         rt::Dynamic message = platform::Thread::readMessage(true);
+        --pending_;
         if (message.isNull()) return;
         try {
             const auto* job = message.as<GenJob>();

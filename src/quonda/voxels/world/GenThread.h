@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "quonda/renderer/Point.h"
@@ -45,6 +46,22 @@ public:
     void start();
     // Posts a job (or null, which ends the worker).
     void post(const rt::Dynamic& job);
+    // Calls done until it answers true, yielding between calls, for a short while; false
+    // when the time ran out first. Pool threads look for work and replies this way before
+    // they sleep, since a mesh job lasts only tens of microseconds.
+    template <class F>
+    static bool spinUntil(F done) {
+        const auto end = spinDeadline();
+        do {
+            if (done()) return true;
+            yieldNow();
+        } while (!spinExpired(end));
+        return done();
+    }
+    static int64_t spinDeadline();
+    static bool spinExpired(int64_t deadline);
+    static void yieldNow();
+
     // Raises a script error when by-name writes left the scratch unusable, before a job
     // reads it.
     void checkScratch() const;
@@ -54,6 +71,8 @@ private:
 
     // The worker's thread and message queue; `me` by name.
     rt::Ref<platform::Thread> worker_;
+    // Jobs posted and not yet taken, so the worker can look for one without the queue.
+    std::atomic<int32_t> pending_{0};
 };
 
 }  // namespace quonda::voxels::world

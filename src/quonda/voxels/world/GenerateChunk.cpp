@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -92,7 +93,8 @@ int32_t base64Value(char c) {
 struct Replies {
     std::mutex lock;
     std::condition_variable arrived;
-    int64_t count = 0;
+    std::atomic<int64_t> count{0};
+    std::atomic<bool> sleeping{false};
 };
 Replies& replies() {
     static Replies r;
@@ -105,12 +107,18 @@ inline bool sameCorner(const double* a, const double* b) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
+// The checked double-to-int rule (truncation; NaN and out of range give the lowest Int),
+// inline for the merge loops.
+inline int32_t wholeOf(double d) {
+    return d > -2147483649.0 && d < 2147483648.0 ? static_cast<int32_t>(d) : INT32_MIN;
+}
+
 inline int32_t facingOf(const double* q) {
-    return rt::doubleToInt(q[kFacing]);
+    return wholeOf(q[kFacing]);
 }
 
 inline int32_t textureOf(const double* q) {
-    return rt::wrapAdd(rt::doubleToInt(q[kU]), rt::wrapMul(rt::doubleToInt(q[kV]), 65536));
+    return rt::wrapAdd(wholeOf(q[kU]), rt::wrapMul(wholeOf(q[kV]), 65536));
 }
 
 // Whether p1, p2 and p3 lie on one ray from p1 (p2 and p3 on the same side). p2 and p3 are
@@ -175,18 +183,7 @@ inline int32_t signOf(double t) {
     return t > 0 ? 1 : t < 0 ? -1 : 0;
 }
 
-// What the mesher reads of a material: an id with no material reads as the empty one.
-struct Cell {
-    const Material* m;
-    int32_t flags;
-    int32_t ramp;
-};
-
-inline Cell cellOf(const Materials* reg, int32_t id) {
-    const Material* m = reg->get(id);
-    return m ? Cell{m, m->flags, m->ramp} : Cell{nullptr, 0, 0};
-}
-
+template <class Cell>
 inline int32_t wordOf(const Cell& c, int32_t face) {
     return c.m ? c.m->textureWord(face) : 0;
 }
@@ -246,6 +243,11 @@ void fixTriangle(double* qd, int32_t u) {
 }  // namespace
 
 GenerateChunk::GenerateChunk(Chunk* c) : chunk(c), borders(rt::make<common::Array3D>(3, 3, 3)) {
+    // An id with no material (or a slot scripts filled with something else) reads as empty.
+    const Materials* reg = Materials::get_materials();
+    materials_.resize(static_cast<size_t>(std::max(reg->length(), 1)), MaterialCell{nullptr, 0, 0});
+    for (int32_t id = 0; id < reg->length(); ++id)
+        if (const Material* m = reg->get(id)) materials_[static_cast<size_t>(id)] = {m, m->flags, m->ramp};
     if (!c) return;
     ChunkList* list = c->list();
     for (int32_t k = 0; k < 3; ++k)
@@ -416,12 +418,18 @@ void GenerateChunk::handleSlice(GenThread* t) {
 void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
     const int32_t s = t->slice;
     if (s < -1 || s > 15) return;  // only the 17 planes of a chunk exist
-    const Materials* reg = Materials::get_materials();
+    const MaterialCell* table = materials_.data();
+    const size_t known = materials_.size();
+    const auto cellOf = [&](int32_t id) -> const MaterialCell& {
+        return table[static_cast<size_t>(id) < known ? static_cast<size_t>(id) : 0];
+    };
     const uint16_t* cells = chunk->data()->data.data();
     double* Q = t->quads->numbers();
     uint32_t* cache = t->quadCache->data.data();
-    int32_t* x = reinterpret_cast<int32_t*>(t->x->data.data());
-    int32_t* q = reinterpret_cast<int32_t*>(t->q->data.data());
+    // The cursor lives in locals (stores to the scratch arrays would be reloaded at every
+    // cell); the scratch gets its last value at the end, for handlers that read it.
+    int32_t x[3] = {0, 0, 0};
+    int32_t q[3] = {0, 0, 0};
 
     const int32_t f = (d + 1) % 3, u = f, v = (d + 2) % 3;
     const int32_t lowFace = 2 * f, highFace = 2 * f + 1;
@@ -432,8 +440,9 @@ void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
     const bool upperInside = s < 15;
     const int32_t matchLimit = d == 2 ? 4 : 3;
     x[d] = s;
-    q[0] = q[1] = q[2] = 0;
     q[d] = 1;
+    const int32_t strideU = u == 0 ? 1 : u == 1 ? 16 : 256;
+    const int32_t strideV = v == 0 ? 1 : v == 1 ? 16 : 256;
     int32_t faces = 0;
     bool hole = false;
 
@@ -441,15 +450,25 @@ void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
         x[v] = r;
         int32_t shaped = 0;
         int32_t runStart = 16 * r;
+        const int32_t rowBase = s * step + r * strideV;  // cell index of A at column 0
         for (int32_t c = 0; c < 16; ++c) {
             x[u] = c;
             const int32_t i = 16 * r + c;
             double* qi = Q + i * kQ;
-            const int32_t idA = inside ? cells[cellIndex(x)] : getBorder(x, q, d, -1);
-            const int32_t idB = upperInside ? cells[cellIndex(x) + step] : getBorder(x, q, d, 1);
-            const Cell A = cellOf(reg, idA), B = cellOf(reg, idB);
+            const int32_t cellA = rowBase + c * strideU;
+            const int32_t idA = inside ? cells[cellA] : getBorder(x, q, d, -1);
+            const int32_t idB = upperInside ? cells[cellA + step] : getBorder(x, q, d, 1);
+            const MaterialCell& A = cellOf(idA);
+            const MaterialCell& B = cellOf(idB);
             const int32_t wA = A.flags, wB = B.flags;
             if ((wA & (opLow | opHigh)) != (opLow | opHigh)) hole = true;
+            // Most pairs are two cells of one unshaped material, closed or open alike on
+            // both sides of the plane: nothing is drawn between them.
+            if (&A == &B && A.ramp == 0 &&
+                ((wA & (opLow | opHigh)) == (opLow | opHigh) || (wA & (opLow | opHigh)) == 0)) {
+                qi[kFacing] = 0;
+                continue;
+            }
 
             const bool visA = wA & Material::FLAG_VISIBLE, visB = wB & Material::FLAG_VISIBLE;
             // An invisible cell that claims every face opaque hides nothing.
@@ -494,7 +513,7 @@ void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
             qi[kFacing] = code;
             if (code == 0) continue;
             ++faces;
-            const Cell& owner = code == 1 ? A : B;
+            const MaterialCell& owner = code == 1 ? A : B;
             const int32_t face = code == 1 ? highFace : lowFace;
             const int64_t e = faceOffset(owner.ramp, face);
             if (modelByte(e) == kAbsent) {
@@ -507,9 +526,17 @@ void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
             if (runStart < i && !mergeQuadsH(Q, runStart, i)) runStart = i;
         }
         if (shaped > 0) addQuads(t, shaped, f);
-        for (int32_t c = 0; c < 16; ++c) fixTriangle(Q + (16 * r + c) * kQ, u);
+        // Slots without a face are never read again before they are rewritten.
+        for (int32_t c = 0; c < 16; ++c) {
+            double* qd = Q + (16 * r + c) * kQ;
+            if (qd[kFacing] != 0) fixTriangle(qd, u);
+        }
     }
 
+    for (int k = 0; k < 3; ++k) {
+        t->x->data[static_cast<size_t>(k)] = static_cast<uint32_t>(x[k]);
+        t->q->data[static_cast<size_t>(k)] = static_cast<uint32_t>(q[k]);
+    }
     if (hole && inside) {
         std::lock_guard<platform::Mutex> g(mutex());
         chunk->holes()->data[static_cast<size_t>(d)] |= static_cast<uint16_t>(1u << s);
@@ -611,8 +638,13 @@ void GenerateChunk::beginThreads(const Job& job) {
 void GenerateChunk::waitThreads() {
     if (tOnWorker) rt::throwError("GenerateChunk: a worker cannot wait for its own pool");
     Replies& r = replies();
-    std::unique_lock<std::mutex> g(r.lock);
-    r.arrived.wait(g, [&] { return r.count >= THREADS; });
+    // Jobs take tens of microseconds: look for the replies a while before sleeping.
+    if (!GenThread::spinUntil([&] { return r.count.load() >= THREADS; })) {
+        std::unique_lock<std::mutex> g(r.lock);
+        r.sleeping = true;
+        r.arrived.wait(g, [&] { return r.count.load() >= THREADS; });
+        r.sleeping = false;
+    }
     r.count -= THREADS;
 }
 
@@ -622,9 +654,10 @@ void GenerateChunk::enterWorker() {
 
 void GenerateChunk::reply() {
     Replies& r = replies();
-    {
+    ++r.count;
+    if (r.sleeping) {
+        // Taking the lock orders this reply before the waiter's next look at the count.
         std::lock_guard<std::mutex> g(r.lock);
-        ++r.count;
     }
     r.arrived.notify_all();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "quonda/common/Array3D.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -20,6 +21,7 @@ class Point;
 namespace quonda::voxels::world {
 
 class GenThread;
+class Material;
 class Quads;
 
 // Turns a chunk into merged quads. One mesh run splits the chunk into 17 slices (the planes
@@ -105,6 +107,14 @@ private:
     // The neighbourhood, element i + 3 j + 9 k, null where there is no chunk: what the
     // workers read, whatever scripts later write into `borders`.
     rt::Ref<Chunk> around_[27];
+    // What the workers read of each material id, taken from the registry on the calling
+    // thread when the run starts; an id past the end reads entry 0.
+    struct MaterialCell {
+        const Material* m;
+        int32_t flags;
+        int32_t ramp;
+    };
+    std::vector<MaterialCell> materials_;
     int32_t dropped_ = 0;
 
     const Chunk* neighbour(const int32_t* q, int32_t dir) const;
