@@ -1,0 +1,100 @@
+#include "EventsFixture.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
+
+namespace eventstest {
+namespace {
+
+using quonda::EventHandler;
+
+class ScriptGlobalsTest : public EventsFixture {
+protected:
+    void TearDown() override {
+        EventHandler::additionalVars = rt::Dynamic();
+        EventsFixture::TearDown();
+    }
+};
+
+TEST_F(ScriptGlobalsTest, FreshMapsHoldTheCommonNamesAndTheHooksOnes) {
+    std::vector<std::string> names;
+    for (const rt::String& k : EventHandler::createVariables()->keys()) names.push_back(k.str());
+    EXPECT_EQ(names, (Log{"null", "true", "false", "Math", "trace", "Std", "Rectangle2D", "Point2D", "setGlobal",
+                          "getGlobal", "Int", "Float", "String", "Array", "Bool"}));
+    EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
+        a[0].as<rt::StringMap>()->set("extra", rt::Dynamic(1));
+        a[0].as<rt::StringMap>()->set("true", rt::Dynamic("replaced"));
+        return rt::Dynamic();
+    });
+    auto hooked = EventHandler::createVariables();
+    EXPECT_EQ(rt::toText(hooked->get("extra")).str(), "1");
+    EXPECT_EQ(rt::toText(hooked->get("true")).str(), "replaced");
+}
+
+TEST_F(ScriptGlobalsTest, MapsAreSeparateWhileTheGlobalStoreIsShared) {
+    auto a = EventHandler::createVariables();
+    auto b = EventHandler::createVariables();
+    EventHandler::_eval("x = 1; setGlobal('shared', 'yes')", a, nullptr);
+    EXPECT_FALSE(b->exists("x"));
+    EXPECT_EQ(rt::toText(EventHandler::_eval("getGlobal('shared')", b, nullptr)).str(), "yes");
+    EXPECT_TRUE(EventHandler::getGlobal("never set").isNull());
+    EventHandler::setGlobal("empty", rt::Dynamic());
+    EXPECT_TRUE(EventHandler::getGlobals()->exists("empty"));
+}
+
+TEST_F(ScriptGlobalsTest, TraceWritesWithTheRunningScriptsPosition) {
+    EventHandler::_eval("1;\ntrace('hello')", vars, nullptr);
+    EXPECT_EQ(traces, (Log{"hello"}));
+}
+
+TEST_F(ScriptGlobalsTest, StaticConditionTest) {
+    struct Case {
+        const char* xml;
+        bool met;
+        int errors;
+    } cases[] = {
+        {"<e c='1'/>", true, 0},
+        {"<e c=\"'true'\"/>", false, 0},
+        {"<e c='throw 1'/>", false, 1},
+        {"<e/>", false, 0},
+    };
+    for (const Case& c : cases) {
+        traces.clear();
+        EXPECT_EQ(EventHandler::_conditionMet(root(c.xml), "c", vars, nullptr), c.met) << c.xml;
+        EXPECT_EQ(scriptErrors(), c.errors) << c.xml;
+    }
+}
+
+TEST_F(ScriptGlobalsTest, DefaultResolverCutsOutEveryDoubleDot) {
+    struct Case {
+        const char* base;
+        const char* name;
+        const char* path;
+    } cases[] = {{"data/", "x.xml", "data/x.xml"},
+                 {"data/", "../x.xml", "data//x.xml"},
+                 {"data/", "../../x.xml", "data///x.xml"},
+                 {"a/", "...x", "a/.x"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(EventHandler::defaultGetResource(c.base, c.name).str(), c.path) << c.name;
+        EXPECT_EQ(rt::toText(rt::call(EventHandler::getResource, {rt::Dynamic(c.base), rt::Dynamic(c.name)})).str(),
+                  c.path);
+    }
+}
+
+TEST_F(ScriptGlobalsTest, MembersByName) {
+    const rt::Dynamic cls = rt::ClassRegistry::find("com.brellwick.quonda.EventHandler")->classValue();
+    EXPECT_TRUE(rt::readMember(cls, "DEFAULT_FPS", true).isNull());
+    const rt::Dynamic escape = rt::readMember(cls, "escape", true);
+    EXPECT_EQ(rt::toText(rt::call(escape, {rt::Dynamic("&amp;gt;")})).str(), ">");
+    auto h = rt::make<EventHandler>(rt::Dynamic(), rt::Dynamic(), vars);
+    std::vector<std::string> fields;
+    const rt::Ref<rt::ArrayObj> listed = rt::fieldNames(rt::Dynamic(h));
+    for (const rt::Dynamic& f : listed->items) fields.push_back(rt::toText(f).str());
+    EXPECT_EQ(fields, (Log{"cur", "stack", "additional", "vars", "locals", "currentFile", "node"}));
+    // The nine locals a handler binds for its scripts.
+    EXPECT_EQ(h->locals->size(), 9u);
+    EXPECT_EQ(rt::toText(EventHandler::_eval("parseInt('0x10') + parseColor('ff')", vars, h->locals)).str(), "271");
+}
+
+}  // namespace
+}  // namespace eventstest
