@@ -10,6 +10,7 @@
 #include "quonda/event/Register.h"
 #include "quonda/rasterizer/Register.h"
 #include "quonda/renderer/Register.h"
+#include "quonda/sound/Register.h"
 #include "quonda/text/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Register.h"
@@ -35,6 +36,7 @@ void registerAllClasses() {
     quonda::display::registerClasses();
     quonda::rasterizer::registerClasses();
     quonda::text::registerClasses();
+    quonda::sound::registerClasses();
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
     quonda::adv::registerClasses();

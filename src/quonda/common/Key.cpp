@@ -2,6 +2,7 @@
 
 #include "platform/Xml.h"
 #include "quonda/common/Keyboard.h"
+#include "quonda/common/Lang.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 
@@ -15,10 +16,10 @@ rt::Ref<Key> Key::load(const rt::Ref<platform::Xml>& element) {
     int32_t type = Keyboard::TYPE_SMALL;
     if (kind.isString() && kind.stringView() == "medium") type = Keyboard::TYPE_MEDIUM;
     if (kind.isString() && kind.stringView() == "large") type = Keyboard::TYPE_LARGE;
-    // The caption is the first child's text; an element there fails in the reader. The
-    // localisation's escaping of captions applies once that module is in place.
-    rt::String text;
-    if (rt::Ref<platform::Xml> first = element->firstChild()) text = first->get_nodeValue();
+    // The caption is the first child's text, cleaned as language texts are; an element
+    // there fails in the reader.
+    rt::String text("");
+    if (rt::Ref<platform::Xml> first = element->firstChild()) text = Lang::escape(first->get_nodeValue());
     return rt::make<Key>(type, text, element->get("icon"));
 }
 

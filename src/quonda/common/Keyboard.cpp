@@ -6,6 +6,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "runtime/Values.h"
 
 namespace quonda::common {
 
@@ -21,8 +22,30 @@ Keyboard::Keyboard(const rt::Ref<platform::Xml>& element) {
     }
 }
 
+rt::Ref<Key> Keyboard::getKey(const rt::String& name) {
+    // keys is writable by name; a layout whose table was replaced by something else starts
+    // a fresh one.
+    auto* map = keys.as<rt::StringMap>();
+    if (!map) {
+        keys = rt::Dynamic(rt::make<rt::StringMap>());
+        map = keys.as<rt::StringMap>();
+    }
+    const rt::String key = rt::StringMap::keyOf(rt::Dynamic(name));
+    if (rt::Ref<Key> known = map->get(key).asRef<Key>()) return known;
+    rt::Ref<Key> made = placeholder(name);
+    map->set(key, rt::Dynamic(made));
+    return made;
+}
+
+rt::Ref<Key> Keyboard::placeholder(const rt::String& name) {
+    return rt::make<Key>(TYPE_SMALL, rt::String("?" + rt::toText(rt::Dynamic(name)).str()), rt::Dynamic());
+}
+
 void Keyboard::reflect(rt::ClassBuilder<Keyboard>& c) {
-    c.name("com.brellwick.quonda.common.Keyboard").ctor<rt::Ref<platform::Xml>>().field("keys", &Keyboard::keys);
+    c.name("com.brellwick.quonda.common.Keyboard")
+        .ctor<rt::Ref<platform::Xml>>()
+        .field("keys", &Keyboard::keys)
+        .method("getKey", &Keyboard::getKey);
 }
 
 }  // namespace quonda::common

@@ -11,6 +11,8 @@ class Xml;
 
 namespace quonda::common {
 
+class Key;
+
 // An on-screen keyboard layout: how each named key is shown, read from a layout file.
 class Keyboard : public rt::RefObj {
     RT_CLASS(Keyboard)
@@ -25,6 +27,12 @@ public:
     // Reads every direct "key" child of the layout's root element that has a "name"; a
     // later key of the same name replaces an earlier one.
     explicit Keyboard(const rt::Ref<platform::Xml>& element);
+
+    // The key of that name; a name the layout lacks gets a placeholder showing "?" and the
+    // name, kept so that later requests return the same key.
+    rt::Ref<Key> getKey(const rt::String& name);
+    // A small key showing "?" and the name, without icon.
+    static rt::Ref<Key> placeholder(const rt::String& name);
 };
 
 }  // namespace quonda::common

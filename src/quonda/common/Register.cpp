@@ -44,6 +44,19 @@
 #include "quonda/common/Utils.h"
 #include "quonda/common/Values.h"
 #include "quonda/common/VectorIterator.h"
+#include "quonda/common/Lang.h"
+#include "quonda/common/Message.h"
+#include "quonda/common/MutableKey.h"
+#include "quonda/common/MutableKeyText.h"
+#include "quonda/common/MutableMessage.h"
+#include "quonda/common/MutableString.h"
+#include "quonda/common/MutableText.h"
+#include "quonda/common/MutableTitle.h"
+#include "quonda/common/MutableVoice.h"
+#include "quonda/common/MutableXml.h"
+#include "quonda/common/NameGenerator.h"
+#include "quonda/common/Section.h"
+#include "quonda/common/StringTokenizer.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::common {
@@ -93,6 +106,19 @@ void registerClasses() {
     rt::registerClass<HttpAsync>();
     rt::registerClass<Key>();
     rt::registerClass<Keyboard>();
+    rt::registerClass<StringTokenizer>();
+    rt::registerClass<Message>();
+    rt::registerClass<Section>();
+    rt::registerClass<Lang>();
+    rt::registerClass<MutableString>();
+    rt::registerClass<MutableXml>();
+    rt::registerClass<MutableMessage>();
+    rt::registerClass<MutableTitle>();
+    rt::registerClass<MutableText>();
+    rt::registerClass<MutableVoice>();
+    rt::registerClass<MutableKey>();
+    rt::registerClass<MutableKeyText>();
+    rt::registerClass<NameGenerator>();
 }
 
 }  // namespace quonda::common

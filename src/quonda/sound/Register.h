@@ -1,0 +1,7 @@
+#pragma once
+
+namespace quonda::sound {
+
+void registerClasses();
+
+}  // namespace quonda::sound
