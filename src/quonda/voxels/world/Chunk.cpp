@@ -235,7 +235,8 @@ void Chunk::disposeData(bool markDirty) {
 }
 
 rt::Ref<platform::graphics4::VertexBuffer> Chunk::getVBO(int32_t count) {
-    count = std::max(count, 0);
+    // By name any count arrives: no mesh holds more than MAX_VERTS.
+    count = std::clamp(count, 0, MAX_VERTS);
     if (vertexCount != count) disposeVertices(false);
     if (!vbo) {
         vertexCount = count;

@@ -50,6 +50,8 @@ TEST_F(ChunkGpuTest, BuffersAreReusedReplacedAndCounted) {
     EXPECT_EQ(CachedVertices::buffers, buffersBefore + 1);  // one down, one up
     EXPECT_FALSE(gpu().owns(first->handle()));
 
+    EXPECT_EQ(c->getVBO(1 << 30)->count(), Chunk::MAX_VERTS);  // by name: capped
+
     c->dirty = 0;
     c->dispose();
     EXPECT_EQ(c->dirty, Chunk::VBO_DIRTY);
