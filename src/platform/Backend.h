@@ -44,6 +44,10 @@ public:
     // Takes the window off the screen; the GPU context stays until shutdown.
     virtual void hideWindow() = 0;
 
+    // The system clipboard's text (UTF-8), empty when it holds none.
+    virtual std::string clipboardText() = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
+
     virtual int framebufferWidth() = 0;
     virtual int framebufferHeight() = 0;
     virtual void beginFrame() = 0;

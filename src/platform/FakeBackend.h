@@ -53,6 +53,8 @@ public:
     WindowMode windowMode() override { return mode_; }
     void setWindowMode(WindowMode mode) override;
     void hideWindow() override;
+    std::string clipboardText() override { return clipboard_; }
+    void setClipboardText(const std::string& text) override { clipboard_ = text; }
 
     int framebufferWidth() override { return width_; }
     int framebufferHeight() override { return height_; }
@@ -72,6 +74,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::string title_;
+    std::string clipboard_;
     WindowMode mode_ = WindowMode::Windowed;
     uint32_t colorBuffer_ = 0;
     graphics4::FakeDevice device_;

@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/Keyboard.h"
+#include "platform/SdlKeyCodes.h"
+#include "platform/System.h"
 #include "platform/graphics4/GlDevice.h"
 
 namespace platform {
@@ -123,10 +126,48 @@ double SdlBackend::time() {
 
 bool SdlBackend::pollEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) quitRequested_ = true;
-    }
+    while (SDL_PollEvent(&event)) handleEvent(&event);
     return !quitRequested_;
+}
+
+void SdlBackend::handleEvent(const void* sdlEvent) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    Keyboard* keyboard = Keyboard::get(0);
+    switch (event.type) {
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            const int code = SdlKeyCodes::toKeyCode(event.key.keysym.sym);
+            if (keyboard) keyboard->sendDownEvent(code);
+            // The clipboard shortcuts; a held key repeats them like typed letters.
+            if ((event.key.keysym.mod & KMOD_CTRL) != 0) {
+                if (code == 'X') System::sendCutEvent();
+                if (code == 'C') System::sendCopyEvent();
+                if (code == 'V') System::sendPasteEvent();
+            }
+            break;
+        }
+        case SDL_KEYUP:
+            if (keyboard) keyboard->sendUpEvent(SdlKeyCodes::toKeyCode(event.key.keysym.sym));
+            break;
+        case SDL_TEXTINPUT:
+            if (keyboard) keyboard->sendTextEvent(event.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+std::string SdlBackend::clipboardText() {
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void SdlBackend::setClipboardText(const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
 }
 
 void SdlBackend::present() {

@@ -35,6 +35,8 @@ public:
     WindowMode windowMode() override;
     void setWindowMode(WindowMode mode) override;
     void hideWindow() override;
+    std::string clipboardText() override;
+    void setClipboardText(const std::string& text) override;
 
     int framebufferWidth() override;
     int framebufferHeight() override;
@@ -51,6 +53,7 @@ private:
     void createWindow(const SystemOptions& options);
     void createContext(const SystemOptions& options);
     void paceFrame();
+    void handleEvent(const void* sdlEvent);
     unsigned screenTarget();
     void fitOffscreenTarget();
     void releaseOffscreenTarget();

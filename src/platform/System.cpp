@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/FakeBackend.h"
 #include "platform/Framebuffer.h"
+#include "platform/Keyboard.h"
 #include "platform/MainThread.h"
 #include "platform/Window.h"
 
@@ -27,6 +28,8 @@ struct State {
     std::unique_ptr<Backend> backend;
     std::vector<System::FramesListener> frameListeners;
     std::vector<std::function<void()>> shutdownListeners;
+    System::ClipboardOut cut, copy;
+    System::ClipboardIn paste;
     bool stopRequested = false;
     bool inRun = false;
 };
@@ -49,7 +52,15 @@ public:
         static Framebuffer f;
         return f;
     }
+    static Keyboard& keyboard() {
+        static Keyboard k;
+        return k;
+    }
 };
+
+Keyboard* Keyboard::get(int index) {
+    return index == 0 && System::isRunning() ? &SystemObjects::keyboard() : nullptr;
+}
 
 Window* Window::get(int index) {
     return index == 0 && System::isRunning() ? &SystemObjects::window() : nullptr;
@@ -80,6 +91,40 @@ void System::notifyOnFrames(FramesListener listener) {
 
 void System::notifyOnShutdown(std::function<void()> listener) {
     if (listener) state().shutdownListeners.push_back(std::move(listener));
+}
+
+void System::notifyOnCutCopyPaste(ClipboardOut cut, ClipboardOut copy, ClipboardIn paste) {
+    State& s = state();
+    s.cut = std::move(cut);
+    s.copy = std::move(copy);
+    s.paste = std::move(paste);
+}
+
+namespace {
+
+void putOnClipboard(const System::ClipboardOut& source) {
+    Backend* b = System::backend();
+    if (!b || !source) return;
+    // A copy: the callback may replace the callbacks.
+    System::ClipboardOut call = source;
+    b->setClipboardText(call());
+}
+
+}  // namespace
+
+void System::sendCutEvent() {
+    putOnClipboard(state().cut);
+}
+
+void System::sendCopyEvent() {
+    putOnClipboard(state().copy);
+}
+
+void System::sendPasteEvent() {
+    Backend* b = backend();
+    if (!b || !state().paste) return;
+    ClipboardIn call = state().paste;
+    call(b->clipboardText());
 }
 
 double System::get_time() {
@@ -132,6 +177,10 @@ void System::shutdown() {
     std::vector<std::function<void()>> listeners = std::move(s.shutdownListeners);
     s.shutdownListeners.clear();
     s.frameListeners.clear();
+    s.cut = nullptr;
+    s.copy = nullptr;
+    s.paste = nullptr;
+    SystemObjects::keyboard().clearListeners();
     // The window is released even when a listener fails; the failure is passed on after.
     std::exception_ptr failure;
     for (auto& listener : listeners) {

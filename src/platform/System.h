@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 
 #include "platform/SystemOptions.h"
 
@@ -25,6 +26,16 @@ public:
 
     // Listeners are called once per frame in the order they were added.
     static void notifyOnFrames(FramesListener listener);
+    // The clipboard requests: cut and copy answer the text to put on the clipboard,
+    // paste receives the clipboard's text. The shortcuts Ctrl+X, Ctrl+C and Ctrl+V of the
+    // back end reach them through the three send calls below. One set of callbacks at a
+    // time; a later call replaces the earlier one.
+    using ClipboardOut = std::function<std::string()>;
+    using ClipboardIn = std::function<void(const std::string& text)>;
+    static void notifyOnCutCopyPaste(ClipboardOut cut, ClipboardOut copy, ClipboardIn paste);
+    static void sendCutEvent();
+    static void sendCopyEvent();
+    static void sendPasteEvent();
     // Called by shutdown, before the window goes away.
     static void notifyOnShutdown(std::function<void()> listener);
 

@@ -1,14 +1,35 @@
 #include "quonda/Application.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <thread>
 
+#include "platform/Framebuffer.h"
+#include "platform/Keyboard.h"
+#include "platform/System.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Focusable.h"
+#include "quonda/display/IPoint2D.h"
+#include "quonda/display/Point2D.h"
+#include "quonda/event/FloatEvent.h"
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/text/FontManager.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
 #include "runtime/Values.h"
 
 namespace quonda {
+
+bool Application::shiftDown = false;
+bool Application::ctrlDown = false;
+bool Application::altDown = false;
+bool Application::hasFocus = true;
 
 namespace {
 
@@ -45,11 +66,68 @@ void rethrowIfSame(const rt::Dynamic& error) {
     }
 }
 
+// The value of the exception being handled, as a script sees it.
+rt::Dynamic drawingError() {
+    try {
+        throw;
+    } catch (const rt::ScriptException& e) {
+        return e.value();
+    } catch (const std::exception& e) {
+        return rt::Dynamic(e.what());
+    } catch (...) {
+        return rt::Dynamic("Unknown error");
+    }
+}
+
+// While a window side is 0 (minimised) the frame sleeps this long instead of drawing.
+constexpr auto kMinimisedSleep = std::chrono::milliseconds(20);
+// Ticks are 1/50 s; a frame counts at most this many.
+constexpr double kTicksPerSecond = 50.0;
+constexpr double kMaxTicksPerFrame = 2.0;
+
 }  // namespace
 
-Application::Application() {
-    std::lock_guard<std::mutex> lock(instanceMutex());
-    if (!instanceSlot()) instanceSlot() = rt::Ref<Application>(this);
+Application::Application(rt::Dynamic defaultFont) {
+    root = rt::make<display::DisplayObjectContainer>();
+    root->setStageOwner(this);
+    if (!defaultFont.isNull()) {
+        auto& fonts = text::FontManager::defaultFont;
+        if (fonts && fonts->get().isNull()) {
+            fonts->set(defaultFont);
+            text::FontManager::font_map->set(rt::String("default"), rt::Dynamic(fonts));
+        }
+    }
+    // The root's transform takes window pixels (origin top left, y down) to clip space.
+    const int32_t w = getWidth(), h = getHeight();
+    root->scaleX = 2.0 / w;
+    root->scaleY = -2.0 / h;
+    root->x = -1;
+    root->y = 1;
+    {
+        std::lock_guard<std::mutex> lock(instanceMutex());
+        if (!instanceSlot()) instanceSlot() = rt::Ref<Application>(this);
+    }
+    // Without a running platform (tools, unit tests) there is nothing to register with.
+    if (platform::System::isRunning()) registerWithPlatform(!defaultFont.isNull());
+}
+
+Application::~Application() {
+    if (root) root->setStageOwner(nullptr);
+}
+
+void Application::registerWithPlatform(bool input) {
+    rt::Ref<Application> self(this);
+    platform::System::notifyOnFrames(
+        [self](std::span<platform::Framebuffer* const> frames) { self->__renderFrames(frames); });
+    // Without a default font nothing could show typed text: no keys, text or clipboard.
+    if (!input) return;
+    if (platform::Keyboard* keyboard = platform::Keyboard::get(0)) {
+        keyboard->notify([self](int code) { self->onKeyDown(code); }, [self](int code) { self->onKeyUp(code); },
+                         [self](const std::string& text) { self->onTextInput(rt::String(text)); });
+    }
+    platform::System::notifyOnCutCopyPaste([self] { return std::string(self->cut().view()); },
+                                           [self] { return std::string(self->copy().view()); },
+                                           [self](const std::string& text) { self->paste(rt::String(text)); });
 }
 
 rt::Ref<Application> Application::getInstance() {
@@ -63,6 +141,10 @@ void Application::setInstance(rt::Ref<Application> app) {
         std::swap(instanceSlot(), app);
     }
     // The old application is released here, outside the lock.
+}
+
+double Application::time() {
+    return platform::System::get_time();
 }
 
 rt::Dynamic Application::getCriticalError() {
@@ -86,12 +168,137 @@ void Application::throwCriticalError(const rt::Dynamic& error) {
     rt::throwValue(error);
 }
 
+void Application::__renderFrames(std::span<platform::Framebuffer* const> frames) {
+    renderFrame(frames.empty() ? nullptr : frames[0]);
+}
+
+void Application::renderFrame(platform::Framebuffer* frame) {
+    rt::Ref<Application> keep(this);
+    const double now = time();
+    // No lower bound: two frames at the same time count no tick.
+    const double ticks = lastTime < 0 ? 1.0 : std::min((now - lastTime) * kTicksPerSecond, kMaxTicksPerFrame);
+    lastTime = now;
+    frameTime = std::max(speed_mod, 1.0) * ticks;
+    auto enterFrame = rt::make<event::FloatEvent>(rt::String(event::Event::ENTER_FRAME), frameTime);
+    dispatchEvent(enterFrame.get());
+    // Read again: an "enterFrame" listener may have paused or frozen the game.
+    if (speed_mod > 0 && !isPaused()) {
+        auto update = rt::make<event::FloatEvent>(rt::String(event::Event::UPDATE), ticks * speed_mod);
+        dispatchEvent(update.get());
+    }
+    const int32_t w = getWidth(), h = getHeight();
+    if (w != _width || h != _height) {
+        _width = w;
+        _height = h;
+        resize(w, h);
+    }
+    if (w == 0 || h == 0) {
+        std::this_thread::sleep_for(kMinimisedSleep);
+        return;
+    }
+    // The platform always passes the window's frame buffer; without one there is
+    // nothing to draw into.
+    if (!frame) return;
+    auto& g4 = frame->g4();
+    g4.begin();
+    std::optional<double> depth;
+    if (backgroundDepth.isNumber()) depth = backgroundDepth.asNumber();
+    g4.clear(static_cast<uint32_t>(backgroundColor), depth, std::nullopt);
+    try {
+        renderElements();
+        renderRoot(frame);
+    } catch (...) {
+        const rt::Dynamic error = drawingError();
+        try {
+            throwCriticalError(error);
+        } catch (...) {
+            // No handler: the drawing is still closed before the error leaves the frame.
+            g4.end();
+            throw;
+        }
+    }
+    g4.end();
+}
+
+void Application::renderRoot(platform::Framebuffer* frame) {
+    root->render(frame, renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
+}
+
+void Application::resize(int32_t width, int32_t height) {
+    root->scaleX = 2.0 / width;
+    root->scaleY = -2.0 / height;
+    auto resized = rt::make<event::Event>(rt::String(event::Event::RESIZE));
+    dispatchEvent(resized.get());
+}
+
+void Application::clear() {
+    root->removeAll();
+}
+
+void Application::pause(int32_t count) {
+    __pause_ct = static_cast<int32_t>(static_cast<uint32_t>(__pause_ct) + static_cast<uint32_t>(count));
+}
+
+void Application::unpause(int32_t count) {
+    const int64_t left = static_cast<int64_t>(__pause_ct) - count;
+    __pause_ct = left < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
+}
+
 void Application::reflect(rt::ClassBuilder<Application>& c) {
     c.name("com.brellwick.quonda.Application")
         .parent<event::EventDispatcher>()
+        .ctor<rt::Dynamic>({rt::Dynamic()})
+        .field("root", &Application::root)
+        .field("backgroundColor", &Application::backgroundColor)
+        .field("backgroundDepth", &Application::backgroundDepth)
+        .field("_width", &Application::_width)
+        .field("_height", &Application::_height)
+        .field("__pause_ct", &Application::__pause_ct)
+        .field("lastTime", &Application::lastTime)
+        .field("speed_mod", &Application::speed_mod)
+        .field("frameTime", &Application::frameTime)
+        .field("focus", &Application::focus)
+        .method("renderElements", &Application::renderElements)
+        .method("isPaused", &Application::isPaused)
+        .method("isPausedOrFrozen", &Application::isPausedOrFrozen)
+        .method("pause", &Application::pause, {rt::Dynamic(1)})
+        .method("unpause", &Application::unpause, {rt::Dynamic(1)})
+        .method("resize", &Application::resize)
+        .method("clear", &Application::clear)
+        .method("defaultFocus", &Application::defaultFocus)
+        .method("setFocus", &Application::setFocus)
+        .method("getFocus", &Application::getFocus)
+        .method("handleShift", &Application::handleShift)
+        .method("handleCtrl", &Application::handleCtrl)
+        .method("handleAlt", &Application::handleAlt)
+        .method("onKeyDown", &Application::onKeyDown)
+        .method("onKeyUp", &Application::onKeyUp)
+        .method("onTextInput", &Application::onTextInput)
+        .method("cut", &Application::cut)
+        .method("copy", &Application::copy)
+        .method("paste", &Application::paste)
+        .method("rootToStage", &Application::rootToStage, {rt::Dynamic(true)})
+        .method("stageToRoot", &Application::stageToRoot, {rt::Dynamic(true)})
         .staticProperty("instance", &Application::getInstance, &Application::setInstance)
         .staticProperty("criticalError", &Application::getCriticalError, &Application::setCriticalError)
-        .staticMethod("throwCriticalError", &Application::throwCriticalError);
+        .staticField("hasFocus", &Application::hasFocus)
+        .staticField("shiftDown", &Application::shiftDown)
+        .staticField("ctrlDown", &Application::ctrlDown)
+        .staticField("altDown", &Application::altDown)
+        .staticMethod("get", &Application::get)
+        .staticMethod("time", &Application::time)
+        .staticMethod("throwCriticalError", &Application::throwCriticalError)
+        .staticMethod("getTitle", &Application::getTitle)
+        .staticMethod("setTitle", &Application::setTitle)
+        .staticMethod("getWidth", &Application::getWidth)
+        .staticMethod("getHeight", &Application::getHeight)
+        .staticMethod("setWidth", &Application::setWidth)
+        .staticMethod("setHeight", &Application::setHeight)
+        .staticMethod("setSize", &Application::setSize)
+        .staticMethod("getSize", &Application::getSize)
+        .staticMethod("close", &Application::close)
+        .staticMethod("isFullscreen", &Application::isFullscreen)
+        .staticMethod("setFullscreen", &Application::setFullscreen);
 }
 
 }  // namespace quonda

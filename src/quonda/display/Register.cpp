@@ -1,6 +1,9 @@
 #include "quonda/display/Register.h"
 
 #include "quonda/display/ColorTransform.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Focusable.h"
 #include "quonda/display/IPoint2D.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Point2D.h"
@@ -20,6 +23,9 @@ void registerClasses() {
     rt::registerClass<Rectangle2D>();
     rt::registerClass<Transform>();
     rt::registerClass<ColorTransform>();
+    rt::registerClass<DisplayObject>();
+    rt::registerClass<DisplayObjectContainer>();
+    rt::registerClass<Focusable>();
 }
 
 }  // namespace quonda::display

@@ -1,0 +1,85 @@
+// Application: key focus, key events, typed text and the clipboard.
+#include <string>
+
+#include "quonda/Application.h"
+#include "quonda/display/Focusable.h"
+#include "quonda/event/KeyEvent.h"
+
+namespace quonda {
+
+namespace {
+
+// Typed or pasted text without the control characters 1 to 31 (tab, line feed,
+// carriage return, escape, ...), which no text target takes.
+rt::String withoutControlChars(const rt::String& text) {
+    std::string kept;
+    kept.reserve(text.view().size());
+    for (char ch : text.view()) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 1 || byte > 31) kept.push_back(ch);
+    }
+    return rt::String(kept);
+}
+
+void setModifier(int32_t keyCode, bool down) {
+    if (keyCode == Application::KEY_SHIFT) Application::shiftDown = down;
+    if (keyCode == Application::KEY_CTRL) Application::ctrlDown = down;
+    if (keyCode == Application::KEY_ALT) Application::altDown = down;
+}
+
+}  // namespace
+
+void Application::setFocus(const rt::Ref<display::Focusable>& requested) {
+    shiftDown = ctrlDown = altDown = false;
+    rt::Ref<display::Focusable> target = requested ? requested : defaultFocus();
+    // The input hub's held actions would be released here; it does not exist yet.
+    if (target == focus) return;
+    rt::Ref<display::Focusable> previous = focus;
+    focus = target;
+    if (previous) previous->loseFocus();
+    // loseFocus may itself have moved the focus: the target now in place is told.
+    if (rt::Ref<display::Focusable> now = focus) now->gainFocus();
+}
+
+void Application::dispatchKey(const char* type, int32_t keyCode) {
+    auto e = rt::make<event::KeyEvent>(rt::String(type), keyCode, shiftDown, ctrlDown);
+    dispatchEvent(e.get());
+}
+
+void Application::onKeyDown(int32_t keyCode) {
+    setModifier(keyCode, true);
+    rt::Ref<display::Focusable> target = focus;
+    if (!target || !target->keyDown(keyCode)) dispatchKey(KEY_DOWN, keyCode);
+}
+
+void Application::onKeyUp(int32_t keyCode) {
+    rt::Ref<display::Focusable> target = focus;
+    if (!target || !target->keyUp(keyCode)) dispatchKey(KEY_UP, keyCode);
+    setModifier(keyCode, false);
+}
+
+void Application::onTextInput(const rt::String& text) {
+    rt::Ref<display::Focusable> target = focus;
+    if (!target) return;
+    rt::String kept = withoutControlChars(text);
+    if (!kept.view().empty()) target->textInput(kept);
+}
+
+void Application::paste(const rt::String& text) {
+    rt::Ref<display::Focusable> target = focus;
+    if (!target) return;
+    rt::String kept = withoutControlChars(text);
+    if (!kept.view().empty()) target->onPaste(kept);
+}
+
+rt::String Application::cut() {
+    rt::Ref<display::Focusable> target = focus;
+    return target ? target->onCopy(true) : rt::String("");
+}
+
+rt::String Application::copy() {
+    rt::Ref<display::Focusable> target = focus;
+    return target ? target->onCopy(false) : rt::String("");
+}
+
+}  // namespace quonda
