@@ -13,13 +13,13 @@ namespace platform {
 
 namespace {
 
-void warn(const std::string& what, const std::string& path, int error) {
+void warnStorageFile(const std::string& what, const std::string& path, int error) {
     std::printf("WARNING: %s %s: %s\n", what.c_str(), path.c_str(), std::strerror(error));
     std::fflush(stdout);
 }
 
 // Writes all bytes to fd, through short writes and interruptions; false with errno set.
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+bool writeWholeBuffer(int fd, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -33,7 +33,7 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
 }
 
 // The whole file, or nothing with errno set.
-std::optional<std::vector<uint8_t>> readAll(const std::string& path) {
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::vector<uint8_t> bytes;
@@ -66,9 +66,9 @@ std::optional<std::vector<uint8_t>> StorageFile::read() {
     const std::string p = path();
     struct stat st;
     if (::stat(p.c_str(), &st) != 0) return std::nullopt;  // no file yet: nothing to keep
-    auto bytes = readAll(p);
+    auto bytes = readWholeFile(p);
     if (!bytes) {
-        warn("cannot read storage file", p, errno);
+        warnStorageFile("cannot read storage file", p, errno);
         keepAside();
     }
     return bytes;
@@ -79,16 +79,16 @@ bool StorageFile::write(const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec) {
-        warn("cannot write storage file", p, ec.value());
+        warnStorageFile("cannot write storage file", p, ec.value());
         return false;
     }
     const std::string temp = p + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        warn("cannot write storage file", p, errno);
+        warnStorageFile("cannot write storage file", p, errno);
         return false;
     }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeWholeBuffer(fd, bytes) && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -100,7 +100,7 @@ bool StorageFile::write(const std::vector<uint8_t>& bytes) {
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        warn("cannot write storage file", p, error);
+        warnStorageFile("cannot write storage file", p, error);
         return false;
     }
     // The rename itself is made durable by syncing the folder; a failure here loses
@@ -117,7 +117,7 @@ bool StorageFile::keepAside() {
     const std::string p = path();
     const std::string bad = p + ".bad";
     if (::rename(p.c_str(), bad.c_str()) != 0) {
-        warn("cannot keep aside unreadable storage file", p, errno);
+        warnStorageFile("cannot keep aside unreadable storage file", p, errno);
         return false;
     }
     std::printf("WARNING: storage file %s could not be read; it is kept as %s\n", p.c_str(), bad.c_str());

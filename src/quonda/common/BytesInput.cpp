@@ -65,6 +65,11 @@ void BytesInput::readFullBytes(Bytes* buf, int32_t pos, int32_t len) {
     std::memcpy(buf->data.data() + pos, p, static_cast<size_t>(len));
 }
 
+std::string_view BytesInput::readView(size_t n) {
+    const uint8_t* p = take(n);
+    return std::string_view(reinterpret_cast<const char*>(p), n);
+}
+
 rt::String BytesInput::readString(size_t n) {
     const uint8_t* p = take(n);
     return rt::String(reinterpret_cast<const char*>(p), n);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "runtime/RefObj.h"
@@ -34,6 +35,8 @@ public:
     void readFullBytes(Bytes* buf, int32_t pos, int32_t len);
     // The next n bytes as a text, kept as they are.
     rt::String readString(size_t n);
+    // The next n bytes in place, valid while this input lives.
+    std::string_view readView(size_t n);
 
     size_t position() const { return pos_; }
     size_t remaining() const { return bytes_.size() - pos_; }

@@ -11,6 +11,7 @@
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
@@ -88,6 +89,22 @@ Data::Data(rt::String i, int32_t type, rt::Dynamic v) : id(std::move(i)), __type
 
 rt::Ref<Data> Data::empty(rt::String id) {
     return rt::make<Data>(std::move(id), UNKNOWN, rt::Dynamic());
+}
+
+void Data::addEventListener(const rt::String& type, const rt::Dynamic& listener, int32_t priority) {
+    if (type == UPDATED) forwardToRecord();
+    Mutable::addEventListener(type, listener, priority);
+}
+
+void Data::linkTo(std::shared_ptr<StorageLink> link) {
+    link_ = std::move(link);
+}
+
+void Data::forwardToRecord() {
+    if (!link_) return;
+    Storage* record = link_->record;
+    link_.reset();
+    if (record) Mutable::addEventListener(UPDATED, rt::bindMethod(record, &Storage::forwardEvent), 0);
 }
 
 bool Data::isArray(int32_t elementCode) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "quonda/common/mutable/Mutable.h"
 #include "runtime/Ref.h"
@@ -11,6 +12,7 @@ class Bytes;
 class BytesInput;
 class BytesOutput;
 class Storage;
+struct StorageLink;
 
 // One typed entry of a storage record: an observable value with its key and a type code.
 // The code says which getter may read the value (a getter of another code answers null, and
@@ -88,10 +90,22 @@ public:
     static void __write(BytesOutput* output, int32_t type, const rt::Dynamic& value);
     static rt::Dynamic __read(BytesInput* input, int32_t type);
 
+    // The first "updated" listener of an entry is its record's forwardEvent, registered
+    // just before the entry's own first one (or when the record gets its first listener):
+    // entries nobody listens to then cost no registration and hold no cycle with their
+    // record, and every listener still runs in the order eager registration would give.
+    void addEventListener(const rt::String& type, const rt::Dynamic& listener, int32_t priority = 0) override;
+    void linkTo(std::shared_ptr<StorageLink> link);
+    void forwardToRecord();
+
     // Gives the entry a code and a value. Tells the listeners when the value changes by the
     // change test, and also when an equal value of another kind replaces the old one (the
     // text "5" by the number 5): the value always takes the form its code names.
     void store(int32_t type, rt::Dynamic v);
+
+private:
+    // The record this entry belongs to, until its forwarding is registered.
+    std::shared_ptr<StorageLink> link_;
 };
 
 }  // namespace quonda::common

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "quonda/common/Storage.h"
+#include "runtime/StringMap.h"
 
 namespace platform {
 class StorageFile;

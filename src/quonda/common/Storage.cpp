@@ -37,6 +37,24 @@ private:
     int& depth_;
 };
 
+// The records of one save repeat a few keys thousands of times; reading keys through a
+// small cache shares one text per key instead of making a new one for every entry.
+class KeyCache {
+public:
+    rt::String take(std::string_view bytes) {
+        uint32_t h = 2166136261u;
+        for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+        rt::String& slot = slots_[h % kSlots];
+        if (slot.isNull() || slot.view() != bytes) slot = rt::String(bytes);
+        return slot;
+    }
+
+private:
+    static constexpr size_t kSlots = 256;
+    rt::String slots_[kSlots];
+};
+
+thread_local KeyCache keyCache;
 thread_local int readDepth = 0;
 thread_local int writeDepth = 0;
 thread_local int copyDepth = 0;
@@ -44,30 +62,42 @@ thread_local int viewDepth = 0;
 
 }  // namespace
 
-Storage::Storage() : __data(rt::make<rt::StringMap>()) {}
+Storage::Storage() : __data(rt::make<StorageMap>()), link_(std::make_shared<StorageLink>(StorageLink{this})) {}
+
+Storage::~Storage() {
+    link_->record = nullptr;
+}
 
 Data* Storage::find(const rt::String& key) const {
-    const rt::Dynamic found = rt::checkNotNull(__data.get())->get(key);
-    return found.as<Data>();
+    const StorageMap::Slot* slot = rt::checkNotNull(__data.get())->find(key);
+    return slot ? slot->data : nullptr;
 }
 
 std::vector<std::pair<rt::String, rt::Ref<Data>>> Storage::entries() const {
-    const rt::Ref<rt::StringMap> map(rt::checkNotNull(__data.get()));
-    std::vector<rt::String> keys = map->keys();
-    std::vector<rt::Dynamic> values = map->mapValues();
+    const StorageMap* map = rt::checkNotNull(__data.get());
     std::vector<std::pair<rt::String, rt::Ref<Data>>> out;
-    out.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (auto* d = values[i].as<Data>()) out.emplace_back(std::move(keys[i]), rt::Ref<Data>(d));
+    out.reserve(map->size());
+    for (size_t i = 0; i < map->size(); ++i) {
+        const StorageMap::Slot& slot = map->slotAt(i);
+        if (slot.data) out.emplace_back(slot.key, rt::Ref<Data>(slot.data));
+    }
     return out;
 }
 
 rt::Ref<Data> Storage::get(const rt::String& key) {
     if (Data* d = find(key)) return rt::Ref<Data>(d);
     auto entry = Data::empty(key);
-    entry->addEventListener(updatedType(), rt::bindMethod(this, &Storage::forwardEvent), 0);
+    entry->linkTo(link_);
+    if (hasEventListener(updatedType())) entry->forwardToRecord();
     __data->set(key, rt::Dynamic(entry));
     return entry;
+}
+
+void Storage::addEventListener(const rt::String& type, const rt::Dynamic& listener, int32_t priority) {
+    const bool had = hasEventListener(updatedType());
+    EventDispatcher::addEventListener(type, listener, priority);
+    if (had || !hasEventListener(updatedType())) return;
+    for (auto& [key, entry] : entries()) entry->forwardToRecord();
 }
 
 rt::Ref<rt::ArrayIterator> Storage::keys() {
@@ -138,10 +168,13 @@ void Storage::forwardEvent(const rt::Dynamic& e) {
 void Storage::write(BytesOutput* output) {
     rt::checkNotNull(output);
     NestingGuard guard(writeDepth);
-    for (auto& [key, entry] : entries()) {
-        if (!entry->hasData()) continue;
-        UTFUtils::writeUTF(output, key);
-        entry->write(output);
+    // Held: the map is walked in place, which is safe since writing runs no script code.
+    const rt::Ref<StorageMap> map(rt::checkNotNull(__data.get()));
+    for (size_t i = 0; i < map->size(); ++i) {
+        const StorageMap::Slot& slot = map->slotAt(i);
+        if (!slot.data || !slot.data->hasData()) continue;
+        UTFUtils::writeUTF(output, slot.key);
+        slot.data->write(output);
     }
     output->writeUInt16(kEndMark);
 }
@@ -153,7 +186,7 @@ void Storage::read(BytesInput* input) {
     for (;;) {
         const int32_t n = input->readUInt16();
         if (n == kEndMark) return;
-        get(input->readString(static_cast<size_t>(n)))->read(input);
+        get(keyCache.take(input->readView(static_cast<size_t>(n))))->read(input);
     }
 }
 

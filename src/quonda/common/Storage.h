@@ -1,19 +1,27 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "quonda/common/StorageMap.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/ui/Speakable.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/Ref.h"
-#include "runtime/StringMap.h"
 
 namespace quonda::common {
 
 class BytesInput;
 class BytesOutput;
 class Data;
+class Storage;
+
+// How a record's entries find it while they are not yet forwarding to it: shared by the
+// entries, and emptied when the record goes, so an entry never reaches a freed record.
+struct StorageLink {
+    Storage* record = nullptr;
+};
 
 // The program's record: typed observable entries by key. Asking for a key it does not hold
 // makes an empty entry, so callers never meet a missing one; entries are emptied, never
@@ -28,9 +36,10 @@ public:
     // out of stack; the writer keeps the same limit so that every written record reads back.
     static constexpr int kMaxDepth = 64;
 
-    rt::Ref<rt::StringMap> __data;
+    rt::Ref<StorageMap> __data;
 
     Storage();
+    ~Storage() override;
 
     rt::Ref<Data> get(const rt::String& key);
     rt::Ref<rt::ArrayIterator> keys();
@@ -45,6 +54,8 @@ public:
     bool is(Storage* other);
     rt::Ref<rt::AnonObj> asDynamic();
     void forwardEvent(const rt::Dynamic& event);
+    // The record's first "updated" listener makes every entry forward to it.
+    void addEventListener(const rt::String& type, const rt::Dynamic& listener, int32_t priority = 0) override;
 
     // The entries, then the end mark.
     void write(BytesOutput* output);
@@ -63,6 +74,8 @@ public:
 private:
     // The entry under key, or null; makes nothing.
     Data* find(const rt::String& key) const;
+
+    std::shared_ptr<StorageLink> link_;
 };
 
 }  // namespace quonda::common

@@ -79,6 +79,46 @@ TEST_F(StorageTest, EntryChangesReachTheRecordsListeners) {
     EXPECT_EQ(log.lines->size(), 2u);
 }
 
+// The record hears an entry's change before the entry's own listeners of priority 0,
+// whichever of the two started listening first.
+TEST_F(StorageTest, TheRecordHearsFirstWhoeverListensFirst) {
+    for (bool recordFirst : {true, false}) {
+        auto s = rt::make<Storage>();
+        auto x = s->get("x");
+        std::vector<std::string> order;
+        auto entryListener = rt::makeFunction([&](rt::Args) {
+            order.push_back("entry");
+            return rt::Dynamic();
+        });
+        auto recordListener = rt::makeFunction([&](rt::Args) {
+            order.push_back("record");
+            return rt::Dynamic();
+        });
+        if (recordFirst) s->addEventListener(rt::String("updated"), recordListener);
+        x->addEventListener(rt::String("updated"), entryListener);
+        if (!recordFirst) s->addEventListener(rt::String("updated"), recordListener);
+        x->setInt(rt::Dynamic(1));
+        EXPECT_EQ(order, (std::vector<std::string>{"record", "entry"})) << recordFirst;
+    }
+}
+
+TEST_F(StorageTest, AnEntryOutlivesItsRecord) {
+    rt::Ref<Data> kept;
+    {
+        auto s = rt::make<Storage>();
+        kept = s->get("x");
+        kept->setInt(rt::Dynamic(1));
+    }
+    rt::Collector::collect();
+    std::vector<std::string> heard;
+    kept->addEventListener(rt::String("updated"), rt::makeFunction([&](rt::Args) {
+                               heard.push_back("x");
+                               return rt::Dynamic();
+                           }));
+    kept->setInt(rt::Dynamic(2));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
 TEST_F(StorageTest, EmptyDataKeepsTheEntriesAndTellsOnlyChangedOnes) {
     auto s = rt::make<Storage>();
     s->get("a")->setString(rt::Dynamic("v"));
