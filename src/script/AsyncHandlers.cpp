@@ -32,6 +32,20 @@ std::vector<std::shared_ptr<NodeTree>> treesOf(const Node* n) {
     return {n->tree->shared_from_this()};
 }
 
+// What a loop step answers after its pass: a break ends the loop, a return ends it and goes
+// on to the frame step, anything else asks for the next pass.
+rt::Dynamic afterPass(AsyncInterp& in, size_t back, rt::Dynamic v) {
+    if (Interp::isBreak(v)) {
+        in.restore(back);
+        return rt::Dynamic();
+    }
+    if (Interp::isReturn(v)) {
+        in.restore(back);
+        return v;
+    }
+    return AsyncInterp::SKeep();
+}
+
 }  // namespace
 
 // ---- BlockHandler --------------------------------------------------------------------------
@@ -96,16 +110,7 @@ rt::Dynamic WhileHandler::handleNext() {
         in->restore(back);
         return rt::Dynamic();
     }
-    rt::Dynamic v = in->expr(e_);
-    if (Interp::isBreak(v)) {
-        in->restore(back);
-        return rt::Dynamic();
-    }
-    if (Interp::isReturn(v)) {
-        in->restore(back);
-        return v;
-    }
-    return AsyncInterp::SKeep();
+    return afterPass(*in, back, in->expr(e_));
 }
 
 rt::Dynamic WhileHandler::getCond() const {
@@ -152,16 +157,7 @@ rt::Dynamic ForHandler::handleNext() {
         return rt::Dynamic();
     }
     in->locals->declare(n_, rt::callMethod(it, "next", rt::Args()));
-    rt::Dynamic v = in->expr(e_);
-    if (Interp::isBreak(v)) {
-        in->restore(back);
-        return rt::Dynamic();
-    }
-    if (Interp::isReturn(v)) {
-        in->restore(back);
-        return v;
-    }
-    return AsyncInterp::SKeep();
+    return afterPass(*in, back, in->expr(e_));
 }
 
 rt::String ForHandler::getName() const {

@@ -168,7 +168,7 @@ void AsyncInterp::reflect(rt::ClassBuilder<AsyncInterp>& c) {
         .ctor<rt::Ref<rt::StringMap>>()
         .emptyFactory([] { return rt::make<AsyncInterp>(); })
         .field("queue", &AsyncInterp::queue)
-        .field("onComplete", &AsyncInterp::onComplete)
+        .functionField("onComplete", &AsyncInterp::onComplete)
         .method("executeAsync", &AsyncInterp::executeAsyncValue)
         .method("handleExpr", &AsyncInterp::handleExprValue)
         .method("setLocal", &AsyncInterp::setLocal)

@@ -50,34 +50,33 @@ bool isEnumKey(const rt::Dynamic& k) {
     return o && o->valueKind() == rt::ValueKind::Enum;
 }
 
+// True when the body's value ends the loop: a break, or a return, which out keeps to hand
+// on to the enclosing function.
+bool passEnds(rt::Dynamic v, rt::Dynamic& out) {
+    if (Interp::isBreak(v)) return true;
+    if (!Interp::isReturn(v)) return false;
+    out = std::move(v);
+    return true;
+}
+
 }  // namespace
 
 rt::Dynamic Interp::whileLoop(const Node* cond, const Node* body) {
     const size_t old = declared.size();
-    while (rt::toBool(expr(cond))) {
-        rt::Dynamic v = expr(body);
-        if (isBreak(v)) break;
-        if (isReturn(v)) {
-            restore(old);
-            return v;
-        }
+    rt::Dynamic out;
+    while (rt::toBool(expr(cond)) && !passEnds(expr(body), out)) {
     }
     restore(old);
-    return rt::Dynamic();
+    return out;
 }
 
 rt::Dynamic Interp::doWhileLoop(const Node* cond, const Node* body) {
     const size_t old = declared.size();
-    do {
-        rt::Dynamic v = expr(body);
-        if (isBreak(v)) break;
-        if (isReturn(v)) {
-            restore(old);
-            return v;
-        }
-    } while (rt::toBool(expr(cond)));
+    rt::Dynamic out;
+    while (!passEnds(expr(body), out) && rt::toBool(expr(cond))) {
+    }
     restore(old);
-    return rt::Dynamic();
+    return out;
 }
 
 rt::Dynamic Interp::forLoop(Name name, const Node* source, const Node* body) {
@@ -85,17 +84,13 @@ rt::Dynamic Interp::forLoop(Name name, const Node* source, const Node* body) {
     // Logged before the source runs, which still sees the earlier binding of the name.
     logDeclaration(name);
     rt::Dynamic it = makeIterator(expr(source));
+    rt::Dynamic out;
     while (iteratorHasNext(it)) {
         locals->declare(name, iteratorNext(it));  // a new cell per pass, for closures
-        rt::Dynamic v = expr(body);
-        if (isBreak(v)) break;
-        if (isReturn(v)) {
-            restore(old);
-            return v;
-        }
+        if (passEnds(expr(body), out)) break;
     }
     restore(old);
-    return rt::Dynamic();
+    return out;
 }
 
 rt::Dynamic Interp::makeIterator(rt::Dynamic v) {
