@@ -147,9 +147,8 @@ rt::Ref<StackItem> EventHandler::popLevel() {
 
 void EventHandler::enterChild(const rt::Ref<platform::Xml>& element, rt::String path, rt::Dynamic onStart,
                               rt::Dynamic onPop) {
-    const rt::Dynamic children = rt::checkNotNull(element.get())->elements();
-    enterIterator(rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(children.as<rt::ArrayBase>()), false)),
-                  std::move(path), std::move(onStart), std::move(onPop));
+    enterIterator(XmlPath::iterate(rt::checkNotNull(element.get())->elements()), std::move(path), std::move(onStart),
+                  std::move(onPop));
 }
 
 void EventHandler::enterIterator(rt::Dynamic iterator, rt::String path, rt::Dynamic onStart, rt::Dynamic onPop) {
@@ -237,7 +236,7 @@ rt::String EventHandler::__parseString(const rt::String& text) {
 
 namespace {
 
-bool listHas(const rt::Dynamic& names, std::string_view name) {
+bool nameListHas(const rt::Dynamic& names, std::string_view name) {
     const auto* list = names.as<rt::ArrayBase>();
     if (!list) return false;
     for (int32_t i = 0; i < list->length(); ++i) {
@@ -245,11 +244,6 @@ bool listHas(const rt::Dynamic& names, std::string_view name) {
         if (n.isString() && n.stringView() == name) return true;
     }
     return false;
-}
-
-rt::Dynamic iterateChildren(const rt::Ref<platform::Xml>& element) {
-    const rt::Dynamic children = rt::checkNotNull(element.get())->elements();
-    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(children.as<rt::ArrayBase>()), false));
 }
 
 }  // namespace
@@ -263,11 +257,11 @@ rt::Ref<platform::Xml> EventHandler::peekNode(const rt::Ref<platform::Xml>& elem
         return nullptr;
     }
     if (n == "choose" || n == "group") {
-        rt::Ref<platform::Xml> first = choose(iterateChildren(element));
+        rt::Ref<platform::Xml> first = choose(XmlPath::iterate(rt::checkNotNull(element.get())->elements()));
         return first ? peekNode(first, names) : nullptr;
     }
     if (n == "repeat" || n == "section" || n == "while") {
-        enterIterator(iterateChildren(element));
+        enterIterator(XmlPath::iterate(rt::checkNotNull(element.get())->elements()));
         return nullptr;
     }
     if (n == "run") {
@@ -279,7 +273,7 @@ rt::Ref<platform::Xml> EventHandler::peekNode(const rt::Ref<platform::Xml>& elem
         enterFound(getSuper(), rt::Dynamic());
         return nullptr;
     }
-    return listHas(names, n) ? element : nullptr;
+    return nameListHas(names, n) ? element : nullptr;
 }
 
 rt::Ref<platform::Xml> EventHandler::_getFirst(const rt::Dynamic& names) {
@@ -301,7 +295,7 @@ rt::Ref<platform::Xml> EventHandler::_getFirst(const rt::Dynamic& names) {
 
 namespace {
 
-rt::Dynamic treeValue(const script::ExprPtr& e) {
+rt::Dynamic treeValueOf(const script::ExprPtr& e) {
     return e ? script::TreeValues::expr(e.get()) : rt::Dynamic();
 }
 
@@ -363,12 +357,12 @@ void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
         .staticField("interp", &E::interp)
         .staticMethod(
             "parseString", +[](const rt::String& text, const rt::String& origin,
-                               int32_t line) { return treeValue(parseString(text, origin, line)); })
+                               int32_t line) { return treeValueOf(parseString(text, origin, line)); })
         .staticField("loadingMod", &E::loadingMod)
         .staticMethod(
             "rethrow", +[](const rt::Dynamic& v) { rethrow(v); })
         .staticMethod("parseXml",
-                      +[](const rt::Ref<platform::Xml>& e, const rt::String& a) { return treeValue(parseXml(e, a)); },
+                      +[](const rt::Ref<platform::Xml>& e, const rt::String& a) { return treeValueOf(parseXml(e, a)); },
                       {rt::Dynamic()})
         .staticMethod("_eval", &E::_eval)
         .staticMethod("__eval", &E::__eval)
@@ -378,7 +372,7 @@ void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
         .staticMethod("_executeI", &E::_executeI)
         .staticMethod("__executeI", &E::__executeI)
         .staticMethod(
-            "parseIXml", +[](IXml* v, const rt::String& a) { return treeValue(parseIXml(v, a)); })
+            "parseIXml", +[](IXml* v, const rt::String& a) { return treeValueOf(parseIXml(v, a)); })
         .staticMethod("escape", &E::escape)
         .staticMethod("parseInt", &E::parseInt)
         .staticMethod("parseFloat", &E::parseFloat)

@@ -137,6 +137,9 @@ public:
     // The text a script of the element came from: the attribute's value, or the value of the
     // element's first child for a null name.
     static rt::String sourceText(const rt::Ref<platform::Xml>& element, const rt::String& attribute);
+    // The value of the error being handled (a script error's value, a native error's text);
+    // call it from a handler.
+    static rt::Dynamic caughtError();
     // Prints the "Script Error: " report of the error being handled; call it from a handler.
     static void reportScriptError(const rt::String& source);
 

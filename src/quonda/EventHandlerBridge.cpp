@@ -32,7 +32,7 @@ public:
 
 const rt::String kRootKey("__root");
 
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
+void replaceEvery(std::string& s, std::string_view from, std::string_view to) {
     size_t at = 0;
     while ((at = s.find(from, at)) != std::string::npos) {
         s.replace(at, from.size(), to);
@@ -54,8 +54,9 @@ rt::String sourceOf(const rt::Ref<platform::Xml>& element) {
     return data.isNull() ? rt::String("script") : rt::toText(data);
 }
 
-// The value being handled by the innermost catch.
-rt::Dynamic caughtValue() {
+}  // namespace
+
+rt::Dynamic EventHandler::caughtError() {
     try {
         throw;
     } catch (const rt::ScriptException& e) {
@@ -68,6 +69,8 @@ rt::Dynamic caughtValue() {
     }
     return rt::Dynamic("unknown error");
 }
+
+namespace {
 
 // Texts shown in error reports are cleaned as the localisation cleans texts read from XML,
 // when that module is part of the program.
@@ -87,9 +90,9 @@ rt::String cleanForReport(const rt::String& text) {
 rt::String EventHandler::escape(const rt::String& text) {
     if (text.isNull()) return {};
     std::string s(text.view());
-    replaceAll(s, "&amp;", "&");
-    replaceAll(s, "&lt;", "<");
-    replaceAll(s, "&gt;", ">");
+    replaceEvery(s, "&amp;", "&");
+    replaceEvery(s, "&lt;", "<");
+    replaceEvery(s, "&gt;", ">");
     return rt::String(s);
 }
 
@@ -222,7 +225,7 @@ rt::String EventHandler::sourceText(const rt::Ref<platform::Xml>& element, const
 }
 
 void EventHandler::reportScriptError(const rt::String& source) {
-    const rt::Dynamic error = caughtValue();
+    const rt::Dynamic error = caughtError();
     std::string text = "Script Error: ";
     text += rt::toText(error).view();
     text += '\n';

@@ -32,14 +32,7 @@ void runLoadedFile(const rt::String& path, const rt::String& text, const rt::Ref
         handler->sourceFile = path;
         handler->start();
     } catch (...) {
-        rt::Dynamic error;
-        try {
-            throw;
-        } catch (const rt::ScriptException& e) {
-            error = e.value();
-        } catch (const std::exception& e) {
-            error = rt::Dynamic(e.what());
-        }
+        const rt::Dynamic error = EventHandler::caughtError();
         common::Utils::printExceptionTrace(error);
         if (handler)
             handler->finish(rt::Dynamic(rt::toText(error)));

@@ -1,7 +1,6 @@
 // EventHandler: the node kinds of the engine's event scripts.
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "quonda/ENode.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
+#include "quonda/Math.h"
 #include "quonda/StackItem.h"
 #include "quonda/XmlDual.h"
 #include "quonda/common/ByName.h"
@@ -26,29 +26,18 @@ namespace quonda {
 
 namespace {
 
-rt::Dynamic iterate(rt::Ref<rt::ArrayBase> array) {
-    return rt::Dynamic(rt::make<rt::ArrayIterator>(std::move(array), false));
-}
-
 rt::Dynamic childIterator(const platform::Xml& element) {
-    const rt::Dynamic children = element.elements();
-    return iterate(rt::Ref<rt::ArrayBase>(children.as<rt::ArrayBase>()));
+    return XmlPath::iterate(element.elements());
 }
 
-bool attributeIs(const platform::Xml& element, const char* name, std::string_view text) {
+bool attributeIsText(const platform::Xml& element, const char* name, std::string_view text) {
     const rt::Dynamic v = element.get(name);
     return v.isString() && v.stringView() == text;
 }
 
-void traceWarning(const std::string& text) {
+void traceNodeWarning(const std::string& text) {
     common::TraceOutput::trace(rt::Dynamic(rt::String(text)),
                                common::TraceOutput::position("EventHandler.cpp", 0, "EventHandler", "handleNode"));
-}
-
-// The runtime's general random source (not the seeded generator of saved worlds).
-double uniformRandom() {
-    static std::mt19937_64 engine{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
 }
 
 }  // namespace
@@ -157,11 +146,11 @@ void EventHandler::handleSelect(const rt::Ref<platform::Xml>& element) {
     std::vector<rt::Dynamic>& items = available->items;
     const size_t keep = count <= 0 ? 0 : static_cast<size_t>(count);
     while (items.size() > keep) {
-        size_t at = static_cast<size_t>(std::floor(uniformRandom() * static_cast<double>(items.size())));
+        size_t at = static_cast<size_t>(std::floor(Math::random() * static_cast<double>(items.size())));
         if (at >= items.size()) at = items.size() - 1;
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    enterIterator(iterate(available));
+    enterIterator(XmlPath::iterate(rt::Dynamic(available)));
 }
 
 // ---- loops --------------------------------------------------------------------------------------
@@ -170,9 +159,8 @@ void EventHandler::handleRepeat(const rt::Ref<platform::Xml>& element) {
     const int32_t count = evalInt(element, "count", vars, locals);
     // Every pass is its own level over one shared snapshot of the children: the last one
     // entered runs first, and a break leaves only the pass it stands in.
-    const rt::Dynamic children = element->elements();
-    rt::Ref<rt::ArrayBase> snapshot(children.as<rt::ArrayBase>());
-    for (int32_t i = 0; i < count; ++i) enterIterator(iterate(snapshot));
+    const rt::Dynamic snapshot = element->elements();
+    for (int32_t i = 0; i < count; ++i) enterIterator(XmlPath::iterate(snapshot));
 }
 
 void EventHandler::handleWhile(const rt::Ref<platform::Xml>& element) {
@@ -194,7 +182,7 @@ void EventHandler::handleSet(const rt::Ref<platform::Xml>& element) {
     const rt::String id = rt::toText(element->get("id"));
     const rt::Dynamic value = guardedExecute(element, "value", nullptr);
     rt::checkNotNull(vars.get())->set(id, value);
-    if (attributeIs(*element, "global", "true")) getGlobals()->set(id, value);
+    if (attributeIsText(*element, "global", "true")) getGlobals()->set(id, value);
 }
 
 void EventHandler::defineProcedure(const rt::Ref<platform::Xml>& element) {
@@ -202,7 +190,7 @@ void EventHandler::defineProcedure(const rt::Ref<platform::Xml>& element) {
     const rt::Dynamic extends = element->get("extends");
     rt::StringMap& v = *rt::checkNotNull(vars.get());
     const bool extendsItself = extends.isString() && extends.stringView() == id.view();
-    if (v.exists(id) && !extendsItself) traceWarning("Overwrite Procedure: " + id.str());
+    if (v.exists(id) && !extendsItself) traceNodeWarning("Overwrite Procedure: " + id.str());
     rt::Dynamic view(rt::make<XmlPath>(element, getCurrentPath()));
     if (!extends.isNull()) {
         rt::Dynamic parent = v.get(extends.asString());
@@ -225,7 +213,7 @@ rt::Dynamic EventHandler::getRun(const rt::Ref<platform::Xml>& element) {
             rt::Ref<XmlPath> definition = common::callByName(named, "next", {}).asRef<XmlPath>();
             if (definition) chain->items.push_back(definition->elements());
         }
-        return rt::Dynamic(rt::make<common::CompoundIterator>(iterate(chain)));
+        return rt::Dynamic(rt::make<common::CompoundIterator>(XmlPath::iterate(rt::Dynamic(chain))));
     }
     rt::String id;
     const rt::Dynamic procedure = e.get("procedure");
@@ -283,7 +271,7 @@ rt::Dynamic EventHandler::getSuper() {
 // ---- scripts, includes and the end of a run -------------------------------------------------------
 
 bool EventHandler::handleScript(const rt::Ref<platform::Xml>& element) {
-    const bool modal = attributeIs(*element, "modal", "true");
+    const bool modal = attributeIsText(*element, "modal", "true");
     if (modal) setLocal("onComplete", rt::bindMethod(this, &EventHandler::handleNext));
     bool failed = false;
     guardedExecute(element, rt::String(), &failed);
@@ -295,7 +283,7 @@ bool EventHandler::handleScript(const rt::Ref<platform::Xml>& element) {
 }
 
 bool EventHandler::handleStop(const rt::Ref<platform::Xml>& element) {
-    const rt::Dynamic& callback = attributeIs(*element, "fireComplete", "false") ? onStop : onComplete;
+    const rt::Dynamic& callback = attributeIsText(*element, "fireComplete", "false") ? onStop : onComplete;
     if (!callback.isNull()) rt::call(rt::Dynamic(callback), rt::Args());
     return true;
 }
@@ -316,7 +304,7 @@ bool EventHandler::handleInclude(const rt::Ref<platform::Xml>& element) {
 
 void EventHandler::includeFile(const rt::String& path, const rt::Ref<platform::Xml>& element, const rt::String& text) {
     if (text.isNull()) {
-        traceWarning("Warning: cannot include \"" + path.str() + "\", asset does not exist.");
+        traceNodeWarning("Warning: cannot include \"" + path.str() + "\", asset does not exist.");
         handleNext();
         return;
     }
@@ -328,12 +316,12 @@ void EventHandler::includeFile(const rt::String& path, const rt::Ref<platform::X
         chosen = platform::Xml::parse(text);
     } catch (const rt::ScriptException& e) {
         // A broken file is reported like a missing one, and the run goes on without it.
-        traceWarning("Warning: cannot include \"" + path.str() + "\", " + rt::toText(e.value()).str() + ".");
+        traceNodeWarning("Warning: cannot include \"" + path.str() + "\", " + rt::toText(e.value()).str() + ".");
         handleNext();
         return;
     }
     chosen->set_userData(rt::Dynamic(path));
-    if (!attributeIs(*element, "includeRoot", "true")) chosen = chosen->firstElement();
+    if (!attributeIsText(*element, "includeRoot", "true")) chosen = chosen->firstElement();
     const rt::Dynamic child = element->get("child");
     if (chosen && child.isString()) {
         const rt::Dynamic named = chosen->elementsNamed(child.asString());

@@ -104,11 +104,11 @@ rt::String toStringResult(const rt::Dynamic& v, const rt::String& source, bool k
     return source;
 }
 
-using Vars = rt::Ref<rt::StringMap>;
-using Locals = rt::Ref<script::Locals>;
+using AttrVars = rt::Ref<rt::StringMap>;
+using AttrLocals = rt::Ref<script::Locals>;
 
-rt::Dynamic guardedAttribute(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const Vars& vars,
-                             const Locals& locals) {
+rt::Dynamic guardedAttribute(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const AttrVars& vars,
+                             const AttrLocals& locals) {
     try {
         return EventHandler::_execute(element, attribute, vars, locals);
     } catch (...) {
@@ -117,7 +117,7 @@ rt::Dynamic guardedAttribute(const rt::Ref<platform::Xml>& element, const rt::St
     return {};
 }
 
-rt::Dynamic guardedText(const rt::String& text, const Vars& vars, const Locals& locals) {
+rt::Dynamic guardedText(const rt::String& text, const AttrVars& vars, const AttrLocals& locals) {
     try {
         return EventHandler::_eval(text, vars, locals);
     } catch (...) {
@@ -137,27 +137,27 @@ double EventHandler::parseFloat(const rt::String& text) {
     return text.isNull() ? 0.0 : readFloat(text);
 }
 
-int32_t EventHandler::evalInt(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const Vars& vars,
-                              const Locals& locals) {
+int32_t EventHandler::evalInt(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const AttrVars& vars,
+                              const AttrLocals& locals) {
     if (vars) return toIntResult(guardedAttribute(element, attribute, vars, locals));
     return parseInt(sourceText(element, attribute));
 }
 
-double EventHandler::evalFloat(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const Vars& vars,
-                               const Locals& locals) {
+double EventHandler::evalFloat(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const AttrVars& vars,
+                               const AttrLocals& locals) {
     if (vars) return toFloatResult(guardedAttribute(element, attribute, vars, locals));
     return parseFloat(sourceText(element, attribute));
 }
 
-int32_t EventHandler::evalColor(const rt::Ref<platform::Xml>& element, const rt::String& attribute, const Vars& vars,
-                                const Locals& locals) {
+int32_t EventHandler::evalColor(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
+                                const AttrVars& vars, const AttrLocals& locals) {
     int32_t out = 0;
     if (colourLiteral(sourceText(element, attribute), out)) return out;
     return toColourResult(guardedAttribute(element, attribute, vars, locals));
 }
 
 rt::String EventHandler::evalString(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
-                                    const Vars& vars, const Locals& locals, bool keepNull) {
+                                    const AttrVars& vars, const AttrLocals& locals, bool keepNull) {
     const rt::String text = sourceText(element, attribute);
     if (text.isNull()) return {};
     rt::Dynamic v;
@@ -169,40 +169,43 @@ rt::String EventHandler::evalString(const rt::Ref<platform::Xml>& element, const
     return toStringResult(v, text, keepNull);
 }
 
-int32_t EventHandler::evalIntI(IXml* view, const rt::String& attribute, const Vars& vars, const Locals& locals) {
+int32_t EventHandler::evalIntI(IXml* view, const rt::String& attribute, const AttrVars& vars,
+                               const AttrLocals& locals) {
     return evalInt(rt::checkNotNull(view)->getXmlForAttr(attribute), attribute, vars, locals);
 }
 
-double EventHandler::evalFloatI(IXml* view, const rt::String& attribute, const Vars& vars, const Locals& locals) {
+double EventHandler::evalFloatI(IXml* view, const rt::String& attribute, const AttrVars& vars,
+                                const AttrLocals& locals) {
     return evalFloat(rt::checkNotNull(view)->getXmlForAttr(attribute), attribute, vars, locals);
 }
 
-int32_t EventHandler::evalColorI(IXml* view, const rt::String& attribute, const Vars& vars, const Locals& locals) {
+int32_t EventHandler::evalColorI(IXml* view, const rt::String& attribute, const AttrVars& vars,
+                                 const AttrLocals& locals) {
     return evalColor(rt::checkNotNull(view)->getXmlForAttr(attribute), attribute, vars, locals);
 }
 
-rt::String EventHandler::evalStringI(IXml* view, const rt::String& attribute, const Vars& vars, const Locals& locals,
-                                     bool keepNull) {
+rt::String EventHandler::evalStringI(IXml* view, const rt::String& attribute, const AttrVars& vars,
+                                     const AttrLocals& locals, bool keepNull) {
     return evalString(rt::checkNotNull(view)->getXmlForAttr(attribute), attribute, vars, locals, keepNull);
 }
 
-int32_t EventHandler::evalIntString(const rt::String& text, const Vars& vars, const Locals& locals) {
+int32_t EventHandler::evalIntString(const rt::String& text, const AttrVars& vars, const AttrLocals& locals) {
     if (vars) return toIntResult(guardedText(text, vars, locals));
     return parseInt(text);
 }
 
-double EventHandler::evalFloatString(const rt::String& text, const Vars& vars, const Locals& locals) {
+double EventHandler::evalFloatString(const rt::String& text, const AttrVars& vars, const AttrLocals& locals) {
     if (vars) return toFloatResult(guardedText(text, vars, locals));
     return parseFloat(text);
 }
 
-int32_t EventHandler::evalColorString(const rt::String& text, const Vars& vars, const Locals& locals) {
+int32_t EventHandler::evalColorString(const rt::String& text, const AttrVars& vars, const AttrLocals& locals) {
     int32_t out = 0;
     if (colourLiteral(text, out)) return out;
     return toColourResult(guardedText(text, vars, locals));
 }
 
-rt::String EventHandler::evalStringString(const rt::String& text, const Vars& vars, const Locals& locals,
+rt::String EventHandler::evalStringString(const rt::String& text, const AttrVars& vars, const AttrLocals& locals,
                                           bool keepNull) {
     if (text.isNull()) return {};
     rt::Dynamic v;
@@ -214,7 +217,7 @@ rt::String EventHandler::evalStringString(const rt::String& text, const Vars& va
     return toStringResult(v, text, keepNull);
 }
 
-double EventHandler::evalFrames(const rt::Ref<platform::Xml>& element, const Vars& vars, const Locals& locals) {
+double EventHandler::evalFrames(const rt::Ref<platform::Xml>& element, const AttrVars& vars, const AttrLocals& locals) {
     const platform::Xml& e = *rt::checkNotNull(element.get());
     if (e.exists("minutes")) return evalFloat(element, "minutes", vars, locals) * 60.0 * 60.0;
     if (e.exists("seconds")) return evalFloat(element, "seconds", vars, locals) * 60.0;
@@ -222,7 +225,7 @@ double EventHandler::evalFrames(const rt::Ref<platform::Xml>& element, const Var
     return 0.0;
 }
 
-double EventHandler::evalFramesI(IXml* view, const Vars& vars, const Locals& locals) {
+double EventHandler::evalFramesI(IXml* view, const AttrVars& vars, const AttrLocals& locals) {
     IXml& v = *rt::checkNotNull(view);
     if (v.exists("minutes")) return evalFloatI(view, "minutes", vars, locals) * 60.0 * 60.0;
     if (v.exists("seconds")) return evalFloatI(view, "seconds", vars, locals) * 60.0;

@@ -49,14 +49,7 @@ bool MapEventHandler::handleNode(const rt::Ref<platform::Xml>& element) {
         rt::call(action, {rt::Dynamic(element), rt::Dynamic(getCurrentPath())});
     } catch (...) {
         // One faulty element must not stop the rest of the data from loading.
-        rt::Dynamic error;
-        try {
-            throw;
-        } catch (const rt::ScriptException& e) {
-            error = e.value();
-        } catch (const std::exception& e) {
-            error = rt::Dynamic(e.what());
-        }
+        const rt::Dynamic error = caughtError();
         common::Utils::printExceptionTrace(error);
         if (firstError_.isNull())
             firstError_ = rt::String("File: " + fileName().str() + "\nError: " + rt::toText(error).str());

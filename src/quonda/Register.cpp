@@ -6,7 +6,9 @@
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/MapEventHandler.h"
+#include "quonda/Math.h"
 #include "quonda/StackItem.h"
+#include "quonda/Std.h"
 #include "quonda/TextFocusable.h"
 #include "quonda/XmlDual.h"
 #include "quonda/XmlDualReverse.h"
@@ -27,6 +29,8 @@ void registerClasses() {
     rt::registerClass<StackItem>();
     rt::registerClass<EventHandler>();
     rt::registerClass<MapEventHandler>();
+    rt::registerClass<Math>();
+    rt::registerClass<Std>();
 }
 
 }  // namespace quonda

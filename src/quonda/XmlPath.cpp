@@ -10,13 +10,9 @@
 
 namespace quonda {
 
-namespace {
-
-rt::Dynamic iterateArray(const rt::Dynamic& array) {
+rt::Dynamic XmlPath::iterate(const rt::Dynamic& array) {
     return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(array.as<rt::ArrayBase>()), false));
 }
-
-}  // namespace
 
 XmlPath::XmlPath(rt::Ref<platform::Xml> xml_, rt::String path_) : xml(std::move(xml_)), path(std::move(path_)) {}
 
@@ -52,7 +48,7 @@ rt::Ref<IXml> XmlPath::firstElement() {
 }
 
 rt::Dynamic XmlPath::elementsNamed(const rt::String& name) {
-    return iterateArray(node().elementsNamed(name));
+    return iterate(node().elementsNamed(name));
 }
 
 rt::Dynamic XmlPath::elementPathsNamed(const rt::String& name) {
@@ -60,7 +56,7 @@ rt::Dynamic XmlPath::elementPathsNamed(const rt::String& name) {
 }
 
 rt::Dynamic XmlPath::elements() {
-    return rt::Dynamic(rt::make<ENode>(iterateArray(node().elements()), path, rt::Dynamic()));
+    return rt::Dynamic(rt::make<ENode>(iterate(node().elements()), path, rt::Dynamic()));
 }
 
 rt::String XmlPath::nodeName() {
@@ -68,7 +64,7 @@ rt::String XmlPath::nodeName() {
 }
 
 rt::Dynamic XmlPath::attributes() {
-    return iterateArray(node().attributeNames());
+    return iterate(node().attributeNames());
 }
 
 void XmlPath::reflect(rt::ClassBuilder<XmlPath>& c) {

@@ -30,6 +30,9 @@ public:
     rt::String nodeName() override;
     rt::Dynamic attributes() override;
 
+    // An iterator over a snapshot array (the node's child selections return arrays).
+    static rt::Dynamic iterate(const rt::Dynamic& array);
+
 private:
     platform::Xml& node() const;
 };

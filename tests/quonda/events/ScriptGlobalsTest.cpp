@@ -42,6 +42,28 @@ TEST_F(ScriptGlobalsTest, MapsAreSeparateWhileTheGlobalStoreIsShared) {
     EXPECT_TRUE(EventHandler::getGlobals()->exists("empty"));
 }
 
+TEST_F(ScriptGlobalsTest, MathAndStdReachScripts) {
+    struct Case {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"Math.floor(-1.5)", "-2"},
+        {"Math.round(2.5)", "3"},
+        {"Math.isNaN(Math.NaN)", "true"},
+        {"Math.floor(Math.NaN)", "-2147483648"},
+        {"Math.max(1, Math.PI) > 3.14", "true"},
+        {"Std.int(-3.7)", "-3"},
+        {"Std.parseInt('x')", "null"},
+        {"Std.parseInt(' 12px')", "12"},
+        {"Std.string(1.5)", "1.5"},
+        {"Std.is(Std, Math)", "false"},
+        {"var r = Std.random(3); r >= 0 && r < 3", "true"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rt::toText(EventHandler::_eval(c.script, vars, nullptr)).str(), c.result) << c.script;
+    EXPECT_EQ(scriptErrors(), 0);
+}
+
 TEST_F(ScriptGlobalsTest, TraceWritesWithTheRunningScriptsPosition) {
     EventHandler::_eval("1;\ntrace('hello')", vars, nullptr);
     EXPECT_EQ(traces, (Log{"hello"}));
