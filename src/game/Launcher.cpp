@@ -8,6 +8,7 @@
 #include "platform/Pixels.h"
 #include "platform/PngFile.h"
 #include "platform/System.h"
+#include "quonda/Application.h"
 #include "quonda/common/TraceOutput.h"
 
 namespace game {
@@ -31,23 +32,27 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
     platform::Pixels lastFrame;
     try {
         platform::System::start(systemOptions(options, backend));
+        // Traces that worker threads queued reach the installed output here, once per
+        // frame, before the application's frame.
+        platform::System::notifyOnFrames(
+            [](std::span<platform::Framebuffer* const>) { quonda::common::TraceOutput::pump(); });
+        // The application registers its own frame callback and draws every frame.
+        auto app = rt::make<quonda::Application>();
+        app->backgroundColor = static_cast<int32_t>(kClearColor);
+        app->backgroundDepth = rt::Dynamic(1.0);
         int frame = 0;
         platform::System::notifyOnFrames([&](std::span<platform::Framebuffer* const> framebuffers) {
-            // Traces that worker threads queued reach the installed output here, once per frame.
-            quonda::common::TraceOutput::pump();
-            if (framebuffers.empty()) return;
-            platform::Framebuffer& fb = *framebuffers[0];
-            fb.g4().begin();
-            fb.g4().clear(kClearColor, 1.0, 0);
             ++frame;
             // Without a frame limit the last frame is unknown in advance, so each one is
-            // kept until the next replaces it.
+            // kept until the next replaces it. The frame is drawn but not yet shown.
             bool last = options.frames == 0 || frame == options.frames;
-            if (!options.screenshot.empty() && last) lastFrame = fb.readPixels();
-            fb.g4().end();
+            if (!options.screenshot.empty() && last && !framebuffers.empty()) {
+                lastFrame = framebuffers[0]->readPixels();
+            }
         });
         platform::System::run(options.frames);
         platform::System::shutdown();
+        quonda::Application::setInstance(nullptr);
         if (!options.screenshot.empty()) {
             platform::PngFile::write(options.screenshot, lastFrame);
             std::printf("Wrote %s (%dx%d)\n", options.screenshot.c_str(), lastFrame.width(), lastFrame.height());
@@ -58,6 +63,7 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
             platform::System::shutdown();
         } catch (...) {
         }
+        quonda::Application::setInstance(nullptr);
         return 1;
     }
     return 0;

@@ -7,7 +7,8 @@
 
 namespace game {
 
-// Opens the game's window and runs its frames. For now a frame is only a clear.
+// Opens the game's window and runs the application object's frames. The game root does
+// not exist yet, so a frame draws the empty display tree over the background colour.
 class Launcher {
 public:
     static constexpr int kWidth = 1280;

@@ -5,6 +5,7 @@
 #include "quonda/EmptyXml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
+#include "quonda/LogItem.h"
 #include "quonda/MapEventHandler.h"
 #include "quonda/Math.h"
 #include "quonda/StackItem.h"
@@ -20,6 +21,7 @@ namespace quonda {
 void registerClasses() {
     rt::registerClass<Application>();
     rt::registerClass<TextFocusable>();
+    rt::registerClass<LogItem>();
     rt::registerClass<IXml>();
     rt::registerClass<XmlPath>();
     rt::registerClass<XmlDual>();
