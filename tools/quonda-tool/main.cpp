@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ApiPrinter.h"
+#include "EventsCommand.h"
 #include "game/Registration.h"
 #include "runtime/ClassRegistry.h"
 #include "script/ParseCommand.h"
@@ -27,6 +28,7 @@ struct Command {
 const Command kCommands[] = {
     {"api", "print every registered class and enum with its members", runApi},
     {"parse", "parse a script file and print its tree, or its first error", script::runParseCommand},
+    {"events", "run one event of an XML event file (FILE [ID]) and print its traces", tool::runEventsCommand},
     {"run", "run a script file, printing its traces, or its error and script call stack", script::runRunCommand},
 };
 
