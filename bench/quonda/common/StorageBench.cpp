@@ -100,6 +100,7 @@ static void BM_StorageRead10k(benchmark::State& state) {
         benchmark::DoNotOptimize(records.data());
         state.PauseTiming();
         records.clear();
+        in = nullptr;  // its large free would consolidate the heap inside the timing
         rt::Collector::collect();
         state.ResumeTiming();
     }
