@@ -1,0 +1,39 @@
+#pragma once
+
+// Conversions between the kit's values and Bullet's; included only by the kit's sources.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdio>
+
+#include "physics/Mat3.h"
+#include "physics/Vec3.h"
+#include "runtime/ScriptException.h"
+
+// Debian's Bullet libraries are built in double precision; a build that sees single
+// precision headers would lay out every Bullet object differently and corrupt memory.
+static_assert(sizeof(btScalar) == sizeof(double), "Bullet must be used in double precision");
+
+namespace physics {
+
+inline btVector3 toBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+
+inline btMatrix3x3 toBt(const Mat3& m) {
+    return {m.e00, m.e01, m.e02, m.e10, m.e11, m.e12, m.e20, m.e21, m.e22};
+}
+
+inline void fromBt(const btMatrix3x3& b, Mat3& m) {
+    m.e00 = b[0][0], m.e01 = b[0][1], m.e02 = b[0][2];
+    m.e10 = b[1][0], m.e11 = b[1][1], m.e12 = b[1][2];
+    m.e20 = b[2][0], m.e21 = b[2][1], m.e22 = b[2][2];
+}
+
+// A value that would poison the world is refused with a warning; the caller keeps the old.
+inline bool refuseNonFinite(bool finite, const char* what) {
+    if (!finite) std::printf("WARNING: physics: refused a non-finite %s\n", what);
+    return !finite;
+}
+
+}  // namespace physics

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "runtime/Class.h"
+
+namespace physics {
+
+// A rotation matrix of the kit; eRC is row R, column C.
+class Mat3 : public rt::RefObj {
+    RT_CLASS(Mat3)
+public:
+    double e00 = 1, e01 = 0, e02 = 0;
+    double e10 = 0, e11 = 1, e12 = 0;
+    double e20 = 0, e21 = 0, e22 = 1;
+
+    Mat3();
+    void identity();
+    void copyFrom(const Mat3& other);
+    bool isFinite() const;
+};
+
+}  // namespace physics

@@ -1,0 +1,37 @@
+#include "physics/Register.h"
+
+#include "physics/BoxGeometry.h"
+#include "physics/CapsuleGeometry.h"
+#include "physics/ConeGeometry.h"
+#include "physics/ConvexHullGeometry.h"
+#include "physics/CylinderGeometry.h"
+#include "physics/SphereGeometry.h"
+#include "physics/World.h"
+#include "runtime/ClassBuilder.h"
+
+namespace physics {
+
+void registerClasses() {
+    rt::registerClass<Vec3>();
+    rt::registerClass<Mat3>();
+    rt::registerClass<Aabb>();
+    rt::registerClass<Geometry>();
+    rt::registerClass<SphereGeometry>();
+    rt::registerClass<BoxGeometry>();
+    rt::registerClass<CylinderGeometry>();
+    rt::registerClass<ConeGeometry>();
+    rt::registerClass<CapsuleGeometry>();
+    rt::registerClass<ConvexHullGeometry>();
+    rt::registerClass<ContactCallback>();
+    rt::registerClass<ShapeConfig>();
+    rt::registerClass<Shape>();
+    rt::registerClass<RigidBodyConfig>();
+    rt::registerClass<RigidBody>();
+    rt::registerClass<Contact>();
+    rt::registerClass<RayCastHit>();
+    rt::registerClass<AabbTestCallback>();
+    rt::registerClass<RayCastCallback>();
+    rt::registerClass<World>();
+}
+
+}  // namespace physics

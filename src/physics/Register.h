@@ -1,0 +1,8 @@
+#pragma once
+
+namespace physics {
+
+// Registers the kit's classes for creation and access by name. Safe to call more than once.
+void registerClasses();
+
+}  // namespace physics

@@ -1,0 +1,276 @@
+#include "physics/RigidBody.h"
+
+#include <LinearMath/btTransformUtil.h>
+
+#include <cmath>
+
+#include "physics/BulletConvert.h"
+#include "physics/World.h"
+#include "runtime/ClassBuilder.h"
+
+namespace physics {
+
+namespace {
+
+const RigidBodyConfig& bodyConfigOf(const rt::Ref<RigidBodyConfig>& c) {
+    if (!c) rt::throwError("A rigid body needs a configuration");
+    return *c;
+}
+
+std::unique_ptr<btRigidBody> makeBulletBody(btCompoundShape* compound) {
+    // Bullet's own damping stays off: the kit damps in its pre-step.
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, compound);
+    info.m_linearDamping = info.m_angularDamping = 0;
+    return std::make_unique<btRigidBody>(info);
+}
+
+rt::Ref<Vec3> vecOf(const btVector3& v) {
+    return rt::make<Vec3>(v.x(), v.y(), v.z());
+}
+
+}  // namespace
+
+RigidBody::RigidBody(const rt::Ref<RigidBodyConfig>& config)
+    : type_(bodyConfigOf(config).type),
+      linearDamping_(0),
+      angularDamping_(0),
+      compound_(std::make_unique<btCompoundShape>(true)),
+      body_(makeBulletBody(compound_.get())) {
+    const RigidBodyConfig& c = *config;
+    if (type_ != RigidBodyConfig::STATIC && type_ != RigidBodyConfig::KINEMATIC) type_ = RigidBodyConfig::DYNAMIC;
+    body_->setUserPointer(this);
+    if (type_ == RigidBodyConfig::STATIC)
+        body_->setCollisionFlags(body_->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    if (type_ == RigidBodyConfig::KINEMATIC)
+        body_->setCollisionFlags(body_->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (type_ == RigidBodyConfig::KINEMATIC || !c.autoSleepEnabled) body_->setActivationState(DISABLE_DEACTIVATION);
+    if (c.position) setPosition(c.position->x, c.position->y, c.position->z);
+    if (c.rotation) setRotation(c.rotation);
+    if (c.linearVelocity) setLinearVelocity(c.linearVelocity->x, c.linearVelocity->y, c.linearVelocity->z);
+    if (c.angularVelocity) setAngularVelocity(c.angularVelocity->x, c.angularVelocity->y, c.angularVelocity->z);
+    setLinearDamping(c.linearDamping);
+    setAngularDamping(c.angularDamping);
+    updateMass();
+}
+
+RigidBody::~RigidBody() {
+    for (auto& s : shapes_) s->attach(nullptr);
+}
+
+void RigidBody::addShape(const rt::Ref<Shape>& shape) {
+    if (!shape) rt::throwError("addShape needs a shape");
+    if (shape->getBody()) rt::throwError("The shape already belongs to a body");
+    btTransform local(toBt(*shape->getLocalRotation()), toBt(*shape->getLocalPosition()));
+    compound_->addChildShape(local, shape->collisionShape());
+    shapes_.push_back(shape);
+    shape->attach(this);
+    updateMass();
+    refreshFilter();
+    if (world_) world_->refreshBroadphase(this);
+}
+
+void RigidBody::removeShape(Shape* shape) {
+    if (!shape || shape->getBody() != this) return;
+    int n = compound_->getNumChildShapes();
+    for (int i = 0; i < n; ++i) {
+        if (compound_->getChildShape(i) != shape->collisionShape()) continue;
+        rt::Ref<Shape> keep(shape);
+        if (world_) world_->endContactsOf(shape);
+        // Bullet moves the last child into the freed slot; the list follows it.
+        compound_->removeChildShapeByIndex(i);
+        shapes_[size_t(i)] = shapes_.back();
+        shapes_.pop_back();
+        shape->attach(nullptr);
+        updateMass();
+        refreshFilter();
+        if (world_) world_->refreshBroadphase(this);
+        return;
+    }
+}
+
+int32_t RigidBody::getNumShapes() const {
+    return int32_t(shapes_.size());
+}
+
+Shape* RigidBody::getShape(int32_t index) const {
+    if (index < 0 || size_t(index) >= shapes_.size()) return nullptr;
+    return shapes_[size_t(index)].get();
+}
+
+rt::Ref<Vec3> RigidBody::getPosition() const {
+    return vecOf(body_->getWorldTransform().getOrigin());
+}
+
+void RigidBody::setPosition(double x, double y, double z) {
+    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "body position")) return;
+    body_->getWorldTransform().setOrigin(btVector3(x, y, z));
+    afterTeleport();
+}
+
+rt::Ref<Mat3> RigidBody::getRotation() const {
+    auto m = rt::make<Mat3>();
+    fromBt(body_->getWorldTransform().getBasis(), *m);
+    return m;
+}
+
+void RigidBody::setRotation(const rt::Ref<Mat3>& r) {
+    if (!r || refuseNonFinite(r->isFinite(), "body rotation")) return;
+    body_->getWorldTransform().setBasis(toBt(*r));
+    afterTeleport();
+}
+
+// A teleport is no motion: the interpolation frame follows (a kinematic body would else
+// get the jump as velocity) and the broad phase learns the new box at once, so a box
+// query right after it finds the body.
+void RigidBody::afterTeleport() {
+    body_->setInterpolationWorldTransform(body_->getWorldTransform());
+    if (world_) {
+        world_->refreshBroadphase(this);
+        if (type_ != RigidBodyConfig::STATIC) body_->activate(true);
+    }
+}
+
+rt::Ref<Vec3> RigidBody::getLinearVelocity() const {
+    return vecOf(body_->getLinearVelocity());
+}
+
+void RigidBody::setLinearVelocity(double x, double y, double z) {
+    if (type_ == RigidBodyConfig::STATIC) return;
+    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "linear velocity")) return;
+    body_->setLinearVelocity(btVector3(x, y, z));
+    body_->setInterpolationLinearVelocity(btVector3(x, y, z));
+    if (x != 0 || y != 0 || z != 0) body_->activate(true);
+}
+
+rt::Ref<Vec3> RigidBody::getAngularVelocity() const {
+    return vecOf(body_->getAngularVelocity());
+}
+
+void RigidBody::setAngularVelocity(double x, double y, double z) {
+    if (type_ == RigidBodyConfig::STATIC) return;
+    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "angular velocity")) return;
+    body_->setAngularVelocity(btVector3(x, y, z));
+    body_->setInterpolationAngularVelocity(btVector3(x, y, z));
+    if (x != 0 || y != 0 || z != 0) body_->activate(true);
+}
+
+void RigidBody::applyLinearImpulse(double x, double y, double z) {
+    if (type_ != RigidBodyConfig::DYNAMIC) return;
+    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "impulse")) return;
+    body_->applyCentralImpulse(btVector3(x, y, z));
+    body_->activate(true);
+}
+
+double RigidBody::getMass() const {
+    double inv = body_->getInvMass();
+    return inv > 0 ? 1 / inv : 0;
+}
+
+void RigidBody::setLinearDamping(double d) {
+    if (!refuseNonFinite(std::isfinite(d), "damping")) linearDamping_ = d < 0 ? 0 : d;
+}
+
+void RigidBody::setAngularDamping(double d) {
+    if (!refuseNonFinite(std::isfinite(d), "damping")) angularDamping_ = d < 0 ? 0 : d;
+}
+
+bool RigidBody::isSleeping() const {
+    return body_->getActivationState() == ISLAND_SLEEPING;
+}
+
+void RigidBody::wakeUp() {
+    if (type_ == RigidBodyConfig::STATIC) {
+        if (world_) world_->wakeTouching(this);
+        return;
+    }
+    body_->activate(true);
+}
+
+void RigidBody::setIgnoreCollide(const rt::Ref<RigidBody>& other) {
+    if (ignore_) body_->setIgnoreCollisionCheck(ignore_->bulletBody(), false);
+    ignore_ = other;
+    if (ignore_) body_->setIgnoreCollisionCheck(ignore_->bulletBody(), true);
+}
+
+// Bullet filters whole bodies in its broad phase: a body offers the union of its shapes'
+// groups and masks there, and the contact pass then filters shape by shape.
+void RigidBody::refreshFilter() {
+    int32_t group = 0, mask = 0;
+    for (auto& s : shapes_) {
+        group |= s->getCollisionGroup();
+        mask |= s->getCollisionMask();
+    }
+    if (world_) world_->setBodyFilter(this, group, mask);
+}
+
+void RigidBody::updateMass() {
+    if (type_ != RigidBodyConfig::DYNAMIC) {
+        body_->setMassProps(0, btVector3(0, 0, 0));
+        return;
+    }
+    double mass = 0;
+    for (auto& s : shapes_) mass += s->getDensity() * s->getGeometry()->volume();
+    if (!(mass > 0) || !std::isfinite(mass)) mass = 1;
+    btVector3 inertia(mass, mass, mass);
+    if (compound_->getNumChildShapes() > 0) compound_->calculateLocalInertia(mass, inertia);
+    body_->setMassProps(mass, inertia);
+    body_->updateInertiaTensor();
+}
+
+void RigidBody::preStep(double h) {
+    if (type_ == RigidBodyConfig::DYNAMIC) {
+        if (!body_->isActive()) return;
+        body_->setLinearVelocity(body_->getLinearVelocity() / (1 + h * linearDamping_));
+        body_->setAngularVelocity(body_->getAngularVelocity() / (1 + h * angularDamping_));
+    } else if (type_ == RigidBodyConfig::KINEMATIC) {
+        btTransform next;
+        btTransformUtil::integrateTransform(body_->getWorldTransform(), body_->getLinearVelocity(),
+                                            body_->getAngularVelocity(), h, next);
+        body_->setWorldTransform(next);
+    }
+}
+
+void RigidBody::traverse(rt::Tracer& t) {
+    t(userData);
+    for (auto& s : shapes_) t(s);
+    t(ignore_);
+    RefObj::traverse(t);
+}
+
+void RigidBody::clearReferences() {
+    userData = rt::Dynamic();
+    if (ignore_) body_->setIgnoreCollisionCheck(ignore_->bulletBody(), false);
+    ignore_ = nullptr;
+    RefObj::clearReferences();
+}
+
+void RigidBody::reflect(rt::ClassBuilder<RigidBody>& c) {
+    c.name("physics.RigidBody")
+        .ctor<rt::Ref<RigidBodyConfig>>()
+        .field("userData", &RigidBody::userData)
+        .method("getType", &RigidBody::getType)
+        .method("addShape", &RigidBody::addShape)
+        .method("removeShape", &RigidBody::removeShape)
+        .method("getNumShapes", &RigidBody::getNumShapes)
+        .method("getShape", &RigidBody::getShape)
+        .method("getPosition", &RigidBody::getPosition)
+        .method("setPosition", &RigidBody::setPosition)
+        .method("getRotation", &RigidBody::getRotation)
+        .method("setRotation", &RigidBody::setRotation)
+        .method("getLinearVelocity", &RigidBody::getLinearVelocity)
+        .method("setLinearVelocity", &RigidBody::setLinearVelocity)
+        .method("getAngularVelocity", &RigidBody::getAngularVelocity)
+        .method("setAngularVelocity", &RigidBody::setAngularVelocity)
+        .method("applyLinearImpulse", &RigidBody::applyLinearImpulse)
+        .method("getMass", &RigidBody::getMass)
+        .method("getLinearDamping", &RigidBody::getLinearDamping)
+        .method("setLinearDamping", &RigidBody::setLinearDamping)
+        .method("getAngularDamping", &RigidBody::getAngularDamping)
+        .method("setAngularDamping", &RigidBody::setAngularDamping)
+        .method("isSleeping", &RigidBody::isSleeping)
+        .method("wakeUp", &RigidBody::wakeUp)
+        .method("setIgnoreCollide", &RigidBody::setIgnoreCollide)
+        .method("getIgnoreCollide", &RigidBody::getIgnoreCollide);
+}
+
+}  // namespace physics

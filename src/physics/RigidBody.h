@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "physics/RigidBodyConfig.h"
+#include "physics/Shape.h"
+#include "runtime/Dynamic.h"
+
+class btRigidBody;
+class btCompoundShape;
+
+namespace physics {
+
+class World;
+
+// A body of the kit. It lives on its own until added to a world, and keeps its place,
+// velocities and shapes across leaving and joining worlds.
+class RigidBody : public rt::RefObj {
+    RT_CLASS(RigidBody)
+public:
+    explicit RigidBody(const rt::Ref<RigidBodyConfig>& config);
+    ~RigidBody() override;
+
+    rt::Dynamic userData;
+
+    int32_t getType() const { return type_; }
+    void addShape(const rt::Ref<Shape>& shape);
+    void removeShape(Shape* shape);
+    int32_t getNumShapes() const;
+    // The shape at index; child order follows Bullet's (a removed shape's slot takes the last).
+    Shape* getShape(int32_t index) const;
+    World* getWorld() const { return world_; }
+
+    rt::Ref<Vec3> getPosition() const;
+    void setPosition(double x, double y, double z);
+    rt::Ref<Mat3> getRotation() const;
+    void setRotation(const rt::Ref<Mat3>& rotation);
+    rt::Ref<Vec3> getLinearVelocity() const;
+    void setLinearVelocity(double x, double y, double z);
+    rt::Ref<Vec3> getAngularVelocity() const;
+    void setAngularVelocity(double x, double y, double z);
+    void applyLinearImpulse(double x, double y, double z);
+    double getMass() const;
+    double getLinearDamping() const { return linearDamping_; }
+    void setLinearDamping(double d);
+    double getAngularDamping() const { return angularDamping_; }
+    void setAngularDamping(double d);
+    bool isSleeping() const;
+    // Wakes the body; the static ground wakes every body resting on it instead.
+    void wakeUp();
+    void setIgnoreCollide(const rt::Ref<RigidBody>& other);
+    RigidBody* getIgnoreCollide() const { return ignore_.get(); }
+
+    // The kit's own.
+    btRigidBody* bulletBody() const { return body_.get(); }
+    btCompoundShape* compound() const { return compound_.get(); }
+    void attach(World* world) { world_ = world; }
+    void refreshFilter();
+    // One step of the kit's damping, v <- v / (1 + h * d), and of kinematic motion.
+    void preStep(double h);
+
+    void traverse(rt::Tracer& tracer) override;
+    void clearReferences() override;
+
+private:
+    void updateMass();
+    void afterTeleport();
+
+    int32_t type_;
+    double linearDamping_, angularDamping_;
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
+    std::vector<rt::Ref<Shape>> shapes_;  // keeps the shapes alive; order is Bullet's
+    rt::Ref<RigidBody> ignore_;
+    World* world_ = nullptr;
+};
+
+}  // namespace physics

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+
+#include "physics/ShapeConfig.h"
+#include "runtime/Dynamic.h"
+
+class btCollisionShape;
+
+namespace physics {
+
+class Aabb;
+class RigidBody;
+
+// One part of a body: a geometry placed on the body with its own collision group and mask,
+// friction, restitution and contact callback. Filtering and materials are per shape, so a
+// body can carry a sensor part beside its solid parts.
+class Shape : public rt::RefObj {
+    RT_CLASS(Shape)
+public:
+    explicit Shape(const ShapeConfig& config);
+    explicit Shape(const rt::Ref<ShapeConfig>& config);
+    ~Shape() override;
+
+    rt::Dynamic userData;
+
+    RigidBody* getBody() const { return body_; }
+    Geometry* getGeometry() const { return geometry_.get(); }
+    int32_t getCollisionGroup() const { return group_; }
+    int32_t getCollisionMask() const { return mask_; }
+    void setCollisionGroup(int32_t group);
+    void setCollisionMask(int32_t mask);
+    double getFriction() const { return friction_; }
+    void setFriction(double friction);
+    double getRestitution() const { return restitution_; }
+    void setRestitution(double restitution);
+    double getDensity() const { return density_; }
+    bool getAllowCollide() const { return allowCollide_; }
+    void setAllowCollide(bool allow) { allowCollide_ = allow; }
+    ContactCallback* getContactCallback() const { return callback_.get(); }
+    void setContactCallback(rt::Ref<ContactCallback> callback) { callback_ = std::move(callback); }
+    Vec3* getLocalPosition() const { return position_.get(); }
+    Mat3* getLocalRotation() const { return rotation_.get(); }
+    // The shape's box in world space (in the body's frame when it has no body).
+    void getAabb(Aabb* out) const;
+
+    // Two shapes meet when each one's group meets the other's mask.
+    static bool groupsMeet(const Shape& a, const Shape& b);
+
+    // The kit's own: the collision form that represents the shape inside its body.
+    btCollisionShape* collisionShape() const { return collision_.get(); }
+    void attach(RigidBody* body) { body_ = body; }
+
+    void traverse(rt::Tracer& tracer) override;
+    void clearReferences() override;
+
+private:
+    RigidBody* body_ = nullptr;  // the body holds the shape, not the other way round
+    rt::Ref<Geometry> geometry_;
+    rt::Ref<Vec3> position_;
+    rt::Ref<Mat3> rotation_;
+    rt::Ref<ContactCallback> callback_;
+    std::unique_ptr<btCollisionShape> collision_;
+    double friction_, restitution_, density_;
+    int32_t group_, mask_;
+    bool allowCollide_;
+};
+
+}  // namespace physics

@@ -1,0 +1,304 @@
+#include "physics/World.h"
+
+#include <cmath>
+#include <functional>
+#include <unordered_set>
+
+#include "physics/WorldEngine.h"
+#include "runtime/ClassBuilder.h"
+
+namespace physics {
+
+namespace {
+
+RigidBody* kitBodyOf(const btCollisionObject* o) {
+    return o ? static_cast<RigidBody*>(o->getUserPointer()) : nullptr;
+}
+
+Shape* kitShapeAt(const btCollisionObject* o, int child) {
+    auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    if (child < 0 || child >= compound->getNumChildShapes()) return nullptr;
+    return static_cast<Shape*>(compound->getChildShape(child)->getUserPointer());
+}
+
+// Bullet takes the product of the two values; the kit takes their geometric mean, so that
+// a low-friction shape on a high-friction floor does not slide as on ice.
+double geometricMean(double a, double b) {
+    double p = a * b;
+    return p > 0 ? std::sqrt(p) : 0;
+}
+
+struct BoxCollector : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* proxy) override {
+        objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// Keeps every hit: the fraction it answers is never lowered, so Bullet does not stop at the
+// nearest one.
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        int child;
+        double fraction;
+        btVector3 normal;
+    };
+    std::vector<Hit> hits;
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+        hits.push_back({r.m_collisionObject, child, r.m_hitFraction, n});
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;
+    }
+};
+
+}  // namespace
+
+size_t World::PairHash::operator()(const PairKey& k) const noexcept {
+    return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
+}
+
+World::World() : engine_(std::make_unique<WorldEngine>(*this)), hit_(rt::make<RayCastHit>()) {}
+
+World::~World() {
+    // Bullet must forget the bodies before its world goes; the bodies may outlive it.
+    for (auto& b : bodies_) {
+        engine_->dynamics().removeRigidBody(b->bulletBody());
+        b->attach(nullptr);
+    }
+}
+
+rt::Ref<Vec3> World::getGravity() const {
+    btVector3 g = engine_->dynamics().getGravity();
+    return rt::make<Vec3>(g.x(), g.y(), g.z());
+}
+
+void World::setGravity(double x, double y, double z) {
+    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "gravity")) return;
+    engine_->dynamics().setGravity(btVector3(x, y, z));
+}
+
+void World::step(double h) {
+    if (refuseNonFinite(std::isfinite(h), "time step") || h <= 0) return;
+    touches_.clear();
+    engine_->dynamics().stepSimulation(h, 0, h);
+    reportContacts();
+}
+
+void World::addRigidBody(const rt::Ref<RigidBody>& body) {
+    if (!body || body->getWorld() == this) return;
+    if (body->getWorld()) rt::throwError("The body is in another world");
+    body->attach(this);
+    bodies_.push_back(body);
+    int32_t group = 0, mask = 0;
+    for (int32_t i = 0; i < body->getNumShapes(); ++i) {
+        group |= body->getShape(i)->getCollisionGroup();
+        mask |= body->getShape(i)->getCollisionMask();
+    }
+    engine_->dynamics().addRigidBody(body->bulletBody(), group, mask);
+}
+
+void World::removeRigidBody(RigidBody* body) {
+    if (!body || body->getWorld() != this) return;
+    rt::Ref<RigidBody> keep(body);
+    for (auto it = bodies_.begin(); it != bodies_.end(); ++it)
+        if (it->get() == body) {
+            bodies_.erase(it);
+            break;
+        }
+    engine_->dynamics().removeRigidBody(body->bulletBody());
+    body->attach(nullptr);
+    // The contacts end after the body has left, so an end hook sees it out of the world.
+    for (int32_t i = 0; i < body->getNumShapes(); ++i) endContactsOf(body->getShape(i));
+}
+
+void World::refreshBroadphase(RigidBody* body) {
+    engine_->dynamics().updateSingleAabb(body->bulletBody());
+}
+
+// A changed filter must reach pairs that already overlap; Bullet only finds pairs when
+// boxes move, so the body leaves and rejoins its broad phase.
+void World::setBodyFilter(RigidBody* body, int32_t group, int32_t mask) {
+    btBroadphaseProxy* proxy = body->bulletBody()->getBroadphaseHandle();
+    if (proxy && proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return;
+    engine_->dynamics().removeRigidBody(body->bulletBody());
+    engine_->dynamics().addRigidBody(body->bulletBody(), group, mask);
+}
+
+void World::wakeTouching(RigidBody* body) {
+    btCollisionDispatcher& d = engine_->dispatcher();
+    const btCollisionObject* self = body->bulletBody();
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const btCollisionObject* other = m->getBody0() == self   ? m->getBody1()
+                                         : m->getBody1() == self ? m->getBody0()
+                                                                 : nullptr;
+        if (other && !other->isStaticObject()) const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
+void World::processManifolds() {
+    btCollisionDispatcher& d = engine_->dispatcher();
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        if (!kitBodyOf(m->getBody0()) || !kitBodyOf(m->getBody1())) continue;
+        for (int j = m->getNumContacts() - 1; j >= 0; --j) {
+            btManifoldPoint& p = m->getContactPoint(j);
+            Shape* s1 = kitShapeAt(m->getBody0(), p.m_index0);
+            Shape* s2 = kitShapeAt(m->getBody1(), p.m_index1);
+            if (!s1 || !s2 || !Shape::groupsMeet(*s1, *s2)) {
+                m->removeContactPoint(j);
+                continue;
+            }
+            touches_.push_back({s1, s2, p.m_normalWorldOnB.x(), p.m_normalWorldOnB.y(), p.m_normalWorldOnB.z()});
+            if (!s1->getAllowCollide() || !s2->getAllowCollide()) {
+                m->removeContactPoint(j);
+                continue;
+            }
+            p.m_combinedFriction = geometricMean(s1->getFriction(), s2->getFriction());
+            p.m_combinedRestitution = geometricMean(s1->getRestitution(), s2->getRestitution());
+        }
+    }
+}
+
+void World::callBoth(Contact* c, bool begin) {
+    ContactCallback* a = c->getShape1()->getContactCallback();
+    ContactCallback* b = c->getShape2()->getContactCallback();
+    for (ContactCallback* cb : {a, b == a ? nullptr : b}) {
+        if (!cb) continue;
+        if (begin)
+            cb->beginContact(c);
+        else
+            cb->endContact(c);
+    }
+}
+
+// The pairs that touch in this step become the contact list: pairs no longer touching end
+// (in the order they began), new pairs begin (in manifold order). The lists are settled
+// before any callback runs, since a callback may remove bodies.
+void World::reportContacts() {
+    std::vector<rt::Ref<Contact>> began;
+    std::unordered_set<const Contact*> seen;
+    for (const Touch& t : touches_) {
+        auto it = contactIndex_.find({t.s1, t.s2});
+        if (it == contactIndex_.end()) it = contactIndex_.find({t.s2, t.s1});
+        Contact* c;
+        if (it != contactIndex_.end()) {
+            c = contacts_[it->second].get();
+        } else {
+            auto fresh = rt::make<Contact>(rt::Ref<Shape>(t.s1), rt::Ref<Shape>(t.s2));
+            contactIndex_[{t.s1, t.s2}] = contacts_.size();
+            contacts_.push_back(fresh);
+            began.push_back(fresh);
+            c = fresh.get();
+        }
+        if (seen.insert(c).second) {
+            double sign = c->getShape1() == t.s1 ? 1 : -1;
+            c->setNormal(sign * t.nx, sign * t.ny, sign * t.nz);
+        }
+    }
+    std::vector<rt::Ref<Contact>> kept, ending;
+    for (auto& c : contacts_) (seen.count(c.get()) ? kept : ending).push_back(c);
+    contacts_ = std::move(kept);
+    contactIndex_.clear();
+    for (size_t i = 0; i < contacts_.size(); ++i)
+        contactIndex_[{contacts_[i]->getShape1(), contacts_[i]->getShape2()}] = i;
+    endContacts(ending);
+    for (auto& c : began)
+        if (c->isTouching()) callBoth(c.get(), true);
+}
+
+void World::endContacts(const std::vector<rt::Ref<Contact>>& ending) {
+    for (auto& c : ending) {
+        c->setTouching(false);
+        callBoth(c.get(), false);
+    }
+}
+
+void World::endContactsOf(Shape* shape) {
+    std::vector<rt::Ref<Contact>> kept, ending;
+    for (auto& c : contacts_) (c->getShape1() == shape || c->getShape2() == shape ? ending : kept).push_back(c);
+    if (ending.empty()) return;
+    contacts_ = std::move(kept);
+    contactIndex_.clear();
+    for (size_t i = 0; i < contacts_.size(); ++i)
+        contactIndex_[{contacts_[i]->getShape1(), contacts_[i]->getShape2()}] = i;
+    endContacts(ending);
+}
+
+Contact* World::getContact(int32_t index) const {
+    if (index < 0 || size_t(index) >= contacts_.size()) return nullptr;
+    return contacts_[size_t(index)].get();
+}
+
+void World::aabbTest(AabbTestCallback* callback, Aabb* box) {
+    if (!callback || !box || refuseNonFinite(box->isFinite(), "query box")) return;
+    BoxCollector collector;
+    engine_->dynamics().getBroadphase()->aabbTest(btVector3(box->minX, box->minY, box->minZ),
+                                                  btVector3(box->maxX, box->maxY, box->maxZ), collector);
+    std::vector<rt::Ref<Shape>> found;
+    auto scratch = rt::make<Aabb>();
+    for (btCollisionObject* o : collector.objects) {
+        RigidBody* body = kitBodyOf(o);
+        if (!body) continue;
+        for (int32_t i = 0; i < body->getNumShapes(); ++i) {
+            body->getShape(i)->getAabb(scratch.get());
+            if (scratch->overlaps(*box)) found.emplace_back(body->getShape(i));
+        }
+    }
+    for (auto& s : found) callback->process(s.get());
+}
+
+void World::rayCast(RayCastCallback* callback, Vec3* from, Vec3* to) {
+    if (!callback || !from || !to || refuseNonFinite(from->isFinite() && to->isFinite(), "ray")) return;
+    btVector3 a = toBt(*from), b = toBt(*to);
+    if (a == b) return;
+    RayCollector collector;
+    engine_->dynamics().rayTest(a, b, collector);
+    std::vector<std::pair<rt::Ref<Shape>, RayCollector::Hit>> found;
+    for (auto& h : collector.hits)
+        if (Shape* s = kitShapeAt(h.object, h.child)) found.emplace_back(rt::Ref<Shape>(s), h);
+    for (auto& [shape, h] : found) {
+        btVector3 p = a.lerp(b, h.fraction);
+        hit_->fraction = h.fraction;
+        hit_->position->set(p.x(), p.y(), p.z());
+        hit_->normal->set(h.normal.x(), h.normal.y(), h.normal.z());
+        callback->process(shape.get(), hit_.get());
+    }
+}
+
+void World::traverse(rt::Tracer& t) {
+    for (auto& b : bodies_) t(b);
+    for (auto& c : contacts_) t(c);
+    t(hit_);
+    RefObj::traverse(t);
+}
+
+void World::clearReferences() {
+    contacts_.clear();
+    contactIndex_.clear();
+    RefObj::clearReferences();
+}
+
+void World::reflect(rt::ClassBuilder<World>& c) {
+    c.name("physics.World")
+        .ctor<>()
+        .method("getGravity", &World::getGravity)
+        .method("setGravity", &World::setGravity)
+        .method("step", &World::step)
+        .method("addRigidBody", &World::addRigidBody)
+        .method("removeRigidBody", &World::removeRigidBody)
+        .method("getNumRigidBodies", &World::getNumRigidBodies)
+        .method("aabbTest", &World::aabbTest)
+        .method("rayCast", &World::rayCast)
+        .method("getNumContacts", &World::getNumContacts)
+        .method("getContact", &World::getContact);
+}
+
+}  // namespace physics

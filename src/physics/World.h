@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "physics/Aabb.h"
+#include "physics/AabbTestCallback.h"
+#include "physics/Contact.h"
+#include "physics/RayCastCallback.h"
+#include "physics/RayCastHit.h"
+#include "physics/RigidBody.h"
+
+namespace physics {
+
+class WorldEngine;
+
+// A world of bodies stepped together. Contacts are kept per shape pair and reported to the
+// shapes' callbacks after each step, in the order of Bullet's manifolds.
+class World : public rt::RefObj {
+    RT_CLASS(World)
+public:
+    World();
+    ~World() override;
+
+    rt::Ref<Vec3> getGravity() const;
+    void setGravity(double x, double y, double z);
+    void step(double h);
+    void addRigidBody(const rt::Ref<RigidBody>& body);
+    void removeRigidBody(RigidBody* body);
+    int32_t getNumRigidBodies() const { return int32_t(bodies_.size()); }
+    // Every shape whose world box overlaps the box.
+    void aabbTest(AabbTestCallback* callback, Aabb* aabb);
+    // Every shape the segment from one point to another hits, with its hit.
+    void rayCast(RayCastCallback* callback, Vec3* from, Vec3* to);
+    // The contacts that touch now, in the order they began.
+    int32_t getNumContacts() const { return int32_t(contacts_.size()); }
+    Contact* getContact(int32_t index) const;
+
+    // The kit's own.
+    void refreshBroadphase(RigidBody* body);
+    void setBodyFilter(RigidBody* body, int32_t group, int32_t mask);
+    void wakeTouching(RigidBody* body);
+    void endContactsOf(Shape* shape);
+    // Called by the engine between its narrow phase and its solver.
+    void processManifolds();
+
+    void traverse(rt::Tracer& tracer) override;
+    void clearReferences() override;
+
+private:
+    struct PairKey {
+        const Shape* a;
+        const Shape* b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& k) const noexcept;
+    };
+    struct Touch {
+        Shape* s1;
+        Shape* s2;
+        double nx, ny, nz;
+    };
+
+    void reportContacts();
+    void endContacts(const std::vector<rt::Ref<Contact>>& ending);
+    static void callBoth(Contact* contact, bool begin);
+
+    std::unique_ptr<WorldEngine> engine_;
+    std::vector<rt::Ref<RigidBody>> bodies_;
+    std::vector<rt::Ref<Contact>> contacts_;  // touching, in the order they began
+    std::unordered_map<PairKey, size_t, PairHash> contactIndex_;
+    std::vector<Touch> touches_;  // this step's touching pairs, in manifold order
+    rt::Ref<RayCastHit> hit_;
+};
+
+}  // namespace physics
