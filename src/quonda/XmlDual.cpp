@@ -24,7 +24,10 @@ IXml& XmlDual::side(const rt::Dynamic& v) {
     return *x;
 }
 
-rt::Dynamic XmlDual::chain(rt::Dynamic a, rt::Dynamic b) {
+template <class Ask>
+rt::Dynamic XmlDual::chain(Ask ask) const {
+    rt::Dynamic a = ask(leading());
+    rt::Dynamic b = ask(trailing());
     return rt::Dynamic(rt::make<common::DoubleIterator>(std::move(a), std::move(b)));
 }
 
@@ -57,23 +60,20 @@ rt::Ref<platform::Xml> XmlDual::getXmlForAttr(const rt::String& name) {
 }
 
 rt::Ref<IXml> XmlDual::firstElement() {
-    if (rt::Ref<IXml> e = side(first).firstElement()) return e;
-    return side(second).firstElement();
+    if (rt::Ref<IXml> e = leading().firstElement()) return e;
+    return trailing().firstElement();
 }
 
 rt::Dynamic XmlDual::elementsNamed(const rt::String& name) {
-    rt::Dynamic a = side(first).elementsNamed(name);
-    return chain(std::move(a), side(second).elementsNamed(name));
+    return chain([&](IXml& s) { return s.elementsNamed(name); });
 }
 
 rt::Dynamic XmlDual::elementPathsNamed(const rt::String& name) {
-    rt::Dynamic a = side(first).elementPathsNamed(name);
-    return chain(std::move(a), side(second).elementPathsNamed(name));
+    return chain([&](IXml& s) { return s.elementPathsNamed(name); });
 }
 
 rt::Dynamic XmlDual::elements() {
-    rt::Dynamic a = side(first).elements();
-    return chain(std::move(a), side(second).elements());
+    return chain([](IXml& s) { return s.elements(); });
 }
 
 rt::String XmlDual::nodeName() {

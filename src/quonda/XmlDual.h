@@ -34,8 +34,17 @@ public:
 
 protected:
     static IXml& side(const rt::Dynamic& v);
-    // Every item of a's iterator, then every item of b's.
-    static rt::Dynamic chain(rt::Dynamic a, rt::Dynamic b);
+    // Whether the fallback's children come before the entry's.
+    virtual bool inheritedChildrenFirst() const { return false; }
+
+private:
+    // The side whose children come first, and the other one.
+    IXml& leading() const { return side(inheritedChildrenFirst() ? second : first); }
+    IXml& trailing() const { return side(inheritedChildrenFirst() ? first : second); }
+    // Every item of the leading side's iterator, then every item of the trailing side's;
+    // the leading one is asked first.
+    template <class Ask>
+    rt::Dynamic chain(Ask ask) const;
 };
 
 }  // namespace quonda
