@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Image.h"
 #include "platform/graphics4/Graphics.h"
@@ -12,6 +16,7 @@
 #include "platform/graphics4/VertexBuffer.h"
 #include "platform/graphics4/VertexStructure.h"
 #include "runtime/ScriptException.h"
+#include "runtime/TypedArray.h"
 #include "support/OffscreenGpu.h"
 
 namespace platform::graphics4 {
@@ -136,6 +141,149 @@ TEST_F(Graphics4GlTest, ProgramErrorsAreScriptErrorsWithTheDriverMessage) {
         EXPECT_NE(std::string(e.what()).find("fragment program does not compile"), std::string::npos) << e.what();
     }
     EXPECT_EQ(p->handle(), 0u);
+}
+
+// A full-window quad drawn in a uniform colour, with the state the test sets on it.
+constexpr const char* kUniformFragment = R"(#version 330
+uniform vec4 tint;
+uniform float weights[3];
+uniform int flag;
+out vec4 fragColor;
+void main() {
+    // Blue shows the missing fourth component read as 0; red and green the set ones.
+    fragColor = vec4(tint.x + weights[2], tint.y, tint.w == 0.0 ? 1.0 : 0.0, flag == 2 ? 1.0 : 0.5);
+})";
+
+class PipelineStateGlTest : public Graphics4GlTest {
+protected:
+    void SetUp() override {
+        Graphics4GlTest::SetUp();
+        layout_ = rt::make<VertexStructure>();
+        layout_->add(rt::String("pos"), VertexData::Float32_2X);
+        quad_ = rt::make<VertexBuffer>(4, layout_);
+        writeQuad(quad_->lock()->data.data(), -1, -1, 1, 1);
+        quad_->unlock();
+        indices_ = quadIndices(1);
+    }
+
+    rt::Ref<PipelineState> pipeline(const char* fragment, const std::function<void(PipelineState&)>& setUp = {}) {
+        auto p = rt::make<PipelineState>();
+        p->inputLayout = layout_;
+        p->vertexShader = rt::make<VertexShader>(rt::String(kPositionVertex));
+        p->fragmentShader = rt::make<FragmentShader>(rt::String(fragment));
+        if (setUp) setUp(*p);
+        p->compile();
+        return p;
+    }
+
+    void drawQuad(Graphics& g, PipelineState* p, rt::Ref<IndexBuffer> indices = nullptr) {
+        g.setPipeline(p);
+        g.setVertexBuffer(quad_.get());
+        g.setIndexBuffer(indices ? indices.get() : indices_.get());
+        g.drawIndexedVertices();
+    }
+
+    rt::Ref<VertexStructure> layout_;
+    rt::Ref<VertexBuffer> quad_;
+    rt::Ref<IndexBuffer> indices_;
+};
+
+TEST_F(PipelineStateGlTest, UniformsAreWrittenAsDeclared) {
+    auto p = pipeline(kUniformFragment);
+    auto tint = p->getConstantLocation(rt::String("tint"));
+    auto weights = p->getConstantLocation(rt::String("weights"));
+    auto flag = p->getConstantLocation(rt::String("flag"));
+    EXPECT_TRUE(tint->declared());
+    EXPECT_EQ(weights->slot().size, 3);
+    EXPECT_FALSE(p->getConstantLocation(rt::String("absent"))->declared());
+    auto five = rt::make<rt::Float32Array>(5);
+    five->data = {0.0f, 0.0f, 0.5f, 9.0f, 9.0f};  // the extras must be dropped, not read on
+
+    Pixels px = drawFrame([&](Graphics& g) {
+        g.clear(0xFF000000u);
+        g.setFloat3(tint.get(), 0.25, 1.0, 7.0);  // a vec4 set with three floats
+        g.setFloats(weights.get(), five.get());
+        g.setFloat(flag.get(), 2.0);  // an int set as a float still arrives
+        g.setFloat(p->getConstantLocation(rt::String("absent")).get(), 1.0);
+        drawQuad(g, p.get());
+    });
+    EXPECT_EQ(px.argbAt(32, 24), 0xFFBFFFFFu) << std::hex << px.argbAt(32, 24);
+
+    auto one = rt::make<rt::Float32Array>(1);  // shorter than the array: the rest is 0
+    px = drawFrame([&](Graphics& g) {
+        g.clear(0xFF000000u);
+        g.setFloat4(tint.get(), 0.0, 0.0, 0.0, 1.0);
+        g.setFloats(weights.get(), one.get());
+        g.setInt(flag.get(), 1);
+        drawQuad(g, p.get());
+    });
+    EXPECT_EQ(px.argbAt(32, 24), 0x80000000u) << std::hex << px.argbAt(32, 24);
+}
+
+constexpr const char* kWhiteFragment = R"(#version 330
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); })";
+
+TEST_F(PipelineStateGlTest, StencilActionsOnTheLowestAndHighestValue) {
+    // Code, then the value it leaves from 0 and from 255 (reference 1).
+    const int expected[8][3] = {{0, 0, 255}, {1, 0, 0},     {2, 1, 1},   {3, 1, 0},
+                                {4, 1, 255}, {5, 255, 254}, {6, 0, 254}, {7, 255, 0}};
+    for (const auto& row : expected) {
+        for (int from = 0; from < 2; ++from) {
+            auto write = pipeline(kWhiteFragment, [&](PipelineState& s) {
+                s.stencilFrontBothPass = s.stencilBackBothPass = row[0];
+                s.stencilReferenceValue = 1;
+                s.colorWriteMasksRed.fill(false);
+                s.colorWriteMasksGreen.fill(false);
+                s.colorWriteMasksBlue.fill(false);
+            });
+            auto check = pipeline(kWhiteFragment, [&](PipelineState& s) {
+                s.stencilFrontMode = s.stencilBackMode = 2;  // equal
+                s.stencilReferenceValue = row[1 + from];
+            });
+            Pixels px = drawFrame([&](Graphics& g) {
+                g.clear(0xFF000000u, std::nullopt, from == 0 ? 0 : 255);
+                drawQuad(g, write.get());
+                drawQuad(g, check.get());
+            });
+            EXPECT_EQ(px.argbAt(32, 24), 0xFFFFFFFFu) << "code " << row[0] << " from " << (from == 0 ? 0 : 255);
+        }
+    }
+}
+
+TEST_F(PipelineStateGlTest, ColourMasksScissorAndCulling) {
+    auto masked = pipeline(kWhiteFragment, [](PipelineState& s) {
+        s.colorWriteMasksGreen.fill(false);
+        s.colorWriteMasksAlpha.fill(false);
+    });
+    Pixels px = drawFrame([&](Graphics& g) {
+        g.clear(0x40000000u);
+        g.scissor(8, 4, 16, 10);  // rows from the top of the window
+        drawQuad(g, masked.get());
+        g.disableScissor();
+    });
+    EXPECT_EQ(px.argbAt(8, 4), 0x40FF00FFu) << std::hex << px.argbAt(8, 4);
+    EXPECT_EQ(px.argbAt(23, 13), 0x40FF00FFu);
+    for (auto [x, y] : {std::pair{7, 4}, {8, 3}, {24, 13}, {23, 14}})
+        EXPECT_EQ(px.argbAt(x, y), 0x40000000u) << x << "," << y;
+
+    // The quad's corners (-1,-1), (1,-1), (-1,1), (1,1): triangle 0 1 2 turns
+    // counter-clockwise on the window, 0 2 1 clockwise. Cull 0 drops the clockwise one.
+    auto ib = rt::make<IndexBuffer>(6);
+    auto a = ib->lock();
+    const uint32_t six[] = {0, 1, 2, 1, 2, 3};  // left-bottom half CCW, right-top half CW
+    std::copy(six, six + 6, a->data.begin());
+    ib->unlock();
+    const std::pair<int32_t, uint32_t> cases[] = {{0, 0xFF000000u}, {1, 0xFFFFFFFFu}, {2, 0xFFFFFFFFu}};
+    for (auto [cull, topRight] : cases) {
+        auto p = pipeline(kWhiteFragment, [&](PipelineState& s) { s.cullMode = cull; });
+        px = drawFrame([&](Graphics& g) {
+            g.clear(0xFF000000u);
+            drawQuad(g, p.get(), ib);
+        });
+        EXPECT_EQ(px.argbAt(56, 8), topRight) << "cull " << cull;
+        EXPECT_EQ(px.argbAt(8, 40), cull == 1 ? 0xFF000000u : 0xFFFFFFFFu) << "cull " << cull;
+    }
 }
 
 }  // namespace

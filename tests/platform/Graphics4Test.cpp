@@ -15,7 +15,9 @@
 #include "platform/graphics4/Register.h"
 #include "platform/graphics4/VertexBuffer.h"
 #include "platform/graphics4/VertexStructure.h"
+#include "platform/math/FastMatrix4.h"
 #include "runtime/Reflect.h"
+#include "runtime/TypedArray.h"
 #include "runtime/Values.h"
 #include "support/ScriptError.h"
 
@@ -174,10 +176,11 @@ TEST_F(Graphics4Test, PipelineCarriesItsBlendFieldsAndNeedsItsParts) {
     rt::Dynamic d(p);
     const char* names[] = {"blendSource",      "blendDestination",      "blendOperation",
                            "alphaBlendSource", "alphaBlendDestination", "alphaBlendOperation"};
-    for (int i = 0; i < 6; ++i) rt::writeMember(d, names[i], rt::Dynamic::fromInt(10 - i), true);
+    const int32_t codes[] = {10, 9, 4, 7, 6, 3};
+    for (int i = 0; i < 6; ++i) rt::writeMember(d, names[i], rt::Dynamic::fromInt(codes[i]), true);
     p->compile();
     const auto& blend = gpu().pipelines[p->handle()].blend;
-    EXPECT_EQ(std::vector<int32_t>(blend, blend + 6), (std::vector<int32_t>{10, 9, 8, 7, 6, 5}));
+    EXPECT_EQ(std::vector<int32_t>(blend, blend + 6), (std::vector<int32_t>{10, 9, 4, 7, 6, 3}));
     GpuHandle first = p->handle();
     p->compile();  // a rebuild replaces the old program
     EXPECT_FALSE(gpu().owns(first));
@@ -262,6 +265,118 @@ TEST(Graphics4WithoutSystemTest, BuffersKeepTheirCpuSideOnly) {
     auto g = rt::make<Graphics>();
     g->drawIndexedVertices(0, 3);  // no device: nothing happens
     EXPECT_EQ(Image::create(1, 1)->texture(), 0u);
+}
+
+TEST_F(Graphics4Test, CodesOutsideTheirTablesAreRefusedWhenBuilt) {
+    // Field, last valid code: the last code builds, one past it and -1 do not.
+    const std::pair<const char*, int32_t> fields[] = {{"depthMode", 7},
+                                                      {"cullMode", 2},
+                                                      {"stencilFrontMode", 7},
+                                                      {"stencilBackMode", 7},
+                                                      {"stencilFrontBothPass", 7},
+                                                      {"stencilFrontDepthFail", 7},
+                                                      {"stencilFrontFail", 7},
+                                                      {"stencilBackBothPass", 7},
+                                                      {"stencilBackDepthFail", 7},
+                                                      {"stencilBackFail", 7},
+                                                      {"blendSource", 10},
+                                                      {"blendDestination", 10},
+                                                      {"alphaBlendSource", 10},
+                                                      {"alphaBlendDestination", 10},
+                                                      {"blendOperation", 4},
+                                                      {"alphaBlendOperation", 4}};
+    auto layout = structureOf({VertexData::Float32_2X});
+    for (auto [field, last] : fields) {
+        auto p = compiledPipeline(layout);
+        rt::Dynamic d(p);
+        rt::writeMember(d, field, rt::Dynamic::fromInt(last), true);
+        p->compile();
+        EXPECT_NE(p->handle(), 0u) << field;
+        for (int32_t bad : {last + 1, -1}) {
+            rt::writeMember(d, field, rt::Dynamic::fromInt(bad), true);
+            expectScriptError([&] { p->compile(); }, "Invalid " + std::string(field) + " code " + std::to_string(bad));
+        }
+    }
+}
+
+TEST_F(Graphics4Test, PipelineStateReachesTheGpuAsCompiled) {
+    auto p = rt::make<PipelineState>();
+    p->inputLayout = structureOf({VertexData::Float32_2X});
+    p->vertexShader = rt::make<VertexShader>(rt::String("v"));
+    p->fragmentShader = rt::make<FragmentShader>(rt::String("f"));
+    p->depthMode = 4;
+    p->depthWrite = true;
+    p->cullMode = 0;
+    p->depthClip = false;
+    p->colorWriteMasksAlpha[3] = false;
+    p->stencilFrontMode = 2;
+    p->stencilBackFail = 7;
+    p->stencilReferenceValue = 1;
+    p->stencilWriteMask = 15;
+    p->compile();
+    const FakeDevice::Pipeline& got = gpu().pipelines[p->handle()];
+    EXPECT_EQ(got.depthMode, 4);
+    EXPECT_TRUE(got.depthWrite);
+    EXPECT_EQ(got.cullMode, 0);
+    EXPECT_FALSE(got.depthClip);
+    EXPECT_EQ(got.colorMasks[3], 7);
+    EXPECT_EQ(got.colorMasks[4], 15);
+    EXPECT_EQ(std::vector<int32_t>(got.stencil, got.stencil + 11),
+              (std::vector<int32_t>{2, 0, 0, 0, 0, 0, 0, 7, 1, 255, 15}));
+}
+
+TEST_F(Graphics4Test, SetCallsCopyTheirValuesIntoTheLocationsPipeline) {
+    auto p = compiledPipeline(structureOf({VertexData::Float32_2X}));
+    auto g = rt::make<Graphics>();
+    auto tint = p->getConstantLocation(rt::String("tint"));
+    auto m = rt::make<math::FastMatrix4>();
+    m->_10 = 5.0f;  // column 1, row 0
+    m->_01 = 7.0f;  // column 0, row 1
+    auto floats = rt::make<rt::Float32Array>(2);
+    floats->data = {0.5f, 0.25f};
+    g->setFloat3(tint.get(), 0.1, 2.0, 3.0);
+    g->setMatrix(p->getConstantLocation(rt::String("m")).get(), m.get());
+    g->setFloats(p->getConstantLocation(rt::String("fv")).get(), floats.get());
+    floats->data[0] = 9.0f;  // copied during the call
+    const auto& constants = gpu().pipelines[p->handle()].constants;
+    EXPECT_EQ(constants.at("tint"), (std::vector<float>{0.1f, 2.0f, 3.0f}));
+    EXPECT_EQ(constants.at("m"), (std::vector<float>{0, 7, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+        << "column-major";
+    EXPECT_EQ(constants.at("fv"), (std::vector<float>{0.5f, 0.25f}));
+
+    // A location found before the pipeline was built sets nothing; null ones are errors.
+    auto early = rt::make<PipelineState>()->getConstantLocation(rt::String("tint"));
+    const size_t before = gpu().calls.size();
+    g->setFloat(early.get(), 1.0);
+    EXPECT_EQ(gpu().calls.size(), before);
+    expectScriptError([&] { g->setFloat(nullptr, 1.0); }, "Null Object Reference");
+    expectScriptError([&] { g->setFloats(tint.get(), nullptr); }, "Null Object Reference");
+}
+
+TEST_F(Graphics4Test, TextureUnitsBindOnlyImagesOfTheirKind) {
+    auto p = compiledPipeline(structureOf({VertexData::Float32_2X}));
+    auto g = rt::make<Graphics>();
+    auto unit = p->getTextureUnit(rt::String("tex"));
+    EXPECT_EQ(unit->unit(), p->getTextureUnit(rt::String("tex"))->unit());
+    const std::string u = std::to_string(unit->unit());
+    auto plain = Image::create(2, 2);
+    auto array = Image::createArray({Image::create(2, 2), Image::create(2, 2)});
+    const std::string plainTex = std::to_string(plain->texture()), arrayTex = std::to_string(array->texture());
+    gpu().calls.clear();
+    g->setTextureAt(unit.get(), plain.get());
+    g->setTextureArray(unit.get(), plain.get());  // wrong kind: the unit is emptied
+    g->setTextureArray(unit.get(), array.get());
+    g->setTextureAt(unit.get(), array.get());
+    g->setTextureAt(unit.get(), nullptr);
+    g->setTextureParameters(unit.get(), 0, 2, 1, 0, 2);
+    g->setTextureParameters(unit.get(), 9, -1, 5, 0, 7);  // unknown codes: clamp, linear, no mipmaps
+    g->setTextureCompareMode(unit.get(), true);
+    g->setTextureAt(rt::make<TextureUnit>(-1).get(), plain.get());  // undeclared sampler
+    EXPECT_EQ(gpu().calls,
+              (std::vector<std::string>{"setTexture " + u + " " + plainTex, "setTexture " + u + " 0",
+                                        "setTexture " + u + " " + arrayTex, "setTexture " + u + " 0",
+                                        "setTexture " + u + " 0", "setSampler " + u + " 0 2 2 1 0 2 0",
+                                        "setSampler " + u + " 2 2 2 1 0 0 0", "setSampler " + u + " 2 2 2 1 0 0 1"}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
+#include "platform/graphics4/ConstantSlot.h"
 #include "platform/graphics4/Usage.h"
 
 namespace platform {
@@ -11,8 +13,22 @@ enum class TextureFormat : int32_t;
 
 namespace platform::graphics4 {
 
+class ConstantLocation;
 class PipelineState;
 class VertexStructure;
+
+// Sampling of one texture unit: addressing 0 repeat, 1 mirrored, 2 clamp; filters 0 point,
+// 1 linear; mipmap filter 0 none, 1 point, 2 linear. Compare mode reads a depth texture as
+// a shadow map (less or equal, linear).
+struct SamplerState {
+    int32_t uAddressing = 2;
+    int32_t vAddressing = 2;
+    int32_t wAddressing = 2;
+    int32_t minFilter = 1;
+    int32_t magFilter = 1;
+    int32_t mipFilter = 0;
+    bool compare = false;
+};
 
 // Names a GPU resource of a device. Handles are unique across every device of the run, so
 // a handle that outlived its device (a system shut down and started again) names nothing.
@@ -55,7 +71,22 @@ public:
     virtual bool owns(GpuHandle handle) const = 0;
 
     virtual void drawIndexed(const DrawCall& call) = 0;
+    // Binds a texture (or array) to a unit with its own sampling, until the unit's sampler
+    // is set.
     virtual void setTexture(int32_t unit, GpuHandle texture) = 0;
+    virtual void setSampler(int32_t unit, const SamplerState& sampler) = 0;
+
+    // The uniform a compiled pipeline declares under name (location -1 when none), and the
+    // unit of a sampler (-1 when none).
+    virtual ConstantSlot findConstant(GpuHandle pipeline, const std::string& name) = 0;
+    virtual int32_t findTextureUnit(GpuHandle pipeline, const std::string& name) = 0;
+    // Writes values into a declared uniform as its declared type (see ConstantLocation::fit);
+    // the values are copied during the call.
+    virtual void setConstant(const ConstantLocation& location, std::span<const float> values) = 0;
+    virtual void setConstantInt(const ConstantLocation& location, int32_t value) = 0;
+    // Restricts drawing to a rectangle of the target, in its pixels from the top left; a
+    // negative width turns the restriction off.
+    virtual void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
 
     // The device of the running system, or null (no system: resources keep their CPU side
     // only).

@@ -1,12 +1,29 @@
 #include "platform/graphics4/FakeDevice.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/Image.h"
+#include "platform/graphics4/ConstantLocation.h"
 #include "platform/graphics4/PipelineState.h"
 #include "platform/graphics4/VertexStructure.h"
 
 namespace platform::graphics4 {
+
+namespace {
+
+// The shortest text that reads back as the same float.
+std::string formatFloat(float v) {
+    char buf[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
+}
+
+}  // namespace
 
 int FakeDevice::count(const std::string& prefix) const {
     int n = 0;
@@ -15,6 +32,7 @@ int FakeDevice::count(const std::string& prefix) const {
 }
 
 void FakeDevice::record(const std::string& what, GpuHandle handle, const std::string& detail) {
+    if (!recording) return;
     calls.push_back(what + " " + std::to_string(handle) + (detail.empty() ? "" : " " + detail));
 }
 
@@ -92,8 +110,24 @@ void FakeDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes
 
 GpuHandle FakeDevice::compilePipeline(const PipelineState& pipeline) {
     GpuHandle h = newHandle();
-    pipelines[h] = Pipeline{{pipeline.blendSource, pipeline.blendDestination, pipeline.blendOperation,
-                             pipeline.alphaBlendSource, pipeline.alphaBlendDestination, pipeline.alphaBlendOperation}};
+    Pipeline& p = pipelines[h];
+    const int32_t blend[6] = {pipeline.blendSource,      pipeline.blendDestination,      pipeline.blendOperation,
+                              pipeline.alphaBlendSource, pipeline.alphaBlendDestination, pipeline.alphaBlendOperation};
+    std::copy(std::begin(blend), std::end(blend), p.blend);
+    p.depthMode = pipeline.depthMode;
+    p.depthWrite = pipeline.depthWrite;
+    p.cullMode = pipeline.cullMode;
+    p.depthClip = pipeline.depthClip;
+    for (size_t i = 0; i < 8; ++i)
+        p.colorMasks[i] = static_cast<uint8_t>(
+            (pipeline.colorWriteMasksRed[i] ? 1 : 0) | (pipeline.colorWriteMasksGreen[i] ? 2 : 0) |
+            (pipeline.colorWriteMasksBlue[i] ? 4 : 0) | (pipeline.colorWriteMasksAlpha[i] ? 8 : 0));
+    const int32_t stencil[11] = {
+        pipeline.stencilFrontMode,     pipeline.stencilFrontBothPass, pipeline.stencilFrontDepthFail,
+        pipeline.stencilFrontFail,     pipeline.stencilBackMode,      pipeline.stencilBackBothPass,
+        pipeline.stencilBackDepthFail, pipeline.stencilBackFail,      pipeline.stencilReferenceValue,
+        pipeline.stencilReadMask,      pipeline.stencilWriteMask};
+    std::copy(std::begin(stencil), std::end(stencil), p.stencil);
     record("compilePipeline", h);
     return h;
 }
@@ -111,12 +145,59 @@ bool FakeDevice::owns(GpuHandle handle) const {
 }
 
 void FakeDevice::drawIndexed(const DrawCall& call) {
+    if (!recording) return;
     draws.push_back(call);
     calls.push_back("draw " + std::to_string(call.start) + " " + std::to_string(call.count));
 }
 
 void FakeDevice::setTexture(int32_t unit, GpuHandle texture) {
-    calls.push_back("setTexture " + std::to_string(unit) + " " + std::to_string(texture));
+    if (recording) calls.push_back("setTexture " + std::to_string(unit) + " " + std::to_string(texture));
+}
+
+void FakeDevice::setSampler(int32_t unit, const SamplerState& s) {
+    if (!recording) return;
+    calls.push_back("setSampler " + std::to_string(unit) + " " + std::to_string(s.uAddressing) + " " +
+                    std::to_string(s.vAddressing) + " " + std::to_string(s.wAddressing) + " " +
+                    std::to_string(s.minFilter) + " " + std::to_string(s.magFilter) + " " +
+                    std::to_string(s.mipFilter) + " " + (s.compare ? "1" : "0"));
+}
+
+ConstantSlot FakeDevice::findConstant(GpuHandle pipeline, const std::string&) {
+    // Every name is declared, as a float array long enough for any value handed over.
+    return pipelines.count(pipeline) ? ConstantSlot{0, ConstantKind::Float, 1, 1024} : ConstantSlot{};
+}
+
+int32_t FakeDevice::findTextureUnit(GpuHandle pipeline, const std::string& name) {
+    // Units in order of first request, per pipeline.
+    auto it = pipelines.find(pipeline);
+    if (it == pipelines.end()) return -1;
+    auto& units = units_[pipeline];
+    auto u = units.find(name);
+    if (u != units.end()) return u->second;
+    const auto next = static_cast<int32_t>(units.size());
+    units[name] = next;
+    return next;
+}
+
+void FakeDevice::setConstant(const ConstantLocation& location, std::span<const float> values) {
+    auto it = pipelines.find(location.pipeline());
+    if (it == pipelines.end() || !location.declared()) return;
+    if (!recording) return;
+    it->second.constants[location.name()].assign(values.begin(), values.end());
+    std::string text = "setConstant " + std::to_string(location.pipeline()) + " " + location.name();
+    for (float v : values) text += " " + formatFloat(v);
+    calls.push_back(text);
+}
+
+void FakeDevice::setConstantInt(const ConstantLocation& location, int32_t value) {
+    const float f = static_cast<float>(value);
+    setConstant(location, std::span<const float>(&f, 1));
+}
+
+void FakeDevice::setScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (recording)
+        calls.push_back("scissor " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+                        std::to_string(height));
 }
 
 }  // namespace platform::graphics4

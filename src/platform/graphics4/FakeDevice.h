@@ -31,12 +31,25 @@ public:
     };
     struct Pipeline {
         int32_t blend[6] = {};  // source, destination, operation; alpha the same
+        // The rest of the fixed-function state, as compiled.
+        int32_t depthMode = 0;
+        bool depthWrite = false;
+        int32_t cullMode = 2;
+        bool depthClip = true;
+        uint8_t colorMasks[8] = {};  // bits 0 red, 1 green, 2 blue, 3 alpha
+        int32_t stencil[11] = {};    // front mode, pass, depth fail, fail; back the same; ref, masks
+        // The last values each uniform received, by name. The fake's programs declare every
+        // name, so the values are kept as given.
+        std::map<std::string, std::vector<float>> constants;
     };
 
     // In call order: "createVertexBuffer H", "uploadVertices H N", "createIndexBuffer H",
     // "uploadIndices H N", "createTexture H WxH F",
     // "createTextureArray H WxHxL F", "uploadTexture H N", "compilePipeline H",
-    // "release H", "draw START COUNT", "setTexture UNIT H".
+    // "release H", "draw START COUNT", "setTexture UNIT H",
+    // "setSampler UNIT U V W MIN MAG MIP COMPARE", "setConstant H NAME V...",
+    // "scissor X Y W H". Recording can be turned off (benchmarks).
+    bool recording = true;
     std::vector<std::string> calls;
     std::map<GpuHandle, Buffer> buffers;
     std::map<GpuHandle, Texture> textures;
@@ -59,9 +72,17 @@ public:
     bool owns(GpuHandle handle) const override;
     void drawIndexed(const DrawCall& call) override;
     void setTexture(int32_t unit, GpuHandle texture) override;
+    void setSampler(int32_t unit, const SamplerState& sampler) override;
+    ConstantSlot findConstant(GpuHandle pipeline, const std::string& name) override;
+    int32_t findTextureUnit(GpuHandle pipeline, const std::string& name) override;
+    void setConstant(const ConstantLocation& location, std::span<const float> values) override;
+    void setConstantInt(const ConstantLocation& location, int32_t value) override;
+    void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
 
 private:
     void record(const std::string& what, GpuHandle handle, const std::string& detail = "");
+
+    std::map<GpuHandle, std::map<std::string, int32_t>> units_;
 };
 
 }  // namespace platform::graphics4

@@ -3,10 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/Image.h"
+#include "platform/graphics4/ConstantLocation.h"
 #include "platform/graphics4/PipelineState.h"
 #include "platform/graphics4/VertexStructure.h"
 
@@ -90,6 +93,7 @@ GlDevice::GlDevice() {
 
 GlDevice::~GlDevice() {
     while (!resources_.empty()) release(resources_.begin()->first);
+    for (auto& [unit, sampler] : samplers_) glDeleteSamplers(1, &sampler);
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &vertexArray_);
 }
@@ -211,38 +215,267 @@ void GlDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) 
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r->width, r->height, f.format, f.type, bytes.data());
 }
 
-GpuHandle GlDevice::compilePipeline(const PipelineState& pipeline) {
-    unsigned vs = compileShader(GL_VERTEX_SHADER, pipeline.vertexShader->source());
+namespace {
+
+// What GL reports of a uniform's type, as the kind and component count it is written with.
+ConstantSlot slotOfType(GLenum type) {
+    switch (type) {
+    case GL_FLOAT: return {-1, ConstantKind::Float, 1, 0};
+    case GL_FLOAT_VEC2: return {-1, ConstantKind::Float, 2, 0};
+    case GL_FLOAT_VEC3: return {-1, ConstantKind::Float, 3, 0};
+    case GL_FLOAT_VEC4: return {-1, ConstantKind::Float, 4, 0};
+    case GL_INT:
+    case GL_BOOL: return {-1, ConstantKind::Int, 1, 0};
+    case GL_INT_VEC2:
+    case GL_BOOL_VEC2: return {-1, ConstantKind::Int, 2, 0};
+    case GL_INT_VEC3:
+    case GL_BOOL_VEC3: return {-1, ConstantKind::Int, 3, 0};
+    case GL_INT_VEC4:
+    case GL_BOOL_VEC4: return {-1, ConstantKind::Int, 4, 0};
+    case GL_FLOAT_MAT2: return {-1, ConstantKind::Mat2, 4, 0};
+    case GL_FLOAT_MAT3: return {-1, ConstantKind::Mat3, 9, 0};
+    case GL_FLOAT_MAT4: return {-1, ConstantKind::Mat4, 16, 0};
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_2D_ARRAY:
+    case GL_SAMPLER_2D_SHADOW:
+    case GL_SAMPLER_3D:
+    case GL_SAMPLER_CUBE: return {-1, ConstantKind::Sampler, 1, 0};
+    default: break;
+    }
+    return {};
+}
+
+// An active name without the "[0]" GL appends to arrays.
+std::string baseName(const char* name) {
+    std::string n(name);
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+    return n;
+}
+
+unsigned linkPair(const std::string& vertex, const std::string& fragment) {
+    unsigned vs = compileShader(GL_VERTEX_SHADER, vertex);
     unsigned fs = 0;
     try {
-        fs = compileShader(GL_FRAGMENT_SHADER, pipeline.fragmentShader->source());
+        fs = compileShader(GL_FRAGMENT_SHADER, fragment);
     } catch (...) {
         glDeleteShader(vs);
         throw;
     }
-    Resource r{Kind::Program};
-    r.name = glCreateProgram();
-    glAttachShader(r.name, vs);
-    glAttachShader(r.name, fs);
-    // The structure's element order is the attribute slot order that draws set up.
-    const auto& elements = pipeline.inputLayout->elements();
-    for (size_t i = 0; i < elements.size() && i < static_cast<size_t>(kMaxAttributes); ++i)
-        glBindAttribLocation(r.name, static_cast<GLuint>(i), elements[i].name.c_str());
-    glLinkProgram(r.name);
+    unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
-    glGetProgramiv(r.name, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetProgramInfoLog(r.name, sizeof log, nullptr, log);
-        glDeleteProgram(r.name);
-        throw std::runtime_error(std::string("programs do not link: ") + log);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == GL_TRUE) return program;
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    glDeleteProgram(program);
+    throw std::runtime_error(std::string("programs do not link: ") + log);
+}
+
+GLenum glComparison(int32_t code) {
+    static constexpr GLenum kTable[] = {GL_ALWAYS, GL_NEVER,  GL_EQUAL,   GL_NOTEQUAL,
+                                        GL_LESS,   GL_LEQUAL, GL_GREATER, GL_GEQUAL};
+    return code >= 0 && code < 8 ? kTable[code] : GL_ALWAYS;
+}
+
+GLenum glStencilAction(int32_t code) {
+    static constexpr GLenum kTable[] = {GL_KEEP, GL_ZERO,      GL_REPLACE, GL_INCR_WRAP,
+                                        GL_INCR, GL_DECR_WRAP, GL_DECR,    GL_INVERT};
+    return code >= 0 && code < 8 ? kTable[code] : GL_KEEP;
+}
+
+GLint glAddressing(int32_t code) {
+    if (code == 0) return GL_REPEAT;
+    if (code == 1) return GL_MIRRORED_REPEAT;
+    return GL_CLAMP_TO_EDGE;
+}
+
+GLint glMinFilter(int32_t filter, int32_t mip) {
+    const bool linear = filter != 0;
+    if (mip == 0) return linear ? GL_LINEAR : GL_NEAREST;
+    if (mip == 1) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+}
+
+}  // namespace
+
+std::map<GlDevice::ProgramKey, GlDevice::LinkedProgram>::iterator GlDevice::linkProgram(const PipelineState& pipeline) {
+    ProgramKey key{pipeline.vertexShader->source(), pipeline.fragmentShader->source()};
+    auto it = programs_.find(key);
+    if (it != programs_.end()) return it;
+    LinkedProgram p;
+    p.name = linkPair(key.first, key.second);
+    GLint count = 0;
+    glGetProgramiv(p.name, GL_ACTIVE_UNIFORMS, &count);
+    std::vector<std::string> samplers;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p.name, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        ConstantSlot slot = slotOfType(type);
+        if (slot.kind == ConstantKind::None) continue;
+        slot.location = glGetUniformLocation(p.name, name);
+        slot.size = size;
+        const std::string n = baseName(name);
+        p.uniforms[n] = slot;
+        if (slot.kind == ConstantKind::Sampler) samplers.push_back(n);
     }
+    // Each sampler reads its own unit for good.
+    std::sort(samplers.begin(), samplers.end());
+    glUseProgram(p.name);
+    for (size_t u = 0; u < samplers.size(); ++u) {
+        p.units[samplers[u]] = static_cast<int32_t>(u);
+        glUniform1i(p.uniforms[samplers[u]].location, static_cast<GLint>(u));
+    }
+    glGetProgramiv(p.name, GL_ACTIVE_ATTRIBUTES, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(p.name, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        const GLint location = glGetAttribLocation(p.name, name);
+        if (location >= 0 && location < kMaxAttributes) p.attributes[name] = location;
+    }
+    return programs_.emplace(std::move(key), std::move(p)).first;
+}
+
+GpuHandle GlDevice::compilePipeline(const PipelineState& pipeline) {
+    Resource r{Kind::Program};
+    r.program = linkProgram(pipeline);
+    ++r.program->second.pipelines;
+    r.name = r.program->second.name;
+    PipelineGl& st = r.state;
     const int32_t blend[6] = {pipeline.blendSource,      pipeline.blendDestination,      pipeline.blendOperation,
                               pipeline.alphaBlendSource, pipeline.alphaBlendDestination, pipeline.alphaBlendOperation};
-    std::copy(std::begin(blend), std::end(blend), r.blend);
+    std::copy(std::begin(blend), std::end(blend), st.blend);
+    st.depthMode = pipeline.depthMode;
+    st.depthWrite = pipeline.depthWrite;
+    st.cullMode = pipeline.cullMode;
+    st.depthClip = pipeline.depthClip;
+    for (int i = 0; i < PipelineState::kAttachments; ++i) {
+        const auto u = static_cast<size_t>(i);
+        st.colorMasks[i] = static_cast<uint8_t>(
+            (pipeline.colorWriteMasksRed[u] ? 1 : 0) | (pipeline.colorWriteMasksGreen[u] ? 2 : 0) |
+            (pipeline.colorWriteMasksBlue[u] ? 4 : 0) | (pipeline.colorWriteMasksAlpha[u] ? 8 : 0));
+    }
+    const int32_t faces[2][4] = {{pipeline.stencilFrontMode, pipeline.stencilFrontBothPass,
+                                  pipeline.stencilFrontDepthFail, pipeline.stencilFrontFail},
+                                 {pipeline.stencilBackMode, pipeline.stencilBackBothPass, pipeline.stencilBackDepthFail,
+                                  pipeline.stencilBackFail}};
+    std::memcpy(st.stencil, faces, sizeof faces);
+    st.stencilReference = pipeline.stencilReferenceValue;
+    st.stencilReadMask = pipeline.stencilReadMask;
+    st.stencilWriteMask = pipeline.stencilWriteMask;
     return add(r);
+}
+
+ConstantSlot GlDevice::findConstant(GpuHandle pipeline, const std::string& name) {
+    const Resource* r = find(pipeline, Kind::Program);
+    if (!r) return {};
+    const auto& uniforms = r->program->second.uniforms;
+    auto it = uniforms.find(name);
+    return it == uniforms.end() ? ConstantSlot{} : it->second;
+}
+
+int32_t GlDevice::findTextureUnit(GpuHandle pipeline, const std::string& name) {
+    const Resource* r = find(pipeline, Kind::Program);
+    if (!r) return -1;
+    const auto& units = r->program->second.units;
+    auto it = units.find(name);
+    return it == units.end() ? -1 : it->second;
+}
+
+void GlDevice::setConstant(const ConstantLocation& location, std::span<const float> values) {
+    const Resource* r = find(location.pipeline(), Kind::Program);
+    const ConstantSlot& slot = location.slot();
+    if (!r || !location.declared()) return;
+    // The largest declaration the engine's programs make is a few hundred floats.
+    float fitted[1024];
+    const auto n = static_cast<size_t>(std::min(slot.capacity(), 1024));
+    ConstantLocation::fit(values, std::span<float>(fitted, n));
+    const GLsizei count = static_cast<GLsizei>(n / static_cast<size_t>(std::max(slot.components, 1)));
+    glUseProgram(r->name);
+    switch (slot.kind) {
+    case ConstantKind::Float:
+        if (slot.components == 1) glUniform1fv(slot.location, count, fitted);
+        if (slot.components == 2) glUniform2fv(slot.location, count, fitted);
+        if (slot.components == 3) glUniform3fv(slot.location, count, fitted);
+        if (slot.components == 4) glUniform4fv(slot.location, count, fitted);
+        break;
+    case ConstantKind::Mat2: glUniformMatrix2fv(slot.location, count, GL_FALSE, fitted); break;
+    case ConstantKind::Mat3: glUniformMatrix3fv(slot.location, count, GL_FALSE, fitted); break;
+    case ConstantKind::Mat4: glUniformMatrix4fv(slot.location, count, GL_FALSE, fitted); break;
+    case ConstantKind::Int: {
+        GLint ints[1024];
+        for (size_t i = 0; i < n; ++i) ints[i] = static_cast<GLint>(std::clamp(fitted[i], -2.0e9f, 2.0e9f));
+        if (slot.components == 1) glUniform1iv(slot.location, count, ints);
+        if (slot.components == 2) glUniform2iv(slot.location, count, ints);
+        if (slot.components == 3) glUniform3iv(slot.location, count, ints);
+        if (slot.components == 4) glUniform4iv(slot.location, count, ints);
+        break;
+    }
+    case ConstantKind::Sampler:  // units are fixed at link time
+    case ConstantKind::None: break;
+    }
+}
+
+void GlDevice::setConstantInt(const ConstantLocation& location, int32_t value) {
+    const ConstantSlot& slot = location.slot();
+    if (slot.kind != ConstantKind::Int) {
+        const float f = static_cast<float>(value);
+        setConstant(location, std::span<const float>(&f, 1));
+        return;
+    }
+    const Resource* r = find(location.pipeline(), Kind::Program);
+    if (!r || !location.declared()) return;
+    GLint ints[4] = {value, 0, 0, 0};
+    glUseProgram(r->name);
+    if (slot.components == 1) glUniform1iv(slot.location, 1, ints);
+    if (slot.components == 2) glUniform2iv(slot.location, 1, ints);
+    if (slot.components == 3) glUniform3iv(slot.location, 1, ints);
+    if (slot.components == 4) glUniform4iv(slot.location, 1, ints);
+}
+
+unsigned GlDevice::samplerOf(int32_t unit) {
+    unsigned& s = samplers_[unit];
+    if (s == 0) glGenSamplers(1, &s);
+    return s;
+}
+
+void GlDevice::setSampler(int32_t unit, const SamplerState& sampler) {
+    const unsigned s = samplerOf(unit);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, glAddressing(sampler.uAddressing));
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, glAddressing(sampler.vAddressing));
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_R, glAddressing(sampler.wAddressing));
+    if (sampler.compare) {
+        // A shadow map: each tap compares, and linear filtering blends the results.
+        glSamplerParameteri(s, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glSamplerParameteri(s, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glSamplerParameteri(s, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, glMinFilter(sampler.minFilter, sampler.mipFilter));
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, sampler.magFilter != 0 ? GL_LINEAR : GL_NEAREST);
+    }
+    glBindSampler(static_cast<GLuint>(unit), s);
+}
+
+void GlDevice::setScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (width < 0) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // GL counts rows from the bottom of the target being drawn.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, viewport[3] - y - std::max(height, 0), width, std::max(height, 0));
 }
 
 void GlDevice::release(GpuHandle handle) {
@@ -253,30 +486,75 @@ void GlDevice::release(GpuHandle handle) {
     case Kind::VertexBuffer:
     case Kind::IndexBuffer: glDeleteBuffers(1, &r.name); break;
     case Kind::Texture: glDeleteTextures(1, &r.name); break;
-    case Kind::Program: glDeleteProgram(r.name); break;
+    case Kind::Program:
+        if (--r.program->second.pipelines == 0) {
+            glDeleteProgram(r.name);
+            programs_.erase(r.program);
+        }
+        break;
     }
     resources_.erase(it);
 }
 
-void GlDevice::applyBlend(const Resource& program) {
-    const int32_t* b = program.blend;
+void GlDevice::applyState(const PipelineGl& st) {
+    const int32_t* b = st.blend;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(glBlendFactor(b[0]), glBlendFactor(b[1]), glBlendFactor(b[3]), glBlendFactor(b[4]));
     glBlendEquationSeparate(glBlendOperation(b[2]), glBlendOperation(b[5]));
+    // With the test off GL writes no depth either, so writes keep the test on at always.
+    if (st.depthMode == 0 && !st.depthWrite) {
+        glDisable(GL_DEPTH_TEST);
+    } else {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(glComparison(st.depthMode));
+    }
+    glDepthMask(st.depthWrite ? GL_TRUE : GL_FALSE);
+    if (st.cullMode == 2) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(st.cullMode == 0 ? GL_BACK : GL_FRONT);
+    }
+    if (st.depthClip)
+        glDisable(GL_DEPTH_CLAMP);
+    else
+        glEnable(GL_DEPTH_CLAMP);
+    for (GLuint i = 0; i < 8; ++i) {
+        const uint8_t m = st.colorMasks[i];
+        glColorMaski(i, (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+    }
+    // Always-pass and keep everywhere behave as no stencil test, so the test stays on.
+    glEnable(GL_STENCIL_TEST);
+    const GLenum faces[2] = {GL_FRONT, GL_BACK};
+    for (int f = 0; f < 2; ++f) {
+        const int32_t* s = st.stencil[f];
+        glStencilFuncSeparate(faces[f], glComparison(s[0]), st.stencilReference,
+                              static_cast<GLuint>(st.stencilReadMask));
+        glStencilOpSeparate(faces[f], glStencilAction(s[3]), glStencilAction(s[2]), glStencilAction(s[1]));
+        glStencilMaskSeparate(faces[f], static_cast<GLuint>(st.stencilWriteMask));
+    }
 }
 
-void GlDevice::bindAttributes(const VertexStructure& structure) {
+void GlDevice::bindAttributes(const LinkedProgram& program, const VertexStructure& structure) {
+    // Each element feeds the program's input of the same name; inputs the structure lacks
+    // and elements the program does not read are left out.
     const auto& elements = structure.elements();
-    const int32_t used = std::min(structure.size(), kMaxAttributes);
     const GLsizei stride = structure.byteSize();
-    for (int32_t i = 0; i < used; ++i) {
-        glEnableVertexAttribArray(static_cast<GLuint>(i));
-        glVertexAttribPointer(static_cast<GLuint>(i), floatsOf(elements[static_cast<size_t>(i)].data), GL_FLOAT,
-                              GL_FALSE, stride,
+    uint32_t enabled = 0;
+    for (int32_t i = 0; i < structure.size(); ++i) {
+        const auto& e = elements[static_cast<size_t>(i)];
+        auto it = program.attributes.find(e.name);
+        if (it == program.attributes.end()) continue;
+        const auto slot = static_cast<GLuint>(it->second);
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, floatsOf(e.data), GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(structure.offsetOf(i))));
+        enabled |= 1u << slot;
     }
-    for (int32_t i = used; i < enabledAttributes_; ++i) glDisableVertexAttribArray(static_cast<GLuint>(i));
-    enabledAttributes_ = used;
+    for (GLuint slot = 0; slot < static_cast<GLuint>(kMaxAttributes); ++slot)
+        if ((enabledAttributes_ & ~enabled & (1u << slot)) != 0) glDisableVertexAttribArray(slot);
+    enabledAttributes_ = enabled;
 }
 
 void GlDevice::drawIndexed(const DrawCall& call) {
@@ -288,9 +566,9 @@ void GlDevice::drawIndexed(const DrawCall& call) {
     if ((int64_t{call.start} + call.count) * 4 > indices->bytes) return;
     glBindVertexArray(vertexArray_);
     glUseProgram(program->name);
-    applyBlend(*program);
+    applyState(program->state);
     glBindBuffer(GL_ARRAY_BUFFER, vertices->name);
-    bindAttributes(*call.structure);
+    bindAttributes(program->program->second, *call.structure);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name);
     glDrawElements(GL_TRIANGLES, call.count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(call.start) * 4));
@@ -301,6 +579,8 @@ void GlDevice::setTexture(int32_t unit, GpuHandle texture) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(r && r->layers > 0 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, r ? r->name : 0);
     glActiveTexture(GL_TEXTURE0);
+    // The texture's own sampling holds until the unit's sampler is set again.
+    glBindSampler(static_cast<GLuint>(unit), 0);
 }
 
 }  // namespace platform::graphics4

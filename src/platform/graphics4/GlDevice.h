@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/graphics4/Device.h"
 
@@ -29,8 +32,37 @@ public:
     bool owns(GpuHandle handle) const override;
     void drawIndexed(const DrawCall& call) override;
     void setTexture(int32_t unit, GpuHandle texture) override;
+    void setSampler(int32_t unit, const SamplerState& sampler) override;
+    ConstantSlot findConstant(GpuHandle pipeline, const std::string& name) override;
+    int32_t findTextureUnit(GpuHandle pipeline, const std::string& name) override;
+    void setConstant(const ConstantLocation& location, std::span<const float> values) override;
+    void setConstantInt(const ConstantLocation& location, int32_t value) override;
+    void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
 
 private:
+    // One linked program per pair of program texts, shared by every pipeline built from
+    // the pair; it goes when the last of them is released.
+    struct LinkedProgram {
+        unsigned name = 0;
+        int32_t pipelines = 0;
+        std::map<std::string, ConstantSlot> uniforms;  // every active uniform
+        std::map<std::string, int32_t> units;          // samplers, numbered in name order
+        std::map<std::string, int32_t> attributes;     // active vertex inputs
+    };
+    using ProgramKey = std::pair<std::string, std::string>;
+    // The fixed-function state of a pipeline, applied before each of its draws.
+    struct PipelineGl {
+        int32_t blend[6] = {};
+        int32_t depthMode = 0;
+        bool depthWrite = false;
+        int32_t cullMode = 2;
+        bool depthClip = true;
+        uint8_t colorMasks[8] = {};  // bits 0 red, 1 green, 2 blue, 3 alpha
+        int32_t stencil[2][4] = {};  // per face: mode, both pass, depth fail, fail
+        int32_t stencilReference = 0;
+        int32_t stencilReadMask = 255;
+        int32_t stencilWriteMask = 255;
+    };
     enum class Kind : uint8_t { VertexBuffer, IndexBuffer, Texture, Program };
     struct Resource {
         Kind kind;
@@ -39,20 +71,25 @@ private:
         int32_t width = 0;  // textures
         int32_t height = 0;
         int32_t format = 0;
-        int32_t layers = 0;     // texture arrays; 0 for a plain texture
-        int32_t blend[6] = {};  // programs: the pipeline's blend codes
+        int32_t layers = 0;                                     // texture arrays; 0 for a plain texture
+        std::map<ProgramKey, LinkedProgram>::iterator program;  // pipelines
+        PipelineGl state;
     };
 
     const Resource* find(GpuHandle handle, Kind kind) const;
     GpuHandle add(const Resource& resource);
     GpuHandle createBuffer(Kind kind, int64_t bytes, Usage usage);
     void upload(GpuHandle buffer, Kind kind, const void* data, int64_t bytes);
-    void applyBlend(const Resource& program);
-    void bindAttributes(const VertexStructure& structure);
+    std::map<ProgramKey, LinkedProgram>::iterator linkProgram(const PipelineState& pipeline);
+    void applyState(const PipelineGl& state);
+    void bindAttributes(const LinkedProgram& program, const VertexStructure& structure);
+    unsigned samplerOf(int32_t unit);
 
     unsigned vertexArray_ = 0;
-    int32_t enabledAttributes_ = 0;
+    uint32_t enabledAttributes_ = 0;  // bit per attribute slot
     std::unordered_map<GpuHandle, Resource> resources_;
+    std::map<ProgramKey, LinkedProgram> programs_;
+    std::map<int32_t, unsigned> samplers_;  // sampler object per texture unit
 };
 
 }  // namespace platform::graphics4

@@ -1,6 +1,8 @@
 #include "platform/graphics4/PipelineState.h"
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
@@ -11,10 +13,40 @@ PipelineState::~PipelineState() {
     Device::releaseLater(handle_);
 }
 
+namespace {
+
+// Codes reach GL through tables; one outside its table is refused before anything is built.
+void checkPipelineCode(const char* field, int32_t code, int32_t last) {
+    if (code < 0 || code > last) rt::throwError("Invalid " + std::string(field) + " code " + std::to_string(code));
+}
+
+}  // namespace
+
+void PipelineState::checkCodes() const {
+    constexpr int32_t kLastComparison = 7, kLastAction = 7, kLastCull = 2, kLastFactor = 10, kLastOperation = 4;
+    checkPipelineCode("depthMode", depthMode, kLastComparison);
+    checkPipelineCode("cullMode", cullMode, kLastCull);
+    checkPipelineCode("stencilFrontMode", stencilFrontMode, kLastComparison);
+    checkPipelineCode("stencilBackMode", stencilBackMode, kLastComparison);
+    const std::pair<const char*, int32_t> actions[] = {
+        {"stencilFrontBothPass", stencilFrontBothPass}, {"stencilFrontDepthFail", stencilFrontDepthFail},
+        {"stencilFrontFail", stencilFrontFail},         {"stencilBackBothPass", stencilBackBothPass},
+        {"stencilBackDepthFail", stencilBackDepthFail}, {"stencilBackFail", stencilBackFail}};
+    for (const auto& [field, code] : actions) checkPipelineCode(field, code, kLastAction);
+    const std::pair<const char*, int32_t> factors[] = {{"blendSource", blendSource},
+                                                       {"blendDestination", blendDestination},
+                                                       {"alphaBlendSource", alphaBlendSource},
+                                                       {"alphaBlendDestination", alphaBlendDestination}};
+    for (const auto& [field, code] : factors) checkPipelineCode(field, code, kLastFactor);
+    checkPipelineCode("blendOperation", blendOperation, kLastOperation);
+    checkPipelineCode("alphaBlendOperation", alphaBlendOperation, kLastOperation);
+}
+
 void PipelineState::compile() {
     rt::checkNotNull(inputLayout.get());
     rt::checkNotNull(vertexShader.get());
     rt::checkNotNull(fragmentShader.get());
+    checkCodes();
     Device::releaseNow(handle_);
     Device* d = Device::current();
     if (!d) return;
@@ -29,6 +61,17 @@ void PipelineState::delete_() {
     Device::releaseNow(handle_);
 }
 
+rt::Ref<ConstantLocation> PipelineState::getConstantLocation(const rt::String& name) const {
+    Device* d = Device::current();
+    ConstantSlot slot = d && handle_ != 0 ? d->findConstant(handle_, name.str()) : ConstantSlot{};
+    return rt::make<ConstantLocation>(handle_, name.str(), slot);
+}
+
+rt::Ref<TextureUnit> PipelineState::getTextureUnit(const rt::String& name) const {
+    Device* d = Device::current();
+    return rt::make<TextureUnit>(d && handle_ != 0 ? d->findTextureUnit(handle_, name.str()) : -1);
+}
+
 void PipelineState::reflect(rt::ClassBuilder<PipelineState>& c) {
     c.name("platform.graphics4.PipelineState")
         .field("inputLayout", &PipelineState::inputLayout)
@@ -40,7 +83,24 @@ void PipelineState::reflect(rt::ClassBuilder<PipelineState>& c) {
         .field("alphaBlendSource", &PipelineState::alphaBlendSource)
         .field("alphaBlendDestination", &PipelineState::alphaBlendDestination)
         .field("alphaBlendOperation", &PipelineState::alphaBlendOperation)
+        .field("depthMode", &PipelineState::depthMode)
+        .field("depthWrite", &PipelineState::depthWrite)
+        .field("cullMode", &PipelineState::cullMode)
+        .field("depthClip", &PipelineState::depthClip)
+        .field("stencilFrontMode", &PipelineState::stencilFrontMode)
+        .field("stencilFrontBothPass", &PipelineState::stencilFrontBothPass)
+        .field("stencilFrontDepthFail", &PipelineState::stencilFrontDepthFail)
+        .field("stencilFrontFail", &PipelineState::stencilFrontFail)
+        .field("stencilBackMode", &PipelineState::stencilBackMode)
+        .field("stencilBackBothPass", &PipelineState::stencilBackBothPass)
+        .field("stencilBackDepthFail", &PipelineState::stencilBackDepthFail)
+        .field("stencilBackFail", &PipelineState::stencilBackFail)
+        .field("stencilReferenceValue", &PipelineState::stencilReferenceValue)
+        .field("stencilReadMask", &PipelineState::stencilReadMask)
+        .field("stencilWriteMask", &PipelineState::stencilWriteMask)
         .method("compile", &PipelineState::compile)
+        .method("getConstantLocation", &PipelineState::getConstantLocation)
+        .method("getTextureUnit", &PipelineState::getTextureUnit)
         .method("delete", &PipelineState::delete_);
 }
 
