@@ -3,6 +3,7 @@
 #include "platform/Register.h"
 #include "platform/graphics4/Register.h"
 #include "quonda/Register.h"
+#include "quonda/achievement/Register.h"
 #include "quonda/adv/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
@@ -40,6 +41,7 @@ void registerAllClasses() {
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
     quonda::adv::registerClasses();
+    quonda::achievement::registerClasses();
 }
 
 }  // namespace game

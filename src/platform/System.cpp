@@ -11,6 +11,7 @@
 #include "platform/Framebuffer.h"
 #include "platform/Keyboard.h"
 #include "platform/MainThread.h"
+#include "platform/Scheduler.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -154,6 +155,7 @@ int System::run(int maxFrames) {
         // What worker threads finished since the last frame (loads, their errors) is
         // delivered here, once per frame, before the frame's own listeners run.
         MainThread::pump();
+        Scheduler::executeDueTasks();
         // By index: a listener may add listeners, which run from the next frame on.
         size_t count = s.frameListeners.size();
         for (size_t i = 0; i < count; ++i) {
@@ -181,6 +183,7 @@ void System::shutdown() {
     s.copy = nullptr;
     s.paste = nullptr;
     SystemObjects::keyboard().clearListeners();
+    Scheduler::clear();
     // The window is released even when a listener fails; the failure is passed on after.
     std::exception_ptr failure;
     for (auto& listener : listeners) {

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace quonda::achievement {
+
+void registerClasses();
+
+}  // namespace quonda::achievement

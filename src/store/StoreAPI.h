@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace store {
+
+// The store client, as a client that is not running: it is never initialised, knows no
+// user language and no subscribed items, and keeps achievements, statistics and
+// leaderboard scores only here, in memory.
+class StoreAPI {
+public:
+    StoreAPI() = delete;
+
+    static bool isInit() { return false; }
+
+    static void setAchievement(const std::string& name);
+    static void setStat(const std::string& name, int32_t value);
+    // The whole state, pushed once after the player's record was read.
+    static void setAchievements(const std::vector<std::string>& names);
+    static void setStats(const std::map<std::string, int32_t>& stats);
+    static void setLeaderboard(const std::string& name, int32_t score);
+
+    // What the client holds.
+    struct Local {
+        std::set<std::string> achievements;
+        std::map<std::string, int32_t> stats;
+        // Every submitted score, in order.
+        std::vector<std::pair<std::string, int32_t>> scores;
+        // How many times the whole state was pushed.
+        int32_t fullPushes = 0;
+    };
+    static const Local& local();
+    static void resetLocal();
+};
+
+}  // namespace store
