@@ -137,12 +137,18 @@ void EventHandler::pushLevel(rt::Dynamic onPop) {
 }
 
 rt::Ref<StackItem> EventHandler::popLevel() {
-    rt::Dynamic top = std::move(stack->items.back());
+    rt::Ref<StackItem> top = stack->items.back().asRef<StackItem>();
+    if (top && top->passesLeft > 0) {
+        // The next pass of a repeat comes back as its own level, without a callback.
+        if (--top->passesLeft == 0) stack->items.pop_back();
+        if (stack->items.empty()) stack = nullptr;
+        cur = rt::Dynamic(rt::make<ENode>(XmlPath::iterate(top->passChildren), top->passPath, rt::Dynamic()));
+        return nullptr;
+    }
     stack->items.pop_back();
     if (stack->items.empty()) stack = nullptr;
-    rt::Ref<StackItem> level = top.asRef<StackItem>();
-    cur = level ? level->iterator : rt::Dynamic();
-    return level;
+    cur = top ? top->iterator : rt::Dynamic();
+    return top;
 }
 
 void EventHandler::enterChild(const rt::Ref<platform::Xml>& element, rt::String path, rt::Dynamic onStart,

@@ -157,10 +157,19 @@ void EventHandler::handleSelect(const rt::Ref<platform::Xml>& element) {
 
 void EventHandler::handleRepeat(const rt::Ref<platform::Xml>& element) {
     const int32_t count = evalInt(element, "count", vars, locals);
-    // Every pass is its own level over one shared snapshot of the children: the last one
-    // entered runs first, and a break leaves only the pass it stands in.
+    if (count <= 0) return;
+    // Every pass is a level of its own over one snapshot of the children, so a break leaves
+    // only the pass it stands in; the passes after the first wait in one saved item.
     const rt::Dynamic snapshot = element->elements();
-    for (int32_t i = 0; i < count; ++i) enterIterator(XmlPath::iterate(snapshot));
+    const rt::String path = cur.isNull() ? rt::String() : getCurrentPath();
+    enterIterator(XmlPath::iterate(snapshot), path);
+    if (count == 1) return;
+    pushLevel(rt::Dynamic());
+    rt::Ref<StackItem> passes = stack->items.back().asRef<StackItem>();
+    passes->passesLeft = count - 1;
+    passes->passChildren = snapshot;
+    passes->passPath = path;
+    passes->iterator = rt::Dynamic();
 }
 
 void EventHandler::handleWhile(const rt::Ref<platform::Xml>& element) {

@@ -13,6 +13,13 @@ public:
     rt::Dynamic iterator;
     rt::Dynamic onPop;  // function of no arguments, or null
 
+    // Passes of a repeat still to come, each a level of its own over `passChildren` (a
+    // snapshot of the children) with `passPath`. One item stands for them all, so that a
+    // large count costs no memory up front; taking the level back yields one pass at a time.
+    int32_t passesLeft = 0;
+    rt::Dynamic passChildren;
+    rt::String passPath;
+
     StackItem(rt::Dynamic iterator, rt::Dynamic onPop);
 };
 

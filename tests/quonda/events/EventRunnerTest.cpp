@@ -99,6 +99,15 @@ TEST_F(EventRunnerTest, LoopsRepeatAndWhileAndBreakLeavesOneLevel) {
                   "<script>log('after')</script></repeat><script>log('end')</script></e>"),
               (Log{"before", "before", "before", "end", "complete"}));
     log.clear();
+    // A huge count costs nothing up front: the passes come one at a time.
+    EXPECT_EQ(run("<e><set id='i' value='0'/><repeat count='2000000000'><script>i = i + 1; log(i)</script>"
+                  "<choose><stop if='i == 3'/></choose></repeat></e>"),
+              (Log{"1", "2", "3", "complete"}));
+    log.clear();
+    EXPECT_EQ(run("<e><repeat count='2'><section><script>log('in')</script><break/></section>"
+                  "<script>log('pass')</script></repeat></e>"),
+              (Log{"in", "pass", "in", "pass", "complete"}));
+    log.clear();
     EXPECT_EQ(run("<e><set id='i' value='0'/><while cond='i &lt; 3'><script>log(i); i = i + 1</script></while>"
                   "<while cond='false'><script>log('never')</script></while>"
                   "<while cond='true'><script>log('once')</script><break/></while></e>"),
