@@ -224,6 +224,10 @@ rt::Dynamic Interp::resolve(Name name) {
         if (e->cell) return e->cell->r;
         if (!e->value.isNull()) return rt::readMember(e->value, "r", true);
     }
+    return resolveVariable(name);
+}
+
+rt::Dynamic Interp::resolveVariable(Name name) {
     rt::Dynamic v = variables->get(name->text);
     if (v.isNull() && !variables->exists(name->text)) error(ErrorDef::unknownVariable(name->text.str()));
     return v;
@@ -284,8 +288,11 @@ rt::Dynamic Interp::expr(const Node* n) {
     switch (n->op) {
     case NodeOp::Const: return n->value;
     case NodeOp::Ident:
-        if (Locals::Entry* e = locals->find(n->name, n->localSlot); e && e->cell) return e->cell->r;
-        return resolve(n->name);
+        if (Locals::Entry* e = locals->find(n->name, n->localSlot)) {
+            if (e->cell) return e->cell->r;
+            return resolve(n->name);
+        }
+        return resolveVariable(n->name);
     case NodeOp::Var: return evalVar(n);
     case NodeOp::Block: return evalBlock(n);
     case NodeOp::Field: {

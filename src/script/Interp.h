@@ -84,6 +84,8 @@ public:
     rt::Dynamic exprReturn(const Node* n);
     rt::Dynamic expr(const Node* n);
     rt::Dynamic resolve(Name name);
+    // The name in variables, once the locals are known not to hold it.
+    rt::Dynamic resolveVariable(Name name);
     void restore(size_t length);
     [[noreturn]] void error(ErrorDef e);
     // {fileName, lineNumber} of the current node, or {"script", 0}.
@@ -189,8 +191,11 @@ private:
             }
             if (n->op == NodeOp::Ident) {
                 cur = n;
-                if (Locals::Entry* e = locals->find(n->name, n->localSlot); e && e->cell) return e->cell->r;
-                return resolve(n->name);
+                if (Locals::Entry* e = locals->find(n->name, n->localSlot)) {
+                    if (e->cell) return e->cell->r;
+                    return resolve(n->name);
+                }
+                return resolveVariable(n->name);
             }
         }
         return expr(n);

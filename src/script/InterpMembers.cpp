@@ -130,10 +130,9 @@ rt::Dynamic Interp::fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args a
 
 rt::Dynamic Interp::call(const rt::Dynamic& o, const rt::Dynamic& f, rt::Args args) {
     if (f.isNull()) return rt::Dynamic();
-    if (rt::RefObj* p = f.asObject(); p && p->valueKind() == rt::ValueKind::Function) {
-        rt::Ref<rt::Function> keep(static_cast<rt::Function*>(p));  // the call may drop the caller's
-        return applyAccessVar(keep->call(args));
-    }
+    // f is held by the caller for the length of the call.
+    if (rt::RefObj* p = f.asObject(); p && p->valueKind() == rt::ValueKind::Function)
+        return applyAccessVar(static_cast<rt::Function*>(p)->call(args));
     return applyAccessVar(rt::callFunction(o, f, args));
 }
 
@@ -171,20 +170,22 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
     }
 
     rt::Ref<Locals> savedLocals = std::move(locals);
-    rt::Ref<rt::StringMap> savedVars = variables;
+    // Most calls stay within the variables map they were made in: no swap then.
+    const bool swapVars = fn.vars() && fn.vars() != variables;
+    rt::Ref<rt::StringMap> savedVars = swapVars ? variables : nullptr;
     const int32_t savedDepth = depth;
     const size_t savedLength = declared.size();
     const size_t savedFrames = frames_.size();
     frames_.push_back(Frame{cur ? cur : f, f});
     ++depth;
     locals = fn.captured() ? fn.captured()->duplicate() : rt::make<Locals>();
-    if (fn.vars()) variables = fn.vars();
+    if (swapVars) variables = fn.vars();
     for (size_t i = 0; i < count; ++i) locals->declare(f->params[i].name, args[i]);
 
     auto putBack = [&] {
         restore(savedLength);
         locals = std::move(savedLocals);
-        variables = std::move(savedVars);
+        if (swapVars) variables = std::move(savedVars);
         depth = savedDepth;
         frames_.resize(savedFrames);
         pinCurrent();
