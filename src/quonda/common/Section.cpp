@@ -5,14 +5,17 @@
 #include <string>
 
 #include "platform/Xml.h"
+#include "quonda/EventHandler.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Message.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/sound/Sound.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "runtime/Values.h"
 
 namespace quonda::common {
 
@@ -29,13 +32,13 @@ void forEachWithId(platform::Xml& element, const char* name, F f) {
     }
 }
 
-// Resolves a voice's path against the language file's folder: the two joined, with every
-// ".." taken out so that a path cannot climb out of the data. The event runner's resource
-// resolver takes this place once it is in the tree.
-rt::String resolveSectionResource(const rt::String& folder, const rt::String& path) {
-    std::string joined = folder.str() + path.str();
-    for (size_t at = joined.find(".."); at != std::string::npos; at = joined.find("..")) joined.erase(at, 2);
-    return rt::String(joined);
+// A voice's path resolved against the language file's folder by the replaceable resolver
+// that every resource id found in data goes through; null when the resolver gives null.
+rt::String resolveVoicePath(const rt::String& folder, const rt::String& path) {
+    EventHandler::ensureStatics();
+    if (EventHandler::getResource.isNull()) return EventHandler::defaultGetResource(folder, path);
+    const rt::Dynamic resolved = rt::call(EventHandler::getResource, {rt::Dynamic(folder), rt::Dynamic(path)});
+    return resolved.isNull() ? rt::String() : rt::toText(resolved);
 }
 
 // The leading number of a text, as the data's float attributes read; NaN without one.
@@ -96,7 +99,7 @@ void Section::loadVoices(platform::Xml& element, const rt::String& folder) {
     forEachWithId(element, "voice", [&](const rt::Ref<platform::Xml>& node, const rt::String& voiceId) {
         rt::StringMap& table = tableFor(voice, "Voice", voiceId);
         const rt::Dynamic p = node->get("path");
-        const rt::String resolved = resolveSectionResource(folder, p.isString() ? p.asString() : voiceId);
+        const rt::String resolved = resolveVoicePath(folder, p.isString() ? p.asString() : voiceId);
         table.set(voiceId, rt::Dynamic(resolved));
         const rt::Dynamic volume = node->get("volume");
         // A percentage, kept by the resolved path that playback asks with.

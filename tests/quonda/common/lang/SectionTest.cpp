@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "LangFixture.h"
+#include "quonda/EventHandler.h"
 #include "quonda/common/Message.h"
 #include "quonda/sound/Sound.h"
 
@@ -104,6 +105,24 @@ TEST_F(SectionTest, ThePathsOfVoicesCannotClimbOutAndBadVolumesAreNotANumber) {
     EXPECT_DOUBLE_EQ(sound::Sound::getVolume("mods/m/w.ogg"), 0.8);
     EXPECT_DOUBLE_EQ(sound::Sound::getVolume(rt::Dynamic()), 1.0);
     EXPECT_DOUBLE_EQ(sound::Sound::getVolume("never.ogg"), 1.0);
+}
+
+TEST_F(SectionTest, VoicesResolveThroughTheResolverInPlace) {
+    EventHandler::ensureStatics();
+    const rt::Dynamic saved = EventHandler::getResource;
+    EventHandler::getResource = rt::makeFunction(
+        [](rt::Args a) {
+            return a[1].stringView() == "none"
+                       ? rt::Dynamic()
+                       : rt::Dynamic("{" + rt::toText(a[0]).str() + "|" + rt::toText(a[1]).str() + "}");
+        },
+        2);
+    Section& s = read("<voice id='v' path='x.ogg' volume='25'/><voice id='none'/>");
+    EventHandler::getResource = saved;
+    EXPECT_EQ(rt::toText(entry(s.voice, "v")).str(), "{mods/m/|x.ogg}");
+    EXPECT_DOUBLE_EQ(sound::Sound::getVolume("{mods/m/|x.ogg}"), 0.25);
+    EXPECT_TRUE(entry(s.voice, "none").isNull());
+    EXPECT_TRUE(s.voice->exists("none"));
 }
 
 TEST_F(SectionTest, TheFilterInPlaceCleansEveryTextAndMessageBody) {
