@@ -23,8 +23,8 @@ std::unique_ptr<btCollisionShape> ConvexHullGeometry::makeCollisionShape() const
     auto hull = std::make_unique<btConvexHullShape>();
     for (size_t i = 0; i + 2 < points_.size(); i += 3)
         hull->addPoint(btVector3(points_[i], points_[i + 1], points_[i + 2]), false);
-    hull->recalcLocalAabb();
     hull->setMargin(MARGIN);
+    hull->recalcLocalAabb();
     return hull;
 }
 

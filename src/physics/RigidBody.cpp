@@ -131,6 +131,7 @@ void RigidBody::afterTeleport() {
 }
 
 rt::Ref<Vec3> RigidBody::getLinearVelocity() const {
+    if (type_ == RigidBodyConfig::KINEMATIC) return rt::make<Vec3>(kinematic_[0], kinematic_[1], kinematic_[2]);
     return vecOf(body_->getLinearVelocity());
 }
 
@@ -138,11 +139,13 @@ void RigidBody::setLinearVelocity(double x, double y, double z) {
     if (type_ == RigidBodyConfig::STATIC) return;
     if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "linear velocity")) return;
     body_->setLinearVelocity(btVector3(x, y, z));
+    kinematic_[0] = x, kinematic_[1] = y, kinematic_[2] = z;
     body_->setInterpolationLinearVelocity(btVector3(x, y, z));
     if (x != 0 || y != 0 || z != 0) body_->activate(true);
 }
 
 rt::Ref<Vec3> RigidBody::getAngularVelocity() const {
+    if (type_ == RigidBodyConfig::KINEMATIC) return rt::make<Vec3>(kinematic_[3], kinematic_[4], kinematic_[5]);
     return vecOf(body_->getAngularVelocity());
 }
 
@@ -150,6 +153,7 @@ void RigidBody::setAngularVelocity(double x, double y, double z) {
     if (type_ == RigidBodyConfig::STATIC) return;
     if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "angular velocity")) return;
     body_->setAngularVelocity(btVector3(x, y, z));
+    kinematic_[3] = x, kinematic_[4] = y, kinematic_[5] = z;
     body_->setInterpolationAngularVelocity(btVector3(x, y, z));
     if (x != 0 || y != 0 || z != 0) body_->activate(true);
 }
@@ -223,10 +227,13 @@ void RigidBody::preStep(double h) {
         body_->setLinearVelocity(body_->getLinearVelocity() / (1 + h * linearDamping_));
         body_->setAngularVelocity(body_->getAngularVelocity() / (1 + h * angularDamping_));
     } else if (type_ == RigidBodyConfig::KINEMATIC) {
+        btVector3 v(kinematic_[0], kinematic_[1], kinematic_[2]), w(kinematic_[3], kinematic_[4], kinematic_[5]);
         btTransform next;
-        btTransformUtil::integrateTransform(body_->getWorldTransform(), body_->getLinearVelocity(),
-                                            body_->getAngularVelocity(), h, next);
+        btTransformUtil::integrateTransform(body_->getWorldTransform(), v, w, h, next);
         body_->setWorldTransform(next);
+        // Bodies pushed by it this step see its velocity.
+        body_->setLinearVelocity(v);
+        body_->setAngularVelocity(w);
     }
 }
 

@@ -74,6 +74,8 @@ private:
     std::vector<rt::Ref<Shape>> shapes_;  // keeps the shapes alive; order is Bullet's
     rt::Ref<RigidBody> ignore_;
     World* world_ = nullptr;
+    // A kinematic body's own velocities: Bullet derives them from its last move each step.
+    double kinematic_[6] = {0, 0, 0, 0, 0, 0};
 };
 
 }  // namespace physics
