@@ -21,6 +21,7 @@
 #include "script/Interp.h"
 #include "script/Names.h"
 #include "script/ParserObj.h"
+#include "script/StackLimit.h"
 #include "script/TreeValues.h"
 
 namespace quonda {
@@ -110,6 +111,8 @@ bool EventHandler::passesIf(const rt::Ref<platform::Xml>& element) {
 }
 
 bool EventHandler::runNode(const rt::Ref<platform::Xml>& element, bool checkIf) {
+    // Choices run their chosen child from here: nesting in a file must not exhaust the stack.
+    script::StackLimit::check();
     if (checkIf && !passesIf(element)) return false;
     if (rt::checkNotNull(element.get())->exists("with")) {
         const rt::String type = evalString(element, "with", vars, locals);
@@ -255,6 +258,7 @@ bool nameListHas(const rt::Dynamic& names, std::string_view name) {
 }  // namespace
 
 rt::Ref<platform::Xml> EventHandler::peekNode(const rt::Ref<platform::Xml>& element, const rt::Dynamic& names) {
+    script::StackLimit::check();
     const rt::String name = rt::checkNotNull(element.get())->get_nodeName();
     const std::string_view n = name.view();
     if (n == "break") {

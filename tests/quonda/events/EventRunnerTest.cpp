@@ -223,6 +223,26 @@ TEST_F(EventRunnerTest, UnknownNodesGoToTheCallbackWhichMayPauseTheRun) {
     EXPECT_EQ(log, (Log{"widget@ui/", "after", "complete"}));
 }
 
+TEST_F(EventRunnerTest, DeeplyNestedChoicesFailWithAScriptErrorInsteadOfExhaustingTheStack) {
+    std::string text = "<e>";
+    for (int i = 0; i < 200000; ++i) text += "<choose>";
+    text += "<script>log('deep')</script>";
+    for (int i = 0; i < 200000; ++i) text += "</choose>";
+    text += "</e>";
+    for (bool lookAhead : {false, true}) {
+        auto h = handler(text);
+        try {
+            if (lookAhead)
+                h->getFirst(rt::Dynamic(rt::makeArray({rt::Dynamic("script")})));
+            else
+                h->start();
+            ADD_FAILURE() << "no error";
+        } catch (const rt::ScriptException& e) {
+            EXPECT_EQ(rt::toText(e.value()).str(), "Stack overflow");
+        }
+    }
+}
+
 TEST_F(EventRunnerTest, ANodeThatIsNoElementIsAnError) {
     auto h = rt::make<quonda::EventHandler>(rt::Dynamic(), rt::Dynamic(), vars);
     try {
