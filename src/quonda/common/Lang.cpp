@@ -254,8 +254,11 @@ rt::Ref<Lang> Lang::getLang(const rt::String& rawId) {
     if (rt::Ref<Lang> known = languages->get(id).asRef<Lang>()) return known;
     auto made = rt::make<Lang>(id);
     languages->set(id, rt::Dynamic(made));
+    // While the two lists agree the id is new to both; only lists that scripts changed apart
+    // are searched.
     bool listed = false;
-    for (const rt::Dynamic& v : languageIds->items) listed = listed || (v.isString() && v.asString() == id);
+    if (languageIds->items.size() + 1 != languages->size())
+        for (const rt::Dynamic& v : languageIds->items) listed = listed || (v.isString() && v.asString() == id);
     if (!listed) languageIds->items.emplace_back(id);
     return made;
 }

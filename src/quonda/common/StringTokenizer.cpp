@@ -1,6 +1,7 @@
 #include "quonda/common/StringTokenizer.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "runtime/ClassBuilder.h"
 
@@ -25,24 +26,36 @@ bool StringTokenizer::isDelim(int32_t code, const rt::String& d) const {
     return false;
 }
 
+namespace {
+
+// The delimiter set as a table, so a scan costs the text plus the set, not their product.
+std::bitset<256> delimTable(const rt::String& d) {
+    std::bitset<256> table;
+    for (char c : d.view()) table.set(static_cast<unsigned char>(c));
+    return table;
+}
+
+}  // namespace
+
 // Past the end of str every code is 0, so the scan stops there and answers for the rest of
 // the range at once: a huge length costs nothing more than the text itself.
-int32_t StringTokenizer::nextDelim(int32_t start, const rt::String& d) const {
+int32_t StringTokenizer::scan(int32_t start, const rt::String& d, bool wantDelim) const {
+    const std::bitset<256> table = delimTable(d);
     const int64_t end = std::min<int64_t>(length, static_cast<int64_t>(str.size()));
     int64_t i = std::max<int64_t>(start, 0);
     for (; i < end; ++i)
-        if (isDelim(codeAt(i), d)) return static_cast<int32_t>(i);
-    if (i < length && isDelim(0, d)) return static_cast<int32_t>(i);
-    return length;
+        if (table.test(static_cast<size_t>(codeAt(i))) == wantDelim) return static_cast<int32_t>(i);
+    if (i < length && table.test(0) == wantDelim) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t StringTokenizer::nextDelim(int32_t start, const rt::String& d) const {
+    const int32_t at = scan(start, d, true);
+    return at < 0 ? length : at;
 }
 
 int32_t StringTokenizer::nextNonDelim(int32_t start, const rt::String& d) const {
-    const int64_t end = std::min<int64_t>(length, static_cast<int64_t>(str.size()));
-    int64_t i = std::max<int64_t>(start, 0);
-    for (; i < end; ++i)
-        if (!isDelim(codeAt(i), d)) return static_cast<int32_t>(i);
-    if (i < length && !isDelim(0, d)) return static_cast<int32_t>(i);
-    return -1;
+    return scan(start, d, false);
 }
 
 bool StringTokenizer::next(const rt::Dynamic& d) {

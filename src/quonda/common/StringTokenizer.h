@@ -33,6 +33,9 @@ public:
 
 private:
     int32_t codeAt(int64_t i) const;
+    // The first index from start on (below length) whose character is (wantDelim) or is not
+    // a delimiter; -1 when there is none.
+    int32_t scan(int32_t start, const rt::String& d, bool wantDelim) const;
 };
 
 }  // namespace quonda::common
