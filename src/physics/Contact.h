@@ -21,6 +21,8 @@ public:
 
     void setTouching(bool touching) { touching_ = touching; }
     void setNormal(double x, double y, double z) { normal_->set(x, y, z); }
+    // The kit's own: begin has reached the callbacks, so an end must follow.
+    bool announced = false;
 
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;

@@ -211,13 +211,17 @@ void World::reportContacts() {
         contactIndex_[{contacts_[i]->getShape1(), contacts_[i]->getShape2()}] = i;
     endContacts(ending);
     for (auto& c : began)
-        if (c->isTouching()) callBoth(c.get(), true);
+        if (c->isTouching()) {
+            c->announced = true;
+            callBoth(c.get(), true);
+        }
 }
 
 void World::endContacts(const std::vector<rt::Ref<Contact>>& ending) {
     for (auto& c : ending) {
         c->setTouching(false);
-        callBoth(c.get(), false);
+        // A pair whose body left during this step's begin calls was never announced.
+        if (c->announced) callBoth(c.get(), false);
     }
 }
 

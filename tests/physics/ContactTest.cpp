@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "physics/SphereGeometry.h"
+
+using namespace physics;
+using namespace physics::testing;
+
+namespace {
+
+struct Landing {
+    rt::Ref<World> world = rt::make<World>();
+    rt::Ref<RigidBody> floor, box;
+    rt::Ref<LogCallback> log = rt::make<LogCallback>();
+
+    Landing() {
+        world->setGravity(0, 0, -15);
+        floor = floorOf(*world);
+        floor->getShape(0)->userData = rt::Dynamic::fromInt(0);
+        box = bodyOf(RigidBodyConfig::DYNAMIC, 0, 0, 1, shapeOf(rt::make<BoxGeometry>(0.5, 0.5, 0.5)), 10, 1);
+        box->getShape(0)->userData = rt::Dynamic::fromInt(1);
+        box->getShape(0)->setContactCallback(log);
+        world->addRigidBody(box);
+    }
+};
+
+}  // namespace
+
+// Bullet keeps a resting point until it drifts beyond its breaking threshold, so a resting
+// body does not flicker between begin and end.
+TEST(PhysicsContact, OneBeginOnLandingNoneWhileRestingEndOnLifting) {
+    Landing s;
+    stepN(*s.world, 60);
+    ASSERT_EQ(s.log->log.size(), 1u);
+    EXPECT_EQ(s.world->getNumContacts(), 1);
+    stepN(*s.world, 300);
+    EXPECT_EQ(s.log->log.size(), 1u);
+    rt::Ref<Contact> c(s.world->getContact(0));
+    EXPECT_TRUE(c->isTouching());
+    // The normal points from the second shape's body toward the first's.
+    double up = c->getShape1() == s.box->getShape(0) ? 1 : -1;
+    EXPECT_NEAR(c->getNormal()->z, up, 1e-6);
+
+    s.box->setPosition(0, 0, 5);
+    s.world->step(1.0 / 120);
+    ASSERT_EQ(s.log->log.size(), 2u);
+    EXPECT_TRUE(s.log->log[1].starts_with("end"));
+    EXPECT_FALSE(c->isTouching());
+    EXPECT_EQ(s.world->getNumContacts(), 0);
+}
+
+TEST(PhysicsContact, LeavingTheWorldEndsItsContactsAtOnce) {
+    Landing s;
+    stepN(*s.world, 60);
+    ASSERT_EQ(s.log->log.size(), 1u);
+    s.world->removeRigidBody(s.box.get());
+    ASSERT_EQ(s.log->log.size(), 2u);
+    EXPECT_TRUE(s.log->log[1].starts_with("end"));
+    stepN(*s.world, 10);
+    EXPECT_EQ(s.log->log.size(), 2u);
+
+    Landing t;  // removing a shape from a body in a world ends its contacts too
+    stepN(*t.world, 60);
+    t.box->removeShape(t.box->getShape(0));
+    EXPECT_EQ(t.log->log.size(), 2u);
+}
+
+// A contact reaches each distinct callback of its two shapes once.
+TEST(PhysicsContact, EachDistinctCallbackOnce) {
+    Landing same;
+    same.floor->getShape(0)->setContactCallback(same.log);
+    stepN(*same.world, 60);
+    EXPECT_EQ(same.log->log.size(), 1u);
+
+    Landing two;
+    auto other = rt::make<LogCallback>("floor ");
+    two.floor->getShape(0)->setContactCallback(other);
+    stepN(*two.world, 60);
+    EXPECT_EQ(two.log->log.size(), 1u);
+    EXPECT_EQ(other->log.size(), 1u);
+}
+
+// A callback that removes a body while contacts are reported leaves the kit consistent:
+// the later begins of that body's pairs do not fire after its ends.
+TEST(PhysicsContact, ACallbackMayRemoveBodies) {
+    struct Remover : ContactCallback {
+        World* world = nullptr;
+        RigidBody* victim = nullptr;
+        int begins = 0, ends = 0;
+        void beginContact(Contact*) override {
+            ++begins;
+            if (victim) world->removeRigidBody(victim);
+            victim = nullptr;
+        }
+        void endContact(Contact*) override { ++ends; }
+    };
+    auto w = rt::make<World>();
+    w->setGravity(0, 0, -10);
+    auto floor = floorOf(*w);
+    auto cb = rt::make<Remover>();
+    floor->getShape(0)->setContactCallback(cb);
+    std::vector<rt::Ref<RigidBody>> balls;
+    for (int i = 0; i < 3; ++i) {
+        balls.push_back(bodyOf(RigidBodyConfig::DYNAMIC, i * 2.0, 0, 0.6, shapeOf(rt::make<SphereGeometry>(0.5))));
+        w->addRigidBody(balls.back());
+    }
+    cb->world = w.get();
+    cb->victim = balls[2].get();
+    stepN(*w, 30);
+    EXPECT_EQ(balls[2]->getWorld(), nullptr);
+    EXPECT_EQ(cb->begins - cb->ends, w->getNumContacts());
+    EXPECT_EQ(w->getNumContacts(), 2);
+}
