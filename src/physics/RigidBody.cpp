@@ -277,7 +277,8 @@ void RigidBody::reflect(rt::ClassBuilder<RigidBody>& c) {
         .method("isSleeping", &RigidBody::isSleeping)
         .method("wakeUp", &RigidBody::wakeUp)
         .method("setIgnoreCollide", &RigidBody::setIgnoreCollide)
-        .method("getIgnoreCollide", &RigidBody::getIgnoreCollide);
+        .method("getIgnoreCollide", &RigidBody::getIgnoreCollide)
+        .property("_ignoreCollide", &RigidBody::getIgnoreCollide, &RigidBody::setIgnoreCollide);
 }
 
 }  // namespace physics
