@@ -15,19 +15,19 @@ int32_t lengthOf(const std::vector<Interp::Declared>& log) {
 }
 
 // A tree handed over by name: its prepared root, with the tree kept alive by the handler.
-const Node* adopt(const rt::Dynamic& tree, std::vector<std::shared_ptr<NodeTree>>& keep) {
+const Node* adoptTree(const rt::Dynamic& tree, std::vector<std::shared_ptr<NodeTree>>& keep) {
     std::shared_ptr<NodeTree> t = Interp::prepare(tree);
     if (!t) return nullptr;
     keep.push_back(t);
     return t->root();
 }
 
-rt::Dynamic treeOf(const Node* n) {
+rt::Dynamic treeValueOf(const Node* n) {
     return n ? TreeValues::expr(n->src) : rt::Dynamic();
 }
 
 // Statements and loop parts point into the tree of their run, which the handler keeps.
-std::vector<std::shared_ptr<NodeTree>> treesOf(const Node* n) {
+std::vector<std::shared_ptr<NodeTree>> treesHolding(const Node* n) {
     if (!n) return {};
     return {n->tree->shared_from_this()};
 }
@@ -54,7 +54,7 @@ BlockHandler::BlockHandler(std::vector<const Node*> exprs, rt::Ref<AsyncInterp> 
     : old(lengthOf(p->declared)),
       parent(std::move(p)),
       exprs_(std::move(exprs)),
-      trees_(treesOf(exprs_.empty() ? nullptr : exprs_.front())) {}
+      trees_(treesHolding(exprs_.empty() ? nullptr : exprs_.front())) {}
 
 rt::Dynamic BlockHandler::handleNext() {
     if (!parent) return rt::Dynamic();
@@ -75,14 +75,14 @@ rt::Dynamic BlockHandler::handleNext() {
 
 rt::Dynamic BlockHandler::getExprs() const {
     auto list = rt::makeArray();
-    for (const Node* n : exprs_) list->items.push_back(treeOf(n));
+    for (const Node* n : exprs_) list->items.push_back(treeValueOf(n));
     return rt::Dynamic(std::move(list));
 }
 
 void BlockHandler::setExprs(const rt::Dynamic& value) {
     std::vector<const Node*> exprs;
     if (auto* a = value.as<rt::ArrayObj>())
-        for (const rt::Dynamic& item : a->items) exprs.push_back(adopt(item, trees_));
+        for (const rt::Dynamic& item : a->items) exprs.push_back(adoptTree(item, trees_));
     exprs_.swap(exprs);
 }
 
@@ -99,7 +99,7 @@ void BlockHandler::reflect(rt::ClassBuilder<BlockHandler>& c) {
 // ---- WhileHandler --------------------------------------------------------------------------
 
 WhileHandler::WhileHandler(const Node* econd, const Node* e, rt::Ref<AsyncInterp> p)
-    : old(lengthOf(p->declared)), parent(std::move(p)), econd_(econd), e_(e), trees_(treesOf(econd)) {}
+    : old(lengthOf(p->declared)), parent(std::move(p)), econd_(econd), e_(e), trees_(treesHolding(econd)) {}
 
 rt::Dynamic WhileHandler::handleNext() {
     if (!parent) return rt::Dynamic();
@@ -114,16 +114,16 @@ rt::Dynamic WhileHandler::handleNext() {
 }
 
 rt::Dynamic WhileHandler::getCond() const {
-    return treeOf(econd_);
+    return treeValueOf(econd_);
 }
 void WhileHandler::setCond(const rt::Dynamic& tree) {
-    econd_ = adopt(tree, trees_);
+    econd_ = adoptTree(tree, trees_);
 }
 rt::Dynamic WhileHandler::getBody() const {
-    return treeOf(e_);
+    return treeValueOf(e_);
 }
 void WhileHandler::setBody(const rt::Dynamic& tree) {
-    e_ = adopt(tree, trees_);
+    e_ = adoptTree(tree, trees_);
 }
 
 void WhileHandler::reflect(rt::ClassBuilder<WhileHandler>& c) {
@@ -139,7 +139,7 @@ void WhileHandler::reflect(rt::ClassBuilder<WhileHandler>& c) {
 // ---- ForHandler ----------------------------------------------------------------------------
 
 ForHandler::ForHandler(Name n, const Node* source, const Node* e, rt::Ref<AsyncInterp> p)
-    : parent(std::move(p)), n_(n), e_(e), trees_(treesOf(e)) {
+    : parent(std::move(p)), n_(n), e_(e), trees_(treesHolding(e)) {
     it = parent->makeIterator(parent->expr(source));
     old = lengthOf(parent->declared);
     // The loop variable's earlier cell comes back when the loop ends.
@@ -167,10 +167,10 @@ void ForHandler::setName(const rt::String& name) {
     n_ = Names::intern(name.view());
 }
 rt::Dynamic ForHandler::getBody() const {
-    return treeOf(e_);
+    return treeValueOf(e_);
 }
 void ForHandler::setBody(const rt::Dynamic& tree) {
-    e_ = adopt(tree, trees_);
+    e_ = adoptTree(tree, trees_);
 }
 
 void ForHandler::reflect(rt::ClassBuilder<ForHandler>& c) {

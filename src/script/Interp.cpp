@@ -27,20 +27,20 @@ struct InterpStatics {
     rt::Dynamic defaultAccessVar;
 };
 
-rt::Dynamic makeMarker(const char* text) {
+rt::Dynamic makeStopMarker(const char* text) {
     auto m = rt::make<rt::AnonObj>();
     m->set("__STOP", rt::Dynamic(text));
     return rt::Dynamic(std::move(m));
 }
 
-InterpStatics& statics() {
+InterpStatics& interpStatics() {
     // Created once and never destroyed: values of scripts still running at exit may
     // compare against them.
     static InterpStatics* s = [] {
         auto* p = new InterpStatics();
-        p->markers[0] = makeMarker("break");
-        p->markers[1] = makeMarker("continue");
-        p->markers[2] = makeMarker("return");
+        p->markers[0] = makeStopMarker("break");
+        p->markers[1] = makeStopMarker("continue");
+        p->markers[2] = makeStopMarker("return");
         p->defaultAccessVar = rt::makeFunction([](rt::Args a) { return a.empty() ? rt::Dynamic() : a[0]; }, 1);
         p->accessVar = p->defaultAccessVar;
         return p;
@@ -85,7 +85,7 @@ rt::Dynamic makeTraceFunction(std::shared_ptr<Interp*> self) {
 // ---- statics -------------------------------------------------------------------------------
 
 void Interp::ensureStatics() {
-    InterpStatics& s = statics();
+    InterpStatics& s = interpStatics();
     if (!breakPtr_) {
         registerInterpClasses();
         breakPtr_ = s.markers[0].asObject();
@@ -96,18 +96,18 @@ void Interp::ensureStatics() {
 }
 
 const rt::Dynamic& Interp::SBreak() {
-    return statics().markers[0];
+    return interpStatics().markers[0];
 }
 const rt::Dynamic& Interp::SContinue() {
-    return statics().markers[1];
+    return interpStatics().markers[1];
 }
 const rt::Dynamic& Interp::SReturn() {
-    return statics().markers[2];
+    return interpStatics().markers[2];
 }
 
 void Interp::setMarker(int which, rt::Dynamic value) {
     ensureStatics();
-    InterpStatics& s = statics();
+    InterpStatics& s = interpStatics();
     s.markers[which] = std::move(value);
     breakPtr_ = s.markers[0].asObject();
     continuePtr_ = s.markers[1].asObject();
@@ -115,18 +115,18 @@ void Interp::setMarker(int which, rt::Dynamic value) {
 }
 
 rt::Dynamic Interp::getAccessVar() {
-    return statics().accessVar;
+    return interpStatics().accessVar;
 }
 
 void Interp::setAccessVar(rt::Dynamic hook) {
-    InterpStatics& s = statics();
+    InterpStatics& s = interpStatics();
     // Null puts the identity back: with no hook at all no member could be read.
     s.accessVar = hook.isNull() ? s.defaultAccessVar : std::move(hook);
     accessVarIsDefault_ = s.accessVar.asObject() == s.defaultAccessVar.asObject();
 }
 
 rt::Dynamic Interp::callAccessVar(rt::Dynamic v) {
-    rt::Dynamic hook = statics().accessVar;
+    rt::Dynamic hook = interpStatics().accessVar;
     return rt::call(hook, {v});
 }
 

@@ -70,7 +70,7 @@ public:
     }
 
     // A whole number from -1 to 255 is held as an Int, any other result as a Float.
-    static rt::Dynamic numberOf(double v) noexcept {
+    [[gnu::always_inline]] static rt::Dynamic numberOf(double v) noexcept {
         if (v >= -1.0 && v <= 255.0) {
             const auto i = static_cast<int32_t>(v);
             if (static_cast<double>(i) == v) return rt::Dynamic(i);
@@ -183,7 +183,7 @@ private:
     };
 
     // expr for the operands of operators: constants and locals without the full dispatch.
-    rt::Dynamic operand(const Node* n) {
+    [[gnu::always_inline]] rt::Dynamic operand(const Node* n) {
         if (n) {
             if (n->op == NodeOp::Const) {
                 cur = n;

@@ -16,7 +16,7 @@ namespace script {
 
 namespace {
 
-std::string_view escapeName(std::string_view name) {
+std::string_view escapeMemberName(std::string_view name) {
     if (name.size() >= 2 && name[0] == '_' && name[1] == '_') name.remove_prefix(2);
     return name;
 }
@@ -26,7 +26,7 @@ int32_t shiftCount(const rt::Dynamic& r) {
 }
 
 // The plain operators on two values (the value functions of the compound assignments).
-rt::Dynamic applyOp(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) {
+rt::Dynamic applyBinop(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) {
     using rt::Dynamic;
     if (l.isNumber() && r.isNumber()) {
         const double a = l.asNumber(), b = r.asNumber();
@@ -171,7 +171,7 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
         int32_t lo = rt::toInt(l), hi = rt::toInt(r);
         return Dynamic(rt::make<rt::IntIterator>(lo, hi));
     }
-    default: return applyOp(id, l, r);
+    default: return applyBinop(id, l, r);
     }
 }
 
@@ -208,7 +208,7 @@ rt::Dynamic Interp::assign(const Node* target, const Node* value) {
         else if (rt::isArrayValue(a))
             static_cast<rt::ArrayBase*>(a.asObject())->set(rt::toInt(i), v);
         else
-            rt::writeMember(a, escapeName(rt::toText(i).view()), v, false);
+            rt::writeMember(a, escapeMemberName(rt::toText(i).view()), v, false);
         return v;
     }
     default: error(ErrorDef::invalidOp("="));
@@ -219,7 +219,7 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
                                  std::string_view opText) {
     auto combine = [&](const rt::Dynamic& l, const rt::Dynamic& r) {
         if (fop) return rt::call(*fop, {l, r});
-        return applyOp(base, l, r);
+        return applyBinop(base, l, r);
     };
     switch (target ? target->op : NodeOp::Const) {
     case NodeOp::Ident: {
@@ -265,10 +265,10 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
             return v;
         }
         rt::String key = rt::toText(i);
-        rt::Dynamic old = applyAccessVar(rt::readMember(a, escapeName(key.view()), false));
+        rt::Dynamic old = applyAccessVar(rt::readMember(a, escapeMemberName(key.view()), false));
         rt::Dynamic r = expr(value);
         rt::Dynamic v = combine(old, r);
-        rt::writeMember(a, escapeName(key.view()), v, false);
+        rt::writeMember(a, escapeMemberName(key.view()), v, false);
         return v;
     }
     default: error(ErrorDef::invalidOp(std::string(opText)));
@@ -329,9 +329,9 @@ rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
             arr->set(index, rt::Dynamic(now));
         } else {
             rt::String key = rt::toText(i);
-            old = rt::toInt(applyAccessVar(rt::readMember(a, escapeName(key.view()), false)));
+            old = rt::toInt(applyAccessVar(rt::readMember(a, escapeMemberName(key.view()), false)));
             now = rt::wrapAdd(old, delta);
-            rt::writeMember(a, escapeName(key.view()), rt::Dynamic(now), false);
+            rt::writeMember(a, escapeMemberName(key.view()), rt::Dynamic(now), false);
         }
         return rt::Dynamic(prefix ? now : old);
     }

@@ -8,7 +8,7 @@ namespace script {
 
 namespace {
 
-Name keyName(const rt::Dynamic& key) {
+Name localsKeyName(const rt::Dynamic& key) {
     return Names::intern(rt::toText(key).view());
 }
 
@@ -63,20 +63,20 @@ void Locals::reindex() {
 }
 
 rt::Dynamic Locals::mapGet(const rt::Dynamic& key) const {
-    const Entry* e = findConst(keyName(key));
+    const Entry* e = findConst(localsKeyName(key));
     return e ? e->value : rt::Dynamic();
 }
 
 void Locals::mapSet(const rt::Dynamic& key, rt::Dynamic value) {
-    put(keyName(key), std::move(value));
+    put(localsKeyName(key), std::move(value));
 }
 
 bool Locals::mapExists(const rt::Dynamic& key) const {
-    return findConst(keyName(key)) != nullptr;
+    return findConst(localsKeyName(key)) != nullptr;
 }
 
 bool Locals::mapRemove(const rt::Dynamic& key) {
-    Name n = keyName(key);
+    Name n = localsKeyName(key);
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].name != n) continue;
         Entry gone = std::move(entries_[i]);

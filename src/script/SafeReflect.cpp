@@ -10,7 +10,7 @@ namespace script {
 
 namespace {
 
-std::string_view escaped(const rt::String& name) {
+std::string_view escapedMember(const rt::String& name) {
     std::string_view v = name.view();
     if (v.size() >= 2 && v[0] == '_' && v[1] == '_') v.remove_prefix(2);
     return v;
@@ -20,27 +20,27 @@ std::string_view escaped(const rt::String& name) {
 
 rt::String SafeReflect::escape(const rt::String& name) {
     if (name.isNull()) return name;
-    return rt::String(escaped(name));
+    return rt::String(escapedMember(name));
 }
 
 bool SafeReflect::hasField(const rt::Dynamic& o, const rt::String& name) {
-    return rt::hasMember(o, escaped(name));
+    return rt::hasMember(o, escapedMember(name));
 }
 
 rt::Dynamic SafeReflect::field(const rt::Dynamic& o, const rt::String& name) {
-    return Interp::applyAccessVar(rt::readMember(o, escaped(name), false));
+    return Interp::applyAccessVar(rt::readMember(o, escapedMember(name), false));
 }
 
 void SafeReflect::setField(const rt::Dynamic& o, const rt::String& name, const rt::Dynamic& v) {
-    rt::writeMember(o, escaped(name), v, false);
+    rt::writeMember(o, escapedMember(name), v, false);
 }
 
 rt::Dynamic SafeReflect::getProperty(const rt::Dynamic& o, const rt::String& name) {
-    return Interp::applyAccessVar(rt::readMember(o, escaped(name), true));
+    return Interp::applyAccessVar(rt::readMember(o, escapedMember(name), true));
 }
 
 void SafeReflect::setProperty(const rt::Dynamic& o, const rt::String& name, const rt::Dynamic& v) {
-    rt::writeMember(o, escaped(name), v, true);
+    rt::writeMember(o, escapedMember(name), v, true);
 }
 
 rt::Ref<rt::ArrayObj> SafeReflect::fields(const rt::Dynamic& o) {
