@@ -1,5 +1,6 @@
 #include "game/Registration.h"
 
+#include "physics/Register.h"
 #include "platform/Register.h"
 #include "platform/graphics4/Register.h"
 #include "quonda/Register.h"
@@ -29,6 +30,7 @@ void registerAllClasses() {
     script::registerInterpClasses();
     platform::registerClasses();
     platform::graphics4::registerClasses();
+    physics::registerClasses();
     quonda::common::registerClasses();
     quonda::common::mutable_::registerClasses();
     quonda::event::registerClasses();
