@@ -35,7 +35,8 @@ TEST_F(LangByNameTest, TheClassOffersItsRegistryAndLookupsButNotItsConstant) {
     EXPECT_FALSE(Lang::languages);
     EXPECT_EQ(call(cls, "getLanguageIdx").asInt(), 0);
     call(cls, "getLang", {rt::Dynamic("de")});
-    EXPECT_EQ(Lang::languageCount(), 2);
+    call(cls, "getLang", {rt::Dynamic("en")});  // still listed: not listed twice
+    EXPECT_EQ(rt::toText(rt::readMember(cls, "languageIds", false)).str(), "[en,de]");
 
     const rt::Dynamic en(Lang::getLang("en"));
     try {
