@@ -2,6 +2,7 @@
 
 #include "quonda/Application.h"
 #include "quonda/ENode.h"
+#include "quonda/DeveloperConsole.h"
 #include "quonda/EmptyXml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
@@ -22,6 +23,7 @@ void registerClasses() {
     rt::registerClass<Application>();
     rt::registerClass<TextFocusable>();
     rt::registerClass<LogItem>();
+    rt::registerClass<DeveloperConsole>();
     rt::registerClass<IXml>();
     rt::registerClass<XmlPath>();
     rt::registerClass<XmlDual>();

@@ -1,0 +1,143 @@
+// DeveloperConsole: confirmed lines and the built-in commands.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "quonda/Application.h"
+#include "quonda/DeveloperConsole.h"
+#include "runtime/Function.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda {
+
+namespace {
+
+// Bytes of memory the process holds (its resident set).
+double totalMemory() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// An integer as the command line gives it: hexadecimal after "0x", otherwise decimal
+// with leading blanks and a sign; trailing text is ignored, no digit reads as 0.
+int32_t parseCommandInt(std::string_view s) {
+    uint32_t value = 0;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        for (char c : s.substr(2)) {
+            const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                      : -1;
+            if (d < 0) break;
+            value = value * 16u + static_cast<uint32_t>(d);
+        }
+        return static_cast<int32_t>(value);
+    }
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+        value = value * 10u + static_cast<uint32_t>(s[i] - '0');
+    }
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+// The rest of the line from the position, or "" when the line is shorter.
+std::string argumentFrom(const std::string& line, size_t position) {
+    return line.size() > position ? line.substr(position) : std::string();
+}
+
+bool startsWith(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+int32_t sizeScale(const std::string& name) {
+    if (name == "tiny") return 1;
+    if (name == "small") return 2;
+    if (name == "medium") return 3;
+    if (name == "large") return 4;
+    if (name == "xlarge") return 6;
+    return 0;
+}
+
+}  // namespace
+
+void DeveloperConsole::confirm(const rt::String& text) {
+    const std::string line(text.view());
+    auto item = rt::make<LogItem>(text, WHITE);
+    if (item->getLineCount() == 0) return;
+    try {
+        runCommand(line, item.get());
+    } catch (const rt::ScriptException& e) {
+        item->secondColor = RED;
+        item->add(utfsafe(string(e.value())));
+    }
+    addItem(item);
+    selectable_items->items.emplace_back(text);
+    cur_item = selectable_items->length();
+}
+
+void DeveloperConsole::runCommand(const std::string& line, LogItem* item) {
+    if (line == "clear") {
+        if (canClose) clear();
+    } else if (line == "totalMemory") {
+        showResult(item, rt::Dynamic(totalMemory()));
+    } else if (startsWith(line, "debug")) {
+        debugShown = argumentFrom(line, 6) != "hide";
+    } else if (startsWith(line, "watch")) {
+        const std::string expr = argumentFrom(line, 6);
+        const bool known = std::any_of(watch->items.begin(), watch->items.end(),
+                                       [&](const rt::Dynamic& w) { return w.stringView() == expr; });
+        if (!expr.empty() && !known) watch->items.emplace_back(rt::String(expr));
+        debugShown = true;
+    } else if (startsWith(line, "unwatch")) {
+        const std::string expr = argumentFrom(line, 8);
+        if (expr == "all") {
+            watch->items.clear();
+        } else {
+            auto it = std::find_if(watch->items.begin(), watch->items.end(),
+                                   [&](const rt::Dynamic& w) { return w.stringView() == expr; });
+            if (it != watch->items.end()) watch->items.erase(it);
+        }
+    } else if (startsWith(line, "size")) {
+        if (const int32_t scale = sizeScale(argumentFrom(line, 5))) {
+            scaleX = scaleY = scale;
+            resetHeight();
+        }
+    } else if (startsWith(line, "height")) {
+        setHeight(parseCommandInt(argumentFrom(line, 7)));
+    } else {
+        const rt::Dynamic action = handleAction();
+        if (action.isNull()) return;
+        const rt::Dynamic result = rt::call(
+            action, {rt::Dynamic(rt::String(line)), rt::Dynamic(getVars()), rt::Dynamic(rt::Ref<LogItem>(item))});
+        // The console closes at once (it has no slide yet) and then runs the result.
+        if (!result.isNull() && canClose) {
+            shown = false;
+            rt::call(result, {});
+        }
+    }
+}
+
+void DeveloperConsole::setHeight(int32_t height) {
+    const double windowHeight = Application::getHeight();
+    const int32_t lowest = static_cast<int32_t>(std::lround(50 * scaleY));
+    const int32_t highest = static_cast<int32_t>(std::lround(windowHeight - 30 * scaleY));
+    _height = std::max(lowest, std::min(height, highest));
+}
+
+void DeveloperConsole::resetHeight() {
+    const int32_t h = _height;
+    _height = -1;
+    setHeight(h);
+}
+
+}  // namespace quonda
