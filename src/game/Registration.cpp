@@ -12,6 +12,7 @@
 #include "quonda/event/Register.h"
 #include "quonda/rasterizer/Register.h"
 #include "quonda/renderer/Register.h"
+#include "quonda/renderer/shader/Register.h"
 #include "quonda/sound/Register.h"
 #include "quonda/text/Register.h"
 #include "quonda/voxels/renderer/Register.h"
@@ -36,6 +37,7 @@ void registerAllClasses() {
     quonda::event::registerClasses();
     quonda::registerClasses();
     quonda::renderer::registerClasses();
+    quonda::renderer::shader::registerClasses();
     quonda::display::registerClasses();
     quonda::rasterizer::registerClasses();
     quonda::text::registerClasses();

@@ -70,6 +70,8 @@ public:
     // Whether the handle names a live resource of this device.
     virtual bool owns(GpuHandle handle) const = 0;
 
+    // A pipeline was set for the draws that follow (they carry it themselves).
+    virtual void pipelineSet(GpuHandle /*pipeline*/) {}
     virtual void drawIndexed(const DrawCall& call) = 0;
     // Binds a texture (or array) to a unit with its own sampling, until the unit's sampler
     // is set.

@@ -144,6 +144,10 @@ bool FakeDevice::owns(GpuHandle handle) const {
     return buffers.count(handle) || textures.count(handle) || pipelines.count(handle);
 }
 
+void FakeDevice::pipelineSet(GpuHandle pipeline) {
+    if (recording) calls.push_back("setPipeline " + std::to_string(pipeline));
+}
+
 void FakeDevice::drawIndexed(const DrawCall& call) {
     if (!recording) return;
     draws.push_back(call);

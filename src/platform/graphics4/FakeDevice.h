@@ -48,7 +48,7 @@ public:
     // "createTextureArray H WxHxL F", "uploadTexture H N", "compilePipeline H",
     // "release H", "draw START COUNT", "setTexture UNIT H",
     // "setSampler UNIT U V W MIN MAG MIP COMPARE", "setConstant H NAME V...",
-    // "scissor X Y W H". Recording can be turned off (benchmarks).
+    // "scissor X Y W H", "setPipeline H". Recording can be turned off (benchmarks).
     bool recording = true;
     std::vector<std::string> calls;
     std::map<GpuHandle, Buffer> buffers;
@@ -70,6 +70,7 @@ public:
     GpuHandle compilePipeline(const PipelineState& pipeline) override;
     void release(GpuHandle handle) override;
     bool owns(GpuHandle handle) const override;
+    void pipelineSet(GpuHandle pipeline) override;
     void drawIndexed(const DrawCall& call) override;
     void setTexture(int32_t unit, GpuHandle texture) override;
     void setSampler(int32_t unit, const SamplerState& sampler) override;

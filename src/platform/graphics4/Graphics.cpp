@@ -37,6 +37,7 @@ void Graphics::end() {
 
 void Graphics::setPipeline(PipelineState* pipeline) {
     pipeline_ = pipeline;
+    if (Device* d = Device::current()) d->pipelineSet(pipeline ? pipeline->handle() : 0);
 }
 
 void Graphics::setVertexBuffer(VertexBuffer* buffer) {

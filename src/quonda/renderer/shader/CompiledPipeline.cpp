@@ -1,0 +1,73 @@
+#include "quonda/renderer/shader/CompiledPipeline.h"
+
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "quonda/renderer/shader/StencilData.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::renderer::shader {
+
+using platform::graphics4::ConstantLocation;
+using platform::graphics4::PipelineState;
+using platform::graphics4::TextureUnit;
+
+CompiledPipeline::CompiledPipeline(Shader* shader, BlendMode* blend) {
+    rt::checkNotNull(shader);
+    pipeline = rt::make<PipelineState>();
+    ++Shader::count;
+    PipelineState& p = *pipeline;
+    p.inputLayout = shader->structure;
+    p.vertexShader = shader->vertexShader;
+    p.fragmentShader = shader->fragmentShader;
+    p.depthMode = shader->depthMode;
+    p.depthWrite = shader->depthWrite;
+    p.depthClip = shader->depthClip;
+    if (shader->colorWrite != Shader::COLOR_ALL) {
+        const int32_t bits = shader->colorWrite;
+        p.colorWriteMasksRed.fill((bits & Shader::RED) != 0);
+        p.colorWriteMasksGreen.fill((bits & Shader::GREEN) != 0);
+        p.colorWriteMasksBlue.fill((bits & Shader::BLUE) != 0);
+        p.colorWriteMasksAlpha.fill((bits & Shader::ALPHA) != 0);
+    }
+    p.cullMode = shader->cullMode;
+    rt::checkNotNull(blend);
+    p.blendSource = blend->src_factor;
+    p.blendDestination = blend->dst_factor;
+    p.alphaBlendSource = blend->src_alpha;
+    p.alphaBlendDestination = blend->dst_alpha;
+    p.blendOperation = blend->op;
+    p.alphaBlendOperation = blend->alpha_op;
+    if (shader->stencil) shader->stencil->apply(pipeline.get());
+    p.compile();
+    uniforms = rt::make<rt::StringMap>();
+    textures = rt::make<rt::StringMap>();
+}
+
+// Scripts may replace the maps and the pipeline by name: a null one is a null-reference
+// error, and a map entry of another kind is looked up again.
+ConstantLocation* CompiledPipeline::getUniform(const rt::String& name) {
+    if (auto* found = rt::checkNotNull(uniforms.get())->get(name).as<ConstantLocation>()) return found;
+    auto location = rt::checkNotNull(pipeline.get())->getConstantLocation(name);
+    uniforms->set(name, rt::Dynamic(location));
+    return location.get();
+}
+
+TextureUnit* CompiledPipeline::getTexture(const rt::String& name) {
+    if (auto* found = rt::checkNotNull(textures.get())->get(name).as<TextureUnit>()) return found;
+    auto unit = rt::checkNotNull(pipeline.get())->getTextureUnit(name);
+    textures->set(name, rt::Dynamic(unit));
+    return unit.get();
+}
+
+void CompiledPipeline::reflect(rt::ClassBuilder<CompiledPipeline>& c) {
+    c.name("com.brellwick.quonda.renderer.shader.CompiledPipeline")
+        .ctor<Shader*, BlendMode*>()
+        .field("pipeline", &CompiledPipeline::pipeline)
+        .field("uniforms", &CompiledPipeline::uniforms)
+        .field("textures", &CompiledPipeline::textures)
+        .method("getUniform", &CompiledPipeline::getUniform)
+        .method("getTexture", &CompiledPipeline::getTexture);
+}
+
+}  // namespace quonda::renderer::shader
