@@ -204,6 +204,8 @@ private:
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
     rt::Dynamic customBinop(const Node* n);
     rt::Dynamic runEntry(const OpEntry& entry, const Node* n);
+    static rt::Dynamic assignEntryValue(const std::weak_ptr<Interp*>& weak, const rt::String& text,
+                                        const rt::Dynamic& fop);
     const OpEntry* findOp(const rt::String& text) const;
     OpEntry* findOp(const rt::String& text);
     rt::Dynamic evalCall(const Node* n);

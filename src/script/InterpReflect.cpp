@@ -33,6 +33,19 @@ rt::Ref<rt::StringMap> asStringMap(const rt::Dynamic& v) {
 
 }  // namespace
 
+// A compound assignment entry of the operator table as scripts read it: a function of two
+// trees that assigns through the entry's value function.
+rt::Dynamic Interp::assignEntryValue(const std::weak_ptr<Interp*>& weak, const rt::String& text,
+                                     const rt::Dynamic& fop) {
+    return rt::makeFunction(
+        [weak, text, fop](rt::Args a) {
+            auto self = weak.lock();
+            if (!self || !*self) rt::nullObjectReference();
+            return (*self)->evalAssignOpValue(text, fop, rt::argOr(a, 0), rt::argOr(a, 1));
+        },
+        2);
+}
+
 std::shared_ptr<NodeTree> Interp::prepare(const rt::Dynamic& tree) {
     ExprPtr e = TreeReader::expr(tree);
     if (!e) return nullptr;
@@ -80,17 +93,7 @@ rt::Dynamic Interp::getBinopsValue() {
         switch (e.kind) {
         case OpEntry::Kind::Missing: continue;
         case OpEntry::Kind::Custom: map->set(text, e.fn); continue;
-        case OpEntry::Kind::AssignWith: {
-            rt::Dynamic fop = e.fn;
-            map->set(text, rt::makeFunction(
-                               [weak, text, fop](rt::Args a) {
-                                   auto self = weak.lock();
-                                   if (!self || !*self) rt::nullObjectReference();
-                                   return (*self)->evalAssignOpValue(text, fop, rt::argOr(a, 0), rt::argOr(a, 1));
-                               },
-                               2));
-            continue;
-        }
+        case OpEntry::Kind::AssignWith: map->set(text, assignEntryValue(weak, text, e.fn)); continue;
         case OpEntry::Kind::Builtin: break;
         }
         if (builtinOpValues_[static_cast<size_t>(i)].isNull()) {
@@ -111,17 +114,7 @@ rt::Dynamic Interp::getBinopsValue() {
     }
     for (auto& [text, e] : extraOps_) {
         if (e.kind == OpEntry::Kind::Custom) map->set(text, e.fn);
-        if (e.kind == OpEntry::Kind::AssignWith) {
-            rt::Dynamic fop = e.fn;
-            rt::String t = text;
-            map->set(text, rt::makeFunction(
-                               [weak, t, fop](rt::Args a) {
-                                   auto self = weak.lock();
-                                   if (!self || !*self) rt::nullObjectReference();
-                                   return (*self)->evalAssignOpValue(t, fop, rt::argOr(a, 0), rt::argOr(a, 1));
-                               },
-                               2));
-        }
+        if (e.kind == OpEntry::Kind::AssignWith) map->set(text, assignEntryValue(weak, text, e.fn));
     }
     return rt::Dynamic(std::move(map));
 }
