@@ -2,6 +2,7 @@
 
 #include "platform/Http.h"
 #include "platform/Mutex.h"
+#include "platform/Shaders.h"
 #include "platform/Sound.h"
 #include "platform/Thread.h"
 #include "platform/Xml.h"
@@ -17,6 +18,7 @@ void registerClasses() {
     rt::registerClass<Thread>();
     rt::registerClass<Mutex>();
     rt::registerClass<Http>();
+    rt::registerClass<Shaders>();
 }
 
 }  // namespace platform
