@@ -33,9 +33,9 @@ void BoxGeometry::reflect(rt::ClassBuilder<BoxGeometry>& c) {
     c.name("physics.BoxGeometry")
         .parent<Geometry>()
         .ctor<double, double, double>({0.5, 0.5, 0.5})
-        .field("halfX", &BoxGeometry::halfX)
-        .field("halfY", &BoxGeometry::halfY)
-        .field("halfZ", &BoxGeometry::halfZ);
+        .fieldReadOnly("halfX", &BoxGeometry::halfX)
+        .fieldReadOnly("halfY", &BoxGeometry::halfY)
+        .fieldReadOnly("halfZ", &BoxGeometry::halfZ);
 }
 
 }  // namespace physics

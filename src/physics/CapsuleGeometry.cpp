@@ -31,8 +31,8 @@ void CapsuleGeometry::reflect(rt::ClassBuilder<CapsuleGeometry>& c) {
     c.name("physics.CapsuleGeometry")
         .parent<Geometry>()
         .ctor<double, double>({0.5, 0.5})
-        .field("radius", &CapsuleGeometry::radius)
-        .field("halfHeight", &CapsuleGeometry::halfHeight);
+        .fieldReadOnly("radius", &CapsuleGeometry::radius)
+        .fieldReadOnly("halfHeight", &CapsuleGeometry::halfHeight);
 }
 
 }  // namespace physics

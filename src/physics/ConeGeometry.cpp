@@ -40,8 +40,8 @@ void ConeGeometry::reflect(rt::ClassBuilder<ConeGeometry>& c) {
     c.name("physics.ConeGeometry")
         .parent<Geometry>()
         .ctor<double, double>({0.5, 0.5})
-        .field("radius", &ConeGeometry::radius)
-        .field("halfHeight", &ConeGeometry::halfHeight);
+        .fieldReadOnly("radius", &ConeGeometry::radius)
+        .fieldReadOnly("halfHeight", &ConeGeometry::halfHeight);
 }
 
 }  // namespace physics

@@ -13,6 +13,7 @@ ConvexHullGeometry::ConvexHullGeometry() = default;
 
 void ConvexHullGeometry::addVertex(double x, double y, double z) {
     points_.insert(points_.end(), {x, y, z});
+    changed();
 }
 
 int32_t ConvexHullGeometry::type() const {

@@ -31,8 +31,8 @@ void CylinderGeometry::reflect(rt::ClassBuilder<CylinderGeometry>& c) {
     c.name("physics.CylinderGeometry")
         .parent<Geometry>()
         .ctor<double, double>({0.5, 0.5})
-        .field("radius", &CylinderGeometry::radius)
-        .field("halfHeight", &CylinderGeometry::halfHeight);
+        .fieldReadOnly("radius", &CylinderGeometry::radius)
+        .fieldReadOnly("halfHeight", &CylinderGeometry::halfHeight);
 }
 
 }  // namespace physics

@@ -1,11 +1,68 @@
 #include "physics/Geometry.h"
 
+#include "physics/Aabb.h"
+#include "physics/BulletConvert.h"
+#include "physics/RayCastHit.h"
+#include "physics/Transform.h"
 #include "runtime/ClassBuilder.h"
 
 namespace physics {
 
+namespace {
+
+btTransform toBtTransform(const Transform* t) {
+    if (!t) return btTransform::getIdentity();
+    return btTransform(toBt(*t->rotation), toBt(*t->position));
+}
+
+}  // namespace
+
+Geometry::Geometry() = default;
+Geometry::~Geometry() = default;
+
+void Geometry::changed() {
+    form_.reset();
+}
+
+// Queries reuse one collision form per geometry, so a ray over many cells allocates nothing.
+btCollisionShape* Geometry::form() const {
+    if (!form_ && isValid()) form_ = makeCollisionShape();
+    return form_.get();
+}
+
+void Geometry::computeAabb(Aabb* out, Transform* transform) const {
+    btCollisionShape* f = out ? form() : nullptr;
+    if (!f) return;
+    btVector3 lo, hi;
+    f->getAabb(toBtTransform(transform), lo, hi);
+    out->set(lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z());
+}
+
+bool Geometry::rayCast(Vec3* b, Vec3* e, Transform* transform, RayCastHit* hit) const {
+    btCollisionShape* f = form();
+    if (!f || !b || !e || !hit || !b->isFinite() || !e->isFinite()) return false;
+    btVector3 from = toBt(*b), to = toBt(*e);
+    if (from == to) return false;
+    btTransform place = toBtTransform(transform);
+    btCollisionObject object;
+    object.setCollisionShape(f);
+    object.setWorldTransform(place);
+    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from),
+                                    btTransform(btMatrix3x3::getIdentity(), to), &object, f, place, result);
+    if (!result.hasHit()) return false;
+    hit->fraction = result.m_closestHitFraction;
+    hit->position->set(result.m_hitPointWorld.x(), result.m_hitPointWorld.y(), result.m_hitPointWorld.z());
+    hit->normal->set(result.m_hitNormalWorld.x(), result.m_hitNormalWorld.y(), result.m_hitNormalWorld.z());
+    return true;
+}
+
 void Geometry::reflect(rt::ClassBuilder<Geometry>& c) {
-    c.name("physics.Geometry").noCtor().method("get_type", &Geometry::type);
+    c.name("physics.Geometry")
+        .noCtor()
+        .method("get_type", &Geometry::type)
+        .method("computeAabb", &Geometry::computeAabb)
+        .method("rayCast", &Geometry::rayCast);
 }
 
 }  // namespace physics

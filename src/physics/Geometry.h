@@ -8,15 +8,23 @@ class btCollisionShape;
 
 namespace physics {
 
+class Aabb;
+class RayCastHit;
+class Transform;
+class Vec3;
+
 // A shape's form, without place or material. One geometry may serve many shapes (every
 // object made from one definition shares its definition's geometries), so each shape builds
-// its own collision form from it.
+// its own collision form from it. Sizes are fixed once a geometry is made.
 class Geometry : public rt::RefObj {
     RT_CLASS(Geometry)
 public:
-    // The kit's numbering; the voxel ground is type 6.
+    // The kit's numbering; custom geometries (the voxel ground) are type 6.
     enum Type : int32_t { SPHERE = 0, BOX = 1, CYLINDER = 2, CONE = 3, CAPSULE = 4, CONVEX_HULL = 5, CUSTOM = 6 };
     static constexpr int32_t TYPE_COUNT = 7;
+
+    Geometry();
+    ~Geometry() override;
 
     virtual int32_t type() const = 0;
     // A new collision form in the geometry's own frame; null when the geometry is unusable.
@@ -25,6 +33,20 @@ public:
     virtual double volume() const = 0;
     // Finite and not negative sizes: anything else would poison the world.
     virtual bool isValid() const = 0;
+
+    // The box of the geometry placed by the transform.
+    virtual void computeAabb(Aabb* out, Transform* transform) const;
+    // The first hit of the segment from b to e on the geometry placed by the transform;
+    // false, with the hit untouched, when it misses.
+    virtual bool rayCast(Vec3* b, Vec3* e, Transform* transform, RayCastHit* hit) const;
+
+protected:
+    // Drops the collision form kept for the queries above after a change of the geometry.
+    void changed();
+
+private:
+    btCollisionShape* form() const;
+    mutable std::unique_ptr<btCollisionShape> form_;
 };
 
 }  // namespace physics

@@ -4,6 +4,7 @@
 #include "physics/CapsuleGeometry.h"
 #include "physics/ConeGeometry.h"
 #include "physics/ConvexHullGeometry.h"
+#include "physics/CustomGeometry.h"
 #include "physics/CylinderGeometry.h"
 #include "physics/SphereGeometry.h"
 #include "physics/World.h"
@@ -22,6 +23,8 @@ void registerClasses() {
     rt::registerClass<ConeGeometry>();
     rt::registerClass<CapsuleGeometry>();
     rt::registerClass<ConvexHullGeometry>();
+    rt::registerClass<CustomGeometry>();
+    rt::registerClass<Transform>();
     rt::registerClass<ContactCallback>();
     rt::registerClass<ShapeConfig>();
     rt::registerClass<Shape>();

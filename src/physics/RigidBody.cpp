@@ -66,7 +66,10 @@ void RigidBody::addShape(const rt::Ref<Shape>& shape) {
     shape->attach(this);
     updateMass();
     refreshFilter();
-    if (world_) world_->refreshBroadphase(this);
+    if (world_) {
+        world_->refreshBroadphase(this);
+        world_->trackShape(shape.get(), true);
+    }
 }
 
 void RigidBody::removeShape(Shape* shape) {
@@ -75,7 +78,10 @@ void RigidBody::removeShape(Shape* shape) {
     for (int i = 0; i < n; ++i) {
         if (compound_->getChildShape(i) != shape->collisionShape()) continue;
         rt::Ref<Shape> keep(shape);
-        if (world_) world_->endContactsOf(shape);
+        if (world_) {
+            world_->trackShape(shape, false);
+            world_->endContactsOf(shape);
+        }
         // Bullet moves the last child into the freed slot; the list follows it.
         compound_->removeChildShapeByIndex(i);
         shapes_[size_t(i)] = shapes_.back();

@@ -28,7 +28,10 @@ bool SphereGeometry::isValid() const {
 }
 
 void SphereGeometry::reflect(rt::ClassBuilder<SphereGeometry>& c) {
-    c.name("physics.SphereGeometry").parent<Geometry>().ctor<double>({0.5}).field("radius", &SphereGeometry::radius);
+    c.name("physics.SphereGeometry")
+        .parent<Geometry>()
+        .ctor<double>({0.5})
+        .fieldReadOnly("radius", &SphereGeometry::radius);
 }
 
 }  // namespace physics

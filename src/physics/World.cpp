@@ -1,5 +1,6 @@
 #include "physics/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <unordered_set>
@@ -63,7 +64,8 @@ size_t World::PairHash::operator()(const PairKey& k) const noexcept {
     return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
 }
 
-World::World() : engine_(std::make_unique<WorldEngine>(*this)), hit_(rt::make<RayCastHit>()) {}
+World::World()
+    : engine_(std::make_unique<WorldEngine>(*this)), hit_(rt::make<RayCastHit>()), place_(rt::make<Transform>()) {}
 
 World::~World() {
     // Bullet must forget the bodies before its world goes; the bodies may outlive it.
@@ -101,6 +103,14 @@ void World::addRigidBody(const rt::Ref<RigidBody>& body) {
         mask |= body->getShape(i)->getCollisionMask();
     }
     engine_->dynamics().addRigidBody(body->bulletBody(), group, mask);
+    for (int32_t i = 0; i < body->getNumShapes(); ++i) trackShape(body->getShape(i), true);
+}
+
+void World::trackShape(Shape* shape, bool inWorld) {
+    if (shape->getGeometry()->type() != Geometry::CUSTOM) return;
+    auto it = std::find(customShapes_.begin(), customShapes_.end(), shape);
+    if (inWorld && it == customShapes_.end()) customShapes_.push_back(shape);
+    if (!inWorld && it != customShapes_.end()) customShapes_.erase(it);
 }
 
 void World::removeRigidBody(RigidBody* body) {
@@ -113,6 +123,7 @@ void World::removeRigidBody(RigidBody* body) {
         }
     engine_->dynamics().removeRigidBody(body->bulletBody());
     body->attach(nullptr);
+    for (int32_t i = 0; i < body->getNumShapes(); ++i) trackShape(body->getShape(i), false);
     // The contacts end after the body has left, so an end hook sees it out of the world.
     for (int32_t i = 0; i < body->getNumShapes(); ++i) endContactsOf(body->getShape(i));
 }
@@ -275,12 +286,28 @@ void World::rayCast(RayCastCallback* callback, Vec3* from, Vec3* to) {
         hit_->normal->set(h.normal.x(), h.normal.y(), h.normal.z());
         callback->process(shape.get(), hit_.get());
     }
+    rayCastCustom(callback, from, to);
+}
+
+// Custom shapes after Bullet's: their geometry places the hit (for the voxel ground the
+// normal field names the cell hit).
+void World::rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to) {
+    std::vector<rt::Ref<Shape>> shapes(customShapes_.begin(), customShapes_.end());
+    for (auto& s : shapes) {
+        if (!s->getBody() || s->getBody()->getWorld() != this) continue;
+        btTransform t = s->getBody()->bulletBody()->getWorldTransform() *
+                        btTransform(toBt(*s->getLocalRotation()), toBt(*s->getLocalPosition()));
+        place_->position->set(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z());
+        fromBt(t.getBasis(), *place_->rotation);
+        if (s->getGeometry()->rayCast(from, to, place_.get(), hit_.get())) callback->process(s.get(), hit_.get());
+    }
 }
 
 void World::traverse(rt::Tracer& t) {
     for (auto& b : bodies_) t(b);
     for (auto& c : contacts_) t(c);
     t(hit_);
+    t(place_);
     RefObj::traverse(t);
 }
 

@@ -10,6 +10,7 @@
 #include "physics/RayCastCallback.h"
 #include "physics/RayCastHit.h"
 #include "physics/RigidBody.h"
+#include "physics/Transform.h"
 
 namespace physics {
 
@@ -42,6 +43,8 @@ public:
     void setBodyFilter(RigidBody* body, int32_t group, int32_t mask);
     void wakeTouching(RigidBody* body);
     void endContactsOf(Shape* shape);
+    // Custom shapes answer rays themselves; the world keeps them at hand.
+    void trackShape(Shape* shape, bool inWorld);
     // Called by the engine between its narrow phase and its solver.
     void processManifolds();
 
@@ -64,6 +67,7 @@ private:
     };
 
     void reportContacts();
+    void rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to);
     void endContacts(const std::vector<rt::Ref<Contact>>& ending);
     static void callBoth(Contact* contact, bool begin);
 
@@ -73,6 +77,8 @@ private:
     std::unordered_map<PairKey, size_t, PairHash> contactIndex_;
     std::vector<Touch> touches_;  // this step's touching pairs, in manifold order
     rt::Ref<RayCastHit> hit_;
+    rt::Ref<Transform> place_;
+    std::vector<Shape*> customShapes_;  // in the order they joined
 };
 
 }  // namespace physics
