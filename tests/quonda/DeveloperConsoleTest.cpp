@@ -6,11 +6,14 @@
 #include <filesystem>
 
 #include "AppFixture.h"
+#include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/Point2D.h"
 #include "runtime/Collector.h"
 #include "runtime/Values.h"
+#include "support/AssetFolder.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TempPath.h"
 
 namespace quonda {
@@ -239,6 +242,36 @@ TEST_F(DeveloperConsoleTest, WithoutAReportAddressNothingIsSent) {
     DeveloperConsole::begin(rt::Dynamic("font"));
     DeveloperConsole::sendReport(rt::Dynamic("e"));
     EXPECT_EQ(previous, (Lines{"No report address is set: the report was not sent."}));
+}
+
+TEST_F(DeveloperConsoleTest, TheReportIsPostedOnlyWhenThePlayerAgrees) {
+    testsupport::LoopbackHttpServer server({testsupport::LoopbackHttpServer::response("200 OK", "", "thanks")});
+    common::Settings::load(rt::String("settings"))
+        ->get(rt::String(DeveloperConsole::REPORT_URL_KEY))
+        ->setString(rt::Dynamic(rt::String(server.url("/bug_report.php"))));
+    makeApp();
+    rt::Dynamic agree;
+    DeveloperConsole::promptSendReport() = rt::makeFunction([&](rt::Args a) {
+        agree = a[0];
+        return rt::Dynamic();
+    });
+    DeveloperConsole::begin(rt::Dynamic("font"));
+    Application::throwCriticalError(rt::Dynamic("kaput"));
+    ASSERT_FALSE(agree.isNull());
+    EXPECT_TRUE(server.requests().empty());
+
+    rt::call(agree, {});
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        auto e = rt::make<event::FloatEvent>("enterFrame", 1.0);
+        app->dispatchEvent(e.get());
+        return previous.size() >= 3;
+    }));
+    EXPECT_EQ(Lines(previous.end() - 2, previous.end()), (Lines{"Sending report...", "Report sent!"}));
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::string request = server.requests()[0];
+    EXPECT_EQ(request.rfind("POST /bug_report.php ", 0), 0u) << request;
+    EXPECT_NE(request.find("Accept-Encoding: gzip, deflate"), std::string::npos) << request;
+    EXPECT_NE(request.find("\nError: kaput\nLog:\n"), std::string::npos) << request;
 }
 
 }  // namespace
