@@ -60,18 +60,6 @@ rt::String replaceAll(const rt::String& text, std::string_view from, std::string
     return rt::String(out);
 }
 
-bool isTrimmed(char c) {
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
-rt::String trim(const rt::String& text) {
-    std::string_view s = text.view();
-    size_t b = 0, e = s.size();
-    while (b < e && isTrimmed(s[b])) ++b;
-    while (e > b && isTrimmed(s[e - 1])) --e;
-    return b == 0 && e == s.size() ? text : rt::String(s.substr(b, e - b));
-}
-
 // The cached shared value under key, made by make() on the first request.
 template <class M, class F>
 rt::Dynamic cachedValue(rt::Ref<rt::StringMap>& cache, const rt::String& key, F make) {
@@ -418,7 +406,8 @@ rt::String Lang::escape(const rt::String& text) {
     s = replaceAll(s, "&lt;", "<");
     s = replaceAll(s, "&gt;", ">");
     s = replaceAll(s, "\\n", "\n");
-    return trim(s);
+    const std::string_view kept = trimmed(s.view());
+    return kept.size() == s.size() ? s : rt::String(kept);
 }
 
 rt::String Lang::escapeSpecialChars(const rt::String& text) {
@@ -429,6 +418,13 @@ rt::String Lang::escapeSpecialChars(const rt::String& text) {
     s = replaceAll(s, "\u2026", "...");
     s = replaceAll(s, "\u201C", "\"");
     return replaceAll(s, "\u201D", "\"");
+}
+
+std::string_view Lang::trimmed(std::string_view text) {
+    const auto white = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
+    while (!text.empty() && white(text.front())) text.remove_prefix(1);
+    while (!text.empty() && white(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 rt::String Lang::parseContent(const rt::Ref<platform::Xml>& element) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
@@ -108,6 +109,8 @@ public:
     // The text of an element whose first child node carries it, through parse; "" for an
     // element without children. A first child that is an element fails in the reader.
     static rt::String parseContent(const rt::Ref<platform::Xml>& element);
+    // The text without white space (characters 9 to 13 and 32) at either end.
+    static std::string_view trimmed(std::string_view text);
     // The id at the head of the registry, or null when nothing is registered.
     static rt::Ref<Lang> firstLang();
 };

@@ -41,16 +41,6 @@ std::unordered_set<rt::String> namesIn(const rt::ArrayObj& list) {
     return set;
 }
 
-bool isSpace(char c) {
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // The working list of the (already mapped) id, made from the declared list when missing,
 // and also when empty if refill is set; null when there is nothing to draw from.
 rt::Ref<rt::ArrayObj> workingList(const rt::String& id, bool refillEmpty) {
@@ -102,7 +92,7 @@ void NameGenerator::loadNames(const rt::String& id, const rt::String& text) {
     std::string_view rest = text.view();
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
-        declared->items.emplace_back(trimmed(rest.substr(0, end)));
+        declared->items.emplace_back(Lang::trimmed(rest.substr(0, end)));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
 }
