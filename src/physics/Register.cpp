@@ -6,6 +6,7 @@
 #include "physics/ConvexHullGeometry.h"
 #include "physics/CustomGeometry.h"
 #include "physics/CylinderGeometry.h"
+#include "physics/RevoluteJoint.h"
 #include "physics/SphereGeometry.h"
 #include "physics/World.h"
 #include "runtime/ClassBuilder.h"
@@ -34,6 +35,10 @@ void registerClasses() {
     rt::registerClass<RayCastHit>();
     rt::registerClass<AabbTestCallback>();
     rt::registerClass<RayCastCallback>();
+    rt::registerClass<RotationalLimitMotor>();
+    rt::registerClass<RevoluteJointConfig>();
+    rt::registerClass<Joint>();
+    rt::registerClass<RevoluteJoint>();
     rt::registerClass<World>();
 }
 

@@ -68,6 +68,10 @@ World::World()
     : engine_(std::make_unique<WorldEngine>(*this)), hit_(rt::make<RayCastHit>()), place_(rt::make<Transform>()) {}
 
 World::~World() {
+    for (auto& j : joints_) {
+        engine_->dynamics().removeConstraint(j->constraint());
+        j->attach(nullptr);
+    }
     // Bullet must forget the bodies before its world goes; the bodies may outlive it.
     for (auto& b : bodies_) {
         engine_->dynamics().removeRigidBody(b->bulletBody());
@@ -113,9 +117,32 @@ void World::trackShape(Shape* shape, bool inWorld) {
     if (!inWorld && it != customShapes_.end()) customShapes_.erase(it);
 }
 
+void World::addJoint(const rt::Ref<Joint>& joint) {
+    if (!joint || joint->getWorld() == this) return;
+    if (joint->getWorld()) rt::throwError("The joint is in another world");
+    if (joint->getRigidBody1()->getWorld() != this || joint->getRigidBody2()->getWorld() != this)
+        rt::throwError("A joint's bodies must be in the world first");
+    engine_->dynamics().addConstraint(joint->constraint(), !joint->allowCollision());
+    joint->attach(this);
+    joints_.push_back(joint);
+}
+
+void World::removeJoint(Joint* joint) {
+    if (!joint || joint->getWorld() != this) return;
+    rt::Ref<Joint> keep(joint);
+    engine_->dynamics().removeConstraint(joint->constraint());
+    joint->attach(nullptr);
+    joints_.erase(std::find(joints_.begin(), joints_.end(), keep));
+}
+
 void World::removeRigidBody(RigidBody* body) {
     if (!body || body->getWorld() != this) return;
     rt::Ref<RigidBody> keep(body);
+    // Bullet would go on solving a constraint whose body it no longer steps.
+    std::vector<rt::Ref<Joint>> linked;
+    for (auto& j : joints_)
+        if (j->getRigidBody1() == body || j->getRigidBody2() == body) linked.push_back(j);
+    for (auto& j : linked) removeJoint(j.get());
     for (auto it = bodies_.begin(); it != bodies_.end(); ++it)
         if (it->get() == body) {
             bodies_.erase(it);
@@ -305,6 +332,7 @@ void World::rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to) {
 
 void World::traverse(rt::Tracer& t) {
     for (auto& b : bodies_) t(b);
+    for (auto& j : joints_) t(j);
     for (auto& c : contacts_) t(c);
     t(hit_);
     t(place_);
@@ -326,6 +354,9 @@ void World::reflect(rt::ClassBuilder<World>& c) {
         .method("addRigidBody", &World::addRigidBody)
         .method("removeRigidBody", &World::removeRigidBody)
         .method("getNumRigidBodies", &World::getNumRigidBodies)
+        .method("addJoint", &World::addJoint)
+        .method("removeJoint", &World::removeJoint)
+        .method("getNumJoints", &World::getNumJoints)
         .method("aabbTest", &World::aabbTest)
         .method("rayCast", &World::rayCast)
         .method("getNumContacts", &World::getNumContacts)

@@ -7,6 +7,7 @@
 #include "physics/Aabb.h"
 #include "physics/AabbTestCallback.h"
 #include "physics/Contact.h"
+#include "physics/Joint.h"
 #include "physics/RayCastCallback.h"
 #include "physics/RayCastHit.h"
 #include "physics/RigidBody.h"
@@ -30,6 +31,11 @@ public:
     void addRigidBody(const rt::Ref<RigidBody>& body);
     void removeRigidBody(RigidBody* body);
     int32_t getNumRigidBodies() const { return int32_t(bodies_.size()); }
+    // A joint is solved while it and both its bodies are in the world; a body that leaves
+    // takes its joints out with it.
+    void addJoint(const rt::Ref<Joint>& joint);
+    void removeJoint(Joint* joint);
+    int32_t getNumJoints() const { return int32_t(joints_.size()); }
     // Every shape whose world box overlaps the box.
     void aabbTest(AabbTestCallback* callback, Aabb* aabb);
     // Every shape the segment from one point to another hits, with its hit.
@@ -73,6 +79,7 @@ private:
 
     std::unique_ptr<WorldEngine> engine_;
     std::vector<rt::Ref<RigidBody>> bodies_;
+    std::vector<rt::Ref<Joint>> joints_;
     std::vector<rt::Ref<Contact>> contacts_;  // touching, in the order they began
     std::unordered_map<PairKey, size_t, PairHash> contactIndex_;
     std::vector<Touch> touches_;  // this step's touching pairs, in manifold order
