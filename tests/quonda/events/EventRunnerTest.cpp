@@ -155,6 +155,27 @@ TEST_F(EventRunnerTest, RunOverAnXmlValueChainsTheNamedEventsAndSuperRunsTheRest
               (Log{"own", "parent", "own after", "next", "complete"}));
 }
 
+TEST_F(EventRunnerTest, RunsOfWhatIsNoViewDoNothingAndQueuedProceduresMustBeViews) {
+    vars->set("notView", rt::Dynamic(3));
+    EXPECT_EQ(run("<e><run xml='notView'/><run procedure='notView'/><run procedure='missing'/>"
+                  "<run eval='null'/><script>log('next')</script></e>"),
+              (Log{"next", "complete"}));
+    auto h = handler("<e/>");
+    h->queueProcedure("missing");  // nothing to queue
+    try {
+        h->queueProcedure("notView");
+        ADD_FAILURE();
+    } catch (const rt::ScriptException& e) {
+        EXPECT_EQ(rt::toText(e.value()).str(), "Invalid Cast");
+    }
+    log.clear();
+    auto defined = handler("<e><procedure id='p'><script>log('queued')</script></procedure></e>");
+    defined->start();
+    defined->queueProcedure("p");
+    defined->handleNext();
+    EXPECT_EQ(log, (Log{"complete", "queued", "complete"}));
+}
+
 TEST_F(EventRunnerTest, ScriptsReceiveOnCompleteWhenModal) {
     auto h = handler("<e><script modal='true'>resume = onComplete</script><script>log('after')</script></e>");
     h->start();
