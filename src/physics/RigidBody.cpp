@@ -137,30 +137,40 @@ void RigidBody::afterTeleport() {
 }
 
 rt::Ref<Vec3> RigidBody::getLinearVelocity() const {
-    if (type_ == RigidBodyConfig::KINEMATIC) return rt::make<Vec3>(kinematic_[0], kinematic_[1], kinematic_[2]);
-    return vecOf(body_->getLinearVelocity());
+    return velocity(false);
 }
 
 void RigidBody::setLinearVelocity(double x, double y, double z) {
-    if (type_ == RigidBodyConfig::STATIC) return;
-    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "linear velocity")) return;
-    body_->setLinearVelocity(btVector3(x, y, z));
-    kinematic_[0] = x, kinematic_[1] = y, kinematic_[2] = z;
-    body_->setInterpolationLinearVelocity(btVector3(x, y, z));
-    if (x != 0 || y != 0 || z != 0) body_->activate(true);
+    setVelocity(false, x, y, z);
 }
 
 rt::Ref<Vec3> RigidBody::getAngularVelocity() const {
-    if (type_ == RigidBodyConfig::KINEMATIC) return rt::make<Vec3>(kinematic_[3], kinematic_[4], kinematic_[5]);
-    return vecOf(body_->getAngularVelocity());
+    return velocity(true);
 }
 
 void RigidBody::setAngularVelocity(double x, double y, double z) {
+    setVelocity(true, x, y, z);
+}
+
+rt::Ref<Vec3> RigidBody::velocity(bool angular) const {
+    const double* k = kinematic_ + (angular ? 3 : 0);
+    if (type_ == RigidBodyConfig::KINEMATIC) return rt::make<Vec3>(k[0], k[1], k[2]);
+    return vecOf(angular ? body_->getAngularVelocity() : body_->getLinearVelocity());
+}
+
+void RigidBody::setVelocity(bool angular, double x, double y, double z) {
     if (type_ == RigidBodyConfig::STATIC) return;
-    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "angular velocity")) return;
-    body_->setAngularVelocity(btVector3(x, y, z));
-    kinematic_[3] = x, kinematic_[4] = y, kinematic_[5] = z;
-    body_->setInterpolationAngularVelocity(btVector3(x, y, z));
+    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "velocity")) return;
+    btVector3 v(x, y, z);
+    double* k = kinematic_ + (angular ? 3 : 0);
+    k[0] = x, k[1] = y, k[2] = z;
+    if (angular) {
+        body_->setAngularVelocity(v);
+        body_->setInterpolationAngularVelocity(v);
+    } else {
+        body_->setLinearVelocity(v);
+        body_->setInterpolationLinearVelocity(v);
+    }
     if (x != 0 || y != 0 || z != 0) body_->activate(true);
 }
 

@@ -66,6 +66,8 @@ public:
 private:
     void updateMass();
     void afterTeleport();
+    rt::Ref<Vec3> velocity(bool angular) const;
+    void setVelocity(bool angular, double x, double y, double z);
 
     int32_t type_;
     double linearDamping_, angularDamping_;
