@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/Keyboard.h"
+#include "platform/Mouse.h"
 #include "platform/SdlKeyCodes.h"
 #include "platform/System.h"
 #include "platform/graphics4/GlDevice.h"
@@ -134,28 +135,49 @@ void SdlBackend::handleEvent(const void* sdlEvent) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
     Keyboard* keyboard = Keyboard::get(0);
     switch (event.type) {
-        case SDL_QUIT:
-            quitRequested_ = true;
-            break;
-        case SDL_KEYDOWN: {
-            const int code = SdlKeyCodes::toKeyCode(event.key.keysym.sym);
-            if (keyboard) keyboard->sendDownEvent(code);
-            // The clipboard shortcuts; a held key repeats them like typed letters.
-            if ((event.key.keysym.mod & KMOD_CTRL) != 0) {
-                if (code == 'X') System::sendCutEvent();
-                if (code == 'C') System::sendCopyEvent();
-                if (code == 'V') System::sendPasteEvent();
-            }
-            break;
+    case SDL_QUIT: quitRequested_ = true; break;
+    case SDL_KEYDOWN: {
+        const int code = SdlKeyCodes::toKeyCode(event.key.keysym.sym);
+        if (keyboard) keyboard->sendDownEvent(code);
+        // The clipboard shortcuts; a held key repeats them like typed letters.
+        if ((event.key.keysym.mod & KMOD_CTRL) != 0) {
+            if (code == 'X') System::sendCutEvent();
+            if (code == 'C') System::sendCopyEvent();
+            if (code == 'V') System::sendPasteEvent();
         }
-        case SDL_KEYUP:
-            if (keyboard) keyboard->sendUpEvent(SdlKeyCodes::toKeyCode(event.key.keysym.sym));
-            break;
-        case SDL_TEXTINPUT:
-            if (keyboard) keyboard->sendTextEvent(event.text.text);
-            break;
-        default:
-            break;
+        break;
+    }
+    case SDL_KEYUP:
+        if (keyboard) keyboard->sendUpEvent(SdlKeyCodes::toKeyCode(event.key.keysym.sym));
+        break;
+    case SDL_TEXTINPUT:
+        if (keyboard) keyboard->sendTextEvent(event.text.text);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (Mouse* mouse = Mouse::get(0)) {
+            // SDL counts 1 left, 2 middle, 3 right; the game 0 left, 1 right, 2 middle.
+            const int button = event.button.button == SDL_BUTTON_LEFT     ? 0
+                               : event.button.button == SDL_BUTTON_RIGHT  ? 1
+                               : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                          : event.button.button - 1;
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                mouse->sendDownEvent(button, event.button.x, event.button.y);
+            else
+                mouse->sendUpEvent(button, event.button.x, event.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (Mouse* mouse = Mouse::get(0))
+            mouse->sendMoveEvent(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
+        break;
+    case SDL_MOUSEWHEEL:
+        if (Mouse* mouse = Mouse::get(0)) {
+            const int delta = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            mouse->sendWheelEvent(delta);
+        }
+        break;
+    default: break;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Framebuffer.h"
 #include "platform/Keyboard.h"
 #include "platform/MainThread.h"
+#include "platform/Mouse.h"
 #include "platform/Scheduler.h"
 #include "platform/Window.h"
 
@@ -57,7 +58,15 @@ public:
         static Keyboard k;
         return k;
     }
+    static Mouse& mouse() {
+        static Mouse m;
+        return m;
+    }
 };
+
+Mouse* Mouse::get(int index) {
+    return index == 0 && System::isRunning() ? &SystemObjects::mouse() : nullptr;
+}
 
 Keyboard* Keyboard::get(int index) {
     return index == 0 && System::isRunning() ? &SystemObjects::keyboard() : nullptr;
@@ -183,6 +192,7 @@ void System::shutdown() {
     s.copy = nullptr;
     s.paste = nullptr;
     SystemObjects::keyboard().clearListeners();
+    SystemObjects::mouse().clearListeners();
     Scheduler::clear();
     // The window is released even when a listener fails; the failure is passed on after.
     std::exception_ptr failure;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// Mouse 0: button presses and releases (0 left, 1 right, 2 middle) and moves in window
+// pixels (origin top left), and wheel steps (positive away from the player). The back end
+// feeds it from its event loop, on the main thread.
+class Mouse {
+public:
+    using ButtonListener = std::function<void(int button, int x, int y)>;
+    using MoveListener = std::function<void(int x, int y, int movementX, int movementY)>;
+    using WheelListener = std::function<void(int delta)>;
+
+    // Mouse 0 while the system runs; null for any other index or when stopped.
+    static Mouse* get(int index = 0);
+
+    // Adds listeners; empty ones are skipped. They stay until the system shuts down.
+    void notify(ButtonListener down, ButtonListener up, MoveListener move, WheelListener wheel = {});
+
+    // Called by the back ends.
+    void sendDownEvent(int button, int x, int y);
+    void sendUpEvent(int button, int x, int y);
+    void sendMoveEvent(int x, int y, int movementX, int movementY);
+    void sendWheelEvent(int delta);
+
+    void clearListeners();
+
+private:
+    Mouse() = default;
+    friend class SystemObjects;
+
+    std::vector<ButtonListener> down_, up_;
+    std::vector<MoveListener> move_;
+    std::vector<WheelListener> wheel_;
+};
+
+}  // namespace platform
