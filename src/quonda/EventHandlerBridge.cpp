@@ -75,10 +75,12 @@ namespace {
 // Texts shown in error reports are cleaned as the localisation cleans texts read from XML,
 // when that module is part of the program.
 rt::String cleanForReport(const rt::String& text) {
-    static const rt::MemberInfo* cleaner = [] {
+    // Looked up until found: registration may come after the first report.
+    static const rt::MemberInfo* cleaner = nullptr;
+    if (!cleaner) {
         const rt::ClassInfo* lang = rt::ClassRegistry::find("com.brellwick.quonda.common.Lang");
-        return lang ? lang->findStatic("escape") : nullptr;
-    }();
+        cleaner = lang ? lang->findStatic("escape") : nullptr;
+    }
     if (!cleaner || !cleaner->staticInvoke) return text;
     const rt::Dynamic arg(text);
     const rt::Dynamic v = cleaner->staticInvoke(rt::Args(&arg, 1));

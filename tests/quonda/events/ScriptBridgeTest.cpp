@@ -108,6 +108,10 @@ TEST_F(ScriptBridgeTest, GuardedRunsReportTheErrorWithTheScriptText) {
     EXPECT_NE(traces[1].find("\noops("), std::string::npos);
     EXPECT_TRUE(EventHandler::__eval("1 +", vars, nullptr).isNull());
     EXPECT_EQ(scriptErrors(), 3);
+    // The script text is cleaned as texts read from XML are: ends trimmed.
+    EventHandler::__execute(root("<e a=\"  throw 'x'  \"/>"), "a", vars, nullptr);
+    EXPECT_EQ(traces.back().rfind("Script Error: x\nthrow 'x'", 0), 0u) << traces.back();
+    EXPECT_EQ(traces.back().find("throw 'x'  "), std::string::npos) << traces.back();
     // Through a view: the element that supplies the attribute.
     auto view = rt::make<quonda::XmlPath>(root("<v a='40 + 2'/>"), rt::String());
     EXPECT_EQ(shown(EventHandler::_executeI(view.get(), "a", vars, nullptr)), "42");
