@@ -1,5 +1,6 @@
 #include "physics/Contact.h"
 
+#include "physics/RigidBody.h"
 #include "physics/Shape.h"
 #include "runtime/ClassBuilder.h"
 
@@ -8,7 +9,28 @@ namespace physics {
 Contact::Contact(rt::Ref<Shape> a, rt::Ref<Shape> b)
     : shape1_(std::move(a)), shape2_(std::move(b)), normal_(rt::make<Vec3>()) {}
 
+RigidBody* Contact::getBody1() const {
+    return shape1_ ? shape1_->getBody() : nullptr;
+}
+
+RigidBody* Contact::getBody2() const {
+    return shape2_ ? shape2_->getBody() : nullptr;
+}
+
+Manifold* Contact::getManifold(int32_t index) const {
+    if (index < 0 || index >= numManifolds_) return nullptr;
+    return manifolds_[size_t(index)].get();
+}
+
+void Contact::addManifold(double nx, double ny, double nz, int32_t points) {
+    if (size_t(numManifolds_) == manifolds_.size()) manifolds_.push_back(rt::make<Manifold>());
+    Manifold& m = *manifolds_[size_t(numManifolds_++)];
+    m.normal->set(nx, ny, nz);
+    m.numPoints = points;
+}
+
 void Contact::traverse(rt::Tracer& t) {
+    for (auto& m : manifolds_) t(m);
     t(shape1_);
     t(shape2_);
     t(normal_);
@@ -27,7 +49,11 @@ void Contact::reflect(rt::ClassBuilder<Contact>& c) {
         .method("getShape1", &Contact::getShape1)
         .method("getShape2", &Contact::getShape2)
         .method("isTouching", &Contact::isTouching)
-        .method("getNormal", &Contact::getNormal);
+        .method("getNormal", &Contact::getNormal)
+        .method("getNumManifolds", &Contact::getNumManifolds)
+        .method("getManifold", &Contact::getManifold)
+        .property("_b1", &Contact::getBody1)
+        .property("_b2", &Contact::getBody2);
 }
 
 }  // namespace physics

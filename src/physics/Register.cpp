@@ -31,7 +31,9 @@ void registerClasses() {
     rt::registerClass<Shape>();
     rt::registerClass<RigidBodyConfig>();
     rt::registerClass<RigidBody>();
+    rt::registerClass<Manifold>();
     rt::registerClass<Contact>();
+    rt::registerClass<ContactLink>();
     rt::registerClass<RayCastHit>();
     rt::registerClass<AabbTestCallback>();
     rt::registerClass<RayCastCallback>();

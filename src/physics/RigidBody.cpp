@@ -206,6 +206,13 @@ void RigidBody::wakeUp() {
     body_->activate(true);
 }
 
+rt::Ref<rt::ArrayObj> RigidBody::getContactLinks() const {
+    std::vector<rt::Dynamic> items;
+    if (world_)
+        for (auto& link : world_->contactLinksOf(this)) items.emplace_back(link);
+    return rt::makeArray(std::move(items));
+}
+
 void RigidBody::setIgnoreCollide(const rt::Ref<RigidBody>& other) {
     if (ignore_) body_->setIgnoreCollisionCheck(ignore_->bulletBody(), false);
     ignore_ = other;
@@ -294,6 +301,7 @@ void RigidBody::reflect(rt::ClassBuilder<RigidBody>& c) {
         .method("wakeUp", &RigidBody::wakeUp)
         .method("setIgnoreCollide", &RigidBody::setIgnoreCollide)
         .method("getIgnoreCollide", &RigidBody::getIgnoreCollide)
+        .method("getContactLinks", &RigidBody::getContactLinks)
         .property("_ignoreCollide", &RigidBody::getIgnoreCollide, &RigidBody::setIgnoreCollide);
 }
 

@@ -5,6 +5,7 @@
 
 #include "physics/RigidBodyConfig.h"
 #include "physics/Shape.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/Dynamic.h"
 
 class btRigidBody;
@@ -51,6 +52,8 @@ public:
     void wakeUp();
     void setIgnoreCollide(const rt::Ref<RigidBody>& other);
     RigidBody* getIgnoreCollide() const { return ignore_.get(); }
+    // The body's touching contacts with the body on the other side (empty outside a world).
+    rt::Ref<rt::ArrayObj> getContactLinks() const;
 
     // The kit's own.
     btRigidBody* bulletBody() const { return body_.get(); }

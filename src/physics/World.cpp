@@ -194,7 +194,7 @@ void World::processManifolds() {
                 m->removeContactPoint(j);
                 continue;
             }
-            touches_.push_back({s1, s2, p.m_normalWorldOnB.x(), p.m_normalWorldOnB.y(), p.m_normalWorldOnB.z()});
+            touches_.push_back({s1, s2, p.m_normalWorldOnB.x(), p.m_normalWorldOnB.y(), p.m_normalWorldOnB.z(), i});
             if (!s1->getAllowCollide() || !s2->getAllowCollide()) {
                 m->removeContactPoint(j);
                 continue;
@@ -247,6 +247,7 @@ void World::reportContacts() {
     contactIndex_.clear();
     for (size_t i = 0; i < contacts_.size(); ++i)
         contactIndex_[{contacts_[i]->getShape1(), contacts_[i]->getShape2()}] = i;
+    fillManifolds();
     endContacts(ending);
     for (auto& c : began)
         if (c->isTouching()) {
@@ -255,9 +256,42 @@ void World::reportContacts() {
         }
 }
 
+// Each Bullet manifold with points of a pair becomes one manifold of its contact; the points
+// of one Bullet manifold are recorded one after another.
+void World::fillManifolds() {
+    for (auto& c : contacts_) c->clearManifolds();
+    Contact* last = nullptr;
+    int lastManifold = -1;
+    for (const Touch& t : touches_) {
+        auto it = contactIndex_.find({t.s1, t.s2});
+        if (it == contactIndex_.end()) it = contactIndex_.find({t.s2, t.s1});
+        if (it == contactIndex_.end()) continue;
+        Contact* c = contacts_[it->second].get();
+        if (c == last && t.manifold == lastManifold) {
+            ++c->getManifold(c->getNumManifolds() - 1)->numPoints;
+            continue;
+        }
+        double sign = c->getShape1() == t.s1 ? 1 : -1;
+        c->addManifold(sign * t.nx, sign * t.ny, sign * t.nz, 1);
+        last = c;
+        lastManifold = t.manifold;
+    }
+}
+
+std::vector<rt::Ref<ContactLink>> World::contactLinksOf(const RigidBody* body) const {
+    std::vector<rt::Ref<ContactLink>> links;
+    for (auto& c : contacts_) {
+        RigidBody *b1 = c->getBody1(), *b2 = c->getBody2();
+        if (b1 == body && b2) links.push_back(rt::make<ContactLink>(c, rt::Ref<RigidBody>(b2)));
+        if (b2 == body && b1) links.push_back(rt::make<ContactLink>(c, rt::Ref<RigidBody>(b1)));
+    }
+    return links;
+}
+
 void World::endContacts(const std::vector<rt::Ref<Contact>>& ending) {
     for (auto& c : ending) {
         c->setTouching(false);
+        c->clearManifolds();
         // A pair whose body left during this step's begin calls was never announced.
         if (c->announced) callBoth(c.get(), false);
     }

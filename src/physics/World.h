@@ -7,6 +7,7 @@
 #include "physics/Aabb.h"
 #include "physics/AabbTestCallback.h"
 #include "physics/Contact.h"
+#include "physics/ContactLink.h"
 #include "physics/Joint.h"
 #include "physics/RayCastCallback.h"
 #include "physics/RayCastHit.h"
@@ -43,6 +44,8 @@ public:
     // The contacts that touch now, in the order they began.
     int32_t getNumContacts() const { return int32_t(contacts_.size()); }
     Contact* getContact(int32_t index) const;
+    // The touching contacts of one body, each with the body on its other side, in list order.
+    std::vector<rt::Ref<ContactLink>> contactLinksOf(const RigidBody* body) const;
 
     // The kit's own.
     void refreshBroadphase(RigidBody* body);
@@ -70,9 +73,11 @@ private:
         Shape* s1;
         Shape* s2;
         double nx, ny, nz;
+        int manifold;  // Bullet's manifold the point lies in
     };
 
     void reportContacts();
+    void fillManifolds();
     void rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to);
     void endContacts(const std::vector<rt::Ref<Contact>>& ending);
     static void callBoth(Contact* contact, bool begin);

@@ -111,3 +111,39 @@ TEST(PhysicsContact, ACallbackMayRemoveBodies) {
     EXPECT_EQ(cb->begins - cb->ends, w->getNumContacts());
     EXPECT_EQ(w->getNumContacts(), 2);
 }
+
+// A body's contact links name each touching contact and the body across it; each manifold's
+// normal points from the contact's second body toward its first.
+TEST(PhysicsContact, ContactLinksShowWhatABodyTouches) {
+    Landing s;
+    auto right = shapeOf(rt::make<BoxGeometry>(0.5, 0.5, 0.5));
+    right->position->set(3, 0, 0);
+    auto other = bodyOf(RigidBodyConfig::DYNAMIC, 0, 0, 3, nullptr);  // two feet, each on the floor
+    other->addShape(rt::make<Shape>(shapeOf(rt::make<BoxGeometry>(0.5, 0.5, 0.5))));
+    other->addShape(rt::make<Shape>(right));
+    s.box->setPosition(-3, 0, 1);
+    s.world->addRigidBody(other);
+    EXPECT_EQ(other->getContactLinks()->length(), 0);
+    stepN(*s.world, 240);
+
+    auto links = other->getContactLinks();
+    ASSERT_EQ(links->length(), 2);  // one per shape pair
+    for (auto& item : links->items) {
+        auto* link = item.as<ContactLink>();
+        EXPECT_EQ(link->other.get(), s.floor.get());
+        Contact* c = link->contact.get();
+        EXPECT_TRUE(c->isTouching());
+        ASSERT_EQ(c->getNumManifolds(), 1);
+        Manifold* m = c->getManifold(0);
+        EXPECT_TRUE(m->isTouching());
+        EXPECT_GE(m->numPoints, 3);  // a box resting flat keeps its corners
+        double up = c->getBody1() == other.get() ? 1 : -1;
+        EXPECT_NEAR(m->normal->z, up, 1e-6);
+    }
+    ASSERT_EQ(s.floor->getContactLinks()->length(), 3);
+
+    other->setPosition(0, 0, 10);
+    s.world->step(1.0 / 120);
+    EXPECT_EQ(other->getContactLinks()->length(), 0);
+    EXPECT_EQ(links->items[0].as<ContactLink>()->contact->getNumManifolds(), 0);
+}
