@@ -18,6 +18,7 @@
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/StencilData.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "runtime/TypedArray.h"
 #include "runtime/Values.h"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/renderer/shader/Shader2D.h"
+
+namespace quonda::renderer::shader {
+
+// An image drawn with a texture coordinate per vertex.
+class UVBitmapShader2D : public Shader2D {
+    RT_CLASS(UVBitmapShader2D)
+public:
+    UVBitmapShader2D();
+
+    // The 2D bind with the image on "colorTexture": clamped, filtered and mipmapped as
+    // BitmapShader2D::linearDefault says (mipmaps only when the image has them).
+    static UVBitmapShader2D* get(platform::graphics4::Graphics* g, display::Matrix2D* transform,
+                                 Mat4base* colorTransform, BlendMode* blend, platform::Image* image);
+    // The class's own structure, built on the first call.
+    static rt::Ref<platform::graphics4::VertexStructure> getStructure();
+
+    static rt::Ref<UVBitmapShader2D> instance;
+    static rt::Ref<platform::graphics4::VertexStructure> _structure;
+};
+
+}  // namespace quonda::renderer::shader
