@@ -140,6 +140,10 @@ void EventHandler::pushLevel(rt::Dynamic onPop) {
 }
 
 rt::Ref<StackItem> EventHandler::popLevel() {
+    if (stack->items.empty()) {  // only a script can leave an empty array behind
+        stack = nullptr;
+        return nullptr;
+    }
     rt::Ref<StackItem> top = stack->items.back().asRef<StackItem>();
     if (top && top->passesLeft > 0) {
         // The next pass of a repeat comes back as its own level, without a callback.
@@ -198,7 +202,8 @@ bool EventHandler::unset(const rt::String& name) {
 
 void EventHandler::evalXml(const rt::String& text) {
     const rt::Dynamic children = platform::Xml::parse(text)->elements();
-    for (const rt::Dynamic& e : children.as<rt::ArrayObj>()->items) additional->addLast(e);
+    common::Dequeue& queue = *rt::checkNotNull(additional.get());
+    for (const rt::Dynamic& e : children.as<rt::ArrayObj>()->items) queue.addLast(e);
 }
 
 rt::Dynamic EventHandler::eval(const rt::String& text) {

@@ -264,6 +264,16 @@ TEST_F(EventRunnerTest, DeeplyNestedChoicesFailWithAScriptErrorInsteadOfExhausti
     }
 }
 
+TEST_F(EventRunnerTest, FieldsScriptsBreakStayErrorsOrEmpty) {
+    auto h = handler("<e><script>log('a')</script><break/><script>log('b')</script></e>");
+    h->stack = rt::makeArray();  // the runner never leaves an empty array; a script may
+    h->start();
+    EXPECT_EQ(log, (Log{"a", "b", "complete"}));
+    h->additional = nullptr;
+    EXPECT_EQ(rt::toText(h->eval("evalXml('<a/>')")).str(), "null");
+    EXPECT_EQ(scriptErrors(), 1);
+}
+
 TEST_F(EventRunnerTest, ANodeThatIsNoElementIsAnError) {
     auto h = rt::make<quonda::EventHandler>(rt::Dynamic(), rt::Dynamic(), vars);
     try {
