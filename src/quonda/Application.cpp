@@ -17,6 +17,7 @@
 #include "quonda/display/Point2D.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/shader/Shader.h"
 #include "quonda/text/FontManager.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -214,17 +215,21 @@ void Application::renderFrame(platform::Framebuffer* frame) {
         } catch (...) {
             // No handler: the drawing is still closed before the error leaves the frame.
             g4.end();
+            renderer::shader::Shader::current = nullptr;
             throw;
         }
     }
     g4.end();
+    // The next frame binds its pipelines afresh.
+    renderer::shader::Shader::current = nullptr;
 }
 
 void Application::renderRoot(platform::Framebuffer* frame) {
-    root->render(frame, renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
+    rt::checkNotNull(root.get())->render(frame, renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
 }
 
 void Application::resize(int32_t width, int32_t height) {
+    rt::checkNotNull(root.get());
     root->scaleX = 2.0 / width;
     root->scaleY = -2.0 / height;
     auto resized = rt::make<event::Event>(rt::String(event::Event::RESIZE));
@@ -232,7 +237,7 @@ void Application::resize(int32_t width, int32_t height) {
 }
 
 void Application::clear() {
-    root->removeAll();
+    rt::checkNotNull(root.get())->removeAll();
 }
 
 void Application::pause(int32_t count) {

@@ -230,11 +230,11 @@ void DeveloperConsole::showResult(LogItem* item, const rt::Dynamic& result) {
 }
 
 void DeveloperConsole::addItem(const rt::Ref<LogItem>& item) {
-    rows->items.emplace_back(item);
+    rt::checkNotNull(rows.get())->items.emplace_back(item);
 }
 
 void DeveloperConsole::clear() {
-    rows->items.clear();
+    rt::checkNotNull(rows.get())->items.clear();
     items() = nullptr;
 }
 
@@ -244,9 +244,9 @@ rt::Ref<rt::StringMap> DeveloperConsole::getVars() {
 }
 
 void DeveloperConsole::addConsoleText(std::string& buffer) const {
-    for (const rt::Dynamic& row : rows->items) {
+    for (const rt::Dynamic& row : rt::checkNotNull(rows.get())->items) {
         const auto* item = row.as<LogItem>();
-        if (!item) continue;
+        if (!item || !item->lines) continue;
         for (const rt::Dynamic& line : item->lines->items) {
             buffer += "\n";
             buffer += line.stringView();

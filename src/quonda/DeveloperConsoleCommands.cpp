@@ -81,8 +81,9 @@ void DeveloperConsole::confirm(const rt::String& text) {
         item->add(utfsafe(string(e.value())));
     }
     addItem(item);
-    selectable_items->items.emplace_back(text);
-    cur_item = selectable_items->length();
+    rt::ArrayObj& history = *rt::checkNotNull(selectable_items.get());
+    history.items.emplace_back(text);
+    cur_item = history.length();
 }
 
 void DeveloperConsole::runCommand(const std::string& line, LogItem* item) {
@@ -94,18 +95,20 @@ void DeveloperConsole::runCommand(const std::string& line, LogItem* item) {
         debugShown = argumentFrom(line, 6) != "hide";
     } else if (startsWith(line, "watch")) {
         const std::string expr = argumentFrom(line, 6);
-        const bool known = std::any_of(watch->items.begin(), watch->items.end(),
-                                       [&](const rt::Dynamic& w) { return w.stringView() == expr; });
-        if (!expr.empty() && !known) watch->items.emplace_back(rt::String(expr));
+        std::vector<rt::Dynamic>& watched = rt::checkNotNull(watch.get())->items;
+        const bool known =
+            std::any_of(watched.begin(), watched.end(), [&](const rt::Dynamic& w) { return w.stringView() == expr; });
+        if (!expr.empty() && !known) watched.emplace_back(rt::String(expr));
         debugShown = true;
     } else if (startsWith(line, "unwatch")) {
         const std::string expr = argumentFrom(line, 8);
+        std::vector<rt::Dynamic>& watched = rt::checkNotNull(watch.get())->items;
         if (expr == "all") {
-            watch->items.clear();
+            watched.clear();
         } else {
-            auto it = std::find_if(watch->items.begin(), watch->items.end(),
+            auto it = std::find_if(watched.begin(), watched.end(),
                                    [&](const rt::Dynamic& w) { return w.stringView() == expr; });
-            if (it != watch->items.end()) watch->items.erase(it);
+            if (it != watched.end()) watched.erase(it);
         }
     } else if (startsWith(line, "size")) {
         if (const int32_t scale = sizeScale(argumentFrom(line, 5))) {

@@ -57,7 +57,8 @@ std::string DeveloperConsole::reportText(const rt::Dynamic& error) {
         console->addConsoleText(r);
     } else if (rt::Ref<rt::ArrayObj> waiting = items()) {
         for (const rt::Dynamic& entry : waiting->items) {
-            if (const auto* item = entry.as<LogItem>()) {
+            const auto* item = entry.as<LogItem>();
+            if (item && item->lines) {
                 for (const rt::Dynamic& line : item->lines->items) r += "\n" + std::string(line.stringView());
             }
         }

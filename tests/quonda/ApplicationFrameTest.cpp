@@ -168,6 +168,9 @@ TEST_F(ApplicationFrameTest, ClearEmptiesTheRootAndScriptsReachTheMembers) {
     const rt::Dynamic cls = Application::staticClassInfo()->classValue();
     EXPECT_DOUBLE_EQ(rt::toNumber(rt::callFunction(rt::Dynamic(), rt::readMember(cls, "time", true), {})), 10);
     EXPECT_EQ(rt::callFunction(rt::Dynamic(), rt::readMember(cls, "get", true), {}).asObject(), app.get());
+    // A root taken away by a script is a script error, not a crash.
+    rt::writeMember(obj, "root", rt::Dynamic(), true);
+    EXPECT_THROW(app->clear(), rt::ScriptException);
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ std::map<std::string, int32_t> statsOf(const rt::StringMap& m) {
     return out;
 }
 
+// Scripts may write the tables by name: a missing one is a script error, not a crash.
+rt::StringMap& achievementTable(const rt::Ref<rt::StringMap>& m) {
+    return *rt::checkNotNull(m.get());
+}
+
 }  // namespace
 
 rt::Ref<Achievements>& Achievements::instance() {
@@ -69,8 +74,8 @@ void Achievements::updateSettings() {
         [self, scheduled] {
             // A later read scheduled its own push: this one is stale.
             if (index != scheduled) return;
-            store::StoreAPI::setAchievements(namesOf(*self->map));
-            store::StoreAPI::setStats(statsOf(*self->stats));
+            store::StoreAPI::setAchievements(namesOf(achievementTable(self->map)));
+            store::StoreAPI::setStats(statsOf(achievementTable(self->stats)));
         },
         kPushDelay);
 }
@@ -82,12 +87,12 @@ void Achievements::clear() {
 }
 
 bool Achievements::hasAchievement(const rt::String& name) const {
-    return map->exists(name);
+    return achievementTable(map).exists(name);
 }
 
 bool Achievements::gainAchievement(const rt::String& name) {
-    if (!isAchievement(name) || map->exists(name)) return false;
-    map->set(name, rt::Dynamic(true));
+    if (!isAchievement(name) || achievementTable(map).exists(name)) return false;
+    achievementTable(map).set(name, rt::Dynamic(true));
     postAchievement(name);
     return true;
 }
@@ -109,7 +114,7 @@ void Achievements::updateAchievements() {
 }
 
 int32_t Achievements::getStat(const rt::String& name) const {
-    const rt::Dynamic v = stats->get(name);
+    const rt::Dynamic v = achievementTable(stats).get(name);
     return v.isNull() ? 0 : rt::toInt(v);
 }
 
@@ -119,7 +124,7 @@ rt::Ref<common::mutable_::Static> Achievements::getStatMutable(const rt::String&
 
 void Achievements::setStat(const rt::String& name, int32_t value) {
     if (value <= getStat(name)) return;
-    stats->set(name, rt::Dynamic(value));
+    achievementTable(stats).set(name, rt::Dynamic(value));
     updateAchievements();
     auto e = rt::make<event::ObjectEvent>(rt::String(UPDATE_STAT), rt::Dynamic(name));
     dispatchEvent(e.get());
@@ -128,15 +133,15 @@ void Achievements::setStat(const rt::String& name, int32_t value) {
 
 void Achievements::writeAchievements(common::BytesOutput* output) const {
     rt::checkNotNull(output);
-    for (const rt::String& name : map->keys()) {
+    for (const rt::String& name : achievementTable(map).keys()) {
         if (name.view().size() > kMaxNameBytes) continue;
         output->writeUInt16(static_cast<int32_t>(name.view().size()));
         output->writeString(name.view());
     }
     output->writeUInt16(kEndOfList);
-    for (const rt::String& name : stats->keys()) {
+    for (const rt::String& name : achievementTable(stats).keys()) {
         if (name.view().size() > kMaxNameBytes) continue;
-        const int32_t value = std::clamp(rt::toInt(stats->get(name)), kMinStat, kMaxStat);
+        const int32_t value = std::clamp(rt::toInt(achievementTable(stats).get(name)), kMinStat, kMaxStat);
         output->writeUInt16(static_cast<int32_t>(name.view().size()));
         output->writeString(name.view());
         if (value >= kLongValue) {
@@ -160,25 +165,25 @@ void Achievements::readAchievements(common::BytesInput* input) {
 
 void Achievements::readLists(common::BytesInput* input) {
     for (int32_t n = input->readUInt16(); n != kEndOfList; n = input->readUInt16()) {
-        map->set(input->readString(static_cast<size_t>(n)), rt::Dynamic(true));
+        achievementTable(map).set(input->readString(static_cast<size_t>(n)), rt::Dynamic(true));
     }
     for (int32_t n = input->readUInt16(); n != kEndOfList; n = input->readUInt16()) {
         rt::String name = input->readString(static_cast<size_t>(n));
         int32_t value = static_cast<int16_t>(static_cast<uint16_t>(input->readUInt16()));
         if (value == kLongValue) value += input->readUInt24();
-        stats->set(name, rt::Dynamic(value));
+        achievementTable(stats).set(name, rt::Dynamic(value));
     }
 }
 
 rt::Dynamic Achievements::iterator() const {
     std::vector<rt::Dynamic> names;
-    for (const rt::String& k : map->keys()) names.emplace_back(k);
+    for (const rt::String& k : achievementTable(map).keys()) names.emplace_back(k);
     return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::makeArray(std::move(names)), false));
 }
 
 bool Achievements::submitScore(const rt::String& name, int32_t score) {
-    if (scores->exists(name) && score <= rt::toInt(scores->get(name))) return false;
-    scores->set(name, rt::Dynamic(score));
+    if (achievementTable(scores).exists(name) && score <= rt::toInt(achievementTable(scores).get(name))) return false;
+    achievementTable(scores).set(name, rt::Dynamic(score));
     store::StoreAPI::setLeaderboard(std::string(name.view()), score);
     return true;
 }

@@ -22,6 +22,8 @@
 #include "quonda/event/Register.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "store/StoreAPI.h"
 #include "support/TempPath.h"
@@ -234,6 +236,21 @@ TEST_F(AchievementsTest, OnlyBetterScoresReachTheLeaderboard) {
     EXPECT_TRUE(a->submitScore(rt::String("other"), -4));
     using Score = std::pair<std::string, int32_t>;
     EXPECT_EQ(store::StoreAPI::local().scores, (std::vector<Score>{{"run", 10}, {"run", 11}, {"other", -4}}));
+}
+
+TEST_F(AchievementsTest, TablesRemovedByAScriptRaiseScriptErrors) {
+    for (const char* field : {"map", "stats", "scores"}) {
+        SCOPED_TRACE(field);
+        auto b = rt::make<Achievements>(nullptr);
+        rt::writeMember(rt::Dynamic(b), field, rt::Dynamic(), true);
+        EXPECT_THROW(
+            {
+                b->gainAchievement(rt::String("x"));
+                b->setStat(rt::String("s"), 1);
+                b->submitScore(rt::String("l"), 1);
+            },
+            rt::ScriptException);
+    }
 }
 
 }  // namespace
