@@ -7,7 +7,8 @@
 # or keep the file out of the units by naming it after NO_UNITY (a path relative to the
 # folder):
 #   quonda_test(script DEPS lib_script NO_UNITY ParserObjTest.cpp)
-# A file kept out is compiled alone, as without unity builds.
+# A file kept out is compiled alone, as without unity builds. So is a source whose
+# SKIP_UNITY_BUILD_INCLUSION property is set.
 
 # Adds every sub-folder of ROOT that holds a CMakeLists.txt.
 function(quonda_add_units root)
@@ -32,6 +33,59 @@ function(quonda_no_unity)
   endforeach()
 endfunction()
 
+# Replaces the .cpp sources of TARGET by unity units of QUONDA_UNITY_BATCH sources each.
+# The units are written here rather than by CMake's own unity build, which includes each
+# source by its absolute path: __FILE__ (in every test assertion) would then hold the
+# checkout's folder, and a clone in another folder could reuse no cached object. These
+# include each source by its path below the source root. Runs at the end of the folder's
+# CMakeLists.txt, so that sources added after quonda_library are batched too.
+function(_quonda_unity target)
+  get_target_property(srcs ${target} SOURCES)
+  set(kept "")
+  set(batch "")
+  set(units "")
+  set(count 0)
+  foreach(src IN LISTS srcs)
+    get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_source_file_property(skip "${abs}" SKIP_UNITY_BUILD_INCLUSION)
+    if(skip OR NOT abs MATCHES "\\.cpp$")
+      list(APPEND kept "${src}")
+      continue()
+    endif()
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${abs}")
+    string(APPEND batch "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL QUONDA_UNITY_BATCH)
+      _quonda_unity_unit(${target} units "${batch}")
+      set(batch "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(NOT batch STREQUAL "")
+    _quonda_unity_unit(${target} units "${batch}")
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${units} ${kept})
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Writes the next unit of TARGET (only when its text changed, so that a new configuration
+# rebuilds nothing) and appends it to the list named by UNITS_VAR.
+function(_quonda_unity_unit target units_var text)
+  set(list "${${units_var}}")
+  list(LENGTH list n)
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${n}.cpp")
+  file(CONFIGURE OUTPUT "${file}" CONTENT "// Unity unit of ${target}, written by cmake/Quonda.cmake.\n${text}" @ONLY)
+  list(APPEND list "${file}")
+  set(${units_var} "${list}" PARENT_SCOPE)
+endfunction()
+
+# Batches TARGET's sources once its folder's CMakeLists.txt has been read.
+function(_quonda_unity_later target)
+  if(QUONDA_UNITY AND QUONDA_UNITY_BATCH GREATER 1)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _quonda_unity [[${target}]])")
+  endif()
+endfunction()
+
 # quonda_library(NAME [DEPS lib...] [PUBLIC_DEPS lib...] [NO_UNITY file...])
 # One static library from the .cpp files of the current folder (not its sub-folders,
 # not main.cpp).
@@ -42,6 +96,7 @@ function(quonda_library name)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   quonda_no_unity(${Q_NO_UNITY})
   add_library(${name} STATIC ${srcs})
+  _quonda_unity_later(${name})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${Q_PUBLIC_DEPS} PRIVATE ${Q_DEPS})
 endfunction()
@@ -78,6 +133,7 @@ endfunction()
 # ctest -R PROGRAM, and GTEST_FILTER=Suite.Case in the environment narrows it to cases.
 function(_quonda_test_binary target srcs deps gl)
   add_executable(${target} ${srcs})
+  _quonda_unity_later(${target})
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
   string(REGEX REPLACE "^test_" "" home "${target}")
@@ -100,6 +156,7 @@ function(quonda_bench name)
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   quonda_no_unity(${Q_NO_UNITY})
   add_executable(bench_${name} ${srcs})
+  _quonda_unity_later(bench_${name})
   target_include_directories(bench_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(bench_${name} PRIVATE ${Q_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
