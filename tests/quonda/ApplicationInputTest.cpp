@@ -5,7 +5,9 @@
 #include "AppFixture.h"
 #include "platform/Keyboard.h"
 #include "quonda/TextFocusable.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/Focusable.h"
+#include "quonda/text/FontManager.h"
 
 namespace quonda {
 namespace {
@@ -52,6 +54,17 @@ TEST_F(ApplicationInputTest, WithoutFocusKeysBecomeEventsAndTextGoesNowhere) {
     EXPECT_EQ(log, (Log{"key_down 65", "key_up 65"}));
     EXPECT_EQ(app->cut(), rt::String(""));
     EXPECT_EQ(app->copy(), rt::String(""));
+}
+
+TEST_F(ApplicationInputTest, TheDefaultFontIsRegisteredOnlyWhenNoneIsSet) {
+    auto& fonts = text::FontManager::defaultFont;
+    ASSERT_TRUE(fonts);
+    fonts->set(rt::Dynamic());
+    makeApp(true);
+    EXPECT_EQ(fonts->get().stringView(), "font");
+    rt::make<Application>(rt::Dynamic("another font"));
+    EXPECT_EQ(fonts->get().stringView(), "font");
+    fonts->set(rt::Dynamic());
 }
 
 TEST_F(ApplicationInputTest, WithoutADefaultFontNoKeysReachTheApplication) {
