@@ -37,7 +37,7 @@ public:
     bool debugShown = false;
     double scaleX = 1, scaleY = 1;
     int32_t _height = 0;
-    // The console hangs from the application's root; false until it is first shown.
+    // The console is on the screen (it hangs from the root): it takes typed lines only then.
     bool shown = false;
 
     // Takes over the entries made before it existed.

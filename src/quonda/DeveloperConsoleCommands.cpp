@@ -71,6 +71,8 @@ int32_t sizeScale(const std::string& name) {
 }  // namespace
 
 void DeveloperConsole::confirm(const rt::String& text) {
+    // Only a console on the screen takes lines.
+    if (!shown) return;
     const std::string line(text.view());
     auto item = rt::make<LogItem>(text, WHITE);
     if (item->getLineCount() == 0) return;

@@ -175,6 +175,9 @@ TEST_F(DeveloperConsoleTest, ConfirmedLinesRunTheCommandTable) {
         for (auto& d : console->watch->items) w.emplace_back(d.stringView());
         return w;
     };
+    console->confirm(rt::String("x = 1"));
+    EXPECT_TRUE(actions.empty());
+    console->shown = true;
     console->confirm(rt::String("   "));
     EXPECT_EQ(console->rows->length(), 0);
     EXPECT_EQ(console->selectable_items->length(), 0);
