@@ -2,6 +2,7 @@
 
 #include "quonda/renderer/shader/BitmapShader2D.h"
 #include "quonda/renderer/shader/CompiledPipeline.h"
+#include "quonda/renderer/shader/FontShader2D.h"
 #include "quonda/renderer/shader/GradColorShader2D.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/Shader2D.h"
@@ -29,6 +30,7 @@ void registerClasses() {
     rt::registerClass<UVBitmapShader2D>();
     rt::registerClass<UVBitmapShader2DAlpha>();
     rt::registerClass<UVBitmapShader2DTint>();
+    rt::registerClass<FontShader2D>();
     Shader::initStatics();
 }
 
