@@ -26,6 +26,13 @@ public:
         return it == index_.end() ? nullptr : &entries_[it->second].value;
     }
 
+    // The position of key's entry in entries(), or npos.
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    size_t indexOf(const K& key) const {
+        auto it = index_.find(key);
+        return it == index_.end() ? npos : it->second;
+    }
+
     void set(const K& key, Dynamic value) {
         auto it = index_.find(key);
         if (it != index_.end()) {

@@ -1,5 +1,7 @@
 #include "runtime/StringMap.h"
 
+#include <atomic>
+
 #include "runtime/MapMembers.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
@@ -11,8 +13,16 @@ String StringMap::keyOf(const Dynamic& key) {
     return toText(key);
 }
 
+uint64_t StringMap::nextStamp() noexcept {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void StringMap::set(const String& key, Dynamic value) {
+    const size_t before = table_.entries().size();
     table_.set(key, std::move(value));
+    // A new key may have moved every entry (growth or compaction).
+    if (table_.entries().size() != before) stamp_ = nextStamp();
 }
 
 bool StringMap::exists(const String& key) const {
@@ -20,12 +30,23 @@ bool StringMap::exists(const String& key) const {
 }
 
 bool StringMap::remove(const String& key) {
-    return table_.remove(key);
+    // Stamped before too: the removed value's release may run code that reads this map.
+    stamp_ = nextStamp();
+    const bool removed = table_.remove(key);
+    stamp_ = nextStamp();
+    return removed;
+}
+
+void StringMap::clear() {
+    stamp_ = nextStamp();
+    table_.clear();
+    stamp_ = nextStamp();
 }
 
 Ref<MapObj> StringMap::mapCopy() const {
     auto copy = make<StringMap>();
     copy->table_ = table_;
+    copy->stamp_ = nextStamp();
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "runtime/MapObj.h"
@@ -15,7 +16,7 @@ public:
     bool exists(const String& key) const;
     bool remove(const String& key);
     std::vector<String> keys() const { return table_.keys(); }
-    void clear() { table_.clear(); }
+    void clear();
 
     Dynamic mapGet(const Dynamic& key) const override { return get(keyOf(key)); }
     void mapSet(const Dynamic& key, Dynamic value) override { set(keyOf(key), std::move(value)); }
@@ -33,8 +34,21 @@ public:
 
     static String keyOf(const Dynamic& key);
 
+    // Changes whenever a key is added or removed (never when a value is replaced) and is
+    // never shared with another map: a reader that remembers where a key sits may read that
+    // place again while the stamp stays the same.
+    uint64_t stamp() const noexcept { return stamp_; }
+    // The position of key's entry, or npos; the value there is valueAt(position).
+    static constexpr size_t npos = OrderedTable<String>::npos;
+    size_t indexOf(const String& key) const { return table_.indexOf(key); }
+    size_t positions() const noexcept { return table_.entries().size(); }
+    const Dynamic& valueAt(size_t i) const { return table_.entries()[i].value; }
+
 private:
+    static uint64_t nextStamp() noexcept;
+
     OrderedTable<String> table_;
+    uint64_t stamp_ = nextStamp();
 };
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "script/Interp.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "quonda/common/TraceOutput.h"
@@ -233,6 +234,25 @@ rt::Dynamic Interp::resolveVariable(Name name) {
     return v;
 }
 
+rt::Dynamic Interp::resolveVariable(const Node* n) {
+    // Variables are mostly read far more often than keys are added to them: the entry's
+    // position holds as long as the map's stamp does.
+    constexpr int kPosBits = 24;
+    constexpr uint64_t kPosMask = (uint64_t{1} << kPosBits) - 1;
+    const rt::StringMap& vars = *variables;
+    const uint64_t stamp = vars.stamp() << kPosBits;
+    std::atomic_ref<uint64_t> slot(n->globalSlot);
+    const uint64_t seen = slot.load(std::memory_order_relaxed);
+    if ((seen & ~kPosMask) == stamp) {
+        const size_t pos = static_cast<size_t>(seen & kPosMask);
+        if (pos < vars.positions()) return vars.valueAt(pos);
+    }
+    const size_t pos = vars.indexOf(n->name->text);
+    if (pos == rt::StringMap::npos) error(ErrorDef::unknownVariable(n->name->text.str()));
+    if (pos <= kPosMask) slot.store(stamp | pos, std::memory_order_relaxed);
+    return vars.valueAt(pos);
+}
+
 void Interp::restore(size_t length) {
     while (declared.size() > length) {
         Declared d = std::move(declared.back());
@@ -292,7 +312,7 @@ rt::Dynamic Interp::expr(const Node* n) {
             if (e->cell) return e->cell->r;
             return resolve(n->name);
         }
-        return resolveVariable(n->name);
+        return resolveVariable(n);
     case NodeOp::Var: return evalVar(n);
     case NodeOp::Block: return evalBlock(n);
     case NodeOp::Field: {

@@ -86,6 +86,8 @@ public:
     rt::Dynamic resolve(Name name);
     // The name in variables, once the locals are known not to hold it.
     rt::Dynamic resolveVariable(Name name);
+    // The same for an identifier node, remembering where the name was found.
+    rt::Dynamic resolveVariable(const Node* n);
     void restore(size_t length);
     [[noreturn]] void error(ErrorDef e);
     // {fileName, lineNumber} of the current node, or {"script", 0}.
@@ -195,7 +197,7 @@ private:
                     if (e->cell) return e->cell->r;
                     return resolve(n->name);
                 }
-                return resolveVariable(n->name);
+                return resolveVariable(n);
             }
         }
         return expr(n);

@@ -136,6 +136,10 @@ struct Node {
 
     // Where the name was last found in a locals map (Ident, assignment targets).
     mutable uint32_t localSlot = 0;
+    // Where the name was last found in a variables map (Ident): the map's stamp in the high
+    // bits, the entry's position in the low ones (Interp::resolveVariable packs them). One
+    // word, read and written whole, so that no reader sees half of an update.
+    mutable uint64_t globalSlot = 0;
     // Member lookup remembered from the last instance met here.
     mutable const rt::ClassInfo* cachedClass = nullptr;
     mutable const rt::MemberInfo* cachedMember = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 
 #include "TestHelpers.h"
@@ -297,6 +298,33 @@ TEST(MapTest, StringMapMembers) {
     sm->set(String("k"), Dynamic(1));
     EXPECT_EQ(sm->keys().size(), 1u);
     EXPECT_EQ(toInt(sm->get(String("k"))), 1);
+}
+
+TEST(MapTest, StringMapStampChangesWithEveryAddedOrRemovedKeyAndIsNeverShared) {
+    auto sm = make<StringMap>();
+    sm->set(String("a"), Dynamic(1));
+    const uint64_t first = sm->stamp();
+    const size_t at = sm->indexOf(String("a"));
+    ASSERT_NE(at, StringMap::npos);
+    sm->set(String("a"), Dynamic(2));  // a value replaced: positions hold
+    EXPECT_EQ(sm->stamp(), first);
+    EXPECT_EQ(toInt(sm->valueAt(at)), 2);
+    EXPECT_EQ(sm->indexOf(String("zz")), StringMap::npos);
+    uint64_t last = first;
+    auto changed = [&] {
+        const bool moved = sm->stamp() != last;
+        last = sm->stamp();
+        return moved;
+    };
+    sm->set(String("b"), Dynamic(3));
+    EXPECT_TRUE(changed());
+    sm->remove(String("a"));
+    EXPECT_TRUE(changed());
+    sm->clear();
+    EXPECT_TRUE(changed());
+    Ref<MapObj> copy = sm->mapCopy();
+    EXPECT_NE(static_cast<StringMap*>(copy.get())->stamp(), sm->stamp());
+    EXPECT_NE(make<StringMap>()->stamp(), sm->stamp());
 }
 
 TEST(MapTest, IntMapKeysByValue) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "InterpFixture.h"
 #include "runtime/ArrayObj.h"
 #include "script/Locals.h"
@@ -89,6 +92,53 @@ TEST_F(EvaluationTest, UnknownNamesAndOperatorsRaiseErrorsWithPositions) {
     EXPECT_EQ(failure("f(1)"), "test:1: Unknown variable: f");
     EXPECT_EQ(failure("var o = null;\no.m();"), "test:2: Invalid access to field m");
     EXPECT_EQ(failure("1 = 2"), "test:1: Invalid operator: =");
+}
+
+TEST_F(EvaluationTest, AGlobalReadAgainByTheSameNodeFollowsEveryChangeOfTheVariablesMap) {
+    // One loop reads g at one node each pass; between passes a native function changes the
+    // map in each way that moves, drops or replaces entries.
+    std::vector<std::string> seen;
+    int pass = 0;
+    rt::Dynamic step = rt::makeFunction([&](rt::Args a) {
+        seen.push_back(shown(a[0]));
+        rt::StringMap& v = *interp->variables;
+        const rt::String g("g");
+        switch (++pass) {
+        case 1: v.set(g, rt::Dynamic(2)); break;  // value replaced in place
+        case 2:                                   // entries moved by growth
+            for (int i = 0; i < 200; ++i) v.set(rt::String("pad" + std::to_string(i)), rt::Dynamic(i));
+            v.set(g, rt::Dynamic(3));
+            break;
+        case 3:  // removed and put back at another position
+            v.remove(g);
+            for (int i = 0; i < 200; ++i) v.remove(rt::String("pad" + std::to_string(i)));
+            v.set(g, rt::Dynamic(4));
+            break;
+        case 4: {  // cleared: another key now sits where g was
+            rt::Dynamic self = v.get(rt::String("step"));
+            v.clear();
+            v.set(rt::String("other"), rt::Dynamic(-1));
+            v.set(rt::String("step"), self);
+            v.set(g, rt::Dynamic(5));
+            break;
+        }
+        case 5: {  // another map, holding g at the position the first one had
+            auto other = rt::make<rt::StringMap>();
+            other->set(rt::String("other"), rt::Dynamic(-2));
+            other->set(rt::String("step"), v.get(rt::String("step")));
+            other->set(g, rt::Dynamic(6));
+            interp->variables = other;
+            break;
+        }
+        case 6: v.set(g, rt::Dynamic()); break;  // null, still there
+        default: v.remove(g); break;
+        }
+        return rt::Dynamic();
+    });
+    setVar("g", rt::Dynamic(1));
+    setVar("step", step);
+    EXPECT_EQ(failure("var i = 0;\nwhile (i < 100) { step(g); i++; }"), "test:2: Unknown variable: g");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Int 1", "Int 2", "Int 3", "Int 4", "Int 5", "Int 6", "null"}));
 }
 
 TEST_F(EvaluationTest, AMapGivenAtConstructionIsUsedAsItIs) {
