@@ -13,6 +13,7 @@
 #include "platform/MainThread.h"
 #include "platform/Mouse.h"
 #include "platform/Scheduler.h"
+#include "platform/Shaders.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -88,6 +89,15 @@ void System::start(const SystemOptions& options, const std::function<void(Window
     }
     s.backend = std::move(backend);
     s.stopRequested = false;
+    // Every GPU program exists, its pairs linked, before any code can draw; a program that
+    // does not build stops the start with an error naming it.
+    try {
+        Shaders::reset();
+        Shaders::init();
+    } catch (...) {
+        shutdown();
+        throw;
+    }
     if (ready) ready(SystemObjects::window());
 }
 

@@ -26,7 +26,8 @@ protected:
         SystemOptions options;
         options.backend = BackendKind::Fake;
         System::start(options);
-        Shaders::reset();
+        Shaders::reset();  // the start made them; each test starts without
+        FakeBackend::current()->device().calls.clear();
     }
     void TearDown() override {
         Shaders::reset();
@@ -50,6 +51,14 @@ TEST_F(ShadersTest, StaticsComeInFieldOrderWithTheirSources) {
     EXPECT_EQ(source.rfind("#version 330 core", 0), 0u);
     EXPECT_NE(source.find("in vec2 vPos;"), std::string::npos);
     EXPECT_TRUE(rt::readMember(cls, "solidcolor2d_vert", true).isNull());  // before init
+
+    // The system's start makes them.
+    System::shutdown();
+    SystemOptions options;
+    options.backend = BackendKind::Fake;
+    System::start(options);
+    EXPECT_TRUE(Shaders::initialised());
+    EXPECT_NE(rt::readMember(cls, "solidcolor2d_vert", true).as<graphics4::VertexShader>(), nullptr);
 }
 
 TEST_F(ShadersTest, InitMakesEveryProgramAndLinksEachPairOnce) {

@@ -42,6 +42,7 @@ protected:
         platform::SystemOptions options;
         options.backend = platform::BackendKind::Fake;
         platform::System::start(options);
+        gpu().calls.clear();  // the start linked the registry's programs
         Shader::current = nullptr;
         Shader::bound = nullptr;
         Shader::count = 0;
