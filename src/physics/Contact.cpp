@@ -29,6 +29,32 @@ void Contact::addManifold(double nx, double ny, double nz, int32_t points) {
     m.numPoints = points;
 }
 
+Manifold* Contact::manifoldAt(int32_t index) {
+    if (index < 0 || index > 64) return nullptr;  // a bound on what a detector may ask
+    while (manifolds_.size() <= size_t(index)) manifolds_.push_back(rt::make<Manifold>());
+    return manifolds_[size_t(index)].get();
+}
+
+int32_t Contact::indexOf(const Manifold* m) const {
+    for (size_t i = 0; i < manifolds_.size(); ++i)
+        if (manifolds_[i].get() == m) return int32_t(i);
+    return -1;
+}
+
+void Contact::initManifold(Manifold* m) {
+    int32_t i = indexOf(m);
+    if (sink && i >= 0) sink->initManifold(i);
+}
+
+void Contact::setResult(DetectorResult* result, Manifold* m) {
+    int32_t i = indexOf(m);
+    if (sink && result && i >= 0) sink->setResult(i, *result);
+}
+
+void Contact::clearManifolds(int32_t count) {
+    if (sink) sink->clearManifolds(count < 0 ? 0 : count);
+}
+
 void Contact::traverse(rt::Tracer& t) {
     for (auto& m : manifolds_) t(m);
     t(shape1_);
@@ -52,6 +78,9 @@ void Contact::reflect(rt::ClassBuilder<Contact>& c) {
         .method("getNormal", &Contact::getNormal)
         .method("getNumManifolds", &Contact::getNumManifolds)
         .method("getManifold", &Contact::getManifold)
+        .method("initManifold", &Contact::initManifold)
+        .method("setResult", &Contact::setResult)
+        .method("clearManifolds", &Contact::clearManifolds)
         .property("_b1", &Contact::getBody1)
         .property("_b2", &Contact::getBody2);
 }

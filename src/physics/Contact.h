@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "physics/ContactSink.h"
+#include "physics/DetectorResult.h"
 #include "physics/Manifold.h"
 
 namespace physics {
@@ -28,12 +30,23 @@ public:
     int32_t getNumManifolds() const { return numManifolds_; }
     Manifold* getManifold(int32_t index) const;
 
+    // What a detector does with the contact during a step: the manifold at a position of
+    // the list (made when the list is shorter), binding it to the pair, feeding it the
+    // result's points, and dropping the manifolds from a position on.
+    Manifold* manifoldAt(int32_t index);
+    void initManifold(Manifold* manifold);
+    void setResult(DetectorResult* result, Manifold* manifold);
+    void clearManifolds(int32_t count);
+    // The kit's own: set while a detector fills the contact.
+    ContactSink* sink = nullptr;
+
     void setTouching(bool touching) { touching_ = touching; }
+    int32_t indexOf(const Manifold* manifold) const;
     void setNormal(double x, double y, double z) { normal_->set(x, y, z); }
     // The kit's own: begin has reached the callbacks, so an end must follow.
     bool announced = false;
     // Starts this step's manifolds; addManifold fills the next one.
-    void clearManifolds() { numManifolds_ = 0; }
+    void resetManifolds() { numManifolds_ = 0; }
     void addManifold(double nx, double ny, double nz, int32_t points);
 
     void traverse(rt::Tracer& tracer) override;

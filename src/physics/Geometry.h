@@ -40,12 +40,14 @@ public:
     // false, with the hit untouched, when it misses.
     virtual bool rayCast(Vec3* b, Vec3* e, Transform* transform, RayCastHit* hit) const;
 
+    // The kit's own: the collision form kept for queries and detectors.
+    btCollisionShape* form() const;
+
 protected:
     // Drops the collision form kept for the queries above after a change of the geometry.
     void changed();
 
 private:
-    btCollisionShape* form() const;
     mutable std::unique_ptr<btCollisionShape> form_;
 };
 

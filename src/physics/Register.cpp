@@ -3,6 +3,7 @@
 #include "physics/BoxGeometry.h"
 #include "physics/CapsuleGeometry.h"
 #include "physics/ConeGeometry.h"
+#include "physics/ConvexDetector.h"
 #include "physics/ConvexHullGeometry.h"
 #include "physics/CustomGeometry.h"
 #include "physics/CylinderGeometry.h"
@@ -41,6 +42,10 @@ void registerClasses() {
     rt::registerClass<RevoluteJointConfig>();
     rt::registerClass<Joint>();
     rt::registerClass<RevoluteJoint>();
+    rt::registerClass<DetectorResult>();
+    rt::registerClass<Detector>();
+    rt::registerClass<ConvexDetector>();
+    rt::registerClass<CollisionMatrix>();
     rt::registerClass<World>();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 
 #include "physics/WorldEngine.h"
 #include "runtime/ClassBuilder.h"
@@ -65,7 +66,10 @@ size_t World::PairHash::operator()(const PairKey& k) const noexcept {
 }
 
 World::World()
-    : engine_(std::make_unique<WorldEngine>(*this)), hit_(rt::make<RayCastHit>()), place_(rt::make<Transform>()) {}
+    : engine_(std::make_unique<WorldEngine>(*this)),
+      matrix_(rt::make<CollisionMatrix>()),
+      hit_(rt::make<RayCastHit>()),
+      place_(rt::make<Transform>()) {}
 
 World::~World() {
     for (auto& j : joints_) {
@@ -94,6 +98,7 @@ void World::step(double h) {
     touches_.clear();
     engine_->dynamics().stepSimulation(h, 0, h);
     reportContacts();
+    if (deferred_) std::rethrow_exception(std::exchange(deferred_, nullptr));
 }
 
 void World::addRigidBody(const rt::Ref<RigidBody>& body) {
@@ -224,29 +229,23 @@ void World::reportContacts() {
     std::vector<rt::Ref<Contact>> began;
     std::unordered_set<const Contact*> seen;
     for (const Touch& t : touches_) {
-        auto it = contactIndex_.find({t.s1, t.s2});
-        if (it == contactIndex_.end()) it = contactIndex_.find({t.s2, t.s1});
-        Contact* c;
-        if (it != contactIndex_.end()) {
-            c = contacts_[it->second].get();
-        } else {
-            auto fresh = rt::make<Contact>(rt::Ref<Shape>(t.s1), rt::Ref<Shape>(t.s2));
-            contactIndex_[{t.s1, t.s2}] = contacts_.size();
-            contacts_.push_back(fresh);
-            began.push_back(fresh);
-            c = fresh.get();
-        }
-        if (seen.insert(c).second) {
-            double sign = c->getShape1() == t.s1 ? 1 : -1;
-            c->setNormal(sign * t.nx, sign * t.ny, sign * t.nz);
-        }
+        Contact* c = contactFor(t.s1, t.s2);
+        if (!seen.insert(c).second) continue;
+        double sign = c->getShape1() == t.s1 ? 1 : -1;
+        c->setNormal(sign * t.nx, sign * t.ny, sign * t.nz);
+        c->setTouching(true);
+        if (!c->announced) began.emplace_back(c);
     }
+    // Contacts a detector was handed but that found nothing are dropped without a word.
     std::vector<rt::Ref<Contact>> kept, ending;
-    for (auto& c : contacts_) (seen.count(c.get()) ? kept : ending).push_back(c);
+    for (auto& c : contacts_) {
+        if (seen.count(c.get()))
+            kept.push_back(c);
+        else if (c->announced)
+            ending.push_back(c);
+    }
     contacts_ = std::move(kept);
-    contactIndex_.clear();
-    for (size_t i = 0; i < contacts_.size(); ++i)
-        contactIndex_[{contacts_[i]->getShape1(), contacts_[i]->getShape2()}] = i;
+    rebuildIndex();
     fillManifolds();
     endContacts(ending);
     for (auto& c : began)
@@ -256,17 +255,40 @@ void World::reportContacts() {
         }
 }
 
+Contact* World::findContact(const Shape* s1, const Shape* s2) const {
+    auto it = contactIndex_.find({s1, s2});
+    if (it == contactIndex_.end()) it = contactIndex_.find({s2, s1});
+    return it == contactIndex_.end() ? nullptr : contacts_[it->second].get();
+}
+
+Contact* World::contactFor(Shape* s1, Shape* s2) {
+    if (Contact* c = findContact(s1, s2)) return c;
+    auto fresh = rt::make<Contact>(rt::Ref<Shape>(s1), rt::Ref<Shape>(s2));
+    fresh->setTouching(false);
+    contactIndex_[{s1, s2}] = contacts_.size();
+    contacts_.push_back(fresh);
+    return fresh.get();
+}
+
+void World::rebuildIndex() {
+    contactIndex_.clear();
+    for (size_t i = 0; i < contacts_.size(); ++i)
+        contactIndex_[{contacts_[i]->getShape1(), contacts_[i]->getShape2()}] = i;
+}
+
+void World::deferError(std::exception_ptr error) {
+    if (!deferred_) deferred_ = error;
+}
+
 // Each Bullet manifold with points of a pair becomes one manifold of its contact; the points
 // of one Bullet manifold are recorded one after another.
 void World::fillManifolds() {
-    for (auto& c : contacts_) c->clearManifolds();
+    for (auto& c : contacts_) c->resetManifolds();
     Contact* last = nullptr;
     int lastManifold = -1;
     for (const Touch& t : touches_) {
-        auto it = contactIndex_.find({t.s1, t.s2});
-        if (it == contactIndex_.end()) it = contactIndex_.find({t.s2, t.s1});
-        if (it == contactIndex_.end()) continue;
-        Contact* c = contacts_[it->second].get();
+        Contact* c = findContact(t.s1, t.s2);
+        if (!c) continue;
         if (c == last && t.manifold == lastManifold) {
             ++c->getManifold(c->getNumManifolds() - 1)->numPoints;
             continue;
@@ -291,7 +313,7 @@ std::vector<rt::Ref<ContactLink>> World::contactLinksOf(const RigidBody* body) c
 void World::endContacts(const std::vector<rt::Ref<Contact>>& ending) {
     for (auto& c : ending) {
         c->setTouching(false);
-        c->clearManifolds();
+        c->resetManifolds();
         // A pair whose body left during this step's begin calls was never announced.
         if (c->announced) callBoth(c.get(), false);
     }
@@ -302,9 +324,7 @@ void World::endContactsOf(Shape* shape) {
     for (auto& c : contacts_) (c->getShape1() == shape || c->getShape2() == shape ? ending : kept).push_back(c);
     if (ending.empty()) return;
     contacts_ = std::move(kept);
-    contactIndex_.clear();
-    for (size_t i = 0; i < contacts_.size(); ++i)
-        contactIndex_[{contacts_[i]->getShape1(), contacts_[i]->getShape2()}] = i;
+    rebuildIndex();
     endContacts(ending);
 }
 
@@ -369,6 +389,7 @@ void World::traverse(rt::Tracer& t) {
     for (auto& j : joints_) t(j);
     for (auto& c : contacts_) t(c);
     t(hit_);
+    t(matrix_);
     t(place_);
     RefObj::traverse(t);
 }
@@ -394,7 +415,8 @@ void World::reflect(rt::ClassBuilder<World>& c) {
         .method("aabbTest", &World::aabbTest)
         .method("rayCast", &World::rayCast)
         .method("getNumContacts", &World::getNumContacts)
-        .method("getContact", &World::getContact);
+        .method("getContact", &World::getContact)
+        .method("getCollisionMatrix", &World::getCollisionMatrix);
 }
 
 }  // namespace physics

@@ -4,8 +4,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include <exception>
+
 #include "physics/Aabb.h"
 #include "physics/AabbTestCallback.h"
+#include "physics/CollisionMatrix.h"
 #include "physics/Contact.h"
 #include "physics/ContactLink.h"
 #include "physics/Joint.h"
@@ -47,7 +50,13 @@ public:
     // The touching contacts of one body, each with the body on its other side, in list order.
     std::vector<rt::Ref<ContactLink>> contactLinksOf(const RigidBody* body) const;
 
+    // The detectors of the pairs with a custom geometry.
+    CollisionMatrix* getCollisionMatrix() const { return matrix_.get(); }
+
     // The kit's own.
+    // The contact of a shape pair, made (not yet announced) when there is none.
+    Contact* contactFor(Shape* s1, Shape* s2);
+    void deferError(std::exception_ptr error);
     void refreshBroadphase(RigidBody* body);
     void setBodyFilter(RigidBody* body, int32_t group, int32_t mask);
     void wakeTouching(RigidBody* body);
@@ -78,11 +87,15 @@ private:
 
     void reportContacts();
     void fillManifolds();
+    void rebuildIndex();
+    Contact* findContact(const Shape* s1, const Shape* s2) const;
     void rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to);
     void endContacts(const std::vector<rt::Ref<Contact>>& ending);
     static void callBoth(Contact* contact, bool begin);
 
     std::unique_ptr<WorldEngine> engine_;
+    rt::Ref<CollisionMatrix> matrix_;
+    std::exception_ptr deferred_;  // the first error of a detector during a step
     std::vector<rt::Ref<RigidBody>> bodies_;
     std::vector<rt::Ref<Joint>> joints_;
     std::vector<rt::Ref<Contact>> contacts_;  // touching, in the order they began

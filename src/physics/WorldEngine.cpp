@@ -32,7 +32,16 @@ private:
 
 WorldEngine::WorldEngine(World& owner)
     : dispatcher_(&config_),
-      dynamics_(std::make_unique<Dynamics>(owner, &dispatcher_, &broadphase_, &solver_, &config_)) {}
+      dynamics_(std::make_unique<Dynamics>(owner, &dispatcher_, &broadphase_, &solver_, &config_)) {
+    // Every pair with a custom geometry goes to the kit's collision matrix.
+    const int convex[] = {SPHERE_SHAPE_PROXYTYPE,   BOX_SHAPE_PROXYTYPE,     CYLINDER_SHAPE_PROXYTYPE,
+                          CONE_SHAPE_PROXYTYPE,     CAPSULE_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
+                          CUSTOM_CONCAVE_SHAPE_TYPE};
+    for (int type : convex) {
+        dispatcher_.registerCollisionCreateFunc(type, CUSTOM_CONCAVE_SHAPE_TYPE, &customPairs_);
+        dispatcher_.registerCollisionCreateFunc(CUSTOM_CONCAVE_SHAPE_TYPE, type, &customPairs_);
+    }
+}
 
 WorldEngine::~WorldEngine() = default;
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "physics/BulletConvert.h"
+#include "physics/CustomPairAlgorithm.h"
 
 namespace physics {
 
@@ -26,6 +27,7 @@ public:
 private:
     class Dynamics;
 
+    CustomPairAlgorithm::CreateFunc customPairs_;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;

@@ -1,0 +1,121 @@
+#include "physics/CustomPairAlgorithm.h"
+
+#include <cmath>
+#include <new>
+
+#include "physics/BulletConvert.h"
+#include "physics/World.h"
+
+namespace physics {
+
+namespace {
+
+void toKit(const btTransform& t, Transform& out) {
+    out.position->set(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z());
+    fromBt(t.getBasis(), *out.rotation);
+}
+
+Shape* kitShapeOf(const btCollisionObjectWrapper* w) {
+    return static_cast<Shape*>(w->getCollisionShape()->getUserPointer());
+}
+
+}  // namespace
+
+btCollisionAlgorithm* CustomPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* w0,
+    const btCollisionObjectWrapper* w1) {
+    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CustomPairAlgorithm));
+    return new (memory) CustomPairAlgorithm(info, w0, w1);
+}
+
+CustomPairAlgorithm::CustomPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                                         const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1)
+    : btActivatingCollisionAlgorithm(info, w0, w1),
+      result_(rt::make<DetectorResult>()),
+      t0_(rt::make<Transform>()),
+      t1_(rt::make<Transform>()) {}
+
+CustomPairAlgorithm::~CustomPairAlgorithm() {
+    for (btPersistentManifold* m : manifolds_)
+        if (m) m_dispatcher->releaseManifold(m);
+}
+
+void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                                           const btDispatcherInfo&, btManifoldResult*) {
+    Shape *s0 = kitShapeOf(w0), *s1 = kitShapeOf(w1);
+    auto* body = static_cast<RigidBody*>(w0->getCollisionObject()->getUserPointer());
+    World* world = body ? body->getWorld() : nullptr;
+    if (!s0 || !s1 || !world) return;
+    Detector* detector = world->getCollisionMatrix()->getDetector(s0->getGeometry()->type(), s1->getGeometry()->type());
+    if (!detector) {
+        clearManifolds(0);
+        return;
+    }
+    rt::Ref<Contact> contact(world->contactFor(s0, s1));
+    w0_ = w0, w1_ = w1;
+    toKit(w0->getWorldTransform(), *t0_);
+    toKit(w1->getWorldTransform(), *t1_);
+    ContactSink* before = contact->sink;
+    contact->sink = this;
+    // A detector is the kit user's code: what it throws must not unwind through Bullet's
+    // step, so the world raises it once the step is over.
+    try {
+        detector->detect(result_.get(), s0->getGeometry(), s1->getGeometry(), t0_.get(), t1_.get(), contact.get());
+    } catch (...) {
+        world->deferError(std::current_exception());
+    }
+    contact->sink = before;
+    w0_ = w1_ = nullptr;
+}
+
+void CustomPairAlgorithm::getAllContactManifolds(btManifoldArray& out) {
+    for (btPersistentManifold* m : manifolds_)
+        if (m) out.push_back(m);
+}
+
+btPersistentManifold* CustomPairAlgorithm::manifold(int index) {
+    if (index < 0) return nullptr;
+    if (manifolds_.size() <= size_t(index)) manifolds_.resize(size_t(index) + 1, nullptr);
+    btPersistentManifold*& m = manifolds_[size_t(index)];
+    if (!m && w0_) m = m_dispatcher->getNewManifold(w0_->getCollisionObject(), w1_->getCollisionObject());
+    return m;
+}
+
+void CustomPairAlgorithm::initManifold(int index) {
+    if (btPersistentManifold* m = manifold(index)) m->clearManifold();
+}
+
+// The points join the manifold as Bullet's own do: a point near a kept one replaces it, so a
+// resting face gathers its corners over a few steps.
+void CustomPairAlgorithm::setResult(int index, const DetectorResult& r) {
+    btPersistentManifold* m = manifold(index);
+    if (!m || !w0_) return;
+    const btTransform& trA = w0_->getCollisionObject()->getWorldTransform();
+    const btTransform& trB = w1_->getCollisionObject()->getWorldTransform();
+    btVector3 normal = toBt(*r.normal);
+    for (int32_t i = 0; i < r.numPoints; ++i) {
+        const DetectorResult::Point& p = r.points[size_t(i)];
+        btVector3 onA(p.position1[0], p.position1[1], p.position1[2]),
+            onB(p.position2[0], p.position2[1], p.position2[2]);
+        if (!std::isfinite(onA.x() + onA.y() + onA.z() + onB.x() + onB.y() + onB.z() + p.depth)) continue;
+        btManifoldPoint point(trA.invXform(onA), trB.invXform(onB), normal, -p.depth);
+        point.m_positionWorldOnA = onA;
+        point.m_positionWorldOnB = onB;
+        point.m_index0 = w0_->m_index;
+        point.m_index1 = w1_->m_index;
+        point.m_partId0 = p.id;
+        int kept = m->getCacheEntry(point);
+        if (kept >= 0)
+            m->replaceContactPoint(point, kept);
+        else
+            m->addManifoldPoint(point);
+    }
+    m->refreshContactPoints(trA, trB);
+}
+
+void CustomPairAlgorithm::clearManifolds(int count) {
+    for (size_t i = size_t(count < 0 ? 0 : count); i < manifolds_.size(); ++i)
+        if (manifolds_[i]) manifolds_[i]->clearManifold();
+}
+
+}  // namespace physics
