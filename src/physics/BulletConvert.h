@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "physics/Mat3.h"
+#include "physics/Transform.h"
 #include "physics/Vec3.h"
 #include "runtime/ScriptException.h"
 
@@ -28,6 +29,16 @@ inline void fromBt(const btMatrix3x3& b, Mat3& m) {
     m.e00 = b[0][0], m.e01 = b[0][1], m.e02 = b[0][2];
     m.e10 = b[1][0], m.e11 = b[1][1], m.e12 = b[1][2];
     m.e20 = b[2][0], m.e21 = b[2][1], m.e22 = b[2][2];
+}
+
+// A kit transform as Bullet's; none stands for the identity.
+inline btTransform toBt(const Transform* t) {
+    return t ? btTransform(toBt(*t->rotation), toBt(*t->position)) : btTransform::getIdentity();
+}
+
+inline void fromBt(const btTransform& b, Transform& t) {
+    t.position->set(b.getOrigin().x(), b.getOrigin().y(), b.getOrigin().z());
+    fromBt(b.getBasis(), *t.rotation);
 }
 
 // A value that would poison the world is refused with a warning; the caller keeps the old.

@@ -11,10 +11,6 @@ namespace physics {
 
 namespace {
 
-btTransform placeOf(const Transform* t) {
-    return t ? btTransform(toBt(*t->rotation), toBt(*t->position)) : btTransform::getIdentity();
-}
-
 struct DeepestPoint : btDiscreteCollisionDetectorInterface::Result {
     bool found = false;
     btVector3 normal, onB;
@@ -43,8 +39,8 @@ void ConvexDetector::detectImpl(DetectorResult* result, Geometry* g1, Geometry* 
     btGjkEpaPenetrationDepthSolver epa;
     btGjkPairDetector gjk(a, b, &simplex, &epa);
     btDiscreteCollisionDetectorInterface::ClosestPointInput input;
-    input.m_transformA = placeOf(t1);
-    input.m_transformB = placeOf(t2);
+    input.m_transformA = toBt(t1);
+    input.m_transformB = toBt(t2);
     double reach = REACH + a->getMargin() + b->getMargin();
     input.m_maximumDistanceSquared = reach * reach;
     DeepestPoint out;

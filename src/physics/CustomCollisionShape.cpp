@@ -13,9 +13,7 @@ CustomCollisionShape::CustomCollisionShape(const CustomGeometry& g) : geometry_(
 
 void CustomCollisionShape::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {
     auto place = rt::make<Transform>();
-    const btVector3& o = t.getOrigin();
-    place->position->set(o.x(), o.y(), o.z());
-    fromBt(t.getBasis(), *place->rotation);
+    fromBt(t, *place);
     auto box = rt::make<Aabb>();
     geometry_.computeAabb(box.get(), place.get());
     aabbMin.setValue(box->minX, box->minY, box->minZ);

@@ -10,11 +10,6 @@ namespace physics {
 
 namespace {
 
-void toKit(const btTransform& t, Transform& out) {
-    out.position->set(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z());
-    fromBt(t.getBasis(), *out.rotation);
-}
-
 Shape* kitShapeOf(const btCollisionObjectWrapper* w) {
     return static_cast<Shape*>(w->getCollisionShape()->getUserPointer());
 }
@@ -53,8 +48,8 @@ void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
     }
     rt::Ref<Contact> contact(world->contactFor(s0, s1));
     w0_ = w0, w1_ = w1;
-    toKit(w0->getWorldTransform(), *t0_);
-    toKit(w1->getWorldTransform(), *t1_);
+    fromBt(w0->getWorldTransform(), *t0_);
+    fromBt(w1->getWorldTransform(), *t1_);
     ContactSink* before = contact->sink;
     contact->sink = this;
     // A detector is the kit user's code: what it throws must not unwind through Bullet's

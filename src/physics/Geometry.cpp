@@ -8,15 +8,6 @@
 
 namespace physics {
 
-namespace {
-
-btTransform toBtTransform(const Transform* t) {
-    if (!t) return btTransform::getIdentity();
-    return btTransform(toBt(*t->rotation), toBt(*t->position));
-}
-
-}  // namespace
-
 Geometry::Geometry() = default;
 Geometry::~Geometry() = default;
 
@@ -34,7 +25,7 @@ void Geometry::computeAabb(Aabb* out, Transform* transform) const {
     btCollisionShape* f = out ? form() : nullptr;
     if (!f) return;
     btVector3 lo, hi;
-    f->getAabb(toBtTransform(transform), lo, hi);
+    f->getAabb(toBt(transform), lo, hi);
     out->set(lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z());
 }
 
@@ -43,7 +34,7 @@ bool Geometry::rayCast(Vec3* b, Vec3* e, Transform* transform, RayCastHit* hit) 
     if (!f || !b || !e || !hit || !b->isFinite() || !e->isFinite()) return false;
     btVector3 from = toBt(*b), to = toBt(*e);
     if (from == to) return false;
-    btTransform place = toBtTransform(transform);
+    btTransform place = toBt(transform);
     btCollisionObject object;
     object.setCollisionShape(f);
     object.setWorldTransform(place);

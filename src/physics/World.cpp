@@ -378,8 +378,7 @@ void World::rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to) {
         if (!s->getBody() || s->getBody()->getWorld() != this) continue;
         btTransform t = s->getBody()->bulletBody()->getWorldTransform() *
                         btTransform(toBt(*s->getLocalRotation()), toBt(*s->getLocalPosition()));
-        place_->position->set(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z());
-        fromBt(t.getBasis(), *place_->rotation);
+        fromBt(t, *place_);
         if (s->getGeometry()->rayCast(from, to, place_.get(), hit_.get())) callback->process(s.get(), hit_.get());
     }
 }
