@@ -211,6 +211,11 @@ private:
     const OpEntry* findOp(const rt::String& text) const;
     OpEntry* findOp(const rt::String& text);
     rt::Dynamic evalCall(const Node* n);
+    // The locals map a call starts with: a copy of captured (none: empty).
+    rt::Ref<Locals> callLocals(const Locals* captured);
+    // Takes back the locals map of a finished call, kept for the next one when nothing else
+    // holds it.
+    void recycleLocals(rt::Ref<Locals> done);
     rt::Dynamic evalFunction(const Node* n);
     rt::Dynamic evalTry(const Node* n);
     rt::Dynamic evalSwitch(const Node* n);
@@ -248,6 +253,8 @@ private:
     };
     std::vector<Frame> frames_;
     std::shared_ptr<NodeTree> pinned_;
+    // An emptied locals map that no one else holds: calls reuse it rather than make one.
+    rt::Ref<Locals> spareLocals_;
     // The stack depth at which evaluation stops with "Stack overflow" (of the thread that
     // runs this interpreter; refreshed by every run).
     const char* stackLimit_ = nullptr;

@@ -1,6 +1,7 @@
 // Member access, calls and object creation of Interp, and the calls of script functions.
 
 #include <string>
+#include <utility>
 
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
@@ -142,6 +143,20 @@ rt::Dynamic Interp::cnew(Name cl, rt::Args args) {
     return rt::createInstance(c, args);
 }
 
+rt::Ref<Locals> Interp::callLocals(const Locals* captured) {
+    if (!spareLocals_) return captured ? captured->duplicate() : rt::make<Locals>();
+    rt::Ref<Locals> l = std::move(spareLocals_);
+    if (captured) l->copyFrom(*captured);
+    return l;
+}
+
+void Interp::recycleLocals(rt::Ref<Locals> done) {
+    // A map that a script or a native caller still holds must stay as it is.
+    if (spareLocals_ || !done || done->refCount() != 1) return;
+    done->dropAll();
+    spareLocals_ = std::move(done);
+}
+
 rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
     const Node* f = fn.node();
     const size_t count = f->params.size();
@@ -178,13 +193,13 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
     const size_t savedFrames = frames_.size();
     frames_.push_back(Frame{cur ? cur : f, f});
     ++depth;
-    locals = fn.captured() ? fn.captured()->duplicate() : rt::make<Locals>();
+    locals = callLocals(fn.captured().get());
     if (swapVars) variables = fn.vars();
     for (size_t i = 0; i < count; ++i) locals->declare(f->params[i].name, args[i]);
 
     auto putBack = [&] {
         restore(savedLength);
-        locals = std::move(savedLocals);
+        recycleLocals(std::exchange(locals, std::move(savedLocals)));
         if (swapVars) variables = std::move(savedVars);
         depth = savedDepth;
         frames_.resize(savedFrames);

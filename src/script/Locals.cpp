@@ -56,6 +56,16 @@ rt::Ref<Locals> Locals::duplicate() const {
     return copy;
 }
 
+void Locals::copyFrom(const Locals& other) {
+    entries_ = other.entries_;
+    if (!other.index_.empty()) index_ = other.index_;
+}
+
+void Locals::dropAll() {
+    entries_.clear();
+    index_.clear();
+}
+
 void Locals::reindex() {
     index_.clear();
     if (entries_.size() <= kIndexFrom) return;

@@ -50,6 +50,10 @@ public:
     Cell* declare(Name n, rt::Dynamic value);
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
+    // Makes this empty map hold the entries of other (cells shared), in the storage it has.
+    void copyFrom(const Locals& other);
+    // Drops every entry and keeps the storage, for a map that is about to be used again.
+    void dropAll();
     const std::vector<Entry>& entries() const noexcept { return entries_; }
 
     rt::Dynamic mapGet(const rt::Dynamic& key) const override;

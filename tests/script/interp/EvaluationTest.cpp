@@ -141,6 +141,22 @@ TEST_F(EvaluationTest, AGlobalReadAgainByTheSameNodeFollowsEveryChangeOfTheVaria
     EXPECT_EQ(seen, (std::vector<std::string>{"Int 1", "Int 2", "Int 3", "Int 4", "Int 5", "Int 6", "null"}));
 }
 
+TEST_F(EvaluationTest, ALocalsMapStillHeldWhenItsCallEndsKeepsItsEntriesThroughLaterCalls) {
+    rt::Ref<script::Locals> held;
+    setVar("grab", rt::makeFunction([&](rt::Args) {
+               if (!held) held = interp->locals;
+               return rt::Dynamic();
+           }));
+    EXPECT_EQ(eval("var k = 7; function f(a) { grab(); return a + k; } f(1) * 100 + f(5) + f(2)"), "Float 821");
+    ASSERT_TRUE(held);
+    auto cellValue = [&](const char* name) {
+        script::Locals::Entry* e = held->find(script::Names::intern(name));
+        return e && e->cell ? shown(e->cell->r) : std::string("none");
+    };
+    EXPECT_EQ(cellValue("a"), "Int 1");
+    EXPECT_EQ(cellValue("k"), "Int 7");
+}
+
 TEST_F(EvaluationTest, AMapGivenAtConstructionIsUsedAsItIs) {
     auto vars = rt::make<rt::StringMap>();
     interp = rt::make<script::Interp>(vars);
