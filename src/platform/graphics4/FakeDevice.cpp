@@ -118,10 +118,7 @@ GpuHandle FakeDevice::compilePipeline(const PipelineState& pipeline) {
     p.depthWrite = pipeline.depthWrite;
     p.cullMode = pipeline.cullMode;
     p.depthClip = pipeline.depthClip;
-    for (size_t i = 0; i < 8; ++i)
-        p.colorMasks[i] = static_cast<uint8_t>(
-            (pipeline.colorWriteMasksRed[i] ? 1 : 0) | (pipeline.colorWriteMasksGreen[i] ? 2 : 0) |
-            (pipeline.colorWriteMasksBlue[i] ? 4 : 0) | (pipeline.colorWriteMasksAlpha[i] ? 8 : 0));
+    for (int i = 0; i < PipelineState::kAttachments; ++i) p.colorMasks[i] = pipeline.colorWriteBits(i);
     const int32_t stencil[11] = {
         pipeline.stencilFrontMode,     pipeline.stencilFrontBothPass, pipeline.stencilFrontDepthFail,
         pipeline.stencilFrontFail,     pipeline.stencilBackMode,      pipeline.stencilBackBothPass,

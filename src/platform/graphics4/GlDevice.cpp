@@ -357,12 +357,7 @@ GpuHandle GlDevice::compilePipeline(const PipelineState& pipeline) {
     st.depthWrite = pipeline.depthWrite;
     st.cullMode = pipeline.cullMode;
     st.depthClip = pipeline.depthClip;
-    for (int i = 0; i < PipelineState::kAttachments; ++i) {
-        const auto u = static_cast<size_t>(i);
-        st.colorMasks[i] = static_cast<uint8_t>(
-            (pipeline.colorWriteMasksRed[u] ? 1 : 0) | (pipeline.colorWriteMasksGreen[u] ? 2 : 0) |
-            (pipeline.colorWriteMasksBlue[u] ? 4 : 0) | (pipeline.colorWriteMasksAlpha[u] ? 8 : 0));
-    }
+    for (int i = 0; i < PipelineState::kAttachments; ++i) st.colorMasks[i] = pipeline.colorWriteBits(i);
     const int32_t faces[2][4] = {{pipeline.stencilFrontMode, pipeline.stencilFrontBothPass,
                                   pipeline.stencilFrontDepthFail, pipeline.stencilFrontFail},
                                  {pipeline.stencilBackMode, pipeline.stencilBackBothPass, pipeline.stencilBackDepthFail,

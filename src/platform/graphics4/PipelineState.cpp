@@ -61,6 +61,12 @@ void PipelineState::delete_() {
     Device::releaseNow(handle_);
 }
 
+uint8_t PipelineState::colorWriteBits(int attachment) const {
+    const auto i = static_cast<size_t>(attachment);
+    return static_cast<uint8_t>((colorWriteMasksRed[i] ? 1 : 0) | (colorWriteMasksGreen[i] ? 2 : 0) |
+                                (colorWriteMasksBlue[i] ? 4 : 0) | (colorWriteMasksAlpha[i] ? 8 : 0));
+}
+
 rt::Ref<ConstantLocation> PipelineState::getConstantLocation(const rt::String& name) const {
     Device* d = Device::current();
     ConstantSlot slot = d && handle_ != 0 ? d->findConstant(handle_, name.str()) : ConstantSlot{};

@@ -51,6 +51,8 @@ public:
     std::array<bool, kAttachments> colorWriteMasksGreen{true, true, true, true, true, true, true, true};
     std::array<bool, kAttachments> colorWriteMasksBlue{true, true, true, true, true, true, true, true};
     std::array<bool, kAttachments> colorWriteMasksAlpha{true, true, true, true, true, true, true, true};
+    // The four masks of an attachment as bits: 1 red, 2 green, 4 blue, 8 alpha.
+    uint8_t colorWriteBits(int attachment) const;
 
     // Stencil test per face (comparison codes as for depth) and its actions: 0 keep,
     // 1 zero, 2 replace, 3 increment wrapping, 4 increment saturating, 5 decrement
