@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeShaderFixture.h"
 #include "platform/FakeBackend.h"
 #include "platform/Image.h"
 #include "platform/Register.h"
@@ -38,47 +39,21 @@ using platform::graphics4::FakeDevice;
 using platform::graphics4::Graphics;
 using testsupport::expectScriptError;
 
-class FontShader2DTest : public ::testing::Test {
+class FontShader2DTest : public test::FakeShaderFixture {
 protected:
-    static void SetUpTestSuite() {
-        platform::registerClasses();
-        platform::graphics4::registerClasses();
-        quonda::registerClasses();
-        display::registerClasses();
-        renderer::registerClasses();
-        shader::registerClasses();
-    }
     void SetUp() override {
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        platform::Shaders::reset();
-        platform::Shaders::init();
+        FakeShaderFixture::SetUp();
         Application::setInstance(nullptr);
         app = rt::make<Application>();
-        forget();
-        g = rt::make<Graphics>();
         transform = rt::make<display::Matrix2D>();
         colors = rt::make<ColorMatrix>();
     }
     void TearDown() override {
-        forget();
         Application::setInstance(nullptr);
         app = nullptr;
-        platform::Shaders::reset();
-        platform::System::shutdown();
-    }
-    static void forget() {
-        Shader::current = nullptr;
-        Shader::bound = nullptr;
-        FontShader2D::instance = nullptr;
-        FontShader2D::wiggle_ct = -1.0;
+        FakeShaderFixture::TearDown();
     }
 
-    static FakeDevice& gpu() { return platform::FakeBackend::current()->device(); }
-    static std::vector<float> constant(const std::string& name) {
-        return gpu().pipelines[Shader::bound->pipeline->handle()].constants.at(name);
-    }
     FontShader2D* get() { return FontShader2D::get(g.get(), transform.get(), colors.get(), BlendMode::ALPHA().get()); }
     void frame(double value) { app->dispatchEvent(rt::make<event::FloatEvent>(rt::String("enterFrame"), value).get()); }
 
@@ -90,7 +65,6 @@ protected:
     }
 
     rt::Ref<Application> app;
-    rt::Ref<Graphics> g;
     rt::Ref<display::Matrix2D> transform;
     rt::Ref<ColorMatrix> colors;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeShaderFixture.h"
 #include "platform/FakeBackend.h"
 #include "platform/Image.h"
 #include "platform/Register.h"
@@ -36,49 +37,14 @@ using platform::graphics4::FakeDevice;
 using platform::graphics4::Graphics;
 using testsupport::expectScriptError;
 
-class Shader2DTest : public ::testing::Test {
+class Shader2DTest : public test::FakeShaderFixture {
 protected:
-    static void SetUpTestSuite() {
-        platform::registerClasses();
-        platform::graphics4::registerClasses();
-        renderer::registerClasses();
-        shader::registerClasses();
-    }
     void SetUp() override {
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        platform::Shaders::reset();
-        platform::Shaders::init();
-        forgetInstances();
-        g = rt::make<Graphics>();
+        FakeShaderFixture::SetUp();
         transform = rt::make<display::Matrix2D>(2, 0, 0, 3, 5, 7);
         colors = rt::make<ColorMatrix>();
-        gpu().calls.clear();
-    }
-    void TearDown() override {
-        forgetInstances();
-        platform::Shaders::reset();
-        platform::System::shutdown();
-    }
-    static void forgetInstances() {
-        Shader::current = nullptr;
-        Shader::bound = nullptr;
-        SolidColorShader2D::instance = nullptr;
-        SolidColorShader2DAlpha::instance = nullptr;
-        SolidColorShader2DTint::instance = nullptr;
-        GradColorShader2D::instance = nullptr;
-        BitmapShader2D::instance = nullptr;
-        UVBitmapShader2D::instance = nullptr;
-        UVBitmapShader2DAlpha::instance = nullptr;
-        UVBitmapShader2DTint::instance = nullptr;
-        BitmapShader2D::linearDefault = true;
     }
 
-    static FakeDevice& gpu() { return platform::FakeBackend::current()->device(); }
-    static std::vector<float> constant(const std::string& name) {
-        return gpu().pipelines[Shader::bound->pipeline->handle()].constants.at(name);
-    }
     // The sampler settings the last texture bind sent: "U V W MIN MAG MIP COMPARE".
     static std::string lastSampler() {
         for (auto it = gpu().calls.rbegin(); it != gpu().calls.rend(); ++it)
@@ -90,7 +56,6 @@ protected:
         return SolidColorShader2D::get(g.get(), transform.get(), colors.get(), blend);
     }
 
-    rt::Ref<Graphics> g;
     rt::Ref<display::Matrix2D> transform;
     rt::Ref<ColorMatrix> colors;
 };

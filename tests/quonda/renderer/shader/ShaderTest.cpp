@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeShaderFixture.h"
 #include "platform/FakeBackend.h"
 #include "platform/Image.h"
 #include "platform/System.h"
@@ -31,44 +32,14 @@ using platform::graphics4::FakeDevice;
 using platform::graphics4::Graphics;
 using testsupport::expectScriptError;
 
-class ShaderTest : public ::testing::Test {
+class ShaderTest : public test::FakeShaderFixture {
 protected:
-    static void SetUpTestSuite() {
-        platform::graphics4::registerClasses();
-        renderer::registerClasses();
-        shader::registerClasses();
-    }
-    void SetUp() override {
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        gpu().calls.clear();  // the start linked the registry's programs
-        Shader::current = nullptr;
-        Shader::bound = nullptr;
-        Shader::count = 0;
-        g = rt::make<Graphics>();
-    }
-    void TearDown() override {
-        Shader::current = nullptr;
-        Shader::bound = nullptr;
-        platform::System::shutdown();
-    }
-
-    static FakeDevice& gpu() { return platform::FakeBackend::current()->device(); }
-
     static rt::Ref<Shader> makeShader(int32_t depthMode = 0) {
         auto s = rt::make<platform::graphics4::VertexStructure>();
         s->add(rt::String("vPos"), platform::graphics4::VertexData::Float32_2X);
         return rt::make<Shader>(rt::make<platform::graphics4::VertexShader>(rt::String("v")),
                                 rt::make<platform::graphics4::FragmentShader>(rt::String("f")), s, depthMode);
     }
-
-    // The fake's record of the pipeline a bind of s left bound.
-    static const FakeDevice::Pipeline& gpuPipeline() { return gpu().pipelines[Shader::bound->pipeline->handle()]; }
-
-    std::vector<float> constant(const std::string& name) { return gpuPipeline().constants.at(name); }
-
-    rt::Ref<Graphics> g;
 };
 
 TEST_F(ShaderTest, DepthModeDecidesDepthWritesAndCulling) {
