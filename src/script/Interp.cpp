@@ -156,7 +156,7 @@ Interp::~Interp() {
 void Interp::traverse(rt::Tracer& t) {
     t(variables);
     t(locals);
-    t(spareLocals_);
+    for (rt::Ref<Locals>& l : spareLocals_) t(l);
     for (Declared& d : declared) t(d.old);
     for (OpEntry& e : ops_) t(e.fn);
     for (rt::Dynamic& v : builtinOpValues_) t(v);
@@ -172,7 +172,7 @@ void Interp::clearReferences() {
     extraOps_.clear();
     variables = nullptr;
     locals = nullptr;
-    spareLocals_ = nullptr;
+    spareLocals_.clear();
 }
 
 // ---- running -------------------------------------------------------------------------------

@@ -253,8 +253,10 @@ private:
     };
     std::vector<Frame> frames_;
     std::shared_ptr<NodeTree> pinned_;
-    // An emptied locals map that no one else holds: calls reuse it rather than make one.
-    rt::Ref<Locals> spareLocals_;
+    // Emptied locals maps that no one else holds: calls reuse them rather than make new
+    // ones. Recursion ends many calls in a row, hence a few.
+    static constexpr size_t kSpareLocals = 8;
+    std::vector<rt::Ref<Locals>> spareLocals_;
     // The stack depth at which evaluation stops with "Stack overflow" (of the thread that
     // runs this interpreter; refreshed by every run).
     const char* stackLimit_ = nullptr;

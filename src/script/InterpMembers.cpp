@@ -144,17 +144,18 @@ rt::Dynamic Interp::cnew(Name cl, rt::Args args) {
 }
 
 rt::Ref<Locals> Interp::callLocals(const Locals* captured) {
-    if (!spareLocals_) return captured ? captured->duplicate() : rt::make<Locals>();
-    rt::Ref<Locals> l = std::move(spareLocals_);
+    if (spareLocals_.empty()) return captured ? captured->duplicate() : rt::make<Locals>();
+    rt::Ref<Locals> l = std::move(spareLocals_.back());
+    spareLocals_.pop_back();
     if (captured) l->copyFrom(*captured);
     return l;
 }
 
 void Interp::recycleLocals(rt::Ref<Locals> done) {
     // A map that a script or a native caller still holds must stay as it is.
-    if (spareLocals_ || !done || done->refCount() != 1) return;
+    if (spareLocals_.size() >= kSpareLocals || !done || done->refCount() != 1) return;
     done->dropAll();
-    spareLocals_ = std::move(done);
+    spareLocals_.push_back(std::move(done));
 }
 
 rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
