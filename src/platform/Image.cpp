@@ -53,6 +53,24 @@ Image::~Image() {
     graphics4::Device::releaseLater(texture_);
 }
 
+rt::Ref<Image> Image::createRenderTarget(int32_t width, int32_t height, TextureFormat format) {
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize)
+        rt::throwError("Invalid render target size " + std::to_string(width) + "x" + std::to_string(height));
+    if (format != TextureFormat::RGBA32 && format != TextureFormat::RGBA64 && format != TextureFormat::RGBA128 &&
+        format != TextureFormat::DEPTH16)
+        rt::throwError("Invalid render target format " + std::to_string(static_cast<int32_t>(format)));
+    auto image = rt::make<Image>(0, 0, format, graphics4::Usage::StaticUsage);
+    image->width_ = width;
+    image->height_ = height;
+    image->renderTarget_ = true;
+    return image;
+}
+
+rt::Ref<graphics4::Graphics> Image::get_g4() {
+    if (!renderTarget_) return nullptr;
+    return rt::make<graphics4::Graphics>(this);
+}
+
 std::span<uint8_t> Image::lock(int32_t level) {
     if (level != 0) return {};
     return std::span<uint8_t>(texels_);
@@ -71,6 +89,10 @@ void Image::unload() {
 graphics4::GpuHandle Image::texture() {
     graphics4::Device* d = graphics4::Device::current();
     if (!d) return 0;
+    if (renderTarget_) {
+        if (texture_ == 0 || !d->owns(texture_)) texture_ = d->createRenderTarget(width_, height_, format_);
+        return texture_;
+    }
     if (texture_ == 0 || !d->owns(texture_)) {
         texture_ = layers_ > 0 ? d->createTextureArray(width_, height_, layers_, format_, usage_)
                                : d->createTexture(width_, height_, format_, usage_);
@@ -106,7 +128,10 @@ void Image::reflect(rt::ClassBuilder<Image>& c) {
                 }
                 return createArray(images);
             })
-        .staticMethod("create", &Image::create, {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)});
+        .staticMethod("create", &Image::create, {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
+        .staticMethod("createRenderTarget", &Image::createRenderTarget, {rt::Dynamic::fromInt(0)})
+        .staticMethod("renderTargetsInvertedY", &Image::renderTargetsInvertedY)
+        .property("g4", &Image::get_g4);
 }
 
 }  // namespace platform

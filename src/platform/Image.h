@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graphics4/Device.h"
+#include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/Usage.h"
 #include "runtime/Class.h"
 
@@ -15,9 +16,11 @@ enum class TextureFormat : int32_t {
     RGBA32 = 0,   // 4 bytes: red, green, blue, alpha
     L8 = 1,       // 1 byte of luminance
     RGBA128 = 2,  // 4 little-endian 32-bit floats: red, green, blue, alpha
+    RGBA64 = 3,   // render targets only: 4 half floats
+    DEPTH16 = 4,  // render targets only: 16-bit depth
 };
 
-// Bytes of one texel; 0 for a code no format has.
+// Bytes of one texel of a CPU copy; 0 for a code no CPU image has.
 int32_t bytesPerTexel(TextureFormat format);
 
 // A texture with a CPU copy of its texels. The GPU side is made and filled from the copy
@@ -35,6 +38,15 @@ public:
     // A texture array with one layer per image (layer i is images[i]), all of one size
     // and format; anything else (no image, a null one, mixed sizes) is a script error.
     static rt::Ref<Image> createArray(const std::vector<rt::Ref<Image>>& images);
+    // An image drawn into on the GPU: RGBA32, RGBA64, RGBA128 or DEPTH16 (any other code
+    // is a script error). It has no CPU copy: lock gives nothing.
+    static rt::Ref<Image> createRenderTarget(int32_t width, int32_t height,
+                                             TextureFormat format = TextureFormat::RGBA32);
+    bool isRenderTarget() const { return renderTarget_; }
+    // Drawing into this render target (null for other images); a new context each call.
+    rt::Ref<graphics4::Graphics> get_g4();
+    // Render targets keep GL's rows: their first row is the bottom one.
+    static bool renderTargetsInvertedY() { return true; }
     // Layers of a texture array; 0 for a plain image.
     int32_t layers() const { return layers_; }
 
@@ -77,6 +89,7 @@ private:
     bool readable_ = false;
     int32_t mipmapLevels_ = 0;
     int32_t layers_ = 0;
+    bool renderTarget_ = false;
 };
 
 }  // namespace platform

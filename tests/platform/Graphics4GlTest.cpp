@@ -286,5 +286,52 @@ TEST_F(PipelineStateGlTest, ColourMasksScissorAndCulling) {
     }
 }
 
+constexpr const char* kTintFragment = R"(#version 330
+uniform vec4 tint;
+out vec4 fragColor;
+void main() { fragColor = tint; })";
+
+// The texel under the fragment, scaled.
+constexpr const char* kCopyFragment = R"(#version 330
+uniform sampler2D tex;
+uniform float scale;
+out vec4 fragColor;
+void main() { fragColor = texture(tex, gl_FragCoord.xy / vec2(64.0, 48.0)) * scale; })";
+
+TEST_F(PipelineStateGlTest, RenderTargetsKeepWhatIsDrawnIntoThem) {
+    auto bytes = Image::createRenderTarget(64, 48);
+    auto floats = Image::createRenderTarget(64, 48, TextureFormat::RGBA128);
+    auto tint = pipeline(kTintFragment);
+    auto copy = pipeline(kCopyFragment);
+    auto tintAt = tint->getConstantLocation(rt::String("tint"));
+    auto scale = copy->getConstantLocation(rt::String("scale"));
+    auto fill = [&](Image& target, double r, double g, double b) {
+        auto tg = target.get_g4();
+        tg->begin();
+        tg->clear(0xFF000000u);
+        tg->setFloat4(tintAt.get(), r, g, b, 1.0);
+        drawQuad(*tg, tint.get());
+        tg->end();
+    };
+    auto show = [&](Graphics& g, Image& target, double factor) {
+        g.setTexture(0, &target);
+        g.setFloat(scale.get(), factor);
+        drawQuad(g, copy.get());
+    };
+    Pixels px = drawFrame([&](Graphics& g) {
+        fill(*bytes, 0.2, 0.4, 0.6);
+        g.clear(0xFF000000u);  // the window is drawn again after the pass
+        show(g, *bytes, 1.0);
+    });
+    EXPECT_EQ(px.argbAt(5, 40), 0xFF336699u) << std::hex << px.argbAt(5, 40);
+
+    // A float target keeps values above 1.
+    px = drawFrame([&](Graphics& g) {
+        fill(*floats, 2.0, 0.0, 0.0);
+        show(g, *floats, 0.25);
+    });
+    EXPECT_EQ(px.argbAt(60, 2) & 0x00FFFFFFu, 0x800000u) << std::hex << px.argbAt(60, 2);
+}
+
 }  // namespace
 }  // namespace platform::graphics4

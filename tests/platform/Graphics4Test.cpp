@@ -379,5 +379,30 @@ TEST_F(Graphics4Test, TextureUnitsBindOnlyImagesOfTheirKind) {
                                         "setSampler " + u + " 2 2 2 1 0 0 0", "setSampler " + u + " 2 2 2 1 0 0 1"}));
 }
 
+TEST_F(Graphics4Test, RenderTargetsDrawThroughTheirOwnGraphics) {
+    for (int32_t bad : {1, 5, -1})
+        expectScriptError([&] { Image::createRenderTarget(4, 4, static_cast<TextureFormat>(bad)); },
+                          "Invalid render target format " + std::to_string(bad));
+    expectScriptError([&] { Image::createRenderTarget(0, 4); }, "Invalid render target size 0x4");
+    EXPECT_EQ(Image::create(2, 2)->get_g4(), nullptr);
+    EXPECT_TRUE(Image::create(2, 2, TextureFormat::RGBA32)->lock().size() == 16);
+
+    auto target = Image::createRenderTarget(8, 4, TextureFormat::RGBA64);
+    auto second = Image::createRenderTarget(8, 4);
+    auto otherSize = Image::createRenderTarget(4, 4);
+    auto depth = Image::createRenderTarget(8, 4, TextureFormat::DEPTH16);
+    EXPECT_TRUE(target->lock().empty());
+    const std::string t = std::to_string(target->texture()), s = std::to_string(second->texture());
+    gpu().calls.clear();
+    auto g = target->get_g4();
+    // Extras of another size, depth targets and missing images are left out.
+    g->begin({second, otherSize, depth, nullptr});
+    g->clear(0xFF000000u);
+    g->end();
+    EXPECT_EQ(gpu().calls, (std::vector<std::string>{"beginTarget " + t + " " + s, "clearTarget", "endTarget"}));
+    EXPECT_EQ(gpu().textures[target->texture()].format, static_cast<int32_t>(TextureFormat::RGBA64));
+    EXPECT_TRUE(Image::renderTargetsInvertedY());
+}
+
 }  // namespace
 }  // namespace platform::graphics4

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -63,6 +64,15 @@ public:
                                          Usage usage) = 0;
     // The whole of level 0, rows from the top.
     virtual void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) = 0;
+    // A texture drawn into: RGBA32 as 8-bit, RGBA64 as 16-bit and RGBA128 as 32-bit floats,
+    // each with its own depth and stencil; DEPTH16 a depth texture that draws no colour.
+    virtual GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) = 0;
+    // Draws into the render target targets[0], writing colour target i to targets[i]; the
+    // frame buffer drawn before comes back at endTarget.
+    virtual void beginTarget(std::span<const GpuHandle> targets) = 0;
+    // Clears the render target being drawn into, like the frame buffer's clear.
+    virtual void clearTarget(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) = 0;
+    virtual void endTarget() = 0;
     // Throws std::runtime_error with the driver's message when the programs do not build.
     virtual GpuHandle compilePipeline(const PipelineState& pipeline) = 0;
     // Releases any kind of resource; a handle the device does not hold is ignored.

@@ -108,6 +108,32 @@ void FakeDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes
     record("uploadTexture", texture, std::to_string(bytes.size()));
 }
 
+GpuHandle FakeDevice::createRenderTarget(int32_t width, int32_t height, TextureFormat format) {
+    GpuHandle h = newHandle();
+    Texture& t = textures[h];
+    t.width = width;
+    t.height = height;
+    t.format = static_cast<int32_t>(format);
+    record("createRenderTarget", h,
+           std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(static_cast<int32_t>(format)));
+    return h;
+}
+
+void FakeDevice::beginTarget(std::span<const GpuHandle> targets) {
+    if (!recording) return;
+    std::string text = "beginTarget";
+    for (GpuHandle t : targets) text += " " + std::to_string(t);
+    calls.push_back(text);
+}
+
+void FakeDevice::clearTarget(std::optional<uint32_t>, std::optional<double>, std::optional<int>) {
+    if (recording) calls.push_back("clearTarget");
+}
+
+void FakeDevice::endTarget() {
+    if (recording) calls.push_back("endTarget");
+}
+
 GpuHandle FakeDevice::compilePipeline(const PipelineState& pipeline) {
     GpuHandle h = newHandle();
     Pipeline& p = pipelines[h];

@@ -48,7 +48,8 @@ public:
     // "createTextureArray H WxHxL F", "uploadTexture H N", "compilePipeline H",
     // "release H", "draw START COUNT", "setTexture UNIT H",
     // "setSampler UNIT U V W MIN MAG MIP COMPARE", "setConstant H NAME V...",
-    // "scissor X Y W H", "setPipeline H". Recording can be turned off (benchmarks).
+    // "scissor X Y W H", "setPipeline H", "createRenderTarget H WxH F",
+    // "beginTarget H...", "clearTarget", "endTarget". Recording can be turned off (benchmarks).
     bool recording = true;
     std::vector<std::string> calls;
     std::map<GpuHandle, Buffer> buffers;
@@ -67,6 +68,10 @@ public:
     GpuHandle createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format,
                                  Usage usage) override;
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
+    GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) override;
+    void beginTarget(std::span<const GpuHandle> targets) override;
+    void clearTarget(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
+    void endTarget() override;
     GpuHandle compilePipeline(const PipelineState& pipeline) override;
     void release(GpuHandle handle) override;
     bool owns(GpuHandle handle) const override;

@@ -215,6 +215,98 @@ void GlDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) 
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r->width, r->height, f.format, f.type, bytes.data());
 }
 
+GpuHandle GlDevice::createRenderTarget(int32_t width, int32_t height, TextureFormat format) {
+    Resource r{Kind::Texture};
+    r.width = width;
+    r.height = height;
+    r.format = static_cast<int32_t>(format);
+    r.depthOnly = format == TextureFormat::DEPTH16;
+    GlTextureFormat f{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    if (format == TextureFormat::RGBA64) f = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+    if (format == TextureFormat::RGBA128) f = {GL_RGBA32F, GL_RGBA, GL_FLOAT};
+    if (r.depthOnly) f = {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
+    glGenTextures(1, &r.name);
+    glBindTexture(GL_TEXTURE_2D, r.name);
+    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width, height, 0, f.format, f.type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &r.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.framebuffer);
+    if (r.depthOnly) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.name, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.name, 0);
+        glGenRenderbuffers(1, &r.depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, r.depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, r.depthStencil);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return add(r);
+}
+
+void GlDevice::beginTarget(std::span<const GpuHandle> targets) {
+    const Resource* main = targets.empty() ? nullptr : find(targets[0], Kind::Texture);
+    if (!main || main->framebuffer == 0) return;
+    if (!inTarget_) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer_);
+        glGetIntegerv(GL_VIEWPORT, previousViewport_);
+        inTarget_ = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, main->framebuffer);
+    glViewport(0, 0, main->width, main->height);
+    if (main->depthOnly) return;
+    // Colour target i of the programs goes to targets[i]; attachments of an earlier pass
+    // beyond them are taken off.
+    GLenum buffers[8] = {GL_COLOR_ATTACHMENT0};
+    GLsizei count = 1;
+    for (size_t i = 1; i < 8; ++i) {
+        const Resource* extra = i < targets.size() ? find(targets[i], Kind::Texture) : nullptr;
+        const auto attachment = static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, extra ? extra->name : 0, 0);
+        if (extra) buffers[count++] = attachment;
+    }
+    glDrawBuffers(count, buffers);
+}
+
+void GlDevice::clearTarget(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) {
+    // Every channel of the whole target, whatever masks and scissor drawing left behind.
+    glDisable(GL_SCISSOR_TEST);
+    GLbitfield bits = 0;
+    if (argb) {
+        for (GLuint i = 0; i < 8; ++i) glColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const uint32_t c = *argb;
+        glClearColor(((c >> 16) & 255u) / 255.0f, ((c >> 8) & 255u) / 255.0f, (c & 255u) / 255.0f,
+                     ((c >> 24) & 255u) / 255.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(*depth);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (stencil) {
+        glStencilMask(0xFFu);
+        glClearStencil(*stencil);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (bits != 0) glClear(bits);
+}
+
+void GlDevice::endTarget() {
+    if (!inTarget_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
+    glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
+    inTarget_ = false;
+}
+
 namespace {
 
 // What GL reports of a uniform's type, as the kind and component count it is written with.
@@ -480,7 +572,11 @@ void GlDevice::release(GpuHandle handle) {
     switch (r.kind) {
     case Kind::VertexBuffer:
     case Kind::IndexBuffer: glDeleteBuffers(1, &r.name); break;
-    case Kind::Texture: glDeleteTextures(1, &r.name); break;
+    case Kind::Texture:
+        glDeleteTextures(1, &r.name);
+        if (r.framebuffer != 0) glDeleteFramebuffers(1, &r.framebuffer);
+        if (r.depthStencil != 0) glDeleteRenderbuffers(1, &r.depthStencil);
+        break;
     case Kind::Program:
         if (--r.program->second.pipelines == 0) {
             glDeleteProgram(r.name);

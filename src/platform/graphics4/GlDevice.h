@@ -27,6 +27,10 @@ public:
     GpuHandle createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format,
                                  Usage usage) override;
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
+    GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) override;
+    void beginTarget(std::span<const GpuHandle> targets) override;
+    void clearTarget(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
+    void endTarget() override;
     GpuHandle compilePipeline(const PipelineState& pipeline) override;
     void release(GpuHandle handle) override;
     bool owns(GpuHandle handle) const override;
@@ -71,7 +75,10 @@ private:
         int32_t width = 0;  // textures
         int32_t height = 0;
         int32_t format = 0;
-        int32_t layers = 0;                                     // texture arrays; 0 for a plain texture
+        int32_t layers = 0;         // texture arrays; 0 for a plain texture
+        unsigned framebuffer = 0;   // render targets: the frame buffer drawing into them
+        unsigned depthStencil = 0;  // colour render targets: their depth and stencil
+        bool depthOnly = false;
         std::map<ProgramKey, LinkedProgram>::iterator program;  // pipelines
         PipelineGl state;
     };
@@ -86,6 +93,10 @@ private:
     unsigned samplerOf(int32_t unit);
 
     unsigned vertexArray_ = 0;
+    // The frame buffer and viewport a render target pass replaced, restored at its end.
+    int previousFramebuffer_ = 0;
+    int previousViewport_[4] = {};
+    bool inTarget_ = false;
     uint32_t enabledAttributes_ = 0;  // bit per attribute slot
     std::unordered_map<GpuHandle, Resource> resources_;
     std::map<ProgramKey, LinkedProgram> programs_;

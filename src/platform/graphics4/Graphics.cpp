@@ -13,6 +13,7 @@
 #include "platform/graphics4/VertexBuffer.h"
 #include "platform/math/FastMatrix3.h"
 #include "platform/math/FastMatrix4.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/TypedArray.h"
@@ -20,18 +21,54 @@
 namespace platform::graphics4 {
 
 Graphics::Graphics() = default;
+Graphics::Graphics(Image* target) : target_(target) {}
 Graphics::~Graphics() = default;
 
 void Graphics::begin() {
-    if (Backend* b = System::backend()) b->beginFrame();
-    if (Device* d = Device::current()) d->releasePending();
+    begin(std::vector<rt::Ref<Image>>());
+}
+
+void Graphics::begin(const std::vector<rt::Ref<Image>>& extra) {
+    if (!target_) {
+        if (Backend* b = System::backend()) b->beginFrame();
+        if (Device* d = Device::current()) d->releasePending();
+        return;
+    }
+    Device* d = Device::current();
+    if (!d) return;
+    // Up to 8 colour targets, the first this one; extras must be colour targets of its size.
+    GpuHandle targets[8] = {target_->texture()};
+    size_t count = 1;
+    for (const rt::Ref<Image>& e : extra) {
+        if (count == 8) break;
+        if (!e || !e->isRenderTarget() || e->format() == TextureFormat::DEPTH16 ||
+            e->get_width() != target_->get_width() || e->get_height() != target_->get_height())
+            continue;
+        targets[count++] = e->texture();
+    }
+    d->beginTarget(std::span<const GpuHandle>(targets, count));
+}
+
+void Graphics::beginByName(const rt::Ref<rt::ArrayObj>& extra) {
+    std::vector<rt::Ref<Image>> images;
+    if (extra)
+        for (const rt::Dynamic& v : extra->items) images.emplace_back(v.as<Image>());
+    begin(images);
 }
 
 void Graphics::clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) {
+    if (target_) {
+        if (Device* d = Device::current()) d->clearTarget(argb, depth, stencil);
+        return;
+    }
     if (Backend* b = System::backend()) b->clear(argb, depth, stencil);
 }
 
 void Graphics::end() {
+    if (target_) {
+        if (Device* d = Device::current()) d->endTarget();
+        return;
+    }
     if (Backend* b = System::backend()) b->endFrame();
 }
 
@@ -198,7 +235,7 @@ void Graphics::drawIndexedVertices(int32_t start, int32_t count) {
 
 void Graphics::reflect(rt::ClassBuilder<Graphics>& c) {
     c.name("platform.graphics4.Graphics")
-        .method("begin", &Graphics::begin)
+        .method("begin", &Graphics::beginByName, {rt::Dynamic()})
         .method("end", &Graphics::end)
         .method("setPipeline", &Graphics::setPipeline)
         .method("setVertexBuffer", &Graphics::setVertexBuffer)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/graphics4/Device.h"
 
@@ -17,8 +18,9 @@ class FastMatrix4;
 }  // namespace platform
 
 namespace rt {
+class ArrayObj;
 class Float32Array;
-}
+}  // namespace rt
 
 namespace platform::graphics4 {
 
@@ -35,11 +37,15 @@ class Graphics : public rt::RefObj {
     RT_CLASS(Graphics)
 public:
     Graphics();
+    // Drawing into a render target image instead of the frame buffer.
+    explicit Graphics(Image* target);
     ~Graphics() override;
 
     // Starts a frame; GPU resources whose owners were reclaimed since the last frame are
-    // released here.
+    // released here. On a render target, starts drawing into it, writing colour target
+    // i + 1 to extra[i] (render targets of its size; others are left out).
     void begin();
+    void begin(const std::vector<rt::Ref<Image>>& extra);
     // Clears the colour (32-bit ARGB), depth and stencil buffers; an absent value leaves
     // its buffer alone. Always clears the whole buffer with every channel, whatever write
     // masks and scissor the last pipeline left behind.
@@ -90,12 +96,16 @@ public:
     void drawIndexedVertices(int32_t start = 0, int32_t count = -1);
 
 private:
+    // By name the extra targets come as an array (or nothing).
+    void beginByName(const rt::Ref<rt::ArrayObj>& extra);
+
     static constexpr int32_t kUnits = 16;  // units every GPU offers fragment programs
     void bindUnit(TextureUnit* unit, Image* image, bool array);
     void sendSampler(int32_t unit);
     void sendFloats(ConstantLocation* location, std::span<const float> values);
 
     SamplerState samplers_[kUnits];
+    rt::Ref<Image> target_;
     rt::Ref<PipelineState> pipeline_;
     rt::Ref<VertexBuffer> vertices_;
     rt::Ref<IndexBuffer> indices_;
