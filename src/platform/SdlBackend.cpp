@@ -309,28 +309,7 @@ void SdlBackend::beginFrame() {
 }
 
 void SdlBackend::clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) {
-    // A clear is bounded by the write masks and the scissor, which belong to whatever
-    // pipeline ran last; a frame clear has to reach every pixel and every channel.
-    glDisable(GL_SCISSOR_TEST);
-    GLbitfield bits = 0;
-    if (argb) {
-        uint32_t c = *argb;
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
-                     static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 24) & 0xFF) / 255.0f);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (depth) {
-        glDepthMask(GL_TRUE);
-        glClearDepth(*depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (stencil) {
-        glStencilMask(0xFFFFFFFFu);
-        glClearStencil(*stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    if (bits) glClear(bits);
+    gpu_->clear(argb, depth, stencil);
 }
 
 void SdlBackend::endFrame() {}

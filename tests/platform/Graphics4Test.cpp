@@ -399,7 +399,7 @@ TEST_F(Graphics4Test, RenderTargetsDrawThroughTheirOwnGraphics) {
     g->begin({second, otherSize, depth, nullptr});
     g->clear(0xFF000000u);
     g->end();
-    EXPECT_EQ(gpu().calls, (std::vector<std::string>{"beginTarget " + t + " " + s, "clearTarget", "endTarget"}));
+    EXPECT_EQ(gpu().calls, (std::vector<std::string>{"beginTarget " + t + " " + s, "clear", "endTarget"}));
     EXPECT_EQ(gpu().textures[target->texture()].format, static_cast<int32_t>(TextureFormat::RGBA64));
     EXPECT_TRUE(Image::renderTargetsInvertedY());
 }

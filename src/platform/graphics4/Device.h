@@ -70,8 +70,9 @@ public:
     // Draws into the render target targets[0], writing colour target i to targets[i]; the
     // frame buffer drawn before comes back at endTarget.
     virtual void beginTarget(std::span<const GpuHandle> targets) = 0;
-    // Clears the render target being drawn into, like the frame buffer's clear.
-    virtual void clearTarget(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) = 0;
+    // Clears what is being drawn into (a render target or the frame buffer): every pixel
+    // and every channel, whatever write masks and scissor the last pipeline left behind.
+    virtual void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) = 0;
     virtual void endTarget() = 0;
     // Throws std::runtime_error with the driver's message when the programs do not build.
     virtual GpuHandle compilePipeline(const PipelineState& pipeline) = 0;

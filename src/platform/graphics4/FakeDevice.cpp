@@ -126,8 +126,8 @@ void FakeDevice::beginTarget(std::span<const GpuHandle> targets) {
     calls.push_back(text);
 }
 
-void FakeDevice::clearTarget(std::optional<uint32_t>, std::optional<double>, std::optional<int>) {
-    if (recording) calls.push_back("clearTarget");
+void FakeDevice::clear(std::optional<uint32_t>, std::optional<double>, std::optional<int>) {
+    if (recording) calls.push_back("clear");
 }
 
 void FakeDevice::endTarget() {

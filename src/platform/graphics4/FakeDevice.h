@@ -49,7 +49,7 @@ public:
     // "release H", "draw START COUNT", "setTexture UNIT H",
     // "setSampler UNIT U V W MIN MAG MIP COMPARE", "setConstant H NAME V...",
     // "scissor X Y W H", "setPipeline H", "createRenderTarget H WxH F",
-    // "beginTarget H...", "clearTarget", "endTarget". Recording can be turned off (benchmarks).
+    // "beginTarget H...", "clear", "endTarget". Recording can be turned off (benchmarks).
     bool recording = true;
     std::vector<std::string> calls;
     std::map<GpuHandle, Buffer> buffers;
@@ -70,7 +70,7 @@ public:
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
     GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) override;
     void beginTarget(std::span<const GpuHandle> targets) override;
-    void clearTarget(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
+    void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
     void endTarget() override;
     GpuHandle compilePipeline(const PipelineState& pipeline) override;
     void release(GpuHandle handle) override;

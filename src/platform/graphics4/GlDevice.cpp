@@ -276,7 +276,7 @@ void GlDevice::beginTarget(std::span<const GpuHandle> targets) {
     glDrawBuffers(count, buffers);
 }
 
-void GlDevice::clearTarget(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) {
+void GlDevice::clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) {
     // Every channel of the whole target, whatever masks and scissor drawing left behind.
     glDisable(GL_SCISSOR_TEST);
     GLbitfield bits = 0;

@@ -29,7 +29,7 @@ public:
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
     GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) override;
     void beginTarget(std::span<const GpuHandle> targets) override;
-    void clearTarget(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
+    void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
     void endTarget() override;
     GpuHandle compilePipeline(const PipelineState& pipeline) override;
     void release(GpuHandle handle) override;

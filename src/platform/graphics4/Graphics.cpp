@@ -58,7 +58,7 @@ void Graphics::beginByName(const rt::Ref<rt::ArrayObj>& extra) {
 
 void Graphics::clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) {
     if (target_) {
-        if (Device* d = Device::current()) d->clearTarget(argb, depth, stencil);
+        if (Device* d = Device::current()) d->clear(argb, depth, stencil);
         return;
     }
     if (Backend* b = System::backend()) b->clear(argb, depth, stencil);
