@@ -157,6 +157,7 @@ void Interp::traverse(rt::Tracer& t) {
     t(variables);
     t(locals);
     for (rt::Ref<Locals>& l : spareLocals_) t(l);
+    for (rt::Dynamic& c : spareCells_) t(c);
     for (Declared& d : declared) t(d.old);
     for (OpEntry& e : ops_) t(e.fn);
     for (rt::Dynamic& v : builtinOpValues_) t(v);
@@ -173,6 +174,7 @@ void Interp::clearReferences() {
     variables = nullptr;
     locals = nullptr;
     spareLocals_.clear();
+    spareCells_.clear();
 }
 
 // ---- running -------------------------------------------------------------------------------
@@ -362,7 +364,7 @@ rt::Dynamic Interp::evalVar(const Node* n) {
     // Logged before the initial value is evaluated, which still sees the earlier binding.
     logDeclaration(n->name);
     rt::Dynamic v = n->a ? expr(n->a) : rt::Dynamic();
-    locals->declare(n->name, std::move(v));
+    declareLocal(n->name, std::move(v));
     return rt::Dynamic();
 }
 

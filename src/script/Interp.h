@@ -216,6 +216,8 @@ private:
     // Takes back the locals map of a finished call, kept for the next one when nothing else
     // holds it.
     void recycleLocals(rt::Ref<Locals> done);
+    // locals->declare, in a kept cell when there is one.
+    Cell* declareLocal(Name n, rt::Dynamic value);
     rt::Dynamic evalFunction(const Node* n);
     rt::Dynamic evalTry(const Node* n);
     rt::Dynamic evalSwitch(const Node* n);
@@ -257,6 +259,9 @@ private:
     // ones. Recursion ends many calls in a row, hence a few.
     static constexpr size_t kSpareLocals = 8;
     std::vector<rt::Ref<Locals>> spareLocals_;
+    // Emptied cells of those maps that nothing else held, for the next declarations.
+    static constexpr size_t kSpareCells = 32;
+    std::vector<rt::Dynamic> spareCells_;
     // The stack depth at which evaluation stops with "Stack overflow" (of the thread that
     // runs this interpreter; refreshed by every run).
     const char* stackLimit_ = nullptr;

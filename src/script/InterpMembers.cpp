@@ -154,8 +154,15 @@ rt::Ref<Locals> Interp::callLocals(const Locals* captured) {
 void Interp::recycleLocals(rt::Ref<Locals> done) {
     // A map that a script or a native caller still holds must stay as it is.
     if (spareLocals_.size() >= kSpareLocals || !done || done->refCount() != 1) return;
-    done->dropAll();
+    done->dropAll(spareCells_, kSpareCells);
     spareLocals_.push_back(std::move(done));
+}
+
+Cell* Interp::declareLocal(Name n, rt::Dynamic value) {
+    if (spareCells_.empty()) return locals->declare(n, std::move(value));
+    rt::Dynamic cell = std::move(spareCells_.back());
+    spareCells_.pop_back();
+    return locals->declare(n, std::move(value), std::move(cell));
 }
 
 rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
@@ -196,7 +203,7 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
     ++depth;
     locals = callLocals(fn.captured().get());
     if (swapVars) variables = fn.vars();
-    for (size_t i = 0; i < count; ++i) locals->declare(f->params[i].name, args[i]);
+    for (size_t i = 0; i < count; ++i) declareLocal(f->params[i].name, args[i]);
 
     auto putBack = [&] {
         restore(savedLength);

@@ -32,7 +32,16 @@ void Locals::put(Name n, rt::Dynamic value) {
 Cell* Locals::declare(Name n, rt::Dynamic value) {
     rt::Ref<Cell> cell = rt::make<Cell>(std::move(value));
     Cell* raw = cell.get();
-    rt::Dynamic held(std::move(cell));
+    return bind(n, rt::Dynamic(std::move(cell)), raw);
+}
+
+Cell* Locals::declare(Name n, rt::Dynamic value, rt::Dynamic spareCell) {
+    Cell* raw = spareCell.as<Cell>();
+    raw->r = std::move(value);
+    return bind(n, std::move(spareCell), raw);
+}
+
+Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw) {
     if (Entry* e = find(n)) {
         rt::Dynamic old = std::move(e->value);  // released after the entry is consistent
         e->value = std::move(held);
@@ -61,7 +70,15 @@ void Locals::copyFrom(const Locals& other) {
     if (!other.index_.empty()) index_ = other.index_;
 }
 
-void Locals::dropAll() {
+void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
+    for (Entry& e : entries_) {
+        if (spareCells.size() >= most) break;
+        if (!e.cell || e.cell->refCount() != 1) continue;
+        // Emptied before it is kept, as it would be had it gone.
+        rt::Dynamic gone = std::move(e.cell->r);
+        e.cell = nullptr;
+        spareCells.push_back(std::move(e.value));
+    }
     entries_.clear();
     index_.clear();
 }

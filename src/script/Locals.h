@@ -48,12 +48,15 @@ public:
     void put(Name n, rt::Dynamic value);
     // Puts a new cell holding value under the name and returns it.
     Cell* declare(Name n, rt::Dynamic value);
+    // The same with spareCell (a Cell that nothing else holds) as the new cell.
+    Cell* declare(Name n, rt::Dynamic value, rt::Dynamic spareCell);
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
     // Makes this empty map hold the entries of other (cells shared), in the storage it has.
     void copyFrom(const Locals& other);
     // Drops every entry and keeps the storage, for a map that is about to be used again.
-    void dropAll();
+    // Emptied cells that only this map held go to spareCells while it has fewer than most.
+    void dropAll(std::vector<rt::Dynamic>& spareCells, size_t most);
     const std::vector<Entry>& entries() const noexcept { return entries_; }
 
     rt::Dynamic mapGet(const rt::Dynamic& key) const override;
@@ -74,6 +77,7 @@ private:
     static constexpr size_t kIndexFrom = 24;
     const Entry* findConst(Name n) const { return const_cast<Locals*>(this)->find(n); }
     void reindex();
+    Cell* bind(Name n, rt::Dynamic held, Cell* raw);
 
     std::vector<Entry> entries_;
     std::unordered_map<Name, uint32_t> index_;

@@ -157,6 +157,17 @@ TEST_F(EvaluationTest, ALocalsMapStillHeldWhenItsCallEndsKeepsItsEntriesThroughL
     EXPECT_EQ(cellValue("k"), "Int 7");
 }
 
+TEST_F(EvaluationTest, CellsOfEndedCallsAreNeverSharedWithClosuresOrLaterDeclarations) {
+    // Many calls end between making closures and calling them, and declarations follow.
+    EXPECT_EQ(eval("function mk(a) { var b = a + 1; return function() { a += 100; return a + b; }; }\n"
+                   "function id(x) { return x; }\n"
+                   "var f = mk(1); var g = mk(2); var i = 0; while (i < 20) { id(i); i++; }\n"
+                   "var c = 9; var d = 10; f(); f() * 1000 + g() + c + d + id(0) + i"),
+              "Float 203144");
+    // A function that declares many locals, called in a loop, sees fresh ones each time.
+    EXPECT_EQ(eval("function h(n) { var s; if (n > 0) s = n; var t = s; return t; } h(4); h(0) == null"), "Bool true");
+}
+
 TEST_F(EvaluationTest, AMapGivenAtConstructionIsUsedAsItIs) {
     auto vars = rt::make<rt::StringMap>();
     interp = rt::make<script::Interp>(vars);
