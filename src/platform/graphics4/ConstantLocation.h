@@ -12,7 +12,7 @@ namespace platform::graphics4 {
 
 // A uniform of one pipeline, found by the name its programs declare. A name they do not
 // declare gives a location that sets nothing.
-class ConstantLocation : public rt::RefObj {
+class ConstantLocation final : public rt::RefObj {
     RT_CLASS(ConstantLocation)
 public:
     ConstantLocation(GpuHandle pipeline, std::string name, ConstantSlot slot)

@@ -207,9 +207,9 @@ int32_t FakeDevice::findTextureUnit(GpuHandle pipeline, const std::string& name)
 }
 
 void FakeDevice::setConstant(const ConstantLocation& location, std::span<const float> values) {
+    if (!recording || !location.declared()) return;
     auto it = pipelines.find(location.pipeline());
-    if (it == pipelines.end() || !location.declared()) return;
-    if (!recording) return;
+    if (it == pipelines.end()) return;
     it->second.constants[location.name()].assign(values.begin(), values.end());
     std::string text = "setConstant " + std::to_string(location.pipeline()) + " " + location.name();
     for (float v : values) text += " " + formatFloat(v);

@@ -8,7 +8,7 @@ namespace platform::graphics4 {
 
 // The texture unit a sampler of a pipeline reads; -1 when its programs declare no
 // sampler of that name, and then binding to it does nothing.
-class TextureUnit : public rt::RefObj {
+class TextureUnit final : public rt::RefObj {
     RT_CLASS(TextureUnit)
 public:
     explicit TextureUnit(int32_t unit = -1) : unit_(unit) {}

@@ -1,5 +1,7 @@
 #include "quonda/renderer/shader/CompiledPipeline.h"
 
+#include <type_traits>
+
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/StencilData.h"
@@ -46,18 +48,38 @@ CompiledPipeline::CompiledPipeline(Shader* shader, BlendMode* blend) {
 
 // Scripts may replace the maps and the pipeline by name: a null one is a null-reference
 // error, and a map entry of another kind is looked up again.
+template <class T>
+T* CompiledPipeline::lookUp(const rt::Ref<rt::StringMap>& map, const rt::String& name) {
+    const rt::StringMap& m = *rt::checkNotNull(map.get());
+    for (const Remembered& r : remembered_) {
+        if (r.name.rep() != name.rep() || r.map != &m || r.stamp != m.stamp() || r.position >= m.positions()) continue;
+        // Both classes are final in use: a class match is a safe cast without a dynamic one.
+        rt::RefObj* o = m.valueAt(r.position).asObject();
+        if (o && o->classInfo() == T::staticClassInfo()) return static_cast<T*>(o);
+    }
+    T* found = m.get(name).as<T>();
+    if (!found) {
+        rt::Ref<T> made;
+        if constexpr (std::is_same_v<T, ConstantLocation>)
+            made = rt::checkNotNull(pipeline.get())->getConstantLocation(name);
+        else
+            made = rt::checkNotNull(pipeline.get())->getTextureUnit(name);
+        map->set(name, rt::Dynamic(made));
+        found = made.get();
+    }
+    if (name.rep() != nullptr) {
+        remembered_[nextRemembered_] = {name, &m, m.stamp(), m.indexOf(name)};
+        nextRemembered_ = (nextRemembered_ + 1) % kRemembered;
+    }
+    return found;
+}
+
 ConstantLocation* CompiledPipeline::getUniform(const rt::String& name) {
-    if (auto* found = rt::checkNotNull(uniforms.get())->get(name).as<ConstantLocation>()) return found;
-    auto location = rt::checkNotNull(pipeline.get())->getConstantLocation(name);
-    uniforms->set(name, rt::Dynamic(location));
-    return location.get();
+    return lookUp<ConstantLocation>(uniforms, name);
 }
 
 TextureUnit* CompiledPipeline::getTexture(const rt::String& name) {
-    if (auto* found = rt::checkNotNull(textures.get())->get(name).as<TextureUnit>()) return found;
-    auto unit = rt::checkNotNull(pipeline.get())->getTextureUnit(name);
-    textures->set(name, rt::Dynamic(unit));
-    return unit.get();
+    return lookUp<TextureUnit>(textures, name);
 }
 
 void CompiledPipeline::reflect(rt::ClassBuilder<CompiledPipeline>& c) {

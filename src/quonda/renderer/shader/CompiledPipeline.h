@@ -6,6 +6,9 @@
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace quonda::renderer {
 class BlendMode;
 }
@@ -29,6 +32,23 @@ public:
 
     platform::graphics4::ConstantLocation* getUniform(const rt::String& name);
     platform::graphics4::TextureUnit* getTexture(const rt::String& name);
+
+private:
+    // Where recent names sit in the maps, so the names a draw sets every frame skip the
+    // hash lookup; an entry holds while its map and the map's key stamp stay the same. The
+    // name is held, so no other text can take its place in memory meanwhile.
+    struct Remembered {
+        rt::String name;
+        const rt::StringMap* map = nullptr;
+        uint64_t stamp = 0;
+        size_t position = 0;
+    };
+    static constexpr size_t kRemembered = 8;
+    template <class T>
+    T* lookUp(const rt::Ref<rt::StringMap>& map, const rt::String& name);
+
+    Remembered remembered_[kRemembered];
+    size_t nextRemembered_ = 0;
 };
 
 }  // namespace quonda::renderer::shader

@@ -185,6 +185,20 @@ TEST_F(ShaderTest, SettersWriteToTheBoundPipeline) {
     EXPECT_EQ(constant("color"), (std::vector<float>{1.0f, 2.0f}));
     EXPECT_EQ(Shader::bound->uniforms->size(), 2u);
 
+    // Scripts may change the caches by name: a foreign entry or a new map is looked up
+    // again, never read as a location.
+    const rt::String color("color");
+    Shader::bound->uniforms->set(color, rt::Dynamic(rt::String("not a location")));
+    b->uniform1f(g.get(), color, 5.0);
+    EXPECT_EQ(constant("color"), std::vector<float>{5.0f});
+    Shader::bound->uniforms = rt::make<rt::StringMap>();
+    b->uniform1f(g.get(), color, 6.0);
+    EXPECT_EQ(constant("color"), std::vector<float>{6.0f});
+    EXPECT_EQ(Shader::bound->uniforms->size(), 1u);
+    Shader::bound->uniforms = nullptr;
+    expectScriptError([&] { b->uniform1f(g.get(), color, 7.0); }, "Null Object Reference");
+    Shader::bound->uniforms = rt::make<rt::StringMap>();
+
     auto values = rt::make<rt::Float32Array>(3);
     values->data = {1, 2, 3};
     a->uniformfv(g.get(), rt::String("fv"), values.get());
