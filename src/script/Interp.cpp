@@ -265,8 +265,8 @@ void Interp::restore(size_t length) {
     }
 }
 
-void Interp::logDeclaration(Name n) {
-    Locals::Entry* e = locals->find(n);
+void Interp::logDeclaration(Name n, uint32_t* hint) {
+    Locals::Entry* e = hint ? locals->find(n, *hint) : locals->find(n);
     declared.push_back(Declared{n, e ? e->value : rt::Dynamic()});
 }
 
@@ -362,9 +362,10 @@ rt::Dynamic Interp::expr(const Node* n) {
 
 rt::Dynamic Interp::evalVar(const Node* n) {
     // Logged before the initial value is evaluated, which still sees the earlier binding.
-    logDeclaration(n->name);
+    // The node remembers where its name sits, as identifiers do.
+    logDeclaration(n->name, &n->localSlot);
     rt::Dynamic v = n->a ? expr(n->a) : rt::Dynamic();
-    declareLocal(n->name, std::move(v));
+    declareLocal(n->name, std::move(v), &n->localSlot);
     return rt::Dynamic();
 }
 

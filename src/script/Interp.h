@@ -217,7 +217,7 @@ private:
     // holds it.
     void recycleLocals(rt::Ref<Locals> done);
     // locals->declare, in a kept cell when there is one.
-    Cell* declareLocal(Name n, rt::Dynamic value);
+    Cell* declareLocal(Name n, rt::Dynamic value, uint32_t* hint = nullptr);
     rt::Dynamic evalFunction(const Node* n);
     rt::Dynamic evalTry(const Node* n);
     rt::Dynamic evalSwitch(const Node* n);
@@ -229,7 +229,7 @@ private:
     rt::Dynamic evalObject(const Node* n);
     rt::Dynamic evalNew(const Node* n);
     // Appends {name, current cell} to declared.
-    void logDeclaration(Name n);
+    void logDeclaration(Name n, uint32_t* hint = nullptr);
     // Stores into an identifier target: the local cell when there is one, else variables.
     void storeName(Name n, Cell* cell, rt::Dynamic v);
     static rt::Dynamic callAccessVar(rt::Dynamic v);

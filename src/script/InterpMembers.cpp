@@ -158,11 +158,11 @@ void Interp::recycleLocals(rt::Ref<Locals> done) {
     spareLocals_.push_back(std::move(done));
 }
 
-Cell* Interp::declareLocal(Name n, rt::Dynamic value) {
-    if (spareCells_.empty()) return locals->declare(n, std::move(value));
+Cell* Interp::declareLocal(Name n, rt::Dynamic value, uint32_t* hint) {
+    if (spareCells_.empty()) return locals->declare(n, std::move(value), hint);
     rt::Dynamic cell = std::move(spareCells_.back());
     spareCells_.pop_back();
-    return locals->declare(n, std::move(value), std::move(cell));
+    return locals->declare(n, std::move(value), std::move(cell), hint);
 }
 
 rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {

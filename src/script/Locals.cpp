@@ -29,26 +29,27 @@ void Locals::put(Name n, rt::Dynamic value) {
         reindex();
 }
 
-Cell* Locals::declare(Name n, rt::Dynamic value) {
+Cell* Locals::declare(Name n, rt::Dynamic value, uint32_t* hint) {
     rt::Ref<Cell> cell = rt::make<Cell>(std::move(value));
     Cell* raw = cell.get();
-    return bind(n, rt::Dynamic(std::move(cell)), raw);
+    return bind(n, rt::Dynamic(std::move(cell)), raw, hint);
 }
 
-Cell* Locals::declare(Name n, rt::Dynamic value, rt::Dynamic spareCell) {
+Cell* Locals::declare(Name n, rt::Dynamic value, rt::Dynamic spareCell, uint32_t* hint) {
     Cell* raw = spareCell.as<Cell>();
     raw->r = std::move(value);
-    return bind(n, std::move(spareCell), raw);
+    return bind(n, std::move(spareCell), raw, hint);
 }
 
-Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw) {
-    if (Entry* e = find(n)) {
+Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint) {
+    if (Entry* e = hint ? find(n, *hint) : find(n)) {
         rt::Dynamic old = std::move(e->value);  // released after the entry is consistent
         e->value = std::move(held);
         e->cell = raw;
         return raw;
     }
     entries_.push_back(Entry{n, std::move(held), raw});
+    if (hint) *hint = static_cast<uint32_t>(entries_.size() - 1);
     if (!index_.empty())
         index_.emplace(n, static_cast<uint32_t>(entries_.size() - 1));
     else if (entries_.size() > kIndexFrom)

@@ -47,9 +47,10 @@ public:
     // Replaces the entry of the name, or appends one.
     void put(Name n, rt::Dynamic value);
     // Puts a new cell holding value under the name and returns it.
-    Cell* declare(Name n, rt::Dynamic value);
+    // hint, when given, is tried and updated as by find.
+    Cell* declare(Name n, rt::Dynamic value, uint32_t* hint = nullptr);
     // The same with spareCell (a Cell that nothing else holds) as the new cell.
-    Cell* declare(Name n, rt::Dynamic value, rt::Dynamic spareCell);
+    Cell* declare(Name n, rt::Dynamic value, rt::Dynamic spareCell, uint32_t* hint = nullptr);
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
     // Makes this empty map hold the entries of other (cells shared), in the storage it has.
@@ -77,7 +78,7 @@ private:
     static constexpr size_t kIndexFrom = 24;
     const Entry* findConst(Name n) const { return const_cast<Locals*>(this)->find(n); }
     void reindex();
-    Cell* bind(Name n, rt::Dynamic held, Cell* raw);
+    Cell* bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint);
 
     std::vector<Entry> entries_;
     std::unordered_map<Name, uint32_t> index_;
