@@ -67,19 +67,6 @@ void rethrowIfSame(const rt::Dynamic& error) {
     }
 }
 
-// The value of the exception being handled, as a script sees it.
-rt::Dynamic drawingError() {
-    try {
-        throw;
-    } catch (const rt::ScriptException& e) {
-        return e.value();
-    } catch (const std::exception& e) {
-        return rt::Dynamic(e.what());
-    } catch (...) {
-        return rt::Dynamic("Unknown error");
-    }
-}
-
 // While a window side is 0 (minimised) the frame sleeps this long instead of drawing.
 constexpr auto kMinimisedSleep = std::chrono::milliseconds(20);
 // Ticks are 1/50 s; a frame counts at most this many.
@@ -209,7 +196,7 @@ void Application::renderFrame(platform::Framebuffer* frame) {
         renderElements();
         renderRoot(frame);
     } catch (...) {
-        const rt::Dynamic error = drawingError();
+        const rt::Dynamic error = rt::currentErrorValue();
         try {
             throwCriticalError(error);
         } catch (...) {

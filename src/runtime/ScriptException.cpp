@@ -25,6 +25,18 @@ const char* ScriptException::what() const noexcept {
     return what_.c_str();
 }
 
+Dynamic currentErrorValue() {
+    try {
+        throw;
+    } catch (const ScriptException& e) {
+        return e.value();
+    } catch (const std::exception& e) {
+        return Dynamic(e.what());
+    } catch (...) {
+        return Dynamic("Unknown error");
+    }
+}
+
 void throwValue(Dynamic v) {
     throw ScriptException(std::move(v));
 }

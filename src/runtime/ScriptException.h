@@ -35,6 +35,11 @@ inline constexpr std::string_view kInvalidCast = "Invalid Cast";
 inline constexpr std::string_view kInvalidField = "Invalid field:";
 inline constexpr std::string_view kInvalidObject = "Invalid object";
 
+// The value of the exception being handled, as a script catching it would see it: a script
+// exception's own value, a native exception's text, or "Unknown error". Call only inside a
+// catch block.
+Dynamic currentErrorValue();
+
 [[noreturn]] void throwValue(Dynamic v);
 [[noreturn]] void throwError(std::string_view text);
 [[noreturn]] void nullObjectReference();

@@ -66,7 +66,7 @@ void reportLater(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (...) {
-        Application::throwCriticalError(Thread::caughtError());
+        Application::throwCriticalError(rt::currentErrorValue());
     }
 }
 

@@ -177,7 +177,7 @@ void HttpAsync::dispatchData(const rt::Dynamic& onData, const rt::Dynamic& data)
                 body = rt::Dynamic(inflateBody(text, 15 + 16));
         }
     } catch (...) {
-        dispatch(error, rt::Dynamic(rt::toText(Thread::caughtError())));
+        dispatch(error, rt::Dynamic(rt::toText(rt::currentErrorValue())));
         return;
     }
     dispatch(onData, body);

@@ -17,19 +17,6 @@ rt::Ref<rt::StringMap> Settings::settings;
 
 namespace {
 
-// The value of the exception being handled, as a script error would carry it.
-rt::Dynamic handledError() {
-    try {
-        throw;
-    } catch (const rt::ScriptException& e) {
-        return e.value();
-    } catch (const std::exception& e) {
-        return rt::Dynamic(e.what());
-    } catch (...) {
-        return rt::Dynamic("Unknown error");
-    }
-}
-
 }  // namespace
 
 Settings::Settings(std::shared_ptr<platform::StorageFile> file) : __file(std::move(file)) {
@@ -44,7 +31,7 @@ void Settings::readFile() {
     try {
         read(input.get());
     } catch (...) {
-        Utils::printExceptionTrace(handledError());
+        Utils::printExceptionTrace(rt::currentErrorValue());
         // What was read stays in the record; the damaged file is kept for the player
         // before the next flush replaces it.
         __file->keepAside();

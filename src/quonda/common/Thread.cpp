@@ -20,7 +20,7 @@ void runGuarded(const rt::Dynamic& fn) noexcept {
         try {
             rt::call(fn, {});
         } catch (...) {
-            rt::Dynamic error = Thread::caughtError();
+            rt::Dynamic error = rt::currentErrorValue();
             platform::MainThread::post([error] { Application::throwCriticalError(error); });
         }
     } catch (...) {
@@ -31,18 +31,6 @@ void runGuarded(const rt::Dynamic& fn) noexcept {
 
 }  // namespace
 
-rt::Dynamic Thread::caughtError() {
-    try {
-        throw;
-    } catch (const rt::ScriptException& e) {
-        return e.value();
-    } catch (const std::exception& e) {
-        return rt::Dynamic(e.what());
-    } catch (...) {
-        return rt::Dynamic("Unknown error");
-    }
-}
-
 rt::Dynamic Thread::create(const rt::Dynamic& fn) {
     return rt::Dynamic(platform::Thread::create([fn]() { runGuarded(fn); }));
 }
@@ -51,7 +39,7 @@ void Thread::wrap(const rt::Dynamic& fn) {
     try {
         rt::call(fn, {});
     } catch (...) {
-        Application::throwCriticalError(caughtError());
+        Application::throwCriticalError(rt::currentErrorValue());
     }
 }
 

@@ -25,10 +25,6 @@ public:
     // the queue is empty.
     static rt::Dynamic readMessage(bool block = true);
 
-    // The error value of the exception being handled: a script error's value, a C++
-    // exception's message, or "Unknown error". Call only inside a catch block.
-    static rt::Dynamic caughtError();
-
 private:
     Thread() = default;
 };

@@ -41,19 +41,6 @@ void sortList(ListenerList& list) {
     }
 }
 
-// The error value of the exception being handled.
-rt::Dynamic currentError() {
-    try {
-        throw;
-    } catch (const rt::ScriptException& e) {
-        return e.value();
-    } catch (const std::exception& e) {
-        return rt::Dynamic(e.what());
-    } catch (...) {
-        return rt::Dynamic("Unknown error");
-    }
-}
-
 }  // namespace
 
 // One event type's entries in the three maps.
@@ -203,7 +190,7 @@ bool EventDispatcher::dispatchEvent(Event* event) {
         // The merge runs here too, so the type is unmarked and later dispatches see the
         // changes made before the error.
         if (outer) endDispatch(type);
-        quonda::Application::throwCriticalError(currentError());
+        quonda::Application::throwCriticalError(rt::currentErrorValue());
         return true;
     }
     if (outer) endDispatch(type);
