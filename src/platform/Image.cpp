@@ -13,6 +13,8 @@ int32_t bytesPerTexel(TextureFormat format) {
     case TextureFormat::RGBA32: return 4;
     case TextureFormat::L8: return 1;
     case TextureFormat::RGBA128: return 16;
+    case TextureFormat::RGBA64:  // only render targets have these
+    case TextureFormat::DEPTH16: break;
     }
     return 0;
 }

@@ -62,7 +62,9 @@ GlTextureFormat glTextureFormat(TextureFormat format) {
     switch (format) {
     case TextureFormat::L8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
     case TextureFormat::RGBA128: return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
-    case TextureFormat::RGBA32: break;
+    case TextureFormat::RGBA32:
+    case TextureFormat::RGBA64:  // render targets choose their own storage
+    case TextureFormat::DEPTH16: break;
     }
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
 }

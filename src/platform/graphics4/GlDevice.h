@@ -79,8 +79,8 @@ private:
         unsigned framebuffer = 0;   // render targets: the frame buffer drawing into them
         unsigned depthStencil = 0;  // colour render targets: their depth and stencil
         bool depthOnly = false;
-        std::map<ProgramKey, LinkedProgram>::iterator program;  // pipelines
-        PipelineGl state;
+        std::map<ProgramKey, LinkedProgram>::iterator program{};  // pipelines
+        PipelineGl state{};
     };
 
     const Resource* find(GpuHandle handle, Kind kind) const;
