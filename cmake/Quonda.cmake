@@ -75,6 +75,9 @@ function(_quonda_unity_unit target units_var text)
   list(LENGTH list n)
   set(file "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${n}.cpp")
   file(CONFIGURE OUTPUT "${file}" CONTENT "// Unity unit of ${target}, written by cmake/Quonda.cmake.\n${text}" @ONLY)
+  # GCC takes every source a unit includes for a header, and so warns about test fixtures in
+  # anonymous namespaces (-Wsubobject-linkage); compiled alone, the same sources are clean.
+  set_source_files_properties("${file}" PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
   list(APPEND list "${file}")
   set(${units_var} "${list}" PARENT_SCOPE)
 endfunction()
