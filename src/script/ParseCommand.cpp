@@ -10,23 +10,30 @@
 
 namespace script {
 
+std::optional<std::string> readToolFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
         err << "usage: quonda-tool parse FILE\n";
         return 2;
     }
     const std::string& path = args[0];
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+    const std::optional<std::string> text = readToolFile(path);
+    if (!text) {
         err << "quonda-tool parse: cannot read " << path << "\n";
         return 1;
     }
     try {
         Parser parser;
-        ExprPtr tree = parser.parseString(text.str(), path);
+        ExprPtr tree = parser.parseString(*text, path);
         out << Printer::toString(tree) << "\n";
     } catch (const Error& e) {
         err << e.toString() << "\n";

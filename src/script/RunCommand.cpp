@@ -1,9 +1,6 @@
 #include "script/RunCommand.h"
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -13,6 +10,7 @@
 #include "runtime/Values.h"
 #include "script/Interp.h"
 #include "script/InterpClasses.h"
+#include "script/ParseCommand.h"
 #include "script/Parser.h"
 
 namespace script {
@@ -42,11 +40,8 @@ int runCommand(const std::vector<std::string>& args, std::ostream& err) {
         return 2;
     }
     const std::string& path = args[0];
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+    const std::optional<std::string> text = readToolFile(path);
+    if (!text) {
         err << "quonda-tool run: cannot read " << path << "\n";
         return 1;
     }
@@ -55,7 +50,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& err) {
         rt::Ref<Interp> interp = makeInterp();
         try {
             Parser parser;
-            interp->execute(parser.parseString(text.str(), path));
+            interp->execute(parser.parseString(*text, path));
         } catch (const Error& e) {
             printFailure(err, e.toString(), {});
             status = 1;

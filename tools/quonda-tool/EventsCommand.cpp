@@ -1,9 +1,7 @@
 #include "EventsCommand.h"
 
 #include <deque>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -21,6 +19,7 @@
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "script/ParseCommand.h"
 
 namespace tool {
 
@@ -39,11 +38,8 @@ std::deque<Load>& pendingLoads() {
 }
 
 rt::Dynamic readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return rt::Dynamic(rt::String(text.str()));
+    const std::optional<std::string> text = script::readToolFile(path);
+    return text ? rt::Dynamic(rt::String(*text)) : rt::Dynamic();
 }
 
 bool pumpOnce() {
