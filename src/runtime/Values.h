@@ -25,6 +25,9 @@ inline int32_t wrapSub(int32_t a, int32_t b) noexcept {
 inline int32_t wrapMul(int32_t a, int32_t b) noexcept {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
+inline int32_t wrapNegate(int32_t a) noexcept {
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
+}
 
 // "%.15g", so a whole float prints without a decimal point.
 std::string numberText(double v);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "runtime/Values.h"
 #include "script/Parser.h"
 #include "script/ParserNodes.h"
 
@@ -33,10 +34,6 @@ ExprPtr& leftSlot(Expr* n) {
 bool lessOrEqual(const std::optional<int32_t>& a, const std::optional<int32_t>& b) {
     if (a && b) return *a <= *b;
     return !a && !b;
-}
-
-int32_t wrapNegate(int32_t v) {
-    return static_cast<int32_t>(0u - static_cast<uint32_t>(v));
 }
 
 }  // namespace
@@ -490,7 +487,7 @@ void Parser::applyPrefix(ExprPtr& root, const Prefix& p) {
         const Const& c = root->as<EConst>().c;
         if (c.kind == ConstKind::CInt || c.kind == ConstKind::CFloat) {
             auto n = node<EConst>(p.start, root->pmax);
-            n->c = c.kind == ConstKind::CInt ? Const::ofInt(wrapNegate(c.i)) : Const::ofFloat(-c.f);
+            n->c = c.kind == ConstKind::CInt ? Const::ofInt(rt::wrapNegate(c.i)) : Const::ofFloat(-c.f);
             root = std::move(n);
             return;
         }

@@ -28,10 +28,6 @@ Token floatResult(double f) {
     return Token::constant(Const::ofFloat(f));
 }
 
-int32_t wrapNegateInt(int32_t v) {
-    return static_cast<int32_t>(0u - static_cast<uint32_t>(v));
-}
-
 // A floating-point division as IEEE 754 defines it, a zero divisor included (an infinity with
 // the sign of the quotient, or NaN for 0 / 0), spelt out so that it never rests on the
 // compiler's reading of a division by zero.
@@ -299,7 +295,7 @@ Token Parser::lexExponent(double m, int32_t ce) {
     } else if (t.isOp("-")) {
         Token t2 = token();
         if (t2.is(TokenKind::TConst) && t2.c.kind == ConstKind::CInt)
-            power = wrapNegateInt(t2.c.i);
+            power = rt::wrapNegate(t2.c.i);
         else
             push(std::move(t2));
     } else {
