@@ -10,12 +10,12 @@
 namespace rt {
 
 Dynamic Float32Array::get(int32_t index) const {
-    if (index < 0 || index >= length()) return Dynamic();
+    if (!holds(index)) return Dynamic();
     return Dynamic::number(static_cast<double>(data[static_cast<size_t>(index)]));
 }
 
 void Float32Array::set(int32_t index, const Dynamic& value) {
-    if (index < 0 || index >= length()) return;
+    if (!holds(index)) return;
     // Narrowing a double beyond the float range is undefined: saturate to infinity as
     // the hardware conversion would.
     const double d = toNumber(value);
@@ -26,32 +26,32 @@ void Float32Array::set(int32_t index, const Dynamic& value) {
 }
 
 Dynamic Uint32Array::get(int32_t index) const {
-    if (index < 0 || index >= length()) return Dynamic();
+    if (!holds(index)) return Dynamic();
     return Dynamic::fromInt(data[static_cast<size_t>(index)]);
 }
 
 void Uint32Array::set(int32_t index, const Dynamic& value) {
-    if (index < 0 || index >= length()) return;
+    if (!holds(index)) return;
     data[static_cast<size_t>(index)] = static_cast<uint32_t>(toInt(value));
 }
 
 Dynamic Uint16Array::get(int32_t index) const {
-    if (index < 0 || index >= length()) return Dynamic();
+    if (!holds(index)) return Dynamic();
     return Dynamic(static_cast<int32_t>(data[static_cast<size_t>(index)]));
 }
 
 void Uint16Array::set(int32_t index, const Dynamic& value) {
-    if (index < 0 || index >= length()) return;
+    if (!holds(index)) return;
     data[static_cast<size_t>(index)] = static_cast<uint16_t>(static_cast<uint32_t>(toInt(value)));
 }
 
 Dynamic Float64Array::get(int32_t index) const {
-    if (index < 0 || index >= length()) return Dynamic();
+    if (!holds(index)) return Dynamic();
     return Dynamic::number(data[static_cast<size_t>(index)]);
 }
 
 void Float64Array::set(int32_t index, const Dynamic& value) {
-    if (index < 0 || index >= length()) return;
+    if (!holds(index)) return;
     data[static_cast<size_t>(index)] = toNumber(value);
 }
 
@@ -78,20 +78,14 @@ const BuiltinTable& typedMembers() {
 }  // namespace m
 }  // namespace
 
-const BuiltinTable* Float32Array::builtins() const {
+template <class T>
+const BuiltinTable* TypedArray<T>::builtins() const {
     return &m::typedMembers();
 }
 
-const BuiltinTable* Uint32Array::builtins() const {
-    return &m::typedMembers();
-}
-
-const BuiltinTable* Uint16Array::builtins() const {
-    return &m::typedMembers();
-}
-
-const BuiltinTable* Float64Array::builtins() const {
-    return &m::typedMembers();
-}
+template class TypedArray<float>;
+template class TypedArray<uint32_t>;
+template class TypedArray<uint16_t>;
+template class TypedArray<double>;
 
 }  // namespace rt

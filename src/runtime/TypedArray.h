@@ -7,53 +7,56 @@
 
 namespace rt {
 
-// Fixed-length typed storage that scripts see as an array; writes outside it are ignored.
-class Float32Array final : public ArrayBase {
+// Fixed-length typed storage that scripts see as an array; reads outside it give null and
+// writes outside it are ignored. Each element type says how a value goes in and comes out.
+template <class T>
+class TypedArray : public ArrayBase {
 public:
-    explicit Float32Array(int32_t length = 0) : data(length > 0 ? static_cast<size_t>(length) : 0) {}
-    std::vector<float> data;
+    explicit TypedArray(int32_t length = 0) : data(length > 0 ? static_cast<size_t>(length) : 0) {}
+    std::vector<T> data;
 
     int32_t length() const override { return static_cast<int32_t>(data.size()); }
-    Dynamic get(int32_t index) const override;
-    void set(int32_t index, const Dynamic& value) override;
     const BuiltinTable* builtins() const override;
+
+protected:
+    bool holds(int32_t index) const { return index >= 0 && index < length(); }
 };
 
-class Uint32Array final : public ArrayBase {
+class Float32Array final : public TypedArray<float> {
 public:
-    explicit Uint32Array(int32_t length = 0) : data(length > 0 ? static_cast<size_t>(length) : 0) {}
-    std::vector<uint32_t> data;
-
-    int32_t length() const override { return static_cast<int32_t>(data.size()); }
-    // Elements read as Int with the same 32 bits.
+    using TypedArray::TypedArray;
     Dynamic get(int32_t index) const override;
     void set(int32_t index, const Dynamic& value) override;
-    const BuiltinTable* builtins() const override;
+};
+
+// Elements read as Int with the same 32 bits.
+class Uint32Array final : public TypedArray<uint32_t> {
+public:
+    using TypedArray::TypedArray;
+    Dynamic get(int32_t index) const override;
+    void set(int32_t index, const Dynamic& value) override;
 };
 
 // 16-bit cells (voxel materials, ground words): elements read as Int 0..65535 and a
 // write keeps the low 16 bits of the Int.
-class Uint16Array final : public ArrayBase {
+class Uint16Array final : public TypedArray<uint16_t> {
 public:
-    explicit Uint16Array(int32_t length = 0) : data(length > 0 ? static_cast<size_t>(length) : 0) {}
-    std::vector<uint16_t> data;
-
-    int32_t length() const override { return static_cast<int32_t>(data.size()); }
+    using TypedArray::TypedArray;
     Dynamic get(int32_t index) const override;
     void set(int32_t index, const Dynamic& value) override;
-    const BuiltinTable* builtins() const override;
 };
 
 // Double-precision numbers in one fixed block (scratch stores read in inner loops).
-class Float64Array final : public ArrayBase {
+class Float64Array final : public TypedArray<double> {
 public:
-    explicit Float64Array(int32_t length = 0) : data(length > 0 ? static_cast<size_t>(length) : 0) {}
-    std::vector<double> data;
-
-    int32_t length() const override { return static_cast<int32_t>(data.size()); }
+    using TypedArray::TypedArray;
     Dynamic get(int32_t index) const override;
     void set(int32_t index, const Dynamic& value) override;
-    const BuiltinTable* builtins() const override;
 };
+
+extern template class TypedArray<float>;
+extern template class TypedArray<uint32_t>;
+extern template class TypedArray<uint16_t>;
+extern template class TypedArray<double>;
 
 }  // namespace rt
