@@ -15,12 +15,14 @@
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/sound/Register.h"
 #include "quonda/text/Register.h"
+#include "quonda/voxels/animation/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Register.h"
 
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
+#include "world/Register.h"
 
 namespace game {
 
@@ -44,8 +46,10 @@ void registerAllClasses() {
     quonda::sound::registerClasses();
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
+    quonda::voxels::animation::registerClasses();
     quonda::adv::registerClasses();
     quonda::achievement::registerClasses();
+    world::registerClasses();
 }
 
 }  // namespace game

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace world {
+
+// Registers the classes of the world for creation and access by name. Safe to call more
+// than once.
+void registerClasses();
+
+}  // namespace world
