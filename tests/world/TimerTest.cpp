@@ -33,7 +33,7 @@ TEST_F(WorldValueTest, TimerFiresOncePerUpdateAndCarriesTheOvershoot) {
     };
     const Case cases[] = {
         {120, 50, {false, false, true, false, true}, 110},
-        {0, 1, {true, true, true}, 0},
+        {0, 1, {true, true, true}, -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
