@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,57 @@ const std::map<std::string, std::vector<std::string>>& declaredNames() {
         {"tex2da.frag", {"t colorTexture", "u colorTransform"}},
         {"tex2d_tint.frag", {"t colorTexture", "u colorTransform"}},
         {"colortex2d.frag", {"t colorTexture", "u colorTransform", "u color"}},
+        // Chunks, ground, models, shadows and selection; the frame passes; water.
+        {"screenquad.vert", {"u screenCrop", "u crop"}},
+        {"main.vert", {"u chunkPos", "u tex_scale", "u transform"}},
+        {"ground.vert", {"u chunkPos", "u transform"}},
+        {"object.vert", {"u objectTransform", "u normalTransform", "u crop", "u transform"}},
+        {"animated_object.vert",
+         {"t matrices", "u matrix_array_texture_scale", "u objectTransform", "u normalTransform", "u crop",
+          "u transform"}},
+        {"shadow.vert", {"u chunkPos", "u transform", "u tex_scale"}},
+        {"object_shadow.vert", {"u objectTransform", "u transform", "u crop"}},
+        {"animated_object_shadow.vert",
+         {"t matrices", "u matrix_array_texture_scale", "u objectTransform", "u transform", "u crop"}},
+        {"selected_object.vert", {"u transform", "u objectTransform", "u crop"}},
+        {"selected_objecta.vert",
+         {"t matrices", "u matrix_array_texture_scale", "u transform", "u objectTransform", "u crop"}},
+        {"main.frag", {"t colorTexture", "t normalTexture", "t gridTexture", "u gridColor", "u gridDir"}},
+        {"object.frag", {"t colorTexture", "t normalTexture", "t emissionTexture", "u emissionTint", "u tint"}},
+        {"transparent_object.frag",
+         {"t colorTexture", "t emissionTexture", "t waterFlag", "t waterBlock", "t normalTexture", "u unproject",
+          "u emissionTint", "u tint", "u waterColor"}},
+        {"icon.frag",
+         {"t colorTexture", "t normalTexture", "t emissionTexture", "u emissionTint", "u tint", "u ambient",
+          "u lightPos", "u lightColor"}},
+        {"shadow.frag", {"t colorTexture"}},
+        {"shadow_object.frag", {"t colorTexture", "u maxZ"}},
+        {"selected_object.frag",
+         {"t colorTexture", "t waterFlag", "t waterBlock", "u unproject", "u waterColor", "u tint"}},
+        {"copy.frag", {"t colorTexture", "u colorTransform"}},
+        {"copy_depth.frag", {"t depthTex", "u depthScale"}},
+        {"none.frag", {}},
+        {"pack_specular.frag", {"t normal", "t specular", "u specularScale"}},
+        {"outline.frag", {"t normalTex", "t depthTex", "u depthParams", "u sampleDist"}},
+        {"overlay.vert", {"u transform", "u crop"}},
+        {"overlay.frag", {"t depthTex", "t colorTexture", "u unproject", "u emit", "u colorTransform"}},
+        {"select.vert", {"u transform"}},
+        {"select.frag", {"u color"}},
+        {"half_size.frag", {"t colorTexture", "u sampleDist"}},
+        {"ambient.frag",
+         {"t depthTex", "t colorTex", "t normalTex", "t waterFlag", "t light", "u screenToWorld", "u camera",
+          "u lightOffset", "u lightDim", "u skyColor"}},
+        {"fxaapre.frag", {"t colorTexture", "u colorTransform"}},
+        {"fxaa.frag", {"t colorTexture", "u sampleDist"}},
+        {"water.vert", {"u transform"}},
+        {"water.frag", {"t wave", "u waveParams1", "u waveParams2"}},
+        {"water_block.frag", {"t waterFlag", "t waterDepth", "t depthTex", "u unproject"}},
+        {"water_mask_block.frag", {"t waterMask", "t waterFlag", "t waterDepth", "t depthTex", "u unproject"}},
+        {"water_mask.frag", {"t depthTex", "t waterBlock", "t waterMask", "u unproject"}},
+        {"water_final.frag",
+         {"t waterFlag", "t depthTex", "t waterDepth", "t waterBlock", "t dust", "u unproject", "u dustParams",
+          "u waterColor", "u surfaceColor"}},
+        {"water_exit.frag", {"t waterFlag", "t waterDepth", "t colorTex"}},
     };
     return names;
 }
@@ -53,6 +105,9 @@ TEST_F(ShadersGlTest, EveryPairLinksAndDeclaresItsNames) {
     drawFrame([](graphics4::Graphics&) { Shaders::init(); });
     ASSERT_TRUE(Shaders::initialised());
     auto layout = rt::make<graphics4::VertexStructure>();
+    // A vertex program's names may be dropped where its fragment program reads none of its
+    // outputs (the model masks), so each name need be declared in one of the program's pairs.
+    std::set<std::string> found;
     for (const auto& [vertexFile, fragmentFile] : Shaders::pairs()) {
         drawFrame([&](graphics4::Graphics&) {
             auto p = rt::make<graphics4::PipelineState>();
@@ -64,16 +119,15 @@ TEST_F(ShadersGlTest, EveryPairLinksAndDeclaresItsNames) {
                 ASSERT_TRUE(declaredNames().count(file)) << file;
                 for (const std::string& entry : declaredNames().at(file)) {
                     const rt::String name(entry.substr(2));
-                    if (entry[0] == 'u')
-                        EXPECT_TRUE(p->getConstantLocation(name)->declared())
-                            << vertexFile << "+" << fragmentFile << " " << entry;
-                    else
-                        EXPECT_GE(p->getTextureUnit(name)->unit(), 0)
-                            << vertexFile << "+" << fragmentFile << " " << entry;
+                    if (entry[0] == 'u' ? p->getConstantLocation(name)->declared()
+                                        : p->getTextureUnit(name)->unit() >= 0)
+                        found.insert(std::string(file) + " " + entry);
                 }
             }
         });
     }
+    for (const auto& [file, entries] : declaredNames())
+        for (const std::string& entry : entries) EXPECT_TRUE(found.count(file + " " + entry)) << file << " " << entry;
     // Every program of the registry is in a pair (none is left unchecked).
     for (const auto& program : Shaders::programs()) EXPECT_TRUE(declaredNames().count(program.file)) << program.file;
 }

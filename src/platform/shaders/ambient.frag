@@ -1,0 +1,71 @@
+#version 330 core
+in vec2 v0;
+uniform sampler2D depthTex;
+uniform sampler2D colorTex;
+uniform sampler2D normalTex;
+uniform sampler2D waterFlag;
+uniform sampler2D light;       // the light grid: height slices side by side
+uniform mat4 screenToWorld;
+uniform vec4 camera;           // camera position; the square of the fog value
+uniform vec3 lightOffset;      // world position of the grid's first cell corner
+uniform vec4 lightDim;         // 1 / X, 1 / Z, Z, 0.5 / X
+uniform vec3 skyColor;
+out vec4 target0;
+
+// A world point as a grid point, clamped half a horizontal cell inside the window.
+vec3 gridPoint(vec3 p) {
+    return clamp((p - lightOffset) * lightDim.xxy, lightDim.w, 1.0 - lightDim.w);
+}
+
+// The grid's light at a grid point, blended between the two height slices around it.
+vec4 gridLight(vec3 g) {
+    float t = g.z * lightDim.z - 0.5;
+    float k = floor(t);
+    float kc = clamp(k, 0.0, lightDim.z - 1.0);
+    vec4 c0 = texture(light, vec2((g.x + kc) * lightDim.y, g.y));
+    if (k >= 0.0 && k < lightDim.z - 1.0) {
+        vec4 c1 = texture(light, vec2((g.x + kc + 1.0) * lightDim.y, g.y));
+        return c0 + (t - k) * (c1 - c0);
+    }
+    return c0;
+}
+
+void main() {
+    float d = texture(depthTex, v0).r;
+    if (d >= 1.0) discard;  // no geometry: nothing to add
+    vec4 q = screenToWorld * vec4(2.0 * v0 - 1.0, 2.0 * d - 1.0, 1.0);
+    vec3 p = q.xyz / q.w;
+    vec4 albedo = texture(colorTex, v0);
+    vec4 nn = texture(normalTex, v0);
+    vec3 h = nn.rgb - 0.5;
+    float s = nn.a;
+    vec3 toCam = camera.xyz - p;
+    float dist2 = dot(toCam, toCam);
+    float fogArg = dist2 * camera.w;
+    vec3 g = gridPoint(p + h);
+    float r = fract(sin(910.69666 * (p.x + v0.x) + 374.29312 * (fogArg + v0.y)) * 49824.215);
+    float dist = sqrt(dist2);
+    float sky = 1.0 + albedo.a * (s * s - 1.0);
+
+    vec3 colour;
+    if (texture(waterFlag, v0).r == 1.0) {
+        // Seen through water: gather the light along the view ray.
+        float stepSize = dist < 8.0 ? 0.25 : 2.0 / dist;
+        vec3 c = gridPoint(camera.xyz);
+        vec3 ray = g - c;
+        vec4 sum = gridLight(c + stepSize * r * ray) + 0.7 * gridLight(c + stepSize * (r + 1.0) * ray) +
+                   0.48999998 * gridLight(c + stepSize * (r + 2.0) * ray) +
+                   0.343 * gridLight(c + stepSize * (r + 3.0) * ray);
+        const float f = 0.0986972;
+        colour = sum.rgb * albedo.rgb * f + sum.a * f * skyColor * sky;
+    } else {
+        vec4 l = gridLight(g);
+        colour = albedo.rgb * l.rgb * 0.25 * exp(-fogArg) + 0.25 * l.a * skyColor * sky;
+    }
+
+    // Dark surfaces close to the camera are lifted a little, dithered by the noise.
+    const vec3 lumaWeights = vec3(0.2989, 0.587, 0.1141);
+    float near = 0.5 * exp(-10000.0 * fogArg) * (1.0 - min(4.0 * dot(colour, lumaWeights), 1.0));
+    near *= dot(h, toCam / dist) * dot(albedo.rgb, lumaWeights);
+    target0 = vec4(colour + near * (0.5 + 0.5 * r), 1.0);
+}
