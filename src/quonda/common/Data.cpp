@@ -1,6 +1,7 @@
 #include "quonda/common/Data.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "quonda/common/Bytes.h"
@@ -115,7 +116,8 @@ void Data::store(int32_t type, rt::Dynamic v) {
     const int32_t oldType = __type;
     __type = type;
     if (rt::dynamicNotEquals(value, v)) {
-        Mutable::set(v);
+        rt::Dynamic old = std::exchange(value, std::move(v));
+        fireUpdate(old);
         return;
     }
     if (sortOf(value) == sortOf(v)) {

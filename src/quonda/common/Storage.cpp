@@ -85,12 +85,17 @@ std::vector<std::pair<rt::String, rt::Ref<Data>>> Storage::entries() const {
 }
 
 rt::Ref<Data> Storage::get(const rt::String& key) {
-    if (Data* d = find(key)) return rt::Ref<Data>(d);
+    Data* d = find(key);
+    return rt::Ref<Data>(d ? d : addEntry(key));
+}
+
+Data* Storage::addEntry(const rt::String& key) {
     auto entry = Data::empty(key);
     entry->linkTo(link_);
     if (hasEventListener(updatedType())) entry->forwardToRecord();
-    __data->set(key, rt::Dynamic(entry));
-    return entry;
+    Data* added = entry.get();
+    __data->append(key, std::move(entry));
+    return added;
 }
 
 void Storage::addEventListener(const rt::String& type, const rt::Dynamic& listener, int32_t priority) {
@@ -186,7 +191,15 @@ void Storage::read(BytesInput* input) {
     for (;;) {
         const int32_t n = input->readUInt16();
         if (n == kEndMark) return;
-        get(keyCache.take(input->readView(static_cast<size_t>(n))))->read(input);
+        const rt::String key = keyCache.take(input->readView(static_cast<size_t>(n)));
+        Data* entry = find(key);
+        if (!entry) entry = addEntry(key);
+        // Only listeners run code while an entry takes its value; an entry nobody listens
+        // to stays in the map meanwhile and needs no hold of its own.
+        if (entry->hasEventListener(Data::UPDATED))
+            rt::Ref<Data>(entry)->read(input);
+        else
+            entry->read(input);
     }
 }
 

@@ -74,6 +74,8 @@ public:
 private:
     // The entry under key, or null; makes nothing.
     Data* find(const rt::String& key) const;
+    // A new empty entry under a key the record does not hold yet; the map keeps it.
+    Data* addEntry(const rt::String& key);
 
     std::shared_ptr<StorageLink> link_;
 };

@@ -28,6 +28,15 @@ void StorageMap::set(const rt::String& key, rt::Dynamic value) {
         s.data = data;
         return;
     }
+    push(key, std::move(value), data);
+}
+
+void StorageMap::append(const rt::String& key, rt::Ref<Data> entry) {
+    Data* data = entry.get();
+    push(key, rt::Dynamic(std::move(entry)), data);
+}
+
+void StorageMap::push(const rt::String& key, rt::Dynamic value, Data* data) {
     if (slots_.empty()) slots_.reserve(8);  // what most records hold
     slots_.push_back(Slot{key, std::move(value), data});
     if (!index_.empty())

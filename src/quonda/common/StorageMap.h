@@ -6,6 +6,7 @@
 
 #include "runtime/Dynamic.h"
 #include "runtime/MapObj.h"
+#include "runtime/Ref.h"
 #include "runtime/String.h"
 
 namespace quonda::common {
@@ -27,6 +28,8 @@ public:
     // The slot under key, or null.
     const Slot* find(const rt::String& key) const;
     void set(const rt::String& key, rt::Dynamic value);
+    // Adds an entry under a key the map does not hold yet (the caller has looked).
+    void append(const rt::String& key, rt::Ref<Data> entry);
     // Slots in insertion order; a changed map may move them, so hold what you keep.
     const Slot& slotAt(size_t i) const { return slots_[i]; }
 
@@ -46,6 +49,7 @@ public:
 private:
     static constexpr size_t kIndexFrom = 12;
 
+    void push(const rt::String& key, rt::Dynamic value, Data* data);
     void rebuildIndex();
 
     std::vector<Slot> slots_;

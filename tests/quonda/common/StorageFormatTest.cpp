@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quonda/common/Bytes.h"
@@ -181,6 +182,24 @@ TEST_F(StorageFormatTest, ReadingTellsEachEntryTwiceAtMost) {
     record->read(in.get());
     // Emptied first (a and b heard going to null), then each entry read is heard from null.
     EXPECT_EQ(heard, (std::vector<std::string>{"a:1", "b:2", "b:null", "c:null"}));
+}
+
+// A listener may drop the very entry being read from the record's map; the read still
+// finishes on a live entry and goes on with the next key.
+TEST_F(StorageFormatTest, AListenerMayDropTheEntryBeingRead) {
+    auto record = rt::make<Storage>();
+    auto dropped = record->get("b");
+    dropped = nullptr;
+    bool cleared = false;
+    record->addEventListener(rt::String("updated"), rt::makeFunction([&](rt::Args) {
+                                 if (std::exchange(cleared, true)) return rt::Dynamic();
+                                 rt::callMethod(rt::readMember(rt::Dynamic(record), "__data", false), "clear", {});
+                                 return rt::Dynamic();
+                             }));
+    auto in = rt::make<BytesInput>(unhex("01 00 62 01 05 00 00 00 01 00 63 01 06 00 00 00 FF FF"));
+    record->read(in.get());
+    EXPECT_EQ(in->remaining(), 0u);
+    EXPECT_EQ(record->get("c")->getInt().asInt(), 6);
 }
 
 TEST_F(StorageFormatTest, NestedRecordsEndWhereTheyStarted) {
