@@ -2,6 +2,7 @@
 
 #include "quonda/Application.h"
 #include "quonda/ENode.h"
+#include "quonda/DataKind.h"
 #include "quonda/DeveloperConsole.h"
 #include "quonda/EmptyXml.h"
 #include "quonda/EventHandler.h"
@@ -9,6 +10,8 @@
 #include "quonda/LogItem.h"
 #include "quonda/MapEventHandler.h"
 #include "quonda/Math.h"
+#include "quonda/ModHandler.h"
+#include "quonda/ModInfo.h"
 #include "quonda/StackItem.h"
 #include "quonda/Std.h"
 #include "quonda/TextFocusable.h"
@@ -35,6 +38,9 @@ void registerClasses() {
     rt::registerClass<MapEventHandler>();
     rt::registerClass<Math>();
     rt::registerClass<Std>();
+    rt::registerClass<ModInfo>();
+    rt::registerClass<ModHandler>();
+    rt::registerClass<DataKind>();
 }
 
 }  // namespace quonda

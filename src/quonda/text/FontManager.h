@@ -24,6 +24,10 @@ public:
     // default font under "default".
     static rt::Ref<rt::StringMap>& font_map;
 
+    // Stores the font under the name: the name's observable font is made on first use and
+    // set, so every text that follows the name updates. "default" also sets defaultFont.
+    static void set(const rt::String& name, const rt::Dynamic& font);
+
 private:
     FontManager() = default;
 };
