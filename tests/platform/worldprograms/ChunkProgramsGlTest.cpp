@@ -11,39 +11,6 @@
 namespace worldprograms {
 namespace {
 
-using Vec3 = std::array<float, 3>;
-
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-float dot3(Vec3 a, Vec3 b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-Vec3 normalized(Vec3 a) {
-    const float l = std::sqrt(dot3(a, a));
-    return {a[0] / l, a[1] / l, a[2] / l};
-}
-
-// The tangent frame (T, B, N) of a face normal.
-std::array<Vec3, 3> frameOf(Vec3 n) {
-    Vec3 t;
-    if (std::fabs(n[2]) > 0.999f) {
-        t = {n[2], 0, 0};
-    } else {
-        const float l = std::sqrt(n[0] * n[0] + n[1] * n[1]);
-        t = {n[1] / l, -n[0] / l, 0};
-    }
-    return {t, cross(n, t), n};
-}
-
-// A normal-map texel as the world normal it stands for, stored as n / 2 + 1 / 2.
-Vec3 storedNormal(const std::array<Vec3, 3>& frame, const Vec4& texel) {
-    const Vec3 m = normalized({2 * texel[0] - 1, 2 * texel[1] - 1, 2 * texel[2] - 1});
-    Vec3 w{};
-    for (int i = 0; i < 3; ++i) w[i] = frame[0][i] * m[0] + frame[1][i] * m[1] + frame[2][i] * m[2];
-    return {w[0] / 2 + 0.5f, w[1] / 2 + 0.5f, w[2] / 2 + 0.5f};
-}
-
 Vec3 faceNormal(float code) {
     switch (static_cast<int>(code)) {  // toward zero
     case 0: return {0, 0, -1};
@@ -53,15 +20,6 @@ Vec3 faceNormal(float code) {
     case 4: return {0, -1, 0};
     default: return {0, 1, 0};
     }
-}
-
-constexpr uint32_t kClear = 0x80808080u;  // what a discarded pixel keeps
-constexpr float kCleared = 128.0f / 255.0f;
-
-bool cleared(const Vec4& v) {
-    for (float c : v)
-        if (std::fabs(c - kCleared) > 1e-6f) return false;
-    return true;
 }
 
 class ChunkProgramsGlTest : public ProgramTest {};

@@ -22,6 +22,7 @@
 #include "platform/graphics4/PipelineState.h"
 #include "platform/graphics4/VertexBuffer.h"
 #include "platform/graphics4/VertexStructure.h"
+#include "platform/math/FastMatrix3.h"
 #include "platform/math/FastMatrix4.h"
 #include "support/OffscreenGpu.h"
 
@@ -107,6 +108,15 @@ inline rt::Ref<platform::math::FastMatrix4> matrix(const std::array<Vec4, 4>& ro
 
 inline std::array<Vec4, 4> identityRows() {
     return {Vec4{1, 0, 0, 0}, Vec4{0, 1, 0, 0}, Vec4{0, 0, 1, 0}, Vec4{0, 0, 0, 1}};
+}
+
+// A 3x3 matrix from its rows.
+inline rt::Ref<platform::math::FastMatrix3> matrix3(const std::array<std::array<float, 3>, 3>& rows) {
+    auto m = rt::make<platform::math::FastMatrix3>();
+    float* f = &m->_00;  // column by column
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) f[3 * c + r] = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    return m;
 }
 
 // What a pass left in its targets.
@@ -219,6 +229,16 @@ protected:
         EXPECT_TRUE(at->declared()) << name;
         g.setFloat4(at.get(), v[0], v[1], v[2], v[3]);
     }
+    static void set(Graphics& g, PipelineState* p, const char* name, const std::array<std::array<float, 3>, 3>& rows) {
+        auto at = p->getConstantLocation(rt::String(name));
+        EXPECT_TRUE(at->declared()) << name;
+        g.setMatrix3(at.get(), matrix3(rows).get());
+    }
+    static void set(Graphics& g, PipelineState* p, const char* name, float x) {
+        auto at = p->getConstantLocation(rt::String(name));
+        EXPECT_TRUE(at->declared()) << name;
+        g.setFloat(at.get(), x);
+    }
     static void set(Graphics& g, PipelineState* p, const char* name, const std::array<Vec4, 4>& rows) {
         auto at = p->getConstantLocation(rt::String(name));
         EXPECT_TRUE(at->declared()) << name;
@@ -245,6 +265,48 @@ protected:
 inline void expectNear(const Vec4& got, const Vec4& want, float tolerance, const std::string& what) {
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(got[static_cast<size_t>(c)], want[static_cast<size_t>(c)], tolerance) << what << " channel " << c;
+}
+
+using Vec3 = std::array<float, 3>;
+
+inline Vec3 cross(Vec3 a, Vec3 b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline float dot3(Vec3 a, Vec3 b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+inline Vec3 normalized(Vec3 a) {
+    const float l = std::sqrt(dot3(a, a));
+    return {a[0] / l, a[1] / l, a[2] / l};
+}
+
+// The tangent frame (T, B, N) of a face normal.
+inline std::array<Vec3, 3> frameOf(Vec3 n) {
+    Vec3 t;
+    if (std::fabs(n[2]) > 0.999f) {
+        t = {n[2], 0, 0};
+    } else {
+        const float l = std::sqrt(n[0] * n[0] + n[1] * n[1]);
+        t = {n[1] / l, -n[0] / l, 0};
+    }
+    return {t, cross(n, t), n};
+}
+
+// A normal-map texel as the world normal it stands for, stored as n / 2 + 1 / 2.
+inline Vec3 storedNormal(const std::array<Vec3, 3>& frame, const Vec4& texel) {
+    const Vec3 m = normalized({2 * texel[0] - 1, 2 * texel[1] - 1, 2 * texel[2] - 1});
+    Vec3 w{};
+    for (int i = 0; i < 3; ++i) w[i] = frame[0][i] * m[0] + frame[1][i] * m[1] + frame[2][i] * m[2];
+    return {w[0] / 2 + 0.5f, w[1] / 2 + 0.5f, w[2] / 2 + 0.5f};
+}
+
+constexpr uint32_t kClear = 0x80808080u;  // what a discarded pixel keeps
+constexpr float kCleared = 128.0f / 255.0f;
+
+inline bool cleared(const Vec4& v) {
+    for (float c : v)
+        if (std::fabs(c - kCleared) > 1e-6f) return false;
+    return true;
 }
 
 }  // namespace worldprograms
