@@ -107,6 +107,26 @@ const std::vector<std::pair<const char*, const char*>>& Shaders::pairs() {
         {"screenquad.vert", "water_mask.frag"},
         {"screenquad.vert", "water_final.frag"},
         {"screenquad.vert", "water_exit.frag"},
+        // Direct lighting, the light grid, the sky, bloom and the light particles.
+        {"screenquad.vert", "directional_light.frag"},
+        {"screenquad.vert", "directional_light_noshadow.frag"},
+        {"light.vert", "point_light.frag"},
+        {"light.vert", "spot_light.frag"},
+        {"dust.vert", "point_light_dust.frag"},
+        {"screenquad.vert", "skylight.frag"},
+        {"lights.vert", "solidcolor.frag"},
+        {"screenquad.vert", "blur.frag"},
+        {"screenquad.vert", "finish_light.frag"},
+        {"atmosphere.vert", "atmosphere.frag"},
+        {"celestial.vert", "stars.frag"},
+        {"celestial.vert", "star.frag"},
+        {"moon.vert", "moon.frag"},
+        {"screenquad.vert", "blur_h.frag"},
+        {"screenquad.vert", "blur_v.frag"},
+        {"particles3duv.vert", "image_particles_clip.frag"},
+        {"particles3duv.vert", "emit_particles.frag"},
+        {"image_particles.vert", "image_particles.frag"},
+        {"indicator_particles.vert", "emit_particles.frag"},
     };
     return list;
 }

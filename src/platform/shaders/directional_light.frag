@@ -1,0 +1,106 @@
+#version 330 core
+in vec2 v0;
+uniform sampler2D wave;
+uniform sampler2DShadow shadowMaps0;
+uniform sampler2DShadow shadowMaps1;
+uniform sampler2DShadow shadowMaps2;
+uniform sampler2DShadow shadowMaps3;
+uniform sampler2D depthTex;
+uniform sampler2D colorTex;
+uniform sampler2D waterFlag;
+uniform sampler2D normalTex;
+uniform vec3 unproject;  // view distance to depth value (x / t - y); z: water surface height
+uniform vec3 lightDir;
+uniform vec4 waveParams1;  // scroll, then scale per world unit, of the wave image
+uniform vec4 splitPane;    // depth values where shadow splits 0, 1 and 2 end
+uniform mat4 shadowMats0;
+uniform vec4 crop;  // light clip to shadow-map coordinate and depth
+uniform mat4 shadowMats1;
+uniform mat4 shadowMats2;
+uniform mat4 shadowMats3;
+uniform mat4 screenToWorld;
+uniform vec3 lightColor;
+uniform vec3 camera;
+uniform vec3 skyColor;
+out vec4 target0;
+
+float compareAt(sampler2DShadow map, mat4 toLight, vec3 q) {
+    vec3 t = (toLight * vec4(q, 1.0)).xyz;
+    return texture(map, vec3(t.xy * crop.xy + crop.zw, t.z * crop.x + crop.z));
+}
+
+// 1 where the sun reaches q, 0 in shadow; the split follows the depth value z.
+float shadowAt(vec3 q, float z) {
+    if (z < splitPane.x) return compareAt(shadowMaps0, shadowMats0, q);
+    if (z < splitPane.y) return compareAt(shadowMaps1, shadowMats1, q);
+    if (z < splitPane.z) return compareAt(shadowMaps2, shadowMats2, q);
+    return compareAt(shadowMaps3, shadowMats3, q);
+}
+
+// Sunlight with its caustics at a point on the view ray at parameter t.
+float causticAt(vec3 q, float t, float dist) {
+    float reach = max((unproject.z - q.z) / (lightDir.z + 0.1), 0.0);
+    float w = texture(wave, (q.xy + lightDir.xy * reach) * waveParams1.zw + waveParams1.xy).b;
+    return shadowAt(q, unproject.x / (dist * t) - unproject.y) * w;
+}
+
+float pow32(float x) {
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
+    return x16 * x16;
+}
+
+void main() {
+    float d = texture(depthTex, v0).r;
+    if (d >= 1.0) discard;
+    vec4 p4 = screenToWorld * vec4(2.0 * v0 - 1.0, 2.0 * d - 1.0, 1.0);
+    vec3 p = p4.xyz / p4.w;
+    vec4 albedo = texture(colorTex, v0);
+    float a = albedo.a;
+    vec4 stored = texture(normalTex, v0);
+    vec3 N = normalize(2.0 * stored.rgb - 1.0);
+    float s = stored.a;
+    bool wet = texture(waterFlag, v0).r >= 0.6;
+    float NdotL = dot(N, lightDir);
+    float dist = length(camera - p);
+
+    float F, g, k;
+    if (wet) {
+        g = a * (NdotL - 1.0) + 1.0;
+        if (g <= 0.0) discard;
+        F = g + 2.0 * (1.0 - a) * (1.0 - a) * (1.0 - N.z) * exp2(-0.36067376 * dist);
+        k = a * s;
+    } else {
+        F = a * (NdotL - 0.5) + 0.5;
+        if (F <= 0.0) discard;
+        g = NdotL;
+        k = 1.0 + sqrt(a) * (s - 1.0);
+    }
+
+    vec3 E;
+    if (wet) {
+        // Light shafts: five samples along the view ray, weights falling by 0.7, then one
+        // at the surface weighted by how much of it shows through the water.
+        float stepT = dist < 24.0 ? 0.16666667 : 4.0 / dist;
+        float r = fract(sin(910.69666 * v0.x + 374.29312 * v0.y) * 49824.215);
+        float t = r * stepT;
+        float sum = 0.0, weight = 1.0;
+        for (int i = 0; i < 5; ++i) {
+            sum += weight * causticAt(camera + t * (p - camera), t, dist);
+            weight *= 0.7;
+            t += stepT;
+        }
+        float last = t + a * (1.0 - t);
+        sum += (9.83193 * a + 0.16806999) * causticAt(camera + last * (p - camera), last, dist);
+        E = lightColor * sum / (9.83193 * a + 2.94117);
+    } else {
+        E = shadowAt(p, d) * lightColor;
+    }
+
+    vec3 c = albedo.rgb + k * k * skyColor;
+    vec3 S = k <= 0.5 ? 2.0 * k * c : c + (2.0 * k - 1.0) * (1.0 - c);
+    vec3 V = normalize(camera - p);
+    vec3 R = -lightDir + 2.0 * NdotL * N;
+    vec3 rgb = E * c * F;
+    if (k > 0.005) rgb += E * S * clamp(5.0 * g, 0.0, 1.0) * pow32(max(dot(V, R), 0.0));
+    target0 = vec4(rgb, 1.0);
+}
