@@ -15,6 +15,7 @@
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/sound/Register.h"
 #include "quonda/text/Register.h"
+#include "quonda/tile/Register.h"
 #include "quonda/voxels/animation/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Register.h"
@@ -44,6 +45,7 @@ void registerAllClasses() {
     quonda::rasterizer::registerClasses();
     quonda::text::registerClasses();
     quonda::sound::registerClasses();
+    quonda::tile::registerClasses();
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
     quonda::voxels::animation::registerClasses();

@@ -153,21 +153,31 @@ void ModHandler::resetStatics() {
     button_ui = rt::make<rt::StringMap>();
     scroll_ui = rt::make<rt::StringMap>();
     progress_ui = rt::make<rt::StringMap>();
-    // The fallback skins, from the skin kinds when they are registered.
-    constexpr std::string_view solid = "com.brellwick.quonda.ui.SolidDrawableFactory";
-    unknown_button = createByName("com.brellwick.quonda.ui.DefaultButtonFactory",
-                                  {createByName(solid, {rt::Dynamic::fromInt(0xBFFFFFFFu), rt::Dynamic(true)}),
-                                   createByName(solid, {rt::Dynamic::fromInt(0xBFCCCCFFu), rt::Dynamic(true)}),
-                                   rt::Dynamic::fromInt(rt::wrapAdd(
-                                       rt::argToInt(classMember("com.brellwick.quonda.text.TextFormat", "SIZE")), 4))});
-    unknown_scroll = createByName("com.brellwick.quonda.ui.DefaultScrollUI", {});
-    unknown_progress = createByName(
-        "com.brellwick.quonda.ui.DefaultProgressBarFactory",
-        {createByName(solid, {rt::Dynamic::fromInt(0xFFFFFF)}), createByName(solid, {rt::Dynamic::fromInt(0xFFFFFF)})});
+    // Made on first use: the skin classes register after this one.
+    unknown_button = rt::Dynamic();
+    unknown_scroll = rt::Dynamic();
+    unknown_progress = rt::Dynamic();
     shouldEnable = rt::makeFunction(
         [](rt::Args a) { return rt::Dynamic(defaultShouldEnable(rt::argOr(a, 0).asRef<ModInfo>())); }, 1);
     GUESS_REQS = 300;
     vars = nullptr;
+}
+
+void ModHandler::ensureFallbackSkins() {
+    constexpr std::string_view solid = "com.brellwick.quonda.ui.SolidDrawableFactory";
+    if (unknown_button.isNull()) {
+        const int32_t height =
+            rt::wrapAdd(rt::argToInt(classMember("com.brellwick.quonda.text.TextFormat", "SIZE")), 4);
+        unknown_button = createByName(
+            "com.brellwick.quonda.ui.DefaultButtonFactory",
+            {createByName(solid, {rt::Dynamic::fromInt(0xBFFFFFFFu), rt::Dynamic(true)}),
+             createByName(solid, {rt::Dynamic::fromInt(0xBFCCCCFFu), rt::Dynamic(true)}), rt::Dynamic(height)});
+    }
+    if (unknown_scroll.isNull()) unknown_scroll = createByName("com.brellwick.quonda.ui.DefaultScrollUI", {});
+    if (unknown_progress.isNull())
+        unknown_progress = createByName("com.brellwick.quonda.ui.DefaultProgressBarFactory",
+                                        {createByName(solid, {rt::Dynamic::fromInt(0xFFFFFF)}),
+                                         createByName(solid, {rt::Dynamic::fromInt(0xFFFFFF)})});
 }
 
 // ---- resource names -----------------------------------------------------------------------

@@ -149,6 +149,9 @@ public:
     static void addVars(const rt::Ref<rt::StringMap>& map);
     static rt::Ref<rt::StringMap> copyVars(const rt::Ref<rt::StringMap>& from, rt::Ref<rt::StringMap> to);
 
+    // The built-in button, scroll-bar and progress-bar skins, made when missing (the skin
+    // classes register after this one; every lookup and load makes sure of them).
+    static void ensureFallbackSkins();
     // Every class member back to its start value (tests; a new program run).
     static void resetStatics();
 

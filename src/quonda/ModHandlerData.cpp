@@ -279,16 +279,19 @@ rt::Dynamic ModHandler::getWindowUI(const rt::String& id) {
 
 rt::Dynamic ModHandler::getButtonUI(const rt::String& id) {
     const rt::String key = rt::StringMap::keyOf(rt::Dynamic(id));
+    ensureFallbackSkins();
     return button_ui && button_ui->exists(key) ? button_ui->get(key) : unknown_button;
 }
 
 rt::Dynamic ModHandler::getScrollUI(const rt::String& id) {
     const rt::String key = rt::StringMap::keyOf(rt::Dynamic(id));
+    ensureFallbackSkins();
     return scroll_ui && scroll_ui->exists(key) ? scroll_ui->get(key) : unknown_scroll;
 }
 
 rt::Dynamic ModHandler::getProgressUI(const rt::String& id) {
     const rt::String key = rt::StringMap::keyOf(rt::Dynamic(id));
+    ensureFallbackSkins();
     return progress_ui && progress_ui->exists(key) ? progress_ui->get(key) : unknown_progress;
 }
 

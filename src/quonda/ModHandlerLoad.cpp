@@ -285,6 +285,7 @@ void ModHandler::loadData(const rt::Ref<common::Settings>& settings, const rt::D
                 return rt::Dynamic(getResource(rt::argToString(rt::argOr(a, 0)), rt::argToString(rt::argOr(a, 1))));
             },
             2);
+        ensureFallbackSkins();
         requests = 1000;
         modInfo = rt::make<rt::StringMap>();
         for (rt::Ref<rt::ArrayObj>* list : {&entries, &assetsLoaded, &mods}) {

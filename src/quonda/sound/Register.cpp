@@ -1,5 +1,6 @@
 #include "quonda/sound/Register.h"
 
+#include "quonda/sound/Music.h"
 #include "quonda/sound/Sound.h"
 #include "runtime/ClassBuilder.h"
 
@@ -7,6 +8,7 @@ namespace quonda::sound {
 
 void registerClasses() {
     rt::registerClass<Sound>();
+    rt::registerClass<Music>();
 }
 
 }  // namespace quonda::sound

@@ -2,6 +2,8 @@
 
 #include "quonda/text/Font.h"
 #include "quonda/text/FontManager.h"
+#include "quonda/text/TextFormat.h"
+#include "quonda/text/TileFormattedText.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::text {
@@ -9,6 +11,8 @@ namespace quonda::text {
 void registerClasses() {
     rt::registerClass<Font>();
     rt::registerClass<FontManager>();
+    rt::registerClass<TextFormat>();
+    rt::registerClass<TileFormattedText>();
 }
 
 }  // namespace quonda::text

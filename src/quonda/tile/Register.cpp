@@ -1,0 +1,18 @@
+#include "quonda/tile/Register.h"
+
+#include "quonda/tile/AutoTileBitmap.h"
+#include "quonda/tile/Neighbors.h"
+#include "quonda/tile/Tile.h"
+#include "quonda/tile/TileAnimation.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::tile {
+
+void registerClasses() {
+    rt::registerClass<Neighbors>();
+    rt::registerClass<AutoTileBitmap>();
+    rt::registerClass<Tile>();
+    rt::registerClass<TileAnimation>();
+}
+
+}  // namespace quonda::tile

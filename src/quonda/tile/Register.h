@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quonda::tile {
+
+// Registers the classes of the tile folder. Safe to call more than once.
+void registerClasses();
+
+}  // namespace quonda::tile
