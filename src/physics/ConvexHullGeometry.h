@@ -16,6 +16,8 @@ public:
     ConvexHullGeometry();
     void addVertex(double x, double y, double z);
     int32_t vertexCount() const { return int32_t(points_.size() / 3); }
+    // x, y and z of each vertex in the order added.
+    const std::vector<double>& points() const { return points_; }
 
     int32_t type() const override;
     std::unique_ptr<btCollisionShape> makeCollisionShape() const override;

@@ -11,6 +11,10 @@ class Manifold : public rt::RefObj {
 public:
     rt::Ref<Vec3> normal;
     int32_t numPoints = 0;
+    // The kit's own: what the detector that fills the manifold placed it for in the last
+    // step (a detector giving a contact one manifold per part of a custom geometry keys
+    // them by part); -1 for none. Its points belong to that placement only.
+    int64_t tag = -1;
 
     Manifold();
     bool isTouching() const { return numPoints > 0; }

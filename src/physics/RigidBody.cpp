@@ -262,7 +262,8 @@ void RigidBody::preStep(double h) {
 
 void RigidBody::traverse(rt::Tracer& t) {
     t(userData);
-    for (auto& s : shapes_) t(s);
+    // Counted but not cleared: Bullet's compound holds the shapes' forms while the body lives.
+    for (const auto& s : shapes_) t(s);
     t(ignore_);
     RefObj::traverse(t);
 }

@@ -86,9 +86,14 @@ void Shape::getAabb(Aabb* out) const {
 
 void Shape::traverse(rt::Tracer& t) {
     t(userData);
-    t(geometry_);
-    t(position_);
-    t(rotation_);
+    // Counted but not cleared: the collision form and box queries use them while the shape
+    // lives.
+    const auto& geometry = geometry_;
+    const auto& position = position_;
+    const auto& rotation = rotation_;
+    t(geometry);
+    t(position);
+    t(rotation);
     t(callback_);
     RefObj::traverse(t);
 }

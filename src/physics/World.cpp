@@ -72,15 +72,21 @@ World::World()
       place_(rt::make<Transform>()) {}
 
 World::~World() {
+    detachAll();
+}
+
+// Bullet must forget the joints and bodies before its world goes; they may outlive it.
+void World::detachAll() {
     for (auto& j : joints_) {
         engine_->dynamics().removeConstraint(j->constraint());
         j->attach(nullptr);
     }
-    // Bullet must forget the bodies before its world goes; the bodies may outlive it.
     for (auto& b : bodies_) {
         engine_->dynamics().removeRigidBody(b->bulletBody());
         b->attach(nullptr);
     }
+    joints_.clear();
+    bodies_.clear();
 }
 
 rt::Ref<Vec3> World::getGravity() const {
@@ -384,8 +390,10 @@ void World::rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to) {
 }
 
 void World::traverse(rt::Tracer& t) {
-    for (auto& b : bodies_) t(b);
-    for (auto& j : joints_) t(j);
+    // Counted but not cleared by the collector: Bullet holds the bodies' and joints' parts
+    // until clearReferences takes them out of it.
+    for (const auto& b : bodies_) t(b);
+    for (const auto& j : joints_) t(j);
     for (auto& c : contacts_) t(c);
     t(hit_);
     t(matrix_);
@@ -394,6 +402,7 @@ void World::traverse(rt::Tracer& t) {
 }
 
 void World::clearReferences() {
+    detachAll();
     contacts_.clear();
     contactIndex_.clear();
     RefObj::clearReferences();

@@ -85,6 +85,7 @@ private:
         int manifold;  // Bullet's manifold the point lies in
     };
 
+    void detachAll();
     void reportContacts();
     void fillManifolds();
     void rebuildIndex();
