@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Xml.h"
+#include "quonda/EntryCopier.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/ModHandler.h"
@@ -160,8 +161,7 @@ void ModHandler::setData(const rt::String& type, const rt::String& id, const rt:
     storeInOrder(type, id, value);
     if (value.isNull()) return;
     // Always a copy of this stored value, even when called through a copy.
-    const rt::Dynamic stored = value;
-    rt::writeMember(value, "copy", rt::makeFunction([stored](rt::Args) { return copyData(stored); }, 0), false);
+    rt::writeMember(value, "copy", rt::bindMethod(rt::make<EntryCopier>(value), &EntryCopier::copy), false);
 }
 
 rt::Dynamic ModHandler::getData(const rt::String& type, const rt::String& id, bool warn) {

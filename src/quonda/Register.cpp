@@ -5,6 +5,7 @@
 #include "quonda/DataKind.h"
 #include "quonda/DeveloperConsole.h"
 #include "quonda/EmptyXml.h"
+#include "quonda/EntryCopier.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/LogItem.h"
@@ -41,6 +42,7 @@ void registerClasses() {
     rt::registerClass<ModInfo>();
     rt::registerClass<ModHandler>();
     rt::registerClass<DataKind>();
+    rt::registerClass<EntryCopier>();
 }
 
 }  // namespace quonda

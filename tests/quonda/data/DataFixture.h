@@ -32,6 +32,7 @@ class DataFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         game::registerAllClasses();
+        lines.clear();
         folder = std::make_unique<testsupport::AssetFolder>(
             std::string("data-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         platform::Assets::setRoots(folder->base(), {"data", "import", ".modio"});

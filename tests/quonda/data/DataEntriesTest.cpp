@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DataFixture.h"
+#include "platform/Xml.h"
+#include "quonda/IXml.h"
+#include "runtime/AnonObj.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Reflect.h"
+
+namespace datatest {
+namespace {
+
+using quonda::ModHandler;
+
+class DataEntriesTest : public DataFixture {
+protected:
+    // Stores the element of the text as an entry of the type, with an optional kind script.
+    void store(const std::string& xml, const std::string& type = "item", const std::string& script = "") {
+        rt::Ref<platform::Xml> e = platform::Xml::parse(xml)->firstElement();
+        script::ExprPtr init;
+        if (!script.empty())
+            init = ModHandler::getExprTree(platform::Xml::parse("<data>" + script + "</data>")->firstElement(), "s");
+        ModHandler::parseDataExpr(rt::String(type), init, e, "data/core/");
+    }
+    static rt::Dynamic entry(const std::string& id, const std::string& type = "item") {
+        return ModHandler::getData(rt::String(type), rt::String(id), false);
+    }
+    static std::string attr(const std::string& id, const std::string& name) {
+        auto* view = rt::readMember(entry(id), "xml", false).as<quonda::IXml>();
+        return rt::toText(rt::Dynamic(view->get(rt::String(name)))).str();
+    }
+    static std::vector<std::string> orderIds(const std::string& type = "item") {
+        std::vector<std::string> out;
+        rt::Ref<rt::ArrayObj> list = ModHandler::getDataArray(rt::String(type));
+        for (const rt::Dynamic& e : list->items) out.push_back(rt::toText(rt::readMember(e, "id", false)).str());
+        return out;
+    }
+};
+
+TEST_F(DataEntriesTest, ExtendsMergesOntoTheParentAndEmptyTextCancelsAnAttribute) {
+    store(R"(<item id="base" color="red" size="2" shape="round"/>)");
+    store(R"(<item id="child" extends="base" color="blue" shape=""/>)");
+    EXPECT_EQ(attr("child", "color"), "blue");
+    EXPECT_EQ(attr("child", "size"), "2");
+    EXPECT_EQ(attr("child", "shape"), "null");
+    // A parent that does not exist is reported and the entry stored unmerged.
+    store(R"(<item id="orphan" extends="nobody" size="1"/>)");
+    EXPECT_TRUE(hasLine("No Data[item] found: nobody"));
+    EXPECT_EQ(attr("orphan", "size"), "1");
+}
+
+TEST_F(DataEntriesTest, RepeatedIdsReplaceInPlaceAndSelfExtensionIsSilent) {
+    store(R"(<item id="a" v="1"/>)");
+    store(R"(<item id="b"/>)");
+    store(R"(<item id="a" v="2"/>)");
+    EXPECT_TRUE(hasLine("Overwrite Data[item]: a"));
+    store(R"(<item id="a" extends="a" w="3"/>)");
+    EXPECT_EQ(linesStartingWith("Overwrite").size(), 1u);
+    EXPECT_EQ(attr("a", "v"), "2");
+    EXPECT_EQ(attr("a", "w"), "3");
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(DataEntriesTest, EqualsSharesTheEntryAndTakesTheReplacedSlot) {
+    store(R"(<item id="a"/>)");
+    store(R"(<item id="b"/>)");
+    store(R"(<item id="b" equals="a"/>)");
+    EXPECT_TRUE(rt::dynamicEquals(entry("a"), entry("b")));
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"a", "a"}));
+    store(R"(<item id="c" equals="missing"/>)");
+    EXPECT_TRUE(hasLine("No Data[item] found: missing"));
+    EXPECT_FALSE(ModHandler::dataExists("item", "c"));
+}
+
+TEST_F(DataEntriesTest, TheKindScriptRunsThenInitElementsParentsFirstLastToFirst) {
+    store(R"(<item id="p"><init>trace('p1');</init><init>trace('p2');</init></item>)", "item",
+          "trace('kind ' + this.id);");
+    lines.clear();
+    store(R"(<item id="c" extends="p"><init>trace('c1');</init><init>trace('c2');</init></item>)", "item",
+          "trace('kind ' + this.id);");
+    EXPECT_EQ(lines, (std::vector<std::string>{"kind c", "p2", "p1", "c2", "c1"}));
+    lines.clear();
+    store(R"(<item id="d" extends="p" extendAppend="true"><init>trace('d1');</init></item>)");
+    EXPECT_EQ(lines, (std::vector<std::string>{"d1", "p2", "p1"}));
+}
+
+TEST_F(DataEntriesTest, ScriptFailuresAreReportedAndTheEntryIsStoredAnyway) {
+    store(R"(<item id="x"><init>trace('ok');</init><init>nosuch.call();</init></item>)", "item", "");
+    EXPECT_TRUE(hasLine("ok"));
+    EXPECT_EQ(linesStartingWith("Script Error: ").size(), 1u);
+    store(R"(<item id="y"/>)", "item", "throw 'bad';");
+    EXPECT_TRUE(hasLine("item Create Error for 'y': bad"));
+    EXPECT_TRUE(ModHandler::dataExists("item", "x"));
+    EXPECT_TRUE(ModHandler::dataExists("item", "y"));
+}
+
+TEST_F(DataEntriesTest, LookupsOfUndeclaredTypesAndMissingIdsGiveNullQuietlyUnlessAsked) {
+    EXPECT_TRUE(ModHandler::getData("never", "x").isNull());
+    store(R"(<item id="a"/>)");
+    EXPECT_TRUE(ModHandler::getData("item", "zz", false).isNull());
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(ModHandler::getData("item", "zz").isNull());
+    EXPECT_TRUE(hasLine("No Data[item] found: zz"));
+    EXPECT_EQ(ModHandler::getDataArray("never"), nullptr);
+    EXPECT_FALSE(ModHandler::dataExists("item", rt::String()));
+    const rt::Dynamic it = ModHandler::getDataByType("never");
+    EXPECT_FALSE(rt::toBool(rt::callMethod(it, "hasNext", {})));
+}
+
+TEST_F(DataEntriesTest, CopyAlwaysCopiesTheStoredValue) {
+    auto value = rt::make<rt::AnonObj>();
+    value->set("n", rt::Dynamic(1));
+    ModHandler::setData("thing", "t", rt::Dynamic(value));
+    const rt::Dynamic first = rt::callMethod(rt::Dynamic(value), "copy", {});
+    rt::writeMember(first, "n", rt::Dynamic(9), false);
+    const rt::Dynamic second = rt::callMethod(first, "copy", {});
+    EXPECT_EQ(rt::toText(rt::readMember(second, "n", false)).str(), "1");
+    EXPECT_FALSE(rt::dynamicEquals(second, rt::Dynamic(value)));
+}
+
+TEST_F(DataEntriesTest, GetDataByTypeSeesEntriesAddedWhileIterating) {
+    store(R"(<item id="a"/>)");
+    const rt::Dynamic it = ModHandler::getDataByType("item");
+    rt::callMethod(it, "next", {});
+    store(R"(<item id="b"/>)");
+    EXPECT_TRUE(rt::toBool(rt::callMethod(it, "hasNext", {})));
+}
+
+TEST_F(DataEntriesTest, MakeXmlAppendFlagFollowsExtendAppend) {
+    store(R"(<item id="p"><part n="p"/></item>)");
+    auto firstPart = [](const rt::Ref<quonda::IXml>& v) {
+        return rt::toText(rt::Dynamic(v->firstElement()->get(rt::String("n")))).str();
+    };
+    const rt::Dynamic lookup =
+        rt::makeFunction([](rt::Args a) { return ModHandler::getData("item", rt::argToString(rt::argOr(a, 0))); }, 1);
+    auto parse = [](const char* t) { return platform::Xml::parse(t)->firstElement(); };
+    EXPECT_EQ(firstPart(ModHandler::makeXML(parse(R"(<item extends="p"><part n="own"/></item>)"), "d/", lookup, true)),
+              "p");
+    EXPECT_EQ(firstPart(ModHandler::makeXML(parse(R"(<item extends="p" extendAppend="false"><part n="own"/></item>)"),
+                                            "d/", lookup, true)),
+              "own");
+}
+
+TEST_F(DataEntriesTest, PlainEntriesAreFoundByIdWithTheFirstAsFallback) {
+    EXPECT_TRUE(ModHandler::getEntryById("x").isNull());
+    writeMod("data/core", "Core", "",
+             R"(<entry id="a" v="1"/><entry id="b" v="2"/><entry id="a" extends="a" w="3"/><entry extends="b"/>)");
+    ASSERT_TRUE(load());
+    EXPECT_EQ(linesStartingWith("Overwrite Entry: "),
+              (std::vector<std::string>{"Overwrite Entry: a", "Overwrite Entry: b"}));
+    EXPECT_EQ(ModHandler::entries->length(), 2);
+    auto* a = ModHandler::entries->items[0].as<quonda::IXml>();
+    EXPECT_EQ(a->get(rt::String("v")).str(), "1");
+    EXPECT_EQ(a->get(rt::String("w")).str(), "3");
+    EXPECT_EQ(ModHandler::_getEntryById("b"), 1);
+    EXPECT_EQ(ModHandler::_getEntryById("zz"), -1);
+    EXPECT_TRUE(ModHandler::_getEntryXml("zz").isNull());
+    EXPECT_TRUE(rt::dynamicEquals(ModHandler::getEntryById("zz"), ModHandler::entries->items[0]));
+}
+
+}  // namespace
+}  // namespace datatest
