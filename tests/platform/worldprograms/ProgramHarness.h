@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -261,10 +262,14 @@ protected:
     }
 };
 
-// Each channel within tolerance, naming the case and pixel.
+// Each channel within tolerance, relative above 1 (float rounding grows with the value),
+// naming the case and pixel.
 inline void expectNear(const Vec4& got, const Vec4& want, float tolerance, const std::string& what) {
-    for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(got[static_cast<size_t>(c)], want[static_cast<size_t>(c)], tolerance) << what << " channel " << c;
+    for (int c = 0; c < 4; ++c) {
+        const float w = want[static_cast<size_t>(c)];
+        EXPECT_NEAR(got[static_cast<size_t>(c)], w, tolerance * std::max(1.0f, std::fabs(w)))
+            << what << " channel " << c;
+    }
 }
 
 using Vec3 = std::array<float, 3>;
