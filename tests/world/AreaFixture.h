@@ -50,14 +50,23 @@ inline void registerAll() {
 class LogObject : public BaseObject {
 public:
     LogObject(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
-    void beginContact(BaseObject* o, physics::Shape*, physics::Shape*) override { say("begin " + nameOf(o)); }
-    void endContact(BaseObject* o, physics::Shape*, physics::Shape*) override { say("end " + nameOf(o)); }
+    void beginContact(BaseObject* o, physics::Shape* m, physics::Shape* t) override {
+        mine = m, theirs = t;
+        say("begin " + nameOf(o));
+    }
+    void endContact(BaseObject* o, physics::Shape* m, physics::Shape* t) override {
+        mine = m, theirs = t;
+        say("end " + nameOf(o));
+    }
     void beginItemContact(ItemParticle*, physics::Shape*) override { say("begin item"); }
     void endItemContact(ItemParticle*, physics::Shape*) override { say("end item"); }
     void beginWorldContact(physics::Shape*) override { say("begin world"); }
     void endWorldContact(physics::Shape*) override { say("end world"); }
     // Runs inside the hooks, after the line is written.
     std::function<void()> onHook;
+    // The shapes of the last object hook.
+    physics::Shape* mine = nullptr;
+    physics::Shape* theirs = nullptr;
     const std::string& name() const { return name_; }
 
 private:
