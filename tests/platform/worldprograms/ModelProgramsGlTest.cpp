@@ -305,5 +305,112 @@ TEST_F(ModelProgramsGlTest, ShadowAndSelectionDepthOffsets) {
     }
 }
 
+// Ground pieces: the code's absolute value picks the normal; flat pieces take the tangent
+// x for a code that is not negative (-0 included) and y for a negative one.
+TEST_F(ModelProgramsGlTest, GroundTangentsFollowTheSignOfTheCode) {
+    const Vec4 texCoord{0.25f, 0.75f, 0.5f, 0.5f};
+    struct Case {
+        float code;
+        Vec3 normal, tangent;
+    };
+    const Case cases[] = {{1, {0, 0, 1}, {1, 0, 0}},      {-1, {0, 0, 1}, {0, 1, 0}},    {-0.0f, {0, 0, -1}, {1, 0, 0}},
+                          {-0.5f, {0, 0, -1}, {0, 1, 0}}, {3.7f, {1, 0, 0}, {0, -1, 0}}, {-2, {-1, 0, 0}, {0, 1, 0}}};
+    // Looking down: world x and y become clip x and y.
+    const std::array<Vec4, 4> view = {Vec4{1, 0, 0, -16}, Vec4{0, 1, 0, -32}, Vec4{0, 0, 0, 0}, Vec4{0, 0, 0, 1}};
+    for (const Case& c : cases) {
+        auto p = pipeline("ground.vert", "object.frag", layout({{"vPos", 4}, {"vTexCoord", 4}}));
+        std::vector<float> v;
+        for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}})
+            v.insert(v.end(), {x, y, 0, c.code, texCoord[0], texCoord[1], texCoord[2], texCoord[3]});
+        Readback out = pass(4, 4, 3, kClear, [&](Graphics& g) {
+            g.setPipeline(p.get());
+            set(g, p.get(), "transform", view);
+            set(g, p.get(), "chunkPos", Vec4{16, 32, 0, 0});
+            set(g, p.get(), "tint", Vec4{1, 1, 1, 1});
+            set(g, p.get(), "emissionTint", Vec4{1, 1, 1, 9999});
+            texture(g, p.get(), "colorTexture", color_.get());
+            texture(g, p.get(), "normalTexture", normal_.get());
+            texture(g, p.get(), "emissionTexture", emission_.get());
+            drawQuads(g, p.get(), v);
+        });
+        const std::array<Vec3, 3> frame = {c.tangent, cross(c.normal, c.tangent), c.normal};
+        const Vec3 w = storedNormal(frame, kNormal);
+        expectNear(out.targets[0].at(2, 1), {w[0], w[1], w[2], kNormal[3]}, 1e-4f, "code " + std::to_string(c.code));
+    }
+}
+
+// Icons: a model lit by one point light over its base of ambient, emission and glow; the
+// specular colour changes form at 0.5; a light behind the surface leaves only the base,
+// and the stored normal shrinks as the base grows.
+TEST_F(ModelProgramsGlTest, IconLighting) {
+    const Vec4 tint{1, 0.5f, 1, 1};
+    const Vec3 ambient{0.2f, 0.3f, 0.4f}, lightColor{30, 20, 10};
+    struct Case {
+        float specular;
+        Vec3 light;
+        float cut;
+    };
+    const Case cases[] = {{0.3f, {0.3f, -2, 0.5f}, 9999},
+                          {0.8f, {0.3f, -2, 0.5f}, 9999},
+                          {0.003f, {0.3f, -2, 0.5f}, 9999},
+                          {0.3f, {0, 2, 0}, 9999},
+                          {0.3f, {0.3f, -2, 0.5f}, 0}};
+    for (const Case& c : cases) {
+        const Vec4 normalTexel{0.5f, 0.5f, 1, c.specular};  // straight out of the surface
+        auto normalImage = Texels(2, 2, normalTexel).upload();
+        auto p = pipeline("object.vert", "icon.frag", layout({{"vNormal", 3}, {"vPos", 3}, {"vTexCoord", 2}}));
+        Readback out = pass(8, 8, 2, kClear, [&](Graphics& g) {
+            g.setPipeline(p.get());
+            bindModel(g, p.get(), identityRows());
+            set(g, p.get(), "normalTransform", kIdentity3);
+            set(g, p.get(), "tint", tint);
+            set(g, p.get(), "emissionTint", Vec4{1, 0.5f, 0.25f, c.cut});
+            set(g, p.get(), "ambient", Vec4{ambient[0], ambient[1], ambient[2], 0});
+            set(g, p.get(), "lightPos", Vec4{c.light[0], c.light[1], c.light[2], 0});
+            set(g, p.get(), "lightColor", Vec4{lightColor[0], lightColor[1], lightColor[2], 0});
+            texture(g, p.get(), "normalTexture", normalImage.get());
+            texture(g, p.get(), "emissionTexture", emission_.get());
+            drawQuads(g, p.get(), modelQuad(-1, -1, 1, 1));
+        });
+        const Vec3 w{0, -1, 0};  // the face normal; the map adds nothing
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::string at =
+                    "specular " + std::to_string(c.specular) + " at " + std::to_string(x) + "," + std::to_string(y);
+                const Vec3 pos{(static_cast<float>(x) + 0.5f) / 4 - 1, 0, rowHeight(y)};
+                const float glow = c.cut == 0 ? 1.0f : 0.0f;
+                const Vec3 glowColour{5, 2, 1};
+                const Vec3 emissionTint{1, 0.5f, 0.25f};
+                Vec3 col{}, base{};
+                for (int k = 0; k < 3; ++k) {
+                    col[k] = kColor[k] * tint[k];
+                    base[k] = col[k] * ambient[k] + kEmission[k] * emissionTint[k] + glow * glowColour[k];
+                }
+                const float beta = std::min(dot3(base, base), 1.0f);
+                const Vec3 d{pos[0] - c.light[0], pos[1] - c.light[1], pos[2] - c.light[2]};
+                const float len = std::sqrt(dot3(d, d));
+                const Vec3 l{-d[0] / len, -d[1] / len, -d[2] / len};
+                const float a = dot3(w, l);
+                Vec3 r{};
+                for (int k = 0; k < 3; ++k) r[k] = base[k] + a * (lightColor[k] / (dot3(d, d) + 16) * col[k]);
+                if (c.specular > 0.005f) {
+                    const float p32 = std::pow(std::max(2 * a * a - 1, 0.0f), 32.0f);
+                    for (int k = 0; k < 3; ++k) {
+                        const float s =
+                            c.specular <= 0.5f ? 2 * c.specular * col[k] : col[k] + (2 * c.specular - 1) * (1 - col[k]);
+                        r[k] += p32 * (lightColor[k] / (dot3(d, d) + 16) * s);
+                    }
+                }
+                const Vec3 lit = a > 0 ? r : base;
+                expectNear(out.targets[1].at(x, y), {lit[0], lit[1], lit[2], kColor[3] * tint[3]}, 1e-3f,
+                           at + " colour");
+                expectNear(out.targets[0].at(x, y),
+                           {w[0] / 2 * (1 - beta) + 0.5f, w[1] / 2 * (1 - beta) + 0.5f, w[2] / 2 * (1 - beta) + 0.5f,
+                            kColor[3] * tint[3]},
+                           1e-4f, at + " normal");
+            }
+    }
+}
+
 }  // namespace
 }  // namespace worldprograms
