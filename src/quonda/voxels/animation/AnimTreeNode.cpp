@@ -1,0 +1,214 @@
+#include "quonda/voxels/animation/AnimTreeNode.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "quonda/common/BytesInput.h"
+#include "quonda/common/BytesOutput.h"
+#include "quonda/voxels/animation/ModelStream.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::voxels::animation {
+
+using quonda::renderer::ElementArray;
+using quonda::renderer::Mat4;
+using quonda::renderer::Matrix3DArray;
+
+namespace {
+
+// out = a x b in the row-major reading; out may alias neither.
+void multiplyRows(const double* a, const double* b, double* out) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            double s = 0;
+            for (int k = 0; k < 4; ++k) s += a[4 * r + k] * b[4 * k + c];
+            out[4 * r + c] = s;
+        }
+}
+
+rt::Ref<Mat4> copyOf(const Mat4* m) {
+    if (!m) return nullptr;
+    rt::Ref<Mat4> c = rt::make<Mat4>();
+    quonda::renderer::Mat4base::setMatrix(c->matrix, m->matrix);
+    return c;
+}
+
+}  // namespace
+
+AnimTreeNode::AnimTreeNode() : transform(rt::make<Mat4>()), absoluteTransform(rt::make<Mat4>()) {}
+
+rt::Ref<AnimTreeNode> AnimTreeNode::clone() const {
+    rt::Ref<AnimTreeNode> n = rt::make<AnimTreeNode>();
+    if (transform) quonda::renderer::Mat4base::setMatrix(n->transform->matrix, transform->matrix);
+    n->childIdx = childIdx;
+    n->childCount = childCount;
+    n->boneIdx = boneIdx;
+    n->boneOffset = copyOf(boneOffset.get());
+    return n;
+}
+
+double* AnimTreeNode::values(Mat4* m) {
+    if (!m || !m->matrix || m->matrix->items.size() < 16) return nullptr;
+    return m->matrix->items.data();
+}
+
+void AnimTreeNode::complete(rt::Ref<Mat4>& m) {
+    if (!m) m = rt::make<Mat4>();
+    if (!m->matrix) m->matrix = quonda::renderer::Mat4base::createIdentity();
+    // Entries past the end read as 0, so padding with zeros keeps the matrix's value.
+    if (m->matrix->items.size() < 16) m->matrix->items.resize(16, 0.0);
+}
+
+void AnimTreeNode::prepare(const rt::ArrayObj& tree, Matrix3DArray& matrices, Walk& walk) {
+    int32_t maxBone = -1;
+    for (const rt::Dynamic& v : tree.items) {
+        AnimTreeNode* n = v.as<AnimTreeNode>();
+        if (!n) continue;
+        complete(n->transform);
+        complete(n->absoluteTransform);
+        if (n->boneOffset) complete(n->boneOffset);
+        if (n->boneIdx <= MAX_BONE) maxBone = std::max(maxBone, n->boneIdx);
+    }
+    if (!matrices.mats) matrices.mats = rt::makeArray();
+    std::vector<rt::Dynamic>& slots = matrices.mats->items;
+    const size_t wanted = maxBone < 0 ? 0 : static_cast<size_t>((maxBone + 1 + 7) / 8 * 8);
+    if (slots.size() < wanted) slots.resize(wanted);
+    for (rt::Dynamic& s : slots) {
+        if (!s.as<Mat4>()) s = rt::Dynamic(rt::make<Mat4>());
+        rt::Ref<Mat4> m = s.asRef<Mat4>();
+        complete(m);
+    }
+    walk.seen.assign(tree.items.size(), 0);
+    walk.stack.clear();
+    walk.stack.reserve(MAX_DEPTH + 2);
+}
+
+bool AnimTreeNode::visit(Matrix3DArray& matrices, const double* parent) {
+    double* abs = values(absoluteTransform.get());
+    const double* local = values(transform.get());
+    if (!abs || !local) return false;
+    double result[16];
+    if (parent)
+        multiplyRows(parent, local, result);
+    else
+        std::memcpy(result, local, sizeof result);
+    std::memcpy(abs, result, sizeof result);
+    if (boneIdx < 0 || boneIdx > MAX_BONE || !matrices.mats) return true;
+    const std::vector<rt::Dynamic>& slots = matrices.mats->items;
+    if (static_cast<size_t>(boneIdx) >= slots.size()) return true;
+    double* slot = values(slots[static_cast<size_t>(boneIdx)].as<Mat4>());
+    if (!slot) return true;
+    // A bone without an offset matrix counts as having the identity.
+    if (const double* offset = values(boneOffset.get()))
+        multiplyRows(result, offset, slot);
+    else
+        std::memcpy(slot, result, sizeof result);
+    return true;
+}
+
+void AnimTreeNode::walk(Matrix3DArray& matrices, const rt::ArrayObj& tree, const double* parent, Walk& w) {
+    std::fill(w.seen.begin(), w.seen.end(), uint8_t{0});
+    w.stack.clear();
+    const size_t count = std::min(tree.items.size(), w.seen.size());
+    if (count > 0 && tree.items[0].as<AnimTreeNode>() == this) w.seen[0] = 1;
+    if (!visit(matrices, parent)) return;
+    w.stack.push_back({this, 0, 0});
+    while (!w.stack.empty()) {
+        Frame& f = w.stack.back();
+        AnimTreeNode* n = f.node;
+        const int64_t first = n->childIdx;
+        const int64_t end = first + n->childCount;
+        if (f.next >= n->childCount || first < 0 || end > static_cast<int64_t>(count) || f.depth >= MAX_DEPTH) {
+            w.stack.pop_back();
+            continue;
+        }
+        const size_t idx = static_cast<size_t>(first + f.next);
+        ++f.next;
+        const int32_t depth = f.depth + 1;
+        if (w.seen[idx]) continue;
+        w.seen[idx] = 1;
+        AnimTreeNode* child = tree.items[idx].as<AnimTreeNode>();
+        if (!child || !child->visit(matrices, values(n->absoluteTransform.get()))) continue;
+        if (w.stack.size() < w.stack.capacity()) w.stack.push_back({child, 0, depth});
+    }
+}
+
+void AnimTreeNode::traverse(Matrix3DArray* matrices, rt::ArrayObj* tree, Mat4* parent) {
+    rt::checkNotNull(matrices);
+    rt::checkNotNull(tree);
+    Walk w;
+    prepare(*tree, *matrices, w);
+    complete(transform);
+    complete(absoluteTransform);
+    if (boneOffset) complete(boneOffset);
+    double parentValues[16];
+    const double* p = nullptr;
+    if (parent) {
+        for (int k = 0; k < 16; ++k) parentValues[k] = quonda::renderer::Mat4base::at(parent->elements(), k);
+        p = parentValues;
+    }
+    walk(*matrices, *tree, p, w);
+}
+
+void AnimTreeNode::readMat4(common::BytesInput* in, Mat4* mat) {
+    rt::checkNotNull(in);
+    ElementArray& e = rt::checkNotNull(mat)->elements();
+    for (int k = 0; k < 16; ++k) quonda::renderer::Mat4base::put(e, k, in->readFloat());
+}
+
+void AnimTreeNode::writeMat4(common::BytesOutput* out, Mat4* mat) {
+    rt::checkNotNull(out);
+    const ElementArray& e = rt::checkNotNull(mat)->elements();
+    for (int k = 0; k < 16; ++k) out->writeFloat(quonda::renderer::Mat4base::at(e, k));
+}
+
+rt::Ref<AnimTreeNode> AnimTreeNode::read(common::BytesInput* in) {
+    rt::checkNotNull(in);
+    rt::Ref<AnimTreeNode> n = rt::make<AnimTreeNode>();
+    n->childCount = in->readByte();
+    if (n->childCount != 0) n->childIdx = ModelStream::readInt16(*in);
+    readMat4(in, n->transform.get());
+    const size_t boneAt = in->position();
+    n->boneIdx = ModelStream::readInt16(*in);
+    if (n->boneIdx > MAX_BONE)
+        ModelStream::fail(boneAt, "boneIdx " + std::to_string(n->boneIdx) + " is above " + std::to_string(MAX_BONE));
+    if (n->boneIdx >= 0) {
+        n->boneOffset = rt::make<Mat4>();
+        readMat4(in, n->boneOffset.get());
+    }
+    return n;
+}
+
+void AnimTreeNode::write(common::BytesOutput* out) const {
+    rt::checkNotNull(out);
+    // childCount is one byte in the file: more children would read back as other nodes.
+    if (childCount < 0 || childCount > 255) rt::throwError("Overflow");
+    out->writeByte(childCount);
+    if (childCount > 0) ModelStream::writeInt16(*out, childIdx);
+    writeMat4(out, rt::checkNotNull(transform.get()));
+    ModelStream::writeInt16(*out, boneIdx);
+    if (boneIdx >= 0) {
+        // A bone without an offset reads back with the identity, which is what it meant.
+        rt::Ref<Mat4> offset = boneOffset ? boneOffset : rt::make<Mat4>();
+        writeMat4(out, offset.get());
+    }
+}
+
+void AnimTreeNode::reflect(rt::ClassBuilder<AnimTreeNode>& c) {
+    c.name("com.brellwick.quonda.voxels.animation.AnimTreeNode")
+        .field("transform", &AnimTreeNode::transform)
+        .field("childIdx", &AnimTreeNode::childIdx)
+        .field("childCount", &AnimTreeNode::childCount)
+        .field("boneIdx", &AnimTreeNode::boneIdx)
+        .field("boneOffset", &AnimTreeNode::boneOffset)
+        .field("absoluteTransform", &AnimTreeNode::absoluteTransform)
+        .method("clone", &AnimTreeNode::clone)
+        .method("write", &AnimTreeNode::write)
+        .method("traverse", &AnimTreeNode::traverse)
+        .staticMethod("read", &AnimTreeNode::read)
+        .staticMethod("readMat4", &AnimTreeNode::readMat4)
+        .staticMethod("writeMat4", &AnimTreeNode::writeMat4);
+}
+
+}  // namespace quonda::voxels::animation

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "quonda/voxels/world/ObjectRenderable.h"
+
+namespace quonda::voxels::world {
+
+// Model files built in code, the same bytes on every run: the content's starter models and
+// the fixtures of the model tests. "prop" is a textured unit box, "tool" a static handle
+// with a head, "character" a skinned figure of three nodes and two bones (body and head),
+// with the clips "idle" and "walk" and the subsets "body", "hat" and "cape". Every face
+// winds counter-clockwise seen from outside, the front faces of the object shaders.
+class ModelSamples {
+public:
+    ModelSamples() = delete;
+
+    // The kinds, in the order the tool lists them.
+    static const std::vector<std::string>& kinds();
+    // A new mesh of that kind, or null for another name.
+    static rt::Ref<ObjectRenderable> make(const std::string& kind);
+    // The model file of that kind; empty for another name.
+    static std::vector<uint8_t> bytes(const std::string& kind);
+
+    static rt::Ref<ObjectRenderable> prop();
+    static rt::Ref<ObjectRenderable> tool();
+    static rt::Ref<ObjectRenderable> character();
+
+    // Where the character's head bone sits at rest, and the bone slot of each part.
+    static constexpr double HEAD_Z = 1.5;
+    static constexpr int32_t BODY_BONE = 0;
+    static constexpr int32_t HEAD_BONE = 1;
+};
+
+}  // namespace quonda::voxels::world
