@@ -281,5 +281,145 @@ TEST_F(FramePassProgramsGlTest, AmbientLightFromTheGridWithFogAndThroughWater) {
     }
 }
 
+// Decals: discarded unless in front of the scene surface by less than the reach; the fade
+// rises from 0 at the reach to 1 at an eighth of it; the crop scales by zw, offsets by xy.
+TEST_F(FramePassProgramsGlTest, OverlaysFadeWithTheirGapToTheScene) {
+    constexpr float kNum = -0.2002f, kOff = -1.002f;  // near 0.1, far 100
+    auto lin = [&](float d) { return kNum / (2 * d + kOff - 1); };
+    const float z = 0.6f;  // the overlay's window depth (clip depth 0.2)
+    const Vec4 emit{0.25f, 0.5f, 1, 0.2f};
+    // Scene depths, one a column: equal, behind by growing gaps, one in front.
+    const std::vector<float> scene = {0.6f, 0.61f, 0.63f, 0.7f, 0.75f, 0.9f, 0.5f, 0.6001f};
+    Texels colors(2, 2, {0, 0, 0, 0});
+    colors.at(1, 0) = {0.8f, 0.4f, 0.2f, 0.6f};
+    auto colorImage = colors.upload();
+    Texels depth(8, 1);
+    for (int i = 0; i < 8; ++i) depth.at(i, 0) = {scene[static_cast<size_t>(i)], 0, 0, 0};
+    auto depthImage = depth.upload();
+    const std::array<Vec4, 4> colorTransform = {Vec4{1, 0, 0, 0}, Vec4{0, 0.5f, 0, 0}, Vec4{0, 0, 1, 0},
+                                                Vec4{0, 0, 0, 1}};
+    auto p = pipeline("overlay.vert", "overlay.frag", layout({{"vNormal", 3}, {"vPos", 3}, {"vTexCoord", 2}}));
+    Readback out = pass(8, 1, 2, kClear, [&](Graphics& g) {
+        g.setPipeline(p.get());
+        set(g, p.get(), "transform",
+            std::array<Vec4, 4>{Vec4{1, 0, 0, 0}, Vec4{0, 1, 0, 0}, Vec4{0, 0, 0, 0.2f}, Vec4{0, 0, 0, 1}});
+        set(g, p.get(), "crop", Vec4{0.75f, 0.25f, 0, 0});  // every texture coordinate at texel (1, 0)
+        set(g, p.get(), "unproject", Vec4{kNum, kOff, 1.0f / 8, 1});
+        set(g, p.get(), "emit", emit);
+        set(g, p.get(), "colorTransform", colorTransform);
+        texture(g, p.get(), "depthTex", depthImage.get());
+        texture(g, p.get(), "colorTexture", colorImage.get());
+        std::vector<float> v;
+        for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}})
+            v.insert(v.end(), {0, 0, 1, x, y, 0, (x + 1) / 2, (y + 1) / 2});
+        drawQuads(g, p.get(), v);
+    });
+    const Vec4 c{0.8f, 0.2f, 0.2f, 0.6f};  // the texel through the colour matrix
+    for (int i = 0; i < 8; ++i) {
+        const float ds = scene[static_cast<size_t>(i)];
+        const float gap = lin(ds) - lin(z);
+        const std::string what = "scene depth " + std::to_string(ds);
+        if (z >= ds || gap >= emit[3]) {
+            EXPECT_TRUE(cleared(out.targets[0].at(i, 0)) && cleared(out.targets[1].at(i, 0))) << what;
+            continue;
+        }
+        const float t = std::clamp((emit[3] - gap) / (0.875f * emit[3]), 0.0f, 1.0f);
+        const float fade = t * t * (3 - 2 * t);
+        Vec4 albedo{}, emitted{};
+        for (int k = 0; k < 3; ++k) {
+            albedo[k] = c[k] * fade * (1 - emit[k]);
+            emitted[k] = c[k] * fade * emit[k];
+        }
+        albedo[3] = emitted[3] = c[3] * fade;
+        expectNear(out.targets[0].at(i, 0), albedo, 1e-4f, what + " colour");
+        expectNear(out.targets[1].at(i, 0), emitted, 1e-4f, what + " emitted");
+    }
+}
+
+// The small passes: the 2 x 2 icon downsample, normal and specular packing, the selection
+// shapes' emitted colour, and the model masks (plain, and with the scene's depth).
+TEST_F(FramePassProgramsGlTest, DownsamplePackingSelectionAndMasks) {
+    Texels source(kSize, kSize), spec(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            source.at(x, y) = {static_cast<float>(x) / 8, static_cast<float>(y) / 8, static_cast<float>(x * y) / 64, 1};
+            spec.at(x, y) = {0.1f * static_cast<float>(x % 3), 0.5f, static_cast<float>(y) / 8, 0.9f};
+        }
+    auto sourceImage = source.upload(), specImage = spec.upload();
+    auto half = screenPipeline("half_size.frag");
+    auto pack = screenPipeline("pack_specular.frag");
+    Readback halved = pass(kSize, kSize, 1, kClear, [&](Graphics& g) {
+        g.setPipeline(half.get());
+        set(g, half.get(), "sampleDist", Vec4{1.0f / kSize, 1.0f / kSize, 0, 0});
+        texture(g, half.get(), "colorTexture", sourceImage.get());
+        drawScreen(g, half.get());
+    });
+    Readback packed = pass(kSize, kSize, 1, kClear, [&](Graphics& g) {
+        g.setPipeline(pack.get());
+        set(g, pack.get(), "specularScale", Vec4{0.5f, 0.25f, 2, 0});
+        texture(g, pack.get(), "normal", sourceImage.get());
+        texture(g, pack.get(), "specular", specImage.get());
+        drawScreen(g, pack.get());
+    });
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            auto at = [&](int dx, int dy) { return source.nearest(centre(x + dx), centre(y + dy)); };
+            expectNear(halved.targets[0].at(x, y), scale(add(add(at(0, 0), at(1, 0)), add(at(0, 1), at(1, 1))), 0.25f),
+                       1e-5f, "half size at " + pixel(x, y));
+            const Vec4 n = source.at(x, y), sp = spec.at(x, y);
+            expectNear(packed.targets[0].at(x, y), {n[0], n[1], n[2], sp[0] * 0.5f + sp[1] * 0.25f + sp[2] * 2}, 1e-5f,
+                       "packed at " + pixel(x, y));
+        }
+
+    // Selection shapes: no normal, no albedo, only emitted colour, where the shape lies.
+    auto select = pipeline("select.vert", "select.frag", layout({{"vPos", 3}}));
+    Readback shape = pass(kSize, kSize, 3, kClear, [&](Graphics& g) {
+        g.setPipeline(select.get());
+        set(g, select.get(), "transform", identityRows());
+        set(g, select.get(), "color", Vec4{0.9f, 0.8f, 0.1f, 0.5f});
+        drawQuads(g, select.get(), {0, -1, 0, 1, -1, 0, 0, 1, 0, 1, 1, 0});  // the right half
+    });
+    expectNear(shape.targets[0].at(6, 3), {0, 0, 0, 0}, 0, "selection normal");
+    expectNear(shape.targets[1].at(6, 3), {0, 0, 0, 0}, 0, "selection colour");
+    expectNear(shape.targets[2].at(6, 3), {0.9f, 0.8f, 0.1f, 0.5f}, 1e-6f, "selection emitted");
+    EXPECT_TRUE(cleared(shape.targets[2].at(1, 3)));
+
+    // Model masks: white, at the model's own depth or the scene's.
+    Texels sceneDepth(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) sceneDepth.at(x, y) = {0.1f * static_cast<float>(x % 5) + 0.05f, 0, 0, 0};
+    auto sceneImage = sceneDepth.upload();
+    for (const char* program : {"none.frag", "copy_depth.frag"}) {
+        auto p = pipeline("object.vert", program, layout({{"vNormal", 3}, {"vPos", 3}, {"vTexCoord", 2}}),
+                          [](PipelineState& s) {
+                              s.depthMode = 0;
+                              s.depthWrite = true;
+                          });
+        const bool copies = std::string(program) == "copy_depth.frag";
+        Readback mask = pass(
+            kSize, kSize, 1, kClear,
+            [&](Graphics& g) {
+                g.setPipeline(p.get());
+                set(g, p.get(), "objectTransform", identityRows());
+                set(g, p.get(), "transform",
+                    std::array<Vec4, 4>{Vec4{1, 0, 0, 0}, Vec4{0, 1, 0, 0}, Vec4{0, 0, 0, 0.2f}, Vec4{0, 0, 0, 1}});
+                if (copies) {
+                    set(g, p.get(), "depthScale", Vec4{1.0f / kSize, 1.0f / kSize, 0, 0});
+                    texture(g, p.get(), "depthTex", sceneImage.get());
+                }
+                std::vector<float> v;
+                for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}})
+                    v.insert(v.end(), {0, 0, 1, x, y, 0, 0, 0});
+                drawQuads(g, p.get(), v);
+            },
+            true);
+        for (int x = 0; x < kSize; ++x) {
+            expectNear(mask.targets[0].at(x, 2), {1, 1, 1, 1}, 0,
+                       std::string(program) + " column " + std::to_string(x));
+            EXPECT_NEAR(mask.depthAt(x, 2), copies ? sceneDepth.at(x, 2)[0] : 0.6f, 1e-6f) << program << " " << x;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace worldprograms
