@@ -136,6 +136,7 @@ rt::Dynamic ModHandler::createByName(std::string_view className, std::initialize
 }
 
 void ModHandler::resetStatics() {
+    loading_ = false;
     dispatcher = rt::make<event::EventDispatcher>();
     entries = rt::makeArray();
     assetsLoaded = rt::makeArray();

@@ -170,6 +170,8 @@ public:
 
 private:
     ModHandler() = default;
+
+    static bool loading_;  // see isLoading
 };
 
 }  // namespace quonda

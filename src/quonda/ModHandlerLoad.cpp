@@ -31,8 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool loadRunning = false;
-
 fs::path onDisk(const std::string& path) {
     return ModHandler::folderBase.empty() ? fs::path(path) : ModHandler::folderBase / path;
 }
@@ -240,8 +238,10 @@ void readNextDescription(const rt::Ref<common::Settings>& settings, const rt::Re
 
 }  // namespace
 
+bool ModHandler::loading_ = false;
+
 bool ModHandler::isLoading() {
-    return loadRunning;
+    return loading_;
 }
 
 rt::Ref<rt::ArrayObj> ModHandler::scanFolders() {
@@ -267,14 +267,14 @@ rt::Ref<rt::ArrayObj> ModHandler::getStoreMods(const rt::Ref<rt::ArrayObj>& fold
 }
 
 void ModHandler::loadData(const rt::Ref<common::Settings>& settings, const rt::Dynamic& callback) {
-    if (loadRunning) {
+    if (loading_) {
         logLine("Warning: data is still loading; a new load is refused until it has completed");
         return;
     }
-    loadRunning = true;
+    loading_ = true;
     const rt::Dynamic completion = rt::makeFunction(
         [callback](rt::Args) {
-            loadRunning = false;
+            loading_ = false;
             if (!callback.isNull()) rt::call(callback, {});
             return rt::Dynamic();
         },
@@ -309,7 +309,7 @@ void ModHandler::loadData(const rt::Ref<common::Settings>& settings, const rt::D
                             vars);
     } catch (...) {
         // A load that cannot start must not block every later one.
-        loadRunning = false;
+        loading_ = false;
         throw;
     }
 }

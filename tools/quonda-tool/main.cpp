@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ApiPrinter.h"
+#include "CheckDataCommand.h"
 #include "EventsCommand.h"
 #include "game/Registration.h"
 #include "runtime/ClassRegistry.h"
@@ -29,6 +30,8 @@ const Command kCommands[] = {
     {"api", "print every registered class and enum with its members", runApi},
     {"parse", "parse a script file and print its tree, or its first error", script::runParseCommand},
     {"events", "run one event of an XML event file (FILE [ID]) and print its traces", tool::runEventsCommand},
+    {"check-data", "load a data folder (DIR) with its mods headless and print the load's console lines",
+     tool::runCheckDataCommand},
     {"run", "run a script file, printing its traces, or its error and script call stack", script::runRunCommand},
 };
 

@@ -1,0 +1,124 @@
+#include "CheckDataCommand.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "game/Registration.h"
+#include "platform/Assets.h"
+#include "platform/MainThread.h"
+#include "platform/StorageFile.h"
+#include "quonda/EventHandler.h"
+#include "quonda/ModHandler.h"
+#include "quonda/common/Settings.h"
+#include "quonda/common/TraceOutput.h"
+#include "runtime/Builtin.h"
+#include "runtime/Function.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+
+namespace tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long the load may go without any delivery before it counts as stuck.
+constexpr auto kStallLimit = std::chrono::seconds(10);
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A settings record of the run's own, in a temporary folder: the player's real choices and
+// request counts are neither read nor changed, so every mod counts as enabled.
+class ScratchSettings {
+public:
+    ScratchSettings() : folder_(fs::temp_directory_path() / ("quonda-check-data-" + std::to_string(getpid()))) {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        settings =
+            rt::make<quonda::common::Settings>(std::make_shared<platform::StorageFile>(folder_.string(), "settings"));
+    }
+    ~ScratchSettings() {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    rt::Ref<quonda::common::Settings> settings;
+
+private:
+    fs::path folder_;
+};
+
+}  // namespace
+
+int runCheckDataCommand(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: quonda-tool check-data DIR\n";
+        return 2;
+    }
+    return checkData(argv[1], std::cout, std::cerr);
+}
+
+int checkData(const fs::path& dir, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_directory(dir / "data", ec)) {
+        err << "quonda-tool check-data: " << dir.string() << " has no data folder\n";
+        return 2;
+    }
+    game::registerAllClasses();
+    const fs::path base = fs::absolute(dir, ec);
+    quonda::ModHandler::folderBase = base;
+    platform::Assets::setRoots(base, {"data", "import", ".modio"});
+
+    bool failed = false;
+    quonda::common::TraceOutput::set(rt::makeFunction([&failed, &out](rt::Args a) {
+        const std::string line = rt::toText(rt::argOr(a, 0)).str();
+        // The request counts only tune the loading screen's progress for the next start.
+        if (startsWith(line, "Mod ") && line.find(" Changed: ") != std::string::npos) return rt::Dynamic();
+        if (startsWith(line, "Failed to load mod: ")) failed = true;
+        out << line << "\n";
+        return rt::Dynamic();
+    }));
+
+    // Scripts see the data loader's names, as the game's application base gives them.
+    const rt::Dynamic savedVars = quonda::EventHandler::additionalVars;
+    if (savedVars.isNull())
+        quonda::EventHandler::additionalVars = rt::makeFunction(
+            [](rt::Args a) {
+                quonda::ModHandler::addVars(rt::argOr(a, 0).asRef<rt::StringMap>());
+                return rt::Dynamic();
+            },
+            1);
+    ScratchSettings scratch;
+    bool done = false;
+    quonda::ModHandler::loadData(scratch.settings, rt::makeFunction([&done](rt::Args) {
+                                     done = true;
+                                     return rt::Dynamic();
+                                 }));
+    auto lastWork = std::chrono::steady_clock::now();
+    while (!done) {
+        const bool worked = platform::MainThread::pump() > 0;
+        quonda::common::TraceOutput::pump();
+        if (worked || platform::Assets::inFlight() > 0) {
+            lastWork = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastWork > kStallLimit) {
+            err << "quonda-tool check-data: the load stopped before it completed\n";
+            failed = true;
+            break;
+        }
+        if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    quonda::common::TraceOutput::pump();
+    quonda::common::TraceOutput::set(rt::Dynamic());
+    quonda::EventHandler::additionalVars = savedVars;
+    return failed ? 1 : 0;
+}
+
+}  // namespace tool
