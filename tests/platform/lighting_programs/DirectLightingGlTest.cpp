@@ -308,14 +308,16 @@ TEST_F(DirectLightingGlTest, SunWithoutShadowMapsTestsTheHeightMapInsideTheAreaO
 TEST_F(DirectLightingGlTest, SunPicksTheShadowSplitByDepthAndAveragesShaftsUnderWater) {
     const V3 lightDir = normalize({0.3f, -0.2f, 0.9f});
     const V3 colour{1.5f, 1.25f, 1.0f}, sky{0.2f, 0.3f, 0.6f}, camera{6, 2, 12};
-    // Each split's map holds one depth, compared with a reference depth of 0.5 everywhere:
-    // 0.9 passes (lit), 0.1 does not.
+    // Each split's map holds one depth, compared with the reference depth 0.75 everywhere:
+    // 0.9 passes (lit), 0.1 does not. The screen quad's "crop" (0.5, 0.5, 0.5, 0.5) is the
+    // one the shadow lookup reads too (one uniform of the linked pair): light clip space to
+    // map coordinates.
     const float splits[3] = {0.375f, 0.40625f, 0.4375f};
     const float dryMaps[4] = {0.9f, 0.1f, 0.9f, 0.1f};
     const float wetWave = 0.6f;
     auto wave = floatImage(4, 4, [&](int, int) { return Texel{0, 0, wetWave, 1}; });
     auto p = programs("screenquad.vert", "directional_light.frag", layout({{"vPos", VertexData::Float32_2X}}));
-    // Maps that send every point to the reference depth 0.5 in the middle of the map.
+    // Maps that send every point to light clip (0.5, 0.5, 0.5): map point (0.75, 0.75), depth 0.75.
     const std::vector<float> toLight = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 1};
     for (bool allLit : {false, true}) {
         std::vector<rt::Ref<platform::Image>> maps;
@@ -341,7 +343,6 @@ TEST_F(DirectLightingGlTest, SunPicksTheShadowSplitByDepthAndAveragesShaftsUnder
                 g.setTextureCompareMode(unit.get(), true);
                 set(g, p.get(), ("shadowMats" + std::to_string(k)).c_str(), toLight);
             }
-            set(g, p.get(), "crop", {1, 1, 0, 0});
             set(g, p.get(), "splitPane", {splits[0], splits[1], splits[2], 0});
             set(g, p.get(), "unproject", {2, 0.5f, 3});
             set(g, p.get(), "waveParams1", {0.1f, 0.2f, 0.25f, 0.25f});
