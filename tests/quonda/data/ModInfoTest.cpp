@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DataFixture.h"
+#include "quonda/MapEventHandler.h"
+#include "runtime/ArrayObj.h"
+
+namespace datatest {
+namespace {
+
+using quonda::ModInfo;
+
+class ModInfoTest : public DataFixture {
+protected:
+    // Reads a folder's description; `read` tells whether the callback came.
+    rt::Ref<ModInfo> read(const std::string& folderPath) {
+        bool called = false;
+        rt::Ref<ModInfo> got;
+        ModInfo::load(settings, rt::String(folderPath), rt::makeFunction([&](rt::Args a) {
+                          called = true;
+                          got = rt::argOr(a, 0).asRef<ModInfo>();
+                          return rt::Dynamic();
+                      }));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return called; }));
+        return got;
+    }
+    static std::vector<std::string> texts(const rt::Ref<rt::ArrayObj>& list) {
+        std::vector<std::string> out;
+        for (const rt::Dynamic& v : list->items) out.push_back(rt::toText(v).str());
+        return out;
+    }
+};
+
+TEST_F(ModInfoTest, TheDescriptionFillsItsFieldsInDocumentOrder) {
+    write("data/mods/m/mod.xml",
+          "<mod><name>First</name><name>  Second \\n line &amp;co  </name><requires>A</requires>"
+          "<requires>B</requires><loadAfter>C</loadAfter><tag>t1</tag><tag>t2</tag>"
+          "<author>Me</author><version>2</version><website>w</website><disableWarning>careful</disableWarning>"
+          "<versionCheck>vc</versionCheck><description>d</description><details height=\"1\"/><init/></mod>");
+    rt::Ref<ModInfo> info = read("data/mods/m");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->name.str(), "Second \n line &co");
+    EXPECT_EQ(texts(info->requires_), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(texts(info->load_after), std::vector<std::string>{"C"});
+    EXPECT_EQ(texts(info->tags), (std::vector<std::string>{"t1", "t2"}));
+    EXPECT_EQ(info->author.str() + info->version.str() + info->website.str() + info->disableWarning.str() +
+                  info->versionCheck.str() + info->description.str(),
+              "Me2wcarefulvcd");
+    EXPECT_EQ(info->path.str(), "data/mods/m");
+    EXPECT_TRUE(info->details);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(ModInfoTest, UnusableDescriptionsGiveNull) {
+    write("data/mods/noinit/mod.xml", "<mod><name>No Init</name></mod>");
+    EXPECT_FALSE(read("data/mods/noinit"));
+    EXPECT_TRUE(lines.empty());
+
+    write("data/mods/emptyname/mod.xml", "<mod><name/><init/></mod>");
+    EXPECT_FALSE(read("data/mods/emptyname"));
+    ASSERT_EQ(linesStartingWith("Failed to load mod: ").size(), 1u);
+    EXPECT_EQ(linesStartingWith("Failed to load mod: ")[0].rfind(
+                  "Failed to load mod: null\nFile: data/mods/emptyname/mod.xml\nError: ", 0),
+              0u);
+
+    write("data/mods/bad/mod.xml", "<mod><name>Bad</name><init>");
+    EXPECT_FALSE(read("data/mods/bad"));
+    EXPECT_EQ(linesStartingWith("Failed to load mod: null\n").size(), 2u);
+
+    lines.clear();
+    EXPECT_FALSE(read("data/core"));
+    EXPECT_EQ(lines, std::vector<std::string>{"Failed to load mod: null\nFile not found: data/core/mod.xml"});
+}
+
+TEST_F(ModInfoTest, TheEnableChoiceIsStoredOnlyWhenItChanges) {
+    auto info = rt::make<ModInfo>(settings);
+    EXPECT_FALSE(info->shouldEnable());
+    EXPECT_FALSE(info->setEnabled(true));
+    info->path = "data/mods/m";
+    EXPECT_TRUE(info->shouldEnable());
+    EXPECT_TRUE(info->setEnabled(true));
+    EXPECT_FALSE(info->setEnabled(true));
+    EXPECT_TRUE(info->setEnabled(false));
+    EXPECT_FALSE(info->shouldEnable());
+    // The choice reached the file.
+    auto reread = rt::make<quonda::common::Settings>(
+        std::make_shared<platform::StorageFile>((folder->base() / "home").string(), "settings"));
+    EXPECT_TRUE(reread->get(rt::String("data/mods/m"))->isBool());
+}
+
+TEST_F(ModInfoTest, SwitchingALoadedModOffTakesEffectAtTheNextLoad) {
+    writeMod("data/core", "Core");
+    ASSERT_TRUE(load());
+    rt::Ref<ModInfo> core = quonda::ModHandler::getModInfo("core");
+    core->setEnabled(false);
+    EXPECT_TRUE(core->isEnabled());
+    ASSERT_TRUE(load());
+    EXPECT_FALSE(quonda::ModHandler::modEnabled("core"));
+}
+
+TEST_F(ModInfoTest, AFailedDataRunMarksTheMod) {
+    auto info = rt::make<ModInfo>(settings);
+    info->name = "Faulty";
+    std::vector<bool> results;
+    const rt::Dynamic done = rt::makeFunction([&results](rt::Args a) {
+        results.push_back(rt::toBool(rt::argOr(a, 0)));
+        return rt::Dynamic();
+    });
+    info->completeEnable(done, rt::Dynamic("File: x\nError: y"));
+    EXPECT_TRUE(info->error);
+    EXPECT_FALSE(info->enabled);
+    EXPECT_TRUE(hasLine("Failed to load mod: Faulty\nFile: x\nError: y"));
+    info->completeEnable(done, rt::Dynamic());
+    EXPECT_TRUE(info->enabled);
+    EXPECT_TRUE(quonda::ModHandler::enabled->exists("Faulty"));
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+}
+
+TEST_F(ModInfoTest, EnableMakesAHandlerThatTheCallerStarts) {
+    write("data/mods/m/mod.xml", "<mod><name>M</name><init><script>trace('data ran');</script></init></mod>");
+    rt::Ref<ModInfo> info = read("data/mods/m");
+    ASSERT_TRUE(info);
+    bool loaded = false;
+    auto handler = info->enable(quonda::ModHandler::createActionMap(), rt::makeFunction([&loaded](rt::Args a) {
+                                    loaded = rt::toBool(rt::argOr(a, 0));
+                                    return rt::Dynamic();
+                                }),
+                                nullptr);
+    EXPECT_FALSE(hasLine("data ran"));
+    handler->start();
+    EXPECT_TRUE(hasLine("data ran"));
+    EXPECT_TRUE(loaded);
+}
+
+TEST_F(ModInfoTest, AddInfoRunsTheDetailsLayoutAndReturnsItsHeight) {
+    auto info = rt::make<ModInfo>(settings);
+    EXPECT_EQ(info->addInfo(rt::Dynamic(), rt::Dynamic(), 100, 4, 4), 0);
+    write("data/mods/m/mod.xml",
+          "<mod><name>Shown</name><details height=\"width / 2\"><script>trace(this.name + ' ' + width);</script>"
+          "</details><init/></mod>");
+    info = read("data/mods/m");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->addInfo(rt::Dynamic(), rt::Dynamic(), 100, 4, 4), 50);
+    EXPECT_TRUE(hasLine("Shown 100"));
+}
+
+}  // namespace
+}  // namespace datatest
