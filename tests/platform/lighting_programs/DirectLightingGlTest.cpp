@@ -114,6 +114,13 @@ std::optional<Texel> respond(int i, int j, V3 p, V3 E, V3 l, V3 camera, bool sun
     return Texel{rgb.x, rgb.y, rgb.z, 1};
 }
 
+// Mask cells: open, except a half-open layer at height 4 over x 6..8 and one solid cell.
+float maskCell(int x, int y, int z) {
+    if (x == 9 && y == 9 && z == 3) return 0.0f;
+    if (z == 4 && x >= 6 && x <= 8) return 0.5f;
+    return 1.0f;
+}
+
 class DirectLightingGlTest : public testsupport::ProgramPixelTest {
 protected:
     void SetUp() override {
@@ -139,6 +146,14 @@ protected:
         set(g, p, "scale", {1, 1});
         drawQuads(g, layout({{"vPos", VertexData::Float32_3X}}), {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0});
     }
+    // What the point and spot programs share: the G-buffer, the mask and light and camera.
+    void bindVolumeLight(Graphics& g, PipelineState* p, V3 light, float lightDepth, V3 camera, float extinction) {
+        bindGBuffer(g, p);
+        volume(p, "mask", 16, 16, 16, maskCell);
+        set(g, p, "lightPos", {light.x, light.y, light.z, lightDepth});
+        set(g, p, "camera", {camera.x, camera.y, camera.z, extinction});
+        set(g, p, "radius", {1.0f / 16, 1.0f / 16, 1.0f / 16});
+    }
     void compare(const testsupport::TargetTexels& out, int i, int j, const std::optional<Texel>& want, float tolerance,
                  const std::string& what) {
         // A discarded pixel keeps the cleared 0.
@@ -149,13 +164,6 @@ protected:
     rt::Ref<platform::Image> depth, color, normal, flag;
 };
 
-// Mask cells: open, except a half-open layer at height 4 over x 6..8 and one solid cell.
-float maskCell(int x, int y, int z) {
-    if (x == 9 && y == 9 && z == 3) return 0.0f;
-    if (z == 4 && x >= 6 && x <= 8) return 0.5f;
-    return 1.0f;
-}
-
 // The light left after the eight samples between the light and the surface.
 float occlusion(V3 light, V3 L) {
     float through = 1;
@@ -165,6 +173,19 @@ float occlusion(V3 light, V3 L) {
         through *= maskCell(cell(q.x), cell(q.y), cell(q.z));
     }
     return through;
+}
+
+// The point a point or spot light lights at pixel (i, j): the surface, or under water a
+// clear pixel at the light's own depth value when that is nearer.
+V3 volumeLitPoint(int i, int j, float lightDepth) {
+    const float d = depthAt(i, j), a = albedoAt(i, j)[3];
+    return worldAt(i, j, flagAt(i, j) >= 0.6f ? std::min(d, a * (1 - lightDepth) + lightDepth) : d);
+}
+
+// Light E of a point or spot light at pos after the mask and, under water, the water.
+V3 volumeLightAt(int i, int j, V3 E, V3 pos, V3 light, V3 camera, float extinction) {
+    E = occlusion(light, pos - light) * E;
+    return flagAt(i, j) >= 0.6f ? std::exp(extinction * length(camera - pos)) * E : E;
 }
 
 TEST_F(DirectLightingGlTest, PointLightReachesExactlyItsRangeThroughTheMask) {
@@ -178,27 +199,19 @@ TEST_F(DirectLightingGlTest, PointLightReachesExactlyItsRangeThroughTheMask) {
     for (float range : {4.0f, 100.0f}) {
         auto out = render(N, N, 1, [&](Graphics& g) {
             g.setPipeline(p.get());
-            bindGBuffer(g, p.get());
-            volume(p.get(), "mask", 16, 16, 16, maskCell);
-            set(g, p.get(), "lightPos", {light.x, light.y, light.z, lightDepth});
-            set(g, p.get(), "camera", {camera.x, camera.y, camera.z, extinction});
+            bindVolumeLight(g, p.get(), light, lightDepth, camera, extinction);
             set(g, p.get(), "lightColor", {colour.x, colour.y, colour.z, range});
-            set(g, p.get(), "radius", {1.0f / 16, 1.0f / 16, 1.0f / 16});
             drawVolume(g, p.get());
         })[0];
         int lit = 0;
         for (int j = 0; j < N; ++j)
             for (int i = 0; i < N; ++i) {
                 std::optional<Texel> want;
-                const float d = depthAt(i, j);
-                const bool wet = flagAt(i, j) >= 0.6f;
-                const float a = albedoAt(i, j)[3];
-                const V3 pos = worldAt(i, j, wet ? std::min(d, a * (1 - lightDepth) + lightDepth) : d);
+                const V3 pos = volumeLitPoint(i, j, lightDepth);
                 const V3 L = pos - light;
-                if (d < 1 && dot(L, L) <= range) {
-                    V3 E = (1.0f / (dot(L, L) + 16)) * colour;
-                    E = occlusion(light, L) * E;
-                    if (wet) E = std::exp(extinction * length(camera - pos)) * E;
+                if (depthAt(i, j) < 1 && dot(L, L) <= range) {
+                    const V3 E =
+                        volumeLightAt(i, j, (1.0f / (dot(L, L) + 16)) * colour, pos, light, camera, extinction);
                     want = respond(i, j, pos, E, (-1.0f / length(L)) * L, camera, false);
                 }
                 lit += want.has_value();
@@ -222,35 +235,27 @@ TEST_F(DirectLightingGlTest, SpotLightCoversItsFrustumEdgesWithTheImageTurned) {
     auto p = programs("light.vert", "spot_light.frag", layout({{"vPos", VertexData::Float32_3X}}));
     auto out = render(N, N, 1, [&](Graphics& g) {
         g.setPipeline(p.get());
-        bindGBuffer(g, p.get());
-        volume(p.get(), "mask", 16, 16, 16, maskCell);
+        bindVolumeLight(g, p.get(), light, 0.3f, camera, extinction);
         texture(g, p.get(), "spot_texture", spot.get(), true);
-        set(g, p.get(), "lightPos", {light.x, light.y, light.z, 0.3f});
         set(g, p.get(), "posToFrustum", toFrustum);
         set(g, p.get(), "lightColor", {colour.x, colour.y, colour.z, depthWeight});
         set(g, p.get(), "crop", {0, 0, 1, 1});
-        set(g, p.get(), "radius", {1.0f / 16, 1.0f / 16, 1.0f / 16});
-        set(g, p.get(), "camera", {camera.x, camera.y, camera.z, extinction});
         drawVolume(g, p.get());
     })[0];
     int lit = 0;
     for (int j = 0; j < N; ++j)
         for (int i = 0; i < N; ++i) {
             std::optional<Texel> want;
-            const float d = depthAt(i, j);
-            const bool wet = flagAt(i, j) >= 0.6f;
-            const float a = albedoAt(i, j)[3];
-            const V3 pos = worldAt(i, j, wet ? std::min(d, a * (1 - 0.3f) + 0.3f) : d);
+            const V3 pos = volumeLitPoint(i, j, 0.3f);
             const V3 f{0.25f * pos.x - 1.875f, 0.25f * pos.y - 1.875f, -0.25f * pos.z + 1.5f};
             const float across = 0.99f * f.z + 0.01f;
             const V3 fr{f.x / across, f.y / across, 2 * f.z - 1};
-            if (d < 1 && std::fabs(fr.x) <= 1 && std::fabs(fr.y) <= 1 && std::fabs(fr.z) <= 1) {
+            if (depthAt(i, j) < 1 && std::fabs(fr.x) <= 1 && std::fabs(fr.y) <= 1 && std::fabs(fr.z) <= 1) {
                 V3 E = (1.0f / (f.z * f.z * depthWeight + 16)) * colour;
                 const float u = 0.5f - 0.5f * fr.y, v = 0.5f - 0.5f * fr.x;
                 E = E * V3{std::clamp((u * 64 - 0.5f) / 63, 0.0f, 1.0f), std::clamp((v * 64 - 0.5f) / 63, 0.0f, 1.0f),
                            0.5f};
-                E = occlusion(light, pos - light) * E;
-                if (wet) E = std::exp(extinction * length(camera - pos)) * E;
+                E = volumeLightAt(i, j, E, pos, light, camera, extinction);
                 want = respond(i, j, pos, E, normalize(light - pos), camera, false);
             }
             lit += want.has_value();
