@@ -142,6 +142,16 @@ std::string sourceOf(const std::string& file) {
     return {};
 }
 
+// Appends the driver's log of a shader or program object.
+void appendLog(GLuint object, bool program, std::string& log) {
+    char buffer[2048] = {};
+    if (program)
+        glGetProgramInfoLog(object, sizeof buffer, nullptr, buffer);
+    else
+        glGetShaderInfoLog(object, sizeof buffer, nullptr, buffer);
+    log += buffer;
+}
+
 // A linked GL program of two sources; 0 with the driver's log on failure.
 GLuint link(const std::string& vertex, const std::string& fragment, std::string& log) {
     auto compile = [&](GLenum stage, const std::string& text) {
@@ -151,11 +161,7 @@ GLuint link(const std::string& vertex, const std::string& fragment, std::string&
         glCompileShader(s);
         GLint ok = 0;
         glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char buffer[2048] = {};
-            glGetShaderInfoLog(s, sizeof buffer, nullptr, buffer);
-            log += buffer;
-        }
+        if (!ok) appendLog(s, false, log);
         return s;
     };
     GLuint vs = compile(GL_VERTEX_SHADER, vertex);
@@ -169,9 +175,7 @@ GLuint link(const std::string& vertex, const std::string& fragment, std::string&
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char buffer[2048] = {};
-        glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
-        log += buffer;
+        appendLog(program, true, log);
         glDeleteProgram(program);
         return 0;
     }
