@@ -15,6 +15,7 @@
 #include "quonda/display/Focusable.h"
 #include "quonda/display/IPoint2D.h"
 #include "quonda/display/Point2D.h"
+#include "quonda/display/ScissorSprite.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/shader/Shader.h"
@@ -23,6 +24,7 @@
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
 namespace quonda {
@@ -77,7 +79,8 @@ constexpr double kMaxTicksPerFrame = 2.0;
 
 Application::Application(rt::Dynamic defaultFont) {
     root = rt::make<display::DisplayObjectContainer>();
-    root->setStageOwner(this);
+    // The root is on stage from the start, without events.
+    root->stage = this;
     if (!defaultFont.isNull()) {
         auto& fonts = text::FontManager::defaultFont;
         if (fonts && fonts->get().isNull()) {
@@ -87,10 +90,10 @@ Application::Application(rt::Dynamic defaultFont) {
     }
     // The root's transform takes window pixels (origin top left, y down) to clip space.
     const int32_t w = getWidth(), h = getHeight();
-    root->scaleX = 2.0 / w;
-    root->scaleY = -2.0 / h;
-    root->x = -1;
-    root->y = 1;
+    root->set_scaleX(2.0 / w);
+    root->set_scaleY(-2.0 / h);
+    root->set_x(-1);
+    root->set_y(1);
     {
         std::lock_guard<std::mutex> lock(instanceMutex());
         if (!instanceSlot()) instanceSlot() = rt::Ref<Application>(this);
@@ -99,9 +102,7 @@ Application::Application(rt::Dynamic defaultFont) {
     if (platform::System::isRunning()) registerWithPlatform(!defaultFont.isNull());
 }
 
-Application::~Application() {
-    if (root) root->setStageOwner(nullptr);
-}
+Application::~Application() = default;
 
 void Application::registerWithPlatform(bool input) {
     rt::Ref<Application> self(this);
@@ -212,19 +213,31 @@ void Application::renderFrame(platform::Framebuffer* frame) {
 }
 
 void Application::renderRoot(platform::Framebuffer* frame) {
+    // A scissor left behind by a failed frame, or set by a screen, must not clip this one.
+    display::ScissorSprite::setScissor(frame, nullptr);
     rt::checkNotNull(root.get())->render(frame, renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
 }
 
 void Application::resize(int32_t width, int32_t height) {
     rt::checkNotNull(root.get());
-    root->scaleX = 2.0 / width;
-    root->scaleY = -2.0 / height;
+    root->set_scaleX(2.0 / width);
+    root->set_scaleY(-2.0 / height);
     auto resized = rt::make<event::Event>(rt::String(event::Event::RESIZE));
     dispatchEvent(resized.get());
 }
 
 void Application::clear() {
     rt::checkNotNull(root.get())->removeAll();
+}
+
+void Application::traverse(rt::Tracer& t) {
+    t(focus.objectRef());
+    EventDispatcher::traverse(t);
+}
+
+void Application::clearReferences() {
+    focus = nullptr;
+    EventDispatcher::clearReferences();
 }
 
 void Application::pause(int32_t count) {

@@ -5,6 +5,7 @@
 
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Focusable.h"
+#include "quonda/display/InterfaceRef.h"
 #include "quonda/event/EventDispatcher.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
@@ -52,7 +53,8 @@ public:
     double speed_mod = 1.0;
     // The "enterFrame" amount of the current frame.
     double frameTime = 0.0;
-    rt::Ref<display::Focusable> focus;
+    // Held through its Focusable side; compared as an object.
+    display::InterfaceRef<display::Focusable> focus;
 
     // Modifier keys held, as the platform reported them (Shift, Control, Alt).
     static bool shiftDown;
@@ -103,10 +105,10 @@ public:
     bool isPausedOrFrozen() const { return speed_mod <= 0 || isPaused(); }
 
     // --- Key focus, typed text and the clipboard ---
-    void setFocus(const rt::Ref<display::Focusable>& target);
-    rt::Ref<display::Focusable> getFocus() const { return focus; }
+    void setFocus(const display::InterfaceRef<display::Focusable>& target);
+    display::InterfaceRef<display::Focusable> getFocus() const { return focus; }
     // The target setFocus uses for null: none.
-    rt::Ref<display::Focusable> defaultFocus() { return nullptr; }
+    display::InterfaceRef<display::Focusable> defaultFocus() { return nullptr; }
     void handleShift(bool down) { shiftDown = down; }
     void handleCtrl(bool down) { ctrlDown = down; }
     void handleAlt(bool down) { altDown = down; }
@@ -134,6 +136,9 @@ public:
     // True only in the borderless full-screen mode (1); exclusive full screen gives false.
     static bool isFullscreen();
     static void setFullscreen(bool on);
+
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override;
 
 private:
     void registerWithPlatform(bool input);

@@ -29,16 +29,16 @@ void setModifier(int32_t keyCode, bool down) {
 
 }  // namespace
 
-void Application::setFocus(const rt::Ref<display::Focusable>& requested) {
+void Application::setFocus(const display::InterfaceRef<display::Focusable>& requested) {
     shiftDown = ctrlDown = altDown = false;
-    rt::Ref<display::Focusable> target = requested ? requested : defaultFocus();
+    display::InterfaceRef<display::Focusable> target = requested ? requested : defaultFocus();
     // The input hub's held actions would be released here; it does not exist yet.
     if (target == focus) return;
-    rt::Ref<display::Focusable> previous = focus;
+    display::InterfaceRef<display::Focusable> previous = focus;
     focus = target;
     if (previous) previous->loseFocus();
     // loseFocus may itself have moved the focus: the target now in place is told.
-    if (rt::Ref<display::Focusable> now = focus) now->gainFocus();
+    if (display::InterfaceRef<display::Focusable> now = focus) now->gainFocus();
 }
 
 void Application::dispatchKey(const char* type, int32_t keyCode) {
@@ -48,37 +48,37 @@ void Application::dispatchKey(const char* type, int32_t keyCode) {
 
 void Application::onKeyDown(int32_t keyCode) {
     setModifier(keyCode, true);
-    rt::Ref<display::Focusable> target = focus;
+    display::InterfaceRef<display::Focusable> target = focus;
     if (!target || !target->keyDown(keyCode)) dispatchKey(KEY_DOWN, keyCode);
 }
 
 void Application::onKeyUp(int32_t keyCode) {
-    rt::Ref<display::Focusable> target = focus;
+    display::InterfaceRef<display::Focusable> target = focus;
     if (!target || !target->keyUp(keyCode)) dispatchKey(KEY_UP, keyCode);
     setModifier(keyCode, false);
 }
 
 void Application::onTextInput(const rt::String& text) {
-    rt::Ref<display::Focusable> target = focus;
+    display::InterfaceRef<display::Focusable> target = focus;
     if (!target) return;
     rt::String kept = withoutControlChars(text);
     if (!kept.view().empty()) target->textInput(kept);
 }
 
 void Application::paste(const rt::String& text) {
-    rt::Ref<display::Focusable> target = focus;
+    display::InterfaceRef<display::Focusable> target = focus;
     if (!target) return;
     rt::String kept = withoutControlChars(text);
     if (!kept.view().empty()) target->onPaste(kept);
 }
 
 rt::String Application::cut() {
-    rt::Ref<display::Focusable> target = focus;
+    display::InterfaceRef<display::Focusable> target = focus;
     return target ? target->onCopy(true) : rt::String("");
 }
 
 rt::String Application::copy() {
-    rt::Ref<display::Focusable> target = focus;
+    display::InterfaceRef<display::Focusable> target = focus;
     return target ? target->onCopy(false) : rt::String("");
 }
 

@@ -9,9 +9,16 @@ TextFocusable::TextFocusable(rt::String t) : txt(std::move(t)) {}
 
 void TextFocusable::reflect(rt::ClassBuilder<TextFocusable>& c) {
     c.name("com.brellwick.quonda.TextFocusable")
-        .parent<display::Focusable>()
         .ctor<rt::String>({rt::Dynamic("")})
-        .field("txt", &TextFocusable::txt);
+        .field("txt", &TextFocusable::txt)
+        .method("gainFocus", &TextFocusable::gainFocus)
+        .method("loseFocus", &TextFocusable::loseFocus)
+        .method("keyDown", &TextFocusable::keyDown)
+        .method("keyUp", &TextFocusable::keyUp)
+        .method("textInput", &TextFocusable::textInput)
+        .method("onCopy", &TextFocusable::onCopy)
+        .method("onPaste", &TextFocusable::onPaste)
+        .method("getContainer", &TextFocusable::getContainer);
 }
 
 }  // namespace quonda

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "quonda/display/Focusable.h"
+#include "runtime/Class.h"
 
 namespace quonda {
 
 // The smallest focus target: ignores every key and text, and offers one fixed text for
 // copying (and for cutting, which removes nothing).
-class TextFocusable final : public display::Focusable {
+class TextFocusable final : public rt::RefObj, public display::Focusable {
     RT_CLASS(TextFocusable)
 public:
     rt::String txt;

@@ -82,10 +82,10 @@ TEST_F(ApplicationFrameTest, FirstFrameResizesAndAMinimisedWindowIsNotDrawn) {
     EXPECT_EQ(log, (Log{"enterFrame 1", "update 1", "resize"}));
     EXPECT_EQ(app->_width, 1280);
     EXPECT_EQ(app->_height, 720);
-    EXPECT_DOUBLE_EQ(app->root->scaleX, 2.0 / 1280);
-    EXPECT_DOUBLE_EQ(app->root->scaleY, -2.0 / 720);
-    EXPECT_DOUBLE_EQ(app->root->x, -1);
-    EXPECT_DOUBLE_EQ(app->root->y, 1);
+    EXPECT_DOUBLE_EQ(app->root->get_scaleX(), 2.0 / 1280);
+    EXPECT_DOUBLE_EQ(app->root->get_scaleY(), -2.0 / 720);
+    EXPECT_DOUBLE_EQ(app->root->get_x(), -1);
+    EXPECT_DOUBLE_EQ(app->root->get_y(), 1);
     EXPECT_EQ(fake->clears.size(), 1u);
 
     fake->setMinimized(true);
@@ -155,10 +155,10 @@ TEST_F(ApplicationFrameTest, ClearEmptiesTheRootAndScriptsReachTheMembers) {
     auto child = rt::make<display::DisplayObject>();
     app->root->addChild(child.get());
     app->root->addChild(rt::make<display::DisplayObject>().get());
-    EXPECT_EQ(child->getStage().asObject(), app.get());
+    EXPECT_EQ(child->stage.get(), app.get());
     app->clear();
     EXPECT_EQ(app->root->getNumChildren(), 0);
-    EXPECT_TRUE(child->getStage().isNull());
+    EXPECT_FALSE(child->stage);
 
     const rt::Dynamic obj(app);
     rt::writeMember(obj, "speed_mod", rt::Dynamic(2.0), true);

@@ -16,12 +16,12 @@ using Log = std::vector<std::string>;
 
 // A focus target that writes what it receives into a shared log and consumes the key
 // presses and releases it is told to.
-class RecordingTarget final : public display::Focusable {
+class RecordingTarget final : public rt::RefObj, public display::Focusable {
 public:
     RecordingTarget(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
     std::set<int32_t> consumeDown, consumeUp;
     // Moves the focus away while losing it.
-    rt::Ref<display::Focusable> redirectOnLose;
+    rt::Ref<RecordingTarget> redirectOnLose;
 
     void gainFocus() override { log_.push_back(name_ + " gain"); }
     void loseFocus() override {

@@ -1,44 +1,281 @@
 #include "quonda/display/DisplayObject.h"
 
+#include "quonda/Application.h"
+#include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Matrix2D.h"
+#include "quonda/display/Point2D.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/display/Transform.h"
+#include "quonda/event/Event.h"
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/ColorMatrix.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Tracer.h"
 
 namespace quonda::display {
 
-DisplayObject::DisplayObject(rt::Dynamic d) : displayable(std::move(d)) {}
+namespace {
 
-rt::Ref<DisplayObjectContainer> DisplayObject::getParent() const {
-    return rt::Ref<DisplayObjectContainer>(parent_);
+// (x, y) through m, written into p or into a new point.
+rt::Ref<Point2D> mapPoint(const Matrix2D& m, Point2D* p, bool clone) {
+    rt::checkNotNull(p);
+    const double x = p->x * m.a + p->y * m.c + m.tx;
+    const double y = p->x * m.b + p->y * m.d + m.ty;
+    if (clone) return rt::make<Point2D>(x, y);
+    p->x = x;
+    p->y = y;
+    return rt::Ref<Point2D>(p);
 }
 
-rt::Dynamic DisplayObject::getStage() const {
-    for (const DisplayObject* node = this; node; node = node->parent_) {
-        if (node->stageOwner_) return rt::Dynamic(node->stageOwner_);
+}  // namespace
+
+DisplayObject::DisplayObject(Displayable* d) {
+    // The constructor's own virtual call reaches this class's set_displayable; a subclass
+    // that overrides it sees the drawable through its own constructor. Off stage nothing
+    // is counted either way.
+    set_displayable(d);
+    // The transforms call back into the node; the collector reclaims the cycle.
+    placement().invalidate = rt::bindMethod(this, &DisplayObject::transformChanged);
+    colour().invalidate = rt::bindMethod(this, &DisplayObject::colorChanged);
+}
+
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::transformChanged() {
+    invalidate(true);
+}
+
+void DisplayObject::colorChanged() {
+    invalidate(false);
+}
+
+void DisplayObject::invalidate(bool transformChanged) {
+    invalid |= transformChanged ? (TRANSFORM | INVERSE) : COLOR;
+}
+
+void DisplayObject::render(platform::Framebuffer* g, renderer::BlendMode* blend) {
+    if (!visible) return;
+    // Written so that NaN fails too.
+    if (!(colour().alpha > 0)) return;
+    if (!canDisplay()) return;
+    doRender(g, blend);
+}
+
+void DisplayObject::doRender(platform::Framebuffer* g, renderer::BlendMode* blend) {
+    Displayable* d = rt::checkNotNull(displayable.get());
+    // A script may have written the caches by name; a missing one is rebuilt.
+    if ((invalid & TRANSFORM) || !__transformMatrix) __genTransform();
+    if ((invalid & COLOR) || !__colorMatrix) __genColor();
+    d->render(g, __transformMatrix.get(), __colorMatrix.get(), blendMode ? blendMode.get() : blend);
+}
+
+bool DisplayObject::canDisplay() {
+    Displayable* d = displayable.get();
+    return d && d->canRender();
+}
+
+Matrix2D* DisplayObject::getWorldTransform() {
+    if ((invalid & TRANSFORM) || !__transformMatrix) __genTransform();
+    return __transformMatrix.get();
+}
+
+Matrix2D* DisplayObject::getInverseWorldTransform() {
+    if ((invalid & INVERSE) || !__inverseTransform) __genInverse();
+    return __inverseTransform.get();
+}
+
+renderer::ColorMatrix* DisplayObject::getWorldColor() {
+    if ((invalid & COLOR) || !__colorMatrix) __genColor();
+    return __colorMatrix.get();
+}
+
+void DisplayObject::__genTransform() {
+    invalid &= ~TRANSFORM;
+    __transformMatrix = placement().buildMatrix(__transformMatrix.get());
+    if (DisplayObjectContainer* p = parent.get()) __transformMatrix->concat(p->getWorldTransform());
+}
+
+void DisplayObject::__genInverse() {
+    invalid &= ~INVERSE;
+    const Matrix2D* world = getWorldTransform();
+    if (!__inverseTransform) __inverseTransform = rt::make<Matrix2D>();
+    __inverseTransform->copy(world);
+    __inverseTransform->invert();
+}
+
+void DisplayObject::__genColor() {
+    invalid &= ~COLOR;
+    __colorMatrix = colour().buildMatrix(__colorMatrix.get());
+    if (DisplayObjectContainer* p = parent.get()) {
+        const renderer::ColorMatrix* up = p->getWorldColor();
+        double elements[16];
+        for (int32_t k = 0; k < 16; ++k) elements[k] = up->_get(k);
+        // The parent's adjustment applies after the node's own.
+        __colorMatrix->multiplyThisNative(elements, true);
     }
-    return rt::Dynamic();
+}
+
+rt::Ref<Point2D> DisplayObject::globalToLocal(Point2D* p, bool clone) {
+    return mapPoint(*getInverseWorldTransform(), p, clone);
+}
+
+rt::Ref<Point2D> DisplayObject::localToGlobal(Point2D* p, bool clone) {
+    return mapPoint(*getWorldTransform(), p, clone);
 }
 
 void DisplayObject::remove() {
-    if (parent_) parent_->removeChild(this);
+    if (rt::Ref<DisplayObjectContainer> p = parent) p->removeChild(this);
 }
 
-void DisplayObject::render(platform::Framebuffer*, renderer::BlendMode*) {}
+void DisplayObject::announce(const char* type) {
+    const rt::String name(type);
+    if (!hasEventListener(name)) return;
+    auto e = rt::make<event::Event>(name);
+    dispatchEvent(e.get());
+}
+
+void DisplayObject::__addedToParent(DisplayObjectContainer* newParent) {
+    rt::Ref<DisplayObject> keep(this);
+    if (!parent) {
+        invalidate(false);
+        invalidate(true);
+    } else {
+        rt::Ref<DisplayObjectContainer>(parent)->removeChild(this);
+    }
+    parent = newParent;
+    if (newParent && newParent->stage) __setStage(newParent->stage.get());
+    announce(event::Event::ADDED);
+}
+
+void DisplayObject::__removedFromParent() {
+    rt::Ref<DisplayObject> keep(this);
+    announce(event::Event::REMOVED);
+    if (stage) __setStage(nullptr);
+    parent = nullptr;
+    invalidate(false);
+    invalidate(true);
+}
+
+void DisplayObject::__setStage(Application* newStage) {
+    if (newStage == stage.get()) return;
+    rt::Ref<DisplayObject> keep(this);
+    // The new reference comes first, so a drawable moved straight from one stage to
+    // another never reaches 0 on the way.
+    if (newStage) {
+        if (Displayable* d = displayable.get()) d->incRef();
+    }
+    if (rt::Ref<Application> old = stage) {
+        // Compared as objects: the focus is held through its Focusable side.
+        if (old->focus.object() == this) old->setFocus(nullptr);
+        announce(event::Event::REMOVED_FROM_STAGE);
+        if (Displayable* d = displayable.get()) d->decRef();
+    }
+    stage = newStage;
+    if (newStage) announce(event::Event::ADDED_TO_STAGE);
+}
+
+Displayable* DisplayObject::set_displayable(Displayable* value) {
+    InterfaceRef<Displayable> next(value);
+    if (next == displayable) return value;
+    if (stage) {
+        // The old one may go with its last reference: keep it for the call.
+        InterfaceRef<Displayable> old = displayable;
+        if (old) old->decRef();
+        if (next) next->incRef();
+    }
+    displayable = next;
+    return value;
+}
+
+rt::Dynamic DisplayObject::displayableValue() const {
+    return displayable.toValue();
+}
+
+void DisplayObject::setDisplayableValue(const rt::Dynamic& v) {
+    displayable = InterfaceRef<Displayable>::fromValue(v);
+}
+
+rt::Dynamic DisplayObject::setDisplayableByName(const rt::Dynamic& v) {
+    set_displayable(InterfaceRef<Displayable>::fromValue(v).get());
+    return v.as<Displayable>() ? v : rt::Dynamic();
+}
+
+// By name the protocol only runs for a node its container really lists: a call that made
+// a node its own ancestor would make every later walk up the tree endless.
+void DisplayObject::addedToParentByName(DisplayObjectContainer* newParent) {
+    bool listed = newParent && newParent->getChildIndex(this) >= 0;
+    for (DisplayObject* up = newParent; listed && up; up = up->parent.get()) {
+        if (up == this) listed = false;
+    }
+    if (!listed) rt::throwValue(rt::Dynamic("Invalid child"));
+    __addedToParent(newParent);
+}
+
+void DisplayObject::removedFromParentByName() {
+    if (!parent || parent->getChildIndex(this) < 0) rt::throwValue(rt::Dynamic("Invalid child"));
+    __removedFromParent();
+}
+
+double DisplayObject::get_x() const {
+    return placement().x;
+}
+double DisplayObject::set_x(double value) {
+    return placement().set_x(value);
+}
+double DisplayObject::get_y() const {
+    return placement().y;
+}
+double DisplayObject::set_y(double value) {
+    return placement().set_y(value);
+}
+
+void DisplayObject::traverse(rt::Tracer& t) {
+    t(displayable.objectRef());
+    Animatable::traverse(t);
+}
+
+void DisplayObject::clearReferences() {
+    displayable = nullptr;
+    Animatable::clearReferences();
+}
 
 void DisplayObject::reflect(rt::ClassBuilder<DisplayObject>& c) {
+    using D = DisplayObject;
     c.name("com.brellwick.quonda.display.DisplayObject")
-        .ctor<rt::Dynamic>({rt::Dynamic()})
-        .field("x", &DisplayObject::x)
-        .field("y", &DisplayObject::y)
-        .field("scaleX", &DisplayObject::scaleX)
-        .field("scaleY", &DisplayObject::scaleY)
-        .field("displayable", &DisplayObject::displayable)
-        .property("stage", &DisplayObject::getStage)
-        .method("get_x", &DisplayObject::get_x)
-        .method("set_x", &DisplayObject::set_x)
-        .method("get_y", &DisplayObject::get_y)
-        .method("set_y", &DisplayObject::set_y)
-        .property("parent", &DisplayObject::getParent)
-        .method("remove", &DisplayObject::remove);
+        .parent<Animatable>()
+        .ctor<Displayable*>({rt::Dynamic()})
+        .computedField("displayable", &D::displayableValue, &D::setDisplayableValue)
+        .method("set_displayable", &D::setDisplayableByName)
+        // The links keep the tree acyclic and the counts right: the attachment protocol
+        // alone writes them.
+        .fieldReadOnly("parent", &D::parent)
+        .fieldReadOnly("stage", &D::stage)
+        .field("blendMode", &D::blendMode)
+        .fieldReadOnly("__transformMatrix", &D::__transformMatrix)
+        .fieldReadOnly("__inverseTransform", &D::__inverseTransform)
+        .fieldReadOnly("__colorMatrix", &D::__colorMatrix)
+        .field("invalid", &D::invalid)
+        .property("x", &D::get_x, &D::set_x)
+        .property("y", &D::get_y, &D::set_y)
+        .method("__genTransform", &D::__genTransform)
+        .method("getWorldTransform", &D::getWorldTransform)
+        .method("__genInverse", &D::__genInverse)
+        .method("getInverseWorldTransform", &D::getInverseWorldTransform)
+        .method("__genColor", &D::__genColor)
+        .method("getWorldColor", &D::getWorldColor)
+        .method("invalidate", &D::invalidate)
+        .method("doRender", &D::doRender)
+        .method("globalToLocal", &D::globalToLocal, {rt::Dynamic(true)})
+        .method("localToGlobal", &D::localToGlobal, {rt::Dynamic(true)})
+        .method("canDisplay", &D::canDisplay)
+        .method("render", &D::render)
+        .method("remove", &D::remove)
+        .method("__addedToParent", &D::addedToParentByName)
+        .method("__removedFromParent", &D::removedFromParentByName)
+        .method("__setStage", &D::__setStage);
 }
 
 }  // namespace quonda::display

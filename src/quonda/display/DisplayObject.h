@@ -1,57 +1,108 @@
 #pragma once
 
+#include <cstdint>
+
+#include "quonda/display/Animatable.h"
+#include "quonda/display/Displayable.h"
+#include "quonda/display/InterfaceRef.h"
 #include "runtime/Class.h"
-#include "runtime/Dynamic.h"
 
 namespace platform {
 class Framebuffer;
 }
 
+namespace quonda {
+class Application;
+}
+
 namespace quonda::renderer {
 class BlendMode;
-}
+class ColorMatrix;
+}  // namespace quonda::renderer
 
 namespace quonda::display {
 
 class DisplayObjectContainer;
+class Matrix2D;
+class Point2D;
 
-// A node of the display tree: a position and scale inside its parent, and an optional
-// drawable. For now the tree only carries the root container the application draws.
-class DisplayObject : public rt::RefObj {
+// A node of the retained 2D scene: a local placement and colour adjustment, at most one
+// drawable, its container and its stage (the running application). It caches its world
+// matrix, the inverse and its world colour matrix under the dirty bits of `invalid`, so an
+// unchanged node draws without matrix arithmetic or allocation.
+class DisplayObject : public Animatable {
     RT_CLASS(DisplayObject)
 public:
-    double x = 0, y = 0;
-    double scaleX = 1, scaleY = 1;
-    // The drawable, or null for a node that only groups others.
-    rt::Dynamic displayable;
+    // Bits of `invalid`: the cached value is stale.
+    static constexpr int32_t TRANSFORM = 1;
+    static constexpr int32_t INVERSE = 2;
+    static constexpr int32_t COLOR = 4;
 
-    explicit DisplayObject(rt::Dynamic displayable = rt::Dynamic());
+    InterfaceRef<Displayable> displayable;
+    rt::Ref<DisplayObjectContainer> parent;
+    rt::Ref<Application> stage;
+    // Own blend mode; null inherits the one handed down while drawing.
+    rt::Ref<renderer::BlendMode> blendMode;
+    rt::Ref<Matrix2D> __transformMatrix;
+    rt::Ref<Matrix2D> __inverseTransform;
+    rt::Ref<renderer::ColorMatrix> __colorMatrix;
+    int32_t invalid = TRANSFORM | INVERSE | COLOR;
 
-    double get_x() const { return x; }
-    void set_x(double v) { x = v; }
-    double get_y() const { return y; }
-    void set_y(double v) { y = v; }
+    explicit DisplayObject(Displayable* displayable = nullptr);
+    ~DisplayObject() override;
 
-    rt::Ref<DisplayObjectContainer> getParent() const;
-    // The application the node belongs to while it hangs below the application's root;
-    // null otherwise.
-    rt::Dynamic getStage() const;
-    // Called by the application on its root: a plain link, which the application clears
-    // when it goes, so the root does not keep its application alive.
-    void setStageOwner(rt::RefObj* owner) { stageOwner_ = owner; }
+    // Marks the world matrix and its inverse (true) or the colour matrix (false) stale.
+    virtual void invalidate(bool transformChanged);
+    // Draws the drawable when the node is visible, opaque and has something to draw.
+    virtual void render(platform::Framebuffer* g, renderer::BlendMode* blend);
+    // Enters or leaves a stage: counts the drawable and tells the node's listeners.
+    virtual void __setStage(Application* newStage);
+    // Replaces the drawable, moving the stage's reference over to the new one.
+    virtual Displayable* set_displayable(Displayable* value);
 
-    // Takes the node out of its parent; nothing happens without one.
+    // Draws the drawable without the visibility, opacity and readiness tests.
+    void doRender(platform::Framebuffer* g, renderer::BlendMode* blend);
+    bool canDisplay();
+
+    Matrix2D* getWorldTransform();
+    Matrix2D* getInverseWorldTransform();
+    renderer::ColorMatrix* getWorldColor();
+    void __genTransform();
+    void __genInverse();
+    void __genColor();
+
+    // Global space to the node's coordinates and back; clone false overwrites p.
+    rt::Ref<Point2D> globalToLocal(Point2D* p, bool clone = true);
+    rt::Ref<Point2D> localToGlobal(Point2D* p, bool clone = true);
+
+    // Leaves the parent, if there is one.
     void remove();
+    // The attachment protocol, run by the container operations.
+    void __addedToParent(DisplayObjectContainer* newParent);
+    void __removedFromParent();
 
-    // Draws the node into the frame buffer. Nothing yet draws drawables: the tree's own
-    // renderer comes with the display classes.
-    virtual void render(platform::Framebuffer* frame, renderer::BlendMode* blendMode);
+    double get_x() const;
+    double set_x(double value);
+    double get_y() const;
+    double set_y(double value);
+
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override;
+
+protected:
+    // Sends a plain event of the type when anyone listens for it.
+    void announce(const char* type);
 
 private:
-    friend class DisplayObjectContainer;
-    // A raw back-link: the parent holds the child, and clears this when it lets go.
-    DisplayObjectContainer* parent_ = nullptr;
-    rt::RefObj* stageOwner_ = nullptr;
+    // The transforms' change callbacks.
+    void transformChanged();
+    void colorChanged();
+    // The drawable as reached by name: an object of another kind counts as null.
+    rt::Dynamic displayableValue() const;
+    void setDisplayableValue(const rt::Dynamic& v);
+    rt::Dynamic setDisplayableByName(const rt::Dynamic& v);
+    void addedToParentByName(DisplayObjectContainer* newParent);
+    void removedFromParentByName();
 };
 
 }  // namespace quonda::display

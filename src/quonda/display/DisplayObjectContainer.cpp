@@ -2,80 +2,194 @@
 
 #include <algorithm>
 
+#include "quonda/display/ColorTransform.h"
+#include "quonda/renderer/BlendMode.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Tracer.h"
 
 namespace quonda::display {
 
-DisplayObjectContainer::DisplayObjectContainer(rt::Dynamic d) : DisplayObject(std::move(d)) {}
+DisplayObjectContainer::DisplayObjectContainer(Displayable* d) : DisplayObject(d) {}
 
-DisplayObjectContainer::~DisplayObjectContainer() {
-    for (auto& child : children_) detach(child.get());
+DisplayObjectContainer::~DisplayObjectContainer() = default;
+
+void DisplayObjectContainer::checkChild(DisplayObject* child) const {
+    // The container itself or one of its ancestors would make every walk of the tree
+    // endless; refused before anything changes.
+    for (const DisplayObject* up = this; up; up = up->parent.get()) {
+        if (up == child) rt::throwValue(rt::Dynamic("Invalid child"));
+    }
 }
 
-void DisplayObjectContainer::detach(DisplayObject* child) {
-    child->parent_ = nullptr;
+bool DisplayObjectContainer::takeOut(const DisplayObject* child) {
+    auto it = std::find_if(__children.begin(), __children.end(), [&](const auto& c) { return c.get() == child; });
+    if (it == __children.end()) return false;
+    __children.erase(it);
+    return true;
 }
 
 void DisplayObjectContainer::addChild(DisplayObject* child) {
-    rt::checkNotNull(child);
-    // A container placed inside itself (or its own descendant) would draw forever.
-    for (const DisplayObject* up = this; up; up = up->parent_) {
-        if (up == child) rt::throwValue(rt::Dynamic("A container cannot hold itself"));
-    }
+    if (!child) return;
+    checkChild(child);
     rt::Ref<DisplayObject> keep(child);
-    if (child->parent_) child->parent_->removeChild(child);
-    children_.push_back(keep);
-    child->parent_ = this;
+    if (child->parent.get() == this && takeOut(child)) {
+        __children.push_back(keep);
+        return;
+    }
+    __children.push_back(keep);
+    child->__addedToParent(this);
+}
+
+void DisplayObjectContainer::addChildAt(DisplayObject* child, int32_t index) {
+    if (!child) return;
+    if (index < 0 || index > numChildren()) {
+        rt::throwValue(rt::Dynamic(rt::String("Invalid index position " + std::to_string(index))));
+    }
+    checkChild(child);
+    rt::Ref<DisplayObject> keep(child);
+    const bool moving = child->parent.get() == this && takeOut(child);
+    const auto at = std::min<size_t>(static_cast<size_t>(index), __children.size());
+    __children.insert(__children.begin() + static_cast<std::ptrdiff_t>(at), keep);
+    if (!moving) child->__addedToParent(this);
 }
 
 void DisplayObjectContainer::removeChild(DisplayObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
-    if (it == children_.end()) return;
-    rt::Ref<DisplayObject> keep = *it;
-    children_.erase(it);
-    detach(child);
+    if (!child || child->parent.get() != this) return;
+    rt::Ref<DisplayObject> keep(child);
+    // Still listed while its "removed" and "removedFromStage" listeners run.
+    child->__removedFromParent();
+    takeOut(child);
 }
 
-void DisplayObjectContainer::removeAll(int32_t from) {
-    if (from < 0) from = 0;
-    while (static_cast<int32_t>(children_.size()) > from) {
-        rt::Ref<DisplayObject> last = children_.back();
-        children_.pop_back();
-        detach(last.get());
-    }
+rt::Ref<DisplayObject> DisplayObjectContainer::removeChildAt(int32_t index) {
+    rt::Ref<DisplayObject> child = getChildAt(index);
+    if (child) removeChild(child.get());
+    return child;
 }
 
 rt::Ref<DisplayObject> DisplayObjectContainer::getChildAt(int32_t index) const {
-    if (index < 0 || index >= getNumChildren()) return nullptr;
-    return children_[static_cast<size_t>(index)];
+    if (index < 0 || index >= numChildren()) return nullptr;
+    return __children[static_cast<size_t>(index)];
 }
 
-void DisplayObjectContainer::render(platform::Framebuffer* frame, renderer::BlendMode* blendMode) {
-    DisplayObject::render(frame, blendMode);
-    // A copy: a child's drawing may change the list.
-    std::vector<rt::Ref<DisplayObject>> children = children_;
-    for (auto& child : children) child->render(frame, blendMode);
+int32_t DisplayObjectContainer::getChildIndex(const DisplayObject* child, int32_t from) const {
+    for (int32_t i = std::max(from, 0); i < numChildren(); ++i) {
+        if (__children[static_cast<size_t>(i)].get() == child) return i;
+    }
+    return -1;
+}
+
+void DisplayObjectContainer::setChildIndex(DisplayObject* child, int32_t index) {
+    if (!child || index < 0 || index > numChildren() || child->parent.get() != this) return;
+    rt::Ref<DisplayObject> keep(child);
+    if (!takeOut(child)) return;
+    const auto at = std::min<size_t>(static_cast<size_t>(index), __children.size());
+    __children.insert(__children.begin() + static_cast<std::ptrdiff_t>(at), keep);
+}
+
+void DisplayObjectContainer::removeAll(int32_t from) {
+    // Below 0 nothing would ever sit at the index to remove.
+    from = std::max(from, 0);
+    while (numChildren() > from) {
+        const int32_t before = numChildren();
+        removeChildAt(from);
+        // A listener that puts the child back must not keep the loop going for ever.
+        if (numChildren() >= before) break;
+    }
+}
+
+bool DisplayObjectContainer::contains(const DisplayObject* node) const {
+    rt::checkNotNull(node);
+    for (const DisplayObject* up = node; up; up = up->parent.get()) {
+        if (up == this) return true;
+    }
+    return false;
+}
+
+void DisplayObjectContainer::invalidate(bool transformChanged) {
+    const int32_t bit = transformChanged ? TRANSFORM : COLOR;
+    // Set here means set on the whole subtree already.
+    if (invalid & bit) return;
+    DisplayObject::invalidate(transformChanged);
+    for (size_t i = 0; i < __children.size(); ++i) {
+        rt::Ref<DisplayObject> child = __children[i];
+        child->invalidate(transformChanged);
+    }
+}
+
+void DisplayObjectContainer::render(platform::Framebuffer* g, renderer::BlendMode* blend) {
+    if (!visible || !(colour().alpha > 0)) return;
+    if (canDisplay()) doRender(g, blend);
+    renderChildren(g, blend);
+}
+
+void DisplayObjectContainer::renderChildren(platform::Framebuffer* g, renderer::BlendMode* blend) {
+    renderer::BlendMode* mode = blendMode ? blendMode.get() : blend;
+    // Read afresh at every step: a child's drawing may change the list. The child is held
+    // while it draws, as it may remove itself.
+    for (size_t i = 0; i < __children.size(); ++i) {
+        rt::Ref<DisplayObject> child = __children[i];
+        child->render(g, mode);
+    }
+}
+
+void DisplayObjectContainer::__setStage(Application* newStage) {
+    rt::Ref<DisplayObject> keep(this);
+    DisplayObject::__setStage(newStage);
+    // A copy: stage listeners may change the list while it is walked. A child they took
+    // out meanwhile is skipped: it left with its own stage change, and staging it now
+    // would give a detached node a stage and a drawable reference nothing releases.
+    const std::vector<rt::Ref<DisplayObject>> children = __children;
+    for (const auto& child : children) {
+        if (child->parent.get() == this) child->__setStage(newStage);
+    }
+}
+
+rt::Dynamic DisplayObjectContainer::childrenValue() const {
+    std::vector<rt::Dynamic> items(__children.begin(), __children.end());
+    return rt::Dynamic(rt::makeArray(std::move(items)));
+}
+
+void DisplayObjectContainer::setChildrenValue(const rt::Dynamic& v) {
+    auto* list = v.as<rt::ArrayObj>();
+    if (!list) rt::invalidCast();
+    const std::vector<rt::Dynamic> wanted = list->items;
+    removeAll(0);
+    for (const auto& item : wanted) addChild(item.as<DisplayObject>());
 }
 
 void DisplayObjectContainer::traverse(rt::Tracer& t) {
-    for (auto& child : children_) t(child);
+    for (auto& child : __children) t(child);
+    DisplayObject::traverse(t);
 }
 
 void DisplayObjectContainer::clearReferences() {
-    removeAll(0);
+    __children.clear();
+    DisplayObject::clearReferences();
 }
 
 void DisplayObjectContainer::reflect(rt::ClassBuilder<DisplayObjectContainer>& c) {
+    using C = DisplayObjectContainer;
     c.name("com.brellwick.quonda.display.DisplayObjectContainer")
         .parent<DisplayObject>()
-        .ctor<rt::Dynamic>({rt::Dynamic()})
-        .method("addChild", &DisplayObjectContainer::addChild)
-        .method("removeChild", &DisplayObjectContainer::removeChild)
-        .method("removeAll", &DisplayObjectContainer::removeAll, {rt::Dynamic(0)})
-        .property("numChildren", &DisplayObjectContainer::getNumChildren)
-        .method("getChildAt", &DisplayObjectContainer::getChildAt);
+        .ctor<Displayable*>({rt::Dynamic()})
+        .computedField("__children", &C::childrenValue, &C::setChildrenValue)
+        .method("invalidate", &C::invalidate)
+        .method("renderChildren", &C::renderChildren)
+        .method("render", &C::render)
+        .method("numChildren", &C::numChildren)
+        .method("addChild", &C::addChild)
+        .method("addChildAt", &C::addChildAt)
+        .method("removeChild", &C::removeChild)
+        .method("removeChildAt", &C::removeChildAt)
+        .method("getChildAt", &C::getChildAt)
+        .method("contains", &C::contains)
+        .method("getChildIndex", &C::getChildIndex, {rt::Dynamic(0)})
+        .method("setChildIndex", &C::setChildIndex)
+        .method("removeAll", &C::removeAll, {rt::Dynamic(0)})
+        .method("__setStage", &C::__setStage);
 }
 
 }  // namespace quonda::display

@@ -1,36 +1,58 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "quonda/display/DisplayObject.h"
 
 namespace quonda::display {
 
-// A display node with children, drawn bottom to top in the order they were added.
+// A display node with an ordered list of children, drawn after its own drawable from
+// index 0 (bottom) to the last (top). It keeps the child list and the parent links
+// consistent, passes dirty bits down (stopping at a subtree already dirty) and passes the
+// stage down when it changes.
 class DisplayObjectContainer : public DisplayObject {
     RT_CLASS(DisplayObjectContainer)
 public:
-    explicit DisplayObjectContainer(rt::Dynamic displayable = rt::Dynamic());
+    std::vector<rt::Ref<DisplayObject>> __children;
+
+    explicit DisplayObjectContainer(Displayable* displayable = nullptr);
     ~DisplayObjectContainer() override;
 
-    // Appends the child as the topmost one; a child already present moves to the top,
-    // a child of another container leaves that one first.
+    int32_t numChildren() const { return static_cast<int32_t>(__children.size()); }
+    int32_t getNumChildren() const { return numChildren(); }
+    // Puts the child on top; a child already here moves there without events.
     void addChild(DisplayObject* child);
+    // Inserts the child at index (0 to numChildren); a child already here moves.
+    void addChildAt(DisplayObject* child, int32_t index);
     void removeChild(DisplayObject* child);
-    // Removes the children from index from to the end.
-    void removeAll(int32_t from = 0);
-    int32_t getNumChildren() const { return static_cast<int32_t>(children_.size()); }
+    rt::Ref<DisplayObject> removeChildAt(int32_t index);
     // Null outside 0 .. numChildren - 1.
     rt::Ref<DisplayObject> getChildAt(int32_t index) const;
+    // The first index at or after from that holds child, or -1.
+    int32_t getChildIndex(const DisplayObject* child, int32_t from = 0) const;
+    void setChildIndex(DisplayObject* child, int32_t index);
+    // Removes the children from index from to the end, each with the full detach.
+    void removeAll(int32_t from = 0);
+    // True for this container and every node below it.
+    bool contains(const DisplayObject* node) const;
 
-    void render(platform::Framebuffer* frame, renderer::BlendMode* blendMode) override;
+    void invalidate(bool transformChanged) override;
+    void render(platform::Framebuffer* g, renderer::BlendMode* blend) override;
+    void renderChildren(platform::Framebuffer* g, renderer::BlendMode* blend);
+    void __setStage(Application* newStage) override;
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;
 
 private:
-    std::vector<rt::Ref<DisplayObject>> children_;
-    void detach(DisplayObject* child);
+    // Rejects a child that would make the tree cyclic.
+    void checkChild(DisplayObject* child) const;
+    // Takes the child out of the list (when it is there); false when it was not.
+    bool takeOut(const DisplayObject* child);
+    // The children as a script array; a write replaces them through the operations above.
+    rt::Dynamic childrenValue() const;
+    void setChildrenValue(const rt::Dynamic& v);
 };
 
 }  // namespace quonda::display

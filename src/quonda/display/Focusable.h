@@ -1,6 +1,8 @@
 #pragma once
 
-#include "runtime/Class.h"
+#include <cstdint>
+
+#include "runtime/Ref.h"
 #include "runtime/String.h"
 
 namespace quonda::display {
@@ -8,9 +10,10 @@ namespace quonda::display {
 class DisplayObjectContainer;
 
 // A key focus target: the application hands it keys first, and typed text, pastes and
-// clipboard requests only.
-class Focusable : public rt::RefObj {
-    RT_CLASS(Focusable)
+// clipboard requests only. A pure interface, so that a display node (a text field) can be
+// a focus target too; the application holds it through InterfaceRef and compares targets
+// as objects.
+class Focusable {
 public:
     virtual void gainFocus() = 0;
     virtual void loseFocus() = 0;
@@ -23,6 +26,9 @@ public:
     virtual void onPaste(const rt::String& text) = 0;
     // The window that holds the target, or null.
     virtual rt::Ref<DisplayObjectContainer> getContainer() = 0;
+
+protected:
+    ~Focusable() = default;
 };
 
 }  // namespace quonda::display
