@@ -86,6 +86,37 @@ TEST(PhysicsGeometryQuery, RayOnAHullMeetsItsSlope) {
     EXPECT_NEAR(hit->normal->x, std::sqrt(0.5), 1e-3);
 }
 
+// A box answers rays by its faces, exactly; rotated, it agrees with the hull of its corners
+// (Bullet's general cast). A ray that starts inside leaves through no face it meets.
+TEST(PhysicsGeometryQuery, BoxRaysAgreeWithTheHullOfTheBox) {
+    auto box = rt::make<BoxGeometry>(1, 0.5, 0.25);
+    auto hull = rt::make<ConvexHullGeometry>();
+    for (int k = 0; k < 8; ++k) hull->addVertex(k & 1 ? 1 : -1, k & 2 ? 0.5 : -0.5, k & 4 ? 0.25 : -0.25);
+    auto t = placedAt(1, 2, 3);
+    const double c = std::cos(0.4), s = std::sin(0.4);  // about z, then tilted about x
+    t->rotation->e00 = c, t->rotation->e01 = -s * 0.8, t->rotation->e02 = s * 0.6;
+    t->rotation->e10 = s, t->rotation->e11 = c * 0.8, t->rotation->e12 = -c * 0.6;
+    t->rotation->e20 = 0, t->rotation->e21 = 0.6, t->rotation->e22 = 0.8;
+    const double rays[][6] = {{1, 2, 10, 1, 2, -10}, {-5, 2.1, 3, 7, 2, 3.1}, {1.2, -4, 2.9, 0.9, 8, 3.2},
+                              {4, 5, 6, -2, -1, 0},  {1, 2, 3, 1, 2, 9},      {3, 9, 3, 3, 9, -3}};
+    for (const auto& r : rays) {
+        SCOPED_TRACE(r[0]);
+        auto b = rt::make<Vec3>(r[0], r[1], r[2]), e = rt::make<Vec3>(r[3], r[4], r[5]);
+        auto exact = rt::make<RayCastHit>(), general = rt::make<RayCastHit>();
+        const bool hitBox = box->rayCast(b.get(), e.get(), t.get(), exact.get());
+        const bool hitHull = hull->rayCast(b.get(), e.get(), t.get(), general.get());
+        EXPECT_EQ(hitBox, hitHull);
+        if (!hitBox || !hitHull) continue;
+        EXPECT_NEAR(exact->fraction, general->fraction, 2e-3);
+        EXPECT_NEAR(exact->position->z, general->position->z, 0.02);
+        EXPECT_NEAR(exact->normal->x, general->normal->x, 1e-3);
+        EXPECT_NEAR(exact->normal->y, general->normal->y, 1e-3);
+        EXPECT_NEAR(exact->normal->z, general->normal->z, 1e-3);
+    }
+    auto inside = rt::make<Vec3>(1, 2, 3), out = rt::make<Vec3>(1, 2, 9);
+    EXPECT_FALSE(box->rayCast(inside.get(), out.get(), t.get(), rt::make<RayCastHit>().get()));
+}
+
 TEST(PhysicsGeometryQuery, BoxesFollowTheTransform) {
     auto t = placedAt(1, 2, 3);
     t->rotation->e00 = 0, t->rotation->e01 = -1, t->rotation->e10 = 1, t->rotation->e11 = 0;  // 90 degrees about z
