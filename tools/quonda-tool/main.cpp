@@ -6,6 +6,7 @@
 #include "ApiPrinter.h"
 #include "CheckDataCommand.h"
 #include "EventsCommand.h"
+#include "ModelCommand.h"
 #include "game/Registration.h"
 #include "runtime/ClassRegistry.h"
 #include "script/ParseCommand.h"
@@ -33,6 +34,8 @@ const Command kCommands[] = {
     {"check-data", "load a data folder (DIR) with its mods headless and print the load's console lines",
      tool::runCheckDataCommand},
     {"run", "run a script file, printing its traces, or its error and script call stack", script::runRunCommand},
+    {"model", "write a sample model file (sample KIND FILE) or check and describe one (info FILE)",
+     tool::runModelCommand},
 };
 
 int usage() {
