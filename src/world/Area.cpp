@@ -39,8 +39,18 @@ int32_t cellCeil(double v) {
 
 }  // namespace detail
 
+namespace {
+
+// Chunks per axis: at most 32 (512 cells, the range of the packed tile keys), so that no
+// size handed in by name allocates a grid beyond memory.
+int32_t gridSide(int32_t chunks) {
+    return std::clamp(chunks, 0, 32);
+}
+
+}  // namespace
+
 Area::Area(int32_t width, int32_t height, int32_t depth, double gravity)
-    : GridChunkList(width, height, depth),
+    : GridChunkList(gridSide(width), gridSide(height), gridSide(depth)),
       block(rt::make<quonda::voxels::renderer::BlockCollisionBounds>()),
       queryBox_(rt::make<physics::Aabb>()),
       rayFrom_(rt::make<physics::Vec3>()),

@@ -42,7 +42,8 @@ public:
     rt::Ref<ItemCallback> itemCallback;
     rt::Ref<RaytraceCallback> raytraceCallback;
 
-    // A grid of width x height x depth chunks; the world's gravity is gravity x 150 along z.
+    // A grid of width x height x depth chunks (at most 32 a side); the world's gravity is
+    // gravity x 150 along z.
     Area(int32_t width = 1, int32_t height = 1, int32_t depth = 1, double gravity = -0.1);
 
     // Installs the voxel ground's detectors for every pair of a kit shape with the ground.

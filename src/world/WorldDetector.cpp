@@ -158,7 +158,7 @@ void WorldDetector::reflect(rt::ClassBuilder<WorldDetector>& c) {
         .fieldReadOnly("bounds", &WorldDetector::bounds)
         .method("acceptResult", &WorldDetector::acceptResult)
         .method("detect", &WorldDetector::detect)
-        .constant("DELTA", rt::Dynamic(DELTA))
+        .staticFieldReadOnly("DELTA", &DELTA)
         .staticProperty(
             "voxels", +[]() { return WorldDetector::voxels(); })
         .staticMethod("addVertex", &WorldDetector::addVertex);

@@ -88,7 +88,7 @@ void WorldGeometry::reflect(rt::ClassBuilder<WorldGeometry>& c) {
         .method("_updateMass", &WorldGeometry::_updateMass)
         .method("_computeAabb", &WorldGeometry::computeAabb)
         .method("rayCast", &WorldGeometry::rayCast)
-        .constant("TYPE", rt::Dynamic(TYPE))
+        .staticFieldReadOnly("TYPE", &TYPE)
         .staticProperty(
             "test", +[]() { return WorldGeometry::test(); });
 }
