@@ -166,6 +166,8 @@ void loadQueuedMod(const std::shared_ptr<ModQueueRun>& run, const rt::Ref<ModInf
                                                  },
                                                  1),
                                              ModHandler::vars);
+    // Errors of the data name the description file they were read from.
+    handler->sourceFile = rt::String(info->path.str() + "/mod.xml");
     ModHandler::currentHandler = handler;
     handler->start();
 }

@@ -214,14 +214,16 @@ rt::Ref<MapEventHandler> ModInfo::enable(const rt::Ref<rt::StringMap>& table, co
                                          const rt::Ref<rt::StringMap>& variables) {
     auto view = rt::make<XmlPath>(init, rt::String(path.str() + "/"));
     rt::Ref<ModInfo> self(this);
-    return rt::make<MapEventHandler>(rt::Ref<IXml>(view), table,
-                                     rt::makeFunction(
-                                         [self, callback](rt::Args a) {
-                                             self->completeEnable(callback, rt::argOr(a, 0));
-                                             return rt::Dynamic();
-                                         },
-                                         1),
-                                     variables);
+    auto handler = rt::make<MapEventHandler>(rt::Ref<IXml>(view), table,
+                                             rt::makeFunction(
+                                                 [self, callback](rt::Args a) {
+                                                     self->completeEnable(callback, rt::argOr(a, 0));
+                                                     return rt::Dynamic();
+                                                 },
+                                                 1),
+                                             variables);
+    handler->sourceFile = rt::String(path.str() + "/mod.xml");
+    return handler;
 }
 
 void ModInfo::completeEnable(const rt::Dynamic& callback, const rt::Dynamic& err) {
