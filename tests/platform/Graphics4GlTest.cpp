@@ -127,6 +127,39 @@ TEST_F(Graphics4GlTest, FloatTextureWithoutMipmapsIsReadExactly) {
     EXPECT_EQ(px.argbAt(32, 24), 0xFF3366CCu) << std::hex << px.argbAt(32, 24);
 }
 
+// Making and filling another image between binding one and drawing leaves the bound one in
+// place: images uploaded mid-frame (text, icons) must not replace what a program samples.
+TEST_F(Graphics4GlTest, AnImageMadeAfterBindingLeavesTheBoundOne) {
+    auto floatImage = [](float red) {
+        auto image = Image::create(32, 2, TextureFormat::RGBA128, Usage::DynamicUsage);
+        std::span<uint8_t> bytes = image->lock();
+        const float texel[4] = {red, 0.4f, 0.8f, 1.0f};
+        std::memcpy(bytes.data() + 512 + 5 * 16, texel, sizeof texel);
+        image->unlock();
+        return image;
+    };
+    auto bound = floatImage(0.2f);
+    auto layout = rt::make<VertexStructure>();
+    layout->add(rt::String("pos"), VertexData::Float32_2X);
+    auto p = testsupport::compiledPipeline(layout, kPositionVertex, kTexelFragment);
+    auto vb = rt::make<VertexBuffer>(4, layout);
+    writeQuad(vb->lock()->data.data(), -1, -1, 1, 1);
+    vb->unlock();
+    auto ib = quadIndices(1);
+
+    rt::Ref<Image> later;
+    Pixels px = drawFrame([&](Graphics& g) {
+        g.clear(0xFF000000u);
+        g.setPipeline(p.get());
+        g.setTexture(0, bound.get());
+        later = floatImage(1.0f);
+        g.setVertexBuffer(vb.get());
+        g.setIndexBuffer(ib.get());
+        g.drawIndexedVertices();
+    });
+    EXPECT_EQ(px.argbAt(32, 24), 0xFF3366CCu) << std::hex << px.argbAt(32, 24);
+}
+
 TEST_F(Graphics4GlTest, ProgramErrorsAreScriptErrorsWithTheDriverMessage) {
     auto layout = rt::make<VertexStructure>();
     layout->add(rt::String("pos"), VertexData::Float32_2X);

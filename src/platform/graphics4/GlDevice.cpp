@@ -91,6 +91,12 @@ GlDevice::GlDevice() {
     // its attribute pointers set per draw from the vertex buffer's structure.
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
+    // Making and filling textures binds them to the active unit. That unit is one no
+    // program samples, so a texture a caller bound for drawing stays bound.
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    scratchUnit_ = static_cast<unsigned>(std::max(units, 2) - 1);
+    glActiveTexture(GL_TEXTURE0 + scratchUnit_);
 }
 
 GlDevice::~GlDevice() {
@@ -671,7 +677,7 @@ void GlDevice::setTexture(int32_t unit, GpuHandle texture) {
     const Resource* r = find(texture, Kind::Texture);
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(r && r->layers > 0 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, r ? r->name : 0);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0 + scratchUnit_);
     // The texture's own sampling holds until the unit's sampler is set again.
     glBindSampler(static_cast<GLuint>(unit), 0);
 }

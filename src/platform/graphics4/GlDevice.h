@@ -93,6 +93,7 @@ private:
     unsigned samplerOf(int32_t unit);
 
     unsigned vertexArray_ = 0;
+    unsigned scratchUnit_ = 0;  // the texture unit resources are made and filled on
     // The frame buffer and viewport a render target pass replaced, restored at its end.
     int previousFramebuffer_ = 0;
     int previousViewport_[4] = {};
