@@ -19,12 +19,8 @@ void AABBCallback::init(const rt::Dynamic& f, const rt::Dynamic& fs) {
 }
 
 void AABBCallback::process(physics::Shape* shape) {
-    if (!shape) return;
-    if (QueryFilter::isWorldBlock(shape)) hasWorldBlock = true;
-    physics::RigidBody* body = shape->getBody();
+    physics::RigidBody* body = QueryFilter::bodyToCollect(shape, filterShape, hasWorldBlock);
     if (!body) return;
-    if (!filterShape.isNull() && !QueryFilter::accepts(filterShape, rt::Dynamic(rt::Ref<physics::Shape>(shape))))
-        return;
     if (body->userData.as<BaseObject>()) QueryFilter::addOnce(objects, body->userData, filter);
 }
 

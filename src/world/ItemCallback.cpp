@@ -23,12 +23,8 @@ void ItemCallback::init(const rt::Dynamic& fo, const rt::Dynamic& fi, const rt::
 }
 
 void ItemCallback::process(physics::Shape* shape) {
-    if (!shape) return;
-    if (QueryFilter::isWorldBlock(shape)) hasWorldBlock = true;
-    physics::RigidBody* body = shape->getBody();
+    physics::RigidBody* body = QueryFilter::bodyToCollect(shape, filterShape, hasWorldBlock);
     if (!body) return;
-    if (!filterShape.isNull() && !QueryFilter::accepts(filterShape, rt::Dynamic(rt::Ref<physics::Shape>(shape))))
-        return;
     if (shape->getCollisionGroup() == 4 && shape->userData.as<ItemParticle>())
         QueryFilter::addOnce(items, shape->userData, filterItems);
     if (body->userData.as<BaseObject>()) QueryFilter::addOnce(objects, body->userData, filterObjects);

@@ -20,6 +20,16 @@ bool QueryFilter::isWorldBlock(const physics::Shape* shape) {
     return body && body->getNumShapes() > 0 && body->getShape(0) != shape;
 }
 
+physics::RigidBody* QueryFilter::bodyToCollect(physics::Shape* shape, const rt::Dynamic& filterShape,
+                                               bool& hasWorldBlock) {
+    if (!shape) return nullptr;
+    if (isWorldBlock(shape)) hasWorldBlock = true;
+    physics::RigidBody* body = shape->getBody();
+    if (!body) return nullptr;
+    if (!filterShape.isNull() && !accepts(filterShape, rt::Dynamic(rt::Ref<physics::Shape>(shape)))) return nullptr;
+    return body;
+}
+
 void QueryFilter::addOnce(rt::Ref<rt::ArrayObj>& list, const rt::Dynamic& v, const rt::Dynamic& filter) {
     if (!list) list = rt::makeArray();
     auto& items = list->items;
