@@ -81,7 +81,8 @@ public:
     // The three folders whose sub-folders are mods, in scan order.
     static const std::vector<std::string>& modRoots();
     // Where the folder scan looks: folder paths are relative to it (empty: the working
-    // folder). Must agree with the asset loader's base folder.
+    // folder). Every load makes it the asset loader's base folder, with the data folder and
+    // the three mod roots as the only folders files may be read from.
     static std::filesystem::path& folderBase;
     // True from the start of a load until its completion has been called.
     static bool isLoading();

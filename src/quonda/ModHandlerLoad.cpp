@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/Assets.h"
 #include "quonda/EventHandler.h"
 #include "quonda/MapEventHandler.h"
 #include "quonda/ModHandler.h"
@@ -282,6 +283,7 @@ void ModHandler::loadData(const rt::Ref<common::Settings>& settings, const rt::D
         },
         0);
     try {
+        platform::Assets::setRoots(folderBase, {"data", "import", ".modio/mods"});
         EventHandler::getResource = rt::makeFunction(
             [](rt::Args a) {
                 return rt::Dynamic(getResource(rt::argToString(rt::argOr(a, 0)), rt::argToString(rt::argOr(a, 1))));
