@@ -65,10 +65,26 @@ void WorldDetector::buildVoxels() {
     voxels() = table;
 }
 
+namespace {
+
+// The table is a map scripts can write into: only the kit's own convex geometries serve as
+// cell shapes (a ground geometry there would cast rays into itself without end).
+const physics::Geometry* usableShape(const rt::Dynamic& entry) {
+    const auto* g = entry.as<physics::Geometry>();
+    return g && g->type() >= physics::Geometry::SPHERE && g->type() <= physics::Geometry::CONVEX_HULL && g->isValid()
+               ? g
+               : nullptr;
+}
+
+}  // namespace
+
 const physics::Geometry* WorldDetector::shapeFor(int32_t shape) {
+    if (!voxels()) buildVoxels();
     const rt::IntMap& table = *voxels();
-    if (const auto* g = table.get(shape).as<physics::Geometry>()) return g;
-    return table.get(0).as<physics::Geometry>();
+    if (const auto* g = usableShape(table.get(shape))) return g;
+    if (const auto* g = usableShape(table.get(0))) return g;
+    static const rt::Ref<physics::BoxGeometry> cube = rt::make<physics::BoxGeometry>(DELTA, DELTA, DELTA);
+    return cube.get();
 }
 
 void WorldDetector::detectCell(physics::DetectorResult* result, physics::Geometry* cell, physics::Geometry* other,
@@ -95,7 +111,10 @@ void WorldDetector::detect(physics::DetectorResult* result, physics::Geometry* g
     physics::Transform* groundPlace = swapped ? t2 : t1;
     physics::Transform* otherPlace = swapped ? t1 : t2;
     auto* ground = dynamic_cast<WorldGeometry*>(groundGeometry);
-    if (!ground || !ground->area || !other || !groundPlace || !otherPlace) return;
+    if (!ground || !ground->area || !other || !groundPlace || !otherPlace) {
+        contact->clearManifolds(0);  // installed for a pair it cannot serve: no contact
+        return;
+    }
     Area& a = *ground->area;
 
     other->computeAabb(aabb.get(), otherPlace);

@@ -5,6 +5,8 @@
 #include "quonda/common/Bounds3D_Float.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "world/ItemCallback.h"
 #include "world/ItemParticle.h"
 #include "world/RaytraceCallback.h"
@@ -140,6 +142,21 @@ TEST_F(AreaQueryTest, TheHitRecordSharesNothingWithTheCallback) {
     EXPECT_EQ(area->raytraceCallback->fraction, 1);
     EXPECT_TRUE(area->raytraceCallback->tile.isNull());
     EXPECT_TRUE(area->raytraceCallback->makeData()->get("tile").isNull());
+}
+
+// By name the two points are anything with x, y and z (null is refused); a filter that
+// throws ends the query with its error and leaves water out of the rays after it.
+TEST_F(AreaQueryTest, RaysByNameAndAFilterThatThrows) {
+    auto o = objectAt(2.5, 2.5, 3.5);
+    rt::Dynamic from(rt::make<quonda::renderer::Point>(2.5, 2.5, 6)), to(rt::make<physics::Vec3>(2.5, 2.5, 0.5));
+    std::vector<rt::Dynamic> args{true, rt::Dynamic(), from, to};
+    EXPECT_NEAR(rt::callMethod(rt::Dynamic(area), "raytrace", rt::Args(args)).asNumber(), (6 - 1.0001) / 5.5, 1e-6);
+    args[3] = rt::Dynamic();
+    EXPECT_ANY_THROW(rt::callMethod(rt::Dynamic(area), "raytrace", rt::Args(args)));
+
+    rt::Dynamic thrower = rt::makeFunction([](rt::Args) -> rt::Dynamic { rt::throwError("filter failed"); }, 1);
+    EXPECT_ANY_THROW(area->raytraceXYZ(true, thrower, 2.5, 2.5, 6, 2.5, 2.5, 0.5, -1, true));
+    EXPECT_FALSE(area->__incWater);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "physics/RayCastHit.h"
 #include "physics/Transform.h"
 #include "world/RaytraceCallback.h"
+#include "world/WorldDetector.h"
 
 namespace world::testing {
 namespace {
@@ -117,6 +118,21 @@ TEST_F(GroundRayTest, MissesLeaveTheFractionAtOne) {
     EXPECT_EQ(a->raytraceCallback->tile.isNull(), true);
     // The walk stays inside the grid, however long the ray.
     EXPECT_EQ(a->raytraceXYZ(false, rt::Dynamic(), -1e12, 10.5, 5, 1e12, 10.5, 5), 1);
+}
+
+// The shape table is a map scripts can write: an entry that is no kit convex geometry (text,
+// or the ground's own geometry, which would cast into itself) is read as the cube.
+TEST_F(GroundRayTest, EntriesOfTheShapeTableThatCannotServeAreCubes) {
+    auto a = column(9, ramp69);
+    rt::IntMap& table = *WorldDetector::voxels();
+    const rt::Dynamic cubeEntry = table.get(0), rampEntry = table.get(69);
+    table.set(0, rt::Dynamic(rt::String("junk")));
+    table.set(69, rt::Dynamic(a->geom));
+    down(*a);
+    const double z = a->raytraceCallback->point->z;
+    table.set(0, cubeEntry);
+    table.set(69, rampEntry);
+    EXPECT_NEAR(z, 10.0001, 1e-6);
 }
 
 }  // namespace
