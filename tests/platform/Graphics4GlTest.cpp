@@ -40,17 +40,7 @@ protected:
         std::memcpy(f, corners, sizeof corners);
     }
 
-    static rt::Ref<IndexBuffer> quadIndices(int quads) {
-        auto ib = rt::make<IndexBuffer>(6 * quads);
-        auto a = ib->lock();
-        for (int q = 0; q < quads; ++q) {
-            const uint32_t v = 4u * static_cast<uint32_t>(q);
-            const uint32_t six[] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
-            std::copy(six, six + 6, a->data.begin() + 6 * q);
-        }
-        ib->unlock();
-        return ib;
-    }
+    static rt::Ref<IndexBuffer> quadIndices(int quads) { return testsupport::quadIndices(quads); }
 };
 
 TEST_F(Graphics4GlTest, IndexedQuadsDrawWithTheirAttributesAndBlend) {

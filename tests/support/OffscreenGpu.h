@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "platform/Framebuffer.h"
 #include "platform/System.h"
 #include "platform/graphics4/Graphics.h"
+#include "platform/graphics4/IndexBuffer.h"
 #include "platform/graphics4/PipelineState.h"
+#include "platform/graphics4/VertexBuffer.h"
 #include "platform/graphics4/VertexStructure.h"
 
 namespace testsupport {
@@ -52,6 +56,34 @@ inline rt::Ref<platform::graphics4::PipelineState> compiledPipeline(
     p->blendDestination = p->alphaBlendDestination = destination;
     p->compile();
     return p;
+}
+
+// Indices of `quads` quads of four vertices each, as two triangles 0 1 2 and 2 1 3.
+inline rt::Ref<platform::graphics4::IndexBuffer> quadIndices(int quads) {
+    auto ib = rt::make<platform::graphics4::IndexBuffer>(6 * quads);
+    auto indices = ib->lock();
+    for (int q = 0; q < quads; ++q) {
+        const uint32_t v = 4u * static_cast<uint32_t>(q);
+        const uint32_t six[] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
+        std::copy(six, six + 6, indices->data.begin() + 6 * q);
+    }
+    ib->unlock();
+    return ib;
+}
+
+// Draws quads of four whole vertices each (every float of a vertex in layout order) with
+// the pipeline already set. The graphics holds the buffers until the draw is done.
+inline void drawQuadList(platform::graphics4::Graphics& g,
+                         const rt::Ref<platform::graphics4::VertexStructure>& structure,
+                         const std::vector<float>& floats) {
+    const int vertices = static_cast<int>(floats.size()) / (structure->byteSize() / 4);
+    auto vb = rt::make<platform::graphics4::VertexBuffer>(vertices, structure);
+    std::copy(floats.begin(), floats.end(), vb->lock()->data.begin());
+    vb->unlock();
+    auto ib = quadIndices(vertices / 4);
+    g.setVertexBuffer(vb.get());
+    g.setIndexBuffer(ib.get());
+    g.drawIndexedVertices();
 }
 
 // A 64 x 48 window on the offscreen driver; drawFrame runs one frame and returns what it

@@ -218,7 +218,9 @@ TEST_F(DirectLightingGlTest, PointLightReachesExactlyItsRangeThroughTheMask) {
                 compare(out, i, j, want, 1e-3f, "range " + std::to_string(range));
             }
         EXPECT_GT(lit, 0);
-        if (range == 4.0f) EXPECT_GT(out.at(3, 3)[3], 0.5f) << "the surface exactly at the range is lit";
+        if (range == 4.0f) {
+            EXPECT_GT(out.at(3, 3)[3], 0.5f) << "the surface exactly at the range is lit";
+        }
     }
 }
 
@@ -376,7 +378,9 @@ TEST_F(DirectLightingGlTest, SunPicksTheShadowSplitByDepthAndAveragesShaftsUnder
                 }
                 compare(out, i, j, want, 1e-3f, allLit ? "lit" : "split");
             }
-        if (!allLit) EXPECT_GT(exactSplit, 0);
+        if (!allLit) {
+            EXPECT_GT(exactSplit, 0);
+        }
     }
 }
 
@@ -458,7 +462,9 @@ TEST_F(DirectLightingGlTest, DustScattersAlongTheLitPartOfTheRay) {
                 compare(out, i, j, want, 1e-3f, "light at " + std::to_string(light.z));
             }
         EXPECT_GT(drawn, 0);
-        if (light.z == 3.0f) EXPECT_GT(hidden, 0);
+        if (light.z == 3.0f) {
+            EXPECT_GT(hidden, 0);
+        }
     }
 }
 

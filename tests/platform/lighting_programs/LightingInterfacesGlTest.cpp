@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ProgramPixels.h"
+#include "support/GlProgramInfo.h"
 
 namespace lightinginterfaces {
 namespace {
@@ -148,50 +149,6 @@ bool ours(const std::string& file) {
            file != "solidcolor.frag";
 }
 
-GLuint linkSources(const std::string& vertex, const std::string& fragment, std::string& log) {
-    auto stage = [&](GLenum kind, const std::string& text) {
-        const GLuint shader = glCreateShader(kind);
-        const char* source = text.c_str();
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        return shader;
-    };
-    const GLuint vs = stage(GL_VERTEX_SHADER, vertex), fs = stage(GL_FRAGMENT_SHADER, fragment);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) return program;
-    char buffer[2048] = {};
-    glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
-    log = buffer;
-    glDeleteProgram(program);
-    return 0;
-}
-
-// What GL reports active: inputs (attributes) or uniforms, by name without "[0]".
-std::map<std::string, GLenum> activeOf(GLuint program, bool inputs) {
-    GLint count = 0;
-    glGetProgramiv(program, inputs ? GL_ACTIVE_ATTRIBUTES : GL_ACTIVE_UNIFORMS, &count);
-    std::map<std::string, GLenum> active;
-    for (GLint i = 0; i < count; ++i) {
-        char name[128] = {};
-        GLint size = 0;
-        GLenum type = 0;
-        if (inputs)
-            glGetActiveAttrib(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-        else
-            glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-        const std::string n(name);
-        active[n.substr(0, n.find('['))] = type;
-    }
-    return active;
-}
-
 class LightingInterfacesGlTest : public testsupport::ProgramPixelTest {};
 
 TEST_F(LightingInterfacesGlTest, EveryPairLinksWithTheNamesAndTypesItsCallersBind) {
@@ -202,8 +159,9 @@ TEST_F(LightingInterfacesGlTest, EveryPairLinksWithTheNamesAndTypesItsCallersBin
             const std::string pair = std::string(vertexFile) + " + " + fragmentFile;
             ASSERT_TRUE(interfaces().count(vertexFile) && interfaces().count(fragmentFile)) << pair;
             std::string log;
-            const GLuint program = linkSources(platform::Shaders::vertex(vertexFile)->source(),
-                                               platform::Shaders::fragment(fragmentFile)->source(), log);
+            const GLuint program =
+                testsupport::linkProgramSources(platform::Shaders::vertex(vertexFile)->source(),
+                                                platform::Shaders::fragment(fragmentFile)->source(), log);
             ASSERT_NE(program, 0u) << pair << ": " << log;
             paired.insert({vertexFile, fragmentFile});
             const Interface& vertex = interfaces().at(vertexFile);
@@ -221,8 +179,8 @@ TEST_F(LightingInterfacesGlTest, EveryPairLinksWithTheNamesAndTypesItsCallersBin
                     EXPECT_TRUE(listed) << pair << " declares " << name << ", which no caller binds";
                 }
             };
-            check(activeOf(program, true), true);
-            check(activeOf(program, false), false);
+            check(testsupport::activeNames(program, true), true);
+            check(testsupport::activeNames(program, false), false);
             glDeleteProgram(program);
         }
     });

@@ -69,23 +69,7 @@ protected:
 
     // Quads of four vertices each, written as given, drawn with two triangles apiece.
     void drawQuads(Graphics& g, const rt::Ref<VertexStructure>& structure, const std::vector<float>& floats) {
-        const int stride = structure->byteSize() / 4;
-        const int vertices = static_cast<int>(floats.size()) / stride;
-        auto vb = rt::make<platform::graphics4::VertexBuffer>(vertices, structure);
-        std::copy(floats.begin(), floats.end(), vb->lock()->data.begin());
-        vb->unlock();
-        auto ib = rt::make<platform::graphics4::IndexBuffer>(vertices / 4 * 6);
-        auto indices = ib->lock();
-        for (int q = 0; q < vertices / 4; ++q) {
-            const uint32_t v = 4u * static_cast<uint32_t>(q);
-            const uint32_t six[] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
-            std::copy(six, six + 6, indices->data.begin() + 6 * q);
-        }
-        ib->unlock();
-        g.setVertexBuffer(vb.get());
-        g.setIndexBuffer(ib.get());
-        g.drawIndexedVertices();
-        // The buffers must outlive the draw; the graphics keeps references to them.
+        drawQuadList(g, structure, floats);
     }
 
     // The full-screen pass quad of the screen-quad program, texture coordinates 0..1 over
@@ -136,6 +120,9 @@ protected:
         if (volume_ == 0) glGenTextures(1, &volume_);
         const GLint unit = p->getTextureUnit(rt::String(name))->unit();
         ASSERT_GE(unit, 0) << name;
+        // The device makes its own textures on the unit that is active; leave it so.
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         glBindTexture(GL_TEXTURE_3D, volume_);
         glBindSampler(static_cast<GLuint>(unit), 0);
@@ -145,7 +132,7 @@ protected:
         glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
         for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
             glTexParameteri(GL_TEXTURE_3D, wrap, GL_CLAMP_TO_EDGE);
-        glActiveTexture(GL_TEXTURE0);
+        glActiveTexture(static_cast<GLenum>(active));
     }
 
     // Draws into `targets` float targets of width x height, all cleared to 0 first, and

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ProgramHarness.h"
+#include "support/GlProgramInfo.h"
 
 namespace worldprograms {
 namespace {
@@ -142,46 +143,6 @@ std::string sourceOf(const std::string& file) {
     return {};
 }
 
-// Appends the driver's log of a shader or program object.
-void appendLog(GLuint object, bool program, std::string& log) {
-    char buffer[2048] = {};
-    if (program)
-        glGetProgramInfoLog(object, sizeof buffer, nullptr, buffer);
-    else
-        glGetShaderInfoLog(object, sizeof buffer, nullptr, buffer);
-    log += buffer;
-}
-
-// A linked GL program of two sources; 0 with the driver's log on failure.
-GLuint link(const std::string& vertex, const std::string& fragment, std::string& log) {
-    auto compile = [&](GLenum stage, const std::string& text) {
-        GLuint s = glCreateShader(stage);
-        const char* src = text.c_str();
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        GLint ok = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) appendLog(s, false, log);
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        appendLog(program, true, log);
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 class ActiveNamesGlTest : public ProgramTest {};
 
 TEST_F(ActiveNamesGlTest, EveryPairLinksAndReportsOnlyTheNamesCallersBind) {
@@ -196,18 +157,12 @@ TEST_F(ActiveNamesGlTest, EveryPairLinksAndReportsOnlyTheNamesCallersBind) {
             paired.insert(vertexFile);
             paired.insert(fragmentFile);
             std::string log;
-            GLuint program = link(sourceOf(vertexFile), sourceOf(fragmentFile), log);
+            GLuint program = testsupport::linkProgramSources(sourceOf(vertexFile), sourceOf(fragmentFile), log);
             ASSERT_NE(program, 0u) << pair << ": " << log;
             const Interface& vertex = interfaces().at(vertexFile);
             const Interface& fragment = interfaces().at(fragmentFile);
 
-            GLint count = 0;
-            glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
-            for (GLint i = 0; i < count; ++i) {
-                char name[128] = {};
-                GLint size = 0;
-                GLenum type = 0;
-                glGetActiveAttrib(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+            for (const auto& [name, type] : testsupport::activeNames(program, true)) {
                 bool found = false;
                 for (const auto& [input, components] : vertex.inputs)
                     if (input == name) {
@@ -218,12 +173,7 @@ TEST_F(ActiveNamesGlTest, EveryPairLinksAndReportsOnlyTheNamesCallersBind) {
                 EXPECT_TRUE(found) << pair << " has an input not in its table: " << name;
             }
 
-            glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-            for (GLint i = 0; i < count; ++i) {
-                char name[128] = {};
-                GLint size = 0;
-                GLenum type = 0;
-                glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+            for (const auto& [name, type] : testsupport::activeNames(program, false)) {
                 const bool sampler = type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_ARRAY;
                 bool found = false;
                 for (const auto& [file, table] : {std::pair{vertexFile, &vertex}, std::pair{fragmentFile, &fragment}}) {

@@ -160,24 +160,8 @@ protected:
     // Triangles from a vertex list of whole vertices (every float of each, in layout
     // order); quads take four corners each, as 0 1 2 and 2 1 3.
     static void drawQuads(Graphics& g, PipelineState* p, const std::vector<float>& vertices) {
-        const int floatsPerVertex = p->inputLayout->byteSize() / 4;
-        const int count = static_cast<int>(vertices.size()) / floatsPerVertex;
-        auto vb = rt::make<platform::graphics4::VertexBuffer>(count, p->inputLayout);
-        auto data = vb->lock();
-        std::copy(vertices.begin(), vertices.end(), data->data.begin());
-        vb->unlock();
-        auto ib = rt::make<platform::graphics4::IndexBuffer>(count / 4 * 6);
-        auto indices = ib->lock();
-        for (int q = 0; q < count / 4; ++q) {
-            const uint32_t v = 4u * static_cast<uint32_t>(q);
-            const uint32_t six[] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
-            std::copy(six, six + 6, indices->data.begin() + 6 * q);
-        }
-        ib->unlock();
         g.setPipeline(p);
-        g.setVertexBuffer(vb.get());
-        g.setIndexBuffer(ib.get());
-        g.drawIndexedVertices();
+        testsupport::drawQuadList(g, p->inputLayout, vertices);
     }
 
     // One pass into `count` float targets of w x h, cleared to `clear` (and depth to
