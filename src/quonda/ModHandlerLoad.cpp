@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/Assets.h"
+#include "platform/Xml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/MapEventHandler.h"
 #include "quonda/ModHandler.h"
@@ -373,7 +374,15 @@ void ModHandler::onAssetsLoaded() {
     if (!assetsLoaded) return;
     // A script may add to the list while it runs; the elements of this moment run.
     const std::vector<rt::Dynamic> elements = assetsLoaded->items;
-    for (const rt::Dynamic& e : elements) EventHandler::_execute(e.asRef<platform::Xml>(), rt::String(), vars, nullptr);
+    for (const rt::Dynamic& e : elements) {
+        rt::Ref<platform::Xml> element = e.asRef<platform::Xml>();
+        // A failing script is reported and the others still run: the load must complete.
+        try {
+            EventHandler::_execute(element, rt::String(), vars, nullptr);
+        } catch (...) {
+            EventHandler::reportScriptError(element ? EventHandler::sourceText(element, rt::String()) : rt::String());
+        }
+    }
 }
 
 // ---- load order -----------------------------------------------------------------------------

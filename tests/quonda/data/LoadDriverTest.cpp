@@ -76,6 +76,15 @@ TEST_F(LoadDriverTest, ACompleteLoadRunsUiCoreAndModsThenAnnouncesReloadAndRunsA
     EXPECT_TRUE(ModHandler::modEnabled("extra"));
 }
 
+TEST_F(LoadDriverTest, AFailingAssetScriptIsReportedAndTheLoadStillCompletes) {
+    writeMod("data/core", "Core", "",
+             "<assetsLoaded>nothing.here();</assetsLoaded><assetsLoaded>trace('after');</assetsLoaded>");
+    ASSERT_TRUE(load());
+    EXPECT_EQ(linesStartingWith("Script Error: ").size(), 1u);
+    EXPECT_TRUE(hasLine("after"));
+    EXPECT_FALSE(ModHandler::isLoading());
+}
+
 TEST_F(LoadDriverTest, AMissingUiFileIsAWarningAndTheLoadGoesOn) {
     writeMod("data/core", "Core");
     ASSERT_TRUE(load());
