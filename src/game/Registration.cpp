@@ -15,6 +15,7 @@
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/sound/Register.h"
 #include "quonda/text/Register.h"
+#include "quonda/ui/Register.h"
 #include "quonda/tile/Register.h"
 #include "quonda/voxels/animation/Register.h"
 #include "quonda/voxels/renderer/Register.h"
@@ -49,6 +50,7 @@ void registerAllClasses() {
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
     quonda::voxels::animation::registerClasses();
+    quonda::ui::registerClasses();
     quonda::adv::registerClasses();
     quonda::achievement::registerClasses();
     world::registerClasses();

@@ -17,13 +17,14 @@ namespace script {
 
 namespace {
 
-// The globals every script gets so far: the interpreter's own (null, true, false, trace)
-// and the reflection class.
+// The interpreter's own globals (null, true, false, trace), the reflection class and what
+// runGlobals adds.
 rt::Ref<Interp> makeInterp() {
     registerInterpClasses();
     auto interp = rt::make<Interp>();
     if (const rt::ClassInfo* reflect = rt::ClassRegistry::find("script.SafeReflect"))
         interp->variables->set(rt::String("Reflect"), reflect->classValue());
+    if (runGlobals()) runGlobals()(*interp->variables);
     return interp;
 }
 
@@ -33,6 +34,11 @@ void printFailure(std::ostream& err, const std::string& text, const std::vector<
 }
 
 }  // namespace
+
+std::function<void(rt::StringMap& globals)>& runGlobals() {
+    static std::function<void(rt::StringMap&)> extra;
+    return extra;
+}
 
 int runCommand(const std::vector<std::string>& args, std::ostream& err) {
     if (args.size() != 1) {

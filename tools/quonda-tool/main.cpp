@@ -8,7 +8,10 @@
 #include "EventsCommand.h"
 #include "ModelCommand.h"
 #include "game/Registration.h"
+#include "quonda/EventHandler.h"
+#include "quonda/adv/AdvApp.h"
 #include "runtime/ClassRegistry.h"
+#include "runtime/StringMap.h"
 #include "script/ParseCommand.h"
 #include "script/RunCommand.h"
 
@@ -18,6 +21,19 @@ int runApi(int, char**) {
     game::registerAllClasses();
     tool::ApiPrinter(std::cout).print(rt::ClassRegistry::all(), rt::ClassRegistry::allEnums());
     return 0;
+}
+
+// Scripts run by the tool see the names the game's scripts see: the engine's, the data
+// loader's and the application base's (the interpreter's own stay as they are).
+int runWithEngineGlobals(int argc, char** argv) {
+    game::registerAllClasses();
+    script::runGlobals() = [](rt::StringMap& globals) {
+        rt::Ref<rt::StringMap> engine = quonda::EventHandler::createVariables();
+        quonda::adv::AdvApp::addBaseVars(engine);
+        for (const rt::String& name : engine->keys())
+            if (!globals.exists(name)) globals.set(name, engine->get(name));
+    };
+    return script::runRunCommand(argc, argv);
 }
 
 struct Command {
@@ -33,7 +49,7 @@ const Command kCommands[] = {
     {"events", "run one event of an XML event file (FILE [ID]) and print its traces", tool::runEventsCommand},
     {"check-data", "load a data folder (DIR) with its mods headless and print the load's console lines",
      tool::runCheckDataCommand},
-    {"run", "run a script file, printing its traces, or its error and script call stack", script::runRunCommand},
+    {"run", "run a script file, printing its traces, or its error and script call stack", runWithEngineGlobals},
     {"model", "write a sample model file (sample KIND FILE) or check and describe one (info FILE)",
      tool::runModelCommand},
 };

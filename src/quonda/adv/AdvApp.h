@@ -1,23 +1,207 @@
 #pragma once
 
+#include <cstdint>
+
 #include "quonda/Application.h"
+#include "runtime/StringMap.h"
+
+namespace rt {
+class ArrayObj;
+}
+
+namespace script {
+class Locals;
+}
+
+namespace quonda {
+class EventHandler;
+class IXml;
+class XmlPath;
+}  // namespace quonda
+
+namespace quonda::common {
+class Bytes;
+class Settings;
+}  // namespace quonda::common
+
+namespace quonda::display {
+class Point2D;
+}
+
+namespace quonda::ui {
+class InvokeLater;
+}
 
 namespace quonda::adv {
 
-// The game application base. What it offers so far: the value-access filter that the
-// interpreter's hook is set to, and frame listeners that remove themselves.
+class FullContainer;
+
+// The game's application base, the parent of the game root. It owns the "settings" and
+// "saves" stores with the index of save slots, keeps focus, hotkeys, full screen, frame
+// listeners and delayed calls, runs the XML events of any owner by id and gives scripts
+// their first layer of global names. A subclass calls start() at the end of its
+// constructor; data loading then runs and ends in splash().
 class AdvApp : public Application {
     RT_CLASS(AdvApp)
 public:
-    AdvApp();
+    static constexpr const char* ABSTRACT = "abstract method, must override";
+    // The largest save record the "saves" file can hold (its length field has 24 bits).
+    static constexpr int32_t MAX_SAVE_BYTES = (1 << 24) - 1;
 
-    // Registers fn for "enterFrame" (or "update" when enterFrame is false). At every
-    // dispatch fn gets the event's frame amount; a result of null, false or 0 removes it.
+    // ---- instance state ---------------------------------------------------------------------
+    // True while data loads or reloads; the reload and console hotkeys wait for it.
+    bool loading = true;
+    // The game speed kept while the store overlay is open.
+    double __prev_game_speed = 1.0;
+    // The popup shown while the window has no focus; made on first use.
+    rt::Ref<display::DisplayObjectContainer> focus_popup;
+
+    // ---- class state ------------------------------------------------------------------------
+    static rt::Ref<common::Settings> settings;
+    static rt::Ref<common::Settings> _saves;
+    // Slot id -> save bytes (null for an entry of the "saves" store that holds no bytes).
+    static rt::Ref<rt::StringMap> saves;
+    // function (XmlPath, globals, locals) -> display object: builds xmlInfo's elements.
+    static rt::Dynamic getElement;
+    static rt::Ref<rt::ArrayObj> invokes;  // pending delayed calls, or null
+    static rt::Dynamic no_ui;
+    static rt::Ref<FullContainer> full_container;
+    static int32_t FOCUS_SCALE;
+
+    // Sets the hooks, opens the stores and builds the slot index before the frame driver
+    // starts. Without a font (tools, tests) the developer console is not started.
+    explicit AdvApp(rt::Dynamic font = rt::Dynamic(), rt::Dynamic keyboard = rt::Dynamic());
+
+    // ---- start-up and shutdown --------------------------------------------------------------
+    // Starts the platform, then loads the font and keyboard and hands them to onLoaded.
+    static void begin(const rt::String& title, const rt::String& fontPath, const rt::String& keyboardPath,
+                      int32_t width, int32_t height, const rt::Dynamic& framebuffer, const rt::Dynamic& onLoaded);
+    // onLoaded(font, keyboard) runs once both are there, never when either fails.
+    static void loadDefaults(const rt::String& fontPath, const rt::String& keyboardPath, const rt::Dynamic& onLoaded);
+    void start();
+    void onDataLoaded();
+    void shutdown();
+    void onGameOverlay(bool active);
+    static rt::Ref<FullContainer> getFullContainer();
+    // The running application as an AdvApp; null while there is none.
+    static rt::Ref<AdvApp> getInstance();
+
+    // ---- hooks a subclass replaces ------------------------------------------------------------
+    virtual void createPreloader();
+    virtual void splash();
+    virtual int32_t getUILayer();
+    virtual int32_t getTransitionLayer();
+    virtual rt::Ref<rt::StringMap> updateVars(const rt::Ref<rt::StringMap>& vars) { return vars; }
+    virtual void updateDevConsole() {}
+    virtual rt::Ref<rt::StringMap> createVariables();
+    virtual rt::Dynamic prepareReload() { return rt::Dynamic(); }
+    virtual void reload(const rt::Dynamic& state);
+    virtual rt::Dynamic getRootContainer();
+    virtual void gain_focus();
+    virtual void lose_focus();
+    // Calls addBaseVars; a subclass adds its own names after.
+    virtual void additionalVars(const rt::Ref<rt::StringMap>& vars);
+    // The data loader's names, then the application base's (what tools without an
+    // application give their scripts too).
+    static void addBaseVars(const rt::Ref<rt::StringMap>& vars);
+    virtual rt::Dynamic getLocalState() { return rt::Dynamic(); }
+    virtual rt::Ref<EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
+                                                const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
+                                                const rt::Ref<rt::StringMap>& vars);
+
+    // ---- frame listeners and delayed calls --------------------------------------------------
+    // fn(amount) runs at every "enterFrame" (or "update") until it answers null, false or 0.
     void addFrameListener(const rt::Dynamic& fn, bool enterFrame = true);
+    static void invokeLater(const rt::Dynamic& fn, double frames, bool enterFrame = false);
+    static void addInvokeLater(const rt::Ref<ui::InvokeLater>& inv);
+    static void removeInvokeLater(const rt::Dynamic& inv);
+    // Stops every pending delayed call without running it.
+    static void clearInvokes();
 
-    // Filters values that scripts read out of objects. Windows, which it will hide when
-    // they are not accessible, do not exist yet: every value passes unchanged.
-    rt::Dynamic accessVar(const rt::Dynamic& value);
+    // ---- keys, focus and the console --------------------------------------------------------
+    void onKeyDown(int32_t key) override;
+    void onKeyUp(int32_t key) override;
+    void reloadMods();
+    // Opens or closes the developer console.
+    void toggleConsole();
+    rt::Dynamic handleAction(const rt::String& line, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& log);
+    // The interpreter's read hook: windows that are not accessible read as null.
+    static rt::Dynamic accessVar(const rt::Dynamic& value);
+    // Asks the store client to open http and https pages; other schemes are ignored.
+    void loadURL(const rt::String& url);
+    rt::Dynamic getCenterPos() { return rt::Dynamic(); }
+
+    // ---- full screen and menu relays ----------------------------------------------------------
+    static void __updateFullscreen(const rt::Dynamic& event = rt::Dynamic());
+    static bool toggleFullscreen();
+    static bool isFullscreen();
+    static void select();
+    static void cancel();
+    static void move();
+
+    // ---- events by id -----------------------------------------------------------------------
+    static rt::Ref<EventHandler> getEvent(const rt::Dynamic& container, const rt::String& id, const rt::Ref<IXml>& xml,
+                                          const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
+                                          rt::Ref<rt::StringMap> vars);
+    static void runEvent(const rt::Dynamic& container, const rt::String& id, const rt::Ref<IXml>& xml,
+                         const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
+                         const rt::Ref<rt::StringMap>& vars, const rt::String& name = rt::String(),
+                         const rt::Dynamic& value = rt::Dynamic(), const rt::Dynamic& onStop = rt::Dynamic());
+    static void runXML(const rt::Ref<IXml>& xml, const rt::Dynamic& onComplete = rt::Dynamic(),
+                       const rt::Dynamic& container = rt::Dynamic());
+    static void runProcedure(const rt::String& name, const rt::Dynamic& onComplete = rt::Dynamic(),
+                             const rt::Dynamic& container = rt::Dynamic());
+    static void loadXML(const rt::String& text, const rt::Dynamic& onComplete = rt::Dynamic());
+    static int32_t xmlInfo(const rt::Ref<IXml>& xml, const rt::Dynamic& thisValue, const rt::Dynamic& container,
+                           int32_t width, int32_t x, int32_t y);
+    static rt::Ref<display::Point2D> getDisplayPoint(const rt::Dynamic& object, double x = 0, double y = 0);
+
+    // ---- save slots -------------------------------------------------------------------------
+    // Fills the slot index from the "saves" store (done once by the constructor).
+    static void buildSaveIndex();
+    // Stores the bytes under the slot and writes the "saves" file. False, with everything as
+    // it was (index, store and file), when the record is too long or the write failed.
+    static bool setSave(const rt::String& id, const rt::Ref<common::Bytes>& bytes);
+    // Drops the slot; false when the store held nothing for it or the write failed (the
+    // slot then stays).
+    static bool removeSave(const rt::String& id);
+    static bool hasSave(const rt::String& id);
+    static rt::Ref<common::Bytes> getSave(const rt::String& id);
+    static rt::String slotToId(const rt::Dynamic& slot);
+    static int32_t idToSlot(const rt::String& id);
+    static rt::Dynamic getSaveSlots();
+    static double getSaveTime(const rt::String& id);
+
+    // ---- the helpers behind the script globals ------------------------------------------------
+    static void setGameSpeed(const rt::Dynamic& speed);
+    static double random();
+    static int32_t randInt(int32_t min, int32_t max);
+    static bool isDate(int32_t month, int32_t day, const rt::Dynamic& range = rt::Dynamic());
+    // The same test at a given local time (milliseconds since 1970), for tests.
+    static bool isDateAt(double nowMs, int32_t month, int32_t day, int32_t range);
+    static int32_t parseInt(const rt::String& text);
+    static double parseFloat(const rt::String& text);
+    static void shuffle(rt::ArrayObj* array);
+    static void shuffleN(rt::ArrayObj* array, int32_t n);
+    static rt::Dynamic selectRandom(rt::ArrayObj* array);
+    static rt::Ref<XmlPath> parseXML(const rt::String& text);
+    static rt::Dynamic concatMutable(const rt::Dynamic& first, const rt::Dynamic& second,
+                                     const rt::String& delimiter = rt::String(""));
+    static rt::Dynamic boolTextMutable(const rt::Dynamic& condition, const rt::Dynamic& whenTrue,
+                                       const rt::Dynamic& whenFalse);
+    static rt::Dynamic intToStringMutable(const rt::Dynamic& value, const rt::Dynamic& transform = rt::Dynamic());
+    static rt::Dynamic floatToStringMutable(const rt::Dynamic& value, const rt::Dynamic& transform = rt::Dynamic());
+    static rt::Dynamic floatToIntMutable(const rt::Dynamic& value, const rt::Dynamic& transform = rt::Dynamic());
+    static int32_t countMap(const rt::Dynamic& map, const rt::String& key = rt::String());
+    // Listener count of a dispatcher for a type (all types for null); 0 for other values.
+    static int32_t countListeners(const rt::Dynamic& dispatcher, const rt::String& type = rt::String());
+    static rt::String toHex(int32_t value, int32_t digits);
+    static void stableSort(rt::ArrayObj* array, const rt::Dynamic& compare);
+
+private:
+    void installHooks(const rt::Dynamic& font, const rt::Dynamic& keyboard);
+    void applyStoredFullscreen();
+    void showFocusPopup(const rt::Dynamic& text);
 };
 
 }  // namespace quonda::adv

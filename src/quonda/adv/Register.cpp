@@ -1,12 +1,20 @@
 #include "quonda/adv/Register.h"
 
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/EReg.h"
+#include "quonda/adv/FileUtils.h"
+#include "quonda/adv/FullContainer.h"
+#include "quonda/adv/ModList.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::adv {
 
 void registerClasses() {
+    rt::registerClass<EReg>();
     rt::registerClass<AdvApp>();
+    rt::registerClass<FullContainer>();
+    rt::registerClass<FileUtils>();
+    rt::registerClass<ModList>();
 }
 
 }  // namespace quonda::adv

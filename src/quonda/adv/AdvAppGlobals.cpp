@@ -1,0 +1,503 @@
+// AdvApp: the global names the application base gives every script, and the small
+// class-level helpers behind them.
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Xml.h"
+#include "quonda/EventHandler.h"
+#include "quonda/ModHandler.h"
+#include "quonda/XmlPath.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/NumberReader.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Settings.h"
+#include "quonda/common/Utils.h"
+#include "quonda/common/mutable/BoolMutable.h"
+#include "quonda/common/mutable/Concat.h"
+#include "quonda/common/mutable/Concat2.h"
+#include "quonda/common/mutable/FloatToIntMutable.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/common/mutable/ToStringMutable.h"
+#include "quonda/display/Point2D.h"
+#include "quonda/event/EventDispatcher.h"
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/CachedIndices.h"
+#include "quonda/renderer/CachedVertices.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Function.h"
+#include "runtime/MapObj.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda::adv {
+
+namespace {
+
+using mutable_ = common::mutable_::Mutable;
+
+const char* const kTouchAdapter = "com.brellwick.quonda.ui.TouchAdapter";
+const char* const kControls = "com.brellwick.quonda.controls.ControlsHandler";
+
+rt::Dynamic fn(std::function<rt::Dynamic(rt::Args)> body, int arity) {
+    return rt::makeFunction(std::move(body), arity);
+}
+
+rt::Dynamic arg(rt::Args a, size_t i) {
+    return rt::argOr(a, i);
+}
+
+rt::Dynamic pointerListener(const char* type, bool add) {
+    return fn(
+        [type, add](rt::Args a) {
+            const rt::Dynamic adapter = Services::readStatic(kTouchAdapter, "instance");
+            auto* d = adapter.as<event::EventDispatcher>();
+            if (!d) rt::nullObjectReference();
+            if (add)
+                d->addEventListener(rt::String(type), arg(a, 0), rt::argToInt(arg(a, 1)));
+            else
+                d->removeEventListener(rt::String(type), arg(a, 0));
+            return rt::Dynamic();
+        },
+        add ? 2 : 1);
+}
+
+rt::Dynamic runningApp() {
+    return rt::Dynamic(Application::getInstance());
+}
+
+// A static of a later subsystem called with the script's arguments.
+rt::Dynamic forward(const char* className, const char* member, int arity) {
+    return fn(
+        [className, member, arity](rt::Args a) {
+            return Services::callStatic(className, member,
+                                        {arg(a, 0), arity > 1 ? arg(a, 1) : rt::Dynamic(),
+                                         arity > 2 ? arg(a, 2) : rt::Dynamic(), arity > 3 ? arg(a, 3) : rt::Dynamic()});
+        },
+        arity);
+}
+
+// Where a name's value comes from: fixed when the table is made, or read at every map.
+enum class Source { Fixed, GetResource, Settings, Controls };
+
+struct GlobalEntry {
+    rt::String name;
+    Source source;
+    rt::Dynamic value;
+};
+
+// The names in the order they are set. Values that never change (classes, constants and
+// functions that look up what they act on when called) are made once; the three that are
+// read "now" are taken at each map.
+std::vector<GlobalEntry> makeGlobalTable() {
+    std::vector<GlobalEntry> t;
+    auto add = [&t](const char* name, rt::Dynamic v) { t.push_back({rt::String(name), Source::Fixed, std::move(v)}); };
+    auto now = [&t](const char* name, Source s) { t.push_back({rt::String(name), s, rt::Dynamic()}); };
+    auto cls = [&add](const char* name, const char* className) { add(name, Services::classValue(className)); };
+
+    add("rootToStage", fn(
+                           [](rt::Args a) {
+                               auto app = Application::getInstance();
+                               return rt::Dynamic(rt::checkNotNull(app.get())->rootToStage(
+                                   arg(a, 0).as<display::Point2D>(), a.size() < 2 || rt::argToBool(arg(a, 1))));
+                           },
+                           2));
+    add("stageToRoot", fn(
+                           [](rt::Args a) {
+                               auto app = Application::getInstance();
+                               return rt::Dynamic(rt::checkNotNull(app.get())->stageToRoot(
+                                   arg(a, 0).as<display::Point2D>(), a.size() < 2 || rt::argToBool(arg(a, 1))));
+                           },
+                           2));
+    cls("Event", "com.brellwick.quonda.event.Event");
+    cls("EReg", "EReg");
+    cls("Xml", "Xml");
+    add("setGameSpeed", fn([](rt::Args a) { return AdvApp::setGameSpeed(arg(a, 0)), rt::Dynamic(); }, 1));
+    add("random", fn([](rt::Args) { return rt::Dynamic(AdvApp::random()); }, 0));
+    add("randInt",
+        fn([](rt::Args a) { return rt::Dynamic(AdvApp::randInt(rt::argToInt(arg(a, 0)), rt::argToInt(arg(a, 1)))); },
+           2));
+    now("getResource", Source::GetResource);
+    add("sign", fn(
+                    [](rt::Args a) {
+                        return rt::Dynamic(common::Utils::sign(rt::argToNumber(arg(a, 0)), rt::argToNumber(arg(a, 1))));
+                    },
+                    2));
+    cls("Utils", "com.brellwick.quonda.common.Utils");
+    add("POSITIVE_INFINITY", rt::Dynamic(std::numeric_limits<double>::infinity()));
+    add("NEGATIVE_INFINITY", rt::Dynamic(-std::numeric_limits<double>::infinity()));
+    add("NaN", rt::Dynamic(std::numeric_limits<double>::quiet_NaN()));
+    cls("StringMap", "StringMap");
+    cls("IntMap", "IntMap");
+    cls("StringTools", "StringTools");
+    add("isDate",
+        fn(
+            [](rt::Args a) {
+                return rt::Dynamic(AdvApp::isDate(rt::argToInt(arg(a, 0)), rt::argToInt(arg(a, 1)), arg(a, 2)));
+            },
+            3));
+    add("shuffle", fn([](rt::Args a) { return AdvApp::shuffle(arg(a, 0).as<rt::ArrayObj>()), rt::Dynamic(); }, 1));
+    add("shuffleN", fn(
+                        [](rt::Args a) {
+                            AdvApp::shuffleN(arg(a, 0).as<rt::ArrayObj>(), rt::argToInt(arg(a, 1)));
+                            return rt::Dynamic();
+                        },
+                        2));
+    add("selectRandom", fn([](rt::Args a) { return AdvApp::selectRandom(arg(a, 0).as<rt::ArrayObj>()); }, 1));
+    add("parseInt", fn([](rt::Args a) { return rt::Dynamic(AdvApp::parseInt(rt::argToString(arg(a, 0)))); }, 1));
+    add("parseFloat", fn([](rt::Args a) { return rt::Dynamic(AdvApp::parseFloat(rt::argToString(arg(a, 0)))); }, 1));
+    add("parseXML", fn([](rt::Args a) { return rt::Dynamic(AdvApp::parseXML(rt::argToString(arg(a, 0)))); }, 1));
+    add("addMouseDown", pointerListener("touch_down", true));
+    add("addMouseUp", pointerListener("touch_up", true));
+    add("addMouseMove", pointerListener("touch_move", true));
+    add("addMouseWheel", pointerListener("mouse_wheel", true));
+    add("removeMouseDown", pointerListener("touch_down", false));
+    add("removeMouseUp", pointerListener("touch_up", false));
+    add("removeMouseMove", pointerListener("touch_move", false));
+    add("removeMouseWheel", pointerListener("mouse_wheel", false));
+    cls("KeyboardKey", "com.brellwick.quonda.controls.KeyboardKey");
+    cls("MouseKey", "com.brellwick.quonda.controls.MouseKey");
+    cls("ControllerKey", "com.brellwick.quonda.controls.ControllerKey");
+    cls("AxisKey", "com.brellwick.quonda.controls.AxisKey");
+    add("getListeners",
+        fn([](rt::Args a) { return rt::Dynamic(AdvApp::countListeners(arg(a, 0), rt::argToString(arg(a, 1)))); }, 2));
+    add("getFrameListeners",
+        fn(
+            [](rt::Args) {
+                const rt::Dynamic app = runningApp();
+                return rt::Dynamic(rt::wrapAdd(AdvApp::countListeners(app, rt::String("enterFrame")),
+                                               AdvApp::countListeners(app, rt::String("update"))));
+            },
+            0));
+    add("getTouchListeners", fn(
+                                 [](rt::Args a) {
+                                     return rt::Dynamic(AdvApp::countListeners(
+                                         Services::readStatic(kTouchAdapter, "instance"), rt::argToString(arg(a, 0))));
+                                 },
+                                 1));
+    add("getModListeners", fn(
+                               [](rt::Args a) {
+                                   return rt::Dynamic(AdvApp::countListeners(rt::Dynamic(ModHandler::dispatcher),
+                                                                             rt::argToString(arg(a, 0))));
+                               },
+                               1));
+    add("getGlobals", fn([](rt::Args) { return rt::Dynamic(EventHandler::getGlobals()); }, 0));
+    add("bufferCount", fn(
+                           [](rt::Args) {
+                               return rt::Dynamic(rt::wrapAdd(renderer::CachedVertices::buffers.load(),
+                                                              renderer::CachedIndices::buffers.load()));
+                           },
+                           0));
+    add("shaderCount", fn([](rt::Args) { return rt::Dynamic(renderer::shader::Shader::count); }, 0));
+    // The platform layer does not count textures and their bytes yet.
+    add("textureCount", fn([](rt::Args) { return rt::Dynamic(0); }, 0));
+    add("graphicsBytes", fn([](rt::Args) { return rt::Dynamic(0); }, 0));
+    add("DATA_INT", rt::Dynamic(1));
+    add("DATA_FLOAT", rt::Dynamic(2));
+    add("DATA_STRING", rt::Dynamic(3));
+    add("DATA_BOOL", rt::Dynamic(4));
+    add("DATA_BYTES", rt::Dynamic(5));
+    add("DATA_OBJECT", rt::Dynamic(6));
+    cls("Storage", "com.brellwick.quonda.common.Storage");
+    add("toHex",
+        fn([](rt::Args a) { return rt::Dynamic(AdvApp::toHex(rt::argToInt(arg(a, 0)), rt::argToInt(arg(a, 1)))); }, 2));
+    add("concat", fn(
+                      [](rt::Args a) {
+                          const rt::Dynamic d = arg(a, 2);
+                          return AdvApp::concatMutable(arg(a, 0), arg(a, 1),
+                                                       d.isNull() ? rt::String("") : rt::argToString(d));
+                      },
+                      3));
+    add("intToString", fn([](rt::Args a) { return AdvApp::intToStringMutable(arg(a, 0), arg(a, 1)); }, 2));
+    add("floatToString", fn([](rt::Args a) { return AdvApp::floatToStringMutable(arg(a, 0), arg(a, 1)); }, 2));
+    cls("Lang", "com.brellwick.quonda.common.Lang");
+    add("floatToInt", fn([](rt::Args a) { return AdvApp::floatToIntMutable(arg(a, 0), arg(a, 1)); }, 2));
+    add("time", fn([](rt::Args) { return rt::Dynamic(Application::time()); }, 0));
+    cls("ToStringMutable", "com.brellwick.quonda.common.mutable.ToStringMutable");
+    cls("Mutable", "com.brellwick.quonda.common.mutable.Mutable");
+    cls("Static", "com.brellwick.quonda.common.mutable.Static");
+    add("stableSort", fn(
+                          [](rt::Args a) {
+                              AdvApp::stableSort(arg(a, 0).as<rt::ArrayObj>(), arg(a, 1));
+                              return rt::Dynamic();
+                          },
+                          2));
+    for (const char* name :
+         {"IntValue", "MutableValue", "FloatValue", "BoolValue", "OptionValue", "ArrayOptionValue", "StringValue"})
+        cls(name, (std::string("com.brellwick.quonda.ui.") + name).c_str());
+    add("setChooseRandom", forward("com.brellwick.quonda.text.TextFormat", "setChooseRandom", 1));
+    add("getChooseRandom", forward("com.brellwick.quonda.text.TextFormat", "getChooseRandom", 0));
+    add("log", forward("com.brellwick.quonda.DeveloperConsole", "log", 2));
+    add("textTag", fn(
+                       [](rt::Args a) {
+                           const rt::Dynamic map =
+                               Services::readStatic("com.brellwick.quonda.text.TileFormattedText", "MAPPING");
+                           if (auto* m = map.as<rt::MapObj>()) m->mapSet(arg(a, 0), arg(a, 1));
+                           return rt::Dynamic();
+                       },
+                       2));
+    add("setLinkColor", forward("com.brellwick.quonda.ui.LinkButton", "setLinkColor", 2));
+    add("isPaused", fn(
+                        [](rt::Args) {
+                            auto app = Application::getInstance();
+                            return rt::Dynamic(rt::checkNotNull(app.get())->isPaused());
+                        },
+                        0));
+    add("runProcedure", fn(
+                            [](rt::Args a) {
+                                AdvApp::runProcedure(rt::argToString(arg(a, 0)), arg(a, 1), arg(a, 2));
+                                return rt::Dynamic();
+                            },
+                            3));
+    now("settings", Source::Settings);
+    add("boolText", fn([](rt::Args a) { return AdvApp::boolTextMutable(arg(a, 0), arg(a, 1), arg(a, 2)); }, 3));
+    add("getDisplayPoint", fn(
+                               [](rt::Args a) {
+                                   return rt::Dynamic(AdvApp::getDisplayPoint(arg(a, 0), rt::argToNumber(arg(a, 1)),
+                                                                              rt::argToNumber(arg(a, 2))));
+                               },
+                               3));
+    add("playSound", forward("com.brellwick.quonda.sound.Sound", "play", 4));
+    add("playVoice", forward("com.brellwick.quonda.sound.SoundManager", "playVoice", 3));
+    add("setBGMPeak", forward("com.brellwick.quonda.sound.SoundManager", "setBGMPeak", 1));
+    add("setKeyColor", fn(
+                           [](rt::Args a) {
+                               Services::writeStatic("com.brellwick.quonda.controls.KeyboardKey", "COLOR", arg(a, 0));
+                               return rt::Dynamic();
+                           },
+                           1));
+    add("loadXML", fn(
+                       [](rt::Args a) {
+                           AdvApp::loadXML(rt::argToString(arg(a, 0)), arg(a, 1));
+                           return rt::Dynamic();
+                       },
+                       2));
+    add("xmlInfo", fn(
+                       [](rt::Args a) {
+                           return rt::Dynamic(AdvApp::xmlInfo(arg(a, 0).asRef<IXml>(), arg(a, 1), arg(a, 2),
+                                                              rt::argToInt(arg(a, 3)), rt::argToInt(arg(a, 4)),
+                                                              rt::argToInt(arg(a, 5))));
+                       },
+                       6));
+    add("invokeLater", fn(
+                           [](rt::Args a) {
+                               AdvApp::invokeLater(arg(a, 0), rt::argToNumber(arg(a, 1)), rt::argToBool(arg(a, 2)));
+                               return rt::Dynamic();
+                           },
+                           3));
+    now("controls", Source::Controls);
+    add("getBlendMode",
+        fn([](rt::Args a) { return rt::Dynamic(renderer::BlendMode::parse(rt::argToString(arg(a, 0)))); }, 1));
+    add("getSaveTime", fn([](rt::Args a) { return rt::Dynamic(AdvApp::getSaveTime(rt::argToString(arg(a, 0)))); }, 1));
+    add("getCurrentMusic",
+        fn([](rt::Args) { return Services::readStatic("com.brellwick.quonda.sound.Music", "current"); }, 0));
+    add("languageOption", forward("com.brellwick.quonda.ui.OptionRenderer", "languageOption", 0));
+    add("STORE", rt::Dynamic(true));
+    add("GOG", rt::Dynamic(false));
+    return t;
+}
+
+// The table, made again when classes were registered since (a class of a later module
+// then stops reading as null).
+const std::vector<GlobalEntry>& globalTable() {
+    static std::vector<GlobalEntry> table;
+    static size_t classes = static_cast<size_t>(-1);
+    const size_t known = rt::ClassRegistry::all().size();
+    if (known != classes) {
+        table = makeGlobalTable();
+        classes = known;
+    }
+    return table;
+}
+
+}  // namespace
+
+void AdvApp::additionalVars(const rt::Ref<rt::StringMap>& vars) {
+    addBaseVars(vars);
+}
+
+void AdvApp::addBaseVars(const rt::Ref<rt::StringMap>& vars) {
+    if (!vars) return;
+    ModHandler::addVars(vars);
+    for (const GlobalEntry& e : globalTable()) {
+        switch (e.source) {
+        case Source::Fixed: vars->set(e.name, e.value); break;
+        case Source::GetResource: vars->set(e.name, EventHandler::getResource); break;
+        case Source::Settings: vars->set(e.name, rt::Dynamic(settings)); break;
+        case Source::Controls: vars->set(e.name, Services::readStatic(kControls, "instance")); break;
+        }
+    }
+}
+
+void AdvApp::setGameSpeed(const rt::Dynamic& speed) {
+    rt::Ref<Application> app = Application::getInstance();
+    rt::checkNotNull(app.get())->speed_mod = speed.isNull() ? 0.0 : rt::argToNumber(speed);
+}
+
+double AdvApp::random() {
+    return common::Utils::generalRandom();
+}
+
+int32_t AdvApp::randInt(int32_t min, int32_t max) {
+    return rt::doubleToInt(std::floor(min + random() * (static_cast<double>(max) - min)));
+}
+
+bool AdvApp::isDate(int32_t month, int32_t day, const rt::Dynamic& range) {
+    const double now = static_cast<double>(std::time(nullptr)) * 1000.0;
+    return isDateAt(now, month, day, range.isNull() ? 0 : rt::argToInt(range));
+}
+
+bool AdvApp::isDateAt(double nowMs, int32_t month, int32_t day, int32_t range) {
+    const std::time_t seconds = static_cast<std::time_t>(std::floor(nowMs / 1000.0));
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    if (range == 0) return local.tm_mon + 1 == month && local.tm_mday == day;
+    double best = std::numeric_limits<double>::infinity();
+    for (int dy = -1; dy <= 1; ++dy) {
+        std::tm midnight{};
+        midnight.tm_year = local.tm_year + dy;
+        midnight.tm_mon = month - 1;
+        midnight.tm_mday = day;
+        midnight.tm_isdst = -1;
+        const std::time_t at = std::mktime(&midnight);
+        if (at == static_cast<std::time_t>(-1)) continue;
+        best = std::min(best, std::fabs(nowMs - static_cast<double>(at) * 1000.0));
+    }
+    return best < static_cast<double>(range) * 86400000.0;
+}
+
+int32_t AdvApp::parseInt(const rt::String& text) {
+    if (text.isNull()) return 0;
+    return NumberReader::readInt(text.view()).value_or(0);
+}
+
+double AdvApp::parseFloat(const rt::String& text) {
+    if (text.isNull()) return 0;
+    return NumberReader::readFloat(text.view());
+}
+
+void AdvApp::shuffle(rt::ArrayObj* array) {
+    common::Utils::shuffle(rt::checkNotNull(array), common::Utils::generalRandomFunction());
+}
+
+void AdvApp::shuffleN(rt::ArrayObj* array, int32_t n) {
+    common::Utils::shuffleN(rt::checkNotNull(array), n, common::Utils::generalRandomFunction());
+}
+
+rt::Dynamic AdvApp::selectRandom(rt::ArrayObj* array) {
+    rt::checkNotNull(array);
+    if (array->items.empty()) return rt::Dynamic();
+    const int32_t i = randInt(0, array->length());
+    return array->items[static_cast<size_t>(std::clamp(i, 0, array->length() - 1))];
+}
+
+rt::Ref<XmlPath> AdvApp::parseXML(const rt::String& text) {
+    const rt::Ref<platform::Xml> doc = platform::Xml::parse(text);
+    return rt::make<XmlPath>(doc->firstElement(), rt::String("data/"));
+}
+
+rt::Dynamic AdvApp::concatMutable(const rt::Dynamic& first, const rt::Dynamic& second, const rt::String& delimiter) {
+    const rt::String d = delimiter.isNull() ? rt::String("") : delimiter;
+    rt::Ref<mutable_> a = first.asRef<mutable_>();
+    if (rt::Ref<mutable_> b = second.asRef<mutable_>())
+        return rt::Dynamic(rt::make<common::mutable_::Concat2>(a, b, d));
+    return rt::Dynamic(rt::make<common::mutable_::Concat>(a, rt::String(d.str() + rt::toText(second).str())));
+}
+
+rt::Dynamic AdvApp::boolTextMutable(const rt::Dynamic& condition, const rt::Dynamic& whenTrue,
+                                    const rt::Dynamic& whenFalse) {
+    return rt::Dynamic(rt::make<common::mutable_::BoolMutable>(condition.asRef<mutable_>(), whenTrue, whenFalse));
+}
+
+rt::Dynamic AdvApp::intToStringMutable(const rt::Dynamic& value, const rt::Dynamic& transform) {
+    const rt::Dynamic convert = rt::makeFunction(
+        [transform](rt::Args a) {
+            int32_t v = rt::argToInt(arg(a, 0));
+            if (!transform.isNull()) v = rt::argToInt(rt::call(transform, {rt::Dynamic(v)}));
+            return rt::Dynamic(common::Utils::largeNumberFormat2(v));
+        },
+        1);
+    return rt::Dynamic(rt::make<common::mutable_::ToStringMutable>(value.asRef<mutable_>(), convert));
+}
+
+rt::Dynamic AdvApp::floatToStringMutable(const rt::Dynamic& value, const rt::Dynamic& transform) {
+    const rt::Dynamic convert = rt::makeFunction(
+        [transform](rt::Args a) {
+            double v = rt::argToNumber(arg(a, 0));
+            if (!transform.isNull()) v = rt::argToNumber(rt::call(transform, {rt::Dynamic(v)}));
+            return rt::Dynamic(common::Utils::largeNumberFormat2(v));
+        },
+        1);
+    return rt::Dynamic(rt::make<common::mutable_::ToStringMutable>(value.asRef<mutable_>(), convert));
+}
+
+rt::Dynamic AdvApp::floatToIntMutable(const rt::Dynamic& value, const rt::Dynamic& transform) {
+    return rt::Dynamic(rt::make<common::mutable_::FloatToIntMutable>(value.asRef<mutable_>(), transform));
+}
+
+int32_t AdvApp::countMap(const rt::Dynamic& map, const rt::String& key) {
+    auto* m = map.as<rt::MapObj>();
+    if (!m) return 0;
+    const auto lengthOf = [](const rt::Dynamic& v) {
+        auto* a = v.as<rt::ArrayObj>();
+        return a ? a->length() : 0;
+    };
+    if (!key.isNull()) return lengthOf(m->mapGet(rt::Dynamic(key)));
+    int32_t total = 0;
+    for (const rt::Dynamic& v : m->mapValues()) total = rt::wrapAdd(total, lengthOf(v));
+    return total;
+}
+
+int32_t AdvApp::countListeners(const rt::Dynamic& dispatcher, const rt::String& type) {
+    auto* d = dispatcher.as<event::EventDispatcher>();
+    if (!d) return 0;
+    return countMap(d->getEventMap(), type);
+}
+
+rt::String AdvApp::toHex(int32_t value, int32_t digits) {
+    static const char* const kDigits = "0123456789ABCDEF";
+    std::string out;
+    uint32_t v = static_cast<uint32_t>(value);
+    do {
+        out.insert(out.begin(), kDigits[v & 15u]);
+        v >>= 4;
+    } while (v != 0);
+    // At most 32 digits of padding: a script's digit count is not a memory request.
+    const size_t width = static_cast<size_t>(std::clamp(digits, 0, 32));
+    if (out.size() < width) out.insert(out.begin(), width - out.size(), '0');
+    return rt::String(out);
+}
+
+void AdvApp::stableSort(rt::ArrayObj* array, const rt::Dynamic& compare) {
+    auto& items = rt::checkNotNull(array)->items;
+    // A merge sort of its own: a script's comparison need not be a consistent order, which
+    // the standard sorts require. Sorted on a copy, so a comparison that changes the array
+    // cannot break the sort either.
+    std::vector<rt::Dynamic> a = items, b(a.size());
+    const auto before = [&compare](const rt::Dynamic& x, const rt::Dynamic& y) {
+        return rt::argToInt(rt::call(compare, {x, y})) < 0;
+    };
+    for (size_t width = 1; width < a.size(); width *= 2) {
+        for (size_t lo = 0; lo < a.size(); lo += 2 * width) {
+            const size_t mid = std::min(lo + width, a.size()), hi = std::min(lo + 2 * width, a.size());
+            size_t i = lo, j = mid, k = lo;
+            // Equal elements keep their order: the right one goes first only when strictly before.
+            while (i < mid && j < hi) b[k++] = before(a[j], a[i]) ? a[j++] : a[i++];
+            while (i < mid) b[k++] = a[i++];
+            while (j < hi) b[k++] = a[j++];
+        }
+        a.swap(b);
+    }
+    items = std::move(a);
+}
+
+}  // namespace quonda::adv

@@ -1,0 +1,254 @@
+// AdvApp: hotkeys, focus, the console's action handler, the read hook, full screen and the
+// menu relays.
+
+#include <string>
+#include <string_view>
+
+#include "platform/Xml.h"
+#include "quonda/DeveloperConsole.h"
+#include "quonda/ENode.h"
+#include "quonda/EventHandler.h"
+#include "quonda/LogItem.h"
+#include "quonda/ModHandler.h"
+#include "quonda/XmlPath.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Assets.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Lang.h"
+#include "quonda/common/Settings.h"
+#include "quonda/common/Utils.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/ui/Window.h"
+#include "runtime/Builtin.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda::adv {
+
+namespace {
+
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKeyD = 68;
+constexpr int32_t kKeyM = 77;
+// Frames the focus popup takes to go away.
+constexpr double kFocusFadeFrames = 10;
+
+const char* const kSoundManager = "com.brellwick.quonda.sound.SoundManager";
+
+// The Bool a setting holds, or null when it holds anything else.
+rt::Dynamic settingBool(const char* key) {
+    if (!AdvApp::settings) return rt::Dynamic();
+    return AdvApp::settings->get(rt::String(key))->getBool();
+}
+
+bool settingIsFalse(const char* key) {
+    const rt::Dynamic v = settingBool(key);
+    return v.isBool() && !v.asBool();
+}
+
+bool settingIsTrue(const char* key) {
+    const rt::Dynamic v = settingBool(key);
+    return v.isBool() && v.asBool();
+}
+
+// The line without white space at either end.
+std::string trimLine(std::string_view text) {
+    const auto isSpace = [](char ch) {
+        return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v';
+    };
+    size_t from = 0, to = text.size();
+    while (from < to && isSpace(text[from])) ++from;
+    while (to > from && isSpace(text[to - 1])) --to;
+    return std::string(text.substr(from, to - from));
+}
+
+void playMenuSound(const char* id) {
+    Services::callStatic("com.brellwick.quonda.sound.Sound", "play", {rt::Dynamic(id)});
+}
+
+}  // namespace
+
+void AdvApp::onKeyDown(int32_t key) {
+    if (altDown && key == kKeyEnter) return;
+    if (shiftDown && ctrlDown && (key == kKeyM || key == kKeyD)) return;
+    Application::onKeyDown(key);
+}
+
+void AdvApp::onKeyUp(int32_t key) {
+    if (shiftDown && ctrlDown && key == kKeyM && !loading) {
+        reloadMods();
+    } else if (shiftDown && ctrlDown && key == kKeyD && !loading) {
+        toggleConsole();
+    } else if (altDown && key == kKeyEnter) {
+        toggleFullscreen();
+        if (settings) settings->flush();
+    } else {
+        Application::onKeyUp(key);
+    }
+}
+
+void AdvApp::reloadMods() {
+    if (loading) return;
+    loading = true;
+    rt::Ref<AdvApp> self(this);
+    try {
+        const rt::Dynamic state = prepareReload();
+        common::Assets::requests = 0;
+        common::Assets::requests_complete = 0;
+        common::Assets::onRequestComplete = rt::Dynamic();
+        ModHandler::reloadData(settings, rt::makeFunction(
+                                             [self, state](rt::Args) {
+                                                 // However the reload ends, the hotkeys work again.
+                                                 try {
+                                                     self->reload(state);
+                                                 } catch (...) {
+                                                     self->loading = false;
+                                                     throw;
+                                                 }
+                                                 self->loading = false;
+                                                 return rt::Dynamic();
+                                             },
+                                             0));
+    } catch (...) {
+        loading = false;
+        throw;
+    }
+}
+
+void AdvApp::toggleConsole() {
+    rt::Ref<DeveloperConsole>& console = DeveloperConsole::instance();
+    if (!console) console = rt::make<DeveloperConsole>();
+    const rt::Dynamic target(console);
+    static const rt::Dynamic kNull;
+    if (rt::hasMember(target, "resize")) rt::callMethod(target, "resize", rt::Args(&kNull, 1));
+    if (rt::hasMember(target, "_toggle")) rt::callMethod(target, "_toggle", {});
+    updateDevConsole();
+}
+
+void AdvApp::lose_focus() {
+    const rt::Dynamic controls = Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
+    if (!controls.isNull()) rt::callMethod(controls, "releaseAll", {});
+    shiftDown = ctrlDown = altDown = hasFocus = false;
+    if (!common::Lang::lang) return;
+    const rt::Dynamic text = common::Lang::getText(rt::String("warning"), rt::String("focus"));
+    if (!text.isNull()) showFocusPopup(text);
+    if (!settingIsFalse("mute_unfocused")) Services::callStatic(kSoundManager, "__setMuted", {rt::Dynamic(true)});
+}
+
+void AdvApp::showFocusPopup(const rt::Dynamic& text) {
+    // The tooltip drawn with the text comes with the widgets; until then the popup is an
+    // empty node that keeps its place, scale and time on screen.
+    (void)text;
+    if (!focus_popup) focus_popup = rt::make<display::DisplayObjectContainer>();
+    const rt::Dynamic popup(focus_popup);
+    rt::writeMember(popup, "x", rt::Dynamic(_width * 0.5), true);
+    rt::writeMember(popup, "y", rt::Dynamic(_height * 0.5), true);
+    if (!rt::readMember(popup, "parent", true).isNull()) return;
+    rt::writeMember(popup, "scaleX", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
+    rt::writeMember(popup, "scaleY", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
+    rt::checkNotNull(root.get())->addChild(focus_popup.get());
+}
+
+void AdvApp::gain_focus() {
+    if (focus_popup && !rt::readMember(rt::Dynamic(focus_popup), "parent", true).isNull()) {
+        rt::Ref<display::DisplayObjectContainer> popup = focus_popup;
+        invokeLater(rt::makeFunction(
+                        [popup](rt::Args) {
+                            popup->remove();
+                            return rt::Dynamic();
+                        },
+                        0),
+                    kFocusFadeFrames, true);
+    }
+    addFrameListener(rt::makeFunction(
+        [](rt::Args) {
+            hasFocus = true;
+            return rt::Dynamic(false);
+        },
+        1));
+    if (!settingIsFalse("mute_unfocused"))
+        Services::callStatic(kSoundManager, "__setMuted", {rt::Dynamic(settingIsTrue("mute"))});
+}
+
+rt::Dynamic AdvApp::handleAction(const rt::String& line, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& log) {
+    updateVars(vars);
+    const rt::String trimmed(trimLine(line.view()));
+    if (trimmed.view().empty() || trimmed.view()[0] != '<')
+        return DeveloperConsole::defaultAction(trimmed, vars, log.asRef<LogItem>());
+    rt::Ref<AdvApp> self(this);
+    return rt::makeFunction(
+        [self, trimmed, vars](rt::Args) {
+            try {
+                const rt::Dynamic container = self->getRootContainer();
+                const rt::Ref<platform::Xml> doc = platform::Xml::parse(trimmed);
+                auto nodes = rt::make<ENode>(XmlPath::iterate(doc->elements()), rt::String("data/"), rt::Dynamic());
+                const rt::Dynamic reopen = rt::makeFunction(
+                    [self](rt::Args) {
+                        self->toggleConsole();
+                        return rt::Dynamic();
+                    },
+                    0);
+                self->createHandler(container, rt::Dynamic(nodes), rt::Dynamic(), reopen, vars)->start();
+            } catch (...) {
+                common::Utils::printExceptionTrace(rt::currentErrorValue());
+            }
+            return rt::Dynamic();
+        },
+        0);
+}
+
+rt::Dynamic AdvApp::accessVar(const rt::Dynamic& value) {
+    if (auto* window = value.as<ui::Window>()) return window->isAccessible() ? value : rt::Dynamic();
+    return value;
+}
+
+void AdvApp::loadURL(const rt::String& url) {
+    const std::string_view u = url.view();
+    if (!u.starts_with("http://") && !u.starts_with("https://")) return;
+    // The store client opens pages in its overlay; when it is not running nothing opens.
+    Services::callStatic("store.StoreAPI", "loadURL", {rt::Dynamic(url)});
+}
+
+void AdvApp::__updateFullscreen(const rt::Dynamic&) {
+    Application::setFullscreen(isFullscreen());
+}
+
+bool AdvApp::toggleFullscreen() {
+    const bool on = !isFullscreen();
+    rt::checkNotNull(settings.get())->get(rt::String("fullscreen"))->setBool(rt::Dynamic(on));
+    return on;
+}
+
+bool AdvApp::isFullscreen() {
+    return settingIsTrue("fullscreen");
+}
+
+void AdvApp::applyStoredFullscreen() {
+    rt::Ref<common::Data> entry = settings->get(rt::String("fullscreen"));
+    entry->addEventListener(rt::String("updated"), rt::makeFunction(
+                                                       [](rt::Args a) {
+                                                           __updateFullscreen(rt::argOr(a, 0));
+                                                           return rt::Dynamic();
+                                                       },
+                                                       1));
+    if (!entry->isBool()) entry->setBool(rt::Dynamic(false));
+    if (isFullscreen()) Application::setFullscreen(true);
+}
+
+void AdvApp::select() {
+    playMenuSound("select");
+}
+
+void AdvApp::cancel() {
+    playMenuSound("cancel");
+}
+
+void AdvApp::move() {
+    playMenuSound("move");
+}
+
+}  // namespace quonda::adv

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace rt {
+class ArrayObj;
+}
+
+namespace quonda::adv {
+
+// The regular expressions scripts make as `new EReg(pattern, options)`. Option letters:
+// i (ignore case), g (global: replace and split work on every match), m (multi-line ^ and
+// $), s (dot matches new lines), u (UTF-8). Patterns come from mods, so a bad one raises a
+// script error, and every match runs under a step and depth limit: a pattern that would
+// backtrack without end fails its match with a script error instead of stalling a frame.
+class EReg : public rt::RefObj {
+    RT_CLASS(EReg)
+public:
+    EReg(const rt::String& pattern, const rt::String& options = rt::String(""));
+    ~EReg() override;
+
+    bool match(const rt::String& s);
+    // Group n of the last match (0 the whole match); null for a group that took no part;
+    // an error outside the pattern's groups or without a match.
+    rt::Dynamic matched(int32_t n);
+    rt::String matchedLeft();
+    rt::String matchedRight();
+    // {pos, len} of the last match.
+    rt::Dynamic matchedPos();
+    // Matches within s from pos over len bytes (the rest when len is negative).
+    bool matchSub(const rt::String& s, int32_t pos, int32_t len = -1);
+    rt::Ref<rt::ArrayObj> split(const rt::String& s);
+    // by may name groups as $1 .. $9; "$$" is a dollar sign.
+    rt::String replace(const rt::String& s, const rt::String& by);
+    // Every match (or the first without g) replaced by f(this) as text.
+    rt::String map(const rt::String& s, const rt::Dynamic& f);
+
+    static rt::String escape(const rt::String& s);
+
+private:
+    struct Compiled;
+    // Runs the pattern on subject_ from offset; false on no match.
+    bool exec(size_t offset, size_t end);
+    std::string expand(const std::string& by) const;
+
+    std::unique_ptr<Compiled> re_;
+    bool global_ = false;
+    std::string subject_;
+    // Byte ranges of the groups of the last match; npos where a group took no part.
+    std::vector<size_t> groups_;
+    bool matched_ = false;
+};
+
+}  // namespace quonda::adv

@@ -1,0 +1,68 @@
+#include "quonda/adv/FullContainer.h"
+
+#include "quonda/Application.h"
+#include "quonda/adv/Services.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Rectangle2D.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::adv {
+
+namespace {
+
+Application& runningApp() {
+    rt::Ref<Application> app = Application::getInstance();
+    return *rt::checkNotNull(app.get());
+}
+
+}  // namespace
+
+void FullContainer::getRootBounds(display::Rectangle2D* bounds) {
+    rt::checkNotNull(bounds);
+    bounds->x = -1.0;
+    bounds->y = -1.0;
+    bounds->width = 2.0;
+    bounds->height = 2.0;
+}
+
+double FullContainer::getWidth() {
+    return runningApp()._width;
+}
+
+double FullContainer::getHeight() {
+    return runningApp()._height;
+}
+
+void FullContainer::addDisplay(const rt::Dynamic& display, int32_t, bool) {
+    Application& app = runningApp();
+    auto* object = display.as<display::DisplayObject>();
+    if (!object) rt::invalidCast();
+    rt::checkNotNull(app.root.get())->addChild(object);
+}
+
+rt::Dynamic FullContainer::getControls() {
+    const rt::Dynamic hub = Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
+    return rt::callMethod(hub, "get_adaptive", {});
+}
+
+void FullContainer::closeWindows(const rt::Dynamic& callback, bool) {
+    if (!callback.isNull()) rt::call(callback, rt::Args());
+}
+
+void FullContainer::reflect(rt::ClassBuilder<FullContainer>& c) {
+    c.name("com.brellwick.quonda.adv.FullContainer")
+        .parent<ui::Container>()
+        .ctor<>()
+        .method("getRootBounds", &FullContainer::getRootBounds)
+        .method("getWidth", &FullContainer::getWidth)
+        .method("getHeight", &FullContainer::getHeight)
+        .method("addDisplay", &FullContainer::addDisplay, {rt::Dynamic(0), rt::Dynamic(false)})
+        .method("getControls", &FullContainer::getControls)
+        .method("closeWindows", &FullContainer::closeWindows, {rt::Dynamic(), rt::Dynamic(false)});
+}
+
+}  // namespace quonda::adv

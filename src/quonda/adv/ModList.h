@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/ui/ScrollWindow.h"
+
+namespace rt {
+class StringMap;
+}
+
+namespace script {
+class Locals;
+}
+
+namespace quonda {
+class IXml;
+}
+
+namespace quonda::ui {
+class Container;
+class Details;
+}  // namespace quonda::ui
+
+namespace quonda::adv {
+
+// The window in which the player manages the mods: one row per loaded mod, a details panel
+// beside the list, and per mod a menu to enable or disable it, open its web site or publish
+// it to the store's workshop. Enabling or disabling only changes the stored setting; the
+// data reload when the window closes after a change.
+class ModList : public ui::ScrollWindow {
+    RT_CLASS(ModList)
+public:
+    // Previews must be smaller than this many bytes.
+    static constexpr int64_t MAX_PREVIEW_BYTES = 1000000;
+    // The row height used while rows have no renderer of their own to measure.
+    static constexpr double ROW_HEIGHT = 32;
+
+    rt::Ref<rt::StringMap> vars;
+    rt::Ref<script::Locals> locals;
+    bool reloadOnClose = false;
+    rt::Ref<ui::Details> details;
+
+    ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate);
+
+    void init() override;
+    void destroy() override;
+    void close() override;
+    void doClose() override;
+    void checkReload();
+    void createListButton(const rt::Dynamic& button, const rt::Ref<IXml>& element, const rt::Dynamic& item);
+    void update();
+    void onHover(const rt::Dynamic& item, const rt::Dynamic& button);
+    void onSelect(const rt::Dynamic& item, const rt::Dynamic& button);
+    bool isEnabled(const rt::Dynamic& mod);
+    void setEnabled(const rt::Dynamic& mod, bool value);
+    void enable(const rt::Dynamic& mod);
+    void visitWebsite(const rt::Dynamic& mod);
+    void uploadStore(const rt::Dynamic& mod);
+    void doUpload(const rt::String& preview, const rt::Dynamic& mod, const rt::Dynamic& id, const rt::String& notes,
+                  const rt::Dynamic& tags);
+    void viewItem(const rt::String& id);
+
+    // The store's text for a result code ("Unknown (n)" for codes it does not name).
+    static rt::String resultText(int32_t code);
+    // The answer to one step of an upload.
+    void onStoreResponse(const rt::Dynamic& mod, const rt::String& kind, int32_t result, const rt::String& item);
+
+private:
+    void appendElements(const rt::Ref<IXml>& rowTemplate);
+    // Shows a window on the screen's UI layer.
+    void showOnUILayer(const rt::Ref<ui::Window>& window);
+    void showPrompt(const rt::Dynamic& text, const rt::Dynamic& onYes = rt::Dynamic(),
+                    const rt::Dynamic& yesText = rt::Dynamic(), const rt::Dynamic& noText = rt::Dynamic());
+    void onReload(const rt::Dynamic& event);
+};
+
+}  // namespace quonda::adv

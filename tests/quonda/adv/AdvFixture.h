@@ -1,0 +1,143 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/FakeBackend.h"
+#include "platform/Storage.h"
+#include "platform/System.h"
+#include "quonda/EventHandler.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/Register.h"
+#include "quonda/common/Settings.h"
+#include "quonda/common/TraceOutput.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Register.h"
+#include "quonda/event/FloatEvent.h"
+#include "quonda/events/Registered.h"
+#include "quonda/ui/Container.h"
+#include "quonda/ui/Register.h"
+#include "runtime/Builtin.h"
+#include "runtime/Collector.h"
+#include "runtime/Function.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+
+namespace advtest {
+
+// A region that records what is shown on it, by layer.
+class RecordingContainer : public quonda::ui::Container {
+public:
+    struct Shown {
+        rt::Dynamic display;
+        int32_t layer;
+    };
+    std::vector<Shown> shown;
+    int closeCalls = 0;
+
+    void getRootBounds(quonda::display::Rectangle2D*) override {}
+    double getWidth() override { return 1280; }
+    double getHeight() override { return 720; }
+    void addDisplay(const rt::Dynamic& display, int32_t layer, bool) override { shown.push_back({display, layer}); }
+    rt::Dynamic getControls() override { return rt::Dynamic(); }
+    void closeWindows(const rt::Dynamic& callback, bool) override {
+        ++closeCalls;
+        if (!callback.isNull()) rt::call(callback, rt::Args());
+    }
+    // The last window of that class shown, or null.
+    template <class T>
+    rt::Ref<T> last() const {
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+            if (auto* w = it->display.as<T>()) return rt::Ref<T>(w);
+        return nullptr;
+    }
+};
+
+// The game root's part for these tests: layers, a root container and a reload that logs.
+class TestApp : public quonda::adv::AdvApp {
+public:
+    using AdvApp::AdvApp;
+    rt::Ref<RecordingContainer> screen = rt::make<RecordingContainer>();
+    std::vector<std::string> reloads;
+    int32_t getUILayer() override { return 4; }
+    int32_t getTransitionLayer() override { return 5; }
+    rt::Dynamic getRootContainer() override { return rt::Dynamic(screen); }
+    void reload(const rt::Dynamic& state) override { reloads.push_back(rt::toText(state).str()); }
+};
+
+// The classes the views, the runner and the application base reach by name.
+inline void registerAll() {
+    eventstest::registerAll();
+    quonda::display::registerClasses();
+    quonda::ui::registerClasses();
+    quonda::adv::registerClasses();
+}
+
+// The application base over the fake platform, with fresh "settings" and "saves" files
+// (QUONDA_HOME is the test binary's own folder) and the trace output captured.
+class AdvFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerAll();
+        platform::System::shutdown();
+        platform::SystemOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        platform::FakeBackend::current()->setTime(10);
+        quonda::Application::setInstance(nullptr);
+        forgetStores();
+        std::filesystem::remove_all(platform::Storage::folder());
+        quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
+            traces.push_back(rt::toText(rt::argOr(a, 0)).str());
+            return rt::Dynamic();
+        }));
+    }
+    void TearDown() override {
+        quonda::adv::AdvApp::clearInvokes();
+        // The tree goes with its application, children first.
+        if (app) app->clear();
+        app = nullptr;
+        quonda::Application::setInstance(nullptr);
+        platform::System::shutdown();
+        quonda::Application::shiftDown = quonda::Application::ctrlDown = quonda::Application::altDown = false;
+        quonda::Application::hasFocus = true;
+        quonda::EventHandler::additionalVars = rt::Dynamic();
+        quonda::common::TraceOutput::set(rt::Dynamic());
+        forgetStores();
+        rt::Collector::collect();
+    }
+    // The stores are read once per run; a test starts from what is on disk.
+    static void forgetStores() {
+        quonda::common::Settings::settings = nullptr;
+        quonda::adv::AdvApp::settings = nullptr;
+        quonda::adv::AdvApp::_saves = nullptr;
+        quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
+    }
+    rt::Ref<TestApp> makeApp() {
+        app = rt::make<TestApp>();
+        return app;
+    }
+    void dispatch(const char* type, double amount) {
+        auto e = rt::make<quonda::event::FloatEvent>(rt::String(type), amount);
+        app->dispatchEvent(e.get());
+    }
+    // A function of no arguments that logs the text.
+    rt::Dynamic logger(const std::string& text) {
+        return rt::makeFunction([this, text](rt::Args) {
+            log.push_back(text);
+            return rt::Dynamic();
+        });
+    }
+    static std::string storageFile(const std::string& name) { return platform::Storage::folder() + "/" + name; }
+
+    rt::Ref<TestApp> app;
+    std::vector<std::string> log;
+    std::vector<std::string> traces;
+};
+
+}  // namespace advtest

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "AdvFixture.h"
+#include "platform/Xml.h"
+#include "quonda/XmlPath.h"
+#include "quonda/display/Point2D.h"
+
+namespace advtest {
+namespace {
+
+using quonda::adv::AdvApp;
+
+class EventsTest : public AdvFixture {
+protected:
+    void SetUp() override {
+        AdvFixture::SetUp();
+        makeApp();
+        vars = quonda::EventHandler::createVariables();
+        vars->set("note", rt::makeFunction([this](rt::Args a) {
+                      log.push_back(rt::toText(rt::argOr(a, 0)).str());
+                      return rt::Dynamic();
+                  }));
+    }
+    static rt::Ref<quonda::IXml> owner(const std::string& text) {
+        return rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
+    }
+    rt::Ref<rt::StringMap> vars;
+};
+
+TEST_F(EventsTest, InitPartsRunLastFirstUnlessTheOwnerAsksForDocumentOrder) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        const char* id;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"init reversed",
+         "<o><init><script>note('1')</script></init><init><script>note('2')</script></init></o>",
+         "init",
+         {"2", "1", "done"}},
+        {"reverseInit false",
+         "<o reverseInit='false'><init><script>note('1')</script></init><init><script>note('2')</script></init></o>",
+         "init",
+         {"1", "2", "done"}},
+        {"other ids in order",
+         "<o><onRead><script>note('1')</script></onRead><onRead><script>note('2')</script></onRead></o>",
+         "onRead",
+         {"1", "2", "done"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        AdvApp::runEvent(rt::Dynamic(), rt::String(c.id), owner(c.xml), rt::Dynamic(), logger("done"), vars);
+        EXPECT_EQ(log, c.order);
+    }
+}
+
+TEST_F(EventsTest, AnOwnerWithoutTheEventCompletesAtOnce) {
+    AdvApp::runEvent(rt::Dynamic(), rt::String("onRead"), owner("<o><init/></o>"), rt::Dynamic(), logger("done"), vars);
+    EXPECT_EQ(log, (std::vector<std::string>{"done"}));
+    EXPECT_EQ(AdvApp::getEvent(rt::Dynamic(), rt::String("onRead"), owner("<o/>"), rt::Dynamic(), rt::Dynamic(), vars),
+              nullptr);
+}
+
+TEST_F(EventsTest, TheEventSeesThisAndTheExtraLocal) {
+    AdvApp::runEvent(rt::Dynamic(), rt::String("e"), owner("<o><e><script>note(this + ' ' + extra)</script></e></o>"),
+                     rt::Dynamic("me"), rt::Dynamic(), vars, rt::String("extra"), rt::Dynamic(7));
+    EXPECT_EQ(log, (std::vector<std::string>{"me 7"}));
+    // Without a map a fresh one is made (with the application's names).
+    AdvApp::runEvent(rt::Dynamic(), rt::String("e"), owner("<o><e><script>trace(toHex(255, 2))</script></e></o>"),
+                     rt::Dynamic(), rt::Dynamic(), nullptr);
+    EXPECT_EQ(traces.back(), "FF");
+}
+
+TEST_F(EventsTest, DisplayPointsOfNothingAreTheOrigin) {
+    auto p = AdvApp::getDisplayPoint(rt::Dynamic(), 50, 60);
+    EXPECT_EQ(p->x, 0);
+    EXPECT_EQ(p->y, 0);
+}
+
+TEST_F(EventsTest, AnXmlConsoleLineAndParsedXmlRunFromTheRoot) {
+    auto parsed = AdvApp::parseXML(rt::String("<a x='1'><script>note('run')</script></a>"));
+    EXPECT_EQ(parsed->get(rt::String("x")).str(), "1");
+    EXPECT_EQ(parsed->path.str(), "data/");
+    AdvApp::runXML(parsed, logger("done"));
+    EXPECT_TRUE(log.empty() || log.back() == "done");
+}
+
+}  // namespace
+}  // namespace advtest

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+
+#include "AdvFixture.h"
+#include "quonda/adv/EReg.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/common/mutable/Static.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+
+namespace advtest {
+namespace {
+
+using quonda::adv::AdvApp;
+
+class GlobalsTest : public AdvFixture {
+protected:
+    rt::Dynamic eval(const std::string& script) {
+        return quonda::EventHandler::_eval(rt::String(script), vars, nullptr);
+    }
+    rt::Ref<rt::StringMap> vars;
+};
+
+// Local midnight of a date, in milliseconds, plus an offset in hours.
+double localMs(int year, int month, int day, double hours = 0) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&t)) * 1000.0 + hours * 3600000.0;
+}
+
+TEST_F(GlobalsTest, EveryMapHasTheApplicationNamesAfterTheEngineOnes) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    for (const char* name : {"rootToStage", "Event",       "EReg",        "Xml",          "random",
+                             "randInt",     "parseInt",    "isDate",      "getListeners", "getFrameListeners",
+                             "DATA_OBJECT", "toHex",       "invokeLater", "STORE",        "GOG",
+                             "settings",    "getSaveTime", "stableSort",  "Storage",      "Lang",
+                             "Mutable"})
+        EXPECT_TRUE(vars->exists(rt::String(name))) << name;
+    // Classes of subsystems that are not here yet are present and null.
+    EXPECT_TRUE(vars->exists(rt::String("KeyboardKey")));
+    EXPECT_TRUE(vars->get(rt::String("KeyboardKey")).isNull());
+    EXPECT_FALSE(vars->get(rt::String("EReg")).isNull());
+    EXPECT_EQ(vars->get(rt::String("settings")).asObject(), AdvApp::settings.get());
+    EXPECT_TRUE(rt::toBool(eval("STORE && !GOG")));
+    EXPECT_EQ(rt::toNumber(eval("DATA_BYTES")), 5);
+    EXPECT_TRUE(std::isinf(rt::toNumber(eval("NEGATIVE_INFINITY"))));
+    // Each map gets its own settings entry, read when it is made.
+    EXPECT_NE(quonda::EventHandler::createVariables().get(), vars.get());
+}
+
+TEST_F(GlobalsTest, NumbersAreReadFromTheStartOfATextAsPlayersTypeThem) {
+    struct IntCase {
+        const char* text;
+        int32_t value;
+    };
+    const IntCase ints[] = {{"42abc", 42},
+                            {"  -17", -17},
+                            {"+5", 5},
+                            {"0x1F", 31},
+                            {"0XfF", 255},
+                            {"0x", 0},
+                            {"0xFFFFFFFF", -1},
+                            {"0x80000000", INT32_MIN},
+                            {"0x123456789", -1},
+                            {"abc", 0},
+                            {"", 0},
+                            {"99999999999", INT32_MAX},
+                            {"-99999999999", INT32_MIN},
+                            {" 0x10", 0}};
+    for (const IntCase& c : ints) EXPECT_EQ(AdvApp::parseInt(rt::String(c.text)), c.value) << c.text;
+    EXPECT_EQ(AdvApp::parseInt(rt::String()), 0);
+    struct FloatCase {
+        const char* text;
+        double value;
+    };
+    const FloatCase floats[] = {{"1.5x", 1.5}, {" -2e3", -2000}, {".25", 0.25}, {"7.", 7}, {"3e", 3}, {"+4", 4}};
+    for (const FloatCase& c : floats) EXPECT_EQ(AdvApp::parseFloat(rt::String(c.text)), c.value) << c.text;
+    EXPECT_TRUE(std::isnan(AdvApp::parseFloat(rt::String("abc"))));
+    EXPECT_TRUE(std::isnan(AdvApp::parseFloat(rt::String("-."))));
+    EXPECT_EQ(AdvApp::parseFloat(rt::String()), 0);
+}
+
+TEST_F(GlobalsTest, DatesMatchTheDayOrAWindowAroundItAcrossTheYearEnd) {
+    const double christmasEve = localMs(2026, 12, 24, 15);
+    EXPECT_TRUE(AdvApp::isDateAt(christmasEve, 12, 24, 0));
+    EXPECT_FALSE(AdvApp::isDateAt(christmasEve, 12, 25, 0));
+    EXPECT_TRUE(AdvApp::isDateAt(localMs(2026, 12, 24, 0.5), 12, 25, 1));
+    EXPECT_FALSE(AdvApp::isDateAt(localMs(2026, 12, 23, 23), 12, 25, 1));
+    EXPECT_TRUE(AdvApp::isDateAt(localMs(2026, 12, 25, 23.5), 12, 25, 1));
+    EXPECT_TRUE(AdvApp::isDateAt(localMs(2027, 1, 2, 12), 12, 31, 3));
+    EXPECT_TRUE(AdvApp::isDateAt(localMs(2026, 12, 15, 12), 1, 1, 40));
+    EXPECT_FALSE(AdvApp::isDateAt(localMs(2026, 6, 15), 1, 1, 40));
+}
+
+TEST_F(GlobalsTest, RandomChoicesStayInTheirRanges) {
+    EXPECT_EQ(AdvApp::randInt(3, 3), 3);
+    for (int i = 0; i < 500; ++i) {
+        const int32_t r = AdvApp::randInt(0, 10);
+        ASSERT_GE(r, 0);
+        ASSERT_LT(r, 10);
+    }
+    EXPECT_TRUE(AdvApp::selectRandom(rt::makeArray().get()).isNull());
+    EXPECT_EQ(rt::toText(AdvApp::selectRandom(rt::makeArray({rt::Dynamic("only")}).get())).str(), "only");
+    EXPECT_THROW(AdvApp::selectRandom(nullptr), rt::ScriptException);
+}
+
+TEST_F(GlobalsTest, ListenerCountsSumTheTypesAndIgnoreValuesThatAreNoDispatchers) {
+    makeApp();
+    auto d = rt::make<quonda::event::EventDispatcher>();
+    EXPECT_EQ(AdvApp::countListeners(rt::Dynamic(d), rt::String()), 0);
+    d->addEventListener(rt::String("update"), logger("a"));
+    d->addEventListener(rt::String("update"), logger("b"));
+    d->addEventListener(rt::String("resize"), logger("c"));
+    EXPECT_EQ(AdvApp::countListeners(rt::Dynamic(d), rt::String("update")), 2);
+    EXPECT_EQ(AdvApp::countListeners(rt::Dynamic(d), rt::String()), 3);
+    EXPECT_EQ(AdvApp::countListeners(rt::Dynamic("no dispatcher"), rt::String()), 0);
+    vars = quonda::EventHandler::createVariables();
+    vars->set("d", rt::Dynamic(d));
+    EXPECT_EQ(rt::toNumber(eval("getListeners(d, 'update')")), 2);
+    EXPECT_EQ(rt::toNumber(eval("getListeners(5)")), 0);
+    app->addFrameListener(logger("f"));
+    AdvApp::invokeLater(logger("g"), 3);
+    EXPECT_EQ(rt::toNumber(eval("getFrameListeners()")), 2);
+}
+
+TEST_F(GlobalsTest, TextsOfNumbersAndSorting) {
+    EXPECT_EQ(AdvApp::toHex(255, 4).str(), "00FF");
+    EXPECT_EQ(AdvApp::toHex(-1, 2).str(), "FFFFFFFF");
+    EXPECT_EQ(AdvApp::toHex(0, 0).str(), "0");
+    EXPECT_EQ(AdvApp::toHex(1, 1000000).str().size(), 32u);  // padding is bounded
+    auto value = rt::make<quonda::common::mutable_::Static>(rt::Dynamic(1234567));
+    auto shown = AdvApp::intToStringMutable(rt::Dynamic(value));
+    EXPECT_EQ(rt::toText(shown.as<quonda::common::mutable_::Mutable>()->get()).str(), "1,235K");
+    auto small = rt::make<quonda::common::mutable_::Static>(rt::Dynamic(999999));
+    EXPECT_EQ(
+        rt::toText(AdvApp::intToStringMutable(rt::Dynamic(small)).as<quonda::common::mutable_::Mutable>()->get()).str(),
+        "999,999");
+
+    // Equal keys keep their order, and a comparison that is no order does no harm.
+    auto pairs = rt::makeArray({rt::Dynamic("b1"), rt::Dynamic("a1"), rt::Dynamic("b2"), rt::Dynamic("a2")});
+    AdvApp::stableSort(pairs.get(), rt::makeFunction([](rt::Args a) {
+                           return rt::Dynamic(rt::toText(a[0]).view()[0] - rt::toText(a[1]).view()[0]);
+                       }));
+    std::string order;
+    for (const rt::Dynamic& v : pairs->items) order += rt::toText(v).str() + " ";
+    EXPECT_EQ(order, "a1 a2 b1 b2 ");
+    auto many = rt::makeArray();
+    for (int i = 0; i < 50; ++i) many->items.emplace_back(i);
+    AdvApp::stableSort(many.get(), rt::makeFunction([](rt::Args) { return rt::Dynamic(-1); }));
+    EXPECT_EQ(many->length(), 50);
+}
+
+TEST_F(GlobalsTest, RegularExpressionsMatchReplaceAndSplit) {
+    makeApp();
+    vars = quonda::EventHandler::createVariables();
+    EXPECT_TRUE(rt::toBool(eval("var r = new EReg('(\\\\d+)-(\\\\w+)', ''); r.match('id 12-ab!')")));
+    EXPECT_EQ(rt::toText(eval("var r = new EReg('(\\\\d+)-(\\\\w+)', ''); r.match('id 12-ab!'); r.matched(2)")).str(),
+              "ab");
+    quonda::adv::EReg re(rt::String("(\\d+)-(\\w+)"));
+    ASSERT_TRUE(re.match(rt::String("id 12-ab!")));
+    EXPECT_EQ(re.matchedLeft().str(), "id ");
+    EXPECT_EQ(re.matchedRight().str(), "!");
+    quonda::adv::EReg words(rt::String("o"), rt::String("g"));
+    EXPECT_EQ(words.replace(rt::String("foo boo"), rt::String("0")).str(), "f00 b00");
+    quonda::adv::EReg once(rt::String("o"));
+    EXPECT_EQ(once.replace(rt::String("foo"), rt::String("0")).str(), "f0o");
+    quonda::adv::EReg swap(rt::String("(\\w)(\\w)"), rt::String("g"));
+    EXPECT_EQ(swap.replace(rt::String("abcd"), rt::String("$2$1$$")).str(), "ba$dc$");
+    quonda::adv::EReg comma(rt::String(",\\s*"), rt::String("g"));
+    EXPECT_EQ(comma.split(rt::String("a, b,c"))->length(), 3);
+    quonda::adv::EReg empty(rt::String(""), rt::String("g"));
+    EXPECT_EQ(empty.replace(rt::String("ab"), rt::String("-")).str(), "-a-b-");
+    quonda::adv::EReg caseless(rt::String("ABC"), rt::String("i"));
+    EXPECT_TRUE(caseless.match(rt::String("xabcx")));
+    // Bad patterns and runaway backtracking are script errors, not stalls or crashes.
+    EXPECT_THROW(quonda::adv::EReg(rt::String("(unclosed")), rt::ScriptException);
+    EXPECT_THROW(quonda::adv::EReg(rt::String("a"), rt::String("q")), rt::ScriptException);
+    quonda::adv::EReg runaway(rt::String("(a+)+$"));
+    EXPECT_THROW(runaway.match(rt::String(std::string(40, 'a') + "!")), rt::ScriptException);
+    EXPECT_THROW(re.matched(9), rt::ScriptException);
+}
+
+}  // namespace
+}  // namespace advtest

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AdvFixture.h"
+#include "quonda/ModHandler.h"
+#include "quonda/ModInfo.h"
+#include "quonda/adv/ModList.h"
+#include "quonda/adv/Workshop.h"
+#include "quonda/common/Data.h"
+#include "quonda/ui/Choice.h"
+#include "quonda/ui/ModUploadWindow.h"
+#include "quonda/ui/Prompt.h"
+#include "runtime/ArrayObj.h"
+#include "support/TempPath.h"
+
+namespace advtest {
+namespace {
+
+namespace fs = std::filesystem;
+using quonda::ModInfo;
+using quonda::adv::AdvApp;
+using quonda::adv::ModList;
+using quonda::ui::Choice;
+using quonda::ui::ModUploadWindow;
+using quonda::ui::Prompt;
+
+// A store that accepts every upload: a creation answers "create_item" and goes on with
+// an update that answers "edit_item", as the store client does.
+class AcceptingWorkshop : public quonda::adv::Workshop {
+public:
+    std::vector<std::string> calls;
+    void createItem(const Item& item, const Respond& respond) override {
+        calls.push_back("create " + item.title + " " + item.notes);
+        respond("create_item", 1, 42);
+        updateItem(42, item, respond);
+    }
+    void updateItem(uint64_t id, const Item& item, const Respond& respond) override {
+        calls.push_back("update " + std::to_string(id) + " " + fs::path(item.preview).filename().string());
+        respond("edit_item", 1, id);
+    }
+};
+
+class CountingApp : public TestApp {
+public:
+    using TestApp::TestApp;
+    int prepared = 0;
+    rt::Dynamic prepareReload() override {
+        ++prepared;
+        return rt::Dynamic();
+    }
+};
+
+class ModListTest : public AdvFixture {
+protected:
+    void SetUp() override {
+        AdvFixture::SetUp();
+        folder = testsupport::tempPath("modlist");
+        fs::remove_all(folder);
+        fs::create_directories(folder + "/data/mods/mine");
+        old = fs::current_path();
+        fs::current_path(folder);
+        counting = rt::make<CountingApp>();
+        app = counting;
+        app->loading = false;
+        modSettings = quonda::common::Settings::load(rt::String("settings"));
+        quonda::ModHandler::mods = rt::makeArray();
+    }
+    void TearDown() override {
+        quonda::adv::Workshop::current() = std::make_shared<quonda::adv::Workshop>();
+        quonda::ModHandler::mods = nullptr;
+        list = nullptr;
+        counting = nullptr;
+        fs::current_path(old);
+        fs::remove_all(folder);
+        AdvFixture::TearDown();
+    }
+    rt::Ref<ModInfo> addMod(const char* name, const char* path) {
+        auto mod = rt::make<ModInfo>(modSettings);
+        mod->name = rt::String(name);
+        mod->path = rt::String(path);
+        mod->enabled = true;
+        quonda::ModHandler::mods->items.emplace_back(mod);
+        return mod;
+    }
+    rt::Ref<ModList> open() {
+        list = rt::make<ModList>(app->screen, nullptr);
+        list->show();
+        return list;
+    }
+    std::vector<std::string> options() const {
+        std::vector<std::string> out;
+        if (auto c = app->screen->last<Choice>())
+            for (const rt::Dynamic& v : c->options->items) out.push_back(rt::toText(v).str());
+        return out;
+    }
+    void writePreview(const std::string& name, size_t size) {
+        std::ofstream(folder + "/data/mods/mine/" + name, std::ios::binary) << std::string(size, 'x');
+    }
+
+    std::string folder;
+    fs::path old;
+    rt::Ref<CountingApp> counting;
+    rt::Ref<quonda::common::Settings> modSettings;
+    rt::Ref<ModList> list;
+};
+
+TEST_F(ModListTest, AMissingEntryCountsAsEnabledAndTheMenuOffersWhatTheModHas) {
+    auto plain = addMod("Plain", "import/plain");
+    auto site = addMod("Site", "import/site");
+    site->website = rt::String("https://example.invalid");
+    auto mine = addMod("Mine", "data/mods/mine");
+    open();
+    EXPECT_EQ(list->items->length(), 3);
+    EXPECT_TRUE(list->isEnabled(rt::Dynamic(plain)));
+
+    list->onSelect(rt::Dynamic(site), rt::Dynamic());
+    EXPECT_EQ(options(), (std::vector<std::string>{"disable", "visit_website"}));
+    list->onSelect(rt::Dynamic(mine), rt::Dynamic());
+    EXPECT_EQ(options(), (std::vector<std::string>{"disable", "store.upload"}));
+    EXPECT_EQ(app->screen->shown.back().layer, 4);  // the UI layer
+
+    // A single option runs at once: no window.
+    const size_t shown = app->screen->shown.size();
+    list->onSelect(rt::Dynamic(plain), rt::Dynamic());
+    EXPECT_EQ(app->screen->shown.size(), shown);
+    EXPECT_FALSE(list->isEnabled(rt::Dynamic(plain)));
+    EXPECT_TRUE(list->reloadOnClose);
+    list->onSelect(rt::Dynamic(plain), rt::Dynamic());
+    EXPECT_TRUE(list->isEnabled(rt::Dynamic(plain)));
+    // A mod without a folder offers "enable" only, and that changes nothing.
+    auto folderless = addMod("None", "");
+    folderless->path = rt::String();
+    EXPECT_FALSE(list->isEnabled(rt::Dynamic(folderless)));
+    list->enable(rt::Dynamic(folderless));
+    EXPECT_FALSE(list->isEnabled(rt::Dynamic(folderless)));
+}
+
+TEST_F(ModListTest, TogglingTwiceStillReloadsOnceWhenTheWindowCloses) {
+    auto mod = addMod("Plain", "import/plain");
+    open();
+    list->enable(rt::Dynamic(mod));
+    list->enable(rt::Dynamic(mod));
+    EXPECT_TRUE(rt::toBool(modSettings->get(rt::String("import/plain"))->getBool()));
+    EXPECT_TRUE(list->reloadOnClose);
+    list->close();
+    EXPECT_EQ(counting->prepared, 1);
+    EXPECT_FALSE(list->reloadOnClose);
+    list->close();
+    EXPECT_EQ(counting->prepared, 1);
+}
+
+TEST_F(ModListTest, DisablingAModWithAWarningAsksFirst) {
+    auto mod = addMod("Big Mod", "import/big");
+    mod->disableWarning = rt::String("Saves need it.");
+    open();
+    list->enable(rt::Dynamic(mod));
+    auto prompt = app->screen->last<Prompt>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->asks());
+    EXPECT_NE(prompt->currentText().str().find("Saves need it."), std::string::npos);
+    prompt->decline();
+    EXPECT_TRUE(list->isEnabled(rt::Dynamic(mod)));
+    EXPECT_FALSE(list->reloadOnClose);
+    list->enable(rt::Dynamic(mod));
+    app->screen->last<Prompt>()->accept();
+    EXPECT_FALSE(list->isEnabled(rt::Dynamic(mod)));
+    // Enabling never asks.
+    const size_t shown = app->screen->shown.size();
+    list->enable(rt::Dynamic(mod));
+    EXPECT_EQ(app->screen->shown.size(), shown);
+    EXPECT_TRUE(list->isEnabled(rt::Dynamic(mod)));
+}
+
+TEST_F(ModListTest, ThePreviewMustBeThereAndSmallerThanAMillionBytes) {
+    auto mod = addMod("Mine", "data/mods/mine");
+    open();
+    list->uploadStore(rt::Dynamic(mod));
+    EXPECT_TRUE(app->screen->last<Prompt>()->currentText().view().ends_with("preview"));
+    writePreview("preview.png", 1000000);
+    list->uploadStore(rt::Dynamic(mod));
+    EXPECT_TRUE(app->screen->last<Prompt>()->currentText().view().ends_with("preview_large"));
+    writePreview("preview.png", 999999);
+    list->uploadStore(rt::Dynamic(mod));
+    auto form = app->screen->last<ModUploadWindow>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->id.isNull());
+    // A mod that failed to load uploads nothing.
+    mod->error = true;
+    const size_t shown = app->screen->shown.size();
+    list->uploadStore(rt::Dynamic(mod));
+    EXPECT_EQ(app->screen->shown.size(), shown);
+}
+
+TEST_F(ModListTest, ANewUploadStoresTheItemTwiceAndOnlyTheUpdateShowsSuccess) {
+    auto workshop = std::make_shared<AcceptingWorkshop>();
+    quonda::adv::Workshop::current() = workshop;
+    auto mod = addMod("Mine", "data/mods/mine");
+    writePreview("preview.png", 10);
+    writePreview("preview.jpg", 10);
+    open();
+    list->uploadStore(rt::Dynamic(mod));
+    auto form = app->screen->last<ModUploadWindow>();
+    ASSERT_NE(form, nullptr);
+    const size_t shown = app->screen->shown.size();
+    form->confirm(rt::String(""), rt::String("first"), rt::makeArray({rt::Dynamic("Tools")}));
+    EXPECT_EQ(workshop->calls, (std::vector<std::string>{"create Mine first", "update 42 preview.jpg"}));
+    // One prompt only: the update's success, which offers the item's page.
+    ASSERT_EQ(app->screen->shown.size(), shown + 1);
+    auto success = app->screen->last<Prompt>();
+    EXPECT_TRUE(success->currentText().view().ends_with("upload_success"));
+    EXPECT_TRUE(success->asks());
+    EXPECT_EQ(AdvApp::settings->get(rt::String("store:data/mods/mine"))->getString().str(), "42");
+    // The next upload starts from the stored id and only updates.
+    workshop->calls.clear();
+    list->uploadStore(rt::Dynamic(mod));
+    form = app->screen->last<ModUploadWindow>();
+    EXPECT_EQ(rt::toText(form->id).str(), "42");
+    form->confirm(rt::String("42"), rt::String("second"), nullptr);
+    EXPECT_EQ(workshop->calls, (std::vector<std::string>{"update 42 preview.jpg"}));
+}
+
+TEST_F(ModListTest, WithoutAStoreTheUploadFailsWithItsReason) {
+    auto mod = addMod("Mine", "data/mods/mine");
+    writePreview("preview.png", 10);
+    open();
+    list->uploadStore(rt::Dynamic(mod));
+    app->screen->last<ModUploadWindow>()->confirm(rt::String("12x"), rt::String(""), nullptr);
+    auto fail = app->screen->last<Prompt>();
+    EXPECT_TRUE(fail->currentText().view().ends_with(": No Store Connection"));
+    EXPECT_FALSE(fail->asks());
+    EXPECT_TRUE(AdvApp::settings->get(rt::String("store:data/mods/mine"))->getString().isNull());
+    EXPECT_EQ(ModList::resultText(99).str(), "Unknown (99)");
+}
+
+}  // namespace
+}  // namespace advtest
