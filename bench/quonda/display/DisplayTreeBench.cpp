@@ -34,10 +34,12 @@ using quonda::display::Rectangle2D;
 using quonda::display::RectangleDisplayable;
 
 // A started fake platform, the application and a tree of 10 x 10 containers holding 49
-// leaves each (5,010 nodes), drawn once so that every cache exists.
+// leaves each (5,010 nodes), drawn once so that every cache exists. Mixed, rectangles and
+// bitmaps alternate leaf by leaf, so every draw binds the other shader (the worst case);
+// otherwise each inner container holds one kind, as lists of like elements do.
 class TreeScene {
 public:
-    TreeScene() {
+    explicit TreeScene(bool mixed) {
         platform::registerClasses();
         platform::graphics4::registerClasses();
         quonda::event::registerClasses();
@@ -63,8 +65,9 @@ public:
                 auto inner = rt::make<DisplayObjectContainer>();
                 inner->set_y(j * 60);
                 for (int k = 0; k < 49; ++k) {
-                    rt::Ref<DisplayObject> leaf = (k % 2) ? rt::Ref<DisplayObject>(rt::make<Bitmap>(image.get()))
-                                                          : rt::make<DisplayObject>(shared.get());
+                    rt::Ref<DisplayObject> leaf = ((mixed ? k : j) % 2)
+                                                      ? rt::Ref<DisplayObject>(rt::make<Bitmap>(image.get()))
+                                                      : rt::make<DisplayObject>(shared.get());
                     leaf->set_x(k);
                     inner->addChild(leaf.get());
                 }
@@ -90,13 +93,13 @@ public:
 };
 
 void UnchangedFrame(benchmark::State& state) {
-    TreeScene scene;
+    TreeScene scene(state.range(0) != 0);
     for (auto _ : state) scene.draw();
 }
-BENCHMARK(UnchangedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnchangedFrame)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void FrameAfterMovingTheRoot(benchmark::State& state) {
-    TreeScene scene;
+    TreeScene scene(state.range(0) != 0);
     double x = -1;
     for (auto _ : state) {
         x = -x;
@@ -104,6 +107,6 @@ void FrameAfterMovingTheRoot(benchmark::State& state) {
         scene.draw();
     }
 }
-BENCHMARK(FrameAfterMovingTheRoot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameAfterMovingTheRoot)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

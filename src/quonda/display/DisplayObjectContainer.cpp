@@ -15,12 +15,31 @@ DisplayObjectContainer::DisplayObjectContainer(Displayable* d) : DisplayObject(d
 
 DisplayObjectContainer::~DisplayObjectContainer() = default;
 
+namespace {
+
+// Levels below node: 0 for a leaf. Bounded, since every tree keeps within the depth limit.
+int32_t levelsBelow(const DisplayObject* node) {
+    const auto* c = dynamic_cast<const DisplayObjectContainer*>(node);
+    if (!c) return 0;
+    int32_t levels = 0;
+    for (const auto& child : c->__children) levels = std::max(levels, 1 + levelsBelow(child.get()));
+    return levels;
+}
+
+}  // namespace
+
 void DisplayObjectContainer::checkChild(DisplayObject* child) const {
     // The container itself or one of its ancestors would make every walk of the tree
     // endless; refused before anything changes.
+    int32_t depth = 0;
     for (const DisplayObject* up = this; up; up = up->parent.get()) {
         if (up == child) rt::throwValue(rt::Dynamic("Invalid child"));
+        ++depth;
     }
+    // Drawing, invalidation and staging recurse once per level: a tree deeper than the
+    // limit, which a script can build in a loop, would exhaust the stack.
+    if (child->parent.get() != this && depth + 1 + levelsBelow(child) > kMaxDepth)
+        rt::throwValue(rt::Dynamic("Display tree too deep"));
 }
 
 bool DisplayObjectContainer::takeOut(const DisplayObject* child) {

@@ -14,6 +14,9 @@ namespace quonda::display {
 class DisplayObjectContainer : public DisplayObject {
     RT_CLASS(DisplayObjectContainer)
 public:
+    // The most levels a tree may have, the root counting as the first.
+    static constexpr int32_t kMaxDepth = 1000;
+
     std::vector<rt::Ref<DisplayObject>> __children;
 
     explicit DisplayObjectContainer(Displayable* displayable = nullptr);
@@ -46,7 +49,7 @@ public:
     void clearReferences() override;
 
 private:
-    // Rejects a child that would make the tree cyclic.
+    // Rejects a child that would make the tree cyclic or too deep.
     void checkChild(DisplayObject* child) const;
     // Takes the child out of the list (when it is there); false when it was not.
     bool takeOut(const DisplayObject* child);

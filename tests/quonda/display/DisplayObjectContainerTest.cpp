@@ -98,6 +98,27 @@ TEST_F(DisplayObjectContainerTest, ContainsWalksUpAndCyclesAreRefused) {
     EXPECT_FALSE(top->parent);
 }
 
+TEST_F(DisplayObjectContainerTest, ATreeDeeperThanTheLimitIsRefused) {
+    // A chain as deep as allowed, built from the bottom and from the top.
+    auto bottom = rt::make<DisplayObjectContainer>();
+    rt::Ref<DisplayObjectContainer> top = bottom;
+    for (int32_t level = 1; level < DisplayObjectContainer::kMaxDepth; ++level) {
+        auto up = rt::make<DisplayObjectContainer>();
+        up->addChild(top.get());
+        top = up;
+    }
+    expectScriptError([&] { bottom->addChild(rt::make<DisplayObject>().get()); }, "Display tree too deep");
+    auto holder = rt::make<DisplayObjectContainer>();
+    expectScriptError([&] { holder->addChild(top.get()); }, "Display tree too deep");
+    EXPECT_FALSE(top->parent);
+    EXPECT_EQ(bottom->numChildren(), 0);
+    // Below the root, one level fewer fits; staging and drawing it go all the way down.
+    rt::Ref<DisplayObject> rest = top->removeChildAt(0);
+    app->root->addChild(rest.get());
+    EXPECT_EQ(bottom->stage.get(), app.get());
+    drawRoot();
+}
+
 TEST_F(DisplayObjectContainerTest, DrawsItsDrawableThenItsChildrenWithItsOwnBlendMode) {
     auto box = rt::make<DisplayObjectContainer>(probe("box").get());
     auto boxDrawable = box->displayable;
