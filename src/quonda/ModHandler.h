@@ -77,6 +77,10 @@ public:
     static int32_t GUESS_REQS;
     static rt::Ref<rt::StringMap>& vars;  // the variable map of the current load
 
+    // The most definitions a chain of "extends" may merge: reading a merged view recurses
+    // once per level, so data must not make that unbounded.
+    static constexpr int32_t kMaxExtendsDepth = 200;
+
     // ---- not reachable by scripts -----------------------------------------------------------
     // The three folders whose sub-folders are mods, in scan order.
     static const std::vector<std::string>& modRoots();

@@ -120,6 +120,17 @@ void runInitScripts(const rt::String& type, const rt::String& id, const script::
     }
 }
 
+// How many definitions deep a view's chain of parents goes, counted up to the limit.
+int32_t mergeDepth(const rt::Dynamic& view) {
+    int32_t depth = 0;
+    for (const rt::Dynamic* v = &view; depth <= ModHandler::kMaxExtendsDepth; ++depth) {
+        auto* dual = v->as<XmlDual>();
+        if (!dual) break;
+        v = &dual->second;
+    }
+    return depth;
+}
+
 }  // namespace
 
 void ModHandler::parseData(const rt::String& type, const rt::Dynamic& init, const rt::Ref<platform::Xml>& xml,
@@ -222,6 +233,10 @@ rt::Ref<IXml> ModHandler::makeXML2(const rt::Ref<platform::Xml>& xml, const rt::
     if (extends.isNull() || lookup.isNull()) return view;
     const rt::Dynamic parent = rt::call(lookup, {extends});
     if (!parent.as<IXml>()) return view;
+    // Every level of a merged view is a step of recursion when it is read.
+    if (mergeDepth(parent) >= kMaxExtendsDepth)
+        rt::throwError("More than " + std::to_string(kMaxExtendsDepth) +
+                       " levels of extends at: " + rt::toText(extends).str());
     if (append) return rt::make<XmlDualReverse>(rt::Dynamic(view), parent);
     return rt::make<XmlDual>(rt::Dynamic(view), parent);
 }

@@ -52,6 +52,16 @@ TEST_F(DataEntriesTest, ExtendsMergesOntoTheParentAndEmptyTextCancelsAnAttribute
     EXPECT_EQ(attr("orphan", "size"), "1");
 }
 
+TEST_F(DataEntriesTest, ExtendsChainsAreBounded) {
+    // Each entry redefining itself on top of the last one deepens the chain by a level.
+    std::string init = "<data type=\"item\"/>";
+    for (int i = 0; i < ModHandler::kMaxExtendsDepth + 5; ++i) init += "<item id=\"a\" extends=\"a\" n=\"1\"/>";
+    writeMod("data/core", "Core", "", init);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(linesStartingWith("Failed to load mod: Core\n").size(), 1u);
+    EXPECT_EQ(attr("a", "n"), "1");
+}
+
 TEST_F(DataEntriesTest, RepeatedIdsReplaceInPlaceAndSelfExtensionIsSilent) {
     store(R"(<item id="a" v="1"/>)");
     store(R"(<item id="b"/>)");
