@@ -27,13 +27,13 @@ int32_t roundPixel(double v) {
     return rt::doubleToInt(std::floor(v + 0.5));
 }
 
-int32_t whole(const rt::Dynamic& v) {
+int32_t wholePixels(const rt::Dynamic& v) {
     return rt::toInt(v);
 }
 
 // The sum in 64 bits: rectangles near the Int range must not wrap into the canvas.
-int64_t far(const rt::Dynamic& pos, const rt::Dynamic& size) {
-    return static_cast<int64_t>(whole(pos)) + whole(size);
+int64_t farEdge(const rt::Dynamic& pos, const rt::Dynamic& size) {
+    return static_cast<int64_t>(wholePixels(pos)) + wholePixels(size);
 }
 
 // Puts the previous scissor back however the subtree's drawing ends.
@@ -103,10 +103,10 @@ void ScissorSprite::render(platform::Framebuffer* g, renderer::BlendMode* blend)
 void ScissorSprite::intersect(Rectangle* a, const Rectangle* b) {
     rt::checkNotNull(a);
     rt::checkNotNull(b);
-    const int32_t x1 = std::max(whole(a->x), whole(b->x));
-    const int32_t y1 = std::max(whole(a->y), whole(b->y));
-    const int64_t x2 = std::min(far(a->x, a->width), far(b->x, b->width));
-    const int64_t y2 = std::min(far(a->y, a->height), far(b->y, b->height));
+    const int32_t x1 = std::max(wholePixels(a->x), wholePixels(b->x));
+    const int32_t y1 = std::max(wholePixels(a->y), wholePixels(b->y));
+    const int64_t x2 = std::min(farEdge(a->x, a->width), farEdge(b->x, b->width));
+    const int64_t y2 = std::min(farEdge(a->y, a->height), farEdge(b->y, b->height));
     a->x = rt::Dynamic::fromInt(x1);
     a->y = rt::Dynamic::fromInt(y1);
     a->width = rt::Dynamic::fromInt(static_cast<int32_t>(std::clamp<int64_t>(x2 - x1, INT32_MIN, INT32_MAX)));
@@ -117,8 +117,8 @@ bool ScissorSprite::pushScissor(platform::Framebuffer* g, Rectangle* rect) {
     rt::checkNotNull(g);
     rt::checkNotNull(rect);
     if (currentScissor) intersect(rect, currentScissor.get());
-    const int32_t x = whole(rect->x), y = whole(rect->y);
-    const int32_t w = whole(rect->width), h = whole(rect->height);
+    const int32_t x = wholePixels(rect->x), y = wholePixels(rect->y);
+    const int32_t w = wholePixels(rect->width), h = wholePixels(rect->height);
     const bool visibleOnCanvas = static_cast<int64_t>(x) + w > 0 && static_cast<int64_t>(y) + h > 0 && w > 0 && h > 0 &&
                                  x < g->get_width() && y < g->get_height();
     if (!visibleOnCanvas) return false;
@@ -130,7 +130,8 @@ void ScissorSprite::setScissor(platform::Framebuffer* g, Rectangle* rect) {
     rt::checkNotNull(g);
     currentScissor = rect;
     if (rect) {
-        g->g4().scissor(whole(rect->x), whole(rect->y), whole(rect->width), whole(rect->height));
+        g->g4().scissor(wholePixels(rect->x), wholePixels(rect->y), wholePixels(rect->width),
+                        wholePixels(rect->height));
     } else {
         g->g4().disableScissor();
     }
