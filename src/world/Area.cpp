@@ -147,6 +147,13 @@ int32_t Area::getDepth() const {
     return bounds ? rt::wrapMul(bounds->max_z, 16) : 0;
 }
 
+void Area::cellBounds(int32_t out[6]) const {
+    out[0] = out[1] = out[2] = 0;
+    out[3] = getWidth();
+    out[4] = getHeight();
+    out[5] = getDepth();
+}
+
 void Area::handlePhysics(double a) {
     if (!world) return;
     const int32_t steps = std::max(2, rt::doubleToInt(std::ceil(a * 1.5)));

@@ -86,10 +86,13 @@ public:
     // Calls visit(x, y, z, value) for each cell of the box whose test value is 0 or more, x
     // fastest, then y, then z: the walk of the cell iterator `block`, without its call
     // through a function value per cell. Cells from floor(min) to ceil(max) - 1 per axis,
-    // kept inside the grid, where the only chunks are: a ray from far away costs no more
+    // kept inside cellBounds, where the only chunks are: a ray from far away costs no more
     // than one across the area. An empty range on any axis visits nothing.
     template <class Test, class Visit>
     void forEachCell(const quonda::common::Bounds3D_Float& box, Test test, Visit visit);
+    // The cells that can hold a chunk, in cells: minimum in the first three, maximum
+    // (exclusive) in the last three. The grid; chunks kept outside it must widen this.
+    void cellBounds(int32_t out[6]) const;
 
     void traverse(rt::Tracer& tracer) override;
 
@@ -110,11 +113,14 @@ int32_t cellCeil(double v);
 
 template <class Test, class Visit>
 void Area::forEachCell(const quonda::common::Bounds3D_Float& box, Test test, Visit visit) {
-    const int32_t sx = std::max(detail::cellFloor(box.min_x), 0), sy = std::max(detail::cellFloor(box.min_y), 0),
-                  sz = std::max(detail::cellFloor(box.min_z), 0);
-    const int32_t ex = std::min(detail::cellCeil(box.max_x), getWidth()),
-                  ey = std::min(detail::cellCeil(box.max_y), getHeight()),
-                  ez = std::min(detail::cellCeil(box.max_z), getDepth());
+    int32_t cells[6];
+    cellBounds(cells);
+    const int32_t sx = std::max(detail::cellFloor(box.min_x), cells[0]),
+                  sy = std::max(detail::cellFloor(box.min_y), cells[1]),
+                  sz = std::max(detail::cellFloor(box.min_z), cells[2]);
+    const int32_t ex = std::min(detail::cellCeil(box.max_x), cells[3]),
+                  ey = std::min(detail::cellCeil(box.max_y), cells[4]),
+                  ez = std::min(detail::cellCeil(box.max_z), cells[5]);
     for (int32_t z = sz; z < ez; ++z)
         for (int32_t y = sy; y < ey; ++y)
             for (int32_t x = sx; x < ex; ++x) {
