@@ -10,26 +10,25 @@ BaseObject::BaseObject() = default;
 
 BaseObject::~BaseObject() = default;
 
-void BaseObject::beginContact(BaseObject *, physics::Shape *,
-                              physics::Shape *) {}
-void BaseObject::endContact(BaseObject *, physics::Shape *, physics::Shape *) {}
-void BaseObject::beginItemContact(ItemParticle *, physics::Shape *) {}
-void BaseObject::endItemContact(ItemParticle *, physics::Shape *) {}
-void BaseObject::beginWorldContact(physics::Shape *) {}
-void BaseObject::endWorldContact(physics::Shape *) {}
+void BaseObject::beginContact(BaseObject*, physics::Shape*, physics::Shape*) {}
+void BaseObject::endContact(BaseObject*, physics::Shape*, physics::Shape*) {}
+void BaseObject::beginItemContact(ItemParticle*, physics::Shape*) {}
+void BaseObject::endItemContact(ItemParticle*, physics::Shape*) {}
+void BaseObject::beginWorldContact(physics::Shape*) {}
+void BaseObject::endWorldContact(physics::Shape*) {}
 
-void BaseObject::reflect(rt::ClassBuilder<BaseObject> &c) {
-  c.name("world.BaseObject")
-      .parent<quonda::event::EventDispatcher>()
-      .ctor<>()
-      .field("area", &BaseObject::area)
-      .field("body", &BaseObject::body)
-      .method("beginContact", &BaseObject::beginContact)
-      .method("endContact", &BaseObject::endContact)
-      .method("beginItemContact", &BaseObject::beginItemContact)
-      .method("endItemContact", &BaseObject::endItemContact)
-      .method("beginWorldContact", &BaseObject::beginWorldContact)
-      .method("endWorldContact", &BaseObject::endWorldContact);
+void BaseObject::reflect(rt::ClassBuilder<BaseObject>& c) {
+    c.name("world.BaseObject")
+        .parent<quonda::event::EventDispatcher>()
+        .ctor<>()
+        .field("area", &BaseObject::area)
+        .field("body", &BaseObject::body)
+        .method("beginContact", &BaseObject::beginContact)
+        .method("endContact", &BaseObject::endContact)
+        .method("beginItemContact", &BaseObject::beginItemContact)
+        .method("endItemContact", &BaseObject::endItemContact)
+        .method("beginWorldContact", &BaseObject::beginWorldContact)
+        .method("endWorldContact", &BaseObject::endWorldContact);
 }
 
-} // namespace world
+}  // namespace world
