@@ -12,6 +12,7 @@
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/CapturingFunction.h"
 #include "quonda/common/CompoundIterator.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
@@ -117,17 +118,18 @@ int32_t AdvApp::xmlInfo(const rt::Ref<IXml>& xml, const rt::Dynamic& thisValue, 
     auto locals = rt::make<script::Locals>();
     putLocal(*locals, "this", thisValue);
     putLocal(*locals, "width", rt::Dynamic(width));
-    const rt::Dynamic target = container;
-    const rt::Dynamic build = rt::makeFunction(
-        [globals, locals, target, x, y](rt::Args a) {
+    // The builder holds the maps the panel's handler holds too: the collector must see it.
+    const rt::Dynamic build = CapturingFunction::make(
+        {rt::Dynamic(globals), rt::Dynamic(locals), container},
+        [x, y](const std::vector<rt::Dynamic>& held, rt::Args a) {
             if (getElement.isNull()) return rt::Dynamic(false);
             auto element = rt::argOr(a, 0).asRef<platform::Xml>();
             auto path = rt::make<XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
-            const rt::Dynamic d = rt::call(getElement, {rt::Dynamic(path), rt::Dynamic(globals), rt::Dynamic(locals)});
+            const rt::Dynamic d = rt::call(getElement, {rt::Dynamic(path), held[0], held[1]});
             if (auto* object = d.as<display::DisplayObject>()) {
                 rt::writeMember(d, "x", rt::Dynamic(rt::toNumber(rt::readMember(d, "x", true)) + x), true);
                 rt::writeMember(d, "y", rt::Dynamic(rt::toNumber(rt::readMember(d, "y", true)) + y), true);
-                if (auto* parent = target.as<display::DisplayObjectContainer>()) parent->addChild(object);
+                if (auto* parent = held[2].as<display::DisplayObjectContainer>()) parent->addChild(object);
             }
             return rt::Dynamic(false);
         },

@@ -13,6 +13,7 @@
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/CapturingFunction.h"
 #include "quonda/adv/Workshop.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
@@ -75,10 +76,13 @@ std::string replaceAll(std::string s, const std::string& what, const std::string
     return s;
 }
 
-rt::Dynamic action(std::function<void()> body) {
-    return rt::makeFunction(
-        [body = std::move(body)](rt::Args) {
-            body();
+// A menu or prompt action on the list and one value. The list and the value are held where
+// the collector sees them: the prompt holding the action may hang below the list's screen.
+rt::Dynamic action(ModList* list, const rt::Dynamic& value, void (*op)(ModList& list, const rt::Dynamic& value)) {
+    return CapturingFunction::make(
+        {rt::Dynamic(list), value},
+        [op](const std::vector<rt::Dynamic>& held, rt::Args) {
+            if (auto* l = held[0].as<ModList>()) op(*l, held[1]);
             return rt::Dynamic();
         },
         0);
@@ -120,15 +124,16 @@ ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
 }
 
 void ModList::appendElements(const rt::Ref<IXml>& rowTemplate) {
-    rt::Ref<ModList> self(this);
     const rt::Dynamic paths = rowTemplate->elementPathsNamed(rt::String("append"));
     while (rt::toBool(rt::callMethod(paths, "hasNext", {}))) {
         const rt::Dynamic p = rt::callMethod(paths, "next", {});
         auto* view = p.as<XmlPath>();
         if (!view || !view->xml) continue;
-        const rt::Dynamic build = rt::makeFunction(
-            [self](rt::Args a) {
-                if (AdvApp::getElement.isNull()) return rt::Dynamic(false);
+        const rt::Dynamic build = CapturingFunction::make(
+            {rt::Dynamic(this)},
+            [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+                auto* self = held[0].as<ModList>();
+                if (!self || AdvApp::getElement.isNull()) return rt::Dynamic(false);
                 auto path = rt::make<XmlPath>(rt::argOr(a, 0).asRef<platform::Xml>(), rt::argToString(rt::argOr(a, 1)));
                 const rt::Dynamic d = rt::call(AdvApp::getElement,
                                                {rt::Dynamic(path), rt::Dynamic(self->vars), rt::Dynamic(self->locals)});
@@ -239,28 +244,28 @@ void ModList::enable(const rt::Dynamic& mod) {
         const std::string name = rt::toText(modField(mod, "name")).str();
         const std::string question =
             replaceAll(wording(text(kSection, "disable_warning")), "{mod}", name) + "\n\n" + rt::toText(warning).str();
-        rt::Ref<ModList> self(this);
-        showPrompt(rt::Dynamic(question), action([self, mod] { self->setEnabled(mod, false); }));
+        showPrompt(rt::Dynamic(question),
+                   action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.setEnabled(m, false); }));
         return;
     }
     setEnabled(mod, !isEnabled(mod));
 }
 
 void ModList::onSelect(const rt::Dynamic& item, const rt::Dynamic&) {
-    rt::Ref<ModList> self(this);
+    rt::Ref<ModList> keep(this);
     const rt::Dynamic mod = item;
     const bool on = isEnabled(mod);
     std::vector<rt::Dynamic> labels, actions;
     labels.emplace_back(on ? "disable" : "enable");
-    actions.push_back(action([self, mod] { self->enable(mod); }));
+    actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.enable(m); }));
     if (on && !modField(mod, "website").isNull()) {
         labels.emplace_back("visit_website");
-        actions.push_back(action([self, mod] { self->visitWebsite(mod); }));
+        actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.visitWebsite(m); }));
     }
     const rt::String path = modPath(mod);
     if (on && !path.isNull() && path.view().starts_with("data/mods/") && !rt::toBool(modField(mod, "error"))) {
         labels.emplace_back("store.upload");
-        actions.push_back(action([self, mod] { self->uploadStore(mod); }));
+        actions.push_back(action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.uploadStore(m); }));
     }
     if (labels.size() == 1) {
         rt::call(actions[0], rt::Args());
@@ -301,12 +306,12 @@ void ModList::uploadStore(const rt::Dynamic& mod) {
     }
     const rt::String key(kStorePrefix + path);
     const rt::String stored = AdvApp::settings ? AdvApp::settings->get(key)->getString() : rt::String();
-    rt::Ref<ModList> self(this);
-    const rt::String previewName(preview);
-    const rt::Dynamic onUpload = rt::makeFunction(
-        [self, previewName](rt::Args a) {
-            self->doUpload(previewName, rt::argOr(a, 0), rt::argOr(a, 1), rt::argToString(rt::argOr(a, 2)),
-                           rt::argOr(a, 3));
+    const rt::Dynamic onUpload = CapturingFunction::make(
+        {rt::Dynamic(this), rt::Dynamic(preview)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+            if (auto* self = held[0].as<ModList>())
+                self->doUpload(rt::toText(held[1]), rt::argOr(a, 0), rt::argOr(a, 1), rt::argToString(rt::argOr(a, 2)),
+                               rt::argOr(a, 3));
             return rt::Dynamic();
         },
         4);
@@ -356,8 +361,8 @@ void ModList::onStoreResponse(const rt::Dynamic& mod, const rt::String& kind, in
         return;
     }
     if (kind.view() != "create_item") {
-        rt::Ref<ModList> self(this);
-        showPrompt(text(kSection, "upload_success"), action([self, item] { self->viewItem(item); }),
+        showPrompt(text(kSection, "upload_success"),
+                   action(this, rt::Dynamic(item), [](ModList& l, const rt::Dynamic& i) { l.viewItem(rt::toText(i)); }),
                    text("store", "view_item"), text("common", "close"));
     }
     if (AdvApp::settings) {

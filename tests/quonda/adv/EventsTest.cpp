@@ -4,6 +4,8 @@
 #include "platform/Xml.h"
 #include "quonda/XmlPath.h"
 #include "quonda/display/Point2D.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 
 namespace advtest {
 namespace {
@@ -73,10 +75,68 @@ TEST_F(EventsTest, TheEventSeesThisAndTheExtraLocal) {
     EXPECT_EQ(traces.back(), "FF");
 }
 
-TEST_F(EventsTest, DisplayPointsOfNothingAreTheOrigin) {
+TEST_F(EventsTest, DisplayPointsAreWindowPixels) {
     auto p = AdvApp::getDisplayPoint(rt::Dynamic(), 50, 60);
     EXPECT_EQ(p->x, 0);
     EXPECT_EQ(p->y, 0);
+    platform::System::run(1);  // the first frame sizes the root to the window
+    auto node = rt::make<quonda::display::DisplayObjectContainer>();
+    rt::writeMember(rt::Dynamic(node), "x", rt::Dynamic(600.0), true);
+    rt::writeMember(rt::Dynamic(node), "y", rt::Dynamic(300.0), true);
+    app->root->addChild(node.get());
+    p = AdvApp::getDisplayPoint(rt::Dynamic(node), 40, 60);
+    EXPECT_NEAR(p->x, 640, 1e-9);
+    EXPECT_NEAR(p->y, 360, 1e-9);
+}
+
+TEST_F(EventsTest, AnInformationPanelPlacesItsElementsAndTellsItsHeight) {
+    // The element factory of the XML windows comes later: one that makes an empty node at
+    // the element's "x" and "y" stands in.
+    AdvApp::getElement = rt::makeFunction([](rt::Args a) {
+        auto view = rt::argOr(a, 0).asRef<quonda::XmlPath>();
+        auto node = rt::make<quonda::display::DisplayObjectContainer>();
+        rt::writeMember(rt::Dynamic(node), "x", rt::Dynamic(rt::toNumber(rt::Dynamic(view->get(rt::String("x"))))),
+                        true);
+        rt::writeMember(rt::Dynamic(node), "y", rt::Dynamic(rt::toNumber(rt::Dynamic(view->get(rt::String("y"))))),
+                        true);
+        return rt::Dynamic(node);
+    });
+    auto panel = rt::make<quonda::display::DisplayObjectContainer>();
+    const int32_t height = AdvApp::xmlInfo(
+        owner("<info height='width / 2'><box x='1' y='2'/><script>note(this)</script><box x='3' y='4'/></info>"),
+        rt::Dynamic("me"), rt::Dynamic(panel), 300, 10, 20);
+    EXPECT_EQ(height, 150);
+    EXPECT_EQ(log, (std::vector<std::string>{}));  // the panel's globals are its own
+    ASSERT_NE(panel->getChildAt(1), nullptr);
+    EXPECT_EQ(panel->getChildAt(2), nullptr);
+    const rt::Dynamic second(panel->getChildAt(1));
+    EXPECT_EQ(rt::toNumber(rt::readMember(second, "x", true)), 13);
+    EXPECT_EQ(rt::toNumber(rt::readMember(second, "y", true)), 24);
+    AdvApp::getElement = rt::Dynamic();
+}
+
+TEST_F(EventsTest, ThePreloaderGoesWhenLoadingEnds) {
+    app->createPreloader();
+    ASSERT_NE(app->root->getChildAt(0), nullptr);
+    EXPECT_TRUE(app->loading);
+    app->onDataLoaded();
+    EXPECT_FALSE(app->loading);
+    EXPECT_EQ(app->root->getChildAt(0), nullptr);
+}
+
+TEST_F(EventsTest, TheHooksASubclassMustSupplyThrowInTheBase) {
+    auto base = rt::make<AdvApp>();
+    for (const char* hook : {"getUILayer", "getTransitionLayer", "getRootContainer"}) {
+        SCOPED_TRACE(hook);
+        try {
+            rt::callMethod(rt::Dynamic(base), hook, {});
+            ADD_FAILURE();
+        } catch (const rt::ScriptException& e) {
+            EXPECT_EQ(rt::toText(e.value()).str(), "abstract method, must override");
+        }
+    }
+    EXPECT_TRUE(base->prepareReload().isNull());
+    EXPECT_TRUE(base->getLocalState().isNull());
 }
 
 TEST_F(EventsTest, AnXmlConsoleLineAndParsedXmlRunFromTheRoot) {
