@@ -1,20 +1,42 @@
 #include "quonda/ui/Register.h"
 
+#include "quonda/ui/AlphaStretchDrawableFactory.h"
 #include "quonda/ui/Choice.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/DefaultButtonFactory.h"
+#include "quonda/ui/DefaultProgressBarFactory.h"
+#include "quonda/ui/DefaultScrollUI.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/EmptyDrawableFactory.h"
 #include "quonda/ui/InvokeLater.h"
+#include "quonda/ui/KnobDrawableFactory.h"
 #include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Preloader.h"
 #include "quonda/ui/Prompt.h"
 #include "quonda/ui/ScrollWindow.h"
+#include "quonda/ui/SolidDrawableFactory.h"
+#include "quonda/ui/StretchDrawableFactory.h"
 #include "quonda/ui/Window.h"
+#include "quonda/ui/XMLButtonFactory.h"
+#include "quonda/ui/XMLProgressBarFactory.h"
+#include "quonda/ui/XMLScrollFactory.h"
+#include "quonda/ui/XMLWindow.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::ui {
 
 void registerClasses() {
+    rt::registerClass<SolidDrawableFactory>();
+    rt::registerClass<StretchDrawableFactory>();
+    rt::registerClass<AlphaStretchDrawableFactory>();
+    rt::registerClass<KnobDrawableFactory>();
+    rt::registerClass<XMLButtonFactory>();
+    rt::registerClass<XMLScrollFactory>();
+    rt::registerClass<XMLProgressBarFactory>();
+    rt::registerClass<DefaultButtonFactory>();
+    rt::registerClass<DefaultScrollUI>();
+    rt::registerClass<DefaultProgressBarFactory>();
+    rt::registerClass<XMLWindow>();
     rt::registerClass<Container>();
     rt::registerClass<InvokeLater>();
     rt::registerClass<EmptyDrawableFactory>();

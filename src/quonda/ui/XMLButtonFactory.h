@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace platform {
+class Xml;
+}
+
+namespace quonda::ui {
+
+// A button skin read from a skin element. For now it keeps the element; the skin is read
+// when the widgets are drawn.
+class XMLButtonFactory : public rt::RefObj {
+    RT_CLASS(XMLButtonFactory)
+public:
+    rt::Ref<platform::Xml> xml;
+
+    explicit XMLButtonFactory(rt::Ref<platform::Xml> xml);
+};
+
+}  // namespace quonda::ui
