@@ -44,6 +44,10 @@ CompoundDisplayable::CompoundDisplayable(rt::ArrayObj* parts)
     bounds->height = rt::Dynamic(bottom - y);
 }
 
+rt::Ref<Rectangle2D> CompoundDisplayable::getBounds() {
+    return bounds;
+}
+
 bool CompoundDisplayable::canRender() {
     return displayables && !displayables->items.empty();
 }

@@ -24,7 +24,8 @@ public:
     bool canRender() override;
     void render(platform::Framebuffer* g, Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
-    rt::Ref<Rectangle2D> getBounds() override { return bounds; }
+    // The bounds the constructor computed.
+    rt::Ref<Rectangle2D> getBounds() override;
     // Passed on with the same count to every part.
     void incRef(int32_t count = 1) override;
     void decRef(int32_t count = 1) override;
