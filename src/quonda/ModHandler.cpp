@@ -259,7 +259,9 @@ void ModHandler::reloadData(const rt::Ref<common::Settings>& settings, const rt:
                            [callback](rt::Args) {
                                if (rt::Ref<DeveloperConsole> console = DeveloperConsole::instance()) {
                                    console->vars = EventHandler::createVariables();
-                                   rt::callMethod(rt::Dynamic(console), "updateVars", {});
+                                   // The console refreshes what it shows of its names when it can.
+                                   const rt::Dynamic update = rt::readMember(rt::Dynamic(console), "updateVars", false);
+                                   if (!update.isNull()) rt::call(update, {});
                                }
                                if (!callback.isNull()) rt::call(callback, {});
                                return rt::Dynamic();

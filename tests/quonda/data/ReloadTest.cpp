@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DataFixture.h"
+#include "quonda/DeveloperConsole.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/text/FontManager.h"
 #include "runtime/ArrayObj.h"
@@ -53,6 +54,20 @@ TEST_F(ReloadTest, AReloadClearsTheTablesAndReadsTheDataAgain) {
     EXPECT_TRUE(ModHandler::getData("extra", "x", false).isNull());
     EXPECT_TRUE(ModHandler::getWindow("w").isNull());
     EXPECT_TRUE(rt::toBool(eval("hasTile('t')")));
+}
+
+TEST_F(ReloadTest, TheConsoleGetsAFreshVariableMap) {
+    writeMod("data/core", "Core");
+    ASSERT_TRUE(load());
+    auto console = rt::make<quonda::DeveloperConsole>();
+    quonda::DeveloperConsole::instance() = console;
+    console->vars = rt::make<rt::StringMap>();
+    console->vars->set("stale", rt::Dynamic(1));
+    ASSERT_TRUE(reload());
+    quonda::DeveloperConsole::instance() = nullptr;
+    ASSERT_TRUE(console->vars);
+    EXPECT_FALSE(console->vars->exists("stale"));
+    EXPECT_TRUE(console->vars->exists("trace"));
 }
 
 TEST_F(ReloadTest, TheDefaultFontStaysAndOtherFontsWaitForTheData) {
