@@ -16,6 +16,7 @@
 #include "platform/StorageFile.h"
 #include "quonda/EventHandler.h"
 #include "quonda/ModHandler.h"
+#include "quonda/adv/AdvApp.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "runtime/Builtin.h"
@@ -87,12 +88,13 @@ int checkData(const fs::path& dir, std::ostream& out, std::ostream& err) {
         return rt::Dynamic();
     }));
 
-    // Scripts see the data loader's names, as the game's application base gives them.
+    // Scripts see the names the game's scripts see: the data loader's and the application
+    // base's.
     const rt::Dynamic savedVars = quonda::EventHandler::additionalVars;
     if (savedVars.isNull())
         quonda::EventHandler::additionalVars = rt::makeFunction(
             [](rt::Args a) {
-                quonda::ModHandler::addVars(rt::argOr(a, 0).asRef<rt::StringMap>());
+                quonda::adv::AdvApp::addBaseVars(rt::argOr(a, 0).asRef<rt::StringMap>());
                 return rt::Dynamic();
             },
             1);
