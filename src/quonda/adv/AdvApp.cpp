@@ -26,6 +26,7 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 #include "script/Interp.h"
 
 namespace quonda::adv {
@@ -134,11 +135,22 @@ void AdvApp::installHooks(const rt::Dynamic&, const rt::Dynamic& keyboard) {
 }
 
 void AdvApp::begin(const rt::String& title, const rt::String& fontPath, const rt::String& keyboardPath, int32_t width,
-                   int32_t height, const rt::Dynamic&, const rt::Dynamic& onLoaded) {
+                   int32_t height, const rt::Dynamic& framebuffer, const rt::Dynamic& onLoaded) {
     platform::SystemOptions options;
     options.title = title.str();
     options.width = width;
     options.height = height;
+    if (framebuffer.isObject()) {
+        const auto read = [&framebuffer](const char* name) { return rt::readMember(framebuffer, name, true); };
+        if (read("verticalSync").isBool()) options.framebuffer.verticalSync = read("verticalSync").asBool();
+        if (read("depthBits").isNumber()) options.framebuffer.depthBits = rt::toInt(read("depthBits"));
+        if (read("stencilBits").isNumber()) options.framebuffer.stencilBits = rt::toInt(read("stencilBits"));
+    }
+    beginWith(options, fontPath, keyboardPath, onLoaded);
+}
+
+void AdvApp::beginWith(const platform::SystemOptions& options, const rt::String& fontPath,
+                       const rt::String& keyboardPath, const rt::Dynamic& onLoaded) {
     platform::System::start(options, [fontPath, keyboardPath, onLoaded](platform::Window&) {
         loadDefaults(fontPath, keyboardPath, onLoaded);
     });

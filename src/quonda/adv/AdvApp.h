@@ -9,6 +9,10 @@ namespace rt {
 class ArrayObj;
 }
 
+namespace platform {
+struct SystemOptions;
+}
+
 namespace script {
 class Locals;
 }
@@ -76,6 +80,11 @@ public:
     // Starts the platform, then loads the font and keyboard and hands them to onLoaded.
     static void begin(const rt::String& title, const rt::String& fontPath, const rt::String& keyboardPath,
                       int32_t width, int32_t height, const rt::Dynamic& framebuffer, const rt::Dynamic& onLoaded);
+    // The same from ready-made platform options (the program entry picks the back end and
+    // the frame buffer there). framebuffer, when given to begin, is read by name:
+    // verticalSync, depthBits, stencilBits.
+    static void beginWith(const platform::SystemOptions& options, const rt::String& fontPath,
+                          const rt::String& keyboardPath, const rt::Dynamic& onLoaded);
     // onLoaded(font, keyboard) runs once both are there, never when either fails.
     static void loadDefaults(const rt::String& fontPath, const rt::String& keyboardPath, const rt::Dynamic& onLoaded);
     void start();
