@@ -4,11 +4,15 @@
 #include <fstream>
 
 #include "AdvFixture.h"
+#include "platform/Xml.h"
 #include "quonda/ModHandler.h"
 #include "quonda/ModInfo.h"
+#include "quonda/XmlPath.h"
 #include "quonda/adv/ModList.h"
 #include "quonda/adv/Workshop.h"
 #include "quonda/common/Data.h"
+#include "quonda/event/Event.h"
+#include "quonda/event/EventDispatcher.h"
 #include "quonda/ui/Choice.h"
 #include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Prompt.h"
@@ -232,6 +236,31 @@ TEST_F(ModListTest, WithoutAStoreTheUploadFailsWithItsReason) {
     EXPECT_FALSE(fail->asks());
     EXPECT_TRUE(AdvApp::settings->get(rt::String("store:data/mods/mine"))->getString().isNull());
     EXPECT_EQ(ModList::resultText(99).str(), "Unknown (99)");
+}
+
+TEST_F(ModListTest, RowsFollowReloadsWhileOnStageAndRowScriptsSeeTheirItemAndButton) {
+    addMod("One", "import/one");
+    open();
+    ASSERT_NE(quonda::ModHandler::dispatcher, nullptr);
+    addMod("Two", "import/two");
+    auto reload = rt::make<quonda::event::Event>(rt::String("reload"));
+    quonda::ModHandler::dispatcher->dispatchEvent(reload.get());
+    EXPECT_EQ(list->items->length(), 2);
+    list->close();
+    addMod("Three", "import/three");
+    quonda::ModHandler::dispatcher->dispatchEvent(reload.get());
+    EXPECT_EQ(list->items->length(), 2);  // off stage: no longer listening
+
+    auto row = rt::make<quonda::XmlPath>(
+        platform::Xml::parse(rt::String("<row><onInit><script>trace(item.name + ' ' + button)</script></onInit>"
+                                        "<onInit><script>trace('second')</script></onInit></row>"))
+            ->firstElement(),
+        rt::String("data/"));
+    list->vars->set("item", rt::Dynamic("kept"));
+    list->createListButton(rt::Dynamic("B"), row, quonda::ModHandler::mods->items[0]);
+    EXPECT_EQ(traces, (std::vector<std::string>{"One B"}));
+    EXPECT_EQ(rt::toText(list->vars->get("item")).str(), "kept");
+    EXPECT_TRUE(list->vars->get("button").isNull());
 }
 
 }  // namespace
