@@ -5,6 +5,7 @@
 
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
+#include "quonda/voxels/animation/ExactCast.h"
 #include "quonda/voxels/animation/ModelStream.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
@@ -17,14 +18,14 @@ using quonda::renderer::Matrix3DArray;
 
 namespace {
 
-// out = a x b in the row-major reading; out may alias neither.
+// out = a x b in the row-major reading, into a local result so that out may alias either.
 void multiplyRows(const double* a, const double* b, double* out) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            double s = 0;
-            for (int k = 0; k < 4; ++k) s += a[4 * r + k] * b[4 * k + c];
-            out[4 * r + c] = s;
-        }
+    double r[16];
+    for (int row = 0; row < 4; ++row) {
+        const double a0 = a[4 * row], a1 = a[4 * row + 1], a2 = a[4 * row + 2], a3 = a[4 * row + 3];
+        for (int c = 0; c < 4; ++c) r[4 * row + c] = a0 * b[c] + a1 * b[4 + c] + a2 * b[8 + c] + a3 * b[12 + c];
+    }
+    std::memcpy(out, r, sizeof r);
 }
 
 rt::Ref<Mat4> copyOf(const Mat4* m) {
@@ -60,77 +61,97 @@ void AnimTreeNode::complete(rt::Ref<Mat4>& m) {
     if (m->matrix->items.size() < 16) m->matrix->items.resize(16, 0.0);
 }
 
-void AnimTreeNode::prepare(const rt::ArrayObj& tree, Matrix3DArray& matrices, Walk& walk) {
-    int32_t maxBone = -1;
-    for (const rt::Dynamic& v : tree.items) {
-        AnimTreeNode* n = v.as<AnimTreeNode>();
-        if (!n) continue;
-        complete(n->transform);
-        complete(n->absoluteTransform);
-        if (n->boneOffset) complete(n->boneOffset);
-        if (n->boneIdx <= MAX_BONE) maxBone = std::max(maxBone, n->boneIdx);
-    }
+namespace {
+
+// The bone array's slots, grown to hold slot maxBone, each a complete matrix.
+void prepareSlots(Matrix3DArray& matrices, int32_t maxBone) {
     if (!matrices.mats) matrices.mats = rt::makeArray();
     std::vector<rt::Dynamic>& slots = matrices.mats->items;
     const size_t wanted = maxBone < 0 ? 0 : static_cast<size_t>((maxBone + 1 + 7) / 8 * 8);
     if (slots.size() < wanted) slots.resize(wanted);
     for (rt::Dynamic& s : slots) {
-        if (!s.as<Mat4>()) s = rt::Dynamic(rt::make<Mat4>());
-        rt::Ref<Mat4> m = s.asRef<Mat4>();
-        complete(m);
+        Mat4* m = exactAs<Mat4>(s);
+        if (!m) {
+            s = rt::Dynamic(rt::make<Mat4>());
+            m = s.as<Mat4>();
+        }
+        if (!m->matrix) m->matrix = quonda::renderer::Mat4base::createIdentity();
+        if (m->matrix->items.size() < 16) m->matrix->items.resize(16, 0.0);
     }
-    walk.seen.assign(tree.items.size(), 0);
+}
+
+}  // namespace
+
+AnimTreeNode::Slot AnimTreeNode::slotOf(Matrix3DArray* matrices) {
+    complete(transform);
+    complete(absoluteTransform);
+    if (boneOffset) complete(boneOffset);
+    Slot s;
+    s.node = this;
+    s.local = values(transform.get());
+    s.absolute = values(absoluteTransform.get());
+    s.offset = values(boneOffset.get());
+    if (matrices && matrices->mats && boneIdx >= 0 && boneIdx <= MAX_BONE &&
+        static_cast<size_t>(boneIdx) < matrices->mats->items.size())
+        s.bone = values(matrices->mats->items[static_cast<size_t>(boneIdx)].as<Mat4>());
+    return s;
+}
+
+void AnimTreeNode::prepare(const rt::ArrayObj& tree, Matrix3DArray* matrices, Walk& walk) {
+    const size_t n = tree.items.size();
+    walk.nodes.resize(n);
+    int32_t maxBone = -1;
+    for (size_t i = 0; i < n; ++i) {
+        AnimTreeNode* node = exactAs<AnimTreeNode>(tree.items[i]);
+        walk.nodes[i].node = node;
+        if (node && node->boneIdx <= MAX_BONE) maxBone = std::max(maxBone, node->boneIdx);
+    }
+    if (matrices) prepareSlots(*matrices, maxBone);
+    for (Slot& s : walk.nodes) s = s.node ? s.node->slotOf(matrices) : Slot{};
+    walk.seen.assign(n, 0);
     walk.stack.clear();
     walk.stack.reserve(MAX_DEPTH + 2);
 }
 
-bool AnimTreeNode::visit(Matrix3DArray& matrices, const double* parent) {
-    double* abs = values(absoluteTransform.get());
-    const double* local = values(transform.get());
-    if (!abs || !local) return false;
-    double result[16];
+void AnimTreeNode::visit(const Slot& s, const double* parent) {
     if (parent)
-        multiplyRows(parent, local, result);
+        multiplyRows(parent, s.local, s.absolute);
     else
-        std::memcpy(result, local, sizeof result);
-    std::memcpy(abs, result, sizeof result);
-    if (boneIdx < 0 || boneIdx > MAX_BONE || !matrices.mats) return true;
-    const std::vector<rt::Dynamic>& slots = matrices.mats->items;
-    if (static_cast<size_t>(boneIdx) >= slots.size()) return true;
-    double* slot = values(slots[static_cast<size_t>(boneIdx)].as<Mat4>());
-    if (!slot) return true;
-    // A bone without an offset matrix counts as having the identity.
-    if (const double* offset = values(boneOffset.get()))
-        multiplyRows(result, offset, slot);
+        std::memmove(s.absolute, s.local, 16 * sizeof(double));
+    if (!s.bone) return;
+    if (s.offset)
+        multiplyRows(s.absolute, s.offset, s.bone);
     else
-        std::memcpy(slot, result, sizeof result);
-    return true;
+        std::memmove(s.bone, s.absolute, 16 * sizeof(double));
 }
 
-void AnimTreeNode::walk(Matrix3DArray& matrices, const rt::ArrayObj& tree, const double* parent, Walk& w) {
+void AnimTreeNode::walkFrom(const Slot& start, const double* parent, Walk& w) {
+    if (!start.node) return;
     std::fill(w.seen.begin(), w.seen.end(), uint8_t{0});
     w.stack.clear();
-    const size_t count = std::min(tree.items.size(), w.seen.size());
-    if (count > 0 && tree.items[0].as<AnimTreeNode>() == this) w.seen[0] = 1;
-    if (!visit(matrices, parent)) return;
-    w.stack.push_back({this, 0, 0});
+    const size_t count = std::min(w.nodes.size(), w.seen.size());
+    if (count > 0 && w.nodes[0].node == start.node) w.seen[0] = 1;
+    visit(start, parent);
+    w.stack.push_back({&start, 0, 0});
     while (!w.stack.empty()) {
         Frame& f = w.stack.back();
-        AnimTreeNode* n = f.node;
-        const int64_t first = n->childIdx;
-        const int64_t end = first + n->childCount;
-        if (f.next >= n->childCount || first < 0 || end > static_cast<int64_t>(count) || f.depth >= MAX_DEPTH) {
+        const AnimTreeNode& n = *f.slot->node;
+        const int64_t first = n.childIdx;
+        const int64_t end = first + n.childCount;
+        if (f.next >= n.childCount || first < 0 || end > static_cast<int64_t>(count) || f.depth >= MAX_DEPTH) {
             w.stack.pop_back();
             continue;
         }
         const size_t idx = static_cast<size_t>(first + f.next);
         ++f.next;
         const int32_t depth = f.depth + 1;
+        const double* parentValues = f.slot->absolute;
         if (w.seen[idx]) continue;
         w.seen[idx] = 1;
-        AnimTreeNode* child = tree.items[idx].as<AnimTreeNode>();
-        if (!child || !child->visit(matrices, values(n->absoluteTransform.get()))) continue;
-        if (w.stack.size() < w.stack.capacity()) w.stack.push_back({child, 0, depth});
+        const Slot& child = w.nodes[idx];
+        if (!child.node) continue;
+        visit(child, parentValues);
+        if (w.stack.size() < w.stack.capacity()) w.stack.push_back({&child, 0, depth});
     }
 }
 
@@ -138,17 +159,15 @@ void AnimTreeNode::traverse(Matrix3DArray* matrices, rt::ArrayObj* tree, Mat4* p
     rt::checkNotNull(matrices);
     rt::checkNotNull(tree);
     Walk w;
-    prepare(*tree, *matrices, w);
-    complete(transform);
-    complete(absoluteTransform);
-    if (boneOffset) complete(boneOffset);
+    prepare(*tree, matrices, w);
+    const Slot start = slotOf(matrices);
     double parentValues[16];
     const double* p = nullptr;
     if (parent) {
         for (int k = 0; k < 16; ++k) parentValues[k] = quonda::renderer::Mat4base::at(parent->elements(), k);
         p = parentValues;
     }
-    walk(*matrices, *tree, p, w);
+    walkFrom(start, p, w);
 }
 
 void AnimTreeNode::readMat4(common::BytesInput* in, Mat4* mat) {

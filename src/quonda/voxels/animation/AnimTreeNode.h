@@ -46,26 +46,37 @@ public:
     static void readMat4(common::BytesInput* in, quonda::renderer::Mat4* mat);
     static void writeMat4(common::BytesOutput* out, quonda::renderer::Mat4* mat);
 
-    // The scratch of one walk, sized on the main thread by prepare so that a walk on a
-    // worker allocates nothing.
+    // One list entry as a walk reads it: the node and its matrices' values, found on the
+    // main thread so that the workers neither cast nor look anything up. Null where the
+    // entry is no node.
+    struct Slot {
+        AnimTreeNode* node = nullptr;
+        double* local = nullptr;
+        double* absolute = nullptr;
+        const double* offset = nullptr;  // null: the identity
+        double* bone = nullptr;          // null: no bone slot written
+    };
     struct Frame {
-        AnimTreeNode* node;
+        const Slot* slot;
         int32_t next;
         int32_t depth;
     };
+    // The scratch of one walk over one list, sized by prepare so that a walk on a worker
+    // allocates nothing. Valid until the list, its nodes or the bone array change.
     struct Walk {
+        std::vector<Slot> nodes;
         std::vector<uint8_t> seen;
         std::vector<Frame> stack;
     };
 
-    // Main thread: gives every node of the list complete matrices, grows the bone array to
-    // the highest slot the list names (up to MAX_BONE) with complete slot matrices, and
-    // sizes the walk's scratch for the list.
-    static void prepare(const rt::ArrayObj& tree, quonda::renderer::Matrix3DArray& matrices, Walk& walk);
-    // The walk from this node, allocation-free once prepared: each list entry is reached
-    // at most once, a child run that leaves the list is skipped, and so is anything deeper
+    // Main thread: gives every node of the list complete matrices, grows the bone array
+    // (when given) to the highest slot the list names (up to MAX_BONE) with complete slot
+    // matrices, and fills the walk's scratch for the list.
+    static void prepare(const rt::ArrayObj& tree, quonda::renderer::Matrix3DArray* matrices, Walk& walk);
+    // The walk from node 0 of the prepared list, allocation-free: each entry is reached at
+    // most once, a child run that leaves the list is skipped, and so is anything deeper
     // than MAX_DEPTH. parent is 16 values or null.
-    void walk(quonda::renderer::Matrix3DArray& matrices, const rt::ArrayObj& tree, const double* parent, Walk& w);
+    static void walkFrom(const Slot& start, const double* parent, Walk& w);
 
     // The 16 values of m, or null when m is missing or shorter (not prepared).
     static double* values(quonda::renderer::Mat4* m);
@@ -73,8 +84,10 @@ public:
     static void complete(rt::Ref<quonda::renderer::Mat4>& m);
 
 private:
-    // This node's absolute matrix and bone slot; false when its matrices are incomplete.
-    bool visit(quonda::renderer::Matrix3DArray& matrices, const double* parent);
+    // The slot of this node, its matrices completed; main thread.
+    Slot slotOf(quonda::renderer::Matrix3DArray* matrices);
+    // The node's absolute matrix and bone slot.
+    static void visit(const Slot& s, const double* parent);
 };
 
 }  // namespace quonda::voxels::animation

@@ -10,6 +10,7 @@
 #include "quonda/voxels/animation/Animation.h"
 #include "quonda/voxels/animation/AnimationPose.h"
 #include "quonda/voxels/animation/AnimationTrack.h"
+#include "quonda/voxels/animation/ExactCast.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -93,17 +94,16 @@ bool AnimationData::step(double amount) {
     return setFrame(f, true);
 }
 
-void AnimationData::load(const rt::ArrayObj& tree, AnimCache& cache) const {
+void AnimationData::load(const AnimTreeNode::Walk& tree, AnimCache& cache) const {
     if (!animation || !animation->tracks) return;
     const std::vector<rt::Dynamic>& list = animation->tracks->items;
     const double blend = pose ? pose->frame / pose->duration : 0.0;
     for (size_t j = 0; j < list.size(); ++j) {
-        const AnimationTrack* t = list[j].as<AnimationTrack>();
+        const AnimationTrack* t = exactAs<AnimationTrack>(list[j]);
         if (!t) continue;
         if (((static_cast<uint32_t>(tracks) >> (static_cast<uint32_t>(t->id) & 31u)) & 1u) == 0) continue;
-        if (t->id < 0 || static_cast<size_t>(t->id) >= tree.items.size()) continue;
-        AnimTreeNode* node = tree.items[static_cast<size_t>(t->id)].as<AnimTreeNode>();
-        double* m = node ? AnimTreeNode::values(node->transform.get()) : nullptr;
+        if (t->id < 0 || static_cast<size_t>(t->id) >= tree.nodes.size()) continue;
+        double* m = tree.nodes[static_cast<size_t>(t->id)].local;
         if (!m) continue;
         if (pose)
             t->matrixFromPose(*pose, static_cast<int32_t>(j), blend, m, animationSpeed, cache);
@@ -115,9 +115,9 @@ void AnimationData::load(const rt::ArrayObj& tree, AnimCache& cache) const {
 void AnimationData::loadTree(rt::ArrayObj* tree, AnimCache* cache) {
     rt::checkNotNull(tree);
     if (!rt::checkNotNull(cache)->complete()) rt::nullObjectReference();
-    for (const rt::Dynamic& v : tree->items)
-        if (AnimTreeNode* n = v.as<AnimTreeNode>()) AnimTreeNode::complete(n->transform);
-    load(*tree, *cache);
+    AnimTreeNode::Walk prepared;
+    AnimTreeNode::prepare(*tree, nullptr, prepared);
+    load(prepared, *cache);
 }
 
 rt::Ref<rt::ArrayObj>& AnimationData::STEP_FUNCS() {

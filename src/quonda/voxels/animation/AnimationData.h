@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "quonda/voxels/animation/AnimTreeNode.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
@@ -44,9 +45,9 @@ public:
 
     // Writes the clip's transforms at the current position into the nodes it drives. Safe
     // on a worker once the list is prepared (AnimTreeNode::prepare) and the cache complete:
-    // a state without clip, a track without node and a node with incomplete matrices are
-    // skipped, since scripts may rebuild any of them by name.
-    void load(const rt::ArrayObj& tree, AnimCache& cache) const;
+    // a state without clip and a track without node are skipped, since scripts may
+    // rebuild either by name.
+    void load(const AnimTreeNode::Walk& tree, AnimCache& cache) const;
 
     // Appends under the mesher's lock, which the worker threads that append take too; the
     // functions of one call go in together, in their order.

@@ -3,6 +3,7 @@
 #include "quonda/voxels/animation/AnimCache.h"
 #include "quonda/voxels/animation/Animation.h"
 #include "quonda/voxels/animation/AnimationData.h"
+#include "quonda/voxels/animation/ExactCast.h"
 #include "quonda/voxels/world/GenThread.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "runtime/ClassBuilder.h"
@@ -24,7 +25,7 @@ std::vector<rt::Ref<AnimationHandler>>& handedOut() {
 uint64_t gDrainStamp = 0;
 
 AnimationData* stateAt(const rt::ArrayObj& list, size_t i) {
-    return list.items[i].as<AnimationData>();
+    return exactAs<AnimationData>(list.items[i]);
 }
 
 // The worker's own cache, kept in its params; a missing or broken one is replaced.
@@ -96,26 +97,23 @@ void AnimationHandler::queue() {
     need_traverse = true;
     if (!TRAVERSE) TRAVERSE = rt::makeArray();
     TRAVERSE->items.emplace_back(this);
-    prepare();
 }
 
 void AnimationHandler::prepare() {
     if (!tree) tree = rt::makeArray();
     if (!matrices) matrices = rt::make<quonda::renderer::Matrix3DArray>();
     if (!animations) animations = rt::makeArray();
-    AnimTreeNode::prepare(*tree, *matrices, walk_);
+    AnimTreeNode::prepare(*tree, matrices.get(), walk_);
 }
 
 void AnimationHandler::run(AnimCache& cache) {
     if (!need_traverse) return;
     need_traverse = false;
-    const rt::ArrayObj& nodes = *tree;
     const rt::ArrayObj& states = *animations;
     for (size_t i = 0; i < states.items.size(); ++i)
-        if (const AnimationData* d = stateAt(states, i)) d->load(nodes, cache);
+        if (const AnimationData* d = stateAt(states, i)) d->load(walk_, cache);
     // An empty tree has nothing to walk.
-    if (nodes.items.empty() || walk_.seen.size() != nodes.items.size()) return;
-    if (AnimTreeNode* root = nodes.items[0].as<AnimTreeNode>()) root->walk(*matrices, nodes, nullptr, walk_);
+    if (!walk_.nodes.empty()) AnimTreeNode::walkFrom(walk_.nodes[0], nullptr, walk_);
 }
 
 void AnimationHandler::traverse(AnimCache* cache) {

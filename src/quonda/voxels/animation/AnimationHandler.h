@@ -49,7 +49,8 @@ public:
     // thread, which prepares the tree first.
     void traverse(AnimCache* cache);
 
-    // Main thread: completes the tree's matrices and sizes the bone array and the walk's
+    // Main thread, by the drain just before the workers start (scripts may rebuild the tree
+    // until then): completes the tree's matrices and sizes the bone array and the walk's
     // scratch, so that run allocates nothing and grows nothing.
     void prepare();
     // The worker side of traverse, after prepare.
