@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "Canvas.h"
+#include "OutputFolder.h"
+
+namespace content {
+
+// The item icon sheet "core/tiles/items.png": COLUMNS x ROWS cells of CELL pixels.
+// Row 0: pickaxe, stone, dirt, grass and sand blocks, belt, cable, generator; row 1:
+// battery and a star (quests and achievements).
+class ItemIcons {
+public:
+    static constexpr int CELL = 32;
+    static constexpr int COLUMNS = 8;
+    static constexpr int ROWS = 2;
+
+    // `materials` are the block colour pictures by name (MaterialTextures::generate).
+    static void generate(const std::map<std::string, Canvas>& materials, OutputFolder& out);
+};
+
+}  // namespace content
