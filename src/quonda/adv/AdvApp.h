@@ -211,6 +211,11 @@ private:
     void installHooks(const rt::Dynamic& font, const rt::Dynamic& keyboard);
     void applyStoredFullscreen();
     void showFocusPopup(const rt::Dynamic& text);
+    // Fades the focus popup's opacity to target over a few frames; at 0 it leaves the screen.
+    void fadeFocusPopup(double target);
+
+    // Counts the popup's fades; a fade that is no longer the latest stops.
+    int32_t focusFade_ = 0;
 };
 
 }  // namespace quonda::adv

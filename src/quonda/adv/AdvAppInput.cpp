@@ -1,8 +1,11 @@
 // AdvApp: hotkeys, focus, the console's action handler, the read hook, full screen and the
 // menu relays.
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Xml.h"
 #include "quonda/DeveloperConsole.h"
@@ -12,6 +15,7 @@
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/CapturingFunction.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Data.h"
@@ -141,29 +145,49 @@ void AdvApp::lose_focus() {
 
 void AdvApp::showFocusPopup(const rt::Dynamic& text) {
     // The tooltip drawn with the text comes with the widgets; until then the popup is an
-    // empty node that keeps its place, scale and time on screen.
+    // empty node that keeps its place, scale, fades and time on screen.
     (void)text;
     if (!focus_popup) focus_popup = rt::make<display::DisplayObjectContainer>();
     const rt::Dynamic popup(focus_popup);
     rt::writeMember(popup, "x", rt::Dynamic(_width * 0.5), true);
     rt::writeMember(popup, "y", rt::Dynamic(_height * 0.5), true);
-    if (!rt::readMember(popup, "parent", true).isNull()) return;
+    if (!rt::readMember(popup, "parent", true).isNull()) {
+        // Still on screen, perhaps fading out: it stays, fully shown.
+        fadeFocusPopup(1.0);
+        return;
+    }
+    if (rt::hasMember(popup, "alpha")) rt::writeMember(popup, "alpha", rt::Dynamic(0.0), true);
     rt::writeMember(popup, "scaleX", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
     rt::writeMember(popup, "scaleY", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
     rt::checkNotNull(root.get())->addChild(focus_popup.get());
+    fadeFocusPopup(1.0);
+}
+
+void AdvApp::fadeFocusPopup(double target) {
+    // A new fade ends any fade under way, so a popup shown again while it fades out stays.
+    const int32_t fade = ++focusFade_;
+    const rt::Dynamic popup(focus_popup);
+    const double from = rt::hasMember(popup, "alpha") ? rt::toNumber(rt::readMember(popup, "alpha", true)) : 1.0;
+    // Counted down by the frame amounts, as delayed calls are, so whole frames end it exactly.
+    auto left = std::make_shared<double>(kFocusFadeFrames);
+    addFrameListener(CapturingFunction::make(
+        {rt::Dynamic(this), popup},
+        [fade, from, target, left](const std::vector<rt::Dynamic>& held, rt::Args a) {
+            auto* app = held[0].as<AdvApp>();
+            if (!app || app->focusFade_ != fade) return rt::Dynamic(false);
+            *left -= rt::toNumber(rt::argOr(a, 0));
+            const double done = *left <= 0 ? 1.0 : 1.0 - *left / kFocusFadeFrames;
+            if (rt::hasMember(held[1], "alpha"))
+                rt::writeMember(held[1], "alpha", rt::Dynamic(from + (target - from) * done), true);
+            if (done < 1.0) return rt::Dynamic(true);
+            if (target <= 0) rt::callMethod(held[1], "remove", {});
+            return rt::Dynamic(false);
+        },
+        1));
 }
 
 void AdvApp::gain_focus() {
-    if (focus_popup && !rt::readMember(rt::Dynamic(focus_popup), "parent", true).isNull()) {
-        rt::Ref<display::DisplayObjectContainer> popup = focus_popup;
-        invokeLater(rt::makeFunction(
-                        [popup](rt::Args) {
-                            popup->remove();
-                            return rt::Dynamic();
-                        },
-                        0),
-                    kFocusFadeFrames, true);
-    }
+    if (focus_popup && !rt::readMember(rt::Dynamic(focus_popup), "parent", true).isNull()) fadeFocusPopup(0.0);
     addFrameListener(rt::makeFunction(
         [](rt::Args) {
             hasFocus = true;

@@ -24,6 +24,7 @@
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"
+#include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
 namespace advtest {
@@ -46,6 +47,15 @@ public:
     void closeWindows(const rt::Dynamic& callback, bool) override {
         ++closeCalls;
         if (!callback.isNull()) rt::call(callback, rt::Args());
+    }
+    // What it shows holds it back (a window's container): the collector must see both ways.
+    void traverse(rt::Tracer& t) override {
+        for (Shown& s : shown) t(s.display);
+        Container::traverse(t);
+    }
+    void clearReferences() override {
+        shown.clear();
+        Container::clearReferences();
     }
     // The last window of that class shown, or null.
     template <class T>

@@ -217,5 +217,26 @@ TEST_F(InputTest, TheStoreOverlayFreezesTheGameAndGivesItsSpeedBack) {
     EXPECT_EQ(app->__prev_game_speed, 1.0);
 }
 
+TEST_F(InputTest, TheFocusPopupIsShownOnceAndFadesOutUnlessFocusGoesAgain) {
+    quonda::common::Lang::lang = rt::make<quonda::common::Lang>(rt::String("en"));
+    platform::System::run(1);  // the window's size is known from the first frame
+    app->lose_focus();
+    ASSERT_NE(app->focus_popup, nullptr);
+    const rt::Dynamic popup(app->focus_popup);
+    EXPECT_EQ(rt::toNumber(rt::readMember(popup, "x", true)), 640);
+    EXPECT_EQ(rt::toNumber(rt::readMember(popup, "y", true)), 360);
+    app->lose_focus();  // again while shown: placed again, not added twice
+    EXPECT_EQ(app->root->getChildAt(1), nullptr);
+    app->gain_focus();
+    for (int i = 0; i < 5; ++i) dispatch("enterFrame", 1);
+    app->lose_focus();  // half way out: it stays
+    for (int i = 0; i < 20; ++i) dispatch("enterFrame", 1);
+    EXPECT_FALSE(rt::readMember(popup, "parent", true).isNull());
+    app->gain_focus();
+    for (int i = 0; i < 10; ++i) dispatch("enterFrame", 1);
+    EXPECT_TRUE(rt::readMember(popup, "parent", true).isNull());
+    EXPECT_EQ(AdvApp::countListeners(rt::Dynamic(app), rt::String("enterFrame")), 0);
+}
+
 }  // namespace
 }  // namespace advtest
