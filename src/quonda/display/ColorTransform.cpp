@@ -113,6 +113,11 @@ void ColorTransform::setColorAdd(int32_t color, double range, double strength, d
 
 rt::Ref<renderer::ColorMatrix> ColorTransform::buildMatrix(renderer::ColorMatrix* m) const {
     rt::Ref<renderer::ColorMatrix> out = m ? rt::Ref<renderer::ColorMatrix>(m) : rt::make<renderer::ColorMatrix>();
+    writeMatrix(*out);
+    return out;
+}
+
+void ColorTransform::writeMatrix(renderer::ColorMatrix& out) const {
     // Every element is written, so nothing of an earlier build survives in a reused matrix.
     const double rows[16] = {
         red * alpha,
@@ -132,11 +137,10 @@ rt::Ref<renderer::ColorMatrix> ColorTransform::buildMatrix(renderer::ColorMatrix
         0,
         alpha,
     };
-    for (int32_t k = 0; k < 16; ++k) out->_set(k, rows[k]);
+    for (int32_t k = 0; k < 16; ++k) out._set(k, rows[k]);
     // The adjustments are the costly part; a plain tint or fade skips them.
     if (brightness != 0 || contrast != 0 || saturation != 0 || hue != 0)
-        out->adjustColor(brightness, contrast, saturation, hue, false);
-    return out;
+        out.adjustColor(brightness, contrast, saturation, hue, false);
 }
 
 void ColorTransform::reflect(rt::ClassBuilder<ColorTransform>& cb) {

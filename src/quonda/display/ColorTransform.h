@@ -45,6 +45,8 @@ public:
     void setColorAdd(int32_t color, double range = 255, double strength = 1, double factor = 1);
     // Overwrites m (and returns it) or, without one, returns a new matrix.
     rt::Ref<renderer::ColorMatrix> buildMatrix(renderer::ColorMatrix* m = nullptr) const;
+    // Overwrites m without handing out a reference (see Transform::writeMatrix).
+    void writeMatrix(renderer::ColorMatrix& m) const;
 
 private:
     double change(double& field, double v);

@@ -15,13 +15,14 @@ namespace quonda::display {
 
 template <class F>
 void CompoundDisplayable::eachPart(F f) {
-    // The array may be replaced or changed by name, and a part's drawing may change it.
-    rt::Ref<rt::ArrayObj> list = displayables;
+    // The compound holds the array and the array its parts: no reference is taken per call,
+    // whose release would make each part a cycle candidate again at every draw. The size is
+    // read at every step.
+    const rt::ArrayObj* list = displayables.get();
     if (!list) return;
     DrawableNesting nested;
     for (size_t i = 0; i < list->items.size(); ++i) {
-        const rt::Dynamic part = list->items[i];
-        if (Displayable* d = part.as<Displayable>()) f(*d);
+        if (Displayable* d = list->items[i].as<Displayable>()) f(*d);
     }
 }
 

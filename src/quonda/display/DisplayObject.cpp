@@ -94,7 +94,8 @@ renderer::ColorMatrix* DisplayObject::getWorldColor() {
 
 void DisplayObject::__genTransform() {
     invalid &= ~TRANSFORM;
-    __transformMatrix = placement().buildMatrix(__transformMatrix.get());
+    if (!__transformMatrix) __transformMatrix = rt::make<Matrix2D>();
+    placement().writeMatrix(*__transformMatrix);
     if (DisplayObjectContainer* p = parent.get()) __transformMatrix->concat(p->getWorldTransform());
 }
 
@@ -108,7 +109,8 @@ void DisplayObject::__genInverse() {
 
 void DisplayObject::__genColor() {
     invalid &= ~COLOR;
-    __colorMatrix = colour().buildMatrix(__colorMatrix.get());
+    if (!__colorMatrix) __colorMatrix = rt::make<renderer::ColorMatrix>();
+    colour().writeMatrix(*__colorMatrix);
     if (DisplayObjectContainer* p = parent.get()) {
         const renderer::ColorMatrix* up = p->getWorldColor();
         double elements[16];

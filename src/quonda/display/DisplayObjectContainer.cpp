@@ -11,6 +11,20 @@
 
 namespace quonda::display {
 
+int32_t DisplayObjectContainer::walks_ = 0;
+std::vector<rt::Ref<DisplayObject>> DisplayObjectContainer::leftDuringWalk_;
+
+// One walk over a child list, for as long as it lives.
+class ChildWalk {
+public:
+    ChildWalk() { ++DisplayObjectContainer::walks_; }
+    ~ChildWalk() {
+        if (--DisplayObjectContainer::walks_ == 0) DisplayObjectContainer::leftDuringWalk_.clear();
+    }
+    ChildWalk(const ChildWalk&) = delete;
+    ChildWalk& operator=(const ChildWalk&) = delete;
+};
+
 DisplayObjectContainer::DisplayObjectContainer(Displayable* d) : DisplayObject(d) {}
 
 DisplayObjectContainer::~DisplayObjectContainer() = default;
@@ -45,6 +59,7 @@ void DisplayObjectContainer::checkChild(DisplayObject* child) const {
 bool DisplayObjectContainer::takeOut(const DisplayObject* child) {
     auto it = std::find_if(__children.begin(), __children.end(), [&](const auto& c) { return c.get() == child; });
     if (it == __children.end()) return false;
+    if (walks_ > 0) leftDuringWalk_.push_back(std::move(*it));
     __children.erase(it);
     return true;
 }
@@ -132,10 +147,8 @@ void DisplayObjectContainer::invalidate(bool transformChanged) {
     // Set here means set on the whole subtree already.
     if (invalid & bit) return;
     DisplayObject::invalidate(transformChanged);
-    for (size_t i = 0; i < __children.size(); ++i) {
-        rt::Ref<DisplayObject> child = __children[i];
-        child->invalidate(transformChanged);
-    }
+    ChildWalk walk;
+    for (size_t i = 0; i < __children.size(); ++i) __children[i]->invalidate(transformChanged);
 }
 
 void DisplayObjectContainer::render(platform::Framebuffer* g, renderer::BlendMode* blend) {
@@ -146,12 +159,10 @@ void DisplayObjectContainer::render(platform::Framebuffer* g, renderer::BlendMod
 
 void DisplayObjectContainer::renderChildren(platform::Framebuffer* g, renderer::BlendMode* blend) {
     renderer::BlendMode* mode = blendMode ? blendMode.get() : blend;
-    // Read afresh at every step: a child's drawing may change the list. The child is held
-    // while it draws, as it may remove itself.
-    for (size_t i = 0; i < __children.size(); ++i) {
-        rt::Ref<DisplayObject> child = __children[i];
-        child->render(g, mode);
-    }
+    // Read afresh at every step: a child's drawing may change the list. A child that takes
+    // itself out stays alive until the walk ends.
+    ChildWalk walk;
+    for (size_t i = 0; i < __children.size(); ++i) __children[i]->render(g, mode);
 }
 
 void DisplayObjectContainer::__setStage(Application* newStage) {

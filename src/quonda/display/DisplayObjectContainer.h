@@ -49,6 +49,14 @@ public:
     void clearReferences() override;
 
 private:
+    friend class ChildWalk;
+    // Walks over child lists in progress (drawing, invalidation) and the children taken out
+    // of a list meanwhile. A walk holds no reference per child, whose release would make
+    // every drawn node a cycle candidate again each frame; instead a child taken out during
+    // a walk is kept here until the outermost walk ends, so no node is freed inside a call.
+    static int32_t walks_;
+    static std::vector<rt::Ref<DisplayObject>> leftDuringWalk_;
+
     // Rejects a child that would make the tree cyclic or too deep.
     void checkChild(DisplayObject* child) const;
     // Takes the child out of the list (when it is there); false when it was not.

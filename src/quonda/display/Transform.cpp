@@ -81,23 +81,25 @@ void Transform::setScale(double s) {
     set_scaleY(s);
 }
 
-rt::Ref<Matrix2D> Transform::buildMatrix(Matrix2D* m) const {
+void Transform::writeMatrix(Matrix2D& m) const {
     double cs = std::cos(rotation);
     double sn = std::sin(rotation);
     double a = cs * scaleX;
     double b = sn * scaleX;
     double c = (cs * skew - sn) * scaleY;
     double d = (sn * skew + cs) * scaleY;
-    double tx = x - (a * center_x + c * center_y);
-    double ty = y - (b * center_x + d * center_y);
-    if (!m) return rt::make<Matrix2D>(a, b, c, d, tx, ty);
-    m->a = a;
-    m->b = b;
-    m->c = c;
-    m->d = d;
-    m->tx = tx;
-    m->ty = ty;
-    return rt::Ref<Matrix2D>(m);
+    m.a = a;
+    m.b = b;
+    m.c = c;
+    m.d = d;
+    m.tx = x - (a * center_x + c * center_y);
+    m.ty = y - (b * center_x + d * center_y);
+}
+
+rt::Ref<Matrix2D> Transform::buildMatrix(Matrix2D* m) const {
+    rt::Ref<Matrix2D> out = m ? rt::Ref<Matrix2D>(m) : rt::make<Matrix2D>();
+    writeMatrix(*out);
+    return out;
 }
 
 void Transform::reflect(rt::ClassBuilder<Transform>& cb) {

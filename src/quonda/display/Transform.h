@@ -35,6 +35,9 @@ public:
     void setScale(double s);
     // Overwrites m (and returns it) or, without one, returns a new matrix.
     rt::Ref<Matrix2D> buildMatrix(Matrix2D* m = nullptr) const;
+    // Overwrites m without handing out a reference, which the display tree's per-node
+    // rebuilds would otherwise churn through the collector's candidates.
+    void writeMatrix(Matrix2D& m) const;
 
 private:
     double change(double& field, double v);

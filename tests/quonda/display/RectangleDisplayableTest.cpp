@@ -9,6 +9,7 @@
 #include "quonda/display/GradientDisplayable.h"
 #include "quonda/display/InvertRectangle.h"
 #include "quonda/display/RectangleDisplayable.h"
+#include "runtime/Collector.h"
 #include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 
@@ -101,16 +102,34 @@ TEST_F(RectangleDisplayableTest, AnInvertRectangleIsAWhiteRectangleThatInverts) 
 }
 
 TEST_F(RectangleDisplayableTest, AFrameOfUnchangedNodesAllocatesNothing) {
-    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "no allocation hooks in this build";
     auto image = platform::Image::create(16, 16);
     auto shared = rt::make<RectangleDisplayable>(-1, rt::make<Rectangle2D>(0, 0, 5, 5).get());
-    for (int i = 0; i < 4; ++i) {
-        auto box = rt::make<DisplayObjectContainer>();
-        box->set_x(i * 10);
-        box->addChild(rt::make<DisplayObject>(shared.get()).get());
-        box->addChild(rt::make<Bitmap>(image.get()).get());
-        app->root->addChild(box.get());
-    }
+    auto addBoxes = [&] {
+        for (int i = 0; i < 4; ++i) {
+            auto box = rt::make<DisplayObjectContainer>();
+            box->set_x(i * 10);
+            for (int k = 0; k < 5; ++k) {
+                box->addChild(rt::make<DisplayObject>(shared.get()).get());
+                box->addChild(rt::make<Bitmap>(image.get()).get());
+            }
+            app->root->addChild(box.get());
+        }
+    };
+    // Nor does a frame hand the cycle collector the drawn nodes as candidates again, which
+    // would make it walk the whole interface every few frames: what the shader binds leave
+    // is a handful, whatever the number of nodes.
+    auto candidatesOfAFrame = [&] {
+        drawRoot();
+        rt::Collector::collect();
+        drawRoot();
+        return rt::Collector::candidateCount();
+    };
+    addBoxes();
+    addBoxes();
+    const size_t drawn = 8 * 11;
+    EXPECT_LT(candidatesOfAFrame(), drawn / 4);
+
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "no allocation hooks in this build";
     // The fake's record of calls would allocate: it is what a benchmark turns off too.
     gpu().recording = false;
     EXPECT_EQ(testsupport::allocationsOnRepeat([&] { drawRoot(); }), 0);
