@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "HeightField.h"
 #include "Noise.h"
@@ -20,42 +21,52 @@ struct Surface {
     float specular = 0;   // the normal map's alpha
 };
 
+struct SurfaceTexel {
+    Rgba colour;
+    float height;
+};
+
 float unit(double v) {
     return static_cast<float>(std::clamp(v, 0.0, 1.0));
 }
 
-Surface stoneSurface() {
-    const Noise n(0x5701E);
+// A surface whose every pixel comes from `texel`.
+Surface paintSurface(float bumpiness, float specular, const std::function<SurfaceTexel(int x, int y)>& texel) {
     Surface s;
-    s.bumpiness = 3.0f;
-    s.specular = 0.15f;
+    s.bumpiness = bumpiness;
+    s.specular = specular;
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            const double base = n.fbm(x / 16.0, y / 16.0, S / 16, 4);
-            // Cracks run where a mid-frequency field crosses its middle.
-            const double ridge = 1 - std::abs(2 * n.fbm(x / 21.333, y / 21.333, 3, 3) - 1);
-            const double crack = std::clamp((ridge - 0.93) / 0.07, 0.0, 1.0);
-            const double grain = n.hash(x, y);
-            s.height.at(x, y) = unit(base * 0.8 + grain * 0.1 - crack * 0.5);
-            const Rgba c = mix(rgb(0x5f6066), rgb(0x9a9a9e), unit(base * 1.2 - 0.1));
-            s.colour.at(x, y) = shade(c, static_cast<float>((0.92 + 0.12 * grain) * (1 - 0.45 * crack)));
+            const SurfaceTexel t = texel(x, y);
+            s.colour.at(x, y) = t.colour;
+            s.height.at(x, y) = t.height;
         }
     return s;
 }
 
+Surface stoneSurface() {
+    const Noise n(0x5701E);
+    return paintSurface(3.0f, 0.15f, [&](int x, int y) {
+        const double base = n.fbm(x / 16.0, y / 16.0, S / 16, 4);
+        // Cracks run where a mid-frequency field crosses its middle.
+        const double ridge = 1 - std::abs(2 * n.fbm(x / 21.333, y / 21.333, 3, 3) - 1);
+        const double crack = std::clamp((ridge - 0.93) / 0.07, 0.0, 1.0);
+        const double grain = n.hash(x, y);
+        const Rgba c = mix(rgb(0x5f6066), rgb(0x9a9a9e), unit(base * 1.2 - 0.1));
+        return SurfaceTexel{shade(c, static_cast<float>((0.92 + 0.12 * grain) * (1 - 0.45 * crack))),
+                            unit(base * 0.8 + grain * 0.1 - crack * 0.5)};
+    });
+}
+
 Surface dirtSurface(uint32_t seed) {
     const Noise n(seed);
-    Surface s;
-    s.bumpiness = 2.5f;
-    s.specular = 0.04f;
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            const double base = n.fbm(x / 8.0, y / 8.0, S / 8, 4);
-            const double grain = n.hash(x, y);
-            s.height.at(x, y) = unit(base * 0.7 + grain * 0.3);
-            s.colour.at(x, y) = shade(mix(rgb(0x5c3d25), rgb(0x8b6342), unit(base * 1.3 - 0.15)),
-                                      static_cast<float>(0.88 + 0.2 * grain));
-        }
+    Surface s = paintSurface(2.5f, 0.04f, [&](int x, int y) {
+        const double base = n.fbm(x / 8.0, y / 8.0, S / 8, 4);
+        const double grain = n.hash(x, y);
+        return SurfaceTexel{
+            shade(mix(rgb(0x5c3d25), rgb(0x8b6342), unit(base * 1.3 - 0.15)), static_cast<float>(0.88 + 0.2 * grain)),
+            unit(base * 0.7 + grain * 0.3)};
+    });
     // Pebbles: small light stones at hashed places.
     for (int i = 0; i < 14; ++i) {
         const int px = static_cast<int>(n.hash(i, 1000) * S), py = static_cast<int>(n.hash(i, 2000) * S);
@@ -75,21 +86,16 @@ Surface dirtSurface(uint32_t seed) {
 
 Surface sandSurface() {
     const Noise n(0x5A4D);
-    Surface s;
-    s.bumpiness = 1.5f;
-    s.specular = 0.08f;
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            const double warp = n.fbm(x / 16.0, y / 16.0, S / 16, 3);
-            // Four ripples across the tile, bent by the noise; a whole number of them keeps
-            // the tile seamless.
-            const double ripple = 0.5 + 0.5 * std::sin(TAU * (4.0 * y / S + 0.6 * warp + 0.1 * std::sin(TAU * x / S)));
-            const double grain = n.hash(x, y);
-            s.height.at(x, y) = unit(ripple * 0.5 + grain * 0.4);
-            s.colour.at(x, y) = shade(mix(rgb(0xcdb67c), rgb(0xe8d9a6), unit(warp * 0.8 + ripple * 0.3)),
-                                      static_cast<float>(0.93 + 0.1 * grain));
-        }
-    return s;
+    return paintSurface(1.5f, 0.08f, [&](int x, int y) {
+        const double warp = n.fbm(x / 16.0, y / 16.0, S / 16, 3);
+        // Four ripples across the tile, bent by the noise; a whole number of them keeps
+        // the tile seamless.
+        const double ripple = 0.5 + 0.5 * std::sin(TAU * (4.0 * y / S + 0.6 * warp + 0.1 * std::sin(TAU * x / S)));
+        const double grain = n.hash(x, y);
+        return SurfaceTexel{shade(mix(rgb(0xcdb67c), rgb(0xe8d9a6), unit(warp * 0.8 + ripple * 0.3)),
+                                  static_cast<float>(0.93 + 0.1 * grain)),
+                            unit(ripple * 0.5 + grain * 0.4)};
+    });
 }
 
 Rgba grassColour(const Noise& n, int x, int y) {
@@ -103,15 +109,9 @@ Rgba grassColour(const Noise& n, int x, int y) {
 
 Surface grassTopSurface() {
     const Noise n(0x64A55);
-    Surface s;
-    s.bumpiness = 2.0f;
-    s.specular = 0.06f;
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            s.colour.at(x, y) = grassColour(n, x, y);
-            s.height.at(x, y) = unit(n.fbm(x / 8.0, y / 8.0, S / 8, 3) * 0.5 + n.hash(x, y) * 0.5);
-        }
-    return s;
+    return paintSurface(2.0f, 0.06f, [&](int x, int y) {
+        return SurfaceTexel{grassColour(n, x, y), unit(n.fbm(x / 8.0, y / 8.0, S / 8, 3) * 0.5 + n.hash(x, y) * 0.5)};
+    });
 }
 
 // Dirt with the grass hanging over its top edge in a ragged fringe.
