@@ -1,5 +1,6 @@
 #include "game/Registration.h"
 
+#include "game/Main.h"
 #include "physics/Register.h"
 #include "platform/Register.h"
 #include "platform/graphics4/Register.h"
@@ -10,20 +11,24 @@
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Register.h"
+#include "quonda/particles/Register.h"
 #include "quonda/rasterizer/Register.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/sound/Register.h"
 #include "quonda/text/Register.h"
-#include "quonda/ui/Register.h"
 #include "quonda/tile/Register.h"
+#include "quonda/ui/Register.h"
 #include "quonda/voxels/animation/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Register.h"
 
+#include "render/Register.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
+#include "ui/Register.h"
 #include "world/Register.h"
 
 namespace game {
@@ -46,6 +51,7 @@ void registerAllClasses() {
     quonda::rasterizer::registerClasses();
     quonda::text::registerClasses();
     quonda::sound::registerClasses();
+    quonda::particles::registerClasses();
     quonda::tile::registerClasses();
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
@@ -54,6 +60,9 @@ void registerAllClasses() {
     quonda::adv::registerClasses();
     quonda::achievement::registerClasses();
     world::registerClasses();
+    render::registerClasses();
+    ui::registerClasses();
+    rt::registerClass<Main>();
 }
 
 }  // namespace game

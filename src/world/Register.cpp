@@ -2,14 +2,36 @@
 
 #include "runtime/ClassBuilder.h"
 #include "world/AABBCallback.h"
+#include "world/Action.h"
 #include "world/Area.h"
+#include "world/AreaInfo.h"
+#include "world/BaseInfo.h"
 #include "world/BaseObject.h"
+#include "world/BaseObjectInfo.h"
+#include "world/BillboardInfo.h"
+#include "world/Campaign.h"
+#include "world/Character.h"
+#include "world/CharacterInfo.h"
+#include "world/GameState.h"
 #include "world/Generate.h"
 #include "world/GroundEvent.h"
+#include "world/GroundInfo.h"
+#include "world/Icon.h"
+#include "world/Item.h"
 #include "world/ItemCallback.h"
+#include "world/ItemInfo.h"
 #include "world/ItemParticle.h"
+#include "world/LightInfo.h"
+#include "world/MaskInfo.h"
+#include "world/MaterialInfo.h"
+#include "world/ModelInfo.h"
+#include "world/Object.h"
 #include "world/ObjectContactCallback.h"
+#include "world/ObjectInfo.h"
+#include "world/Player.h"
+#include "world/QuestInfo.h"
 #include "world/RaytraceCallback.h"
+#include "world/ScriptScope.h"
 #include "world/Timer.h"
 #include "world/WorldDetector.h"
 #include "world/WorldGeometry.h"
@@ -17,6 +39,29 @@
 namespace world {
 
 void registerClasses() {
+    // Definitions and what they make.
+    rt::registerClass<BaseInfo>();
+    rt::registerClass<BaseObjectInfo>();
+    rt::registerClass<ObjectInfo>();
+    rt::registerClass<CharacterInfo>();
+    rt::registerClass<AreaInfo>();
+    rt::registerClass<ModelInfo>();
+    rt::registerClass<Icon>();
+    rt::registerClass<MaskInfo>();
+    rt::registerClass<BillboardInfo>();
+    rt::registerClass<Action>();
+    rt::registerClass<ItemInfo>();
+    rt::registerClass<Item>();
+    rt::registerClass<MaterialInfo>();
+    rt::registerClass<GroundInfo>();
+    rt::registerClass<QuestInfo>();
+    rt::registerClass<Campaign>();
+    rt::registerClass<LightInfo>();
+    rt::registerClass<GameState>();
+    rt::registerClass<Object>();
+    rt::registerClass<Character>();
+    rt::registerClass<Player>();
+    rt::registerClass<ScriptScope>();
     rt::registerClass<GroundEvent>();
     rt::registerClass<Timer>();
     rt::registerClass<Generate>();

@@ -4,6 +4,7 @@
 #include "quonda/tile/Neighbors.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileAnimation.h"
+#include "quonda/tile/TileBuilder.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::tile {
@@ -13,6 +14,7 @@ void registerClasses() {
     rt::registerClass<AutoTileBitmap>();
     rt::registerClass<Tile>();
     rt::registerClass<TileAnimation>();
+    rt::registerClass<TileBuilder>();
 }
 
 }  // namespace quonda::tile

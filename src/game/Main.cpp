@@ -1,0 +1,152 @@
+#include "game/Main.h"
+
+#include <array>
+#include <cstdint>
+
+#include "quonda/ModHandler.h"
+#include "quonda/common/Assets.h"
+#include "quonda/particles/ParticleInfo.h"
+#include "quonda/voxels/world/Materials.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "ui/MenuScreen.h"
+#include "ui/PauseWindow.h"
+#include "world/BaseInfo.h"
+#include "world/GameFlags.h"
+#include "world/GroundInfo.h"
+#include "world/Item.h"
+
+namespace game {
+
+bool& Main::error = world::GameFlags::error;
+bool Main::NO_TEX = false;
+rt::Ref<rt::StringMap>& Main::images = *new rt::Ref<rt::StringMap>(rt::make<rt::StringMap>());
+rt::Ref<rt::StringMap>& Main::models = *new rt::Ref<rt::StringMap>(rt::make<rt::StringMap>());
+rt::Ref<rt::StringMap>& Main::model_xmls = *new rt::Ref<rt::StringMap>(rt::make<rt::StringMap>());
+rt::Ref<rt::ArrayObj>& Main::icons = *new rt::Ref<rt::ArrayObj>(rt::make<rt::ArrayObj>());
+// Images own GPU textures, which must not be released while statics are torn down.
+rt::Ref<platform::Image>& Main::black = *new rt::Ref<platform::Image>();
+rt::Ref<platform::Image>& Main::white = *new rt::Ref<platform::Image>();
+rt::Ref<platform::Image>& Main::no_normal = *new rt::Ref<platform::Image>();
+rt::Ref<platform::Image>& Main::transparent = *new rt::Ref<platform::Image>();
+rt::Ref<platform::Image>& Main::no_specular = *new rt::Ref<platform::Image>();
+rt::Ref<platform::Image>& Main::glass = *new rt::Ref<platform::Image>();
+
+namespace {
+
+struct BuiltinImage {
+    const char* name;
+    rt::Ref<platform::Image>* slot;
+    std::array<uint8_t, 4> rgba;
+};
+
+const std::array<BuiltinImage, 6>& builtinImages() {
+    static const std::array<BuiltinImage, 6> table{{
+        {"black", &Main::black, {0, 0, 0, 255}},
+        {"white", &Main::white, {255, 255, 255, 255}},
+        {"no_normal", &Main::no_normal, {127, 127, 255, 127}},
+        {"transparent", &Main::transparent, {0, 0, 0, 0}},
+        {"no_specular", &Main::no_specular, {127, 127, 255, 0}},
+        {"glass", &Main::glass, {127, 127, 255, 255}},
+    }};
+    return table;
+}
+
+rt::Ref<platform::Image> pixel(const std::array<uint8_t, 4>& rgba) {
+    rt::Ref<platform::Image> image = platform::Image::create(1, 1);
+    std::span<uint8_t> texels = image->lock();
+    for (size_t i = 0; i < rgba.size() && i < texels.size(); ++i) texels[i] = rgba[i];
+    image->unlock();
+    return image;
+}
+
+}  // namespace
+
+void Main::makeImages() {
+    for (const BuiltinImage& b : builtinImages())
+        if (!*b.slot) *b.slot = pixel(b.rgba);
+    if (!images) images = rt::make<rt::StringMap>();
+    resetImages();
+}
+
+void Main::resetImages() {
+    for (const BuiltinImage& b : builtinImages()) images->set(rt::String(b.name), rt::Dynamic(*b.slot));
+}
+
+rt::Ref<platform::Image> Main::builtinImage(const rt::String& name) {
+    for (const BuiltinImage& b : builtinImages())
+        if (name == rt::String(b.name)) return *b.slot;
+    return nullptr;
+}
+
+void Main::installDataHooks() {
+    quonda::ModHandler::addActionEntries = rt::makeFunction(
+        [](rt::Args a) {
+            addActionEntries(rt::Ref<rt::StringMap>(rt::argOr(a, 0).as<rt::StringMap>()));
+            return rt::Dynamic();
+        },
+        1);
+    quonda::ModHandler::onReset = rt::makeFunction(
+        [](rt::Args) {
+            resetEntries();
+            return rt::Dynamic();
+        },
+        0);
+}
+
+void Main::loadImage(const rt::String& base, const rt::String& name, const rt::Dynamic& callback) {
+    if (rt::Ref<platform::Image> b = builtinImage(name)) {
+        rt::call(callback, {rt::Dynamic(b)});
+        return;
+    }
+    if (NO_TEX) {
+        rt::call(callback, {rt::Dynamic()});
+        return;
+    }
+    quonda::common::Assets::loadImageCached(quonda::ModHandler::getResource(base, name), callback);
+}
+
+void Main::resetEntries() {
+    world::GroundInfo::clear();
+    world::BaseInfo::map = nullptr;
+    quonda::particles::ParticleInfo::map = nullptr;
+    quonda::voxels::world::Materials::reset();
+    world::Item::defaultItemInfo = nullptr;
+    images = rt::make<rt::StringMap>();
+    resetImages();
+    models = rt::make<rt::StringMap>();
+    model_xmls = rt::make<rt::StringMap>();
+    if (icons)
+        for (const rt::Dynamic& v : icons->items)
+            if (auto* image = v.as<platform::Image>()) image->unload();
+    icons = rt::make<rt::ArrayObj>();
+    ui::MenuScreen::resetOptions();
+    ui::PauseWindow::resetOptions();
+}
+
+void Main::reflect(rt::ClassBuilder<Main>& c) {
+    c.name("Main")
+        .noCtor()
+        .staticField("error", &Main::error)
+        .staticField("NO_TEX", &Main::NO_TEX)
+        .staticField("images", &Main::images)
+        .staticField("models", &Main::models)
+        .staticFieldReadOnly("model_xmls", &Main::model_xmls)
+        .staticField("icons", &Main::icons)
+        .staticField("black", &Main::black)
+        .staticField("white", &Main::white)
+        .staticField("glass", &Main::glass)
+        .staticFieldReadOnly("no_normal", &Main::no_normal)
+        .staticFieldReadOnly("transparent", &Main::transparent)
+        .staticFieldReadOnly("no_specular", &Main::no_specular)
+        .staticMethod("loadImage", &Main::loadImage)
+        .staticMethod("getObjectRenderable", &Main::getObjectRenderable)
+        .staticMethod("getPrimitive", &Main::getPrimitive)
+        .staticField("PRIMITIVES", &Main::PRIMITIVES)
+        .staticMethod("resetEntries", &Main::resetEntries)
+        .staticMethod("resetImages", &Main::resetImages)
+        .staticMethod("addActionEntries", &Main::addActionEntries);
+}
+
+}  // namespace game

@@ -1,0 +1,240 @@
+// The game's data element kinds: definitions, generic data entries, particles, name lists,
+// menu options and the default item layout. Images and models are in MainModels.cpp.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/Main.h"
+#include "quonda/ModHandler.h"
+#include "quonda/XmlPath.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Assets.h"
+#include "quonda/common/Lang.h"
+#include "quonda/common/NameGenerator.h"
+#include "quonda/common/TraceOutput.h"
+#include "quonda/particles/ParticleInfo.h"
+#include "runtime/Builtin.h"
+#include "runtime/Function.h"
+#include "runtime/ScriptException.h"
+#include "ui/MenuScreen.h"
+#include "ui/PauseWindow.h"
+#include "world/Action.h"
+#include "world/AreaInfo.h"
+#include "world/Campaign.h"
+#include "world/CharacterInfo.h"
+#include "world/GroundInfo.h"
+#include "world/Item.h"
+#include "world/ItemInfo.h"
+#include "world/LightInfo.h"
+#include "world/MaterialInfo.h"
+#include "world/ObjectInfo.h"
+#include "world/QuestInfo.h"
+#include "world/XmlRead.h"
+
+namespace game {
+
+namespace {
+
+using Handler = std::function<void(const rt::Ref<platform::Xml>&, const rt::String&)>;
+// Builds a definition from the element and its view.
+using Maker = std::function<rt::Ref<world::BaseInfo>(const rt::Ref<platform::Xml>&, const rt::Ref<quonda::IXml>&)>;
+
+void say(const std::string& text, int32_t line) {
+    quonda::common::TraceOutput::trace(
+        rt::Dynamic(text),
+        quonda::common::TraceOutput::position("game/MainEntries.cpp", line, "Main", "addActionEntries"));
+}
+
+rt::Dynamic kind(Handler h) {
+    return rt::makeFunction(
+        [h = std::move(h)](rt::Args a) {
+            rt::Ref<platform::Xml> element(rt::checkNotNull(rt::argOr(a, 0).as<platform::Xml>()));
+            h(element, rt::argToString(rt::argOr(a, 1)));
+            return rt::Dynamic();
+        },
+        2);
+}
+
+rt::String attr(const platform::Xml& e, const char* name) {
+    const rt::Dynamic v = e.get(rt::String(name));
+    return v.isString() ? v.asString() : rt::String();
+}
+
+// An element whose id is missing is read (its scripts run) but nothing is registered.
+bool reportMissingId(const rt::String& id, const platform::Xml& e) {
+    if (!id.isNull()) return false;
+    say("No id: " + e.get_nodeName().str(), __LINE__);
+    return true;
+}
+
+// The eleven definition kinds: the view over the parent of the same kind, the definition,
+// then its registration.
+rt::Dynamic definitionKind(const char* kindName, Maker make,
+                           std::function<void(const rt::Ref<world::BaseInfo>&)> after = nullptr) {
+    const rt::String kind_(kindName);
+    const rt::Dynamic lookup = rt::makeFunction(
+        [kind_](rt::Args a) {
+            rt::Ref<world::BaseInfo> parent = world::BaseInfo::get(kind_, rt::argToString(rt::argOr(a, 0)));
+            return parent ? rt::Dynamic(parent) : rt::Dynamic();
+        },
+        1);
+    return kind([lookup, make = std::move(make), after = std::move(after)](const rt::Ref<platform::Xml>& e,
+                                                                           const rt::String& base) {
+        rt::Ref<quonda::IXml> view = quonda::ModHandler::makeXML(e, base, lookup);
+        rt::Ref<world::BaseInfo> info = make(e, view);
+        if (reportMissingId(info->id, *e)) return;
+        world::BaseInfo::loadInfo(info);
+        if (after) after(info);
+    });
+}
+
+template <class T>
+Maker fromView() {
+    return [](const rt::Ref<platform::Xml>&, const rt::Ref<quonda::IXml>& view) -> rt::Ref<world::BaseInfo> {
+        return world::BaseInfo::create<T>(view);
+    };
+}
+
+Maker objectOf(const char* kindName) {
+    const rt::String kind_(kindName);
+    return [kind_](const rt::Ref<platform::Xml>& e, const rt::Ref<quonda::IXml>& view) -> rt::Ref<world::BaseInfo> {
+        return world::BaseInfo::create<world::ObjectInfo>(attr(*e, "id"), kind_, view);
+    };
+}
+
+// Each image of the ground's children of one name, into its slot of the list as it
+// arrives; the fallback when none arrives. Each child resolves against its own file.
+void loadGroundImages(const rt::Ref<world::GroundInfo>& ground, const char* child,
+                      rt::Ref<rt::ArrayObj> world::GroundInfo::*list, const rt::Ref<platform::Image>& fallback) {
+    int32_t i = 0;
+    for (const rt::Ref<quonda::IXml>& view : world::XmlRead::childViews(*ground->xml, child)) {
+        const int32_t slot = i++;
+        Main::loadImage(view->getPathForAttr(rt::String("path")), view->get(rt::String("path")),
+                        rt::makeFunction(
+                            [ground, list, slot, fallback](rt::Args a) {
+                                rt::Dynamic image = rt::argOr(a, 0);
+                                if (image.isNull()) image = rt::Dynamic(fallback);
+                                rt::Ref<rt::ArrayObj>& slots = (*ground).*list;
+                                if (slots) slots->set(slot, image);
+                                return rt::Dynamic();
+                            },
+                            1));
+    }
+}
+
+void afterGround(const rt::Ref<world::BaseInfo>& info) {
+    rt::Ref<world::GroundInfo> ground(static_cast<world::GroundInfo*>(info.get()));
+    loadGroundImages(ground, "texture", &world::GroundInfo::textures, Main::black);
+    loadGroundImages(ground, "normal", &world::GroundInfo::normals, Main::no_normal);
+    loadGroundImages(ground, "emission", &world::GroundInfo::emissions, Main::black);
+}
+
+}  // namespace
+
+// ---- generic data, particles, names, menus --------------------------------------------------
+
+namespace {
+
+rt::Dynamic dataKind(const char* type) {
+    const rt::String t(type);
+    return kind([t](const rt::Ref<platform::Xml>& e, const rt::String& base) {
+        quonda::ModHandler::parseData(t, rt::Dynamic(), e, base);
+    });
+}
+
+void particlesKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
+    using quonda::particles::ParticleInfo;
+    if (!ParticleInfo::map) ParticleInfo::map = rt::make<rt::StringMap>();
+    const rt::Dynamic lookup = rt::makeFunction(
+        [](rt::Args a) {
+            rt::Ref<ParticleInfo> p = ParticleInfo::get(rt::argToString(rt::argOr(a, 0)));
+            return p ? rt::Dynamic(p) : rt::Dynamic();
+        },
+        1);
+    rt::Ref<quonda::IXml> view = quonda::ModHandler::makeXML(e, base, lookup);
+    auto info = rt::make<ParticleInfo>(view->get(rt::String("id")), view);
+    if (reportMissingId(info->id, *e)) return;
+    // A reload may have dropped the map while the view was built.
+    if (!ParticleInfo::map) ParticleInfo::map = rt::make<rt::StringMap>();
+    if (ParticleInfo::map->exists(info->id)) say("Overwrite Particles: " + info->id.str(), __LINE__);
+    ParticleInfo::map->set(info->id, rt::Dynamic(info));
+}
+
+void namesKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
+    const rt::String id = attr(*e, "id");
+    if (id.isNull()) return;
+    const rt::String file = attr(*e, "file");
+    if (!file.isNull()) {
+        quonda::common::Assets::loadText(quonda::ModHandler::getResource(base, file),
+                                         rt::makeFunction(
+                                             [id](rt::Args a) {
+                                                 quonda::common::NameGenerator::loadNames(
+                                                     id, rt::argToString(rt::argOr(a, 0)));
+                                                 return rt::Dynamic();
+                                             },
+                                             1));
+        return;
+    }
+    rt::Ref<platform::Xml> first = e->firstChild();
+    if (!first || first->get_nodeType() == platform::Xml::Element) return;
+    quonda::common::NameGenerator::loadNames(id, quonda::common::Lang::escape(first->get_nodeValue()));
+}
+
+// choosing the option runs the element's children as an event in the menu's container.
+rt::Dynamic optionHandler(const rt::Ref<platform::Xml>& e, const rt::String& base) {
+    rt::Ref<quonda::IXml> view = rt::make<quonda::XmlPath>(e, base);
+    return rt::makeFunction(
+        [view](rt::Args a) {
+            quonda::adv::AdvApp::runXML(view, rt::Dynamic(), rt::argOr(a, 0));
+            return rt::Dynamic();
+        },
+        1);
+}
+
+void optionKind(const rt::Ref<platform::Xml>& e, const rt::String& base,
+                void (*add)(const rt::String&, const rt::Dynamic&)) {
+    const rt::String name = attr(*e, "id");
+    if (reportMissingId(name, *e)) return;
+    add(name, optionHandler(e, base));
+}
+
+}  // namespace
+
+void Main::addActionEntries(const rt::Ref<rt::StringMap>& map_) {
+    rt::StringMap& map = *rt::checkNotNull(map_.get());
+    map.set(rt::String("lerp"), dataKind("lerp"));
+    map.set(rt::String("title"), dataKind("title"));
+    map.set(rt::String("image"), kind(&Main::imageKind));
+    map.set(rt::String("texture"), kind(&Main::textureKind));
+    map.set(rt::String("material"), definitionKind("material", fromView<world::MaterialInfo>()));
+    map.set(rt::String("item"), definitionKind("item", fromView<world::ItemInfo>()));
+    map.set(rt::String("quest"), definitionKind("quest", fromView<world::QuestInfo>()));
+    map.set(rt::String("action"),
+            definitionKind(
+                "action",
+                [](const rt::Ref<platform::Xml>& e, const rt::Ref<quonda::IXml>& view) -> rt::Ref<world::BaseInfo> {
+                    return world::BaseInfo::create<world::Action>(attr(*e, "id"), view);
+                }));
+    map.set(rt::String("area"), definitionKind("area", fromView<world::AreaInfo>()));
+    map.set(rt::String("ground"), definitionKind("ground", fromView<world::GroundInfo>(), afterGround));
+    map.set(rt::String("light"), definitionKind("light", fromView<world::LightInfo>()));
+    map.set(rt::String("campaign"), definitionKind("campaign", fromView<world::Campaign>()));
+    map.set(rt::String("object"), definitionKind("object", objectOf("object")));
+    map.set(rt::String("structure"), definitionKind("structure", objectOf("structure")));
+    map.set(rt::String("character"), definitionKind("character", fromView<world::CharacterInfo>()));
+    map.set(rt::String("particles"), kind(particlesKind));
+    map.set(rt::String("names"), kind(namesKind));
+    map.set(rt::String("menuOption"), kind([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
+                optionKind(e, base, &ui::PauseWindow::addOption);
+            }));
+    map.set(rt::String("titleOption"), kind([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
+                optionKind(e, base, &ui::MenuScreen::addOption);
+            }));
+    map.set(rt::String("model"), kind(&Main::modelKind));
+    map.set(rt::String("defaultItemInfo"), kind([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
+                world::Item::defaultItemInfo = rt::make<quonda::XmlPath>(e, base);
+            }));
+    map.set(rt::String("setSpecular"), kind(&Main::setSpecularKind));
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "quonda/particles/Register.h"
+
+#include "quonda/particles/ParticleInfo.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::particles {
+
+void registerClasses() {
+    rt::registerClass<ParticleInfo>();
+}
+
+}  // namespace quonda::particles

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "runtime/ArrayObj.h"
+#include "runtime/Class.h"
+
+namespace ui {
+
+// The option lists of the pause menu: option ids and, in a parallel list, the function
+// each runs with the menu's container (null: the menu's own handling of that id). Data adds
+// options, which are appended after the built-in entries and the earlier added ones.
+class PauseWindow : public rt::RefObj {
+    RT_CLASS(PauseWindow)
+public:
+    static rt::Ref<rt::ArrayObj>& OPTIONS;
+    static rt::Ref<rt::ArrayObj>& FUNCTIONS;
+
+    static void addOption(const rt::String& name, const rt::Dynamic& function);
+    static void resetOptions();
+
+private:
+    PauseWindow() = default;
+};
+
+}  // namespace ui

@@ -1,0 +1,401 @@
+#include "world/BaseObjectInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "physics/Aabb.h"
+#include "physics/BoxGeometry.h"
+#include "physics/CapsuleGeometry.h"
+#include "physics/ConeGeometry.h"
+#include "physics/ConvexHullGeometry.h"
+#include "physics/CylinderGeometry.h"
+#include "physics/SphereGeometry.h"
+#include "quonda/EventHandler.h"
+#include "runtime/ArrayBase.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "world/Action.h"
+#include "world/BaseObject.h"
+#include "world/MaskInfo.h"
+#include "world/ModelInfo.h"
+#include "world/ObjectContactCallback.h"
+#include "world/ScriptScope.h"
+#include "world/XmlRead.h"
+
+namespace world {
+
+using quonda::EventHandler;
+using quonda::common::Bounds3D_Float;
+using quonda::renderer::Point;
+
+rt::Ref<physics::Transform>& BaseObjectInfo::transform =
+    *new rt::Ref<physics::Transform>(rt::make<physics::Transform>());
+rt::Ref<quonda::renderer::Basis>& BaseObjectInfo::basis = *new rt::Ref<quonda::renderer::Basis>();
+rt::Ref<physics::ContactCallback>& BaseObjectInfo::CALLBACK = *new rt::Ref<physics::ContactCallback>();
+
+namespace {
+
+constexpr double kEmptyBoxMin = 100000;
+
+// The kit's box computed for shape boxes (one for the whole run, main thread only).
+physics::Aabb& shapeScratchBox() {
+    static rt::Ref<physics::Aabb>& box = *new rt::Ref<physics::Aabb>(rt::make<physics::Aabb>());
+    return *box;
+}
+
+rt::Ref<Bounds3D_Float> emptyBox() {
+    auto box = rt::make<Bounds3D_Float>();
+    box->min_x = box->min_y = box->min_z = kEmptyBoxMin;
+    box->max_x = box->max_y = box->max_z = -kEmptyBoxMin;
+    return box;
+}
+
+// The shape's box under its own position and rotation, into the scratch box.
+physics::Aabb& boxOfShape(const physics::ShapeConfig& shape) {
+    physics::Transform& t = *BaseObjectInfo::transform;
+    if (shape.position) t.position->set(shape.position->x, shape.position->y, shape.position->z);
+    if (shape.rotation) t.rotation->copyFrom(*shape.rotation);
+    physics::Aabb& box = shapeScratchBox();
+    rt::checkNotNull(shape.geometry.get())->computeAabb(&box, &t);
+    return box;
+}
+
+rt::Ref<physics::Geometry> readGeometry(const platform::Xml& e, const rt::String& type, double& tilt,
+                                        bool& positioned) {
+    const double height = XmlRead::floatAttr(e, "height");
+    const double radius = XmlRead::floatAttr(e, "radius");
+    positioned = true;
+    if (type == rt::String("box"))
+        return rt::make<physics::BoxGeometry>(XmlRead::floatAttr(e, "width") / 2, height / 2,
+                                              XmlRead::floatAttr(e, "depth") / 2);
+    if (type == rt::String("sphere")) return rt::make<physics::SphereGeometry>(radius);
+    // The kit's round shapes lie along their local y; a quarter turn of tilt stands them up.
+    if (type == rt::String("capsule")) {
+        tilt += 90;
+        return rt::make<physics::CapsuleGeometry>(radius, height / 2);
+    }
+    if (type == rt::String("cone")) {
+        tilt += 90;
+        return rt::make<physics::ConeGeometry>(radius, height / 2);
+    }
+    if (type == rt::String("cylinder")) {
+        tilt += 90;
+        return rt::make<physics::CylinderGeometry>(radius, height / 2);
+    }
+    if (type == rt::String("convex_hull")) {
+        positioned = false;
+        auto hull = rt::make<physics::ConvexHullGeometry>();
+        for (const rt::Ref<platform::Xml>& v : XmlRead::children(e, "vertex"))
+            hull->addVertex(XmlRead::floatAttr(*v, "x"), XmlRead::floatAttr(*v, "y"), XmlRead::floatAttr(*v, "z"));
+        if (hull->vertexCount() == 0) return nullptr;
+        return hull;
+    }
+    return nullptr;
+}
+
+void turn(Point& a, const Point& b, double c, double s) {
+    a.set(c * a.x + s * b.x, c * a.y + s * b.y, c * a.z + s * b.z, a.w);
+}
+
+}  // namespace
+
+BaseObjectInfo::BaseObjectInfo(rt::String id_, rt::String type_, rt::Ref<quonda::IXml> xml_)
+    : BaseInfo(std::move(id_), std::move(type_), std::move(xml_)),
+      masks(rt::make<rt::ArrayObj>()),
+      models(rt::make<rt::ArrayObj>()),
+      modelTransform(rt::make<quonda::renderer::Mat4>()),
+      eye(rt::make<Point>(0, 0, 0, 1)),
+      rotationFactor(rt::make<physics::Vec3>(1, 1, 1)),
+      body(rt::make<physics::RigidBodyConfig>()),
+      shapes(rt::make<rt::ArrayObj>()),
+      aabb(emptyBox()) {}
+
+void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
+    BaseInfo::init(vars, locals_);
+    quonda::IXml& x = *rt::checkNotNull(xml.get());
+    models = rt::make<rt::ArrayObj>();
+    const rt::String model = x.get(rt::String("model"));
+    if (!model.isNull()) models->items.push_back(rt::Dynamic(rt::make<ModelInfo>(model)));
+
+    const std::vector<rt::Ref<platform::Xml>> inv = XmlRead::children(x, "inventory");
+    if (!inv.empty())
+        inventory = rt::make<quonda::display::IPoint2D>(XmlRead::intAttr(*inv.front(), "width"),
+                                                        XmlRead::intAttr(*inv.front(), "height"));
+    powered = XmlRead::is(x, "powered", "true");
+    saveEye = XmlRead::is(x, "saveEye", "true");
+    power = XmlRead::intAttr(x, "power");
+    for (const rt::Ref<platform::Xml>& m : XmlRead::children(x, "model"))
+        models->items.push_back(rt::Dynamic(ModelInfo::fromXML(m, vars, locals_)));
+    masks = rt::make<rt::ArrayObj>();
+    for (const rt::Ref<platform::Xml>& m : XmlRead::children(x, "mask"))
+        masks->items.push_back(rt::Dynamic(MaskInfo::fromXML(m, vars, locals_)));
+
+    self = EventHandler::evalIntI(&x, rt::String("self"), vars, locals_);
+    block = EventHandler::evalIntI(&x, rt::String("block"), vars, locals_);
+    access = Action::parseAccess(x.get(rt::String("access")));
+    if (access != 0) block |= SELECTABLE;
+
+    eye = rt::make<Point>(0, 0, 0, 1);
+    if (x.exists(rt::String("eye"))) {
+        const rt::Dynamic r = EventHandler::_executeI(&x, rt::String("eye"), vars, locals_);
+        auto* a = rt::checkNotNull(r.as<rt::ArrayBase>());
+        eye->set(rt::toNumber(a->get(0)), rt::toNumber(a->get(1)), rt::toNumber(a->get(2)), 1);
+    }
+    aabb = emptyBox();
+    rotationFactor = rt::make<physics::Vec3>(1, 1, 1);
+    readShapes(vars, locals_);
+
+    body = rt::make<physics::RigidBodyConfig>();
+    body->linearDamping = 10.0;
+    body->angularDamping = 1.0;
+    if (XmlRead::is(x, "static", "true"))
+        body->type = physics::RigidBodyConfig::STATIC;
+    else if (XmlRead::is(x, "kinematic", "true"))
+        body->type = physics::RigidBodyConfig::KINEMATIC;
+    else
+        body->type = physics::RigidBodyConfig::DYNAMIC;
+
+    ground_tile = x.get(rt::String("ground"));
+    if (!ground_tile.isNull()) readGroundBounds();
+    readModelTransform(vars, locals_);
+
+    bob_speed = XmlRead::floatAttr(x, "bob_speed", 0.25);
+    bob_ht = XmlRead::floatAttr(x, "bob_ht", 0.04);
+    // The view's own node: a definition that extends another reads its own selection script.
+    __getSelection = Action::parse(x.getXmlForAttr(rt::String("id")), rt::String("getSelection"));
+    locals = locals_;
+    tool = x.get(rt::String("tool"));
+    flight_power = XmlRead::floatAttr(x, "flight_power", -1);
+    flight_sfx = x.get(rt::String("flight_sfx"));
+}
+
+void BaseObjectInfo::readShapes(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
+    shapes = rt::make<rt::ArrayObj>();
+    for (const rt::Ref<platform::Xml>& child : XmlRead::children(*xml, "shape")) {
+        rt::Ref<physics::ShapeConfig> config = parseShape(child);
+        if (config) {
+            config->collisionGroup = child->exists(rt::String("self"))
+                                         ? EventHandler::evalInt(child, rt::String("self"), vars, locals_)
+                                         : self;
+            config->collisionMask = child->exists(rt::String("block"))
+                                        ? EventHandler::evalInt(child, rt::String("block"), vars, locals_)
+                                        : block;
+            config->restitution = 0;
+            shapes->items.push_back(rt::Dynamic(config));
+            if (!XmlRead::is(*child, "includeAABB", "false")) includeShape(*config);
+        }
+        if (XmlRead::is(*child, "stop", "true")) break;
+    }
+}
+
+void BaseObjectInfo::includeShape(const physics::ShapeConfig& shape) {
+    const physics::Aabb& b = boxOfShape(shape);
+    aabb->min_x = std::min(aabb->min_x, b.minX);
+    aabb->min_y = std::min(aabb->min_y, b.minY);
+    aabb->min_z = std::min(aabb->min_z, b.minZ);
+    aabb->max_x = std::max(aabb->max_x, b.maxX);
+    aabb->max_y = std::max(aabb->max_y, b.maxY);
+    aabb->max_z = std::max(aabb->max_z, b.maxZ);
+}
+
+void BaseObjectInfo::readGroundBounds() {
+    ground_bounds = aabb->clone();
+    ground_bounds->min_z += 0.03;
+    const std::vector<rt::Ref<platform::Xml>> gb = XmlRead::children(*xml, "groundBounds");
+    if (gb.empty()) return;
+    const platform::Xml& e = *gb.front();
+    const double x = XmlRead::floatAttr(e, "x");
+    const double y = XmlRead::floatAttr(e, "y");
+    const double z = XmlRead::floatAttr(e, "z", ground_bounds->min_z);
+    const double w = XmlRead::floatAttr(e, "width");
+    const double h = XmlRead::floatAttr(e, "height");
+    const double d = XmlRead::floatAttr(e, "depth", ground_bounds->max_z - ground_bounds->min_z);
+    ground_bounds->min_x = x;
+    ground_bounds->min_y = y;
+    ground_bounds->min_z = z;
+    ground_bounds->max_x = x + w;
+    ground_bounds->max_y = y + h;
+    ground_bounds->max_z = z + d;
+}
+
+void BaseObjectInfo::readModelTransform(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
+    modelTransform = rt::make<quonda::renderer::Mat4>();
+    const std::vector<rt::Ref<platform::Xml>> t = XmlRead::children(*xml, "transform");
+    if (!t.empty()) {
+        ScriptScope::setLocal(rt::checkNotNull(locals_.get()), "matrix", rt::Dynamic(modelTransform));
+        EventHandler::_execute(t.front(), rt::String(), vars, locals_);
+    }
+    if (XmlRead::is(*xml, "modelBottom", "true")) {
+        quonda::renderer::ElementArray* m = modelTransform->matrix.get();
+        // A script may have replaced the elements with a shorter list.
+        if (m && m->length() > 14) m->set(14, rt::Dynamic(rt::toNumber(m->get(14)) + aabb->min_z));
+    }
+}
+
+rt::Dynamic BaseObjectInfo::create(const rt::Dynamic&, bool) {
+    return rt::Dynamic();
+}
+
+bool BaseObjectInfo::blockedBy(const rt::Ref<BaseObject>& obj) const {
+    BaseObjectInfo* other = rt::checkNotNull(rt::checkNotNull(obj.get())->info.get());
+    return (other->block & self) != 0;
+}
+
+void BaseObjectInfo::copyShapes(const rt::Ref<BaseObjectInfo>& other_) {
+    BaseObjectInfo& other = *rt::checkNotNull(other_.get());
+    // Read the source first: copying from oneself must not lose the shapes.
+    std::vector<rt::Ref<physics::ShapeConfig>> source;
+    for (int32_t i = 0; i < other.shapes->length(); ++i)
+        if (auto* s = other.shapes->get(i).as<physics::ShapeConfig>()) source.emplace_back(s);
+    shapes->items.clear();
+    for (const rt::Ref<physics::ShapeConfig>& s : source) {
+        auto c = rt::make<physics::ShapeConfig>();
+        c->collisionGroup = self;
+        c->collisionMask = s->collisionMask & block;
+        c->restitution = s->restitution;
+        c->allowCollide = s->allowCollide;
+        c->density = s->density;
+        c->friction = s->friction;
+        c->contactCallback = getCallback();
+        c->geometry = s->geometry;
+        if (s->rotation) c->rotation->copyFrom(*s->rotation);
+        if (s->position) c->position->set(s->position->x, s->position->y, s->position->z);
+        shapes->items.push_back(rt::Dynamic(c));
+    }
+    aabb->copy(other.aabb.get());
+}
+
+rt::Ref<physics::ShapeConfig> BaseObjectInfo::parseShape(const rt::Ref<platform::Xml>& element) {
+    const platform::Xml& e = *rt::checkNotNull(element.get());
+    const double pan = XmlRead::floatAttr(e, "pan");
+    double tilt = XmlRead::floatAttr(e, "tilt");
+    const double roll = XmlRead::floatAttr(e, "roll");
+    auto config = rt::make<physics::ShapeConfig>();
+    // Set the kit's defaults explicitly: they are this definition's contract, not the kit's.
+    config->friction = 0.2;
+    config->restitution = 0.2;
+    config->density = 1.0;
+    config->collisionGroup = 1;
+    config->collisionMask = 1;
+    config->allowCollide = true;
+    bool positioned = true;
+    config->geometry = readGeometry(e, XmlRead::attr(e, "type"), tilt, positioned);
+    if (!config->geometry) return nullptr;
+    if (positioned)
+        config->position->set(XmlRead::floatAttr(e, "x"), XmlRead::floatAttr(e, "y"), XmlRead::floatAttr(e, "z"));
+    config->contactCallback = getCallback();
+    if (XmlRead::is(e, "detector", "true")) config->allowCollide = false;
+    if (pan != 0 || tilt != 0 || roll != 0) orient(*config->rotation, pan, tilt, roll);
+    return config;
+}
+
+void BaseObjectInfo::orient(physics::Mat3& out, double pan, double tilt, double roll) {
+    if (!basis) basis = rt::make<quonda::renderer::Basis>();
+    Point& v = *basis->v;
+    Point& w = *basis->w;
+    v.set(0, 1, 0, 1);
+    w.set(0, 0, 1, 1);
+    const auto angle = [](double deg, double& c, double& s) {
+        const double a = -deg * std::numbers::pi / 180;
+        c = std::cos(a);
+        s = std::sin(a);
+    };
+    double c, s;
+    if (roll != 0) {
+        angle(roll, c, s);
+        rt::Ref<Point> vw = v.crossProduct(&w);
+        turn(w, *vw, c, -s);
+        v.normalize();
+        w.normalize();
+    }
+    if (tilt != 0) {
+        angle(tilt, c, s);
+        const rt::Ref<Point> oldV = v.clone();
+        turn(v, w, c, -s);
+        turn(w, *oldV, c, s);
+        v.normalize();
+        w.normalize();
+    }
+    if (pan != 0) {
+        angle(pan, c, s);
+        rt::Ref<Point> vw = v.crossProduct(&w);
+        turn(v, *vw, c, s);
+        v.normalize();
+        w.normalize();
+    }
+    rt::Ref<Point> u = v.crossProduct(&w);
+    out.e00 = u->x, out.e01 = u->y, out.e02 = u->z;
+    out.e10 = v.x, out.e11 = v.y, out.e12 = v.z;
+    out.e20 = w.x, out.e21 = w.y, out.e22 = w.z;
+}
+
+void BaseObjectInfo::getShapeAABB(const rt::Ref<physics::ShapeConfig>& shape, const rt::Ref<Bounds3D_Float>& box) {
+    const physics::Aabb& b = boxOfShape(*rt::checkNotNull(shape.get()));
+    Bounds3D_Float& out = *rt::checkNotNull(box.get());
+    out.min_x = b.minX, out.min_y = b.minY, out.min_z = b.minZ;
+    out.max_x = b.maxX, out.max_y = b.maxY, out.max_z = b.maxZ;
+}
+
+rt::Ref<physics::ContactCallback> BaseObjectInfo::getCallback() {
+    if (!CALLBACK) CALLBACK = rt::make<ObjectContactCallback>();
+    return CALLBACK;
+}
+
+void BaseObjectInfo::reflect(rt::ClassBuilder<BaseObjectInfo>& c) {
+    using B = BaseObjectInfo;
+    c.name("world.BaseObjectInfo")
+        .parent<BaseInfo>()
+        .noCtor()
+        .field("inventory", &B::inventory)
+        .field("masks", &B::masks)
+        .field("models", &B::models)
+        .field("modelTransform", &B::modelTransform)
+        .field("powered", &B::powered)
+        .field("power", &B::power)
+        .field("access", &B::access)
+        .field("ground_tile", &B::ground_tile)
+        .field("ground_bounds", &B::ground_bounds)
+        .field("self", &B::self)
+        .field("block", &B::block)
+        .field("eye", &B::eye)
+        .field("saveEye", &B::saveEye)
+        .field("bob_speed", &B::bob_speed)
+        .field("bob_ht", &B::bob_ht)
+        .field("rotationFactor", &B::rotationFactor)
+        .field("body", &B::body)
+        .field("shapes", &B::shapes)
+        .field("aabb", &B::aabb)
+        .field("__getSelection", &B::__getSelection)
+        .field("locals", &B::locals)
+        .field("tool", &B::tool)
+        .field("stopFriction", &B::stopFriction)
+        .field("flight_power", &B::flight_power)
+        .field("flight_sfx", &B::flight_sfx)
+        .method("blockedBy", &B::blockedBy)
+        .method("init", &B::init)
+        .method("copyShapes", &B::copyShapes)
+        .method("create", &B::create, rt::Defaults{rt::Dynamic(true)})
+        .staticField("transform", &B::transform)
+        .staticField("basis", &B::basis)
+        .staticField("CALLBACK", &B::CALLBACK)
+        .staticMethod("parseShape", &B::parseShape)
+        .staticMethod("getCallback", &B::getCallback)
+        .staticMethod("getShapeAABB", &B::getShapeAABB);
+    for (auto [n, v] : {std::pair{"PLAYER", PLAYER},
+                        {"NPC", NPC},
+                        {"ITEM", ITEM},
+                        {"ENEMY", ENEMY},
+                        {"STRUCTURE", STRUCTURE},
+                        {"BLUEPRINT", BLUEPRINT},
+                        {"BUTTON", BUTTON},
+                        {"PROJECTILE", PROJECTILE},
+                        {"WORLD", WORLD},
+                        {"SELECTABLE", SELECTABLE},
+                        {"WATER_BLOCK", WATER_BLOCK}})
+        c.constant(n, rt::Dynamic(v));
+}
+
+}  // namespace world

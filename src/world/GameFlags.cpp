@@ -1,0 +1,7 @@
+#include "world/GameFlags.h"
+
+namespace world {
+
+bool GameFlags::error = false;
+
+}  // namespace world

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Xml.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Class.h"
+#include "runtime/StringMap.h"
+#include "script/Locals.h"
+
+namespace world {
+
+// A world mask read from a mask element: the models it shows.
+class MaskInfo : public rt::RefObj {
+    RT_CLASS(MaskInfo)
+public:
+    rt::Ref<rt::ArrayObj> models;  // of ModelInfo
+
+    MaskInfo();
+
+    static rt::Ref<MaskInfo> fromXML(const rt::Ref<platform::Xml>& element, const rt::Ref<rt::StringMap>& vars,
+                                     const rt::Ref<script::Locals>& locals);
+};
+
+}  // namespace world
