@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CheckDataCommand.h"
 #include "game/Registration.h"
 #include "platform/Assets.h"
 #include "platform/StorageFile.h"
@@ -139,6 +141,8 @@ TEST_F(MainDataTest, TheFixtureLoadsWithItsReports) {
                                "box built true",
                                "No id: object",
                                "No id: menuOption",
+                               "No id: particles",
+                               "No id: titleOption",
                                "crate init object first",
                                "crate init object second",
                                "box built true",
@@ -260,6 +264,33 @@ TEST_F(MainDataTest, ReloadEmptiesTheRegistriesButNamesAndTheErrorFlag) {
     EXPECT_NE(rt::Dynamic(again).asObject(), crate.asObject());
     EXPECT_TRUE(Main::models->exists("box"));
     EXPECT_EQ(texts(ui::MenuScreen::OPTIONS), (std::vector<std::string>{"options", "B", "A", "mods", "close"}));
+}
+
+// The developer tool's load, with the game's kinds installed as the command installs them,
+// prints their reports among the loader's own lines.
+TEST_F(MainDataTest, CheckDataPrintsTheGamesReports) {
+    std::ostringstream out, err;
+    EXPECT_EQ(tool::checkData(fs::path(QUONDA_GAME_FIXTURE), out, err), 0);
+    EXPECT_EQ(err.str(), "");
+    std::vector<std::string> printed;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Overwrite ", 0) == 0 || line.rfind("No ", 0) == 0 || line.rfind("Enable Mod: ", 0) == 0)
+            printed.push_back(line);
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "Overwrite material: rock",
+                           "No item found: dig",
+                           "No ground found: grass",
+                           "Overwrite Particles: smoke",
+                           "No id: object",
+                           "No id: menuOption",
+                           "No id: particles",
+                           "No id: titleOption",
+                           "Enable Mod: Core",
+                           "Overwrite Model: box",
+                           "Enable Mod: Extra",
+                       }));
+    EXPECT_NE(out.str().find("WARNING: Cannot load model ghost"), std::string::npos);
 }
 
 }  // namespace

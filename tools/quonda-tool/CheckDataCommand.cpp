@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "game/Main.h"
 #include "game/Registration.h"
 #include "platform/Assets.h"
 #include "platform/MainThread.h"
@@ -64,6 +65,11 @@ int runCheckDataCommand(int argc, char** argv) {
         std::cerr << "usage: quonda-tool check-data DIR\n";
         return 2;
     }
+    // The game's element kinds, as the game root installs them, so that their overwrites and
+    // misses show too (after the classes, whose start values the hooks replace).
+    game::registerAllClasses();
+    game::Main::makeImages();
+    game::Main::installDataHooks();
     return checkData(argv[1], std::cout, std::cerr);
 }
 
