@@ -59,6 +59,9 @@ physics::Aabb& boxOfShape(const physics::ShapeConfig& shape) {
     if (shape.position) t.position->set(shape.position->x, shape.position->y, shape.position->z);
     if (shape.rotation) t.rotation->copyFrom(*shape.rotation);
     physics::Aabb& box = shapeScratchBox();
+    // An unusable geometry (a negative or non-numeric size) computes nothing: give an empty
+    // box rather than the previous shape's.
+    box.set(0, 0, 0, 0, 0, 0);
     rt::checkNotNull(shape.geometry.get())->computeAabb(&box, &t);
     return box;
 }
@@ -164,8 +167,9 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
 
     bob_speed = XmlRead::floatAttr(x, "bob_speed", 0.25);
     bob_ht = XmlRead::floatAttr(x, "bob_ht", 0.04);
-    // The view's own node: a definition that extends another reads its own selection script.
-    __getSelection = Action::parse(x.getXmlForAttr(rt::String("id")), rt::String("getSelection"));
+    // The first selection script the view lists: the element's own, else its parent's.
+    const std::vector<rt::Ref<platform::Xml>> selection = XmlRead::children(x, "getSelection");
+    __getSelection = selection.empty() ? rt::Dynamic() : Action::parseNode(selection.front());
     locals = locals_;
     tool = x.get(rt::String("tool"));
     flight_power = XmlRead::floatAttr(x, "flight_power", -1);
@@ -192,6 +196,7 @@ void BaseObjectInfo::readShapes(const rt::Ref<rt::StringMap>& vars, const rt::Re
 }
 
 void BaseObjectInfo::includeShape(const physics::ShapeConfig& shape) {
+    if (!shape.geometry || !shape.geometry->isValid()) return;
     const physics::Aabb& b = boxOfShape(shape);
     aabb->min_x = std::min(aabb->min_x, b.minX);
     aabb->min_y = std::min(aabb->min_y, b.minY);

@@ -73,6 +73,14 @@ TEST_F(BaseObjectInfoTest, ShapeListStopsAndSkips) {
     EXPECT_NEAR(b->aabb->max_x, 2, 5e-2);
     EXPECT_NEAR(b->aabb->min_y, -2, 5e-2);
     EXPECT_NEAR(b->aabb->max_z, 3, 5e-2);
+
+    // A shape of unusable size is kept for the kit to refuse but adds nothing to the box.
+    rt::Ref<ObjectInfo> c = object(R"(<object>
+        <shape type="box" width="2" height="2" depth="2"/><shape type="sphere" radius="-5" x="40"/>
+    </object>)");
+    ASSERT_EQ(c->shapes->length(), 2);
+    EXPECT_NEAR(c->aabb->max_x, 1, 5e-2);
+    EXPECT_NEAR(c->aabb->min_x, -1, 5e-2);
 }
 
 // Rows of the shape's rotation for pan, tilt and roll in degrees; the round shapes stand
@@ -172,6 +180,8 @@ TEST_F(BaseObjectInfoTest, ModelTransformAndDefaults) {
     EXPECT_DOUBLE_EQ(o->body->linearDamping, 10);
     EXPECT_EQ(object(R"(<object static="true" kinematic="true"/>)")->body->type, physics::RigidBodyConfig::STATIC);
     EXPECT_EQ(object(R"(<object kinematic="true"/>)")->body->type, physics::RigidBodyConfig::KINEMATIC);
+    EXPECT_TRUE(o->__getSelection.isNull());
+    EXPECT_FALSE(object("<object><getSelection>selection != null</getSelection></object>")->__getSelection.isNull());
 }
 
 // An eye script that gives no array stops the definition.

@@ -21,13 +21,15 @@ void TileBuilder::addTile(const rt::Ref<AutoTileBitmap>& sheet, int32_t column, 
     if (!image || image->get_width() <= 0 || image->get_height() <= 0) return;
     const int32_t perRow = image->get_width() / sheet->width;
     if (perRow <= 0) return;
-    // Columns past the row continue on the rows below, as animation frames are laid out.
-    const int32_t wrapped = ((column % perRow) + perRow) % perRow;
-    const int32_t r = row + (column - wrapped) / perRow;
+    // Columns past the row continue on the rows below, as animation frames are laid out
+    // (in 64 bits: data may give any column).
+    const int64_t wrapped = ((int64_t(column) % perRow) + perRow) % perRow;
+    const int64_t r = int64_t(row) + (int64_t(column) - wrapped) / perRow;
     auto bitmap = rt::make<display::BitmapDisplayable>(image);
     bitmap->setBounds(x, y, sheet->width, sheet->height);
     const double w = image->get_width(), h = image->get_height();
-    bitmap->setCrop(wrapped * sheet->width / w, r * sheet->height / h, sheet->width / w, sheet->height / h);
+    bitmap->setCrop(double(wrapped) * sheet->width / w, double(r) * sheet->height / h, sheet->width / w,
+                    sheet->height / h);
     drawables_->items.push_back(rt::Dynamic(bitmap));
 }
 
