@@ -20,6 +20,7 @@
 #include "quonda/common/NameGenerator.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/data/DataFixture.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/TexturedObject.h"
@@ -44,42 +45,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The fixture data folder (every element kind of the game) copied into a game folder of
-// the test, loaded through the data loader with the game's kinds installed as the game
-// root installs them; console lines captured.
-class MainDataTest : public ::testing::Test {
+// The fixture data folder (every element kind of the game) copied into the data loader's
+// test folder and loaded with the game's kinds installed as the game root installs them.
+class MainDataTest : public datatest::DataFixture {
 protected:
     void SetUp() override {
-        registerAllClasses();
-        folder = std::make_unique<testsupport::AssetFolder>(
-            std::string("main-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        DataFixture::SetUp();
         fs::copy(fs::path(QUONDA_GAME_FIXTURE) / "data", folder->base() / "data",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        platform::Assets::setRoots(folder->base(), {"data", "import", ".modio"});
-        quonda::ModHandler::folderBase = folder->base();
-        quonda::ModHandler::resetStatics();
-        quonda::common::Lang::reset();
-        quonda::common::Assets::reset();
         resetGameTables();
-        quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
-            lines.push_back(rt::toText(rt::argOr(a, 0)).str());
-            return rt::Dynamic();
-        }));
-        settings = rt::make<quonda::common::Settings>(
-            std::make_shared<platform::StorageFile>((folder->base() / "home").string(), "settings"));
         Main::makeImages();
         Main::installDataHooks();
     }
     void TearDown() override {
-        settings = nullptr;
-        quonda::ModHandler::resetStatics();
-        quonda::ModHandler::folderBase.clear();
-        quonda::common::Lang::reset();
-        quonda::common::Assets::reset();
         resetGameTables();
-        quonda::common::TraceOutput::set(rt::Dynamic());
-        folder.reset();
-        rt::Collector::collect();
+        DataFixture::TearDown();
     }
     static void resetGameTables() {
         Main::resetEntries();
@@ -88,14 +68,6 @@ protected:
         quonda::common::NameGenerator::orig_names = nullptr;
         quonda::common::NameGenerator::names = nullptr;
         render::AreaRenderer::packed = rt::make<rt::ArrayObj>();
-    }
-    bool load() {
-        bool done = false;
-        quonda::ModHandler::loadData(settings, rt::makeFunction([&done](rt::Args) {
-                                         done = true;
-                                         return rt::Dynamic();
-                                     }));
-        return testsupport::pumpUntil([&] { return done; });
     }
     bool reload() {
         bool done = false;
@@ -121,10 +93,6 @@ protected:
         for (const rt::Dynamic& v : list->items) out.push_back(rt::toText(v).str());
         return out;
     }
-
-    std::unique_ptr<testsupport::AssetFolder> folder;
-    rt::Ref<quonda::common::Settings> settings;
-    std::vector<std::string> lines;
 };
 
 // Overwrites, missing parents, missing ids and script order as the data reads them, core
