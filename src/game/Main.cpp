@@ -143,7 +143,7 @@ void Main::reflect(rt::ClassBuilder<Main>& c) {
         .staticMethod("loadImage", &Main::loadImage)
         .staticMethod("getObjectRenderable", &Main::getObjectRenderable)
         .staticMethod("getPrimitive", &Main::getPrimitive)
-        .staticField("PRIMITIVES", &Main::PRIMITIVES)
+        .staticFieldReadOnly("PRIMITIVES", &Main::PRIMITIVES)
         .staticMethod("resetEntries", &Main::resetEntries)
         .staticMethod("resetImages", &Main::resetImages)
         .staticMethod("addActionEntries", &Main::addActionEntries);
