@@ -113,6 +113,28 @@ void AnimTreeNode::prepare(const rt::ArrayObj& tree, Matrix3DArray* matrices, Wa
     walk.stack.reserve(MAX_DEPTH + 2);
 }
 
+bool AnimTreeNode::refresh(const rt::ArrayObj& tree, const Matrix3DArray& matrices, Walk& walk) {
+    const size_t n = tree.items.size();
+    if (walk.nodes.size() != n || walk.seen.size() != n || walk.stack.capacity() < MAX_DEPTH + 2) return false;
+    const std::vector<rt::Dynamic>* slots = matrices.mats ? &matrices.mats->items : nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        Slot s;
+        if (AnimTreeNode* node = exactAs<AnimTreeNode>(tree.items[i])) {
+            s.node = node;
+            s.local = values(node->transform.get());
+            s.absolute = values(node->absoluteTransform.get());
+            if (!s.local || !s.absolute) return false;
+            if (node->boneOffset && !(s.offset = values(node->boneOffset.get()))) return false;
+            if (node->boneIdx >= 0 && node->boneIdx <= MAX_BONE) {
+                const auto b = static_cast<size_t>(node->boneIdx);
+                if (!slots || b >= slots->size() || !(s.bone = values(exactAs<Mat4>((*slots)[b])))) return false;
+            }
+        }
+        walk.nodes[i] = s;
+    }
+    return true;
+}
+
 void AnimTreeNode::visit(const Slot& s, const double* parent) {
     if (parent)
         multiplyRows(parent, s.local, s.absolute);

@@ -73,6 +73,10 @@ public:
     // (when given) to the highest slot the list names (up to MAX_BONE) with complete slot
     // matrices, and fills the walk's scratch for the list.
     static void prepare(const rt::ArrayObj& tree, quonda::renderer::Matrix3DArray* matrices, Walk& walk);
+    // The same scratch found again without allocating, as a worker may: false when that is
+    // not possible (a script grew the list, replaced a matrix or named a new bone slot since
+    // prepare), and the main thread must prepare first.
+    static bool refresh(const rt::ArrayObj& tree, const quonda::renderer::Matrix3DArray& matrices, Walk& walk);
     // The walk from node 0 of the prepared list, allocation-free: each entry is reached at
     // most once, a child run that leaves the list is skipped, and so is anything deeper
     // than MAX_DEPTH. parent is 16 values or null.

@@ -3,6 +3,7 @@
 #include "quonda/voxels/animation/AnimCache.h"
 #include "quonda/voxels/animation/Animation.h"
 #include "quonda/voxels/animation/AnimationData.h"
+#include "quonda/voxels/animation/AnimationTrack.h"
 #include "quonda/voxels/animation/ExactCast.h"
 #include "quonda/voxels/world/GenThread.h"
 #include "quonda/voxels/world/GenerateChunk.h"
@@ -97,6 +98,7 @@ void AnimationHandler::queue() {
     need_traverse = true;
     if (!TRAVERSE) TRAVERSE = rt::makeArray();
     TRAVERSE->items.emplace_back(this);
+    prepare();
 }
 
 void AnimationHandler::prepare() {
@@ -108,6 +110,10 @@ void AnimationHandler::prepare() {
 
 void AnimationHandler::run(AnimCache& cache) {
     if (!need_traverse) return;
+    if (!tree || !animations || !matrices || !AnimTreeNode::refresh(*tree, *matrices, walk_)) {
+        mainThreadDue_ = true;
+        return;
+    }
     need_traverse = false;
     const rt::ArrayObj& states = *animations;
     for (size_t i = 0; i < states.items.size(); ++i)
@@ -152,7 +158,7 @@ void AnimationHandler::drainTraverse() {
         AnimationHandler* h = v.as<AnimationHandler>();
         if (!h || h->drainStamp_ == gDrainStamp) continue;
         h->drainStamp_ = gDrainStamp;
-        h->prepare();
+        h->mainThreadDue_ = false;
         list.emplace_back(h);
     }
     if (!list.empty()) {
@@ -163,6 +169,14 @@ void AnimationHandler::drainTraverse() {
             world::GenerateChunk::beginThreads(job);
             world::GenerateChunk::waitThreads();
         }
+    }
+    for (const rt::Ref<AnimationHandler>& h : list) {
+        if (!h->mainThreadDue_) continue;
+        h->mainThreadDue_ = false;
+        h->prepare();
+        if (!AnimationTrack::DEFAULT || !AnimationTrack::DEFAULT->complete())
+            AnimationTrack::DEFAULT = rt::make<AnimCache>();
+        h->run(*AnimationTrack::DEFAULT);
     }
     queued->items.clear();
     list.clear();

@@ -49,20 +49,22 @@ public:
     // thread, which prepares the tree first.
     void traverse(AnimCache* cache);
 
-    // Main thread, by the drain just before the workers start (scripts may rebuild the tree
-    // until then): completes the tree's matrices and sizes the bone array and the walk's
-    // scratch, so that run allocates nothing and grows nothing.
+    // Main thread, when the handler queues itself: completes the tree's matrices and sizes
+    // the bone array and the walk's scratch, so that run allocates nothing and grows nothing.
     void prepare();
-    // The worker side of traverse, after prepare.
+    // The worker side of traverse: finds the prepared scratch again without allocating and
+    // rebuilds the matrices. When a script changed the tree since prepare so that this needs
+    // allocation, it leaves the handler to the main thread (mainThreadDue) instead.
     void run(AnimCache& cache);
+    bool mainThreadDue() const { return mainThreadDue_; }
 
     // The first queue index of a worker's slice: floor(n * (slice + 1) / 17).
     static int32_t sliceStart(int32_t n, int32_t slice);
     // The job of one worker: its slice of the handlers handed out by drainTraverse.
     static void handleAnimated(world::GenThread* thread);
-    // The game update's drain: when TRAVERSE holds handlers, prepares each distinct one on
-    // the main thread, runs the job on all workers and waits, then empties TRAVERSE.
-    // Entries that are not handlers are dropped.
+    // The game update's drain: when TRAVERSE holds handlers, runs the job on all workers
+    // over each distinct one and waits, finishes on the main thread the few a script left
+    // needing allocation, then empties TRAVERSE. Entries that are not handlers are dropped.
     static void drainTraverse();
 
 private:
@@ -70,6 +72,7 @@ private:
 
     AnimTreeNode::Walk walk_;
     uint64_t drainStamp_ = 0;
+    bool mainThreadDue_ = false;
 };
 
 }  // namespace quonda::voxels::animation
