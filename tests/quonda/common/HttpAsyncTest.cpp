@@ -10,7 +10,10 @@
 #include "platform/MainThread.h"
 #include "platform/Mutex.h"
 #include "quonda/Application.h"
+#include "quonda/Register.h"
+#include "quonda/display/Register.h"
 #include "quonda/event/FloatEvent.h"
+#include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
@@ -39,10 +42,17 @@ std::string compressed(const std::string& text, int windowBits) {
 
 class HttpAsyncTest : public ::testing::Test {
 protected:
-    void SetUp() override { app = rt::make<Application>(); }
+    void SetUp() override {
+        // Registered, so the collector can walk the application and its display root.
+        quonda::registerClasses();
+        quonda::display::registerClasses();
+        app = rt::make<Application>();
+    }
     void TearDown() override {
         Application::setInstance(nullptr);
         Application::setCriticalError(rt::Dynamic());
+        app = nullptr;
+        rt::Collector::collect();
     }
 
     // A request whose handlers record what reaches them, with the thread it ran on.

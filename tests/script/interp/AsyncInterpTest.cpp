@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "InterpFixture.h"
+#include "quonda/Register.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/display/Register.h"
 #include "quonda/event/FloatEvent.h"
 #include "runtime/ClassBuilder.h"
 #include "script/AsyncInterp.h"
@@ -20,6 +22,9 @@ class AsyncInterpTest : public InterpFixture {
 protected:
     void SetUp() override {
         InterpFixture::SetUp();
+        // Registered, so the collector can walk the application and its display root.
+        quonda::registerClasses();
+        quonda::display::registerClasses();
         rt::registerClass<quonda::adv::AdvApp>();
         app = rt::make<quonda::adv::AdvApp>();
         quonda::Application::setInstance(app);
