@@ -150,7 +150,12 @@ TEST_F(MainDataTest, DefinitionsAreRegisteredByKindAndId) {
     EXPECT_TRUE(quonda::ModHandler::getData("lerp", "fade", false).isObject());
     EXPECT_TRUE(quonda::ModHandler::getData("title", "main", false).isObject());
     EXPECT_TRUE(world::Item::defaultItemInfo);
-    EXPECT_TRUE(quonda::common::NameGenerator::orig_names->exists("people"));
+    // Text names pass through Lang.escape (trimmed); a file replaces the element's own text.
+    const auto names = [](const char* id) {
+        return texts(rt::Ref<rt::ArrayObj>(quonda::common::NameGenerator::orig_names->get(id).as<rt::ArrayObj>()));
+    };
+    EXPECT_EQ(names("people"), std::vector<std::string>{"Ann Bob"});
+    EXPECT_EQ(names("towns"), (std::vector<std::string>{"Ashford", "Brill"}));
 }
 
 // Pause options are appended after the built-in ones; title options go in after the first
