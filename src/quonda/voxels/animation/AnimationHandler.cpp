@@ -98,7 +98,9 @@ void AnimationHandler::queue() {
     need_traverse = true;
     if (!TRAVERSE) TRAVERSE = rt::makeArray();
     TRAVERSE->items.emplace_back(this);
-    prepare();
+    // Sized once per tree: the workers check the rest again and leave what a script changed
+    // to the main thread.
+    if (!tree || !matrices || walk_.nodes.size() != tree->items.size() || walk_.nodes.empty()) prepare();
 }
 
 void AnimationHandler::prepare() {

@@ -68,6 +68,21 @@ TEST_F(AnimationHandlerTest, TheLaterStateWinsANodeBothDrive) {
     EXPECT_DOUBLE_EQ(boneX(*h), 15.0);
 }
 
+TEST_F(AnimationHandlerTest, ChangesAScriptMadeAfterQueueingAreDrainedOnTheMainThread) {
+    auto h = handler(rampClip(10, {1}));
+    AnimationHandler::drainTraverse();
+    // A new bone slot past the array and a matrix swapped for a short one, by name.
+    auto* child = h->tree->items[1].as<AnimTreeNode>();
+    child->boneIdx = 12;
+    child->transform = rt::make<quonda::renderer::Mat4>(rt::make<quonda::renderer::ElementArray>(), false);
+    h->step(6);
+    AnimationHandler::drainTraverse();
+    EXPECT_FALSE(h->mainThreadDue());
+    EXPECT_FALSE(h->need_traverse);
+    ASSERT_EQ(h->matrices->mats->length(), 16);
+    EXPECT_DOUBLE_EQ(values(*h->matrices->getMatrix(12))[3], 6.0);
+}
+
 TEST_F(AnimationHandlerTest, SlicesCoverTheQueueOnceInOrder) {
     for (int32_t n : {0, 1, 5, 16, 17, 40, 500}) {
         int32_t next = 0;
