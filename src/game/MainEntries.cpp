@@ -106,6 +106,8 @@ Maker objectOf(const char* kindName) {
 // arrives; the fallback when none arrives. Each child resolves against its own file.
 void loadGroundImages(const rt::Ref<world::GroundInfo>& ground, const char* child,
                       rt::Ref<rt::ArrayObj> world::GroundInfo::*list, const rt::Ref<platform::Image>& fallback) {
+    // The definition's scripts may have replaced its view.
+    if (!ground->xml) return;
     int32_t i = 0;
     for (const rt::Ref<quonda::IXml>& view : world::XmlRead::childViews(*ground->xml, child)) {
         const int32_t slot = i++;

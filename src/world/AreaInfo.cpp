@@ -36,7 +36,8 @@ AreaInfo::AreaInfo(const rt::Ref<quonda::IXml>& xml_)
       infinite_water_z(std::numeric_limits<double>::infinity()) {}
 
 void AreaInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
-    quonda::IXml& x = *xml;
+    const rt::Ref<quonda::IXml> view = xml;  // scripts may replace the field meanwhile
+    quonda::IXml& x = *rt::checkNotNull(view.get());
     const int32_t w = XmlRead::intAttr(x, "width");
     const int32_t h = XmlRead::intAttr(x, "height");
     const int32_t d = XmlRead::intAttr(x, "depth");

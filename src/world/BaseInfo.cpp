@@ -29,8 +29,9 @@ void BaseInfo::build() {
     rt::Ref<script::Locals> locals = ScriptScope::makeLocals(vars, true);
     ScriptScope::setLocal(locals.get(), "this", rt::Dynamic(rt::Ref<BaseInfo>(this)));
     init(vars, locals);
-    if (!xml) return;
-    const std::vector<rt::Ref<platform::Xml>> scripts = XmlRead::children(*xml, "infoInit");
+    const rt::Ref<quonda::IXml> view = xml;
+    if (!view) return;
+    const std::vector<rt::Ref<platform::Xml>> scripts = XmlRead::children(*view, "infoInit");
     for (auto it = scripts.rbegin(); it != scripts.rend(); ++it)
         quonda::EventHandler::_execute(*it, rt::String(), vars, locals);
 }

@@ -118,7 +118,9 @@ BaseObjectInfo::BaseObjectInfo(rt::String id_, rt::String type_, rt::Ref<quonda:
 
 void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
     BaseInfo::init(vars, locals_);
-    quonda::IXml& x = *rt::checkNotNull(xml.get());
+    // Held here: the element's scripts may replace the field while it is read.
+    const rt::Ref<quonda::IXml> view = xml;
+    quonda::IXml& x = *rt::checkNotNull(view.get());
     models = rt::make<rt::ArrayObj>();
     const rt::String model = x.get(rt::String("model"));
     if (!model.isNull()) models->items.push_back(rt::Dynamic(rt::make<ModelInfo>(model)));
@@ -149,7 +151,7 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
     }
     aabb = emptyBox();
     rotationFactor = rt::make<physics::Vec3>(1, 1, 1);
-    readShapes(vars, locals_);
+    readShapes(x, vars, locals_);
 
     body = rt::make<physics::RigidBodyConfig>();
     body->linearDamping = 10.0;
@@ -162,8 +164,8 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
         body->type = physics::RigidBodyConfig::DYNAMIC;
 
     ground_tile = x.get(rt::String("ground"));
-    if (!ground_tile.isNull()) readGroundBounds();
-    readModelTransform(vars, locals_);
+    if (!ground_tile.isNull()) readGroundBounds(x);
+    readModelTransform(x, vars, locals_);
 
     bob_speed = XmlRead::floatAttr(x, "bob_speed", 0.25);
     bob_ht = XmlRead::floatAttr(x, "bob_ht", 0.04);
@@ -176,9 +178,10 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
     flight_sfx = x.get(rt::String("flight_sfx"));
 }
 
-void BaseObjectInfo::readShapes(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
+void BaseObjectInfo::readShapes(quonda::IXml& x, const rt::Ref<rt::StringMap>& vars,
+                                const rt::Ref<script::Locals>& locals_) {
     shapes = rt::make<rt::ArrayObj>();
-    for (const rt::Ref<platform::Xml>& child : XmlRead::children(*xml, "shape")) {
+    for (const rt::Ref<platform::Xml>& child : XmlRead::children(x, "shape")) {
         rt::Ref<physics::ShapeConfig> config = parseShape(child);
         if (config) {
             config->collisionGroup = child->exists(rt::String("self"))
@@ -206,34 +209,35 @@ void BaseObjectInfo::includeShape(const physics::ShapeConfig& shape) {
     aabb->max_z = std::max(aabb->max_z, b.maxZ);
 }
 
-void BaseObjectInfo::readGroundBounds() {
+void BaseObjectInfo::readGroundBounds(quonda::IXml& x) {
     ground_bounds = aabb->clone();
     ground_bounds->min_z += 0.03;
-    const std::vector<rt::Ref<platform::Xml>> gb = XmlRead::children(*xml, "groundBounds");
+    const std::vector<rt::Ref<platform::Xml>> gb = XmlRead::children(x, "groundBounds");
     if (gb.empty()) return;
     const platform::Xml& e = *gb.front();
-    const double x = XmlRead::floatAttr(e, "x");
-    const double y = XmlRead::floatAttr(e, "y");
+    const double bx = XmlRead::floatAttr(e, "x");
+    const double by = XmlRead::floatAttr(e, "y");
     const double z = XmlRead::floatAttr(e, "z", ground_bounds->min_z);
     const double w = XmlRead::floatAttr(e, "width");
     const double h = XmlRead::floatAttr(e, "height");
     const double d = XmlRead::floatAttr(e, "depth", ground_bounds->max_z - ground_bounds->min_z);
-    ground_bounds->min_x = x;
-    ground_bounds->min_y = y;
+    ground_bounds->min_x = bx;
+    ground_bounds->min_y = by;
     ground_bounds->min_z = z;
-    ground_bounds->max_x = x + w;
-    ground_bounds->max_y = y + h;
+    ground_bounds->max_x = bx + w;
+    ground_bounds->max_y = by + h;
     ground_bounds->max_z = z + d;
 }
 
-void BaseObjectInfo::readModelTransform(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
+void BaseObjectInfo::readModelTransform(quonda::IXml& x, const rt::Ref<rt::StringMap>& vars,
+                                        const rt::Ref<script::Locals>& locals_) {
     modelTransform = rt::make<quonda::renderer::Mat4>();
-    const std::vector<rt::Ref<platform::Xml>> t = XmlRead::children(*xml, "transform");
+    const std::vector<rt::Ref<platform::Xml>> t = XmlRead::children(x, "transform");
     if (!t.empty()) {
         ScriptScope::setLocal(rt::checkNotNull(locals_.get()), "matrix", rt::Dynamic(modelTransform));
         EventHandler::_execute(t.front(), rt::String(), vars, locals_);
     }
-    if (XmlRead::is(*xml, "modelBottom", "true")) {
+    if (XmlRead::is(x, "modelBottom", "true")) {
         quonda::renderer::ElementArray* m = modelTransform->matrix.get();
         // A script may have replaced the elements with a shorter list.
         if (m && m->length() > 14) m->set(14, rt::Dynamic(rt::toNumber(m->get(14)) + aabb->min_z));

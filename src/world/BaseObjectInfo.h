@@ -86,9 +86,9 @@ public:
     static rt::Ref<physics::ContactCallback>& CALLBACK;
 
 private:
-    void readShapes(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
-    void readGroundBounds();
-    void readModelTransform(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
+    void readShapes(quonda::IXml& x, const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
+    void readGroundBounds(quonda::IXml& x);
+    void readModelTransform(quonda::IXml& x, const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
     // Grows aabb by the box of the shape under its own position and rotation.
     void includeShape(const physics::ShapeConfig& shape);
     static void orient(physics::Mat3& out, double pan, double tilt, double roll);

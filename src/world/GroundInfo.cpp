@@ -14,7 +14,7 @@ GroundInfo::GroundInfo(const rt::Ref<quonda::IXml>& xml_)
 
 void GroundInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     BaseInfo::init(vars, locals);
-    fps = XmlRead::floatAttr(*xml, "fps");
+    fps = XmlRead::floatAttr(*rt::checkNotNull(xml.get()), "fps");
 }
 
 void GroundInfo::clear() {

@@ -3,6 +3,7 @@
 #include "quonda/EventHandler.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
 #include "world/BillboardInfo.h"
 #include "world/GameState.h"
 #include "world/LightInfo.h"
@@ -26,8 +27,10 @@ ObjectInfo::ObjectInfo(rt::String id_, rt::String type_, rt::Ref<quonda::IXml> x
     : BaseObjectInfo(std::move(id_), std::move(type_), std::move(xml_)) {}
 
 void ObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals_) {
+    // Held before the inherited reading, whose scripts may replace the field.
+    const rt::Ref<quonda::IXml> view = xml;
     BaseObjectInfo::init(vars, locals_);
-    quonda::IXml& x = *xml;
+    quonda::IXml& x = *rt::checkNotNull(view.get());
     health = XmlRead::intAttr(x, "health");
     lightPowered = !XmlRead::is(x, "lightPowered", "false");
     lightAlive = !XmlRead::is(x, "lightAlive", "false");

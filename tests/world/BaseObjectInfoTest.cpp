@@ -5,6 +5,7 @@
 #include "DefinitionFixture.h"
 #include "physics/Mat3.h"
 #include "physics/SphereGeometry.h"
+#include "runtime/ScriptException.h"
 #include "world/ModelInfo.h"
 #include "world/ObjectInfo.h"
 
@@ -182,6 +183,21 @@ TEST_F(BaseObjectInfoTest, ModelTransformAndDefaults) {
     EXPECT_EQ(object(R"(<object kinematic="true"/>)")->body->type, physics::RigidBodyConfig::KINEMATIC);
     EXPECT_TRUE(o->__getSelection.isNull());
     EXPECT_FALSE(object("<object><getSelection>selection != null</getSelection></object>")->__getSelection.isNull());
+}
+
+// A script that drops the definition's view while it is read changes nothing of the reading.
+TEST_F(BaseObjectInfoTest, ScriptsReplacingTheViewMidReadAreHarmless) {
+    rt::Ref<ObjectInfo> o = object(R"(<object self="this.xml = null; 4" ground="g" health="3">
+        <shape type="box" width="2" height="2" depth="2"/><groundBounds width="1"/>
+        <transform>matrix.translate(0, 0, 1)</transform></object>)");
+    EXPECT_EQ(o->xml.get(), nullptr);
+    EXPECT_EQ(o->self, 4);
+    EXPECT_EQ(o->shapes->length(), 1);
+    EXPECT_EQ(o->health, 3);
+    EXPECT_NEAR(o->ground_bounds->max_x, 1, 1e-9);
+    EXPECT_DOUBLE_EQ(o->modelTransform->matrix->items[14], 1);
+    rt::Ref<ObjectInfo> later = object(R"(<object><infoInit>this.xml = null</infoInit></object>)");
+    EXPECT_THROW(later->init(quonda::ModHandler::vars, later->locals), rt::ScriptException);
 }
 
 // An eye script that gives no array stops the definition.
