@@ -1,5 +1,6 @@
 #include "quonda/voxels/renderer/Vec2.h"
 
+#include "quonda/event/Event.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
@@ -8,12 +9,18 @@ namespace quonda::voxels::renderer {
 
 Vec2::Vec2(double x_, double y_) : x(x_), y(y_) {}
 
-void Vec2::update() {
+void dispatchUpdated(event::EventDispatcher& vector) {
     auto e = rt::make<event::Event>(rt::String("updated"));
-    dispatchEvent(e.get());
+    vector.dispatchEvent(e.get());
+}
+
+void Vec2::update() {
+    dispatchUpdated(*this);
 }
 
 void Vec2::set(double x_, double y_) {
+    if (!componentChanged(x, x_) && !componentChanged(y, y_)) return;
+    // Every component is stored before listeners run, so they see the whole new value.
     x = x_;
     y = y_;
     update();
