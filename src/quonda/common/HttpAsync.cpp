@@ -63,9 +63,26 @@ std::optional<int32_t> httpParseInt(std::string_view s) {
     return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
-// Inflates a zlib stream (windowBits 15) or one gzip member (15 + 16). Raises the
-// decoder's message as a text error, and an error once the output passes the cap.
-std::string inflateBody(std::string_view in, int windowBits) {
+// Holds the request's mutex for one scope; the field may have been replaced by name.
+class HttpAsyncLock {
+public:
+    explicit HttpAsyncLock(const rt::Ref<platform::Mutex>& m) : mutex_(m) {
+        rt::checkNotNull(mutex_.get());
+        mutex_->lock();
+    }
+    ~HttpAsyncLock() { mutex_->unlock(); }
+
+private:
+    rt::Ref<platform::Mutex> mutex_;
+};
+
+rt::Dynamic argOf(rt::Args args) {
+    return args.empty() ? rt::Dynamic() : args[0];
+}
+
+}  // namespace
+
+std::string HttpAsync::inflateBody(std::string_view in, int windowBits) {
     z_stream z{};
     if (inflateInit2(&z, windowBits) != Z_OK) rt::throwError("inflate: cannot start");
     std::string out;
@@ -92,25 +109,6 @@ std::string inflateBody(std::string_view in, int windowBits) {
     if (!failure.empty()) rt::throwError(failure);
     return out;
 }
-
-// Holds the request's mutex for one scope; the field may have been replaced by name.
-class HttpAsyncLock {
-public:
-    explicit HttpAsyncLock(const rt::Ref<platform::Mutex>& m) : mutex_(m) {
-        rt::checkNotNull(mutex_.get());
-        mutex_->lock();
-    }
-    ~HttpAsyncLock() { mutex_->unlock(); }
-
-private:
-    rt::Ref<platform::Mutex> mutex_;
-};
-
-rt::Dynamic argOf(rt::Args args) {
-    return args.empty() ? rt::Dynamic() : args[0];
-}
-
-}  // namespace
 
 HttpAsync::HttpAsync(const rt::Ref<platform::Http>& h, bool p) : http(h), post(p) {
     mutex = rt::make<platform::Mutex>();

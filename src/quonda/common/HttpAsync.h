@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
@@ -22,6 +24,9 @@ public:
     // Largest body accepted after inflating; a small compressed reply must not exhaust
     // memory.
     static constexpr size_t kMaxInflatedSize = size_t{64} << 20;
+    // Inflates a zlib stream (windowBits 15) or one gzip member (15 + 16). Raises the
+    // decoder's message as a text error, and an error once the output passes the cap.
+    static std::string inflateBody(std::string_view in, int windowBits);
 
     rt::Ref<platform::Http> http;
     bool post = false;

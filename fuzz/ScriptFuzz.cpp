@@ -1,0 +1,64 @@
+// The script parser and printer: any text either fails with a syntax error or gives a tree
+// whose printed form parses back to the same tree (up to the parentheses the printer adds).
+
+#include "FuzzTarget.h"
+#include "script/Error.h"
+#include "script/Parser.h"
+#include "script/Printer.h"
+#include "script/Tools.h"
+#include "script/TreeDump.h"
+
+namespace {
+
+void unwrapScriptParens(script::ExprPtr& e) {
+    while (e && e->kind == script::ExprKind::EParent) e = e->as<script::EParent>().e;
+}
+
+// The printer wraps callees other than names and fields in parentheses, and prints the
+// subjects of while, do and switch inside parentheses of its own. An empty block prints as
+// "{}", which the language reads as an empty object: the two are one form in print.
+script::ExprPtr normalizeScriptTree(const script::ExprPtr& e) {
+    if (!e) return e;
+    if (const auto* b = e->tryAs<script::EBlock>(); b && b->exprs.empty()) return std::make_shared<script::EObject>();
+    script::ExprPtr m = script::Tools::map(*e, normalizeScriptTree);
+    switch (m->kind) {
+    case script::ExprKind::ECall: unwrapScriptParens(m->as<script::ECall>().e); break;
+    case script::ExprKind::EWhile: unwrapScriptParens(m->as<script::EWhile>().cond); break;
+    case script::ExprKind::EDoWhile: unwrapScriptParens(m->as<script::EDoWhile>().cond); break;
+    case script::ExprKind::ESwitch: unwrapScriptParens(m->as<script::ESwitch>().e); break;
+    default: break;
+    }
+    return m;
+}
+
+// Types and metadata on, as the game's own scripts are read.
+script::ExprPtr parseScriptText(const std::string& text) {
+    script::Parser p;
+    p.allowTypes = true;
+    p.allowMetadata = true;
+    return p.parseString(text, "fuzz");
+}
+
+}  // namespace
+
+QUONDA_FUZZ_TARGET(script) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    script::ExprPtr tree;
+    try {
+        tree = parseScriptText(text);
+    } catch (const script::Error&) {
+        return;
+    }
+    const std::string printed = script::Printer::toString(tree);
+    script::ExprPtr again;
+    try {
+        again = parseScriptText(printed);
+    } catch (const script::Error& e) {
+        quonda::fuzz::invariantBroken("script", "printed text does not parse: " + e.toString() + "\n" + printed);
+    }
+    const std::string first = script::test::dump(normalizeScriptTree(tree));
+    const std::string second = script::test::dump(normalizeScriptTree(again));
+    if (first != second)
+        quonda::fuzz::invariantBroken(
+            "script", "tree changed through the printer:\n" + first + "\n" + second + "\nprinted: " + printed);
+}
