@@ -121,9 +121,12 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
     // Held here: the element's scripts may replace the field while it is read.
     const rt::Ref<quonda::IXml> view = xml;
     quonda::IXml& x = *rt::checkNotNull(view.get());
-    models = rt::make<rt::ArrayObj>();
+    // Lists and values are filled through local references and stored as they are made:
+    // the scripts read below may replace any field of this definition meanwhile.
+    const rt::Ref<rt::ArrayObj> modelList = rt::make<rt::ArrayObj>();
+    models = modelList;
     const rt::String model = x.get(rt::String("model"));
-    if (!model.isNull()) models->items.push_back(rt::Dynamic(rt::make<ModelInfo>(model)));
+    if (!model.isNull()) modelList->items.push_back(rt::Dynamic(rt::make<ModelInfo>(model)));
 
     const std::vector<rt::Ref<platform::Xml>> inv = XmlRead::children(x, "inventory");
     if (!inv.empty())
@@ -133,25 +136,28 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
     saveEye = XmlRead::is(x, "saveEye", "true");
     power = XmlRead::intAttr(x, "power");
     for (const rt::Ref<platform::Xml>& m : XmlRead::children(x, "model"))
-        models->items.push_back(rt::Dynamic(ModelInfo::fromXML(m, vars, locals_)));
-    masks = rt::make<rt::ArrayObj>();
+        modelList->items.push_back(rt::Dynamic(ModelInfo::fromXML(m, vars, locals_)));
+    const rt::Ref<rt::ArrayObj> maskList = rt::make<rt::ArrayObj>();
+    masks = maskList;
     for (const rt::Ref<platform::Xml>& m : XmlRead::children(x, "mask"))
-        masks->items.push_back(rt::Dynamic(MaskInfo::fromXML(m, vars, locals_)));
+        maskList->items.push_back(rt::Dynamic(MaskInfo::fromXML(m, vars, locals_)));
 
     self = EventHandler::evalIntI(&x, rt::String("self"), vars, locals_);
     block = EventHandler::evalIntI(&x, rt::String("block"), vars, locals_);
     access = Action::parseAccess(x.get(rt::String("access")));
     if (access != 0) block |= SELECTABLE;
 
-    eye = rt::make<Point>(0, 0, 0, 1);
+    const rt::Ref<Point> eyePoint = rt::make<Point>(0, 0, 0, 1);
+    eye = eyePoint;
     if (x.exists(rt::String("eye"))) {
         const rt::Dynamic r = EventHandler::_executeI(&x, rt::String("eye"), vars, locals_);
         auto* a = rt::checkNotNull(r.as<rt::ArrayBase>());
-        eye->set(rt::toNumber(a->get(0)), rt::toNumber(a->get(1)), rt::toNumber(a->get(2)), 1);
+        eyePoint->set(rt::toNumber(a->get(0)), rt::toNumber(a->get(1)), rt::toNumber(a->get(2)), 1);
     }
-    aabb = emptyBox();
+    const rt::Ref<Bounds3D_Float> box = emptyBox();
+    aabb = box;
     rotationFactor = rt::make<physics::Vec3>(1, 1, 1);
-    readShapes(x, vars, locals_);
+    readShapes(x, *box, vars, locals_);
 
     body = rt::make<physics::RigidBodyConfig>();
     body->linearDamping = 10.0;
@@ -164,8 +170,8 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
         body->type = physics::RigidBodyConfig::DYNAMIC;
 
     ground_tile = x.get(rt::String("ground"));
-    if (!ground_tile.isNull()) readGroundBounds(x);
-    readModelTransform(x, vars, locals_);
+    if (!ground_tile.isNull()) readGroundBounds(x, *box);
+    readModelTransform(x, *box, vars, locals_);
 
     bob_speed = XmlRead::floatAttr(x, "bob_speed", 0.25);
     bob_ht = XmlRead::floatAttr(x, "bob_ht", 0.04);
@@ -178,39 +184,41 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
     flight_sfx = x.get(rt::String("flight_sfx"));
 }
 
-void BaseObjectInfo::readShapes(quonda::IXml& x, const rt::Ref<rt::StringMap>& vars,
+void BaseObjectInfo::readShapes(quonda::IXml& x, Bounds3D_Float& box, const rt::Ref<rt::StringMap>& vars,
                                 const rt::Ref<script::Locals>& locals_) {
-    shapes = rt::make<rt::ArrayObj>();
+    const rt::Ref<rt::ArrayObj> list = rt::make<rt::ArrayObj>();
+    shapes = list;
+    const int32_t group = self, mask = block;
     for (const rt::Ref<platform::Xml>& child : XmlRead::children(x, "shape")) {
         rt::Ref<physics::ShapeConfig> config = parseShape(child);
         if (config) {
             config->collisionGroup = child->exists(rt::String("self"))
                                          ? EventHandler::evalInt(child, rt::String("self"), vars, locals_)
-                                         : self;
+                                         : group;
             config->collisionMask = child->exists(rt::String("block"))
                                         ? EventHandler::evalInt(child, rt::String("block"), vars, locals_)
-                                        : block;
+                                        : mask;
             config->restitution = 0;
-            shapes->items.push_back(rt::Dynamic(config));
-            if (!XmlRead::is(*child, "includeAABB", "false")) includeShape(*config);
+            list->items.push_back(rt::Dynamic(config));
+            if (!XmlRead::is(*child, "includeAABB", "false")) includeShape(box, *config);
         }
         if (XmlRead::is(*child, "stop", "true")) break;
     }
 }
 
-void BaseObjectInfo::includeShape(const physics::ShapeConfig& shape) {
+void BaseObjectInfo::includeShape(Bounds3D_Float& box, const physics::ShapeConfig& shape) {
     if (!shape.geometry || !shape.geometry->isValid()) return;
     const physics::Aabb& b = boxOfShape(shape);
-    aabb->min_x = std::min(aabb->min_x, b.minX);
-    aabb->min_y = std::min(aabb->min_y, b.minY);
-    aabb->min_z = std::min(aabb->min_z, b.minZ);
-    aabb->max_x = std::max(aabb->max_x, b.maxX);
-    aabb->max_y = std::max(aabb->max_y, b.maxY);
-    aabb->max_z = std::max(aabb->max_z, b.maxZ);
+    box.min_x = std::min(box.min_x, b.minX);
+    box.min_y = std::min(box.min_y, b.minY);
+    box.min_z = std::min(box.min_z, b.minZ);
+    box.max_x = std::max(box.max_x, b.maxX);
+    box.max_y = std::max(box.max_y, b.maxY);
+    box.max_z = std::max(box.max_z, b.maxZ);
 }
 
-void BaseObjectInfo::readGroundBounds(quonda::IXml& x) {
-    ground_bounds = aabb->clone();
+void BaseObjectInfo::readGroundBounds(quonda::IXml& x, const Bounds3D_Float& box) {
+    ground_bounds = box.clone();
     ground_bounds->min_z += 0.03;
     const std::vector<rt::Ref<platform::Xml>> gb = XmlRead::children(x, "groundBounds");
     if (gb.empty()) return;
@@ -229,18 +237,19 @@ void BaseObjectInfo::readGroundBounds(quonda::IXml& x) {
     ground_bounds->max_z = z + d;
 }
 
-void BaseObjectInfo::readModelTransform(quonda::IXml& x, const rt::Ref<rt::StringMap>& vars,
+void BaseObjectInfo::readModelTransform(quonda::IXml& x, const Bounds3D_Float& box, const rt::Ref<rt::StringMap>& vars,
                                         const rt::Ref<script::Locals>& locals_) {
-    modelTransform = rt::make<quonda::renderer::Mat4>();
+    const rt::Ref<quonda::renderer::Mat4> matrix = rt::make<quonda::renderer::Mat4>();
+    modelTransform = matrix;
     const std::vector<rt::Ref<platform::Xml>> t = XmlRead::children(x, "transform");
     if (!t.empty()) {
-        ScriptScope::setLocal(rt::checkNotNull(locals_.get()), "matrix", rt::Dynamic(modelTransform));
+        ScriptScope::setLocal(rt::checkNotNull(locals_.get()), "matrix", rt::Dynamic(matrix));
         EventHandler::_execute(t.front(), rt::String(), vars, locals_);
     }
     if (XmlRead::is(x, "modelBottom", "true")) {
-        quonda::renderer::ElementArray* m = modelTransform->matrix.get();
+        const rt::Ref<quonda::renderer::ElementArray> m = matrix->matrix;
         // A script may have replaced the elements with a shorter list.
-        if (m && m->length() > 14) m->set(14, rt::Dynamic(rt::toNumber(m->get(14)) + aabb->min_z));
+        if (m && m->length() > 14) m->set(14, rt::Dynamic(rt::toNumber(m->get(14)) + box.min_z));
     }
 }
 
@@ -257,8 +266,9 @@ void BaseObjectInfo::copyShapes(const rt::Ref<BaseObjectInfo>& other_) {
     BaseObjectInfo& other = *rt::checkNotNull(other_.get());
     // Read the source first: copying from oneself must not lose the shapes.
     std::vector<rt::Ref<physics::ShapeConfig>> source;
-    for (int32_t i = 0; i < other.shapes->length(); ++i)
+    for (int32_t i = 0; i < rt::checkNotNull(other.shapes.get())->length(); ++i)
         if (auto* s = other.shapes->get(i).as<physics::ShapeConfig>()) source.emplace_back(s);
+    if (!shapes) shapes = rt::make<rt::ArrayObj>();
     shapes->items.clear();
     for (const rt::Ref<physics::ShapeConfig>& s : source) {
         auto c = rt::make<physics::ShapeConfig>();
@@ -274,7 +284,8 @@ void BaseObjectInfo::copyShapes(const rt::Ref<BaseObjectInfo>& other_) {
         if (s->position) c->position->set(s->position->x, s->position->y, s->position->z);
         shapes->items.push_back(rt::Dynamic(c));
     }
-    aabb->copy(other.aabb.get());
+    if (!aabb) aabb = emptyBox();
+    aabb->copy(rt::checkNotNull(other.aabb.get()));
 }
 
 rt::Ref<physics::ShapeConfig> BaseObjectInfo::parseShape(const rt::Ref<platform::Xml>& element) {

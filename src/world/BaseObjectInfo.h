@@ -86,11 +86,14 @@ public:
     static rt::Ref<physics::ContactCallback>& CALLBACK;
 
 private:
-    void readShapes(quonda::IXml& x, const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
-    void readGroundBounds(quonda::IXml& x);
-    void readModelTransform(quonda::IXml& x, const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
-    // Grows aabb by the box of the shape under its own position and rotation.
-    void includeShape(const physics::ShapeConfig& shape);
+    // The readers fill the box they are given (the new aabb), not the field.
+    void readShapes(quonda::IXml& x, quonda::common::Bounds3D_Float& box, const rt::Ref<rt::StringMap>& vars,
+                    const rt::Ref<script::Locals>& locals);
+    void readGroundBounds(quonda::IXml& x, const quonda::common::Bounds3D_Float& box);
+    void readModelTransform(quonda::IXml& x, const quonda::common::Bounds3D_Float& box,
+                            const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
+    // Grows the box by the box of the shape under its own position and rotation.
+    static void includeShape(quonda::common::Bounds3D_Float& box, const physics::ShapeConfig& shape);
     static void orient(physics::Mat3& out, double pan, double tilt, double roll);
 };
 

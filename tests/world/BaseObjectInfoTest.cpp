@@ -196,6 +196,15 @@ TEST_F(BaseObjectInfoTest, ScriptsReplacingTheViewMidReadAreHarmless) {
     EXPECT_EQ(o->health, 3);
     EXPECT_NEAR(o->ground_bounds->max_x, 1, 1e-9);
     EXPECT_DOUBLE_EQ(o->modelTransform->matrix->items[14], 1);
+    // Fields replaced by scripts while the element is read: the reading goes on with its own.
+    rt::Ref<ObjectInfo> fields = object(R"(<object eye="this.eye = null; [1, 2, 3]" model="a">
+        <model id="b" tint="this.models = null; 0"/>
+        <shape type="box" width="2" height="2" depth="2" self="this.shapes = null; this.aabb = null; 1"/>
+        <transform>this.modelTransform = null; matrix.translate(0, 0, 1)</transform></object>)");
+    EXPECT_EQ(fields->eye.get(), nullptr);
+    EXPECT_EQ(fields->models.get(), nullptr);
+    EXPECT_EQ(fields->shapes.get(), nullptr);
+    EXPECT_EQ(fields->modelTransform.get(), nullptr);
     rt::Ref<ObjectInfo> later = object(R"(<object><infoInit>this.xml = null</infoInit></object>)");
     EXPECT_THROW(later->init(quonda::ModHandler::vars, later->locals), rt::ScriptException);
 }
