@@ -5,6 +5,7 @@
 
 #include "quonda/ModHandler.h"
 #include "quonda/common/Assets.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/Builtin.h"
@@ -53,7 +54,7 @@ const std::array<BuiltinImage, 6>& builtinImages() {
     return table;
 }
 
-rt::Ref<platform::Image> pixel(const std::array<uint8_t, 4>& rgba) {
+rt::Ref<platform::Image> onePixelImage(const std::array<uint8_t, 4>& rgba) {
     rt::Ref<platform::Image> image = platform::Image::create(1, 1);
     std::span<uint8_t> texels = image->lock();
     for (size_t i = 0; i < rgba.size() && i < texels.size(); ++i) texels[i] = rgba[i];
@@ -65,7 +66,7 @@ rt::Ref<platform::Image> pixel(const std::array<uint8_t, 4>& rgba) {
 
 void Main::makeImages() {
     for (const BuiltinImage& b : builtinImages())
-        if (!*b.slot) *b.slot = pixel(b.rgba);
+        if (!*b.slot) *b.slot = onePixelImage(b.rgba);
     if (!images) images = rt::make<rt::StringMap>();
     resetImages();
 }
@@ -93,6 +94,11 @@ void Main::installDataHooks() {
             return rt::Dynamic();
         },
         0);
+}
+
+void Main::say(const std::string& text, const char* method, int32_t line) {
+    quonda::common::TraceOutput::trace(rt::Dynamic(text),
+                                       quonda::common::TraceOutput::position("game/Main.cpp", line, "Main", method));
 }
 
 void Main::loadImage(const rt::String& base, const rt::String& name, const rt::Dynamic& callback) {

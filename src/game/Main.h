@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "platform/Image.h"
 #include "quonda/IXml.h"
 #include "runtime/ArrayObj.h"
@@ -55,6 +58,9 @@ public:
 
     // The built-in image of a name, or null.
     static rt::Ref<platform::Image> builtinImage(const rt::String& name);
+
+    // One console line from the game's element kinds.
+    static void say(const std::string& text, const char* method, int32_t line);
 
 private:
     Main() = default;

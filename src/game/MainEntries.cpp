@@ -35,17 +35,12 @@ namespace game {
 
 namespace {
 
-using Handler = std::function<void(const rt::Ref<platform::Xml>&, const rt::String&)>;
+using EntryHandlerFn = std::function<void(const rt::Ref<platform::Xml>&, const rt::String&)>;
 // Builds a definition from the element and its view.
-using Maker = std::function<rt::Ref<world::BaseInfo>(const rt::Ref<platform::Xml>&, const rt::Ref<quonda::IXml>&)>;
+using DefinitionMaker =
+    std::function<rt::Ref<world::BaseInfo>(const rt::Ref<platform::Xml>&, const rt::Ref<quonda::IXml>&)>;
 
-void say(const std::string& text, int32_t line) {
-    quonda::common::TraceOutput::trace(
-        rt::Dynamic(text),
-        quonda::common::TraceOutput::position("game/MainEntries.cpp", line, "Main", "addActionEntries"));
-}
-
-rt::Dynamic kind(Handler h) {
+rt::Dynamic entryHandler(EntryHandlerFn h) {
     return rt::makeFunction(
         [h = std::move(h)](rt::Args a) {
             rt::Ref<platform::Xml> element(rt::checkNotNull(rt::argOr(a, 0).as<platform::Xml>()));
@@ -55,21 +50,16 @@ rt::Dynamic kind(Handler h) {
         2);
 }
 
-rt::String attr(const platform::Xml& e, const char* name) {
-    const rt::Dynamic v = e.get(rt::String(name));
-    return v.isString() ? v.asString() : rt::String();
-}
-
 // An element whose id is missing is read (its scripts run) but nothing is registered.
 bool reportMissingId(const rt::String& id, const platform::Xml& e) {
     if (!id.isNull()) return false;
-    say("No id: " + e.get_nodeName().str(), __LINE__);
+    Main::say("No id: " + e.get_nodeName().str(), "addActionEntries", __LINE__);
     return true;
 }
 
 // The eleven definition kinds: the view over the parent of the same kind, the definition,
 // then its registration.
-rt::Dynamic definitionKind(const char* kindName, Maker make,
+rt::Dynamic definitionKind(const char* kindName, DefinitionMaker make,
                            std::function<void(const rt::Ref<world::BaseInfo>&)> after = nullptr) {
     const rt::String kind_(kindName);
     const rt::Dynamic lookup = rt::makeFunction(
@@ -78,8 +68,8 @@ rt::Dynamic definitionKind(const char* kindName, Maker make,
             return parent ? rt::Dynamic(parent) : rt::Dynamic();
         },
         1);
-    return kind([lookup, make = std::move(make), after = std::move(after)](const rt::Ref<platform::Xml>& e,
-                                                                           const rt::String& base) {
+    return entryHandler([lookup, make = std::move(make), after = std::move(after)](const rt::Ref<platform::Xml>& e,
+                                                                                   const rt::String& base) {
         rt::Ref<quonda::IXml> view = quonda::ModHandler::makeXML(e, base, lookup);
         rt::Ref<world::BaseInfo> info = make(e, view);
         if (reportMissingId(info->id, *e)) return;
@@ -89,16 +79,16 @@ rt::Dynamic definitionKind(const char* kindName, Maker make,
 }
 
 template <class T>
-Maker fromView() {
+DefinitionMaker fromView() {
     return [](const rt::Ref<platform::Xml>&, const rt::Ref<quonda::IXml>& view) -> rt::Ref<world::BaseInfo> {
         return world::BaseInfo::create<T>(view);
     };
 }
 
-Maker objectOf(const char* kindName) {
+DefinitionMaker objectOf(const char* kindName) {
     const rt::String kind_(kindName);
     return [kind_](const rt::Ref<platform::Xml>& e, const rt::Ref<quonda::IXml>& view) -> rt::Ref<world::BaseInfo> {
-        return world::BaseInfo::create<world::ObjectInfo>(attr(*e, "id"), kind_, view);
+        return world::BaseInfo::create<world::ObjectInfo>(world::XmlRead::attr(*e, "id"), kind_, view);
     };
 }
 
@@ -139,7 +129,7 @@ namespace {
 
 rt::Dynamic dataKind(const char* type) {
     const rt::String t(type);
-    return kind([t](const rt::Ref<platform::Xml>& e, const rt::String& base) {
+    return entryHandler([t](const rt::Ref<platform::Xml>& e, const rt::String& base) {
         quonda::ModHandler::parseData(t, rt::Dynamic(), e, base);
     });
 }
@@ -158,14 +148,14 @@ void particlesKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
     if (reportMissingId(info->id, *e)) return;
     // A reload may have dropped the map while the view was built.
     if (!ParticleInfo::map) ParticleInfo::map = rt::make<rt::StringMap>();
-    if (ParticleInfo::map->exists(info->id)) say("Overwrite Particles: " + info->id.str(), __LINE__);
+    if (ParticleInfo::map->exists(info->id)) Main::say("Overwrite Particles: " + info->id.str(), "particles", __LINE__);
     ParticleInfo::map->set(info->id, rt::Dynamic(info));
 }
 
 void namesKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
-    const rt::String id = attr(*e, "id");
+    const rt::String id = world::XmlRead::attr(*e, "id");
     if (id.isNull()) return;
-    const rt::String file = attr(*e, "file");
+    const rt::String file = world::XmlRead::attr(*e, "file");
     if (!file.isNull()) {
         quonda::common::Assets::loadText(quonda::ModHandler::getResource(base, file),
                                          rt::makeFunction(
@@ -195,7 +185,7 @@ rt::Dynamic optionHandler(const rt::Ref<platform::Xml>& e, const rt::String& bas
 
 void optionKind(const rt::Ref<platform::Xml>& e, const rt::String& base,
                 void (*add)(const rt::String&, const rt::Dynamic&)) {
-    const rt::String name = attr(*e, "id");
+    const rt::String name = world::XmlRead::attr(*e, "id");
     if (reportMissingId(name, *e)) return;
     add(name, optionHandler(e, base));
 }
@@ -206,8 +196,8 @@ void Main::addActionEntries(const rt::Ref<rt::StringMap>& map_) {
     rt::StringMap& map = *rt::checkNotNull(map_.get());
     map.set(rt::String("lerp"), dataKind("lerp"));
     map.set(rt::String("title"), dataKind("title"));
-    map.set(rt::String("image"), kind(&Main::imageKind));
-    map.set(rt::String("texture"), kind(&Main::textureKind));
+    map.set(rt::String("image"), entryHandler(&Main::imageKind));
+    map.set(rt::String("texture"), entryHandler(&Main::textureKind));
     map.set(rt::String("material"), definitionKind("material", fromView<world::MaterialInfo>()));
     map.set(rt::String("item"), definitionKind("item", fromView<world::ItemInfo>()));
     map.set(rt::String("quest"), definitionKind("quest", fromView<world::QuestInfo>()));
@@ -215,7 +205,7 @@ void Main::addActionEntries(const rt::Ref<rt::StringMap>& map_) {
             definitionKind(
                 "action",
                 [](const rt::Ref<platform::Xml>& e, const rt::Ref<quonda::IXml>& view) -> rt::Ref<world::BaseInfo> {
-                    return world::BaseInfo::create<world::Action>(attr(*e, "id"), view);
+                    return world::BaseInfo::create<world::Action>(world::XmlRead::attr(*e, "id"), view);
                 }));
     map.set(rt::String("area"), definitionKind("area", fromView<world::AreaInfo>()));
     map.set(rt::String("ground"), definitionKind("ground", fromView<world::GroundInfo>(), afterGround));
@@ -224,19 +214,19 @@ void Main::addActionEntries(const rt::Ref<rt::StringMap>& map_) {
     map.set(rt::String("object"), definitionKind("object", objectOf("object")));
     map.set(rt::String("structure"), definitionKind("structure", objectOf("structure")));
     map.set(rt::String("character"), definitionKind("character", fromView<world::CharacterInfo>()));
-    map.set(rt::String("particles"), kind(particlesKind));
-    map.set(rt::String("names"), kind(namesKind));
-    map.set(rt::String("menuOption"), kind([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
+    map.set(rt::String("particles"), entryHandler(particlesKind));
+    map.set(rt::String("names"), entryHandler(namesKind));
+    map.set(rt::String("menuOption"), entryHandler([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
                 optionKind(e, base, &ui::PauseWindow::addOption);
             }));
-    map.set(rt::String("titleOption"), kind([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
+    map.set(rt::String("titleOption"), entryHandler([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
                 optionKind(e, base, &ui::MenuScreen::addOption);
             }));
-    map.set(rt::String("model"), kind(&Main::modelKind));
-    map.set(rt::String("defaultItemInfo"), kind([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
+    map.set(rt::String("model"), entryHandler(&Main::modelKind));
+    map.set(rt::String("defaultItemInfo"), entryHandler([](const rt::Ref<platform::Xml>& e, const rt::String& base) {
                 world::Item::defaultItemInfo = rt::make<quonda::XmlPath>(e, base);
             }));
-    map.set(rt::String("setSpecular"), kind(&Main::setSpecularKind));
+    map.set(rt::String("setSpecular"), entryHandler(&Main::setSpecularKind));
 }
 
 }  // namespace game

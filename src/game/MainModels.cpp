@@ -37,18 +37,9 @@ rt::Ref<rt::StringMap>& Main::PRIMITIVES = *new rt::Ref<rt::StringMap>();
 
 namespace {
 
-void sayModel(const std::string& text, const char* method, int32_t line) {
-    quonda::common::TraceOutput::trace(
-        rt::Dynamic(text), quonda::common::TraceOutput::position("game/MainModels.cpp", line, "Main", method));
-}
-
-rt::String attrOf(const platform::Xml& e, const char* name) {
-    return world::XmlRead::attr(e, name);
-}
-
 // A function of one value that stores it through set.
 template <class F>
-rt::Dynamic completion(F set) {
+rt::Dynamic loadCompletion(F set) {
     return rt::makeFunction(
         [set](rt::Args a) {
             set(rt::argOr(a, 0));
@@ -90,7 +81,7 @@ void cropTexture(TexturedObject& object, const platform::Image& colour, const st
 
 void buildModel(ModelLoads& m) {
     if (!m.mesh) {
-        sayModel("WARNING: Cannot load model " + m.id.str(), "model", __LINE__);
+        Main::say("WARNING: Cannot load model " + m.id.str(), "model", __LINE__);
         return;
     }
     using quonda::EventHandler;
@@ -122,7 +113,7 @@ void buildModel(ModelLoads& m) {
 // One of the four loads arrived: into its slot, and the build once all have.
 template <class F>
 rt::Dynamic modelLoad(const std::shared_ptr<ModelLoads>& m, F store) {
-    return completion([m, store](const rt::Dynamic& v) {
+    return loadCompletion([m, store](const rt::Dynamic& v) {
         store(*m, v);
         if (--m->waiting == 0) buildModel(*m);
     });
@@ -141,17 +132,17 @@ void forgetCachedImage(const rt::String& path, const platform::Image* image) {
 }  // namespace
 
 void Main::imageKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
-    const rt::String id = attrOf(*e, "id");
-    quonda::common::Assets::loadImageCached(quonda::ModHandler::getResource(base, attrOf(*e, "path")),
-                                            completion([id](const rt::Dynamic& image) {
+    const rt::String id = world::XmlRead::attr(*e, "id");
+    quonda::common::Assets::loadImageCached(quonda::ModHandler::getResource(base, world::XmlRead::attr(*e, "path")),
+                                            loadCompletion([id](const rt::Dynamic& image) {
                                                 if (!id.isNull()) images->set(id, image);
                                             }));
 }
 
 void Main::textureKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
-    const rt::String id = attrOf(*e, "id");
-    const rt::String colour = quonda::ModHandler::getResource(base, attrOf(*e, "color"));
-    const rt::String normal = quonda::ModHandler::getResource(base, attrOf(*e, "normal"));
+    const rt::String id = world::XmlRead::attr(*e, "id");
+    const rt::String colour = quonda::ModHandler::getResource(base, world::XmlRead::attr(*e, "color"));
+    const rt::String normal = quonda::ModHandler::getResource(base, world::XmlRead::attr(*e, "normal"));
     quonda::voxels::world::Materials::setNamedTexture(id, colour, normal);
 }
 
@@ -165,7 +156,7 @@ void Main::modelKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
     rt::Ref<quonda::IXml> view = quonda::ModHandler::makeXML2(e, base, lookup);
     const rt::String id = view->get(rt::String("id"));
     if (id.isNull()) return;
-    if (model_xmls->exists(id)) sayModel("Overwrite Model: " + id.str(), "model", __LINE__);
+    if (model_xmls->exists(id)) Main::say("Overwrite Model: " + id.str(), "model", __LINE__);
     model_xmls->set(id, rt::Dynamic(view));
 
     auto m = std::make_shared<ModelLoads>();
@@ -192,24 +183,24 @@ void Main::setSpecularKind(const rt::Ref<platform::Xml>& e, const rt::String& ba
     auto pair = std::make_shared<Pair>();
     const auto done = [pair, e, base]() {
         if (--pair->waiting > 0) return;
-        const rt::String normalName = attrOf(*e, "normal");
+        const rt::String normalName = world::XmlRead::attr(*e, "normal");
         if (!pair->normal || !pair->specular) {
-            sayModel("WARNING: Unable to set specular for " + normalName.str(), "setSpecular", __LINE__);
+            Main::say("WARNING: Unable to set specular for " + normalName.str(), "setSpecular", __LINE__);
             return;
         }
-        const rt::String scaleText = attrOf(*e, "scale");
+        const rt::String scaleText = world::XmlRead::attr(*e, "scale");
         const double scale = scaleText.isNull() ? 0.5 : quonda::EventHandler::parseFloat(scaleText);
         render::AreaRenderer::packSpecular(pair->normal, pair->specular, scale);
-        const rt::String specularName = attrOf(*e, "specular");
+        const rt::String specularName = world::XmlRead::attr(*e, "specular");
         if (builtinImage(specularName) == pair->specular || world::XmlRead::is(*e, "unload", "false")) return;
         forgetCachedImage(quonda::ModHandler::getResource(base, specularName), pair->specular.get());
         pair->specular->unload();
     };
-    loadImage(base, attrOf(*e, "normal"), completion([pair, done](const rt::Dynamic& v) {
+    loadImage(base, world::XmlRead::attr(*e, "normal"), loadCompletion([pair, done](const rt::Dynamic& v) {
                   pair->normal = rt::Ref<platform::Image>(v.as<platform::Image>());
                   done();
               }));
-    loadImage(base, attrOf(*e, "specular"), completion([pair, done](const rt::Dynamic& v) {
+    loadImage(base, world::XmlRead::attr(*e, "specular"), loadCompletion([pair, done](const rt::Dynamic& v) {
                   pair->specular = rt::Ref<platform::Image>(v.as<platform::Image>());
                   done();
               }));
