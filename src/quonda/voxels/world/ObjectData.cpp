@@ -44,7 +44,12 @@ void ObjectData::dataLoaded(const rt::Dynamic& bytes) {
     rt::Ref<rt::ArrayObj> waiting = onComplete;
     for (size_t i = 0; i < waiting->items.size(); ++i) {
         const rt::Dynamic callback = waiting->items[i];
-        rt::call(callback, {rt::Dynamic(object)});
+        // One requester's failing callback must not keep the mesh from the others.
+        try {
+            rt::call(callback, {rt::Dynamic(object)});
+        } catch (...) {
+            common::Utils::printExceptionTrace(rt::currentErrorValue());
+        }
     }
     onComplete = nullptr;
 }

@@ -23,7 +23,8 @@ public:
     explicit ObjectData(const rt::String& path);
 
     // Parses the bytes (a failed read is printed and leaves the mesh null), then answers
-    // every waiting callback in the order they came.
+    // every waiting callback in the order they came; what one throws is printed and the
+    // others are still answered.
     void dataLoaded(const rt::Dynamic& bytes);
     // Waits for the load, or answers at once when it is over.
     void addComplete(const rt::Dynamic& callback);

@@ -72,11 +72,13 @@ protected:
 
 TEST_F(ModelLoadCacheTest, EarlyRequestsShareOneLoadAndAnswerInOrder) {
     ObjectRenderable::loadCached("data/models/prop.mdl", recorder("first"));
+    // A requester whose callback fails keeps the mesh from nobody after it.
+    ObjectRenderable::loadCached("data/models/prop.mdl", rt::Dynamic());
     ObjectRenderable::loadCached("data/models/prop.mdl", recorder("second"));
-    expectCounters(2, 1);  // one load, one hit counted done at once
+    expectCounters(3, 2);  // one load, two hits counted done at once
     EXPECT_TRUE(got.empty());
     pumpLoads();
-    expectCounters(2, 2);
+    expectCounters(3, 3);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].first, "first");
     EXPECT_EQ(got[1].first, "second");
@@ -86,7 +88,10 @@ TEST_F(ModelLoadCacheTest, EarlyRequestsShareOneLoadAndAnswerInOrder) {
     ObjectRenderable::loadCached("data/models/prop.mdl", recorder("third"));
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[2].second.as<ObjectRenderable>(), got[0].second.as<ObjectRenderable>());
-    expectCounters(3, 3);
+    expectCounters(4, 4);
+    bool printed = false;
+    for (const auto& l : lines) printed = printed || l.find("Null Function Pointer") != std::string::npos;
+    EXPECT_TRUE(printed);
 }
 
 TEST_F(ModelLoadCacheTest, FailedPathsStayNullForTheRun) {
