@@ -1,0 +1,258 @@
+// The game's own data set, loaded from the repository the way the developer tool's
+// check-data command loads it. Several of its definition kinds are read by loaders that do
+// not yet resolve everything the data names (tool actions, item icons, quest scripts, the
+// generation scripts), so besides the clean load these tests resolve those references and
+// parse every script themselves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CheckDataCommand.h"
+#include "game/Main.h"
+#include "platform/Xml.h"
+#include "quonda/EventHandler.h"
+#include "quonda/IXml.h"
+#include "quonda/ModHandler.h"
+#include "quonda/common/NameGenerator.h"
+#include "quonda/data/DataFixture.h"
+#include "quonda/tile/Tile.h"
+#include "quonda/voxels/world/Materials.h"
+#include "render/AreaRenderer.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "world/BaseInfo.h"
+
+namespace gamedata {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot(QUONDA_SOURCE_ROOT);
+
+// A line of the load that means the data is at fault: something it names is missing, an id
+// is given twice, a script or the mod failed, or the engine warns.
+bool isProblem(const std::string& line) {
+    static const std::regex problem(
+        "^(No .* found|Overwrite|Script Error|Parse Error|Failed to load mod|File not found|WARNING|Warning)");
+    return std::regex_search(line, problem);
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<rt::Ref<platform::Xml>> childElements(const platform::Xml& element) {
+    std::vector<rt::Ref<platform::Xml>> out;
+    rt::Ref<rt::ArrayObj> list = element.elements().asRef<rt::ArrayObj>();
+    for (int32_t i = 0; list && i < list->length(); ++i) out.push_back(list->get(i).asRef<platform::Xml>());
+    return out;
+}
+
+void walk(const rt::Ref<platform::Xml>& element, const std::function<void(const rt::Ref<platform::Xml>&)>& visit) {
+    visit(element);
+    for (const rt::Ref<platform::Xml>& child : childElements(*element)) walk(child, visit);
+}
+
+// The data source files, each parsed, with its name relative to data-source/.
+std::vector<std::pair<std::string, rt::Ref<platform::Xml>>> sourceDocuments() {
+    std::vector<std::pair<std::string, rt::Ref<platform::Xml>>> docs;
+    for (const fs::directory_entry& f : fs::recursive_directory_iterator(kRoot / "data-source")) {
+        if (f.path().extension() != ".xml") continue;
+        const std::string name = fs::relative(f.path(), kRoot / "data-source").string();
+        docs.emplace_back(name, platform::Xml::parse(rt::String(readFile(f.path())))->firstElement());
+    }
+    return docs;
+}
+
+class GameDataTest : public datatest::DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        resetGameTables();
+        game::Main::makeImages();
+        game::Main::installDataHooks();
+    }
+    void TearDown() override {
+        resetGameTables();
+        DataFixture::TearDown();
+    }
+    static void resetGameTables() {
+        game::Main::resetEntries();
+        game::Main::error = false;
+        game::Main::NO_TEX = false;
+        quonda::common::NameGenerator::orig_names = nullptr;
+        quonda::common::NameGenerator::names = nullptr;
+        render::AreaRenderer::packed = rt::make<rt::ArrayObj>();
+    }
+    // Loads the repository's data folder; the printed lines, one per entry.
+    std::vector<std::string> load(int* status = nullptr) {
+        std::ostringstream out, err;
+        const int result = tool::checkData(kRoot, out, err);
+        if (status) *status = result;
+        EXPECT_EQ(err.str(), "");
+        std::vector<std::string> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(GameDataTest, TheRepositoryDataLoadsWithoutProblems) {
+    int status = -1;
+    const std::vector<std::string> lines = load(&status);
+    std::vector<std::string> problems;
+    for (const std::string& line : lines)
+        if (isProblem(line)) problems.push_back(line);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Enable Mod: core"), lines.end());
+    EXPECT_FALSE(game::Main::error);
+}
+
+// Every id an attribute of a definition names must be defined. Kinds the loader reads only
+// partly so far do not report these themselves.
+TEST_F(GameDataTest, DefinitionsNameOnlyWhatTheDataDefines) {
+    load();
+    const auto defined = [](const char* kind) {
+        return [kind](const std::string& id) { return world::BaseInfo::exists(rt::String(kind), rt::String(id)); };
+    };
+    const auto texture = [](const std::string& id) {
+        rt::Ref<rt::StringMap> names = quonda::voxels::world::Materials::texture_names();
+        return names && names->exists(rt::String(id));
+    };
+    const auto tile = [](const std::string& id) { return quonda::tile::Tile::exists(rt::String(id)); };
+    struct Reference {
+        const char* kind;
+        const char* attribute;
+        std::function<bool(const std::string&)> resolves;
+    };
+    const std::vector<Reference> references = {
+        {"item", "action", defined("action")},
+        {"item", "tile", tile},
+        {"material", "item", defined("item")},
+        {"material", "texture", texture},
+        {"material", "top", texture},
+        {"material", "sides", texture},
+        {"material", "bottom", texture},
+        {"area", "ground", defined("ground")},
+        {"campaign", "player", defined("character")},
+        {"campaign", "area", defined("area")},
+    };
+    std::vector<std::string> missing;
+    for (const Reference& r : references) {
+        rt::Ref<rt::StringMap> kind = world::BaseInfo::getInfo(rt::String(r.kind), false);
+        ASSERT_TRUE(kind) << "no " << r.kind << " is defined";
+        for (const rt::String& id : kind->keys()) {
+            rt::Ref<world::BaseInfo> info = world::BaseInfo::_get(rt::String(r.kind), id);
+            if (!info->xml->exists(rt::String(r.attribute))) continue;
+            const std::string named = info->xml->get(rt::String(r.attribute)).str();
+            if (!r.resolves(named))
+                missing.push_back(std::string(r.kind) + " " + id.str() + " " + r.attribute + "=" + named);
+        }
+    }
+
+    // The new game's entry and the title screen's background.
+    ASSERT_TRUE(quonda::ModHandler::entries);
+    ASSERT_EQ(quonda::ModHandler::entries->length(), 1) << "a new game starts its one entry without asking";
+    auto* entry = quonda::ModHandler::entries->get(0).as<quonda::IXml>();
+    if (!defined("campaign")(entry->get(rt::String("campaign")).str())) missing.push_back("entry campaign");
+    const rt::Dynamic title = quonda::ModHandler::getData(rt::String("title"), rt::String("default"), false);
+    ASSERT_FALSE(title.isNull());
+    auto* titleXml = rt::readMember(title, "xml", false).as<quonda::IXml>();
+    if (!defined("area")(titleXml->get(rt::String("area")).str())) missing.push_back("title area");
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+// Quests, items, structures and block materials that the scripts name by a literal id.
+TEST_F(GameDataTest, ScriptsNameOnlyWhatTheDataDefines) {
+    load();
+    struct Pattern {
+        std::regex call;
+        const char* kind;
+    };
+    const std::vector<Pattern> patterns = {
+        {std::regex(R"(addQuest\("([^"]+)\")"), "quest"},
+        {std::regex(R"(hasQuest\("([^"]+)\")"), "quest"},
+        {std::regex(R"(makeItem\("([^"]+)\")"), "item"},
+        {std::regex(R"(getStructure\("([^"]+)\")"), "structure"},
+        {std::regex(R"(Generate\.\w+\(area, \"([^"]+)\")"), "material"},
+    };
+    std::vector<std::string> missing;
+    std::set<std::string> kindsSeen;
+    for (const auto& [file, root] : sourceDocuments()) {
+        walk(root, [&](const rt::Ref<platform::Xml>& e) {
+            rt::Ref<platform::Xml> first = e->firstChild();
+            if (!first || first->get_nodeType() != platform::Xml::PCData) return;
+            const std::string text = first->get_nodeValue().str();
+            for (const Pattern& p : patterns)
+                for (std::sregex_iterator m(text.begin(), text.end(), p.call), end; m != end; ++m) {
+                    kindsSeen.insert(p.kind);
+                    if (!world::BaseInfo::exists(rt::String(p.kind), rt::String((*m)[1].str())))
+                        missing.push_back(file + ": " + p.kind + " " + (*m)[1].str());
+                }
+        });
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(kindsSeen.size(), 4u) << "every kind of reference is exercised by the data";
+}
+
+// Each script of the data parses. The loaders parse some of them only when they run them
+// (tool hooks, quest scripts, generation), so a syntax error would otherwise wait for play.
+TEST_F(GameDataTest, EveryScriptParses) {
+    // Elements whose text is a script, and attributes that hold one.
+    static const std::set<std::string> scriptElements = {
+        "generate",     "infoInit",    "timer",      "transform",    "getSelection", "clearSelection", "onHold",
+        "onAltHold",    "onFrame",     "onActivate", "onDeactivate", "infoChanged",  "initQuest",      "addQuest",
+        "onAreaChange", "removeQuest", "onComplete", "script",       "spawn",        "updatePos",      "init"};
+    static const std::vector<std::pair<std::string, std::string>> scriptAttributes = {
+        {"spawn", "x"},         {"spawn", "y"},        {"character", "eye"},   {"character", "self"},
+        {"character", "block"}, {"structure", "self"}, {"structure", "block"}, {"campaign", "start_time"},
+        {"timer", "seconds"},   {"generate", "if"}};
+    std::vector<std::string> failures;
+    int parsed = 0;
+    const auto parse = [&](const std::string& where, const std::string& text, int32_t line) {
+        try {
+            quonda::EventHandler::parseString(rt::String(text), rt::String(where), line);
+            ++parsed;
+        } catch (const rt::ScriptException& e) {
+            failures.push_back(e.printable());  // names the file, element and line
+        }
+    };
+    // The check must be able to fail.
+    parse("probe", "var x = ;", 1);
+    ASSERT_EQ(failures.size(), 1u);
+    failures.clear();
+    parsed = 0;
+    for (const auto& [file, root] : sourceDocuments()) {
+        walk(root, [&](const rt::Ref<platform::Xml>& e) {
+            const std::string name = e->get_nodeName().str();
+            rt::Ref<platform::Xml> first = e->firstChild();
+            const bool textual = first && (first->get_nodeType() == platform::Xml::PCData ||
+                                           first->get_nodeType() == platform::Xml::CData);
+            // "init" is a script in particles and actions, an event of elements in a campaign.
+            if (scriptElements.count(name) && textual && childElements(*e).empty())
+                parse(file + ":" + name, first->get_nodeValue().str(), e->get_lineNumber());
+            for (const auto& [element, attribute] : scriptAttributes)
+                if (name == element && e->exists(rt::String(attribute)))
+                    parse(file + ":" + name + ":" + attribute, e->get(rt::String(attribute)).asString().str(),
+                          e->get_lineNumber());
+        });
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    EXPECT_GT(parsed, 30);
+}
+
+}  // namespace
+}  // namespace gamedata
