@@ -41,24 +41,39 @@ const rt::Dynamic& shadowBinder() {
     return fn;
 }
 
-// Light-space box of one chunk position's cell box under an affine 4x4 (w not divided).
-void positionBox(const double m[16], int64_t x, int64_t y, int64_t z, common::Bounds3D_Float& box) {
-    box.reset();
-    for (int32_t i = 0; i < 8; ++i) {
-        const double qx = 16.0 * static_cast<double>(x + (i & 1));
-        const double qy = 16.0 * static_cast<double>(y + ((i >> 1) & 1));
-        const double qz = 16.0 * static_cast<double>(z + ((i >> 2) & 1));
+// The light-space boxes of the chunk positions under one affine 4x4 (w not divided). A
+// position's eight corners are its lowest corner plus the same eight offsets, so its box
+// is the lowest corner's image plus the offsets' fixed extremes: three products per axis
+// instead of eight corners.
+struct PositionBoxes {
+    double m[16];
+    double lo[3], hi[3];  // extremes of the offsets' images, per axis
+
+    explicit PositionBoxes(const quonda::renderer::ElementArray& e) {
+        for (int32_t i = 0; i < 16; ++i) m[i] = Mat4base::at(e, i);
+        for (int32_t r = 0; r < 3; ++r) {
+            lo[r] = 0;
+            hi[r] = 0;
+            for (int32_t c = 0; c < 3; ++c) {
+                const double v = 16 * m[4 * c + r];
+                (v < 0 ? lo[r] : hi[r]) += v;
+            }
+        }
+    }
+    void of(int64_t x, int64_t y, int64_t z, common::Bounds3D_Float& box) const {
+        const double qx = 16.0 * static_cast<double>(x), qy = 16.0 * static_cast<double>(y),
+                     qz = 16.0 * static_cast<double>(z);
         const double tx = m[0] * qx + m[4] * qy + m[8] * qz + m[12];
         const double ty = m[1] * qx + m[5] * qy + m[9] * qz + m[13];
         const double tz = m[2] * qx + m[6] * qy + m[10] * qz + m[14];
-        if (box.min_x > tx) box.min_x = tx;
-        if (box.max_x < tx) box.max_x = tx;
-        if (box.min_y > ty) box.min_y = ty;
-        if (box.max_y < ty) box.max_y = ty;
-        if (box.min_z > tz) box.min_z = tz;
-        if (box.max_z < tz) box.max_z = tz;
+        box.min_x = tx + lo[0];
+        box.max_x = tx + hi[0];
+        box.min_y = ty + lo[1];
+        box.max_y = ty + hi[1];
+        box.min_z = tz + lo[2];
+        box.max_z = tz + hi[2];
     }
-}
+};
 
 // Touching counts as overlap.
 bool overlaps(const common::Bounds3D_Float& a, const common::Bounds3D_Float& b) {
@@ -96,9 +111,7 @@ common::Bounds3D_Float* ShadowRenderer::getTransformedBounds(Mat4* trans_, commo
     enterEmpty = false;
     const common::Bounds3D_Int& b = *rt::checkNotNull(chunk_bounds.get());
 
-    double m[16];
-    const quonda::renderer::ElementArray& e = rt::checkNotNull(trans_)->elements();
-    for (int32_t i = 0; i < 16; ++i) m[i] = Mat4base::at(e, i);
+    const PositionBoxes boxes(rt::checkNotNull(trans_)->elements());
     if (!cache) cache = rt::make<common::Bounds3D_Float>(0, 0, 0, 0, 0, 0);
     const rt::Ref<common::Bounds3D_Float> scratch = cache;
     rt::ArrayObj& kept = *rt::checkNotNull(chunks.get());
@@ -109,7 +122,7 @@ common::Bounds3D_Float* ShadowRenderer::getTransformedBounds(Mat4* trans_, commo
     for (int64_t z = z0; z < z1; ++z) {
         for (int64_t y = y0; y < y1; ++y) {
             for (int64_t x = x0; x < x1; ++x) {
-                positionBox(m, x, y, z, *scratch);
+                boxes.of(x, y, z, *scratch);
                 if (!overlaps(*box, *scratch)) continue;
                 include(*res, *scratch);
                 Chunk* chunk =
