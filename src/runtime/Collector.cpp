@@ -1,6 +1,8 @@
 #include "runtime/Collector.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "runtime/ClassInfo.h"
@@ -11,10 +13,24 @@ namespace rt {
 
 namespace {
 
+// A lock held for a few pointer writes only. Nearly every use is uncontended (the main
+// thread drops most references), where one atomic exchange is far cheaper than a mutex.
+class CandidateLock {
+public:
+    void lock() noexcept {
+        while (held_.exchange(true, std::memory_order_acquire))
+            while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 // Candidates form an intrusive list so that an object that dies can leave it in O(1). The
 // lock makes gathering safe when a worker thread drops a reference.
 struct Candidates {
-    std::mutex mutex;
+    CandidateLock mutex;
     const RefObj* head = nullptr;
     size_t count = 0;
 };

@@ -37,22 +37,18 @@ Dynamic Dynamic::number(double v) noexcept {
     return Dynamic(v);
 }
 
-Dynamic& Dynamic::operator=(const Dynamic& o) noexcept {
-    o.retain();
-    release();
-    raw_ = o.raw_;
-    kind_ = o.kind_;
-    return *this;
+void Dynamic::retainCounted() const noexcept {
+    if (kind_ == Kind::Object)
+        o_->retain();
+    else
+        String::retainRep(s_);
 }
 
-Dynamic& Dynamic::operator=(Dynamic&& o) noexcept {
-    if (this != &o) {
-        release();
-        raw_ = o.raw_;
-        kind_ = o.kind_;
-        o.kind_ = Kind::Null;
-    }
-    return *this;
+void Dynamic::releaseCounted() const noexcept {
+    if (kind_ == Kind::Object)
+        o_->release();
+    else
+        String::releaseRep(s_);
 }
 
 String Dynamic::asString() const noexcept {

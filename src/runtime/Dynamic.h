@@ -48,8 +48,24 @@ public:
     Dynamic(const Dynamic& o) noexcept : raw_(o.raw_), kind_(o.kind_) { retain(); }
     Dynamic(Dynamic&& o) noexcept : raw_(o.raw_), kind_(o.kind_) { o.kind_ = Kind::Null; }
     ~Dynamic() { release(); }
-    Dynamic& operator=(const Dynamic& o) noexcept;
-    Dynamic& operator=(Dynamic&& o) noexcept;
+    // Inline: values are copied and dropped at every step of a script, and only strings
+    // and objects carry a count.
+    Dynamic& operator=(const Dynamic& o) noexcept {
+        o.retain();
+        release();
+        raw_ = o.raw_;
+        kind_ = o.kind_;
+        return *this;
+    }
+    Dynamic& operator=(Dynamic&& o) noexcept {
+        if (this != &o) {
+            release();
+            raw_ = o.raw_;
+            kind_ = o.kind_;
+            o.kind_ = Kind::Null;
+        }
+        return *this;
+    }
 
     Kind kind() const noexcept { return kind_; }
     bool isNull() const noexcept { return kind_ == Kind::Null; }
@@ -81,18 +97,16 @@ public:
     }
 
 private:
+    // Counted kinds (String, Object) sort last, so one comparison keeps plain values inline.
+    bool counted() const noexcept { return kind_ >= Kind::String; }
     void retain() const noexcept {
-        if (kind_ == Kind::Object)
-            o_->retain();
-        else if (kind_ == Kind::String)
-            String::retainRep(s_);
+        if (counted()) retainCounted();
     }
     void release() const noexcept {
-        if (kind_ == Kind::Object)
-            o_->release();
-        else if (kind_ == Kind::String)
-            String::releaseRep(s_);
+        if (counted()) releaseCounted();
     }
+    void retainCounted() const noexcept;
+    void releaseCounted() const noexcept;
 
     union {
         bool b_;
