@@ -215,7 +215,7 @@ rt::Dynamic Interp::execute(const ExprPtr& e, rt::Ref<Locals> runLocals) {
 }
 
 rt::Dynamic Interp::exprReturn(const Node* n) {
-    rt::Dynamic v = expr(n);
+    rt::Dynamic v = dispatch(n);
     if (isStop(v)) {
         if (isReturn(v)) return std::exchange(returnValue, rt::Dynamic());
         if (isBreak(v)) rt::throwError("Invalid break");
@@ -305,59 +305,44 @@ std::vector<std::string> Interp::callStack() const {
 // ---- expression evaluation -----------------------------------------------------------------
 
 rt::Dynamic Interp::expr(const Node* n) {
-    if (!n) return rt::Dynamic();
-    char here;
-    if (&here < stackLimit_) StackLimit::overflow();
-    cur = n;
+    return dispatch(n);
+}
+
+rt::Dynamic Interp::evalIdent(const Node* n, const Locals::Entry* e) {
+    if (e) return resolve(n->name);
+    return resolveVariable(n);
+}
+
+rt::Dynamic Interp::evalField(const Node* n) {
+    rt::Dynamic o = expr(n->a);
+    return get(o, n->name, n->member, n);
+}
+
+rt::Dynamic Interp::evalUnop(const Node* n) {
     switch (n->op) {
-    case NodeOp::Const: return n->value;
-    case NodeOp::Ident:
-        if (Locals::Entry* e = locals->find(n->name, n->localSlot)) {
-            if (e->cell) return e->cell->r;
-            return resolve(n->name);
-        }
-        return resolveVariable(n);
-    case NodeOp::Var: return evalVar(n);
-    case NodeOp::Block: return evalBlock(n);
-    case NodeOp::Field: {
-        rt::Dynamic o = expr(n->a);
-        return get(o, n->name, n->member, n);
-    }
-    case NodeOp::Binop: return evalBinop(n);
     case NodeOp::Not: return rt::Dynamic(rt::dynamicNotEquals(expr(n->a), rt::Dynamic(true)));
     case NodeOp::Neg: {
         rt::Dynamic v = expr(n->a);
         return rt::Dynamic::number(-rt::toNumber(v));
     }
-    case NodeOp::Increment: return increment(n->a, n->prefix, n->delta);
     case NodeOp::BitNot: return rt::Dynamic(static_cast<int32_t>(~static_cast<uint32_t>(rt::toInt(expr(n->a)))));
-    case NodeOp::BadUnop: error(ErrorDef::invalidOp(n->text.str()));
-    case NodeOp::CallMethod:
-    case NodeOp::CallValue: return evalCall(n);
-    case NodeOp::If:
-        if (rt::toBool(expr(n->a))) return expr(n->b);
-        return n->c ? expr(n->c) : rt::Dynamic();
-    case NodeOp::While: return whileLoop(n->a, n->b);
-    case NodeOp::DoWhile: return doWhileLoop(n->a, n->b);
-    case NodeOp::For: return forLoop(n->name, n->a, n->b);
-    case NodeOp::Break: return SBreak();
-    case NodeOp::Continue: return SContinue();
-    case NodeOp::Function: return evalFunction(n);
-    case NodeOp::Return: returnValue = n->a ? expr(n->a) : rt::Dynamic(); return SReturn();
-    case NodeOp::Index: return evalIndex(n);
-    case NodeOp::ArrayDecl: return evalArrayDecl(n);
-    case NodeOp::MapDecl: return evalMapDecl(n);
-    case NodeOp::New: return evalNew(n);
-    case NodeOp::Throw: {
-        rt::Dynamic v = expr(n->a);
-        throw rt::ScriptException(std::move(v), callStack());
+    default: error(ErrorDef::invalidOp(n->text.str()));
     }
-    case NodeOp::Try: return evalTry(n);
-    case NodeOp::Object: return evalObject(n);
-    case NodeOp::Ternary: return rt::toBool(expr(n->a)) ? expr(n->b) : expr(n->c);
-    case NodeOp::Switch: return evalSwitch(n);
-    }
-    return rt::Dynamic();
+}
+
+rt::Dynamic Interp::evalIf(const Node* n) {
+    // An if without else yields null, as expr does for the missing part.
+    return truth(dispatch(n->a)) ? dispatch(n->b) : dispatch(n->c);
+}
+
+rt::Dynamic Interp::evalReturn(const Node* n) {
+    returnValue = dispatch(n->a);
+    return SReturn();
+}
+
+void Interp::evalThrow(const Node* n) {
+    rt::Dynamic v = expr(n->a);
+    throw rt::ScriptException(std::move(v), callStack());
 }
 
 rt::Dynamic Interp::evalVar(const Node* n) {
@@ -376,14 +361,14 @@ rt::Dynamic Interp::evalBlock(const Node* n) {
     // Values are returned, never reassigned: a statement's value is dropped unless it is a
     // marker or the last one.
     for (size_t i = 0; i + 1 < count; ++i) {
-        rt::Dynamic v = expr(n->list[i]);
+        rt::Dynamic v = dispatch(n->list[i]);
         if (isStop(v)) {
             restore(old);
             return v;
         }
     }
-    rt::Dynamic v = expr(n->list[count - 1]);
-    restore(old);
+    rt::Dynamic v = dispatch(n->list[count - 1]);
+    if (declared.size() > old) restore(old);
     return v;
 }
 
@@ -391,13 +376,15 @@ rt::Dynamic Interp::evalCall(const Node* n) {
     // Arguments first, then the callee.
     ArgList args;
     args.reserve(n->list.size());
-    for (const Node* a : n->list) args.push(expr(a));
+    for (const Node* a : n->list) args.push(dispatch(a));
     if (n->op == NodeOp::CallMethod) {
         rt::Dynamic o = expr(n->a);
         if (o.isNull()) error(ErrorDef::invalidAccess(n->name->text.str()));
         return fcall(o, n->name, n->member, args.args(), n);
     }
     rt::Dynamic f = expr(n->a);
+    // A function of this interpreter runs here directly; f holds it for the call.
+    if (ScriptFunction* fn = ScriptFunction::madeBy(f, this)) return applyAccessVar(callScript(*fn, args.args()));
     return call(rt::Dynamic(), f, args.args());
 }
 

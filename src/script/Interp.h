@@ -9,11 +9,13 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 #include "runtime/StringMap.h"
+#include "runtime/Values.h"
 #include "script/Error.h"
 #include "script/Expr.h"
 #include "script/Locals.h"
 #include "script/Names.h"
 #include "script/NodeTree.h"
+#include "script/StackLimit.h"
 
 namespace script {
 
@@ -77,6 +79,9 @@ public:
         }
         return rt::Dynamic(v);
     }
+
+    // rt::toBool, with the Bool that conditions mostly yield answered inline.
+    static bool truth(const rt::Dynamic& v) { return v.isBool() ? v.asBool() : rt::toBool(v); }
 
     // ---- running -----------------------------------------------------------------------
     // Runs one script with the given locals map (a new empty one when null).
@@ -184,25 +189,58 @@ private:
         rt::Dynamic fn;  // Custom: a function of two trees; AssignWith: a value function
     };
 
-    // expr for the operands of operators: constants and locals without the full dispatch.
-    [[gnu::always_inline]] rt::Dynamic operand(const Node* n) {
-        if (n) {
-            if (n->op == NodeOp::Const) {
-                cur = n;
-                return n->value;
+    // The evaluation of one node, inlined where trees are walked most (operands, statements,
+    // conditions, arguments): each such place then has its own branch on the node kind,
+    // which the processor predicts far better than one shared branch for every node.
+    [[gnu::always_inline]] rt::Dynamic dispatch(const Node* n) {
+        if (!n) return rt::Dynamic();
+        // The frame address marks the depth as well as a local's would, without one.
+        if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+        cur = n;
+        switch (n->op) {
+        case NodeOp::Const: return n->value;
+        case NodeOp::Ident:
+            // The commonest node after constants: served here, without a further call.
+            if (Locals::Entry* e = locals->find(n->name, n->localSlot)) {
+                if (e->cell) return e->cell->r;
+                return evalIdent(n, e);
             }
-            if (n->op == NodeOp::Ident) {
-                cur = n;
-                if (Locals::Entry* e = locals->find(n->name, n->localSlot)) {
-                    if (e->cell) return e->cell->r;
-                    return resolve(n->name);
-                }
-                return resolveVariable(n);
-            }
+            return evalIdent(n, nullptr);
+        case NodeOp::Var: return evalVar(n);
+        case NodeOp::Block: return evalBlock(n);
+        case NodeOp::Field: return evalField(n);
+        case NodeOp::Binop:
+            if (opsChanged_ || n->bin == BinopId::Unknown) return customBinop(n);
+            return binop(n->bin, n->a, n->b);
+        case NodeOp::Not:
+        case NodeOp::Neg:
+        case NodeOp::BitNot:
+        case NodeOp::BadUnop: return evalUnop(n);
+        case NodeOp::Increment: return increment(n->a, n->prefix, n->delta);
+        case NodeOp::CallMethod:
+        case NodeOp::CallValue: return evalCall(n);
+        case NodeOp::If:
+        case NodeOp::Ternary: return evalIf(n);
+        case NodeOp::While: return whileLoop(n->a, n->b);
+        case NodeOp::DoWhile: return doWhileLoop(n->a, n->b);
+        case NodeOp::For: return forLoop(n->name, n->a, n->b);
+        case NodeOp::Break: return SBreak();
+        case NodeOp::Continue: return SContinue();
+        case NodeOp::Function: return evalFunction(n);
+        case NodeOp::Return: return evalReturn(n);
+        case NodeOp::Index: return evalIndex(n);
+        case NodeOp::ArrayDecl: return evalArrayDecl(n);
+        case NodeOp::MapDecl: return evalMapDecl(n);
+        case NodeOp::New: return evalNew(n);
+        case NodeOp::Throw: evalThrow(n);
+        case NodeOp::Try: return evalTry(n);
+        case NodeOp::Object: return evalObject(n);
+        case NodeOp::Switch: return evalSwitch(n);
         }
-        return expr(n);
+        return rt::Dynamic();
     }
-    rt::Dynamic evalBinop(const Node* n);
+    // expr for the operands of operators.
+    [[gnu::always_inline]] rt::Dynamic operand(const Node* n) { return dispatch(n); }
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
     rt::Dynamic customBinop(const Node* n);
     rt::Dynamic runEntry(const OpEntry& entry, const Node* n);
@@ -218,6 +256,14 @@ private:
     void recycleLocals(rt::Ref<Locals> done);
     // locals->declare, in a kept cell when there is one.
     Cell* declareLocal(Name n, rt::Dynamic value, uint32_t* hint = nullptr);
+    // The kinds dispatch hands on, kept out of line so that its inlined copies stay small.
+    // An identifier that no cell of the locals holds: e is its entry, if any.
+    [[gnu::noinline]] rt::Dynamic evalIdent(const Node* n, const Locals::Entry* e);
+    [[gnu::noinline]] rt::Dynamic evalField(const Node* n);
+    [[gnu::noinline]] rt::Dynamic evalUnop(const Node* n);
+    [[gnu::noinline]] rt::Dynamic evalIf(const Node* n);
+    [[gnu::noinline]] rt::Dynamic evalReturn(const Node* n);
+    [[noreturn, gnu::noinline]] void evalThrow(const Node* n);
     rt::Dynamic evalFunction(const Node* n);
     rt::Dynamic evalTry(const Node* n);
     rt::Dynamic evalSwitch(const Node* n);

@@ -1,6 +1,8 @@
 // The operator table and assignment of Interp.
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "runtime/ArrayBase.h"
 #include "runtime/Function.h"
@@ -19,6 +21,29 @@ namespace {
 std::string_view escapeMemberName(std::string_view name) {
     if (name.size() >= 2 && name[0] == '_' && name[1] == '_') name.remove_prefix(2);
     return name;
+}
+
+// binopText as a view, measured once rather than at every compound assignment.
+std::string_view binopTextView(BinopId id) {
+    static const std::array<std::string_view, kBinopCount> texts = [] {
+        std::array<std::string_view, kBinopCount> t;
+        for (int i = 0; i < kBinopCount; ++i) t[i] = binopText(static_cast<BinopId>(i));
+        return t;
+    }();
+    return texts[static_cast<int>(id)];
+}
+
+// fmod of two whole numbers within 2^53 is their integer remainder, which is far cheaper
+// than the library call. A zero result may lose its sign; the numeric rule makes Int 0 of
+// either zero.
+double remainderOf(double a, double b) {
+    constexpr double kExact = 9007199254740992.0;
+    if (std::fabs(a) <= kExact && std::fabs(b) <= kExact) {
+        const auto ia = static_cast<int64_t>(a), ib = static_cast<int64_t>(b);
+        if (ib != 0 && static_cast<double>(ia) == a && static_cast<double>(ib) == b)
+            return static_cast<double>(ia % ib);
+    }
+    return std::fmod(a, b);
 }
 
 int32_t shiftCount(const rt::Dynamic& r) {
@@ -45,7 +70,7 @@ rt::Dynamic applyBinop(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) {
     case BinopId::Sub: return Dynamic::number(rt::toNumber(l) - rt::toNumber(r));
     case BinopId::Mul: return Dynamic::number(rt::toNumber(l) * rt::toNumber(r));
     case BinopId::Div: return Dynamic::number(rt::toNumber(l) / rt::toNumber(r));
-    case BinopId::Mod: return Dynamic::number(std::fmod(rt::toNumber(l), rt::toNumber(r)));
+    case BinopId::Mod: return Dynamic::number(remainderOf(rt::toNumber(l), rt::toNumber(r)));
     case BinopId::And: return Dynamic(rt::toInt(l) & rt::toInt(r));
     case BinopId::Or: return Dynamic(rt::toInt(l) | rt::toInt(r));
     case BinopId::Xor: return Dynamic(rt::toInt(l) ^ rt::toInt(r));
@@ -85,11 +110,6 @@ void Interp::assignOp(const rt::String& op, rt::Dynamic fop) {
     opsChanged_ = true;
 }
 
-rt::Dynamic Interp::evalBinop(const Node* n) {
-    if (opsChanged_ || n->bin == BinopId::Unknown) return customBinop(n);
-    return binop(n->bin, n->a, n->b);
-}
-
 rt::Dynamic Interp::customBinop(const Node* n) {
     const OpEntry* entry = n->bin != BinopId::Unknown ? &ops_[static_cast<int>(n->bin)] : findOp(n->text);
     if (!entry || entry->kind == OpEntry::Kind::Missing) error(ErrorDef::invalidOp(n->text.str()));
@@ -117,12 +137,12 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
     case BinopId::BoolOr: {
         Dynamic l = expr(e1);
         if (!rt::dynamicNotEquals(l, Dynamic(true))) return Dynamic(true);
-        return Dynamic(rt::toBool(expr(e2)));
+        return Dynamic(truth(expr(e2)));
     }
     case BinopId::BoolAnd: {
         Dynamic l = expr(e1);
-        if (!rt::toBool(l)) return Dynamic(false);
-        return Dynamic(rt::toBool(expr(e2)));
+        if (!truth(l)) return Dynamic(false);
+        return Dynamic(truth(expr(e2)));
     }
     case BinopId::Assign: return assign(e1, e2);
     case BinopId::AddAssign:
@@ -135,7 +155,7 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
     case BinopId::XorAssign:
     case BinopId::ShlAssign:
     case BinopId::ShrAssign:
-    case BinopId::UShrAssign: return evalAssignOp(e1, e2, baseOfAssign(id), nullptr, binopText(id));
+    case BinopId::UShrAssign: return evalAssignOp(e1, e2, baseOfAssign(id), nullptr, binopTextView(id));
     default: break;
     }
     Dynamic l = operand(e1);
@@ -149,7 +169,7 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
         case BinopId::Sub: return numberOf(a - b);
         case BinopId::Mul: return numberOf(a * b);
         case BinopId::Div: return numberOf(a / b);
-        case BinopId::Mod: return numberOf(std::fmod(a, b));
+        case BinopId::Mod: return numberOf(remainderOf(a, b));
         case BinopId::Eq: return Dynamic(ints ? l.asInt() == r.asInt() : a == b);
         case BinopId::Neq: return Dynamic(ints ? l.asInt() != r.asInt() : a != b);
         case BinopId::Lt: return Dynamic(ints ? l.asInt() < r.asInt() : a < b);
@@ -229,7 +249,7 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
         rt::Dynamic old = expr(target);
         rt::Dynamic r = expr(value);
         rt::Dynamic v = combine(old, r);
-        if (Cell* cell = holder.as<Cell>())
+        if (Cell* cell = Cell::of(holder))
             cell->r = v;
         else if (!holder.isNull())
             rt::writeMember(holder, "r", v, true);
@@ -238,7 +258,7 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
         return v;
     }
     case NodeOp::Field: {
-        rt::Dynamic o = expr(target->a);
+        rt::Dynamic o = dispatch(target->a);
         rt::Dynamic old = get(o, target->name, target->member, target);
         rt::Dynamic r = operand(value);
         rt::Dynamic v = combine(old, r);
@@ -289,14 +309,14 @@ rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
         }
         rt::Dynamic holder = entry ? entry->value : rt::Dynamic();
         rt::Dynamic old;
-        if (Cell* cell = holder.as<Cell>())
+        if (Cell* cell = Cell::of(holder))
             old = cell->r;
         else if (!holder.isNull())
             old = rt::readMember(holder, "r", true);
         else
             old = variables->get(e->name->text);
         rt::Dynamic now = rt::dynamicAddInt(old, delta);
-        if (Cell* cell = holder.as<Cell>())
+        if (Cell* cell = Cell::of(holder))
             cell->r = now;
         else if (!holder.isNull())
             rt::writeMember(holder, "r", now, true);

@@ -15,7 +15,7 @@ Name localsKeyName(const rt::Dynamic& key) {
 }  // namespace
 
 void Locals::put(Name n, rt::Dynamic value) {
-    Cell* cell = value.as<Cell>();
+    Cell* cell = Cell::of(value);
     if (Entry* e = find(n)) {
         rt::Dynamic old = std::move(e->value);  // released after the entry is consistent
         e->value = std::move(value);
@@ -36,7 +36,8 @@ Cell* Locals::declare(Name n, rt::Dynamic value, uint32_t* hint) {
 }
 
 Cell* Locals::declare(Name n, rt::Dynamic value, rt::Dynamic spareCell, uint32_t* hint) {
-    Cell* raw = spareCell.as<Cell>();
+    // Spare cells come from entries whose cell pointer was set, so they are Cells.
+    auto* raw = static_cast<Cell*>(spareCell.asObject());
     raw->r = std::move(value);
     return bind(n, std::move(spareCell), raw, hint);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <typeinfo>
 
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"
@@ -23,6 +24,15 @@ public:
     rt::String scriptText() const override;
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;
+
+    // f's function when it is a ScriptFunction made by interp, else null: such a call can
+    // skip the generic call path. The class is final, so the exact type decides.
+    static ScriptFunction* madeBy(const rt::Dynamic& f, const Interp* interp) noexcept {
+        rt::RefObj* o = f.asObject();
+        if (!o || typeid(*o) != typeid(ScriptFunction)) return nullptr;
+        auto* fn = static_cast<ScriptFunction*>(o);
+        return fn->interp_.get() == interp ? fn : nullptr;
+    }
 
     const Node* node() const noexcept { return node_; }
     const rt::Ref<Locals>& captured() const noexcept { return captured_; }
