@@ -1,5 +1,6 @@
-// The sample character skinned on the GPU (offscreen driver) with its head bone turned a
-// quarter turn: the pixels land where the same bone matrices put the vertices on the CPU.
+// The sample character drawn by Model.render with the registry's skinning program on the GPU
+// (offscreen driver), its head bone turned a quarter turn: the pixels land where the same
+// bone matrices put the vertices on the CPU, and only faces turned toward the viewer show.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,15 +8,21 @@
 
 #include "WorldFixture.h"
 #include "platform/Image.h"
+#include "platform/Shaders.h"
+#include "platform/graphics4/FragmentShader.h"
 #include "platform/graphics4/Graphics.h"
-#include "platform/graphics4/PipelineState.h"
+#include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/IndexedRenderable.h"
+#include "quonda/renderer/shader/Register.h"
+#include "quonda/renderer/shader/Shader.h"
 #include "quonda/voxels/animation/AnimCache.h"
 #include "quonda/voxels/animation/Animation.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/animation/AnimationTrack.h"
 #include "quonda/voxels/animation/Register.h"
+#include "quonda/voxels/world/Model.h"
 #include "quonda/voxels/world/ModelSamples.h"
+#include "quonda/voxels/world/TexturedObject.h"
 #include "support/OffscreenGpu.h"
 
 namespace quonda::voxels::world {
@@ -23,39 +30,21 @@ namespace {
 
 using animation::AnimationHandler;
 
-// Skins each vertex by the bone texture (texel k of a slot: its matrix's column k, the
-// fourth column the translation) and looks along +y: x to the right, z up, x in -0.5..0.5
-// and z in 1..2 filling the window. Bone 1 (the head) draws red, bone 0 green, and a face
-// turned away from the viewer blue, so a culled face that showed would be seen.
-constexpr const char* kSkinVertex = R"(#version 330
-uniform sampler2D matrices;
-in vec3 vPos;
-in vec3 vNormal;
-in vec2 vTexCoord;
-in vec4 boneIdx;
-in vec4 boneWeight;
-out vec4 color;
-mat4 bone(float slot) {
-    int s = int(slot + 0.5);
-    ivec2 at = ivec2((s % 8) * 4, s / 8);
-    return mat4(vec4(texelFetch(matrices, at, 0).xyz, 0.0), vec4(texelFetch(matrices, at + ivec2(1, 0), 0).xyz, 0.0),
-                vec4(texelFetch(matrices, at + ivec2(2, 0), 0).xyz, 0.0), vec4(texelFetch(matrices, at + ivec2(3, 0), 0).xyz, 1.0));
-}
+// With the skinning vertex program of the registry: green where a face turned toward the
+// viewer (-y) is drawn, red added right of x = 0.3 in the world (only the turned hat reaches
+// there), blue where a face turned away shows (culling should leave none).
+constexpr const char* kTestFragment = R"(#version 330 core
+in vec3 v0;
+in vec3 v1;
+in vec3 v2;
+in vec3 v3;
+out vec4 fragColor;
 void main() {
-    mat4 m = bone(boneIdx.x) * boneWeight.x + bone(boneIdx.y) * boneWeight.y + bone(boneIdx.z) * boneWeight.z +
-             bone(boneIdx.w) * boneWeight.w;
-    vec4 p = m * vec4(vPos, 1.0);
-    vec3 n = mat3(m) * vNormal;
-    color = vec4(boneIdx.x > 0.5 ? 1.0 : 0.0, boneIdx.x > 0.5 ? 0.0 : 1.0, n.y > 0.5 ? 1.0 : 0.0, 1.0 + 0.0 * vTexCoord.x);
-    gl_Position = vec4(p.x * 2.0, (p.z - 1.5) * 2.0, 0.5, 1.0);
+    vec3 n = vec3(v0.z, v1.z, v2.z);
+    fragColor = vec4(v3.x > 0.3 ? 1.0 : 0.0, 1.0, n.y > 0.5 ? 1.0 : 0.0, 1.0);
 })";
 
-constexpr const char* kColourFragment = R"(#version 330
-in vec4 color;
-out vec4 fragColor;
-void main() { fragColor = color; })";
-
-constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u;
+constexpr uint32_t kYellow = 0xFFFFFF00u, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u;
 
 // A box on the x-z plane of the view.
 struct Rect {
@@ -65,9 +54,16 @@ struct Rect {
 
 class ModelSkinningGlTest : public testsupport::OffscreenFrameTest {
 protected:
+    void TearDown() override {
+        AnimationHandler::TRAVERSE = rt::makeArray();
+        quonda::renderer::shader::Shader::current = nullptr;
+        quonda::renderer::shader::Shader::bound = nullptr;
+        OffscreenFrameTest::TearDown();
+    }
     void SetUp() override {
         OffscreenFrameTest::SetUp();
         testing::registerAll();
+        quonda::renderer::shader::registerClasses();
         animation::registerClasses();
         AnimationHandler::TRAVERSE = rt::makeArray();
     }
@@ -102,6 +98,7 @@ TEST_F(ModelSkinningGlTest, TheGpuSkinsLikeTheBoneMatricesSay) {
     head->addScale(0, 1, 1, 1, cache.get());
     turn->tracks->items.emplace_back(head);
     auto handler = rt::make<AnimationHandler>(mesh->copyTree(), turn.get());
+    handler->setAnimation(turn.get(), true);
     AnimationHandler::drainTraverse();
 
     const Rect body = skinnedRect(*mesh, *handler, 0, 36);
@@ -113,18 +110,23 @@ TEST_F(ModelSkinningGlTest, TheGpuSkinsLikeTheBoneMatricesSay) {
     EXPECT_NEAR(hat.z0, 1.25, 1e-6);
     EXPECT_NEAR(hat.z1, 1.75, 1e-6);
 
-    auto p = rt::make<platform::graphics4::PipelineState>();
-    p->inputLayout = ObjectRenderable::getFormat(true);
-    p->vertexShader = rt::make<platform::graphics4::VertexShader>(rt::String(kSkinVertex));
-    p->fragmentShader = rt::make<platform::graphics4::FragmentShader>(rt::String(kColourFragment));
-    p->cullMode = 0;  // the object shaders' mode: clockwise faces are culled
-    p->compile();
-    auto image = handler->matrices->getImage();
+    // The model draws itself through the engine's shader, whose depth mode gives it the
+    // object shaders' cull mode. The camera looks along +y: x right, z up, x in -0.5..0.5 and
+    // z in 1..2 filling the window (column order).
+    auto shader = rt::make<quonda::renderer::shader::Shader>(
+        platform::Shaders::vertex("animated_object.vert"),
+        rt::make<platform::graphics4::FragmentShader>(rt::String(kTestFragment)), ObjectRenderable::getFormat(true), 5);
+    ASSERT_TRUE(shader->vertexShader);
+    auto camera = rt::make<quonda::renderer::Mat4>(rt::make<quonda::renderer::ElementArray>(
+        std::vector<double>{2, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, -3, 0.5, 1}));
+    Model model(rt::make<TexturedObject>(mesh, rt::makeArray(), false));
+    model.animation = handler;
+    auto image = model.getMatrices();
     platform::Pixels px = drawFrame([&](platform::graphics4::Graphics& g) {
-        g.clear(kBlack);
-        g.setPipeline(p.get());
-        g.setTexture(0, image.get());
-        mesh->renderable->render(&g);
+        g.clear(kBlack, 1.0);
+        shader->bind(&g, quonda::renderer::BlendMode::NONE().get());
+        shader->uniformMatrix4(&g, "transform", camera.get());
+        model.render(shader.get(), &g, image.get(), false);
     });
 
     int checked = 0;
@@ -139,16 +141,16 @@ TEST_F(ModelSkinningGlTest, TheGpuSkinsLikeTheBoneMatricesSay) {
                 return Rect{r.x0 - margin, r.z0 - margin, r.x1 + margin, r.z1 + margin}.holds(x, z) &&
                        !Rect{r.x0 + margin, r.z0 + margin, r.x1 - margin, r.z1 - margin}.holds(x, z);
             };
-            if (near(body) || near(hat) || near(cape)) continue;  // edges: rasterisation rules
+            // Edges are left to the rasterisation rules.
+            if (near(body) || near(hat) || near(cape) || std::abs(x - 0.3) < margin) continue;
             uint32_t expected = kBlack;
-            if (body.holds(x, z)) expected = kGreen;
-            if (hat.holds(x, z)) expected = kRed;
-            if (cape.holds(x, z)) expected = kGreen;
+            if (body.holds(x, z) || hat.holds(x, z) || cape.holds(x, z)) expected = x > 0.3 ? kYellow : kGreen;
             EXPECT_EQ(px.argbAt(pxl, py), expected) << pxl << "," << py << std::hex << " " << px.argbAt(pxl, py);
             ++checked;
         }
     EXPECT_GT(checked, 300);
     mesh->renderable->dispose();
+    shader->dispose();
 }
 
 }  // namespace
