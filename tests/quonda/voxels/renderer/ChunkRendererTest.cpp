@@ -12,7 +12,10 @@
 #include "quonda/voxels/renderer/Node.h"
 #include "quonda/voxels/world/ExpandableChunkList.h"
 #include "quonda/voxels/world/Material.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Reflect.h"
 #include "support/AllocationCount.h"
+#include "support/ScriptError.h"
 
 namespace quonda::voxels::renderer {
 namespace {
@@ -228,6 +231,36 @@ TEST_F(ChunkRendererTest, RepeatedWalkAllocatesNothing) {
     renderer->start(g.get(), trans.get());
     EXPECT_EQ(testsupport::allocationsDuring([&] { renderer->render(g.get(), 24, 24, 24); }), 0);
     EXPECT_EQ(Chunk::render_ct, 27);
+}
+
+}  // namespace
+}  // namespace quonda::voxels::renderer
+
+namespace quonda::voxels::renderer {
+namespace {
+
+// A manager made by a script: an object whose fields hold its functions.
+TEST_F(ChunkRendererTest, ScriptManagersAnswerByName) {
+    auto list = rt::make<GridChunkList>(1, 1, 1);
+    meshed(list.get(), 0, 0, 0);
+    int notices = 0;
+    auto script = rt::make<rt::AnonObj>();
+    script->set("getList", rt::makeFunction([list](rt::Args) { return rt::Dynamic(list); }, 0));
+    script->set("chunkLoaded", rt::makeFunction(
+                                   [&notices](rt::Args a) {
+                                       notices += a[0].as<Chunk>() != nullptr;
+                                       return rt::Dynamic();
+                                   },
+                                   1));
+    const rt::Dynamic made =
+        rt::createInstance(ChunkRenderer::staticClassInfo(), std::vector<rt::Dynamic>{rt::Dynamic(script), binder});
+    renderer = rt::Ref<ChunkRenderer>(made.as<ChunkRenderer>());
+    ASSERT_NE(renderer, nullptr);
+    walk(8, 8, 8);
+    EXPECT_EQ(notices, 1);
+
+    renderer->manager = rt::Dynamic();
+    testsupport::expectScriptError([&] { walk(8, 8, 8); }, "Null Object Reference");
 }
 
 }  // namespace

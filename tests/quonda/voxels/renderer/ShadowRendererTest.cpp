@@ -11,6 +11,7 @@
 #include "quonda/voxels/renderer/ShaderManager.h"
 #include "quonda/voxels/renderer/Vec2.h"
 #include "quonda/voxels/world/Material.h"
+#include "runtime/Reflect.h"
 
 namespace quonda::voxels::renderer {
 namespace {
@@ -169,6 +170,28 @@ TEST_F(ShadowRendererTest, ShaderManagerBindsTheChunkShaderWithTheArraysThatExis
     gpu().calls.clear();
     set->bindChunkShader(g.get());
     EXPECT_EQ(textureUnitsSet().size(), 2u);
+}
+
+}  // namespace
+}  // namespace quonda::voxels::renderer
+
+namespace quonda::voxels::renderer {
+namespace {
+
+TEST_F(ShadowRendererTest, ByNameTheRendererBindsTheShadowShader) {
+    use(rt::make<GridChunkList>(1, 1, 1));
+    const rt::Dynamic made =
+        rt::createInstance(ShadowRenderer::staticClassInfo(), std::vector<rt::Dynamic>{rt::Dynamic(manager)});
+    ASSERT_NE(made.as<ShadowRenderer>(), nullptr);
+    const rt::Dynamic bind = rt::readMember(made, "bindShader", false);
+    const rt::Dynamic bound = rt::call(bind, {rt::Dynamic(g)});
+    EXPECT_EQ(bound.as<quonda::renderer::shader::Shader>(), ShadowRenderer::chunkShader.get());
+    const rt::Dynamic cls = ShadowRenderer::staticClassInfo()->classValue();
+    EXPECT_EQ(rt::call(rt::readMember(cls, "bindChunkShader", false), {rt::Dynamic(g)}).asObject(), bound.asObject());
+    const std::vector<rt::Dynamic> args = {rt::Dynamic(identity),
+                                           rt::Dynamic(rt::make<Bounds3D_Float>(0, 0, 0, 1, 1, 1))};
+    const rt::Dynamic scanned = rt::callMethod(made, "getTransformedBounds", rt::Args(args));
+    EXPECT_EQ(scanned.asObject(), ShadowRenderer::result.get());
 }
 
 }  // namespace
