@@ -211,6 +211,7 @@ private:
         case NodeOp::Field: return evalField(n);
         case NodeOp::Binop:
             if (opsChanged_ || n->bin == BinopId::Unknown) return customBinop(n);
+            if (n->bin == BinopId::Assign) return assign(n->a, n->b);
             return binop(n->bin, n->a, n->b);
         case NodeOp::Not:
         case NodeOp::Neg:
@@ -242,6 +243,10 @@ private:
     // expr for the operands of operators.
     [[gnu::always_inline]] rt::Dynamic operand(const Node* n) { return dispatch(n); }
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
+    // binop's operators that evaluate their operands themselves (logic, assignments).
+    [[gnu::noinline]] rt::Dynamic controlBinop(BinopId id, const Node* e1, const Node* e2);
+    // binop's operators on values other than two numbers.
+    [[gnu::noinline]] rt::Dynamic valueBinop(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r);
     rt::Dynamic customBinop(const Node* n);
     rt::Dynamic runEntry(const OpEntry& entry, const Node* n);
     static rt::Dynamic assignEntryValue(const std::weak_ptr<Interp*>& weak, const rt::String& text,

@@ -36,7 +36,7 @@ std::string_view binopTextView(BinopId id) {
 // fmod of two whole numbers within 2^53 is their integer remainder, which is far cheaper
 // than the library call. A zero result may lose its sign; the numeric rule makes Int 0 of
 // either zero.
-double remainderOf(double a, double b) {
+[[gnu::always_inline]] inline double remainderOf(double a, double b) {
     constexpr double kExact = 9007199254740992.0;
     if (std::fabs(a) <= kExact && std::fabs(b) <= kExact) {
         const auto ia = static_cast<int64_t>(a), ib = static_cast<int64_t>(b);
@@ -133,6 +133,34 @@ rt::Dynamic Interp::runEntry(const OpEntry& entry, const Node* n) {
 
 rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
     using rt::Dynamic;
+    // The operators that decide themselves when their operands are evaluated.
+    if (id >= BinopId::BoolOr && id != BinopId::Range) return controlBinop(id, e1, e2);
+    Dynamic l = operand(e1);
+    Dynamic r = operand(e2);
+    if (l.isNumber() && r.isNumber()) {
+        // Both Int or Float: the arithmetic and comparisons of the value model, inline.
+        const bool ints = l.isInt() && r.isInt();
+        const double a = l.asNumber(), b = r.asNumber();
+        switch (id) {
+        case BinopId::Add: return numberOf(a + b);
+        case BinopId::Sub: return numberOf(a - b);
+        case BinopId::Mul: return numberOf(a * b);
+        case BinopId::Div: return numberOf(a / b);
+        case BinopId::Mod: return numberOf(remainderOf(a, b));
+        case BinopId::Eq: return Dynamic(ints ? l.asInt() == r.asInt() : a == b);
+        case BinopId::Neq: return Dynamic(ints ? l.asInt() != r.asInt() : a != b);
+        case BinopId::Lt: return Dynamic(ints ? l.asInt() < r.asInt() : a < b);
+        case BinopId::Gt: return Dynamic(ints ? l.asInt() > r.asInt() : a > b);
+        case BinopId::Le: return Dynamic(ints ? l.asInt() <= r.asInt() : a <= b);
+        case BinopId::Ge: return Dynamic(ints ? l.asInt() >= r.asInt() : a >= b);
+        default: break;
+        }
+    }
+    return valueBinop(id, l, r);
+}
+
+rt::Dynamic Interp::controlBinop(BinopId id, const Node* e1, const Node* e2) {
+    using rt::Dynamic;
     switch (id) {
     case BinopId::BoolOr: {
         Dynamic l = expr(e1);
@@ -156,29 +184,17 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
     case BinopId::ShlAssign:
     case BinopId::ShrAssign:
     case BinopId::UShrAssign: return evalAssignOp(e1, e2, baseOfAssign(id), nullptr, binopTextView(id));
-    default: break;
+    default: {
+        // An entry without an operator of its own (Unknown): operands evaluated, null.
+        rt::Dynamic l = operand(e1);
+        rt::Dynamic r = operand(e2);
+        return valueBinop(id, l, r);
     }
-    Dynamic l = operand(e1);
-    Dynamic r = operand(e2);
-    if (l.isNumber() && r.isNumber()) {
-        // Both Int or Float: the arithmetic and comparisons of the value model, inline.
-        const bool ints = l.isInt() && r.isInt();
-        const double a = l.asNumber(), b = r.asNumber();
-        switch (id) {
-        case BinopId::Add: return numberOf(a + b);
-        case BinopId::Sub: return numberOf(a - b);
-        case BinopId::Mul: return numberOf(a * b);
-        case BinopId::Div: return numberOf(a / b);
-        case BinopId::Mod: return numberOf(remainderOf(a, b));
-        case BinopId::Eq: return Dynamic(ints ? l.asInt() == r.asInt() : a == b);
-        case BinopId::Neq: return Dynamic(ints ? l.asInt() != r.asInt() : a != b);
-        case BinopId::Lt: return Dynamic(ints ? l.asInt() < r.asInt() : a < b);
-        case BinopId::Gt: return Dynamic(ints ? l.asInt() > r.asInt() : a > b);
-        case BinopId::Le: return Dynamic(ints ? l.asInt() <= r.asInt() : a <= b);
-        case BinopId::Ge: return Dynamic(ints ? l.asInt() >= r.asInt() : a >= b);
-        default: break;
-        }
     }
+}
+
+rt::Dynamic Interp::valueBinop(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) {
+    using rt::Dynamic;
     switch (id) {
     case BinopId::Sub: return Dynamic::number(rt::toNumber(l) - rt::toNumber(r));
     case BinopId::Eq: return Dynamic(rt::dynamicEquals(l, r));
