@@ -109,8 +109,10 @@ void ChunkRenderer::render(platform::graphics4::Graphics* g, double x, double y,
     pass_pos->data[1] = layerIn(y, cy);
     pass_pos->data[2] = layerIn(z, cz);
 
-    addNode(visited, cx, cy, cz, key(cx, cy, cz), 1, PASS, -1, 1, -1, 1);
     common::Dequeue& q = *rt::checkNotNull(queue.get());
+    // A walk cut short by an error in a hook leaves nodes behind: they are not this walk's.
+    q.clear();
+    addNode(visited, cx, cy, cz, key(cx, cy, cz), 1, PASS, -1, 1, -1, 1);
     while (!q.isEmpty()) {
         const rt::Dynamic held = q.removeFirst();
         Node* node = asWalkNode(held);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/Image.h"
 #include "platform/graphics4/Graphics.h"
@@ -54,6 +55,12 @@ void readElements(const Mat4base& m, double out[16]) {
 const rt::String& splitPaneName() {
     static const rt::String name("splitPane");
     return name;
+}
+
+// "shadowMats0", "shadowMaps0", ... made once per index, so binding allocates nothing.
+const rt::String& indexedName(std::vector<rt::String>& names, const char* prefix, int32_t i) {
+    while (static_cast<int32_t>(names.size()) <= i) names.emplace_back(prefix + std::to_string(names.size()));
+    return names[static_cast<size_t>(i)];
 }
 
 platform::Image& mapAt(const rt::ArrayObj& maps, int32_t i) {

@@ -265,3 +265,34 @@ TEST_F(ChunkRendererTest, ScriptManagersAnswerByName) {
 
 }  // namespace
 }  // namespace quonda::voxels::renderer
+
+namespace quonda::voxels::renderer {
+namespace {
+
+// A camera renderer whose drawing hook fails once, as a game's override may.
+class FailingOnceRenderer : public ChunkRenderer {
+public:
+    using ChunkRenderer::ChunkRenderer;
+    int failAt = -1;
+    void renderChunk(platform::graphics4::Graphics* g, Chunk* chunk, bool mainPass) override {
+        if (failAt-- == 0) rt::throwError("hook failed");
+        ChunkRenderer::renderChunk(g, chunk, mainPass);
+    }
+};
+
+TEST_F(ChunkRendererTest, AWalkCutShortLeavesNothingForTheNext) {
+    auto list = rt::make<GridChunkList>(2, 2, 1);
+    for (int32_t k = 0; k < 4; ++k) meshed(list.get(), k % 2, k / 2, 0);
+    manager = rt::make<testing::RecordingManager>(rt::Dynamic(list));
+    auto failing = rt::make<FailingOnceRenderer>(rt::Dynamic(manager), binder);
+    renderer = failing;
+    failing->failAt = 1;  // at (1, 0, 0), with (0, 1, 0) still waiting
+    testsupport::expectScriptError([&] { walk(8, 8, 8); }, "hook failed");
+    EXPECT_GT(renderer->queue->size(), 0);
+    manager->loaded.clear();
+    walk(8, 8, 8);
+    EXPECT_EQ(manager->drawn(), (Drawn{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
+}
+
+}  // namespace
+}  // namespace quonda::voxels::renderer
