@@ -261,8 +261,17 @@ void Interp::restore(size_t length) {
     while (declared.size() > length) {
         Declared d = std::move(declared.back());
         declared.pop_back();
-        locals->put(d.n, std::move(d.old));
+        keepSpareCell(locals->exchange(d.n, std::move(d.old)));
     }
+}
+
+void Interp::keepSpareCell(rt::Dynamic gone) {
+    // A cell that nothing else holds is emptied, as it would be had it gone, and kept for
+    // the next declaration: blocks and loops that declare locals then allocate none.
+    Cell* cell = Cell::of(gone);
+    if (!cell || cell->refCount() != 1 || spareCells_.size() >= kSpareCells) return;
+    rt::Dynamic value = std::move(cell->r);  // released once the cell is kept
+    spareCells_.push_back(std::move(gone));
 }
 
 void Interp::logDeclaration(Name n, uint32_t* hint) {

@@ -259,6 +259,8 @@ private:
     // Takes back the locals map of a finished call, kept for the next one when nothing else
     // holds it.
     void recycleLocals(rt::Ref<Locals> done);
+    // Keeps a cell that left the locals map for reuse, when nothing else holds it.
+    void keepSpareCell(rt::Dynamic gone);
     // locals->declare, in a kept cell when there is one.
     Cell* declareLocal(Name n, rt::Dynamic value, uint32_t* hint = nullptr);
     // The kinds dispatch hands on, kept out of line so that its inlined copies stay small.

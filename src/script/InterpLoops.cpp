@@ -86,7 +86,7 @@ rt::Dynamic Interp::forLoop(Name name, const Node* source, const Node* body) {
     rt::Dynamic it = makeIterator(expr(source));
     rt::Dynamic out;
     while (iteratorHasNext(it)) {
-        locals->declare(name, iteratorNext(it));  // a new cell per pass, for closures
+        declareLocal(name, iteratorNext(it));  // a new cell per pass, for closures
         if (passEnds(expr(body), out)) break;
     }
     restore(old);

@@ -14,19 +14,20 @@ Name localsKeyName(const rt::Dynamic& key) {
 
 }  // namespace
 
-void Locals::put(Name n, rt::Dynamic value) {
+rt::Dynamic Locals::exchange(Name n, rt::Dynamic value) {
     Cell* cell = Cell::of(value);
     if (Entry* e = find(n)) {
         rt::Dynamic old = std::move(e->value);  // released after the entry is consistent
         e->value = std::move(value);
         e->cell = cell;
-        return;
+        return old;
     }
     entries_.push_back(Entry{n, std::move(value), cell});
     if (!index_.empty())
         index_.emplace(n, static_cast<uint32_t>(entries_.size() - 1));
     else if (entries_.size() > kIndexFrom)
         reindex();
+    return rt::Dynamic();
 }
 
 Cell* Locals::declare(Name n, rt::Dynamic value, uint32_t* hint) {
