@@ -93,8 +93,11 @@ rt::Ref<ChunkNode> AChunkRenderer::constructNode(int32_t, int32_t, int32_t, int3
 ChunkNode* AChunkRenderer::createNode(int32_t x, int32_t y, int32_t z, int32_t depth) {
     rt::ArrayObj& cache = *rt::checkNotNull(nodeCache.get());
     if (nodeCacheIdx >= 0 && nodeCacheIdx < cache.length()) {
-        auto* node = cache.items[static_cast<size_t>(nodeCacheIdx)].as<ChunkNode>();
-        // The pool is writable by name: anything but a node in it is a cast failure.
+        const rt::Dynamic& pooled = cache.items[static_cast<size_t>(nodeCacheIdx)];
+        // The pool is writable by name: a null entry is a null reference, anything but a
+        // node a cast failure.
+        if (pooled.isNull()) rt::nullObjectReference();
+        auto* node = pooled.as<ChunkNode>();
         if (!node) rt::invalidCast();
         ++nodeCacheIdx;
         node->x = x;

@@ -189,6 +189,8 @@ TEST_F(AChunkRendererTest, EmptyPositionsAreLeftInsideTheBoundsOrWhenAllowed) {
 TEST_F(AChunkRendererTest, PooledNodesAreHandedOutAgainInOrder) {
     auto base = rt::make<AChunkRenderer>(rt::Dynamic(manager), binder);
     EXPECT_EQ(base->createNode(0, 0, 0, 1), nullptr);  // the base makes no nodes
+    base->nodeCacheIdx = 0;                            // and its pool, holding that null, cannot hand one out
+    testsupport::expectScriptError([&] { base->createNode(0, 0, 0, 1); }, "Null Object Reference");
 
     std::vector<ChunkNode*> first;
     for (int i = 0; i < 3; ++i) first.push_back(renderer->createNode(i, 0, 0, 1));
