@@ -58,6 +58,32 @@ rt::Dynamic handledValue() {
     }
 }
 
+// The arguments of a call whose count differs from the function's parameters, one per
+// parameter (fitted holds them), or the script error of too few. Kept apart from the
+// common call, whose counts match.
+[[gnu::noinline]] rt::Args fitArguments(const Node* f, rt::Args given, std::vector<rt::Dynamic>& fitted) {
+    const size_t count = f->params.size();
+    if (given.size() < static_cast<size_t>(f->required)) {
+        std::string text = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
+                           std::to_string(f->required);
+        if (f->named) text += " for function '" + f->name->text.str() + "'";
+        rt::throwError(text);
+    }
+    // Optional parameters take the spare arguments from the left.
+    size_t spare = given.size() - static_cast<size_t>(f->required);
+    size_t cursor = 0;
+    fitted.reserve(count);
+    for (const Node::Param& p : f->params) {
+        if (p.opt && spare == 0) {
+            fitted.emplace_back();
+            continue;
+        }
+        if (p.opt) --spare;
+        fitted.push_back(given[cursor++]);
+    }
+    return rt::Args(fitted.data(), fitted.size());
+}
+
 }  // namespace
 
 rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* site) {
@@ -147,7 +173,7 @@ rt::Ref<Locals> Interp::callLocals(const Locals* captured) {
     if (spareLocals_.empty()) return captured ? captured->duplicate() : rt::make<Locals>();
     rt::Ref<Locals> l = std::move(spareLocals_.back());
     spareLocals_.pop_back();
-    if (captured) l->copyFrom(*captured);
+    if (captured && captured->size() != 0) l->copyFrom(*captured);
     return l;
 }
 
@@ -169,28 +195,7 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
     const Node* f = fn.node();
     const size_t count = f->params.size();
     std::vector<rt::Dynamic> fitted;
-    rt::Args args = given;
-    if (given.size() != count) {
-        if (given.size() < static_cast<size_t>(f->required)) {
-            std::string text = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
-                               std::to_string(f->required);
-            if (f->named) text += " for function '" + f->name->text.str() + "'";
-            rt::throwError(text);
-        }
-        // Optional parameters take the spare arguments from the left.
-        size_t spare = given.size() - static_cast<size_t>(f->required);
-        size_t cursor = 0;
-        fitted.reserve(count);
-        for (const Node::Param& p : f->params) {
-            if (p.opt && spare == 0) {
-                fitted.emplace_back();
-                continue;
-            }
-            if (p.opt) --spare;
-            fitted.push_back(given[cursor++]);
-        }
-        args = rt::Args(fitted.data(), fitted.size());
-    }
+    const rt::Args args = given.size() == count ? given : fitArguments(f, given, fitted);
 
     rt::Ref<Locals> savedLocals = std::move(locals);
     // Most calls stay within the variables map they were made in: no swap then.
