@@ -22,6 +22,7 @@
 #include "world/ItemInfo.h"
 #include "world/ItemParticle.h"
 #include "world/LightInfo.h"
+#include "world/Mask.h"
 #include "world/MaskInfo.h"
 #include "world/MaterialInfo.h"
 #include "world/ModelInfo.h"
@@ -58,6 +59,7 @@ void registerClasses() {
     rt::registerClass<Campaign>();
     rt::registerClass<LightInfo>();
     rt::registerClass<GameState>();
+    rt::registerClass<Mask>();
     rt::registerClass<Object>();
     rt::registerClass<Character>();
     rt::registerClass<Player>();

@@ -1,0 +1,223 @@
+#include "world/Object.h"
+
+#include <cmath>
+
+#include "ObjectFixture.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Utils.h"
+#include "quonda/event/ObjectEvent.h"
+#include "world/ModelInfo.h"
+
+namespace world::testing {
+namespace {
+
+using quonda::voxels::world::Model;
+
+class WorldObjectTest : public ObjectTest {
+protected:
+    // A definition whose events trace their names (with "type" and "fly" where given).
+    rt::Ref<ObjectInfo> traced(const std::string& id, const std::string& attrs) {
+        return objectDef(id, box(attrs, R"(
+            <onDeath><script>trace('death')</script></onDeath>
+            <footstep><script>trace('footstep ' + type)</script></footstep>
+            <endJump><script>trace('endJump ' + fly)</script></endJump>)"));
+    }
+    std::vector<std::string> tracesStarting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const std::string& t : traces)
+            if (t.rfind(prefix, 0) == 0) out.push_back(t);
+        return out;
+    }
+};
+
+TEST_F(WorldObjectTest, HealthClampsAndRestores) {
+    rt::Ref<Object> o = make(traced("crate", R"(health="10")"));
+    EXPECT_EQ(o->getHealth(), 10);
+    struct Case {
+        const char* op;
+        double arg;
+        int32_t start, expect;
+    };
+    const Case cases[] = {
+        {"set", -5, 10, 0},     {"set", 20, 10, 10},    {"add", -1000000, 10, 0},
+        {"restore", 0.5, 7, 7}, {"restore", 0.5, 2, 5}, {"restore", 0.25, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.arg));
+        o->health->set(rt::Dynamic(c.start));
+        const std::string op = c.op;
+        if (op == "set") o->setHealth(int32_t(c.arg));
+        if (op == "add") o->addHealth(int32_t(c.arg));
+        if (op == "restore") o->restoreHealth(c.arg);
+        EXPECT_EQ(o->getHealth(), c.expect);
+    }
+    // Without "health" there is nothing to lose.
+    rt::Ref<Object> p = make(traced("rock", ""));
+    EXPECT_EQ(p->getMaxHealth(), 0);
+    EXPECT_EQ(p->getHealth(), 0);
+}
+
+// Death and revival happen on crossing 0 only.
+TEST_F(WorldObjectTest, DeathOnlyOnCrossingZero) {
+    rt::Ref<Object> o = make(traced("crate", R"(health="10")"));
+    o->setHealth(5);
+    o->setHealth(3);
+    EXPECT_TRUE(tracesStarting("death").empty());
+    o->setHealth(1);
+    o->setHealth(0);
+    o->setHealth(0);
+    EXPECT_EQ(tracesStarting("death").size(), 1u);
+    o->setHealth(4);
+    o->setHealth(0);
+    EXPECT_EQ(tracesStarting("death").size(), 2u);
+}
+
+// Lights and particle systems follow visibility, health and power as the definition says.
+TEST_F(WorldObjectTest, ChildrenRules) {
+    rt::Ref<Object> o = make(traced("lamp", R"(health="10" power="10")"));
+    o->max_power->set(rt::Dynamic(0));
+    EXPECT_TRUE(o->canAddChildren());  // powered by nothing, no battery
+    o->max_power->set(rt::Dynamic(10));
+    EXPECT_FALSE(o->canAddChildren());  // an empty battery
+    o->power->set(rt::Dynamic(1));
+    EXPECT_TRUE(o->canAddChildren());
+    o->setHealth(0);
+    EXPECT_FALSE(o->canAddChildren());  // dead, and lights need it alive
+    o->setHealth(10);
+    o->set_allowChildren(false);
+    EXPECT_FALSE(o->canAddChildren());
+    o->set_allowChildren(true);
+    o->set_visible(false);
+    EXPECT_FALSE(o->canAddChildren());
+
+    rt::Ref<Object> free = make(objectDef("free", box(R"(lightPowered="false" power="10")")));
+    EXPECT_TRUE(free->canAddChildren());
+
+    // In an area: shown once, hidden by death, shown again on revival.
+    auto a = floorArea(cube);
+    o->set_visible(true);
+    put(a, o);
+    EXPECT_TRUE(o->childrenShown);
+    o->setHealth(0);
+    EXPECT_FALSE(o->childrenShown);
+    o->setHealth(4);
+    EXPECT_TRUE(o->childrenShown);
+    o->set_allowChildren(false);
+    EXPECT_FALSE(o->childrenShown);
+}
+
+TEST_F(WorldObjectTest, ModelSlotsFollowTheirStorageKeys) {
+    EXPECT_EQ(Object::modelKey(0).str(), "model");
+    EXPECT_EQ(Object::modelKey(3).str(), "model3");
+    TestMain::models->set("b", rt::Dynamic(modelData()));
+    TestMain::models->set("c", rt::Dynamic(modelData()));
+    rt::Ref<ObjectInfo> def = objectDef("crate", box());
+    def->models = rt::makeArray(
+        {rt::Dynamic(rt::make<ModelInfo>(rt::String("a"))), rt::Dynamic(rt::make<ModelInfo>(rt::String("a")))});
+    rt::Ref<Object> o = make(def);
+    auto* slot1 = o->models->get(1).as<Model>();
+    o->storage->get(rt::String("model1"))->setString(rt::Dynamic(rt::String("b")));
+    EXPECT_EQ(slot1->renderable.get(), TestMain::models->get("b").asObject());
+    o->storage->get(rt::String("model1"))->setString(rt::Dynamic(rt::String("none")));
+    EXPECT_EQ(slot1->renderable.get(), TestMain::models->get("b").asObject());
+    EXPECT_EQ(tracesStarting("Warning: Model none not found!").size(), 1u);
+    o->storage->get(rt::String("model"))->setString(rt::Dynamic(rt::String("c")));
+    EXPECT_EQ(o->models->get(0).as<Model>()->renderable.get(), TestMain::models->get("c").asObject());
+    // Slots outside the list are ignored.
+    o->setModel(2, rt::String("c"));
+    o->setModel(-1, rt::String("c"));
+    o->setRenderable(7, nullptr);
+    EXPECT_EQ(slot1->renderable.get(), TestMain::models->get("b").asObject());
+}
+
+// One walking impulse: sqrt(speed) x amount x 5 along the direction; the bob and its
+// footsteps advance only on the ground.
+TEST_F(WorldObjectTest, MoveImpulseBobAndFootsteps) {
+    rt::Ref<Object> o = make(traced("walker", R"(speed="3" bob_speed="3.141592653589793")"));
+    EXPECT_FALSE(o->move(1, 0, 0, 1));  // in no area
+    auto a = floorArea(cube);
+    o->setPosition(4.5, 4.5, 1.5);
+    put(a, o);
+    stepN(*a, 30);
+    ASSERT_TRUE(o->onGround());
+
+    EXPECT_FALSE(o->move(0, 0, 0, 1));
+    EXPECT_EQ(o->bob_f, 0);
+    o->storage->get(rt::String("speed"))->setFloat(rt::Dynamic(2.0));
+    const double vx = o->body->getLinearVelocity()->x, vz = o->body->getLinearVelocity()->z;
+    ASSERT_TRUE(o->move(2, 0, 0, 0.5));
+    EXPECT_NEAR(o->body->getLinearVelocity()->x - vx, std::sqrt(6.0) * 0.5 * 5, 1e-9);
+    EXPECT_NEAR(o->body->getLinearVelocity()->z - vz, 0, 1e-9);  // flat floor: no slope lift
+
+    o->bob_f = 0.9;
+    traces.clear();
+    o->move(1, 0, 0, 1, 0.2);
+    EXPECT_NEAR(o->bob_f, 1.1, 1e-12);
+    EXPECT_EQ(tracesStarting("footstep"), (std::vector<std::string>{"footstep 1"}));
+
+    rt::Ref<Object> still = make(traced("statue", ""));
+    put(a, still);
+    EXPECT_FALSE(still->move(1, 0, 0, 1));
+}
+
+TEST_F(WorldObjectTest, JumpRefusalsAndEnd) {
+    rt::Ref<Object> o = make(traced("jumper", R"(jump="1")"));
+    auto a = floorArea(cube);
+    o->setPosition(4.5, 4.5, 6);  // in the air
+    put(a, o);
+    stepN(*a, 1);
+    EXPECT_FALSE(o->jump());
+    EXPECT_FALSE(o->jump(false, 0));
+    traces.clear();
+    EXPECT_TRUE(o->jump(true));
+    EXPECT_EQ(o->jump_frames, 8);
+    EXPECT_EQ(tracesStarting("footstep"), (std::vector<std::string>{"footstep -1"}));
+
+    // Ending runs "endJump" only where there is a screen to run it on.
+    o->jumpStrength = 0.5;
+    o->endJump(rt::Dynamic(rt::String("screen")));
+    EXPECT_EQ(o->jump_frames, 0);
+    EXPECT_EQ(o->jumpStrength, 1.0);
+    EXPECT_EQ(tracesStarting("endJump"), (std::vector<std::string>{"endJump true"}));
+    o->endJump(rt::Dynamic(rt::String("screen")));  // not jumping: nothing
+    EXPECT_EQ(tracesStarting("endJump").size(), 1u);
+}
+
+TEST_F(WorldObjectTest, FaceAngleAndMoveToWithoutSpeed) {
+    rt::Ref<Object> o = make(objectDef("crate", box()));
+    double turnedTo = 0;
+    o->addEventListener(rt::String("rotate"), rt::makeFunction([&turnedTo](rt::Args a) {
+                            auto* e = rt::argOr(a, 0).as<quonda::event::ObjectEvent>();
+                            turnedTo = e->object.as<physics::Vec3>()->z;
+                            return rt::Dynamic();
+                        }));
+    const double starts[] = {0, 3.0, -3.0, 10.0};
+    for (double z : starts) {
+        SCOPED_TRACE(z);
+        o->setRotation(0, 0, z);
+        int called = 0;
+        o->faceAngle(0, 0, rt::makeFunction([&called](rt::Args) {
+                         ++called;
+                         return rt::Dynamic();
+                     }));
+        // The turn goes the short way: the angle set lies within pi of where it started.
+        EXPECT_NEAR(std::remainder(turnedTo - M_PI / 2, 2 * M_PI), 0, 1e-9);
+        EXPECT_LE(std::abs(turnedTo - std::atan2(std::sin(z), std::cos(z))), M_PI + 1e-9);
+        EXPECT_EQ(called, 1);
+    }
+
+    // No speed: refused, but a waiting script goes on.
+    traces.clear();
+    int done = 0;
+    o->setPosition(0, 0, 0);
+    o->moveTo(5, 0, 0, rt::makeFunction([&done](rt::Args) {
+                  ++done;
+                  return rt::Dynamic();
+              }));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(o->getX(), 0);
+    EXPECT_EQ(tracesStarting("WARNING: moveTo needs a speed").size(), 1u);
+}
+
+}  // namespace
+}  // namespace world::testing
