@@ -2,6 +2,9 @@
 
 #include "render/AreaRenderer.h"
 #include "render/AtmosphereOptions.h"
+#include "render/DeferredRenderer.h"
+#include "render/IndirectRenderer.h"
+#include "render/MainShader.h"
 #include "runtime/ClassBuilder.h"
 
 namespace render {
@@ -9,6 +12,9 @@ namespace render {
 void registerClasses() {
     rt::registerClass<AreaRenderer>();
     rt::registerClass<AtmosphereOptions>();
+    rt::registerClass<DeferredRenderer>();
+    rt::registerClass<IndirectRenderer>();
+    rt::registerClass<MainShader>();
 }
 
 }  // namespace render

@@ -1,0 +1,104 @@
+#include "render/DeferredRenderer.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/Image.h"
+#include "platform/graphics4/Graphics.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace render {
+
+using platform::Image;
+using platform::TextureFormat;
+using platform::graphics4::Graphics;
+
+namespace {
+
+// The water flag targets hold one float channel each; half floats are the narrowest float
+// format the platform draws into.
+constexpr TextureFormat kFlagFormat = TextureFormat::RGBA64;
+
+void unloadIf(const rt::Ref<Image>& image) {
+    if (image) image->unload();
+}
+
+}  // namespace
+
+void DeferredRenderer::resize(int32_t width, int32_t height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (color && color->get_width() == width && color->get_height() == height) return;
+    if (color) {
+        for (const auto* image : {&color, &normal, &texture, &water, &water_block, &water_mask}) unloadIf(*image);
+    }
+    color = Image::createRenderTarget(width, height, TextureFormat::RGBA32);
+    normal = Image::createRenderTarget(width, height, TextureFormat::RGBA32);
+    texture = Image::createRenderTarget(width, height, TextureFormat::RGBA32);
+    water = Image::createRenderTarget(width, height, TextureFormat::RGBA32);
+    water_block = Image::createRenderTarget(width, height, kFlagFormat);
+    water_mask = Image::createRenderTarget(width, height, kFlagFormat);
+    targets = rt::makeArray({rt::Dynamic(color), rt::Dynamic(texture)});
+    texTargets = rt::makeArray({rt::Dynamic(texture)});
+    blockTargets = rt::makeArray({rt::Dynamic(water_mask)});
+}
+
+void DeferredRenderer::beginWith(Graphics* g, rt::ArrayObj* extra) {
+    std::vector<rt::Ref<Image>> images;
+    if (extra)
+        for (const rt::Dynamic& v : extra->items) images.emplace_back(v.as<Image>());
+    rt::checkNotNull(g)->begin(images);
+}
+
+rt::Ref<Graphics> DeferredRenderer::begin(bool clear, const rt::Dynamic& clearColor) {
+    rt::Ref<Graphics> g = rt::checkNotNull(normal.get())->get_g4();
+    beginWith(g.get(), targets.get());
+    if (clear) {
+        std::optional<uint32_t> argb;
+        if (!clearColor.isNull()) argb = static_cast<uint32_t>(rt::toInt(clearColor));
+        g->clear(argb, 1.0, 0);
+    }
+    return g;
+}
+
+void DeferredRenderer::end() {
+    quonda::renderer::shader::Shader::end(rt::checkNotNull(normal.get())->get_g4().get());
+}
+
+rt::Ref<Graphics> DeferredRenderer::beginColorTexture() {
+    rt::Ref<Graphics> g = rt::checkNotNull(color.get())->get_g4();
+    beginWith(g.get(), texTargets.get());
+    return g;
+}
+
+rt::Ref<Graphics> DeferredRenderer::beginWaterBlock() {
+    rt::Ref<Graphics> g = rt::checkNotNull(water_block.get())->get_g4();
+    beginWith(g.get(), blockTargets.get());
+    return g;
+}
+
+void DeferredRenderer::reflect(rt::ClassBuilder<DeferredRenderer>& c) {
+    c.name("DeferredRenderer")
+        .ctor<>()
+        .field("color", &DeferredRenderer::color)
+        .field("normal", &DeferredRenderer::normal)
+        .field("texture", &DeferredRenderer::texture)
+        .field("water", &DeferredRenderer::water)
+        .field("water_block", &DeferredRenderer::water_block)
+        .field("water_mask", &DeferredRenderer::water_mask)
+        .field("blockTargets", &DeferredRenderer::blockTargets)
+        .field("targets", &DeferredRenderer::targets)
+        .field("texTargets", &DeferredRenderer::texTargets)
+        .field("water_cleared", &DeferredRenderer::water_cleared)
+        .method("begin", &DeferredRenderer::begin)
+        .method("end", &DeferredRenderer::end)
+        .method("resize", &DeferredRenderer::resize)
+        .method("beginWaterBlock", &DeferredRenderer::beginWaterBlock)
+        .method("beginColorTexture", &DeferredRenderer::beginColorTexture);
+}
+
+}  // namespace render

@@ -1,0 +1,72 @@
+#include "render/MainShader.h"
+
+#include "platform/Shaders.h"
+#include "platform/graphics4/VertexStructure.h"
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "quonda/renderer/shader/StencilData.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/ObjectRenderable.h"
+#include "render/IndirectRenderer.h"
+#include "runtime/ClassBuilder.h"
+
+namespace render {
+
+using quonda::renderer::shader::Shader;
+using quonda::renderer::shader::StencilData;
+using quonda::voxels::world::ObjectRenderable;
+
+namespace {
+
+constexpr int32_t kLess = 4, kLessEqual = 5, kAlways = 0, kKeep = 0, kReplace = 2;
+
+rt::Ref<Shader> programPair(const char* vertex, const char* fragment,
+                            rt::Ref<platform::graphics4::VertexStructure> structure, int32_t depthMode) {
+    return rt::make<Shader>(platform::Shaders::vertex(vertex), platform::Shaders::fragment(fragment),
+                            std::move(structure), depthMode);
+}
+
+}  // namespace
+
+rt::Ref<platform::graphics4::VertexStructure> MainShader::groundFormat() {
+    static rt::Ref<platform::graphics4::VertexStructure>& format = *new rt::Ref<platform::graphics4::VertexStructure>();
+    if (!format) {
+        format = rt::make<platform::graphics4::VertexStructure>();
+        format->add(rt::String("vPos"), platform::graphics4::VertexData::Float32_4X);
+        format->add(rt::String("vTexCoord"), platform::graphics4::VertexData::Float32_4X);
+    }
+    return format;
+}
+
+MainShader::MainShader() {
+    chunkShader = programPair("main.vert", "main.frag", quonda::voxels::world::Chunk::getFormat(), kLess);
+    objectShader = programPair("object.vert", "object.frag", ObjectRenderable::getFormat(false), kLess);
+    animatedObjectShader = programPair("animated_object.vert", "object.frag", ObjectRenderable::getFormat(true), kLess);
+    // Every object pixel that passes depth clears any stencil mark an earlier pass left.
+    auto clearMark = rt::make<StencilData>(kAlways, 0, kReplace, kKeep, kKeep);
+    objectShader->stencil = clearMark;
+    animatedObjectShader->stencil = clearMark;
+    groundShader = programPair("ground.vert", "object.frag", groundFormat(), kLessEqual);
+    indirect = rt::make<IndirectRenderer>();
+    iconShader = programPair("object.vert", "icon.frag", ObjectRenderable::getFormat(false), kLess);
+    animatedIconShader = programPair("animated_object.vert", "icon.frag", ObjectRenderable::getFormat(true), kLess);
+}
+
+void MainShader::bindGroundShader(platform::graphics4::Graphics* g) {
+    groundShader->bind(g, quonda::renderer::BlendMode::NONE().get());
+    groundShader->uniform4f(g, rt::String("tint"), 1, 1, 1, 1);
+    groundShader->uniform4f(g, rt::String("emissionTint"), 1, 1, 1, 9999);
+}
+
+void MainShader::reflect(rt::ClassBuilder<MainShader>& c) {
+    c.name("render.MainShader")
+        .parent<quonda::voxels::renderer::ShaderManager>()
+        .ctor<>()
+        .field("groundShader", &MainShader::groundShader)
+        .field("indirect", &MainShader::indirect)
+        .field("iconShader", &MainShader::iconShader)
+        .field("animatedIconShader", &MainShader::animatedIconShader)
+        .method("bindGroundShader", &MainShader::bindGroundShader);
+}
+
+}  // namespace render

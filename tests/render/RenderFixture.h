@@ -1,0 +1,31 @@
+#pragma once
+
+// The frame renderer's classes over the recording fake, with the chunk fixture's world.
+
+#include "quonda/renderer/Point.h"
+#include "quonda/voxels/renderer/RendererFixture.h"
+#include "render/Register.h"
+
+namespace render::testing {
+
+class RenderTest : public quonda::voxels::renderer::testing::RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        render::registerClasses();
+    }
+    // The recorded calls from index `from` on whose text starts with one of the prefixes.
+    static std::vector<std::string> callsFrom(size_t from, std::initializer_list<const char*> prefixes) {
+        std::vector<std::string> out;
+        const auto& calls = gpu().calls;
+        for (size_t i = from; i < calls.size(); ++i)
+            for (const char* p : prefixes)
+                if (calls[i].rfind(p, 0) == 0) {
+                    out.push_back(calls[i]);
+                    break;
+                }
+        return out;
+    }
+};
+
+}  // namespace render::testing
