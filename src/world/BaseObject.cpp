@@ -833,6 +833,91 @@ bool BaseObject::isPlayer() {
     return rt::toBool(rt::callFunction(rt::Dynamic(), f, boArgs({rt::Dynamic(rt::Ref<BaseObject>(this))})));
 }
 
+bool BaseObject::dropItem(const rt::Dynamic& item, double speed) {
+    if (item.isNull() || field(item, "info").isNull() || !area) return false;
+    const rt::Dynamic items = field(rt::Dynamic(area), "items");
+    if (items.isNull()) return false;
+    getViewDir();
+    double d[3] = {__point->x, __point->y, __point->z};
+    for (double& c : d) c += 0.2 * quonda::common::Utils::generalRandom() - 0.1;
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (len > 0) __point->set(d[0] / len, d[1] / len, d[2] / len, 1);
+    rt::Ref<Vec3> p = body->getPosition();
+    rt::callMethod(items, "dropItem",
+                   boArgs({item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(p->x),
+                           rt::Dynamic(p->y), rt::Dynamic(p->z), rt::Dynamic(__point), rt::Dynamic(speed)}));
+    return true;
+}
+
+rt::Dynamic BaseObject::placeItem(const rt::Dynamic& item, double x, double y, double tx, double ty,
+                                  const rt::Dynamic& z) {
+    const double from = z.isNull() ? getAABB()->min_z : rt::toNumber(z);
+    const rt::Dynamic items = area ? field(rt::Dynamic(area), "items") : rt::Dynamic();
+    if (items.isNull()) return rt::Dynamic();
+    auto direction = rt::make<Point>(tx - x, ty - y, 0, 1);
+    return rt::callMethod(
+        items, "dropItem",
+        boArgs({item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(x), rt::Dynamic(y),
+                rt::Dynamic(from + 0.75), rt::Dynamic(direction), rt::Dynamic(0.08)}));
+}
+
+rt::Dynamic BaseObject::sendDownPath(const rt::Dynamic& slot, const rt::Dynamic& model, int32_t count,
+                                     const rt::Dynamic& path) {
+    const rt::Dynamic copy = rt::callMethod(model, "clone", rt::Args());
+    rt::callMethod(copy, "set_count", boArgs({rt::Dynamic(count)}));
+    rt::callMethod(slot, "set_count", boArgs({rt::Dynamic(rt::wrapSub(rt::toInt(field(slot, "count")), count))}));
+    const rt::Dynamic parent = field(path, "parent");
+    const rt::Dynamic made =
+        placeItem(copy, getX(), getY(), rt::toNumber(field(parent, "x")) + 0.5, rt::toNumber(field(parent, "y")) + 0.5,
+                  rt::Dynamic(rt::toNumber(field(parent, "z"))));
+    if (!made.isNull()) rt::writeMember(made, "path", path, false);
+    return made;
+}
+
+namespace {
+
+// A copy of the inventory's slot items, row by row: sending items changes the slots.
+std::vector<rt::Dynamic> slotItems(const rt::Dynamic& inventory) {
+    std::vector<rt::Dynamic> out;
+    if (auto* list = field(inventory, "items").as<rt::ArrayBase>())
+        for (int32_t i = 0; i < list->length(); ++i) out.push_back(list->get(i));
+    return out;
+}
+
+}  // namespace
+
+void BaseObject::withdrawItem(const rt::Dynamic& request, const rt::Dynamic& path) {
+    if (!area || inventory.isNull() || request.isNull()) return;
+    bool sent = false;
+    for (const rt::Dynamic& slot : slotItems(inventory)) {
+        if (rt::toInt(field(request, "count")) <= 0) break;
+        if (slot.isNull() || field(slot, "info").isNull() ||
+            field(slot, "info").asObject() != field(request, "info").asObject())
+            continue;
+        auto* wanted = field(request, "storage").as<quonda::common::Storage>();
+        if (!wanted || !wanted->is(field(slot, "storage").as<quonda::common::Storage>())) continue;
+        const int32_t n = std::min(rt::toInt(field(request, "count")), rt::toInt(field(slot, "count")));
+        if (n <= 0) continue;
+        rt::callMethod(request, "set_count", boArgs({rt::Dynamic(rt::toInt(field(request, "count")) - n)}));
+        sent = !sendDownPath(slot, request, n, path).isNull() || sent;
+    }
+    if (sent) onWithdrawItems();
+}
+
+void BaseObject::withdrawItemFunc(const rt::Dynamic& f, const rt::Dynamic& path) {
+    if (!area || inventory.isNull()) return;
+    bool sent = false;
+    for (const rt::Dynamic& slot : slotItems(inventory)) {
+        if (slot.isNull() || field(slot, "info").isNull()) continue;
+        const rt::Dynamic wanted = rt::callFunction(rt::Dynamic(), f, boArgs({slot}));
+        const int32_t n = wanted.isNull() ? 0 : rt::toInt(wanted);
+        if (n < 1) continue;
+        const int32_t m = std::min(n, rt::toInt(field(slot, "count")));
+        sent = !sendDownPath(slot, slot, m, path).isNull() || sent;
+    }
+    if (sent) onWithdrawItems();
+}
+
 bool BaseObject::getSelection(const rt::Dynamic& selection, const rt::Ref<rt::StringMap>& vars,
                               const rt::Dynamic& locals) {
     rt::checkNotNull(vars.get())->set("selection", selection);
@@ -1202,6 +1287,10 @@ void BaseObject::reflect(rt::ClassBuilder<BaseObject>& c) {
         .method("endItemContact", &B::endItemContact)
         .method("beginWorldContact", &B::beginWorldContact)
         .method("endWorldContact", &B::endWorldContact)
+        .method("dropItem", &B::dropItem)
+        .method("placeItem", &B::placeItem, {rt::Dynamic()})
+        .method("withdrawItem", &B::withdrawItem)
+        .method("withdrawItemFunc", &B::withdrawItemFunc)
         .method("isPlayer", &B::isPlayer)
         .method("hasPower", &B::hasPower)
         .method("set_power_gen", &B::set_power_gen)

@@ -173,6 +173,11 @@ public:
     virtual void beginWorldContact(physics::Shape* mine);
     virtual void endWorldContact(physics::Shape* mine);
     virtual bool isPlayer();
+    bool dropItem(const rt::Dynamic& item, double speed);
+    rt::Dynamic placeItem(const rt::Dynamic& item, double x, double y, double tx, double ty,
+                          const rt::Dynamic& z = rt::Dynamic());
+    void withdrawItem(const rt::Dynamic& request, const rt::Dynamic& path);
+    void withdrawItemFunc(const rt::Dynamic& f, const rt::Dynamic& path);
     bool getSelection(const rt::Dynamic& selection, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals);
 
     // ---- power ----
@@ -220,6 +225,8 @@ private:
     void queueProjectileEvent(const char* id, const rt::Dynamic& projectile, const rt::Dynamic& list,
                               const rt::Dynamic& data);
     void dispatchAngles(const char* type, double x, double y, double z);
+    // Sends count of the slot's item down the belt path; the loose item made, or null.
+    rt::Dynamic sendDownPath(const rt::Dynamic& slot, const rt::Dynamic& model, int32_t count, const rt::Dynamic& path);
 
     bool initialized_ = false;
 };

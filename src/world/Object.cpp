@@ -777,6 +777,15 @@ void Object::endContact(BaseObject* other, physics::Shape* mine, physics::Shape*
                              {"object_shape", rt::Dynamic(rt::Ref<physics::Shape>(theirs))}});
 }
 void Object::beginItemContact(ItemParticle* item, physics::Shape* mine) {
+    // A loose item the object takes is moved into it by the area's loose items.
+    const rt::Dynamic particle{rt::Ref<ItemParticle>(item)};
+    const rt::Dynamic stack = rt::readMember(particle, "item", false);
+    if (!stack.isNull() && collectItem(stack) && area) {
+        const rt::ClassInfo* items = rt::ClassRegistry::find("world.AreaItems");
+        if (items && items->findStatic("collect"))
+            rt::callFunction(items->classValue(), rt::Dynamic(rt::String("collect")),
+                             objArgs({rt::Dynamic(area), rt::Dynamic(rt::Ref<Object>(this)), particle}));
+    }
     runHook(beginItemContactExpr, {{"item", rt::Dynamic(rt::Ref<ItemParticle>(item))},
                                    {"my_shape", rt::Dynamic(rt::Ref<physics::Shape>(mine))}});
 }

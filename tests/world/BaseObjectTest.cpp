@@ -7,6 +7,7 @@
 #include "physics/RevoluteJointConfig.h"
 #include "physics/RotationalLimitMotor.h"
 #include "physics/World.h"
+#include "quonda/common/Data.h"
 #include "quonda/event/ObjectEvent.h"
 #include "runtime/AnonObj.h"
 #include "world/ItemParticle.h"
@@ -498,6 +499,76 @@ TEST_F(BaseObjectTest, ProjectileHooksRunFromTheQueueInHitOrder) {
     EXPECT_EQ(quonda::voxels::animation::AnimationData::STEP_FUNCS()->length(), 3);
     quonda::voxels::animation::AnimationData::runStepFuncs();
     EXPECT_EQ(traces, (std::vector<std::string>{"hit p1 true", "hit p2 true", "gone p1"}));
+}
+
+}  // namespace
+}  // namespace world::testing
+
+namespace world::testing {
+namespace {
+
+// An item stack as scripts see one: definition, count, storage, clone and set_count.
+rt::Dynamic stackOf(const rt::Dynamic& def, int32_t count, const rt::Ref<quonda::common::Storage>& storage,
+                    std::vector<rt::Dynamic>* made) {
+    auto o = rt::make<rt::AnonObj>();
+    const rt::Dynamic d(o);
+    rt::AnonObj* raw = o.get();
+    rt::writeMember(d, "info", def, false);
+    rt::writeMember(d, "count", rt::Dynamic(count), false);
+    rt::writeMember(d, "storage", rt::Dynamic(storage), false);
+    rt::writeMember(d, "set_count", rt::makeFunction([raw](rt::Args a) {
+                        rt::writeMember(rt::Dynamic(rt::Ref<rt::AnonObj>(raw)), "count", rt::argOr(a, 0), false);
+                        return rt::Dynamic();
+                    }),
+                    false);
+    rt::writeMember(
+        d, "clone", rt::makeFunction([raw, made](rt::Args) {
+            const rt::Dynamic self{rt::Ref<rt::AnonObj>(raw)};
+            auto copy = stackOf(
+                rt::readMember(self, "info", false), rt::toInt(rt::readMember(self, "count", false)),
+                rt::Ref<quonda::common::Storage>(rt::readMember(self, "storage", false).as<quonda::common::Storage>()),
+                made);
+            made->push_back(copy);
+            return copy;
+        }),
+        false);
+    return d;
+}
+
+// A request for 5 against matching slots of 3 and 4 takes 3, then 2; a slot whose storage
+// differs is not touched, and a chooser that wants nothing sends nothing.
+TEST_F(BaseObjectTest, WithdrawCountsFromMatchingSlots) {
+    rt::Ref<Object> o = make(objectDef("chest", box()));
+    auto a = floorArea(cube);
+    put(a, o);
+    const rt::Dynamic apple{rt::make<rt::AnonObj>()};
+    auto plain = rt::make<quonda::common::Storage>();
+    auto marked = rt::make<quonda::common::Storage>();
+    marked->get(rt::String("k"))->setInt(rt::Dynamic(1));
+    std::vector<rt::Dynamic> made;
+    const rt::Dynamic odd = stackOf(apple, 9, marked, &made), first = stackOf(apple, 3, plain, &made),
+                      second = stackOf(apple, 4, plain, &made);
+    auto inventory = rt::make<rt::AnonObj>();
+    rt::writeMember(rt::Dynamic(inventory), "items", rt::Dynamic(rt::makeArray({odd, first, second})), false);
+    o->inventory = rt::Dynamic(inventory);
+    const rt::Dynamic request = stackOf(apple, 5, plain, &made);
+    auto node = rt::make<rt::AnonObj>();
+    rt::writeMember(rt::Dynamic(node), "parent", rt::Dynamic(rt::make<rt::AnonObj>()), false);
+
+    o->withdrawItem(request, rt::Dynamic(node));
+    auto countOf = [](const rt::Dynamic& s) { return rt::toInt(rt::readMember(s, "count", false)); };
+    EXPECT_EQ(countOf(request), 0);
+    EXPECT_EQ(countOf(first), 0);
+    EXPECT_EQ(countOf(second), 2);
+    EXPECT_EQ(countOf(odd), 9);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(countOf(made[0]), 3);
+    EXPECT_EQ(countOf(made[1]), 2);
+
+    made.clear();
+    o->withdrawItemFunc(rt::makeFunction([](rt::Args) { return rt::Dynamic(); }), rt::Dynamic(node));
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(countOf(odd), 9);
 }
 
 }  // namespace
