@@ -12,6 +12,7 @@
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/ByName.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Storage.h"
@@ -63,15 +64,6 @@ rt::Ref<Point>& BaseObject::__point = *new rt::Ref<Point>(rt::make<Point>());
 
 namespace {
 
-// Arguments held for one call by name.
-struct BoArgList {
-    std::vector<rt::Dynamic> values;
-    operator rt::Args() const { return rt::Args(values.data(), values.size()); }
-};
-BoArgList boArgs(std::initializer_list<rt::Dynamic> v) {
-    return BoArgList{std::vector<rt::Dynamic>(v)};
-}
-
 void say(std::string_view text, int32_t line) {
     WorldTrace::say(text, "BaseObject", "", line);
 }
@@ -94,7 +86,8 @@ bool areaHas(const Area* a, std::string_view name) {
 // The area takes the object out; an area without its own remove does the least of it here.
 void areaRemove(const rt::Ref<Area>& a, BaseObject* o, bool moving) {
     if (areaHas(a.get(), "remove")) {
-        rt::callMethod(rt::Dynamic(a), "remove", boArgs({rt::Dynamic(rt::Ref<BaseObject>(o)), rt::Dynamic(moving)}));
+        quonda::common::callByName(rt::Dynamic(a), "remove",
+                                   {rt::Dynamic(rt::Ref<BaseObject>(o)), rt::Dynamic(moving)});
         return;
     }
     if (o->body && a->world && o->body->getWorld() == a->world.get()) a->world->removeRigidBody(o->body.get());
@@ -324,7 +317,7 @@ void BaseObject::__setVisible() {
     Area* a = area.get();
     if (!a) return;
     if (areaHas(a, "addMask"))
-        for (const rt::Dynamic& m : masks->items) rt::callMethod(rt::Dynamic(area), "addMask", boArgs({m}));
+        for (const rt::Dynamic& m : masks->items) quonda::common::callByName(rt::Dynamic(area), "addMask", {m});
     for (const rt::Dynamic& d : models->items) {
         auto* m = d.as<Model>();
         if (!m) continue;
@@ -341,7 +334,7 @@ void BaseObject::__setVisible() {
 void BaseObject::__setInvisible(const rt::Ref<Area>& a) {
     if (!a) return;
     if (areaHas(a.get(), "removeMask"))
-        for (const rt::Dynamic& m : masks->items) rt::callMethod(rt::Dynamic(a), "removeMask", boArgs({m}));
+        for (const rt::Dynamic& m : masks->items) quonda::common::callByName(rt::Dynamic(a), "removeMask", {m});
     for (const rt::Dynamic& d : models->items) {
         auto* m = d.as<Model>();
         if (!m) continue;
@@ -733,33 +726,50 @@ double signOf(double v) {
 
 }  // namespace
 
-bool BaseObject::_onGround(physics::RigidBody* body, double gravity) {
-    if (!body) return false;
-    const double s = signOf(gravity);
-    double lastX = 0, lastY = 0;
-    rt::Ref<rt::ArrayObj> links = body->getContactLinks();
+namespace {
+
+// Calls visit(x, y, z) with the normal of each touching manifold of the body's touching
+// contacts, turned to point from the other body toward this one, in the kit's list order;
+// stops at the first visit that answers true and answers the same.
+template <class Visit>
+bool anyTouchingNormal(physics::RigidBody& body, Visit visit) {
+    rt::Ref<rt::ArrayObj> links = body.getContactLinks();
     for (const rt::Dynamic& d : links->items) {
         auto* link = d.as<physics::ContactLink>();
         if (!link || !link->contact || !link->contact->isTouching()) continue;
         physics::Contact& c = *link->contact;
-        const double flip = c.getBody1() != link->other.get() ? -1.0 : 1.0;
+        // The kit's normals point from the contact's second body toward its first.
+        const double toThis = c.getBody1() == link->other.get() ? -1.0 : 1.0;
         for (int32_t i = 0; i < c.getNumManifolds(); ++i) {
             physics::Manifold* m = c.getManifold(i);
-            if (!m || !m->isTouching()) continue;
-            const double nx = m->normal->x * flip, ny = m->normal->y * flip, nz = m->normal->z * flip;
-            tmpVec->set(nx, ny, nz);
-            if (std::abs(nz) > 0.5 && signOf(nz) == s) return true;
-            if (std::abs(nx) > 0.5) {
-                if (signOf(nx) == -lastX) return true;
-                lastX = signOf(nx);
-            }
-            if (std::abs(ny) > 0.5) {
-                if (signOf(ny) == -lastY) return true;
-                lastY = signOf(ny);
-            }
+            if (m && m->isTouching() && visit(m->normal->x * toThis, m->normal->y * toThis, m->normal->z * toThis))
+                return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool BaseObject::_onGround(physics::RigidBody* body, double gravity) {
+    if (!body) return false;
+    const double s = signOf(gravity);
+    double lastX = 0, lastY = 0;
+    // Each normal taken from this body toward what it touches.
+    return anyTouchingNormal(*body, [&](double x, double y, double z) {
+        const double nx = -x, ny = -y, nz = -z;
+        tmpVec->set(nx, ny, nz);
+        if (std::abs(nz) > 0.5 && signOf(nz) == s) return true;
+        if (std::abs(nx) > 0.5) {
+            if (signOf(nx) == -lastX) return true;
+            lastX = signOf(nx);
+        }
+        if (std::abs(ny) > 0.5) {
+            if (signOf(ny) == -lastY) return true;
+            lastY = signOf(ny);
+        }
+        return false;
+    });
 }
 
 bool BaseObject::onGround() const {
@@ -771,19 +781,10 @@ Vec3* BaseObject::getGroundNormal() const {
     if (!area || !body) return nullptr;
     const double g = signOf(gravityOf(area.get()));
     double sx = 0, sy = 0, sz = 0;
-    rt::Ref<rt::ArrayObj> links = body->getContactLinks();
-    for (const rt::Dynamic& d : links->items) {
-        auto* link = d.as<physics::ContactLink>();
-        if (!link || !link->contact || !link->contact->isTouching()) continue;
-        physics::Contact& c = *link->contact;
-        const double flip = c.getBody1() == link->other.get() ? -1.0 : 1.0;
-        for (int32_t i = 0; i < c.getNumManifolds(); ++i) {
-            physics::Manifold* m = c.getManifold(i);
-            if (!m || !m->isTouching()) continue;
-            const double nx = m->normal->x * flip, ny = m->normal->y * flip, nz = m->normal->z * flip;
-            if (std::abs(nz) > 0.05 && signOf(nz) != g) sx += nx, sy += ny, sz += nz;
-        }
-    }
+    anyTouchingNormal(*body, [&](double x, double y, double z) {
+        if (std::abs(z) > 0.05 && signOf(z) != g) sx += x, sy += y, sz += z;
+        return false;
+    });
     const double len = std::sqrt(sx * sx + sy * sy + sz * sz);
     if (!(len >= 0.01)) return nullptr;
     tmpVec->set(sx / len, sy / len, sz / len);
@@ -804,7 +805,7 @@ bool BaseObject::notItemSpawner(const rt::Ref<ItemParticle>& particle) const {
 
 bool BaseObject::addItem(const rt::Dynamic& item) {
     if (inventory.isNull()) return false;
-    return rt::toBool(rt::callMethod(inventory, "_addItem", boArgs({item})));
+    return rt::toBool(quonda::common::callByName(inventory, "_addItem", {item}));
 }
 
 bool BaseObject::collectItem(const rt::Dynamic&) {
@@ -830,7 +831,8 @@ bool BaseObject::isPlayer() {
     if (!info) return false;
     const rt::Dynamic f = field(info->params, "isPlayer");
     if (!rt::isFunctionValue(f)) return false;
-    return rt::toBool(rt::callFunction(rt::Dynamic(), f, boArgs({rt::Dynamic(rt::Ref<BaseObject>(this))})));
+    return rt::toBool(
+        rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{rt::Dynamic(rt::Ref<BaseObject>(this))}));
 }
 
 bool BaseObject::dropItem(const rt::Dynamic& item, double speed) {
@@ -843,9 +845,9 @@ bool BaseObject::dropItem(const rt::Dynamic& item, double speed) {
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (len > 0) __point->set(d[0] / len, d[1] / len, d[2] / len, 1);
     rt::Ref<Vec3> p = body->getPosition();
-    rt::callMethod(items, "dropItem",
-                   boArgs({item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(p->x),
-                           rt::Dynamic(p->y), rt::Dynamic(p->z), rt::Dynamic(__point), rt::Dynamic(speed)}));
+    quonda::common::callByName(items, "dropItem",
+                               {item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(p->x),
+                                rt::Dynamic(p->y), rt::Dynamic(p->z), rt::Dynamic(__point), rt::Dynamic(speed)});
     return true;
 }
 
@@ -855,17 +857,17 @@ rt::Dynamic BaseObject::placeItem(const rt::Dynamic& item, double x, double y, d
     const rt::Dynamic items = area ? field(rt::Dynamic(area), "items") : rt::Dynamic();
     if (items.isNull()) return rt::Dynamic();
     auto direction = rt::make<Point>(tx - x, ty - y, 0, 1);
-    return rt::callMethod(
+    return quonda::common::callByName(
         items, "dropItem",
-        boArgs({item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(x), rt::Dynamic(y),
-                rt::Dynamic(from + 0.75), rt::Dynamic(direction), rt::Dynamic(0.08)}));
+        {item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(x), rt::Dynamic(y),
+         rt::Dynamic(from + 0.75), rt::Dynamic(direction), rt::Dynamic(0.08)});
 }
 
 rt::Dynamic BaseObject::sendDownPath(const rt::Dynamic& slot, const rt::Dynamic& model, int32_t count,
                                      const rt::Dynamic& path) {
     const rt::Dynamic copy = rt::callMethod(model, "clone", rt::Args());
-    rt::callMethod(copy, "set_count", boArgs({rt::Dynamic(count)}));
-    rt::callMethod(slot, "set_count", boArgs({rt::Dynamic(rt::wrapSub(rt::toInt(field(slot, "count")), count))}));
+    quonda::common::callByName(copy, "set_count", {rt::Dynamic(count)});
+    quonda::common::callByName(slot, "set_count", {rt::Dynamic(rt::wrapSub(rt::toInt(field(slot, "count")), count))});
     const rt::Dynamic parent = field(path, "parent");
     const rt::Dynamic made =
         placeItem(copy, getX(), getY(), rt::toNumber(field(parent, "x")) + 0.5, rt::toNumber(field(parent, "y")) + 0.5,
@@ -898,7 +900,7 @@ void BaseObject::withdrawItem(const rt::Dynamic& request, const rt::Dynamic& pat
         if (!wanted || !wanted->is(field(slot, "storage").as<quonda::common::Storage>())) continue;
         const int32_t n = std::min(rt::toInt(field(request, "count")), rt::toInt(field(slot, "count")));
         if (n <= 0) continue;
-        rt::callMethod(request, "set_count", boArgs({rt::Dynamic(rt::toInt(field(request, "count")) - n)}));
+        quonda::common::callByName(request, "set_count", {rt::Dynamic(rt::toInt(field(request, "count")) - n)});
         sent = !sendDownPath(slot, request, n, path).isNull() || sent;
     }
     if (sent) onWithdrawItems();
@@ -909,7 +911,7 @@ void BaseObject::withdrawItemFunc(const rt::Dynamic& f, const rt::Dynamic& path)
     bool sent = false;
     for (const rt::Dynamic& slot : slotItems(inventory)) {
         if (slot.isNull() || field(slot, "info").isNull()) continue;
-        const rt::Dynamic wanted = rt::callFunction(rt::Dynamic(), f, boArgs({slot}));
+        const rt::Dynamic wanted = rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{slot});
         const int32_t n = wanted.isNull() ? 0 : rt::toInt(wanted);
         if (n < 1) continue;
         const int32_t m = std::min(n, rt::toInt(field(slot, "count")));
@@ -1011,7 +1013,7 @@ void BaseObject::write(BytesOutput* out) {
     if (inventory.isNull())
         out->writeByte(0xFF);
     else
-        rt::callMethod(inventory, "write", boArgs({rt::Dynamic(rt::Ref<BytesOutput>(out))}));
+        quonda::common::callByName(inventory, "write", {rt::Dynamic(rt::Ref<BytesOutput>(out))});
 }
 
 void BaseObject::read(BytesInput* in, int32_t) {
@@ -1029,7 +1031,7 @@ void BaseObject::read(BytesInput* in, int32_t) {
     if (inventory.isNull())
         skipInventory(in);
     else
-        rt::callMethod(inventory, "read", boArgs({rt::Dynamic(rt::Ref<BytesInput>(in))}));
+        quonda::common::callByName(inventory, "read", {rt::Dynamic(rt::Ref<BytesInput>(in))});
 }
 
 bool BaseObject::canSave() {
@@ -1083,7 +1085,7 @@ bool BaseObject::load(const rt::Ref<GameState>& state, BytesInput* in, int32_t v
         auto input = rt::make<BytesInput>(std::move(bytes));
         obj->read(input.get(), version);
         obj->init();
-        rt::callFunction(rt::Dynamic(), add, boArgs({made}));
+        rt::callFunction(rt::Dynamic(), add, std::vector<rt::Dynamic>{made});
     } catch (...) {
         GameFlags::error = true;
         quonda::common::Utils::printExceptionTrace(rt::Dynamic(rt::String(

@@ -10,6 +10,7 @@
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/ByName.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Data.h"
@@ -46,14 +47,6 @@ using quonda::voxels::world::TexturedObject;
 rt::Ref<physics::Vec3>& Object::tmpVec = *new rt::Ref<physics::Vec3>(rt::make<physics::Vec3>());
 
 namespace {
-
-struct ObjArgList {
-    std::vector<rt::Dynamic> values;
-    operator rt::Args() const { return rt::Args(values.data(), values.size()); }
-};
-ObjArgList objArgs(std::initializer_list<rt::Dynamic> v) {
-    return ObjArgList{std::vector<rt::Dynamic>(v)};
-}
 
 void objSay(std::string_view text, int32_t line) {
     WorldTrace::say(text, "Object", "", line);
@@ -172,7 +165,7 @@ void Object::runEvent(const rt::String& id, const rt::Dynamic& screen, const rt:
     if (on.isNull()) {
         const rt::Dynamic f = mainStatic("getScreenForPlayer");
         if (rt::isFunctionValue(f))
-            on = rt::callFunction(rt::Dynamic(), f, objArgs({rt::Dynamic(rt::Ref<Object>(this))}));
+            on = rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{rt::Dynamic(rt::Ref<Object>(this))});
     }
     quonda::adv::AdvApp::runEvent(on, id, info->xml, rt::Dynamic(rt::Ref<Object>(this)), rt::Dynamic(), vars, varName,
                                   value);
@@ -234,17 +227,18 @@ void Object::updateHealthBar(const rt::Dynamic&) {
             if (health_bar.isNull()) return;
             rt::writeMember(health_bar, "alpha", rt::Dynamic(0.0), false);
         }
-        rt::callMethod(
+        quonda::common::callByName(
             health_bar, "lerp",
-            objArgs({rt::readMember(health_bar, "objectX", false), rt::readMember(health_bar, "objectY", false),
-                     rt::readMember(health_bar, "objectZ", false), rt::Dynamic(1.0), rt::Dynamic(10.0), rt::Dynamic(),
-                     rt::Dynamic(double(h) / m)}));
+            {rt::readMember(health_bar, "objectX", false), rt::readMember(health_bar, "objectY", false),
+             rt::readMember(health_bar, "objectZ", false), rt::Dynamic(1.0), rt::Dynamic(10.0), rt::Dynamic(),
+             rt::Dynamic(double(h) / m)});
     } else if (!health_bar.isNull()) {
         const rt::Dynamic bar = health_bar;
-        rt::callMethod(bar, "lerp",
-                       objArgs({rt::readMember(bar, "objectX", false), rt::readMember(bar, "objectY", false),
-                                rt::readMember(bar, "objectZ", false), rt::Dynamic(0.0), rt::Dynamic(10.0),
-                                rt::bindMethod(this, &Object::removeBillboard), rt::readMember(bar, "scaleX", false)}));
+        quonda::common::callByName(
+            bar, "lerp",
+            {rt::readMember(bar, "objectX", false), rt::readMember(bar, "objectY", false),
+             rt::readMember(bar, "objectZ", false), rt::Dynamic(0.0), rt::Dynamic(10.0),
+             rt::bindMethod(this, &Object::removeBillboard), rt::readMember(bar, "scaleX", false)});
         health_bar = rt::Dynamic();
     }
 }
@@ -309,8 +303,9 @@ void Object::update_storage(const rt::Dynamic&) {
     rt::Ref<Data> d = storage->get(rt::String("storage"));
     const int32_t extra = d->isInt() ? rt::toInt(d->getInt()) : 0;
     if (info && info->inventory && !inventory.isNull())
-        rt::callMethod(inventory, "setSize",
-                       objArgs({rt::Dynamic(info->inventory->x), rt::Dynamic(rt::wrapAdd(info->inventory->y, extra))}));
+        quonda::common::callByName(
+            inventory, "setSize",
+            {rt::Dynamic(info->inventory->x), rt::Dynamic(rt::wrapAdd(info->inventory->y, extra))});
 }
 
 bool Object::fireOnCollect(const rt::Dynamic& item) {
@@ -319,8 +314,8 @@ bool Object::fireOnCollect(const rt::Dynamic& item) {
     rt::Dynamic screen;
     const rt::Dynamic f = mainStatic("getScreenForPlayer");
     if (rt::isFunctionValue(f))
-        screen = rt::callFunction(rt::Dynamic(), f, objArgs({rt::Dynamic(rt::Ref<Object>(this))}));
-    rt::callMethod(def, "onCollect", objArgs({screen, item, rt::Dynamic(rt::Ref<Object>(this))}));
+        screen = rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{rt::Dynamic(rt::Ref<Object>(this))});
+    quonda::common::callByName(def, "onCollect", {screen, item, rt::Dynamic(rt::Ref<Object>(this))});
     return rt::readMember(item, "info", false).isNull();
 }
 
@@ -328,7 +323,7 @@ bool Object::collectItem(const rt::Dynamic& item) {
     if (fireOnCollect(item)) return true;
     const rt::Dynamic f = vars->get("collectItem");
     if (f.isNull()) return false;
-    return rt::dynamicEquals(rt::callFunction(rt::Dynamic(), f, objArgs({item})), rt::Dynamic(true));
+    return rt::dynamicEquals(rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{item}), rt::Dynamic(true));
 }
 
 void Object::onWithdrawItems() {
@@ -366,7 +361,7 @@ void Object::showChildren() {
     if (childrenShown) return;
     childrenShown = true;
     if (lights)
-        for (const rt::Dynamic& l : lights->items) rt::callMethod(l, "addToArea", objArgs({rt::Dynamic(area)}));
+        for (const rt::Dynamic& l : lights->items) quonda::common::callByName(l, "addToArea", {rt::Dynamic(area)});
     if (particles)
         if (rt::ArrayObj* list = areaList(area.get(), "particles"))
             for (const rt::Dynamic& p : particles->items) {
@@ -380,7 +375,7 @@ void Object::showChildren() {
 void Object::hideChildren(const rt::Ref<Area>& a) {
     childrenShown = false;
     if (lights)
-        for (const rt::Dynamic& l : lights->items) rt::callMethod(l, "removedFromArea", objArgs({rt::Dynamic(a)}));
+        for (const rt::Dynamic& l : lights->items) quonda::common::callByName(l, "removedFromArea", {rt::Dynamic(a)});
     if (particles) {
         rt::ArrayObj* list = areaList(a.get(), "particles");
         for (const rt::Dynamic& p : particles->items) {
@@ -490,11 +485,11 @@ void Object::__setVisible() {
         const rt::Dynamic registry = rt::readMember(rt::Dynamic(area), "billboards", false);
         for (const rt::Dynamic& b : billboards->items) {
             if (registry.isNull()) break;
-            rt::callMethod(registry, "remove", objArgs({b}));
+            quonda::common::callByName(registry, "remove", {b});
             for (const char* axis : {"x", "y", "z"})
                 rt::writeMember(b, std::string("__last") + char(axis[0] - 'a' + 'A'), rt::readMember(b, axis, false),
                                 false);
-            rt::callMethod(registry, "add", objArgs({b, rt::readMember(b, "__type", false)}));
+            quonda::common::callByName(registry, "add", {b, rt::readMember(b, "__type", false)});
         }
     }
 }
@@ -505,7 +500,7 @@ void Object::__setInvisible(const rt::Ref<Area>& a) {
     if (billboards && a) {
         const rt::Dynamic registry = rt::readMember(rt::Dynamic(a), "billboards", false);
         if (!registry.isNull())
-            for (const rt::Dynamic& b : billboards->items) rt::callMethod(registry, "remove", objArgs({b}));
+            for (const rt::Dynamic& b : billboards->items) quonda::common::callByName(registry, "remove", {b});
     }
 }
 
@@ -517,7 +512,7 @@ rt::Dynamic Object::addBillboard(const rt::Dynamic& definition, double x, double
     const rt::ClassInfo* c = definition.asObject() ? definition.asObject()->classInfo() : nullptr;
     if (!c || !c->findMember("create")) return rt::Dynamic();
     const rt::Dynamic b =
-        rt::callMethod(definition, "create", objArgs({definition, rt::Dynamic(rt::Ref<Object>(this))}));
+        quonda::common::callByName(definition, "create", {definition, rt::Dynamic(rt::Ref<Object>(this))});
     if (b.isNull()) return b;
     rt::writeMember(b, "objectX", rt::Dynamic(x), false);
     rt::writeMember(b, "objectY", rt::Dynamic(y), false);
@@ -531,7 +526,7 @@ rt::Dynamic Object::addBillboard(const rt::Dynamic& definition, double x, double
     billboards->items.push_back(b);
     if (area) {
         const rt::Dynamic registry = rt::readMember(rt::Dynamic(area), "billboards", false);
-        if (!registry.isNull()) rt::callMethod(registry, "add", objArgs({b, rt::readMember(b, "__type", false)}));
+        if (!registry.isNull()) quonda::common::callByName(registry, "add", {b, rt::readMember(b, "__type", false)});
     }
     return b;
 }
@@ -544,7 +539,7 @@ void Object::removeBillboard(const rt::Dynamic& billboard) {
     }
     if (area) {
         const rt::Dynamic registry = rt::readMember(rt::Dynamic(area), "billboards", false);
-        if (!registry.isNull()) rt::callMethod(registry, "remove", objArgs({billboard}));
+        if (!registry.isNull()) quonda::common::callByName(registry, "remove", {billboard});
     }
 }
 
@@ -651,7 +646,7 @@ void Object::endJump(const rt::Dynamic& screen) {
     if (on.isNull()) {
         const rt::Dynamic f = mainStatic("getScreenForPlayer");
         if (rt::isFunctionValue(f))
-            on = rt::callFunction(rt::Dynamic(), f, objArgs({rt::Dynamic(rt::Ref<Object>(this))}));
+            on = rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{rt::Dynamic(rt::Ref<Object>(this))});
     }
     if (!on.isNull()) runEvent(rt::String("endJump"), on, rt::String("fly"), rt::Dynamic(fly));
 }
@@ -701,7 +696,7 @@ void Object::handle_frame(const rt::Dynamic& event) {
     auto* fe = event.as<quonda::event::FloatEvent>();
     const double dt = fe ? fe->value : rt::toNumber(rt::readMember(event, "value", false));
     if (!tracks.isNull()) {
-        rt::callMethod(tracks, "advanceFrame", objArgs({rt::Dynamic(rt::Ref<Object>(this)), rt::Dynamic(dt)}));
+        quonda::common::callByName(tracks, "advanceFrame", {rt::Dynamic(rt::Ref<Object>(this)), rt::Dynamic(dt)});
         auto* map = rt::readMember(tracks, "tracks", false).as<rt::StringMap>();
         if (map && map->size() == 0) tracks = rt::Dynamic();
     }
@@ -784,7 +779,7 @@ void Object::beginItemContact(ItemParticle* item, physics::Shape* mine) {
         const rt::ClassInfo* items = rt::ClassRegistry::find("world.AreaItems");
         if (items && items->findStatic("collect"))
             rt::callFunction(items->classValue(), rt::Dynamic(rt::String("collect")),
-                             objArgs({rt::Dynamic(area), rt::Dynamic(rt::Ref<Object>(this)), particle}));
+                             std::vector<rt::Dynamic>{rt::Dynamic(area), rt::Dynamic(rt::Ref<Object>(this)), particle});
     }
     runHook(beginItemContactExpr, {{"item", rt::Dynamic(rt::Ref<ItemParticle>(item))},
                                    {"my_shape", rt::Dynamic(rt::Ref<physics::Shape>(mine))}});
