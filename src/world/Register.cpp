@@ -30,6 +30,9 @@
 #include "world/ObjectContactCallback.h"
 #include "world/ObjectInfo.h"
 #include "world/Player.h"
+#include "world/Quest.h"
+#include "world/CompleteQuest.h"
+#include "world/PowerGroup.h"
 #include "world/QuestInfo.h"
 #include "world/RaytraceCallback.h"
 #include "world/ScriptScope.h"
@@ -63,6 +66,9 @@ void registerClasses() {
     rt::registerClass<Object>();
     rt::registerClass<Character>();
     rt::registerClass<Player>();
+    rt::registerClass<Quest>();
+    rt::registerClass<CompleteQuest>();
+    rt::registerClass<PowerGroup>();
     rt::registerClass<ScriptScope>();
     rt::registerClass<GroundEvent>();
     rt::registerClass<Timer>();
