@@ -5,6 +5,7 @@
 #include "render/DeferredRenderer.h"
 #include "render/IndirectRenderer.h"
 #include "render/MainShader.h"
+#include "render/MyChunkRenderer.h"
 #include "runtime/ClassBuilder.h"
 
 namespace render {
@@ -15,6 +16,7 @@ void registerClasses() {
     rt::registerClass<DeferredRenderer>();
     rt::registerClass<IndirectRenderer>();
     rt::registerClass<MainShader>();
+    rt::registerClass<MyChunkRenderer>();
 }
 
 }  // namespace render

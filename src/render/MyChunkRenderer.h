@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/voxels/renderer/ChunkRenderer.h"
+
+namespace platform {
+class Image;
+}
+
+namespace quonda::common {
+class Bounds3D_Float;
+}
+
+namespace quonda::renderer {
+class BlendMode;
+}
+
+namespace quonda::voxels::world {
+class Model;
+}
+
+namespace render {
+
+class MainShader;
+
+// The game's camera chunk renderer of one area view: the engine's visibility walk, which
+// here also stamps every chunk it reaches, then the ground meshes of those chunks in one
+// batch, then the area's opaque models. Its static culling (visibility mode, distance
+// cut-off, chunk stamps, clip-space corners) serves every model pass of the frame.
+class MyChunkRenderer : public quonda::voxels::renderer::ChunkRenderer {
+    RT_CLASS(MyChunkRenderer)
+public:
+    rt::Dynamic area;  // the area drawn; also the chunk list the walk runs over
+    rt::Ref<quonda::common::Bounds3D_Float> bounds;
+    rt::Ref<rt::ArrayObj> renderables;  // ground meshes of the chunks the walk reached
+    rt::Ref<MainShader> shaders;
+    double cutoffSq = 0;  // per frame: 0.0002 (w^2 + h^2) of the G-buffer; 0 is no cut-off
+
+    // Models drawn this frame, by every model pass.
+    static int32_t models;
+    // Skinned models of one model pass, empty between passes.
+    static rt::Ref<rt::ArrayObj> animated_models;
+    // Nearest normalised corner depth of the last box __inView tested.
+    static double min_z;
+    static rt::Ref<rt::ArrayObj> points;
+    // The world object of the player whose screen is drawing, null outside a player view.
+    static rt::Dynamic viewer;
+
+    MyChunkRenderer(const rt::Dynamic& area = rt::Dynamic(), const rt::Ref<MainShader>& shaders = nullptr);
+
+    void render(platform::graphics4::Graphics* g, double x, double y, double z) override;
+    void renderChunk(platform::graphics4::Graphics* g, quonda::voxels::world::Chunk* chunk, bool flag) override;
+    bool canEnter(quonda::voxels::world::Chunk* chunk, quonda::voxels::renderer::ChunkNode* node,
+                  int32_t face) override;
+
+    // Culls the models and draws the survivors opaque: static ones in list order with
+    // shader, then the skinned ones with animShader (skipped when it is null).
+    void renderModels(platform::graphics4::Graphics* g, rt::ArrayObj* list, quonda::renderer::shader::Shader* shader,
+                      quonda::renderer::shader::Shader* animShader, quonda::renderer::BlendMode* blend, bool colorOnly,
+                      double x, double y, double z);
+    // The culling of renderModels without drawing or counting.
+    void getModels(rt::ArrayObj* list, rt::ArrayObj* staticOut, rt::ArrayObj* animatedOut, double x, double y,
+                   double z);
+    rt::Ref<platform::Image> setupTex(const rt::Ref<platform::Image>& tex);
+
+    static bool isVisible(quonda::voxels::world::Model* model, double x, double y, double z);
+    static bool inView(const rt::Dynamic& area, quonda::renderer::Mat4* trans, quonda::common::Bounds3D_Float* bounds,
+                       double x, double y, double z, double cutoffSq);
+    static bool chunkVisible(const rt::Dynamic& area, quonda::common::Bounds3D_Float* bounds);
+    static bool __inView(quonda::renderer::Mat4* trans, quonda::common::Bounds3D_Float* bounds);
+
+private:
+    // Whether the model passes the visibility mode, the cut-off, the stamps and the frustum.
+    bool culledIn(quonda::voxels::world::Model* m, double x, double y, double z);
+    void renderGround(platform::graphics4::Graphics* g);
+};
+
+}  // namespace render
