@@ -6,6 +6,7 @@
 
 #include "physics/ShapeConfig.h"
 #include "physics/World.h"
+#include "platform/graphics4/Graphics.h"
 #include "quonda/Application.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
@@ -19,6 +20,7 @@
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/renderer/IRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassRegistry.h"
@@ -96,7 +98,7 @@ Object::Object()
       textures(rt::make<rt::ArrayObj>()),
       __last(rt::make<physics::Vec3>()),
       __lastRot(rt::make<physics::Vec3>()),
-      __locals(rt::make<rt::StringMap>()) {
+      __locals(rt::make<script::Locals>()) {
     health->set(rt::Dynamic(0));
     max_health->set(rt::Dynamic(0));
 }
@@ -107,7 +109,7 @@ Object::Object(rt::Ref<ObjectInfo> info_, rt::Ref<GameState> state_)
       textures(rt::make<rt::ArrayObj>()),
       __last(rt::make<physics::Vec3>()),
       __lastRot(rt::make<physics::Vec3>()),
-      __locals(rt::make<rt::StringMap>()) {
+      __locals(rt::make<script::Locals>()) {
     ObjectInfo& def = *rt::checkNotNull(info_.get());
     max_health = rt::make<Mutable>();
     max_health->set(rt::Dynamic(def.health));
@@ -385,7 +387,7 @@ void Object::hideChildren(const rt::Ref<Area>& a) {
                 if (it != list->items.end()) list->items.erase(it);
             }
             const rt::Dynamic r = rt::readMember(p, "renderable", false);
-            if (!r.isNull()) rt::callMethod(r, "dispose", rt::Args());
+            if (auto* renderable = r.as<quonda::renderer::IRenderable>()) renderable->dispose();
         }
     }
 }
@@ -472,7 +474,7 @@ void Object::area_destroy(const rt::Dynamic& event) {
     listenToFrames(false);
     if (!event.isNull()) {
         for (const rt::Dynamic& image : textures->items)
-            if (!image.isNull()) rt::callMethod(image, "unload", rt::Args());
+            if (auto* i = image.as<platform::Image>()) i->unload();
         textures->items.clear();
     }
     runEvent(rt::String("areaDestroy"));
@@ -502,6 +504,43 @@ void Object::__setInvisible(const rt::Ref<Area>& a) {
         if (!registry.isNull())
             for (const rt::Dynamic& b : billboards->items) quonda::common::callByName(registry, "remove", {b});
     }
+}
+
+// ---- textures ----
+
+rt::Ref<platform::Image> Object::setTexture(const rt::Ref<platform::Xml>& xml, int32_t index) {
+    if (!area) {
+        objSay("WARNING: Cannot set texture of objects until they are added to area!", __LINE__);
+        return nullptr;
+    }
+    if (index < 0 || index >= MAX_TEXTURES) {
+        objSay("WARNING: Texture index out of range: " + std::to_string(index), __LINE__);
+        return nullptr;
+    }
+    const int32_t w = quonda::EventHandler::evalInt(xml, rt::String("width"), vars, __locals);
+    const int32_t h = quonda::EventHandler::evalInt(xml, rt::String("height"), vars, __locals);
+    rt::Ref<platform::Image> image(index < textures->length() ? textures->get(index).as<platform::Image>() : nullptr);
+    if (!image || image->get_width() != w || image->get_height() != h) {
+        if (image) image->unload();
+        image = platform::Image::createRenderTarget(w, h);
+        if (textures->length() <= index) textures->items.resize(size_t(index) + 1);
+        textures->items[size_t(index)] = rt::Dynamic(image);
+    }
+    _setTexture(image, xml, vars, __locals);
+    return image;
+}
+
+void Object::_setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<platform::Xml>& xml,
+                         const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
+    rt::Ref<platform::graphics4::Graphics> g = rt::checkNotNull(image.get())->get_g4();
+    if (!g) return;
+    const int32_t bg =
+        xml && xml->exists(rt::String("bg")) ? quonda::EventHandler::evalColor(xml, rt::String("bg"), vars, locals) : 0;
+    g->begin();
+    g->clear(uint32_t(bg));
+    // The display elements of the children are drawn here once display elements can draw
+    // into images.
+    g->end();
 }
 
 // ---- billboards ----
@@ -883,6 +922,7 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("__setInvisible", &O::__setInvisible)
         .method("area_init", &O::area_init, {rt::Dynamic()})
         .method("area_destroy", &O::area_destroy, {rt::Dynamic()})
+        .method("setTexture", &O::setTexture)
         .method("hasTrack", &O::hasTrack)
         .method("hasTracks", &O::hasTracks)
         .method("clearTracks", &O::clearTracks)
@@ -931,6 +971,7 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("read", &O::read)
         .field("talk_sfx", &O::talk_sfx)
         .staticField("tmpVec", &O::tmpVec)
+        .staticMethod("_setTexture", &O::_setTexture)
         .constant("BODY_MOVED", rt::Dynamic(rt::String(BODY_MOVED)))
         .constant("SCALE", rt::Dynamic(SCALE));
 }

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/Image.h"
+#include "platform/Xml.h"
 #include "quonda/common/Storage.h"
 #include "runtime/StringMap.h"
+#include "script/Locals.h"
 #include "world/BaseObject.h"
 
 namespace quonda::event {
@@ -50,7 +53,7 @@ public:
     rt::Ref<physics::Vec3> __last;
     rt::Ref<physics::Vec3> __lastRot;
     double jumpStrength = 1.0;
-    rt::Ref<rt::StringMap> __locals;
+    rt::Ref<script::Locals> __locals;
     bool firstFail = true;
     rt::Dynamic __modelTransform;
     rt::Dynamic __toolTransform;
@@ -102,6 +105,17 @@ public:
     void area_destroy(const rt::Dynamic& event);
     void __setVisible() override;
     void __setInvisible(const rt::Ref<Area>& a) override;
+
+    // ---- textures ----
+    // The render target at that index of textures, made or remade at the size the element
+    // gives and drawn from it; null outside an area.
+    rt::Ref<platform::Image> setTexture(const rt::Ref<platform::Xml>& xml, int32_t index);
+    // Fills the image with the element's colour "bg".
+    static void _setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<platform::Xml>& xml,
+                            const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
+    // How many textures an object may have: an index from a script must not grow the list
+    // without bound.
+    static constexpr int32_t MAX_TEXTURES = 256;
 
     // ---- billboards ----
     rt::Dynamic addBillboard(const rt::Dynamic& definition, double x = 0, double y = 0, double z = 0);

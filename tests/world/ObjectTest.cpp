@@ -221,3 +221,36 @@ TEST_F(WorldObjectTest, FaceAngleAndMoveToWithoutSpeed) {
 
 }  // namespace
 }  // namespace world::testing
+
+namespace world::testing {
+namespace {
+
+// Render targets are made at the element's size, reused at the same size and let go when the
+// object leaves its area for good (not when it only moves).
+TEST_F(WorldObjectTest, TexturesFollowSizeAndArea) {
+    rt::Ref<Object> o = make(objectDef("screen", box()));
+    auto small = element(R"(<texture width="8" height="4" bg="0xFF00FF00"/>)");
+    auto large = element(R"(<texture width="16" height="4"/>)");
+    EXPECT_EQ(o->setTexture(small, 0).get(), nullptr);
+    EXPECT_EQ(tracesStarting("WARNING: Cannot set texture of objects until they are added to area!").size(), 1u);
+
+    auto a = floorArea(cube), b = floorArea(cube);
+    put(a, o);
+    rt::Ref<platform::Image> first = o->setTexture(small, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->get_width(), 8);
+    EXPECT_EQ(o->textures->length(), 2);
+    EXPECT_EQ(o->setTexture(small, 1).get(), first.get());
+    rt::Ref<platform::Image> second = o->setTexture(large, 1);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_EQ(second->get_width(), 16);
+    EXPECT_EQ(o->setTexture(small, 100000).get(), nullptr);
+
+    o->addToArea(b);  // moving keeps them
+    EXPECT_EQ(o->textures->length(), 2);
+    o->removeFromArea(b, false);
+    EXPECT_EQ(o->textures->length(), 0);
+}
+
+}  // namespace
+}  // namespace world::testing
