@@ -6,6 +6,7 @@
 #include "render/IndirectRenderer.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
+#include "render/MyShadowRenderer.h"
 #include "runtime/ClassBuilder.h"
 
 namespace render {
@@ -17,6 +18,7 @@ void registerClasses() {
     rt::registerClass<IndirectRenderer>();
     rt::registerClass<MainShader>();
     rt::registerClass<MyChunkRenderer>();
+    rt::registerClass<MyShadowRenderer>();
 }
 
 }  // namespace render

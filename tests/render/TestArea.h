@@ -9,6 +9,7 @@
 #include "quonda/voxels/world/GridChunkList.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 
 namespace render::testing {
 
@@ -43,6 +44,7 @@ public:
     rt::Ref<rt::ArrayObj> models = rt::makeArray();
     rt::Ref<quonda::common::Bounds3D_Int> unsaved_bounds = rt::make<quonda::common::Bounds3D_Int>();
     int32_t groundCt = 0;
+    rt::Ref<rt::IntMap> unsaved_chunks = rt::make<rt::IntMap>();
     TestArea(int32_t x, int32_t y, int32_t z) : GridChunkList(x, y, z) {}
     // The walk asks its manager for the list and tells it of drawn chunks.
     rt::Dynamic getList() { return rt::Dynamic(this); }
@@ -56,6 +58,7 @@ inline void TestArea::reflect(rt::ClassBuilder<TestArea>& c) {
         .field("models", &TestArea::models)
         .field("unsaved_bounds", &TestArea::unsaved_bounds)
         .field("groundCt", &TestArea::groundCt)
+        .field("unsaved_chunks", &TestArea::unsaved_chunks)
         .method("getList", &TestArea::getList)
         .method("chunkLoaded", &TestArea::chunkLoaded);
 }
