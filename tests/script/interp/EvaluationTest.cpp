@@ -168,6 +168,22 @@ TEST_F(EvaluationTest, CellsOfEndedCallsAreNeverSharedWithClosuresOrLaterDeclara
     EXPECT_EQ(eval("function h(n) { var s; if (n > 0) s = n; var t = s; return t; } h(4); h(0) == null"), "Bool true");
 }
 
+TEST_F(EvaluationTest, CellsLeftAtTheEndOfABlockAreEmptiedAndNeverSharedWithAClosure) {
+    // A closure keeps the cells of its pass; later passes and blocks declare fresh ones.
+    EXPECT_EQ(eval("var fs = []; var i = 0;\n"
+                   "while (i < 3) { var v = i * 10; var w = v + 1; if (i == 1) fs.push(function() { return v + w; }); "
+                   "i++; }\n"
+                   "while (i < 6) { var v = 99; var w = 99; i++; }\n"
+                   "{ var v = 7; }\n"
+                   "fs[0]();"),
+              "Int 21");
+    // A value that only a block's local held is let go when the block ends.
+    auto held = rt::make<rt::AnonObj>();
+    interp->variables->set(rt::String("obj"), rt::Dynamic(held));
+    run("{ var o = obj; var p = o; } obj = null; 0;");
+    EXPECT_EQ(held->refCount(), 1u);
+}
+
 TEST_F(EvaluationTest, AMapGivenAtConstructionIsUsedAsItIs) {
     auto vars = rt::make<rt::StringMap>();
     interp = rt::make<script::Interp>(vars);

@@ -19,27 +19,19 @@ struct OperatorCase {
 
 TEST_F(OperatorTest, ArithmeticFollowsTheNumericResultRule) {
     const OperatorCase cases[] = {
-        {"3 + 4", "Int 7"},
-        {"200 + 100", "Float 300"},
-        {"100 + 55", "Int 155"},
-        {"7 / 2", "Float 3.5"},
-        {"0 - 2", "Float -2"},
-        {"0 - 1", "Int -1"},
-        {"7 / 0", "Float inf"},
-        {"5 % -3", "Int 2"},
-        {"-5 % 3", "Float -2"},
-        {"'3' * '4'", "Int 12"},
-        {"'3' + 4", "String 34"},
-        {"true + 1", "String true1"},
-        {"true * 2", "Int 2"},
-        {"null + 1", "String null1"},
-        {"{} + 1", "String {}1"},
-        {"[] - 1", "Float nan"},
-        {"2147483647 + 1", "Float 2147483648"},
+        {"3 + 4", "Int 7"},           {"200 + 100", "Float 300"}, {"100 + 55", "Int 155"},
+        {"7 / 2", "Float 3.5"},       {"0 - 2", "Float -2"},      {"0 - 1", "Int -1"},
+        {"7 / 0", "Float inf"},       {"5 % -3", "Int 2"},        {"-5 % 3", "Float -2"},
+        {"-6 % 3", "Int 0"},          {"1e15 % 7", "Int 6"},      {"-7.5 % 2", "Float -1.5"},
+        {"2147483648 % -1", "Int 0"}, {"'3' * '4'", "Int 12"},    {"'3' + 4", "String 34"},
+        {"true + 1", "String true1"}, {"true * 2", "Int 2"},      {"null + 1", "String null1"},
+        {"{} + 1", "String {}1"},     {"[] - 1", "Float nan"},    {"2147483647 + 1", "Float 2147483648"},
         {"0.1 + 0.2", "Float 0.3"},
     };
     for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
     EXPECT_TRUE(std::isnan(run("5 % 0").asNumber()));
+    // Past 2^53 whole numbers take the library remainder.
+    EXPECT_EQ(run("1e300 % 7").asNumber(), std::fmod(1e300, 7.0));
 }
 
 TEST_F(OperatorTest, BitAndShiftOperatorsWorkOn32BitIntegers) {
