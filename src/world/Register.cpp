@@ -14,6 +14,7 @@
 #include "world/CharacterInfo.h"
 #include "world/GameState.h"
 #include "world/Generate.h"
+#include "world/GroundRenderer.h"
 #include "world/GroundEvent.h"
 #include "world/GroundInfo.h"
 #include "world/Icon.h"
@@ -37,6 +38,7 @@
 #include "world/RaytraceCallback.h"
 #include "world/ScriptScope.h"
 #include "world/Timer.h"
+#include "world/VCoord.h"
 #include "world/WorldDetector.h"
 #include "world/WorldGeometry.h"
 
@@ -73,6 +75,8 @@ void registerClasses() {
     rt::registerClass<GroundEvent>();
     rt::registerClass<Timer>();
     rt::registerClass<Generate>();
+    rt::registerClass<VCoord>();
+    rt::registerClass<GroundRenderer>();
     rt::registerClass<BaseObject>();
     rt::registerClass<ItemParticle>();
     rt::registerClass<WorldGeometry>();
