@@ -987,7 +987,8 @@ void BaseObject::restorePower(double fraction) {
 
 double BaseObject::charge(double amount) {
     const int32_t cap = getMaxPower();
-    if (cap == 0) return amount;
+    // A NaN from a script would store a charge of NaN: nothing is absorbed.
+    if (cap == 0 || std::isnan(amount)) return amount;
     if (amount == 0) return 0;
     const double current = power_partial + getPower();
     const double total = amount + current;

@@ -338,6 +338,9 @@ TEST_F(BaseObjectTest, ChargeKeepsTheFractionBetweenCalls) {
     o->power->set(rt::Dynamic(2));
     EXPECT_DOUBLE_EQ(o->charge(-5), -3);
     EXPECT_EQ(o->getPower(), 0);
+    EXPECT_TRUE(std::isnan(o->charge(std::nan(""))));
+    EXPECT_EQ(o->getPower(), 0);
+    EXPECT_EQ(o->power_partial, 0);
     o->max_power->set(rt::Dynamic(0));
     EXPECT_DOUBLE_EQ(o->charge(4.5), 4.5);
 
