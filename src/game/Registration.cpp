@@ -10,6 +10,7 @@
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/Register.h"
+#include "quonda/lerp/Register.h"
 #include "quonda/event/Register.h"
 #include "quonda/particles/Register.h"
 #include "quonda/rasterizer/Register.h"
@@ -59,6 +60,7 @@ void registerAllClasses() {
     quonda::ui::registerClasses();
     quonda::adv::registerClasses();
     quonda::achievement::registerClasses();
+    quonda::lerp::registerClasses();
     world::registerClasses();
     render::registerClasses();
     ui::registerClasses();

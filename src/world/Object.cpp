@@ -11,6 +11,7 @@
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/CapturingFunction.h"
 #include "quonda/common/ByName.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
@@ -20,6 +21,7 @@
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/lerp/LerpTracks.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "runtime/ClassBuilder.h"
@@ -34,6 +36,7 @@
 #include "world/GameState.h"
 #include "world/ItemParticle.h"
 #include "world/ObjectInfo.h"
+#include "world/ObjectKeyframes.h"
 #include "world/ObjectMath.h"
 #include "world/ScriptScope.h"
 #include "world/WorldTrace.h"
@@ -586,41 +589,74 @@ void Object::removeBillboard(const rt::Dynamic& billboard) {
 
 namespace {
 
-rt::String classNameOf(const rt::Dynamic& keyframeClass) {
-    return rt::className(keyframeClass);
+quonda::lerp::LerpTracks* tracksOf(const rt::Dynamic& tracks) {
+    return tracks.as<quonda::lerp::LerpTracks>();
+}
+
+template <class K>
+rt::Dynamic kindOf() {
+    return rt::registerClass<K>()->classValue();
 }
 
 }  // namespace
 
 bool Object::hasTrack(const rt::Dynamic& keyframeClass) const {
-    if (tracks.isNull()) return false;
-    auto* map = rt::readMember(tracks, "tracks", false).as<rt::StringMap>();
-    return map && map->exists(classNameOf(keyframeClass));
+    quonda::lerp::LerpTracks* t = tracksOf(tracks);
+    return t && t->tracks->exists(rt::className(keyframeClass));
 }
 
 void Object::clearTrack(const rt::Dynamic& keyframeClass) {
-    if (tracks.isNull()) return;
-    if (auto* map = rt::readMember(tracks, "tracks", false).as<rt::StringMap>())
-        map->remove(classNameOf(keyframeClass));
+    if (quonda::lerp::LerpTracks* t = tracksOf(tracks)) t->tracks->remove(rt::className(keyframeClass));
 }
-
-namespace {
-
-rt::Dynamic keyframeClass(const char* name) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(name);
-    return c ? c->classValue() : rt::Dynamic();
-}
-
-}  // namespace
 
 bool Object::hasMoveTo() const {
-    return hasTrack(keyframeClass("MoveKeyframe"));
+    return hasTrack(kindOf<MoveKeyframe>());
 }
 bool Object::hasFacePos() const {
-    return hasTrack(keyframeClass("RotateKeyframe"));
+    return hasTrack(kindOf<RotateKeyframe>());
 }
 bool Object::hasTintTo() const {
-    return hasTrack(keyframeClass("ModelTintKeyframe"));
+    return hasTrack(kindOf<ModelTintKeyframe>());
+}
+
+void Object::lerp(const rt::Dynamic& keyframe, double frames, const rt::Dynamic& onComplete) {
+    rt::Ref<quonda::lerp::Keyframe> k(rt::checkNotNull(keyframe.as<quonda::lerp::Keyframe>()));
+    if (!tracksOf(tracks)) tracks = rt::Dynamic(rt::make<quonda::lerp::LerpTracks>());
+    tracksOf(tracks)
+        ->getTrack(rt::classOf(keyframe))
+        ->setLerp(rt::Dynamic(rt::Ref<Object>(this)), k, frames, onComplete);
+}
+
+void Object::loopLerp(const rt::Dynamic& keyframe, double frames) {
+    auto* k = rt::checkNotNull(keyframe.as<quonda::lerp::Keyframe>());
+    rt::Ref<quonda::lerp::Keyframe> start = k->copy(0);
+    start->setFromObject(rt::Dynamic(rt::Ref<Object>(this)));
+    // The callback holds the object and the other end where the collector sees them.
+    lerp(keyframe, frames,
+         quonda::adv::CapturingFunction::make(
+             {rt::Dynamic(rt::Ref<Object>(this)), rt::Dynamic(start)},
+             [frames](const std::vector<rt::Dynamic>& held, rt::Args) {
+                 if (auto* o = held[0].as<Object>()) o->loopLerp(held[1], frames);
+                 return rt::Dynamic();
+             },
+             0));
+}
+
+void Object::tintTo(double r, double g, double b, double a, double frames, const rt::Dynamic& onComplete) {
+    lerp(rt::Dynamic(rt::make<ModelTintKeyframe>(r, g, b, a)), frames, onComplete);
+}
+
+void Object::flash(double r, double g, double b, double a, double frames) {
+    if (hasTintTo()) return;
+    lerp(rt::Dynamic(rt::make<ModelTintKeyframe>(r, g, b, a)), frames,
+         quonda::adv::CapturingFunction::make(
+             {rt::Dynamic(rt::Ref<Object>(this))},
+             [frames](const std::vector<rt::Dynamic>& held, rt::Args) {
+                 if (auto* o = held[0].as<Object>())
+                     o->lerp(rt::Dynamic(rt::make<ModelTintKeyframe>(1, 1, 1, 1)), frames, rt::Dynamic());
+                 return rt::Dynamic();
+             },
+             0));
 }
 
 bool Object::move(double x, double y, double z, double amount, double speed, double climb) {
@@ -705,11 +741,9 @@ void Object::moveTo(double x, double y, double z, const rt::Dynamic& onComplete)
         return;
     }
     rt::Ref<physics::Vec3> p = b.getPosition();
+    const double d = std::sqrt((x - p->x) * (x - p->x) + (y - p->y) * (y - p->y));
     faceAngle(std::atan2(y - p->y, x - p->x), 15, rt::Dynamic());
-    // The position tween comes with the tween tracks; meanwhile the object arrives at once.
-    (void)z;
-    setPosition(x, y, z);
-    if (!onComplete.isNull()) rt::callFunction(rt::Dynamic(), onComplete, rt::Args());
+    lerp(rt::Dynamic(rt::make<MoveKeyframe>(x, y, z)), d / def->speed, onComplete);
 }
 
 void Object::facePos(double x, double y, double frames, const rt::Dynamic& onComplete) {
@@ -722,11 +756,13 @@ void Object::faceAngle(double angle, double frames, const rt::Dynamic& onComplet
     physics::Vec3& e = *getRotation();
     const double ex = e.x, ey = e.y;
     const double z = quonda::common::Utils::getAngle(e.z, angle + kHalfPi);
-    // Turning over frames needs the tween tracks, which come later: the turn is immediate.
-    (void)frames;
-    clearTrack(keyframeClass("RotateKeyframe"));
-    setRotation(ex, ey, z);
-    if (!onComplete.isNull()) rt::callFunction(rt::Dynamic(), onComplete, rt::Args());
+    if (frames == 0) {
+        clearTrack(kindOf<RotateKeyframe>());
+        setRotation(ex, ey, z);
+        if (!onComplete.isNull()) rt::callFunction(rt::Dynamic(), onComplete, rt::Args());
+        return;
+    }
+    lerp(rt::Dynamic(rt::make<RotateKeyframe>(ex, ey, z)), frames, onComplete);
 }
 
 // ---- the frame step, hooks and events ----
@@ -734,10 +770,10 @@ void Object::faceAngle(double angle, double frames, const rt::Dynamic& onComplet
 void Object::handle_frame(const rt::Dynamic& event) {
     auto* fe = event.as<quonda::event::FloatEvent>();
     const double dt = fe ? fe->value : rt::toNumber(rt::readMember(event, "value", false));
-    if (!tracks.isNull()) {
-        quonda::common::callByName(tracks, "advanceFrame", {rt::Dynamic(rt::Ref<Object>(this)), rt::Dynamic(dt)});
-        auto* map = rt::readMember(tracks, "tracks", false).as<rt::StringMap>();
-        if (map && map->size() == 0) tracks = rt::Dynamic();
+    if (quonda::lerp::LerpTracks* t = tracksOf(tracks)) {
+        t->advanceFrame(rt::Dynamic(rt::Ref<Object>(this)), dt);
+        // A callback may have replaced or dropped the tracks.
+        if (quonda::lerp::LerpTracks* now = tracksOf(tracks); now && now->tracks->size() == 0) tracks = rt::Dynamic();
     }
     charge(0);
     if (jump_frames > 0 && body) {
@@ -924,6 +960,8 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("area_destroy", &O::area_destroy, {rt::Dynamic()})
         .method("setTexture", &O::setTexture)
         .method("hasTrack", &O::hasTrack)
+        .method("lerp", &O::lerp, {rt::Dynamic()})
+        .method("loopLerp", &O::loopLerp)
         .method("hasTracks", &O::hasTracks)
         .method("clearTracks", &O::clearTracks)
         .method("clearTrack", &O::clearTrack)
@@ -940,6 +978,8 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("facePos", &O::facePos, {rt::Dynamic()})
         .method("faceAngle", &O::faceAngle, {rt::Dynamic()})
         .method("hasTintTo", &O::hasTintTo)
+        .method("tintTo", &O::tintTo, {rt::Dynamic()})
+        .method("flash", &O::flash)
         .field("__last", &O::__last)
         .field("__lastRot", &O::__lastRot)
         .field("jumpStrength", &O::jumpStrength)

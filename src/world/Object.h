@@ -126,6 +126,8 @@ public:
     bool hasTracks() const { return !tracks.isNull(); }
     void clearTracks() { tracks = rt::Dynamic(); }
     void clearTrack(const rt::Dynamic& keyframeClass);
+    void lerp(const rt::Dynamic& keyframe, double frames, const rt::Dynamic& onComplete = rt::Dynamic());
+    void loopLerp(const rt::Dynamic& keyframe, double frames);
     bool move(double x, double y, double z, double amount, double speed = 1.0, double climb = 4.0);
     void stop();
     bool jump(bool force = false, double frames = -1);
@@ -137,6 +139,8 @@ public:
     void facePos(double x, double y, double frames, const rt::Dynamic& onComplete);
     void faceAngle(double angle, double frames, const rt::Dynamic& onComplete);
     bool hasTintTo() const;
+    void tintTo(double r, double g, double b, double a, double frames, const rt::Dynamic& onComplete = rt::Dynamic());
+    void flash(double r, double g, double b, double a, double frames);
 
     // ---- the frame step, hooks and events ----
     virtual void handle_frame(const rt::Dynamic& event);

@@ -30,6 +30,7 @@
 #include "world/Object.h"
 #include "world/ObjectContactCallback.h"
 #include "world/ObjectInfo.h"
+#include "world/ObjectKeyframes.h"
 #include "world/Player.h"
 #include "world/Quest.h"
 #include "world/CompleteQuest.h"
@@ -65,6 +66,9 @@ void registerClasses() {
     rt::registerClass<LightInfo>();
     rt::registerClass<GameState>();
     rt::registerClass<Mask>();
+    rt::registerClass<MoveKeyframe>();
+    rt::registerClass<RotateKeyframe>();
+    rt::registerClass<ModelTintKeyframe>();
     rt::registerClass<Object>();
     rt::registerClass<Character>();
     rt::registerClass<Player>();

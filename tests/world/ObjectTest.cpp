@@ -5,8 +5,11 @@
 #include "ObjectFixture.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Utils.h"
+#include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"
+#include "runtime/ClassBuilder.h"
 #include "world/ModelInfo.h"
+#include "world/ObjectKeyframes.h"
 
 namespace world::testing {
 namespace {
@@ -250,6 +253,75 @@ TEST_F(WorldObjectTest, TexturesFollowSizeAndArea) {
     EXPECT_EQ(o->textures->length(), 2);
     o->removeFromArea(b, false);
     EXPECT_EQ(o->textures->length(), 0);
+}
+
+}  // namespace
+}  // namespace world::testing
+
+namespace world::testing {
+namespace {
+
+class TweenTest : public WorldObjectTest {
+protected:
+    static void frames(Object& o, double dt) {
+        o.handle_frame(rt::Dynamic(rt::make<quonda::event::FloatEvent>(rt::String("update"), dt)));
+    }
+};
+
+// A walk takes distance / speed frames; the turn toward the point runs beside it.
+TEST_F(TweenTest, MoveToWalksAndArrives) {
+    rt::Ref<Object> o = make(objectDef("walker", box(R"(speed="2")")));
+    int arrived = 0;
+    o->moveTo(10, 0, 0, rt::makeFunction([&arrived](rt::Args) {
+                  ++arrived;
+                  return rt::Dynamic();
+              }));
+    EXPECT_TRUE(o->hasMoveTo());
+    EXPECT_TRUE(o->hasFacePos());
+    frames(*o, 2.5);
+    EXPECT_GT(o->getX(), 5);  // eased: more than half way at half time
+    EXPECT_LT(o->getX(), 10);
+    EXPECT_EQ(arrived, 0);
+    frames(*o, 2.5);
+    EXPECT_DOUBLE_EQ(o->getX(), 10);
+    EXPECT_EQ(arrived, 1);
+    EXPECT_FALSE(o->hasMoveTo());
+    frames(*o, 15);  // the turn ends too, and the tracks go
+    EXPECT_FALSE(o->hasTracks());
+    EXPECT_NEAR(std::remainder(o->getRotation()->z - M_PI / 2, 2 * M_PI), 0, 1e-9);
+}
+
+TEST_F(TweenTest, FlashWaitsForARunningTint) {
+    rt::Ref<Object> o = make(objectDef("crate", box()));
+    o->tintTo(0.5, 0.5, 0.5, 1, 10);
+    o->flash(1, 0, 0, 1, 4);  // ignored: a tint is running
+    frames(*o, 10);
+    EXPECT_DOUBLE_EQ(o->__tint->r, 0.5);
+    EXPECT_FALSE(o->hasTintTo());
+
+    o->flash(1, 0, 0, 1, 4);
+    frames(*o, 4);
+    EXPECT_DOUBLE_EQ(o->__tint->g, 0);
+    EXPECT_TRUE(o->hasTintTo());  // on its way back
+    frames(*o, 4);
+    EXPECT_DOUBLE_EQ(o->__tint->g, 1);
+}
+
+TEST_F(TweenTest, LoopLerpSwingsUntilItsTrackIsCleared) {
+    rt::Ref<Object> o = make(objectDef("crate", box()));
+    o->loopLerp(rt::Dynamic(rt::make<MoveKeyframe>(4, 0, 0)), 10);
+    std::vector<double> ends;
+    for (int i = 0; i < 4; ++i) {
+        frames(*o, 10);
+        ends.push_back(o->getX());
+    }
+    EXPECT_EQ(ends, (std::vector<double>{4, 0, 4, 0}));
+    frames(*o, 5);
+    o->clearTrack(rt::registerClass<MoveKeyframe>()->classValue());
+    const double stopped = o->getX();
+    frames(*o, 10);
+    EXPECT_EQ(o->getX(), stopped);
+    EXPECT_FALSE(o->hasTracks());
 }
 
 }  // namespace
