@@ -7,6 +7,7 @@
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "runtime/Collector.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 namespace {
 

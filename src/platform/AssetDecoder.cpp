@@ -1,6 +1,8 @@
 #include "platform/AssetDecoder.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,8 +22,21 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+// The sound decoder sizes its tables from header fields, as ints: a forged header asks for
+// gigabytes, or for a negative size that malloc takes as a huge one. Its requests go through
+// a cap instead, and one over it fails as memory running out, which the decoder reports as a
+// file it cannot read. Real files need a few megabytes at most. The memory comes zeroed: on
+// such a failure the decoder frees every slot of its comment list, filled or not.
+#include <alloca.h>
+namespace {
+constexpr size_t kMaxSoundTable = size_t{64} << 20;
+void* assetDecoderSoundMalloc(size_t bytes) {
+    return bytes > kMaxSoundTable ? nullptr : std::calloc(1, bytes);
+}
+}  // namespace
 #define STB_VORBIS_NO_STDIO
 #define STB_VORBIS_NO_PUSHDATA_API
+#define malloc(bytes) assetDecoderSoundMalloc(bytes)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wunused-value"
@@ -32,6 +47,31 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <stb/stb_vorbis.h>
 #pragma GCC diagnostic pop
+#undef malloc
+
+namespace {
+
+uint32_t soundHeaderWord(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+
+// The decoder walks its comment list by the header's count even when the list could not be
+// made, so a forged count would crash it: a count of more comments than the file could hold
+// (each takes a length word at least) or than the table cap allows is refused here.
+bool plausibleSoundComments(const std::vector<uint8_t>& b) {
+    static const uint8_t kCommentHeader[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    const auto it = std::search(b.begin(), b.end(), std::begin(kCommentHeader), std::end(kCommentHeader));
+    if (it == b.end()) return true;  // without one the decoder refuses the file itself
+    const size_t vendorAt = static_cast<size_t>(it - b.begin()) + sizeof kCommentHeader;
+    if (b.size() < 4 || vendorAt > b.size() - 4) return true;
+    const size_t vendor = soundHeaderWord(b, vendorAt);
+    const size_t after = b.size() - vendorAt - 4;      // bytes after the vendor length
+    if (after < 4 || vendor > after - 4) return true;  // the decoder finds the end first
+    const uint32_t count = soundHeaderWord(b, vendorAt + 4 + vendor);
+    return count <= b.size() / 4 && uint64_t{count} * sizeof(char*) <= kMaxSoundTable;
+}
+
+}  // namespace
 
 namespace platform {
 
@@ -55,6 +95,7 @@ std::optional<Pixels> AssetDecoder::decodeImage(const std::vector<uint8_t>& byte
 
 rt::Ref<Sound> AssetDecoder::decodeSound(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
+    if (!plausibleSoundComments(bytes)) return nullptr;
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
     if (!v) return nullptr;

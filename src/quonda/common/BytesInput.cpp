@@ -62,7 +62,8 @@ void BytesInput::readFullBytes(Bytes* buf, int32_t pos, int32_t len) {
     if (pos < 0 || len < 0 || static_cast<size_t>(pos) + static_cast<size_t>(len) > buf->data.size())
         rt::throwError("OutsideBounds");
     const uint8_t* p = take(static_cast<size_t>(len));
-    std::memcpy(buf->data.data() + pos, p, static_cast<size_t>(len));
+    // An empty run may come from an empty buffer, whose data pointer may be null.
+    if (len > 0) std::memcpy(buf->data.data() + pos, p, static_cast<size_t>(len));
 }
 
 std::string_view BytesInput::readView(size_t n) {
