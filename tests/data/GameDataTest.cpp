@@ -14,17 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "CheckDataCommand.h"
+#include "GameDataFixture.h"
 #include "game/Main.h"
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/ModHandler.h"
-#include "quonda/common/NameGenerator.h"
-#include "quonda/data/DataFixture.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/voxels/world/Materials.h"
-#include "render/AreaRenderer.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -35,8 +32,6 @@ namespace gamedata {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kRoot(QUONDA_SOURCE_ROOT);
 
 // A line of the load that means the data is at fault: something it names is missing, an id
 // is given twice, a script or the mod failed, or the engine warns.
@@ -66,48 +61,17 @@ void walk(const rt::Ref<platform::Xml>& element, const std::function<void(const 
 }
 
 // The data source files, each parsed, with its name relative to data-source/.
-std::vector<std::pair<std::string, rt::Ref<platform::Xml>>> sourceDocuments() {
+std::vector<std::pair<std::string, rt::Ref<platform::Xml>>> sourceDocuments(const fs::path& root) {
     std::vector<std::pair<std::string, rt::Ref<platform::Xml>>> docs;
-    for (const fs::directory_entry& f : fs::recursive_directory_iterator(kRoot / "data-source")) {
+    for (const fs::directory_entry& f : fs::recursive_directory_iterator(root / "data-source")) {
         if (f.path().extension() != ".xml") continue;
-        const std::string name = fs::relative(f.path(), kRoot / "data-source").string();
+        const std::string name = fs::relative(f.path(), root / "data-source").string();
         docs.emplace_back(name, platform::Xml::parse(rt::String(readFile(f.path())))->firstElement());
     }
     return docs;
 }
 
-class GameDataTest : public datatest::DataFixture {
-protected:
-    void SetUp() override {
-        DataFixture::SetUp();
-        resetGameTables();
-        game::Main::makeImages();
-        game::Main::installDataHooks();
-    }
-    void TearDown() override {
-        resetGameTables();
-        DataFixture::TearDown();
-    }
-    static void resetGameTables() {
-        game::Main::resetEntries();
-        game::Main::error = false;
-        game::Main::NO_TEX = false;
-        quonda::common::NameGenerator::orig_names = nullptr;
-        quonda::common::NameGenerator::names = nullptr;
-        render::AreaRenderer::packed = rt::make<rt::ArrayObj>();
-    }
-    // Loads the repository's data folder; the printed lines, one per entry.
-    std::vector<std::string> load(int* status = nullptr) {
-        std::ostringstream out, err;
-        const int result = tool::checkData(kRoot, out, err);
-        if (status) *status = result;
-        EXPECT_EQ(err.str(), "");
-        std::vector<std::string> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-};
+class GameDataTest : public GameDataFixture {};
 
 TEST_F(GameDataTest, TheRepositoryDataLoadsWithoutProblems) {
     int status = -1;
@@ -191,7 +155,7 @@ TEST_F(GameDataTest, ScriptsNameOnlyWhatTheDataDefines) {
     };
     std::vector<std::string> missing;
     std::set<std::string> kindsSeen;
-    for (const auto& [file, root] : sourceDocuments()) {
+    for (const auto& [file, root] : sourceDocuments(kRoot)) {
         walk(root, [&](const rt::Ref<platform::Xml>& e) {
             rt::Ref<platform::Xml> first = e->firstChild();
             if (!first || first->get_nodeType() != platform::Xml::PCData) return;
@@ -235,7 +199,7 @@ TEST_F(GameDataTest, EveryScriptParses) {
     ASSERT_EQ(failures.size(), 1u);
     failures.clear();
     parsed = 0;
-    for (const auto& [file, root] : sourceDocuments()) {
+    for (const auto& [file, root] : sourceDocuments(kRoot)) {
         walk(root, [&](const rt::Ref<platform::Xml>& e) {
             const std::string name = e->get_nodeName().str();
             rt::Ref<platform::Xml> first = e->firstChild();

@@ -8,23 +8,15 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "CheckDataCommand.h"
-#include "game/Main.h"
+#include "GameDataFixture.h"
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
-#include "quonda/common/NameGenerator.h"
 #include "quonda/common/Noise.h"
 #include "quonda/common/TraceOutput.h"
-#include "quonda/data/DataFixture.h"
-#include "render/AreaRenderer.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -38,8 +30,6 @@
 
 namespace gamedata {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kCable = 2;
 constexpr int32_t kBelt = 4;
@@ -218,23 +208,13 @@ rt::Ref<rt::StringMap> scriptNames(RecordingArea& area, rt::Ref<rt::AnonObj>& se
     return vars;
 }
 
-class GenerationScriptTest : public datatest::DataFixture {
+class GenerationScriptTest : public GameDataFixture {
 protected:
     void SetUp() override {
-        DataFixture::SetUp();
-        game::Main::resetEntries();
-        game::Main::makeImages();
-        game::Main::installDataHooks();
-        std::ostringstream out, err;
-        ASSERT_EQ(tool::checkData(fs::path(QUONDA_SOURCE_ROOT), out, err), 0) << out.str() << err.str();
-    }
-    void TearDown() override {
-        game::Main::resetEntries();
-        game::Main::error = false;
-        quonda::common::NameGenerator::orig_names = nullptr;
-        quonda::common::NameGenerator::names = nullptr;
-        render::AreaRenderer::packed = rt::make<rt::ArrayObj>();
-        DataFixture::TearDown();
+        GameDataFixture::SetUp();
+        int status = -1;
+        load(&status);
+        ASSERT_EQ(status, 0);
     }
     // Runs the area definition's generation scripts in order; the errors they raise.
     std::vector<std::string> generate(const char* id, RecordingArea& area) {
