@@ -34,10 +34,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A line of the load that means the data is at fault: something it names is missing, an id
-// is given twice, a script or the mod failed, or the engine warns.
+// is missing or given twice, a script or the mod failed, or the engine warns.
 bool isProblem(const std::string& line) {
     static const std::regex problem(
-        "^(No .* found|Overwrite|Script Error|Parse Error|Failed to load mod|File not found|WARNING|Warning)");
+        "^(No .* found|No id|Overwrite|Script Error|Parse Error|Failed to load mod|File not found|WARNING|Warning)");
     return std::regex_search(line, problem);
 }
 
