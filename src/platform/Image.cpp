@@ -44,6 +44,17 @@ rt::Ref<Image> Image::createArray(const std::vector<rt::Ref<Image>>& images) {
     return array;
 }
 
+rt::Ref<Image> Image::create3D(int32_t width, int32_t height, int32_t depth) {
+    if (width < 0 || height < 0 || depth < 0 || width > kMaxSize3D || height > kMaxSize3D || depth > kMaxSize3D ||
+        int64_t(width) * height * depth > kMaxTexels3D)
+        rt::throwError("Invalid image size " + std::to_string(width) + "x" + std::to_string(height) + "x" +
+                       std::to_string(depth));
+    rt::Ref<Image> volume = rt::make<Image>(width, height, TextureFormat::L8, graphics4::Usage::DynamicUsage);
+    volume->depth_ = depth;
+    volume->texels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(depth), 0);
+    return volume;
+}
+
 Image::Image(int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage)
     : width_(width),
       height_(height),
@@ -96,8 +107,9 @@ graphics4::GpuHandle Image::texture() {
         return texture_;
     }
     if (texture_ == 0 || !d->owns(texture_)) {
-        texture_ = layers_ > 0 ? d->createTextureArray(width_, height_, layers_, format_, usage_)
-                               : d->createTexture(width_, height_, format_, usage_);
+        texture_ = depth_ > 0    ? d->createTexture3D(width_, height_, depth_, format_, usage_)
+                   : layers_ > 0 ? d->createTextureArray(width_, height_, layers_, format_, usage_)
+                                 : d->createTexture(width_, height_, format_, usage_);
         dirty_ = true;
     }
     if (dirty_) {
@@ -131,6 +143,8 @@ void Image::reflect(rt::ClassBuilder<Image>& c) {
                 return createArray(images);
             })
         .staticMethod("create", &Image::create, {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
+        .property("depth", &Image::get_depth)
+        .staticMethod("create3D", &Image::create3D)
         .staticMethod("createRenderTarget", &Image::createRenderTarget, {rt::Dynamic::fromInt(0)})
         .staticMethod("renderTargetsInvertedY", &Image::renderTargetsInvertedY)
         .property("g4", &Image::get_g4);

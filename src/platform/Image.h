@@ -38,6 +38,15 @@ public:
     // A texture array with one layer per image (layer i is images[i]), all of one size
     // and format; anything else (no image, a null one, mixed sizes) is a script error.
     static rt::Ref<Image> createArray(const std::vector<rt::Ref<Image>>& images);
+    // A volume of width x height x depth texels of one byte each (L8), sampled with three
+    // coordinates; texel (x, y, z) is byte x + width (y + height z) of lock. Each side
+    // from 0 to kMaxSize3D and at most kMaxTexels3D in all (an area of 512 cells a side);
+    // anything else is a script error.
+    static rt::Ref<Image> create3D(int32_t width, int32_t height, int32_t depth);
+    static constexpr int32_t kMaxSize3D = 2048;
+    static constexpr int64_t kMaxTexels3D = int64_t(1) << 27;
+    // Slices of a 3D image; 0 for the others.
+    int32_t get_depth() const { return depth_; }
     // An image drawn into on the GPU: RGBA32, RGBA64, RGBA128 or DEPTH16 (any other code
     // is a script error). It has no CPU copy: lock gives nothing.
     static rt::Ref<Image> createRenderTarget(int32_t width, int32_t height,
@@ -89,6 +98,7 @@ private:
     bool readable_ = false;
     int32_t mipmapLevels_ = 0;
     int32_t layers_ = 0;
+    int32_t depth_ = 0;
     bool renderTarget_ = false;
 };
 

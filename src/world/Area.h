@@ -14,11 +14,46 @@
 #include "quonda/voxels/world/GridChunkList.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Dynamic.h"
+#include "runtime/IntMap.h"
+#include "runtime/StringMap.h"
+#include "runtime/TypedArray.h"
+#include "script/Locals.h"
+
+namespace platform {
+class Image;
+}
+namespace quonda::common {
+class Bounds3D_Int;
+class BytesInput;
+class BytesOutput;
+class Dequeue;
+class Node3D;
+}  // namespace quonda::common
+namespace quonda::renderer {
+class Color;
+class Point;
+}  // namespace quonda::renderer
+namespace quonda::voxels::world {
+class ChunkEvent;
+class Material;
+}  // namespace quonda::voxels::world
+namespace physics {
+class Shape;
+class Joint;
+class RevoluteJointConfig;
+}  // namespace physics
 
 namespace world {
 
 class AABBCallback;
+class AreaInfo;
+class AreaItems;
+class BaseObject;
+class GameState;
 class ItemCallback;
+class ItemParticle;
+class PowerNetwork;
+class Projectiles;
 class RaytraceCallback;
 class WorldGeometry;
 
@@ -29,22 +64,178 @@ class WorldGeometry;
 class Area : public quonda::voxels::world::GridChunkList {
     RT_CLASS(Area)
 public:
+    static constexpr double THRESHOLD = 0.1171875;
+    static constexpr const char* INIT = "init";
+    static constexpr const char* DESTROY = "destroy";
+    static constexpr const char* ADD_OBJECT = "add_object";
+    static constexpr const char* REM_OBJECT = "rem_object";
     static constexpr const char* UPDATE_GROUND = "update_ground";
+    static constexpr const char* FLOOD = "flood";
+    static constexpr int32_t FLOOD_SPEED = 20;
+    static constexpr int32_t WATER_FLOW_COUNT = 30;
+    static constexpr int32_t WIDTH = 1024;
+    static constexpr int32_t OFF = 512;
+    static constexpr int32_t BELT_POWERED = 5;
     // Collision group of the ground body's shapes.
     static constexpr int32_t GROUND_GROUP = 0x100;
+    // Loose items form this collision group.
+    static constexpr int32_t ITEM_GROUP = 4;
+    // The largest body an area record's UInt24 length can hold.
+    static constexpr int32_t MAX_RECORD_BYTES = (1 << 24) - 1;
 
+    // Scratch values shared by every area (made at registration; calls using them do not nest).
+    static rt::Ref<quonda::common::Bounds3D_Float> tmp;
+    static rt::Ref<physics::Aabb> __aabb;
+    static rt::Ref<quonda::renderer::Point> __from, __to;
+    static rt::Ref<physics::Vec3> __fromVec, __toVec;
+    static rt::Dynamic __water_height;
+
+    // ---- fields, in the order scripts list them ----------------------------------------------
+    double fog = 0;
+    rt::Dynamic atmosphere;  // the sky, made by the lighting when it is there; null so far
+    rt::Ref<AreaInfo> info;
+    rt::Ref<rt::StringMap> vars;
+    rt::Ref<rt::ArrayObj> point_lights;
+    rt::Ref<rt::ArrayObj> spot_lights;
+    rt::Ref<AreaItems> items;
+    rt::Ref<Projectiles> projectiles;
+    rt::Ref<rt::ArrayObj> particles;
+    rt::Dynamic billboards;  // per-chunk billboard systems, made by the billboard renderer; null so far
+    rt::Ref<rt::ArrayObj> relative_billboards;
+    rt::Ref<script::Locals> locals;
+    rt::Ref<rt::ArrayObj> overlays;
+    rt::Ref<rt::ArrayObj> objects;
+    rt::Ref<rt::ArrayObj> models;
+    rt::Ref<rt::ArrayObj> transparent;
+    rt::Ref<rt::ArrayObj> selected;
+    rt::Ref<rt::ArrayObj> water_block;
+    rt::Ref<rt::ArrayObj> masks;
+    rt::Ref<rt::ArrayObj> animated;
     rt::Ref<physics::World> world;
     rt::Ref<physics::RigidBody> body;
+    rt::Ref<GameState> state;
+    rt::Ref<PowerNetwork> power;
     rt::Ref<WorldGeometry> geom;
-    rt::Ref<quonda::voxels::renderer::BlockCollisionBounds> block;
-    bool __incWater = false;
+    rt::Ref<rt::StringMap> timers;
+    rt::Ref<quonda::renderer::Color> waterColor;
+    rt::Ref<quonda::renderer::Point> waveScale;
+    rt::Ref<quonda::renderer::Point> waveSpeed;
+    rt::Ref<rt::IntMap> unsaved_chunks;
+    rt::Ref<quonda::common::Bounds3D_Int> unsaved_bounds;
+    int32_t groundCt = 0;
+    double groundPartial = 0;
+    bool isInit = false;
+    rt::Ref<platform::Image> mask;
+    bool mask_dirty = true;
+    rt::Dynamic heightmap;
+    rt::Dynamic _heightmap;  // one byte per cell column, or null
+    bool heightmap_dirty = true;
+    rt::Dynamic water_heightmap;
+    rt::Dynamic _water_heightmap;
+    bool water_heightmap_dirty = true;
+    double flood_time = FLOOD_SPEED;
+    rt::Ref<rt::IntMap> waterFlowTiles;
+    int32_t waterFlowCount = WATER_FLOW_COUNT;
+    rt::Ref<quonda::common::Dequeue> cache_queue;
     rt::Ref<AABBCallback> aabbCallback;
     rt::Ref<ItemCallback> itemCallback;
     rt::Ref<RaytraceCallback> raytraceCallback;
+    bool __incWater = false;
+    rt::Ref<rt::IntMap> break_map;
+    rt::Ref<quonda::voxels::renderer::BlockCollisionBounds> block;
 
-    // A grid of width x height x depth chunks (at most 32 a side); the world's gravity is
-    // gravity x 150 along z.
+    // An area of the definition; the sky's clock is the game's when there is a game, else time.
+    Area(rt::Ref<AreaInfo> info, rt::Ref<GameState> state = nullptr, double time = 0);
+    // A bare grid of width x height x depth chunks with gravity x 150 along z and no
+    // definition: the physics binding's tests and benchmarks use it.
     Area(int32_t width = 1, int32_t height = 1, int32_t depth = 1, double gravity = -0.1);
+    // Out of line: the callbacks and the geometry are only declared here.
+    ~Area() override;
+
+    // ---- life cycle ---------------------------------------------------------------------------
+    void init();
+    void destroy();
+    void clear();
+    void generate(const rt::Dynamic& data = rt::Dynamic());
+    void generateAsync(const rt::Dynamic& onComplete, const rt::Dynamic& data = rt::Dynamic());
+    void runEvent(const rt::String& name, const rt::Dynamic& onComplete = rt::Dynamic(),
+                  const rt::String& localName = rt::String(), const rt::Dynamic& localValue = rt::Dynamic());
+    void onChunkAdded(quonda::voxels::world::Chunk* chunk) override;
+    quonda::voxels::world::Chunk* getChunk(int32_t x, int32_t y, int32_t z) override;
+    void makeDirty(const rt::Dynamic& event);
+    platform::Image* getMask();
+    // The land height of column (x, y) scanning down from h: the top of the first opaque cell.
+    int32_t computeHeight(int32_t x, int32_t y, int32_t h);
+    // The chunk key of a position outside the grid, or -1 where the key would alias.
+    static int32_t unsavedKey(int32_t cx, int32_t cy, int32_t cz);
+
+    // ---- membership -----------------------------------------------------------------------------
+    void add(const rt::Ref<BaseObject>& object, bool vacate = true);
+    void remove(const rt::Ref<BaseObject>& object, bool moving = false);
+    rt::Ref<BaseObject> spawn(const rt::String& kind, const rt::String& id, double x, double y, double z,
+                              double angle = 0);
+    void vacate(quonda::common::Bounds3D_Float* box, int32_t groups, bool items = true);
+    bool relocate(quonda::common::Bounds3D_Float* box, const rt::Ref<BaseObject>& object, double dx, double dy,
+                  double dz, const rt::Dynamic& filter = rt::Dynamic(), bool move = true);
+    bool relocateItem(quonda::common::Bounds3D_Float* box, const rt::Ref<ItemParticle>& item, double dx, double dy,
+                      double dz, bool move = true);
+    static rt::Ref<rt::ArrayObj> getVacateDeltas(quonda::common::Bounds3D_Float* a, quonda::common::Bounds3D_Float* b);
+    static int32_t sortPointLength(quonda::renderer::Point* p, quonda::renderer::Point* q);
+    rt::Ref<BaseObject> getById(const rt::String& id);
+    rt::Ref<rt::ArrayObj> getAllById(const rt::String& id);
+    int32_t countById(const rt::String& id, quonda::common::Bounds3D_Float* box = nullptr);
+
+    // ---- decorations ----------------------------------------------------------------------------
+    rt::Ref<physics::Shape> addWorldBlock(double x, double y, double z, double w, double h, double d,
+                                          int32_t group = GROUND_GROUP, int32_t mask = -1);
+    rt::Dynamic getGroundTexture();
+    rt::Dynamic getGroundEmission();
+    rt::Dynamic getGroundNormal();
+    rt::Ref<rt::ArrayObj> getModelArray(int32_t type);
+    void addModel(int32_t type, const rt::Dynamic& model);
+    void removeModel(int32_t type, const rt::Dynamic& model);
+    void addMask(const rt::Dynamic& mask);
+    void removeMask(const rt::Dynamic& mask);
+
+    // ---- the update step --------------------------------------------------------------------
+    void update(const rt::Dynamic& event);
+    // The sub-step count of an update of amount a: "steps" of the settings when it holds an
+    // Int32, else max(2, ceil(1.5 a)).
+    static int32_t subSteps(double a);
+    static void particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt::ArrayObj>& kept, double a);
+    // Water: the flow step (the water itself comes with the ground's water operations).
+    void stepWater();
+    void __updateWater(int32_t x, int32_t y, int32_t z, int32_t old, int32_t current);
+    // Stores a ground word inside the grid, making the cell's chunk when missing, and gives
+    // the word before; a change is announced as "update_ground" (and reaches the water when
+    // water bits change).
+    int32_t setGround(int32_t x, int32_t y, int32_t z, int32_t word);
+
+    // ---- the save record -----------------------------------------------------------------------
+    void write(quonda::common::BytesOutput* output);
+    static void save(Area* area, quonda::common::BytesOutput* output);
+    void read(quonda::common::BytesInput* input, int32_t version, const rt::Ref<rt::IntMap>& map);
+    void __addRead(const rt::Ref<BaseObject>& object);
+    static void load(const rt::Ref<GameState>& state, const rt::String& id, quonda::common::BytesInput* input,
+                     int32_t version, const rt::Ref<rt::IntMap>& map, const rt::Dynamic& onLoaded);
+
+    // ---- utilities ------------------------------------------------------------------------------
+    void addJoint(const rt::Dynamic& joint);
+    void removeJoint(const rt::Dynamic& joint);
+    static int32_t __isBlocking(const rt::Dynamic& material);
+    static bool toPoint(double x, double y, double z, quonda::common::Node3D* a, quonda::common::Node3D* b);
+    static bool blocksTile(quonda::common::Bounds3D_Float* box, int32_t x, int32_t y, int32_t z, double margin = 0.5);
+    static bool filterFlags(int32_t flags, const rt::Ref<BaseObject>& object);
+    static bool eq(int32_t i, double f);
+    static bool pathDestinationXYZ(quonda::common::Node3D* node, int32_t x, int32_t y, int32_t z);
+    static bool pathDestination(quonda::common::Node3D* node, const rt::Ref<rt::ArrayObj>& targets);
+    static int32_t getIdx(int32_t x, int32_t y, int32_t z);
+    static int32_t getIdxX(int32_t key);
+    static int32_t getIdxY(int32_t key);
+    static int32_t getIdxZ(int32_t key);
+    static bool allowsRequestItem(const rt::Ref<BaseObject>& object);
+    // Makes the scratch statics (once; registration calls it).
+    static void initStatics();
 
     // Installs the voxel ground's detectors for every pair of a kit shape with the ground.
     void setupDetector(physics::CollisionMatrix* matrix);
@@ -94,9 +285,21 @@ public:
     // (exclusive) in the last three. The grid; chunks kept outside it must widen this.
     void cellBounds(int32_t out[6]) const;
 
+
     void traverse(rt::Tracer& tracer) override;
 
 private:
+    void build(int32_t width, int32_t height, int32_t depth, double gravity);
+    void makeTimers();
+    void makeUnsavedChunk(int32_t cx, int32_t cy, int32_t cz);
+    // Sets every cell of the chunk to material 0, z outermost.
+    static void emptyChunk(quonda::voxels::world::Chunk* c);
+    // Whether a full solid block lies in the cells of box t (shrunk by 0.01).
+    bool hitsFullBlock(const quonda::common::Bounds3D_Float& t);
+    void readChunks(quonda::common::BytesInput* input, int32_t version, const rt::Ref<rt::IntMap>& map);
+    void readOldGround(quonda::common::BytesInput* input, int32_t version);
+    void readTimers(quonda::common::BytesInput* input);
+    rt::Dynamic groundFrame(const char* list, const char* fallback);
     quonda::voxels::world::Chunk* chunkAt(int32_t x, int32_t y, int32_t z);
     // The shape value of a material index: its ramp when it blocks, else -1.
     static int32_t shapeOf(int32_t index);

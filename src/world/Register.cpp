@@ -5,6 +5,7 @@
 #include "world/Action.h"
 #include "world/Area.h"
 #include "world/AreaInfo.h"
+#include "world/AreaItems.h"
 #include "world/BaseInfo.h"
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
@@ -32,6 +33,8 @@
 #include "world/ObjectInfo.h"
 #include "world/ObjectKeyframes.h"
 #include "world/Player.h"
+#include "world/PowerNetwork.h"
+#include "world/Projectiles.h"
 #include "world/Quest.h"
 #include "world/CompleteQuest.h"
 #include "world/PowerGroup.h"
@@ -89,6 +92,9 @@ void registerClasses() {
     rt::registerClass<ItemCallback>();
     rt::registerClass<RaytraceCallback>();
     rt::registerClass<ObjectContactCallback>();
+    rt::registerClass<AreaItems>();
+    rt::registerClass<Projectiles>();
+    rt::registerClass<PowerNetwork>();
     rt::registerClass<Area>();
 }
 

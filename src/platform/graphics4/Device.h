@@ -62,6 +62,10 @@ public:
     // upload takes level 0 of every layer, one after another.
     virtual GpuHandle createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format,
                                          Usage usage) = 0;
+    // A volume of width x height x depth texels, sampled with three coordinates; its upload
+    // takes the slices one after another (texel x + width (y + height z)).
+    virtual GpuHandle createTexture3D(int32_t width, int32_t height, int32_t depth, TextureFormat format,
+                                      Usage usage) = 0;
     // The whole of level 0, rows from the top.
     virtual void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) = 0;
     // A texture drawn into: RGBA32 as 8-bit, RGBA64 as 16-bit and RGBA128 as 32-bit floats,

@@ -100,6 +100,19 @@ GpuHandle FakeDevice::createTextureArray(int32_t width, int32_t height, int32_t 
     return h;
 }
 
+GpuHandle FakeDevice::createTexture3D(int32_t width, int32_t height, int32_t depth, TextureFormat format, Usage) {
+    GpuHandle h = newHandle();
+    Texture& t = textures[h];
+    t.width = width;
+    t.height = height;
+    t.format = static_cast<int32_t>(format);
+    t.depth = depth;
+    record("createTexture3D", h,
+           std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) + " " +
+               std::to_string(static_cast<int32_t>(format)));
+    return h;
+}
+
 void FakeDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) {
     auto it = textures.find(texture);
     if (it == textures.end()) return;

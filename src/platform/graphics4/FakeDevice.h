@@ -26,6 +26,7 @@ public:
         int32_t height = 0;
         int32_t format = 0;
         int32_t layers = 0;  // texture arrays
+        int32_t depth = 0;   // 3D textures
         std::vector<uint8_t> texels;
         int uploads = 0;
     };
@@ -45,7 +46,7 @@ public:
 
     // In call order: "createVertexBuffer H", "uploadVertices H N", "createIndexBuffer H",
     // "uploadIndices H N", "createTexture H WxH F",
-    // "createTextureArray H WxHxL F", "uploadTexture H N", "compilePipeline H",
+    // "createTextureArray H WxHxL F", "createTexture3D H WxHxD F", "uploadTexture H N", "compilePipeline H",
     // "release H", "draw START COUNT", "setTexture UNIT H",
     // "setSampler UNIT U V W MIN MAG MIP COMPARE", "setConstant H NAME V...",
     // "scissor X Y W H", "setPipeline H", "createRenderTarget H WxH F",
@@ -67,6 +68,8 @@ public:
     GpuHandle createTexture(int32_t width, int32_t height, TextureFormat format, Usage usage) override;
     GpuHandle createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format,
                                  Usage usage) override;
+    GpuHandle createTexture3D(int32_t width, int32_t height, int32_t depth, TextureFormat format,
+                              Usage usage) override;
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
     GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) override;
     void beginTarget(std::span<const GpuHandle> targets) override;

@@ -202,14 +202,43 @@ GpuHandle GlDevice::createTextureArray(int32_t width, int32_t height, int32_t la
     return add(r);
 }
 
+GpuHandle GlDevice::createTexture3D(int32_t width, int32_t height, int32_t depth, TextureFormat format, Usage) {
+    Resource r{Kind::Texture};
+    r.width = width;
+    r.height = height;
+    r.format = static_cast<int32_t>(format);
+    r.depth = depth;
+    GlTextureFormat f = glTextureFormat(format);
+    glGenTextures(1, &r.name);
+    glBindTexture(GL_TEXTURE_3D, r.name);
+    glTexImage3D(GL_TEXTURE_3D, 0, f.internal, width, height, depth, 0, f.format, f.type, nullptr);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // A volume ends at its edges: samples outside read the border cells.
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    return add(r);
+}
+
 void GlDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) {
     const Resource* r = find(texture, Kind::Texture);
     if (!r || r->width == 0 || r->height == 0) return;
     const auto format = static_cast<TextureFormat>(r->format);
     const size_t needed = static_cast<size_t>(r->width) * static_cast<size_t>(r->height) *
-                          static_cast<size_t>(bytesPerTexel(format)) * static_cast<size_t>(std::max(r->layers, 1));
+                          static_cast<size_t>(bytesPerTexel(format)) * static_cast<size_t>(std::max(r->layers, 1)) *
+                          static_cast<size_t>(std::max(r->depth, 1));
     if (bytes.size() < needed) return;
     GlTextureFormat f = glTextureFormat(format);
+    if (r->depth > 0) {
+        glBindTexture(GL_TEXTURE_3D, r->name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, r->width, r->height, r->depth, f.format, f.type, bytes.data());
+        glBindTexture(GL_TEXTURE_3D, 0);
+        return;
+    }
     if (r->layers > 0) {
         glBindTexture(GL_TEXTURE_2D_ARRAY, r->name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -676,7 +705,8 @@ void GlDevice::drawIndexed(const DrawCall& call) {
 void GlDevice::setTexture(int32_t unit, GpuHandle texture) {
     const Resource* r = find(texture, Kind::Texture);
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glBindTexture(r && r->layers > 0 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, r ? r->name : 0);
+    glBindTexture(r && r->depth > 0 ? GL_TEXTURE_3D : r && r->layers > 0 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D,
+                  r ? r->name : 0);
     glActiveTexture(GL_TEXTURE0 + scratchUnit_);
     // The texture's own sampling holds until the unit's sampler is set again.
     glBindSampler(static_cast<GLuint>(unit), 0);

@@ -27,6 +27,8 @@ public:
     GpuHandle createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format,
                                  Usage usage) override;
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
+    GpuHandle createTexture3D(int32_t width, int32_t height, int32_t depth, TextureFormat format,
+                              Usage usage) override;
     GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) override;
     void beginTarget(std::span<const GpuHandle> targets) override;
     void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
@@ -76,6 +78,7 @@ private:
         int32_t height = 0;
         int32_t format = 0;
         int32_t layers = 0;         // texture arrays; 0 for a plain texture
+        int32_t depth = 0;          // 3D textures; 0 for the others
         unsigned framebuffer = 0;   // render targets: the frame buffer drawing into them
         unsigned depthStencil = 0;  // colour render targets: their depth and stencil
         bool depthOnly = false;

@@ -1,0 +1,126 @@
+// What is drawn with an area or fixed into its ground body: world blocks, models by draw
+// type, object masks and the ground texture frames.
+
+#include <algorithm>
+
+#include "physics/BoxGeometry.h"
+#include "physics/RigidBody.h"
+#include "physics/Shape.h"
+#include "physics/ShapeConfig.h"
+#include "physics/Vec3.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "world/Area.h"
+#include "world/AreaInfo.h"
+#include "world/GroundInfo.h"
+
+namespace world {
+
+namespace {
+
+// World blocks reach this far beyond their nominal size on every face.
+constexpr double kBlockPad = 0.01;
+
+// One of the game root's built-in 1 x 1 images, by name; null before the game root exists.
+rt::Dynamic builtInImage(const char* name) {
+    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
+    return main ? rt::readMember(main->classValue(), name, true) : rt::Dynamic();
+}
+
+// Takes out the first occurrence of v; nothing when there is none.
+void removeFirst(rt::ArrayObj& list, const rt::Dynamic& v) {
+    auto it = std::find_if(list.items.begin(), list.items.end(),
+                           [&v](const rt::Dynamic& e) { return rt::dynamicEquals(e, v); });
+    if (it != list.items.end()) list.items.erase(it);
+}
+
+bool hasAnimation(const rt::Dynamic& model) {
+    return !model.isNull() && !rt::readMember(model, "animation", true).isNull();
+}
+
+}  // namespace
+
+rt::Ref<physics::Shape> Area::addWorldBlock(double x, double y, double z, double w, double h, double d, int32_t group,
+                                            int32_t collisionMask) {
+    auto config = rt::make<physics::ShapeConfig>();
+    config->collisionGroup = group;
+    config->collisionMask = collisionMask;
+    config->geometry = rt::make<physics::BoxGeometry>(w * 0.5 + kBlockPad, h * 0.5 + kBlockPad, d * 0.5 + kBlockPad);
+    config->position = rt::make<physics::Vec3>(x + w * 0.5, y + h * 0.5, z + d * 0.5);
+    auto shape = rt::make<physics::Shape>(config);
+    shape->userData = rt::Dynamic(rt::Ref<Area>(this));
+    body->addShape(shape);
+    return shape;
+}
+
+// The frame groundCt of a ground list; without frames the built-in fallback. An area
+// without a ground definition has no frames either, so its ground stands on the fallback.
+rt::Dynamic Area::groundFrame(const char* list, const char* fallback) {
+    GroundInfo* g = info ? info->groundInfo.get() : nullptr;
+    rt::ArrayObj* frames = nullptr;
+    if (g)
+        frames = std::string_view(list) == "textures"    ? g->textures.get()
+                 : std::string_view(list) == "emissions" ? g->emissions.get()
+                                                         : g->normals.get();
+    if (!frames || frames->items.empty()) return builtInImage(fallback);
+    const int64_t n = int64_t(frames->items.size());
+    int64_t i = int64_t(groundCt) % n;
+    if (i < 0) i += n;
+    return frames->items[size_t(i)];
+}
+
+rt::Dynamic Area::getGroundTexture() {
+    return groundFrame("textures", "black");
+}
+
+rt::Dynamic Area::getGroundEmission() {
+    return groundFrame("emissions", "black");
+}
+
+rt::Dynamic Area::getGroundNormal() {
+    return groundFrame("normals", "no_normal");
+}
+
+rt::Ref<rt::ArrayObj> Area::getModelArray(int32_t type) {
+    switch (type) {
+    case 1: return transparent;
+    case 2: return selected;
+    case 3: return water_block;
+    default: return models;
+    }
+}
+
+void Area::addModel(int32_t type, const rt::Dynamic& model) {
+    rt::checkNotNull(getModelArray(type).get())->items.push_back(model);
+    if (hasAnimation(model)) animated->items.push_back(model);
+}
+
+void Area::removeModel(int32_t type, const rt::Dynamic& model) {
+    removeFirst(*rt::checkNotNull(getModelArray(type).get()), model);
+    removeFirst(*rt::checkNotNull(animated.get()), model);
+}
+
+void Area::addMask(const rt::Dynamic& mask) {
+    rt::checkNotNull(mask.asObject());
+    masks->items.push_back(mask);
+    const rt::Dynamic own = rt::readMember(mask, "mask", true);
+    if (hasAnimation(own)) animated->items.push_back(own);
+    const rt::Dynamic children = rt::readMember(mask, "models", true);
+    if (auto* list = children.as<rt::ArrayObj>())
+        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(list->items))
+            if (hasAnimation(m)) animated->items.push_back(m);
+}
+
+void Area::removeMask(const rt::Dynamic& mask) {
+    rt::checkNotNull(mask.asObject());
+    removeFirst(*masks, mask);
+    removeFirst(*animated, rt::readMember(mask, "mask", true));
+    const rt::Dynamic children = rt::readMember(mask, "models", true);
+    if (auto* list = children.as<rt::ArrayObj>())
+        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(list->items)) removeFirst(*animated, m);
+}
+
+}  // namespace world

@@ -1,0 +1,157 @@
+// One update of an area: ground animation, physics sub-steps, loose items, projectiles,
+// particle systems, power, animated models, billboards, timers and the water flow.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "physics/World.h"
+#include "quonda/EventHandler.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
+#include "quonda/event/Event.h"
+#include "quonda/voxels/animation/AnimationHandler.h"
+#include "quonda/voxels/world/Model.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "world/Area.h"
+#include "world/AreaInfo.h"
+#include "world/AreaItems.h"
+#include "world/GroundInfo.h"
+#include "world/PowerNetwork.h"
+#include "world/Projectiles.h"
+#include "world/Timer.h"
+
+namespace world {
+
+namespace {
+
+double amountOf(const rt::Dynamic& event) {
+    return rt::toNumber(rt::readMember(rt::Dynamic(rt::checkNotNull(event.asObject())), "value", true));
+}
+
+double number(const rt::Dynamic& o, const char* name) {
+    return rt::toNumber(rt::readMember(o, name, true));
+}
+
+}  // namespace
+
+int32_t Area::subSteps(double a) {
+    if (rt::Ref<quonda::common::Settings> s = quonda::adv::AdvApp::settings) {
+        rt::Ref<quonda::common::Data> steps = s->get(rt::String("steps"));
+        if (steps && steps->isInt()) {
+            const rt::Dynamic v = steps->getInt();
+            if (v.isInt()) return v.asInt();
+        }
+    }
+    const double n = std::ceil(a * 1.5);
+    // An amount too large for an Int (or NaN) still steps a bounded number of times.
+    if (!(n >= 2)) return 2;
+    return n > 1e6 ? 1000000 : int32_t(n);
+}
+
+void Area::handlePhysics(double a) {
+    if (!world) return;
+    const int32_t steps = subSteps(a);
+    if (steps <= 0) return;
+    const double h = a / (steps * 60.0);
+    for (int32_t i = 0; i < steps; ++i) world->step(h);
+}
+
+void Area::particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt::ArrayObj>& kept, double a) {
+    rt::checkNotNull(running.get());
+    rt::checkNotNull(kept.get());
+    for (const rt::Dynamic& s : std::vector<rt::Dynamic>(running->items)) {
+        const rt::Dynamic arg[] = {rt::Dynamic(a)};
+        if (rt::toBool(rt::callMethod(s, "step", arg))) {
+            kept->items.push_back(s);
+            continue;
+        }
+        const rt::Dynamic r = rt::readMember(s, "renderable", true);
+        if (!r.isNull()) rt::callMethod(r, "dispose", rt::Args());
+        const rt::Dynamic owner = rt::readMember(s, "object", true);
+        if (owner.isNull()) continue;
+        if (auto* list = rt::readMember(owner, "particles", true).as<rt::ArrayObj>()) {
+            auto it = std::find_if(list->items.begin(), list->items.end(),
+                                   [&s](const rt::Dynamic& e) { return rt::dynamicEquals(e, s); });
+            if (it != list->items.end()) list->items.erase(it);
+        }
+    }
+}
+
+void Area::update(const rt::Dynamic& event) {
+    const double a = amountOf(event);
+    rt::Ref<Area> keep(this);
+
+    // Without a ground definition the ground animation stands still.
+    const double fps = info && info->groundInfo ? info->groundInfo->fps : 0;
+    groundPartial += fps * a / 60;
+    const double whole = std::floor(groundPartial);
+    if (whole >= 1) {
+        const int32_t n = whole < 2147483647.0 ? int32_t(whole) : 2147483647;
+        groundPartial -= n;
+        groundCt = int32_t(uint32_t(groundCt) + uint32_t(n));
+    }
+
+    handlePhysics(a);
+    if (items) items->step(a);
+    if (projectiles) projectiles->step(a);
+
+    rt::Ref<rt::ArrayObj> running = particles;
+    particles = rt::make<rt::ArrayObj>();
+    if (running) particlesStep(running, particles, a);
+
+    if (power) power->advanceFrame(a);
+
+    if (animated)
+        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(animated->items)) {
+            auto* model = m.as<quonda::voxels::world::Model>();
+            if (model && model->animation) model->animation->step(a);
+        }
+
+    if (relative_billboards)
+        for (const rt::Dynamic& b : std::vector<rt::Dynamic>(relative_billboards->items)) {
+            const rt::Dynamic arg[] = {rt::Dynamic(a)};
+            const bool changed = rt::toBool(rt::callMethod(b, "advanceFrames", arg));
+            const double lx = number(b, "__lastX"), ly = number(b, "__lastY"), lz = number(b, "__lastZ");
+            const double x = number(b, "x"), y = number(b, "y"), z = number(b, "z");
+            if (!changed && x == lx && y == ly && z == lz) continue;
+            if (!billboards.isNull()) {
+                const rt::Dynamic moveArgs[] = {b, rt::readMember(b, "__type", true), rt::Dynamic(lx), rt::Dynamic(ly),
+                                                rt::Dynamic(lz)};
+                rt::callMethod(billboards, "move", moveArgs);
+            }
+            rt::writeMember(b, "__lastX", rt::Dynamic(x), true);
+            rt::writeMember(b, "__lastY", rt::Dynamic(y), true);
+            rt::writeMember(b, "__lastZ", rt::Dynamic(z), true);
+        }
+
+    // Timers in ascending id order, each firing at most once.
+    if (timers) {
+        std::vector<rt::String> ids = timers->keys();
+        std::sort(ids.begin(), ids.end(), [](const rt::String& p, const rt::String& q) { return p.view() < q.view(); });
+        for (const rt::String& id : ids) {
+            auto* t = timers->get(id).as<Timer>();
+            if (t && t->advance(a)) quonda::EventHandler::interpretValue(t->expr, vars, rt::Dynamic(locals));
+        }
+    }
+
+    if (flood_time >= 0) {
+        if (!waterFlowTiles) {
+            flood_time = FLOOD_SPEED;
+        } else {
+            flood_time -= a;
+            if (flood_time <= 0) {
+                stepWater();
+                auto e = rt::make<quonda::event::Event>(rt::String(FLOOD));
+                dispatchEvent(e.get());
+                // A long update must not leave the timer negative: that would stop the flow.
+                flood_time = std::max(0.0, flood_time + FLOOD_SPEED);
+            }
+        }
+    }
+}
+
+}  // namespace world
