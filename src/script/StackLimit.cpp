@@ -17,8 +17,9 @@ const char* StackLimit::compute() noexcept {
         pthread_attr_getstack(&attr, &base, &size);
         pthread_attr_destroy(&attr);
     }
-    char here;
-    if (!base || size == 0) return &here - (512u << 10);  // unknown: assume a small stack
+    // Unknown: assume a small stack below this frame.
+    const auto* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (!base || size == 0) return here - (512u << 10);
     // Keep a quarter of the stack (within 128 KiB..2 MiB) for unwinding, reporting and the
     // native code between two checks; sanitizer builds have much larger frames.
     const size_t reserve = std::clamp<size_t>(size / 4, 128u << 10, 2u << 20);
