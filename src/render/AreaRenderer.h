@@ -1,27 +1,110 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Image.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace platform::graphics4 {
+class Graphics;
+}
+
+namespace quonda::common {
+class Bounds3D_Float;
+}
+
+namespace quonda::renderer {
+class BlendMode;
+class Camera;
+class Mat4;
+class Mat4base;
+namespace shader {
+class Shader;
+}
+}  // namespace quonda::renderer
 
 namespace render {
 
-// The deferred renderer of an area. So far only the packing of specular images into
-// normal maps that data asks for while it loads.
+class DeferredRenderer;
+class IndirectRenderer;
+class MainShader;
+class MyChunkRenderer;
+class MyShadowRenderer;
+
+// The renderer of one view of an area (a player's screen or a menu's): its chunk walk, its
+// shadow casters, the transparent queue of a frame, and the full-screen helpers every pass
+// shares. The pass shaders are statics, made on first use and shared by every view.
 class AreaRenderer : public rt::RefObj {
     RT_CLASS(AreaRenderer)
 public:
+    rt::Dynamic area;
+    rt::Ref<MyChunkRenderer> renderer;
+    rt::Ref<IndirectRenderer> indirect;
+    rt::Ref<DeferredRenderer> deferred;
+    rt::Ref<MyShadowRenderer> shadows;  // null for an area without an atmosphere
+    bool showPhysics = false;
+    rt::Ref<rt::ArrayObj> transparent;  // the queue, empty between frames
+    rt::Ref<rt::ArrayObj> water_block;
+    rt::Ref<rt::ArrayObj> waterModels;  // water meshes in view this frame
+
+    using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
+    static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
+    static rt::Dynamic shadow_map;
+    static rt::Ref<quonda::renderer::Mat4> cache;
+    static int32_t MODE;
+    static double linesMul, linesPow, linesFade, linesDepth;
+    static rt::Dynamic lines;
+    static double waveFrame;
+    static rt::Dynamic water, waterFinal, waterMask, waterMaskBlock, waterExit, waterBlockClear;
+    static rt::Ref<rt::ArrayObj> waterBlock;
+    static rt::Dynamic copyDepth, blockMask, uncopyDepth, halfSize, iconTextures, iconNormal, pack_specular;
+    static rt::Dynamic packed_specular;
     // One record {normal, specular, scale} per normal map packed so far.
     static rt::Ref<rt::ArrayObj>& packed;
 
-    // Packs the specular image with the scale into the normal map, once per normal map:
-    // later calls for the same normal map do nothing. The pair is remembered; the GPU pass
-    // that combines them belongs to the frame renderer.
+    AreaRenderer(const rt::Dynamic& area = rt::Dynamic(), const rt::Ref<MainShader>& shaders = nullptr,
+                 const rt::Ref<DeferredRenderer>& deferred = nullptr);
+
+    rt::Ref<MyChunkRenderer> createRenderer(const rt::Ref<MainShader>& shaders);
+
+    // Draws the frame of this view into the rectangle `bounds` of the output, whose graphics
+    // the caller began and gets back begun; true when a water surface was in view.
+    bool render(const rt::Dynamic& output, quonda::renderer::Camera* camera, quonda::renderer::Mat4base* colorTransform,
+                const rt::Dynamic& selection, const rt::Dynamic& bounds);
+
+    // The transparent stage of the frame, with the G-buffer pass begun on g; leaves it begun.
+    void renderTransparent(quonda::renderer::Camera* camera, platform::graphics4::Graphics* g,
+                           const rt::Dynamic& selection, double cutoffSq);
+    // Draws the outline bars of the selection box with the bound shader.
+    void renderSelection(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
+                         const rt::Dynamic& selection, quonda::renderer::Camera* camera);
+    bool particleInView(const rt::Dynamic& particles, quonda::common::Bounds3D_Float* bounds,
+                        quonda::renderer::Camera* camera, double cutoffSq);
+    // Back to front: 1 when b's key is larger, -1 when smaller, else 0.
+    static int32_t transparentSort(const rt::Dynamic& a, const rt::Dynamic& b);
+
+    static quonda::renderer::Mat4* getScreenToWorld(quonda::renderer::Camera* camera);
+    // Binds the copy program on the output with every uniform set; draws nothing.
+    static void bindCopy(const rt::Dynamic& output, platform::Image* source, quonda::renderer::Mat4base* colorTransform,
+                         quonda::renderer::BlendMode* blend, bool linear, const rt::Dynamic& rect);
+    static void setScreenCrop(const rt::Dynamic& output, const rt::Dynamic& rect);
+    // "screenCrop" of a rectangle of pixels on an output of width x height.
+    static void screenCrop(const rt::Dynamic& rect, double width, double height, float out[4]);
+
+    // Packs the specular image with the scale into the normal map, once per normal map.
     static void packSpecular(const rt::Ref<platform::Image>& normal, const rt::Ref<platform::Image>& specular,
                              double scale);
 
 private:
-    AreaRenderer() = default;
+    void renderOverlays(quonda::renderer::Camera* camera, double cutoff);
+    void gatherWater();
+    void composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
+                      quonda::renderer::Mat4* screenToWorld);
+    void gatherParticles(quonda::renderer::Camera* camera, platform::graphics4::Graphics* g, double cutoffSq);
+    void gatherModels(const char* listName, bool selected, quonda::renderer::Camera* camera, double cutoffSq);
+    rt::Ref<platform::graphics4::Graphics> clearWaterOnce(platform::graphics4::Graphics* g);
 };
 
 }  // namespace render

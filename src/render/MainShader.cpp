@@ -8,6 +8,7 @@
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "render/IndirectRenderer.h"
+#include "render/RenderCodes.h"
 #include "runtime/ClassBuilder.h"
 
 namespace render {
@@ -17,8 +18,6 @@ using quonda::renderer::shader::StencilData;
 using quonda::voxels::world::ObjectRenderable;
 
 namespace {
-
-constexpr int32_t kLess = 4, kLessEqual = 5, kAlways = 0, kKeep = 0, kReplace = 2;
 
 rt::Ref<Shader> programPair(const char* vertex, const char* fragment,
                             rt::Ref<platform::graphics4::VertexStructure> structure, int32_t depthMode) {
@@ -39,17 +38,19 @@ rt::Ref<platform::graphics4::VertexStructure> MainShader::groundFormat() {
 }
 
 MainShader::MainShader() {
-    chunkShader = programPair("main.vert", "main.frag", quonda::voxels::world::Chunk::getFormat(), kLess);
-    objectShader = programPair("object.vert", "object.frag", ObjectRenderable::getFormat(false), kLess);
-    animatedObjectShader = programPair("animated_object.vert", "object.frag", ObjectRenderable::getFormat(true), kLess);
+    chunkShader = programPair("main.vert", "main.frag", quonda::voxels::world::Chunk::getFormat(), codes::LESS);
+    objectShader = programPair("object.vert", "object.frag", ObjectRenderable::getFormat(false), codes::LESS);
+    animatedObjectShader =
+        programPair("animated_object.vert", "object.frag", ObjectRenderable::getFormat(true), codes::LESS);
     // Every object pixel that passes depth clears any stencil mark an earlier pass left.
-    auto clearMark = rt::make<StencilData>(kAlways, 0, kReplace, kKeep, kKeep);
+    auto clearMark = rt::make<StencilData>(codes::ALWAYS, 0, codes::REPLACE, codes::KEEP, codes::KEEP);
     objectShader->stencil = clearMark;
     animatedObjectShader->stencil = clearMark;
-    groundShader = programPair("ground.vert", "object.frag", groundFormat(), kLessEqual);
+    groundShader = programPair("ground.vert", "object.frag", groundFormat(), codes::LESS_EQUAL);
     indirect = rt::make<IndirectRenderer>();
-    iconShader = programPair("object.vert", "icon.frag", ObjectRenderable::getFormat(false), kLess);
-    animatedIconShader = programPair("animated_object.vert", "icon.frag", ObjectRenderable::getFormat(true), kLess);
+    iconShader = programPair("object.vert", "icon.frag", ObjectRenderable::getFormat(false), codes::LESS);
+    animatedIconShader =
+        programPair("animated_object.vert", "icon.frag", ObjectRenderable::getFormat(true), codes::LESS);
 }
 
 void MainShader::bindGroundShader(platform::graphics4::Graphics* g) {

@@ -15,6 +15,7 @@
 #include "quonda/voxels/world/Model.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "render/MyChunkRenderer.h"
+#include "render/RenderCodes.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/MapObj.h"
 #include "runtime/Reflect.h"
@@ -33,13 +34,11 @@ rt::Ref<Shader> MyShadowRenderer::animatedObjectShader;
 
 namespace {
 
-constexpr int32_t kDepthLess = 4;
-
 rt::Ref<Shader> bindDepthOnly(platform::graphics4::Graphics* g, rt::Ref<Shader>& slot, const char* vertex,
                               bool animated) {
     if (!slot) {
         slot = rt::make<Shader>(platform::Shaders::vertex(vertex), platform::Shaders::fragment("shadow_object.frag"),
-                                quonda::voxels::world::ObjectRenderable::getFormat(animated), kDepthLess);
+                                quonda::voxels::world::ObjectRenderable::getFormat(animated), codes::LESS);
         slot->colorWrite = 0;
         slot->depthClip = false;
     }

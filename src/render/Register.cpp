@@ -7,6 +7,10 @@
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/MyShadowRenderer.h"
+#include "render/TModel.h"
+#include "render/TParticles.h"
+#include "render/TSelect.h"
+#include "render/Transparent.h"
 #include "runtime/ClassBuilder.h"
 
 namespace render {
@@ -19,6 +23,10 @@ void registerClasses() {
     rt::registerClass<MainShader>();
     rt::registerClass<MyChunkRenderer>();
     rt::registerClass<MyShadowRenderer>();
+    rt::registerClass<Transparent>();
+    rt::registerClass<TModel>();
+    rt::registerClass<TParticles>();
+    rt::registerClass<TSelect>();
 }
 
 }  // namespace render

@@ -3,8 +3,13 @@
 // The parts of an area the frame renderer reads by name, over a grid of chunks: its models,
 // the box the walk may cross empty, its ground images and their animation counter.
 
+#include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Bounds3D_Int.h"
 #include "quonda/common/Storage.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/Mat4.h"
+
+#include <vector>
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/GridChunkList.h"
 #include "runtime/ArrayObj.h"
@@ -32,9 +37,13 @@ class TestAreaInfo : public rt::RefObj {
     RT_CLASS(TestAreaInfo)
 public:
     rt::Ref<TestGround> groundInfo = rt::make<TestGround>();
+    double shadow_z = -1000;
 };
 inline void TestAreaInfo::reflect(rt::ClassBuilder<TestAreaInfo>& c) {
-    c.name("render.testing.TestAreaInfo").noCtor().field("groundInfo", &TestAreaInfo::groundInfo);
+    c.name("render.testing.TestAreaInfo")
+        .noCtor()
+        .field("groundInfo", &TestAreaInfo::groundInfo)
+        .field("shadow_z", &TestAreaInfo::shadow_z);
 }
 
 class TestArea : public quonda::voxels::world::GridChunkList {
@@ -45,6 +54,11 @@ public:
     rt::Ref<quonda::common::Bounds3D_Int> unsaved_bounds = rt::make<quonda::common::Bounds3D_Int>();
     int32_t groundCt = 0;
     rt::Ref<rt::IntMap> unsaved_chunks = rt::make<rt::IntMap>();
+    rt::Ref<rt::ArrayObj> particles = rt::makeArray(), transparent = rt::makeArray(), selected = rt::makeArray();
+    rt::Ref<quonda::renderer::Color> waterColor = rt::make<quonda::renderer::Color>(0.2, 0.4, 0.6, 0.5);
+    rt::Dynamic atmosphere;
+    double fog = 0;
+    rt::Ref<rt::ArrayObj> overlays = rt::makeArray(), masks = rt::makeArray();
     TestArea(int32_t x, int32_t y, int32_t z) : GridChunkList(x, y, z) {}
     // The walk asks its manager for the list and tells it of drawn chunks.
     rt::Dynamic getList() { return rt::Dynamic(this); }
@@ -59,6 +73,14 @@ inline void TestArea::reflect(rt::ClassBuilder<TestArea>& c) {
         .field("unsaved_bounds", &TestArea::unsaved_bounds)
         .field("groundCt", &TestArea::groundCt)
         .field("unsaved_chunks", &TestArea::unsaved_chunks)
+        .field("particles", &TestArea::particles)
+        .field("transparent", &TestArea::transparent)
+        .field("selected", &TestArea::selected)
+        .field("waterColor", &TestArea::waterColor)
+        .field("atmosphere", &TestArea::atmosphere)
+        .field("fog", &TestArea::fog)
+        .field("overlays", &TestArea::overlays)
+        .field("masks", &TestArea::masks)
         .method("getList", &TestArea::getList)
         .method("chunkLoaded", &TestArea::chunkLoaded);
 }
@@ -93,7 +115,46 @@ inline void TestGroundMesh::reflect(rt::ClassBuilder<TestGroundMesh>& c) {
         .method("dispose", &TestGroundMesh::dispose);
 }
 
+// A lit particle system: a kind, a box, and the draws it was asked for (by order number).
+class TestParticles : public rt::RefObj {
+    RT_CLASS(TestParticles)
+public:
+    int32_t type = 0;
+    rt::Ref<quonda::common::Bounds3D_Float> box = rt::make<quonda::common::Bounds3D_Float>(1, 1, 1, 1, 1, 1);
+    std::vector<int>* log = nullptr;
+    int id = 0;
+    rt::Ref<quonda::common::Bounds3D_Float> getBounds() { return box; }
+    void renderArea(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) {
+        if (log) log->push_back(id);
+    }
+};
+inline void TestParticles::reflect(rt::ClassBuilder<TestParticles>& c) {
+    c.name("render.testing.TestParticles")
+        .noCtor()
+        .field("type", &TestParticles::type)
+        .method("getBounds", &TestParticles::getBounds)
+        .method("renderArea", &TestParticles::renderArea);
+}
+
+// A player's selection: a box, its transform and colour.
+class TestSelection : public rt::RefObj {
+    RT_CLASS(TestSelection)
+public:
+    rt::Ref<quonda::common::Bounds3D_Float> bounds = rt::make<quonda::common::Bounds3D_Float>(1, 1, 1, 1, 1, 1);
+    rt::Ref<quonda::renderer::Mat4> boundsTransform = rt::make<quonda::renderer::Mat4>();
+    rt::Ref<quonda::renderer::Color> color = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
+};
+inline void TestSelection::reflect(rt::ClassBuilder<TestSelection>& c) {
+    c.name("render.testing.TestSelection")
+        .noCtor()
+        .field("bounds", &TestSelection::bounds)
+        .field("boundsTransform", &TestSelection::boundsTransform)
+        .field("color", &TestSelection::color);
+}
+
 inline void registerTestArea() {
+    rt::registerClass<TestParticles>();
+    rt::registerClass<TestSelection>();
     rt::registerClass<TestViewer>();
     rt::registerClass<TestGroundMesh>();
     rt::registerClass<TestGround>();

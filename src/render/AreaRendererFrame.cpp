@@ -1,0 +1,346 @@
+// The frame of an area view: AreaRenderer::render and the passes only it draws.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/Image.h"
+#include "platform/Shaders.h"
+#include "platform/graphics4/Graphics.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/renderer/QuadRenderable.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "quonda/renderer/shader/SolidColorShader2D.h"
+#include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
+#include "quonda/renderer/shader/StencilData.h"
+#include "quonda/voxels/renderer/PSSMShadowMap.h"
+#include "quonda/voxels/renderer/Vec3.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/ChunkList.h"
+#include "quonda/voxels/world/ObjectRenderable.h"
+#include "render/AreaRenderer.h"
+#include "render/DeferredRenderer.h"
+#include "render/IndirectRenderer.h"
+#include "render/MainShader.h"
+#include "render/MyChunkRenderer.h"
+#include "render/MyShadowRenderer.h"
+#include "render/RenderCodes.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+
+namespace render {
+
+using platform::Image;
+using platform::graphics4::Graphics;
+using quonda::renderer::BlendMode;
+using quonda::renderer::Camera;
+using quonda::renderer::shader::Shader;
+
+namespace {
+
+rt::Ref<quonda::common::Data> setting(const char* key) {
+    quonda::common::Settings* s = quonda::adv::AdvApp::settings.get();
+    return s ? s->get(rt::String(key)) : nullptr;
+}
+rt::Dynamic settingInt(const char* key) {
+    auto d = setting(key);
+    return d ? d->getInt() : rt::Dynamic();
+}
+rt::Dynamic settingFloat(const char* key) {
+    auto d = setting(key);
+    return d ? d->getFloat() : rt::Dynamic();
+}
+// Unset, or stored as another kind, counts as on.
+bool settingNotFalse(const char* key) {
+    auto d = setting(key);
+    const rt::Dynamic v = d ? d->getBool() : rt::Dynamic();
+    return !(v.isBool() && !v.asBool());
+}
+
+rt::Dynamic gameRootImage(const char* name) {
+    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
+    if (!main) return rt::Dynamic();
+    auto* images = rt::readMember(main->classValue(), "images", false).as<rt::StringMap>();
+    return images ? images->get(rt::String(name)) : rt::Dynamic();
+}
+
+rt::Ref<Graphics> beginTarget(Image* target, rt::ArrayObj* extra) {
+    rt::Ref<Graphics> g = rt::checkNotNull(target)->get_g4();
+    DeferredRenderer::beginWith(g.get(), extra);
+    return g;
+}
+
+rt::Ref<Shader> screenShader(rt::Ref<Shader>& slot, const char* fragment) {
+    if (!slot)
+        slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment(fragment),
+                                quonda::renderer::shader::SolidColorShader2D::getStructure());
+    return slot;
+}
+
+// "crop" maps the whole source image onto the screen quad.
+void fullCrop(Shader* s, Graphics* g) {
+    s->uniform4f(g, rt::String("crop"), 0.5, Image::renderTargetsInvertedY() ? 0.5 : -0.5, 0.5, 0.5);
+}
+
+bool boxHasSize(const quonda::common::Bounds3D_Float& b) {
+    return b.max_x - b.min_x > 0 && b.max_y - b.min_y > 0 && b.max_z - b.min_z > 0;
+}
+
+void drawScreenQuad(Graphics* g) {
+    quonda::renderer::QuadRenderable::screenQuad()->render(g);
+}
+
+// The shift of the "shrink" setting, held to the range a shift of 32 bits has.
+int32_t shrinkSetting() {
+    const rt::Dynamic v = settingInt("shrink");
+    return v.isInt() ? std::clamp(v.asInt(), 0, 31) : 0;
+}
+
+}  // namespace
+
+bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::renderer::Mat4base* colorTransform,
+                          const rt::Dynamic& selection, const rt::Dynamic& bounds) {
+    // 1. Hand-over: the caller began the output.
+    auto outG = rt::readMember(output, "g4", true).asRef<Graphics>();
+    if (auto* image = output.as<Image>()) outG = image->get_g4();
+    Shader::end(rt::checkNotNull(outG.get()));
+    rt::checkNotNull(camera);
+    DeferredRenderer& d = *rt::checkNotNull(deferred.get());
+    MyChunkRenderer& chunks = *rt::checkNotNull(renderer.get());
+
+    // 2. Shadows, under an atmosphere with the sun up.
+    rt::Dynamic atmosphere;
+    bool sunUp = false, useShadows = false;
+    const double shadowZ = rt::toNumber(rt::readMember(rt::readMember(area, "info", false), "shadow_z", false));
+    if (camera->z >= shadowZ) atmosphere = rt::readMember(area, "atmosphere", false);
+    if (!atmosphere.isNull()) {
+        auto* dir = rt::readMember(atmosphere, "lightDir", false).as<quonda::voxels::renderer::Vec3>();
+        sunUp = dir && dir->z > 0;
+        if (sunUp && settingNotFalse("shadows") && shadows) {
+            useShadows = true;
+            if (!shadow_map.as<quonda::voxels::renderer::PSSMShadowMap>())
+                shadow_map = rt::Dynamic(rt::make<quonda::voxels::renderer::PSSMShadowMap>(1024, 4));
+            auto* map = shadow_map.as<quonda::voxels::renderer::PSSMShadowMap>();
+            map->setLightDir(dir);
+            map->generate(rt::Dynamic(shadows), camera);
+        }
+    }
+
+    // 3. Size and cut-off.
+    const int32_t shrink = shrinkSetting();
+    const int32_t bw = rt::toInt(rt::readMember(bounds, "width", false)),
+                  bh = rt::toInt(rt::readMember(bounds, "height", false));
+    const int32_t w = bw >> shrink, h = bh >> shrink;
+    d.resize(w, h);
+    const uint32_t sq = uint32_t(w) * uint32_t(w) + uint32_t(h) * uint32_t(h);
+    chunks.cutoffSq = double(int32_t(sq)) * 0.0002;
+    const double cutoff = chunks.cutoffSq;
+
+    // 4. Bloom strength.
+    double bloom = 0;
+    if (shrink < 2) {
+        const rt::Dynamic v = settingFloat("bloom");
+        bloom = v.isNumber() ? v.asNumber() : 0.5;
+    }
+
+    // 5. G-buffer.
+    rt::Ref<Graphics> g = beginTarget(d.normal.get(), d.targets.get());
+    if (atmosphere.isNull())
+        g->clear(0xFF000000u, 1.0, 0);
+    else
+        g->clear(std::nullopt, 1.0, 0);
+
+    // 6. Chunks and models.
+    if (camera->dirty & 2) camera->updateView();
+    chunks.start(g.get(), camera->transform.get());
+    Shader* chunkShader = rt::checkNotNull(chunks.shader.get());
+    auto* grid = gameRootImage("grid").as<Image>();
+    if (grid) chunkShader->uniformImage(g.get(), rt::String("gridTexture"), grid, false, true, false);
+    if (selection.isNull()) {
+        chunkShader->uniform4f(g.get(), rt::String("gridColor"), 0, 0, 0, 0);
+        chunkShader->uniform4f(g.get(), rt::String("gridDir"), 0, 0, 0, 0);
+    } else {
+        auto* c = rt::checkNotNull(rt::readMember(selection, "grid", false).as<quonda::renderer::Color>());
+        auto* dir = rt::checkNotNull(rt::readMember(selection, "gridDir", false).as<quonda::renderer::Point>());
+        chunkShader->uniform4f(g.get(), rt::String("gridColor"), c->r * c->a, c->g * c->a, c->b * c->a, c->a);
+        chunkShader->uniform4f(g.get(), rt::String("gridDir"), dir->x, dir->y, dir->z, dir->w);
+    }
+    chunks.render(g.get(), camera->x, camera->y, camera->z);
+    // Model masks are not drawn yet.
+
+    // 7, 8.
+    Shader::end(g.get());
+    quonda::renderer::Mat4* screenToWorld = getScreenToWorld(camera);
+
+    // 9. Overlays.
+    renderOverlays(camera, cutoff);
+
+    // 10. Edge lines are not drawn yet.
+
+    // 11. Light grid.
+    const rt::Dynamic ind = settingInt("indScale");
+    rt::checkNotNull(indirect.get())
+        ->render(area, rt::Dynamic(camera), atmosphere, ind.isInt() ? ind.asInt() : (shrink == 0 ? 4 : 2));
+
+    // 12. Sky, water and transparent objects.
+    g = beginTarget(d.normal.get(), d.targets.get());
+    if (!atmosphere.isNull()) {
+        const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(camera)};
+        rt::callMethod(atmosphere, "render", rt::Args(args, 2));
+    }
+    gatherWater();
+    const bool waterInView = waterModels && waterModels->length() > 0;
+    renderTransparent(camera, g.get(), selection, cutoff);
+
+    // 13. Block selection over the stamped outline.
+    if (!selection.isNull() && boxHasSize(*rt::checkNotNull(
+                                   rt::readMember(selection, "bounds", false).as<quonda::common::Bounds3D_Float>()))) {
+        if (!select) {
+            select =
+                rt::make<Shader>(platform::Shaders::vertex("select.vert"), platform::Shaders::fragment("select.frag"),
+                                 quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
+            select->cullMode = codes::CLOCKWISE;
+            select->stencil = rt::make<quonda::renderer::shader::StencilData>(codes::EQUAL, 1, codes::DECREMENT,
+                                                                              codes::KEEP, codes::KEEP);
+            select->colorWrite = Shader::RGB;
+        }
+        const ShaderRef s = select;
+        s->bind(g.get(), BlendMode::ALPHA().get());
+        auto* c = rt::checkNotNull(rt::readMember(selection, "color", false).as<quonda::renderer::Color>());
+        s->uniform4f(g.get(), rt::String("color"), c->r, c->g, c->b, c->a);
+        renderSelection(g.get(), s.get(), selection, camera);
+    }
+    Shader::end(g.get());
+
+    // 15. Lighting composition, added onto the texture target.
+    g = beginTarget(d.texture.get(), nullptr);
+    composeLight(g.get(), camera, atmosphere, screenToWorld);
+    // 16. Direct lights: none are drawn yet.
+    (void)sunUp;
+    (void)useShadows;
+    Shader::end(g.get());
+
+    // 18. Bloom is not applied yet.
+    (void)bloom;
+
+    // 19 to 23. Debug view, anti-aliasing and the copy into the output rectangle.
+    if (MODE > 0) {
+        DeferredRenderer::beginWith(outG.get(), nullptr);
+        bindCopy(output, (MODE == 1 ? d.normal : d.color).get(), colorTransform, BlendMode::NONE().get(), false,
+                 bounds);
+    } else if (settingNotFalse("fxaa")) {
+        auto cg = beginTarget(d.color.get(), nullptr);
+        const rt::Ref<Shader> pre = screenShader(fxaa1, "fxaapre.frag");
+        pre->bind(cg.get(), BlendMode::NONE().get());
+        fullCrop(pre.get(), cg.get());
+        pre->uniform4f(cg.get(), rt::String("screenCrop"), 1, 1, 0, 0);
+        pre->uniformMatrix4Transposed(cg.get(), rt::String("colorTransform"), colorTransform);
+        pre->uniformImage(cg.get(), rt::String("colorTexture"), d.texture.get(), true, false, false);
+        drawScreenQuad(cg.get());
+        Shader::end(cg.get());
+
+        DeferredRenderer::beginWith(outG.get(), nullptr);
+        const rt::Ref<Shader> aa = screenShader(fxaa2, "fxaa.frag");
+        aa->bind(outG.get(), BlendMode::NONE().get());
+        aa->uniformImage(outG.get(), rt::String("colorTexture"), d.color.get(), true, false, false);
+        fullCrop(aa.get(), outG.get());
+        setScreenCrop(output, bounds);
+        aa->uniform2f(outG.get(), rt::String("sampleDist"), 1.0 / d.color->get_width(), 1.0 / d.color->get_height());
+    } else {
+        DeferredRenderer::beginWith(outG.get(), nullptr);
+        bindCopy(output, d.texture.get(), colorTransform, BlendMode::NONE().get(), false, bounds);
+    }
+    drawScreenQuad(outG.get());
+    return waterInView;
+}
+
+void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
+    auto* list = rt::readMember(area, "overlays", false).as<rt::ArrayObj>();
+    if (!list || list->length() == 0) return;
+    DeferredRenderer& d = *deferred;
+    rt::Ref<Graphics> g = beginTarget(d.color.get(), d.texTargets.get());
+    if (!overlay) {
+        overlay =
+            rt::make<Shader>(platform::Shaders::vertex("overlay.vert"), platform::Shaders::fragment("overlay.frag"),
+                             quonda::voxels::world::ObjectRenderable::getFormat(false), 0);
+        overlay->cullMode = codes::CLOCKWISE;
+    }
+    const ShaderRef s = overlay;
+    s->bind(g.get(), BlendMode::PREMULTIPLIED_ALPHA().get());
+    const auto& p = rt::checkNotNull(camera->projection.get())->elements();
+    s->uniform4f(g.get(), rt::String("unproject"), quonda::renderer::Mat4base::at(p, 14),
+                 quonda::renderer::Mat4base::at(p, 6), 1.0 / d.normal->get_width(), 1.0 / d.normal->get_height());
+    s->uniformImageDepth(g.get(), rt::String("depthTex"), d.normal.get());
+    for (int32_t i = 0; i < list->length(); ++i) {
+        const rt::Dynamic o = list->items[static_cast<size_t>(i)];
+        auto box = rt::callMethod(o, "getBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();
+        if (!MyChunkRenderer::inView(area, renderer->trans.get(), box.get(), camera->x, camera->y, camera->z, cutoff))
+            continue;
+        const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(s), rt::Dynamic(camera)};
+        rt::callMethod(o, "render", rt::Args(args, 3));
+    }
+    Shader::end(g.get());
+}
+
+void AreaRenderer::gatherWater() {
+    auto* list = quonda::voxels::world::ChunkList::of(area);
+    if (!list || !waterModels) return;
+    const auto b = rt::Ref<quonda::common::Bounds3D_Int>(list->getBounds());
+    if (!b) return;
+    for (int64_t z = b->min_z; z < b->max_z; ++z)
+        for (int64_t y = b->min_y; y < b->max_y; ++y)
+            for (int64_t x = b->min_x; x < b->max_x; ++x) {
+                auto* chunk = list->getChunk(int32_t(x), int32_t(y), int32_t(z));
+                if (!chunk || chunk->renderable.isNull()) continue;
+                const rt::Dynamic r = chunk->renderable;
+                const rt::Dynamic mesh = rt::callMethod(r, "getWater", rt::Args());
+                if (mesh.isNull() || !rt::toBool(rt::callMethod(mesh, "canRender", rt::Args()))) continue;
+                auto box = rt::callMethod(r, "getWaterBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();
+                if (MyChunkRenderer::__inView(renderer->trans.get(), box.get())) waterModels->items.push_back(mesh);
+            }
+}
+
+void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& atmosphere,
+                                quonda::renderer::Mat4* screenToWorld) {
+    DeferredRenderer& d = *deferred;
+    const rt::Ref<Shader> s = screenShader(ambient, "ambient.frag");
+    s->bind(g, BlendMode::ADD().get());
+    s->uniformImage(g, rt::String("colorTex"), d.color.get(), true, false, false);
+    s->uniformImage(g, rt::String("normalTex"), d.normal.get(), true, false, false);
+    s->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
+    fullCrop(s.get(), g);
+    s->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
+    const double fog = rt::toNumber(rt::readMember(area, "fog", false));
+    s->uniform4f(g, rt::String("camera"), camera->x, camera->y, camera->z, fog * fog);
+    auto* sky = atmosphere.isNull()
+                    ? nullptr
+                    : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
+    if (sky)
+        s->uniform3f(g, rt::String("skyColor"), sky->x, sky->y, sky->z);
+    else
+        s->uniform3f(g, rt::String("skyColor"), 0, 0, 0);
+    s->uniformMatrix4(g, rt::String("screenToWorld"), screenToWorld);
+    IndirectRenderer& ind = *indirect;
+    const double size = ind.SIZE, depth = ind.DEPTH;
+    s->uniform4f(g, rt::String("lightDim"), 1 / size, 1 / depth, depth, 0.5 / size);
+    s->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
+    if (ind.front) {
+        s->uniformImage(g, rt::String("light"), ind.front.get(), true, true, false);
+        auto* o = rt::checkNotNull(ind.offset.get());
+        s->uniform3f(g, rt::String("lightOffset"), o->x, o->y, o->z);
+    }
+    drawScreenQuad(g);
+}
+
+}  // namespace render

@@ -1,0 +1,153 @@
+#include <filesystem>
+#include <memory>
+
+#include "platform/Image.h"
+#include "platform/StorageFile.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "render/AreaRenderer.h"
+#include "render/DeferredRenderer.h"
+#include "render/MainShader.h"
+#include "render/MyChunkRenderer.h"
+#include "render/RenderFixture.h"
+#include "render/TestArea.h"
+#include "runtime/AnonObj.h"
+
+namespace render::testing {
+namespace {
+
+using quonda::renderer::Camera;
+using quonda::renderer::Mat4;
+
+// One frame of a view on the recording fake, with the settings each case asks for.
+class AreaFrameTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        registerTestArea();
+        auto file = std::make_shared<platform::StorageFile>(
+            (std::filesystem::temp_directory_path() / "quonda-frame-test").string(), "settings");
+        quonda::adv::AdvApp::settings = rt::make<quonda::common::Settings>(file);
+        AreaRenderer::MODE = 0;
+        area = rt::make<TestArea>(1, 1, 1);
+        deferred = rt::make<DeferredRenderer>();
+        view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), deferred);
+        camera = rt::make<Camera>();
+        camera->setPos(8, -20, 8);
+        output = platform::Image::createRenderTarget(160, 90);
+        ident = rt::make<Mat4>();
+    }
+    void TearDown() override {
+        quonda::adv::AdvApp::settings = nullptr;
+        AreaRenderer::MODE = 0;
+        view = nullptr;
+        RenderTest::TearDown();
+    }
+    static rt::Dynamic rect(double x, double y, double w, double h) {
+        return rt::Dynamic(rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
+            {"x", rt::Dynamic(x)}, {"y", rt::Dynamic(y)}, {"width", rt::Dynamic(w)}, {"height", rt::Dynamic(h)}}));
+    }
+    bool frame(double w = 160, double h = 90) {
+        output->get_g4()->begin();
+        gpu().calls.clear();
+        return view->render(rt::Dynamic(output), camera.get(), ident.get(), rt::Dynamic(), rect(0, 0, w, h));
+    }
+    std::string handle(const rt::Ref<platform::Image>& i) { return std::to_string(i->texture()); }
+    // The targets begun, by name, in order.
+    std::vector<std::string> begun() {
+        std::vector<std::string> out;
+        const std::pair<std::string, rt::Ref<platform::Image>> named[] = {
+            {"normal", deferred->normal}, {"color", deferred->color}, {"texture", deferred->texture},
+            {"water", deferred->water},   {"output", output},
+        };
+        for (const auto& c : callsFrom(0, {"beginTarget"})) {
+            const std::string first = c.substr(12, c.find(' ', 12) - 12);
+            std::string name = "?";
+            for (const auto& [n, i] : named)
+                if (handle(i) == first) name = n;
+            out.push_back(name);
+        }
+        return out;
+    }
+    // The handle bound last to a texture unit before the final draw.
+    std::string lastTexture() {
+        const auto t = callsFrom(0, {"setTexture"});
+        return t.empty() ? "" : t.back().substr(t.back().rfind(' ') + 1);
+    }
+    void set(const char* key, const rt::Dynamic& v) {
+        auto d = quonda::adv::AdvApp::settings->get(rt::String(key));
+        if (v.isBool())
+            d->setBool(v);
+        else if (v.isInt())
+            d->setInt(v);
+        else
+            d->setFloat(v);
+    }
+
+    rt::Ref<TestArea> area;
+    rt::Ref<DeferredRenderer> deferred;
+    rt::Ref<AreaRenderer> view;
+    rt::Ref<Camera> camera;
+    rt::Ref<platform::Image> output;
+    rt::Ref<Mat4> ident;
+};
+
+TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
+    EXPECT_FALSE(frame());
+    EXPECT_EQ(begun(), (std::vector<std::string>{"normal", "normal", "water", "normal", "texture", "color", "output"}));
+    EXPECT_EQ(gpu().count("clear"), 2);  // the G-buffer, and the water target once
+    EXPECT_EQ(deferred->color->get_width(), 160);
+    EXPECT_EQ(deferred->color->get_height(), 90);
+    // Ended: the output handed over, then every target the frame began but the output.
+    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 7u);
+
+    // The next frame keeps the water target as it is.
+    frame();
+    EXPECT_EQ(begun(), (std::vector<std::string>{"normal", "normal", "texture", "color", "output"}));
+}
+
+TEST_F(AreaFrameTest, CutOffFollowsTheBufferSize) {
+    frame(1280, 720);
+    EXPECT_NEAR(view->renderer->cutoffSq, 431.36, 1e-9);
+}
+
+TEST_F(AreaFrameTest, ShrinkDividesTheBuffersAndIsHeldToAShiftOfAWord) {
+    struct Case {
+        int32_t shrink;
+        int32_t w, h;
+    };
+    for (const Case& c : {Case{1, 80, 45}, Case{2, 40, 22}, Case{-3, 160, 90}, Case{40, 1, 1}}) {
+        SCOPED_TRACE(c.shrink);
+        set("shrink", rt::Dynamic(c.shrink));
+        frame();
+        EXPECT_EQ(deferred->normal->get_width(), c.w);
+        EXPECT_EQ(deferred->normal->get_height(), c.h);
+    }
+}
+
+TEST_F(AreaFrameTest, DebugModesAndFxaaChooseTheFinalImage) {
+    set("fxaa", rt::Dynamic(false));
+    frame();
+    const auto plain = begun();
+    EXPECT_EQ(plain.back(), "output");
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), std::string("color")), 0);
+    EXPECT_EQ(lastTexture(), handle(deferred->texture));
+
+    for (int32_t mode : {1, 2, -1}) {
+        SCOPED_TRACE(mode);
+        AreaRenderer::MODE = mode;
+        set("fxaa", rt::Dynamic(true));
+        frame();
+        const auto& expected = mode == 1 ? deferred->normal : deferred->color;
+        EXPECT_EQ(lastTexture(), handle(expected));
+        const auto order = begun();
+        EXPECT_EQ(std::count(order.begin(), order.end(), std::string("color")), mode < 0 ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace render::testing

@@ -1,0 +1,211 @@
+#include "render/AreaRenderer.h"
+
+#include "platform/Image.h"
+#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "quonda/voxels/animation/AnimationHandler.h"
+#include "quonda/voxels/world/Model.h"
+#include "quonda/voxels/world/ModelSamples.h"
+#include "quonda/voxels/world/TexturedObject.h"
+#include "render/DeferredRenderer.h"
+#include "render/MainShader.h"
+#include "render/MyChunkRenderer.h"
+#include "render/MyShadowRenderer.h"
+#include "render/RenderFixture.h"
+#include "render/TModel.h"
+#include "render/TParticles.h"
+#include "render/TSelect.h"
+#include "render/TestArea.h"
+#include "runtime/AnonObj.h"
+
+namespace render::testing {
+namespace {
+
+using quonda::common::Bounds3D_Float;
+using quonda::renderer::Camera;
+using quonda::renderer::Mat4;
+using quonda::voxels::world::Model;
+
+class AreaRendererTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        registerTestArea();
+        quonda::voxels::animation::AnimationHandler::TRAVERSE = rt::makeArray();
+        AreaRenderer::selectStencil = nullptr;
+        AreaRenderer::copy = nullptr;
+        MyChunkRenderer::models = 0;
+        area = rt::make<TestArea>(2, 2, 2);
+        set = rt::make<MainShader>();
+        deferred = rt::make<DeferredRenderer>();
+        deferred->resize(16, 8);
+        view = rt::make<AreaRenderer>(rt::Dynamic(area), set, deferred);
+        auto t = rt::make<Mat4>();
+        t->matrix->items = {0.01, 0, 0, 0, 0, 0.01, 0, 0, 0, 0, 0.01, 0, 0, 0, 0, 1};
+        view->renderer->trans = t;
+        camera = rt::make<Camera>();
+        g = deferred->begin(true, rt::Dynamic());
+    }
+    void TearDown() override {
+        AreaRenderer::selectStencil = nullptr;
+        AreaRenderer::copy = nullptr;
+        view = nullptr;
+        RenderTest::TearDown();
+    }
+    rt::Ref<TestParticles> particles(int id, int32_t type, double z, std::vector<int>* log) {
+        auto p = rt::make<TestParticles>();
+        p->id = id;
+        p->type = type;
+        p->log = log;
+        p->box = rt::make<Bounds3D_Float>(1, 1, z, 1, 1, 1);
+        area->particles->items.emplace_back(p);
+        return p;
+    }
+    int waterClears() {
+        const std::string begin = "beginTarget " + std::to_string(deferred->water->texture());
+        return int(callsFrom(0, {begin.c_str()}).size());
+    }
+
+    rt::Ref<TestArea> area;
+    rt::Ref<MainShader> set;
+    rt::Ref<DeferredRenderer> deferred;
+    rt::Ref<AreaRenderer> view;
+    rt::Ref<Camera> camera;
+};
+
+TEST_F(AreaRendererTest, MadeWithTheSharedPiecesAndShadowsOnlyUnderAnAtmosphere) {
+    EXPECT_EQ(view->indirect.get(), set->indirect.get());
+    EXPECT_EQ(view->deferred.get(), deferred.get());
+    EXPECT_EQ(view->renderer->shaders.get(), set.get());
+    EXPECT_FALSE(view->shadows);
+    area->atmosphere = rt::Dynamic(rt::make<TestGround>());
+    auto sky = rt::make<AreaRenderer>(rt::Dynamic(area), set, deferred);
+    ASSERT_TRUE(sky->shadows);
+    EXPECT_EQ(sky->shadows->area.asObject(), area.get());
+}
+
+TEST_F(AreaRendererTest, QueueRunsBackToFrontStablyWithIndicatorsLast) {
+    std::vector<int> log;
+    particles(0, 0, 70, &log);  // normal kind: drawn at once
+    particles(1, 2, 10, &log);
+    particles(2, 2, 30, &log);
+    particles(3, 3, 50, &log);  // indicator: key 0.5 - 2
+    particles(4, 1, 10, &log);  // ties with 1, gathered after it
+    auto flat = particles(5, 2, 20, &log);
+    flat->box->max_x = flat->box->min_x;        // empty on one axis: neither drawn nor queued
+    auto outside = particles(6, 2, 500, &log);  // beyond the far plane
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0);
+    EXPECT_EQ(log, (std::vector<int>{0, 2, 1, 4, 3}));
+    EXPECT_EQ(view->transparent->length(), 0);
+    EXPECT_EQ(TParticles::pool_idx, 0);
+    for (const auto& e : TParticles::pool->items) EXPECT_TRUE(e.as<TParticles>()->particles.isNull());
+
+    // At a tie at -1 the gathering order decides.
+    auto a = TParticles::get(rt::Dynamic(rt::make<TestParticles>()), -1);
+    auto b = TParticles::get(rt::Dynamic(outside), 1);
+    EXPECT_EQ(AreaRenderer::transparentSort(rt::Dynamic(a), rt::Dynamic(b)), 1);
+    EXPECT_EQ(AreaRenderer::transparentSort(rt::Dynamic(b), rt::Dynamic(a)), -1);
+    EXPECT_EQ(AreaRenderer::transparentSort(rt::Dynamic(a), rt::Dynamic(a)), 0);
+    TParticles::clearPool();
+}
+
+TEST_F(AreaRendererTest, PoolsReuseEntriesAndReleaseWhatTheyDrewAtTheEndOfTheFrame) {
+    auto look = rt::make<quonda::voxels::world::TexturedObject>(
+        quonda::voxels::world::ModelSamples::prop(),
+        rt::makeArray({rt::Dynamic(platform::Image::create(2, 2)), rt::Dynamic(platform::Image::create(2, 2)),
+                       rt::Dynamic(platform::Image::create(2, 2))}),
+        true);
+    auto glass = rt::make<Model>(look, 3, 3, 3);
+    area->transparent->items.emplace_back(glass);
+    area->selected->items.emplace_back(glass);  // queued once per kind
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0);
+    EXPECT_EQ(MyChunkRenderer::models, 2);
+    ASSERT_EQ(TModel::pool->length(), 1);
+    ASSERT_EQ(TSelect::pool->length(), 1);
+    auto* entry = TModel::pool->items[0].as<TModel>();
+    EXPECT_FALSE(entry->model);
+    EXPECT_FALSE(TSelect::pool->items[0].as<TSelect>()->model);
+    ASSERT_TRUE(TModel::transparentObject);
+    EXPECT_FALSE(TModel::transparentObject->depthWrite);
+    EXPECT_EQ(TModel::transparentObject->colorWrite, 7);
+    EXPECT_EQ(TModel::transparentObject->depthMode, 5);
+
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0);
+    EXPECT_EQ(TModel::pool->length(), 1);
+    EXPECT_EQ(TModel::pool->items[0].as<TModel>(), entry);
+}
+
+TEST_F(AreaRendererTest, WaterTargetIsClearedOncePerStretchOfFramesWithoutWater) {
+    gpu().calls.clear();
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0);
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0);
+    EXPECT_EQ(waterClears(), 1);
+    EXPECT_TRUE(deferred->water_cleared);
+    // The pass ends begun on the G-buffer again.
+    EXPECT_EQ(callsFrom(0, {"beginTarget"}).back(), "beginTarget " + std::to_string(deferred->normal->texture()) + " " +
+                                                        std::to_string(deferred->color->texture()) + " " +
+                                                        std::to_string(deferred->texture->texture()));
+
+    view->waterModels->items.emplace_back(rt::make<TestGround>());  // a frame with water
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0);
+    EXPECT_FALSE(deferred->water_cleared);
+    gpu().calls.clear();
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0);
+    EXPECT_EQ(waterClears(), 1);
+}
+
+TEST_F(AreaRendererTest, SelectionIsStampedOnlyForABoxWithSizeOnEveryAxis) {
+    auto sel = rt::make<TestSelection>();
+    sel->bounds = rt::make<Bounds3D_Float>(1, 1, 1, 2, 0, 3);
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(sel), 0);
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0);
+    EXPECT_FALSE(AreaRenderer::selectStencil);
+
+    sel->bounds = rt::make<Bounds3D_Float>(1, 1, 1, 2, 1, 3);
+    gpu().calls.clear();
+    view->renderTransparent(camera.get(), g.get(), rt::Dynamic(sel), 0);
+    ASSERT_TRUE(AreaRenderer::selectStencil);
+    const auto& s = *AreaRenderer::selectStencil;
+    EXPECT_EQ(s.colorWrite, 0);
+    EXPECT_FALSE(s.depthWrite);
+    EXPECT_EQ(s.depthMode, 4);
+    EXPECT_EQ(s.stencil->stencilFrontMode, 3);
+    EXPECT_EQ(s.stencil->stencilReferenceValue, 1);
+    EXPECT_EQ(s.stencil->stencilFrontBothPass, 2);
+    EXPECT_EQ(gpu().count("draw"), 1);
+}
+
+TEST_F(AreaRendererTest, ScreenCropsAndTheScreenToWorldMatrix) {
+    struct Case {
+        double x, y, w, h;
+        std::vector<float> crop;
+    };
+    const Case cases[] = {
+        {0, 0, 160, 90, {1, 1, 0, 0}},
+        {0, 0, 80, 90, {0.5, 1, -0.5, 0}},
+        {80, 45, 80, 45, {0.5, 0.5, 0.5, -0.5}},
+    };
+    for (const Case& c : cases) {
+        auto rect = rt::make<rt::AnonObj>(
+            std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{{"x", rt::Dynamic(c.x)},
+                                                                            {"y", rt::Dynamic(c.y)},
+                                                                            {"width", rt::Dynamic(c.w)},
+                                                                            {"height", rt::Dynamic(c.h)}});
+        float out[4];
+        AreaRenderer::screenCrop(rt::Dynamic(rect), 160, 90, out);
+        EXPECT_EQ(std::vector<float>(out, out + 4), c.crop);
+    }
+    auto ident = rt::make<Mat4>();
+    AreaRenderer::bindCopy(rt::Dynamic(deferred->color), deferred->texture.get(), ident.get(),
+                           quonda::renderer::BlendMode::NONE().get(), true, rt::Dynamic());
+    EXPECT_EQ(constant("screenCrop"), (std::vector<float>{1, 1, 0, 0}));
+    EXPECT_EQ(constant("crop"), (std::vector<float>{0.5, 0.5, 0.5, 0.5}));
+    Mat4* toWorld = AreaRenderer::getScreenToWorld(camera.get());
+    EXPECT_EQ(toWorld, camera->inverse.get());
+}
+
+}  // namespace
+}  // namespace render::testing
