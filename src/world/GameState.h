@@ -1,16 +1,124 @@
 #pragma once
 
-#include "runtime/Class.h"
+#include <cstdint>
+
+#include "quonda/event/EventDispatcher.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/StringMap.h"
+
+namespace quonda::common {
+class BytesInput;
+class BytesOutput;
+class Data;
+class Storage;
+}  // namespace quonda::common
+
+namespace script {
+class Locals;
+}
 
 namespace world {
 
-// The whole game: so far its clock.
-class GameState : public rt::RefObj {
+class Area;
+class Campaign;
+class Player;
+
+// One running game: its campaign, areas and players, the flags, achievements and
+// statistics of this game, the clock and the campaign's timers, the completions whose
+// events still run, and a general storage saved with the game. Started by init, stopped
+// by destroy; while started it follows the application's "update".
+class GameState : public quonda::event::EventDispatcher {
     RT_CLASS(GameState)
 public:
-    double time = 0;
+    static constexpr const char* AREA_CHANGED = "area_changed";
+    static constexpr const char* CHANGE_FLAG = "change_flag";
+    static constexpr const char* GAIN_ACHIEVEMENT = "gain_achievement";
+    // The save version write produces; read takes 4 to this.
+    static constexpr int32_t VERSION = 14;
+    // A compressed tail may not inflate beyond this (256 MiB): an imported save is outside
+    // input. Tests lower it.
+    static size_t maxTailBytes;
 
+    rt::Ref<rt::ArrayObj> areas;
+    rt::Ref<rt::StringMap> flags;
+    rt::Ref<rt::ArrayObj> timers;
+    rt::Ref<Player> host;
+    rt::Ref<rt::ArrayObj> players;
+    rt::Ref<rt::ArrayObj> localPlayers;
+    rt::Ref<rt::ArrayObj> remotePlayers;
+    rt::Ref<Campaign> campaign;
+    rt::Ref<rt::StringMap> vars;
+    rt::Ref<script::Locals> locals;
+    double time = 0;
+    rt::Ref<quonda::common::Storage> storage;
+    rt::Ref<rt::StringMap> achievements;
+    rt::Ref<rt::ArrayObj> completeQuests;
+    bool isInit = false;
+    int32_t saveTime = 0;
+    double loadTime = 0;
+    double lastSaveTime = 0;
+    rt::Ref<rt::ArrayObj> area_ids;
+
+    // The game root's screen lookup (player -> game screen or null); null until the game
+    // root installs it. The world sits below the game root, so it reaches it through here.
+    static rt::Dynamic& screenLookup;
+    static rt::Dynamic getScreenForPlayer(const rt::Dynamic& player);
+
+    // Out of line: the campaign class is only declared here.
     GameState();
+    explicit GameState(rt::Ref<Campaign> campaign);
+    ~GameState() override;
+
+    // ---- life cycle ----
+    void init();
+    void destroy();
+    void update(const rt::Dynamic& event);
+
+    // ---- clock ----
+    void setTime(double t);
+    double getTime() const { return time; }
+    double sinceLastSave() const;
+
+    // ---- scripts ----
+    void runEvent(const rt::Dynamic& screen, const rt::String& name, const rt::Dynamic& onComplete = rt::Dynamic(),
+                  const rt::String& localName = rt::String(), const rt::Dynamic& localValue = rt::Dynamic(),
+                  const rt::Dynamic& onStop = rt::Dynamic());
+
+    // ---- flags, achievements, statistics, storage ----
+    bool getFlag(const rt::String& name) const;
+    void setFlag(const rt::String& name, bool value);
+    bool hasAchievement(const rt::String& name) const;
+    void setAchievement(const rt::Dynamic& screen, const rt::String& name, bool value);
+    rt::Ref<quonda::common::Data> getStatMutable(const rt::String& name);
+    int32_t getStat(const rt::String& name);
+    void setStat(const rt::String& name, int32_t value);
+    rt::Ref<quonda::common::Data> get(const rt::String& key);
+
+    // ---- players ----
+    void addPlayer(const rt::Ref<Player>& player, bool fireEvent = true);
+    void __addPlayer(const rt::Dynamic& object);
+    rt::Dynamic getPlayers();
+
+    // ---- areas ----
+    void addArea(const rt::Ref<Area>& area);
+    rt::Ref<Area> getArea(const rt::String& id);
+    rt::Ref<Area> createArea(const rt::String& id);
+    rt::Ref<Area> makeArea(const rt::String& id);
+
+    // ---- the save record (GameStateRecord.cpp) ----
+    void write(quonda::common::BytesOutput* out, bool compress = true);
+    void read(quonda::common::BytesInput* in, int32_t version, bool full);
+    // Grants the achievements of a loaded game globally; init calls it, so that a save
+    // list that only reads heads grants nothing.
+    void grantAchievements();
+
+private:
+    void makeTimers();
+    rt::Ref<quonda::common::Storage> statistics();
+    void writeTail(quonda::common::BytesOutput* out);
+    void readTail(quonda::common::BytesInput* in, int32_t version);
+    void runStateLoaded();
+    bool granted_ = false;  // grantAchievements ran for this state
 };
 
 }  // namespace world

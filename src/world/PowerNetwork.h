@@ -1,21 +1,62 @@
 #pragma once
 
+#include <cstdint>
+#include <unordered_set>
+
+#include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
+#include "runtime/IntMap.h"
 
 namespace world {
 
 class Area;
+class BaseObject;
+class PowerGroup;
 
-// The cables and power groups of an area; the network itself comes with the game state.
+// The power network of an area: it sorts the conducting cells into connected groups,
+// keeps them current cell by cell from the area's ground changes, attaches the powered
+// objects the area gains and steps every group once per area update. It saves nothing:
+// reading an area back rebuilds it from the ground words and the objects added again.
 class PowerNetwork : public rt::RefObj {
     RT_CLASS(PowerNetwork)
 public:
+    // Ground bits that conduct in every direction, diagonals across one level included:
+    // cable, belt, powered structure and drain.
+    static constexpr int32_t POWERED = 0x186;
+    // POWERED and the ladder bits: a cell with any of these is a network cell.
+    static constexpr int32_t POWEREDL = 0x1F86;
+
     rt::Ref<Area> area;
+    rt::Ref<rt::IntMap> tile_groups;  // tile key -> PowerGroup
+    rt::Ref<rt::ArrayObj> groups;
 
     explicit PowerNetwork(rt::Ref<Area> area = nullptr);
 
-    // Advances the network by one update.
+    rt::Ref<PowerGroup> getGroup(int32_t x, int32_t y, int32_t z);
+    rt::Ref<PowerGroup> newGroup();
+    bool hasCable(int32_t x, int32_t y, int32_t z, bool ladders = false);
+    void addObject(const rt::Ref<BaseObject>& object);
+    void splitGroup(const rt::Ref<PowerGroup>& group);
+    // Steps every group; a group appended meanwhile is stepped in the same step.
     void advanceFrame(double amount);
+
+    void update_ground(const rt::Dynamic& event);
+    void add_object(const rt::Dynamic& event);
+    void rem_object(const rt::Dynamic& event);
+
+    // Joins the group with the group of one cell and returns the survivor.
+    rt::Ref<PowerGroup> __addGroup(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z);
+    // Gives the group every pending cell connected to the cell. The walk keeps its own
+    // stack: a group may hold far more cells than the thread's stack has frames.
+    void __addAdjacent(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z,
+                       std::unordered_set<int32_t>& pending);
+
+private:
+    int32_t word(int32_t x, int32_t y, int32_t z);
+    // Calls f(x, y, z) for each cell joined to (x, y, z) in the order the joins are tried:
+    // below, its sides (when side), the sides on the level, above, its sides (when side).
+    template <class F>
+    void forJoined(int32_t x, int32_t y, int32_t z, bool side, F f);
 };
 
 }  // namespace world
