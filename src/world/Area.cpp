@@ -463,6 +463,8 @@ void Area::reflect(rt::ClassBuilder<Area>& c) {
         .method("getModelArray", &Area::getModelArray)
         .method("addModel", &Area::addModel)
         .method("removeModel", &Area::removeModel)
+        .method("addBillboard", &Area::addBillboard, {D(0.0), D(0.0), D(0.0)})
+        .method("removeBillboard", &Area::removeBillboard)
         .method("addMask", &Area::addMask)
         .method("removeMask", &Area::removeMask)
         .method("add", &Area::add, {D(true)})
@@ -474,6 +476,7 @@ void Area::reflect(rt::ClassBuilder<Area>& c) {
         .method("getById", &Area::getById)
         .method("getAllById", &Area::getAllById)
         .method("countById", &Area::countById, {D()})
+        .method("addParticles", &Area::addParticles, {D(), D()})
         .method("getWidth", &Area::getWidth)
         .method("getHeight", &Area::getHeight)
         .method("getDepth", &Area::getDepth)
@@ -510,8 +513,7 @@ void Area::reflect(rt::ClassBuilder<Area>& c) {
         // statics
         .staticMethod("sortPointLength", &Area::sortPointLength)
         .staticMethod("getVacateDeltas", &Area::getVacateDeltas)
-        .staticMethod(
-            "makeParticles", +[](const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) { return D(); })
+        .staticMethod("makeParticles", &Area::makeParticles)
         .staticMethod("particlesStep", &Area::particlesStep)
         .staticMethod("__isBlocking", &Area::__isBlocking)
         .staticField("__water_height", &Area::__water_height)

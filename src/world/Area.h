@@ -196,6 +196,13 @@ public:
     void removeModel(int32_t type, const rt::Dynamic& model);
     void addMask(const rt::Dynamic& mask);
     void removeMask(const rt::Dynamic& mask);
+    // Billboards and particle systems are made by their renderers' classes, reached by name:
+    // until those exist the adds give null and list nothing.
+    rt::Dynamic addBillboard(const rt::Dynamic& definition, double x = 0, double y = 0, double z = 0);
+    void removeBillboard(const rt::Dynamic& billboard);
+    rt::Dynamic addParticles(const rt::String& name, double x, double y, double z,
+                             const rt::Dynamic& text = rt::Dynamic(), const rt::Dynamic& value = rt::Dynamic());
+    static rt::Dynamic makeParticles(const rt::Dynamic& definition, const rt::Dynamic& text, const rt::Dynamic& value);
 
     // ---- the update step --------------------------------------------------------------------
     void update(const rt::Dynamic& event);

@@ -8,6 +8,8 @@
 #include "physics/Shape.h"
 #include "physics/ShapeConfig.h"
 #include "physics/Vec3.h"
+#include "quonda/particles/ParticleInfo.h"
+#include "runtime/ArrayBase.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
@@ -35,6 +37,12 @@ void removeFirst(rt::ArrayObj& list, const rt::Dynamic& v) {
     auto it = std::find_if(list.items.begin(), list.items.end(),
                            [&v](const rt::Dynamic& e) { return rt::dynamicEquals(e, v); });
     if (it != list.items.end()) list.items.erase(it);
+}
+
+// A class of the renderer side by name; null until that side registers it.
+rt::Dynamic rendererClass(const char* name) {
+    const rt::ClassInfo* c = rt::ClassRegistry::find(name);
+    return c ? c->classValue() : rt::Dynamic();
 }
 
 bool hasAnimation(const rt::Dynamic& model) {
@@ -121,6 +129,62 @@ void Area::removeMask(const rt::Dynamic& mask) {
     const rt::Dynamic children = rt::readMember(mask, "models", true);
     if (auto* list = children.as<rt::ArrayObj>())
         for (const rt::Dynamic& m : std::vector<rt::Dynamic>(list->items)) removeFirst(*animated, m);
+}
+
+rt::Dynamic Area::makeParticles(const rt::Dynamic& definition, const rt::Dynamic& text, const rt::Dynamic& value) {
+    const rt::Dynamic cls = rendererClass("LightParticleSystem");
+    if (cls.isNull()) return rt::Dynamic();
+    const rt::Dynamic args[] = {definition, text, value};
+    return rt::createInstance(cls, args);
+}
+
+rt::Dynamic Area::addParticles(const rt::String& name, double x, double y, double z, const rt::Dynamic& text,
+                               const rt::Dynamic& value) {
+    if (name.empty()) return rt::Dynamic();
+    rt::Ref<quonda::particles::ParticleInfo> def = quonda::particles::ParticleInfo::get(name);
+    if (!def) return rt::Dynamic();
+    rt::Dynamic system = makeParticles(rt::Dynamic(def), text, value);
+    if (system.isNull()) return system;
+    // The identity with the translation in elements 12 to 14 (column-major).
+    if (auto* m = rt::readMember(system, "transform", true).asObject()) {
+        const rt::Dynamic elements = rt::readMember(rt::Dynamic(m), "matrix", true);
+        if (auto* a = elements.as<rt::ArrayBase>()) {
+            for (int32_t i = 0; i < 16 && i < a->length(); ++i) a->set(i, rt::Dynamic(i % 5 == 0 ? 1.0 : 0.0));
+            if (a->length() >= 15) a->set(12, rt::Dynamic(x)), a->set(13, rt::Dynamic(y)), a->set(14, rt::Dynamic(z));
+        }
+    }
+    particles->items.push_back(system);
+    return system;
+}
+
+rt::Dynamic Area::addBillboard(const rt::Dynamic& definition, double x, double y, double z) {
+    const rt::Dynamic cls = rendererClass("Billboard");
+    if (cls.isNull()) return rt::Dynamic();
+    const rt::Dynamic args[] = {rt::Dynamic(), definition, rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
+    rt::Dynamic b = rt::createInstance(cls, args);
+    rt::writeMember(b, "area", rt::Dynamic(rt::Ref<Area>(this)), true);
+    relative_billboards->items.push_back(b);
+    rt::writeMember(b, "__lastX", rt::readMember(b, "x", true), true);
+    rt::writeMember(b, "__lastY", rt::readMember(b, "y", true), true);
+    rt::writeMember(b, "__lastZ", rt::readMember(b, "z", true), true);
+    if (!billboards.isNull()) {
+        const rt::Dynamic addArgs[] = {b, rt::readMember(b, "__type", true)};
+        rt::callMethod(billboards, "add", addArgs);
+    }
+    return b;
+}
+
+void Area::removeBillboard(const rt::Dynamic& billboard) {
+    auto& list = relative_billboards->items;
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const rt::Dynamic& e) { return rt::dynamicEquals(e, billboard); });
+    if (it == list.end()) return;
+    list.erase(it);
+    if (billboards.isNull()) return;
+    const rt::Dynamic args[] = {billboard, rt::readMember(billboard, "__type", true),
+                                rt::readMember(billboard, "__lastX", true), rt::readMember(billboard, "__lastY", true),
+                                rt::readMember(billboard, "__lastZ", true)};
+    rt::callMethod(billboards, "remove", args);
 }
 
 }  // namespace world

@@ -84,6 +84,16 @@ void disposeRenderable(const rt::Dynamic& system) {
     if (!r.isNull()) rt::callMethod(r, "dispose", rt::Args());
 }
 
+// The mining entries stop listening to the global "update".
+void stopBreaks(rt::IntMap* breaks) {
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    if (!breaks || !app) return;
+    for (int32_t k : breaks->keys()) {
+        const rt::Dynamic b = breaks->get(k);
+        if (!b.isNull()) app->removeEventListener(rt::String("update"), rt::readMember(b, "advanceFrame", true));
+    }
+}
+
 void unloadImage(rt::Dynamic& image, bool& dirty) {
     if (auto* i = image.as<platform::Image>()) i->unload();
     image = rt::Dynamic();
@@ -122,11 +132,7 @@ void Area::destroy() {
     if (particles)
         for (const rt::Dynamic& p : particles->items) disposeRenderable(p);
     isInit = false;
-    if (break_map && app)
-        for (int32_t k : break_map->keys()) {
-            const rt::Dynamic b = break_map->get(k);
-            if (!b.isNull()) app->removeEventListener(rt::String("update"), rt::readMember(b, "advanceFrame", true));
-        }
+    stopBreaks(break_map.get());
     if (objects)
         for (const rt::Dynamic& v : objects->items)
             if (auto* o = v.as<BaseObject>()) {
@@ -157,11 +163,7 @@ void Area::clear() {
     for (const rt::Ref<Chunk>& c : unsavedChunks(*this)) emptyChunk(c.get());
     forGridChunks(*this, [](Chunk* c) { emptyChunk(c); });
     items->clear();
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
-        for (int32_t k : break_map->keys()) {
-            const rt::Dynamic b = break_map->get(k);
-            if (!b.isNull()) app->removeEventListener(rt::String("update"), rt::readMember(b, "advanceFrame", true));
-        }
+    stopBreaks(break_map.get());
     break_map->clear();
     relative_billboards->items.clear();
     overlays->items.clear();

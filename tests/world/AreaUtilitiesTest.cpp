@@ -97,6 +97,19 @@ TEST_F(AreaUtilitiesTest, WorldBlocksAndModelLists) {
     EXPECT_TRUE(a->transparent->items.empty());
 }
 
+TEST_F(AreaUtilitiesTest, ParticlesOfNoDefinitionAddNothing) {
+    rt::Ref<Area> a = area();
+    traces.clear();
+    EXPECT_TRUE(a->addParticles("", 1, 2, 3).isNull());
+    EXPECT_TRUE(traces.empty());
+    EXPECT_TRUE(a->addParticles("smoke", 1, 2, 3).isNull());
+    EXPECT_EQ(traces, std::vector<std::string>{"No Particles found: smoke"});
+    EXPECT_TRUE(a->particles->items.empty());
+    auto never = rt::makeArray();
+    a->removeBillboard(rt::Dynamic(never));  // never added: nothing
+    EXPECT_TRUE(a->relative_billboards->items.empty());
+}
+
 TEST_F(AreaUtilitiesTest, GroundFramesFollowTheCounter) {
     rt::Ref<Area> a = area();
     auto ground = define<GroundInfo>(R"(<ground id="g" fps="1"/>)");
