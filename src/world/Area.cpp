@@ -553,6 +553,7 @@ void Area::reflect(rt::ClassBuilder<Area>& c) {
             "allItems", +[](const D&) { return true; })
         .staticMethod("allowsRequestItem", &Area::allowsRequestItem);
     // The cell, ground, water and height operations.
+    reflectGround(c);
 }
 
 }  // namespace world

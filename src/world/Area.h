@@ -47,6 +47,7 @@ namespace world {
 
 class AABBCallback;
 class AreaInfo;
+class MaterialInfo;
 class AreaItems;
 class BaseObject;
 class GameState;
@@ -292,6 +293,53 @@ public:
     // (exclusive) in the last three. The grid; chunks kept outside it must widen this.
     void cellBounds(int32_t out[6]) const;
 
+
+    // ---- cells, ground words, water and height maps (AreaCells, AreaGround, AreaWater, AreaHeights)
+    bool set(int32_t x, int32_t y, int32_t z, const rt::String& id, const rt::String& overlay, int32_t ramp = 0);
+    bool setOverlay(int32_t x, int32_t y, int32_t z, const rt::String& overlay);
+    rt::Ref<quonda::voxels::world::Material> get(int32_t x, int32_t y, int32_t z);
+    rt::Ref<MaterialInfo> getInfo(int32_t x, int32_t y, int32_t z);
+    rt::String getId(int32_t x, int32_t y, int32_t z);
+    rt::String getOverlay(int32_t x, int32_t y, int32_t z);
+    // The shape value for water: 0 within a drain's reach, the ramp of a water-blocking
+    // material, else -1.
+    int32_t isBlockingWater(int32_t x, int32_t y, int32_t z);
+    bool blocksLight(int32_t x, int32_t y, int32_t z);
+    bool flagsSet(int32_t x, int32_t y, int32_t z, int32_t mask);
+    int32_t __setGround(quonda::voxels::world::Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word);
+    void addGround(int32_t x, int32_t y, int32_t z, int32_t bits);
+    void remGround(int32_t x, int32_t y, int32_t z, int32_t bits);
+    // Mines the cell's ground, then adds the word's bits.
+    void replaceGround(int32_t x, int32_t y, int32_t z, int32_t word);
+    void updateGround(int32_t cx, int32_t cy, int32_t cz, int32_t changed);
+    void __updateGroundXY(int32_t cx, int32_t cy, int32_t cz, int32_t x, int32_t y, int32_t changed);
+    void __updateGround(int32_t x, int32_t y, int32_t z, int32_t changed);
+    bool hasWater(int32_t x, int32_t y, int32_t z);
+    int32_t getWaterLevel(int32_t x, int32_t y, int32_t z);
+    void setWaterLevel(int32_t x, int32_t y, int32_t z, int32_t level);
+    int32_t addWaterLevel(int32_t x, int32_t y, int32_t z, int32_t delta);
+    void changeWaterLevel(int32_t x, int32_t y, int32_t z, int32_t old, int32_t level);
+    int32_t __getWaterLevel(int32_t x, int32_t y, int32_t z);
+    int32_t __getWaterLevelDrop(int32_t x, int32_t y, int32_t z);
+    bool canEnterFrom(int32_t shape, int32_t x, int32_t y, int32_t z, int32_t direction);
+    rt::Ref<rt::ArrayObj> getWaterBlock(double x, double y, double z);
+    bool inWater(double x, double y, double z, bool checkBlocks = true);
+    int32_t __getWaterHeight(int32_t i, int32_t j);
+    void addWaterFlowTile(int32_t x, int32_t y, int32_t z, int32_t value);
+    void __updateWaterMineBlock(int32_t x, int32_t y, int32_t z);
+    int32_t computeWaterHeight(int32_t x, int32_t y, int32_t z);
+    void __createHeightmap(int32_t width, int32_t height);
+    platform::Image* getHeightmap();
+    platform::Image* getWaterHeightmap();
+    double __getHeightmap(const rt::Dynamic& bytes, double x, double y);
+    double getLandHeight(double x, double y);
+    double getWaterHeight(double x, double y);
+    // One flow examination of a queued cell that was queued with level q.
+    void flowCell(int32_t x, int32_t y, int32_t z, int32_t q);
+    // Keeps the water height bytes in step when a cell passes between deep and not deep.
+    void updateWaterHeight(int32_t x, int32_t y, int32_t z, int32_t oldLevel, int32_t newLevel);
+    // Adds the names above to the area's script table.
+    static void reflectGround(rt::ClassBuilder<Area>& c);
 
     void traverse(rt::Tracer& tracer) override;
 

@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <array>
+
+#include "GroundFixture.h"
+
+namespace world::testing {
+namespace {
+
+class AreaWaterTest : public GroundTest {
+protected:
+    // A 32 x 32 x 32 area with a stone floor at z = 0 over x, y < 8 and the level hook.
+    rt::Ref<Area> basin() {
+        auto a = makeArea(2, 2, 2);
+        stoneFloor(*a);
+        hookLevels(*a);
+        return a;
+    }
+    void stoneFloor(Area& a) {
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) a.set(x, y, 0, rt::String("stone"), rt::String());
+    }
+    // Levels of a row of cells along x.
+    static std::vector<int32_t> row(Area& a, int32_t x0, int32_t x1, int32_t y, int32_t z) {
+        std::vector<int32_t> out;
+        for (int32_t x = x0; x <= x1; ++x) out.push_back(a.getWaterLevel(x, y, z));
+        return out;
+    }
+};
+
+TEST_F(AreaWaterTest, LevelChangesCallTheHookOnlyWhenStored) {
+    auto a = basin();
+    a->setWaterLevel(1, 1, 1, 6);
+    EXPECT_EQ(a->addWaterLevel(1, 1, 1, 3), 1);
+    EXPECT_EQ(a->getWaterLevel(1, 1, 1), 7);
+    EXPECT_EQ(a->addWaterLevel(1, 1, 1, -10), -7);
+    EXPECT_EQ(a->addWaterLevel(1, 1, 1, 0), 0);
+    a->setWaterLevel(1, 1, 1, 0);
+    // Outside the grid nothing is stored, so nothing is announced.
+    a->setWaterLevel(-3, 1, 1, 3);
+    EXPECT_EQ(a->addWaterLevel(1, 1, 40, 2), 0);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"1,1,1:0>6", "1,1,1:6>7", "1,1,1:7>0"}));
+}
+
+TEST_F(AreaWaterTest, ExtendedLevelsAndDropValues) {
+    auto a = basin();
+    a->setWaterLevel(1, 1, 1, 7);
+    a->setWaterLevel(1, 1, 2, 2);
+    EXPECT_EQ(a->__getWaterLevel(1, 1, 1), 9);
+    EXPECT_EQ(a->__getWaterLevel(1, 1, 2), 2);
+    EXPECT_EQ(a->__getWaterLevel(1, 1, 3), 0);
+    a->setWaterLevel(2, 1, 1, 6);
+    EXPECT_EQ(a->__getWaterLevelDrop(2, 1, 2), -1);  // could fall into the level-6 cell
+    EXPECT_EQ(a->__getWaterLevelDrop(1, 1, 3), -1);  // the level-2 cell below is not full
+    EXPECT_EQ(a->__getWaterLevelDrop(3, 1, 1), 0);   // above the stone floor
+    a->setWaterLevel(4, 1, 1, 7);
+    EXPECT_EQ(a->__getWaterLevelDrop(4, 1, 2), 0);  // above a full cell
+    a->setGround(6, 1, 1, GroundRenderer::DRAIN);
+    EXPECT_EQ(a->__getWaterLevelDrop(6, 1, 3), 0);  // the cell below is within the drain's reach
+}
+
+TEST_F(AreaWaterTest, CanEnterFromFollowsFacesAndDrains) {
+    auto a = makeArea(1, 1, 1);
+    a->set(4, 5, 5, rt::String("slope"), rt::String(), 0x8 | 0x1);  // closed to +x and below
+    a->set(4, 6, 5, rt::String("slope"), rt::String(), 0x4 | 0x1);
+    a->set(4, 7, 5, rt::String("stone"), rt::String());
+    struct Case {
+        int32_t shape, x, y, z, dir;
+        bool open;
+    };
+    const Case cases[] = {
+        {-1, 5, 5, 5, 3, false},   // enters through the ramp's closed +x face
+        {-1, 5, 6, 5, 3, true},    // that ramp is open on +x
+        {-1, 5, 7, 5, 3, false},   // a water-blocking cube
+        {0x4, 2, 2, 2, 3, false},  // the source is closed towards -x
+        {0x4, 2, 2, 2, 2, true},  {-1, 2, 2, 2, 6, false},
+        {-1, 2, 2, 2, -1, false}, {0, 2, 2, 2, 1, true},  // a full source stops nothing of its own
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(a->canEnterFrom(c.shape, c.x, c.y, c.z, c.dir), c.open) << c.x << c.y << c.z << " dir " << c.dir;
+}
+
+TEST_F(AreaWaterTest, InWaterUsesTheLevelThenTheCornerSurface) {
+    auto a = basin();
+    a->setWaterLevel(3, 3, 1, 4);
+    EXPECT_TRUE(a->inWater(3.5, 3.5, 1.5));   // 3.5 below 4
+    EXPECT_FALSE(a->inWater(3.5, 3.5, 1.6));  // 4.2, and the neighbours are dry
+    EXPECT_FALSE(a->inWater(3.5, 3.5, 2.2));
+    // Full cells all round: a point just above reads 8.4 against corner heights of 7.
+    for (int32_t y = 2; y <= 4; ++y)
+        for (int32_t x = 2; x <= 4; ++x) a->setWaterLevel(x, y, 1, 7);
+    EXPECT_FALSE(a->inWater(3.5, 3.5, 2.2));
+    // Water in the neighbour's own layer lifts its extended level above the point.
+    a->setWaterLevel(4, 4, 2, 3);
+    EXPECT_TRUE(a->inWater(3.9, 3.9, 2.2));
+    EXPECT_FALSE(a->inWater(3.1, 3.1, 2.2));
+    EXPECT_EQ(a->__getWaterHeight(1, 1), 10);
+}
+
+TEST_F(AreaWaterTest, FlowSpreadsFallsDrainsAndLeaves) {
+    auto a = basin();
+    // Level 7 on a flat floor passes one level to the first lowest neighbour.
+    a->setWaterLevel(3, 3, 1, 7);
+    a->stepWater();
+    EXPECT_EQ(row(*a, 2, 4, 3, 1), (std::vector<int32_t>{1, 6, 0}));
+    EXPECT_EQ(a->waterFlowCount, Area::WATER_FLOW_COUNT);
+    ASSERT_TRUE(a->waterFlowTiles);
+    EXPECT_TRUE(a->waterFlowTiles->exists(Area::getIdx(2, 3, 1)));
+    EXPECT_TRUE(a->waterFlowTiles->exists(Area::getIdx(3, 3, 1)));
+
+    // Level 1 stays on a flat floor but goes over an edge into the cell below it.
+    auto b = basin();
+    b->setWaterLevel(3, 3, 1, 1);
+    b->stepWater();
+    EXPECT_EQ(b->getWaterLevel(3, 3, 1), 1);
+    b->setWaterLevel(7, 3, 1, 1);
+    b->stepWater();
+    EXPECT_EQ(b->getWaterLevel(7, 3, 1), 0);
+    EXPECT_EQ(b->getWaterLevel(8, 3, 0), 1);
+
+    // Water above a level-6 cell falls; a drain below takes a level per step; at z = 0 it leaves.
+    auto c = basin();
+    c->setWaterLevel(2, 2, 1, 6);
+    c->setWaterLevel(2, 2, 2, 3);
+    c->setGround(5, 5, 1, GroundRenderer::DRAIN);
+    c->setWaterLevel(5, 5, 2, 2);
+    c->setWaterLevel(20, 20, 0, 2);
+    c->waterFlowTiles = nullptr;
+    for (auto [x, y, z] : {std::array{2, 2, 2}, std::array{5, 5, 2}, std::array{20, 20, 0}})
+        c->addWaterFlowTile(x, y, z, c->getWaterLevel(x, y, z));
+    hooks.clear();
+    c->stepWater();
+    EXPECT_EQ(c->getWaterLevel(2, 2, 1), 7);
+    EXPECT_EQ(c->getWaterLevel(2, 2, 2), 2);
+    EXPECT_EQ(c->getWaterLevel(5, 5, 2), 1);
+    EXPECT_EQ(c->getWaterLevel(20, 20, 0), 1);
+    // The unit falling out of the bottom is not announced.
+    for (const std::string& h : hooks) EXPECT_EQ(h.find("20,20,-1"), std::string::npos) << h;
+}
+
+TEST_F(AreaWaterTest, TheBudgetDecidesSmallDifferences) {
+    for (int32_t budget : {0, 5}) {
+        auto a = basin();
+        // A channel closed on every side but between the two cells.
+        for (int32_t x = 0; x < 4; ++x) {
+            a->set(x, 2, 1, rt::String("stone"), rt::String());
+            a->set(x, 4, 1, rt::String("stone"), rt::String());
+        }
+        a->set(0, 3, 1, rt::String("stone"), rt::String());
+        a->set(3, 3, 1, rt::String("stone"), rt::String());
+        a->setWaterLevel(1, 3, 1, 3);
+        a->setWaterLevel(2, 3, 1, 2);
+        a->waterFlowTiles = nullptr;
+        a->addWaterFlowTile(1, 3, 1, 3);
+        a->waterFlowCount = budget + 1;  // the step spends one first
+        a->stepWater();
+        EXPECT_EQ(row(*a, 1, 2, 3, 1), budget ? (std::vector<int32_t>{2, 3}) : (std::vector<int32_t>{3, 2}));
+        EXPECT_EQ(a->waterFlowCount, budget);
+    }
+}
+
+TEST_F(AreaWaterTest, ASpringFeedsWithoutLosing) {
+    auto a = basin();
+    a->set(3, 3, 2, rt::String("stone"), rt::String());
+    a->setGround(3, 3, 2, GroundRenderer::setWaterLevel(0, 7));
+    for (int32_t i = 0; i < 3; ++i) a->stepWater();
+    EXPECT_EQ(a->getWaterLevel(3, 3, 2), 7);
+    int32_t fed = 0;
+    for (int32_t y = 2; y <= 4; ++y)
+        for (int32_t x = 2; x <= 4; ++x) fed += a->getWaterLevel(x, y, 3) + a->getWaterLevel(x, y, 1);
+    EXPECT_EQ(fed, 3);
+}
+
+TEST_F(AreaWaterTest, LoweringAFullCellRequeuesItsSurroundings) {
+    auto a = basin();
+    a->setWaterLevel(3, 3, 1, 7);
+    a->setWaterLevel(3, 3, 2, 1);
+    a->setWaterLevel(2, 3, 1, 6);
+    a->setWaterLevel(4, 3, 1, 4);
+    a->setWaterLevel(3, 4, 2, 1);
+    a->waterFlowTiles = nullptr;
+    a->setWaterLevel(3, 3, 1, 5);
+    std::vector<int32_t> keys = a->waterFlowTiles->keys();
+    std::sort(keys.begin(), keys.end());
+    std::vector<int32_t> expected{Area::getIdx(3, 3, 1), Area::getIdx(3, 3, 2), Area::getIdx(2, 3, 1),
+                                  Area::getIdx(3, 4, 2)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected);
+}
+
+}  // namespace
+}  // namespace world::testing
