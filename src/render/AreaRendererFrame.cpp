@@ -27,6 +27,7 @@
 #include "quonda/voxels/world/ChunkList.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "render/AreaRenderer.h"
+#include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
 #include "render/IndirectRenderer.h"
 #include "render/MainShader.h"
@@ -231,8 +232,8 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     (void)useShadows;
     Shader::end(g.get());
 
-    // 18. Bloom is not applied yet.
-    (void)bloom;
+    // 18. Bloom.
+    if (bloom > 0) Bloom::process(d.texture.get(), bloom);
 
     // 19 to 23. Debug view, anti-aliasing and the copy into the output rectangle.
     if (MODE > 0) {

@@ -2,6 +2,7 @@
 
 #include "render/AreaRenderer.h"
 #include "render/AtmosphereOptions.h"
+#include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
 #include "render/IndirectRenderer.h"
 #include "render/MainShader.h"
@@ -18,6 +19,7 @@ namespace render {
 void registerClasses() {
     rt::registerClass<AreaRenderer>();
     rt::registerClass<AtmosphereOptions>();
+    rt::registerClass<Bloom>();
     rt::registerClass<DeferredRenderer>();
     rt::registerClass<IndirectRenderer>();
     rt::registerClass<MainShader>();

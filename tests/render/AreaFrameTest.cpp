@@ -10,6 +10,7 @@
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "render/AreaRenderer.h"
+#include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
@@ -33,6 +34,7 @@ protected:
             (std::filesystem::temp_directory_path() / "quonda-frame-test").string(), "settings");
         quonda::adv::AdvApp::settings = rt::make<quonda::common::Settings>(file);
         AreaRenderer::MODE = 0;
+        Bloom::back = Bloom::front = nullptr;
         area = rt::make<TestArea>(1, 1, 1);
         deferred = rt::make<DeferredRenderer>();
         view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), deferred);
@@ -61,14 +63,15 @@ protected:
     std::vector<std::string> begun() {
         std::vector<std::string> out;
         const std::pair<std::string, rt::Ref<platform::Image>> named[] = {
-            {"normal", deferred->normal}, {"color", deferred->color}, {"texture", deferred->texture},
-            {"water", deferred->water},   {"output", output},
+            {"normal", deferred->normal},  {"color", deferred->color}, {"texture", deferred->texture},
+            {"water", deferred->water},    {"output", output},         {"bloom back", Bloom::back},
+            {"bloom front", Bloom::front},
         };
         for (const auto& c : callsFrom(0, {"beginTarget"})) {
             const std::string first = c.substr(12, c.find(' ', 12) - 12);
             std::string name = "?";
             for (const auto& [n, i] : named)
-                if (handle(i) == first) name = n;
+                if (i && handle(i) == first) name = n;
             out.push_back(name);
         }
         return out;
@@ -98,14 +101,17 @@ protected:
 
 TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
     EXPECT_FALSE(frame());
-    EXPECT_EQ(begun(), (std::vector<std::string>{"normal", "normal", "water", "normal", "texture", "color", "output"}));
+    EXPECT_EQ(begun(), (std::vector<std::string>{"normal", "normal", "water", "normal", "texture", "bloom back",
+                                                 "bloom front", "bloom back", "texture", "color", "output"}));
     EXPECT_EQ(gpu().count("clear"), 2);  // the G-buffer, and the water target once
+    EXPECT_EQ(Bloom::power, 0.5);
     EXPECT_EQ(deferred->color->get_width(), 160);
     EXPECT_EQ(deferred->color->get_height(), 90);
     // Ended: the output handed over, then every target the frame began but the output.
-    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 7u);
+    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 11u);
 
-    // The next frame keeps the water target as it is.
+    // The next frame keeps the water target as it is; no bloom at strength 0.
+    set("bloom", rt::Dynamic(0.0));
     frame();
     EXPECT_EQ(begun(), (std::vector<std::string>{"normal", "normal", "texture", "color", "output"}));
 }
@@ -123,9 +129,12 @@ TEST_F(AreaFrameTest, ShrinkDividesTheBuffersAndIsHeldToAShiftOfAWord) {
     for (const Case& c : {Case{1, 80, 45}, Case{2, 40, 22}, Case{-3, 160, 90}, Case{40, 1, 1}}) {
         SCOPED_TRACE(c.shrink);
         set("shrink", rt::Dynamic(c.shrink));
+        Bloom::power = 0;
         frame();
         EXPECT_EQ(deferred->normal->get_width(), c.w);
         EXPECT_EQ(deferred->normal->get_height(), c.h);
+        // Bloom only below a shrink of 2, whatever "bloom" says.
+        EXPECT_EQ(Bloom::power, c.shrink == 1 || c.shrink < 0 ? 0.5 : 0);
     }
 }
 
