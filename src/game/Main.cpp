@@ -82,6 +82,7 @@ rt::Ref<platform::Image> Main::builtinImage(const rt::String& name) {
 }
 
 void Main::installDataHooks() {
+    installScreenLookup();
     quonda::ModHandler::addActionEntries = rt::makeFunction(
         [](rt::Args a) {
             addActionEntries(rt::Ref<rt::StringMap>(rt::argOr(a, 0).as<rt::StringMap>()));
@@ -135,6 +136,9 @@ void Main::reflect(rt::ClassBuilder<Main>& c) {
     c.name("Main")
         .noCtor()
         .staticField("error", &Main::error)
+        .staticField("state", &Main::state)
+        .staticField("game_screens", &Main::game_screens)
+        .staticMethod("getScreenForPlayer", &Main::getScreenForPlayer)
         .staticField("NO_TEX", &Main::NO_TEX)
         .staticField("images", &Main::images)
         .staticField("models", &Main::models)

@@ -19,6 +19,15 @@ class Main : public rt::RefObj {
 public:
     // Set by every failed definition lookup (its storage is world::GameFlags::error).
     static bool& error;
+    // The running game (a world::GameState, or null) and the game screens, in screen order.
+    // Held here until the game root is an application object of its own (MainScreens.cpp).
+    static rt::Dynamic& state;
+    static rt::Ref<rt::ArrayObj>& game_screens;
+    // The game screen that shows the player: its `object` is the player, or, while a game
+    // runs, the player sits at the screen's `playerIndex` in the game's local players.
+    static rt::Dynamic getScreenForPlayer(const rt::Dynamic& player);
+    // Lets the world's classes find a player's screen through getScreenForPlayer.
+    static void installScreenLookup();
     // Set by the command-line option "-notex": no texture file is loaded.
     static bool NO_TEX;
     static rt::Ref<rt::StringMap>& images;      // image id -> image
