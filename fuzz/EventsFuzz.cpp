@@ -7,6 +7,8 @@
 // own, repeats a small count, lets a procedure run only procedures defined before it, and
 // keeps loop words out of the script texts it takes from the input.
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,8 @@ QUONDA_FUZZ_TARGET(events) {
     quonda::fuzz::setUpEngine();
     FuzzInput in(data, size);
     const std::string text = EventGenerator(in).document();
+    // For looking into a kept input: the document it stands for.
+    if (std::getenv("QUONDA_FUZZ_SHOW")) std::fprintf(stderr, "%s\n", text.c_str());
     std::vector<rt::Dynamic> pendingLoads;
     const auto assetLoader = quonda::EventHandler::loadText;
     quonda::EventHandler::loadText = [&pendingLoads](const rt::String&, const rt::Dynamic& callback) {
