@@ -93,9 +93,11 @@ public:
     // "screenCrop" of a rectangle of pixels on an output of width x height.
     static void screenCrop(const rt::Dynamic& rect, double width, double height, float out[4]);
 
-    // Packs the specular image with the scale into the normal map, once per normal map.
+    // Packs the specular image's luminance times scale into the normal map's fourth channel,
+    // once per normal map and only once both images have loaded.
     static void packSpecular(const rt::Ref<platform::Image>& normal, const rt::Ref<platform::Image>& specular,
                              double scale);
+    static rt::Dynamic setPremultiply(const rt::Dynamic& image);
 
 private:
     void renderOverlays(quonda::renderer::Camera* camera, double cutoff);

@@ -20,6 +20,9 @@
 #include "render/TSelect.h"
 #include "render/TestArea.h"
 #include "runtime/AnonObj.h"
+#include "runtime/ObjectMap.h"
+
+#include <array>
 
 namespace render::testing {
 namespace {
@@ -205,6 +208,59 @@ TEST_F(AreaRendererTest, ScreenCropsAndTheScreenToWorldMatrix) {
     EXPECT_EQ(constant("crop"), (std::vector<float>{0.5, 0.5, 0.5, 0.5}));
     Mat4* toWorld = AreaRenderer::getScreenToWorld(camera.get());
     EXPECT_EQ(toWorld, camera->inverse.get());
+}
+
+}  // namespace
+}  // namespace render::testing
+
+namespace render::testing {
+namespace {
+
+class SpecularPackingTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        AreaRenderer::packed = rt::make<rt::ArrayObj>();
+        AreaRenderer::packed_specular = rt::Dynamic(rt::make<rt::ObjectMap>());
+    }
+    static rt::Ref<platform::Image> filled(int32_t w, int32_t h, std::array<uint8_t, 4> texel) {
+        auto i = platform::Image::create(w, h);
+        auto t = i->lock();
+        for (size_t k = 0; k < t.size(); ++k) t[k] = texel[k % 4];
+        i->unlock();
+        return i;
+    }
+};
+
+TEST_F(SpecularPackingTest, LuminanceTimesScaleLandsInTheFourthChannelOnce) {
+    struct Case {
+        double scale;
+        uint8_t alpha;
+    };
+    // Luminance of (200, 100, 50): 0.299*200 + 0.587*100 + 0.114*50 = 124.2.
+    for (const Case& c : {Case{1, 124}, Case{0, 0}, Case{0.5, 62}, Case{4, 255}}) {
+        auto normal = filled(2, 2, {128, 128, 255, 7});
+        auto specular = filled(4, 4, {200, 100, 50, 255});
+        AreaRenderer::packSpecular(normal, specular, c.scale);
+        auto t = normal->lock();
+        EXPECT_EQ(t[3], c.alpha) << c.scale;
+        EXPECT_EQ(t[15], c.alpha) << c.scale;
+        EXPECT_EQ(t[0], 128);
+        // Another specular map later changes nothing.
+        AreaRenderer::packSpecular(normal, filled(1, 1, {0, 0, 0, 0}), 1);
+        EXPECT_EQ(normal->lock()[3], c.alpha);
+    }
+    EXPECT_EQ(AreaRenderer::packed->length(), 4);
+}
+
+TEST_F(SpecularPackingTest, AMapNotLoadedYetIsNeitherPackedNorRecorded) {
+    auto normal = filled(2, 2, {128, 128, 255, 7});
+    AreaRenderer::packSpecular(normal, platform::Image::create(0, 0), 1);
+    AreaRenderer::packSpecular(normal, nullptr, 1);
+    EXPECT_EQ(AreaRenderer::packed->length(), 0);
+    EXPECT_EQ(normal->lock()[3], 7);
+    AreaRenderer::packSpecular(normal, filled(2, 2, {255, 255, 255, 255}), 1);
+    EXPECT_EQ(normal->lock()[3], 255);
 }
 
 }  // namespace
