@@ -47,30 +47,30 @@ size_t GameState::maxTailBytes = size_t(256) << 20;
 
 namespace {
 
-constexpr int32_t kEnd = 0xFFFF;
+constexpr int32_t kStateListEnd = 0xFFFF;
 // Save versions that changed the record.
-constexpr int32_t kAreaIds = 7;
-constexpr int32_t kQuestList = 9;
-constexpr int32_t kHost = 11;
-constexpr int32_t kTailBlock = 12;
-constexpr int32_t kClock = 14;
-constexpr int kLevel = 8;
+constexpr int32_t kStateAreaIds = 7;
+constexpr int32_t kStateQuestList = 9;
+constexpr int32_t kStateHost = 11;
+constexpr int32_t kStateTailBlock = 12;
+constexpr int32_t kStateClock = 14;
+constexpr int kStateZlibLevel = 8;
 
-void writeList(BytesOutput* out, const std::vector<rt::String>& names) {
+void writeStateList(BytesOutput* out, const std::vector<rt::String>& names) {
     for (const rt::String& n : names) UTFUtils::writeUTF(out, n);
-    out->writeUInt16(kEnd);
+    out->writeUInt16(kStateListEnd);
 }
 
-std::vector<rt::String> readList(BytesInput* in) {
+std::vector<rt::String> readStateList(BytesInput* in) {
     std::vector<rt::String> names;
     for (rt::String s = UTFUtils::readUTF(in); !s.isNull(); s = UTFUtils::readUTF(in)) names.push_back(s);
     return names;
 }
 
-std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& plain) {
+std::vector<uint8_t> deflateStateTail(const std::vector<uint8_t>& plain) {
     uLongf size = compressBound(uLong(plain.size()));
     std::vector<uint8_t> packed(size);
-    if (compress2(packed.data(), &size, plain.data(), uLong(plain.size()), kLevel) != Z_OK)
+    if (compress2(packed.data(), &size, plain.data(), uLong(plain.size()), kStateZlibLevel) != Z_OK)
         rt::throwError("Save compression failed");
     packed.resize(size);
     return packed;
@@ -78,7 +78,7 @@ std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& plain) {
 
 // The block must be one zlib stream that ends exactly at its last byte and inflates to at
 // most `cap` bytes; anything else leaves the save unreadable.
-std::vector<uint8_t> inflateBytes(std::string_view packed, size_t cap) {
+std::vector<uint8_t> inflateStateTail(std::string_view packed, size_t cap) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) rt::throwError("Save inflate failed");
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
@@ -106,7 +106,7 @@ std::vector<uint8_t> inflateBytes(std::string_view packed, size_t cap) {
 
 // The registry index of a material of the definition with that ramp and overlay: the
 // definition's own getIndex when it has one, else a matching entry already registered.
-int32_t materialIndex(const rt::Ref<BaseInfo>& def, int32_t ramp, const rt::String& overlay) {
+int32_t savedMaterialIndex(const rt::Ref<BaseInfo>& def, int32_t ramp, const rt::String& overlay) {
     const rt::Dynamic d(def);
     if (rt::hasMember(d, "getIndex")) {
         const rt::Dynamic r =
@@ -123,7 +123,7 @@ int32_t materialIndex(const rt::Ref<BaseInfo>& def, int32_t ramp, const rt::Stri
     return -1;
 }
 
-void writeMaterials(BytesOutput* out) {
+void writeMaterialTable(BytesOutput* out) {
     Materials* reg = Materials::get_materials();
     for (int32_t i = 0; reg && i < reg->length(); ++i) {
         Material* m = reg->get(i);
@@ -136,10 +136,10 @@ void writeMaterials(BytesOutput* out) {
         out->writeByte(m->ramp);
         UTFUtils::writeUTF(out, m->data.isNull() ? rt::String() : rt::toText(m->data));
     }
-    out->writeUInt16(kEnd);
+    out->writeUInt16(kStateListEnd);
 }
 
-rt::Ref<rt::IntMap> readMaterials(BytesInput* in) {
+rt::Ref<rt::IntMap> readMaterialTable(BytesInput* in) {
     auto remap = rt::make<rt::IntMap>();
     int32_t saved = 0;
     for (rt::String id = UTFUtils::readUTF(in); !id.isNull(); id = UTFUtils::readUTF(in), ++saved) {
@@ -148,7 +148,7 @@ rt::Ref<rt::IntMap> readMaterials(BytesInput* in) {
         const int32_t ramp = in->readByte();
         const rt::String overlay = UTFUtils::readUTF(in);
         if (!def) continue;
-        const int32_t index = materialIndex(def, ramp, overlay);
+        const int32_t index = savedMaterialIndex(def, ramp, overlay);
         if (index >= 0) remap->set(saved, rt::Dynamic(index));
     }
     return remap;
@@ -162,8 +162,8 @@ void GameState::write(BytesOutput* out, bool compress) {
     rt::checkNotNull(out);
     // Built whole before anything reaches the output: a save that fails leaves it unchanged.
     auto head = rt::make<BytesOutput>();
-    writeList(head.get(), flags->keys());
-    writeList(head.get(), achievements->keys());
+    writeStateList(head.get(), flags->keys());
+    writeStateList(head.get(), achievements->keys());
     for (const rt::Dynamic& p : std::vector<rt::Dynamic>(players->items)) {
         rt::Ref<BaseObject> player(p.as<BaseObject>());
         if (!player) continue;
@@ -174,7 +174,7 @@ void GameState::write(BytesOutput* out, bool compress) {
             rt::throwError("Player record too large to save: " +
                            (player->info ? player->info->id.str() : std::string()));
     }
-    head->writeUInt16(kEnd);
+    head->writeUInt16(kStateListEnd);
     head->writeByte(RefList::indexOf(players.get(), host.get()));
     lastSaveTime = quonda::Application::time();
     head->writeInt32(rt::doubleToInt(std::floor(saveTime + lastSaveTime - loadTime + 0.5)));
@@ -184,13 +184,13 @@ void GameState::write(BytesOutput* out, bool compress) {
         auto* area = a.as<Area>();
         ids.push_back(area && area->info ? area->info->id : rt::String());
     }
-    writeList(head.get(), ids);
+    writeStateList(head.get(), ids);
     storage->write(head.get());
 
     auto tail = rt::make<BytesOutput>();
     writeTail(tail.get());
     if (compress) {
-        const std::vector<uint8_t> packed = deflateBytes(tail->getBytes());
+        const std::vector<uint8_t> packed = deflateStateTail(tail->getBytes());
         head->writeUInt24(int32_t(packed.size() > 0xFFFFFF ? 0x1000000 : packed.size()));  // overflows
         for (uint8_t b : packed) head->writeByte(b);
     } else {
@@ -204,8 +204,8 @@ void GameState::writeTail(BytesOutput* out) {
     const rt::Ref<GameState> self(this);
     for (const rt::Dynamic& r : completeQuests->items)
         if (auto* record = r.as<CompleteQuest>()) record->write(out, self);
-    out->writeUInt16(kEnd);
-    writeMaterials(out);
+    out->writeUInt16(kStateListEnd);
+    writeMaterialTable(out);
     for (const rt::Dynamic& a : areas->items)
         if (auto* area = a.as<Area>()) Area::save(area, out);
 }
@@ -215,31 +215,31 @@ void GameState::writeTail(BytesOutput* out) {
 void GameState::read(BytesInput* in, int32_t version, bool full) {
     rt::checkNotNull(in);
     const rt::Ref<GameState> self(this);
-    for (const rt::String& f : readList(in)) flags->set(f, rt::Dynamic(true));
+    for (const rt::String& f : readStateList(in)) flags->set(f, rt::Dynamic(true));
     // Only recorded: init grants them once the game is played, not when a list reads heads.
-    for (const rt::String& a : readList(in)) achievements->set(a, rt::Dynamic(true));
+    for (const rt::String& a : readStateList(in)) achievements->set(a, rt::Dynamic(true));
     players = rt::make<rt::ArrayObj>();
     const rt::Dynamic add = rt::bindMethod(this, &GameState::__addPlayer);
     while (BaseObject::load(self, in, version, add)) {
     }
-    if (version >= kHost) {
+    if (version >= kStateHost) {
         const int32_t i = int32_t(int8_t(uint8_t(in->readByte())));
         if (i >= 0 && i < players->length()) host = rt::Ref<Player>(players->items[size_t(i)].as<Player>());
     }
     loadTime = lastSaveTime = quonda::Application::time();
     saveTime = in->readInt32();
-    if (version >= kClock) time = in->readFloat();
+    if (version >= kStateClock) time = in->readFloat();
     area_ids = rt::make<rt::ArrayObj>();
-    if (version >= kAreaIds) {
-        for (const rt::String& id : readList(in)) area_ids->items.emplace_back(id);
+    if (version >= kStateAreaIds) {
+        for (const rt::String& id : readStateList(in)) area_ids->items.emplace_back(id);
     } else {
         area_ids->items.emplace_back(campaign ? campaign->area : rt::String());
     }
-    if (version >= kTailBlock) storage->read(in);
+    if (version >= kStateTailBlock) storage->read(in);
     if (!full) return;
-    const int32_t n = version >= kTailBlock ? in->readUInt24() : 0;
+    const int32_t n = version >= kStateTailBlock ? in->readUInt24() : 0;
     if (n > 0) {
-        auto inner = rt::make<BytesInput>(inflateBytes(in->readView(size_t(n)), maxTailBytes));
+        auto inner = rt::make<BytesInput>(inflateStateTail(in->readView(size_t(n)), maxTailBytes));
         readTail(inner.get(), version);
     } else {
         readTail(in, version);
@@ -251,12 +251,12 @@ void GameState::read(BytesInput* in, int32_t version, bool full) {
 
 void GameState::readTail(BytesInput* in, int32_t version) {
     const rt::Ref<GameState> self(this);
-    if (version >= kQuestList) {
+    if (version >= kStateQuestList) {
         for (rt::String id = UTFUtils::readUTF(in); !id.isNull(); id = UTFUtils::readUTF(in)) {
             rt::Ref<QuestInfo> quest = QuestInfo::get(id);
             if (quest) {
                 completeQuests->items.emplace_back(CompleteQuest::read(in, version, quest, self));
-            } else if (version >= kHost) {
+            } else if (version >= kStateHost) {
                 in->readByte();  // the dropped entry's player position
             }
         }
@@ -265,10 +265,10 @@ void GameState::readTail(BytesInput* in, int32_t version) {
         if (rt::Ref<QuestInfo> quest = QuestInfo::get(id))
             completeQuests->items.emplace_back(rt::make<CompleteQuest>(quest, nullptr));
     }
-    if (version < kTailBlock) storage->read(in);
-    const rt::Ref<rt::IntMap> remap = readMaterials(in);
+    if (version < kStateTailBlock) storage->read(in);
+    const rt::Ref<rt::IntMap> remap = readMaterialTable(in);
     const rt::Dynamic add = rt::bindMethod(this, &GameState::addArea);
-    if (version >= kAreaIds) {
+    if (version >= kStateAreaIds) {
         const std::vector<rt::Dynamic> ids = area_ids->items;
         for (const rt::Dynamic& id : ids)
             Area::load(self, id.isString() ? id.asString() : rt::String(), in, version, remap, add);

@@ -27,15 +27,15 @@ rt::Dynamic& Player::tmp = *new rt::Dynamic();
 namespace {
 
 // A save version from which the record carries the area position.
-constexpr int32_t kPlayerAreaId = 7;
+constexpr int32_t kPlayerRecordAreaId = 7;
 
-void announce(Player* p, const char* type, const rt::Dynamic& object) {
+void announcePlayerEvent(Player* p, const char* type, const rt::Dynamic& object) {
     p->dispatchEvent(rt::make<quonda::event::ObjectEvent>(rt::String(type), object).get());
 }
 
 // Strings until the end mark (or a null string).
 template <class F>
-void readIds(quonda::common::BytesInput* in, F each) {
+void readPlayerQuestIds(quonda::common::BytesInput* in, F each) {
     for (rt::String id = UTFUtils::readUTF(in); !id.isNull(); id = UTFUtils::readUTF(in)) each(id);
 }
 
@@ -64,7 +64,7 @@ bool Player::collectItem(const rt::Dynamic& item) {
     const rt::Dynamic placed =
         rt::callMethod(inventory, "_addItem", std::initializer_list<rt::Dynamic>{item, rt::Dynamic(true)});
     if (!rt::toBool(placed)) return false;
-    announce(this, COLLECT_ITEM, tmp);
+    announcePlayerEvent(this, COLLECT_ITEM, tmp);
     return true;
 }
 
@@ -81,7 +81,7 @@ void Player::__addQuest(const rt::Ref<QuestInfo>& def) {
     if (!def || getQuest(def->id) || questComplete(def->id)) return;
     rt::Ref<Quest> quest = def->create(rt::Dynamic(rt::Ref<Player>(this)));
     __quests->items.emplace_back(quest);
-    announce(this, ADD_QUEST, rt::Dynamic(quest));
+    announcePlayerEvent(this, ADD_QUEST, rt::Dynamic(quest));
     quest->runCode(rt::String("addQuest"));
     // The "addQuest" code may have taken the quest away again.
     if (area && RefList::contains(__quests.get(), quest.get())) quest->runCode(rt::String("onAreaChange"));
@@ -100,7 +100,7 @@ void Player::addQuest(const rt::String& id) {
 
 bool Player::takeQuest(const rt::Ref<Quest>& quest) {
     if (!quest || !RefList::remove(__quests.get(), quest.get())) return false;
-    announce(this, REM_QUEST, rt::Dynamic(quest));
+    announcePlayerEvent(this, REM_QUEST, rt::Dynamic(quest));
     quest->runCode(rt::String("removeQuest"));
     return true;
 }
@@ -117,7 +117,7 @@ void Player::completeQuest(const rt::Ref<Quest>& quest) {
 bool Player::recordComplete(const rt::Ref<QuestInfo>& def) {
     if (!def || questComplete(def->id)) return false;
     __complete_quests->set(def->id, rt::Dynamic(true));
-    announce(this, COMPLETE_QUEST, rt::Dynamic(def));
+    announcePlayerEvent(this, COMPLETE_QUEST, rt::Dynamic(def));
     return true;
 }
 
@@ -172,12 +172,12 @@ void Player::write(quonda::common::BytesOutput* out) {
 
 void Player::read(quonda::common::BytesInput* in, int32_t version) {
     Character::read(in, version);
-    readIds(in, [this](const rt::String& id) {
+    readPlayerQuestIds(in, [this](const rt::String& id) {
         if (id.empty()) return;
         if (rt::Ref<QuestInfo> def = QuestInfo::get(id)) __addQuest(def);
     });
-    readIds(in, [this](const rt::String& id) { __complete_quests->set(id, rt::Dynamic(true)); });
-    area_id = version >= kPlayerAreaId ? int32_t(int16_t(uint16_t(in->readUInt16()))) : 0;
+    readPlayerQuestIds(in, [this](const rt::String& id) { __complete_quests->set(id, rt::Dynamic(true)); });
+    area_id = version >= kPlayerRecordAreaId ? int32_t(int16_t(uint16_t(in->readUInt16()))) : 0;
 }
 
 void Player::reflect(rt::ClassBuilder<Player>& c) {

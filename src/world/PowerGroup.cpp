@@ -16,12 +16,12 @@ namespace world {
 
 namespace {
 
-rt::Dynamic powerListener(PowerGroup* g) {
+rt::Dynamic powerGroupListener(PowerGroup* g) {
     return rt::bindMethod(g, &PowerGroup::setDirty);
 }
 
 // The attached objects, copied: their hooks may attach or detach others meanwhile.
-std::vector<rt::Ref<BaseObject>> objectsOf(const rt::ObjectMap* map) {
+std::vector<rt::Ref<BaseObject>> powerGroupObjects(const rt::ObjectMap* map) {
     std::vector<rt::Ref<BaseObject>> out;
     if (!map) return out;
     for (const rt::Dynamic& k : map->keys())
@@ -29,7 +29,7 @@ std::vector<rt::Ref<BaseObject>> objectsOf(const rt::ObjectMap* map) {
     return out;
 }
 
-rt::Dynamic iterate(std::vector<rt::Dynamic> items) {
+rt::Dynamic powerGroupIterator(std::vector<rt::Dynamic> items) {
     return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(rt::makeArray(std::move(items))), false));
 }
 
@@ -71,7 +71,7 @@ rt::Dynamic PowerGroup::getCables() {
     std::vector<rt::Dynamic> keys;
     if (__cables)
         for (int32_t k : __cables->keys()) keys.emplace_back(k);
-    return iterate(std::move(keys));
+    return powerGroupIterator(std::move(keys));
 }
 
 bool PowerGroup::usingPower() const {
@@ -87,7 +87,7 @@ void PowerGroup::addObject(const rt::Ref<BaseObject>& object) {
     if (o.power_group.asObject() == this) return;
     if (auto* old = o.power_group.as<PowerGroup>()) old->removeObject(object);
     o.power_group = rt::Dynamic(rt::Ref<PowerGroup>(this));
-    o.addEventListener(rt::String(BaseObject::UPDATE_POWER), powerListener(this));
+    o.addEventListener(rt::String(BaseObject::UPDATE_POWER), powerGroupListener(this));
     dirty = true;
     __objects->set(rt::Dynamic(object), rt::Dynamic(true));
     __new_objects->items.emplace_back(object);
@@ -96,13 +96,13 @@ void PowerGroup::addObject(const rt::Ref<BaseObject>& object) {
 bool PowerGroup::removeObject(const rt::Ref<BaseObject>& object) {
     if (!object || !__objects || !__objects->remove(rt::Dynamic(object))) return false;
     object->power_group = rt::Dynamic();
-    object->removeEventListener(rt::String(BaseObject::UPDATE_POWER), powerListener(this));
+    object->removeEventListener(rt::String(BaseObject::UPDATE_POWER), powerGroupListener(this));
     dirty = true;
     return true;
 }
 
 rt::Dynamic PowerGroup::getObjects() {
-    return iterate(__objects ? __objects->keys() : std::vector<rt::Dynamic>());
+    return powerGroupIterator(__objects ? __objects->keys() : std::vector<rt::Dynamic>());
 }
 
 void PowerGroup::setDirty(const rt::Dynamic&) {
@@ -110,7 +110,7 @@ void PowerGroup::setDirty(const rt::Dynamic&) {
 }
 
 void PowerGroup::tellObjects() {
-    for (const rt::Ref<BaseObject>& o : objectsOf(__objects.get())) o->updatePower();
+    for (const rt::Ref<BaseObject>& o : powerGroupObjects(__objects.get())) o->updatePower();
 }
 
 void PowerGroup::updatePower(const rt::Ref<Area>& area) {
@@ -120,7 +120,7 @@ void PowerGroup::updatePower(const rt::Ref<Area>& area) {
     dirty = false;
     power_use = belts * (a.info ? a.info->belt_power : 0.05);
     power_gen = 0;
-    for (const rt::Ref<BaseObject>& o : objectsOf(__objects.get())) {
+    for (const rt::Ref<BaseObject>& o : powerGroupObjects(__objects.get())) {
         power_use += o->power_use;
         power_gen += o->power_gen;
         if (o->getMaxPower() > 0) __batteries->items.emplace_back(o);
@@ -131,7 +131,7 @@ void PowerGroup::updatePower(const rt::Ref<Area>& area) {
         __new_objects->items.clear();
         for (const rt::Dynamic& o : fresh)
             if (auto* obj = o.as<BaseObject>()) obj->updatePower();
-        for (const rt::Ref<BaseObject>& o : objectsOf(__objects.get()))
+        for (const rt::Ref<BaseObject>& o : powerGroupObjects(__objects.get()))
             o->dispatchEvent(rt::make<quonda::event::Event>(rt::String("power_change")).get());
         return;
     }
@@ -204,12 +204,12 @@ void PowerGroup::merge(const rt::Ref<Area>& area, const rt::Ref<PowerGroup>& oth
         addCable(area, key, Area::getIdxX(key), Area::getIdxY(key), Area::getIdxZ(key));
         if (tile_groups) tile_groups->set(key, self);
     }
-    for (const rt::Ref<BaseObject>& o : objectsOf(other->__objects.get())) addObject(o);
+    for (const rt::Ref<BaseObject>& o : powerGroupObjects(other->__objects.get())) addObject(o);
 }
 
 void PowerGroup::destroy() {
-    const rt::Dynamic listener = powerListener(this);
-    for (const rt::Ref<BaseObject>& o : objectsOf(__objects.get())) {
+    const rt::Dynamic listener = powerGroupListener(this);
+    for (const rt::Ref<BaseObject>& o : powerGroupObjects(__objects.get())) {
         if (o->power_group.asObject() == this) o->power_group = rt::Dynamic();
         o->removeEventListener(rt::String(BaseObject::UPDATE_POWER), listener);
     }

@@ -6,7 +6,10 @@
 #include "quonda/common/Data.h"
 #include "quonda/common/Storage.h"
 #include "quonda/common/UTFUtils.h"
+#include "world/AreaInfo.h"
 #include "world/CharacterInfo.h"
+#include "world/PowerGroup.h"
+#include "world/PowerNetwork.h"
 
 namespace world::testing {
 namespace {
@@ -142,6 +145,22 @@ TEST_F(GameStateRecordTest, CompressedAndPlainTailsReadAlike) {
         EXPECT_EQ(s->area_ids, nullptr);
         EXPECT_EQ(log, (std::vector<std::string>{"read 14"}));
     }
+}
+
+TEST_F(GameStateRecordTest, AreasComeBackWithTheirPowerGroups) {
+    BaseInfo::loadInfo(define<AreaInfo>(R"(<area id="home" width="32" height="16" depth="16"/>)"));
+    rt::Ref<Area> a = state->createArea(rt::String("home"));
+    ASSERT_NE(a, nullptr);
+    for (int32_t x = 0; x < 4; ++x) a->setGround(x, 1, 1, 0x2);
+    for (int32_t x = 20; x < 22; ++x) a->setGround(x, 1, 1, 0x2);
+    auto s = load(save(state, true), GameState::VERSION);
+    ASSERT_EQ(s->areas->length(), 1);
+    auto* back = s->areas->get(0).as<Area>();
+    EXPECT_EQ(back->info->id.str(), "home");
+    EXPECT_EQ(back->power->groups->length(), 2);
+    EXPECT_EQ(back->power->getGroup(0, 1, 1), back->power->getGroup(3, 1, 1));
+    EXPECT_NE(back->power->getGroup(0, 1, 1), back->power->getGroup(20, 1, 1));
+    EXPECT_EQ(back->getGround(21, 1, 1), 0x2);
 }
 
 TEST_F(GameStateRecordTest, HeadOnlyReadRecordsAchievementsWithoutGrantingThem) {
