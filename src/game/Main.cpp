@@ -8,6 +8,8 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/voxels/world/Materials.h"
+#include "render/DeferredRenderer.h"
+#include "render/MainShader.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -26,6 +28,8 @@ rt::Ref<rt::StringMap>& Main::images = *new rt::Ref<rt::StringMap>(rt::make<rt::
 rt::Ref<rt::StringMap>& Main::models = *new rt::Ref<rt::StringMap>(rt::make<rt::StringMap>());
 rt::Ref<rt::StringMap>& Main::model_xmls = *new rt::Ref<rt::StringMap>(rt::make<rt::StringMap>());
 rt::Ref<rt::ArrayObj>& Main::icons = *new rt::Ref<rt::ArrayObj>(rt::make<rt::ArrayObj>());
+rt::Ref<render::DeferredRenderer>& Main::deferred = *new rt::Ref<render::DeferredRenderer>();
+rt::Ref<render::MainShader>& Main::shaders = *new rt::Ref<render::MainShader>();
 // Images own GPU textures, which must not be released while statics are torn down.
 rt::Ref<platform::Image>& Main::black = *new rt::Ref<platform::Image>();
 rt::Ref<platform::Image>& Main::white = *new rt::Ref<platform::Image>();
@@ -144,6 +148,8 @@ void Main::reflect(rt::ClassBuilder<Main>& c) {
         .staticField("models", &Main::models)
         .staticFieldReadOnly("model_xmls", &Main::model_xmls)
         .staticField("icons", &Main::icons)
+        .staticField("deferred", &Main::deferred)
+        .staticField("shaders", &Main::shaders)
         .staticField("black", &Main::black)
         .staticField("white", &Main::white)
         .staticField("glass", &Main::glass)

@@ -9,6 +9,11 @@
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"
 
+namespace render {
+class DeferredRenderer;
+class MainShader;
+}  // namespace render
+
 namespace game {
 
 // The game's root. So far the part the data layer needs: the built-in images, the image,
@@ -34,6 +39,10 @@ public:
     static rt::Ref<rt::StringMap>& models;      // model id -> textured object
     static rt::Ref<rt::StringMap>& model_xmls;  // model id -> merged view of its element
     static rt::Ref<rt::ArrayObj>& icons;        // icon images made at run time
+    // The one set of frame targets and the one game shader set of the run, made by the
+    // first screen that shows an area and shared by every view.
+    static rt::Ref<render::DeferredRenderer>& deferred;
+    static rt::Ref<render::MainShader>& shaders;
     static rt::Ref<platform::Image>& black;
     static rt::Ref<platform::Image>& white;
     static rt::Ref<platform::Image>& no_normal;
