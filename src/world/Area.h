@@ -293,7 +293,6 @@ public:
     // (exclusive) in the last three. The grid; chunks kept outside it must widen this.
     void cellBounds(int32_t out[6]) const;
 
-
     // ---- cells, ground words, water and height maps (AreaCells, AreaGround, AreaWater, AreaHeights)
     bool set(int32_t x, int32_t y, int32_t z, const rt::String& id, const rt::String& overlay, int32_t ramp = 0);
     bool setOverlay(int32_t x, int32_t y, int32_t z, const rt::String& overlay);
