@@ -96,6 +96,30 @@ TEST_F(AreaWaterTest, InWaterUsesTheLevelThenTheCornerSurface) {
     EXPECT_EQ(a->__getWaterHeight(1, 1), 10);
 }
 
+TEST_F(AreaWaterTest, WaterTightShapesKeepTheirPointsDry) {
+    auto a = basin();
+    a->setWaterLevel(3, 3, 1, 7);
+    a->setWaterLevel(3, 3, 2, 7);
+    auto shape = rt::make<physics::ShapeConfig>();
+    shape->geometry = rt::make<physics::BoxGeometry>(0.4, 0.4, 0.4);
+    shape->collisionGroup = 0x400;
+    shape->collisionMask = -1;
+    auto config = rt::make<physics::RigidBodyConfig>();
+    config->type = physics::RigidBodyConfig::STATIC;
+    config->position->set(3.5, 3.5, 1.5);
+    auto body = rt::make<physics::RigidBody>(config);
+    body->addShape(rt::make<physics::Shape>(shape));
+    std::vector<std::string> log;
+    auto boat = rt::make<LogObject>("boat", &log);
+    body->userData = rt::Dynamic(rt::Ref<BaseObject>(boat));
+    a->world->addRigidBody(body);
+    EXPECT_EQ(a->getWaterBlock(3.5, 3.5, 1.5)->length(), 1);
+    EXPECT_FALSE(a->inWater(3.5, 3.5, 1.5));
+    EXPECT_TRUE(a->inWater(3.5, 3.5, 1.5, false));
+    EXPECT_TRUE(a->inWater(3.5, 3.5, 2.5));
+    a->world->removeRigidBody(body.get());
+}
+
 TEST_F(AreaWaterTest, FlowSpreadsFallsDrainsAndLeaves) {
     auto a = basin();
     // Level 7 on a flat floor passes one level to the first lowest neighbour.
