@@ -129,7 +129,7 @@ void GameState::update(const rt::Dynamic& event) {
         for (size_t i = 0; i < timers->items.size(); ++i) {
             rt::Ref<Timer> t(timers->items[i].as<Timer>());
             if (t && t->advance(a)) quonda::EventHandler::interpretValue(t->expr, vars, rt::Dynamic(locals));
-            if (!timers) return;  // the script ended the game
+            if (!vars) return;  // the script ended the game
         }
     }
     setTime(time + a);

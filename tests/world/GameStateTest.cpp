@@ -77,6 +77,15 @@ TEST_F(GameStateTest, TimerFiresOnTheSixtiethUpdateAndOncePerLongUpdate) {
     EXPECT_EQ(s->time, 100 + 120 + 201);
 }
 
+TEST_F(GameStateTest, ATimerThatEndsTheGameStopsTheUpdate) {
+    auto s = withCampaign(R"(<campaign id="c"><timer seconds="0">state.destroy()</timer>)"
+                          R"(<timer seconds="0">log("late")</timer></campaign>)");
+    s->init();
+    tick(*s, 1);
+    EXPECT_FALSE(s->isInit);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(GameStateTest, JoiningPlayersCatchUpOnTheFirstPlayersGlobalQuests) {
     auto s = withCampaign(R"(<campaign id="c"><addPlayer><script>log("joined")</script></addPlayer></campaign>)");
     quest(R"(<quest id="g" global="true"/>)");
