@@ -66,8 +66,9 @@ void GenThread::start() {
 
 void GenThread::post(const rt::Dynamic& job) {
     if (!worker_) start();
-    ++pending_;
     worker_->sendMessage(job);
+    ++pending_;
+    GenerateChunk::wakeWorkers();
 }
 
 int64_t GenThread::spinDeadline() {
@@ -90,27 +91,47 @@ void GenThread::run() {
     loop();
 }
 
+bool GenThread::hasWork() const {
+    return pending_.load() > 0 || GenerateChunk::hasJobAfter(seen_);
+}
+
 void GenThread::loop() {
     GenerateChunk::enterWorker();
     for (;;) {
-        spinUntil([this] { return pending_.load() > 0; });
-        rt::Dynamic message = platform::Thread::readMessage(true);
-        --pending_;
-        if (message.isNull()) return;
-        try {
-            const auto* job = message.as<GenJob>();
-            if (!job) throw std::runtime_error("not a native job");
-            job->run(this);
-        } catch (const rt::ScriptException& e) {
-            reportFailure(slice, e.what());
-        } catch (const std::exception& e) {
-            reportFailure(slice, e.what());
-        } catch (...) {
-            reportFailure(slice, "unknown error");
+        // Read before looking for work: a job posted after this look changes the word and
+        // ends the sleep at once.
+        const uint32_t word = GenerateChunk::wakeWord();
+        if (pending_.load() > 0) {
+            // A job or the end sent to this worker alone.
+            rt::Dynamic message = platform::Thread::readMessage(true);
+            --pending_;
+            if (message.isNull()) return;
+            runJob(message.as<GenJob>());
+            continue;
         }
-        message = rt::Dynamic();
-        GenerateChunk::reply();
+        if (const GenJob* job = GenerateChunk::takeJob(seen_)) {
+            const uint32_t gen = seen_;
+            runJob(job);
+            GenerateChunk::finishJob(gen);
+            continue;
+        }
+        if (!spinUntil([this] { return hasWork(); })) GenerateChunk::sleepWorker(word, [this] { return hasWork(); });
     }
+}
+
+// Runs one job; a job that fails still counts as done, so the waiting caller returns.
+void GenThread::runJob(const GenJob* job) {
+    try {
+        if (!job) throw std::runtime_error("not a native job");
+        job->run(this);
+    } catch (const rt::ScriptException& e) {
+        reportFailure(slice, e.what());
+    } catch (const std::exception& e) {
+        reportFailure(slice, e.what());
+    } catch (...) {
+        reportFailure(slice, "unknown error");
+    }
+    GenerateChunk::reply();
 }
 
 void GenThread::reflect(rt::ClassBuilder<GenThread>& c) {

@@ -15,6 +15,8 @@ class Thread;
 
 namespace quonda::voxels::world {
 
+class GenJob;
+
 // One worker of the mesher pool: its slice (-1 to 15) and its private scratch, handed to
 // every job it runs. The scratch is reused from job to job without clearing.
 class GenThread : public rt::RefObj {
@@ -73,6 +75,11 @@ private:
     rt::Ref<platform::Thread> worker_;
     // Jobs posted and not yet taken, so the worker can look for one without the queue.
     std::atomic<int32_t> pending_{0};
+    // The last of the pool's shared jobs (GenerateChunk::beginThreads) this worker took.
+    uint32_t seen_ = 0;
+
+    bool hasWork() const;
+    void runJob(const GenJob* job);
 };
 
 }  // namespace quonda::voxels::world

@@ -20,6 +20,7 @@ class Point;
 
 namespace quonda::voxels::world {
 
+class GenJob;
 class GenThread;
 class Material;
 class Quads;
@@ -104,6 +105,21 @@ public:
     void traverse(rt::Tracer& t) override;
 
 private:
+    friend class GenThread;
+    // The job beginThreads published after generation seen, or null when the worker has
+    // taken them all; advances seen when it returns one. finishJob marks one of its 17
+    // runs done, so its slot may be reused.
+    static const GenJob* takeJob(uint32_t& seen);
+    static bool hasJobAfter(uint32_t seen);
+    static void finishJob(uint32_t gen);
+    static void releaseFinishedJobs();
+    // The word idle workers sleep on: it changes with every job posted to them.
+    static uint32_t wakeWord();
+    // Sleeps until the word differs from word, unless hasWork() already holds.
+    static void sleepWorker(uint32_t word, const std::function<bool()>& hasWork);
+    // Bumps the word and wakes the sleeping workers, if any.
+    static void wakeWorkers();
+
     // The neighbourhood, element i + 3 j + 9 k, null where there is no chunk: what the
     // workers read, whatever scripts later write into `borders`.
     rt::Ref<Chunk> around_[27];
