@@ -26,17 +26,43 @@
 // gigabytes, or for a negative size that malloc takes as a huge one. Its requests go through
 // a cap instead, and one over it fails as memory running out, which the decoder reports as a
 // file it cannot read. Real files need a few megabytes at most. The memory comes zeroed: on
-// such a failure the decoder frees every slot of its comment list, filled or not.
+// such a failure the decoder frees every slot of its comment list, filled or not. On some
+// errors in a file's set-up the decoder forgets a buffer; every block is therefore noted
+// while a decode runs, and what is left when it ends is freed then.
 #include <alloca.h>
+
+#include <unordered_set>
 namespace {
 constexpr size_t kMaxSoundTable = size_t{64} << 20;
+thread_local std::unordered_set<void*>* soundBlocks = nullptr;
 void* assetDecoderSoundMalloc(size_t bytes) {
-    return bytes > kMaxSoundTable ? nullptr : std::calloc(1, bytes);
+    void* p = bytes > kMaxSoundTable ? nullptr : std::calloc(1, bytes);
+    if (p && soundBlocks) soundBlocks->insert(p);
+    return p;
 }
+void assetDecoderSoundFree(void* p) {
+    if (p && soundBlocks) soundBlocks->erase(p);
+    std::free(p);
+}
+// The blocks of one decode on this thread, freed with it.
+class SoundDecodeBlocks {
+public:
+    SoundDecodeBlocks() { soundBlocks = &blocks_; }
+    ~SoundDecodeBlocks() {
+        soundBlocks = nullptr;
+        for (void* p : blocks_) std::free(p);
+    }
+    SoundDecodeBlocks(const SoundDecodeBlocks&) = delete;
+    SoundDecodeBlocks& operator=(const SoundDecodeBlocks&) = delete;
+
+private:
+    std::unordered_set<void*> blocks_;
+};
 }  // namespace
 #define STB_VORBIS_NO_STDIO
 #define STB_VORBIS_NO_PUSHDATA_API
 #define malloc(bytes) assetDecoderSoundMalloc(bytes)
+#define free(p) assetDecoderSoundFree(p)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wunused-value"
@@ -48,6 +74,7 @@ void* assetDecoderSoundMalloc(size_t bytes) {
 #include <stb/stb_vorbis.h>
 #pragma GCC diagnostic pop
 #undef malloc
+#undef free
 
 namespace {
 
@@ -96,6 +123,7 @@ std::optional<Pixels> AssetDecoder::decodeImage(const std::vector<uint8_t>& byte
 rt::Ref<Sound> AssetDecoder::decodeSound(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
     if (!plausibleSoundComments(bytes)) return nullptr;
+    SoundDecodeBlocks blocks;
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
     if (!v) return nullptr;
