@@ -109,10 +109,14 @@ void GenThread::loop() {
             runJob(message.as<GenJob>());
             continue;
         }
-        if (const GenJob* job = GenerateChunk::takeJob(seen_)) {
-            const uint32_t gen = seen_;
-            runJob(job);
-            GenerateChunk::finishJob(gen);
+        if (GenerateChunk::hasJobAfter(seen_)) {
+            const uint32_t gen = ++seen_;
+            GenerateChunk::awaitPrevious(gen);
+            const GenJob* job = nullptr;
+            while (GenThread* w = GenerateChunk::claimWorker(gen, job)) {
+                w->runJob(job);
+                GenerateChunk::finishJob(gen);
+            }
             continue;
         }
         if (!spinUntil([this] { return hasWork(); })) GenerateChunk::sleepWorker(word, [this] { return hasWork(); });

@@ -101,14 +101,17 @@ Replies& replies() {
 }
 
 // The jobs of beginThreads, which every worker runs once: one shared slot per job instead
-// of a message per worker. Generation g (counted from 1, wrapping) sits in slot g % SLOTS;
-// `remaining` counts the workers that have not yet finished it, and the poster reuses a
-// slot only once it reaches 0. Workers poll `posted` while they spin and sleep on `wake`.
+// of a message per worker. Pool threads claim its 17 runs in worker order. Generation g (counted from 1, wrapping) sits
+// in slot g % SLOTS; `remaining` counts the workers that have not yet finished it, and the poster reuses a slot only
+// once it reaches 0. Workers poll `posted` while they spin and sleep on `wake`.
 struct JobRing {
     static constexpr uint32_t SLOTS = 64;
     struct Slot {
         rt::Ref<GenJob> job;
         std::atomic<int32_t> remaining{0};
+        // The job's generation (high half) and its runs claimed so far (low half), in one
+        // word so that a claim never lands on a later job that reused the slot.
+        std::atomic<uint64_t> claims{0};
     };
     std::array<Slot, SLOTS> slots;
     std::atomic<uint32_t> posted{0};
@@ -660,15 +663,24 @@ void GenerateChunk::beginThreads(const Job& job) {
     while (slot.remaining.load() != 0) GenThread::yieldNow();
     slot.job = rt::make<GenJob>(job);
     slot.remaining.store(THREADS);
+    slot.claims.store(uint64_t{gen} << 32);
     r.posted.store(gen);
     wakeWorkers();
 }
 
-const GenJob* GenerateChunk::takeJob(uint32_t& seen) {
-    JobRing& r = jobRing();
-    if (r.posted.load() == seen) return nullptr;
-    ++seen;
-    return r.slots[seen % JobRing::SLOTS].job.get();
+void GenerateChunk::awaitPrevious(uint32_t gen) {
+    const JobRing::Slot& before = jobRing().slots[(gen - 1) % JobRing::SLOTS];
+    while (before.remaining.load() != 0) GenThread::yieldNow();
+}
+
+GenThread* GenerateChunk::claimWorker(uint32_t gen, const GenJob*& job) {
+    JobRing::Slot& slot = jobRing().slots[gen % JobRing::SLOTS];
+    uint64_t c = slot.claims.load();
+    do {
+        if (c >> 32 != gen || (c & 0xffffffffu) >= THREADS) return nullptr;
+    } while (!slot.claims.compare_exchange_weak(c, c + 1));
+    job = slot.job.get();
+    return thread(static_cast<int32_t>(c & 0xffffffffu));
 }
 
 // Drops the jobs all workers have finished, so what they hold does not outlive the run.

@@ -106,11 +106,16 @@ public:
 
 private:
     friend class GenThread;
-    // The job beginThreads published after generation seen, or null when the worker has
-    // taken them all; advances seen when it returns one. finishJob marks one of its 17
-    // runs done, so its slot may be reused.
-    static const GenJob* takeJob(uint32_t& seen);
+    // Whether beginThreads published a job after generation seen.
     static bool hasJobAfter(uint32_t seen);
+    // Waits until every run of the job before generation gen has finished, so that no
+    // worker's scratch serves two jobs at once.
+    static void awaitPrevious(uint32_t gen);
+    // Claims the next worker of job gen that has not run it yet: whichever pool thread is
+    // awake runs it with that worker's scratch, so a run never waits for a worker thread
+    // the system has not scheduled. Null once all 17 are claimed. finishJob marks one run
+    // done, so the job's slot may be reused.
+    static GenThread* claimWorker(uint32_t gen, const GenJob*& job);
     static void finishJob(uint32_t gen);
     static void releaseFinishedJobs();
     // The word idle workers sleep on: it changes with every job posted to them.
