@@ -351,6 +351,7 @@ void AreaRenderer::reflect(rt::ClassBuilder<AreaRenderer>& c) {
         .field("waterModels", &AreaRenderer::waterModels)
         .method("createRenderer", &AreaRenderer::createRenderer)
         .method("render", &AreaRenderer::render)
+        .method("renderMasks", &AreaRenderer::renderMasks)
         .method("particleInView", &AreaRenderer::particleInView)
         .method("renderSelection", &AreaRenderer::renderSelection)
         .method("renderTransparent", &AreaRenderer::renderTransparent)

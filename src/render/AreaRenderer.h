@@ -69,6 +69,10 @@ public:
 
     rt::Ref<MyChunkRenderer> createRenderer(const rt::Ref<MainShader>& shaders);
 
+    // Draws the area's model masks into the begun G-buffer; returns the G-buffer graphics,
+    // begun again with its targets.
+    rt::Ref<platform::graphics4::Graphics> renderMasks(platform::graphics4::Graphics* g,
+                                                       quonda::renderer::Camera* camera);
     // Draws the frame of this view into the rectangle `bounds` of the output, whose graphics
     // the caller began and gets back begun; true when a water surface was in view.
     bool render(const rt::Dynamic& output, quonda::renderer::Camera* camera, quonda::renderer::Mat4base* colorTransform,

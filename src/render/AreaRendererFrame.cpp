@@ -14,6 +14,7 @@
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/renderer/IRenderable.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/QuadRenderable.h"
@@ -25,7 +26,9 @@
 #include "quonda/voxels/renderer/Vec3.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ChunkList.h"
+#include "quonda/voxels/world/Model.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
+#include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
@@ -178,7 +181,8 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), dir->x, dir->y, dir->z, dir->w);
     }
     chunks.render(g.get(), camera->x, camera->y, camera->z);
-    // Model masks are not drawn yet.
+    auto* masks = rt::readMember(area, "masks", false).as<rt::ArrayObj>();
+    if (masks && masks->length() > 0) g = renderMasks(g.get(), camera);
 
     // 7, 8.
     Shader::end(g.get());
@@ -264,6 +268,71 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     }
     drawScreenQuad(outG.get());
     return waterInView;
+}
+
+namespace {
+
+// A mask pass shader over the object layout: no colour, depth written.
+rt::Dynamic maskShader(const char* fragment, int32_t depthMode, int32_t stencilRef) {
+    auto s = rt::make<Shader>(platform::Shaders::vertex("object.vert"), platform::Shaders::fragment(fragment),
+                              quonda::voxels::world::ObjectRenderable::getFormat(false), depthMode);
+    s->colorWrite = 0;
+    if (stencilRef >= 0)
+        s->stencil = rt::make<quonda::renderer::shader::StencilData>(codes::NOT_EQUAL, stencilRef, codes::REPLACE,
+                                                                     codes::KEEP, codes::KEEP);
+    return rt::Dynamic(s);
+}
+
+void drawShell(Graphics* g, Shader* s, quonda::voxels::world::Model* shell, quonda::renderer::Mat4* vp) {
+    s->uniformMatrix4(g, rt::String("objectTransform"), shell->transform.get());
+    s->uniformMatrix4(g, rt::String("transform"), vp);
+    auto* look = rt::checkNotNull(shell->renderable.get());
+    auto* mesh = rt::checkNotNull(look->renderable.get());
+    rt::checkNotNull(mesh->renderable.get())->render(g);
+}
+
+}  // namespace
+
+rt::Ref<Graphics> AreaRenderer::renderMasks(Graphics* g, Camera* camera) {
+    rt::checkNotNull(camera);
+    if (!copyDepth.as<Shader>()) copyDepth = maskShader("copy_depth.frag", codes::NOT_EQUAL, -1);
+    if (!blockMask.as<Shader>()) blockMask = maskShader("none.frag", codes::LESS, 2);
+    if (!uncopyDepth.as<Shader>()) uncopyDepth = maskShader("copy_depth.frag", codes::NOT_EQUAL, 0);
+    const rt::Ref<Shader> copyS = copyDepth.asRef<Shader>(), blockS = blockMask.asRef<Shader>(),
+                          uncopyS = uncopyDepth.asRef<Shader>();
+    if (camera->dirty & 2) camera->updateView();
+    quonda::renderer::Mat4* vp = camera->transform.get();
+    DeferredRenderer& d = *rt::checkNotNull(deferred.get());
+    MainShader& set = *rt::checkNotNull(rt::checkNotNull(renderer.get())->shaders.get());
+    const double sx = 1.0 / d.water->get_width(), sy = 1.0 / d.water->get_height();
+    rt::Ref<Graphics> current(g);
+    auto* masks = rt::checkNotNull(rt::readMember(area, "masks", false).as<rt::ArrayObj>());
+    for (int32_t i = 0; i < masks->length(); ++i) {
+        const rt::Dynamic m = masks->items[static_cast<size_t>(i)];
+        auto shell = rt::readMember(m, "mask", false).asRef<quonda::voxels::world::Model>();
+        rt::checkNotNull(shell.get());
+        // Save the scene depth under the shell into the water target's depth.
+        Shader::end(current.get());
+        current = beginTarget(d.water.get(), nullptr);
+        copyS->bind(current.get(), BlendMode::NONE().get());
+        copyS->uniformImageDepth(current.get(), rt::String("depthTex"), d.normal.get());
+        copyS->uniform2f(current.get(), rt::String("depthScale"), sx, sy);
+        ++MyChunkRenderer::models;
+        drawShell(current.get(), copyS.get(), shell.get(), vp);
+        // The shell's depth and mark, the inner models against it, then the scene back.
+        Shader::end(current.get());
+        current = beginTarget(d.normal.get(), d.targets.get());
+        blockS->bind(current.get(), BlendMode::NONE().get());
+        drawShell(current.get(), blockS.get(), shell.get(), vp);
+        auto inner = rt::readMember(m, "models", false).asRef<rt::ArrayObj>();
+        renderer->renderModels(current.get(), inner.get(), set.objectShader.get(), set.animatedObjectShader.get(),
+                               BlendMode::NONE().get(), false, camera->x, camera->y, camera->z);
+        uncopyS->bind(current.get(), BlendMode::NONE().get());
+        uncopyS->uniformImageDepth(current.get(), rt::String("depthTex"), d.water.get());
+        uncopyS->uniform2f(current.get(), rt::String("depthScale"), sx, sy);
+        drawShell(current.get(), uncopyS.get(), shell.get(), vp);
+    }
+    return current;
 }
 
 void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {

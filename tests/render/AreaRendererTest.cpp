@@ -40,6 +40,7 @@ protected:
         quonda::voxels::animation::AnimationHandler::TRAVERSE = rt::makeArray();
         AreaRenderer::selectStencil = nullptr;
         AreaRenderer::copy = nullptr;
+        AreaRenderer::copyDepth = AreaRenderer::blockMask = AreaRenderer::uncopyDepth = rt::Dynamic();
         MyChunkRenderer::models = 0;
         area = rt::make<TestArea>(2, 2, 2);
         set = rt::make<MainShader>();
@@ -179,6 +180,41 @@ TEST_F(AreaRendererTest, SelectionIsStampedOnlyForABoxWithSizeOnEveryAxis) {
     EXPECT_EQ(s.stencil->stencilReferenceValue, 1);
     EXPECT_EQ(s.stencil->stencilFrontBothPass, 2);
     EXPECT_EQ(gpu().count("draw"), 1);
+}
+
+TEST_F(AreaRendererTest, EachMaskSavesDrawsInsideAndRestoresTheSceneDepth) {
+    auto look = [] {
+        auto images = rt::makeArray();
+        for (int i = 0; i < 3; ++i) images->items.emplace_back(platform::Image::create(2, 2));
+        return rt::make<quonda::voxels::world::TexturedObject>(quonda::voxels::world::ModelSamples::prop(), images,
+                                                               true);
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto m = rt::make<TestMask>();
+        m->mask = rt::Dynamic(rt::make<Model>(look(), 3, 3, 3));
+        if (i == 0) m->models->items.emplace_back(rt::make<Model>(look(), 3.2, 3.2, 3.2));
+        area->masks->items.emplace_back(m);
+    }
+    gpu().calls.clear();
+    auto back = view->renderMasks(g.get(), camera.get());
+    const std::string water = "beginTarget " + std::to_string(deferred->water->texture());
+    const std::string gbuffer = "beginTarget " + std::to_string(deferred->normal->texture()) + " " +
+                                std::to_string(deferred->color->texture()) + " " +
+                                std::to_string(deferred->texture->texture());
+    EXPECT_EQ(callsFrom(0, {"beginTarget"}), (std::vector<std::string>{water, gbuffer, water, gbuffer}));
+    // Two shells drawn three times each, and the one inner model.
+    EXPECT_EQ(gpu().count("draw"), 7);
+    EXPECT_EQ(MyChunkRenderer::models, 3);
+    for (const auto* slot : {&AreaRenderer::copyDepth, &AreaRenderer::blockMask, &AreaRenderer::uncopyDepth}) {
+        auto* s = slot->as<quonda::renderer::shader::Shader>();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->colorWrite, 0);  // masks write no colour
+        EXPECT_TRUE(s->depthWrite);
+    }
+    EXPECT_EQ(AreaRenderer::blockMask.as<quonda::renderer::shader::Shader>()->stencil->stencilReferenceValue, 2);
+    EXPECT_EQ(AreaRenderer::uncopyDepth.as<quonda::renderer::shader::Shader>()->stencil->stencilReferenceValue, 0);
+    EXPECT_FALSE(AreaRenderer::copyDepth.as<quonda::renderer::shader::Shader>()->stencil);
+    EXPECT_TRUE(back);
 }
 
 TEST_F(AreaRendererTest, ScreenCropsAndTheScreenToWorldMatrix) {

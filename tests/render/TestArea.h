@@ -152,7 +152,19 @@ inline void TestSelection::reflect(rt::ClassBuilder<TestSelection>& c) {
         .field("color", &TestSelection::color);
 }
 
+// A model mask: the shell and the models inside it.
+class TestMask : public rt::RefObj {
+    RT_CLASS(TestMask)
+public:
+    rt::Dynamic mask;
+    rt::Ref<rt::ArrayObj> models = rt::makeArray();
+};
+inline void TestMask::reflect(rt::ClassBuilder<TestMask>& c) {
+    c.name("render.testing.TestMask").noCtor().field("mask", &TestMask::mask).field("models", &TestMask::models);
+}
+
 inline void registerTestArea() {
+    rt::registerClass<TestMask>();
     rt::registerClass<TestParticles>();
     rt::registerClass<TestSelection>();
     rt::registerClass<TestViewer>();
