@@ -70,6 +70,26 @@ TEST_F(PoolTest, JobsQueueAndKeepTheirWorkersAndScratch) {
     EXPECT_EQ(a, b);
 }
 
+// More jobs queued than the pool keeps at once: the poster waits for room, and each worker's
+// scratch still sees its jobs one at a time and in order.
+TEST_F(PoolTest, ManyQueuedJobsRunInOrderOnEachWorker) {
+    constexpr uint32_t kJobs = 150;
+    for (int32_t i = 0; i < GenerateChunk::THREADS; ++i) GenerateChunk::thread(i)->quadCache->data[1] = 0;
+    int32_t outOfOrder = 0;
+    for (uint32_t n = 0; n < kJobs; ++n)
+        GenerateChunk::beginThreads([n, &outOfOrder, this](GenThread* t) {
+            uint32_t& last = t->quadCache->data[1];
+            if (last != n) {
+                std::lock_guard<std::mutex> g(lock);
+                ++outOfOrder;
+            }
+            last = n + 1;
+        });
+    for (uint32_t n = 0; n < kJobs; ++n) GenerateChunk::waitThreads();
+    EXPECT_EQ(outOfOrder, 0);
+    for (int32_t i = 0; i < GenerateChunk::THREADS; ++i) EXPECT_EQ(GenerateChunk::thread(i)->quadCache->data[1], kJobs);
+}
+
 TEST_F(PoolTest, AThrowingJobStillReplies) {
     GenerateChunk::beginThreads([](GenThread* t) {
         if (t->slice == 3) throw std::runtime_error("broken job");
