@@ -32,6 +32,7 @@
 #include "render/AreaRenderer.h"
 #include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
+#include "render/GameRoot.h"
 #include "render/IndirectRenderer.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
@@ -73,9 +74,7 @@ bool settingNotFalse(const char* key) {
 }
 
 rt::Dynamic gameRootImage(const char* name) {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    if (!main) return rt::Dynamic();
-    auto* images = rt::readMember(main->classValue(), "images", false).as<rt::StringMap>();
+    auto* images = gameRootStatic("images").as<rt::StringMap>();
     return images ? images->get(rt::String(name)) : rt::Dynamic();
 }
 

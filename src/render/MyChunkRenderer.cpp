@@ -21,6 +21,7 @@
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ChunkList.h"
 #include "quonda/voxels/world/Model.h"
+#include "render/GameRoot.h"
 #include "render/MainShader.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassRegistry.h"
@@ -45,12 +46,6 @@ rt::Ref<rt::ArrayObj> MyChunkRenderer::points;
 rt::Dynamic MyChunkRenderer::viewer;
 
 namespace {
-
-// A static of the game root by name (the root sits above the renderer).
-rt::Dynamic gameRootStatic(const char* name) {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    return main ? rt::readMember(main->classValue(), name, false) : rt::Dynamic();
-}
 
 // The chunk shader binder of a renderer: the shader set's bindChunkShader.
 rt::Dynamic chunkBinder(const rt::Ref<MainShader>& shaders) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
+
+namespace render {
+
+// A static of the game root by name: the root sits above the renderer, which reads its
+// built-in images and tables without linking to it. Null before the root is registered.
+inline rt::Dynamic gameRootStatic(const char* name) {
+    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
+    return main ? rt::readMember(main->classValue(), name, false) : rt::Dynamic();
+}
+
+}  // namespace render
