@@ -55,6 +55,11 @@ void AreaItems::clear() {
     items->items.clear();
 }
 
+rt::Dynamic AreaItems::dropItem(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&, double, double, double,
+                                const rt::Dynamic&, double) {
+    return rt::Dynamic();
+}
+
 void AreaItems::reflect(rt::ClassBuilder<AreaItems>& c) {
     c.name("world.AreaItems")
         .ctor<rt::Ref<Area>>({rt::Dynamic()})
@@ -65,7 +70,8 @@ void AreaItems::reflect(rt::ClassBuilder<AreaItems>& c) {
         .method("iterator", &AreaItems::iterator)
         .method("add", &AreaItems::add)
         .method("clear", &AreaItems::clear)
-        .method("destroy", &AreaItems::destroy);
+        .method("destroy", &AreaItems::destroy)
+        .method("dropItem", &AreaItems::dropItem);
 }
 
 }  // namespace world

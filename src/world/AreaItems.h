@@ -29,6 +29,10 @@ public:
     void clear();
     // Takes every item's body out of the world.
     void destroy();
+    // Drops an item into the area as a loose item thrown along direction: the loose items
+    // themselves come with the items, so far nothing is dropped and the result is null.
+    rt::Dynamic dropItem(const rt::Dynamic& item, const rt::Dynamic& area, const rt::Dynamic& from, double x, double y,
+                         double z, const rt::Dynamic& direction, double speed);
 };
 
 }  // namespace world
