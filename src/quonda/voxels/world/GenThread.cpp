@@ -68,7 +68,7 @@ void GenThread::post(const rt::Dynamic& job) {
     if (!worker_) start();
     worker_->sendMessage(job);
     ++pending_;
-    GenerateChunk::wakeWorkers();
+    GenerateChunk::wakeWorkers(true);
 }
 
 int64_t GenThread::spinDeadline() {
@@ -79,6 +79,14 @@ int64_t GenThread::spinDeadline() {
 bool GenThread::spinExpired(int64_t deadline) {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() >= deadline;
+}
+
+void GenThread::pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    for (int i = 0; i < 32; ++i) __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
 }
 
 void GenThread::yieldNow() {
@@ -119,7 +127,9 @@ void GenThread::loop() {
             }
             continue;
         }
-        if (!spinUntil([this] { return hasWork(); })) GenerateChunk::sleepWorker(word, [this] { return hasWork(); });
+        // Workers past the spinners sleep at once: awake ones claim their runs.
+        if (slice + 1 >= GenerateChunk::spinners() || !spinUntil([this] { return hasWork(); }))
+            GenerateChunk::sleepWorker(word, [this] { return hasWork(); });
     }
 }
 

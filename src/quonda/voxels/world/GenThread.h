@@ -54,12 +54,21 @@ public:
     template <class F>
     static bool spinUntil(F done) {
         const auto end = spinDeadline();
-        do {
+        // Mostly a busy look, which costs no system call; a yield now and then lets a thread
+        // with work have the core when there are more threads than cores.
+        for (uint32_t n = 1;; ++n) {
             if (done()) return true;
-            yieldNow();
-        } while (!spinExpired(end));
-        return done();
+            if (n % kYieldEvery == 0) {
+                if (spinExpired(end)) return done();
+                yieldNow();
+            } else {
+                pause();
+            }
+        }
     }
+    static constexpr uint32_t kYieldEvery = 16;
+    // A short processor hint between looks at shared words.
+    static void pause();
     static int64_t spinDeadline();
     static bool spinExpired(int64_t deadline);
     static void yieldNow();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/Mutex.h"
 #include "platform/Thread.h"
@@ -665,7 +666,7 @@ void GenerateChunk::beginThreads(const Job& job) {
     slot.remaining.store(THREADS);
     slot.claims.store(uint64_t{gen} << 32);
     r.posted.store(gen);
-    wakeWorkers();
+    wakeWorkers(false);
 }
 
 void GenerateChunk::awaitPrevious(uint32_t gen) {
@@ -712,10 +713,16 @@ void GenerateChunk::sleepWorker(uint32_t word, const std::function<bool()>& hasW
     --r.sleepers;
 }
 
-void GenerateChunk::wakeWorkers() {
+void GenerateChunk::wakeWorkers(bool all) {
     JobRing& r = jobRing();
     ++r.wake;
-    if (r.sleepers.load() > 0) r.wake.notify_all();
+    const int32_t asleep = r.sleepers.load();
+    if (asleep > 0 && (all || THREADS - asleep < spinners())) r.wake.notify_all();
+}
+
+int32_t GenerateChunk::spinners() {
+    static const int32_t n = std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()) - 1, 1, THREADS);
+    return n;
 }
 
 void GenerateChunk::waitThreads() {

@@ -122,8 +122,12 @@ private:
     static uint32_t wakeWord();
     // Sleeps until the word differs from word, unless hasWork() already holds.
     static void sleepWorker(uint32_t word, const std::function<bool()>& hasWork);
-    // Bumps the word and wakes the sleeping workers, if any.
-    static void wakeWorkers();
+    // Bumps the word and wakes the sleeping workers: all of them when all is set (work for
+    // one given worker), else only when fewer than spinners() are awake to claim the job.
+    static void wakeWorkers(bool all);
+    // How many workers look for work before they sleep: one per core beside the caller's.
+    // More would only take turns on the cores with the workers that have work.
+    static int32_t spinners();
 
     // The neighbourhood, element i + 3 j + 9 k, null where there is no chunk: what the
     // workers read, whatever scripts later write into `borders`.
