@@ -17,9 +17,8 @@ class Area;
 class BaseObject;
 class GameState;
 
-// What the area asks of its objects, through the object's members of these names: an
-// object class that defines one (in C++ or a script) is called by name; otherwise the
-// area does the least that its own operations need.
+// What the area asks of its objects, in one place: each call goes to the object base's
+// own member of the same name.
 class AreaObjects {
 public:
     AreaObjects() = delete;
