@@ -121,7 +121,7 @@ void GenThread::loop() {
             const uint32_t gen = ++seen_;
             GenerateChunk::awaitPrevious(gen);
             const GenJob* job = nullptr;
-            while (GenThread* w = GenerateChunk::claimWorker(gen, job)) {
+            while (GenThread* w = GenerateChunk::claimWorker(gen, slice + 1, job)) {
                 w->runJob(job);
                 GenerateChunk::finishJob(gen);
             }

@@ -110,7 +110,7 @@ struct JobRing {
     struct Slot {
         rt::Ref<GenJob> job;
         std::atomic<int32_t> remaining{0};
-        // The job's generation (high half) and its runs claimed so far (low half), in one
+        // The job's generation (high half) and one bit per worker whose run is claimed (low half), in one
         // word so that a claim never lands on a later job that reused the slot.
         std::atomic<uint64_t> claims{0};
     };
@@ -674,14 +674,25 @@ void GenerateChunk::awaitPrevious(uint32_t gen) {
     while (before.remaining.load() != 0) GenThread::yieldNow();
 }
 
-GenThread* GenerateChunk::claimWorker(uint32_t gen, const GenJob*& job) {
+GenThread* GenerateChunk::claimWorker(uint32_t gen, int32_t self, const GenJob*& job) {
     JobRing::Slot& slot = jobRing().slots[gen % JobRing::SLOTS];
+    const int32_t step = spinners();
     uint64_t c = slot.claims.load();
+    int32_t i;
     do {
-        if (c >> 32 != gen || (c & 0xffffffffu) >= THREADS) return nullptr;
-    } while (!slot.claims.compare_exchange_weak(c, c + 1));
+        if (c >> 32 != gen) return nullptr;
+        const uint32_t taken = static_cast<uint32_t>(c);
+        // The pool thread's own worker first, then the ones it takes when all spinners are
+        // awake, so a worker's scratch mostly stays in one core's cache; then any left.
+        i = -1;
+        for (int32_t k = self; k < THREADS && i < 0; k += step)
+            if (!(taken & (1u << k))) i = k;
+        for (int32_t k = 0; k < THREADS && i < 0; ++k)
+            if (!(taken & (1u << k))) i = k;
+        if (i < 0) return nullptr;
+    } while (!slot.claims.compare_exchange_weak(c, c | (uint64_t{1} << i)));
     job = slot.job.get();
-    return thread(static_cast<int32_t>(c & 0xffffffffu));
+    return thread(i);
 }
 
 // Drops the jobs all workers have finished, so what they hold does not outlive the run.

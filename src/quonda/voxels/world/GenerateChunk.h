@@ -112,10 +112,10 @@ private:
     // worker's scratch serves two jobs at once.
     static void awaitPrevious(uint32_t gen);
     // Claims the next worker of job gen that has not run it yet: whichever pool thread is
-    // awake runs it with that worker's scratch, so a run never waits for a worker thread
+    // awake (worker self, 0 to 16) runs it with that worker's scratch, so a run never waits for a worker thread
     // the system has not scheduled. Null once all 17 are claimed. finishJob marks one run
     // done, so the job's slot may be reused.
-    static GenThread* claimWorker(uint32_t gen, const GenJob*& job);
+    static GenThread* claimWorker(uint32_t gen, int32_t self, const GenJob*& job);
     static void finishJob(uint32_t gen);
     static void releaseFinishedJobs();
     // The word idle workers sleep on: it changes with every job posted to them.
