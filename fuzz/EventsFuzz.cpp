@@ -7,6 +7,7 @@
 // own, repeats a small count, lets a procedure run only procedures defined before it, and
 // keeps loop words out of the script texts it takes from the input.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -134,16 +135,19 @@ private:
         case 8: out += "<break" + maybeIf() + "/>"; break;
         case 9:
             if (nest) {
-                // Defined before it may be run; its body runs only the procedures before it.
-                const std::string id = "p" + std::to_string(procedures_);
-                open(out, "procedure", " id=\"" + id + "\"", depth);
-                ++procedures_;
+                // Each procedure has an id of its own, and inside its body only procedures
+                // with smaller ids run, so no procedure reaches itself.
+                const int id = procedures_++;
+                const int enclosing = runnable_;
+                runnable_ = std::min(runnable_, id);
+                open(out, "procedure", " id=\"p" + std::to_string(id) + "\"", depth);
+                runnable_ = enclosing;
             }
             break;
         case 10:
-            if (procedures_ > 0)
-                out += "<run procedure=\"p" + std::to_string(in_.pick(static_cast<uint32_t>(procedures_))) + "\"" +
-                       maybeIf() + "/>";
+            if (const int n = std::min(procedures_, runnable_); n > 0)
+                out +=
+                    "<run procedure=\"p" + std::to_string(in_.pick(static_cast<uint32_t>(n))) + "\"" + maybeIf() + "/>";
             break;
         case 11: out += "<set id=\"" + inputScript() + "\" value=\"" + value() + "\"/>"; break;
         case 12: out += "<super/>"; break;
@@ -161,6 +165,7 @@ private:
     int elements_ = 0;
     int loops_ = 0;
     int procedures_ = 0;
+    int runnable_ = 1 << 30;  // procedures below this id may run here
 };
 
 }  // namespace
