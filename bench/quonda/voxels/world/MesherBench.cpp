@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "platform/System.h"
@@ -17,6 +20,7 @@
 #include "quonda/renderer/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/GenThread.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/GridChunkList.h"
 #include "quonda/voxels/world/Material.h"
@@ -109,6 +113,8 @@ World& world() {
     return w;
 }
 
+double slowestOfChunk = 0;
+
 void remeshAll(benchmark::State& state, bool inTurn) {
     World& w = world();
     GenerateChunk::inTurn = inTurn;
@@ -134,6 +140,38 @@ void TerrainOnOneThread(benchmark::State& state) {
     remeshAll(state, true);
 }
 BENCHMARK(TerrainOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same meshes, timing each slice (through the pool, or slice after slice on one
+// thread): a pool run lasts at least as long as its slowest slice, whatever the hand-off
+// costs, and slices that take longer on the pool than in turn contend for something. Reports that slice's
+// share of a chunk's slice time, and the slice time per chunk.
+void TerrainSlowestSlice(benchmark::State& state) {
+    World& w = world();
+    GenerateChunk::inTurn = state.range(0) == 1;
+    double total = 0, slowest = 0;
+    std::mutex timing;
+    const GenerateChunk::Handler timed = [&](GenerateChunk* m, GenThread* t) {
+        const auto start = std::chrono::steady_clock::now();
+        m->handleSlice(t);
+        const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        std::lock_guard<std::mutex> g(timing);
+        total += took;
+        slowestOfChunk = std::max(slowestOfChunk, took);
+    };
+    for (auto _ : state) {
+        for (const rt::Ref<Chunk>& c : w.chunks) {
+            slowestOfChunk = 0;
+            benchmark::DoNotOptimize(GenerateChunk::generateCustom(c.get(), timed));
+            slowest += slowestOfChunk;
+        }
+    }
+    GenerateChunk::inTurn = false;
+    const double chunks = static_cast<double>(state.iterations() * w.chunks.size());
+    state.SetItemsProcessed(static_cast<int64_t>(chunks));
+    state.counters["sliceUs/chunk"] = total / chunks;
+    state.counters["slowestSliceUs/chunk"] = slowest / chunks;
+}
+BENCHMARK(TerrainSlowestSlice)->Arg(0)->Arg(1)->ArgName("oneThread")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Alternating corner blocks in a chunk and all its neighbours: the largest meshes.
 void AlternatingShapes(benchmark::State& state) {
