@@ -390,6 +390,16 @@ bool Area::allowsRequestItem(const rt::Ref<BaseObject>& object) {
     return v.isBool() && v.asBool();
 }
 
+quonda::voxels::world::ChunkList* Area::getList() {
+    return this;
+}
+
+bool Area::isChunkLive(quonda::voxels::world::Chunk*) {
+    return true;
+}
+
+void Area::chunkLoaded(quonda::voxels::world::Chunk*) {}
+
 void Area::traverse(rt::Tracer& t) {
     t(queryBox_);
     t(rayFrom_);
@@ -500,6 +510,9 @@ void Area::reflect(rt::ClassBuilder<Area>& c) {
         .method("setGround", &Area::setGround)
         .method("stepWater", &Area::stepWater)
         .method("__updateWater", &Area::__updateWater)
+        .method("getList", &Area::getList)
+        .method("isChunkLive", &Area::isChunkLive)
+        .method("chunkLoaded", &Area::chunkLoaded)
         .method("getObjects", &Area::getObjects)
         .method("getObjectsAndItems", &Area::getObjectsAndItems)
         .method("raytrace", &Area::raytrace, {D(int32_t(-1)), D(false)})

@@ -11,6 +11,7 @@
 #include "physics/World.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/voxels/renderer/BlockCollisionBounds.h"
+#include "quonda/voxels/renderer/ChunkManager.h"
 #include "quonda/voxels/world/GridChunkList.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Dynamic.h"
@@ -61,8 +62,8 @@ class WorldGeometry;
 // One playable region: a grid of voxel chunks and one physics world in which the whole voxel
 // ground is a single static body. This is the part the physics binding needs: the world with
 // its ground body and detectors, the cell reads of collision, the physics step and the box
-// and ray queries.
-class Area : public quonda::voxels::world::GridChunkList {
+// and ray queries. It is also the chunk renderers' manager: the world they walk and draw.
+class Area : public quonda::voxels::world::GridChunkList, public quonda::voxels::renderer::ChunkManager {
     RT_CLASS(Area)
 public:
     static constexpr double THRESHOLD = 0.1171875;
@@ -218,6 +219,13 @@ public:
     // the word before; a change is announced as "update_ground" (and reaches the water when
     // water bits change).
     int32_t setGround(int32_t x, int32_t y, int32_t z, int32_t word);
+
+    // ---- the chunk renderers' manager ----------------------------------------------------------
+    // The area is its own chunk grid; every chunk stays live while the area does, and a drawn
+    // chunk needs nothing more of it.
+    quonda::voxels::world::ChunkList* getList() override;
+    bool isChunkLive(quonda::voxels::world::Chunk* chunk) override;
+    void chunkLoaded(quonda::voxels::world::Chunk* chunk) override;
 
     // ---- the save record -----------------------------------------------------------------------
     void write(quonda::common::BytesOutput* output);
