@@ -18,6 +18,7 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -175,11 +176,13 @@ void EventHandler::handleRepeat(const rt::Ref<platform::Xml>& element) {
 void EventHandler::handleWhile(const rt::Ref<platform::Xml>& element) {
     const rt::Dynamic v = guardedExecute(element, "cond", nullptr);
     if (!rt::dynamicEquals(v, rt::Dynamic(true))) return;
-    rt::Ref<EventHandler> self(this);
+    // The next test sits on this handler's own stack: its captures must be visible to the
+    // collector, or a run that stops inside the loop leaves the handler unreclaimable.
     enterChild(element, rt::String(), rt::Dynamic(),
-               rt::makeFunction(
-                   [self, element](rt::Args) {
-                       self->handleWhile(element);
+               rt::CapturingFunction::make(
+                   {rt::Dynamic(rt::Ref<EventHandler>(this)), rt::Dynamic(element)},
+                   [](const std::vector<rt::Dynamic>& c, rt::Args) {
+                       c[0].as<EventHandler>()->handleWhile(c[1].asRef<platform::Xml>());
                        return rt::Dynamic();
                    },
                    0));
@@ -239,10 +242,11 @@ bool EventHandler::handleRun(const rt::Ref<platform::Xml>& element) {
     rt::Dynamic found = getRun(element);
     if (found.isNull()) return false;
     setLocal("callXML", rt::Dynamic(rt::make<XmlPath>(element, getCurrentPath())));
-    rt::Ref<EventHandler> self(this);
-    enterFound(std::move(found), rt::makeFunction(
-                                     [self](rt::Args) {
-                                         self->removeLocal("callXML");
+    // Sits on this handler's stack: the collector must see what it holds (see handleWhile).
+    enterFound(std::move(found), rt::CapturingFunction::make(
+                                     {rt::Dynamic(rt::Ref<EventHandler>(this))},
+                                     [](const std::vector<rt::Dynamic>& c, rt::Args) {
+                                         c[0].as<EventHandler>()->removeLocal("callXML");
                                          return rt::Dynamic();
                                      },
                                      0));

@@ -11,7 +11,6 @@
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/CapturingFunction.h"
 #include "quonda/common/ByName.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
@@ -24,6 +23,7 @@
 #include "quonda/lerp/LerpTracks.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
@@ -633,7 +633,7 @@ void Object::loopLerp(const rt::Dynamic& keyframe, double frames) {
     start->setFromObject(rt::Dynamic(rt::Ref<Object>(this)));
     // The callback holds the object and the other end where the collector sees them.
     lerp(keyframe, frames,
-         quonda::adv::CapturingFunction::make(
+         rt::CapturingFunction::make(
              {rt::Dynamic(rt::Ref<Object>(this)), rt::Dynamic(start)},
              [frames](const std::vector<rt::Dynamic>& held, rt::Args) {
                  if (auto* o = held[0].as<Object>()) o->loopLerp(held[1], frames);
@@ -649,7 +649,7 @@ void Object::tintTo(double r, double g, double b, double a, double frames, const
 void Object::flash(double r, double g, double b, double a, double frames) {
     if (hasTintTo()) return;
     lerp(rt::Dynamic(rt::make<ModelTintKeyframe>(r, g, b, a)), frames,
-         quonda::adv::CapturingFunction::make(
+         rt::CapturingFunction::make(
              {rt::Dynamic(rt::Ref<Object>(this))},
              [frames](const std::vector<rt::Dynamic>& held, rt::Args) {
                  if (auto* o = held[0].as<Object>())

@@ -12,7 +12,6 @@
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/CapturingFunction.h"
 #include "quonda/common/CompoundIterator.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
@@ -20,6 +19,7 @@
 #include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -119,7 +119,7 @@ int32_t AdvApp::xmlInfo(const rt::Ref<IXml>& xml, const rt::Dynamic& thisValue, 
     putLocal(*locals, "this", thisValue);
     putLocal(*locals, "width", rt::Dynamic(width));
     // The builder holds the maps the panel's handler holds too: the collector must see it.
-    const rt::Dynamic build = CapturingFunction::make(
+    const rt::Dynamic build = rt::CapturingFunction::make(
         {rt::Dynamic(globals), rt::Dynamic(locals), container},
         [x, y](const std::vector<rt::Dynamic>& held, rt::Args a) {
             if (getElement.isNull()) return rt::Dynamic(false);

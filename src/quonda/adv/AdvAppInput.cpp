@@ -15,7 +15,6 @@
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/CapturingFunction.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Data.h"
@@ -26,6 +25,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/ui/Window.h"
 #include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -170,7 +170,7 @@ void AdvApp::fadeFocusPopup(double target) {
     const double from = rt::hasMember(popup, "alpha") ? rt::toNumber(rt::readMember(popup, "alpha", true)) : 1.0;
     // Counted down by the frame amounts, as delayed calls are, so whole frames end it exactly.
     auto left = std::make_shared<double>(kFocusFadeFrames);
-    addFrameListener(CapturingFunction::make(
+    addFrameListener(rt::CapturingFunction::make(
         {rt::Dynamic(this), popup},
         [fade, from, target, left](const std::vector<rt::Dynamic>& held, rt::Args a) {
             auto* app = held[0].as<AdvApp>();

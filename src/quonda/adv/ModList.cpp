@@ -13,7 +13,6 @@
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/CapturingFunction.h"
 #include "quonda/adv/Workshop.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
@@ -28,6 +27,7 @@
 #include "quonda/ui/Prompt.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -79,7 +79,7 @@ std::string replaceAll(std::string s, const std::string& what, const std::string
 // A menu or prompt action on the list and one value. The list and the value are held where
 // the collector sees them: the prompt holding the action may hang below the list's screen.
 rt::Dynamic action(ModList* list, const rt::Dynamic& value, void (*op)(ModList& list, const rt::Dynamic& value)) {
-    return CapturingFunction::make(
+    return rt::CapturingFunction::make(
         {rt::Dynamic(list), value},
         [op](const std::vector<rt::Dynamic>& held, rt::Args) {
             if (auto* l = held[0].as<ModList>()) op(*l, held[1]);
@@ -129,7 +129,7 @@ void ModList::appendElements(const rt::Ref<IXml>& rowTemplate) {
         const rt::Dynamic p = rt::callMethod(paths, "next", {});
         auto* view = p.as<XmlPath>();
         if (!view || !view->xml) continue;
-        const rt::Dynamic build = CapturingFunction::make(
+        const rt::Dynamic build = rt::CapturingFunction::make(
             {rt::Dynamic(this)},
             [](const std::vector<rt::Dynamic>& held, rt::Args a) {
                 auto* self = held[0].as<ModList>();
@@ -306,7 +306,7 @@ void ModList::uploadStore(const rt::Dynamic& mod) {
     }
     const rt::String key(kStorePrefix + path);
     const rt::String stored = AdvApp::settings ? AdvApp::settings->get(key)->getString() : rt::String();
-    const rt::Dynamic onUpload = CapturingFunction::make(
+    const rt::Dynamic onUpload = rt::CapturingFunction::make(
         {rt::Dynamic(this), rt::Dynamic(preview)},
         [](const std::vector<rt::Dynamic>& held, rt::Args a) {
             if (auto* self = held[0].as<ModList>())

@@ -125,6 +125,24 @@ TEST_F(EventRunnerTest, StopAndOutermostBreakEndTheRun) {
     EXPECT_EQ(run("<e><break/><script>log(2)</script></e>"), (Log{"complete"}));
 }
 
+// A run that stops inside a loop or a procedure leaves their continuations on the
+// handler's stack; the collector must still reclaim the handler and its document.
+TEST_F(EventRunnerTest, ARunStoppedInsideALoopOrProcedureIsReclaimed) {
+    for (const char* text :
+         {"<e><script>w0 = 0</script><while cond='(w0 = w0 + 1) &lt; 3'><stop if='true'/></while></e>",
+          "<e><procedure id='p'><stop/></procedure><run procedure='p'/><script>log(2)</script></e>"}) {
+        // The first run fills what stays for good (interned names, the procedure table).
+        EXPECT_EQ(run(text), (Log{"complete"})) << text;
+        log.clear();
+        rt::Collector::collect();
+        const int64_t before = rt::Collector::liveObjectCount();
+        run(text);
+        log.clear();
+        rt::Collector::collect();
+        EXPECT_EQ(rt::Collector::liveObjectCount(), before) << text;
+    }
+}
+
 TEST_F(EventRunnerTest, SetStoresVariablesAndGlobals) {
     run("<e><set id='a' value='1 + 1'/><set id='g' value=\"'shared'\" global='true'/><set id='bad' value='(('/></e>");
     EXPECT_EQ(rt::toText(vars->get("a")).str(), "2");
