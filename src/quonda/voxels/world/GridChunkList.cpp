@@ -42,9 +42,14 @@ Chunk* GridChunkList::getChunk(int32_t x, int32_t y, int32_t z) {
     const int32_t slot = slotOf(x, y, z);
     if (slot < 0 || !__chunks) return nullptr;
     const rt::ArrayObj* cells = __chunks->array.get();
-    // Slots are script-writable: anything that is no chunk reads as an empty position.
+    // Slots are script-writable: anything that is no chunk reads as an empty position. This
+    // sits in the water flow's and the cell reads' inner loops, so the exact class is
+    // recognised before any cast.
     if (!cells || slot >= cells->length()) return nullptr;
-    return cells->items[static_cast<size_t>(slot)].as<Chunk>();
+    rt::RefObj* o = cells->items[static_cast<size_t>(slot)].asObject();
+    if (!o) return nullptr;
+    if (o->classInfo() == Chunk::staticClassInfo() && o->classInfo()) return static_cast<Chunk*>(o);
+    return dynamic_cast<Chunk*>(o);
 }
 
 void GridChunkList::onChunkAdded(Chunk*) {}

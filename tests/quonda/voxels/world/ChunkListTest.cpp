@@ -54,10 +54,21 @@ TEST_F(ChunkListTest, GridIteratorYieldsEmptySlotsAsNull) {
     EXPECT_EQ(present, (std::vector<bool>{false, true, false, false, false, false, false, false}));
 }
 
+// A chunk of a game's own class.
+class DerivedChunk : public Chunk {
+public:
+    using Chunk::Chunk;
+};
+
 TEST_F(ChunkListTest, GridSlotsWrittenByNameReadAsEmptyWhenNoChunk) {
     auto g = grid(2, 2, 2);
+    auto derived = rt::make<DerivedChunk>(rt::Dynamic(g), 0, 1, 0);
     g->__chunks->array->items[0] = rt::Dynamic(7);
+    g->__chunks->array->items[1] = rt::Dynamic(rt::makeArray());  // an object of another class
+    g->__chunks->array->items[2] = rt::Dynamic(derived);
     EXPECT_EQ(g->getChunk(0, 0, 0), nullptr);
+    EXPECT_EQ(g->getChunk(1, 0, 0), nullptr);
+    EXPECT_EQ(g->getChunk(0, 1, 0), derived.get());
     // A script that drops the bounds gets an error, not a crash.
     rt::writeMember(rt::Dynamic(g), "bounds", rt::Dynamic(), true);
     EXPECT_THROW(g->getChunk(0, 0, 0), rt::ScriptException);
