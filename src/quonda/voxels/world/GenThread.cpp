@@ -66,9 +66,8 @@ void GenThread::start() {
 
 void GenThread::post(const rt::Dynamic& job) {
     if (!worker_) start();
-    worker_->sendMessage(job);
     ++pending_;
-    GenerateChunk::wakeWorkers(true);
+    worker_->sendMessage(job);
 }
 
 int64_t GenThread::spinDeadline() {
@@ -81,14 +80,6 @@ bool GenThread::spinExpired(int64_t deadline) {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() >= deadline;
 }
 
-void GenThread::pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    for (int i = 0; i < 32; ++i) __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 void GenThread::yieldNow() {
     std::this_thread::yield();
 }
@@ -99,53 +90,27 @@ void GenThread::run() {
     loop();
 }
 
-bool GenThread::hasWork() const {
-    return pending_.load() > 0 || GenerateChunk::hasJobAfter(seen_);
-}
-
 void GenThread::loop() {
     GenerateChunk::enterWorker();
     for (;;) {
-        // Read before looking for work: a job posted after this look changes the word and
-        // ends the sleep at once.
-        const uint32_t word = GenerateChunk::wakeWord();
-        if (pending_.load() > 0) {
-            // A job or the end sent to this worker alone.
-            rt::Dynamic message = platform::Thread::readMessage(true);
-            --pending_;
-            if (message.isNull()) return;
-            runJob(message.as<GenJob>());
-            continue;
+        spinUntil([this] { return pending_.load() > 0; });
+        rt::Dynamic message = platform::Thread::readMessage(true);
+        --pending_;
+        if (message.isNull()) return;
+        try {
+            const auto* job = message.as<GenJob>();
+            if (!job) throw std::runtime_error("not a native job");
+            job->run(this);
+        } catch (const rt::ScriptException& e) {
+            reportFailure(slice, e.what());
+        } catch (const std::exception& e) {
+            reportFailure(slice, e.what());
+        } catch (...) {
+            reportFailure(slice, "unknown error");
         }
-        if (GenerateChunk::hasJobAfter(seen_)) {
-            const uint32_t gen = ++seen_;
-            GenerateChunk::awaitPrevious(gen);
-            const GenJob* job = nullptr;
-            while (GenThread* w = GenerateChunk::claimWorker(gen, slice + 1, job)) {
-                w->runJob(job);
-                GenerateChunk::finishJob(gen);
-            }
-            continue;
-        }
-        // Workers past the spinners sleep at once: awake ones claim their runs.
-        if (slice + 1 >= GenerateChunk::spinners() || !spinUntil([this] { return hasWork(); }))
-            GenerateChunk::sleepWorker(word, [this] { return hasWork(); });
+        message = rt::Dynamic();
+        GenerateChunk::reply();
     }
-}
-
-// Runs one job; a job that fails still counts as done, so the waiting caller returns.
-void GenThread::runJob(const GenJob* job) {
-    try {
-        if (!job) throw std::runtime_error("not a native job");
-        job->run(this);
-    } catch (const rt::ScriptException& e) {
-        reportFailure(slice, e.what());
-    } catch (const std::exception& e) {
-        reportFailure(slice, e.what());
-    } catch (...) {
-        reportFailure(slice, "unknown error");
-    }
-    GenerateChunk::reply();
 }
 
 void GenThread::reflect(rt::ClassBuilder<GenThread>& c) {

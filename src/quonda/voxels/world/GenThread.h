@@ -15,8 +15,6 @@ class Thread;
 
 namespace quonda::voxels::world {
 
-class GenJob;
-
 // One worker of the mesher pool: its slice (-1 to 15) and its private scratch, handed to
 // every job it runs. The scratch is reused from job to job without clearing.
 class GenThread : public rt::RefObj {
@@ -54,21 +52,12 @@ public:
     template <class F>
     static bool spinUntil(F done) {
         const auto end = spinDeadline();
-        // Mostly a busy look, which costs no system call; a yield now and then lets a thread
-        // with work have the core when there are more threads than cores.
-        for (uint32_t n = 1;; ++n) {
+        do {
             if (done()) return true;
-            if (n % kYieldEvery == 0) {
-                if (spinExpired(end)) return done();
-                yieldNow();
-            } else {
-                pause();
-            }
-        }
+            yieldNow();
+        } while (!spinExpired(end));
+        return done();
     }
-    static constexpr uint32_t kYieldEvery = 16;
-    // A short processor hint between looks at shared words.
-    static void pause();
     static int64_t spinDeadline();
     static bool spinExpired(int64_t deadline);
     static void yieldNow();
@@ -84,11 +73,6 @@ private:
     rt::Ref<platform::Thread> worker_;
     // Jobs posted and not yet taken, so the worker can look for one without the queue.
     std::atomic<int32_t> pending_{0};
-    // The last of the pool's shared jobs (GenerateChunk::beginThreads) this worker took.
-    uint32_t seen_ = 0;
-
-    bool hasWork() const;
-    void runJob(const GenJob* job);
 };
 
 }  // namespace quonda::voxels::world

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/Mutex.h"
 #include "platform/Thread.h"
@@ -90,39 +89,15 @@ int32_t base64Value(char c) {
 }
 
 // The pool's own reply count: workers report here, never to the main thread's queue, so a
-// wait consumes nothing else that was sent to the main thread. A worker wakes the waiter
-// only when it sleeps, so replies cost no system call while the waiter spins.
+// wait consumes nothing else that was sent to the main thread.
 struct Replies {
-    std::atomic<int32_t> count{0};
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::atomic<int64_t> count{0};
     std::atomic<bool> sleeping{false};
 };
 Replies& replies() {
     static Replies r;
-    return r;
-}
-
-// The jobs of beginThreads, which every worker runs once: one shared slot per job instead
-// of a message per worker. Pool threads claim its 17 runs in worker order. Generation g (counted from 1, wrapping) sits
-// in slot g % SLOTS; `remaining` counts the workers that have not yet finished it, and the poster reuses a slot only
-// once it reaches 0. Workers poll `posted` while they spin and sleep on `wake`.
-struct JobRing {
-    static constexpr uint32_t SLOTS = 64;
-    struct Slot {
-        rt::Ref<GenJob> job;
-        std::atomic<int32_t> remaining{0};
-        // The job's generation (high half) and one bit per worker whose run is claimed (low half), in one
-        // word so that a claim never lands on a later job that reused the slot.
-        std::atomic<uint64_t> claims{0};
-    };
-    std::array<Slot, SLOTS> slots;
-    std::atomic<uint32_t> posted{0};
-    std::atomic<uint32_t> wake{0};
-    std::atomic<int32_t> sleepers{0};
-    // Serialises posters; the pool has one (the main thread), so this is never contended.
-    std::mutex posting;
-};
-JobRing& jobRing() {
-    static JobRing r;
     return r;
 }
 
@@ -654,86 +629,10 @@ GenThread* GenerateChunk::thread(int32_t i) {
 
 void GenerateChunk::beginThreads(const Job& job) {
     if (tOnWorker) rt::throwError("GenerateChunk: a worker cannot start a job of its own pool");
-    for (int32_t i = 0; i < THREADS; ++i) rt::checkNotNull(thread(i))->start();
-    JobRing& r = jobRing();
-    std::lock_guard<std::mutex> g(r.posting);
-    const uint32_t gen = r.posted.load() + 1;
-    JobRing::Slot& slot = r.slots[gen % JobRing::SLOTS];
-    // A slot is reused only after all workers finished its job: with more jobs queued than
-    // slots, the poster waits for the oldest one.
-    while (slot.remaining.load() != 0) GenThread::yieldNow();
-    slot.job = rt::make<GenJob>(job);
-    slot.remaining.store(THREADS);
-    slot.claims.store(uint64_t{gen} << 32);
-    r.posted.store(gen);
-    wakeWorkers(false);
-}
-
-void GenerateChunk::awaitPrevious(uint32_t gen) {
-    const JobRing::Slot& before = jobRing().slots[(gen - 1) % JobRing::SLOTS];
-    while (before.remaining.load() != 0) GenThread::yieldNow();
-}
-
-GenThread* GenerateChunk::claimWorker(uint32_t gen, int32_t self, const GenJob*& job) {
-    JobRing::Slot& slot = jobRing().slots[gen % JobRing::SLOTS];
-    const int32_t step = spinners();
-    uint64_t c = slot.claims.load();
-    int32_t i;
-    do {
-        if (c >> 32 != gen) return nullptr;
-        const uint32_t taken = static_cast<uint32_t>(c);
-        // The pool thread's own worker first, then the ones it takes when all spinners are
-        // awake, so a worker's scratch mostly stays in one core's cache; then any left.
-        i = -1;
-        for (int32_t k = self; k < THREADS && i < 0; k += step)
-            if (!(taken & (1u << k))) i = k;
-        for (int32_t k = 0; k < THREADS && i < 0; ++k)
-            if (!(taken & (1u << k))) i = k;
-        if (i < 0) return nullptr;
-    } while (!slot.claims.compare_exchange_weak(c, c | (uint64_t{1} << i)));
-    job = slot.job.get();
-    return thread(i);
-}
-
-// Drops the jobs all workers have finished, so what they hold does not outlive the run.
-void GenerateChunk::releaseFinishedJobs() {
-    JobRing& r = jobRing();
-    std::lock_guard<std::mutex> g(r.posting);
-    for (JobRing::Slot& slot : r.slots)
-        if (slot.job && slot.remaining.load() == 0) slot.job = nullptr;
-}
-
-bool GenerateChunk::hasJobAfter(uint32_t seen) {
-    return jobRing().posted.load() != seen;
-}
-
-void GenerateChunk::finishJob(uint32_t gen) {
-    jobRing().slots[gen % JobRing::SLOTS].remaining.fetch_sub(1);
-}
-
-uint32_t GenerateChunk::wakeWord() {
-    return jobRing().wake.load();
-}
-
-void GenerateChunk::sleepWorker(uint32_t word, const std::function<bool()>& hasWork) {
-    JobRing& r = jobRing();
-    // Counted as a sleeper before the last look for work: a poster either sees the count
-    // or its job is seen here; a word bumped since `word` was read ends the wait at once.
-    ++r.sleepers;
-    if (!hasWork()) r.wake.wait(word);
-    --r.sleepers;
-}
-
-void GenerateChunk::wakeWorkers(bool all) {
-    JobRing& r = jobRing();
-    ++r.wake;
-    const int32_t asleep = r.sleepers.load();
-    if (asleep > 0 && (all || THREADS - asleep < spinners())) r.wake.notify_all();
-}
-
-int32_t GenerateChunk::spinners() {
-    static const int32_t n = std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()) - 1, 1, THREADS);
-    return n;
+    auto message = rt::Dynamic(rt::make<GenJob>(job));
+    for (int32_t i = 0; i < THREADS; ++i) {
+        rt::checkNotNull(thread(i))->post(message);
+    }
 }
 
 void GenerateChunk::waitThreads() {
@@ -741,12 +640,12 @@ void GenerateChunk::waitThreads() {
     Replies& r = replies();
     // Jobs take tens of microseconds: look for the replies a while before sleeping.
     if (!GenThread::spinUntil([&] { return r.count.load() >= THREADS; })) {
+        std::unique_lock<std::mutex> g(r.lock);
         r.sleeping = true;
-        for (int32_t n = r.count.load(); n < THREADS; n = r.count.load()) r.count.wait(n);
+        r.arrived.wait(g, [&] { return r.count.load() >= THREADS; });
         r.sleeping = false;
     }
     r.count -= THREADS;
-    releaseFinishedJobs();
 }
 
 void GenerateChunk::enterWorker() {
@@ -756,9 +655,11 @@ void GenerateChunk::enterWorker() {
 void GenerateChunk::reply() {
     Replies& r = replies();
     ++r.count;
-    // The waiter marks itself before its last look at the count, so one of the two sees
-    // the other.
-    if (r.sleeping.load()) r.count.notify_all();
+    if (r.sleeping) {
+        // Taking the lock orders this reply before the waiter's next look at the count.
+        std::lock_guard<std::mutex> g(r.lock);
+    }
+    r.arrived.notify_all();
 }
 
 void GenerateChunk::runInTurn(const Job& job) {

@@ -20,7 +20,6 @@ class Point;
 
 namespace quonda::voxels::world {
 
-class GenJob;
 class GenThread;
 class Material;
 class Quads;
@@ -105,30 +104,6 @@ public:
     void traverse(rt::Tracer& t) override;
 
 private:
-    friend class GenThread;
-    // Whether beginThreads published a job after generation seen.
-    static bool hasJobAfter(uint32_t seen);
-    // Waits until every run of the job before generation gen has finished, so that no
-    // worker's scratch serves two jobs at once.
-    static void awaitPrevious(uint32_t gen);
-    // Claims the next worker of job gen that has not run it yet: whichever pool thread is
-    // awake (worker self, 0 to 16) runs it with that worker's scratch, so a run never waits for a worker thread
-    // the system has not scheduled. Null once all 17 are claimed. finishJob marks one run
-    // done, so the job's slot may be reused.
-    static GenThread* claimWorker(uint32_t gen, int32_t self, const GenJob*& job);
-    static void finishJob(uint32_t gen);
-    static void releaseFinishedJobs();
-    // The word idle workers sleep on: it changes with every job posted to them.
-    static uint32_t wakeWord();
-    // Sleeps until the word differs from word, unless hasWork() already holds.
-    static void sleepWorker(uint32_t word, const std::function<bool()>& hasWork);
-    // Bumps the word and wakes the sleeping workers: all of them when all is set (work for
-    // one given worker), else only when fewer than spinners() are awake to claim the job.
-    static void wakeWorkers(bool all);
-    // How many workers look for work before they sleep: one per core beside the caller's.
-    // More would only take turns on the cores with the workers that have work.
-    static int32_t spinners();
-
     // The neighbourhood, element i + 3 j + 9 k, null where there is no chunk: what the
     // workers read, whatever scripts later write into `borders`.
     rt::Ref<Chunk> around_[27];
