@@ -19,7 +19,8 @@ QUONDA_FUZZ_TARGET(xml) {
     }
     const int32_t lines = static_cast<int32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     // Walked with a stack of its own: documents may nest far deeper than the native stack.
-    std::vector<rt::Ref<platform::Xml>> pending{doc};
+    std::vector<rt::Ref<platform::Xml>> pending;
+    pending.push_back(doc);
     while (!pending.empty()) {
         rt::Ref<platform::Xml> node = std::move(pending.back());
         pending.pop_back();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "WorldClasses.h"
 #include "physics/BoxGeometry.h"
 #include "physics/Register.h"
 #include "physics/RigidBody.h"
@@ -34,13 +35,7 @@ using quonda::voxels::world::Material;
 using quonda::voxels::world::Materials;
 
 int32_t setUp() {
-    quonda::common::registerClasses();
-    quonda::event::registerClasses();
-    quonda::renderer::registerClasses();
-    quonda::voxels::renderer::registerClasses();
-    quonda::voxels::world::registerClasses();
-    physics::registerClasses();
-    world::registerClasses();
+    worldbench::registerWorldClasses();
     Materials::reset();
     return Materials::get_materials()->addMaterial(Material::createSolid(1).get());
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "WorldClasses.h"
 #include "physics/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/event/Register.h"
@@ -23,13 +24,7 @@ namespace {
 constexpr int32_t kCable = 0x2;
 
 void registerPowerBench() {
-    quonda::common::registerClasses();
-    quonda::event::registerClasses();
-    quonda::renderer::registerClasses();
-    quonda::voxels::renderer::registerClasses();
-    quonda::voxels::world::registerClasses();
-    physics::registerClasses();
-    world::registerClasses();
+    worldbench::registerWorldClasses();
 }
 
 // Cables over every cell of a side x side square at height 1.

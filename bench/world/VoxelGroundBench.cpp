@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "WorldClasses.h"
 #include "physics/BoxGeometry.h"
 #include "physics/Register.h"
 #include "physics/RigidBody.h"
@@ -37,13 +38,7 @@ struct Ground {
 };
 
 Ground materials() {
-    quonda::common::registerClasses();
-    quonda::event::registerClasses();
-    quonda::renderer::registerClasses();
-    quonda::voxels::renderer::registerClasses();
-    quonda::voxels::world::registerClasses();
-    physics::registerClasses();
-    world::registerClasses();
+    worldbench::registerWorldClasses();
     Materials::reset();
     Ground g;
     g.cube = Materials::get_materials()->addMaterial(Material::createSolid(1).get());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "WorldClasses.h"
 #include "physics/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/event/Register.h"
@@ -25,13 +26,7 @@ using quonda::voxels::world::Materials;
 
 // A water-tight stone cube.
 int32_t flowSetUp() {
-    quonda::common::registerClasses();
-    quonda::event::registerClasses();
-    quonda::renderer::registerClasses();
-    quonda::voxels::renderer::registerClasses();
-    quonda::voxels::world::registerClasses();
-    physics::registerClasses();
-    world::registerClasses();
+    worldbench::registerWorldClasses();
     Materials::reset();
     auto stone = rt::make<Material>(rt::makeArray({1, 1, 1, 1, 1, 1}), 0xCFF, 0);
     return Materials::get_materials()->addMaterial(stone.get());

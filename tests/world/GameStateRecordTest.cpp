@@ -234,7 +234,9 @@ TEST_F(GameStateRecordTest, OlderVersionsReadTheirOwnLayout) {
         auto s = load(c.body, c.version);
         EXPECT_EQ(s->saveTime, 5) << c.version;
         EXPECT_EQ(s->completeQuests->length(), c.completions) << c.version;
-        if (c.completions) EXPECT_EQ(s->completeQuests->get(0).as<CompleteQuest>()->player, nullptr);
+        if (c.completions) {
+            EXPECT_EQ(s->completeQuests->get(0).as<CompleteQuest>()->player, nullptr);
+        }
         EXPECT_EQ(s->time, c.version == 14 ? 9 : 0);
         EXPECT_EQ(log, (std::vector<std::string>{"read " + std::to_string(c.version)}));
     }

@@ -72,7 +72,9 @@ TEST_F(GenerateTest, RandomOverlayMarksTheLowestNoiseAndStripes) {
     ASSERT_EQ(p.size(), 10u);  // the occupied cell is neither listed nor changed
     EXPECT_EQ(a->getId(4, 0, 0).str(), "glass");
     for (size_t i = 0; i < p.size(); ++i) {
-        if (i) EXPECT_LE(p[i - 1]->noise, p[i]->noise);
+        if (i) {
+            EXPECT_LE(p[i - 1]->noise, p[i]->noise);
+        }
         EXPECT_EQ(a->getOverlay(p[i]->x, 0, 0).str(), i < 5 ? "gem" : "") << i;
     }
     // The same seed picks the same cells.

@@ -47,7 +47,9 @@ protected:
     static Log scissors() {
         Log all = gpuCalls("scissor");
         EXPECT_FALSE(all.empty());
-        if (!all.empty()) EXPECT_EQ(all.front(), "scissor 0 0 -1 -1");
+        if (!all.empty()) {
+            EXPECT_EQ(all.front(), "scissor 0 0 -1 -1");
+        }
         return Log(all.begin() + (all.empty() ? 0 : 1), all.end());
     }
 };

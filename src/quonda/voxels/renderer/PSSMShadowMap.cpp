@@ -57,12 +57,6 @@ const rt::String& splitPaneName() {
     return name;
 }
 
-// "shadowMats0", "shadowMaps0", ... made once per index, so binding allocates nothing.
-const rt::String& indexedName(std::vector<rt::String>& names, const char* prefix, int32_t i) {
-    while (static_cast<int32_t>(names.size()) <= i) names.emplace_back(prefix + std::to_string(names.size()));
-    return names[static_cast<size_t>(i)];
-}
-
 platform::Image& mapAt(const rt::ArrayObj& maps, int32_t i) {
     auto* image = maps.items[static_cast<size_t>(i)].as<platform::Image>();
     return *rt::checkNotNull(image);

@@ -176,7 +176,9 @@ TEST_F(PSSMShadowMapTest, BindSendsSplitDepthsMatricesAndComparisonSamplers) {
         shadows->bind(g.get(), shader.get());
         const std::vector<float> pane = constant("splitPane");
         EXPECT_EQ(pane.size(), k.paneFloats) << k.splits;
-        if (k.splits > 0) EXPECT_FLOAT_EQ(pane[1], 0.6f);
+        if (k.splits > 0) {
+            EXPECT_FLOAT_EQ(pane[1], 0.6f);
+        }
         for (int32_t i = 0; i < k.splits; ++i) EXPECT_EQ(constant("shadowMats" + std::to_string(i)).size(), 16u) << i;
         EXPECT_EQ(gpu().count("setTexture "), k.splits);
         int compared = 0;
