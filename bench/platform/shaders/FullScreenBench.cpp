@@ -148,18 +148,9 @@ void FullScreenPass(benchmark::State& state) {
     programbench::startSystem(false, "/tmp/quonda-bench-mesa-shader-cache");
     {
         Inputs in;
-        auto layout = rt::make<platform::graphics4::VertexStructure>();
-        layout->add(rt::String("vPos"), platform::graphics4::VertexData::Float32_2X);
-        auto quad = rt::make<platform::graphics4::VertexBuffer>(4, layout);
-        const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-        std::copy(std::begin(corners), std::end(corners), quad->lock()->data.begin());
-        quad->unlock();
-        auto indices = rt::make<platform::graphics4::IndexBuffer>(6);
-        const uint32_t six[] = {0, 1, 2, 2, 1, 3};
-        std::copy(std::begin(six), std::end(six), indices->lock()->data.begin());
-        indices->unlock();
+        const programbench::ScreenQuad screen;
         auto p = rt::make<PipelineState>();
-        p->inputLayout = layout;
+        p->inputLayout = screen.layout;
         p->vertexShader = platform::Shaders::vertex(pass.vertex);
         p->fragmentShader = platform::Shaders::fragment(pass.fragment);
         p->compile();
@@ -172,8 +163,8 @@ void FullScreenPass(benchmark::State& state) {
             g->setPipeline(p.get());
             bindTextures(*g, *p, in);
             setUniforms(*g, *p);
-            g->setVertexBuffer(quad.get());
-            g->setIndexBuffer(indices.get());
+            g->setVertexBuffer(screen.vertices.get());
+            g->setIndexBuffer(screen.indices.get());
             g->drawIndexedVertices();
             g->end();
             glFinish();

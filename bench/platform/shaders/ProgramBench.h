@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <span>
@@ -12,6 +13,9 @@
 #include "platform/Framebuffer.h"
 #include "platform/System.h"
 #include "platform/graphics4/Graphics.h"
+#include "platform/graphics4/IndexBuffer.h"
+#include "platform/graphics4/VertexBuffer.h"
+#include "platform/graphics4/VertexStructure.h"
 
 namespace programbench {
 
@@ -51,5 +55,24 @@ inline void runFrame(const std::function<void(platform::graphics4::Graphics&)>& 
     platform::System::run(1);
     frameDrawer() = nullptr;
 }
+
+// The full-screen quad of the screen-quad program: a two-float "vPos" layout, its four
+// corners and the indices of its two triangles.
+struct ScreenQuad {
+    rt::Ref<platform::graphics4::VertexStructure> layout = rt::make<platform::graphics4::VertexStructure>();
+    rt::Ref<platform::graphics4::VertexBuffer> vertices;
+    rt::Ref<platform::graphics4::IndexBuffer> indices = rt::make<platform::graphics4::IndexBuffer>(6);
+
+    ScreenQuad() {
+        layout->add(rt::String("vPos"), platform::graphics4::VertexData::Float32_2X);
+        vertices = rt::make<platform::graphics4::VertexBuffer>(4, layout);
+        const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        std::copy(std::begin(corners), std::end(corners), vertices->lock()->data.begin());
+        vertices->unlock();
+        const uint32_t six[] = {0, 1, 2, 2, 1, 3};
+        std::copy(std::begin(six), std::end(six), indices->lock()->data.begin());
+        indices->unlock();
+    }
+};
 
 }  // namespace programbench
