@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 

@@ -3,6 +3,7 @@
 #include "render/AreaRenderer.h"
 #include "render/AtmosphereOptions.h"
 #include "render/Bloom.h"
+#include "render/BreakBrick.h"
 #include "render/DeferredRenderer.h"
 #include "render/IndirectRenderer.h"
 #include "render/MainShader.h"
@@ -20,6 +21,7 @@ void registerClasses() {
     rt::registerClass<AreaRenderer>();
     rt::registerClass<AtmosphereOptions>();
     rt::registerClass<Bloom>();
+    rt::registerClass<BreakBrick>();
     rt::registerClass<DeferredRenderer>();
     rt::registerClass<IndirectRenderer>();
     rt::registerClass<MainShader>();

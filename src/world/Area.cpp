@@ -567,6 +567,8 @@ void Area::reflect(rt::ClassBuilder<Area>& c) {
         .staticMethod("allowsRequestItem", &Area::allowsRequestItem);
     // The cell, ground, water and height operations.
     reflectGround(c);
+    // The queries, walkability, breaking, belts and path search.
+    reflectQueries(c);
 }
 
 }  // namespace world

@@ -31,6 +31,7 @@ class Dequeue;
 class Node3D;
 }  // namespace quonda::common
 namespace quonda::renderer {
+class Camera;
 class Color;
 class Point;
 }  // namespace quonda::renderer
@@ -347,6 +348,43 @@ public:
     void updateWaterHeight(int32_t x, int32_t y, int32_t z, int32_t oldLevel, int32_t newLevel);
     // Adds the names above to the area's script table.
     static void reflectGround(rt::ClassBuilder<Area>& c);
+
+    // ---- point, tile, camera and eye queries; sound distance (AreaQueries.cpp) -------------
+    // The first object whose body lies strictly within radius of the point, or null.
+    rt::Ref<BaseObject> getAtPos(double x, double y, double z, const rt::Dynamic& filter = rt::Dynamic(),
+                                 double radius = 0.25, const rt::Dynamic& shapeFilter = rt::Dynamic());
+    // The objects overlapping cell (x, y, z) grown by margin; the default shrinks the cell so
+    // that an object merely touching a face is left out.
+    rt::Ref<BaseObject> getFirstInTile(int32_t x, int32_t y, int32_t z, const rt::Dynamic& filter,
+                                       double margin = -0.001, const rt::Dynamic& shapeFilter = rt::Dynamic());
+    rt::Ref<rt::ArrayObj> getAllInTile(int32_t x, int32_t y, int32_t z, const rt::Dynamic& filter,
+                                       double margin = -0.001, const rt::Dynamic& shapeFilter = rt::Dynamic());
+    // A ray of the given length along the camera's view or the object's eye; the distance to
+    // the hit, length when nothing is hit.
+    double raytraceCamera(bool incWorld, const rt::Dynamic& filter, quonda::renderer::Camera* camera, double length,
+                          int32_t flags = -1, bool incWater = false);
+    double raytraceObject(bool incWorld, const rt::Dynamic& filter, BaseObject* object, double length,
+                          int32_t flags = -1, bool incWater = false);
+    // The distance to the nearest camera of a game screen showing this area; 999999.9 when
+    // no screen does.
+    double getSoundDistance(double x, double y, double z);
+    // The script names of the queries, walkability, breaking, belts and path search.
+    static void reflectQueries(rt::ClassBuilder<Area>& c);
+
+    // ---- block breaking (AreaBreak.cpp) ----------------------------------------------------------
+    rt::String getBreakTile();
+    rt::String getBreakAnim();
+    // The crack overlay of the cell, made on the first request; null when the area's crack
+    // tile or animation is missing.
+    rt::Dynamic getBrickBreak(int32_t x, int32_t y, int32_t z);
+    // Raises the cell's break progress; false once the break has ended (the progress reached
+    // the overlay's length) or no overlay could be made. An amount of 0 or less keeps the
+    // progress and the break.
+    bool incBrickBreak(int32_t x, int32_t y, int32_t z, double amount, int32_t flags = 0);
+    // Removes the cell's overlay, if any, with a puff of "break" particles.
+    void endBrickBreak(int32_t x, int32_t y, int32_t z);
+    // Removes an overlay without particles and stops its "update" listener.
+    void removeBreak(const rt::Dynamic& overlay);
 
     void traverse(rt::Tracer& tracer) override;
 

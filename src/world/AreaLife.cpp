@@ -26,6 +26,8 @@
 #include "world/AreaInfo.h"
 #include "world/AreaItems.h"
 #include "world/BaseObject.h"
+#include "world/PowerNetwork.h"
+#include "world/Projectiles.h"
 #include "world/ScriptScope.h"
 #include "world/XmlRead.h"
 
