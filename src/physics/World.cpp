@@ -334,6 +334,11 @@ void World::endContactsOf(Shape* shape) {
     endContacts(ending);
 }
 
+RigidBody* World::getRigidBody(int32_t index) const {
+    if (index < 0 || size_t(index) >= bodies_.size()) return nullptr;
+    return bodies_[size_t(index)].get();
+}
+
 Contact* World::getContact(int32_t index) const {
     if (index < 0 || size_t(index) >= contacts_.size()) return nullptr;
     return contacts_[size_t(index)].get();

@@ -35,6 +35,8 @@ public:
     void addRigidBody(const rt::Ref<RigidBody>& body);
     void removeRigidBody(RigidBody* body);
     int32_t getNumRigidBodies() const { return int32_t(bodies_.size()); }
+    // The body at index, in the order the bodies joined; null outside the list.
+    RigidBody* getRigidBody(int32_t index) const;
     // A joint is solved while it and both its bodies are in the world; a body that leaves
     // takes its joints out with it.
     void addJoint(const rt::Ref<Joint>& joint);

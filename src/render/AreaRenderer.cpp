@@ -185,7 +185,7 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
 
     gatherModels("transparent", false, camera, cutoffSq);
     gatherModels("selected", true, camera, cutoffSq);
-    // The physics-shape view waits for the shapes' primitive models: no shape is gathered.
+    if (showPhysics) gatherShapes(camera, cutoffSq);
 
     auto& q = transparent->items;
     if (q.size() > 1)
@@ -194,10 +194,7 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
 
     rt::Ref<platform::graphics4::Graphics> current(g);
     if (waterModels && waterModels->length() > 0) {
-        // The water passes are not drawn yet: the surfaces of this frame are dropped, and the
-        // water target is cleared again at the next frame without water.
-        waterModels->items.clear();
-        rt::checkNotNull(deferred.get())->water_cleared = false;
+        current = renderWater(g, camera);
     } else {
         current = clearWaterOnce(g);
     }
@@ -355,6 +352,10 @@ void AreaRenderer::reflect(rt::ClassBuilder<AreaRenderer>& c) {
         .method("particleInView", &AreaRenderer::particleInView)
         .method("renderSelection", &AreaRenderer::renderSelection)
         .method("renderTransparent", &AreaRenderer::renderTransparent)
+        .method("renderWater", &AreaRenderer::renderWater)
+        .method("renderWaterBlock", &AreaRenderer::renderWaterBlock)
+        .staticMethod("drawLines", &AreaRenderer::drawLines)
+        .staticMethod("geomToRenderable", &AreaRenderer::geomToRenderable)
         .staticField("ambient", &AreaRenderer::ambient)
         .staticField("lines", &AreaRenderer::lines)
         .staticField("copy", &AreaRenderer::copy)

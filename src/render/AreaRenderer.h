@@ -15,6 +15,14 @@ namespace quonda::common {
 class Bounds3D_Float;
 }
 
+namespace quonda::voxels::world {
+class Model;
+}
+
+namespace physics {
+class Geometry;
+}
+
 namespace quonda::renderer {
 class BlendMode;
 class Camera;
@@ -103,7 +111,27 @@ public:
                              double scale);
     static rt::Dynamic setPremultiply(const rt::Dynamic& image);
 
+    // ---- edge lines and the physics-shape view (AreaRendererLines.cpp) ----
+    // Darkens the begun target along creases, silhouettes and depth steps of the G-buffer;
+    // width and height are the pixels the "lines" setting's width refers to.
+    static void drawLines(platform::graphics4::Graphics* g, platform::Image* normal, int32_t width, int32_t height,
+                          quonda::renderer::Camera* camera, double mul, double pow, double fade, double depth);
+    // A new model of the primitive mesh matching a box, cylinder or sphere, scaled to it;
+    // null for the other shapes.
+    static rt::Ref<quonda::voxels::world::Model> geomToRenderable(physics::Geometry* geom);
+
+    // ---- water passes (AreaRendererWater.cpp) ----
+    // The water of this frame over the begun G-buffer graphics g; returns the G-buffer
+    // begun again with its targets.
+    rt::Ref<platform::graphics4::Graphics> renderWater(platform::graphics4::Graphics* g,
+                                                       quonda::renderer::Camera* camera);
+    // Sums the water-blocking models' depth spans and face counts into the begun block
+    // targets (animated: 0 static, 1 skinned), then empties the list.
+    void renderWaterBlock(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, rt::ArrayObj* models,
+                          int32_t animated);
+
 private:
+    void gatherShapes(quonda::renderer::Camera* camera, double cutoffSq);
     void renderOverlays(quonda::renderer::Camera* camera, double cutoff);
     void gatherWater();
     void composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,

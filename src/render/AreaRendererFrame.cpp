@@ -190,7 +190,10 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     // 9. Overlays.
     renderOverlays(camera, cutoff);
 
-    // 10. Edge lines are not drawn yet.
+    // 10. Edge lines, over the unshrunk size of the view.
+    g = beginTarget(d.color.get(), nullptr);
+    drawLines(g.get(), d.normal.get(), bw, bh, camera, linesMul, linesPow, linesFade, linesDepth);
+    Shader::end(g.get());
 
     // 11. Light grid.
     const rt::Dynamic ind = settingInt("indScale");

@@ -101,19 +101,21 @@ protected:
 
 TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
     EXPECT_FALSE(frame());
-    EXPECT_EQ(begun(), (std::vector<std::string>{"normal", "normal", "water", "normal", "texture", "bloom back",
-                                                 "bloom front", "bloom back", "texture", "color", "output"}));
+    // The edge lines darken the colour target between the G-buffer and the sky.
+    EXPECT_EQ(begun(),
+              (std::vector<std::string>{"normal", "color", "normal", "water", "normal", "texture", "bloom back",
+                                        "bloom front", "bloom back", "texture", "color", "output"}));
     EXPECT_EQ(gpu().count("clear"), 2);  // the G-buffer, and the water target once
     EXPECT_EQ(Bloom::power, 0.5);
     EXPECT_EQ(deferred->color->get_width(), 160);
     EXPECT_EQ(deferred->color->get_height(), 90);
     // Ended: the output handed over, then every target the frame began but the output.
-    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 11u);
+    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 12u);
 
     // The next frame keeps the water target as it is; no bloom at strength 0.
     set("bloom", rt::Dynamic(0.0));
     frame();
-    EXPECT_EQ(begun(), (std::vector<std::string>{"normal", "normal", "texture", "color", "output"}));
+    EXPECT_EQ(begun(), (std::vector<std::string>{"normal", "color", "normal", "texture", "color", "output"}));
 }
 
 TEST_F(AreaFrameTest, CutOffFollowsTheBufferSize) {
@@ -143,7 +145,7 @@ TEST_F(AreaFrameTest, DebugModesAndFxaaChooseTheFinalImage) {
     frame();
     const auto plain = begun();
     EXPECT_EQ(plain.back(), "output");
-    EXPECT_EQ(std::count(plain.begin(), plain.end(), std::string("color")), 0);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), std::string("color")), 1);  // the edge lines
     EXPECT_EQ(lastTexture(), handle(deferred->texture));
 
     for (int32_t mode : {1, 2, -1}) {
@@ -154,7 +156,7 @@ TEST_F(AreaFrameTest, DebugModesAndFxaaChooseTheFinalImage) {
         const auto& expected = mode == 1 ? deferred->normal : deferred->color;
         EXPECT_EQ(lastTexture(), handle(expected));
         const auto order = begun();
-        EXPECT_EQ(std::count(order.begin(), order.end(), std::string("color")), mode < 0 ? 1 : 0);
+        EXPECT_EQ(std::count(order.begin(), order.end(), std::string("color")), mode < 0 ? 2 : 1);
     }
 }
 

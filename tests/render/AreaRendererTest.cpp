@@ -153,7 +153,7 @@ TEST_F(AreaRendererTest, WaterTargetIsClearedOncePerStretchOfFramesWithoutWater)
                                                         std::to_string(deferred->color->texture()) + " " +
                                                         std::to_string(deferred->texture->texture()));
 
-    view->waterModels->items.emplace_back(rt::make<TestGround>());  // a frame with water
+    view->waterModels->items.emplace_back(rt::make<TestGroundMesh>());  // a frame with water
     view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0);
     EXPECT_FALSE(deferred->water_cleared);
     gpu().calls.clear();

@@ -4,6 +4,7 @@
 
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
+#include "render/AreaRenderer.h"
 #include "render/Register.h"
 
 namespace render::testing {
@@ -13,6 +14,18 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         render::registerClasses();
+        forgetPassShaders();
+    }
+    void TearDown() override {
+        forgetPassShaders();
+        RendererTest::TearDown();
+    }
+    // Pipelines belong to the device of one test: the passes' shaders are made again.
+    static void forgetPassShaders() {
+        for (auto* s : {&AreaRenderer::lines, &AreaRenderer::water, &AreaRenderer::waterFinal, &AreaRenderer::waterMask,
+                        &AreaRenderer::waterMaskBlock, &AreaRenderer::waterExit})
+            *s = rt::Dynamic();
+        AreaRenderer::waterBlock = rt::makeArray({rt::Dynamic(), rt::Dynamic()});
     }
     // The recorded calls from index `from` on whose text starts with one of the prefixes.
     static std::vector<std::string> callsFrom(size_t from, std::initializer_list<const char*> prefixes) {

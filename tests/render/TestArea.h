@@ -8,6 +8,7 @@
 #include "quonda/common/Storage.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/Point.h"
 
 #include <vector>
 #include "quonda/voxels/world/Chunk.h"
@@ -38,12 +39,21 @@ class TestAreaInfo : public rt::RefObj {
 public:
     rt::Ref<TestGround> groundInfo = rt::make<TestGround>();
     double shadow_z = -1000;
+    // The water look: image names, the surface colour and the bubbles.
+    rt::Dynamic waves, bubbles;
+    rt::Ref<quonda::renderer::Color> waterSurface = rt::make<quonda::renderer::Color>(0.1, 0.3, 0.5, 0.25);
+    double bubble_size = 2, bubble_strength = 0.5;
 };
 inline void TestAreaInfo::reflect(rt::ClassBuilder<TestAreaInfo>& c) {
     c.name("render.testing.TestAreaInfo")
         .noCtor()
         .field("groundInfo", &TestAreaInfo::groundInfo)
-        .field("shadow_z", &TestAreaInfo::shadow_z);
+        .field("shadow_z", &TestAreaInfo::shadow_z)
+        .field("waves", &TestAreaInfo::waves)
+        .field("bubbles", &TestAreaInfo::bubbles)
+        .field("waterSurface", &TestAreaInfo::waterSurface)
+        .field("bubble_size", &TestAreaInfo::bubble_size)
+        .field("bubble_strength", &TestAreaInfo::bubble_strength);
 }
 
 class TestArea : public quonda::voxels::world::GridChunkList {
@@ -59,6 +69,10 @@ public:
     rt::Dynamic atmosphere;
     double fog = 0;
     rt::Ref<rt::ArrayObj> overlays = rt::makeArray(), masks = rt::makeArray();
+    rt::Ref<rt::ArrayObj> water_block = rt::makeArray();
+    rt::Ref<quonda::renderer::Point> waveSpeed = rt::make<quonda::renderer::Point>(0.01, 0.02, 0.03, 0.04);
+    rt::Ref<quonda::renderer::Point> waveScale = rt::make<quonda::renderer::Point>(0.1, 0.2, 0.3, 0.4);
+    rt::Dynamic world;  // the physics world whose shapes the debug view shows
     TestArea(int32_t x, int32_t y, int32_t z) : GridChunkList(x, y, z) {}
     // The walk asks its manager for the list and tells it of drawn chunks.
     rt::Dynamic getList() { return rt::Dynamic(this); }
@@ -81,6 +95,10 @@ inline void TestArea::reflect(rt::ClassBuilder<TestArea>& c) {
         .field("fog", &TestArea::fog)
         .field("overlays", &TestArea::overlays)
         .field("masks", &TestArea::masks)
+        .field("water_block", &TestArea::water_block)
+        .field("waveSpeed", &TestArea::waveSpeed)
+        .field("waveScale", &TestArea::waveScale)
+        .field("world", &TestArea::world)
         .method("getList", &TestArea::getList)
         .method("chunkLoaded", &TestArea::chunkLoaded);
 }

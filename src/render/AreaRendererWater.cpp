@@ -1,0 +1,236 @@
+// The water passes of the transparent stage: surface flags and normals, the corrections of
+// water-blocking models, the composition of colour, absorption and bubbles, and the surface
+// normals handed to the lighting.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/Image.h"
+#include "platform/Shaders.h"
+#include "quonda/renderer/Basis.h"
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/IRenderable.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/Matrix3DArray.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
+#include "quonda/voxels/world/Model.h"
+#include "quonda/voxels/world/ObjectRenderable.h"
+#include "quonda/voxels/world/TexturedObject.h"
+#include "render/AreaRenderer.h"
+#include "render/DeferredRenderer.h"
+#include "render/FramePass.h"
+#include "render/GameRoot.h"
+#include "render/MyChunkRenderer.h"
+#include "render/RenderCodes.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+
+namespace render {
+
+using platform::Image;
+using platform::graphics4::Graphics;
+using quonda::renderer::BlendMode;
+using quonda::renderer::Camera;
+using quonda::renderer::Color;
+using quonda::renderer::Point;
+using quonda::renderer::shader::Shader;
+using quonda::voxels::world::Model;
+
+namespace {
+
+double fraction(double v) {
+    return v - std::floor(v);
+}
+
+// A loaded image of the game root by the name an area definition gives, or null.
+Image* namedImage(const rt::Dynamic& name) {
+    if (!name.isString()) return nullptr;
+    auto* images = gameRootStatic("images").as<rt::StringMap>();
+    return images ? images->get(name.asString()).as<Image>() : nullptr;
+}
+
+template <typename T>
+T& member(const rt::Dynamic& owner, const char* name) {
+    return *rt::checkNotNull(rt::readMember(owner, name, false).as<T>());
+}
+
+rt::Ref<Shader> waterSurfaceShader(rt::Dynamic& slot) {
+    if (auto* s = slot.as<Shader>()) return rt::Ref<Shader>(s);
+    auto s = rt::make<Shader>(platform::Shaders::vertex("water.vert"), platform::Shaders::fragment("water.frag"),
+                              quonda::renderer::shader::SolidColorShader2DAlpha::getStructure(), codes::LESS);
+    s->cullMode = codes::CULL_NONE;
+    s->depthClip = false;
+    slot = rt::Dynamic(s);
+    return s;
+}
+
+void bindFlagAndDepth(Shader& s, Graphics* g, DeferredRenderer& d) {
+    s.uniformImageDepth(g, rt::String("waterDepth"), d.water.get());
+    s.uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
+}
+
+}  // namespace
+
+rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
+    rt::checkNotNull(camera);
+    DeferredRenderer& d = *rt::checkNotNull(deferred.get());
+    const rt::Dynamic info = rt::readMember(area, "info", false);
+    camera->updateView();
+    double p14 = 0, p6 = 0;
+    FramePass::unproject(camera, p14, p6);
+
+    // 1 to 4: the surfaces write flag, wave normal and depth.
+    rt::Ref<Graphics> cur = FramePass::switchTo(g, d.water.get(), nullptr);
+    d.water_cleared = false;
+    cur->clear(0xFF000000u, 1.0, std::nullopt);
+    const rt::Ref<Shader> ws = waterSurfaceShader(water);
+    ws->bind(cur.get(), BlendMode::NONE().get());
+    ws->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
+    if (Image* wave = namedImage(rt::readMember(info, "waves", false))) {
+        const Point& speed = member<Point>(area, "waveSpeed");
+        const Point& scale = member<Point>(area, "waveScale");
+        ws->uniformImage(cur.get(), rt::String("wave"), wave, false, true, false);
+        ws->uniform4f(cur.get(), rt::String("waveParams1"), fraction(waveFrame * speed.x),
+                      fraction(waveFrame * speed.y), scale.x, scale.y);
+        ws->uniform4f(cur.get(), rt::String("waveParams2"), fraction(waveFrame * speed.z),
+                      fraction(waveFrame * speed.w), scale.z, scale.w);
+    }
+    if (waterModels) {
+        for (const rt::Dynamic& m : waterModels->items) {
+            ++MyChunkRenderer::models;
+            // Chunk water meshes are drawn directly; anything else a mod put in is asked by name.
+            if (auto* r = m.as<quonda::renderer::IRenderable>()) {
+                r->render(cur.get());
+            } else {
+                const rt::Dynamic args[] = {rt::Dynamic(cur)};
+                rt::callMethod(m, "render", rt::Args(args, 1));
+            }
+        }
+        waterModels->items.clear();
+    }
+
+    // 5 to 7: water-blocking models correct the flag.
+    if (!water_block) water_block = rt::makeArray();
+    if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
+    rt::ArrayObj& animated = *MyChunkRenderer::animated_models;
+    rt::checkNotNull(renderer.get())
+        ->getModels(rt::readMember(area, "water_block", false).as<rt::ArrayObj>(), water_block.get(), &animated,
+                    camera->x, camera->y, camera->z);
+    cur = FramePass::switchTo(cur.get(), d.water_block.get(), d.blockTargets.get());
+    cur->clear(0xFF000000u, std::nullopt, std::nullopt);
+    if (water_block->length() > 0 || animated.length() > 0) {
+        if (water_block->length() > 0) renderWaterBlock(cur.get(), camera, water_block.get(), 0);
+        if (animated.length() > 0) renderWaterBlock(cur.get(), camera, &animated, 1);
+
+        cur = FramePass::switchTo(cur.get(), d.water_block.get(), nullptr);
+        const rt::Ref<Shader> mb = FramePass::screenShader(waterMaskBlock, "water_mask_block.frag");
+        mb->bind(cur.get(), BlendMode::ADD().get());
+        mb->uniformImage(cur.get(), rt::String("waterMask"), d.water_mask.get(), true, false, false);
+        bindFlagAndDepth(*mb, cur.get(), d);
+        mb->uniform2f(cur.get(), rt::String("unproject"), p14, p6);
+        mb->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
+        FramePass::fullScreen(mb.get(), cur.get());
+        FramePass::drawScreenQuad(cur.get());
+
+        cur = FramePass::switchTo(cur.get(), d.water.get(), nullptr);
+        if (!waterMask.as<Shader>())
+            FramePass::screenShader(waterMask, "water_mask.frag", codes::NOT_EQUAL)->colorWrite = 1;
+        const rt::Ref<Shader> wm = waterMask.asRef<Shader>();
+        wm->bind(cur.get(), BlendMode::NONE().get());
+        wm->uniformImage(cur.get(), rt::String("waterMask"), d.water_mask.get(), true, false, false);
+        wm->uniformImage(cur.get(), rt::String("waterBlock"), d.water_block.get(), true, false, false);
+        wm->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
+        wm->uniform2f(cur.get(), rt::String("unproject"), p14, p6);
+        FramePass::fullScreen(wm.get(), cur.get());
+        FramePass::drawScreenQuad(cur.get());
+    }
+
+    // 8 to 10: colour, absorption and bubbles.
+    cur = FramePass::switchTo(cur.get(), d.color.get(), d.texTargets.get());
+    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag");
+    fs->bind(cur.get(), BlendMode::INV_ALPHA().get());
+    FramePass::fullScreen(fs.get(), cur.get());
+    bindFlagAndDepth(*fs, cur.get(), d);
+    fs->uniformImage(cur.get(), rt::String("waterBlock"), d.water_block.get(), true, false, false);
+    fs->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
+    fs->uniform3f(cur.get(), rt::String("unproject"), p14, p6,
+                  rt::toNumber(rt::readMember(info, "bubble_strength", false)));
+    if (Image* bubbles = namedImage(rt::readMember(info, "bubbles", false))) {
+        const double t = rt::toNumber(FramePass::classStatic("LightManager", "dust_ct"));
+        const double size = rt::toNumber(rt::readMember(info, "bubble_size", false));
+        const quonda::renderer::Basis& basis = *rt::checkNotNull(camera->rotation.get());
+        const Point& v = *rt::checkNotNull(basis.v.get());
+        const Point& w = *rt::checkNotNull(basis.w.get());
+        const double uy = v.z * w.x - v.x * w.z;  // (v x w).y
+        const double pi = std::numbers::pi;
+        const double k = Image::renderTargetsInvertedY() ? 1 : -1;
+        const double a = 0.25 * std::sin(t * pi * 2 * 1.77) + std::atan2(-v.y, -uy) * 3 * size / pi;
+        // A basis scripts left unnormalised would give asin a value past 1.
+        const double b = 1.77 * t + k * std::asin(std::clamp(-w.y, -1.0, 1.0)) * 3 * size / pi;
+        fs->uniformImage(cur.get(), rt::String("dust"), bubbles, false, true, false);
+        fs->uniform4f(cur.get(), rt::String("dustParams"), size * camera->aspect, size, a, b);
+    }
+    const Color& wc = member<Color>(area, "waterColor");
+    const Color& sc = member<Color>(info, "waterSurface");
+    fs->uniform4f(cur.get(), rt::String("waterColor"), wc.r, wc.g, wc.b, -wc.a);
+    fs->uniform4f(cur.get(), rt::String("surfaceColor"), sc.r, sc.g, sc.b, -sc.a);
+    FramePass::drawScreenQuad(cur.get());
+
+    // 11, 12: the surface normals go to the lighting.
+    cur = FramePass::switchTo(cur.get(), d.normal.get(), nullptr);
+    const rt::Ref<Shader> xs = FramePass::screenShader(waterExit, "water_exit.frag", codes::LESS);
+    xs->bind(cur.get(), BlendMode::ALPHA().get());
+    bindFlagAndDepth(*xs, cur.get(), d);
+    xs->uniformImage(cur.get(), rt::String("colorTex"), d.color.get(), true, false, false);
+    FramePass::fullScreen(xs.get(), cur.get());
+    FramePass::drawScreenQuad(cur.get());
+    return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
+}
+
+void AreaRenderer::renderWaterBlock(Graphics* g, Camera* camera, rt::ArrayObj* models, int32_t animated) {
+    rt::checkNotNull(g);
+    rt::checkNotNull(camera);
+    rt::checkNotNull(models);
+    if (animated != 0 && animated != 1) rt::throwError("renderWaterBlock: animated must be 0 or 1");
+    if (!waterBlock || waterBlock->length() < 2) waterBlock = rt::makeArray({rt::Dynamic(), rt::Dynamic()});
+    rt::Dynamic& slot = waterBlock->items[size_t(animated)];
+    if (!slot.as<Shader>())
+        slot = rt::Dynamic(
+            rt::make<Shader>(platform::Shaders::vertex(animated == 1 ? "animated_object.vert" : "object.vert"),
+                             platform::Shaders::fragment("water_block.frag"),
+                             quonda::voxels::world::ObjectRenderable::getFormat(animated == 1)));
+    const rt::Ref<Shader> s = slot.asRef<Shader>();
+    DeferredRenderer& d = *rt::checkNotNull(deferred.get());
+    s->bind(g, BlendMode::ADD().get());
+    camera->updateView();
+    s->uniformMatrix4(g, rt::String("transform"), camera->transform.get());
+    bindFlagAndDepth(*s, g, d);
+    s->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
+    double p14 = 0, p6 = 0;
+    FramePass::unproject(camera, p14, p6);
+    s->uniform4f(g, rt::String("unproject"), p14, p6, 1.0 / d.water->get_width(), 1.0 / d.water->get_height());
+    for (const rt::Dynamic& v : models->items) {
+        Model& m = *rt::checkNotNull(v.as<Model>());
+        s->uniformMatrix4(g, rt::String("objectTransform"), m.transform.get());
+        if (m.animation && m.animation->matrices) {
+            if (rt::Ref<Image> bones = m.animation->matrices->getImage()) {
+                s->uniformImage(g, rt::String("matrices"), bones.get(), true, false, false);
+                s->uniform2f(g, rt::String("matrix_array_texture_scale"), 1.0 / bones->get_realWidth(),
+                             1.0 / bones->get_realHeight());
+            }
+        }
+        ++MyChunkRenderer::models;
+        auto* look = rt::checkNotNull(m.renderable.get());
+        auto* mesh = rt::checkNotNull(look->renderable.get());
+        rt::checkNotNull(mesh->renderable.get())->render(g);
+    }
+    models->items.clear();
+}
+
+}  // namespace render

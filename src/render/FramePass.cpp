@@ -1,0 +1,67 @@
+#include "render/FramePass.h"
+
+#include "platform/Shaders.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Settings.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/QuadRenderable.h"
+#include "quonda/renderer/shader/SolidColorShader2D.h"
+#include "render/DeferredRenderer.h"
+#include "render/RenderCodes.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+
+namespace render {
+
+using platform::graphics4::Graphics;
+using quonda::renderer::shader::Shader;
+
+rt::Ref<quonda::common::Data> FramePass::setting(const char* key) {
+    quonda::common::Settings* s = quonda::adv::AdvApp::settings.get();
+    return s ? s->get(rt::String(key)) : nullptr;
+}
+
+rt::Ref<Graphics> FramePass::switchTo(Graphics* g, platform::Image* target, rt::ArrayObj* extra) {
+    if (g) Shader::end(g);
+    rt::Ref<Graphics> next = rt::checkNotNull(target)->get_g4();
+    DeferredRenderer::beginWith(next.get(), extra);
+    return next;
+}
+
+rt::Ref<Shader> FramePass::screenShader(rt::Dynamic& slot, const char* fragment, int32_t depthMode) {
+    if (auto* s = slot.as<Shader>()) return rt::Ref<Shader>(s);
+    auto s = depthMode < 0
+                 ? rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment(fragment),
+                                    quonda::renderer::shader::SolidColorShader2D::getStructure())
+                 : rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment(fragment),
+                                    quonda::renderer::shader::SolidColorShader2D::getStructure(), depthMode);
+    // A depth mode turns culling on; the full-screen quad has no back to cull.
+    s->cullMode = codes::CULL_NONE;
+    slot = rt::Dynamic(s);
+    return s;
+}
+
+void FramePass::fullScreen(Shader* s, Graphics* g) {
+    s->uniform4f(g, rt::String("crop"), 0.5, platform::Image::renderTargetsInvertedY() ? 0.5 : -0.5, 0.5, 0.5);
+    s->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
+}
+
+void FramePass::drawScreenQuad(Graphics* g) {
+    quonda::renderer::QuadRenderable::screenQuad()->render(g);
+}
+
+void FramePass::unproject(quonda::renderer::Camera* camera, double& p14, double& p6) {
+    const auto& p = rt::checkNotNull(rt::checkNotNull(camera)->projection.get())->elements();
+    p14 = quonda::renderer::Mat4base::at(p, 14);
+    p6 = quonda::renderer::Mat4base::at(p, 6);
+}
+
+rt::Dynamic FramePass::classStatic(const char* className, const char* name) {
+    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
+    return c ? rt::readMember(c->classValue(), name, false) : rt::Dynamic();
+}
+
+}  // namespace render

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Image.h"
+#include "platform/graphics4/Graphics.h"
+#include "quonda/common/Data.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Dynamic.h"
+
+namespace quonda::renderer {
+class Camera;
+}
+
+namespace render {
+
+// What every full-screen pass of the frame does alike: target switches, the screen-quad
+// crops, the shared quad, the pass shaders made on first use, and the settings they read.
+class FramePass {
+public:
+    // The stored setting of a key in the game's settings, or null.
+    static rt::Ref<quonda::common::Data> setting(const char* key);
+    // Ends g (clearing the bound-shader record) and begins the target with the extra ones.
+    static rt::Ref<platform::graphics4::Graphics> switchTo(platform::graphics4::Graphics* g, platform::Image* target,
+                                                           rt::ArrayObj* extra);
+    // A screen-quad shader of a fragment program over the 2D structure, kept in a slot
+    // that scripts may have set to anything: whatever is no shader there is replaced.
+    static rt::Ref<quonda::renderer::shader::Shader> screenShader(rt::Dynamic& slot, const char* fragment,
+                                                                  int32_t depthMode = -1);
+    // "crop" over the whole source and "screenCrop" over the whole target.
+    static void fullScreen(quonda::renderer::shader::Shader* s, platform::graphics4::Graphics* g);
+    static void drawScreenQuad(platform::graphics4::Graphics* g);
+    // Elements 14 and 6 of the camera's projection: a stored depth d lies at the view
+    // distance P[14] / (2d + P[6] - 1).
+    static void unproject(quonda::renderer::Camera* camera, double& p14, double& p6);
+    // A static of another class by name (the renderer reads the lighting's counters without
+    // linking to it), or null.
+    static rt::Dynamic classStatic(const char* className, const char* name);
+};
+
+}  // namespace render
