@@ -184,6 +184,25 @@ TEST_F(EvaluationTest, CellsLeftAtTheEndOfABlockAreEmptiedAndNeverSharedWithAClo
     EXPECT_EQ(held->refCount(), 1u);
 }
 
+TEST_F(EvaluationTest, ALocalIsOneBindingWhoeverElseComesToHoldIt) {
+    // The undo log holds the earlier x while the new one's initial value assigns to it.
+    EXPECT_EQ(eval("var x = 1; { var x = (x = 5) + 1; } x;"), "Int 5");
+    // A script holding the map's entry writes and reads the local itself.
+    setVar("me", rt::Dynamic(interp));
+    EXPECT_EQ(eval("var y = 1; var c = me.locals.get('y'); y = 2; c.r = c.r * 10; [y, c.r];"), "Object [20,20]");
+    // A compound assignment stores into the binding it read, even when its right side puts
+    // a new one under the name.
+    rt::Dynamic oldCell;
+    setVar("rebind", rt::makeFunction([&](rt::Args) {
+               oldCell = interp->locals->mapGet(rt::Dynamic("z"));
+               interp->locals->put(script::Names::intern("z"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(100))));
+               return rt::Dynamic(1);
+           }));
+    EXPECT_EQ(eval("var z = 1; z += rebind(); z;"), "Int 100");
+    ASSERT_NE(script::Cell::of(oldCell), nullptr);
+    EXPECT_EQ(shown(script::Cell::of(oldCell)->r), "Int 2");
+}
+
 TEST_F(EvaluationTest, AMapGivenAtConstructionIsUsedAsItIs) {
     auto vars = rt::make<rt::StringMap>();
     interp = rt::make<script::Interp>(vars);
