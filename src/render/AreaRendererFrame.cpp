@@ -34,6 +34,7 @@
 #include "render/DeferredRenderer.h"
 #include "render/GameRoot.h"
 #include "render/IndirectRenderer.h"
+#include "render/LightManager.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/MyShadowRenderer.h"
@@ -233,9 +234,11 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     // 15. Lighting composition, added onto the texture target.
     g = beginTarget(d.texture.get(), nullptr);
     composeLight(g.get(), camera, atmosphere, screenToWorld);
-    // 16. Direct lights: none are drawn yet.
-    (void)sunUp;
-    (void)useShadows;
+    // 16. Direct lights, the sun or moon and the dust around lights.
+    const rt::Dynamic mask =
+        rt::hasMember(area, "getMask") ? rt::callMethod(area, "getMask", rt::Args()) : rt::Dynamic();
+    LightManager::renderDirectLighting(g.get(), camera, area, &d, mask.as<Image>(), sunUp,
+                                       useShadows ? shadow_map : rt::Dynamic(), screenToWorld);
     Shader::end(g.get());
 
     // 18. Bloom.

@@ -1,29 +1,252 @@
 #include "render/IndirectRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "platform/Image.h"
+#include "platform/Shaders.h"
+#include "platform/graphics4/Graphics.h"
+#include "platform/graphics4/VertexStructure.h"
+#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/renderer/QuadRenderable.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "quonda/renderer/shader/SolidColorShader2D.h"
+#include "quonda/voxels/renderer/Vec3.h"
+#include "render/LightManager.h"
+#include "render/RenderTargetFlip.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 namespace render {
 
+using platform::Image;
+using platform::graphics4::Graphics;
+using quonda::renderer::BlendMode;
+using quonda::renderer::shader::Shader;
+
+rt::Ref<Shader> IndirectRenderer::light;
+rt::Ref<Shader> IndirectRenderer::blur;
+rt::Ref<Shader> IndirectRenderer::skylight;
+rt::Ref<Shader> IndirectRenderer::finish_light;
+rt::Ref<platform::graphics4::VertexStructure> IndirectRenderer::_structure;
+
+namespace {
+
+rt::Ref<Shader> gridQuadShader(const char* fragment) {
+    return rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment(fragment),
+                            quonda::renderer::shader::SolidColorShader2D::getStructure());
+}
+
+void gridCrop(Shader* s, Graphics* g) {
+    s->uniform4f(g, rt::String("crop"), 0.5, RenderTargetFlip::invertedY() ? 0.5 : -0.5, 0.5, 0.5);
+    s->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
+}
+
+void drawGridQuad(Graphics* g) {
+    quonda::renderer::QuadRenderable::screenQuad()->render(g);
+}
+
+void endGridPass(Graphics* g) {
+    Shader::end(g);
+}
+
+// The scale the grid is built at: 1 to MAX_SCALE, one warning for each value held to it.
+int32_t gridScale(int32_t s) {
+    static int32_t warned = 1;
+    const int32_t held = std::clamp(s, 1, IndirectRenderer::MAX_SCALE);
+    if (held != s && s != warned) {
+        std::printf("WARNING: light grid scale %d is outside 1 to %d; %d is used\n", s, IndirectRenderer::MAX_SCALE,
+                    held);
+        std::fflush(stdout);
+        warned = s;
+    }
+    return held;
+}
+
+int32_t floorToCell(double v) {
+    return rt::doubleToInt(std::floor(v));
+}
+
+// The low corner along one axis, kept inside an area of `extent` cells.
+int32_t clampAxis(int32_t v, int32_t extent, int32_t window) {
+    if (v < 0) return 0;
+    const int32_t top = int32_t(uint32_t(extent) - uint32_t(window));
+    return v > top ? top : v;
+}
+
+// An image the area makes on request; null when the area has no such method.
+rt::Ref<Image> areaImage(const rt::Dynamic& area, const char* method) {
+    if (!rt::hasMember(area, method)) return nullptr;
+    return rt::callMethod(area, method, rt::Args()).asRef<Image>();
+}
+
+}  // namespace
+
 IndirectRenderer::IndirectRenderer() : offset(rt::make<quonda::renderer::Point>()) {}
 
-void IndirectRenderer::render(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&, int32_t) {
-    if (front) return;
-    front = platform::Image::create(1, 1);
-    auto texels = front->lock();
-    for (auto& b : texels) b = 255;  // full light, full sky visibility
-    front->unlock();
+rt::Ref<platform::graphics4::VertexStructure> IndirectRenderer::getStructure() {
+    if (!_structure) {
+        _structure = rt::make<platform::graphics4::VertexStructure>();
+        _structure->add(rt::String("vPos"), platform::graphics4::VertexData::Float32_3X);
+        _structure->add(rt::String("vColor"), platform::graphics4::VertexData::Float32_3X);
+    }
+    return _structure;
+}
+
+void IndirectRenderer::place(const rt::Dynamic& area, const rt::Dynamic& cameraValue, double& ix, double& iy,
+                             double& iz) {
+    auto* camera = rt::checkNotNull(cameraValue.as<quonda::renderer::Camera>());
+    const rt::Ref<quonda::renderer::Point> d = rt::checkNotNull(camera->rotation.get())->getDir();
+    quonda::renderer::Point& o = *rt::checkNotNull(offset.get());
+    const double size = SIZE, depth = DEPTH;
+    int32_t x = floorToCell(size / 4 * d->x + camera->x - size / 2 + 0.5);
+    int32_t y = floorToCell(size / 4 * d->y + camera->y - size / 2 + 0.5);
+    int32_t z = floorToCell(2 * d->z + camera->z - depth / 2 + 0.5);
+    auto* b = rt::readMember(area, "bounds", false).as<quonda::common::Bounds3D_Int>();
+    const int32_t W = b ? int32_t(uint32_t(b->max_x) * 16u) : 0, H = b ? int32_t(uint32_t(b->max_y) * 16u) : 0,
+                  D = b ? int32_t(uint32_t(b->max_z) * 16u) : 0;
+    x = clampAxis(x, W, SIZE);
+    y = clampAxis(y, H, SIZE);
+    z = clampAxis(z, D, DEPTH);
+    o.set(x, y, z, 1);
+    ix = 1.0 / W;
+    iy = 1.0 / H;
+    iz = 1.0 / D;
+}
+
+void IndirectRenderer::makeTargets() {
+    // New targets come with new splat and propagation programs; the old ones are let go.
+    if (light) light->dispose();
+    if (blur) blur->dispose();
+    light = rt::make<Shader>(platform::Shaders::vertex("lights.vert"), platform::Shaders::fragment("solidcolor.frag"),
+                             getStructure());
+    blur = gridQuadShader("blur.frag");
+    front = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
+    back = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
+}
+
+void IndirectRenderer::seed(const rt::Dynamic& area, const rt::Dynamic& atmosphere, double ix, double iy) {
+    const quonda::renderer::Point& o = *offset;
+    rt::Ref<Graphics> g = front->get_g4();
+    g->begin();
+    if (atmosphere.isNull()) {
+        g->clear(0u);
+    } else {
+        if (!skylight) skylight = gridQuadShader("skylight.frag");
+        skylight->bind(g.get(), BlendMode::NONE().get());
+        auto* water = rt::readMember(area, "waterColor", false).as<quonda::renderer::Color>();
+        skylight->uniform2f(g.get(), rt::String("lightDim"), SIZE, DEPTH);
+        skylight->uniform4f(g.get(), rt::String("lightOffset"), o.x, o.y, o.z, -128 * (water ? water->a : 0));
+        const rt::Ref<Image> heights = areaImage(area, "getHeightmap");
+        const rt::Ref<Image> waterHeights = areaImage(area, "getWaterHeightmap");
+        if (heights) skylight->uniformImage(g.get(), rt::String("heightmap"), heights.get(), true, false);
+        if (waterHeights)
+            skylight->uniformImage(g.get(), rt::String("water_heightmap"), waterHeights.get(), true, false);
+        gridCrop(skylight.get(), g.get());
+        skylight->uniform4f(g.get(), rt::String("invArea"), ix, iy, 1.0 / 255, SKY);
+        drawGridQuad(g.get());
+    }
+    light->bind(g.get(), BlendMode::ADD().get());
+    light->uniform4f(g.get(), rt::String("lightOffset"), o.x, o.y, o.z, RenderTargetFlip::invertedY() ? 1 : -1);
+    light->uniform2f(g.get(), rt::String("lightDim"), 1.0 / SIZE, 1.0 / DEPTH);
+    LightManager::renderPoints(g.get(), area, int32_t(o.x));
+    endGridPass(g.get());
+}
+
+void IndirectRenderer::finish(const rt::Dynamic& atmosphere) {
+    rt::Ref<Graphics> g = back->get_g4();
+    g->begin();
+    if (!finish_light) finish_light = gridQuadShader("finish_light.frag");
+    finish_light->bind(g.get(), BlendMode::NONE().get());
+    finish_light->uniformImage(g.get(), rt::String("color_buffer"), front.get(), true, false);
+    gridCrop(finish_light.get(), g.get());
+    auto* sky = atmosphere.isNull()
+                    ? nullptr
+                    : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
+    if (sky)
+        finish_light->uniform4f(g.get(), rt::String("skyColor"), SKY * sky->x, SKY * sky->y, SKY * sky->z, 0);
+    else
+        finish_light->uniform4f(g.get(), rt::String("skyColor"), 0, 0, 0, 0);
+    drawGridQuad(g.get());
+    endGridPass(g.get());
+    swap();
+}
+
+void IndirectRenderer::render(const rt::Dynamic& area, const rt::Dynamic& camera, const rt::Dynamic& atmosphere,
+                              int32_t s) {
+    s = gridScale(s);
+    SIZE = 16 * s;
+    DEPTH = 8 * s;
+    if (front && front->get_width() != SIZE * DEPTH) {
+        front->unload();
+        if (back) back->unload();
+        front = nullptr;
+        back = nullptr;
+    }
+    double ix, iy, iz;
+    place(area, camera, ix, iy, iz);
+    if (!front || !back) makeTargets();
+    seed(area, atmosphere, ix, iy);
+    const rt::Ref<Image> mask = areaImage(area, "getMask");
+    for (int32_t i = 0; i < ITER; ++i) iterate(blur.get(), mask.get(), ix, iy, iz);
+    finish(atmosphere);
+}
+
+void IndirectRenderer::iterate(Shader* shader, Image* mask, double ix, double iy, double iz) {
+    rt::checkNotNull(shader);
+    const quonda::renderer::Point& o = *rt::checkNotNull(offset.get());
+    rt::Ref<Graphics> g = rt::checkNotNull(back.get())->get_g4();
+    g->begin();
+    shader->bind(g.get(), BlendMode::NONE().get());
+    shader->uniform3f(g.get(), rt::String("lightOffset"), o.x, o.y, o.z);
+    shader->uniform4f(g.get(), rt::String("lightDim"), SIZE, DEPTH, 1.0 / SIZE, 1.0 / DEPTH);
+    shader->uniform4f(g.get(), rt::String("invArea"), ix, iy, iz, 0);
+    gridCrop(shader, g.get());
+    shader->uniformImage(g.get(), rt::String("color_buffer"), rt::checkNotNull(front.get()), true, false);
+    if (mask) shader->uniformImage3D(g.get(), rt::String("mask"), mask, true, false);
+    drawGridQuad(g.get());
+    endGridPass(g.get());
+    swap();
+}
+
+void IndirectRenderer::swap() {
+    std::swap(front, back);
+}
+
+void IndirectRenderer::bind(Shader* shader, Graphics* g4) {
+    if (!front) return;
+    rt::checkNotNull(shader)->uniformImage(g4, rt::String("light"), front.get(), true, true);
+    const quonda::renderer::Point& o = *rt::checkNotNull(offset.get());
+    shader->uniform3f(g4, rt::String("lightOffset"), o.x, o.y, o.z);
 }
 
 void IndirectRenderer::reflect(rt::ClassBuilder<IndirectRenderer>& c) {
+    using I = IndirectRenderer;
     c.name("render.IndirectRenderer")
         .ctor<>()
-        .field("front", &IndirectRenderer::front)
-        .field("offset", &IndirectRenderer::offset)
-        .field("SIZE", &IndirectRenderer::SIZE)
-        .field("DEPTH", &IndirectRenderer::DEPTH)
-        .method("render", &IndirectRenderer::render);
+        .field("SIZE", &I::SIZE)
+        .field("DEPTH", &I::DEPTH)
+        .field("front", &I::front)
+        .field("back", &I::back)
+        .field("offset", &I::offset)
+        .constant("ITER", rt::Dynamic(ITER))
+        .constant("SKY", rt::Dynamic(SKY))
+        .staticField("light", &I::light)
+        .staticField("blur", &I::blur)
+        .staticField("skylight", &I::skylight)
+        .staticField("finish_light", &I::finish_light)
+        .staticField("_structure", &I::_structure)
+        .method("render", &I::render)
+        .method("iterate", &I::iterate)
+        .method("bind", &I::bind)
+        .staticMethod("getStructure", &I::getStructure);
 }
 
 }  // namespace render

@@ -1,14 +1,21 @@
 #include "render/Register.h"
 
 #include "render/AreaRenderer.h"
+#include "render/Atmosphere.h"
 #include "render/AtmosphereOptions.h"
 #include "render/Bloom.h"
 #include "render/BreakBrick.h"
 #include "render/DeferredRenderer.h"
+#include "render/Frustum.h"
 #include "render/IndirectRenderer.h"
+#include "render/Light.h"
+#include "render/LightManager.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/MyShadowRenderer.h"
+#include "render/PointLight.h"
+#include "render/Sphere.h"
+#include "render/SpotLight.h"
 #include "render/TModel.h"
 #include "render/TParticles.h"
 #include "render/TSelect.h"
@@ -19,18 +26,27 @@ namespace render {
 
 void registerClasses() {
     rt::registerClass<AreaRenderer>();
+    rt::registerClass<Atmosphere>();
     rt::registerClass<AtmosphereOptions>();
     rt::registerClass<Bloom>();
     rt::registerClass<BreakBrick>();
     rt::registerClass<DeferredRenderer>();
+    rt::registerClass<Frustum>();
     rt::registerClass<IndirectRenderer>();
+    rt::registerClass<Light>();
+    rt::registerClass<LightManager>();
     rt::registerClass<MainShader>();
     rt::registerClass<MyChunkRenderer>();
     rt::registerClass<MyShadowRenderer>();
+    rt::registerClass<PointLight>();
+    rt::registerClass<Sphere>();
+    rt::registerClass<SpotLight>();
     rt::registerClass<Transparent>();
     rt::registerClass<TModel>();
     rt::registerClass<TParticles>();
     rt::registerClass<TSelect>();
+    LightManager::initStatics();
+    Atmosphere::initStatics();
 }
 
 }  // namespace render

@@ -101,21 +101,27 @@ protected:
 
 TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
     EXPECT_FALSE(frame());
-    // The edge lines darken the colour target between the G-buffer and the sky.
-    EXPECT_EQ(begun(),
-              (std::vector<std::string>{"normal", "color", "normal", "water", "normal", "texture", "bloom back",
-                                        "bloom front", "bloom back", "texture", "color", "output"}));
-    EXPECT_EQ(gpu().count("clear"), 2);  // the G-buffer, and the water target once
+    // The edge lines darken the colour target between the G-buffer and the sky; then the
+    // light grid's targets: the seed with the lights, twenty propagation passes, the finish.
+    auto withGrid = [](std::vector<std::string> rest) {
+        std::vector<std::string> all{"normal", "color"};
+        all.insert(all.end(), 22, "?");
+        all.insert(all.end(), rest.begin(), rest.end());
+        return all;
+    };
+    EXPECT_EQ(begun(), withGrid({"normal", "water", "normal", "texture", "bloom back", "bloom front", "bloom back",
+                                 "texture", "color", "output"}));
+    EXPECT_EQ(gpu().count("clear"), 3);  // the G-buffer, the grid's seed without sky, the water target once
     EXPECT_EQ(Bloom::power, 0.5);
     EXPECT_EQ(deferred->color->get_width(), 160);
     EXPECT_EQ(deferred->color->get_height(), 90);
     // Ended: the output handed over, then every target the frame began but the output.
-    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 12u);
+    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 12u + 22u);
 
     // The next frame keeps the water target as it is; no bloom at strength 0.
     set("bloom", rt::Dynamic(0.0));
     frame();
-    EXPECT_EQ(begun(), (std::vector<std::string>{"normal", "color", "normal", "texture", "color", "output"}));
+    EXPECT_EQ(begun(), withGrid({"normal", "texture", "color", "output"}));
 }
 
 TEST_F(AreaFrameTest, CutOffFollowsTheBufferSize) {

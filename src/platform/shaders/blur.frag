@@ -20,7 +20,8 @@ void main() {
     float u = v0.x, v = v0.y;
     float k = floor(u * lightDim.y);
     float fu = u * lightDim.y - k;
-    vec3 mc = (vec3(fu * lightDim.x, v * lightDim.x, k) + lightOffset) * invArea.xyz;
+    // The cell's own mask texel: its centre, half a layer above its whole-number height.
+    vec3 mc = (vec3(fu * lightDim.x, v * lightDim.x, k + 0.5) + lightOffset) * invArea.xyz;
     sum = texture(color_buffer, v0);
     weight = 1.5;
     // Neighbours outside the grid give nothing. Across x the texture holds the next height

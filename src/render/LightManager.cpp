@@ -1,0 +1,87 @@
+#include "render/LightManager.h"
+
+#include <cmath>
+
+#include "physics/RayCastHit.h"
+#include "physics/Transform.h"
+#include "quonda/Math.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/renderer/QuadRenderable.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "render/Frustum.h"
+#include "render/Light.h"
+#include "render/Sphere.h"
+#include "render/SpotLight.h"
+#include "runtime/ClassBuilder.h"
+
+namespace render {
+
+int32_t LightManager::point_lights = 0;
+int32_t LightManager::spot_lights = 0;
+rt::Ref<quonda::renderer::QuadRenderable> LightManager::light_points;
+double LightManager::fade_ct = 0;
+double LightManager::dust_ct = 0;
+rt::Ref<physics::Transform> LightManager::__transform;
+rt::Ref<physics::RayCastHit> LightManager::__hit;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::pointLights;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::spotLights;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::pointLightDust;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLight;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLightNoShadow;
+rt::Ref<quonda::renderer::Mat4> LightManager::cache;
+rt::Ref<Sphere> LightManager::sphere;
+rt::Ref<Frustum> LightManager::frustum;
+rt::Ref<rt::ArrayObj> LightManager::points;
+
+void LightManager::initStatics() {
+    if (!__transform) __transform = rt::make<physics::Transform>();
+    if (!__hit) __hit = rt::make<physics::RayCastHit>();
+    if (!cache) cache = rt::make<quonda::renderer::Mat4>();
+    if (!points) {
+        points = rt::makeArray();
+        for (int i = 0; i < 5; ++i) points->items.push_back(rt::Dynamic(rt::make<quonda::renderer::Point>()));
+    }
+}
+
+double LightManager::flicker(const Light& l) {
+    return std::sin((fade_ct + l.offset) * l.fadeSpeed) * l.fadePower + (1 - l.fadePower);
+}
+
+void LightManager::advanceFrames(double amount) {
+    fade_ct += quonda::Math::random() * 0.125 * amount;
+    if (quonda::Math::random() < 0.025) fade_ct += amount;
+    dust_ct += amount * DUST_SPEED;
+}
+
+void LightManager::reflect(rt::ClassBuilder<LightManager>& c) {
+    using L = LightManager;
+    c.name("render.LightManager")
+        .noCtor()
+        .staticField("point_lights", &L::point_lights)
+        .staticField("spot_lights", &L::spot_lights)
+        .constant("DUST_SPEED", rt::Dynamic(DUST_SPEED))
+        .constant("FRUSTUM_NEAR", rt::Dynamic(FRUSTUM_NEAR))
+        .staticField("light_points", &L::light_points)
+        .staticField("fade_ct", &L::fade_ct)
+        .staticField("dust_ct", &L::dust_ct)
+        .staticField("__transform", &L::__transform)
+        .staticField("__hit", &L::__hit)
+        .staticField("pointLights", &L::pointLights)
+        .staticField("spotLights", &L::spotLights)
+        .staticField("pointLightDust", &L::pointLightDust)
+        .staticField("directionalLight", &L::directionalLight)
+        .staticField("directionalLightNoShadow", &L::directionalLightNoShadow)
+        .staticField("cache", &L::cache)
+        .staticField("sphere", &L::sphere)
+        .staticField("frustum", &L::frustum)
+        .staticField("points", &L::points)
+        .staticMethod("addLight", &L::addLight)
+        .staticMethod("advanceFrames", &L::advanceFrames)
+        .staticMethod("renderPoints", &L::renderPoints)
+        .staticMethod("getPointDepth", &L::getPointDepth)
+        .staticMethod("spotInView", &L::spotInView)
+        .staticMethod("renderDirectLighting", &L::renderDirectLighting);
+}
+
+}  // namespace render

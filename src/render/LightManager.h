@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/ArrayObj.h"
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace platform {
+class Image;
+namespace graphics4 {
+class Graphics;
+}
+}  // namespace platform
+
+namespace physics {
+class RayCastHit;
+class Transform;
+}  // namespace physics
+
+namespace quonda::renderer {
+class Camera;
+class Mat4;
+class Mat4base;
+class QuadRenderable;
+namespace shader {
+class Shader;
+}
+}  // namespace quonda::renderer
+
+namespace render {
+
+class DeferredRenderer;
+class Frustum;
+class Light;
+class Sphere;
+class SpotLight;
+
+// Everything the lighting passes share, never instantiated: the flicker and dust clocks,
+// the per-frame light counters, the volume programs and meshes made on first use, the quad
+// batch that carries lights into the light grid, and scratch objects. Lights belong to the
+// areas' `point_lights` and `spot_lights` lists; this class only reads them.
+class LightManager : public rt::RefObj {
+    RT_CLASS(LightManager)
+public:
+    static int32_t point_lights;  // point lights drawn as volumes this frame
+    static int32_t spot_lights;   // spot lights drawn as volumes this frame
+    static constexpr double DUST_SPEED = 1.0 / 1500;
+    static constexpr double FRUSTUM_NEAR = 0.01;
+    static rt::Ref<quonda::renderer::QuadRenderable> light_points;
+    static double fade_ct;
+    static double dust_ct;
+    static rt::Ref<physics::Transform> __transform;
+    static rt::Ref<physics::RayCastHit> __hit;
+    static rt::Ref<quonda::renderer::shader::Shader> pointLights;
+    static rt::Ref<quonda::renderer::shader::Shader> spotLights;
+    static rt::Ref<quonda::renderer::shader::Shader> pointLightDust;
+    static rt::Ref<quonda::renderer::shader::Shader> directionalLight;
+    static rt::Ref<quonda::renderer::shader::Shader> directionalLightNoShadow;
+    static rt::Ref<quonda::renderer::Mat4> cache;
+    static rt::Ref<Sphere> sphere;
+    static rt::Ref<Frustum> frustum;
+    static rt::Ref<rt::ArrayObj> points;  // five scratch points of a spot pyramid
+
+    // Makes the scratch objects; called when the module registers its classes.
+    static void initStatics();
+
+    // The flicker factor of a light at the current flicker clock.
+    static double flicker(const Light& light);
+    // One game update of the two clocks.
+    static void advanceFrames(double amount);
+
+    // Spreads a light over the cells around (x, y, z) with trilinear weights, leaving out
+    // cells that block light and renormalising over the rest; writer takes (x, y, z, w, h,
+    // r, g, b) of each one-cell quad.
+    static void addLight(const rt::Dynamic& area, const rt::Dynamic& writer, double x, double y, double z, double r,
+                         double g, double b);
+    // Pours the area's lights into the light grid whose program the caller bound on g.
+    static void renderPoints(platform::graphics4::Graphics* g, const rt::Dynamic& area, int32_t n);
+
+    // False only when the spot's apex and far corners all lie beyond one clip plane.
+    static bool spotInView(quonda::renderer::Mat4base* view, SpotLight* spot);
+    // The normalised depth of a world point through the matrix; 0 outside 0..1.
+    static double getPointDepth(quonda::renderer::Mat4base* m, double x, double y, double z);
+
+    // Adds the direct light of the area's point and spot lights, the sun or moon and the
+    // dust around lights onto the lit image begun on g.
+    static void renderDirectLighting(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera,
+                                     const rt::Dynamic& area, DeferredRenderer* deferred, platform::Image* mask,
+                                     bool lightUp, const rt::Dynamic& shadowMap, quonda::renderer::Mat4* screenToWorld);
+
+private:
+    LightManager() = default;
+};
+
+}  // namespace render

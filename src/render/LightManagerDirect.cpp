@@ -1,0 +1,370 @@
+// The direct lighting passes: point and spot lights over their volumes, the sun or moon
+// over the whole screen and the dust that scatters light around lights.
+
+#include <cmath>
+
+#include "platform/Image.h"
+#include "platform/Shaders.h"
+#include "platform/graphics4/Graphics.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
+#include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/renderer/QuadRenderable.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "quonda/renderer/shader/SolidColorShader2D.h"
+#include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
+#include "quonda/voxels/renderer/PSSMShadowMap.h"
+#include "quonda/voxels/renderer/Vec3.h"
+#include "render/AreaRenderer.h"
+#include "render/Atmosphere.h"
+#include "render/DeferredRenderer.h"
+#include "render/Frustum.h"
+#include "render/GameRoot.h"
+#include "render/LightManager.h"
+#include "render/PointLight.h"
+#include "render/RenderTargetFlip.h"
+#include "render/Sphere.h"
+#include "render/SpotLight.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+
+namespace render {
+
+namespace {
+
+using platform::Image;
+using platform::graphics4::Graphics;
+using quonda::renderer::BlendMode;
+using quonda::renderer::Camera;
+using quonda::renderer::Mat4;
+using quonda::renderer::Point;
+using quonda::renderer::shader::Shader;
+using ShaderRef = rt::Ref<Shader>;
+
+// What every pass of one call reads of the view and the area.
+struct DirectFrame {
+    Graphics* g;
+    Camera* camera;
+    Mat4* view;
+    double cx, cy, cz;
+    double fx, fy, fz;  // viewing direction
+    double sx, sy, sz;  // one over the area's extent in cells
+    double yScale;
+    DeferredRenderer* deferred;
+    Image* mask;
+    Mat4* screenToWorld;
+    quonda::renderer::Color* water;
+};
+
+ShaderRef& lazyShader(ShaderRef& slot, const char* vertex, const char* fragment, bool volume) {
+    if (!slot) {
+        auto structure = volume ? quonda::renderer::shader::SolidColorShader2DAlpha::getStructure()
+                                : quonda::renderer::shader::SolidColorShader2D::getStructure();
+        slot = rt::make<Shader>(platform::Shaders::vertex(vertex), platform::Shaders::fragment(fragment), structure);
+        if (volume) slot->cullMode = 0;
+    }
+    return slot;
+}
+
+void volumeMeshes(bool needFrustum) {
+    if (!LightManager::sphere) LightManager::sphere = rt::make<Sphere>(3, nullptr, rt::Dynamic(), false, true);
+    if (needFrustum && !LightManager::frustum) LightManager::frustum = rt::make<Frustum>(LightManager::FRUSTUM_NEAR);
+}
+
+bool isDark(const Point* c) {
+    return !c || (c->x == 0 && c->y == 0 && c->z == 0);
+}
+
+// Within 12 units beyond its range, and beyond its range only in front of the camera.
+bool inReach(const DirectFrame& f, double x, double y, double z, double range) {
+    const double dx = x - f.cx, dy = y - f.cy, dz = z - f.cz;
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return d < range + 12 && (d < range || dx * f.fx + dy * f.fy + dz * f.fz >= 0);
+}
+
+// "transform" = view x model, composed in the shared scratch matrix.
+void setVolumeTransform(const DirectFrame& f, Shader* s, Mat4* model) {
+    Mat4& cache = *rt::checkNotNull(LightManager::cache.get());
+    quonda::renderer::Mat4base::setMatrix(cache.matrix, model->matrix);
+    cache.multiplyThis(f.view->matrix);
+    s->uniformMatrix4(f.g, rt::String("transform"), &cache);
+}
+
+void setGBuffer(const DirectFrame& f, Shader* s) {
+    DeferredRenderer& d = *f.deferred;
+    s->uniformImage(f.g, rt::String("colorTex"), d.color.get(), true, false);
+    s->uniformImage(f.g, rt::String("normalTex"), d.normal.get(), true, false);
+    s->uniformMatrix4(f.g, rt::String("screenToWorld"), f.screenToWorld);
+    s->uniformImageDepth(f.g, rt::String("depthTex"), d.normal.get());
+    s->uniformImage(f.g, rt::String("waterFlag"), d.water.get(), true, false);
+}
+
+void setVolumeUniforms(const DirectFrame& f, Shader* s) {
+    s->uniform2f(f.g, rt::String("scale"), 1, f.yScale);
+    setGBuffer(f, s);
+    if (f.mask) s->uniformImage3D(f.g, rt::String("mask"), f.mask, true, true);
+    s->uniform3f(f.g, rt::String("radius"), f.sx, f.sy, f.sz);
+    s->uniform4f(f.g, rt::String("camera"), f.cx, f.cy, f.cz, -0.25 * (f.water ? f.water->a : 0));
+}
+
+rt::ArrayObj* lightsOf(const rt::Dynamic& area, const char* name) {
+    return rt::readMember(area, name, false).as<rt::ArrayObj>();
+}
+
+void drawPointLights(const DirectFrame& f, rt::ArrayObj& lights) {
+    volumeMeshes(false);
+    Shader* s = lazyShader(LightManager::pointLights, "light.vert", "point_light.frag", true).get();
+    s->bind(f.g, BlendMode::ADD().get());
+    setVolumeUniforms(f, s);
+    for (int32_t i = 0; i < lights.length(); ++i) {
+        auto* l = lights.items[size_t(i)].as<PointLight>();
+        if (!l) continue;
+        l->_render = false;
+        if (!l->directLight || isDark(l->color.get()) || !l->matrix) continue;
+        l->_render = inReach(f, l->x, l->y, l->z, l->radius);
+        if (!l->_render) continue;
+        const Point& c = *l->color;
+        const double k = LightManager::flicker(*l) * c.w;
+        s->uniform4f(f.g, rt::String("lightPos"), l->x, l->y, l->z,
+                     LightManager::getPointDepth(f.view, l->x, l->y, l->z));
+        s->uniform4f(f.g, rt::String("lightColor"), k * c.x, k * c.y, k * c.z, l->radius * l->radius);
+        setVolumeTransform(f, s, l->matrix.get());
+        LightManager::sphere->render(f.g);
+        ++LightManager::point_lights;
+    }
+}
+
+// The sheet image and the tile's rectangle in it as fractions of the image; false when
+// the sheet's image has not arrived or the tile's cell names no rectangle.
+bool spotTexture(const rt::Dynamic& tile, Image*& image, double crop[4]) {
+    const rt::Dynamic sheet = rt::readMember(tile, "sheet", false);
+    if (sheet.isNull()) return false;
+    image = rt::readMember(sheet, "image", false).as<Image>();
+    if (!image || image->get_width() <= 0 || image->get_height() <= 0) return false;
+    if (!rt::hasMember(sheet, "getOffset")) return false;
+    const rt::Dynamic cell[] = {rt::readMember(tile, "x", false), rt::readMember(tile, "y", false)};
+    const rt::Dynamic at = rt::callMethod(sheet, "getOffset", rt::Args(cell, 2));
+    auto* rects = rt::readMember(sheet, "rects", false).as<rt::ArrayObj>();
+    if (!at.isNumber() || !rects) return false;
+    const int32_t n = rt::toInt(at);
+    if (n < 0 || n >= rects->length()) return false;
+    const rt::Dynamic r = rects->items[size_t(n)];
+    if (r.isNull()) return false;
+    const double w = image->get_width(), h = image->get_height();
+    crop[0] = rt::toNumber(rt::readMember(r, "x", false)) / w;
+    crop[1] = rt::toNumber(rt::readMember(r, "y", false)) / h;
+    crop[2] = rt::toNumber(rt::readMember(r, "width", false)) / w;
+    crop[3] = rt::toNumber(rt::readMember(r, "height", false)) / h;
+    return true;
+}
+
+void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
+    volumeMeshes(true);
+    Shader* s = lazyShader(LightManager::spotLights, "light.vert", "spot_light.frag", true).get();
+    s->bind(f.g, BlendMode::ADD().get());
+    setVolumeUniforms(f, s);
+    for (int32_t i = 0; i < lights.length(); ++i) {
+        auto* l = lights.items[size_t(i)].as<SpotLight>();
+        if (!l) continue;
+        l->_render = false;
+        if (l->tile.isNull() || isDark(l->color.get()) || !l->matrix || !l->inverseMatrix || !l->direction) continue;
+        const double dx = l->x - f.cx, dy = l->y - f.cy, dz = l->z - f.cz;
+        if (!(std::sqrt(dx * dx + dy * dy + dz * dz) < l->length + 12) || !LightManager::spotInView(f.view, l))
+            continue;
+        Image* image = nullptr;
+        double crop[4];
+        if (!spotTexture(l->tile, image, crop)) continue;
+        l->_render = true;
+        s->uniformImage(f.g, rt::String("spot_texture"), image, true, true);
+        s->uniform4f(f.g, rt::String("crop"), crop[0], crop[1], crop[2], crop[3]);
+        const Point& d = *l->direction;
+        s->uniform4f(f.g, rt::String("lightPos"), l->x, l->y, l->z,
+                     LightManager::getPointDepth(f.view, l->x + 2 * d.x, l->y + 2 * d.y, l->z + 2 * d.z));
+        const Point& c = *l->color;
+        const double k = LightManager::flicker(*l) * c.w * l->directPower;
+        s->uniform4f(f.g, rt::String("lightColor"), k * c.x, k * c.y, k * c.z, l->length * l->length);
+        s->uniformMatrix4(f.g, rt::String("posToFrustum"), l->inverseMatrix.get());
+        setVolumeTransform(f, s, l->matrix.get());
+        LightManager::frustum->render(f.g);
+        ++LightManager::spot_lights;
+    }
+}
+
+// A loaded image of the game's image map by name, or null.
+Image* namedImage(const rt::Dynamic& name) {
+    if (!name.isString()) return nullptr;
+    auto* images = gameRootStatic("images").as<rt::StringMap>();
+    Image* image = images ? images->get(name.asString()).as<Image>() : nullptr;
+    return image && image->get_width() > 0 ? image : nullptr;
+}
+
+// The water height under (x, y) as the area keeps it; none gives minus infinity.
+double waterHeightAt(const rt::Dynamic& area, double x, double y) {
+    if (!rt::hasMember(area, "__getHeightmap")) return -INFINITY;
+    const rt::Dynamic map = rt::readMember(area, "_water_heightmap", false);
+    const rt::Dynamic args[] = {map, rt::Dynamic(x), rt::Dynamic(y)};
+    return rt::toNumber(rt::callMethod(area, "__getHeightmap", rt::Args(args, 3)));
+}
+
+double projectionElement(Camera* camera, int32_t k) {
+    return camera->projection ? camera->projection->_get(k) : 0;
+}
+
+double frac(double t) {
+    return t - std::floor(t);
+}
+
+void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a, const rt::Dynamic& shadowMap) {
+    using quonda::voxels::renderer::Vec3;
+    auto* shadows = shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>();
+    Shader* s =
+        shadows ? lazyShader(LightManager::directionalLight, "screenquad.vert", "directional_light.frag", false).get()
+                : lazyShader(LightManager::directionalLightNoShadow, "screenquad.vert",
+                             "directional_light_noshadow.frag", false)
+                      .get();
+    s->bind(f.g, BlendMode::ADD().get());
+    s->uniform4f(f.g, rt::String("crop"), 0.5, RenderTargetFlip::invertedY() ? 0.5 : -0.5, 0.5, 0.5);
+    s->uniform4f(f.g, rt::String("screenCrop"), 1, 1, 0, 0);
+    setGBuffer(f, s);
+    Vec3* sky = a.skyColor.get();
+    Vec3* dir = a.lightDir.get();
+    Vec3* col = a.lightColor.get();
+    if (sky) s->uniform3f(f.g, rt::String("skyColor"), sky->x, sky->y, sky->z);
+    s->uniform3f(f.g, rt::String("camera"), f.cx, f.cy, f.cz);
+    if (dir) s->uniform3f(f.g, rt::String("lightDir"), dir->x, dir->y, dir->z);
+    const double density = f.water ? f.water->a : 0;
+    const double under = std::min(1.0, std::exp((f.cz - waterHeightAt(area, f.cx, f.cy)) * density * 0.1875));
+    const double low = std::min(1.0, 50 * (dir ? dir->z : 0));
+    if (col)
+        s->uniform3f(f.g, rt::String("lightColor"), under * low * col->x, under * low * col->y, under * low * col->z);
+    if (shadows) {
+        s->uniform3f(f.g, rt::String("unproject"), 0.5 * projectionElement(f.camera, 14),
+                     0.5 * projectionElement(f.camera, 6) - 0.5, waterHeightAt(area, 0, 0));
+        shadows->bind(f.g, s);
+        const rt::Dynamic info = rt::readMember(area, "info", false);
+        if (Image* wave = namedImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "waves", false))) {
+            auto* speed = rt::readMember(area, "waveSpeed", false).as<Point>();
+            auto* scale = rt::readMember(area, "waveScale", false).as<Point>();
+            if (speed && scale) {
+                const double w = AreaRenderer::waveFrame;
+                s->uniformImage(f.g, rt::String("wave"), wave, false, true);
+                s->uniform4f(f.g, rt::String("waveParams1"), frac(w * speed->x), frac(w * speed->y), scale->x,
+                             scale->y);
+            }
+        }
+    } else {
+        auto* heightmap = rt::hasMember(area, "getHeightmap")
+                              ? rt::callMethod(area, "getHeightmap", rt::Args()).as<Image>()
+                              : nullptr;
+        if (heightmap) s->uniformImage(f.g, rt::String("heightmap"), heightmap, true, false);
+        s->uniform3f(f.g, rt::String("invArea"), f.sx, f.sy, 1.0 / 255);
+    }
+    quonda::renderer::QuadRenderable::screenQuad()->render(f.g);
+}
+
+bool dustSetting() {
+    quonda::common::Settings* settings = quonda::adv::AdvApp::settings.get();
+    auto d = settings ? settings->get(rt::String("dust")) : nullptr;
+    const rt::Dynamic v = d ? d->getBool() : rt::Dynamic();
+    return v.isBool() && v.asBool();
+}
+
+void drawDust(const DirectFrame& f, Image* dust, rt::ArrayObj* pl, rt::ArrayObj* sl) {
+    const double D = LightManager::dust_ct;
+    const double q1 = 0.25 * std::sin(2 * M_PI * D) + std::atan2(f.fy, f.fx) * 10 / M_PI;
+    const double pitch = RenderTargetFlip::invertedY() ? 1 : -1;
+    const double q2 = D + pitch * std::asin(std::clamp(f.fz, -1.0, 1.0)) * 10 / M_PI;
+    if ((!pl || pl->length() == 0) && (!sl || sl->length() == 0)) return;
+    volumeMeshes(false);
+    Shader* s = lazyShader(LightManager::pointLightDust, "dust.vert", "point_light_dust.frag", true).get();
+    s->bind(f.g, BlendMode::PREMULTIPLIED_ALPHA().get());
+    DeferredRenderer& d = *f.deferred;
+    s->uniform2f(f.g, rt::String("scale"), 1, f.yScale);
+    s->uniformImage(f.g, rt::String("dust"), dust, false, true);
+    s->uniformMatrix4(f.g, rt::String("screenToWorld"), f.screenToWorld);
+    s->uniformImageDepth(f.g, rt::String("depthTex"), d.normal.get());
+    s->uniform3f(f.g, rt::String("cameraPos"), f.cx, f.cy, f.cz);
+    s->uniform4f(f.g, rt::String("dustParams"), 4 * f.camera->aspect, 4, q1, q2);
+    const quonda::renderer::Color* wc = f.water;
+    if (wc) s->uniform4f(f.g, rt::String("waterColor"), 0.5 * wc->r, 0.5 * wc->g, 0.5 * wc->b, -wc->a);
+    s->uniformImage(f.g, rt::String("waterBlock"), d.water_block.get(), true, false);
+    s->uniformImage(f.g, rt::String("waterFlag"), d.water.get(), true, false);
+    Image* water = rt::checkNotNull(d.water.get());
+    s->uniform4f(f.g, rt::String("unproject"), projectionElement(f.camera, 14), projectionElement(f.camera, 6),
+                 1.0 / water->get_width(), 1.0 / water->get_height());
+    auto draw = [&](const Point& c, double x, double y, double z, Mat4* m) {
+        s->uniform3f(f.g, rt::String("lightPos"), x, y, z);
+        s->uniform4f(f.g, rt::String("lightColor"), 0.5 * c.w * c.x, 0.5 * c.w * c.y, 0.5 * c.w * c.z, -0.02);
+        setVolumeTransform(f, s, m);
+        LightManager::sphere->render(f.g);
+    };
+    for (int32_t i = 0; pl && i < pl->length(); ++i) {
+        auto* l = pl->items[size_t(i)].as<PointLight>();
+        if (l && l->renderDust && l->_render && l->color && l->dust_matrix)
+            draw(*l->color, l->x, l->y, l->z, l->dust_matrix.get());
+    }
+    for (int32_t i = 0; sl && i < sl->length(); ++i) {
+        auto* l = sl->items[size_t(i)].as<SpotLight>();
+        if (!l || !l->renderDust || !(l->dust_radius > 0) || isDark(l->color.get()) || !l->dust_matrix) continue;
+        const auto& m = l->dust_matrix->elements();
+        const double x = quonda::renderer::Mat4base::at(m, 12), y = quonda::renderer::Mat4base::at(m, 13),
+                     z = quonda::renderer::Mat4base::at(m, 14);
+        if (inReach(f, x, y, z, l->dust_radius)) draw(*l->color, x, y, z, l->dust_matrix.get());
+    }
+}
+
+}  // namespace
+
+void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::Dynamic& area,
+                                        DeferredRenderer* deferred, Image* mask, bool lightUp,
+                                        const rt::Dynamic& shadowMap, Mat4* screenToWorld) {
+    rt::checkNotNull(g);
+    rt::checkNotNull(camera);
+    DirectFrame f{g,         camera,
+                  nullptr,   camera->x,
+                  camera->y, camera->z,
+                  0,         0,
+                  0,         0,
+                  0,         0,
+                  0,         rt::checkNotNull(deferred),
+                  mask,      rt::checkNotNull(screenToWorld),
+                  nullptr};
+    auto* bounds = rt::readMember(area, "bounds", false).as<quonda::common::Bounds3D_Int>();
+    if (bounds) {
+        f.sx = 1.0 / (16.0 * bounds->max_x);
+        f.sy = 1.0 / (16.0 * bounds->max_y);
+        f.sz = 1.0 / (16.0 * bounds->max_z);
+    }
+    if (camera->dirty & 2) camera->updateView();
+    f.view = rt::checkNotNull(camera->transform.get());
+    const rt::Ref<Point> dir = rt::checkNotNull(camera->rotation.get())->getDir();
+    f.fx = dir->x;
+    f.fy = dir->y;
+    f.fz = dir->z;
+    f.yScale = RenderTargetFlip::invertedY() ? 1 : -1;
+    f.water = rt::readMember(area, "waterColor", false).as<quonda::renderer::Color>();
+    point_lights = 0;
+    spot_lights = 0;
+
+    rt::ArrayObj* pl = lightsOf(area, "point_lights");
+    rt::ArrayObj* sl = lightsOf(area, "spot_lights");
+    if (pl && pl->length() > 0) drawPointLights(f, *pl);
+    if (sl && sl->length() > 0) drawSpotLights(f, *sl);
+    if (lightUp)
+        if (auto* a = rt::readMember(area, "atmosphere", false).as<Atmosphere>()) drawSunOrMoon(f, area, *a, shadowMap);
+
+    if (!dustSetting()) return;
+    const rt::Dynamic info = rt::readMember(area, "info", false);
+    Image* dust = namedImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "dust", false));
+    if (dust) drawDust(f, dust, pl, sl);
+}
+
+}  // namespace render

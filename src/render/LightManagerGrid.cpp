@@ -1,0 +1,201 @@
+// Lights poured into the light grid: the splat of one light over its neighbour cells and
+// the batch of one-cell quads that carries all of an area's lights.
+
+#include <cmath>
+
+#include "physics/Geometry.h"
+#include "physics/RayCastHit.h"
+#include "physics/Vec3.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/renderer/QuadRenderable.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/GridChunkList.h"
+#include "quonda/voxels/world/Material.h"
+#include "quonda/voxels/world/Materials.h"
+#include "render/IndirectRenderer.h"
+#include "render/LightManager.h"
+#include "render/PointLight.h"
+#include "render/SpotLight.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/TypedArray.h"
+#include "runtime/Values.h"
+
+namespace render {
+
+namespace {
+
+using quonda::voxels::world::Chunk;
+using quonda::voxels::world::GridChunkList;
+
+constexpr int32_t kBlocksLight = 0x800;
+constexpr int32_t kFloatsPerCellQuad = 24;
+
+// Answers whether an area cell stops light, reading the chunks directly when the area
+// keeps them in a grid and asking the area by name otherwise.
+class SplatCells {
+public:
+    explicit SplatCells(const rt::Dynamic& area) : area_(area), grid_(area.as<GridChunkList>()) {}
+
+    bool blocks(int32_t x, int32_t y, int32_t z) const {
+        const auto* m = quonda::voxels::world::Materials::get_materials()->get(index(x, y, z));
+        return m && (m->flags & kBlocksLight) != 0;
+    }
+
+private:
+    int32_t index(int32_t x, int32_t y, int32_t z) const {
+        if (grid_) {
+            Chunk* c = grid_->getChunk(x >> 4, y >> 4, z >> 4);
+            return c ? c->data()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
+        }
+        const rt::Dynamic cell[] = {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
+        return rt::toInt(rt::callMethod(area_, "getIndex", rt::Args(cell, 3)));
+    }
+
+    rt::Dynamic area_;
+    GridChunkList* grid_;
+};
+
+// The splat: write(x, y, z, r, g, b) receives each lit one-cell quad.
+template <class Write>
+void splatLight(const SplatCells& cells, Write&& write, double x, double y, double z, double r, double g, double b) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    const double X = x - 0.5, Y = y - 0.5, Z = z - 0.5;
+    const double fi = std::floor(X), fj = std::floor(Y), fk = std::floor(Z);
+    const int32_t i = rt::doubleToInt(fi), j = rt::doubleToInt(fj), k = rt::doubleToInt(fk);
+    if (X == fi && Y == fj && Z == fk) {
+        write(i, j, k, r, g, b);
+        return;
+    }
+    const double fx = X - fi, fy = Y - fj;
+    const int32_t i1 = rt::wrapAdd(i, 1), j1 = rt::wrapAdd(j, 1), k1 = rt::wrapAdd(k, 1);
+    const int32_t cx[4] = {i, i1, i1, i};
+    const int32_t cy[4] = {j, j, j1, j1};
+    const double cw[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), fx * fy, (1 - fx) * fy};
+    bool open[2][4];
+    auto level = [&](int lv, int32_t c, double wz, double& total) {
+        for (int n = 0; n < 4; ++n) {
+            open[lv][n] = cw[n] != 0 && !cells.blocks(cx[n], cy[n], c);
+            if (open[lv][n]) total += cw[n] * wz;
+        }
+    };
+    auto emit = [&](int lv, int32_t c, double wz) {
+        for (int n = 0; n < 4; ++n)
+            if (open[lv][n]) {
+                const double q = cw[n] * wz;
+                write(cx[n], cy[n], c, r * q, g * q, b * q);
+            }
+    };
+    double total = 0;
+    if (Z != fk) {
+        const double fz = Z - fk;
+        level(0, k, 1 - fz, total);
+        level(1, k1, fz, total);
+        emit(0, k, (1 - fz) / total);
+        emit(1, k1, fz / total);
+    } else {
+        level(0, k, 1, total);
+        emit(0, k, 1 / total);
+    }
+}
+
+// Appends one-cell quads to the locked light batch, 24 floats each.
+class CellQuadWriter {
+public:
+    explicit CellQuadWriter(rt::Float32Array& data) : data_(data.data) {}
+
+    void operator()(int32_t x, int32_t y, int32_t z, double r, double g, double b) {
+        if (r == 0 && g == 0 && b == 0) return;
+        if (size_t(counter) + kFloatsPerCellQuad > data_.size()) return;
+        float* out = data_.data() + counter;
+        const double corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (const auto& c : corners) {
+            *out++ = float(double(x) + c[0]);
+            *out++ = float(double(y) + c[1]);
+            *out++ = float(z);
+            *out++ = float(r);
+            *out++ = float(g);
+            *out++ = float(b);
+        }
+        counter += kFloatsPerCellQuad;
+    }
+
+    int32_t counter = 0;
+
+private:
+    std::vector<float>& data_;
+};
+
+bool hasColor(const quonda::renderer::Point* c) {
+    return c && (c->x > 0 || c->y > 0 || c->z > 0);
+}
+
+// How far a spot's beam reaches before the ground stops it, at most 8.
+double beamReach(physics::Geometry* geom, const SpotLight& s, const quonda::renderer::Point& d) {
+    if (!geom || !LightManager::__transform || !LightManager::__hit) return 8;
+    physics::Vec3 from(s.x, s.y, s.z), to(s.x + 8 * d.x, s.y + 8 * d.y, s.z + 8 * d.z);
+    if (geom->rayCast(&from, &to, LightManager::__transform.get(), LightManager::__hit.get()) &&
+        LightManager::__hit->fraction < 1)
+        return 8 * LightManager::__hit->fraction;
+    return 8;
+}
+
+rt::ArrayObj* lightList(const rt::Dynamic& area, const char* name) {
+    return rt::readMember(area, name, false).as<rt::ArrayObj>();
+}
+
+}  // namespace
+
+void LightManager::addLight(const rt::Dynamic& area, const rt::Dynamic& writer, double x, double y, double z, double r,
+                            double g, double b) {
+    const SplatCells cells(area);
+    splatLight(
+        cells,
+        [&](int32_t cx, int32_t cy, int32_t cz, double cr, double cg, double cb) {
+            rt::call(writer, {rt::Dynamic(cx), rt::Dynamic(cy), rt::Dynamic(cz), rt::Dynamic(1), rt::Dynamic(1),
+                              rt::Dynamic(cr), rt::Dynamic(cg), rt::Dynamic(cb)});
+        },
+        x, y, z, r, g, b);
+}
+
+void LightManager::renderPoints(platform::graphics4::Graphics* g, const rt::Dynamic& area, int32_t) {
+    rt::ArrayObj* pl = lightList(area, "point_lights");
+    rt::ArrayObj* sl = lightList(area, "spot_lights");
+    const int32_t np = pl ? pl->length() : 0, ns = sl ? sl->length() : 0;
+    const int32_t count = int32_t(uint32_t(np) * 8u + uint32_t(ns) * 16u);
+    if (!light_points)
+        light_points = rt::make<quonda::renderer::QuadRenderable>(count, IndirectRenderer::getStructure(), 1);
+    else
+        light_points->ensureSize(count);
+    rt::Ref<rt::Float32Array> data = light_points->lock();
+    CellQuadWriter write(*data);
+    const SplatCells cells(area);
+
+    for (int32_t i = 0; pl && i < pl->length(); ++i) {
+        auto* l = pl->items[size_t(i)].as<PointLight>();
+        if (!l || !l->indirectLight || !hasColor(l->color.get())) continue;
+        const quonda::renderer::Point& c = *l->color;
+        const double s = flicker(*l) * c.w * 2;
+        splatLight(cells, write, l->x, l->y, l->z, s * c.x, s * c.y, s * c.z);
+    }
+    auto* geom = rt::readMember(area, "geom", false).as<physics::Geometry>();
+    for (int32_t i = 0; sl && i < sl->length(); ++i) {
+        auto* l = sl->items[size_t(i)].as<SpotLight>();
+        if (!l || !l->indirectLight || !hasColor(l->color.get()) || !l->direction) continue;
+        const quonda::renderer::Point& c = *l->color;
+        const quonda::renderer::Point& d = *l->direction;
+        const double s = flicker(*l) * c.w * 2;
+        l->lastT = 0.25 * beamReach(geom, *l, d) + 0.75 * l->lastT;
+        const double t = l->lastT <= 0.5 ? 0 : l->lastT - 0.5;
+        splatLight(cells, write, l->x + t * d.x, l->y + t * d.y, l->z + t * d.z, 0.5 * s * c.x, 0.5 * s * c.y,
+                   0.5 * s * c.z);
+        splatLight(cells, write, l->x, l->y, l->z, s * c.x, s * c.y, s * c.z);
+    }
+    light_points->unlock();
+    if (write.counter >= 1) {
+        light_points->ensureSize(int32_t(std::floor(double(write.counter) / kFloatsPerCellQuad + 0.5)));
+        light_points->render(g);
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,59 @@
+#include "render/PointLight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/Point.h"
+#include "runtime/ClassBuilder.h"
+
+namespace render {
+
+namespace {
+
+void scaleAndPlace(quonda::renderer::Mat4& m, double s, double x, double y, double z) {
+    const double e[16] = {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, x, y, z, 1};
+    quonda::renderer::Mat4base::setMatrixFrom(m.matrix, e, 16);
+}
+
+}  // namespace
+
+PointLight::PointLight(double x_, double y_, double z_, rt::Ref<quonda::renderer::Point> c)
+    : matrix(rt::make<quonda::renderer::Mat4>()), dust_matrix(rt::make<quonda::renderer::Mat4>()) {
+    x = x_;
+    y = y_;
+    z = z_;
+    if (c) color = c;
+    updateMatrix();
+}
+
+void PointLight::updateMatrix() {
+    const quonda::renderer::Point& c = *rt::checkNotNull(color.get());
+    const double l = 0.299 * c.x + 0.587 * c.y + 0.114 * c.z;
+    radius = std::sqrt(std::max(0.0, l / 0.04 - 1));
+    radius2 = std::sqrt(std::max(0.0, l));
+    if (!matrix) matrix = rt::make<quonda::renderer::Mat4>();
+    if (!dust_matrix) dust_matrix = rt::make<quonda::renderer::Mat4>();
+    scaleAndPlace(*matrix, radius, x, y, z);
+    scaleAndPlace(*dust_matrix, radius2, x, y, z);
+}
+
+void PointLight::addToArea(const rt::Dynamic& area) {
+    addToList(area, "point_lights");
+}
+
+void PointLight::reflect(rt::ClassBuilder<PointLight>& c) {
+    c.name("render.PointLight")
+        .parent<Light>()
+        .ctor<double, double, double, rt::Ref<quonda::renderer::Point>>(
+            {rt::Dynamic(0.0), rt::Dynamic(0.0), rt::Dynamic(0.0), rt::Dynamic()})
+        .field("matrix", &PointLight::matrix)
+        .field("dust_matrix", &PointLight::dust_matrix)
+        .field("radius", &PointLight::radius)
+        .field("radius2", &PointLight::radius2)
+        .field("directLight", &PointLight::directLight)
+        .method("updateMatrix", &PointLight::updateMatrix)
+        .method("addToArea", &PointLight::addToArea);
+}
+
+}  // namespace render

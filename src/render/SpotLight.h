@@ -1,0 +1,34 @@
+#pragma once
+
+#include "render/Light.h"
+
+namespace quonda::renderer {
+class Mat4;
+}
+
+namespace render {
+
+// A light cast along `direction` through a textured pyramid of reach `length`; `tile`
+// (a tile of a tile sheet) gives the pattern of its beam.
+class SpotLight : public Light {
+    RT_CLASS(SpotLight)
+public:
+    double spread = 0;
+    rt::Ref<quonda::renderer::Point> direction;
+    rt::Ref<quonda::renderer::Mat4> matrix;         // the unit pyramid into the world
+    rt::Ref<quonda::renderer::Mat4> inverseMatrix;  // the world into the spot's frustum
+    double length = 8;
+    rt::Ref<quonda::renderer::Point> tangent;
+    rt::Ref<quonda::renderer::Point> binormal;
+    rt::Dynamic tile;
+    rt::Ref<quonda::renderer::Mat4> dust_matrix;
+    double dust_radius = 0;
+    double lastT = 0;
+    double directPower = 2;
+
+    SpotLight();
+
+    void addToArea(const rt::Dynamic& area);
+};
+
+}  // namespace render
