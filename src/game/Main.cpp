@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "quonda/EventHandler.h"
 #include "quonda/ModHandler.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/TraceOutput.h"
@@ -137,12 +138,56 @@ void Main::resetEntries() {
 }
 
 void Main::reflect(rt::ClassBuilder<Main>& c) {
+    using M = Main;
     c.name("Main")
-        .noCtor()
+        .parent<quonda::adv::AdvApp>()
+        .ctor<rt::Dynamic, rt::Dynamic>({rt::Dynamic(), rt::Dynamic()})
+        // The one instance's game, screen and camera screens, by name on the instance and the class.
+        .computedField("state", &M::get_state, &M::set_state)
+        .computedField("screen", &M::get_screen, &M::set_screen)
+        .computedField("game_screens", &M::get_game_screens, &M::set_game_screens)
         .staticField("error", &Main::error)
         .staticField("state", &Main::state)
         .staticField("game_screens", &Main::game_screens)
+        .staticFieldReadOnly("logo", &Main::logo)
+        // start-up, screens and the course of a game
+        .method("splash", &M::splash)
+        .method("setScreen", &M::setScreen)
         .staticMethod("getScreenForPlayer", &Main::getScreenForPlayer)
+        .method("getPlayerForScreen", &M::getPlayerForScreen)
+        .method("enter_frame", &M::enter_frame)
+        .method("resize", &M::resize)
+        .method("getUILayer", &M::getUILayer)
+        .method("getTransitionLayer", &M::getTransitionLayer)
+        .method("getRootContainer", &M::getRootContainer)
+        .method("clear", &M::clear)
+        .method("titleScreen", &M::titleScreen)
+        .method("gameOver", &M::gameOver)
+        .method("startGame", &M::startGame)
+        .method("endGame", &M::endGame)
+        .method("saveGame", &M::saveGame)
+        .method("prepareReload", &M::prepareReload)
+        .method("reload", &M::reload)
+        // focus, keys and the console
+        .method("gain_focus", &M::gain_focus)
+        .method("lose_focus", &M::lose_focus)
+        .method("keyUp", &M::keyUp)
+        .method("updateVars", &M::updateVars)
+        .method("createVariables", &M::createVariables)
+        .method("updateDevConsole", &M::updateDevConsole)
+        .method("reopenDevConsole", &M::reopenDevConsole)
+        .method("getLocalState", &M::getLocalState)
+        .method("createPreloader", &M::createPreloader)
+        .method("createHandler", &M::createHandler)
+        // the game update
+        .staticMethod("update", &M::update)
+        .staticMethod("__handleAnimated", &M::__handleAnimated)
+        .staticMethod("getGameScreens", &M::getGameScreens)
+        .staticMethod("isKeyboard", &M::isKeyboard)
+        .staticMethod("isShiftDown", &M::isShiftDown)
+        .staticMethod("isCtrlDown", &M::isCtrlDown)
+        .staticMethod("getInstance", &M::getInstance)
+        .staticMethod("resetAll", &M::resetAll)
         .staticField("NO_TEX", &Main::NO_TEX)
         .staticField("images", &Main::images)
         .staticField("models", &Main::models)

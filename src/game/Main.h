@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/Image.h"
 #include "quonda/IXml.h"
+#include "quonda/adv/AdvApp.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"
@@ -14,14 +16,117 @@ class DeferredRenderer;
 class MainShader;
 }  // namespace render
 
+namespace platform {
+struct SystemOptions;
+}
+
+namespace world {
+class GameState;
+}
+
 namespace game {
 
-// The game's root. So far the part the data layer needs: the built-in images, the image,
-// model and icon tables, image and model loading, the game's data element kinds and their
-// reset before a reload. Class members only; main thread.
-class Main : public rt::RefObj {
+// The game's root: the one application object of the run. It starts the program, shows
+// the title, game-over and game screens, starts, saves and ends games, keeps a game over a
+// data reload and steps what belongs to no single area. Its tables (images, models, icons)
+// and data-kind hooks are class members, usable before the instance exists. Main thread.
+//
+// Several files define its members; each block below names the file that holds it.
+class Main : public quonda::adv::AdvApp {
     RT_CLASS(Main)
 public:
+    // Called once the platform runs and the default font and keyboard are loaded; ends by
+    // starting the data load (MainStart.cpp).
+    explicit Main(rt::Dynamic font = rt::Dynamic(), rt::Dynamic keyboard = rt::Dynamic());
+
+    // ---- program start-up (MainStart.cpp) -------------------------------------------------
+    static constexpr const char* FONT_PATH = "data/fonts/DORovave.fnt";
+    static constexpr const char* KEYBOARD_PATH = "data/ui/keyboard.xml";
+    // The platform options of the program: the window, and the frame buffer with vertical
+    // sync unless "-novsync", no depth and no stencil bits.
+    static platform::SystemOptions startOptions(bool verticalSync, bool headless);
+    // The program entry: starts the platform with the options and, once the font and
+    // keyboard are there, constructs the one Main. Sets NO_TEX from noTextures.
+    static void main(const platform::SystemOptions& options, bool noTextures);
+    // Once the first data load is done: controls, frame listeners, the title screen.
+    void splash() override;
+    // "data/ui/logo.png" once loaded; null until then (or when it cannot be loaded).
+    static rt::Ref<platform::Image>& logo;
+
+    // ---- screens and per-frame hooks (MainScreens.cpp) -------------------------------------
+    // The current screen (an IScreen), or null. One Main per run, so it is class state.
+    static rt::Dynamic& screen;
+    rt::Dynamic get_state() { return state; }
+    void set_state(const rt::Dynamic& v) { state = v; }
+    rt::Dynamic get_screen() { return screen; }
+    void set_screen(const rt::Dynamic& v) { screen = v; }
+    rt::Ref<rt::ArrayObj> get_game_screens() { return game_screens; }
+    void set_game_screens(const rt::Ref<rt::ArrayObj>& v) { game_screens = v; }
+    void setScreen(const rt::Dynamic& next);
+    rt::Dynamic getPlayerForScreen(const rt::Dynamic& gameScreen);
+    void enter_frame(const rt::Dynamic& event);
+    void resize(int32_t width, int32_t height) override;
+    int32_t getUILayer() override { return 2; }
+    int32_t getTransitionLayer() override { return 3; }
+    rt::Dynamic getRootContainer() override;
+    void clear() override;
+
+    // ---- title and the course of a game (MainGame.cpp) -------------------------------------
+    void titleScreen();
+    void gameOver();
+    void startGame(const rt::Dynamic& newState, const rt::Ref<rt::ArrayObj>& controls);
+    void endGame();
+    // Stores the running game under the slot; true when it was stored. A repeat of the same
+    // slot within a second of its last save is skipped; a skipped or failed save is logged.
+    bool saveGame(const rt::String& slot);
+    rt::Dynamic prepareReload() override;
+    void reload(const rt::Dynamic& saved) override;
+    // The notice of the game: a localised text of the section shown at the container's centre
+    // (30 frames in, holdFrames held, 30 out), and always a console line.
+    static void notice(const rt::Dynamic& container, const rt::String& section, const rt::String& id,
+                       int32_t holdFrames = 100);
+
+    // ---- focus, keys and the developer console (MainFocus.cpp) ------------------------------
+    void gain_focus() override;
+    void lose_focus() override;
+    void keyUp(const rt::Dynamic& event);
+    rt::Ref<rt::StringMap> updateVars(const rt::Ref<rt::StringMap>& vars) override;
+    rt::Ref<rt::StringMap> createVariables() override;
+    void updateDevConsole() override;
+    void reopenDevConsole();
+    rt::Dynamic getLocalState() override { return state; }
+    void createPreloader() override;
+    rt::Ref<quonda::EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
+                                                const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
+                                                const rt::Ref<rt::StringMap>& vars) override;
+
+    // ---- game update and animated models (MainUpdate.cpp) -----------------------------------
+    static void update(const rt::Dynamic& event);
+    static void __handleAnimated(const rt::Dynamic& thread);
+    // The thread of a slice (-1..15) poses [first, end) of n handlers.
+    static std::pair<int32_t, int32_t> animatedRange(int32_t slice, int32_t n);
+    static rt::Ref<rt::ArrayObj> getGameScreens();
+    static bool isKeyboard(const rt::Dynamic& controls);
+    static bool isShiftDown(const rt::Dynamic& controls);
+    static bool isCtrlDown(const rt::Dynamic& controls);
+    static rt::Ref<Main> getInstance();
+    static void resetAll();
+
+    // ---- the game's helpers (MainHelpers.cpp) ------------------------------------------------
+    static rt::Dynamic getDblFace();
+    static void setSphereVertex(const rt::Dynamic& data, int32_t index, double x, double y, double z);
+    static rt::Dynamic makeTexturedObject(const rt::Dynamic& model, const rt::Ref<platform::Image>& color,
+                                          const rt::Ref<platform::Image>& normal,
+                                          const rt::Ref<platform::Image>& emission, bool mipmap = true);
+    static rt::Dynamic playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
+                                   bool loop = false, double scale = 1.0, double volume = 1.0);
+    static rt::Dynamic getTmpVec3(double x, double y, double z);
+    static rt::Dynamic getTextTemplate(const rt::String& title, const rt::Dynamic& values);
+    static double floatArrayGet(const rt::Dynamic& array, int32_t index);
+    static rt::Dynamic reversePath(const rt::Dynamic& node);
+    static rt::Dynamic& dbl_face;
+
+    // ---- the tables and data kinds (Main.cpp, MainEntries.cpp, MainModels.cpp) --------------
     // Set by every failed definition lookup (its storage is world::GameFlags::error).
     static bool& error;
     // The running game (a world::GameState, or null) and the game screens, in screen order.
@@ -81,7 +186,14 @@ public:
     static void say(const std::string& text, const char* method, int32_t line);
 
 private:
-    Main() = default;
+    // The steps of the menu screens and of the game start (MainGame.cpp).
+    void makeRenderers();
+    void menuScreen(const rt::String& entryId, bool isTitle);
+    rt::Dynamic backgroundRenderer(const rt::Dynamic& xml);
+    rt::Ref<rt::ArrayObj> makeGameScreens(const rt::Ref<world::GameState>& game, const rt::Ref<rt::ArrayObj>& controls);
+    static void fireStoredCompletions(const rt::Ref<world::GameState>& game);
+    static void checkRunningQuests(const rt::Ref<world::GameState>& game);
+
     // Handlers of the image, texture, model and setSpecular elements.
     static void imageKind(const rt::Ref<platform::Xml>& element, const rt::String& base);
     static void textureKind(const rt::Ref<platform::Xml>& element, const rt::String& base);

@@ -35,6 +35,8 @@ struct State {
     System::ClipboardIn paste;
     bool stopRequested = false;
     bool inRun = false;
+    double fixedFrameSeconds = 0;
+    double fixedFrames = 0;
 };
 
 State& state() {
@@ -89,6 +91,8 @@ void System::start(const SystemOptions& options, const std::function<void(Window
     }
     s.backend = std::move(backend);
     s.stopRequested = false;
+    s.fixedFrameSeconds = options.fixedFrameSeconds > 0 ? options.fixedFrameSeconds : 0;
+    s.fixedFrames = 0;
     // Every GPU program exists, its pairs linked, before any code can draw; a program that
     // does not build stops the start with an error naming it.
     try {
@@ -149,7 +153,8 @@ void System::sendPasteEvent() {
 
 double System::get_time() {
     Backend* b = backend();
-    return b ? b->time() : 0.0;
+    if (!b) return 0.0;
+    return state().fixedFrameSeconds > 0 ? state().fixedFrames * state().fixedFrameSeconds : b->time();
 }
 
 namespace {
@@ -183,6 +188,7 @@ int System::run(int maxFrames) {
         }
         s.backend->present();
         ++frames;
+        s.fixedFrames += 1;
     }
     return frames;
 }

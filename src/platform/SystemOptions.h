@@ -33,6 +33,9 @@ struct SystemOptions {
     // Forces the offscreen video driver even when a display is available.
     bool headless = false;
     BackendKind backend = BackendKind::Sdl;
+    // Above 0: the clock reads this many seconds more after each frame, and nothing else,
+    // so a run without a window repeats exactly. 0: the real clock.
+    double fixedFrameSeconds = 0;
 };
 
 }  // namespace platform

@@ -17,6 +17,10 @@ void ensureMenuScreenOptions() {
 
 }  // namespace
 
+MenuScreen::MenuScreen(rt::Dynamic renderer_, rt::Dynamic xml_, bool title) : xml(std::move(xml_)), isTitle(title) {
+    renderer = std::move(renderer_);
+}
+
 void MenuScreen::addOption(const rt::String& name, const rt::Dynamic& function) {
     ensureMenuScreenOptions();
     auto& o = OPTIONS->items;
@@ -35,7 +39,10 @@ void MenuScreen::resetOptions() {
 void MenuScreen::reflect(rt::ClassBuilder<MenuScreen>& c) {
     ensureMenuScreenOptions();
     c.name("ui.MenuScreen")
-        .noCtor()
+        .parent<CameraScreen>()
+        .ctor<rt::Dynamic, rt::Dynamic, bool>()
+        .field("xml", &MenuScreen::xml)
+        .field("isTitle", &MenuScreen::isTitle)
         .staticField("OPTIONS", &MenuScreen::OPTIONS)
         .staticField("FUNCTIONS", &MenuScreen::FUNCTIONS)
         .staticMethod("addOption", &MenuScreen::addOption)

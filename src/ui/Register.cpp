@@ -1,13 +1,23 @@
 #include "ui/Register.h"
 
 #include "runtime/ClassBuilder.h"
+#include "ui/CameraScreen.h"
+#include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
+#include "ui/MyPreloader.h"
 #include "ui/PauseWindow.h"
+#include "ui/Screen.h"
+#include "ui/SplitScreen.h"
 
 namespace ui {
 
 void registerClasses() {
+    rt::registerClass<Screen>();
+    rt::registerClass<CameraScreen>();
+    rt::registerClass<GameScreen>();
     rt::registerClass<MenuScreen>();
+    rt::registerClass<MyPreloader>();
+    rt::registerClass<SplitScreen>();
     rt::registerClass<PauseWindow>();
 }
 

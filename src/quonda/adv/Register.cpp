@@ -1,6 +1,7 @@
 #include "quonda/adv/Register.h"
 
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/DarkenFade.h"
 #include "quonda/adv/EReg.h"
 #include "quonda/adv/FileUtils.h"
 #include "quonda/adv/FullContainer.h"
@@ -12,6 +13,7 @@ namespace quonda::adv {
 void registerClasses() {
     rt::registerClass<EReg>();
     rt::registerClass<AdvApp>();
+    rt::registerClass<DarkenFade>();
     rt::registerClass<FullContainer>();
     rt::registerClass<FileUtils>();
     rt::registerClass<ModList>();

@@ -1,0 +1,123 @@
+// The game root's hooks of the application base: focus, the mute action, the variables of
+// event scripts and of the developer console, the loading screen and the event handler.
+
+#include "game/Main.h"
+#include "quonda/DeveloperConsole.h"
+#include "quonda/EventHandler.h"
+#include "quonda/adv/FullContainer.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Settings.h"
+#include "quonda/event/Event.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
+#include "ui/MenuScreen.h"
+#include "ui/MyPreloader.h"
+#include "world/BaseObject.h"
+#include "world/GameState.h"
+
+namespace game {
+
+using quonda::adv::Services;
+
+namespace {
+
+const char* const kControlsHub = "com.brellwick.quonda.controls.ControlsHandler";
+const char* const kTouchAdapter = "com.brellwick.quonda.ui.TouchAdapter";
+
+// Whether no modal window holds the keyboard.
+bool keyboardIsFree(const rt::Dynamic& hub) {
+    const rt::Dynamic keyboard = rt::readMember(hub, "keyboard", true);
+    const rt::Dynamic priority = rt::readMember(keyboard, "priority", true);
+    return !priority.isNumber() || rt::toInt(priority) == 0;
+}
+
+// Takes or gives back the pointer. The platform has no pointer lock or cursor calls, so only
+// the pointer adapter's flags follow the focus.
+void lockPointer(bool locked) {
+    const rt::Dynamic touch = Services::readStatic(kTouchAdapter, "instance");
+    if (touch.isNull()) return;
+    const rt::Dynamic current = rt::readMember(touch, "mouse_locked", true);
+    if (current.isBool() && current.asBool() == locked) return;
+    rt::writeMember(touch, "mouse_locked", rt::Dynamic(locked), true);
+}
+
+// The single local player of the running game, or null.
+rt::Dynamic soleLocalPlayer() {
+    auto* running = Main::state.as<world::GameState>();
+    if (!running || !running->localPlayers || running->localPlayers->length() != 1) return rt::Dynamic();
+    return running->localPlayers->items[0];
+}
+
+}  // namespace
+
+void Main::gain_focus() {
+    const rt::Dynamic hub = Services::readStatic(kControlsHub, "instance");
+    if (hub.isNull()) return;
+    if (keyboardIsFree(hub)) lockPointer(true);
+    AdvApp::gain_focus();
+}
+
+void Main::lose_focus() {
+    const rt::Dynamic hub = Services::readStatic(kControlsHub, "instance");
+    if (hub.isNull()) return;
+    if (keyboardIsFree(hub)) lockPointer(false);
+    AdvApp::lose_focus();
+}
+
+void Main::keyUp(const rt::Dynamic& event) {
+    if (rt::toText(rt::readMember(event, "object", true)).view() != "mute") return;
+    if (!screen.as<ui::MenuScreen>() && state.isNull()) return;
+    Services::callStatic("com.brellwick.quonda.sound.SoundManager", "toggleMute");
+    if (settings) settings->flush();
+    auto e = rt::make<quonda::event::Event>(rt::String("mute"));
+    dispatchEvent(e.get());
+    const rt::Dynamic volume = Services::readStatic("com.brellwick.quonda.sound.SoundManager", "volume");
+    const bool muted = volume.isNumber() ? volume.asNumber() == 0 : false;
+    notice(rt::Dynamic(getFullContainer()), rt::String("common"), rt::String(muted ? "muted" : "unmuted"), 30);
+}
+
+rt::Ref<rt::StringMap> Main::updateVars(const rt::Ref<rt::StringMap>& vars) {
+    if (vars) vars->set(rt::String("state"), state);
+    return vars;
+}
+
+rt::Ref<rt::StringMap> Main::createVariables() {
+    return updateVars(quonda::EventHandler::createVariables());
+}
+
+void Main::updateDevConsole() {
+    rt::Ref<quonda::DeveloperConsole>& console = quonda::DeveloperConsole::instance();
+    if (!console || !console->vars) return;
+    const rt::Ref<rt::StringMap> vars = console->vars;
+    vars->set(rt::String("container"), getRootContainer());
+    const rt::Dynamic player = soleLocalPlayer();
+    vars->set(rt::String("player"), player);
+    auto* object = player.as<world::BaseObject>();
+    vars->set(rt::String("area"), object && object->area ? rt::Dynamic(object->area) : rt::Dynamic());
+    updateVars(vars);
+}
+
+void Main::reopenDevConsole() {
+    toggleConsole();
+}
+
+void Main::createPreloader() {
+    setScreen(rt::Dynamic(rt::make<ui::MyPreloader>()));
+}
+
+rt::Ref<quonda::EventHandler> Main::createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
+                                                  const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
+                                                  const rt::Ref<rt::StringMap>& vars) {
+    // The game's handler knows the game's nodes; until it is linked in, the engine's serves.
+    if (const rt::ClassInfo* game = rt::ClassRegistry::find("MyEventHandler")) {
+        const rt::Dynamic args[] = {container, nodes, thisValue, onComplete, rt::Dynamic(vars)};
+        rt::Ref<quonda::EventHandler> made = rt::createInstance(game, rt::Args(args, 5)).asRef<quonda::EventHandler>();
+        if (made) return made;
+    }
+    return AdvApp::createHandler(container, nodes, thisValue, onComplete, vars);
+}
+
+}  // namespace game

@@ -1,0 +1,309 @@
+// The course of a game: the title and game-over screens, starting, saving and ending a
+// game, and keeping a running game over a reload of all data.
+
+#include <cmath>
+#include <string>
+
+#include "game/Main.h"
+#include "platform/System.h"
+#include "quonda/IXml.h"
+#include "quonda/ModHandler.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Bytes.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Lang.h"
+#include "quonda/common/Settings.h"
+#include "quonda/common/TraceOutput.h"
+#include "quonda/common/Utils.h"
+#include "quonda/event/FloatEvent.h"
+#include "render/AreaRenderer.h"
+#include "render/DeferredRenderer.h"
+#include "render/MainShader.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Builtin.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "ui/GameScreen.h"
+#include "ui/MenuScreen.h"
+#include "ui/SplitScreen.h"
+#include "world/Area.h"
+#include "world/AreaInfo.h"
+#include "world/BaseInfo.h"
+#include "world/CompleteQuest.h"
+#include "world/GameState.h"
+#include "world/Player.h"
+#include "world/Quest.h"
+
+namespace game {
+
+using quonda::adv::Services;
+
+namespace {
+
+const char* const kFadeMusic = "com.brellwick.quonda.sound.FadeMusic";
+const char* const kSoundManager = "com.brellwick.quonda.sound.SoundManager";
+constexpr double kMusicFadeFrames = 60;
+// A repeat of the same slot within this many seconds of its last save is skipped.
+constexpr double kSaveRepeatSeconds = 1.0;
+
+// The slot and application time of the last save of the running game.
+struct LastSave {
+    std::string slot;
+    double at = 0;
+};
+LastSave& lastSaveOfGame() {
+    static LastSave last;
+    return last;
+}
+
+void fadeMusicTo(const rt::Dynamic& bgm) {
+    Services::callStatic(kFadeMusic, "set", {bgm, rt::Dynamic(kMusicFadeFrames)});
+}
+
+rt::String titleEntryId() {
+    if (Main::settings) {
+        rt::Ref<quonda::common::Data> entry = Main::settings->get(rt::String("title"));
+        if (entry && entry->isString() && !entry->getString().isNull()) return entry->getString();
+    }
+    return rt::String("default");
+}
+
+// An attribute of the entry's XML view; null when absent.
+rt::Dynamic entryAttribute(const rt::Dynamic& xml, const char* name) {
+    auto* view = xml.as<quonda::IXml>();
+    if (!view) return rt::Dynamic();
+    const rt::String value = view->get(rt::String(name));
+    return value.isNull() ? rt::Dynamic() : rt::Dynamic(value);
+}
+
+rt::Ref<world::GameState> runningState() {
+    return Main::state.asRef<world::GameState>();
+}
+
+}  // namespace
+
+void Main::makeRenderers() {
+    if (!shaders) shaders = rt::make<render::MainShader>();
+    if (!deferred) deferred = rt::make<render::DeferredRenderer>();
+    enter_frame(rt::Dynamic(rt::make<quonda::event::FloatEvent>(rt::String(""), 0.0)));
+}
+
+void Main::menuScreen(const rt::String& entryId, bool isTitle) {
+    const rt::Dynamic entry = quonda::ModHandler::getData(rt::String("title"), entryId);
+    endGame();
+    rt::Dynamic xml, renderer;
+    if (entry.isNull()) {
+        fadeMusicTo(rt::Dynamic());
+    } else {
+        xml = rt::readMember(entry, "xml", true);
+        fadeMusicTo(entryAttribute(xml, "bgm"));
+        renderer = backgroundRenderer(xml);
+    }
+    setScreen(rt::Dynamic(rt::make<ui::MenuScreen>(renderer, xml, isTitle)));
+}
+
+// The area of the entry's "area" attribute behind the menu, generated at once; null
+// without one.
+rt::Dynamic Main::backgroundRenderer(const rt::Dynamic& xml) {
+    const rt::Dynamic areaId = entryAttribute(xml, "area");
+    if (areaId.isNull()) return rt::Dynamic();
+    const rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String("area"), areaId.asString());
+    rt::Ref<world::AreaInfo> info(dynamic_cast<world::AreaInfo*>(found.get()));
+    if (!info) return rt::Dynamic();
+    const rt::Dynamic startTime = entryAttribute(xml, "start_time");
+    const double time = startTime.isNull() ? 0.0 : parseFloat(startTime.asString());
+    auto area = rt::make<world::Area>(info, nullptr, time);
+    area->runEvent(rt::String("init"));
+    area->generate();
+    makeRenderers();
+    return rt::Dynamic(rt::make<render::AreaRenderer>(rt::Dynamic(area), shaders, deferred));
+}
+
+void Main::titleScreen() {
+    menuScreen(titleEntryId(), true);
+}
+
+void Main::gameOver() {
+    menuScreen(rt::String("gameOver"), false);
+}
+
+void Main::startGame(const rt::Dynamic& newState, const rt::Ref<rt::ArrayObj>& controls) {
+    rt::Ref<world::GameState> game = newState.asRef<world::GameState>();
+    if (!game) rt::invalidCast();
+    speed_mod = 1.0;
+    unpause(9999);
+    endGame();
+    state = newState;
+    updateDevConsole();
+    game->init();
+    const size_t controlCount = controls ? controls->items.size() : 0;
+    auto& local = game->localPlayers->items;
+    if (local.size() > controlCount) local.resize(controlCount);
+    makeRenderers();
+    const rt::Ref<rt::ArrayObj> made = makeGameScreens(game, controls);
+    for (const rt::Dynamic& s : std::vector<rt::Dynamic>(made->items)) game->runEvent(s, rt::String("onScreen"));
+    fireStoredCompletions(game);
+    checkRunningQuests(game);
+    if (error) {
+        notice(getRootContainer(), rt::String("common"), rt::String("save_incomplete"), 200);
+        error = false;
+    }
+}
+
+// One screen per local player (a split screen for several), or one screen of the first
+// area without a player; the screens become current and are returned in order.
+rt::Ref<rt::ArrayObj> Main::makeGameScreens(const rt::Ref<world::GameState>& game,
+                                            const rt::Ref<rt::ArrayObj>& controls) {
+    auto made = rt::make<rt::ArrayObj>();
+    const std::vector<rt::Dynamic> local = game->localPlayers->items;
+    for (size_t i = 0; i < local.size(); ++i) {
+        auto* player = local[i].as<world::Player>();
+        if (player && !player->area && player->area_id >= 0 && player->area_id < game->areas->length()) {
+            if (auto* area = game->areas->items[size_t(player->area_id)].as<world::Area>())
+                area->add(rt::Ref<world::BaseObject>(player), false);
+        }
+        const rt::Dynamic area = player && player->area ? rt::Dynamic(player->area) : rt::Dynamic();
+        made->items.emplace_back(rt::make<ui::GameScreen>(area, local[i], controls->items[i], static_cast<int32_t>(i)));
+    }
+    if (local.empty()) {
+        const rt::Dynamic area = game->areas->length() > 0 ? game->areas->items[0] : rt::Dynamic();
+        const rt::Dynamic hub = Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
+        const rt::Dynamic adaptive = hub.isNull() ? rt::Dynamic() : rt::callMethod(hub, "get_adaptive", {});
+        made->items.emplace_back(rt::make<ui::GameScreen>(area, rt::Dynamic(), adaptive, ui::GameScreen::NO_PLAYER));
+    }
+    if (made->items.size() == 1)
+        setScreen(made->items[0]);
+    else
+        setScreen(rt::Dynamic(rt::make<ui::SplitScreen>(made)));
+    return made;
+}
+
+// Each record stored when the game starts fires once; records added meanwhile wait.
+void Main::fireStoredCompletions(const rt::Ref<world::GameState>& game) {
+    if (!game->completeQuests) return;
+    const std::vector<rt::Dynamic> stored = game->completeQuests->items;
+    for (const rt::Dynamic& record : stored)
+        if (auto* complete = record.as<world::CompleteQuest>()) complete->fire(game);
+}
+
+void Main::checkRunningQuests(const rt::Ref<world::GameState>& game) {
+    for (const rt::Dynamic& p : std::vector<rt::Dynamic>(game->localPlayers->items)) {
+        auto* player = p.as<world::Player>();
+        if (!player || !player->__quests) continue;
+        for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->__quests->items))
+            if (auto* quest = q.as<world::Quest>()) quest->checkComplete();
+    }
+}
+
+void Main::endGame() {
+    setScreen(rt::Dynamic());
+    if (rt::Ref<world::GameState> game = runningState()) {
+        game->destroy();
+        state = rt::Dynamic();
+        updateDevConsole();
+    }
+    lastSaveOfGame() = LastSave();
+    clearInvokes();
+    fadeMusicTo(rt::Dynamic());
+    Services::callStatic(kSoundManager, "setBGMPeak", {rt::Dynamic(1.0)});
+}
+
+bool Main::saveGame(const rt::String& slot) {
+    rt::Ref<world::GameState> game = runningState();
+    if (!game) {
+        say("Save skipped: no game is running", "saveGame", __LINE__);
+        return false;
+    }
+    LastSave& last = lastSaveOfGame();
+    const double now = platform::System::get_time();
+    if (!last.slot.empty() && last.slot == slot.str() && std::isfinite(last.at) && now - last.at < kSaveRepeatSeconds) {
+        say("Save skipped: " + slot.str() + " was saved less than a second ago", "saveGame", __LINE__);
+        return false;
+    }
+    rt::Ref<quonda::common::Bytes> bytes;
+    try {
+        bytes = Services::callStatic("Main", "makeSave", {state}).asRef<quonda::common::Bytes>();
+    } catch (...) {
+        quonda::common::Utils::printExceptionTrace(rt::currentErrorValue());
+    }
+    if (!bytes) {
+        say("Save failed: the game could not be written to " + slot.str(), "saveGame", __LINE__);
+        return false;
+    }
+    if (!setSave(slot, bytes)) {
+        say("Save failed: " + slot.str() + " could not be stored; the previous save stays", "saveGame", __LINE__);
+        return false;
+    }
+    last.slot = slot.str();
+    last.at = now;
+    return true;
+}
+
+rt::Dynamic Main::prepareReload() {
+    rt::Ref<world::GameState> game = runningState();
+    if (!game) {
+        createPreloader();
+        return rt::Dynamic();
+    }
+    auto controls = rt::make<rt::ArrayObj>();
+    for (const rt::Dynamic& s : std::vector<rt::Dynamic>(game_screens->items))
+        controls->items.push_back(rt::callMethod(s, "getControls", {}));
+    auto players = rt::make<rt::ArrayObj>();
+    for (const rt::Dynamic& p : game->localPlayers->items) {
+        int32_t index = -1;
+        for (size_t i = 0; i < game->players->items.size(); ++i)
+            if (game->players->items[i].asObject() == p.asObject()) index = static_cast<int32_t>(i);
+        players->items.emplace_back(index);
+    }
+    const rt::Dynamic bytes = Services::callStatic("Main", "makeSave", {state});
+    endGame();
+    createPreloader();
+    auto saved = rt::make<rt::AnonObj>();
+    saved->set("players", rt::Dynamic(players));
+    saved->set("bytes", bytes);
+    saved->set("controls", rt::Dynamic(controls));
+    return rt::Dynamic(saved);
+}
+
+void Main::reload(const rt::Dynamic& saved) {
+    if (saved.isNull()) {
+        titleScreen();
+        return;
+    }
+    rt::Dynamic bytes = rt::readMember(saved, "bytes", true);
+    if (!bytes.as<quonda::common::Bytes>()) bytes = rt::Dynamic();
+    rt::Ref<world::GameState> game =
+        Services::callStatic("Main", "loadState", {bytes, rt::Dynamic(true)}).asRef<world::GameState>();
+    if (!game) {
+        titleScreen();
+        notice(getRootContainer(), rt::String("common"), rt::String("save_corrupt"), 100);
+        return;
+    }
+    const rt::Dynamic players = rt::readMember(saved, "players", true);
+    if (auto* indices = players.as<rt::ArrayObj>()) {
+        for (const rt::Dynamic& index : indices->items) {
+            const int32_t i = index.isNumber() ? rt::toInt(index) : -1;
+            const bool inside = i >= 0 && i < game->players->length();
+            game->localPlayers->items.push_back(inside ? game->players->items[size_t(i)] : rt::Dynamic());
+        }
+    }
+    bool hostIsLocal = false;
+    for (const rt::Dynamic& p : game->localPlayers->items) hostIsLocal |= p.asObject() == game->host.get();
+    if (!hostIsLocal)
+        game->host = game->localPlayers->items.empty() ? nullptr : game->localPlayers->items[0].asRef<world::Player>();
+    startGame(rt::Dynamic(game), rt::readMember(saved, "controls", true).asRef<rt::ArrayObj>());
+}
+
+void Main::notice(const rt::Dynamic& container, const rt::String& section, const rt::String& id, int32_t holdFrames) {
+    const rt::Dynamic text = quonda::common::Lang::lang ? quonda::common::Lang::getText(section, id) : rt::Dynamic();
+    say("Notice: " + (text.isNull() ? id.str() : rt::toText(text).str()), "notice", __LINE__);
+    const rt::Dynamic popup = Services::classValue("com.brellwick.quonda.ui.Popup");
+    if (popup.isNull() || text.isNull() || container.isNull()) return;
+    Services::callStatic(
+        "com.brellwick.quonda.ui.Popup", "show",
+        {container, text, rt::Dynamic(0xFFFFFF), rt::Dynamic(30), rt::Dynamic(holdFrames), rt::Dynamic(30)});
+}
+
+}  // namespace game

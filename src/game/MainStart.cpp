@@ -1,0 +1,171 @@
+// The game root's start-up: the program entry, the constructor and splash.
+
+#include <exception>
+
+#include "game/Main.h"
+#include "platform/System.h"
+#include "platform/SystemOptions.h"
+#include "quonda/ModHandler.h"
+#include "quonda/achievement/Achievements.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Assets.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Lang.h"
+#include "quonda/common/Settings.h"
+#include "quonda/common/Utils.h"
+#include "quonda/event/Event.h"
+#include "quonda/text/TextFormat.h"
+#include "quonda/ui/ModUploadWindow.h"
+#include "quonda/voxels/renderer/Vec2.h"
+#include "quonda/voxels/world/Materials.h"
+#include "render/Bloom.h"
+#include "runtime/Builtin.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "store/StoreAPI.h"
+
+namespace game {
+
+using quonda::adv::Services;
+
+rt::Ref<platform::Image>& Main::logo = *new rt::Ref<platform::Image>();
+
+namespace {
+
+constexpr int32_t kWindowWidth = 1280;
+constexpr int32_t kWindowHeight = 720;
+constexpr double kTextSpeed = 24;
+
+const char* const kControlsHandler = "com.brellwick.quonda.controls.ControlsHandler";
+
+rt::Ref<rt::ArrayObj> workshopTags() {
+    std::vector<rt::Dynamic> tags;
+    for (const char* t :
+         {"Items", "Areas", "Enemies", "Structures", "Vehicles", "Campaigns", "Art", "Music", "Translation", "Space"})
+        tags.emplace_back(t);
+    return rt::makeArray(std::move(tags));
+}
+
+// "text_speed" is a Float32 entry; any other form is replaced by the default.
+void settleTextSpeed() {
+    if (!quonda::adv::AdvApp::settings) return;
+    rt::Ref<quonda::common::Data> entry = quonda::adv::AdvApp::settings->get(rt::String("text_speed"));
+    if (entry && !entry->isFloat()) entry->setFloat(rt::Dynamic(kTextSpeed));
+}
+
+void settleTexScale() {
+    rt::Ref<quonda::voxels::renderer::Vec2>& scale = quonda::voxels::world::Materials::texScale();
+    if (!scale) return;
+    if (scale->x != 0.5 || scale->y != 0.5) {
+        scale->x = 0.5;
+        scale->y = 0.5;
+        scale->update();
+    }
+}
+
+// The item and material tags of formatted text draw through the game root's displays.
+void installTextMappings() {
+    const rt::Dynamic mapping = Services::readStatic("com.brellwick.quonda.text.TileFormattedText", "MAPPING");
+    auto* map = mapping.as<rt::StringMap>();
+    if (!map) return;
+    const rt::Dynamic main = Services::classValue("Main");
+    map->set(rt::String("item"), rt::readMember(main, "getItemDisplay", false));
+    map->set(rt::String("material"), rt::readMember(main, "getMaterialDisplay", false));
+}
+
+}  // namespace
+
+platform::SystemOptions Main::startOptions(bool verticalSync, bool headless) {
+    platform::SystemOptions options;
+    options.title = "quonda";
+    options.width = kWindowWidth;
+    options.height = kWindowHeight;
+    options.headless = headless;
+    options.framebuffer.verticalSync = verticalSync;
+    options.framebuffer.depthBits = 0;
+    options.framebuffer.stencilBits = 0;
+    return options;
+}
+
+void Main::main(const platform::SystemOptions& options, bool noTextures) {
+    render::Bloom::init();
+    if (noTextures) NO_TEX = true;
+    beginWith(options, rt::String(FONT_PATH), rt::String(KEYBOARD_PATH),
+              rt::makeFunction(
+                  [](rt::Args a) {
+                      rt::make<Main>(rt::argOr(a, 0), rt::argOr(a, 1));
+                      return rt::Dynamic();
+                  },
+                  2));
+}
+
+Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
+    // The key-icon sheet the base constructor loads gets mipmaps; the base has already
+    // asked for it by now, so the entry is in place before the sheet's load completes.
+    if (auto* mipmaps = quonda::common::Assets::generateMipmaps.as<rt::StringMap>())
+        mipmaps->set(rt::String("data/ui/keys.png"), rt::Dynamic(true));
+    if (!game_screens) game_screens = rt::make<rt::ArrayObj>();
+    backgroundDepth = rt::Dynamic(1.0);
+    Services::writeStatic("com.brellwick.quonda.ui.KeyRenderer", "WIDTH", rt::Dynamic(48));
+    const rt::Dynamic windowElements = Services::readStatic("ui.MyXMLWindow", "getElement");
+    if (!windowElements.isNull()) getElement = windowElements;
+    // The store client of this build never runs, so it has no frame pump, big-screen mode
+    // or shutdown call to install.
+    (void)store::StoreAPI::isInit();
+    quonda::ui::ModUploadWindow::TAGS = workshopTags();
+    try {
+        makeImages();
+        Services::writeStatic("com.brellwick.quonda.text.TextFormat", "COLOR", rt::Dynamic(0xFFFFFF));
+        quonda::text::TextFormat::SIZE = 24;
+        installTextMappings();
+        quonda::common::Lang::parse = rt::makeFunction(
+            [](rt::Args a) {
+                return rt::Dynamic(quonda::common::Lang::escapeSpecialChars(rt::argToString(rt::argOr(a, 0))));
+            },
+            1);
+        settleTextSpeed();
+        settleTexScale();
+        Services::writeStatic("com.brellwick.quonda.ui.CloseButton", "CLOSE_TEXT", rt::Dynamic("X"));
+        Services::writeStatic("com.brellwick.quonda.ui.ClickableHandler", "ALT_SELECT", rt::Dynamic("jump"));
+        installDataHooks();
+        quonda::common::Assets::loadImageCached(rt::String("data/ui/logo.png"),
+                                                rt::makeFunction(
+                                                    [](rt::Args a) {
+                                                        logo = rt::argOr(a, 0).asRef<platform::Image>();
+                                                        return rt::Dynamic();
+                                                    },
+                                                    1));
+        resetImages();
+        start();
+    } catch (...) {
+        throwCriticalError(rt::currentErrorValue());
+    }
+}
+
+void Main::splash() {
+    Services::callStatic("ui.MyController", "create", {rt::Dynamic(settings)});
+    AdvApp::splash();
+    const rt::Dynamic controls = Services::readStatic(kControlsHandler, "instance");
+    if (!controls.isNull()) {
+        const rt::Dynamic adaptive = rt::callMethod(controls, "get_adaptive", {});
+        if (!adaptive.isNull()) {
+            const rt::Dynamic args[] = {rt::Dynamic("release"), rt::bindMethod(this, &Main::keyUp), rt::Dynamic(1000)};
+            rt::callMethod(adaptive, "addEventListener", rt::Args(args, 3));
+        }
+    }
+    addEventListener(rt::String("enterFrame"), rt::Dynamic(rt::bindMethod(this, &Main::enter_frame)), 0);
+    addEventListener(rt::String("update"),
+                     rt::Dynamic(rt::makeFunction(
+                         [](rt::Args a) {
+                             update(rt::argOr(a, 0));
+                             return rt::Dynamic();
+                         },
+                         1)),
+                     -100);
+    titleScreen();
+    // It makes itself the instance.
+    rt::make<quonda::achievement::Achievements>(settings);
+}
+
+}  // namespace game

@@ -1,0 +1,103 @@
+// The game's update of what belongs to no single area (lights, the water clock, poses of
+// animated models, deferred callbacks), and small members over the controls and the stores.
+
+#include "game/Main.h"
+#include "quonda/achievement/Achievements.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Settings.h"
+#include "quonda/event/FloatEvent.h"
+#include "quonda/voxels/animation/AnimationData.h"
+#include "quonda/voxels/animation/AnimationHandler.h"
+#include "quonda/voxels/world/GenThread.h"
+#include "render/AreaRenderer.h"
+#include "runtime/Builtin.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace game {
+
+using quonda::adv::Services;
+using quonda::voxels::animation::AnimationData;
+using quonda::voxels::animation::AnimationHandler;
+
+namespace {
+
+const char* const kControlsHub = "com.brellwick.quonda.controls.ControlsHandler";
+// The action codes of "rotate_left" and "rotate_right", the shift and ctrl of a pad.
+constexpr int32_t kRotateLeftCode = 28;
+constexpr int32_t kRotateRightCode = 30;
+
+// The current value of an observable, or null.
+rt::Dynamic currentValue(const rt::Dynamic& observable) {
+    return observable.isNull() ? rt::Dynamic() : rt::callMethod(observable, "get", {});
+}
+
+bool controlsPress(const rt::Dynamic& controls, int32_t code) {
+    if (controls.isNull()) return false;
+    const rt::Dynamic arg(code);
+    const rt::Dynamic held = rt::callMethod(controls, "isPressed", rt::Args(&arg, 1));
+    return held.isBool() && held.asBool();
+}
+
+}  // namespace
+
+void Main::update(const rt::Dynamic& event) {
+    if (auto* tick = event.as<quonda::event::FloatEvent>()) {
+        if (tick->value > 0) {
+            // The light animation belongs to the lighting, which sits beside the game root.
+            Services::callStatic("render.LightManager", "advanceFrames", {rt::Dynamic(tick->value)});
+            render::AreaRenderer::waveFrame += tick->value;
+        }
+    }
+    AnimationHandler::drainTraverse();
+    AnimationData::runStepFuncs();
+}
+
+void Main::__handleAnimated(const rt::Dynamic& thread) {
+    AnimationHandler::handleAnimated(rt::checkNotNull(thread.as<quonda::voxels::world::GenThread>()));
+}
+
+std::pair<int32_t, int32_t> Main::animatedRange(int32_t slice, int32_t n) {
+    return {AnimationHandler::sliceStart(n, slice), AnimationHandler::sliceStart(n, slice + 1)};
+}
+
+rt::Ref<rt::ArrayObj> Main::getGameScreens() {
+    return game_screens;
+}
+
+bool Main::isKeyboard(const rt::Dynamic& controls) {
+    const rt::Dynamic hub = Services::readStatic(kControlsHub, "instance");
+    if (hub.isNull() || controls.isNull()) return false;
+    const rt::Dynamic table = currentValue(rt::callMethod(controls, "getControls", {}));
+    const rt::Dynamic keyboard = currentValue(rt::readMember(hub, "keyboardMapping", true));
+    return !table.isNull() && table.asObject() == keyboard.asObject();
+}
+
+bool Main::isShiftDown(const rt::Dynamic& controls) {
+    return isKeyboard(controls) ? shiftDown : controlsPress(controls, kRotateLeftCode);
+}
+
+bool Main::isCtrlDown(const rt::Dynamic& controls) {
+    return isKeyboard(controls) ? ctrlDown : controlsPress(controls, kRotateRightCode);
+}
+
+rt::Ref<Main> Main::getInstance() {
+    rt::Ref<Application> app = Application::getInstance();
+    if (!app) return nullptr;
+    auto* root = dynamic_cast<Main*>(app.get());
+    if (!root) rt::invalidCast();
+    return rt::Ref<Main>(root);
+}
+
+void Main::resetAll() {
+    if (settings) settings->clear();
+    if (_saves) _saves->clear();
+    saves = rt::make<rt::StringMap>();
+    const rt::Dynamic hub = Services::readStatic(kControlsHub, "instance");
+    if (!hub.isNull()) rt::callMethod(hub, "updateSettings", {});
+    if (rt::Ref<quonda::achievement::Achievements> a = quonda::achievement::Achievements::instance())
+        a->updateSettings();
+}
+
+}  // namespace game
