@@ -261,7 +261,7 @@ void Interp::restore(size_t length) {
     while (declared.size() > length) {
         Declared d = std::move(declared.back());
         declared.pop_back();
-        keepSpareCell(locals->exchange(d.n, std::move(d.old)));
+        keepSpareCell(locals->exchange(d.n, std::move(d.old), &d.slot));
     }
 }
 
@@ -276,7 +276,9 @@ void Interp::keepSpareCell(rt::Dynamic gone) {
 
 void Interp::logDeclaration(Name n, uint32_t* hint) {
     Locals::Entry* e = hint ? locals->find(n, *hint) : locals->find(n);
-    declared.push_back(Declared{n, e ? e->value : rt::Dynamic()});
+    // A name without an entry gets one at the end when it is declared.
+    const auto slot = static_cast<uint32_t>(e ? e - locals->entries().data() : locals->entries().size());
+    declared.push_back(Declared{n, e ? e->value : rt::Dynamic(), slot});
 }
 
 void Interp::error(ErrorDef e) {

@@ -35,6 +35,8 @@ public:
     struct Declared {
         Name n;
         rt::Dynamic old;  // the cell the name had before, or null
+        // Where the name's entry sat in the locals map, tried first when it is put back.
+        uint32_t slot = 0;
     };
 
     // A null map gives a fresh one holding null, true, false and trace.

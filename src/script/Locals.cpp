@@ -14,9 +14,9 @@ Name localsKeyName(const rt::Dynamic& key) {
 
 }  // namespace
 
-rt::Dynamic Locals::exchange(Name n, rt::Dynamic value) {
+rt::Dynamic Locals::exchange(Name n, rt::Dynamic value, uint32_t* hint) {
     Cell* cell = Cell::of(value);
-    if (Entry* e = find(n)) {
+    if (Entry* e = hint ? find(n, *hint) : find(n)) {
         rt::Dynamic old = std::move(e->value);  // released after the entry is consistent
         e->value = std::move(value);
         e->cell = cell;
@@ -83,7 +83,7 @@ void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
         spareCells.push_back(std::move(e.value));
     }
     entries_.clear();
-    index_.clear();
+    if (!index_.empty()) index_.clear();  // clearing even an empty hash map wipes its buckets
 }
 
 void Locals::reindex() {

@@ -48,7 +48,8 @@ public:
     void put(Name n, rt::Dynamic value) { exchange(n, std::move(value)); }
     // The same, handing back the value the entry held (null for a new entry), so that the
     // caller decides when it is released.
-    rt::Dynamic exchange(Name n, rt::Dynamic value);
+    // hint, when given, is tried first as by find.
+    rt::Dynamic exchange(Name n, rt::Dynamic value, uint32_t* hint = nullptr);
     // Puts a new cell holding value under the name and returns it.
     // hint, when given, is tried and updated as by find.
     Cell* declare(Name n, rt::Dynamic value, uint32_t* hint = nullptr);
