@@ -18,6 +18,7 @@
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
 #include "render/Register.h"
+#include "render/RenderFixture.h"
 #include "render/TestArea.h"
 #include "runtime/AnonObj.h"
 #include "support/OffscreenGpu.h"
@@ -61,6 +62,7 @@ protected:
             *s = nullptr;
         Bloom::back = Bloom::front = nullptr;
         Bloom::horizontal = Bloom::vertical = nullptr;
+        forgetPassShaders();
         OffscreenFrameTest::TearDown();
     }
     // One frame of an empty area without a sky; returns the pixels and the GL error state.

@@ -3,11 +3,23 @@
 // The frame renderer's classes over the recording fake, with the chunk fixture's world.
 
 #include "quonda/renderer/Point.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
 #include "render/AreaRenderer.h"
 #include "render/Register.h"
 
 namespace render::testing {
+
+// Pipelines belong to the device of one test: the passes' shaders are made again.
+inline void forgetPassShaders() {
+    for (auto* s : {&AreaRenderer::lines, &AreaRenderer::water, &AreaRenderer::waterFinal, &AreaRenderer::waterMask,
+                    &AreaRenderer::waterMaskBlock, &AreaRenderer::waterExit})
+        *s = rt::Dynamic();
+    AreaRenderer::waterBlock = rt::makeArray({rt::Dynamic(), rt::Dynamic()});
+    quonda::renderer::QuadRenderable::SCREEN_QUAD = nullptr;
+    quonda::renderer::QuadRenderable::ibo = nullptr;
+    quonda::renderer::QuadRenderable::ibo_count = 0;
+}
 
 class RenderTest : public quonda::voxels::renderer::testing::RendererTest {
 protected:
@@ -19,13 +31,6 @@ protected:
     void TearDown() override {
         forgetPassShaders();
         RendererTest::TearDown();
-    }
-    // Pipelines belong to the device of one test: the passes' shaders are made again.
-    static void forgetPassShaders() {
-        for (auto* s : {&AreaRenderer::lines, &AreaRenderer::water, &AreaRenderer::waterFinal, &AreaRenderer::waterMask,
-                        &AreaRenderer::waterMaskBlock, &AreaRenderer::waterExit})
-            *s = rt::Dynamic();
-        AreaRenderer::waterBlock = rt::makeArray({rt::Dynamic(), rt::Dynamic()});
     }
     // The recorded calls from index `from` on whose text starts with one of the prefixes.
     static std::vector<std::string> callsFrom(size_t from, std::initializer_list<const char*> prefixes) {

@@ -91,6 +91,9 @@ public:
     // Binds a texture (or array) to a unit with its own sampling, until the unit's sampler
     // is set.
     virtual void setTexture(int32_t unit, GpuHandle texture) = 0;
+    // The depth of a render target (a depth-only target's own texture); a device whose
+    // targets keep no readable depth binds the target itself.
+    virtual void setTextureDepth(int32_t unit, GpuHandle texture) { setTexture(unit, texture); }
     virtual void setSampler(int32_t unit, const SamplerState& sampler) = 0;
 
     // The uniform a compiled pipeline declares under name (location -1 when none), and the

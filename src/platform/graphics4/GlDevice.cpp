@@ -280,10 +280,17 @@ GpuHandle GlDevice::createRenderTarget(int32_t width, int32_t height, TextureFor
         glReadBuffer(GL_NONE);
     } else {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.name, 0);
-        glGenRenderbuffers(1, &r.depthStencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, r.depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, r.depthStencil);
+        // A texture, not a render buffer: later passes read the scene depth of a target.
+        glGenTextures(1, &r.depthStencil);
+        glBindTexture(GL_TEXTURE_2D, r.depthStencil);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, r.depthStencil, 0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return add(r);
@@ -612,7 +619,7 @@ void GlDevice::release(GpuHandle handle) {
     case Kind::Texture:
         glDeleteTextures(1, &r.name);
         if (r.framebuffer != 0) glDeleteFramebuffers(1, &r.framebuffer);
-        if (r.depthStencil != 0) glDeleteRenderbuffers(1, &r.depthStencil);
+        if (r.depthStencil != 0) glDeleteTextures(1, &r.depthStencil);
         break;
     case Kind::Program:
         if (--r.program->second.pipelines == 0) {
@@ -709,6 +716,15 @@ void GlDevice::setTexture(int32_t unit, GpuHandle texture) {
                   r ? r->name : 0);
     glActiveTexture(GL_TEXTURE0 + scratchUnit_);
     // The texture's own sampling holds until the unit's sampler is set again.
+    glBindSampler(static_cast<GLuint>(unit), 0);
+}
+
+void GlDevice::setTextureDepth(int32_t unit, GpuHandle texture) {
+    const Resource* r = find(texture, Kind::Texture);
+    const GLuint name = !r ? 0 : r->depthOnly ? r->name : r->depthStencil;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, name);
+    glActiveTexture(GL_TEXTURE0 + scratchUnit_);
     glBindSampler(static_cast<GLuint>(unit), 0);
 }
 

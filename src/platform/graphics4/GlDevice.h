@@ -38,6 +38,7 @@ public:
     bool owns(GpuHandle handle) const override;
     void drawIndexed(const DrawCall& call) override;
     void setTexture(int32_t unit, GpuHandle texture) override;
+    void setTextureDepth(int32_t unit, GpuHandle texture) override;
     void setSampler(int32_t unit, const SamplerState& sampler) override;
     ConstantSlot findConstant(GpuHandle pipeline, const std::string& name) override;
     int32_t findTextureUnit(GpuHandle pipeline, const std::string& name) override;
@@ -80,7 +81,7 @@ private:
         int32_t layers = 0;         // texture arrays; 0 for a plain texture
         int32_t depth = 0;          // 3D textures; 0 for the others
         unsigned framebuffer = 0;   // render targets: the frame buffer drawing into them
-        unsigned depthStencil = 0;  // colour render targets: their depth and stencil
+        unsigned depthStencil = 0;  // colour render targets: their depth and stencil texture
         bool depthOnly = false;
         std::map<ProgramKey, LinkedProgram>::iterator program{};  // pipelines
         PipelineGl state{};

@@ -137,14 +137,17 @@ void Graphics::setMatrix3(ConstantLocation* location, math::FastMatrix3* matrix)
     sendFloats(location, matrix->values());
 }
 
-void Graphics::bindUnit(TextureUnit* unit, Image* image, bool array) {
+void Graphics::bindUnit(TextureUnit* unit, Image* image, bool array, bool depth) {
     rt::checkNotNull(unit);
     Device* d = Device::current();
     const int32_t u = unit->unit();
     if (!d || u < 0 || u >= kUnits) return;
     const bool fits = image && (image->layers() > 0) == array;
     samplers_[u] = SamplerState{};
-    d->setTexture(u, fits ? image->texture() : 0);
+    if (depth)
+        d->setTextureDepth(u, fits ? image->texture() : 0);
+    else
+        d->setTexture(u, fits ? image->texture() : 0);
 }
 
 void Graphics::setTextureAt(TextureUnit* unit, Image* image) {
@@ -152,7 +155,7 @@ void Graphics::setTextureAt(TextureUnit* unit, Image* image) {
 }
 
 void Graphics::setTextureDepth(TextureUnit* unit, Image* image) {
-    bindUnit(unit, image, false);
+    bindUnit(unit, image, false, true);
 }
 
 void Graphics::setTextureArray(TextureUnit* unit, Image* image) {

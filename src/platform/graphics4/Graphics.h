@@ -100,7 +100,7 @@ private:
     void beginByName(const rt::Ref<rt::ArrayObj>& extra);
 
     static constexpr int32_t kUnits = 16;  // units every GPU offers fragment programs
-    void bindUnit(TextureUnit* unit, Image* image, bool array);
+    void bindUnit(TextureUnit* unit, Image* image, bool array, bool depth = false);
     void sendSampler(int32_t unit);
     void sendFloats(ConstantLocation* location, std::span<const float> values);
 
