@@ -16,32 +16,78 @@ bool parseFrameCount(std::string_view text, int& out) {
     return true;
 }
 
+// A slot is named by its id, "slot" and its number ("slot0"), or by the number alone;
+// either gives the id. Empty when the text names no slot.
+std::string slotId(std::string_view text) {
+    if (text.substr(0, 4) == "slot") text.remove_prefix(4);
+    if (text.empty() || text.size() > 9) return {};
+    for (char c : text)
+        if (c < '0' || c > '9') return {};
+    // "slot007" and "slot7" are different ids; only the plain number form is kept.
+    if (text.size() > 1 && text[0] == '0') return {};
+    return "slot" + std::string(text);
+}
+
+// The value of an option that takes one: empty when it is missing or empty.
+std::string_view optionValue(std::span<const std::string_view> args, size_t& i) {
+    if (i + 1 >= args.size()) return {};
+    return args[++i];
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(std::span<const std::string_view> args) {
     CommandLine cl;
     for (size_t i = 0; i < args.size() && cl.ok(); ++i) {
         std::string_view arg = args[i];
-        bool hasValue = i + 1 < args.size();
         if (arg == "--headless") {
             cl.headless = true;
         } else if (arg == "-notex") {
             cl.noTextures = true;
         } else if (arg == "-novsync") {
             cl.noVsync = true;
+        } else if (arg == "--new-game") {
+            cl.newGame = true;
         } else if (arg == "--frames") {
-            if (!hasValue || !parseFrameCount(args[++i], cl.frames))
+            if (!parseFrameCount(optionValue(args, i), cl.frames))
                 cl.error_ = "--frames needs a whole number of frames, 1 or more";
-        } else if (arg == "--screenshot") {
-            if (!hasValue || args[i + 1].empty())
-                cl.error_ = "--screenshot needs a file name";
-            else
-                cl.screenshot = std::string(args[++i]);
+        } else if (arg == "--screenshot" || arg == "--root" || arg == "--campaign" || arg == "--import") {
+            const std::string_view value = optionValue(args, i);
+            if (value.empty()) {
+                cl.error_ = std::string(arg) + (arg == "--root"       ? " needs a folder"
+                                                : arg == "--campaign" ? " needs a campaign id"
+                                                                      : " needs a file name");
+                continue;
+            }
+            std::string& field = arg == "--screenshot" ? cl.screenshot
+                                 : arg == "--root"     ? cl.root
+                                 : arg == "--campaign" ? cl.campaign
+                                                       : cl.importFile;
+            field = std::string(value);
+        } else if (arg == "--load" || arg == "--save" || arg == "--export") {
+            const std::string id = slotId(optionValue(args, i));
+            if (id.empty()) {
+                cl.error_ = std::string(arg) + " needs a save slot (slot0, slot1, ...)";
+                continue;
+            }
+            (arg == "--load" ? cl.load : arg == "--save" ? cl.save : cl.exportSlot) = id;
         } else {
             cl.error_ = "unknown option: " + std::string(arg);
         }
     }
+    if (cl.ok()) cl.check();
     return cl;
+}
+
+// Options that only make sense together.
+void CommandLine::check() {
+    const int starts = int(newGame) + int(!load.empty()) + int(!importFile.empty());
+    if (starts > 1)
+        error_ = "--new-game, --load and --import start a game each; give one of them";
+    else if (!campaign.empty() && !newGame)
+        error_ = "--campaign needs --new-game";
+    else if ((!save.empty() || !exportSlot.empty()) && starts == 0)
+        error_ = "--save and --export need a game: --new-game, --load or --import";
 }
 
 CommandLine CommandLine::parse(int argc, char** argv) {
@@ -51,7 +97,8 @@ CommandLine CommandLine::parse(int argc, char** argv) {
 }
 
 const char* CommandLine::usage() {
-    return "usage: quonda [--headless] [--frames N] [--screenshot FILE.png] [-notex] [-novsync]\n";
+    return "usage: quonda [--headless] [--frames N] [--screenshot FILE.png] [-notex] [-novsync] [--root DIR]\n"
+           "              [--new-game [--campaign ID] | --load SLOT | --import FILE] [--save SLOT] [--export SLOT]\n";
 }
 
 }  // namespace game

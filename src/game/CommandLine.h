@@ -17,14 +17,25 @@ public:
     bool ok() const { return error_.empty(); }
     // What is wrong with the command line, or empty.
     const std::string& error() const { return error_; }
+    // Whether a game is started from the command line (and the run ends after its steps).
+    bool startsGame() const { return newGame || !load.empty() || !importFile.empty(); }
 
     bool headless = false;    // --headless: no window on screen, even with a display
-    int frames = 0;           // --frames N: quit after N frames; 0 runs until the window closes
+    int frames = 0;           // --frames N: quit after N frames (with a game: N played frames)
     std::string screenshot;   // --screenshot FILE.png: the last frame drawn, as a PNG
     bool noTextures = false;  // -notex: start without textures
     bool noVsync = false;     // -novsync: no vertical sync
+    std::string root;         // --root DIR: the folder that holds data/
+    bool newGame = false;     // --new-game: a new game with one local player
+    std::string campaign;     // --campaign ID: the new game's campaign
+    std::string load;         // --load SLOT: the game saved in that slot (a slot id, "slot0")
+    std::string importFile;   // --import FILE: an exported save or a mod archive
+    std::string save;         // --save SLOT: after the frames, save into that slot
+    std::string exportSlot;   // --export SLOT: then export that slot
 
 private:
+    void check();
+
     std::string error_;
 };
 

@@ -2,57 +2,135 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <span>
 
+#include "game/CommandRun.h"
+#include "game/Main.h"
 #include "platform/Framebuffer.h"
 #include "platform/Pixels.h"
 #include "platform/PngFile.h"
 #include "platform/System.h"
+#include "platform/graphics4/Graphics.h"
 #include "quonda/Application.h"
+#include "quonda/ModHandler.h"
 #include "quonda/common/TraceOutput.h"
+
+#ifndef QUONDA_SOURCE_DIR
+#define QUONDA_SOURCE_DIR "."
+#endif
 
 namespace game {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-platform::SystemOptions systemOptions(const CommandLine& options, platform::BackendKind backend) {
-    platform::SystemOptions so;
-    so.title = "quonda";
+bool holdsData(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_regular_file(folder / "data" / "core" / "mod.xml", ec);
+}
+
+platform::SystemOptions launchOptions(const CommandLine& options, platform::BackendKind backend) {
+    platform::SystemOptions so = Main::startOptions(!options.noVsync, options.headless);
     so.width = Launcher::kWidth;
     so.height = Launcher::kHeight;
-    so.framebuffer.verticalSync = !options.noVsync;
-    so.headless = options.headless;
     so.backend = backend;
+    if (options.headless || backend == platform::BackendKind::Fake)
+        so.fixedFrameSeconds = Launcher::kHeadlessFrameSeconds;
     return so;
+}
+
+// Until the game root exists nothing draws; the window shows the clear colour meanwhile,
+// and the root keeps it.
+void clearWithoutRoot(platform::Framebuffer* frame) {
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    if (app) {
+        app->backgroundColor = static_cast<int32_t>(Launcher::kClearColor);
+        return;
+    }
+    if (!frame) return;
+    auto& g4 = frame->g4();
+    g4.begin();
+    g4.clear(Launcher::kClearColor, 1.0, std::nullopt);
+    g4.end();
+}
+
+// The trace output and the critical-error hook the game's console replaces for its run.
+struct OutputHooks {
+    rt::Dynamic trace = quonda::common::TraceOutput::get();
+    rt::Dynamic criticalError = quonda::Application::getCriticalError();
+};
+
+// The game and the screens go before the platform does; the output goes back to what the
+// process had, so a later run in the same process starts from it.
+void endRun(const OutputHooks& hooks) {
+    if (rt::Ref<Main> root = Main::getInstance()) root->endGame();
+    platform::System::shutdown();
+    quonda::Application::setInstance(nullptr);
+    quonda::common::TraceOutput::set(hooks.trace);
+    quonda::Application::setCriticalError(hooks.criticalError);
 }
 
 }  // namespace
 
+std::string Launcher::findRoot(const std::string& given, std::string& why) {
+    std::error_code ec;
+    if (!given.empty()) {
+        if (!holdsData(given)) {
+            why = "--root " + given + " holds no data/core/mod.xml";
+            return {};
+        }
+        return fs::absolute(given, ec).lexically_normal().string();
+    }
+    const fs::path here = fs::current_path(ec);
+    if (!ec && holdsData(here)) return here.string();
+    return QUONDA_SOURCE_DIR;
+}
+
 int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
+    std::string why;
+    const std::string root = findRoot(options.root, why);
+    if (root.empty()) {
+        std::fprintf(stderr, "quonda: %s\n", why.c_str());
+        return 1;
+    }
     platform::Pixels lastFrame;
+    std::unique_ptr<CommandRun> steps;
+    const OutputHooks hooks;
+    if (options.startsGame()) steps = std::make_unique<CommandRun>(options);
     try {
-        platform::System::start(systemOptions(options, backend));
+        std::error_code ec;
+        fs::current_path(root, ec);
+        if (ec) throw std::runtime_error("cannot enter " + root + ": " + ec.message());
+        quonda::ModHandler::folderBase = fs::path(root);
+        Main::main(launchOptions(options, backend), options.noTextures);
         // Traces that worker threads queued reach the installed output here, once per
-        // frame, before the application's frame.
-        platform::System::notifyOnFrames(
-            [](std::span<platform::Framebuffer* const>) { quonda::common::TraceOutput::pump(); });
-        // The application registers its own frame callback and draws every frame.
-        auto app = rt::make<quonda::Application>();
-        app->backgroundColor = static_cast<int32_t>(kClearColor);
-        app->backgroundDepth = rt::Dynamic(1.0);
+        // frame, before the game root's frame.
+        platform::System::notifyOnFrames([](std::span<platform::Framebuffer* const> framebuffers) {
+            quonda::common::TraceOutput::pump();
+            clearWithoutRoot(framebuffers.empty() ? nullptr : framebuffers[0]);
+        });
         int frame = 0;
         platform::System::notifyOnFrames([&](std::span<platform::Framebuffer* const> framebuffers) {
             ++frame;
+            if (steps && !steps->frame()) platform::System::stop();
             // Without a frame limit the last frame is unknown in advance, so each one is
             // kept until the next replaces it. The frame is drawn but not yet shown.
-            bool last = options.frames == 0 || frame == options.frames;
-            if (!options.screenshot.empty() && last && !framebuffers.empty()) {
-                lastFrame = framebuffers[0]->readPixels();
-            }
+            const bool last = steps ? steps->finished() : options.frames == 0 || frame == options.frames;
+            if (!options.screenshot.empty() && last && !framebuffers.empty()) lastFrame = framebuffers[0]->readPixels();
         });
-        platform::System::run(options.frames);
-        platform::System::shutdown();
-        quonda::Application::setInstance(nullptr);
+        platform::System::run(steps ? 0 : options.frames);
+        endRun(hooks);
+        if (steps && steps->failed()) {
+            std::fprintf(stderr, "quonda: %s\n", steps->reason().c_str());
+            return 1;
+        }
+        if (steps && !steps->finished()) {
+            std::fprintf(stderr, "quonda: the window closed before the game steps were done\n");
+            return 1;
+        }
         if (!options.screenshot.empty()) {
             platform::PngFile::write(options.screenshot, lastFrame);
             std::printf("Wrote %s (%dx%d)\n", options.screenshot.c_str(), lastFrame.width(), lastFrame.height());
@@ -60,10 +138,9 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quonda: %s\n", e.what());
         try {
-            platform::System::shutdown();
+            endRun(hooks);
         } catch (...) {
         }
-        quonda::Application::setInstance(nullptr);
         return 1;
     }
     return 0;

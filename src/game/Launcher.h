@@ -1,23 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/CommandLine.h"
 #include "platform/SystemOptions.h"
 
 namespace game {
 
-// Opens the game's window and runs the application object's frames. The game root does
-// not exist yet, so a frame draws the empty display tree over the background colour.
+// Runs the program: finds the folder that holds the data, starts the platform and the game
+// root, runs frames, and with a game on the command line runs its steps (CommandRun).
 class Launcher {
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
     static constexpr uint32_t kClearColor = 0xFF24425Cu;
+    // Without a window each frame is this long on the clock: one update tick.
+    static constexpr double kHeadlessFrameSeconds = 1.0 / 50.0;
 
-    // Returns the process exit status: 0 on success, 1 when the platform cannot start,
-    // a frame fails or the screenshot cannot be written (each reported on stderr).
+    // Returns the process exit status: 0 on success; 1 when the platform cannot start, a
+    // frame fails, a game step fails or the screenshot cannot be written (each reported
+    // on stderr).
     static int run(const CommandLine& options, platform::BackendKind backend = platform::BackendKind::Sdl);
+
+    // The folder that holds data/: the given one; else the current folder when it holds
+    // data/core/mod.xml; else the source tree the program was built from. Empty, with why
+    // set, when the given folder has no data/.
+    static std::string findRoot(const std::string& given, std::string& why);
 };
 
 }  // namespace game

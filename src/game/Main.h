@@ -85,6 +85,9 @@ public:
     // (30 frames in, holdFrames held, 30 out), and always a console line.
     static void notice(const rt::Dynamic& container, const rt::String& section, const rt::String& id,
                        int32_t holdFrames = 100);
+    // The id of the last notice shown, and how many were shown in the run.
+    static std::string& lastNotice;
+    static int32_t noticeCount;
 
     // ---- focus, keys and the developer console (MainFocus.cpp) ------------------------------
     void gain_focus() override;

@@ -296,7 +296,12 @@ void Main::reload(const rt::Dynamic& saved) {
     startGame(rt::Dynamic(game), rt::readMember(saved, "controls", true).asRef<rt::ArrayObj>());
 }
 
+std::string& Main::lastNotice = *new std::string();
+int32_t Main::noticeCount = 0;
+
 void Main::notice(const rt::Dynamic& container, const rt::String& section, const rt::String& id, int32_t holdFrames) {
+    lastNotice = id.str();
+    ++noticeCount;
     const rt::Dynamic text = quonda::common::Lang::lang ? quonda::common::Lang::getText(section, id) : rt::Dynamic();
     say("Notice: " + (text.isNull() ? id.str() : rt::toText(text).str()), "notice", __LINE__);
     const rt::Dynamic popup = Services::classValue("com.brellwick.quonda.ui.Popup");

@@ -91,13 +91,16 @@ platform::SystemOptions Main::startOptions(bool verticalSync, bool headless) {
 void Main::main(const platform::SystemOptions& options, bool noTextures) {
     render::Bloom::init();
     if (noTextures) NO_TEX = true;
-    beginWith(options, rt::String(FONT_PATH), rt::String(KEYBOARD_PATH),
-              rt::makeFunction(
-                  [](rt::Args a) {
-                      rt::make<Main>(rt::argOr(a, 0), rt::argOr(a, 1));
-                      return rt::Dynamic();
-                  },
-                  2));
+    // The loads may complete after a short run has already ended; then, and when a root
+    // already exists, nothing is made: there is one game root per run.
+    const rt::Dynamic create = rt::makeFunction(
+        [](rt::Args a) {
+            if (platform::System::isRunning() && !Application::getInstance())
+                rt::make<Main>(rt::argOr(a, 0), rt::argOr(a, 1));
+            return rt::Dynamic();
+        },
+        2);
+    beginWith(options, rt::String(FONT_PATH), rt::String(KEYBOARD_PATH), create);
 }
 
 Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {

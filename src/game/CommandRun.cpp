@@ -1,0 +1,197 @@
+#include "game/CommandRun.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "game/Main.h"
+#include "platform/System.h"
+#include "quonda/ModHandler.h"
+#include "quonda/common/Bytes.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "ui/MenuScreen.h"
+#include "world/BaseInfo.h"
+#include "world/Campaign.h"
+#include "world/GameState.h"
+
+namespace game {
+
+namespace {
+
+// Calls a static member of the game root by name: the load, new-game and archive members
+// are defined beside the rest of the root and reached the way scripts reach them.
+rt::Dynamic callRoot(const char* member, std::initializer_list<rt::Dynamic> args) {
+    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
+    const rt::Dynamic fn = main ? rt::readMember(main->classValue(), member, false) : rt::Dynamic();
+    if (fn.isNull()) rt::throwError(std::string("the game root has no ") + member);
+    return rt::call(fn, rt::Args(args.begin(), args.size()));
+}
+
+// The notices of a load or import that did not work.
+bool isFailureNotice(const std::string& id) {
+    return id == "save_corrupt" || id == "import_fail" || id == "import_mod_fail";
+}
+
+bool onTitle() {
+    rt::Ref<Main> app = Main::getInstance();
+    return app && !app->loading && Main::screen.as<ui::MenuScreen>() && Main::state.isNull();
+}
+
+rt::String campaignOfGame() {
+    auto* game = Main::state.as<world::GameState>();
+    return game && game->campaign ? game->campaign->id : rt::String();
+}
+
+// The campaign of --campaign, else the one the data's single entry names.
+rt::Dynamic chooseCampaign(const std::string& id, std::string& why) {
+    rt::String name(id);
+    if (id.empty()) {
+        const rt::Ref<rt::ArrayObj>& entries = quonda::ModHandler::entries;
+        const int32_t count = entries ? entries->length() : 0;
+        if (count != 1) {
+            why = "the data has " + std::to_string(count) + " game entries; choose one with --campaign";
+            return rt::Dynamic();
+        }
+        auto* entry = entries->items[0].as<quonda::IXml>();
+        name = entry ? entry->get(rt::String("campaign")) : rt::String();
+    }
+    rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String("campaign"), name);
+    if (!dynamic_cast<world::Campaign*>(found.get())) {
+        why = "no campaign " + (name.isNull() ? std::string("(none named)") : name.str());
+        return rt::Dynamic();
+    }
+    return rt::Dynamic(found);
+}
+
+}  // namespace
+
+CommandRun::CommandRun(const CommandLine& options) : options_(options) {}
+
+void CommandRun::enter(Step step) {
+    step_ = step;
+    framesInStep_ = 0;
+}
+
+void CommandRun::fail(const std::string& why) {
+    if (reason_.empty()) reason_ = why;
+    enter(Step::Done);
+}
+
+bool CommandRun::frame() {
+    if (step_ == Step::Done) return false;
+    ++framesInStep_;
+    try {
+        switch (step_) {
+        case Step::Title:
+            if (onTitle())
+                startGame();
+            else if (framesInStep_ > MAX_WAIT_FRAMES)
+                fail("the title screen did not show");
+            break;
+        case Step::Starting:
+            if (*cancelled_) {
+                fail("the game was cancelled");
+            } else if (Main::noticeCount != noticesAtStart_ && isFailureNotice(Main::lastNotice)) {
+                fail("the game could not start: " + Main::lastNotice);
+            } else if (!Main::state.isNull()) {
+                if (options_.newGame)
+                    std::printf("started %s\n", campaignOfGame().str().c_str());
+                else if (!options_.load.empty())
+                    std::printf("loaded %s\n", options_.load.c_str());
+                else
+                    std::printf("imported %s\n", options_.importFile.c_str());
+                std::fflush(stdout);
+                enter(Step::Playing);
+            } else if (framesInStep_ > MAX_WAIT_FRAMES) {
+                fail("the game did not start");
+            }
+            break;
+        case Step::Playing:
+            // The first played frame is the one after the game started.
+            if (Main::state.isNull())
+                fail("the game ended while it was played");
+            else if (framesInStep_ >= options_.frames)
+                finish();
+            break;
+        case Step::Done: break;
+        }
+    } catch (...) {
+        fail(rt::toText(rt::currentErrorValue()).str());
+    }
+    return step_ != Step::Done;
+}
+
+void CommandRun::startGame() {
+    enter(Step::Starting);
+    noticesAtStart_ = Main::noticeCount;
+    if (options_.newGame)
+        startNewGame();
+    else if (!options_.load.empty())
+        startSavedGame();
+    else
+        startImport();
+}
+
+rt::Dynamic CommandRun::loadHandler(const rt::Dynamic& container) {
+    const rt::ClassInfo* kind = rt::ClassRegistry::find("DefaultLoadHandler");
+    if (!kind) rt::throwError("the game has no load handler");
+    const rt::Dynamic onComplete = rt::makeFunction(
+        [](rt::Args a) {
+            callRoot("setState", {rt::argOr(a, 0), rt::argOr(a, 1)});
+            return rt::Dynamic();
+        },
+        2);
+    const rt::Dynamic onCancel = rt::makeFunction(
+        [cancelled = cancelled_](rt::Args) {
+            *cancelled = true;
+            return rt::Dynamic();
+        },
+        0);
+    const rt::Dynamic args[] = {onComplete, onCancel, rt::Dynamic(rt::makeArray({container}))};
+    return rt::createInstance(kind, rt::Args(args, 3));
+}
+
+void CommandRun::startNewGame() {
+    std::string why;
+    const rt::Dynamic campaign = chooseCampaign(options_.campaign, why);
+    if (campaign.isNull()) return fail(why);
+    rt::Ref<Main> app = Main::getInstance();
+    const rt::Dynamic container = app->getRootContainer();
+    callRoot("newGame", {container, campaign, loadHandler(container)});
+}
+
+void CommandRun::startSavedGame() {
+    if (!Main::hasSave(rt::String(options_.load))) return fail(options_.load + " is empty");
+    rt::Ref<Main> app = Main::getInstance();
+    const rt::Dynamic container = app->getRootContainer();
+    callRoot("loadSlot", {container, rt::Dynamic(options_.load), loadHandler(container)});
+}
+
+void CommandRun::startImport() {
+    std::ifstream in(options_.importFile, std::ios::binary);
+    if (!in) return fail("cannot read " + options_.importFile);
+    callRoot("dropFile", {rt::Dynamic(options_.importFile)});
+}
+
+void CommandRun::finish() {
+    if (!options_.save.empty()) {
+        rt::Ref<Main> app = Main::getInstance();
+        if (!app->saveGame(rt::String(options_.save))) return fail("the game could not be saved in " + options_.save);
+        rt::Ref<quonda::common::Bytes> bytes = Main::getSave(rt::String(options_.save));
+        std::printf("saved %s %d\n", options_.save.c_str(), bytes ? bytes->get_length() : 0);
+    }
+    if (!options_.exportSlot.empty()) {
+        const rt::Dynamic file = callRoot("exportFile", {rt::Dynamic(Main::idToSlot(rt::String(options_.exportSlot)))});
+        if (file.isNull()) return fail(options_.exportSlot + " could not be exported");
+        std::printf("exported %s\n", rt::toText(file).str().c_str());
+    }
+    std::fflush(stdout);
+    enter(Step::Done);
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/CommandLine.h"
+#include "runtime/Dynamic.h"
+
+namespace game {
+
+// The game steps of the command line, run one frame at a time once the title shows: start
+// a game (a new game, a saved slot or an imported file), play a number of frames, save,
+// export, quit. Each step that succeeds prints one line; the first that fails ends the run
+// with its reason. A step that has not come about within MAX_WAIT_FRAMES fails.
+class CommandRun {
+public:
+    static constexpr int32_t MAX_WAIT_FRAMES = 10000;
+
+    explicit CommandRun(const CommandLine& options);
+
+    // One frame of the run; false once it is over (done or failed).
+    bool frame();
+    bool finished() const { return step_ == Step::Done; }
+    bool failed() const { return !reason_.empty(); }
+    // Why the run failed, or empty.
+    const std::string& reason() const { return reason_; }
+
+private:
+    enum class Step { Title, Starting, Playing, Done };
+
+    void startGame();
+    void startNewGame();
+    void startSavedGame();
+    void startImport();
+    // Save, export and the end, once the frames are played.
+    void finish();
+    void fail(const std::string& why);
+    void enter(Step step);
+    // The load handler of the run: one local player on the root container, so no window
+    // asks for players or characters; a cancelled load marks cancelled_.
+    rt::Dynamic loadHandler(const rt::Dynamic& container);
+
+    CommandLine options_;
+    Step step_ = Step::Title;
+    int32_t framesInStep_ = 0;
+    std::string reason_;
+    int32_t noticesAtStart_ = 0;
+    // Set by the load handler when the load or new game is cancelled; shared, since the
+    // handler may outlive the run.
+    std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
+};
+
+}  // namespace game
