@@ -19,6 +19,15 @@ namespace quonda::voxels::world {
 class Model;
 }
 
+namespace quonda::common {
+class Pair;
+}
+
+namespace quonda::renderer {
+class Color;
+class Point;
+}  // namespace quonda::renderer
+
 namespace physics {
 class Geometry;
 }
@@ -119,6 +128,20 @@ public:
     // A new model of the primitive mesh matching a box, cylinder or sphere, scaled to it;
     // null for the other shapes.
     static rt::Ref<quonda::voxels::world::Model> geomToRenderable(physics::Geometry* geom);
+
+    // ---- item and player icons (AreaRendererIcons.cpp) ----
+    // Draws the models (and particle systems) lit by one point light, outlined, into the
+    // target image through a double-size pair of targets. Null colours and positions take
+    // their defaults: light (10, 10, 10), no ambient, transparent, the camera's place.
+    static void renderIcon(platform::Image* target, quonda::renderer::Camera* camera, rt::ArrayObj* models,
+                           rt::ArrayObj* particles, quonda::renderer::Color* lightColor,
+                           quonda::renderer::Color* ambient, quonda::renderer::Color* background,
+                           quonda::renderer::Point* lightPos);
+    // The cached colour and normal targets of a size (null, with a console line, past the
+    // largest render target).
+    static rt::Ref<quonda::common::Pair> getIconTexture(int32_t width, int32_t height);
+    // Unloads every cached icon target; the next icon makes new ones.
+    static void clearIconTextures();
 
     // ---- water passes (AreaRendererWater.cpp) ----
     // The water of this frame over the begun G-buffer graphics g; returns the G-buffer

@@ -18,6 +18,7 @@
 #include "platform/Image.h"
 #include "platform/StorageFile.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/Pair.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"
@@ -25,13 +26,16 @@
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/voxels/world/Model.h"
+#include "quonda/voxels/world/ModelSamples.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
+#include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
+#include "runtime/IntMap.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 
@@ -267,6 +271,71 @@ TEST_F(AreaWaterLinesTest, PhysicsViewQueuesOnlyDrawableShapesInView) {
     const size_t without = drawsWith(false);
     EXPECT_EQ(drawsWith(true), without + 1);  // the box; the capsule has no mesh
     quonda::renderer::shader::Shader::end(g.get());
+}
+
+// ---- icons ----
+
+rt::Ref<Model> iconModel(const char* userData = nullptr) {
+    auto look = rt::make<quonda::voxels::world::TexturedObject>(
+        quonda::voxels::world::ModelSamples::prop(),
+        rt::makeArray({rt::Dynamic(platform::Image::create(2, 2)), rt::Dynamic(platform::Image::create(2, 2)),
+                       rt::Dynamic(platform::Image::create(2, 2))}),
+        true);
+    auto m = rt::make<Model>(look, 0, 0, 0);
+    if (userData) m->userData = rt::Dynamic(rt::String(userData));
+    return m;
+}
+
+TEST_F(AreaWaterLinesTest, IconTargetsAreSharedBySizeRefusedPastTheLargestAndCleared) {
+    auto a = AreaRenderer::getIconTexture(64, 32);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(AreaRenderer::getIconTexture(64, 32).get(), a.get());
+    EXPECT_NE(AreaRenderer::getIconTexture(32, 64).get(), a.get());
+    EXPECT_EQ(a->first.as<platform::Image>()->get_width(), 64);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(AreaRenderer::getIconTexture(2 * 16384, 2));
+    EXPECT_FALSE(AreaRenderer::getIconTexture(0, 2));
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("renderIcon"), std::string::npos);
+    // An entry scripts replaced by something else counts as absent.
+    AreaRenderer::iconTextures.as<rt::IntMap>()->set(int32_t((int64_t(8) + 16384) * 32768 + (int64_t(8) + 16384)),
+                                                     rt::Dynamic(7));
+    EXPECT_TRUE(AreaRenderer::getIconTexture(8, 8));
+    AreaRenderer::clearIconTextures();
+    EXPECT_TRUE(AreaRenderer::iconTextures.isNull());
+    EXPECT_NE(AreaRenderer::getIconTexture(64, 32).get(), a.get());
+    AreaRenderer::clearIconTextures();
+}
+
+TEST_F(AreaWaterLinesTest, IconDrawsModelsThenOutlinesThenTopModelsThenHalvesIntoTheTarget) {
+    auto target = platform::Image::createRenderTarget(16, 8);
+    auto models = rt::makeArray({rt::Dynamic(iconModel("top")), rt::Dynamic(iconModel())});
+    auto background = rt::make<quonda::renderer::Color>(1, 0, 0, 1);
+    gpu().calls.clear();
+    AreaRenderer::renderIcon(target.get(), camera.get(), models.get(), nullptr, nullptr, nullptr, background.get(),
+                             nullptr);
+    auto pair = AreaRenderer::getIconTexture(32, 16);
+    ASSERT_TRUE(pair);
+    const std::string colour = std::to_string(pair->first.as<platform::Image>()->texture()),
+                      normal = std::to_string(pair->second.as<platform::Image>()->texture());
+    std::vector<std::string> order;
+    for (const auto& c : callsFrom(0, {"beginTarget", "draw", "clear"})) order.push_back(c);
+    const std::vector<std::string> expected = {"beginTarget " + normal + " " + colour,
+                                               "clear",
+                                               "draw",
+                                               "beginTarget " + colour,
+                                               "draw",
+                                               "beginTarget " + normal + " " + colour,
+                                               "draw",
+                                               "beginTarget " + std::to_string(target->texture()),
+                                               "draw"};
+    ASSERT_EQ(order.size(), expected.size());
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i].substr(0, expected[i].size()), expected[i]) << i;
+    EXPECT_EQ(camera->aspect, 2);
+    EXPECT_EQ(camera->zFar, 32);
+    // The box filter reads the double-size colour target upright whatever the targets' rows.
+    EXPECT_EQ(lastSet("crop"), (std::vector<float>{0.5f, -0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(lastSet("sampleDist"), (std::vector<float>{1.0f / 32, 1.0f / 16, 0}));
+    AreaRenderer::clearIconTextures();
 }
 
 }  // namespace
