@@ -31,6 +31,7 @@
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "render/Bloom.h"
+#include "render/ByName.h"
 #include "render/DeferredRenderer.h"
 #include "render/GameRoot.h"
 #include "render/IndirectRenderer.h"
@@ -235,8 +236,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     g = beginTarget(d.texture.get(), nullptr);
     composeLight(g.get(), camera, atmosphere, screenToWorld);
     // 16. Direct lights, the sun or moon and the dust around lights.
-    const rt::Dynamic mask =
-        rt::hasMember(area, "getMask") ? rt::callMethod(area, "getMask", rt::Args()) : rt::Dynamic();
+    const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     LightManager::renderDirectLighting(g.get(), camera, area, &d, mask.as<Image>(), sunUp,
                                        useShadows ? shadow_map : rt::Dynamic(), screenToWorld);
     Shader::end(g.get());

@@ -11,6 +11,7 @@
 #include "quonda/voxels/renderer/Vec3.h"
 #include "render/AtmosphereOptions.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
 #include "runtime/TypedArray.h"
 #include "runtime/Values.h"
 

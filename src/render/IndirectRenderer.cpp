@@ -17,6 +17,7 @@
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/SolidColorShader2D.h"
 #include "quonda/voxels/renderer/Vec3.h"
+#include "render/ByName.h"
 #include "render/LightManager.h"
 #include "render/RenderTargetFlip.h"
 #include "runtime/ClassBuilder.h"
@@ -83,8 +84,7 @@ int32_t clampAxis(int32_t v, int32_t extent, int32_t window) {
 
 // An image the area makes on request; null when the area has no such method.
 rt::Ref<Image> areaImage(const rt::Dynamic& area, const char* method) {
-    if (!rt::hasMember(area, method)) return nullptr;
-    return rt::callMethod(area, method, rt::Args()).asRef<Image>();
+    return ByName::callIfThere(area, method).asRef<Image>();
 }
 
 }  // namespace

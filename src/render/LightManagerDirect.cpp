@@ -23,6 +23,7 @@
 #include "quonda/voxels/renderer/Vec3.h"
 #include "render/AreaRenderer.h"
 #include "render/Atmosphere.h"
+#include "render/ByName.h"
 #include "render/DeferredRenderer.h"
 #include "render/Frustum.h"
 #include "render/GameRoot.h"
@@ -149,7 +150,7 @@ bool spotTexture(const rt::Dynamic& tile, Image*& image, double crop[4]) {
     if (sheet.isNull()) return false;
     image = rt::readMember(sheet, "image", false).as<Image>();
     if (!image || image->get_width() <= 0 || image->get_height() <= 0) return false;
-    if (!rt::hasMember(sheet, "getOffset")) return false;
+    if (!ByName::has(sheet, "getOffset")) return false;
     const rt::Dynamic cell[] = {rt::readMember(tile, "x", false), rt::readMember(tile, "y", false)};
     const rt::Dynamic at = rt::callMethod(sheet, "getOffset", rt::Args(cell, 2));
     auto* rects = rt::readMember(sheet, "rects", false).as<rt::ArrayObj>();
@@ -208,7 +209,7 @@ Image* namedImage(const rt::Dynamic& name) {
 
 // The water height under (x, y) as the area keeps it; none gives minus infinity.
 double waterHeightAt(const rt::Dynamic& area, double x, double y) {
-    if (!rt::hasMember(area, "__getHeightmap")) return -INFINITY;
+    if (!ByName::has(area, "__getHeightmap")) return -INFINITY;
     const rt::Dynamic map = rt::readMember(area, "_water_heightmap", false);
     const rt::Dynamic args[] = {map, rt::Dynamic(x), rt::Dynamic(y)};
     return rt::toNumber(rt::callMethod(area, "__getHeightmap", rt::Args(args, 3)));
@@ -261,9 +262,7 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
             }
         }
     } else {
-        auto* heightmap = rt::hasMember(area, "getHeightmap")
-                              ? rt::callMethod(area, "getHeightmap", rt::Args()).as<Image>()
-                              : nullptr;
+        auto* heightmap = ByName::callIfThere(area, "getHeightmap").as<Image>();
         if (heightmap) s->uniformImage(f.g, rt::String("heightmap"), heightmap, true, false);
         s->uniform3f(f.g, rt::String("invArea"), f.sx, f.sy, 1.0 / 255);
     }

@@ -6,6 +6,7 @@
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
 
 namespace render {
 

@@ -7,6 +7,7 @@
 #include "ui/MyPreloader.h"
 #include "ui/PauseWindow.h"
 #include "ui/Screen.h"
+#include "ui/Selection.h"
 #include "ui/SplitScreen.h"
 
 namespace ui {
@@ -19,6 +20,7 @@ void registerClasses() {
     rt::registerClass<MyPreloader>();
     rt::registerClass<SplitScreen>();
     rt::registerClass<PauseWindow>();
+    rt::registerClass<Selection>();
 }
 
 }  // namespace ui

@@ -23,6 +23,7 @@
 #include "world/BaseInfo.h"
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
+#include "world/GameState.h"
 #include "world/ItemCallback.h"
 #include "world/ItemParticle.h"
 #include "world/QueryFilter.h"

@@ -19,7 +19,9 @@
 #include "world/GroundEvent.h"
 #include "world/GroundInfo.h"
 #include "world/Icon.h"
+#include "world/Inventory.h"
 #include "world/Item.h"
+#include "world/ItemEvent.h"
 #include "world/ItemCallback.h"
 #include "world/ItemInfo.h"
 #include "world/ItemParticle.h"
@@ -62,6 +64,8 @@ void registerClasses() {
     rt::registerClass<Action>();
     rt::registerClass<ItemInfo>();
     rt::registerClass<Item>();
+    rt::registerClass<ItemEvent>();
+    rt::registerClass<Inventory>();
     rt::registerClass<MaterialInfo>();
     rt::registerClass<GroundInfo>();
     rt::registerClass<QuestInfo>();

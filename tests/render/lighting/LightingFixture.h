@@ -95,7 +95,10 @@ protected:
         area = nullptr;
         RenderTest::TearDown();
     }
-    static void resetLighting() {
+    static void resetLighting() { resetLightingStatics(); }
+
+public:
+    static void resetLightingStatics() {
         // Meshes made by a test give their GPU buffers back before they go.
         if (LightManager::light_points) LightManager::light_points->dispose();
         if (LightManager::sphere) LightManager::sphere->dispose();
@@ -115,6 +118,8 @@ protected:
         Atmosphere::scatterMap = nullptr;
         Atmosphere::skybox = nullptr;
     }
+
+protected:
     // A material that stops light, registered for this test.
     static int32_t blockingMaterial() {
         auto m = quonda::voxels::world::Material::createSolid(0);
@@ -135,6 +140,7 @@ protected:
         l->addToArea(rt::Dynamic(area));
         return l;
     }
+public:
     // A camera at (x, y, z) looking at (tx, ty, tz), 90 degrees wide, square.
     static rt::Ref<quonda::renderer::Camera> cameraAt(double x, double y, double z, double tx, double ty, double tz) {
         auto c = rt::make<quonda::renderer::Camera>();
@@ -144,6 +150,7 @@ protected:
         c->updateView();
         return c;
     }
+protected:
     // Draw calls recorded from index `from` on.
     static int draws(size_t from) { return int(callsFrom(from, {"draw "}).size()); }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace quonda::common {
+class Bounds3D_Float;
+}
+namespace quonda::common::mutable_ {
+class Mutable;
+}
+namespace quonda::renderer {
+class Color;
+class Mat4;
+class Point;
+}  // namespace quonda::renderer
+
+namespace ui {
+
+// What one player points at and how it is shown: the HUD resets it every frame, the held
+// tool's action or the object under the cursor fills it by name, and the renderer and the
+// HUD read it. Its point, box, matrix and colours are made once and changed in place, so
+// whoever holds one of them sees the new values.
+class Selection : public rt::RefObj {
+    RT_CLASS(Selection)
+public:
+    rt::Ref<quonda::renderer::Point> pos;
+    rt::Ref<quonda::common::Bounds3D_Float> bounds;
+    rt::Ref<quonda::renderer::Mat4> boundsTransform;
+    rt::Dynamic object;  // a world object or null
+    rt::Ref<quonda::renderer::Color> color;
+    rt::Ref<quonda::common::mutable_::Mutable> warning;
+    rt::Ref<quonda::renderer::Color> grid;
+    rt::Ref<quonda::renderer::Point> gridDir;
+    int32_t flags = 0;
+    rt::Ref<quonda::common::mutable_::Mutable> actionTooltip;
+    rt::Ref<quonda::common::mutable_::Mutable> altTooltip;
+    rt::Ref<quonda::common::mutable_::Mutable> rotateTooltip;
+    rt::Ref<quonda::common::mutable_::Mutable> centerTooltip;
+
+    Selection();
+
+    // No target: pos.x infinite (y, z, w kept), an inverted box that draws nothing and that
+    // taking minima and maxima with cells grows to exactly those cells, the default colours.
+    void reset();
+    void setTooltips(const rt::Ref<quonda::common::mutable_::Mutable>& action,
+                     const rt::Ref<quonda::common::mutable_::Mutable>& alt,
+                     const rt::Ref<quonda::common::mutable_::Mutable>& rotate,
+                     const rt::Ref<quonda::common::mutable_::Mutable>& center);
+
+    // By name, the selected object keeps the world object class: any other value stores null.
+    rt::Dynamic getObject() const { return object; }
+    void setObject(const rt::Dynamic& value);
+};
+
+}  // namespace ui
