@@ -60,6 +60,18 @@ TEST(CommandLineTest, BadArgumentsAreReported) {
         {{"save.tvs"}, "unknown option: save.tvs"},
         // The bad value is not taken for the next option, nor the next option for a value.
         {{"--frames", "--headless"}, "--frames"},
+        {{"--root"}, "--root"},
+        {{"--campaign", ""}, "--campaign"},
+        {{"--load", "slot"}, "--load"},
+        {{"--load", "slotA"}, "--load"},
+        {{"--load", "slot-1"}, "--load"},
+        {{"--save", "slot01"}, "--save"},
+        {{"--export", "../slot0"}, "--export"},
+        {{"--new-game", "--load", "slot0"}, "give one of them"},
+        {{"--import", "a.tvs", "--new-game"}, "give one of them"},
+        {{"--campaign", "story"}, "--campaign needs --new-game"},
+        {{"--save", "slot0"}, "need a game"},
+        {{"--export", "0"}, "need a game"},
     };
     for (const Case& c : cases) {
         CommandLine cl = parse(c.args);
@@ -67,6 +79,24 @@ TEST(CommandLineTest, BadArgumentsAreReported) {
         EXPECT_FALSE(cl.ok());
         EXPECT_NE(cl.error().find(c.errorPart), std::string::npos) << cl.error();
     }
+}
+
+TEST(CommandLineTest, GameStepsAreReadWithSlotsByIdOrNumber) {
+    CommandLine cl = parse({"--root", "/tmp/r", "--new-game", "--campaign", "story", "--frames", "300", "--save",
+                            "slot0", "--export", "12"});
+    ASSERT_TRUE(cl.ok()) << cl.error();
+    EXPECT_TRUE(cl.startsGame());
+    EXPECT_EQ(cl.root, "/tmp/r");
+    EXPECT_EQ(cl.campaign, "story");
+    EXPECT_EQ(cl.frames, 300);
+    EXPECT_EQ(cl.save, "slot0");
+    EXPECT_EQ(cl.exportSlot, "slot12");
+
+    CommandLine load = parse({"--load", "7"});
+    ASSERT_TRUE(load.ok()) << load.error();
+    EXPECT_EQ(load.load, "slot7");
+    EXPECT_TRUE(load.startsGame());
+    EXPECT_FALSE(parse({"--frames", "5"}).startsGame());
 }
 
 TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {

@@ -24,10 +24,22 @@ rt::Ref<DarkenFade> DarkenFade::screen(const rt::Dynamic& func, double frames) {
     return fade;
 }
 
+namespace {
+
+// Frame amounts are sums of clock differences; a sum a hair below a whole frame count
+// still reaches it.
+constexpr double kFrameSlack = 1e-6;
+
+}  // namespace
+
+bool DarkenFade::isDone() const {
+    return called && elapsed + kFrameSlack >= darkenFrames + holdFrames + fadeFrames;
+}
+
 bool DarkenFade::step(double amount) {
     if (isDone()) return false;
     elapsed += amount > 0 ? amount : 0;
-    if (!called && elapsed >= darkenFrames) callDark();
+    if (!called && elapsed + kFrameSlack >= darkenFrames) callDark();
     return !isDone();
 }
 

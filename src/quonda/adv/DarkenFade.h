@@ -27,7 +27,7 @@ public:
 
     // One frame of amount; false once the fade is over.
     bool step(double amount);
-    bool isDone() const { return called && elapsed >= darkenFrames + holdFrames + fadeFrames; }
+    bool isDone() const;
 
 private:
     void callDark();

@@ -1,0 +1,137 @@
+#pragma once
+
+// The game root over the fake platform: a small data folder of the test (a title entry, a
+// campaign, quests, an area), the root made as the program makes it, and the first data
+// load run to its end, so the title screen shows when a test begins.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Main.h"
+#include "game/Registration.h"
+#include "platform/Assets.h"
+#include "platform/Storage.h"
+#include "platform/System.h"
+#include "quonda/ModHandler.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Assets.h"
+#include "quonda/common/Lang.h"
+#include "quonda/common/Settings.h"
+#include "quonda/common/TraceOutput.h"
+#include "quonda/voxels/animation/AnimationData.h"
+#include "runtime/Builtin.h"
+#include "runtime/Collector.h"
+#include "runtime/Function.h"
+#include "runtime/Values.h"
+#include "support/AssetFolder.h"
+#include "world/Area.h"
+#include "world/BaseInfo.h"
+#include "world/Campaign.h"
+#include "world/GameState.h"
+#include "world/Player.h"
+
+namespace gameroottest {
+
+class GameRootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::registerAllClasses();
+        platform::System::shutdown();
+        platform::SystemOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.backend = platform::BackendKind::Fake;
+        options.fixedFrameSeconds = 1.0 / 50;
+        platform::System::start(options);
+        quonda::Application::setInstance(nullptr);
+        forgetStores();
+        std::filesystem::remove_all(platform::Storage::folder());
+        quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
+            lines.push_back(rt::toText(rt::argOr(a, 0)).str());
+            return rt::Dynamic();
+        }));
+        folder = std::make_unique<testsupport::AssetFolder>(
+            std::string("root-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder->write("data/ui/ui.xml", "<data/>");
+        folder->write("data/core/mod.xml", "<mod><name>Core</name><init>" + data() + "</init></mod>");
+        quonda::ModHandler::folderBase = folder->base();
+        quonda::ModHandler::resetStatics();
+        quonda::common::Lang::reset();
+        quonda::common::Assets::reset();
+        game::Main::resetEntries();
+        game::Main::error = false;
+        root = rt::make<game::Main>();
+        ASSERT_TRUE(testsupport::pumpUntil([this] { return !root->loading; }));
+    }
+    void TearDown() override {
+        if (root) {
+            root->endGame();
+            root->clear();
+        }
+        root = nullptr;
+        quonda::adv::AdvApp::clearInvokes();
+        quonda::Application::setInstance(nullptr);
+        platform::System::shutdown();
+        testsupport::pumpLoads();
+        game::Main::resetEntries();
+        game::Main::error = false;
+        game::Main::game_screens = nullptr;
+        quonda::voxels::animation::AnimationData::STEP_FUNCS()->items.clear();
+        quonda::ModHandler::resetStatics();
+        quonda::ModHandler::folderBase.clear();
+        quonda::common::Lang::reset();
+        quonda::common::Assets::reset();
+        quonda::common::TraceOutput::set(rt::Dynamic());
+        forgetStores();
+        folder.reset();
+        rt::Collector::collect();
+    }
+    // The data of the test's core mod.
+    virtual std::string data() const {
+        return R"(<title id="default"/><campaign id="story"/><quest id="first"/><quest id="second"/>)";
+    }
+    static void forgetStores() {
+        quonda::common::Settings::settings = nullptr;
+        quonda::adv::AdvApp::settings = nullptr;
+        quonda::adv::AdvApp::_saves = nullptr;
+        quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
+    }
+
+    // A game of the campaign "story" with one empty area and players, the first `local` of
+    // them local; not started.
+    rt::Ref<world::GameState> game(int players, int local) {
+        rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String("campaign"), rt::String("story"));
+        auto state = rt::make<world::GameState>(rt::Ref<world::Campaign>(dynamic_cast<world::Campaign*>(found.get())));
+        state->areas->items.emplace_back(rt::make<world::Area>(1, 1, 1));
+        for (int i = 0; i < players; ++i) {
+            auto p = rt::make<world::Player>();
+            p->state = state;
+            p->area_id = 0;
+            state->players->items.emplace_back(p);
+            if (i < local) state->localPlayers->items.emplace_back(p);
+        }
+        if (players > 0) state->host = state->players->items[0].asRef<world::Player>();
+        return state;
+    }
+    // One controls value per local player (plain markers: no device is needed here).
+    static rt::Ref<rt::ArrayObj> controls(int n) {
+        auto list = rt::make<rt::ArrayObj>();
+        for (int i = 0; i < n; ++i) list->items.emplace_back(rt::String("controls" + std::to_string(i)));
+        return list;
+    }
+    bool hasLine(const std::string& part) const {
+        for (const std::string& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::unique_ptr<testsupport::AssetFolder> folder;
+    rt::Ref<game::Main> root;
+    std::vector<std::string> lines;
+};
+
+}  // namespace gameroottest

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "GameRootFixture.h"
+#include "quonda/adv/FullContainer.h"
+#include "quonda/event/Event.h"
+#include "quonda/event/ObjectEvent.h"
+#include "quonda/ui/InvokeLater.h"
+#include "ui/GameScreen.h"
+#include "ui/MenuScreen.h"
+#include "ui/MyPreloader.h"
+#include "ui/SplitScreen.h"
+#include "world/CompleteQuest.h"
+#include "world/QuestInfo.h"
+
+namespace gameroottest {
+namespace {
+
+using game::Main;
+
+ui::GameScreen* gameScreen(size_t i) {
+    return Main::game_screens->items.at(i).as<ui::GameScreen>();
+}
+
+TEST_F(GameRootTest, TheFirstLoadEndsOnTheTitle) {
+    auto* title = Main::screen.as<ui::MenuScreen>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isTitle);
+    ASSERT_EQ(Main::game_screens->length(), 1);
+    EXPECT_EQ(Main::game_screens->items[0].asObject(), title);
+    EXPECT_EQ(root->getRootContainer().asObject(), title);
+    EXPECT_EQ(Main::getInstance().get(), root.get());
+}
+
+// Screens by local players: none shows the first area without a player, one shows its
+// player, several share the window; more players than controls drops the rest.
+TEST_F(GameRootTest, StartGameMakesOneScreenPerLocalPlayer) {
+    struct Case {
+        int players, local, controls;
+        int screens;
+        bool split;
+    };
+    const Case cases[] = {{0, 0, 0, 1, false}, {1, 1, 1, 1, false}, {2, 2, 2, 2, true}, {2, 2, 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.local) + " local, " + std::to_string(c.controls) + " controls");
+        rt::Ref<world::GameState> state = game(c.players, c.local);
+        root->startGame(rt::Dynamic(state), controls(c.controls));
+        ASSERT_EQ(Main::state.asObject(), state.get());
+        EXPECT_TRUE(state->isInit);
+        ASSERT_EQ(Main::game_screens->length(), c.screens);
+        EXPECT_EQ(Main::screen.as<ui::SplitScreen>() != nullptr, c.split);
+        EXPECT_EQ(state->localPlayers->length(), std::min(c.local, c.controls));
+        for (int i = 0; i < c.screens; ++i) {
+            ui::GameScreen* s = gameScreen(size_t(i));
+            ASSERT_NE(s, nullptr);
+            const rt::Dynamic shown = root->getPlayerForScreen(Main::game_screens->items[size_t(i)]);
+            if (c.local == 0) {
+                EXPECT_EQ(s->playerIndex, ui::GameScreen::NO_PLAYER);
+                EXPECT_TRUE(shown.isNull());
+                EXPECT_EQ(s->area.asObject(), state->areas->items[0].asObject());
+                continue;
+            }
+            auto* player = state->localPlayers->items[size_t(i)].as<world::Player>();
+            EXPECT_EQ(s->playerIndex, i);
+            EXPECT_EQ(shown.asObject(), player);
+            EXPECT_EQ(s->controls.asString().str(), "controls" + std::to_string(i));
+            // A player in no area joins the area its save names.
+            EXPECT_EQ(player->area.get(), state->areas->items[0].asObject());
+            EXPECT_EQ(Main::getScreenForPlayer(rt::Dynamic(player)).asObject(), s);
+        }
+        // A split screen is no region: windows of the game go to the whole window.
+        const rt::Dynamic container = root->getRootContainer();
+        if (c.split)
+            EXPECT_NE(container.as<quonda::adv::FullContainer>(), nullptr);
+        else
+            EXPECT_EQ(container.asObject(), Main::screen.asObject());
+    }
+}
+
+TEST_F(GameRootTest, TheTitleAfterASplitGameEndsTheGameAndKeepsOneScreen) {
+    rt::Ref<world::GameState> state = game(2, 2);
+    root->startGame(rt::Dynamic(state), controls(2));
+    ASSERT_EQ(Main::game_screens->length(), 2);
+    root->titleScreen();
+    EXPECT_TRUE(Main::state.isNull());
+    EXPECT_FALSE(state->isInit);
+    ASSERT_EQ(Main::game_screens->length(), 1);
+    EXPECT_NE(Main::game_screens->items[0].as<ui::MenuScreen>(), nullptr);
+    root->gameOver();
+    ASSERT_EQ(Main::game_screens->length(), 1);
+    EXPECT_FALSE(Main::screen.as<ui::MenuScreen>()->isTitle);
+}
+
+// Each stored record of a local player fires at the start; quests without a completion
+// event end at once, so their records go. A record of a player who is not local waits.
+TEST_F(GameRootTest, StoredCompletionsOfLocalPlayersFireAtTheStart) {
+    rt::Ref<world::GameState> state = game(2, 1);
+    const auto record = [&](const char* id, int player) {
+        rt::Ref<world::BaseInfo> q = world::BaseInfo::get(rt::String("quest"), rt::String(id));
+        auto info = rt::Ref<world::QuestInfo>(dynamic_cast<world::QuestInfo*>(q.get()));
+        auto r = rt::make<world::CompleteQuest>(info, state->players->items[size_t(player)].asRef<world::Player>());
+        state->completeQuests->items.emplace_back(r);
+        return r;
+    };
+    record("first", 0);
+    record("second", 0);
+    rt::Ref<world::CompleteQuest> remote = record("first", 1);
+    root->startGame(rt::Dynamic(state), controls(1));
+    ASSERT_EQ(state->completeQuests->length(), 1);
+    EXPECT_EQ(state->completeQuests->items[0].asObject(), remote.get());
+}
+
+TEST_F(GameRootTest, AStartAfterMissingDefinitionsShowsTheNoticeOnce) {
+    Main::error = true;
+    root->startGame(rt::Dynamic(game(1, 1)), controls(1));
+    EXPECT_FALSE(Main::error);
+    EXPECT_EQ(Main::lastNotice, "save_incomplete");
+    EXPECT_TRUE(hasLine("save_incomplete"));
+}
+
+TEST_F(GameRootTest, EndGameDropsDelayedCallsEvenWithoutAGame) {
+    int ran = 0;
+    quonda::adv::AdvApp::invokeLater(rt::makeFunction([&ran](rt::Args) {
+                                         ++ran;
+                                         return rt::Dynamic();
+                                     }),
+                                     1);
+    root->endGame();
+    EXPECT_TRUE(Main::screen.isNull());
+    EXPECT_EQ(Main::game_screens->length(), 0);
+    platform::System::run(3);
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(GameRootTest, AReloadWithoutAGameShowsTheLoaderThenTheTitle) {
+    EXPECT_TRUE(root->prepareReload().isNull());
+    EXPECT_NE(Main::screen.as<ui::MyPreloader>(), nullptr);
+    EXPECT_EQ(Main::game_screens->length(), 0);
+    EXPECT_EQ(root->getRootContainer().asObject(), Main::screen.asObject());
+    root->reload(rt::Dynamic());
+    EXPECT_NE(Main::screen.as<ui::MenuScreen>(), nullptr);
+}
+
+// The screen is laid out before the root is rescaled for the new size.
+TEST_F(GameRootTest, AResizeReachesTheScreen) {
+    root->resize(640, 360);
+    auto* title = Main::screen.as<ui::MenuScreen>();
+    EXPECT_EQ(title->width, 640);
+    EXPECT_EQ(title->height, 360);
+}
+
+TEST_F(GameRootTest, MuteIsHandledOnTheTitleAndInAGameOnly) {
+    int mutes = 0;
+    root->addEventListener(rt::String("mute"), rt::makeFunction([&mutes](rt::Args) {
+                               ++mutes;
+                               return rt::Dynamic();
+                           }));
+    const auto release = [](const char* action) {
+        return rt::Dynamic(rt::make<quonda::event::ObjectEvent>(rt::String("release"), rt::Dynamic(action)));
+    };
+    root->keyUp(release("mute"));
+    root->keyUp(release("jump"));
+    EXPECT_EQ(mutes, 1);
+    root->createPreloader();
+    root->keyUp(release("mute"));
+    EXPECT_EQ(mutes, 1);
+    root->startGame(rt::Dynamic(game(1, 1)), controls(1));
+    root->keyUp(release("mute"));
+    EXPECT_EQ(mutes, 2);
+}
+
+TEST_F(GameRootTest, ScriptsSeeTheRunningGame) {
+    rt::Ref<rt::StringMap> vars = root->createVariables();
+    EXPECT_TRUE(vars->exists(rt::String("state")));
+    EXPECT_TRUE(vars->get(rt::String("state")).isNull());
+    rt::Ref<world::GameState> state = game(1, 1);
+    root->startGame(rt::Dynamic(state), controls(1));
+    EXPECT_EQ(root->createVariables()->get(rt::String("state")).asObject(), state.get());
+    EXPECT_EQ(root->getLocalState().asObject(), state.get());
+    EXPECT_EQ(rt::readMember(rt::Dynamic(root), "state", true).asObject(), state.get());
+}
+
+}  // namespace
+}  // namespace gameroottest

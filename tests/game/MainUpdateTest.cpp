@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GameRootFixture.h"
+#include "physics/Vec3.h"
+#include "quonda/adv/DarkenFade.h"
+#include "quonda/common/Node3D.h"
+#include "quonda/event/FloatEvent.h"
+#include "quonda/renderer/QuadRenderable.h"
+#include "quonda/voxels/world/TexturedObject.h"
+#include "render/AreaRenderer.h"
+#include "runtime/TypedArray.h"
+
+namespace gameroottest {
+namespace {
+
+using game::Main;
+using quonda::voxels::animation::AnimationData;
+
+// Each of the 17 worker slices poses its own range; together they cover the list once.
+TEST(MainUpdateRangesTest, FiveHandlersOverSeventeenSlices) {
+    const std::pair<int32_t, int32_t> expected[] = {{0, 0}, {0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1},
+                                                    {1, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 3}, {3, 3},
+                                                    {3, 3}, {3, 4}, {4, 4}, {4, 4}, {4, 5}};
+    for (int32_t slice = -1; slice <= 15; ++slice)
+        EXPECT_EQ(Main::animatedRange(slice, 5), expected[slice + 1]) << "slice " << slice;
+}
+
+// Deferred callbacks run in order, those queued while draining in the same pass; without
+// an event the clocks stay.
+TEST_F(GameRootTest, TheUpdateDrainsDeferredCallbacks) {
+    std::vector<int> order;
+    auto& queue = AnimationData::STEP_FUNCS()->items;
+    queue.emplace_back(rt::makeFunction([&order, &queue](rt::Args) {
+        order.push_back(1);
+        queue.emplace_back(rt::makeFunction([&order](rt::Args) {
+            order.push_back(3);
+            return rt::Dynamic();
+        }));
+        return rt::Dynamic();
+    }));
+    queue.emplace_back(rt::makeFunction([&order](rt::Args) {
+        order.push_back(2);
+        return rt::Dynamic();
+    }));
+    const double wave = render::AreaRenderer::waveFrame;
+    Main::update(rt::Dynamic());
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(AnimationData::STEP_FUNCS()->items.empty());
+    EXPECT_EQ(render::AreaRenderer::waveFrame, wave);
+    Main::update(rt::Dynamic(rt::make<quonda::event::FloatEvent>(rt::String("update"), 1.5)));
+    EXPECT_EQ(render::AreaRenderer::waveFrame, wave + 1.5);
+}
+
+TEST_F(GameRootTest, ResetAllEmptiesTheSlotsEachTime) {
+    Main::saves->set(rt::String("slot0"), rt::Dynamic());
+    Main::resetAll();
+    EXPECT_EQ(Main::saves->size(), 0u);
+    Main::resetAll();
+    EXPECT_EQ(Main::saves->size(), 0u);
+}
+
+// The screen change calls back once the darkening frames have run, then brightens.
+TEST_F(GameRootTest, TheScreenChangeCallsBackWhenDark) {
+    int called = 0;
+    rt::Ref<quonda::adv::DarkenFade> fade = quonda::adv::DarkenFade::screen(rt::makeFunction([&called](rt::Args) {
+                                                                                ++called;
+                                                                                return rt::Dynamic();
+                                                                            }),
+                                                                            30);
+    platform::System::run(29);
+    EXPECT_EQ(called, 0);
+    platform::System::run(1);
+    EXPECT_EQ(called, 1);
+    platform::System::run(29);
+    EXPECT_FALSE(fade->isDone());
+    platform::System::run(1);
+    EXPECT_TRUE(fade->isDone());
+    EXPECT_EQ(called, 1);
+}
+
+TEST(MainHelpersTest, FloatArrayGetAnswersMinusOneOutside) {
+    auto a = rt::make<rt::Float32Array>(3);
+    a->data = {0.5f, 2.0f, -3.0f};
+    const std::pair<int32_t, double> cases[] = {{-1, -1.0}, {0, 0.5}, {2, -3.0}, {3, -1.0}};
+    for (const auto& [index, value] : cases) EXPECT_EQ(Main::floatArrayGet(rt::Dynamic(a), index), value) << index;
+    EXPECT_EQ(Main::floatArrayGet(rt::Dynamic(), 0), -1.0);
+}
+
+TEST(MainHelpersTest, ReversePathRunsFromTheStartAndLeavesTheGivenNodes) {
+    using quonda::common::Node3D;
+    auto single = rt::make<Node3D>(4, 5, 6);
+    const rt::Dynamic reversed = Main::reversePath(rt::Dynamic(single));
+    auto* copy = reversed.as<Node3D>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, single.get());
+    EXPECT_EQ(copy->x, 4);
+    EXPECT_FALSE(copy->parent);
+
+    // goal (3) -> 2 -> start (1)
+    auto goal = rt::make<Node3D>(3, 0, 0, rt::make<Node3D>(2, 0, 0, rt::make<Node3D>(1, 0, 0)));
+    rt::Dynamic walk = Main::reversePath(rt::Dynamic(goal));
+    std::vector<int32_t> xs;
+    for (auto* n = walk.as<Node3D>(); n; n = n->parent.get()) xs.push_back(n->x);
+    EXPECT_EQ(xs, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(goal->parent->x, 2);
+}
+
+TEST(MainHelpersTest, SphereVerticesLieOnTheUnitSphereWithTheirNormals) {
+    auto data = rt::make<rt::Float32Array>(16);
+    Main::setSphereVertex(rt::Dynamic(data), 1, 0, 0, 1);
+    const std::vector<float> top(data->data.begin() + 8, data->data.end());
+    EXPECT_EQ(top, (std::vector<float>{0, 0, 0.5f, 0, 0, 1, 0, 1}));
+    Main::setSphereVertex(rt::Dynamic(data), 0, -1, 0, 0);
+    EXPECT_FLOAT_EQ(data->data[0], -0.5f);
+    EXPECT_FLOAT_EQ(data->data[6], 1.0f);  // |atan2(0, -1)| / pi
+    EXPECT_FLOAT_EQ(data->data[7], 0.5f);
+    // An index past the array writes nothing.
+    Main::setSphereVertex(rt::Dynamic(data), 2, 1, 0, 0);
+    Main::setSphereVertex(rt::Dynamic(data), -1, 1, 0, 0);
+    EXPECT_FLOAT_EQ(data->data[0], -0.5f);
+}
+
+TEST_F(GameRootTest, TheDoubleFaceIsTwoOppositeQuadsMadeOnce) {
+    const rt::Dynamic face = Main::getDblFace();
+    EXPECT_EQ(Main::getDblFace().asObject(), face.asObject());
+    auto* quads = face.as<quonda::renderer::QuadRenderable>();
+    ASSERT_NE(quads, nullptr);
+    ASSERT_EQ(quads->getQuadCount(), 2);
+    rt::Ref<rt::Float32Array> data = quads->lock();
+    const std::vector<float>& v = data->data;
+    ASSERT_GE(v.size(), 64u);
+    // Quad 0, corner 0: (1, 0) lifted, facing +z, its corner as texture coordinate.
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 8), (std::vector<float>{1, 0, 0.0015f, 0, 0, 1, 1, 0}));
+    // Quad 1, corner 1: (1, 0), facing -z.
+    EXPECT_EQ(std::vector<float>(v.begin() + 40, v.begin() + 48), (std::vector<float>{1, 0, 0.0015f, 0, 0, -1, 1, 0}));
+    quads->unlock();
+}
+
+TEST_F(GameRootTest, TexturedObjectsFillMissingImagesWithTheBuiltIns) {
+    const rt::Dynamic object = Main::makeTexturedObject(rt::Dynamic(), nullptr, nullptr, nullptr);
+    auto* made = object.as<quonda::voxels::world::TexturedObject>();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->textures->length(), 3);
+    EXPECT_EQ(made->textures->items[0].asObject(), Main::black.get());
+    EXPECT_EQ(made->textures->items[1].asObject(), Main::no_normal.get());
+    EXPECT_EQ(made->textures->items[2].asObject(), Main::black.get());
+    EXPECT_TRUE(made->mipmapTextures);
+}
+
+TEST_F(GameRootTest, SoundsNeedAnAreaAPlaceAndADefinition) {
+    const rt::Dynamic area(rt::make<world::Area>(1, 1, 1));
+    const rt::Dynamic place(rt::make<physics::Vec3>(1, 2, 3));
+    EXPECT_TRUE(Main::playSoundAt(rt::Dynamic(), place, rt::String("hit")).isNull());
+    EXPECT_TRUE(Main::playSoundAt(area, rt::Dynamic(), rt::String("hit")).isNull());
+    EXPECT_TRUE(Main::playSoundAt(area, rt::Dynamic(rt::String("here")), rt::String("hit")).isNull());
+    EXPECT_TRUE(Main::playSoundAt(area, place, rt::String("no such sound")).isNull());
+}
+
+TEST(MainHelpersTest, TheScratchVectorIsShared) {
+    const rt::Dynamic a = Main::getTmpVec3(1, 2, 3);
+    const rt::Dynamic b = Main::getTmpVec3(4, 5, 6);
+    EXPECT_EQ(a.asObject(), b.asObject());
+    EXPECT_EQ(a.as<physics::Vec3>()->z, 6);
+}
+
+}  // namespace
+}  // namespace gameroottest
