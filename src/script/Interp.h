@@ -256,8 +256,9 @@ private:
     const OpEntry* findOp(const rt::String& text) const;
     OpEntry* findOp(const rt::String& text);
     rt::Dynamic evalCall(const Node* n);
-    // The locals map a call starts with: a copy of captured (none: empty).
-    rt::Ref<Locals> callLocals(const Locals* captured);
+    // The locals map a call of f starts with: a copy of captured (none: empty) and a new
+    // cell per parameter holding its argument (args holds one per parameter).
+    rt::Ref<Locals> callLocals(const Node* f, const Locals* captured, rt::Args args);
     // Takes back the locals map of a finished call, kept for the next one when nothing else
     // holds it.
     void recycleLocals(rt::Ref<Locals> done);

@@ -84,6 +84,16 @@ rt::Dynamic handledValue() {
     return rt::Args(fitted.data(), fitted.size());
 }
 
+// Whether a map kept from an earlier call holds exactly f's parameters, each in a cell of
+// its own: the map a new call of f would build, but for the values.
+bool holdsParametersOf(const Locals& l, const Node* f) {
+    const std::vector<Locals::Entry>& entries = l.entries();
+    if (entries.size() != f->params.size()) return false;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name != f->params[i].name || !entries[i].cell) return false;
+    return true;
+}
+
 }  // namespace
 
 rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* site) {
@@ -169,18 +179,34 @@ rt::Dynamic Interp::cnew(Name cl, rt::Args args) {
     return rt::createInstance(c, args);
 }
 
-rt::Ref<Locals> Interp::callLocals(const Locals* captured) {
-    if (spareLocals_.empty()) return captured ? captured->duplicate() : rt::make<Locals>();
-    rt::Ref<Locals> l = std::move(spareLocals_.back());
-    spareLocals_.pop_back();
-    if (captured && captured->size() != 0) l->copyFrom(*captured);
+rt::Ref<Locals> Interp::callLocals(const Node* f, const Locals* captured, rt::Args args) {
+    const bool fresh = !captured || captured->size() == 0;
+    rt::Ref<Locals> l;
+    if (spareLocals_.empty()) {
+        l = captured ? captured->duplicate() : rt::make<Locals>();
+    } else {
+        l = std::move(spareLocals_.back());
+        spareLocals_.pop_back();
+        // Recursion and calls in loops mostly call the function whose map was kept last.
+        if (fresh && holdsParametersOf(*l, f)) {
+            for (size_t i = 0; i < args.size(); ++i) l->setCellAt(i, args[i]);
+            return l;
+        }
+        l->dropAll(spareCells_, kSpareCells);
+        if (!fresh) l->copyFrom(*captured);
+    }
+    std::swap(l, locals);
+    for (size_t i = 0; i < args.size(); ++i) declareLocal(f->params[i].name, args[i]);
+    std::swap(l, locals);
     return l;
 }
 
 void Interp::recycleLocals(rt::Ref<Locals> done) {
     // A map that a script or a native caller still holds must stay as it is.
     if (spareLocals_.size() >= kSpareLocals || !done || done->refCount() != 1) return;
-    done->dropAll(spareCells_, kSpareCells);
+    // Kept whole when only its cells are left: the next call of the same function fills
+    // them in. Otherwise emptied, its free cells kept for later declarations.
+    if (!done->emptyCells()) done->dropAll(spareCells_, kSpareCells);
     spareLocals_.push_back(std::move(done));
 }
 
@@ -206,9 +232,8 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
     const size_t savedFrames = frames_.size();
     frames_.push_back(Frame{cur ? cur : f, f});
     ++depth;
-    locals = callLocals(fn.captured().get());
+    locals = callLocals(f, fn.captured().get(), args);
     if (swapVars) variables = fn.vars();
-    for (size_t i = 0; i < count; ++i) declareLocal(f->params[i].name, args[i]);
 
     auto putBack = [&] {
         restore(savedLength);

@@ -86,6 +86,14 @@ void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
     if (!index_.empty()) index_.clear();  // clearing even an empty hash map wipes its buckets
 }
 
+bool Locals::emptyCells() {
+    if (!index_.empty()) return false;
+    for (const Entry& e : entries_)
+        if (!e.cell || e.cell->refCount() != 1) return false;
+    for (Entry& e : entries_) rt::Dynamic gone = std::move(e.cell->r);
+    return true;
+}
+
 void Locals::reindex() {
     index_.clear();
     if (entries_.size() <= kIndexFrom) return;

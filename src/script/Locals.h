@@ -62,6 +62,12 @@ public:
     // Drops every entry and keeps the storage, for a map that is about to be used again.
     // Emptied cells that only this map held go to spareCells while it has fewer than most.
     void dropAll(std::vector<rt::Dynamic>& spareCells, size_t most);
+    // Empties every cell but keeps the entries, for a map that is about to serve the next
+    // call of a function with the same parameters; false (nothing changed) when a cell is
+    // held elsewhere or an entry holds none.
+    bool emptyCells();
+    // Sets the value in the i-th entry's cell (the caller knows it has one).
+    void setCellAt(size_t i, rt::Dynamic v) { entries_[i].cell->r = std::move(v); }
     const std::vector<Entry>& entries() const noexcept { return entries_; }
 
     rt::Dynamic mapGet(const rt::Dynamic& key) const override;

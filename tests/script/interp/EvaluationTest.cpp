@@ -164,6 +164,15 @@ TEST_F(EvaluationTest, CellsOfEndedCallsAreNeverSharedWithClosuresOrLaterDeclara
                    "var f = mk(1); var g = mk(2); var i = 0; while (i < 20) { id(i); i++; }\n"
                    "var c = 9; var d = 10; f(); f() * 1000 + g() + c + d + id(0) + i"),
               "Float 203144");
+    // Parameters that a closure keeps stay its own through later calls of the same function,
+    // recursive ones included.
+    EXPECT_EQ(eval("function mk(a) { return function() { a += 1; return a; }; }\n"
+                   "var f = mk(10); var g = mk(20); f(); f() * 100 + g()"),
+              "Float 1221");
+    EXPECT_EQ(eval("function r(n) { if (n == 0) return []; var l = r(n - 1); l.push(function() { return n; }); "
+                   "return l; }\n"
+                   "var fs = r(3); fs[0]() * 100 + fs[1]() * 10 + fs[2]()"),
+              "Int 123");
     // A function that declares many locals, called in a loop, sees fresh ones each time.
     EXPECT_EQ(eval("function h(n) { var s; if (n > 0) s = n; var t = s; return t; } h(4); h(0) == null"), "Bool true");
 }
