@@ -16,6 +16,7 @@
 #include "quonda/Application.h"
 #include "quonda/ModHandler.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/controls/ControlsHandler.h"
 
 #ifndef QUONDA_SOURCE_DIR
 #define QUONDA_SOURCE_DIR "."
@@ -69,6 +70,7 @@ void endRun(const OutputHooks& hooks) {
     if (rt::Ref<Main> root = Main::getInstance()) root->endGame();
     platform::System::shutdown();
     quonda::Application::setInstance(nullptr);
+    quonda::controls::ControlsHandler::instance() = nullptr;
     quonda::common::TraceOutput::set(hooks.trace);
     quonda::Application::setCriticalError(hooks.criticalError);
 }

@@ -9,6 +9,7 @@
 #include "quonda/common/Settings.h"
 #include "quonda/event/Event.h"
 #include "runtime/Builtin.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"

@@ -13,6 +13,7 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/Utils.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/event/Event.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/ui/ModUploadWindow.h"
@@ -24,6 +25,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "store/StoreAPI.h"
+#include "ui/MyController.h"
 
 namespace game {
 
@@ -36,8 +38,6 @@ namespace {
 constexpr int32_t kWindowWidth = 1280;
 constexpr int32_t kWindowHeight = 720;
 constexpr double kTextSpeed = 24;
-
-const char* const kControlsHandler = "com.brellwick.quonda.controls.ControlsHandler";
 
 rt::Ref<rt::ArrayObj> workshopTags() {
     std::vector<rt::Dynamic> tags;
@@ -147,16 +147,10 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
 }
 
 void Main::splash() {
-    Services::callStatic("ui.MyController", "create", {rt::Dynamic(settings)});
+    rt::make<ui::MyController>(settings);
     AdvApp::splash();
-    const rt::Dynamic controls = Services::readStatic(kControlsHandler, "instance");
-    if (!controls.isNull()) {
-        const rt::Dynamic adaptive = rt::callMethod(controls, "get_adaptive", {});
-        if (!adaptive.isNull()) {
-            const rt::Dynamic args[] = {rt::Dynamic("release"), rt::bindMethod(this, &Main::keyUp), rt::Dynamic(1000)};
-            rt::callMethod(adaptive, "addEventListener", rt::Args(args, 3));
-        }
-    }
+    if (rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance())
+        hub->get_adaptive()->addEventListener(rt::String("release"), rt::bindMethod(this, &Main::keyUp), 1000);
     addEventListener(rt::String("enterFrame"), rt::Dynamic(rt::bindMethod(this, &Main::enter_frame)), 0);
     addEventListener(rt::String("update"),
                      rt::Dynamic(rt::makeFunction(

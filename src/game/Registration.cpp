@@ -9,6 +9,7 @@
 #include "quonda/adv/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
+#include "quonda/controls/Register.h"
 #include "quonda/display/Register.h"
 #include "quonda/lerp/Register.h"
 #include "quonda/event/Register.h"
@@ -57,6 +58,7 @@ void registerAllClasses() {
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
     quonda::voxels::animation::registerClasses();
+    quonda::controls::registerClasses();
     quonda::ui::registerClasses();
     quonda::adv::registerClasses();
     quonda::achievement::registerClasses();

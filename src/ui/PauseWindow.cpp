@@ -1,6 +1,10 @@
 #include "ui/PauseWindow.h"
 
+#include "quonda/Application.h"
+#include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
 
 namespace ui {
 
@@ -29,6 +33,25 @@ void PauseWindow::resetOptions() {
     FUNCTIONS = rt::makeArray(std::vector<rt::Dynamic>(5));
 }
 
+void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, const rt::String& slot, bool) {
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    if (!app) return;
+    // The game root sits above the windows: its save and its game are reached by name.
+    const rt::Dynamic root(app);
+    const rt::Dynamic save = rt::makeFunction(
+        [root, slot](rt::Args) {
+            const rt::Dynamic arg(slot);
+            rt::callMethod(root, "saveGame", rt::Args(&arg, 1));
+            return rt::Dynamic();
+        },
+        0);
+    const rt::Dynamic state = rt::callMethod(root, "getLocalState", {});
+    if (state.isNull()) return;
+    const rt::Dynamic args[] = {container, rt::Dynamic("startSave"), save};
+    rt::callMethod(state, "runEvent", rt::Args(args, 3));
+    if (!list.isNull() && rt::readMember(list, "close", false).isObject()) rt::callMethod(list, "close", {});
+}
+
 void PauseWindow::reflect(rt::ClassBuilder<PauseWindow>& c) {
     ensurePauseWindowOptions();
     c.name("ui.PauseWindow")
@@ -36,7 +59,8 @@ void PauseWindow::reflect(rt::ClassBuilder<PauseWindow>& c) {
         .staticField("OPTIONS", &PauseWindow::OPTIONS)
         .staticField("FUNCTIONS", &PauseWindow::FUNCTIONS)
         .staticMethod("addOption", &PauseWindow::addOption)
-        .staticMethod("resetOptions", &PauseWindow::resetOptions);
+        .staticMethod("resetOptions", &PauseWindow::resetOptions)
+        .staticMethod("doSave", &PauseWindow::doSave, {rt::Dynamic(true)});
 }
 
 }  // namespace ui

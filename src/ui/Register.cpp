@@ -4,6 +4,7 @@
 #include "ui/CameraScreen.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
+#include "ui/MyController.h"
 #include "ui/MyPreloader.h"
 #include "ui/PauseWindow.h"
 #include "ui/Screen.h"
@@ -18,6 +19,7 @@ void registerClasses() {
     rt::registerClass<GameScreen>();
     rt::registerClass<MenuScreen>();
     rt::registerClass<MyPreloader>();
+    rt::registerClass<MyController>();
     rt::registerClass<SplitScreen>();
     rt::registerClass<PauseWindow>();
     rt::registerClass<Selection>();

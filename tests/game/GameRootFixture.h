@@ -22,6 +22,8 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/controls/Controls.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/voxels/animation/AnimationData.h"
 #include "runtime/Builtin.h"
 #include "runtime/Collector.h"
@@ -75,6 +77,7 @@ protected:
         root = nullptr;
         quonda::adv::AdvApp::clearInvokes();
         quonda::Application::setInstance(nullptr);
+        quonda::controls::ControlsHandler::instance() = nullptr;
         platform::System::shutdown();
         testsupport::pumpLoads();
         game::Main::resetEntries();

@@ -3,7 +3,6 @@
 #include "GameRootFixture.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/event/Event.h"
-#include "quonda/event/ObjectEvent.h"
 #include "quonda/ui/InvokeLater.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
@@ -148,23 +147,24 @@ TEST_F(GameRootTest, AResizeReachesTheScreen) {
     EXPECT_EQ(title->height, 360);
 }
 
+// The mute action reaches the root through the adaptive controls' "release".
 TEST_F(GameRootTest, MuteIsHandledOnTheTitleAndInAGameOnly) {
     int mutes = 0;
     root->addEventListener(rt::String("mute"), rt::makeFunction([&mutes](rt::Args) {
                                ++mutes;
                                return rt::Dynamic();
                            }));
-    const auto release = [](const char* action) {
-        return rt::Dynamic(rt::make<quonda::event::ObjectEvent>(rt::String("release"), rt::Dynamic(action)));
-    };
-    root->keyUp(release("mute"));
-    root->keyUp(release("jump"));
+    rt::Ref<quonda::controls::Controls> adaptive = quonda::controls::ControlsHandler::instance()->get_adaptive();
+    adaptive->releaseAction(rt::String("mute"));
+    adaptive->pressAction(rt::String("jump"));
+    adaptive->releaseAction(rt::String("jump"));
     EXPECT_EQ(mutes, 1);
+    EXPECT_EQ(Main::lastNotice, "unmuted");
     root->createPreloader();
-    root->keyUp(release("mute"));
+    adaptive->releaseAction(rt::String("mute"));
     EXPECT_EQ(mutes, 1);
     root->startGame(rt::Dynamic(game(1, 1)), controls(1));
-    root->keyUp(release("mute"));
+    adaptive->releaseAction(rt::String("mute"));
     EXPECT_EQ(mutes, 2);
 }
 

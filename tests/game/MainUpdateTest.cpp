@@ -6,6 +6,7 @@
 #include "physics/Vec3.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/common/Node3D.h"
+#include "quonda/controls/ControlSettings.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
@@ -51,6 +52,29 @@ TEST_F(GameRootTest, TheUpdateDrainsDeferredCallbacks) {
     EXPECT_EQ(render::AreaRenderer::waveFrame, wave);
     Main::update(rt::Dynamic(rt::make<quonda::event::FloatEvent>(rt::String("update"), 1.5)));
     EXPECT_EQ(render::AreaRenderer::waveFrame, wave + 1.5);
+}
+
+// Keyboard players use the keyboard's modifiers; a pad's are its two rotate actions.
+TEST_F(GameRootTest, ShiftAndCtrlOfAPadAreItsRotateActions) {
+    using quonda::controls::Controls;
+    rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
+    ASSERT_TRUE(hub);
+    auto padTable = rt::make<quonda::common::mutable_::Mutable>();
+    padTable->set(rt::Dynamic(rt::make<quonda::controls::ControlSettings>()));
+    auto pad = rt::make<Controls>(padTable);
+    const rt::Dynamic keyboard(hub->keyboard), padControls(pad);
+    EXPECT_TRUE(Main::isKeyboard(keyboard));
+    EXPECT_FALSE(Main::isKeyboard(padControls));
+    quonda::Application::shiftDown = true;
+    EXPECT_TRUE(Main::isShiftDown(keyboard));
+    EXPECT_FALSE(Main::isShiftDown(padControls));
+    pad->pressAction(rt::String("rotate_left"));
+    EXPECT_TRUE(Main::isShiftDown(padControls));
+    EXPECT_FALSE(Main::isCtrlDown(padControls));
+    pad->pressAction(rt::String("rotate_right"));
+    EXPECT_TRUE(Main::isCtrlDown(padControls));
+    EXPECT_FALSE(Main::isCtrlDown(keyboard));
+    quonda::Application::shiftDown = false;
 }
 
 TEST_F(GameRootTest, ResetAllEmptiesTheSlotsEachTime) {

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace quonda::controls {
+
+// Registers the classes of this folder for creation and access by name. Safe to call more
+// than once.
+void registerClasses();
+
+}  // namespace quonda::controls
