@@ -113,9 +113,16 @@ void Atmosphere::dayAngles(double& day, double& year, double& tilt) const {
     tilt = std::sin((year + 0.25) * 2 * kPi) * o.axial_tilt + o.latitude;
 }
 
+// Scripts may take the options or any of the points away: the sky then keeps its last state.
+bool Atmosphere::complete() const {
+    for (const rt::Ref<Point>* p : {&ambientColor, &__lightDir, &lightScatter, &lightCol, &moonDir, &l_ambient, &l_lcol,
+                                    &l_moonCol, &l_scatter, &l_moonscatter})
+        if (!*p) return false;
+    return options && options->moon_color;
+}
+
 void Atmosphere::update() {
-    // Scripts may take the options away: the sky then keeps its last state.
-    if (!options || !__lightDir || !moonDir) return;
+    if (!complete()) return;
     const AtmosphereOptions& o = *options;
     double a, f, t;
     dayAngles(a, f, t);
@@ -148,6 +155,7 @@ void Atmosphere::setTime(const rt::Dynamic& t) {
 }
 
 void Atmosphere::computeLighting() {
+    if (!complete()) return;
     const AtmosphereOptions& o = *rt::checkNotNull(options.get());
     const Point& L = *rt::checkNotNull(__lightDir.get());
     const Point& M = *rt::checkNotNull(moonDir.get());

@@ -110,6 +110,7 @@ public:
     static void initScatterTable();
 
 private:
+    bool complete() const;
     // The day angle, year fraction and tilt of the sun's path at this atmosphere's time.
     void dayAngles(double& day, double& year, double& tilt) const;
     void drawStars(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, double strength);

@@ -225,8 +225,8 @@ void Atmosphere::render(Graphics* g, Camera* camera) {
     sky->uniformMatrix4(g, rt::String("texCoord"), matrix.get());
     QuadRenderable::screenQuad()->render(g);
 
-    // Scripts may take the options away: the scattering still shows.
-    if (!options) return;
+    // Scripts may take the options or the colours away: the scattering still shows.
+    if (!complete()) return;
     const AtmosphereOptions& o = *options;
     const double strength = (1 - l_diffshadow) * (l_exposure * 0.35);
     const double cone = std::cos(camera->fov * kSkyPi / 360);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "LightingFixture.h"
@@ -200,6 +201,201 @@ TEST_F(LightingGlTest, SplatLandsInItsCellsTexel) {
             const bool cell = x == 197 && y == 30;
             ASSERT_EQ(t[0], cell ? 0.5f : 0.0f) << x << "," << y;
             ASSERT_EQ(t[2], cell ? 1.5f : 0.0f) << x << "," << y;
+        }
+}
+
+// A floor seen from straight above with one point light over it: the light volume's far
+// faces shade every floor pixel within the light's range, with the camera outside the
+// light's sphere and inside it.
+struct Floor {
+    static constexpr int N = 16;
+    static constexpr float kAlbedo[3] = {0.6f, 0.4f, 0.2f};
+    static constexpr uint32_t kColor = 0xFF996633u;   // alpha 1
+    static constexpr uint32_t kNormal = 0x408080FFu;  // up; highlight weight 0x40
+};
+
+// The light the floor pixel (i, j) receives; returns its squared distance from the light.
+double shadeReference(const quonda::renderer::Mat4& inverse, float depth, const double light[3], const float colour[3],
+                      double range2, const double eye[3], int i, int j, float out[3]) {
+    out[0] = out[1] = out[2] = 0;
+    const double u = (i + 0.5) / Floor::N, v = (j + 0.5) / Floor::N;
+    const double ndc[4] = {2 * u - 1, 2 * v - 1, 2.0 * depth - 1, 1};
+    const auto& e = inverse.elements();
+    double p4[4];
+    for (int r = 0; r < 4; ++r)
+        p4[r] = quonda::renderer::Mat4::at(e, r) * ndc[0] + quonda::renderer::Mat4::at(e, 4 + r) * ndc[1] +
+                quonda::renderer::Mat4::at(e, 8 + r) * ndc[2] + quonda::renderer::Mat4::at(e, 12 + r);
+    const double P[3] = {p4[0] / p4[3], p4[1] / p4[3], p4[2] / p4[3]};
+    const double L[3] = {P[0] - light[0], P[1] - light[1], P[2] - light[2]};
+    const double L2 = L[0] * L[0] + L[1] * L[1] + L[2] * L[2];
+    if (L2 > range2) return L2;
+    const double l[3] = {-L[0] / std::sqrt(L2), -L[1] / std::sqrt(L2), -L[2] / std::sqrt(L2)};
+    double N[3] = {2 * 128 / 255.0 - 1, 2 * 128 / 255.0 - 1, 1};
+    const double nl = std::sqrt(N[0] * N[0] + N[1] * N[1] + N[2] * N[2]);
+    for (double& x : N) x /= nl;
+    const double ndotl = N[0] * l[0] + N[1] * l[1] + N[2] * l[2];
+    if (ndotl <= 0) return L2;
+    const double k = 64 / 255.0;  // 1 + sqrt(a) (s - 1) with a = 1
+    double V[3] = {eye[0] - P[0], eye[1] - P[1], eye[2] - P[2]};
+    const double vl = std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
+    double R[3];
+    for (int c = 0; c < 3; ++c) {
+        V[c] /= vl;
+        R[c] = -l[c] + 2 * ndotl * N[c];
+    }
+    const double spec = std::pow(std::max(V[0] * R[0] + V[1] * R[1] + V[2] * R[2], 0.0), 32);
+    for (int c = 0; c < 3; ++c) {
+        const double E = colour[c] / (L2 + 16);
+        const double a = Floor::kAlbedo[c];
+        out[c] = float(E * a * ndotl + E * 2 * k * a * std::clamp(5 * ndotl, 0.0, 1.0) * spec);
+    }
+    return L2;
+}
+
+TEST_F(LightingGlTest, PointLightShadesTheFloorFromOutsideAndInsideItsSphere) {
+    auto area = rt::make<LitArea>(1, 1, 1);
+    area->mask = platform::Image::create3D(16, 16, 16);
+    {
+        auto bytes = area->mask->lock();
+        std::fill(bytes.begin(), bytes.end(), uint8_t(255));
+        area->mask->unlock();
+    }
+    // Brightness 0.4 gives range 3; the intensity 40 makes it bright enough to measure.
+    auto light = rt::make<PointLight>(8, 8, 1, rt::make<quonda::renderer::Point>(0.4, 0.4, 0.4, 40));
+    light->addToArea(rt::Dynamic(area));
+    ASSERT_NEAR(light->radius, 3, 1e-12);
+    const double lightAt[3] = {8, 8, 1};
+    const float colour[3] = {16, 16, 16};
+    for (double height : {6.0, 2.5}) {  // outside the sphere, inside it
+        auto camera = LightingTest::cameraAt(8, 8, height, 8, 8.0001, 0);
+        auto inverse = camera->getInverse();
+        const auto& t = camera->transform->elements();
+        auto at = [&](int k) { return quonda::renderer::Mat4::at(t, k); };
+        const double clipZ = at(2) * 8 + at(6) * 8 + at(14), clipW = at(3) * 8 + at(7) * 8 + at(15);
+        const float depth = float((clipZ / clipW + 1) / 2);
+        auto deferred = rt::make<DeferredRenderer>();
+        deferred->resize(Floor::N, Floor::N);
+        std::vector<Texel> got;
+        drawFrame([&](platform::graphics4::Graphics&) {
+            auto fill = [](platform::Image* target, uint32_t argb, std::optional<double> z) {
+                auto g = target->get_g4();
+                g->begin();
+                g->clear(argb, z);
+                g->end();
+            };
+            fill(deferred->color.get(), Floor::kColor, std::nullopt);
+            fill(deferred->normal.get(), Floor::kNormal, double(depth));
+            fill(deferred->water.get(), 0u, std::nullopt);
+            fill(deferred->texture.get(), 0u, std::nullopt);
+            auto g = deferred->texture->get_g4();
+            g->begin();
+            LightManager::renderDirectLighting(g.get(), camera.get(), rt::Dynamic(area), deferred.get(),
+                                               area->mask.get(), false, rt::Dynamic(), inverse.get());
+            quonda::renderer::shader::Shader::end(g.get());
+            got = readTarget(deferred->texture.get());
+        });
+        EXPECT_EQ(LightManager::point_lights, 1) << height;
+        int lit = 0;
+        for (int j = 0; j < Floor::N; ++j)
+            for (int i = 0; i < Floor::N; ++i) {
+                float want[3];
+                const double eye[3] = {8, 8, height};
+                const double d2 = shadeReference(*inverse, depth, lightAt, colour, 9, eye, i, j, want);
+                // The mesh lies just inside the true sphere: its rim is left out of the check.
+                if (d2 > 0.85 * 9 && d2 <= 9) continue;
+                const Texel& px = got[size_t(j * Floor::N + i)];
+                lit += want[0] > 0;
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_NEAR(px[size_t(c)], std::min(want[c], 1.0f), 2.0f / 255)
+                        << "height " << height << " pixel " << i << "," << j << " channel " << c;
+            }
+        EXPECT_GT(lit, 20) << height;
+    }
+}
+
+// The sky over a G-buffer whose left half holds a surface: the scattering, and the sun in
+// the middle of the view, show only where nothing was drawn (depth 1).
+TEST_F(LightingGlTest, SkyAndSunShowOnlyWhereNothingWasDrawn) {
+    constexpr int N = 16;
+    auto options = rt::make<AtmosphereOptions>();
+    options->sun = rt::Dynamic(platform::Image::create(2, 2));
+    {
+        auto white = options->sun.as<platform::Image>()->lock();
+        std::fill(white.begin(), white.end(), uint8_t(255));
+        options->sun.as<platform::Image>()->unlock();
+    }
+    auto sky = rt::make<Atmosphere>(options, 0);
+    auto camera = LightingTest::cameraAt(0, 0, 0, 0, 10, 0);
+    // The sun straight ahead; a dim sky, so that the sun's light stands out in an 8-bit target.
+    sky->__lightDir->set(0, 1, 0.0001, 1);
+    Atmosphere::scatterCol->set(0.2, 0.2, 0.2, 1);
+    auto deferred = rt::make<DeferredRenderer>();
+    deferred->resize(N, N);
+    std::vector<Texel> colour, lit;
+    drawFrame([&](platform::graphics4::Graphics&) {
+        for (platform::Image* target : {deferred->color.get(), deferred->texture.get()}) {
+            auto t = target->get_g4();
+            t->begin();
+            t->clear(0u);
+            t->end();
+        }
+        // A surface over the left half at depth 0.5, drawn into the normal target alone (its
+        // program writes no further outputs).
+        auto g = deferred->normal->get_g4();
+        g->begin();
+        g->clear(0u, 1.0);
+        auto surface = testsupport::compiledPipeline(testsupport::colorStructure(), testsupport::kColorVertexProgram,
+                                                     testsupport::kColorFragmentProgram);
+        surface->depthMode = 0;
+        surface->depthWrite = true;
+        surface->compile();
+        g->setPipeline(surface.get());
+        testsupport::drawQuadList(*g, testsupport::colorStructure(),
+                                  {-1, -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
+        g->end();
+        DeferredRenderer::beginWith(g.get(), deferred->targets.get());
+        sky->render(g.get(), camera.get());
+        quonda::renderer::shader::Shader::end(g.get());
+        colour = readTarget(deferred->color.get());
+        lit = readTarget(deferred->texture.get());
+    });
+    ASSERT_TRUE(Atmosphere::sunShader);
+    const auto& table = Atmosphere::scatterCoeff->data;
+    const Atmosphere::Point& sc = *Atmosphere::scatterCol;
+    auto inverse = camera->getInverse();
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    double rays[4][3];
+    for (int k = 0; k < 4; ++k) {
+        auto p = rt::make<quonda::renderer::Point>(corners[k][0], corners[k][1], 1, 1);
+        Atmosphere::getTexCoord(inverse.get(), p.get(), camera.get());
+        rays[k][0] = p->x;
+        rays[k][1] = p->y;
+        rays[k][2] = p->z;
+    }
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            const Texel& px = lit[size_t(j * N + i)];
+            if (i < N / 2) {
+                ASSERT_EQ(px[0] + px[1] + px[2], 0) << i << "," << j;
+                ASSERT_EQ(colour[size_t(j * N + i)][3], 0) << i << "," << j;
+                continue;
+            }
+            EXPECT_EQ(colour[size_t(j * N + i)][3], 1) << i << "," << j;
+            const double s = (i + 0.5) / N, t = (j + 0.5) / N;
+            double ray[3];
+            for (int a = 0; a < 3; ++a)
+                ray[a] = (1 - s) * (1 - t) * rays[0][a] + s * (1 - t) * rays[1][a] + (1 - s) * t * rays[2][a] +
+                         s * t * rays[3][a];
+            const double u = ray[2] / std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+            const double x = std::clamp(u * 512 - 0.5, 0.0, 511.0);
+            const int i0 = int(x), i1 = std::min(i0 + 1, 511);
+            const double f = x - i0;
+            const double want = ((1 - f) * table[size_t(i0 * 3)] + f * table[size_t(i1 * 3)]) * sc.x;
+            // Where the sun's sprite lies its light is added to the sky's.
+            if (std::abs(i - N / 2 + 0.5) < 2 && std::abs(j - N / 2 + 0.5) < 2)
+                EXPECT_GT(px[0], want + 0.5) << i << "," << j;
+            else if (i > N / 2 + 3)
+                EXPECT_NEAR(px[0], std::min(want, 1.0), 2.0 / 255) << i << "," << j;
         }
 }
 
