@@ -10,17 +10,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <span>
 
 #include "physics/Register.h"
 #include "platform/FakeBackend.h"
-#include "platform/Framebuffer.h"
 #include "platform/Image.h"
 #include "platform/Register.h"
 #include "platform/System.h"
 #include "platform/graphics4/FakeDevice.h"
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/Register.h"
+#include "platform/shaders/ProgramBench.h"
 #include "quonda/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/display/Register.h"
@@ -145,25 +144,10 @@ rt::Ref<quonda::renderer::Camera> camera() {
     return c;
 }
 
-// The real back end, headless on the software rasteriser, one frame per call of `draw`.
+// The real back end, headless on the software rasteriser with a warm shader cache, one
+// frame per call of `frame`.
 struct OffscreenGl {
-    std::function<void()> draw;
-    OffscreenGl() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        platform::SystemOptions options;
-        options.width = 64;
-        options.height = 48;
-        options.headless = true;
-        options.framebuffer.verticalSync = false;
-        platform::System::start(options);
-        platform::System::notifyOnFrames([this](std::span<platform::Framebuffer* const> fbs) {
-            platform::graphics4::Graphics& g = fbs[0]->g4();
-            g.begin();
-            if (draw) draw();
-            g.end();
-        });
-    }
+    OffscreenGl() { programbench::startSystem(false, "/tmp/quonda-lighting-bench-shaders"); }
     ~OffscreenGl() {
         // The shared quads live on the device that goes with the system.
         using quonda::renderer::QuadRenderable;
@@ -173,10 +157,8 @@ struct OffscreenGl {
         QuadRenderable::ibo_count = -1;
         platform::System::shutdown();
     }
-    void frame(std::function<void()> f) {
-        draw = std::move(f);
-        platform::System::run(1);
-        draw = nullptr;
+    void frame(const std::function<void()>& f) {
+        programbench::runFrame([&](platform::graphics4::Graphics&) { f(); });
     }
 };
 
@@ -244,6 +226,7 @@ void BM_RenderPoints(benchmark::State& state) {
         rt::make<platform::graphics4::FragmentShader>(rt::String("f")), render::IndirectRenderer::getStructure());
     grid->bind(g.get(), quonda::renderer::BlendMode::ADD().get());
     for (auto _ : state) render::LightManager::renderPoints(g.get(), rt::Dynamic(area), 0);
+    render::LightManager::light_points->dispose();
     render::LightManager::light_points = nullptr;
     quonda::renderer::shader::Shader::current = nullptr;
 }
@@ -263,6 +246,10 @@ void BM_DirectLightingCpu(benchmark::State& state) {
         render::LightManager::renderDirectLighting(g.get(), view.get(), rt::Dynamic(area), deferred.get(), nullptr,
                                                    false, rt::Dynamic(), screenToWorld.get());
     state.counters["points_drawn"] = render::LightManager::point_lights;
+    for (quonda::renderer::IndexedRenderable* mesh :
+         {static_cast<quonda::renderer::IndexedRenderable*>(render::LightManager::sphere.get()),
+          static_cast<quonda::renderer::IndexedRenderable*>(render::LightManager::frustum.get())})
+        if (mesh) mesh->dispose();
     render::LightManager::sphere = nullptr;
     render::LightManager::frustum = nullptr;
     render::LightManager::pointLights = render::LightManager::spotLights = nullptr;

@@ -11,6 +11,7 @@
 #include "quonda/renderer/shader/SolidColorShader2D.h"
 #include "runtime/Function.h"
 #include "runtime/TypedArray.h"
+#include "support/AllocationCount.h"
 
 namespace render::testing {
 namespace {
@@ -80,6 +81,12 @@ TEST_F(AtmosphereTest, EclipsesAndTheSameTimeAgain) {
     sky->setTime(rt::Dynamic());
     EXPECT_EQ(fog, sky->l_ambient.get());
     EXPECT_EQ(sky->time, 0);
+}
+
+TEST_F(AtmosphereTest, AnUpdateThatChangesNothingAllocatesNothing) {
+    if (!testsupport::allocationCountAvailable()) GTEST_SKIP() << "no allocation hooks";
+    auto sky = rt::make<Atmosphere>(optionsOf("<atmosphere/>"), 1234);
+    EXPECT_EQ(testsupport::allocationsOnRepeat([&] { sky->update(); }), 0);
 }
 
 TEST_F(AtmosphereTest, TheMoonTakesOverAtOneFifthOfTheSun) {
