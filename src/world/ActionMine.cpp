@@ -98,8 +98,8 @@ int32_t Action::mineSelection(Area* area, const rt::Dynamic& selection, int32_t 
     ToolSelection s(selection);
     int32_t x, y, z;
     s.cell(x, y, z);
-    const int32_t g = a.getGround(x, y, z + 1) & kPartsOnTop;
-    const bool partsOnTop = g != 0 && !ToolCells::blocking(ToolCells::material(a, x, y, z + 1));
+    const int32_t g = a.getGround(x, y, rt::wrapAdd(z, 1)) & kPartsOnTop;
+    const bool partsOnTop = g != 0 && !ToolCells::blocking(ToolCells::material(a, x, y, rt::wrapAdd(z, 1)));
     if (ToolCells::fullBlock(ToolCells::material(a, x, y, z))) {
         const int32_t face = getFace(area);
         if (!(face == 4 && partsOnTop)) {
@@ -152,10 +152,11 @@ int32_t Action::mineHold(Area* area, const rt::Dynamic& object, const rt::Dynami
         a.addParticles(rt::String("break"), (b.min_x + b.max_x) / 2, (b.min_y + b.max_y) / 2, z + 0.25);
         return 0;
     }
-    if (!ToolCells::blocking(ToolCells::material(a, x, y, z + 1)) && (a.getGround(x, y, z + 1) & kPartsOnTop)) {
-        if (advance(overlayOf(a, x, y, z + 1), 5 * frames, 0)) return 0;
-        endBreak(a, x, y, z + 1);
-        mineGround(area, x, y, z + 1, rt::String());
+    if (!ToolCells::blocking(ToolCells::material(a, x, y, rt::wrapAdd(z, 1))) &&
+        (a.getGround(x, y, rt::wrapAdd(z, 1)) & kPartsOnTop)) {
+        if (advance(overlayOf(a, x, y, rt::wrapAdd(z, 1)), 5 * frames, 0)) return 0;
+        endBreak(a, x, y, rt::wrapAdd(z, 1));
+        mineGround(area, x, y, rt::wrapAdd(z, 1), rt::String());
         return 0;
     }
     if (!ToolCells::structureOn(a, x, y, z).isNull()) return 0;
@@ -177,7 +178,8 @@ int32_t Action::mineTile(Area* area, const rt::Dynamic& object, int32_t x, int32
 
     endBreak(a, x, y, z);
     a.replaceGround(x, y, z, 0);
-    if (!ToolCells::blocking(ToolCells::material(a, x, y, z + 1))) a.replaceGround(x, y, z + 1, 0);
+    if (!ToolCells::blocking(ToolCells::material(a, x, y, rt::wrapAdd(z, 1))))
+        a.replaceGround(x, y, rt::wrapAdd(z, 1), 0);
     if (auto* miner = object.as<quonda::event::EventDispatcher>()) {
         auto e = rt::make<quonda::event::ObjectEvent>(rt::String("mine"), rt::Dynamic(m));
         miner->dispatchEvent(e.get());

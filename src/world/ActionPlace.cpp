@@ -134,9 +134,9 @@ bool Action::placeSelection(const rt::Dynamic& screen, BaseObject* object, Area*
         pointAhead(*rt::checkNotNull(object), f.r / 2 + 2, P);
     }
 
-    const int32_t x0 = rt::doubleToInt(std::floor(P[0] - f.W / 2));
-    const int32_t y0 = rt::doubleToInt(std::floor(P[1] - f.D / 2));
-    const int32_t z0 = rt::doubleToInt(std::floor(P[2]));
+    const int32_t x0 = ToolCells::floorCell(P[0] - f.W / 2);
+    const int32_t y0 = ToolCells::floorCell(P[1] - f.D / 2);
+    const int32_t z0 = ToolCells::floorCell(P[2]);
     const int32_t x1 = rt::wrapAdd(x0, f.W), y1 = rt::wrapAdd(y0, f.D);
     const int32_t cx = rt::wrapAdd(x0, f.W / 2), cy = rt::wrapAdd(y0, f.D / 2);
 

@@ -47,7 +47,7 @@ bool hitCell(const RaytraceCallback& ray, int32_t& x, int32_t& y, int32_t& z) {
 }  // namespace
 
 int32_t Action::cell(double v) {
-    return rt::doubleToInt(std::floor(v + 0.5));
+    return ToolCells::floorCell(v + 0.5);
 }
 
 double Action::extendReach(const rt::Dynamic& screen) {
@@ -121,11 +121,11 @@ bool Action::emptyGroundSelection(Area* area, const rt::Dynamic& selection, int3
     ToolSelection s(selection);
     int32_t x, y, z;
     s.cell(x, y, z);
-    if (ToolCells::blocking(ToolCells::material(a, x, y, z + 1))) return false;
+    if (ToolCells::blocking(ToolCells::material(a, x, y, rt::wrapAdd(z, 1)))) return false;
     const int32_t ramp = ToolCells::groundSlab(a, s.bounds(), s.boundsTransform(), x, y, z, ToolCells::cableHeight(a));
     // A slab lies on a ramp only when it slopes one way from a bottom edge.
     if (ramp != 0 && (__builtin_popcount(uint32_t(ramp) & 0x3F) > 2 || (ramp & 1) == 0)) return false;
-    return (a.getGround(x, y, z + 1) & mask) == 0;
+    return (a.getGround(x, y, rt::wrapAdd(z, 1)) & mask) == 0;
 }
 
 bool Action::adjacentSelection(Area* area, const rt::Dynamic& selection, bool checkObjects, bool allowRamps) {

@@ -240,8 +240,12 @@ void Inventory::write(quonda::common::BytesOutput* out) {
     for (int32_t i = 0; i < n && a.width > 0; ++i) {
         auto* slot = a.array->get(i).as<Item>();
         if (!slot || !slot->__info) continue;
-        out->writeByte(i % a.width);
-        out->writeByte(i / a.width);
+        // A grid a script put in may be wider than the record's bytes: such slots cannot be
+        // written without ending the record early or landing in another slot.
+        const int32_t column = i % a.width, row = i / a.width;
+        if (column >= MAX_WIDTH || row >= MAX_HEIGHT) continue;
+        out->writeByte(column);
+        out->writeByte(row);
         slot->write(out);
     }
     out->writeByte(0xFF);

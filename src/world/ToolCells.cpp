@@ -1,6 +1,8 @@
 #include "world/ToolCells.h"
 
+#include <cmath>
 #include "physics/Shape.h"
+
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/voxels/world/Material.h"
@@ -11,6 +13,7 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
+#include "runtime/Values.h"
 #include "world/Action.h"
 #include "world/Area.h"
 #include "world/AreaInfo.h"
@@ -21,6 +24,12 @@
 namespace world {
 
 using quonda::voxels::world::Material;
+
+int32_t ToolCells::floorCell(double v) {
+    const double f = std::floor(v);
+    if (!(f > -FAR)) return -FAR;
+    return f < FAR ? rt::doubleToInt(f) : FAR;
+}
 
 Material* ToolCells::material(Area& area, int32_t x, int32_t y, int32_t z) {
     return area.get(x, y, z).get();
@@ -81,7 +90,7 @@ int32_t ToolCells::groundSlab(Area& area, quonda::common::Bounds3D_Float& bounds
     transform._set(10, h);
     transform._set(12, x + 0.5);
     transform._set(13, y + 0.5);
-    transform._set(14, z + 1 + h / 2);
+    transform._set(14, z + 1.0 + h / 2);
     int32_t ramp = material(area, x, y, z)->ramp;
     if (ramp & 2) ramp = 0;
     skewOnRamp(ramp, transform);
@@ -106,10 +115,10 @@ rt::Dynamic ToolCells::structureOn(Area& area, int32_t x, int32_t y, int32_t z) 
     box.min_x = x;
     box.min_y = y;
     box.min_z = z + 0.1;
-    box.max_x = x + 1;
-    box.max_y = y + 1;
+    box.max_x = x + 1.0;
+    box.max_y = y + 1.0;
     box.max_z = z + 1.1;
-    const double top = z + 1;
+    const double top = z + 1.0;
     const rt::Dynamic onTop = rt::makeFunction(
         [top](rt::Args a) { return rt::Dynamic(Action::filterStructureOn(top, rt::argOr(a, 0).as<BaseObject>())); });
     const rt::Dynamic shapes = rt::makeFunction(

@@ -27,6 +27,12 @@ public:
     ToolCells() = delete;
 
     static constexpr int32_t NO_MINE_POWER = 9999;
+    // Cell coordinates are kept within this distance of 0, far outside any area, so that a
+    // neighbour's coordinate never overflows.
+    static constexpr int32_t FAR = 1 << 29;
+
+    // floor(v) as a cell coordinate, within FAR of 0 (NaN gives -FAR).
+    static int32_t floorCell(double v);
 
     static quonda::voxels::world::Material* material(Area& area, int32_t x, int32_t y, int32_t z);
     static bool blocking(const quonda::voxels::world::Material* m);

@@ -178,6 +178,18 @@ TEST_F(InventoryTest, RecordWritesFilledSlotsAndDropsWhatDoesNotFit) {
     EXPECT_EQ(layout(*same), "- - - - - ore:4");
 }
 
+TEST_F(InventoryTest, SlotsOfAWiderScriptGridAreNotWrittenIntoOthers) {
+    auto inv = rt::make<Inventory>(1, 1);
+    auto wide = rt::make<quonda::common::Array2D>(300, 1);
+    wide->set(0, 0, rt::Dynamic(rt::make<Item>(ore, 1)));
+    wide->set(255, 0, rt::Dynamic(rt::make<Item>(gem, 1)));  // would read as the end mark
+    wide->set(299, 0, rt::Dynamic(rt::make<Item>(gem, 2)));
+    inv->__array = wide;
+    quonda::common::BytesOutput out;
+    inv->write(&out);
+    EXPECT_EQ(bytesOf(out), (std::vector<uint8_t>{0, 0, 0x03, 0x00, 'o', 'r', 'e', 0x01, 0xFF, 0xFF, 0xFF}));
+}
+
 TEST_F(InventoryTest, RecordWithUnknownOrEmptyIdsReadsOn) {
     // (0, 0) an unknown id with a count and data, (1, 0) a null id, then ore at (0, 1).
     const std::vector<uint8_t> bytes = {0,    0, 0x03, 0x00, 'x',  'y', 'z', 5,   0xFF, 0xFF, 1,    0,   0xFF,

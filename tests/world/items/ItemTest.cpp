@@ -220,9 +220,8 @@ TEST_F(ItemTest, ColorNameAndDefaults) {
                     return rt::Dynamic(rt::make<quonda::common::mutable_::Static>(
                         rt::Dynamic(rt::String("count " + std::to_string(rt::argOr(a, 0).as<Item>()->get_count())))));
                 }));
-    EXPECT_EQ(
-        rt::toText(rt::make<Item>(hooked, 4)->getName().as<quonda::common::mutable_::Mutable>()->get()).str(),
-        "count 4");
+    EXPECT_EQ(rt::toText(rt::make<Item>(hooked, 4)->getName().as<quonda::common::mutable_::Mutable>()->get()).str(),
+              "count 4");
 }
 
 TEST_F(ItemTest, ScriptsReachTheMembersByName) {
@@ -250,7 +249,7 @@ TEST_F(ItemTest, ProjectileHooksQueueTheActionEventsWithTheHitOfTheirCall) {
     area->raytraceCallback->fraction = 0.25;
     stack->onProjectileHit(rt::Dynamic(projectile), rt::Dynamic(projectiles));
     stack->onProjectileRemove(rt::Dynamic(projectile), rt::Dynamic(projectiles));
-    area->raytraceCallback->fraction = 0.75;  // a later cast
+    area->raytraceCallback->fraction = 0.75;       // a later cast
     EXPECT_TRUE(projectile->get("hit").isNull());  // nothing runs inside the step
     EXPECT_EQ(quonda::voxels::animation::AnimationData::STEP_FUNCS()->length(), 2);
     quonda::voxels::animation::AnimationData::runStepFuncs();

@@ -154,5 +154,20 @@ TEST_F(SelectionTest, StructuresStandingOnACell) {
     EXPECT_FALSE(Action::filterStructure(nullptr));
 }
 
+TEST_F(SelectionTest, FarAndNonsenseAimsReadEmptyCells) {
+    const double aims[] = {1e300, -1e300, std::nan(""), 2147483647.0};
+    for (double v : aims) {
+        aim(v, v, v);
+        hitCell(2147483647, 2147483647, 2147483647, v, v, v);
+        EXPECT_TRUE(Action::adjacentSelection(area.get(), sel(), false)) << v;
+        aim(v, v, v);
+        EXPECT_TRUE(Action::emptyGroundSelection(area.get(), sel(), 0xFFFF)) << v;
+        aim(v, v, v);
+        EXPECT_EQ(Action::mineSelection(area.get(), sel(), 0), 9999) << v;  // no material definition
+    }
+    EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 2147483647, 0, 2147483647, 1, 1), -3);
+    EXPECT_EQ(Action::getStructureOnTile(area.get(), 2147483647, 2147483647, 2147483647), nullptr);
+}
+
 }  // namespace
 }  // namespace world::testing
