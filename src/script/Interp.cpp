@@ -261,6 +261,9 @@ void Interp::restore(size_t length) {
     while (declared.size() > length) {
         Declared d = std::move(declared.back());
         declared.pop_back();
+        // A local declared where the name had none: its cell stays with the entry.
+        if (d.old.isNull())
+            if (Locals::Entry* e = locals->find(d.n, d.slot); e && Locals::retire(*e)) continue;
         keepSpareCell(locals->exchange(d.n, std::move(d.old), &d.slot));
     }
 }

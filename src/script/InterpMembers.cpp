@@ -211,6 +211,8 @@ void Interp::recycleLocals(rt::Ref<Locals> done) {
 }
 
 Cell* Interp::declareLocal(Name n, rt::Dynamic value, uint32_t* hint) {
+    if (Locals::Entry* e = hint ? locals->find(n, *hint) : locals->find(n); e && Locals::redeclare(*e, value))
+        return e->cell;
     if (spareCells_.empty()) return locals->declare(n, std::move(value), hint);
     rt::Dynamic cell = std::move(spareCells_.back());
     spareCells_.pop_back();

@@ -63,17 +63,45 @@ rt::Ref<Locals> Locals::duplicate() const {
     auto copy = rt::make<Locals>();
     // Room for the parameters and declarations a function call adds.
     copy->entries_.reserve(entries_.size() + 4);
-    copy->entries_ = entries_;
+    copy->copyEntries(entries_);
     if (!index_.empty()) copy->index_ = index_;
     return copy;
 }
 
 void Locals::copyFrom(const Locals& other) {
-    entries_ = other.entries_;
+    copyEntries(other.entries_);
     if (!other.index_.empty()) index_ = other.index_;
 }
 
+void Locals::copyEntries(const std::vector<Entry>& other) {
+    entries_.clear();
+    entries_.reserve(other.size());
+    for (const Entry& e : other) entries_.push_back(Entry{e.name, e.value, e.cell});
+}
+
+bool Locals::retire(Entry& e) {
+    if (!e.cell || e.cell->refCount() != 1 || !e.kept.isNull()) return false;
+    rt::Dynamic gone = std::move(e.cell->r);  // released after the entry is consistent
+    e.kept = std::move(e.value);
+    e.value = rt::Dynamic();
+    e.cell = nullptr;
+    return true;
+}
+
+bool Locals::redeclare(Entry& e, rt::Dynamic& value) {
+    if (e.kept.isNull()) return false;
+    auto* cell = static_cast<Cell*>(e.kept.asObject());  // kept only from entries' cells
+    cell->r = std::move(value);
+    rt::Dynamic old = std::move(e.value);  // released after the entry is consistent
+    e.value = std::move(e.kept);
+    e.kept = rt::Dynamic();
+    e.cell = cell;
+    return true;
+}
+
 void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
+    for (Entry& e : entries_)
+        if (!e.kept.isNull() && spareCells.size() < most) spareCells.push_back(std::move(e.kept));
     for (Entry& e : entries_) {
         if (spareCells.size() >= most) break;
         if (!e.cell || e.cell->refCount() != 1) continue;
@@ -153,6 +181,7 @@ const rt::BuiltinTable* Locals::builtins() const {
 
 void Locals::traverse(rt::Tracer& t) {
     for (Entry& e : entries_) {
+        t(e.kept);
         t(e.value);
         if (e.value.isNull()) e.cell = nullptr;  // a clearing walk dropped it
     }

@@ -19,6 +19,10 @@ public:
         Name name;
         rt::Dynamic value;  // the cell, null, or whatever a script stored
         Cell* cell;         // value as a Cell, when it is one
+        // An emptied cell that nothing else holds, left by the name's last local when its
+        // block ended, for the name's next declaration (blocks in loops declare the same
+        // names pass after pass). Not part of the map: copies leave it behind.
+        rt::Dynamic kept = rt::Dynamic();
     };
 
     // The entry of a name, or null. Valid until the next change of the map.
@@ -55,6 +59,12 @@ public:
     Cell* declare(Name n, rt::Dynamic value, uint32_t* hint = nullptr);
     // The same with spareCell (a Cell that nothing else holds) as the new cell.
     Cell* declare(Name n, rt::Dynamic value, rt::Dynamic spareCell, uint32_t* hint = nullptr);
+    // Ends the local that the entry holds when nothing else holds its cell and no earlier
+    // binding comes back: the entry then holds null, its emptied cell kept for the name's
+    // next declaration. False (nothing changed) otherwise.
+    static bool retire(Entry& e);
+    // Puts value under the entry in the cell kept there, as a new local; false when none.
+    static bool redeclare(Entry& e, rt::Dynamic& value);
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
     // Makes this empty map hold the entries of other (cells shared), in the storage it has.
@@ -88,6 +98,8 @@ private:
     static constexpr size_t kIndexFrom = 24;
     const Entry* findConst(Name n) const { return const_cast<Locals*>(this)->find(n); }
     void reindex();
+    // Makes entries_ hold other's entries, without their kept cells.
+    void copyEntries(const std::vector<Entry>& other);
     Cell* bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint);
 
     std::vector<Entry> entries_;
