@@ -204,54 +204,92 @@ TEST_F(LightingGlTest, SplatLandsInItsCellsTexel) {
         }
 }
 
-// A floor seen from straight above with one point light over it: the light volume's far
-// faces shade every floor pixel within the light's range, with the camera outside the
-// light's sphere and inside it.
-struct Floor {
+// A floor at z = 0 seen from straight above over a G-buffer of 16 x 16 pixels: albedo
+// (0.6, 0.4, 0.2), normal up, highlight weight 0x40 / 255, dry.
+struct FloorView {
     static constexpr int N = 16;
-    static constexpr float kAlbedo[3] = {0.6f, 0.4f, 0.2f};
-    static constexpr uint32_t kColor = 0xFF996633u;   // alpha 1
-    static constexpr uint32_t kNormal = 0x408080FFu;  // up; highlight weight 0x40
+    static constexpr double kAlbedo[3] = {0.6, 0.4, 0.2};
+    static constexpr double kHighlight = 64 / 255.0;  // also 1 + sqrt(a) (s - 1) with a = 1
+
+    rt::Ref<quonda::renderer::Camera> camera;
+    rt::Ref<quonda::renderer::Mat4> inverse;
+    rt::Ref<DeferredRenderer> deferred = rt::make<DeferredRenderer>();
+    float depth = 0;
+    double eye[3];
+
+    explicit FloorView(double height) : eye{8, 8, height} {
+        camera = LightingTest::cameraAt(8, 8, height, 8, 8.0001, 0);
+        inverse = camera->getInverse();
+        const auto& t = camera->transform->elements();
+        auto at = [&](int k) { return quonda::renderer::Mat4::at(t, k); };
+        const double clipZ = at(2) * 8 + at(6) * 8 + at(14), clipW = at(3) * 8 + at(7) * 8 + at(15);
+        depth = float((clipZ / clipW + 1) / 2);
+        deferred->resize(N, N);
+    }
+    // Inside a frame: the G-buffer of the floor and a cleared lit image, begun.
+    rt::Ref<platform::graphics4::Graphics> begin() const {
+        auto fill = [](platform::Image* target, uint32_t argb, std::optional<double> z) {
+            auto g = target->get_g4();
+            g->begin();
+            g->clear(argb, z);
+            g->end();
+        };
+        fill(deferred->color.get(), 0xFF996633u, std::nullopt);
+        fill(deferred->normal.get(), 0x408080FFu, double(depth));
+        fill(deferred->water.get(), 0u, std::nullopt);
+        fill(deferred->texture.get(), 0u, std::nullopt);
+        auto g = deferred->texture->get_g4();
+        g->begin();
+        return g;
+    }
+    // The world point and the stored normal of pixel (i, j).
+    void surface(int i, int j, double P[3], double n[3]) const {
+        const double u = (i + 0.5) / N, v = (j + 0.5) / N;
+        const double ndc[4] = {2 * u - 1, 2 * v - 1, 2.0 * depth - 1, 1};
+        const auto& e = inverse->elements();
+        double p4[4];
+        for (int r = 0; r < 4; ++r)
+            p4[r] = quonda::renderer::Mat4::at(e, r) * ndc[0] + quonda::renderer::Mat4::at(e, 4 + r) * ndc[1] +
+                    quonda::renderer::Mat4::at(e, 8 + r) * ndc[2] + quonda::renderer::Mat4::at(e, 12 + r);
+        for (int a = 0; a < 3; ++a) P[a] = p4[a] / p4[3];
+        n[0] = n[1] = 2 * 128 / 255.0 - 1;
+        n[2] = 1;
+        const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int a = 0; a < 3; ++a) n[a] /= l;
+    }
+    // The highlight term max(V . R, 0)^32 for light arriving along l.
+    double highlight(const double P[3], const double n[3], const double l[3]) const {
+        const double ndotl = n[0] * l[0] + n[1] * l[1] + n[2] * l[2];
+        double V[3] = {eye[0] - P[0], eye[1] - P[1], eye[2] - P[2]};
+        const double vl = std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
+        double vr = 0;
+        for (int a = 0; a < 3; ++a) vr += V[a] / vl * (-l[a] + 2 * ndotl * n[a]);
+        return std::pow(std::max(vr, 0.0), 32);
+    }
 };
 
-// The light the floor pixel (i, j) receives; returns its squared distance from the light.
-double shadeReference(const quonda::renderer::Mat4& inverse, float depth, const double light[3], const float colour[3],
-                      double range2, const double eye[3], int i, int j, float out[3]) {
+// The light a floor pixel receives from a point light; returns its squared distance.
+double pointReference(const FloorView& view, const double light[3], double colour, double range2, int i, int j,
+                      float out[3]) {
     out[0] = out[1] = out[2] = 0;
-    const double u = (i + 0.5) / Floor::N, v = (j + 0.5) / Floor::N;
-    const double ndc[4] = {2 * u - 1, 2 * v - 1, 2.0 * depth - 1, 1};
-    const auto& e = inverse.elements();
-    double p4[4];
-    for (int r = 0; r < 4; ++r)
-        p4[r] = quonda::renderer::Mat4::at(e, r) * ndc[0] + quonda::renderer::Mat4::at(e, 4 + r) * ndc[1] +
-                quonda::renderer::Mat4::at(e, 8 + r) * ndc[2] + quonda::renderer::Mat4::at(e, 12 + r);
-    const double P[3] = {p4[0] / p4[3], p4[1] / p4[3], p4[2] / p4[3]};
+    double P[3], n[3];
+    view.surface(i, j, P, n);
     const double L[3] = {P[0] - light[0], P[1] - light[1], P[2] - light[2]};
     const double L2 = L[0] * L[0] + L[1] * L[1] + L[2] * L[2];
     if (L2 > range2) return L2;
     const double l[3] = {-L[0] / std::sqrt(L2), -L[1] / std::sqrt(L2), -L[2] / std::sqrt(L2)};
-    double N[3] = {2 * 128 / 255.0 - 1, 2 * 128 / 255.0 - 1, 1};
-    const double nl = std::sqrt(N[0] * N[0] + N[1] * N[1] + N[2] * N[2]);
-    for (double& x : N) x /= nl;
-    const double ndotl = N[0] * l[0] + N[1] * l[1] + N[2] * l[2];
+    const double ndotl = n[0] * l[0] + n[1] * l[1] + n[2] * l[2];
     if (ndotl <= 0) return L2;
-    const double k = 64 / 255.0;  // 1 + sqrt(a) (s - 1) with a = 1
-    double V[3] = {eye[0] - P[0], eye[1] - P[1], eye[2] - P[2]};
-    const double vl = std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
-    double R[3];
+    const double spec = view.highlight(P, n, l), E = colour / (L2 + 16), k = FloorView::kHighlight;
     for (int c = 0; c < 3; ++c) {
-        V[c] /= vl;
-        R[c] = -l[c] + 2 * ndotl * N[c];
-    }
-    const double spec = std::pow(std::max(V[0] * R[0] + V[1] * R[1] + V[2] * R[2], 0.0), 32);
-    for (int c = 0; c < 3; ++c) {
-        const double E = colour[c] / (L2 + 16);
-        const double a = Floor::kAlbedo[c];
+        const double a = FloorView::kAlbedo[c];
         out[c] = float(E * a * ndotl + E * 2 * k * a * std::clamp(5 * ndotl, 0.0, 1.0) * spec);
     }
     return L2;
 }
 
+// The light volume's far faces shade every floor pixel within the light's range, with
+// the camera outside the light's sphere and inside it.
 TEST_F(LightingGlTest, PointLightShadesTheFloorFromOutsideAndInsideItsSphere) {
     auto area = rt::make<LitArea>(1, 1, 1);
     area->mask = platform::Image::create3D(16, 16, 16);
@@ -265,45 +303,25 @@ TEST_F(LightingGlTest, PointLightShadesTheFloorFromOutsideAndInsideItsSphere) {
     light->addToArea(rt::Dynamic(area));
     ASSERT_NEAR(light->radius, 3, 1e-12);
     const double lightAt[3] = {8, 8, 1};
-    const float colour[3] = {16, 16, 16};
     for (double height : {6.0, 2.5}) {  // outside the sphere, inside it
-        auto camera = LightingTest::cameraAt(8, 8, height, 8, 8.0001, 0);
-        auto inverse = camera->getInverse();
-        const auto& t = camera->transform->elements();
-        auto at = [&](int k) { return quonda::renderer::Mat4::at(t, k); };
-        const double clipZ = at(2) * 8 + at(6) * 8 + at(14), clipW = at(3) * 8 + at(7) * 8 + at(15);
-        const float depth = float((clipZ / clipW + 1) / 2);
-        auto deferred = rt::make<DeferredRenderer>();
-        deferred->resize(Floor::N, Floor::N);
+        const FloorView view(height);
         std::vector<Texel> got;
         drawFrame([&](platform::graphics4::Graphics&) {
-            auto fill = [](platform::Image* target, uint32_t argb, std::optional<double> z) {
-                auto g = target->get_g4();
-                g->begin();
-                g->clear(argb, z);
-                g->end();
-            };
-            fill(deferred->color.get(), Floor::kColor, std::nullopt);
-            fill(deferred->normal.get(), Floor::kNormal, double(depth));
-            fill(deferred->water.get(), 0u, std::nullopt);
-            fill(deferred->texture.get(), 0u, std::nullopt);
-            auto g = deferred->texture->get_g4();
-            g->begin();
-            LightManager::renderDirectLighting(g.get(), camera.get(), rt::Dynamic(area), deferred.get(),
-                                               area->mask.get(), false, rt::Dynamic(), inverse.get());
+            auto g = view.begin();
+            LightManager::renderDirectLighting(g.get(), view.camera.get(), rt::Dynamic(area), view.deferred.get(),
+                                               area->mask.get(), false, rt::Dynamic(), view.inverse.get());
             quonda::renderer::shader::Shader::end(g.get());
-            got = readTarget(deferred->texture.get());
+            got = readTarget(view.deferred->texture.get());
         });
         EXPECT_EQ(LightManager::point_lights, 1) << height;
         int lit = 0;
-        for (int j = 0; j < Floor::N; ++j)
-            for (int i = 0; i < Floor::N; ++i) {
+        for (int j = 0; j < FloorView::N; ++j)
+            for (int i = 0; i < FloorView::N; ++i) {
                 float want[3];
-                const double eye[3] = {8, 8, height};
-                const double d2 = shadeReference(*inverse, depth, lightAt, colour, 9, eye, i, j, want);
+                const double d2 = pointReference(view, lightAt, 16, 9, i, j, want);
                 // The mesh lies just inside the true sphere: its rim is left out of the check.
                 if (d2 > 0.85 * 9 && d2 <= 9) continue;
-                const Texel& px = got[size_t(j * Floor::N + i)];
+                const Texel& px = got[size_t(j * FloorView::N + i)];
                 lit += want[0] > 0;
                 for (int c = 0; c < 3; ++c)
                     ASSERT_NEAR(px[size_t(c)], std::min(want[c], 1.0f), 2.0f / 255)
@@ -311,6 +329,55 @@ TEST_F(LightingGlTest, PointLightShadesTheFloorFromOutsideAndInsideItsSphere) {
             }
         EXPECT_GT(lit, 20) << height;
     }
+}
+
+// The sun without shadow maps over a height map: columns whose open sky starts above the
+// floor leave it dark, the rest is lit.
+TEST_F(LightingGlTest, SunWithoutShadowMapsFollowsTheHeightMap) {
+    auto area = rt::make<LitArea>(1, 1, 1);
+    area->heightmap = platform::Image::create(16, 16, platform::TextureFormat::L8);
+    {
+        auto bytes = area->heightmap->lock();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) bytes[size_t(y * 16 + x)] = x < 8 ? 5 : 0;
+        area->heightmap->unlock();
+    }
+    auto sky = rt::make<Atmosphere>(rt::make<AtmosphereOptions>(), 0);
+    area->atmosphere = rt::Dynamic(sky);
+    const double l[3] = {0.3 / std::sqrt(1.09), 0, 1 / std::sqrt(1.09)};
+    const double sun = 0.5, skyColour[3] = {0.2, 0.3, 0.4};
+    const FloorView view(6);
+    std::vector<Texel> got;
+    drawFrame([&](platform::graphics4::Graphics&) {
+        sky->lightDir->set(l[0], l[1], l[2]);
+        sky->lightColor->set(sun, sun, sun);
+        sky->skyColor->set(skyColour[0], skyColour[1], skyColour[2]);
+        auto g = view.begin();
+        LightManager::renderDirectLighting(g.get(), view.camera.get(), rt::Dynamic(area), view.deferred.get(), nullptr,
+                                           true, rt::Dynamic(), view.inverse.get());
+        quonda::renderer::shader::Shader::end(g.get());
+        got = readTarget(view.deferred->texture.get());
+    });
+    int dark = 0, lit = 0;
+    for (int j = 0; j < FloorView::N; ++j)
+        for (int i = 0; i < FloorView::N; ++i) {
+            double P[3], n[3];
+            view.surface(i, j, P, n);
+            if (std::abs(P[0] - 8) < 0.6) continue;  // the columns' border
+            const bool shaded = P[0] < 8;
+            const double ndotl = n[0] * l[0] + n[1] * l[1] + n[2] * l[2];
+            const double k = FloorView::kHighlight, spec = view.highlight(P, n, l);
+            const Texel& px = got[size_t(j * FloorView::N + i)];
+            (shaded ? dark : lit) += 1;
+            for (int c = 0; c < 3; ++c) {
+                const double albedo = FloorView::kAlbedo[c] + k * k * skyColour[c];
+                const double want =
+                    shaded ? 0 : sun * albedo * ndotl + sun * 2 * k * albedo * std::clamp(5 * ndotl, 0.0, 1.0) * spec;
+                ASSERT_NEAR(px[size_t(c)], std::min(want, 1.0), 2.0 / 255) << i << "," << j << " channel " << c;
+            }
+        }
+    EXPECT_GT(dark, 20);
+    EXPECT_GT(lit, 20);
 }
 
 // The sky over a G-buffer whose left half holds a surface: the scattering, and the sun in
