@@ -52,7 +52,10 @@ template <class T>
 T* CompiledPipeline::lookUp(const rt::Ref<rt::StringMap>& map, const rt::String& name) {
     const rt::StringMap& m = *rt::checkNotNull(map.get());
     for (const Remembered& r : remembered_) {
-        if (r.name.rep() != name.rep() || r.map != &m || r.stamp != m.stamp() || r.position >= m.positions()) continue;
+        // Callers mostly make the name anew for each call: same text counts, not only the
+        // same buffer.
+        if (r.map != &m || r.stamp != m.stamp() || r.position >= m.positions()) continue;
+        if (r.name.rep() != name.rep() && r.name != name) continue;
         // Both classes are final in use: a class match is a safe cast without a dynamic one.
         rt::RefObj* o = m.valueAt(r.position).asObject();
         if (o && o->classInfo() == T::staticClassInfo()) return static_cast<T*>(o);

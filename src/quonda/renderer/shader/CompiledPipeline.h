@@ -43,7 +43,8 @@ private:
         uint64_t stamp = 0;
         size_t position = 0;
     };
-    static constexpr size_t kRemembered = 8;
+    // Enough for every uniform and texture one pass sets per draw.
+    static constexpr size_t kRemembered = 16;
     template <class T>
     T* lookUp(const rt::Ref<rt::StringMap>& map, const rt::String& name);
 

@@ -210,11 +210,17 @@ rt::Ref<common::Bounds3D_Float> Model::getBounds() {
 
 void Model::addPoint(double x, double y, double z) {
     const Mat4& m = *rt::checkNotNull(transform.get());
+    // Every box corner of every model each frame passes here: read the matrix once, each
+    // missing element as 0 (scripts can shorten the array).
+    double e[16];
+    const std::vector<double>& v = m.elements().items;
+    if (v.size() >= 16)
+        std::copy(v.begin(), v.begin() + 16, e);
+    else
+        for (int32_t k = 0; k < 16; ++k) e[k] = element(m, k);
     quonda::renderer::Point& p = scratchPoint();
-    p.set(element(m, 0) * x + element(m, 4) * y + element(m, 8) * z + element(m, 12),
-          element(m, 1) * x + element(m, 5) * y + element(m, 9) * z + element(m, 13),
-          element(m, 2) * x + element(m, 6) * y + element(m, 10) * z + element(m, 14),
-          element(m, 3) * x + element(m, 7) * y + element(m, 11) * z + element(m, 15));
+    p.set(e[0] * x + e[4] * y + e[8] * z + e[12], e[1] * x + e[5] * y + e[9] * z + e[13],
+          e[2] * x + e[6] * y + e[10] * z + e[14], e[3] * x + e[7] * y + e[11] * z + e[15]);
     common::Bounds3D_Float& b = *rt::checkNotNull(bounds.get());
     b.min_x = p.x < b.min_x ? p.x : b.min_x;
     b.min_y = p.y < b.min_y ? p.y : b.min_y;
