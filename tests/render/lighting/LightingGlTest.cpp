@@ -399,33 +399,36 @@ TEST_F(LightingGlTest, SkyAndSunShowOnlyWhereNothingWasDrawn) {
     auto deferred = rt::make<DeferredRenderer>();
     deferred->resize(N, N);
     std::vector<Texel> colour, lit;
-    drawFrame([&](platform::graphics4::Graphics&) {
-        for (platform::Image* target : {deferred->color.get(), deferred->texture.get()}) {
-            auto t = target->get_g4();
-            t->begin();
-            t->clear(0u);
-            t->end();
-        }
-        // A surface over the left half at depth 0.5, drawn into the normal target alone (its
-        // program writes no further outputs).
-        auto g = deferred->normal->get_g4();
-        g->begin();
-        g->clear(0u, 1.0);
-        auto surface = testsupport::compiledPipeline(testsupport::colorStructure(), testsupport::kColorVertexProgram,
-                                                     testsupport::kColorFragmentProgram);
-        surface->depthMode = 0;
-        surface->depthWrite = true;
-        surface->compile();
-        g->setPipeline(surface.get());
-        testsupport::drawQuadList(*g, testsupport::colorStructure(),
-                                  {-1, -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
-        g->end();
-        DeferredRenderer::beginWith(g.get(), deferred->targets.get());
-        sky->render(g.get(), camera.get());
-        quonda::renderer::shader::Shader::end(g.get());
-        colour = readTarget(deferred->color.get());
-        lit = readTarget(deferred->texture.get());
-    });
+    auto skyOverHalfASurface = [&](Atmosphere* atmosphere) {
+        drawFrame([&](platform::graphics4::Graphics&) {
+            for (platform::Image* target : {deferred->color.get(), deferred->texture.get()}) {
+                auto t = target->get_g4();
+                t->begin();
+                t->clear(0u);
+                t->end();
+            }
+            // A surface over the left half at depth 0.5, drawn into the normal target alone
+            // (its program writes no further outputs).
+            auto g = deferred->normal->get_g4();
+            g->begin();
+            g->clear(0u, 1.0);
+            auto surface = testsupport::compiledPipeline(
+                testsupport::colorStructure(), testsupport::kColorVertexProgram, testsupport::kColorFragmentProgram);
+            surface->depthMode = 0;
+            surface->depthWrite = true;
+            surface->compile();
+            g->setPipeline(surface.get());
+            testsupport::drawQuadList(*g, testsupport::colorStructure(),
+                                      {-1, -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
+            g->end();
+            DeferredRenderer::beginWith(g.get(), deferred->targets.get());
+            atmosphere->render(g.get(), camera.get());
+            quonda::renderer::shader::Shader::end(g.get());
+            colour = readTarget(deferred->color.get());
+            lit = readTarget(deferred->texture.get());
+        });
+    };
+    skyOverHalfASurface(sky.get());
     ASSERT_TRUE(Atmosphere::sunShader);
     const auto& table = Atmosphere::scatterCoeff->data;
     const Atmosphere::Point& sc = *Atmosphere::scatterCol;
@@ -463,6 +466,20 @@ TEST_F(LightingGlTest, SkyAndSunShowOnlyWhereNothingWasDrawn) {
                 EXPECT_GT(px[0], want + 0.5) << i << "," << j;
             else if (i > N / 2 + 3)
                 EXPECT_NEAR(px[0], std::min(want, 1.0), 2.0 / 255) << i << "," << j;
+        }
+
+    // At night the stars (a white map at strength 0.63901) add to the sky where it shows.
+    options->stars = options->sun;
+    auto night = rt::make<Atmosphere>(options, 43200);
+    skyOverHalfASurface(night.get());
+    ASSERT_TRUE(Atmosphere::skyboxShader);
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            const Texel& px = lit[size_t(j * N + i)];
+            if (i < N / 2)
+                ASSERT_EQ(px[0] + px[1] + px[2], 0) << i << "," << j;
+            else
+                ASSERT_GE(px[2], 0.63f) << i << "," << j;
         }
 }
 
