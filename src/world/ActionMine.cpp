@@ -5,6 +5,7 @@
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Material.h"
+#include "render/BreakBrick.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -38,27 +39,13 @@ rt::Dynamic warningText(const char* id) {
     return quonda::common::Lang::getText(rt::String("warning"), rt::String(id));
 }
 
-// The crack overlay of a cell, made by the area on first request; null when the area has no
-// crack tile. The overlay is reached by name, as scripts reach it.
-rt::Dynamic overlayOf(Area& area, int32_t x, int32_t y, int32_t z) {
-    return rt::callMethod(rt::Dynamic(rt::Ref<Area>(&area)), "getBrickBreak",
-                          std::initializer_list<rt::Dynamic>{rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)});
-}
-
-// Adds progress to an existing overlay; false when there is none or the break completed.
-bool advance(const rt::Dynamic& overlay, double amount, int32_t flags) {
-    if (overlay.isNull()) return false;
-    const double frame = rt::toNumber(rt::readMember(overlay, "frame", true));
-    if (!rt::toBool(
-            rt::callMethod(overlay, "setFrame", std::initializer_list<rt::Dynamic>{rt::Dynamic(frame + amount)})))
-        return false;
-    rt::writeMember(overlay, "flags", rt::Dynamic(flags), true);
+// Adds progress to the cell's crack overlay (made by the area on first request); false when
+// the area has none to make or the break completed.
+bool advance(Area& area, int32_t x, int32_t y, int32_t z, double amount, int32_t flags) {
+    auto* overlay = area.getBrickBreak(x, y, z).as<render::BreakBrick>();
+    if (!overlay || !overlay->setFrame(overlay->frame + amount)) return false;
+    overlay->flags = flags;
     return true;
-}
-
-void endBreak(Area& area, int32_t x, int32_t y, int32_t z) {
-    rt::callMethod(rt::Dynamic(rt::Ref<Area>(&area)), "endBrickBreak",
-                   std::initializer_list<rt::Dynamic>{rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)});
 }
 
 void runMineHook(Area& area, int32_t bits, int32_t x, int32_t y, int32_t z) {
@@ -141,8 +128,8 @@ int32_t Action::mineHold(Area* area, const rt::Dynamic& object, const rt::Dynami
     const int32_t w = a.getGround(x, y, z);
     if (flags != 0 && ToolCells::fullBlock(ToolCells::material(a, x, y, z)) && (w & kLadders)) {
         const int32_t bit = w & flags;
-        if (advance(overlayOf(a, x, y, z), 5 * frames, bit)) return 0;
-        endBreak(a, x, y, z);
+        if (advance(a, x, y, z, 5 * frames, bit)) return 0;
+        a.endBrickBreak(x, y, z);
         if (bit == 0) {
             mineGround(area, x, y, z, rt::String());
             return 0;
@@ -154,8 +141,8 @@ int32_t Action::mineHold(Area* area, const rt::Dynamic& object, const rt::Dynami
     }
     if (!ToolCells::blocking(ToolCells::material(a, x, y, rt::wrapAdd(z, 1))) &&
         (a.getGround(x, y, rt::wrapAdd(z, 1)) & kPartsOnTop)) {
-        if (advance(overlayOf(a, x, y, rt::wrapAdd(z, 1)), 5 * frames, 0)) return 0;
-        endBreak(a, x, y, rt::wrapAdd(z, 1));
+        if (advance(a, x, y, rt::wrapAdd(z, 1), 5 * frames, 0)) return 0;
+        a.endBrickBreak(x, y, rt::wrapAdd(z, 1));
         mineGround(area, x, y, rt::wrapAdd(z, 1), rt::String());
         return 0;
     }
@@ -174,9 +161,9 @@ int32_t Action::mineTile(Area* area, const rt::Dynamic& object, int32_t x, int32
     // Without time held there is no progress, and no progress is no break.
     if (!(frames > 0)) return -1;
     const double k = double(power) - double(p) + 1;
-    if (advance(overlayOf(a, x, y, z), k * frames, 0)) return -1;
+    if (advance(a, x, y, z, k * frames, 0)) return -1;
 
-    endBreak(a, x, y, z);
+    a.endBrickBreak(x, y, z);
     a.replaceGround(x, y, z, 0);
     if (!ToolCells::blocking(ToolCells::material(a, x, y, rt::wrapAdd(z, 1))))
         a.replaceGround(x, y, rt::wrapAdd(z, 1), 0);

@@ -8,6 +8,7 @@
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
 #include "quonda/common/Bounds3D_Float.h"
+#include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -111,12 +112,10 @@ bool Action::placeSelection(const rt::Dynamic& screen, BaseObject* object, Area*
         return rt::Dynamic(blockFilter(holder.get(), defRef.get(), rt::argOr(args, 0).as<BaseObject>()));
     });
 
-    const rt::Dynamic camera =
-        screen.isNull() || !rt::hasMember(screen, "camera") ? rt::Dynamic() : rt::readMember(screen, "camera", true);
-    rt::callMethod(rt::Dynamic(rt::Ref<Area>(area)), "raytraceCamera",
-                   std::initializer_list<rt::Dynamic>{rt::Dynamic(true), blocks, camera,
-                                                      rt::Dynamic(f.r + reach + extendReach(screen)), rt::Dynamic(-1),
-                                                      rt::Dynamic(false)});
+    auto* camera = screen.isNull() || !rt::hasMember(screen, "camera")
+                       ? nullptr
+                       : rt::readMember(screen, "camera", true).as<quonda::renderer::Camera>();
+    a.raytraceCamera(true, blocks, rt::checkNotNull(camera), f.r + reach + extendReach(screen));
     const RaytraceCallback& ray = *rt::checkNotNull(a.raytraceCallback.get());
     double P[3];
     if (ray.shape && ray.point) {

@@ -63,13 +63,13 @@ double Action::raytrace(const rt::Dynamic& screen, Area* area, double reach, quo
                         const rt::Dynamic& source, bool incWater) {
     rt::checkNotNull(area);
     const double length = reach + extendReach(screen);
-    // The area's ray casts are reached by name, as scripts reach them.
-    const rt::Dynamic from = source.as<BaseObject>() ? source : memberOrNull(screen, "camera");
-    rt::checkNotNull(from.asObject());
-    const double distance = rt::toNumber(
-        rt::callMethod(rt::Dynamic(rt::Ref<Area>(area)), source.as<BaseObject>() ? "raytraceObject" : "raytraceCamera",
-                       std::initializer_list<rt::Dynamic>{rt::Dynamic(true), filter, from, rt::Dynamic(length),
-                                                          rt::Dynamic(flags), rt::Dynamic(incWater)}));
+    double distance;
+    if (auto* from = source.as<BaseObject>()) {
+        distance = area->raytraceObject(true, filter, from, length, flags, incWater);
+    } else {
+        auto* camera = memberOrNull(screen, "camera").as<quonda::renderer::Camera>();
+        distance = area->raytraceCamera(true, filter, rt::checkNotNull(camera), length, flags, incWater);
+    }
     const RaytraceCallback& ray = *rt::checkNotNull(area->raytraceCallback.get());
     if (point) {
         if (ray.shape && ray.point)
