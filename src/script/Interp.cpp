@@ -263,7 +263,7 @@ void Interp::restore(size_t length) {
         declared.pop_back();
         // A local declared where the name had none: its cell stays with the entry.
         if (d.old.isNull())
-            if (Locals::Entry* e = locals->find(d.n, d.slot); e && Locals::retire(*e)) continue;
+            if (locals->retire(d.n, d.slot)) continue;
         keepSpareCell(locals->exchange(d.n, std::move(d.old), &d.slot));
     }
 }

@@ -183,7 +183,8 @@ rt::Ref<Locals> Interp::callLocals(const Node* f, const Locals* captured, rt::Ar
     const bool fresh = !captured || captured->size() == 0;
     rt::Ref<Locals> l;
     if (spareLocals_.empty()) {
-        l = captured ? captured->duplicate() : rt::make<Locals>();
+        l = rt::make<Locals>();
+        if (!fresh) l->shareFrom(*captured);
     } else {
         l = std::move(spareLocals_.back());
         spareLocals_.pop_back();
@@ -193,7 +194,7 @@ rt::Ref<Locals> Interp::callLocals(const Node* f, const Locals* captured, rt::Ar
             return l;
         }
         l->dropAll(spareCells_, kSpareCells);
-        if (!fresh) l->copyFrom(*captured);
+        if (!fresh) l->shareFrom(*captured);
     }
     std::swap(l, locals);
     for (size_t i = 0; i < args.size(); ++i) declareLocal(f->params[i].name, args[i]);
@@ -211,8 +212,7 @@ void Interp::recycleLocals(rt::Ref<Locals> done) {
 }
 
 Cell* Interp::declareLocal(Name n, rt::Dynamic value, uint32_t* hint) {
-    if (Locals::Entry* e = hint ? locals->find(n, *hint) : locals->find(n); e && Locals::redeclare(*e, value))
-        return e->cell;
+    if (Cell* kept = locals->redeclare(n, value, hint)) return kept;
     if (spareCells_.empty()) return locals->declare(n, std::move(value), hint);
     rt::Dynamic cell = std::move(spareCells_.back());
     spareCells_.pop_back();

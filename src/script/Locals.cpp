@@ -14,7 +14,24 @@ Name localsKeyName(const rt::Dynamic& key) {
 
 }  // namespace
 
+void Locals::shareFrom(const Locals& other) {
+    const Locals* store = other.store_;
+    if (store->entries_.empty()) return;
+    shared_ = rt::Ref<Locals>(const_cast<Locals*>(store));
+    store_ = shared_.get();
+}
+
+void Locals::ownShared() {
+    // Read before the copy replaces them: the shared map stays alive through shared_.
+    const Locals* store = store_;
+    store_ = this;
+    copyEntries(store->entries_);
+    if (!store->index_.empty()) index_ = store->index_;
+    shared_ = nullptr;
+}
+
 rt::Dynamic Locals::exchange(Name n, rt::Dynamic value, uint32_t* hint) {
+    own();
     Cell* cell = Cell::of(value);
     if (Entry* e = hint ? find(n, *hint) : find(n)) {
         rt::Dynamic old = std::move(e->value);  // released after the entry is consistent
@@ -44,6 +61,7 @@ Cell* Locals::declare(Name n, rt::Dynamic value, rt::Dynamic spareCell, uint32_t
 }
 
 Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint) {
+    own();
     if (Entry* e = hint ? find(n, *hint) : find(n)) {
         rt::Dynamic old = std::move(e->value);  // released after the entry is consistent
         e->value = std::move(held);
@@ -62,15 +80,10 @@ Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint) {
 rt::Ref<Locals> Locals::duplicate() const {
     auto copy = rt::make<Locals>();
     // Room for the parameters and declarations a function call adds.
-    copy->entries_.reserve(entries_.size() + 4);
-    copy->copyEntries(entries_);
-    if (!index_.empty()) copy->index_ = index_;
+    copy->entries_.reserve(store_->entries_.size() + 4);
+    copy->copyEntries(store_->entries_);
+    if (!store_->index_.empty()) copy->index_ = store_->index_;
     return copy;
-}
-
-void Locals::copyFrom(const Locals& other) {
-    copyEntries(other.entries_);
-    if (!other.index_.empty()) index_ = other.index_;
 }
 
 void Locals::copyEntries(const std::vector<Entry>& other) {
@@ -79,7 +92,11 @@ void Locals::copyEntries(const std::vector<Entry>& other) {
     for (const Entry& e : other) entries_.emplace_back(e.name, e.value, e.cell);
 }
 
-bool Locals::retire(Entry& e) {
+bool Locals::retire(Name n, uint32_t& hint) {
+    own();
+    Entry* found = find(n, hint);
+    if (!found) return false;
+    Entry& e = *found;
     if (!e.cell || e.cell->refCount() != 1 || !e.kept.isNull()) return false;
     rt::Dynamic gone = std::move(e.cell->r);  // released after the entry is consistent
     e.kept = std::move(e.value);
@@ -88,18 +105,25 @@ bool Locals::retire(Entry& e) {
     return true;
 }
 
-bool Locals::redeclare(Entry& e, rt::Dynamic& value) {
-    if (e.kept.isNull()) return false;
+Cell* Locals::redeclare(Name n, rt::Dynamic& value, uint32_t* hint) {
+    own();
+    Entry* found = hint ? find(n, *hint) : find(n);
+    if (!found || found->kept.isNull()) return nullptr;
+    Entry& e = *found;
     auto* cell = static_cast<Cell*>(e.kept.asObject());  // kept only from entries' cells
     cell->r = std::move(value);
     rt::Dynamic old = std::move(e.value);  // released after the entry is consistent
     e.value = std::move(e.kept);
     e.kept = rt::Dynamic();
     e.cell = cell;
-    return true;
+    return cell;
 }
 
 void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
+    if (store_ != this) {
+        store_ = this;
+        shared_ = nullptr;
+    }
     for (Entry& e : entries_)
         if (!e.kept.isNull() && spareCells.size() < most) spareCells.push_back(std::move(e.kept));
     for (Entry& e : entries_) {
@@ -115,7 +139,7 @@ void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
 }
 
 bool Locals::emptyCells() {
-    if (!index_.empty()) return false;
+    if (store_ != this || !index_.empty()) return false;
     for (const Entry& e : entries_)
         if (!e.cell || e.cell->refCount() != 1) return false;
     for (Entry& e : entries_) rt::Dynamic gone = std::move(e.cell->r);
@@ -142,6 +166,7 @@ bool Locals::mapExists(const rt::Dynamic& key) const {
 }
 
 bool Locals::mapRemove(const rt::Dynamic& key) {
+    own();
     Name n = localsKeyName(key);
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].name != n) continue;
@@ -155,13 +180,13 @@ bool Locals::mapRemove(const rt::Dynamic& key) {
 
 std::vector<rt::Dynamic> Locals::mapKeys() const {
     std::vector<rt::Dynamic> out;
-    for (const Entry& e : entries_) out.emplace_back(e.name->text);
+    for (const Entry& e : store_->entries_) out.emplace_back(e.name->text);
     return out;
 }
 
 std::vector<rt::Dynamic> Locals::mapValues() const {
     std::vector<rt::Dynamic> out;
-    for (const Entry& e : entries_) out.push_back(e.value);
+    for (const Entry& e : store_->entries_) out.push_back(e.value);
     return out;
 }
 
@@ -169,6 +194,8 @@ void Locals::mapClear() {
     std::vector<Entry> old;
     old.swap(entries_);
     index_.clear();
+    store_ = this;
+    rt::Ref<Locals> wasShared = std::move(shared_);
 }
 
 rt::Ref<rt::MapObj> Locals::mapCopy() const {
@@ -180,6 +207,8 @@ const rt::BuiltinTable* Locals::builtins() const {
 }
 
 void Locals::traverse(rt::Tracer& t) {
+    t(shared_);
+    if (!shared_) store_ = this;  // a clearing walk dropped it
     for (Entry& e : entries_) {
         t(e.kept);
         t(e.value);

@@ -25,24 +25,31 @@ public:
         rt::Dynamic kept = rt::Dynamic();
     };
 
-    // The entry of a name, or null. Valid until the next change of the map.
+    // The entry of a name, or null. Valid until the next change of the map. The entry may
+    // be one this map shares (see shareFrom): only its cell may be written through it.
     Entry* find(Name n) {
-        if (!index_.empty()) {
-            auto it = index_.find(n);
-            return it == index_.end() ? nullptr : &entries_[it->second];
+        std::vector<Entry>& entries = store_->entries_;
+        if (!store_->index_.empty()) {
+            auto it = store_->index_.find(n);
+            return it == store_->index_.end() ? nullptr : &entries[it->second];
         }
-        for (size_t i = entries_.size(); i-- > 0;)
-            if (entries_[i].name == n) return &entries_[i];
+        for (size_t i = entries.size(); i-- > 0;)
+            if (entries[i].name == n) return &entries[i];
         return nullptr;
     }
     // find, trying first the position remembered in hint (names are unique in a map, so an
     // entry of the same name there is the one) and remembering where the name was found.
     Entry* find(Name n, uint32_t& hint) {
-        if (hint < entries_.size() && entries_[hint].name == n) return &entries_[hint];
+        std::vector<Entry>& entries = store_->entries_;
+        if (hint < entries.size() && entries[hint].name == n) return &entries[hint];
         Entry* e = find(n);
-        if (e) hint = static_cast<uint32_t>(e - entries_.data());
+        if (e) hint = static_cast<uint32_t>(e - entries.data());
         return e;
     }
+    // Makes this empty map a copy of other (cells shared) that reads other's entries until
+    // its first change: a call that declares nothing never copies the map it starts from.
+    // other must not change while shared.
+    void shareFrom(const Locals& other);
     // The name's cell when it holds one.
     Cell* cellOf(Name n) {
         Entry* e = find(n);
@@ -59,16 +66,15 @@ public:
     Cell* declare(Name n, rt::Dynamic value, uint32_t* hint = nullptr);
     // The same with spareCell (a Cell that nothing else holds) as the new cell.
     Cell* declare(Name n, rt::Dynamic value, rt::Dynamic spareCell, uint32_t* hint = nullptr);
-    // Ends the local that the entry holds when nothing else holds its cell and no earlier
-    // binding comes back: the entry then holds null, its emptied cell kept for the name's
-    // next declaration. False (nothing changed) otherwise.
-    static bool retire(Entry& e);
-    // Puts value under the entry in the cell kept there, as a new local; false when none.
-    static bool redeclare(Entry& e, rt::Dynamic& value);
+    // Ends the name's local when nothing else holds its cell and no earlier binding comes
+    // back: the entry then holds null, its emptied cell kept for the name's next
+    // declaration. False (nothing changed) otherwise. hint as for find.
+    bool retire(Name n, uint32_t& hint);
+    // Puts value under the name in the cell its entry kept, as a new local, and returns the
+    // cell; null (value untouched) when there is none. hint, when given, as for find.
+    Cell* redeclare(Name n, rt::Dynamic& value, uint32_t* hint);
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
-    // Makes this empty map hold the entries of other (cells shared), in the storage it has.
-    void copyFrom(const Locals& other);
     // Drops every entry and keeps the storage, for a map that is about to be used again.
     // Emptied cells that only this map held go to spareCells while it has fewer than most.
     void dropAll(std::vector<rt::Dynamic>& spareCells, size_t most);
@@ -78,7 +84,7 @@ public:
     bool emptyCells();
     // Sets the value in the i-th entry's cell (the caller knows it has one).
     void setCellAt(size_t i, rt::Dynamic v) { entries_[i].cell->r = std::move(v); }
-    const std::vector<Entry>& entries() const noexcept { return entries_; }
+    const std::vector<Entry>& entries() const noexcept { return store_->entries_; }
 
     rt::Dynamic mapGet(const rt::Dynamic& key) const override;
     void mapSet(const rt::Dynamic& key, rt::Dynamic value) override;
@@ -88,7 +94,7 @@ public:
     std::vector<rt::Dynamic> mapValues() const override;
     void mapClear() override;
     rt::Ref<rt::MapObj> mapCopy() const override;
-    size_t size() const override { return entries_.size(); }
+    size_t size() const override { return store_->entries_.size(); }
     const rt::BuiltinTable* builtins() const override;
     void traverse(rt::Tracer& t) override;
     void clearReferences() override { mapClear(); }
@@ -98,12 +104,21 @@ private:
     static constexpr size_t kIndexFrom = 24;
     const Entry* findConst(Name n) const { return const_cast<Locals*>(this)->find(n); }
     void reindex();
+    // Gives a map that shares another's entries copies of its own, before a change.
+    void own() {
+        if (store_ != this) ownShared();
+    }
+    void ownShared();
     // Makes entries_ hold other's entries, without their kept cells.
     void copyEntries(const std::vector<Entry>& other);
     Cell* bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint);
 
     std::vector<Entry> entries_;
     std::unordered_map<Name, uint32_t> index_;
+    // The map whose entries this one reads: itself, or the map it shares until a change
+    // (held by shared_).
+    Locals* store_ = this;
+    rt::Ref<Locals> shared_;
 };
 
 }  // namespace script

@@ -208,6 +208,11 @@ TEST_F(EvaluationTest, ALocalIsOneBindingWhoeverElseComesToHoldIt) {
                return rt::Dynamic(1);
            }));
     EXPECT_EQ(eval("var z = 1; z += rebind(); z;"), "Int 100");
+    // What a call puts into its locals map stays out of the map its closure copied.
+    EXPECT_EQ(eval("var k = 1; var f = function() { return [k, me.locals.exists('x'), me.locals.set('x', 2), "
+                   "me.locals.set('k', 3)]; };"
+                   " [f(), f(), k, me.locals.exists('x')];"),
+              "Object [[1,false,null,null],[1,false,null,null],1,false]");
     ASSERT_NE(script::Cell::of(oldCell), nullptr);
     EXPECT_EQ(shown(script::Cell::of(oldCell)->r), "Int 2");
 }
