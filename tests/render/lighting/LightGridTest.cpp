@@ -1,7 +1,9 @@
 // The light grid's window and targets over the recording fake.
 
 #include "LightingFixture.h"
+#include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "quonda/renderer/shader/SolidColorShader2D.h"
 
 namespace render::testing {
 namespace {
@@ -108,6 +110,24 @@ TEST_F(LightGridTest, PassesRunInOrderAndTheSkyOnlyWithAnAtmosphere) {
     RenderTargetFlip::pin(0);
     build(camera.get(), 1);
     EXPECT_EQ(lights.constants.at("lightOffset")[3], -1);
+}
+
+TEST_F(LightGridTest, ReadersGetTheFinishedGridAndItsCorner) {
+    auto reader =
+        rt::make<quonda::renderer::shader::Shader>(rt::make<platform::graphics4::VertexShader>(rt::String("v")),
+                                                   rt::make<platform::graphics4::FragmentShader>(rt::String("f")),
+                                                   quonda::renderer::shader::SolidColorShader2D::getStructure());
+    auto g = rt::make<platform::graphics4::Graphics>();
+    reader->bind(g.get(), quonda::renderer::BlendMode::NONE().get());
+    size_t from = gpu().calls.size();
+    grid->bind(reader.get(), g.get());  // nothing built yet
+    EXPECT_TRUE(callsFrom(from, {"setTexture", "setConstant"}).empty());
+    auto camera = cameraAt(100, 100, 30, 100, 90, 30);
+    build(camera.get(), 1);
+    reader->bind(g.get(), quonda::renderer::BlendMode::NONE().get());
+    grid->bind(reader.get(), g.get());
+    EXPECT_EQ(constant("lightOffset"),
+              (std::vector<float>{float(grid->offset->x), float(grid->offset->y), float(grid->offset->z)}));
 }
 
 }  // namespace
