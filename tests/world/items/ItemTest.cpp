@@ -236,6 +236,15 @@ TEST_F(ItemTest, ScriptsReachTheMembersByName) {
     EXPECT_EQ(rt::toInt(r), 99 + 81 * 1000 + 100000);
 }
 
+TEST_F(ItemTest, InfoPanelFromTheDefinitionElseTheDefault) {
+    auto stack = rt::make<Item>(ore, 2);
+    EXPECT_EQ(stack->addInfo(rt::Dynamic(), rt::Dynamic(), 100, 0, 0), 0);  // neither: nothing
+    Item::defaultItemInfo = view(R"(<defaultItemInfo height="width / 10 + this.count"/>)");
+    EXPECT_EQ(stack->addInfo(rt::Dynamic(), rt::Dynamic(), 100, 0, 0), 12);
+    auto own = item(R"(<item id="own"><info height="7"/><info height="9"/></item>)");
+    EXPECT_EQ(rt::make<Item>(own, 1)->addInfo(rt::Dynamic(), rt::Dynamic(), 100, 0, 0), 7);
+}
+
 TEST_F(ItemTest, ProjectileHooksQueueTheActionEventsWithTheHitOfTheirCall) {
     action(R"(<action id="shoot"><onHit><script>this.hit = data.fraction</script></onHit>
                 <onRemove><script>this.removed = true</script></onRemove></action>)");
