@@ -140,6 +140,7 @@ protected:
         l->addToArea(rt::Dynamic(area));
         return l;
     }
+
 public:
     // A camera at (x, y, z) looking at (tx, ty, tz), 90 degrees wide, square.
     static rt::Ref<quonda::renderer::Camera> cameraAt(double x, double y, double z, double tx, double ty, double tz) {
@@ -150,6 +151,7 @@ public:
         c->updateView();
         return c;
     }
+
 protected:
     // Draw calls recorded from index `from` on.
     static int draws(size_t from) { return int(callsFrom(from, {"draw "}).size()); }
