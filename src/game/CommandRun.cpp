@@ -1,9 +1,12 @@
 #include "game/CommandRun.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "game/Main.h"
+#include "platform/Assets.h"
+#include "platform/MainThread.h"
 #include "platform/System.h"
 #include "quonda/ModHandler.h"
 #include "quonda/common/Bytes.h"
@@ -84,7 +87,10 @@ void CommandRun::fail(const std::string& why) {
 
 bool CommandRun::frame() {
     if (step_ == Step::Done) return false;
-    ++framesInStep_;
+    // Frames spent waiting for files to load do not count against a step: without a window
+    // frames can be far shorter than a file read.
+    if (step_ == Step::Playing || (platform::Assets::inFlight() == 0 && platform::MainThread::pending() == 0))
+        ++framesInStep_;
     try {
         switch (step_) {
         case Step::Title:
@@ -104,7 +110,7 @@ bool CommandRun::frame() {
                 else if (!options_.load.empty())
                     std::printf("loaded %s\n", options_.load.c_str());
                 else
-                    std::printf("imported %s\n", options_.importFile.c_str());
+                    std::printf("imported %s\n", std::filesystem::path(options_.importFile).filename().c_str());
                 std::fflush(stdout);
                 enter(Step::Playing);
             } else if (framesInStep_ > MAX_WAIT_FRAMES) {

@@ -101,7 +101,14 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
     platform::Pixels lastFrame;
     std::unique_ptr<CommandRun> steps;
     const OutputHooks hooks;
-    if (options.startsGame()) steps = std::make_unique<CommandRun>(options);
+    if (options.startsGame()) {
+        // The run works in the root folder; a file named on the command line is found
+        // where the command was given.
+        CommandLine run = options;
+        std::error_code ec;
+        if (!run.importFile.empty()) run.importFile = fs::absolute(run.importFile, ec).string();
+        steps = std::make_unique<CommandRun>(run);
+    }
     try {
         std::error_code ec;
         fs::current_path(root, ec);

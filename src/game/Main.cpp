@@ -20,6 +20,7 @@
 #include "world/GameFlags.h"
 #include "world/GroundInfo.h"
 #include "world/Item.h"
+#include "world/ItemInfo.h"
 
 namespace game {
 

@@ -38,6 +38,7 @@
 #include "world/BaseInfo.h"
 #include "world/GroundInfo.h"
 #include "world/Item.h"
+#include "world/ItemInfo.h"
 #include "world/ObjectInfo.h"
 
 namespace game {
