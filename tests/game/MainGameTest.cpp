@@ -168,6 +168,24 @@ TEST_F(GameRootTest, MuteIsHandledOnTheTitleAndInAGameOnly) {
     EXPECT_EQ(mutes, 2);
 }
 
+// Everything a game makes goes with it: after a played split game and the way back to the
+// title, as many objects live as on the title before. The first games make what the run
+// keeps (the shader set, the frame targets) and caches that the next game replaces, so the
+// count is taken once those are settled.
+TEST_F(GameRootTest, AGameLeavesNothingBehindWhenItEnds) {
+    const auto playOnce = [this] {
+        root->startGame(rt::Dynamic(game(2, 2)), controls(2));
+        platform::System::run(10);
+        root->titleScreen();
+        rt::Collector::collect();
+    };
+    playOnce();
+    playOnce();
+    const int64_t before = rt::RefObj::liveCount();
+    playOnce();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+}
+
 TEST_F(GameRootTest, ScriptsSeeTheRunningGame) {
     rt::Ref<rt::StringMap> vars = root->createVariables();
     EXPECT_TRUE(vars->exists(rt::String("state")));
