@@ -1,6 +1,8 @@
 #include "game/Registration.h"
 
 #include "game/Main.h"
+#include "game/ZipArchive.h"
+#include "game/ZipEntry.h"
 #include "physics/Register.h"
 #include "platform/Register.h"
 #include "platform/graphics4/Register.h"
@@ -67,6 +69,9 @@ void registerAllClasses() {
     render::registerClasses();
     ui::registerClasses();
     rt::registerClass<Main>();
+    // The game's mod archives.
+    rt::registerClass<ZipEntry>();
+    rt::registerClass<ZipArchive>();
 }
 
 }  // namespace game
