@@ -21,6 +21,8 @@
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
+#include "render/Atmosphere.h"
+#include "render/AtmosphereOptions.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -93,8 +95,9 @@ Area::Area(rt::Ref<AreaInfo> info_, rt::Ref<GameState> state_, double time)
     };
     waveScale = copyPoint(info->waveScale);
     waveSpeed = copyPoint(info->waveSpeed);
-    // The sky itself comes with the lighting; until then an area has none.
-    (void)time;
+    // The sky keeps the game's clock; a stand-alone area starts at the time it is given.
+    if (info->atmosphere)
+        atmosphere = rt::Dynamic(rt::make<render::Atmosphere>(info->atmosphere, state ? state->time : time));
     build(info->width, info->height, info->depth, info->gravity);
     vars = quonda::EventHandler::createVariables();
     vars->set("this", rt::Dynamic(rt::Ref<Area>(this)));

@@ -6,6 +6,8 @@
 #include "platform/Image.h"
 #include "quonda/common/Bounds3D_Int.h"
 #include "quonda/common/Bytes.h"
+#include "render/Atmosphere.h"
+#include "world/GameState.h"
 #include "world/BaseObject.h"
 #include "world/Timer.h"
 
@@ -42,6 +44,19 @@ TEST_F(AreaLifeTest, GravityAndWaterLookAreCopies) {
     EXPECT_NEAR(a->world->getGravity()->z, -15, 1e-9);
     a->waveScale->x = 99;
     EXPECT_NE(info->waveScale->x, 99);
+}
+
+TEST_F(AreaLifeTest, TheSkyTakesTheGameClockElseTheTimeGiven) {
+    rt::Ref<AreaInfo> info = areaInfo("sky", 1, 1, 1, "<atmosphere/>");
+    auto alone = rt::make<Area>(info, nullptr, 0.3);
+    auto* sky = alone->atmosphere.as<render::Atmosphere>();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_DOUBLE_EQ(sky->time, 0.3);
+    auto state = rt::make<GameState>();
+    state->time = 5000;
+    auto played = rt::make<Area>(info, state, 0.3);
+    EXPECT_DOUBLE_EQ(played->atmosphere.as<render::Atmosphere>()->time, 5000);
+    EXPECT_TRUE(rt::make<Area>(areaInfo("plain"), nullptr, 0.3)->atmosphere.isNull());
 }
 
 TEST_F(AreaLifeTest, AGridBeyond32ChunksIsCutWithALine) {
