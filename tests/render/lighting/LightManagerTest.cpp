@@ -248,7 +248,9 @@ TEST_F(DirectLightingTest, PointLightsAreDrawnWithinReachAndInFront) {
         EXPECT_EQ(l->_render, c.drawn) << c.what;
         EXPECT_EQ(draws(from), c.drawn ? 1 : 0) << c.what;
         EXPECT_EQ(LightManager::point_lights, c.drawn ? 1 : 0) << c.what;
-        if (c.drawn) EXPECT_EQ(constant("lightColor")[3], 25) << c.what;
+        if (c.drawn) {
+            EXPECT_EQ(constant("lightColor")[3], 25) << c.what;
+        }
     }
     // A script may take a light's matrix away: the light is skipped.
     area->point_lights->items.clear();

@@ -36,7 +36,9 @@ TEST_F(VolumeMeshTest, SphereCountsAndFirstTriangles) {
         EXPECT_EQ(s->vertices->data->data.size(), size_t(c.vertices) * 3);
         const auto& idx = s->indices->data->data;
         EXPECT_EQ(int32_t(idx.size()), c.indices) << c.subdivisions;
-        if (!c.first.empty()) EXPECT_EQ(std::vector<uint32_t>(idx.begin(), idx.begin() + 3), c.first);
+        if (!c.first.empty()) {
+            EXPECT_EQ(std::vector<uint32_t>(idx.begin(), idx.begin() + 3), c.first);
+        }
         for (uint32_t i : idx) ASSERT_LT(int32_t(i), c.vertices);
         const V top = vertexOf(*s, 0), bottom = vertexOf(*s, 1);
         EXPECT_EQ(top.z, 1);
