@@ -15,19 +15,23 @@ Name localsKeyName(const rt::Dynamic& key) {
 }  // namespace
 
 void Locals::shareFrom(const Locals& other) {
-    const Locals* store = other.store_;
-    if (store->entries_.empty()) return;
-    shared_ = rt::Ref<Locals>(const_cast<Locals*>(store));
-    store_ = shared_.get();
+    const Locals* from = other.shared_ ? other.shared_.get() : &other;
+    if (from->entries_.empty()) return;
+    shared_ = rt::Ref<Locals>(const_cast<Locals*>(from));
+}
+
+Locals::Entry* Locals::findShared(Name n) {
+    return shared_->find(n);
+}
+
+Locals::Entry* Locals::findShared(Name n, uint32_t& hint) {
+    return shared_->find(n, hint);
 }
 
 void Locals::ownShared() {
-    // Read before the copy replaces them: the shared map stays alive through shared_.
-    const Locals* store = store_;
-    store_ = this;
-    copyEntries(store->entries_);
-    if (!store->index_.empty()) index_ = store->index_;
-    shared_ = nullptr;
+    rt::Ref<Locals> from = std::move(shared_);
+    copyEntries(from->entries_);
+    if (!from->index_.empty()) index_ = from->index_;
 }
 
 rt::Dynamic Locals::exchange(Name n, rt::Dynamic value, uint32_t* hint) {
@@ -80,9 +84,10 @@ Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint) {
 rt::Ref<Locals> Locals::duplicate() const {
     auto copy = rt::make<Locals>();
     // Room for the parameters and declarations a function call adds.
-    copy->entries_.reserve(store_->entries_.size() + 4);
-    copy->copyEntries(store_->entries_);
-    if (!store_->index_.empty()) copy->index_ = store_->index_;
+    const Locals* from = shared_ ? shared_.get() : this;
+    copy->entries_.reserve(from->entries_.size() + 4);
+    copy->copyEntries(from->entries_);
+    if (!from->index_.empty()) copy->index_ = from->index_;
     return copy;
 }
 
@@ -120,10 +125,7 @@ Cell* Locals::redeclare(Name n, rt::Dynamic& value, uint32_t* hint) {
 }
 
 void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
-    if (store_ != this) {
-        store_ = this;
-        shared_ = nullptr;
-    }
+    shared_ = nullptr;
     for (Entry& e : entries_)
         if (!e.kept.isNull() && spareCells.size() < most) spareCells.push_back(std::move(e.kept));
     for (Entry& e : entries_) {
@@ -139,7 +141,7 @@ void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
 }
 
 bool Locals::emptyCells() {
-    if (store_ != this || !index_.empty()) return false;
+    if (shared_ || !index_.empty()) return false;
     for (const Entry& e : entries_)
         if (!e.cell || e.cell->refCount() != 1) return false;
     for (Entry& e : entries_) rt::Dynamic gone = std::move(e.cell->r);
@@ -180,13 +182,13 @@ bool Locals::mapRemove(const rt::Dynamic& key) {
 
 std::vector<rt::Dynamic> Locals::mapKeys() const {
     std::vector<rt::Dynamic> out;
-    for (const Entry& e : store_->entries_) out.emplace_back(e.name->text);
+    for (const Entry& e : entries()) out.emplace_back(e.name->text);
     return out;
 }
 
 std::vector<rt::Dynamic> Locals::mapValues() const {
     std::vector<rt::Dynamic> out;
-    for (const Entry& e : store_->entries_) out.push_back(e.value);
+    for (const Entry& e : entries()) out.push_back(e.value);
     return out;
 }
 
@@ -194,7 +196,6 @@ void Locals::mapClear() {
     std::vector<Entry> old;
     old.swap(entries_);
     index_.clear();
-    store_ = this;
     rt::Ref<Locals> wasShared = std::move(shared_);
 }
 
@@ -208,7 +209,6 @@ const rt::BuiltinTable* Locals::builtins() const {
 
 void Locals::traverse(rt::Tracer& t) {
     t(shared_);
-    if (!shared_) store_ = this;  // a clearing walk dropped it
     for (Entry& e : entries_) {
         t(e.kept);
         t(e.value);

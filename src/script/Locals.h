@@ -28,22 +28,20 @@ public:
     // The entry of a name, or null. Valid until the next change of the map. The entry may
     // be one this map shares (see shareFrom): only its cell may be written through it.
     Entry* find(Name n) {
-        std::vector<Entry>& entries = store_->entries_;
-        if (!store_->index_.empty()) {
-            auto it = store_->index_.find(n);
-            return it == store_->index_.end() ? nullptr : &entries[it->second];
-        }
-        for (size_t i = entries.size(); i-- > 0;)
-            if (entries[i].name == n) return &entries[i];
-        return nullptr;
+        if (shared_) [[unlikely]]
+            return findShared(n);
+        return scan(n);
     }
     // find, trying first the position remembered in hint (names are unique in a map, so an
     // entry of the same name there is the one) and remembering where the name was found.
+    // A map that shares another's entries has none of its own, so the first test fails for
+    // it and only then is the shared map asked.
     Entry* find(Name n, uint32_t& hint) {
-        std::vector<Entry>& entries = store_->entries_;
-        if (hint < entries.size() && entries[hint].name == n) return &entries[hint];
-        Entry* e = find(n);
-        if (e) hint = static_cast<uint32_t>(e - entries.data());
+        if (hint < entries_.size() && entries_[hint].name == n) return &entries_[hint];
+        if (shared_) [[unlikely]]
+            return findShared(n, hint);
+        Entry* e = scan(n);
+        if (e) hint = static_cast<uint32_t>(e - entries_.data());
         return e;
     }
     // Makes this empty map a copy of other (cells shared) that reads other's entries until
@@ -84,7 +82,7 @@ public:
     bool emptyCells();
     // Sets the value in the i-th entry's cell (the caller knows it has one).
     void setCellAt(size_t i, rt::Dynamic v) { entries_[i].cell->r = std::move(v); }
-    const std::vector<Entry>& entries() const noexcept { return store_->entries_; }
+    const std::vector<Entry>& entries() const noexcept { return shared_ ? shared_->entries_ : entries_; }
 
     rt::Dynamic mapGet(const rt::Dynamic& key) const override;
     void mapSet(const rt::Dynamic& key, rt::Dynamic value) override;
@@ -94,7 +92,7 @@ public:
     std::vector<rt::Dynamic> mapValues() const override;
     void mapClear() override;
     rt::Ref<rt::MapObj> mapCopy() const override;
-    size_t size() const override { return store_->entries_.size(); }
+    size_t size() const override { return entries().size(); }
     const rt::BuiltinTable* builtins() const override;
     void traverse(rt::Tracer& t) override;
     void clearReferences() override { mapClear(); }
@@ -104,9 +102,22 @@ private:
     static constexpr size_t kIndexFrom = 24;
     const Entry* findConst(Name n) const { return const_cast<Locals*>(this)->find(n); }
     void reindex();
+    // find in the shared map.
+    [[gnu::noinline]] Entry* findShared(Name n);
+    [[gnu::noinline]] Entry* findShared(Name n, uint32_t& hint);
+    // find in this map's own entries.
+    Entry* scan(Name n) {
+        if (!index_.empty()) {
+            auto it = index_.find(n);
+            return it == index_.end() ? nullptr : &entries_[it->second];
+        }
+        for (size_t i = entries_.size(); i-- > 0;)
+            if (entries_[i].name == n) return &entries_[i];
+        return nullptr;
+    }
     // Gives a map that shares another's entries copies of its own, before a change.
     void own() {
-        if (store_ != this) ownShared();
+        if (shared_) ownShared();
     }
     void ownShared();
     // Makes entries_ hold other's entries, without their kept cells.
@@ -115,9 +126,8 @@ private:
 
     std::vector<Entry> entries_;
     std::unordered_map<Name, uint32_t> index_;
-    // The map whose entries this one reads: itself, or the map it shares until a change
-    // (held by shared_).
-    Locals* store_ = this;
+    // The map whose entries this one reads until its first change, or null once it has
+    // entries of its own.
     rt::Ref<Locals> shared_;
 };
 
