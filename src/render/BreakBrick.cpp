@@ -43,7 +43,7 @@ double BreakBrick::getMaxFrame() const {
 }
 
 bool BreakBrick::setFrame(double value) {
-    if (value == frame) return false;
+    if (value == frame || std::isnan(value)) return false;
     frame = value;
     if (value < 0 || value >= getMaxFrame()) return false;
     advanced = true;
@@ -128,7 +128,22 @@ void BreakBrick::reflect(rt::ClassBuilder<BreakBrick>& c) {
         .method("advanceFrame", &BreakBrick::advanceFrame)
         .method("destroy", &BreakBrick::destroy)
         .method("getBounds", &BreakBrick::getBounds)
-        .staticField("bounds", &BreakBrick::bounds);
+        .staticField("bounds", &BreakBrick::bounds)
+        .staticField("cube", &BreakBrick::cube)
+        .staticField("_ramp", &BreakBrick::_ramp)
+        .staticField("ramp_inner", &BreakBrick::ramp_inner)
+        .staticField("ramp_outer", &BreakBrick::ramp_outer)
+        .staticMethod("makeCube", &BreakBrick::makeCube)
+        .staticMethod("getCube", &BreakBrick::getCube)
+        .staticMethod("getRamp", &BreakBrick::getRamp)
+        .staticMethod("getRampInner", &BreakBrick::getRampInner)
+        .staticMethod("getRampOuter", &BreakBrick::getRampOuter)
+        .staticMethod("setQuad", &BreakBrick::setQuad,
+                      {rt::Dynamic(0.5), rt::Dynamic(0.5), rt::Dynamic(0.5), rt::Dynamic(0.5)})
+        .staticMethod("unpackVertex", &BreakBrick::unpackVertex)
+        .staticMethod("computeNormal", &BreakBrick::computeNormal)
+        .staticMethod("rampSkew", &BreakBrick::rampSkew)
+        .staticMethod("getRampBottom", &BreakBrick::getRampBottom);
 }
 
 }  // namespace render

@@ -6,6 +6,15 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
+namespace rt {
+class Float32Array;
+}
+namespace quonda::renderer {
+class Mat4base;
+class Point;
+class QuadRenderable;
+}  // namespace quonda::renderer
+
 namespace render {
 
 // The crack overlay of one cell while it is being broken. Progress (`frame`) is counted in
@@ -35,7 +44,8 @@ public:
                rt::Dynamic animation = {}, double fps = 10);
 
     // Stores the progress; false (the break is over) when it is unchanged, negative or at the
-    // break's length. An accepted value marks the overlay advanced for this tick.
+    // break's length. An accepted value marks the overlay advanced for this tick. NaN is
+    // refused without being stored, so it cannot stick and make every later value "new".
     bool setFrame(double value);
     bool incFrame(double amount);
     // The progress at which the animation ends; 1 without an animation or frame times.
@@ -49,6 +59,34 @@ public:
     // Stops listening to "update".
     void destroy();
     quonda::common::Bounds3D_Float* getBounds();
+
+    // Block-shape meshes: one textured quad per present face of a shape of the mesher's
+    // shape table, centred on the origin, in the static object vertex format. The four
+    // shapes below are made on first request and shared for the whole run.
+    static rt::Ref<quonda::renderer::QuadRenderable>& cube;
+    static rt::Ref<quonda::renderer::QuadRenderable>& _ramp;
+    static rt::Ref<quonda::renderer::QuadRenderable>& ramp_inner;
+    static rt::Ref<quonda::renderer::QuadRenderable>& ramp_outer;
+
+    // Shapes 0 to 127, room for 0 to 6 quads; faces past the room are left out.
+    static rt::Ref<quonda::renderer::QuadRenderable> makeCube(int32_t shape, int32_t quads);
+    static rt::Ref<quonda::renderer::QuadRenderable> getCube();
+    static rt::Ref<quonda::renderer::QuadRenderable> getRamp();
+    static rt::Ref<quonda::renderer::QuadRenderable> getRampInner();
+    static rt::Ref<quonda::renderer::QuadRenderable> getRampOuter();
+    // Writes quad `quad` (position, outward normal, texture) of an 8-float vertex array;
+    // a quad that does not fit the array is not written.
+    static void setQuad(rt::Float32Array* vertices, int32_t quad, const quonda::renderer::Point* p0,
+                        const quonda::renderer::Point* p1, const quonda::renderer::Point* p2,
+                        const quonda::renderer::Point* p3, int32_t face, double uHalf = 0.5, double vHalf = 0.5,
+                        double uCentre = 0.5, double vCentre = 0.5);
+    static rt::Ref<quonda::renderer::Point> unpackVertex(int32_t corner);
+    static rt::Ref<quonda::renderer::Point> computeNormal(const quonda::renderer::Point* a,
+                                                          const quonda::renderer::Point* b,
+                                                          const quonda::renderer::Point* c);
+    // Shears a box matrix so the box follows the sloped floor of a ramp cell.
+    static void rampSkew(int32_t ramp, quonda::renderer::Mat4base* m);
+    static int32_t getRampBottom(int32_t ramp) { return (ramp & 2) ? 0 : ramp; }
 
 private:
     // The animation's cumulative frame end times, or null.

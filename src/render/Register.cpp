@@ -5,6 +5,7 @@
 #include "render/AtmosphereOptions.h"
 #include "render/Bloom.h"
 #include "render/BreakBrick.h"
+#include "render/Cylinder.h"
 #include "render/DeferredRenderer.h"
 #include "render/Frustum.h"
 #include "render/IndirectRenderer.h"
@@ -30,6 +31,7 @@ void registerClasses() {
     rt::registerClass<AtmosphereOptions>();
     rt::registerClass<Bloom>();
     rt::registerClass<BreakBrick>();
+    rt::registerClass<Cylinder>();
     rt::registerClass<DeferredRenderer>();
     rt::registerClass<Frustum>();
     rt::registerClass<IndirectRenderer>();

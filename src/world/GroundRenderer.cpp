@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#include "quonda/renderer/Point.h"
+#include "quonda/voxels/world/Material.h"
+#include "quonda/voxels/world/Materials.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
+#include "world/Area.h"
+#include "world/PowerNetwork.h"
 
 namespace world {
 
@@ -13,37 +19,108 @@ int32_t GroundRenderer::getDirFromXY(double dx, double dy) {
 }
 
 int32_t GroundRenderer::dirToSide(int32_t dir) {
-    static constexpr int32_t sides[] = {3, 5, 2, 4};
-    return sides[dir & 3];
+    return (dir & 1) ? 5 - (dir >> 1) : 3 - (dir >> 1);
+}
+
+int32_t GroundRenderer::getDirFromFacing(const quonda::renderer::Point* facing) {
+    rt::checkNotNull(facing);
+    return getDirFromXY(facing->x, facing->y);
+}
+
+void GroundRenderer::getFacingFromDir(int32_t dir, quonda::renderer::Point* out) {
+    rt::checkNotNull(out);
+    static constexpr double xs[] = {1, 0, -1, 0}, ys[] = {0, 1, 0, -1};
+    if (dir < 0 || dir > 3)
+        out->set(0, 0, 0, 1);
+    else
+        out->set(xs[dir], ys[dir], 0, 1);
+}
+
+double GroundRenderer::getRampZ(const quonda::voxels::world::Material* material, double x, double y, double z) {
+    using quonda::voxels::world::Material;
+    int32_t r = rt::checkNotNull(material)->ramp;
+    if (r & Material::RAMP_TOP) r = 0;
+    if (!(r & Material::RAMP_BOTTOM)) return z;
+    if (r & Material::RAMP_LEFT) return z - x;
+    if (r & Material::RAMP_RIGHT) return z + x - 1;
+    if (r & Material::RAMP_BACK) return z - y;
+    if (r & Material::RAMP_FRONT) return z + y - 1;
+    return z;
+}
+
+bool GroundRenderer::isNeighbor(Area* area, bool down, int32_t x, int32_t y, int32_t z, int32_t mask) {
+    Area& a = *rt::checkNotNull(area);
+    if (a.getGround(x, y, z) & mask) return true;
+    // A ladder above or below belongs to that cell's wall, not to this cell's line.
+    const int32_t other = mask & ~LADDER;
+    if (int64_t(z) < int64_t(a.getDepth()) - 1 && (a.getGround(x, y, z + 1) & other)) return true;
+    return down && z >= 1 && (a.getGround(x, y, z - 1) & other) != 0;
+}
+
+namespace {
+
+int32_t groundRampBelow(world::Area& a, int32_t x, int32_t y, int32_t z) {
+    using quonda::voxels::world::Material;
+    const Material* m =
+        quonda::voxels::world::Materials::get_materials()->get(a.getIndex(x, y, int32_t(uint32_t(z) - 1)));
+    const int32_t r = m ? m->ramp : 0;
+    return (r & Material::RAMP_TOP) ? 0 : r;
+}
+
+rt::Dynamic groundPowerGroup(world::Area& a, int32_t x, int32_t y, int32_t z) {
+    if (!a.power || !a.power->tile_groups) return rt::Dynamic();
+    const uint32_t key = uint32_t(x + 512) + uint32_t(y + 512) * 1024u + uint32_t(z + 512) * 1048576u;
+    return a.power->tile_groups->get(int32_t(key));
+}
+
+bool samePowerGroup(const rt::Dynamic& a, const rt::Dynamic& b) {
+    return !b.isNull() && a.asObject() == b.asObject();
+}
+
+}  // namespace
+
+int32_t GroundRenderer::getNeighbors(Area* area, int32_t x, int32_t y, int32_t z, int32_t mask, bool power) {
+    using quonda::voxels::world::Material;
+    Area& a = *rt::checkNotNull(area);
+    const int32_t r = groundRampBelow(a, x, y, z);
+    const int64_t w = a.getWidth(), h = a.getHeight();
+    int32_t flags = 0;
+    if (x >= 1 && isNeighbor(&a, power || (r & Material::RAMP_RIGHT), x - 1, y, z, mask)) flags |= 1;
+    if (x < w - 1 && isNeighbor(&a, power || (r & Material::RAMP_LEFT), x + 1, y, z, mask)) flags |= 2;
+    if (y >= 1 && isNeighbor(&a, power || (r & Material::RAMP_FRONT), x, y - 1, z, mask)) flags |= 4;
+    if (y < h - 1 && isNeighbor(&a, power || (r & Material::RAMP_BACK), x, y + 1, z, mask)) flags |= 8;
+    if (!power) return flags;
+    return powerNeighbors(a, x, y, z, mask, flags);
+}
+
+int32_t GroundRenderer::powerNeighbors(Area& a, int32_t x, int32_t y, int32_t z, int32_t mask, int32_t flags) {
+    if ((mask & CABLE_SWITCH) == CABLE_SWITCH) {
+        const int32_t b = a.getGround(x, y, int32_t(uint32_t(z) - 1));
+        if (b & LADDER_L) flags |= 1;
+        if (b & LADDER_R) flags |= 2;
+        if (b & LADDER_U) flags |= 8;
+        if (b & LADDER_D) flags |= 4;
+    }
+    const rt::Dynamic g = groundPowerGroup(a, x, y, z);
+    if (g.isNull()) return flags;
+    // A line ending in this cell reaches across it to a powered structure of its own group.
+    const int32_t n = LADDER | CABLE_SWITCH;
+    const int64_t w = a.getWidth(), h = a.getHeight();
+    if (x < w - 1 && isNeighbor(&a, true, x + 1, y, z, n) && samePowerGroup(g, groundPowerGroup(a, x - 1, y, z)))
+        flags |= 1;
+    else if (x >= 1 && isNeighbor(&a, true, x - 1, y, z, n) && samePowerGroup(g, groundPowerGroup(a, x + 1, y, z)))
+        flags |= 2;
+    if (y < h - 1 && isNeighbor(&a, true, x, y + 1, z, n) && samePowerGroup(g, groundPowerGroup(a, x, y - 1, z)))
+        flags |= 4;
+    else if (y >= 1 && isNeighbor(&a, true, x, y - 1, z, n) && samePowerGroup(g, groundPowerGroup(a, x, y + 1, z)))
+        flags |= 8;
+    return flags;
 }
 
 void GroundRenderer::reflect(rt::ClassBuilder<GroundRenderer>& c) {
     c.name("world.GroundRenderer")
         .ctor()
         .field("dirty", &GroundRenderer::dirty)
-        .constant("POWERED", POWERED)
-        .constant("CABLE", CABLE)
-        .constant("BELT", BELT)
-        .constant("SWITCH", SWITCH)
-        .constant("SPLITTER", SPLITTER)
-        .constant("POWSTRUC", POWSTRUC)
-        .constant("DRAIN", DRAIN)
-        .constant("LADDER_R", LADDER_R)
-        .constant("LADDER_U", LADDER_U)
-        .constant("LADDER_L", LADDER_L)
-        .constant("LADDER_D", LADDER_D)
-        .constant("WATER", WATER)
-        .constant("HAS_WATER", HAS_WATER)
-        .constant("LADDER", LADDER)
-        .constant("CABLE_SWITCH", CABLE_SWITCH)
-        .constant("BELT_DIR", BELT_DIR)
-        .constant("RIGHT", RIGHT)
-        .constant("UP", UP)
-        .constant("LEFT", LEFT)
-        .constant("DOWN", DOWN)
-        .constant("GROUND_DIRTY", GROUND_DIRTY)
-        .constant("WATER_DIRTY", WATER_DIRTY)
-        .constant("INF", INF)
         .staticMethod("getDir", &GroundRenderer::getDir)
         .staticMethod("setDir", &GroundRenderer::setDir)
         .staticMethod("hasWater", &GroundRenderer::hasWater)
@@ -54,7 +131,12 @@ void GroundRenderer::reflect(rt::ClassBuilder<GroundRenderer>& c) {
         .staticMethod("getBeltDir", &GroundRenderer::getBeltDir)
         .staticMethod("isBeltDir", &GroundRenderer::isBeltDir)
         .staticMethod("getDirFromXY", &GroundRenderer::getDirFromXY)
-        .staticMethod("dirToSide", &GroundRenderer::dirToSide);
+        .staticMethod("dirToSide", &GroundRenderer::dirToSide)
+        .staticMethod("getDirFromFacing", &GroundRenderer::getDirFromFacing)
+        .staticMethod("getFacingFromDir", &GroundRenderer::getFacingFromDir)
+        .staticMethod("getRampZ", &GroundRenderer::getRampZ)
+        .staticMethod("isNeighbor", &GroundRenderer::isNeighbor)
+        .staticMethod("getNeighbors", &GroundRenderer::getNeighbors);
 }
 
 }  // namespace world

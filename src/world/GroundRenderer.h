@@ -4,7 +4,16 @@
 
 #include "runtime/Class.h"
 
+namespace quonda::renderer {
+class Point;
+}
+namespace quonda::voxels::world {
+class Material;
+}
+
 namespace world {
+
+class Area;
 
 // The names of the ground word's bits and fields, and the dirty bits of a chunk's ground
 // drawing. Ground changes mark a chunk's renderer; the meshes are rebuilt from the marks at the
@@ -29,12 +38,26 @@ public:
     static int32_t setWaterLevel(int32_t word, int32_t level) {
         return int32_t(uint32_t(word & ~HAS_WATER) + (uint32_t(level & 7) << 13));
     }
-    static int32_t oppositeDir(int32_t dir) { return (dir + 2) & 3; }
+    static int32_t oppositeDir(int32_t dir) { return int32_t(uint32_t(dir) - 2) & 3; }
     static int32_t getLadderFlag(int32_t dir) { return 0x200 << (dir & 3); }
     static int32_t getBeltDir(int32_t word) { return (word & BELT) ? getDir(word) : -1; }
     static bool isBeltDir(int32_t word, int32_t dir) { return (word & SPLITTER) || getBeltDir(word) == dir; }
     static int32_t getDirFromXY(double dx, double dy);
     static int32_t dirToSide(int32_t dir);
+    static int32_t getDirFromFacing(const quonda::renderer::Point* facing);
+    // The unit vector of a direction (zero for any other value), w 1.
+    static void getFacingFromDir(int32_t dir, quonda::renderer::Point* out);
+    // z lowered to the floor of a ramp at offsets (x, y) inside the cell.
+    static double getRampZ(const quonda::voxels::world::Material* material, double x, double y, double z);
+    // Whether the cell holds something of mask, or the cell above (and below when down)
+    // does, ladders of those two not counting.
+    static bool isNeighbor(Area* area, bool down, int32_t x, int32_t y, int32_t z, int32_t mask);
+    // Which horizontal neighbours connect: bits 1 -x, 2 +x, 4 -y, 8 +y. With power, ladders
+    // below and cells of the cell's own power group join too.
+    static int32_t getNeighbors(Area* area, int32_t x, int32_t y, int32_t z, int32_t mask, bool power);
+
+private:
+    static int32_t powerNeighbors(Area& area, int32_t x, int32_t y, int32_t z, int32_t mask, int32_t flags);
 };
 
 }  // namespace world
