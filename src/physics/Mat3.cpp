@@ -25,6 +25,27 @@ bool Mat3::isFinite() const {
     return true;
 }
 
+// At the poles (|e02| >= 1) the first and last angles share one turn; the middle angle is
+// a hair short of a right angle, as the kit has always given it.
+void Mat3::toEulerXyz(Vec3& out) const {
+    constexpr double kPole = 1.570796326794895;
+    if (e02 <= -1) {
+        const double w = std::atan2(e21, e11);
+        out.set(w * 0.5, -kPole, -w * 0.5);
+    } else if (e02 >= 1) {
+        const double w = std::atan2(e21, e11);
+        out.set(w * 0.5, kPole, w * 0.5);
+    } else {
+        out.set(std::atan2(-e12, e22), std::asin(e02), std::atan2(-e01, e00));
+    }
+}
+
+rt::Ref<Vec3> Mat3::toEulerXyz_() const {
+    auto v = rt::make<Vec3>();
+    toEulerXyz(*v);
+    return v;
+}
+
 void Mat3::reflect(rt::ClassBuilder<Mat3>& c) {
     c.name("physics.Mat3")
         .ctor<>()
@@ -37,7 +58,8 @@ void Mat3::reflect(rt::ClassBuilder<Mat3>& c) {
         .field("e20", &Mat3::e20)
         .field("e21", &Mat3::e21)
         .field("e22", &Mat3::e22)
-        .method("identity", &Mat3::identity);
+        .method("identity", &Mat3::identity)
+        .method("toEulerXyz", &Mat3::toEulerXyz_);
 }
 
 }  // namespace physics

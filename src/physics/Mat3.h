@@ -1,5 +1,6 @@
 #pragma once
 
+#include "physics/Vec3.h"
 #include "runtime/Class.h"
 
 namespace physics {
@@ -16,6 +17,9 @@ public:
     void identity();
     void copyFrom(const Mat3& other);
     bool isFinite() const;
+    // The Euler angles of the rotation in XYZ order, written into out.
+    void toEulerXyz(Vec3& out) const;
+    rt::Ref<Vec3> toEulerXyz_() const;  // the same as a new vector, for scripts
 };
 
 }  // namespace physics

@@ -174,6 +174,42 @@ void RigidBody::setVelocity(bool angular, double x, double y, double z) {
     if (x != 0 || y != 0 || z != 0) body_->activate(true);
 }
 
+void RigidBody::addLinearVelocity(double x, double y, double z) {
+    if (type_ == RigidBodyConfig::STATIC) return;
+    const double* k = kinematic_;
+    if (type_ == RigidBodyConfig::KINEMATIC) return setVelocity(false, k[0] + x, k[1] + y, k[2] + z);
+    const btVector3& v = body_->getLinearVelocity();
+    setVelocity(false, v.x() + x, v.y() + y, v.z() + z);
+    body_->activate(true);
+}
+
+void RigidBody::addAngularVelocity(double x, double y, double z) {
+    if (type_ == RigidBodyConfig::STATIC) return;
+    const double* k = kinematic_ + 3;
+    if (type_ == RigidBodyConfig::KINEMATIC) return setVelocity(true, k[0] + x, k[1] + y, k[2] + z);
+    const btVector3& v = body_->getAngularVelocity();
+    setVelocity(true, v.x() + x, v.y() + y, v.z() + z);
+    body_->activate(true);
+}
+
+rt::Ref<Vec3> RigidBody::getRotationFactor() const {
+    return vecOf(body_->getAngularFactor());
+}
+
+void RigidBody::setRotationFactor(double x, double y, double z) {
+    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "rotation factor")) return;
+    body_->setAngularFactor(btVector3(x, y, z));
+}
+
+void RigidBody::readPosition(Vec3& out) const {
+    const btVector3& o = body_->getWorldTransform().getOrigin();
+    out.set(o.x(), o.y(), o.z());
+}
+
+void RigidBody::readRotation(Mat3& out) const {
+    fromBt(body_->getWorldTransform().getBasis(), out);
+}
+
 void RigidBody::applyLinearImpulse(double x, double y, double z) {
     if (type_ != RigidBodyConfig::DYNAMIC) return;
     if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "impulse")) return;
@@ -293,6 +329,10 @@ void RigidBody::reflect(rt::ClassBuilder<RigidBody>& c) {
         .method("getAngularVelocity", &RigidBody::getAngularVelocity)
         .method("setAngularVelocity", &RigidBody::setAngularVelocity)
         .method("applyLinearImpulse", &RigidBody::applyLinearImpulse)
+        .method("addLinearVelocity", &RigidBody::addLinearVelocity)
+        .method("addAngularVelocity", &RigidBody::addAngularVelocity)
+        .method("getRotationFactor", &RigidBody::getRotationFactor)
+        .method("setRotationFactor", &RigidBody::setRotationFactor)
         .method("getMass", &RigidBody::getMass)
         .method("getLinearDamping", &RigidBody::getLinearDamping)
         .method("setLinearDamping", &RigidBody::setLinearDamping)

@@ -42,6 +42,15 @@ public:
     rt::Ref<Vec3> getAngularVelocity() const;
     void setAngularVelocity(double x, double y, double z);
     void applyLinearImpulse(double x, double y, double z);
+    // Add to a velocity and wake the body; a static body is left alone.
+    void addLinearVelocity(double x, double y, double z);
+    void addAngularVelocity(double x, double y, double z);
+    // Per-axis factors of the turns the body takes; (0, 0, 0) keeps it from turning.
+    rt::Ref<Vec3> getRotationFactor() const;
+    void setRotationFactor(double x, double y, double z);
+    // The position and rotation written into the caller's values (no allocation).
+    void readPosition(Vec3& out) const;
+    void readRotation(Mat3& out) const;
     double getMass() const;
     double getLinearDamping() const { return linearDamping_; }
     void setLinearDamping(double d);

@@ -3,9 +3,11 @@
 #include "runtime/ClassBuilder.h"
 #include "ui/CameraScreen.h"
 #include "ui/GameScreen.h"
+#include "ui/Mat4LookTo.h"
 #include "ui/MenuScreen.h"
 #include "ui/MyController.h"
 #include "ui/MyPreloader.h"
+#include "ui/MyXMLWindow.h"
 #include "ui/PauseWindow.h"
 #include "ui/Screen.h"
 #include "ui/Selection.h"
@@ -22,6 +24,8 @@ void registerClasses() {
     rt::registerClass<MyController>();
     rt::registerClass<SplitScreen>();
     rt::registerClass<PauseWindow>();
+    rt::registerClass<Mat4LookTo>();
+    rt::registerClass<MyXMLWindow>();
     rt::registerClass<Selection>();
 }
 

@@ -863,11 +863,21 @@ rt::Dynamic BaseObject::placeItem(const rt::Dynamic& item, double x, double y, d
          rt::Dynamic(from + 0.75), rt::Dynamic(direction), rt::Dynamic(0.08)});
 }
 
+namespace {
+
+// Item stacks keep their count and definition behind accessors: read them through those.
+rt::Dynamic stackField(const rt::Dynamic& o, const char* name) {
+    return rt::readMember(o, name, true);
+}
+
+}  // namespace
+
 rt::Dynamic BaseObject::sendDownPath(const rt::Dynamic& slot, const rt::Dynamic& model, int32_t count,
                                      const rt::Dynamic& path) {
     const rt::Dynamic copy = rt::callMethod(model, "clone", rt::Args());
     quonda::common::callByName(copy, "set_count", {rt::Dynamic(count)});
-    quonda::common::callByName(slot, "set_count", {rt::Dynamic(rt::wrapSub(rt::toInt(field(slot, "count")), count))});
+    quonda::common::callByName(slot, "set_count",
+                               {rt::Dynamic(rt::wrapSub(rt::toInt(stackField(slot, "count")), count))});
     const rt::Dynamic parent = field(path, "parent");
     const rt::Dynamic made =
         placeItem(copy, getX(), getY(), rt::toNumber(field(parent, "x")) + 0.5, rt::toNumber(field(parent, "y")) + 0.5,
@@ -881,7 +891,7 @@ namespace {
 // A copy of the inventory's slot items, row by row: sending items changes the slots.
 std::vector<rt::Dynamic> slotItems(const rt::Dynamic& inventory) {
     std::vector<rt::Dynamic> out;
-    if (auto* list = field(inventory, "items").as<rt::ArrayBase>())
+    if (auto* list = stackField(inventory, "items").as<rt::ArrayBase>())
         for (int32_t i = 0; i < list->length(); ++i) out.push_back(list->get(i));
     return out;
 }
@@ -892,15 +902,15 @@ void BaseObject::withdrawItem(const rt::Dynamic& request, const rt::Dynamic& pat
     if (!area || inventory.isNull() || request.isNull()) return;
     bool sent = false;
     for (const rt::Dynamic& slot : slotItems(inventory)) {
-        if (rt::toInt(field(request, "count")) <= 0) break;
-        if (slot.isNull() || field(slot, "info").isNull() ||
-            field(slot, "info").asObject() != field(request, "info").asObject())
+        if (rt::toInt(stackField(request, "count")) <= 0) break;
+        if (slot.isNull() || stackField(slot, "info").isNull() ||
+            stackField(slot, "info").asObject() != stackField(request, "info").asObject())
             continue;
-        auto* wanted = field(request, "storage").as<quonda::common::Storage>();
-        if (!wanted || !wanted->is(field(slot, "storage").as<quonda::common::Storage>())) continue;
-        const int32_t n = std::min(rt::toInt(field(request, "count")), rt::toInt(field(slot, "count")));
+        auto* wanted = stackField(request, "storage").as<quonda::common::Storage>();
+        if (!wanted || !wanted->is(stackField(slot, "storage").as<quonda::common::Storage>())) continue;
+        const int32_t n = std::min(rt::toInt(stackField(request, "count")), rt::toInt(stackField(slot, "count")));
         if (n <= 0) continue;
-        quonda::common::callByName(request, "set_count", {rt::Dynamic(rt::toInt(field(request, "count")) - n)});
+        quonda::common::callByName(request, "set_count", {rt::Dynamic(rt::toInt(stackField(request, "count")) - n)});
         sent = !sendDownPath(slot, request, n, path).isNull() || sent;
     }
     if (sent) onWithdrawItems();
@@ -910,11 +920,11 @@ void BaseObject::withdrawItemFunc(const rt::Dynamic& f, const rt::Dynamic& path)
     if (!area || inventory.isNull()) return;
     bool sent = false;
     for (const rt::Dynamic& slot : slotItems(inventory)) {
-        if (slot.isNull() || field(slot, "info").isNull()) continue;
+        if (slot.isNull() || stackField(slot, "info").isNull()) continue;
         const rt::Dynamic wanted = rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{slot});
         const int32_t n = wanted.isNull() ? 0 : rt::toInt(wanted);
         if (n < 1) continue;
-        const int32_t m = std::min(n, rt::toInt(field(slot, "count")));
+        const int32_t m = std::min(n, rt::toInt(stackField(slot, "count")));
         sent = !sendDownPath(slot, slot, m, path).isNull() || sent;
     }
     if (sent) onWithdrawItems();

@@ -31,6 +31,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
+#include "ui/Mat4LookTo.h"
 #include "world/Action.h"
 #include "world/Area.h"
 #include "world/GameState.h"
@@ -159,21 +160,17 @@ ObjectInfo* Object::getObjectInfo() const {
 
 void Object::init() {
     BaseObject::init();
-    runEvent(rt::String("init"));
+    fire("init");
 }
 
-void Object::runEvent(const rt::String& id, const rt::Dynamic& screen, const rt::String& varName,
-                      const rt::Dynamic& value) {
-    // Events run in the game's application; without one (tools, bare tests) there is none.
-    if (!info || !info->xml || !quonda::adv::AdvApp::getInstance()) return;
-    rt::Dynamic on = screen;
-    if (on.isNull()) {
-        const rt::Dynamic f = mainStatic("getScreenForPlayer");
-        if (rt::isFunctionValue(f))
-            on = rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{rt::Dynamic(rt::Ref<Object>(this))});
-    }
-    quonda::adv::AdvApp::runEvent(on, id, info->xml, rt::Dynamic(rt::Ref<Object>(this)), rt::Dynamic(), vars, varName,
-                                  value);
+void Object::fire(const char* name, const char* varName, const rt::Dynamic& varValue) {
+    runEvent(rt::Dynamic(), rt::String(name), rt::Dynamic(), varName ? rt::String(varName) : rt::String(), varValue);
+}
+
+rt::Dynamic Object::ownScreen() {
+    const rt::Dynamic f = mainStatic("getScreenForPlayer");
+    if (!rt::isFunctionValue(f)) return rt::Dynamic();
+    return rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{rt::Dynamic(rt::Ref<Object>(this))});
 }
 
 // ---- health ----
@@ -203,7 +200,7 @@ void Object::restoreHealth(double fraction) {
 void Object::onDeath() {
     ObjectInfo* def = getObjectInfo();
     if (area && def && def->lightAlive) hideChildren(area);
-    runEvent(rt::String("onDeath"));
+    fire("onDeath");
 }
 
 void Object::update_health(const rt::Dynamic& event) {
@@ -316,11 +313,7 @@ void Object::update_storage(const rt::Dynamic&) {
 bool Object::fireOnCollect(const rt::Dynamic& item) {
     const rt::Dynamic def = rt::readMember(item, "info", false);
     if (def.isNull()) return false;
-    rt::Dynamic screen;
-    const rt::Dynamic f = mainStatic("getScreenForPlayer");
-    if (rt::isFunctionValue(f))
-        screen = rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{rt::Dynamic(rt::Ref<Object>(this))});
-    quonda::common::callByName(def, "onCollect", {screen, item, rt::Dynamic(rt::Ref<Object>(this))});
+    quonda::common::callByName(def, "onCollect", {ownScreen(), item, rt::Dynamic(rt::Ref<Object>(this))});
     return rt::readMember(item, "info", false).isNull();
 }
 
@@ -454,14 +447,14 @@ void Object::listenToFrames(bool listen) {
 void Object::addedToArea(const rt::Ref<Area>& a) {
     BaseObject::addedToArea(a);
     vars->set("area", rt::Dynamic(a));
-    runEvent(rt::String("addedToArea"));
+    fire("addedToArea");
     if (rt::toBool(rt::readMember(rt::Dynamic(a), "isInit", false))) area_init(rt::Dynamic());
     listenToArea(a, true);
 }
 
 void Object::removedFromArea(const rt::Ref<Area>& a, bool moving) {
     BaseObject::removedFromArea(a, moving);
-    runEvent(rt::String("removedFromArea"));
+    fire("removedFromArea");
     vars->remove("area");
     area_destroy(moving ? rt::Dynamic() : rt::Dynamic(rt::make<quonda::event::Event>(rt::String())));
     listenToArea(a, false);
@@ -470,7 +463,7 @@ void Object::removedFromArea(const rt::Ref<Area>& a, bool moving) {
 void Object::area_init(const rt::Dynamic&) {
     area_destroy(rt::Dynamic());
     listenToFrames(true);
-    runEvent(rt::String("areaInit"));
+    fire("areaInit");
 }
 
 void Object::area_destroy(const rt::Dynamic& event) {
@@ -480,7 +473,7 @@ void Object::area_destroy(const rt::Dynamic& event) {
             if (auto* i = image.as<platform::Image>()) i->unload();
         textures->items.clear();
     }
-    runEvent(rt::String("areaDestroy"));
+    fire("areaDestroy");
 }
 
 void Object::__setVisible() {
@@ -531,58 +524,6 @@ rt::Ref<platform::Image> Object::setTexture(const rt::Ref<platform::Xml>& xml, i
     }
     _setTexture(image, xml, vars, __locals);
     return image;
-}
-
-void Object::_setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<platform::Xml>& xml,
-                         const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
-    rt::Ref<platform::graphics4::Graphics> g = rt::checkNotNull(image.get())->get_g4();
-    if (!g) return;
-    const int32_t bg =
-        xml && xml->exists(rt::String("bg")) ? quonda::EventHandler::evalColor(xml, rt::String("bg"), vars, locals) : 0;
-    g->begin();
-    g->clear(uint32_t(bg));
-    // The display elements of the children are drawn here once display elements can draw
-    // into images.
-    g->end();
-}
-
-// ---- billboards ----
-
-rt::Dynamic Object::addBillboard(const rt::Dynamic& definition, double x, double y, double z) {
-    // Billboards come with the world's lights and billboards; a definition that cannot make
-    // one yet adds nothing.
-    const rt::ClassInfo* c = definition.asObject() ? definition.asObject()->classInfo() : nullptr;
-    if (!c || !c->findMember("create")) return rt::Dynamic();
-    const rt::Dynamic b =
-        quonda::common::callByName(definition, "create", {definition, rt::Dynamic(rt::Ref<Object>(this))});
-    if (b.isNull()) return b;
-    rt::writeMember(b, "objectX", rt::Dynamic(x), false);
-    rt::writeMember(b, "objectY", rt::Dynamic(y), false);
-    rt::writeMember(b, "objectZ", rt::Dynamic(z), false);
-    __point->set(x, y, z, 1);
-    invTransformPointEye(__point.get());
-    rt::writeMember(b, "x", rt::Dynamic(__point->x), false);
-    rt::writeMember(b, "y", rt::Dynamic(__point->y), false);
-    rt::writeMember(b, "z", rt::Dynamic(__point->z), false);
-    if (!billboards) billboards = rt::make<rt::ArrayObj>();
-    billboards->items.push_back(b);
-    if (area) {
-        const rt::Dynamic registry = rt::readMember(rt::Dynamic(area), "billboards", false);
-        if (!registry.isNull()) quonda::common::callByName(registry, "add", {b, rt::readMember(b, "__type", false)});
-    }
-    return b;
-}
-
-void Object::removeBillboard(const rt::Dynamic& billboard) {
-    if (billboards) {
-        auto it = std::find_if(billboards->items.begin(), billboards->items.end(),
-                               [&](const rt::Dynamic& d) { return d.asObject() == billboard.asObject(); });
-        if (it != billboards->items.end()) billboards->items.erase(it);
-    }
-    if (area) {
-        const rt::Dynamic registry = rt::readMember(rt::Dynamic(area), "billboards", false);
-        if (!registry.isNull()) quonda::common::callByName(registry, "remove", {billboard});
-    }
 }
 
 // ---- tracks and movement ----
@@ -673,8 +614,7 @@ bool Object::move(double x, double y, double z, double amount, double speed, dou
     if (_onGround(body.get(), gravity)) bob_f += speed * amount;
     const double bobSpeed = info ? info->bob_speed : 0;
     const double before = signOfValue(std::sin(bobSpeed * old)), after = signOfValue(std::sin(bobSpeed * bob_f));
-    if (before != after)
-        runEvent(rt::String("footstep"), rt::Dynamic(), rt::String("type"), rt::Dynamic(after < 0 ? 1 : 0));
+    if (before != after) fire("footstep", "type", rt::Dynamic(after < 0 ? 1 : 0));
     if (body->getNumShapes() > 0 && info && info->shapes && info->shapes->length() > 0)
         if (auto* first = info->shapes->get(0).as<physics::ShapeConfig>())
             body->getShape(0)->setFriction(first->friction);
@@ -704,7 +644,7 @@ bool Object::jump(bool force, double frames) {
     if (!(frames > 0)) return false;
     const double gravity = gravityOf(area.get());
     if (!force && (!_onGround(body.get(), gravity) || jump_frames > 0)) return false;
-    runEvent(rt::String("footstep"), rt::Dynamic(), rt::String("type"), rt::Dynamic(-1));
+    fire("footstep", "type", rt::Dynamic(-1));
     jump_frames = frames;
     rt::Ref<physics::Vec3> p = body->getPosition();
     body->setPosition(p->x, p->y, p->z - 0.01 * signOfValue(gravity));
@@ -717,13 +657,8 @@ void Object::endJump(const rt::Dynamic& screen) {
     jump_frames = 0;
     const bool fly = jumpStrength < 1.0;
     jumpStrength = 1.0;
-    rt::Dynamic on = screen;
-    if (on.isNull()) {
-        const rt::Dynamic f = mainStatic("getScreenForPlayer");
-        if (rt::isFunctionValue(f))
-            on = rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{rt::Dynamic(rt::Ref<Object>(this))});
-    }
-    if (!on.isNull()) runEvent(rt::String("endJump"), on, rt::String("fly"), rt::Dynamic(fly));
+    const rt::Dynamic on = screen.isNull() ? ownScreen() : screen;
+    if (!on.isNull()) runEvent(on, rt::String("endJump"), rt::Dynamic(), rt::String("fly"), rt::Dynamic(fly));
 }
 
 double Object::getEyeBob() const {
@@ -765,119 +700,10 @@ void Object::faceAngle(double angle, double frames, const rt::Dynamic& onComplet
     lerp(rt::Dynamic(rt::make<RotateKeyframe>(ex, ey, z)), frames, onComplete);
 }
 
-// ---- the frame step, hooks and events ----
-
-void Object::handle_frame(const rt::Dynamic& event) {
-    auto* fe = event.as<quonda::event::FloatEvent>();
-    const double dt = fe ? fe->value : rt::toNumber(rt::readMember(event, "value", false));
-    if (quonda::lerp::LerpTracks* t = tracksOf(tracks)) {
-        t->advanceFrame(rt::Dynamic(rt::Ref<Object>(this)), dt);
-        // A callback may have replaced or dropped the tracks.
-        if (quonda::lerp::LerpTracks* now = tracksOf(tracks); now && now->tracks->size() == 0) tracks = rt::Dynamic();
-    }
-    charge(0);
-    if (jump_frames > 0 && body) {
-        double used = dt;
-        if (dt >= jump_frames) {
-            used = jump_frames;
-            if (jump_frames > 0.1 && jumpStrength < 1.0)
-                jump_frames = 0.01;
-            else
-                endJump(rt::Dynamic());
-        } else {
-            jump_frames -= dt;
-        }
-        ObjectInfo* def = getObjectInfo();
-        rt::Ref<Data> factor = storage->get(rt::String("jump"));
-        const double f =
-            (def ? def->jump : 0) * jumpStrength * (factor->isFloat() ? rt::toNumber(factor->getFloat()) : 1.0);
-        if (f > 0) {
-            const double lift = -f * SCALE * signOfValue(gravityOf(area.get())) * used;
-            rt::Ref<physics::Vec3> v = body->getLinearVelocity();
-            body->setLinearVelocity(v->x, v->y, v->z + lift);
-            body->wakeUp();
-        }
-    }
-    dispatchEvent(rt::make<quonda::event::Event>(rt::String(BODY_MOVED)).get());
-}
-
-void Object::runHook(const rt::Dynamic& expr, std::initializer_list<std::pair<const char*, rt::Dynamic>> locals,
-                     const char* varName, const rt::Dynamic& varValue) {
-    if (expr.isNull()) return;
-    auto l = rt::make<script::Locals>();
-    for (const auto& [name, value] : locals) ScriptScope::setLocal(l.get(), name, value);
-    if (varName) vars->set(varName, varValue);
-    quonda::EventHandler::interpretValue(expr, vars, rt::Dynamic(l));
-}
-
-void Object::onPress(const rt::Dynamic& screen, const rt::Ref<BaseObject>&) {
-    runEvent(rt::String("onPress"), screen);
-}
-void Object::onAltPress(const rt::Dynamic& screen, const rt::Ref<BaseObject>&) {
-    runEvent(rt::String("onAltPress"), screen);
-}
-void Object::onRelease(const rt::Dynamic& screen, const rt::Ref<BaseObject>&, bool select) {
-    if (select) runEvent(rt::String("onSelect"), screen);
-    runEvent(rt::String("onRelease"), screen);
-}
-void Object::onAltRelease(const rt::Dynamic& screen, const rt::Ref<BaseObject>&, bool select) {
-    if (select) runEvent(rt::String("onAlternate"), screen);
-    runEvent(rt::String("onAltRelease"), screen);
-}
-void Object::onHold(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor, double frames) {
-    runHook(onHoldExpr, {{"object", rt::Dynamic(actor)}, {"container", screen}}, "frames", rt::Dynamic(frames));
-}
-void Object::onAltHold(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor, double frames) {
-    runHook(onAltHoldExpr, {{"object", rt::Dynamic(actor)}, {"container", screen}}, "frames", rt::Dynamic(frames));
-}
-void Object::onOver(const rt::Dynamic& screen, const rt::Ref<BaseObject>&) {
-    runEvent(rt::String("onOver"), screen);
-}
-void Object::onOut(const rt::Dynamic& screen, const rt::Ref<BaseObject>&) {
-    runEvent(rt::String("onOut"), screen);
-}
-void Object::beginContact(BaseObject* other, physics::Shape* mine, physics::Shape* theirs) {
-    runHook(beginContactExpr, {{"object", rt::Dynamic(rt::Ref<BaseObject>(other))},
-                               {"my_shape", rt::Dynamic(rt::Ref<physics::Shape>(mine))},
-                               {"object_shape", rt::Dynamic(rt::Ref<physics::Shape>(theirs))}});
-}
-void Object::endContact(BaseObject* other, physics::Shape* mine, physics::Shape* theirs) {
-    runHook(endContactExpr, {{"object", rt::Dynamic(rt::Ref<BaseObject>(other))},
-                             {"my_shape", rt::Dynamic(rt::Ref<physics::Shape>(mine))},
-                             {"object_shape", rt::Dynamic(rt::Ref<physics::Shape>(theirs))}});
-}
-void Object::beginItemContact(ItemParticle* item, physics::Shape* mine) {
-    // A loose item the object takes is moved into it by the area's loose items.
-    const rt::Dynamic particle{rt::Ref<ItemParticle>(item)};
-    const rt::Dynamic stack = rt::readMember(particle, "item", false);
-    if (!stack.isNull() && collectItem(stack) && area) {
-        const rt::ClassInfo* items = rt::ClassRegistry::find("world.AreaItems");
-        if (items && items->findStatic("collect"))
-            rt::callFunction(items->classValue(), rt::Dynamic(rt::String("collect")),
-                             std::vector<rt::Dynamic>{rt::Dynamic(area), rt::Dynamic(rt::Ref<Object>(this)), particle});
-    }
-    runHook(beginItemContactExpr, {{"item", rt::Dynamic(rt::Ref<ItemParticle>(item))},
-                                   {"my_shape", rt::Dynamic(rt::Ref<physics::Shape>(mine))}});
-}
-void Object::endItemContact(ItemParticle* item, physics::Shape* mine) {
-    runHook(endItemContactExpr, {{"item", rt::Dynamic(rt::Ref<ItemParticle>(item))},
-                                 {"my_shape", rt::Dynamic(rt::Ref<physics::Shape>(mine))}});
-}
-void Object::beginWorldContact(physics::Shape* mine) {
-    runHook(beginWorldContactExpr, {{"my_shape", rt::Dynamic(rt::Ref<physics::Shape>(mine))}});
-}
-void Object::endWorldContact(physics::Shape* mine) {
-    runHook(endWorldContactExpr, {{"my_shape", rt::Dynamic(rt::Ref<physics::Shape>(mine))}});
-}
-
-void Object::updateView() {
-    BaseObject::updateView();
-}
-
 // ---- save records ----
 
 void Object::prepareWrite() {
-    runEvent(rt::String("prepareWrite"));
+    fire("prepareWrite");
 }
 
 void Object::write(quonda::common::BytesOutput* out) {
@@ -892,15 +718,18 @@ void Object::read(quonda::common::BytesInput* in, int32_t version) {
     storage->read(in);
     BaseObject::read(in, version);
     health->set(rt::Dynamic(in->readUInt16()));
-    runEvent(rt::String("onRead"));
+    fire("onRead");
 }
 
 void Object::traverse(rt::Tracer& t) {
     BaseObject::traverse(t);
 }
 
+// The member table is part of the game's interface: content calls these names, in this
+// order when it lists them. BODY_MOVED stays native: scripts never reach it by name.
 void Object::reflect(rt::ClassBuilder<Object>& c) {
     using O = Object;
+    const rt::Dynamic none;
     c.name("world.Object")
         .parent<BaseObject>()
         .ctor<rt::Ref<ObjectInfo>, rt::Ref<GameState>>()
@@ -933,19 +762,19 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("addHealth", &O::addHealth)
         .method("onDeath", &O::onDeath)
         .method("setHealth", &O::setHealth)
-        .method("updateHealthBar", &O::updateHealthBar, {rt::Dynamic()})
+        .method("updateHealthBar", &O::updateHealthBar, {none})
         .method("update_health", &O::update_health)
         .method("update_model", &O::update_model)
         .method("setModel", &O::setModel)
         .method("setRenderable", &O::setRenderable)
-        .method("update_storage", &O::update_storage, {rt::Dynamic()})
+        .method("update_storage", &O::update_storage, {none})
         .method("fireOnCollect", &O::fireOnCollect)
         .method("collectItem", &O::collectItem)
         .method("onWithdrawItems", &O::onWithdrawItems)
         .method("getObjectInfo", &O::getObjectInfo)
         .method("canAddChildren", &O::canAddChildren)
+        // The property adds its setter set_allowChildren right after it.
         .property("allowChildren", &O::allowChildren, nullptr, &O::set_allowChildren)
-        .method("set_allowChildren", &O::set_allowChildren)
         .field("childrenShown", &O::childrenShown)
         .method("showChildren", &O::showChildren)
         .method("hideChildren", &O::hideChildren)
@@ -956,29 +785,29 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("removedFromArea", &O::removedFromArea)
         .method("__setVisible", &O::__setVisible)
         .method("__setInvisible", &O::__setInvisible)
-        .method("area_init", &O::area_init, {rt::Dynamic()})
-        .method("area_destroy", &O::area_destroy, {rt::Dynamic()})
+        .method("area_init", &O::area_init, {none})
+        .method("area_destroy", &O::area_destroy, {none})
         .method("setTexture", &O::setTexture)
         .method("hasTrack", &O::hasTrack)
-        .method("lerp", &O::lerp, {rt::Dynamic()})
-        .method("loopLerp", &O::loopLerp)
         .method("hasTracks", &O::hasTracks)
         .method("clearTracks", &O::clearTracks)
         .method("clearTrack", &O::clearTrack)
+        .method("lerp", &O::lerp, {none})
+        .method("loopLerp", &O::loopLerp)
         .field("bob_f", &O::bob_f)
         .method("move", &O::move, {1.0, 4.0})
         .method("stop", &O::stop)
         .field("jump_frames", &O::jump_frames)
         .method("jump", &O::jump, {false, -1.0})
-        .method("endJump", &O::endJump, {rt::Dynamic()})
+        .method("endJump", &O::endJump, {none})
         .method("getEyeBob", &O::getEyeBob)
         .method("hasMoveTo", &O::hasMoveTo)
-        .method("moveTo", &O::moveTo, {rt::Dynamic()})
+        .method("moveTo", &O::moveTo, {none})
         .method("hasFacePos", &O::hasFacePos)
-        .method("facePos", &O::facePos, {rt::Dynamic()})
-        .method("faceAngle", &O::faceAngle, {rt::Dynamic()})
+        .method("facePos", &O::facePos, {none})
+        .method("faceAngle", &O::faceAngle, {none})
         .method("hasTintTo", &O::hasTintTo)
-        .method("tintTo", &O::tintTo, {rt::Dynamic()})
+        .method("tintTo", &O::tintTo, {none})
         .method("flash", &O::flash)
         .field("__last", &O::__last)
         .field("__lastRot", &O::__lastRot)
@@ -1000,20 +829,42 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("endItemContact", &O::endItemContact)
         .method("beginWorldContact", &O::beginWorldContact)
         .method("endWorldContact", &O::endWorldContact)
-        .method("runEvent", &O::runEvent, {rt::Dynamic(), rt::Dynamic(), rt::Dynamic()})
+        .method("runEvent", &O::runEvent, {none, none, none, none})
+        .method("peekEvent", &O::peekEvent)
         .method("updateView", &O::updateView)
         .field("__modelTransform", &O::__modelTransform)
         .field("__toolTransform", &O::__toolTransform)
+        .method("updateBothTransforms", &O::updateBothTransforms)
+        .method("getModelLookTransform", &O::getModelLookTransform)
+        .method("getToolTransform", &O::getToolTransform)
+        .method("addLight", &O::addLight, {1.0})
+        .method("hasLight", &O::hasLight)
+        .method("removeLight", &O::removeLight)
+        .method("updateLightsPos", &O::updateLightsPos)
+        .method("hasParticles", &O::hasParticles)
+        .method("addParticles", &O::addParticles, {none, none})
+        .method("removeParticles", &O::removeParticles)
+        .method("removeParticlesById", &O::removeParticlesById)
+        .method("updateParticlePos", &O::updateParticlePos)
+        .method("updateParticlesPos", &O::updateParticlesPos)
         .method("addBillboard", &O::addBillboard, {0.0, 0.0, 0.0})
         .method("removeBillboard", &O::removeBillboard)
+        .method("updateBillboardPos", &O::updateBillboardPos)
+        .method("updateBillboardsPos", &O::updateBillboardsPos)
+        .method("hasBillboard", &O::hasBillboard)
+        .method("followIncomingBelts", &O::followIncomingBelts)
+        .method("requestItems", &O::requestItems)
+        .method("requestItemFunc", &O::requestItemFunc)
         .method("prepareWrite", &O::prepareWrite)
         .method("write", &O::write)
         .method("read", &O::read)
+        .method("getSpeakerName", &O::getSpeakerName)
         .field("talk_sfx", &O::talk_sfx)
+        .method("beginSpeak", &O::beginSpeak)
+        .method("endSpeak", &O::endSpeak)
+        .method("getPos", &O::getPos)
         .staticField("tmpVec", &O::tmpVec)
-        .staticMethod("_setTexture", &O::_setTexture)
-        .constant("BODY_MOVED", rt::Dynamic(rt::String(BODY_MOVED)))
-        .constant("SCALE", rt::Dynamic(SCALE));
+        .staticMethod("_setTexture", &O::_setTexture);
 }
 
 }  // namespace world

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/Image.h"
 #include "platform/Xml.h"
 #include "quonda/common/Storage.h"
+#include "quonda/ui/Speakable.h"
 #include "runtime/StringMap.h"
 #include "script/Locals.h"
 #include "world/BaseObject.h"
@@ -13,16 +15,26 @@ namespace quonda::event {
 class Event;
 }
 
+namespace ui {
+class Mat4LookTo;
+}
+namespace render {
+class LightParticleSystem;
+}
+
 namespace world {
 
+class Billboard;
+class Light;
 class ObjectInfo;
 
 // The world object of the game, made from an object or structure definition: health with
 // death and a floating health bar, a typed store saved with it that also picks its models,
 // its script variables and the hook scripts of its definition, the lights and particle
 // systems it carries (shown only while visible, alive and powered as the definition asks),
-// walking, jumping and turning.
-class Object : public BaseObject {
+// walking, jumping and turning. Each update it follows its body, runs its frame script and
+// moves what it carries; it speaks in dialogues and pulls items up the belts into it.
+class Object : public BaseObject, public quonda::ui::Speakable {
     RT_CLASS(Object)
 public:
     static constexpr const char* BODY_MOVED = "body_moved";
@@ -117,10 +129,6 @@ public:
     // without bound.
     static constexpr int32_t MAX_TEXTURES = 256;
 
-    // ---- billboards ----
-    rt::Dynamic addBillboard(const rt::Dynamic& definition, double x = 0, double y = 0, double z = 0);
-    void removeBillboard(const rt::Dynamic& billboard);
-
     // ---- tracks and movement ----
     bool hasTrack(const rt::Dynamic& keyframeClass) const;
     bool hasTracks() const { return !tracks.isNull(); }
@@ -142,32 +150,83 @@ public:
     void tintTo(double r, double g, double b, double a, double frames, const rt::Dynamic& onComplete = rt::Dynamic());
     void flash(double r, double g, double b, double a, double frames);
 
-    // ---- the frame step, hooks and events ----
+    // ---- the frame step (ObjectStep.cpp) ----
+    // Once per "update" while in an area: the jump push, following the body into the view
+    // ("body_moved"), stand-alone power, the frame script, tweens, glow, billboards and
+    // keeping upright.
     virtual void handle_frame(const rt::Dynamic& event);
-    void onPress(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor) override;
-    void onAltPress(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor) override;
-    void onRelease(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor, bool select) override;
-    void onAltRelease(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor, bool select) override;
-    void onHold(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor, double frames) override;
-    void onAltHold(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor, double frames) override;
-    void onOver(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor) override;
-    void onOut(const rt::Dynamic& screen, const rt::Ref<BaseObject>& actor) override;
+
+    // ---- hooks and events (ObjectHooks.cpp) ----
+    void onPress(const rt::Dynamic& container, const rt::Ref<BaseObject>& actor) override;
+    void onAltPress(const rt::Dynamic& container, const rt::Ref<BaseObject>& actor) override;
+    void onRelease(const rt::Dynamic& container, const rt::Ref<BaseObject>& actor, bool selected) override;
+    void onAltRelease(const rt::Dynamic& container, const rt::Ref<BaseObject>& actor, bool selected) override;
+    void onHold(const rt::Dynamic& container, const rt::Ref<BaseObject>& actor, double frames) override;
+    void onAltHold(const rt::Dynamic& container, const rt::Ref<BaseObject>& actor, double frames) override;
+    void onOver(const rt::Dynamic& container, const rt::Ref<BaseObject>& actor) override;
+    void onOut(const rt::Dynamic& container, const rt::Ref<BaseObject>& actor) override;
     void beginContact(BaseObject* other, physics::Shape* mine, physics::Shape* theirs) override;
     void endContact(BaseObject* other, physics::Shape* mine, physics::Shape* theirs) override;
     void beginItemContact(ItemParticle* item, physics::Shape* mine) override;
     void endItemContact(ItemParticle* item, physics::Shape* mine) override;
     void beginWorldContact(physics::Shape* mine) override;
     void endWorldContact(physics::Shape* mine) override;
-    // Runs the definition event of that id on the screen (the object's own when null) with
-    // the object as this and its vars, one variable set when named.
-    void runEvent(const rt::String& id, const rt::Dynamic& screen = rt::Dynamic(),
-                  const rt::String& varName = rt::String(), const rt::Dynamic& value = rt::Dynamic());
+    // Runs the definition's event of that name with the object as this and its vars, one
+    // local variable set when varName is given. Without such an event nothing runs and
+    // onComplete is not called either (unlike the application's runEvent): a caller that
+    // waits for it must know the event exists.
+    void runEvent(const rt::Dynamic& container, const rt::String& name, const rt::Dynamic& onComplete = rt::Dynamic(),
+                  const rt::String& varName = rt::String(), const rt::Dynamic& varValue = rt::Dynamic(),
+                  const rt::Dynamic& onStop = rt::Dynamic());
+    // The first node among the kinds named in types that the event would run, without
+    // running it; null without such an event or node.
+    rt::Dynamic peekEvent(const rt::Dynamic& container, const rt::String& name, const rt::Dynamic& types,
+                          const rt::String& varName = rt::String(), const rt::Dynamic& varValue = rt::Dynamic());
+    // Whether the definition has at least one event element of that name.
+    bool hasEvent(const rt::String& name) const;
+
+    // ---- transforms (ObjectTransforms.cpp) ----
     void updateView() override;
+    void updateBothTransforms();
+    ui::Mat4LookTo* getModelLookTransform();
+    // Only while the object holds a tool.
+    ui::Mat4LookTo* getToolTransform();
+
+    // ---- attachments (ObjectAttachments.cpp) ----
+    void addLight(const rt::String& id, double power = 1.0);
+    bool hasLight(const rt::String& id) const;
+    void removeLight(const rt::String& id);
+    void updateLightsPos();
+    bool hasParticles(const rt::String& id) const;
+    rt::Dynamic addParticles(const rt::String& id, const rt::String& name = rt::String(),
+                             const rt::Dynamic& value = rt::Dynamic());
+    void removeParticles(const rt::Dynamic& system);
+    void removeParticlesById(const rt::String& id);
+    void updateParticlePos(const rt::Dynamic& system);
+    void updateParticlesPos();
+    // icon: what the billboard shows (an icon or a billboard definition).
+    rt::Dynamic addBillboard(const rt::Dynamic& icon, double x = 0, double y = 0, double z = 0);
+    void removeBillboard(const rt::Dynamic& billboard);
+    void updateBillboardPos(const rt::Dynamic& billboard);
+    void updateBillboardsPos();
+    bool hasBillboard(const rt::Dynamic& billboard) const;
+
+    // ---- item requests (ObjectRequests.cpp) ----
+    rt::Dynamic followIncomingBelts(const rt::Dynamic& results, const rt::Dynamic& itemFilter,
+                                    const rt::Dynamic& objectFilter);
+    void requestItems(const rt::Dynamic& items, const rt::Dynamic& results);
+    void requestItemFunc(const rt::Dynamic& f, const rt::Dynamic& results);
 
     // ---- save records ----
     void prepareWrite() override;
     void write(quonda::common::BytesOutput* out) override;
     void read(quonda::common::BytesInput* input, int32_t version) override;
+
+    // ---- speech (ObjectSpeech.cpp) ----
+    rt::Ref<quonda::common::mutable_::Mutable> getSpeakerName() override;
+    void beginSpeak() override;
+    void endSpeak(bool closed) override;
+    rt::Dynamic getPos() override { return rt::Dynamic(); }
 
     void traverse(rt::Tracer& tracer) override;
 
@@ -175,8 +234,23 @@ private:
     void modelKeyUpdated(const rt::Dynamic& event);
     void listenToArea(const rt::Ref<Area>& a, bool listen);
     void listenToFrames(bool listen);
+    // Runs one of the definition's events without completion, as hooks and saves do.
+    void fire(const char* name, const char* varName = nullptr, const rt::Dynamic& varValue = rt::Dynamic());
+    // The screen that shows this object, or null.
+    rt::Dynamic ownScreen();
+    // Runs a hold or contact script with its locals put into __locals; removes `drop` after
+    // a run that did not fail.
     void runHook(const rt::Dynamic& expr, std::initializer_list<std::pair<const char*, rt::Dynamic>> locals,
-                 const char* varName = nullptr, const rt::Dynamic& varValue = rt::Dynamic());
+                 std::initializer_list<const char*> drop);
+    using RecordVisitor =
+        std::function<void(const rt::Dynamic& found, const rt::Dynamic& node, const rt::Dynamic& results)>;
+    void forEachIncoming(const rt::Dynamic& results, const RecordVisitor& onItem, const RecordVisitor& onObject);
+    void stepBody(double dt);
+    void stepJump(double dt);
+    void stepGlow();
+    void stepBillboards(double dt);
+    void placeParticles(render::LightParticleSystem& system);
+    static double lookScale(const quonda::renderer::Mat4* m);
     void powerSwitch(bool on);
     bool listeningFrames_ = false;
 };

@@ -18,6 +18,9 @@
 #include "world/GroundRenderer.h"
 #include "world/GroundEvent.h"
 #include "world/GroundInfo.h"
+#include "render/LightParticleSystem.h"
+#include "world/Billboard.h"
+#include "world/Billboards.h"
 #include "world/Icon.h"
 #include "world/Inventory.h"
 #include "world/Item.h"
@@ -25,6 +28,7 @@
 #include "world/ItemCallback.h"
 #include "world/ItemInfo.h"
 #include "world/ItemParticle.h"
+#include "world/Light.h"
 #include "world/LightInfo.h"
 #include "world/Mask.h"
 #include "world/MaskInfo.h"
@@ -71,6 +75,11 @@ void registerClasses() {
     rt::registerClass<QuestInfo>();
     rt::registerClass<Campaign>();
     rt::registerClass<LightInfo>();
+    // What objects carry: lights, billboards and particle systems.
+    rt::registerClass<Light>();
+    rt::registerClass<Billboard>();
+    rt::registerClass<Billboards>();
+    rt::registerClass<render::LightParticleSystem>();
     rt::registerClass<GameState>();
     rt::registerClass<Mask>();
     rt::registerClass<MoveKeyframe>();

@@ -18,6 +18,7 @@
 #include "quonda/adv/Register.h"
 #include "quonda/common/Settings.h"
 #include "quonda/ui/Register.h"
+#include "ui/Register.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "runtime/AnonObj.h"
@@ -33,9 +34,11 @@ class TestMain : public rt::RefObj {
     RT_CLASS(TestMain)
 public:
     static inline rt::Ref<rt::StringMap> models;
+    // The root's positional sounds: a function a test puts here, or null.
+    static inline rt::Dynamic playSoundAt;
 };
 inline void TestMain::reflect(rt::ClassBuilder<TestMain>& c) {
-    c.name("Main").noCtor().staticField("models", &TestMain::models);
+    c.name("Main").noCtor().staticField("models", &TestMain::models).staticField("playSoundAt", &TestMain::playSoundAt);
 }
 
 // The application that runs definition events; no screens.
@@ -54,6 +57,7 @@ protected:
         DefinitionTest::SetUp();
         registerAll();
         quonda::ui::registerClasses();
+        ::ui::registerClasses();
         quonda::adv::registerClasses();
         platform::System::shutdown();
         platform::SystemOptions options;
@@ -73,6 +77,7 @@ protected:
     void TearDown() override {
         quonda::voxels::animation::AnimationData::STEP_FUNCS()->items.clear();
         TestMain::models = nullptr;
+        TestMain::playSoundAt = rt::Dynamic();
         Materials::reset();
         state = nullptr;
         if (app) app->clear();
@@ -121,6 +126,14 @@ protected:
         if (animated) anims->items.push_back(rt::Dynamic(rt::make<rt::AnonObj>()));
         auto r = rt::make<quonda::voxels::world::ObjectRenderable>(nullptr, nullptr, anims, nullptr);
         return rt::make<quonda::voxels::world::TexturedObject>(r);
+    }
+
+    // The lines object scripts wrote with trace('> ' + ...), without the mark.
+    std::vector<std::string> said() const {
+        std::vector<std::string> out;
+        for (const std::string& t : traces)
+            if (t.rfind("> ", 0) == 0) out.push_back(t.substr(2));
+        return out;
     }
 
     int32_t cube = 0;

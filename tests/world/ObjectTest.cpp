@@ -263,9 +263,19 @@ namespace {
 
 class TweenTest : public WorldObjectTest {
 protected:
-    static void frames(Object& o, double dt) {
+    void TearDown() override {
+        stage = nullptr;
+        WorldObjectTest::TearDown();
+    }
+    // Tweens advance with the frame step, which runs only in an area.
+    void frames(Object& o, double dt) {
+        if (!o.area) {
+            if (!stage) stage = rt::make<Area>(1, 1, 1);
+            o.addToArea(stage);
+        }
         o.handle_frame(rt::Dynamic(rt::make<quonda::event::FloatEvent>(rt::String("update"), dt)));
     }
+    rt::Ref<Area> stage;
 };
 
 // A walk takes distance / speed frames; the turn toward the point runs beside it.

@@ -1,0 +1,164 @@
+// The object as scripts and dialogues see it: its member table, speech and its life in
+// and out of areas.
+
+#include <algorithm>
+
+#include "quonda/common/Lang.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Collector.h"
+#include "world/Billboards.h"
+#include "world/LightInfo.h"
+#include "world/ObjectFixture.h"
+
+namespace world::testing {
+namespace {
+
+// A looping sound as the root hands it out: it only counts its stops.
+class CountedSound : public rt::RefObj {
+    RT_CLASS(CountedSound)
+public:
+    int32_t kills = 0;
+    void kill() { ++kills; }
+};
+
+}  // namespace
+}  // namespace world::testing
+
+void world::testing::CountedSound::reflect(rt::ClassBuilder<CountedSound>& c) {
+    c.name("test.CountedSound").ctor<>().method("kill", &CountedSound::kill);
+}
+
+namespace world::testing {
+namespace {
+
+class ObjectSurfaceTest : public ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        rt::registerClass<CountedSound>();
+    }
+};
+
+TEST_F(ObjectSurfaceTest, MemberTableInItsOrder) {
+    const rt::ClassInfo* c = rt::ClassRegistry::find("world.Object");
+    ASSERT_TRUE(c);
+    std::vector<std::string> own;
+    for (const rt::MemberInfo* m : c->ownMembers())
+        if (!m->isStatic()) own.push_back(std::string(m->name));
+    const std::vector<std::string> table = {
+        "health", "max_health", "storage", "onFrame", "lights", "particles", "vars", "tracks", "fadeEmissive",
+        "fadeSpeed", "billboards", "onHoldExpr", "onAltHoldExpr", "beginContactExpr", "endContactExpr",
+        "beginWorldContactExpr", "endWorldContactExpr", "beginItemContactExpr", "endItemContactExpr", "health_bar",
+        "textures", "keepUpright", "init", "getHealth", "getMaxHealth", "restoreHealth", "addHealth", "onDeath",
+        "setHealth", "updateHealthBar", "update_health", "update_model", "setModel", "setRenderable", "update_storage",
+        "fireOnCollect", "collectItem", "onWithdrawItems", "getObjectInfo", "canAddChildren", "allowChildren",
+        "set_allowChildren", "childrenShown", "showChildren", "hideChildren", "updatePowerUse", "updatePower",
+        "checkPower", "addedToArea", "removedFromArea", "__setVisible", "__setInvisible", "area_init", "area_destroy",
+        "setTexture", "hasTrack", "hasTracks", "clearTracks", "clearTrack", "lerp", "loopLerp", "bob_f", "move", "stop",
+        "jump_frames", "jump", "endJump", "getEyeBob", "hasMoveTo", "moveTo", "hasFacePos", "facePos", "faceAngle",
+        "hasTintTo", "tintTo", "flash", "__last", "__lastRot", "jumpStrength", "handle_frame", "onPress", "onAltPress",
+        "onRelease", "onAltRelease", "__locals", "firstFail", "onHold", "onAltHold", "onOver", "onOut", "beginContact",
+        "endContact", "beginItemContact", "endItemContact", "beginWorldContact", "endWorldContact", "runEvent",
+        "peekEvent", "updateView", "__modelTransform", "__toolTransform", "updateBothTransforms",
+        "getModelLookTransform", "getToolTransform", "addLight", "hasLight", "removeLight", "updateLightsPos",
+        "hasParticles", "addParticles", "removeParticles", "removeParticlesById", "updateParticlePos",
+        "updateParticlesPos", "addBillboard", "removeBillboard", "updateBillboardPos", "updateBillboardsPos",
+        "hasBillboard", "followIncomingBelts", "requestItems", "requestItemFunc", "prepareWrite", "write", "read",
+        "getSpeakerName", "talk_sfx", "beginSpeak", "endSpeak", "getPos"};
+    EXPECT_EQ(own, table);
+
+    rt::Ref<Object> o = make(objectDef("thing", box()));
+    const rt::Dynamic self{o};
+    // The 34 fields in their order, after those of the base object.
+    rt::Ref<rt::ArrayObj> fields = rt::fieldNames(self);
+    std::vector<std::string> listed;
+    for (int32_t i = 0; i < fields->length(); ++i) listed.push_back(rt::toText(fields->get(i)).str());
+    auto at = std::find(listed.begin(), listed.end(), "health");
+    ASSERT_EQ(listed.end() - at, 34);
+    EXPECT_EQ(at[1], "max_health");
+    EXPECT_EQ(at[2], "storage");
+    EXPECT_EQ(at[22], "allowChildren");
+    EXPECT_EQ(at[33], "talk_sfx");
+    EXPECT_NE(std::find(listed.begin(), at, "area"), at);
+
+    // Conversions of assigned fields, a base member, a bound method and the statics.
+    rt::writeMember(self, "fadeSpeed", rt::Dynamic(2), false);
+    EXPECT_EQ(o->fadeSpeed, 2.0);
+    rt::writeMember(self, "fadeSpeed", rt::Dynamic(true), false);
+    EXPECT_EQ(o->fadeSpeed, 1.0);
+    EXPECT_TRUE(rt::dynamicEquals(rt::readMember(self, "inventory", false), o->inventory));
+    EXPECT_TRUE(rt::callFunction(rt::Dynamic(), rt::readMember(self, "getPos", false), rt::Args()).isNull());
+    const rt::Dynamic cls = c->classValue();
+    EXPECT_TRUE(rt::readMember(cls, "BODY_MOVED", false).isNull());
+    EXPECT_EQ(rt::readMember(cls, "tmpVec", false).asObject(), Object::tmpVec.get());
+    EXPECT_TRUE(rt::isFunctionValue(rt::readMember(cls, "_setTexture", false)));
+}
+
+TEST_F(ObjectSurfaceTest, SpeakerNameFromGetNameOrUnknown) {
+    rt::Ref<Object> o = make(objectDef("talker", box()));
+    const rt::Dynamic unknown = quonda::common::Lang::getText(rt::String("common"), rt::String("unknown"));
+    EXPECT_EQ(o->getSpeakerName().get(), unknown.asObject());
+    o->vars->set("getName", rt::makeFunction([](rt::Args) { return rt::Dynamic(rt::String("Bob")); }));
+    EXPECT_FALSE(o->getSpeakerName());  // plain text is no observable name
+    auto named = rt::make<quonda::common::mutable_::Mutable>();
+    o->vars->set("getName", rt::makeFunction([named](rt::Args) { return rt::Dynamic(named); }));
+    EXPECT_EQ(o->getSpeakerName(), named);
+}
+
+TEST_F(ObjectSurfaceTest, TalkingSoundLastsFromBeginToFirstEnd) {
+    std::vector<rt::Ref<CountedSound>> started;
+    TestMain::playSoundAt = rt::makeFunction([&](rt::Args a) {
+        EXPECT_EQ(rt::toText(a[2]).str(), "chatter");
+        EXPECT_TRUE(rt::toBool(a[3]));  // looping
+        started.push_back(rt::make<CountedSound>());
+        return rt::Dynamic(started.back());
+    });
+    rt::Ref<Object> o = make(objectDef(
+        "talker", box(R"(talk_sfx="chatter")", "<endSpeak><script>trace('> ' + 'end ' + closed)</script></endSpeak>")));
+    o->beginSpeak();
+    EXPECT_TRUE(started.empty());  // outside an area it speaks silently
+    rt::Ref<Area> a = floorArea(cube);
+    put(a, o);
+    o->beginSpeak();
+    o->beginSpeak();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0]->kills, 1);  // a second line restarts the sound
+    o->endSpeak(false);
+    o->endSpeak(true);
+    EXPECT_EQ(started[1]->kills, 1);
+    EXPECT_TRUE(o->talk_sfx.isNull());
+    EXPECT_EQ(said(), (std::vector<std::string>{"end false", "end true"}));
+}
+
+TEST_F(ObjectSurfaceTest, ObjectsLeavingAnAreaLeaveNothingBehind) {
+    BaseInfo::loadInfo(BaseInfo::create<LightInfo>(view(R"(<light id="lamp"/>)")));
+    rt::Ref<ObjectInfo> def = objectDef("busy", box("", "<onHold>trace('> ' + 1)</onHold><beginContact>trace('> ' + 2)</beginContact>"));
+    // The first round fills the caches that every later object shares.
+    int64_t before = 0;
+    for (int round : {1, 100}) {
+        rt::Collector::collect();
+        before = rt::RefObj::liveCount();
+        rt::Ref<Area> a = floorArea(cube);
+        a->billboards = rt::Dynamic(rt::make<Billboards>());
+        for (int i = 0; i < round; ++i) {
+            rt::Ref<Object> o = make(def);
+            put(a, o);
+            o->addLight(rt::String("lamp"));
+            o->addBillboard(rt::Dynamic(), 0, 0, 1);
+            o->getModelLookTransform();
+            o->onHold(rt::Dynamic(), o, 1);
+            o->beginContact(o.get(), nullptr, nullptr);
+        }
+        while (a->objects && a->objects->length() > 0)
+            rt::Ref<BaseObject>(a->objects->get(0).as<BaseObject>())->remove();
+        a->world = nullptr;
+        a = nullptr;
+    }
+    rt::Collector::collect();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+}
+
+}  // namespace
+}  // namespace world::testing
