@@ -31,8 +31,10 @@
 #include "runtime/Values.h"
 #include "support/AssetFolder.h"
 #include "world/Area.h"
+#include "world/AreaInfo.h"
 #include "world/BaseInfo.h"
 #include "world/Campaign.h"
+#include "world/CharacterInfo.h"
 #include "world/GameState.h"
 #include "world/Player.h"
 
@@ -95,7 +97,8 @@ protected:
     }
     // The data of the test's core mod.
     virtual std::string data() const {
-        return R"(<title id="default"/><campaign id="story"/><quest id="first"/><quest id="second"/>)";
+        return R"(<title id="default"/><campaign id="story" area="meadow" player="hero"/><quest id="first"/>)"
+               R"(<quest id="second"/><area id="meadow" width="16" height="16" depth="8"/><character id="hero" player="true"/>)";
     }
     static void forgetStores() {
         quonda::common::Settings::settings = nullptr;
@@ -104,14 +107,19 @@ protected:
         quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
     }
 
-    // A game of the campaign "story" with one empty area and players, the first `local` of
-    // them local; not started.
+    template <class T>
+    static rt::Ref<T> definition(const char* kind, const char* id) {
+        rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String(kind), rt::String(id));
+        return rt::Ref<T>(dynamic_cast<T*>(found.get()));
+    }
+    // A game of the campaign "story" with one area "meadow" and "hero" players, the first
+    // `local` of them local; not started.
     rt::Ref<world::GameState> game(int players, int local) {
-        rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String("campaign"), rt::String("story"));
-        auto state = rt::make<world::GameState>(rt::Ref<world::Campaign>(dynamic_cast<world::Campaign*>(found.get())));
-        state->areas->items.emplace_back(rt::make<world::Area>(1, 1, 1));
+        auto state = rt::make<world::GameState>(definition<world::Campaign>("campaign", "story"));
+        state->areas->items.emplace_back(
+            rt::make<world::Area>(definition<world::AreaInfo>("area", "meadow"), state, 0.0));
         for (int i = 0; i < players; ++i) {
-            auto p = rt::make<world::Player>();
+            auto p = rt::make<world::Player>(definition<world::CharacterInfo>("character", "hero"), state);
             p->state = state;
             p->area_id = 0;
             state->players->items.emplace_back(p);
