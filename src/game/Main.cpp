@@ -219,6 +219,9 @@ void Main::reflect(rt::ClassBuilder<Main>& c) {
         .staticMethod("resetEntries", &Main::resetEntries)
         .staticMethod("resetImages", &Main::resetImages)
         .staticMethod("addActionEntries", &Main::addActionEntries);
+    reflectArchive(c);
+    reflectDisplays(c);
+    reflectNames(c);
 }
 
 }  // namespace game

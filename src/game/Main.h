@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Image.h"
 #include "quonda/IXml.h"
@@ -25,6 +26,9 @@ class GameState;
 }
 
 namespace game {
+
+class ZipArchive;
+class ZipEntry;
 
 // The game's root: the one application object of the run. It starts the program, shows
 // the title, game-over and game screens, starts, saves and ends games, keeps a game over a
@@ -187,6 +191,43 @@ public:
 
     // One console line from the game's element kinds.
     static void say(const std::string& text, const char* method, int32_t line);
+
+    // ---- save export and import, mod archives and dropped files (MainArchive.cpp) -----------
+    // Writes the slot's save as Base64 text in a new file "slot<n>.tvs" (or "slot<n>_2.tvs"...)
+    // beside the data folder and shows the folder. The file's name, or null after the notice
+    // "export_fail" (nothing in the slot, or the file could not be written).
+    static rt::String exportFile(int32_t slot);
+    // Starts the game held in an exported save text. Text that is not Base64 throws.
+    static void importFile(const rt::String& text);
+    // A file dropped on the window: a ".zip" is a mod archive, anything else a save text.
+    static void dropFile(const rt::String& path);
+    static void importZip(const rt::String& path);
+    // Unpacks into folder (emptied first), or into a new "import/" folder when it is null.
+    static void doImportMod(const rt::Ref<ZipArchive>& entries, const rt::String& folder);
+    static rt::Ref<ZipEntry> getModFile(const rt::Ref<ZipArchive>& entries);
+    // The save text of bytes and back (see exportFile).
+    static rt::String encodeSave(const std::vector<uint8_t>& bytes);
+    static std::vector<uint8_t> decodeSave(const rt::String& text);
+    // Creates the first free export file of the slot id in folder, never replacing a file,
+    // and writes text into it; the path written.
+    static std::string writeExport(const std::string& folder, const rt::String& id, const std::string& text);
+    // Opens the system's file browser on a folder (not on a machine without a display).
+    static void revealFolder(const std::string& folder);
+    static void reflectArchive(rt::ClassBuilder<Main>& c);
+
+    // ---- item and material displays and icons (MainDisplays.cpp) ------------------------------
+    // Markup of the text tags "item" and "material": "<id>" or "<id> default=<shown>".
+    static rt::Dynamic getItemDisplay(const rt::String& value);
+    static rt::Dynamic getMaterialDisplay(const rt::String& value);
+    static rt::Ref<platform::Image> makeIcon(int32_t width, int32_t height);
+    static bool removeIcon(const rt::Ref<platform::Image>& image);
+    static void reflectDisplays(rt::ClassBuilder<Main>& c);
+
+    // ---- names exposed to scripts (MainNames.cpp) -----------------------------------------------
+    void additionalVars(const rt::Ref<rt::StringMap>& vars) override;
+    // The game's own names, set into vars in their fixed order.
+    static void addGameVars(const rt::Ref<rt::StringMap>& vars);
+    static void reflectNames(rt::ClassBuilder<Main>& c);
 
 private:
     // The steps of the menu screens and of the game start (MainGame.cpp).

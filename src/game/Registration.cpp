@@ -1,6 +1,8 @@
 #include "game/Registration.h"
 
+#include "game/BlockingEvent.h"
 #include "game/Main.h"
+#include "game/MyEventHandler.h"
 #include "game/ZipArchive.h"
 #include "game/ZipEntry.h"
 #include "physics/Register.h"
@@ -69,7 +71,9 @@ void registerAllClasses() {
     render::registerClasses();
     ui::registerClasses();
     rt::registerClass<Main>();
-    // The game's mod archives.
+    // The game's event scripts and mod archives.
+    rt::registerClass<MyEventHandler>();
+    rt::registerClass<BlockingEvent>();
     rt::registerClass<ZipEntry>();
     rt::registerClass<ZipArchive>();
 }

@@ -1,0 +1,36 @@
+// A full map of script variables as every event handler and console line gets one: the
+// engine's names, the application base's and the game root's. The game asks for at least
+// 10,000 maps a second.
+
+#include <benchmark/benchmark.h>
+
+#include "game/Main.h"
+#include "game/Registration.h"
+#include "quonda/EventHandler.h"
+#include "quonda/adv/AdvApp.h"
+#include "runtime/Builtin.h"
+#include "runtime/Function.h"
+#include "runtime/StringMap.h"
+
+namespace {
+
+void fullVariableMaps(benchmark::State& state) {
+    game::registerAllClasses();
+    quonda::EventHandler::additionalVars = rt::makeFunction(
+        [](rt::Args a) {
+            const auto vars = rt::argOr(a, 0).asRef<rt::StringMap>();
+            quonda::adv::AdvApp::addBaseVars(vars);
+            game::Main::addGameVars(vars);
+            return rt::Dynamic();
+        },
+        1);
+    for (auto _ : state) {
+        rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+        benchmark::DoNotOptimize(vars.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+    quonda::EventHandler::additionalVars = rt::Dynamic();
+}
+BENCHMARK(fullVariableMaps);
+
+}  // namespace

@@ -1,0 +1,414 @@
+// Main: the game's own global names for scripts, set after the engine's and the
+// application base's. Scripts reach everything here by name, so the names and their order
+// are fixed.
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "game/Main.h"
+#include "physics/RigidBodyConfig.h"
+#include "quonda/EventHandler.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Noise.h"
+#include "quonda/display/ColorTransform.h"
+#include "quonda/display/Focusable.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/Materials.h"
+#include "render/AreaRenderer.h"
+#include "render/Bloom.h"
+#include "render/LightManager.h"
+#include "render/MyChunkRenderer.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/IntMap.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "world/BaseInfo.h"
+#include "world/Item.h"
+#include "world/ItemInfo.h"
+
+namespace game {
+
+namespace {
+
+using quonda::adv::Services;
+
+// Where a name's value comes from: fixed when the table is made, or read at every map.
+enum class NameSource { Fixed, GameScreens, BloomFilter };
+
+struct GameName {
+    rt::String name;
+    NameSource source;
+    rt::Dynamic value;
+};
+
+rt::Dynamic gameArg(rt::Args a, size_t i) {
+    return rt::argOr(a, i);
+}
+
+int32_t gameIntArg(rt::Args a, size_t i) {
+    return rt::argToInt(rt::argOr(a, i));
+}
+
+rt::Dynamic gameFn(std::function<rt::Dynamic(rt::Args)> body, int arity) {
+    return rt::makeFunction(std::move(body), arity);
+}
+
+// A static of another class, called by its registered name with the script's arguments:
+// null while that class is not linked in, its own errors once it is.
+rt::Dynamic forwardStatic(const char* className, const char* member, int arity) {
+    return gameFn(
+        [className, member](rt::Args a) {
+            const rt::Dynamic c = Services::classValue(className);
+            if (c.isNull()) return rt::Dynamic();
+            return rt::callMethod(c, member, a);
+        },
+        arity);
+}
+
+// A new instance of a class by its registered name; null while the class is not linked in.
+rt::Dynamic construct(const char* className, rt::Args a) {
+    const rt::Dynamic c = Services::classValue(className);
+    return c.isNull() ? rt::Dynamic() : rt::createInstance(c, a);
+}
+
+rt::Ref<Main> runningMain() {
+    return rt::Ref<Main>(dynamic_cast<Main*>(quonda::Application::getInstance().get()));
+}
+
+// The definition lookup of the get... names: a non-empty id without a definition is traced
+// by the registry and sets the error flag.
+rt::Dynamic definition(const char* kind, rt::Args a) {
+    const rt::Dynamic id = gameArg(a, 0);
+    if (!id.isString()) return rt::Dynamic();
+    return rt::Dynamic(world::BaseInfo::get(rt::String(kind), id.asString()));
+}
+
+rt::Dynamic lookupFn(const char* kind) {
+    return gameFn([kind](rt::Args a) { return definition(kind, a); }, 1);
+}
+
+rt::Dynamic makeItem(rt::Args a) {
+    rt::Dynamic found = definition("item", a);
+    if (found.isNull()) return found;
+    auto* info = found.as<world::ItemInfo>();
+    if (!info) rt::invalidCast();
+    const rt::Dynamic count = gameArg(a, 1);
+    return rt::Dynamic(info->create(count.isNull() ? 1 : rt::argToInt(count)));
+}
+
+// ---- the ground word ----------------------------------------------------------------------
+
+rt::Dynamic groundWordFns(const char* which);
+
+int32_t wordBits(int32_t word, int shift, uint32_t mask, int32_t value) {
+    const uint32_t w = static_cast<uint32_t>(word);
+    return static_cast<int32_t>((w & ~(mask << shift)) | ((static_cast<uint32_t>(value) & mask) << shift));
+}
+
+rt::Dynamic getDirFromFacing(rt::Args a) {
+    const rt::Dynamic v = gameArg(a, 0);
+    const double x = rt::argToNumber(rt::readMember(v, "x", true));
+    const double y = rt::argToNumber(rt::readMember(v, "y", true));
+    if (std::fabs(x) <= std::fabs(y)) return rt::Dynamic(y > 0 ? 1 : 3);
+    return rt::Dynamic(x > 0 ? 0 : 2);
+}
+
+// ---- the table ------------------------------------------------------------------------------
+
+std::vector<GameName> makeGameNames() {
+    std::vector<GameName> t;
+    auto add = [&t](const char* name, rt::Dynamic v) {
+        t.push_back({rt::String(name), NameSource::Fixed, std::move(v)});
+    };
+    auto cls = [&add](const char* name, const char* className) { add(name, Services::classValue(className)); };
+    auto num = [&add](const char* name, int32_t v) { add(name, rt::Dynamic(v)); };
+    auto mainStatic = [&add](const char* name, const char* member, int arity) {
+        add(name, forwardStatic("Main", member, arity));
+    };
+
+    cls("GameState", "world.GameState");
+    cls("Action", "world.Action");
+    cls("BaseInfo", "world.BaseInfo");
+    add("spawnItem", forwardStatic("world.ItemInfo", "spawn", 5));
+    add("getStructure", lookupFn("structure"));
+    add("getObject", lookupFn("object"));
+    mainStatic("resetAll", "resetAll", 0);
+    add("getLight", lookupFn("light"));
+    add("getCharacter", lookupFn("character"));
+    num("CHUNK_SIZE", 16);
+    add("chunksRendered", gameFn([](rt::Args) { return rt::Dynamic(quonda::voxels::world::Chunk::render_ct); }, 0));
+    add("modelsRendered", gameFn([](rt::Args) { return rt::Dynamic(render::MyChunkRenderer::models); }, 0));
+    cls("Material", "com.brellwick.quonda.voxels.world.Material");
+    cls("Area", "world.Area");
+    add("getLocalState", gameFn(
+                             [](rt::Args) {
+                                 rt::Ref<Main> app = runningMain();
+                                 return app ? app->getLocalState() : rt::Dynamic();
+                             },
+                             0));
+    cls("LookToKeyframe", "world.LookToKeyframe");
+    cls("PointLight", "render.PointLight");
+    cls("SpotLight", "render.SpotLight");
+    cls("Point", "com.brellwick.quonda.renderer.Point");
+    add("noise",
+        gameFn(
+            [](rt::Args a) {
+                return rt::Dynamic(quonda::common::Noise::noise(
+                    rt::argToNumber(gameArg(a, 0)), rt::argToNumber(gameArg(a, 1)), rt::argToNumber(gameArg(a, 2))));
+            },
+            3));
+    add("fBm", forwardStatic("com.brellwick.quonda.common.Noise", "fBm", 6));
+    add("getParticles", forwardStatic("com.brellwick.quonda.particles.ParticleInfo", "get", 1));
+    add("hasParticles", forwardStatic("com.brellwick.quonda.particles.ParticleInfo", "exists", 1));
+    cls("MaterialInfo", "world.MaterialInfo");
+    add("getItem", lookupFn("item"));
+    add("makeItem", gameFn(makeItem, 2));
+    cls("Color", "com.brellwick.quonda.renderer.Color");
+    cls("ColorMatrix", "com.brellwick.quonda.renderer.ColorMatrix");
+    add("getImage", gameFn(
+                        [](rt::Args a) {
+                            const rt::Dynamic name = gameArg(a, 0);
+                            return Main::images && name.isString() ? Main::images->get(name.asString()) : rt::Dynamic();
+                        },
+                        1));
+    add("getModel", gameFn(
+                        [](rt::Args a) {
+                            const rt::Dynamic name = gameArg(a, 0);
+                            return Main::models && name.isString() ? Main::models->get(name.asString()) : rt::Dynamic();
+                        },
+                        1));
+    cls("Model", "com.brellwick.quonda.voxels.world.Model");
+    mainStatic("makeObject", "makeTexturedObject", 5);
+    mainStatic("getPrimitive", "getPrimitive", 1);
+    cls("RotateKeyframe", "world.RotateKeyframe");
+    cls("EyeRotateKeyframe", "world.EyeRotateKeyframe");
+    num("SPLITTER", 64);
+    num("BELT", 4);
+    num("CABLE", 2);
+    num("POWSTRUC", 128);
+    num("DRAIN", 256);
+    num("SWITCH", 32);
+    num("POWERED", 1);
+    cls("MoveKeyframe", "world.MoveKeyframe");
+    num("LADDER", 7680);
+    num("LADDER_L", 2048);
+    num("LADDER_R", 512);
+    num("LADDER_U", 1024);
+    num("LADDER_D", 4096);
+    add("getWaterLevel", groundWordFns("getWaterLevel"));
+    add("setWaterLevel", groundWordFns("setWaterLevel"));
+    num("FLAG_BLOCK", 1);
+    num("FLAG_OPAQUE", 252);
+    num("FLAG_VISIBLE", 2);
+    cls("ModelScaleKeyframe", "world.ModelScaleKeyframe");
+    cls("ObjectEvent", "com.brellwick.quonda.event.ObjectEvent");
+    add("Infinity", rt::Dynamic(std::numeric_limits<double>::infinity()));
+    add("PI", rt::Dynamic(3.141592653589793));
+    cls("Generate", "world.Generate");
+    add("getDir", groundWordFns("getDir"));
+    add("setDir", groundWordFns("setDir"));
+    add("getDirFromFacing", gameFn(getDirFromFacing, 1));
+    add("oppositeDir", groundWordFns("oppositeDir"));
+    add("getLadderFlag", groundWordFns("getLadderFlag"));
+    num("PLAYER", 1);
+    num("ITEM", 4);
+    num("NPC", 2);
+    num("ENEMY", 8);
+    num("BUTTON", 64);
+    num("PROJECTILE", 128);
+    num("WORLD", 256);
+    num("SELECTABLE", 512);
+    num("WATER_BLOCK", 1024);
+    cls("Basis", "com.brellwick.quonda.renderer.Basis");
+    cls("Icon", "world.Icon");
+    add("getShapeAABB", forwardStatic("world.BaseObjectInfo", "getShapeAABB", 2));
+    num("STRUCTURE", 16);
+    num("BLUEPRINT", 32);
+    cls("NameGenerator", "com.brellwick.quonda.common.NameGenerator");
+    cls("MutableMutable", "com.brellwick.quonda.common.mutable.MutableMutable");
+    mainStatic("reversePath", "reversePath", 1);
+    add("makeLerpable", gameFn([](rt::Args a) { return construct("com.brellwick.quonda.lerp.LerpSprite", a); }, 1));
+    add("makeBounds", gameFn(
+                          [](rt::Args a) {
+                              return construct("com.brellwick.quonda.common.Bounds3D_Float",
+                                               a.first(std::min<size_t>(a.size(), 6)));
+                          },
+                          6));
+    add("makeMatrix", gameFn(
+                          [](rt::Args a) {
+                              return construct("com.brellwick.quonda.renderer.Mat4",
+                                               a.first(std::min<size_t>(a.size(), 1)));
+                          },
+                          1));
+    num("RAMP_INNER", 64);
+    num("RAMP_BOTTOM", 1);
+    num("RAMP_TOP", 2);
+    num("RAMP_LEFT", 4);
+    num("RAMP_RIGHT", 8);
+    num("RAMP_BACK", 16);
+    num("RAMP_FRONT", 32);
+    num("BOTTOM", 0);
+    num("TOP", 1);
+    num("LEFT", 2);
+    cls("ModelTintKeyframe", "world.ModelTintKeyframe");
+    num("RIGHT", 3);
+    num("BACK", 4);
+    num("FRONT", 5);
+    mainStatic("playSoundAt", "playSoundAt", 6);
+    add("getNamedTexture", forwardStatic("com.brellwick.quonda.voxels.world.Materials", "getNamedTexture", 1));
+    add("textureToImages", gameFn(
+                               [](rt::Args a) {
+                                   rt::Ref<rt::IntMap> textures = quonda::voxels::world::Materials::textures();
+                                   return textures ? textures->get(gameIntArg(a, 0)) : rt::Dynamic();
+                               },
+                               1));
+    add("getFont", forwardStatic("com.brellwick.quonda.text.FontManager", "get", 1));
+    cls("Vec3", "physics.Vec3");
+    cls("Mat3", "physics.Mat3");
+    mainStatic("vec3", "getTmpVec3", 3);
+    cls("NullKeyframe", "com.brellwick.quonda.lerp.keyframe.NullKeyframe");
+    cls("Bitmask", "com.brellwick.quonda.common.Bitmask");
+    add("BODY_DYNAMIC", rt::Dynamic(int32_t(physics::RigidBodyConfig::DYNAMIC)));
+    add("BODY_STATIC", rt::Dynamic(int32_t(physics::RigidBodyConfig::STATIC)));
+    add("getAngle", forwardStatic("com.brellwick.quonda.common.Utils", "getAngle", 2));
+    add("getScreenForPlayer", gameFn([](rt::Args a) { return Main::getScreenForPlayer(gameArg(a, 0)); }, 1));
+    add("getPlayerForScreen", gameFn(
+                                  [](rt::Args a) {
+                                      rt::Ref<Main> app = runningMain();
+                                      return app ? app->getPlayerForScreen(gameArg(a, 0)) : rt::Dynamic();
+                                  },
+                                  1));
+    cls("Node", "com.brellwick.quonda.common.Node");
+    cls("Node3D", "com.brellwick.quonda.common.Node3D");
+    add("onGround", forwardStatic("world.BaseObject", "_onGround", 2));
+    add("lightsRendered", gameFn(
+                              [](rt::Args a) {
+                                  return rt::Dynamic(rt::argToBool(gameArg(a, 0)) ? render::LightManager::spot_lights
+                                                                                  : render::LightManager::point_lights);
+                              },
+                              1));
+    t.push_back({rt::String("game_screens"), NameSource::GameScreens, rt::Dynamic()});
+    add("lineParams", gameFn(
+                          [](rt::Args a) {
+                              render::AreaRenderer::linesMul = rt::argToNumber(gameArg(a, 0));
+                              render::AreaRenderer::linesPow = rt::argToNumber(gameArg(a, 1));
+                              render::AreaRenderer::linesFade = rt::argToNumber(gameArg(a, 2));
+                              render::AreaRenderer::linesDepth = rt::argToNumber(gameArg(a, 3));
+                              return rt::Dynamic();
+                          },
+                          4));
+    mainStatic("makeIcon", "makeIcon", 2);
+    mainStatic("removeIcon", "removeIcon", 1);
+    add("renderIcon", forwardStatic("AreaRenderer", "renderIcon", -1));
+    cls("Camera", "com.brellwick.quonda.renderer.Camera");
+    num("TYPE_NORMAL", 0);
+    num("TYPE_EMISSIVE", 1);
+    num("TYPE_TRANSPARENT", 2);
+    num("TYPE_INDICATOR", 3);
+    add("additionalString", gameFn(
+                                [](rt::Args a) {
+                                    const rt::Dynamic tip = construct("com.brellwick.quonda.ui.StringTooltip",
+                                                                      a.first(std::min<size_t>(a.size(), 1)));
+                                    return tip.isNull() ? tip : rt::readMember(tip, "addInfo", false);
+                                },
+                                1));
+    cls("MutableTemplate", "com.brellwick.quonda.common.mutable.MutableTemplate");
+    mainStatic("getTextTemplate", "getTextTemplate", 2);
+    cls("ModelInfo", "world.ModelInfo");
+    add("save", gameFn(
+                    [](rt::Args a) {
+                        const rt::Dynamic pause = Services::classValue("ui.PauseWindow");
+                        if (pause.isNull()) return rt::Dynamic();
+                        const std::array<rt::Dynamic, 4> args{gameArg(a, 0), rt::Dynamic(),
+                                                              rt::Dynamic(rt::String("slot0")), rt::Dynamic(false)};
+                        return rt::callMethod(pause, "doSave", args);
+                    },
+                    1));
+    cls("AlphaKeyframe", "com.brellwick.quonda.lerp.keyframe.AlphaKeyframe");
+    cls("ColorKeyframe", "com.brellwick.quonda.lerp.keyframe.ColorKeyframe");
+    cls("PositionKeyframe", "com.brellwick.quonda.lerp.keyframe.PositionKeyframe");
+    cls("Mat4LookTo", "ui.Mat4LookTo");
+    cls("ToolScaleKeyframe", "world.ToolScaleKeyframe");
+    cls("ToolMoveKeyframe", "world.ToolMoveKeyframe");
+    cls("ColorModKeyframe", "world.ColorModKeyframe");
+    cls("ModelMoveKeyframe", "world.ModelMoveKeyframe");
+    cls("ColorMatrixKeyframe", "world.ColorMatrixKeyframe");
+    t.push_back({rt::String("bloom_filter"), NameSource::BloomFilter, rt::Dynamic()});
+    cls("YKeyframe", "com.brellwick.quonda.lerp.keyframe.YKeyframe");
+    cls("DarkenKeyframe", "com.brellwick.quonda.lerp.keyframe.DarkenKeyframe");
+    mainStatic("adjustPos", "adjustPos", 2);
+    add("loseFocus", gameFn(
+                         [](rt::Args a) {
+                             rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+                             if (!app || !app->focus) return rt::Dynamic();
+                             auto* wanted = gameArg(a, 0).as<rt::RefObj>();
+                             if (wanted && app->focus->getContainer().get() == wanted) app->setFocus(nullptr);
+                             return rt::Dynamic();
+                         },
+                         1));
+    cls("Inventory", "world.Inventory");
+    cls("Object", "world.Object");
+    add("createVariables", gameFn([](rt::Args) { return rt::Dynamic(quonda::EventHandler::createVariables()); }, 0));
+    add("setRenderMode", gameFn(
+                             [](rt::Args a) {
+                                 render::AreaRenderer::MODE = gameIntArg(a, 0);
+                                 return rt::Dynamic();
+                             },
+                             1));
+    cls("Random", "com.brellwick.quonda.common.Random");
+    mainStatic("floatArrayGet", "floatArrayGet", 2);
+    cls("RenderableOverlay", "render.RenderableOverlay");
+    return t;
+}
+
+rt::Dynamic groundWordFns(const char* which) {
+    const std::string w = which;
+    if (w == "getWaterLevel")
+        return gameFn([](rt::Args a) { return rt::Dynamic(int32_t((uint32_t(gameIntArg(a, 0)) >> 13) & 7)); }, 1);
+    if (w == "setWaterLevel")
+        return gameFn([](rt::Args a) { return rt::Dynamic(wordBits(gameIntArg(a, 0), 13, 7, gameIntArg(a, 1))); }, 2);
+    if (w == "getDir")
+        return gameFn([](rt::Args a) { return rt::Dynamic(int32_t((uint32_t(gameIntArg(a, 0)) >> 3) & 3)); }, 1);
+    if (w == "setDir")
+        return gameFn([](rt::Args a) { return rt::Dynamic(wordBits(gameIntArg(a, 0), 3, 3, gameIntArg(a, 1))); }, 2);
+    if (w == "oppositeDir")
+        return gameFn([](rt::Args a) { return rt::Dynamic(int32_t((uint32_t(gameIntArg(a, 0)) - 2u) & 3u)); }, 1);
+    // getLadderFlag: 0x200 shifted by the direction (in 32-bit wrapping arithmetic).
+    return gameFn(
+        [](rt::Args a) { return rt::Dynamic(int32_t(uint32_t(0x200) << (uint32_t(gameIntArg(a, 0)) & 31u))); }, 1);
+}
+
+const std::vector<GameName>& gameNames() {
+    static const std::vector<GameName> table = makeGameNames();
+    return table;
+}
+
+}  // namespace
+
+void Main::additionalVars(const rt::Ref<rt::StringMap>& vars) {
+    AdvApp::additionalVars(vars);
+    addGameVars(vars);
+}
+
+void Main::addGameVars(const rt::Ref<rt::StringMap>& vars) {
+    if (!vars) return;
+    for (const GameName& e : gameNames()) {
+        switch (e.source) {
+        case NameSource::Fixed: vars->set(e.name, e.value); break;
+        case NameSource::GameScreens: vars->set(e.name, rt::Dynamic(game_screens)); break;
+        case NameSource::BloomFilter: vars->set(e.name, rt::Dynamic(render::Bloom::transform)); break;
+        }
+    }
+}
+
+void Main::reflectNames(rt::ClassBuilder<Main>& c) {
+    c.method("additionalVars", &Main::additionalVars);
+}
+
+}  // namespace game

@@ -1,0 +1,269 @@
+#include "game/MyEventHandler.h"
+
+#include <array>
+#include <string>
+
+#include "game/BlockingEvent.h"
+#include "game/Main.h"
+#include "platform/Xml.h"
+#include "quonda/XmlPath.h"
+#include "quonda/achievement/Achievements.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/DarkenFade.h"
+#include "quonda/adv/Services.h"
+#include "quonda/ui/Container.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "script/Locals.h"
+#include "ui/GameScreen.h"
+#include "world/BaseInfo.h"
+#include "world/Campaign.h"
+#include "world/GameState.h"
+
+namespace game {
+
+namespace {
+
+using quonda::adv::Services;
+
+constexpr const char* kNodeControlsHandler = "com.brellwick.quonda.controls.ControlsHandler";
+constexpr int32_t kDarkenFrames = 30;
+
+rt::Ref<quonda::adv::AdvApp> nodeApp() {
+    return quonda::adv::AdvApp::getInstance();
+}
+
+rt::Ref<world::GameState> localGame() {
+    rt::Ref<quonda::adv::AdvApp> app = nodeApp();
+    return app ? app->getLocalState().asRef<world::GameState>() : nullptr;
+}
+
+rt::Ref<platform::Xml> firstChildNamed(const platform::Xml& element, const char* name) {
+    const rt::Dynamic all = element.elementsNamed(rt::String(name));
+    auto* found = all.as<rt::ArrayObj>();
+    return found && !found->items.empty() ? found->items.front().asRef<platform::Xml>() : nullptr;
+}
+
+bool attributeIs(const platform::Xml& element, const char* name, const char* value) {
+    const rt::Dynamic v = element.get(rt::String(name));
+    return v.isString() && v.asString().view() == value;
+}
+
+void setGameSpeed(double speed) {
+    if (rt::Ref<quonda::adv::AdvApp> app = nodeApp()) app->speed_mod = speed;
+}
+
+}  // namespace
+
+MyEventHandler::MyEventHandler(rt::Dynamic container_, rt::Dynamic nodes, rt::Dynamic thisValue,
+                               rt::Dynamic onComplete_, rt::Ref<rt::StringMap> vars_)
+    : EventHandler(std::move(nodes), std::move(onComplete_), std::move(vars_)), container(std::move(container_)) {
+    if (!thisValue.isNull()) setLocal(rt::String("this"), thisValue);
+    setLocal(rt::String("isKeyboard"), rt::bindMethod(this, &MyEventHandler::isKeyboard));
+    rt::Ref<quonda::adv::AdvApp> app = nodeApp();
+    setLocal(rt::String("state"), app ? app->getLocalState() : rt::Dynamic());
+    setLocal(rt::String("container"), container);
+    if (auto* screen = container.as<ui::GameScreen>()) {
+        setLocal(rt::String("gui"), screen->gui);
+        rt::Ref<Main> root(dynamic_cast<Main*>(app.get()));
+        setLocal(rt::String("player"), root ? root->getPlayerForScreen(container) : rt::Dynamic());
+    }
+    setLocal(rt::String("setTexture"), rt::bindMethod(this, &MyEventHandler::_setTexture));
+}
+
+rt::Dynamic MyEventHandler::resume() {
+    return rt::bindMethod(static_cast<EventHandler*>(this), &EventHandler::handleNext);
+}
+
+bool MyEventHandler::isKeyboard() {
+    if (!container.isObject()) return false;
+    const rt::Dynamic controls = rt::callMethod(container, "getControls", {});
+    if (!controls.isObject()) return false;
+    const rt::Dynamic device = rt::callMethod(controls, "getControls", {});
+    const rt::Dynamic table = rt::readMember(device, "controls", true);
+    const rt::Dynamic hub = Services::readStatic(kNodeControlsHandler, "instance");
+    const rt::Dynamic keyboard = rt::readMember(rt::readMember(hub, "keyboardMapping", true), "controls", true);
+    return table.isObject() && table.asObject() == keyboard.asObject();
+}
+
+void MyEventHandler::_setTexture(const rt::Dynamic& image, const rt::Dynamic& xml, const rt::Dynamic& name,
+                                 const rt::Dynamic& value) {
+    if (!name.isNull()) setLocal(rt::argToString(name), value);
+    const rt::Dynamic object = Services::classValue("world.Object");
+    if (object.isNull()) return;
+    const std::array<rt::Dynamic, 4> args{image, xml, rt::Dynamic(vars), rt::Dynamic(locals)};
+    rt::callMethod(object, "_setTexture", args);
+}
+
+rt::Dynamic MyEventHandler::showDialogue(const rt::Ref<platform::Xml>&, bool, int32_t) {
+    return rt::Dynamic();
+}
+
+rt::Dynamic MyEventHandler::createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& node, bool) {
+    if (type.view() != "menu") return rt::Dynamic();
+    auto* region = container.as<quonda::ui::Container>();
+    const rt::Dynamic pauseClass = Services::classValue("ui.PauseWindow");
+    if (!region || pauseClass.isNull()) return rt::Dynamic();
+    const bool paused = !attributeIs(*rt::checkNotNull(node.get()), "paused", "false");
+    const std::array<rt::Dynamic, 3> args{container, rt::Dynamic(rt::make<quonda::XmlPath>(node, getCurrentPath())),
+                                          rt::Dynamic(paused)};
+    const rt::Dynamic window = rt::createInstance(pauseClass, args);
+    if (!window.isNull()) region->addDisplay(window, 2);
+    return rt::Dynamic();
+}
+
+bool MyEventHandler::handleNode(const rt::Ref<platform::Xml>& element) {
+    const platform::Xml& e = *rt::checkNotNull(element.get());
+    if (e.get_nodeType() != platform::Xml::Element)
+        rt::throwError("Bad node type, expected Element but found " + std::to_string(e.get_nodeType()));
+    const rt::String name = e.get_nodeName();
+    const std::string_view n = name.view();
+    if (n == "achievement") return achievementNode(element);
+    if (n == "blockingEvent") return blockingEventNode(element);
+    if (n == "closeWindows") return closeWindowsNode();
+    if (n == "dialogue") return dialogueNode(element);
+    if (n == "gameOver") return darkenThen(false);
+    if (n == "newGame") return newGameNode(element);
+    if (n == "save") return saveNode();
+    if (n == "sound" && e.exists(rt::String("id")) && e.exists(rt::String("source"))) return soundNode(element);
+    if (n == "title") return darkenThen(true);
+    return EventHandler::handleNode(element);
+}
+
+bool MyEventHandler::achievementNode(const rt::Ref<platform::Xml>& element) {
+    const rt::String id = element->exists(rt::String("eval")) ? rt::toText(execute(element, rt::String("eval")))
+                                                              : rt::argToString(element->get(rt::String("id")));
+    if (rt::Ref<world::GameState> game = localGame()) {
+        game->setAchievement(container, id, true);
+    } else if (rt::Ref<quonda::achievement::Achievements> store = quonda::achievement::Achievements::instance()) {
+        store->gainAchievement(id);
+    }
+    return false;
+}
+
+bool MyEventHandler::blockingEventNode(const rt::Ref<platform::Xml>& element) {
+    auto* screen = container.as<ui::GameScreen>();
+    if (!screen) return false;
+    if (attributeIs(*element, "wait", "false") && screen->hasBlockingEvent()) {
+        if (rt::Ref<platform::Xml> onSkip = firstChildNamed(*element, "onSkip")) enterChild(onSkip);
+        return false;
+    }
+    auto event = rt::make<BlockingEvent>(container, rt::make<quonda::XmlPath>(element, getCurrentPath()), resume(),
+                                         vars, locals);
+    screen->addBlockingEvent(rt::Dynamic(event));
+    // The head of the queue has started; a later one tells the game that it waits.
+    if (screen->__blockingEvents->length() > 1 && screen->__blockingEvents->items.front().asObject() != event.get()) {
+        if (rt::Ref<world::GameState> game = localGame())
+            game->runEvent(container, rt::String("blockingEventQueued"), rt::Dynamic(), rt::String("event"),
+                           rt::Dynamic(event));
+    }
+    return true;
+}
+
+bool MyEventHandler::closeWindowsNode() {
+    auto* region = container.as<quonda::ui::Container>();
+    if (!region) return false;
+    region->closeWindows(resume());
+    return true;
+}
+
+bool MyEventHandler::dialogueNode(const rt::Ref<platform::Xml>& element) {
+    auto* screen = container.as<ui::GameScreen>();
+    // Off a game screen there is no player's HUD to show the dialogue in and nothing else
+    // would resume the chain: it is shown modally there, whatever "pause" says.
+    const bool modal = attributeIs(*element, "pause", "true") || !screen;
+    const rt::Dynamic dialogue = showDialogue(element, modal, -1);
+    if (dialogue.isNull()) return false;
+    if (modal) return true;
+    rt::writeMember(dialogue, "onClose", resume(), true);
+    if (!screen->gui.isNull())
+        rt::callMethod(screen->gui, "addWindow", rt::Args(&dialogue, 1));
+    else
+        screen->addDisplay(dialogue, 2);
+    return true;
+}
+
+bool MyEventHandler::darkenThen(bool toTitle) {
+    setGameSpeed(0);
+    const rt::Dynamic done = rt::makeFunction(
+        [toTitle](rt::Args) {
+            setGameSpeed(1);
+            rt::Ref<Main> root(dynamic_cast<Main*>(nodeApp().get()));
+            if (root && toTitle)
+                root->titleScreen();
+            else if (root)
+                root->gameOver();
+            return rt::Dynamic();
+        },
+        0);
+    quonda::adv::DarkenFade::screen(done, kDarkenFrames);
+    return true;
+}
+
+bool MyEventHandler::newGameNode(const rt::Ref<platform::Xml>& element) {
+    setGameSpeed(0);
+    const rt::String id = rt::argToString(element->get(rt::String("campaign")));
+    rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String("campaign"), id);
+    rt::Ref<world::Campaign> campaign(dynamic_cast<world::Campaign*>(found.get()));
+    if (!campaign) {
+        // A game needs its campaign's start area: without one the chain goes on in the game
+        // it came from (the lookup has logged a missing id; an absent one is named here).
+        if (id.isNull() || id.empty()) Main::say("newGame without a campaign", "newGameNode", __LINE__);
+        setGameSpeed(1);
+        return false;
+    }
+    const rt::Dynamic start = rt::makeFunction(
+        [](rt::Args a) {
+            Services::callStatic("Main", "setState", {rt::argOr(a, 0), rt::argOr(a, 1)});
+            return rt::Dynamic();
+        },
+        2);
+    const std::array<rt::Dynamic, 4> made{start, rt::Dynamic(), rt::Dynamic(Main::getGameScreens()), rt::Dynamic()};
+    const rt::Dynamic handler = rt::createInstance(Services::classValue("DefaultLoadHandler"), made);
+    Services::callStatic("Main", "newGame", {container, rt::Dynamic(campaign), handler});
+    return true;
+}
+
+bool MyEventHandler::saveNode() {
+    const rt::Dynamic pause = Services::classValue("ui.PauseWindow");
+    if (pause.isNull()) return false;
+    const std::array<rt::Dynamic, 4> args{container, rt::Dynamic(), rt::Dynamic(rt::String("slot0")),
+                                          rt::Dynamic(false)};
+    rt::callMethod(pause, "doSave", args);
+    return false;
+}
+
+bool MyEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
+    const rt::String id = evalString(element, rt::String("id"), vars, locals);
+    auto* screen = container.as<ui::GameScreen>();
+    const rt::Dynamic area = screen ? screen->getArea() : rt::Dynamic();
+    if (id.isNull() || id.empty() || area.isNull()) return false;
+    const rt::Dynamic source = execute(element, rt::String("source"));
+    const bool loop = attributeIs(*element, "loop", "true");
+    const double volume =
+        element->exists(rt::String("volume")) ? evalFloat(element, rt::String("volume"), vars, locals) : 1.0;
+    const double scale =
+        element->exists(rt::String("scale")) ? evalFloat(element, rt::String("scale"), vars, locals) : 1.0;
+    // Note the order: scale before volume.
+    const rt::Dynamic sound = Main::playSoundAt(area, source, id, loop, scale, volume);
+    const rt::Dynamic soundName = element->get(rt::String("name"));
+    if (soundName.isString() && vars) vars->set(soundName.asString(), sound);
+    return false;
+}
+
+void MyEventHandler::reflect(rt::ClassBuilder<MyEventHandler>& c) {
+    c.name("MyEventHandler")
+        .parent<quonda::EventHandler>()
+        .ctor<rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Ref<rt::StringMap>>()
+        .field("container", &MyEventHandler::container)
+        .method("isKeyboard", &MyEventHandler::isKeyboard)
+        .method("_setTexture", &MyEventHandler::_setTexture)
+        .method("createTypedWindow", &MyEventHandler::createTypedWindow);
+}
+
+}  // namespace game

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/Main.h"
+#include "game/ZipArchive.h"
+#include "game/archive/ZipFixture.h"
+#include "platform/FakeBackend.h"
+#include "platform/System.h"
+#include "platform/SystemOptions.h"
+#include "quonda/ModHandler.h"
+#include "quonda/ModInfo.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/AdvFixture.h"
+#include "quonda/common/Bytes.h"
+#include "quonda/data/DataFixture.h"
+#include "quonda/ui/Prompt.h"
+#include "runtime/ScriptException.h"
+#include "ui/MenuScreen.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using archivetest::FixtureEntry;
+using archivetest::readFile;
+using archivetest::writeZip;
+
+// A region whose windows close only when the test says so, as the title screen's do after
+// their fade: the work handed to closeWindows runs later, outside the caller.
+class SlowRegion : public advtest::RecordingContainer {
+public:
+    void closeWindows(const rt::Dynamic& callback, bool) override { pending.push_back(callback); }
+    std::vector<rt::Dynamic> pending;
+};
+
+class ArchiveApp : public quonda::adv::AdvApp {
+public:
+    using AdvApp::AdvApp;
+    rt::Ref<advtest::RecordingContainer> region = rt::make<advtest::RecordingContainer>();
+    int32_t getUILayer() override { return 2; }
+    int32_t getTransitionLayer() override { return 3; }
+    rt::Dynamic getRootContainer() override { return rt::Dynamic(region); }
+    void createPreloader() override { ++preloaders; }
+    void reload(const rt::Dynamic&) override {}
+    int preloaders = 0;
+};
+
+// A game folder of its own (data/, import/ and the exports), the application base over the
+// fake platform, and the title screen showing unless a test takes it away.
+class MainArchiveTest : public datatest::DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        platform::System::shutdown();
+        platform::SystemOptions options;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        quonda::Application::setInstance(nullptr);
+        quonda::adv::AdvApp::settings = settings;
+        app = rt::make<ArchiveApp>();
+        quonda::adv::AdvApp::settings = settings;
+        quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
+        Main::screen = rt::Dynamic(rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), true));
+        writeMod("data/core", "Core");
+        ASSERT_TRUE(load());
+        lines.clear();
+    }
+    void TearDown() override {
+        Main::screen = rt::Dynamic();
+        if (app) app->clear();
+        app = nullptr;
+        quonda::Application::setInstance(nullptr);
+        platform::System::shutdown();
+        quonda::adv::AdvApp::settings = nullptr;
+        quonda::adv::AdvApp::saves = nullptr;
+        DataFixture::TearDown();
+    }
+
+    fs::path base() const { return folder->base(); }
+    std::string zip(const std::string& name, const std::vector<FixtureEntry>& entries) {
+        const std::string path = (base() / name).string();
+        writeZip(path, entries);
+        return path;
+    }
+    bool said(const std::string& part) const {
+        for (const std::string& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // The folders under import/, sorted.
+    std::vector<std::string> importFolders() const {
+        std::vector<std::string> out;
+        if (!fs::exists(base() / "import")) return out;
+        for (const auto& e : fs::directory_iterator(base() / "import")) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Imports the archive and waits for the data reload that follows.
+    bool importAndReload(const std::string& path) {
+        Main::importZip(rt::String(path));
+        return testsupport::pumpUntil([this] { return said("Notice: "); });
+    }
+    static std::string modXml(const std::string& name) { return "<mod><name>" + name + "</name><init/></mod>"; }
+
+    rt::Ref<ArchiveApp> app;
+};
+
+TEST_F(MainArchiveTest, SaveTextIsPaddedBase64AndDecodingIgnoresOnlyThePadding) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe", "//4="},
+    };
+    for (const auto& [plain, text] : cases) {
+        const std::vector<uint8_t> bytes(plain.begin(), plain.end());
+        EXPECT_EQ(Main::encodeSave(bytes).str(), text);
+        EXPECT_EQ(Main::decodeSave(rt::String(text)), bytes) << text;
+        std::string bare = text;
+        while (!bare.empty() && bare.back() == '=') bare.pop_back();
+        EXPECT_EQ(Main::decodeSave(rt::String(bare)), bytes) << bare;
+    }
+    for (const char* bad : {"Zm9v\n", "Zm 9v", "Zm9v!", "Zg==Zg=="})
+        EXPECT_THROW(Main::decodeSave(rt::String(bad)), rt::ScriptException) << bad;
+}
+
+TEST_F(MainArchiveTest, ExportTakesTheFirstFreeNameAndHoldsTheSlotBytes) {
+    const std::vector<uint8_t> record{0x0E, 0x00, 0x04, 0x00, 1, 2, 3, 250};
+    quonda::adv::AdvApp::saves->set(rt::String("slot2"), rt::Dynamic(rt::make<quonda::common::Bytes>(record)));
+    std::ofstream(base() / "slot2.tvs") << "old";
+    std::ofstream(base() / "slot2_2.tvs") << "older";
+    EXPECT_EQ(Main::exportFile(2).str(), "slot2_3.tvs");
+    const std::string text = readFile(base() / "slot2_3.tvs");
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(Main::decodeSave(rt::String(text)), record);
+    EXPECT_EQ(readFile(base() / "slot2.tvs"), "old");
+    EXPECT_EQ(readFile(base() / "slot2_2.tvs"), "older");
+
+    // A link in the way is a taken name, never written through.
+    quonda::adv::AdvApp::saves->set(rt::String("slot5"), rt::Dynamic(rt::make<quonda::common::Bytes>(record)));
+    fs::create_symlink(base() / "elsewhere.txt", base() / "slot5.tvs");
+    EXPECT_EQ(Main::exportFile(5).str(), "slot5_2.tvs");
+    EXPECT_FALSE(fs::exists(base() / "elsewhere.txt"));
+}
+
+TEST_F(MainArchiveTest, ExportOfAnEmptySlotWritesNothing) {
+    EXPECT_TRUE(Main::exportFile(7).isNull());
+    EXPECT_TRUE(said("export_fail"));
+    EXPECT_FALSE(fs::exists(base() / "slot7.tvs"));
+}
+
+TEST_F(MainArchiveTest, ImportOfTextThatHoldsNoSaveShowsImportFail) {
+    EXPECT_THROW(Main::importFile(rt::String("not base64!")), rt::ScriptException);
+    Main::importFile(Main::encodeSave({1, 2, 3}));
+    EXPECT_TRUE(said("import_fail"));
+}
+
+TEST_F(MainArchiveTest, DroppedFilesAreTakenOnTheTitleScreenOnly) {
+    std::ofstream(base() / "save.ZIP") << "Zm9v";
+    Main::screen = rt::Dynamic();
+    Main::dropFile(rt::String((base() / "save.ZIP").string()));
+    EXPECT_TRUE(said("import_save"));
+    EXPECT_FALSE(said("Import Fail"));
+
+    // Upper-case ".ZIP" is no archive: the file is read as a save text, which holds no save.
+    Main::screen = rt::Dynamic(rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), true));
+    lines.clear();
+    Main::dropFile(rt::String("%20" + (base() / "save.ZIP").string() + "\n"));
+    EXPECT_TRUE(said("import_fail"));
+    EXPECT_FALSE(said("Import Fail"));  // decoded fine; the record was refused
+}
+
+TEST_F(MainArchiveTest, AnUndecodableDropReportedWhenTheWindowsCloseLater) {
+    auto slow = rt::make<SlowRegion>();
+    app->region = slow;
+    std::ofstream(base() / "bad.tvs") << "@@@@";
+    Main::dropFile(rt::String((base() / "bad.tvs").string()));
+    ASSERT_EQ(slow->pending.size(), 1u);
+    EXPECT_FALSE(said("import_fail"));
+    EXPECT_NO_THROW(rt::call(slow->pending[0], {}));
+    EXPECT_TRUE(said("Import Fail: "));
+    EXPECT_TRUE(said("import_fail"));
+}
+
+TEST_F(MainArchiveTest, ASaveTextLargerThanAnySaveIsNotRead) {
+    {
+        std::ofstream big(base() / "big.tvs", std::ios::binary);
+        big << std::string((size_t(32) << 20) + 4, 'A');
+    }
+    Main::dropFile(rt::String((base() / "big.tvs").string()));
+    EXPECT_TRUE(said("Import Fail: Save file too large"));
+    EXPECT_TRUE(said("import_fail"));
+}
+
+TEST_F(MainArchiveTest, ArchivesWithoutAUsableModDescriptionAreBadMods) {
+    struct Case {
+        const char* what;
+        std::vector<FixtureEntry> entries;
+        const char* logged;  // the failure line, or null for the plain notice
+    };
+    const std::vector<Case> cases = {
+        {"no mod.xml", {{"readme.txt", "hi"}}, nullptr},
+        {"mod.xml in a folder", {{"inner/mod.xml", modXml("Inner")}}, nullptr},
+        {"empty mod.xml", {{"mod.xml", ""}}, nullptr},
+        {"no name", {{"mod.xml", "<mod><init/></mod>"}}, "Import Mod Fail: No mod name defined."},
+        {"name with an element", {{"mod.xml", "<mod><name><b/></name></mod>"}}, "Import Mod Fail: "},
+        {"link entry", {{"mod.xml", modXml("Linked")}, {"data", "/etc", false, true}}, "Import Mod Fail: "},
+        {"not an archive", {}, "Import Mod Fail: "},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        const std::string path = (base() / "bad.zip").string();
+        if (c.entries.empty())
+            std::ofstream(path) << "no archive";
+        else
+            writeZip(path, c.entries);
+        Main::importZip(rt::String(path));
+        EXPECT_TRUE(said("bad_mod")) << c.what;
+        if (c.logged) {
+            EXPECT_TRUE(said(c.logged)) << c.what;
+        }
+        EXPECT_TRUE(importFolders().empty()) << c.what;
+    }
+}
+
+TEST_F(MainArchiveTest, AModIsUnpackedIntoANewImportFolderAndLoaded) {
+    const std::string path = zip("mod.zip", {{"mod.xml", "<mod><name>First</name><name>My Mod</name><init/></mod>"},
+                                             {"dir/", ""},
+                                             {"empty.txt", ""},
+                                             {"sub\\deep/a.txt", "A"},
+                                             {"../outside.txt", "no"},
+                                             {"/abs.txt", "no"}});
+    ASSERT_TRUE(importAndReload(path));
+    const std::vector<std::string> folders = importFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].size(), 8u);
+    EXPECT_EQ(folders[0].find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    const fs::path dir = base() / "import" / folders[0];
+    EXPECT_EQ(readFile(dir / "sub" / "deep" / "a.txt"), "A");
+    EXPECT_FALSE(fs::exists(dir / "dir"));
+    EXPECT_FALSE(fs::exists(dir / "empty.txt"));
+    EXPECT_FALSE(fs::exists(base() / "import" / "outside.txt"));
+    EXPECT_EQ(app->preloaders, 1);
+    rt::Ref<quonda::ModInfo> mod = quonda::ModHandler::getModFromPath(rt::String("import/" + folders[0]));
+    ASSERT_TRUE(mod);
+    EXPECT_EQ(mod->name.str(), "My Mod");  // the last name wins
+    EXPECT_FALSE(said("bad_mod"));
+}
+
+TEST_F(MainArchiveTest, ReimportingAModAsksWhetherToReplaceIt) {
+    ASSERT_TRUE(importAndReload(zip("v1.zip", {{"mod.xml", modXml("Same Mod")}, {"old.txt", "1"}})));
+    const std::string first = importFolders().at(0);
+
+    // Yes: the same folder, emptied first.
+    lines.clear();
+    Main::importZip(rt::String(zip("v2.zip", {{"mod.xml", modXml("same mod")}, {"new.txt", "2"}})));
+    auto prompt = app->region->last<quonda::ui::Prompt>();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(app->region->shown.back().layer, 2);
+    prompt->accept();
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return said("Notice: "); }));
+    EXPECT_EQ(importFolders(), std::vector<std::string>{first});
+    EXPECT_FALSE(fs::exists(base() / "import" / first / "old.txt"));
+    EXPECT_EQ(readFile(base() / "import" / first / "new.txt"), "2");
+
+    // No: a second folder beside it.
+    lines.clear();
+    Main::importZip(rt::String(zip("v3.zip", {{"mod.xml", modXml("Same Mod")}, {"third.txt", "3"}})));
+    prompt = app->region->last<quonda::ui::Prompt>();
+    ASSERT_TRUE(prompt);
+    prompt->decline();
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return said("Notice: "); }));
+    EXPECT_EQ(importFolders().size(), 2u);
+    EXPECT_EQ(readFile(base() / "import" / first / "new.txt"), "2");
+}
+
+TEST_F(MainArchiveTest, AModOfTheSameKeyOutsideTheImportFolderIsNotReplaced) {
+    writeMod("data/mods/local", "Local Mod");
+    ASSERT_TRUE(load());
+    lines.clear();
+    const size_t shownBefore = app->region->shown.size();
+    ASSERT_TRUE(importAndReload(zip("local.zip", {{"mod.xml", modXml("Local Mod")}})));
+    EXPECT_EQ(app->region->shown.size(), shownBefore);  // no question
+    EXPECT_EQ(importFolders().size(), 1u);
+    EXPECT_TRUE(fs::exists(base() / "data" / "mods" / "local" / "mod.xml"));
+}
+
+}  // namespace
+}  // namespace game
