@@ -19,7 +19,11 @@
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
+#include "render/BreakBrick.h"
+#include "render/Cylinder.h"
+#include "render/Sphere.h"
 #include "runtime/Builtin.h"
+#include "runtime/Convert.h"
 #include "runtime/Function.h"
 #include "runtime/MapObj.h"
 #include "runtime/Reflect.h"
@@ -217,6 +221,31 @@ void Main::getObjectRenderable(const rt::Ref<quonda::IXml>& xml, const rt::Dynam
     rt::call(callback, {getPrimitive(view.get(rt::String("primitive")))});
 }
 
+namespace {
+
+// The mesh of a primitive, made when the table is first built; the shape meshes are the
+// crack overlay's shared ones.
+rt::Ref<quonda::renderer::IRenderable> primitiveMesh(const std::string& name) {
+    const auto writer = rt::makeFunction([](rt::Args a) {
+        Main::setSphereVertex(a[0], rt::argToInt(a[1]), rt::argToNumber(a[2]), rt::argToNumber(a[3]),
+                              rt::argToNumber(a[4]));
+        return rt::Dynamic();
+    });
+    const auto format = ObjectRenderable::getFormat(false);
+    if (name == "cube") return render::BreakBrick::getCube();
+    if (name == "ramp") return render::BreakBrick::getRamp();
+    if (name == "ramp_inner") return render::BreakBrick::getRampInner();
+    if (name == "ramp_outer") return render::BreakBrick::getRampOuter();
+    if (name == "cylinder") return rt::make<render::Cylinder>(32, format, writer);
+    if (name == "sphere") return rt::make<render::Sphere>(3, format, writer);
+    if (name == "dbl_sphere") return rt::make<render::Sphere>(3, format, writer, true, true);
+    if (name == "dbl_quad")
+        return rt::Ref<quonda::renderer::IRenderable>(Main::getDblFace().as<quonda::renderer::IRenderable>());
+    return nullptr;
+}
+
+}  // namespace
+
 rt::Dynamic Main::getPrimitive(const rt::String& name) {
     if (!PRIMITIVES) {
         struct Primitive {
@@ -234,7 +263,7 @@ rt::Dynamic Main::getPrimitive(const rt::String& name) {
         for (const Primitive& p : table) {
             auto bounds = rt::make<quonda::common::Bounds3D_Float>(p.min[0], p.min[1], p.min[2], p.max[0] - p.min[0],
                                                                    p.max[1] - p.min[1], p.max[2] - p.min[2]);
-            PRIMITIVES->set(rt::String(p.name), rt::Dynamic(rt::make<ObjectRenderable>(nullptr, bounds)));
+            PRIMITIVES->set(rt::String(p.name), rt::Dynamic(rt::make<ObjectRenderable>(primitiveMesh(p.name), bounds)));
         }
     }
     return name.isNull() ? rt::Dynamic() : PRIMITIVES->get(name);

@@ -152,6 +152,8 @@ void GroundInfo::reflect(rt::ClassBuilder<GroundInfo>& c) {
         .method("init", &GroundInfo::init)
         .method("unload", &GroundInfo::unload)
         .method("generateSides", &GroundInfo::generateSides)
+        .method("getLadderModel", &GroundInfo::getLadderModel)
+        .staticMethod("addCube", &GroundInfo::addCube)
         .staticMethod("get", &GroundInfo::get)
         .staticMethod("clear", &GroundInfo::clear)
         .staticMethod("getGroundType", &GroundInfo::getGroundType);

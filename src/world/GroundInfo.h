@@ -3,6 +3,16 @@
 #include "runtime/ArrayObj.h"
 #include "world/BaseInfo.h"
 
+namespace rt {
+class Float32Array;
+}
+namespace quonda::common {
+class Bounds3D_Float;
+}
+namespace quonda::display {
+class Rectangle2D;
+}
+
 namespace world {
 
 // The definition of a ground look (kind "ground"): how belts, splitters, cables, drains and
@@ -42,6 +52,15 @@ public:
     void generateSides(int32_t from, int32_t to);
     // Forgets the cached ladder model, releasing its mesh.
     void unload();
+
+    // The ladder drawn on cells: two bars and two rungs against the +y face of a unit cell
+    // centred on the origin, made on first request and kept until unload.
+    rt::Dynamic getLadderModel();
+    // Writes one quad per listed face (0 to 5) of the box, each showing the whole piece of a
+    // sheet of width x height pixels, from quad `quad` on; the next free quad.
+    static int32_t addCube(rt::Float32Array* vertices, int32_t quad, const rt::Ref<rt::ArrayObj>& faces,
+                           const quonda::common::Bounds3D_Float* box, const quonda::display::Rectangle2D* piece,
+                           double width, double height);
 
     // The slot of a piece name, or -1.
     static int32_t getGroundType(const rt::String& name);
