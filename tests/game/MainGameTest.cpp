@@ -4,6 +4,7 @@
 #include "quonda/adv/FullContainer.h"
 #include "quonda/event/Event.h"
 #include "quonda/ui/InvokeLater.h"
+#include "runtime/AnonObj.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
 #include "ui/MyPreloader.h"
@@ -137,6 +138,17 @@ TEST_F(GameRootTest, AReloadWithoutAGameShowsTheLoaderThenTheTitle) {
     EXPECT_EQ(root->getRootContainer().asObject(), Main::screen.asObject());
     root->reload(rt::Dynamic());
     EXPECT_NE(Main::screen.as<ui::MenuScreen>(), nullptr);
+}
+
+// Bytes that no longer read after a reload return to the title with the notice.
+TEST_F(GameRootTest, AReloadOfUnreadableBytesReturnsToTheTitle) {
+    auto saved = rt::make<rt::AnonObj>();
+    saved->set("players", rt::Dynamic(rt::makeArray({rt::Dynamic(0)})));
+    saved->set("bytes", rt::Dynamic(rt::String("not a save")));
+    root->reload(rt::Dynamic(saved));
+    EXPECT_TRUE(Main::state.isNull());
+    EXPECT_NE(Main::screen.as<ui::MenuScreen>(), nullptr);
+    EXPECT_EQ(Main::lastNotice, "save_corrupt");
 }
 
 // The screen is laid out before the root is rescaled for the new size.
