@@ -1,13 +1,12 @@
 #include "quonda/voxels/world/GenThread.h"
 
-#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "platform/Thread.h"
 #include "quonda/voxels/world/GenJob.h"
+#include "quonda/voxels/world/GenPool.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/TraceLine.h"
 #include "runtime/AnonObj.h"
@@ -17,9 +16,6 @@
 namespace quonda::voxels::world {
 
 namespace {
-
-// How long an idle worker, or the waiting caller, looks for work before it sleeps.
-constexpr int64_t kSpinMicros = 200;
 
 rt::Ref<rt::Uint32Array> zeros(int32_t n) {
     return rt::make<rt::Uint32Array>(n);
@@ -47,7 +43,10 @@ GenThread::GenThread(int32_t slice_, rt::Dynamic parent_)
       q(zeros(3)),
       x(zeros(3)),
       params(rt::Dynamic(rt::make<rt::AnonObj>())),
-      parent(std::move(parent_)) {}
+      parent(std::move(parent_)),
+      // The most one slice stages: on each axis a quad per cell pair and the shaped
+      // faces of 16 rows.
+      stagedVertices(static_cast<size_t>(3 * (Quads::LEN + 16 * CACHE) * 4 * GenerateChunk::FLOATS_PER_VERTEX)) {}
 
 GenThread::~GenThread() = default;
 
@@ -64,26 +63,6 @@ void GenThread::start() {
     me = rt::Dynamic(worker_);
 }
 
-void GenThread::post(const rt::Dynamic& job) {
-    if (!worker_) start();
-    ++pending_;
-    worker_->sendMessage(job);
-}
-
-int64_t GenThread::spinDeadline() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() + kSpinMicros;
-}
-
-bool GenThread::spinExpired(int64_t deadline) {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() >= deadline;
-}
-
-void GenThread::yieldNow() {
-    std::this_thread::yield();
-}
-
 void GenThread::run() {
     if (!worker_ || platform::Thread::current() != worker_)
         rt::throwError("GenThread.run runs only on its own worker thread");
@@ -91,25 +70,20 @@ void GenThread::run() {
 }
 
 void GenThread::loop() {
-    GenerateChunk::enterWorker();
-    for (;;) {
-        spinUntil([this] { return pending_.load() > 0; });
-        rt::Dynamic message = platform::Thread::readMessage(true);
-        --pending_;
-        if (message.isNull()) return;
-        try {
-            const auto* job = message.as<GenJob>();
-            if (!job) throw std::runtime_error("not a native job");
-            job->run(this);
-        } catch (const rt::ScriptException& e) {
-            reportFailure(slice, e.what());
-        } catch (const std::exception& e) {
-            reportFailure(slice, e.what());
-        } catch (...) {
-            reportFailure(slice, "unknown error");
-        }
-        message = rt::Dynamic();
-        GenerateChunk::reply();
+    GenerateChunk::enterWorker(true);
+    GenPool::get().serve(slice + 1);
+}
+
+void GenThread::runJob(const GenJob* job) {
+    try {
+        if (!job) throw std::runtime_error("not a native job");
+        job->run(this);
+    } catch (const rt::ScriptException& e) {
+        reportFailure(slice, e.what());
+    } catch (const std::exception& e) {
+        reportFailure(slice, e.what());
+    } catch (...) {
+        reportFailure(slice, "unknown error");
     }
 }
 

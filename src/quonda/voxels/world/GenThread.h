@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Quads.h"
@@ -14,6 +14,8 @@ class Thread;
 }
 
 namespace quonda::voxels::world {
+
+class GenJob;
 
 // One worker of the mesher pool: its slice (-1 to 15) and its private scratch, handed to
 // every job it runs. The scratch is reused from job to job without clearing.
@@ -32,35 +34,26 @@ public:
     rt::Dynamic parent;
     rt::Dynamic me;
 
+    // The mesher's vertices of the current slice, written to the shared output in one go
+    // when the slice is done (C++ only): staged counts the vertices held.
+    std::vector<float> stagedVertices;
+    int32_t staged = 0;
+
     // The scratch only; the pool starts the thread (start()).
     GenThread(int32_t slice = 0, rt::Dynamic parent = rt::Dynamic());
     ~GenThread() override;
 
     // The worker loop (only on the worker's own thread: elsewhere a script error, since it
-    // would block the caller for good): runs each job posted to this worker, then counts one reply for the
-    // pool, until a null message ends it. Replies go to the pool's own count, not to the
+    // would block the caller for good): does runs of posted jobs, its own first, for as long
+    // as the process lives. Finished runs are counted by the pool itself, not sent to the
     // message queue of `parent`, so a wait consumes nothing else sent to that thread.
     void run();
 
     // Creates the worker's thread running run(), kept in `me`.
     void start();
-    // Posts a job (or null, which ends the worker).
-    void post(const rt::Dynamic& job);
-    // Calls done until it answers true, yielding between calls, for a short while; false
-    // when the time ran out first. Pool threads look for work and replies this way before
-    // they sleep, since a mesh job lasts only tens of microseconds.
-    template <class F>
-    static bool spinUntil(F done) {
-        const auto end = spinDeadline();
-        do {
-            if (done()) return true;
-            yieldNow();
-        } while (!spinExpired(end));
-        return done();
-    }
-    static int64_t spinDeadline();
-    static bool spinExpired(int64_t deadline);
-    static void yieldNow();
+    // Runs one job with this scratch, on whichever pool thread claimed it. A failure goes
+    // to the console and still counts as done, so the waiting caller returns.
+    void runJob(const GenJob* job);
 
     // Raises a script error when by-name writes left the scratch unusable, before a job
     // reads it.
@@ -69,10 +62,8 @@ public:
 private:
     void loop();
 
-    // The worker's thread and message queue; `me` by name.
+    // The worker's thread; `me` by name.
     rt::Ref<platform::Thread> worker_;
-    // Jobs posted and not yet taken, so the worker can look for one without the queue.
-    std::atomic<int32_t> pending_{0};
 };
 
 }  // namespace quonda::voxels::world

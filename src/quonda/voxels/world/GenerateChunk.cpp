@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/ChunkList.h"
 #include "quonda/voxels/world/GenJob.h"
+#include "quonda/voxels/world/GenPool.h"
 #include "quonda/voxels/world/GenThread.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
@@ -86,19 +86,6 @@ int32_t base64Value(char c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
     if (c >= '0' && c <= '9') return c - '0' + 52;
     return c == '+' ? 62 : 63;
-}
-
-// The pool's own reply count: workers report here, never to the main thread's queue, so a
-// wait consumes nothing else that was sent to the main thread.
-struct Replies {
-    std::mutex lock;
-    std::condition_variable arrived;
-    std::atomic<int64_t> count{0};
-    std::atomic<bool> sleeping{false};
-};
-Replies& replies() {
-    static Replies r;
-    return r;
 }
 
 thread_local bool tOnWorker = false;
@@ -412,12 +399,45 @@ void GenerateChunk::handleSlice(GenThread* t) {
     rt::checkNotNull(t);
     t->checkScratch();
     if (!chunk) rt::nullObjectReference();
-    for (int32_t d = 0; d < 3; ++d) sliceAxis(t, d);
+    t->staged = 0;
+    uint32_t holes = 0;
+    for (int32_t d = 0; d < 3; ++d)
+        if (sliceAxis(t, d)) holes |= 1u << d;
+    flushStaged(t, holes);
 }
 
-void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
+// One lock per slice, not one per column: with 17 slices meshing at once, taking the lock
+// for every output call made the workers queue on it.
+void GenerateChunk::flushStaged(GenThread* t, uint32_t holes) {
     const int32_t s = t->slice;
-    if (s < -1 || s > 15) return;  // only the 17 planes of a chunk exist
+    const int32_t quads = t->staged / 4;
+    int32_t start, n;
+    {
+        std::lock_guard<platform::Mutex> g(mutex());
+        if (s >= 0 && s < 16)
+            for (int32_t d = 0; d < 3; ++d)
+                if (holes & (1u << d)) chunk->holes()->data[static_cast<size_t>(d)] |= static_cast<uint16_t>(1u << s);
+        start = vertexCount;
+        n = std::min(quads, std::max(0, (Chunk::MAX_VERTS - start) / 4));
+        vertexCount = start + 4 * n;
+        dropped_ += quads - n;
+    }
+    std::copy_n(t->stagedVertices.data(), static_cast<size_t>(n) * 4 * FLOATS_PER_VERTEX,
+                output()->data.data() + static_cast<size_t>(start) * FLOATS_PER_VERTEX);
+    t->staged = 0;
+}
+
+void GenerateChunk::stageQuads(GenThread* t, int32_t count, int32_t f) {
+    const size_t at = static_cast<size_t>(t->staged) * FLOATS_PER_VERTEX;
+    const size_t need = at + static_cast<size_t>(count) * 4 * FLOATS_PER_VERTEX;
+    if (t->stagedVertices.size() < need) t->stagedVertices.resize(std::max(need, t->stagedVertices.size() * 2));
+    writeQuads(t, count, f, t->stagedVertices.data() + at);
+    t->staged += 4 * count;
+}
+
+bool GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
+    const int32_t s = t->slice;
+    if (s < -1 || s > 15) return false;  // only the 17 planes of a chunk exist
     const MaterialCell* table = materials_.data();
     const size_t known = materials_.size();
     const auto cellOf = [&](int32_t id) -> const MaterialCell& {
@@ -525,7 +545,7 @@ void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
             placeFace(qi, e, at, wordOf(owner, face), code);
             if (runStart < i && !mergeQuadsH(Q, runStart, i)) runStart = i;
         }
-        if (shaped > 0) addQuads(t, shaped, f);
+        if (shaped > 0) stageQuads(t, shaped, f);
         // Slots without a face are never read again before they are rewritten.
         for (int32_t c = 0; c < 16; ++c) {
             double* qd = Q + (16 * r + c) * kQ;
@@ -537,11 +557,8 @@ void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
         t->x->data[static_cast<size_t>(k)] = static_cast<uint32_t>(x[k]);
         t->q->data[static_cast<size_t>(k)] = static_cast<uint32_t>(q[k]);
     }
-    if (hole && inside) {
-        std::lock_guard<platform::Mutex> g(mutex());
-        chunk->holes()->data[static_cast<size_t>(d)] |= static_cast<uint16_t>(1u << s);
-    }
-    if (faces == 0) return;
+    const bool seeThrough = hole && inside;
+    if (faces == 0) return seeThrough;
     for (int32_t c = 0; c < 16; ++c) {
         int32_t count = 0;
         int32_t run = c;
@@ -553,8 +570,9 @@ void GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
             run = i;
         }
         if (facingOf(Q + run * kQ) != 0) cache[count++] = static_cast<uint32_t>(run);
-        if (count > 0) addQuads(t, count, f);
+        if (count > 0) stageQuads(t, count, f);
     }
+    return seeThrough;
 }
 
 void GenerateChunk::addQuads(GenThread* t, int32_t count, int32_t f) {
@@ -570,9 +588,12 @@ void GenerateChunk::addQuads(GenThread* t, int32_t count, int32_t f) {
         vertexCount = start + 4 * n;
         dropped_ += count - n;
     }
+    writeQuads(t, n, f, output()->data.data() + static_cast<size_t>(start) * FLOATS_PER_VERTEX);
+}
+
+void GenerateChunk::writeQuads(const GenThread* t, int32_t n, int32_t f, float* out) {
     const double* Q = t->quads->numbers();
     const uint32_t* cache = t->quadCache->data.data();
-    float* out = output()->data.data() + static_cast<size_t>(start) * FLOATS_PER_VERTEX;
     for (int32_t k = 0; k < n; ++k) {
         const uint32_t slot = cache[k];
         if (slot >= static_cast<uint32_t>(Quads::CAPACITY)) rt::throwError("Quad index out of range");
@@ -629,37 +650,19 @@ GenThread* GenerateChunk::thread(int32_t i) {
 
 void GenerateChunk::beginThreads(const Job& job) {
     if (tOnWorker) rt::throwError("GenerateChunk: a worker cannot start a job of its own pool");
-    auto message = rt::Dynamic(rt::make<GenJob>(job));
-    for (int32_t i = 0; i < THREADS; ++i) {
-        rt::checkNotNull(thread(i))->post(message);
-    }
+    for (int32_t i = 0; i < THREADS; ++i) rt::checkNotNull(thread(i))->start();
+    GenPool::get().post(rt::make<GenJob>(job));
 }
 
 void GenerateChunk::waitThreads() {
     if (tOnWorker) rt::throwError("GenerateChunk: a worker cannot wait for its own pool");
-    Replies& r = replies();
-    // Jobs take tens of microseconds: look for the replies a while before sleeping.
-    if (!GenThread::spinUntil([&] { return r.count.load() >= THREADS; })) {
-        std::unique_lock<std::mutex> g(r.lock);
-        r.sleeping = true;
-        r.arrived.wait(g, [&] { return r.count.load() >= THREADS; });
-        r.sleeping = false;
-    }
-    r.count -= THREADS;
+    GenPool::get().wait();
 }
 
-void GenerateChunk::enterWorker() {
-    tOnWorker = true;
-}
-
-void GenerateChunk::reply() {
-    Replies& r = replies();
-    ++r.count;
-    if (r.sleeping) {
-        // Taking the lock orders this reply before the waiter's next look at the count.
-        std::lock_guard<std::mutex> g(r.lock);
-    }
-    r.arrived.notify_all();
+bool GenerateChunk::enterWorker(bool on) {
+    const bool was = tOnWorker;
+    tOnWorker = on;
+    return was;
 }
 
 void GenerateChunk::runInTurn(const Job& job) {

@@ -83,7 +83,8 @@ public:
     static bool mergeQuadsV(double* quads, int32_t a, int32_t b);
 
     // The pool. beginThreads posts the job to every worker (creating them on first use);
-    // waitThreads blocks until all 17 have finished it. Main thread only.
+    // waitThreads returns once all 17 have finished it, doing unclaimed runs itself while
+    // it waits. Main thread only.
     static void beginThreads(const Job& job);
     static void waitThreads();
     // Runs the job on each worker's scratch in turn, on the calling thread.
@@ -93,11 +94,9 @@ public:
     static GenThread* thread(int32_t i);
     // The one lock of the pool's shared writes (and of the game's deferred handler queue).
     static platform::Mutex& mutex();
-    // A worker's reply: one job finished.
-    static void reply();
-    // Marks the calling thread as a worker of the pool, which may not start or wait for
-    // jobs of its own pool (it would wait for itself).
-    static void enterWorker();
+    // Marks (or unmarks) the calling thread as doing pool work, which may not start or wait
+    // for jobs of its own pool (it would wait for itself); returns the previous mark.
+    static bool enterWorker(bool on);
     // When set, mesh runs go slice after slice on the calling thread.
     static bool inTurn;
 
@@ -119,7 +118,15 @@ private:
 
     const Chunk* neighbour(const int32_t* q, int32_t dir) const;
     int32_t borderCell(const int32_t* x, int32_t axis, int32_t dir) const;
-    void sliceAxis(GenThread* t, int32_t d);
+    // Meshes the worker's plane on axis d into its staged vertices; true when the plane
+    // can be seen through.
+    bool sliceAxis(GenThread* t, int32_t d);
+    // The vertices of the first n quads listed in the worker's quadCache, to out.
+    static void writeQuads(const GenThread* t, int32_t n, int32_t f, float* out);
+    // Adds quads to the worker's staged vertices, which flushStaged reserves room for and
+    // copies to the output, with the slice's hole bits, under one lock.
+    static void stageQuads(GenThread* t, int32_t count, int32_t f);
+    void flushStaged(GenThread* t, uint32_t holes);
     static void runJob(const Job& job);
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -88,6 +90,23 @@ TEST_F(PoolTest, ManyQueuedJobsRunInOrderOnEachWorker) {
     for (uint32_t n = 0; n < kJobs; ++n) GenerateChunk::waitThreads();
     EXPECT_EQ(outOfOrder, 0);
     for (int32_t i = 0; i < GenerateChunk::THREADS; ++i) EXPECT_EQ(GenerateChunk::thread(i)->quadCache->data[1], kJobs);
+}
+
+// Workers take up a posted job by themselves: the caller need not wait for it to be done.
+TEST_F(PoolTest, WorkersRunAJobNobodyWaitsFor) {
+    std::condition_variable changed;
+    int32_t runs = 0;
+    GenerateChunk::beginThreads([&](GenThread*) {
+        std::lock_guard<std::mutex> g(lock);
+        ++runs;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> g(lock);
+        EXPECT_TRUE(changed.wait_for(g, std::chrono::seconds(20), [&] { return runs == GenerateChunk::THREADS; }));
+    }
+    GenerateChunk::waitThreads();
+    EXPECT_EQ(runs, GenerateChunk::THREADS);
 }
 
 TEST_F(PoolTest, AThrowingJobStillReplies) {
