@@ -18,7 +18,7 @@ bool parseFrameCount(std::string_view text, int& out) {
 
 // A slot is named by its id, "slot" and its number ("slot0"), or by the number alone;
 // either gives the id. Empty when the text names no slot.
-std::string slotId(std::string_view text) {
+std::string slotIdOfArg(std::string_view text) {
     if (text.substr(0, 4) == "slot") text.remove_prefix(4);
     if (text.empty() || text.size() > 9) return {};
     for (char c : text)
@@ -29,7 +29,7 @@ std::string slotId(std::string_view text) {
 }
 
 // The value of an option that takes one: empty when it is missing or empty.
-std::string_view optionValue(std::span<const std::string_view> args, size_t& i) {
+std::string_view optionValueAfter(std::span<const std::string_view> args, size_t& i) {
     if (i + 1 >= args.size()) return {};
     return args[++i];
 }
@@ -49,10 +49,10 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args) {
         } else if (arg == "--new-game") {
             cl.newGame = true;
         } else if (arg == "--frames") {
-            if (!parseFrameCount(optionValue(args, i), cl.frames))
+            if (!parseFrameCount(optionValueAfter(args, i), cl.frames))
                 cl.error_ = "--frames needs a whole number of frames, 1 or more";
         } else if (arg == "--screenshot" || arg == "--root" || arg == "--campaign" || arg == "--import") {
-            const std::string_view value = optionValue(args, i);
+            const std::string_view value = optionValueAfter(args, i);
             if (value.empty()) {
                 cl.error_ = std::string(arg) + (arg == "--root"       ? " needs a folder"
                                                 : arg == "--campaign" ? " needs a campaign id"
@@ -65,7 +65,7 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args) {
                                                        : cl.importFile;
             field = std::string(value);
         } else if (arg == "--load" || arg == "--save" || arg == "--export") {
-            const std::string id = slotId(optionValue(args, i));
+            const std::string id = slotIdOfArg(optionValueAfter(args, i));
             if (id.empty()) {
                 cl.error_ = std::string(arg) + " needs a save slot (slot0, slot1, ...)";
                 continue;

@@ -28,7 +28,7 @@ namespace {
 
 // Calls a static member of the game root by name: the load, new-game and archive members
 // are defined beside the rest of the root and reached the way scripts reach them.
-rt::Dynamic callRoot(const char* member, std::initializer_list<rt::Dynamic> args) {
+rt::Dynamic callRootMember(const char* member, std::initializer_list<rt::Dynamic> args) {
     const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
     const rt::Dynamic fn = main ? rt::readMember(main->classValue(), member, false) : rt::Dynamic();
     if (fn.isNull()) rt::throwError(std::string("the game root has no ") + member);
@@ -40,7 +40,7 @@ bool isFailureNotice(const std::string& id) {
     return id == "save_corrupt" || id == "import_fail" || id == "import_mod_fail";
 }
 
-bool onTitle() {
+bool runShowsTitle() {
     rt::Ref<Main> app = Main::getInstance();
     return app && !app->loading && Main::screen.as<ui::MenuScreen>() && Main::state.isNull();
 }
@@ -94,7 +94,7 @@ bool CommandRun::frame() {
     try {
         switch (step_) {
         case Step::Title:
-            if (onTitle())
+            if (runShowsTitle())
                 startGame();
             else if (framesInStep_ > MAX_WAIT_FRAMES)
                 fail("the title screen did not show");
@@ -148,7 +148,7 @@ rt::Dynamic CommandRun::loadHandler(const rt::Dynamic& container) {
     if (!kind) rt::throwError("the game has no load handler");
     const rt::Dynamic onComplete = rt::makeFunction(
         [](rt::Args a) {
-            callRoot("setState", {rt::argOr(a, 0), rt::argOr(a, 1)});
+            callRootMember("setState", {rt::argOr(a, 0), rt::argOr(a, 1)});
             return rt::Dynamic();
         },
         2);
@@ -168,20 +168,20 @@ void CommandRun::startNewGame() {
     if (campaign.isNull()) return fail(why);
     rt::Ref<Main> app = Main::getInstance();
     const rt::Dynamic container = app->getRootContainer();
-    callRoot("newGame", {container, campaign, loadHandler(container)});
+    callRootMember("newGame", {container, campaign, loadHandler(container)});
 }
 
 void CommandRun::startSavedGame() {
     if (!Main::hasSave(rt::String(options_.load))) return fail(options_.load + " is empty");
     rt::Ref<Main> app = Main::getInstance();
     const rt::Dynamic container = app->getRootContainer();
-    callRoot("loadSlot", {container, rt::Dynamic(options_.load), loadHandler(container)});
+    callRootMember("loadSlot", {container, rt::Dynamic(options_.load), loadHandler(container)});
 }
 
 void CommandRun::startImport() {
     std::ifstream in(options_.importFile, std::ios::binary);
     if (!in) return fail("cannot read " + options_.importFile);
-    callRoot("dropFile", {rt::Dynamic(options_.importFile)});
+    callRootMember("dropFile", {rt::Dynamic(options_.importFile)});
 }
 
 void CommandRun::finish() {
@@ -192,7 +192,8 @@ void CommandRun::finish() {
         std::printf("saved %s %d\n", options_.save.c_str(), bytes ? bytes->get_length() : 0);
     }
     if (!options_.exportSlot.empty()) {
-        const rt::Dynamic file = callRoot("exportFile", {rt::Dynamic(Main::idToSlot(rt::String(options_.exportSlot)))});
+        const rt::Dynamic file =
+            callRootMember("exportFile", {rt::Dynamic(Main::idToSlot(rt::String(options_.exportSlot)))});
         if (file.isNull()) return fail(options_.exportSlot + " could not be exported");
         std::printf("exported %s\n", rt::toText(file).str().c_str());
     }

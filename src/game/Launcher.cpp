@@ -66,7 +66,7 @@ struct OutputHooks {
 
 // The game and the screens go before the platform does; the output goes back to what the
 // process had, so a later run in the same process starts from it.
-void endRun(const OutputHooks& hooks) {
+void endLauncherRun(const OutputHooks& hooks) {
     if (rt::Ref<Main> root = Main::getInstance()) root->endGame();
     platform::System::shutdown();
     quonda::Application::setInstance(nullptr);
@@ -131,7 +131,7 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
             if (!options.screenshot.empty() && last && !framebuffers.empty()) lastFrame = framebuffers[0]->readPixels();
         });
         platform::System::run(steps ? 0 : options.frames);
-        endRun(hooks);
+        endLauncherRun(hooks);
         if (steps && steps->failed()) {
             std::fprintf(stderr, "quonda: %s\n", steps->reason().c_str());
             return 1;
@@ -147,7 +147,7 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quonda: %s\n", e.what());
         try {
-            endRun(hooks);
+            endLauncherRun(hooks);
         } catch (...) {
         }
         return 1;

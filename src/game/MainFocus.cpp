@@ -25,7 +25,7 @@ using quonda::adv::Services;
 
 namespace {
 
-const char* const kControlsHub = "com.brellwick.quonda.controls.ControlsHandler";
+const char* const kFocusControlsHub = "com.brellwick.quonda.controls.ControlsHandler";
 const char* const kTouchAdapter = "com.brellwick.quonda.ui.TouchAdapter";
 
 // Whether no modal window holds the keyboard.
@@ -55,14 +55,14 @@ rt::Dynamic soleLocalPlayer() {
 }  // namespace
 
 void Main::gain_focus() {
-    const rt::Dynamic hub = Services::readStatic(kControlsHub, "instance");
+    const rt::Dynamic hub = Services::readStatic(kFocusControlsHub, "instance");
     if (hub.isNull()) return;
     if (keyboardIsFree(hub)) lockPointer(true);
     AdvApp::gain_focus();
 }
 
 void Main::lose_focus() {
-    const rt::Dynamic hub = Services::readStatic(kControlsHub, "instance");
+    const rt::Dynamic hub = Services::readStatic(kFocusControlsHub, "instance");
     if (hub.isNull()) return;
     if (keyboardIsFree(hub)) lockPointer(false);
     AdvApp::lose_focus();

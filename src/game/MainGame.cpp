@@ -78,7 +78,7 @@ rt::Dynamic entryAttribute(const rt::Dynamic& xml, const char* name) {
     return value.isNull() ? rt::Dynamic() : rt::Dynamic(value);
 }
 
-rt::Ref<world::GameState> runningState() {
+rt::Ref<world::GameState> rootRunningState() {
     return Main::state.asRef<world::GameState>();
 }
 
@@ -199,7 +199,7 @@ void Main::checkRunningQuests(const rt::Ref<world::GameState>& game) {
 
 void Main::endGame() {
     setScreen(rt::Dynamic());
-    if (rt::Ref<world::GameState> game = runningState()) {
+    if (rt::Ref<world::GameState> game = rootRunningState()) {
         game->destroy();
         state = rt::Dynamic();
         updateDevConsole();
@@ -211,7 +211,7 @@ void Main::endGame() {
 }
 
 bool Main::saveGame(const rt::String& slot) {
-    rt::Ref<world::GameState> game = runningState();
+    rt::Ref<world::GameState> game = rootRunningState();
     if (!game) {
         say("Save skipped: no game is running", "saveGame", __LINE__);
         return false;
@@ -242,7 +242,7 @@ bool Main::saveGame(const rt::String& slot) {
 }
 
 rt::Dynamic Main::prepareReload() {
-    rt::Ref<world::GameState> game = runningState();
+    rt::Ref<world::GameState> game = rootRunningState();
     if (!game) {
         createPreloader();
         return rt::Dynamic();

@@ -23,13 +23,13 @@ using quonda::voxels::animation::AnimationHandler;
 
 namespace {
 
-const char* const kControlsHub = "com.brellwick.quonda.controls.ControlsHandler";
+const char* const kUpdateControlsHub = "com.brellwick.quonda.controls.ControlsHandler";
 // The action codes of "rotate_left" and "rotate_right", the shift and ctrl of a pad.
 constexpr int32_t kRotateLeftCode = 28;
 constexpr int32_t kRotateRightCode = 30;
 
 // The current value of an observable, or null.
-rt::Dynamic currentValue(const rt::Dynamic& observable) {
+rt::Dynamic observedValueOf(const rt::Dynamic& observable) {
     return observable.isNull() ? rt::Dynamic() : rt::callMethod(observable, "get", {});
 }
 
@@ -67,10 +67,10 @@ rt::Ref<rt::ArrayObj> Main::getGameScreens() {
 }
 
 bool Main::isKeyboard(const rt::Dynamic& controls) {
-    const rt::Dynamic hub = Services::readStatic(kControlsHub, "instance");
+    const rt::Dynamic hub = Services::readStatic(kUpdateControlsHub, "instance");
     if (hub.isNull() || controls.isNull()) return false;
-    const rt::Dynamic table = currentValue(rt::callMethod(controls, "getControls", {}));
-    const rt::Dynamic keyboard = currentValue(rt::readMember(hub, "keyboardMapping", true));
+    const rt::Dynamic table = observedValueOf(rt::callMethod(controls, "getControls", {}));
+    const rt::Dynamic keyboard = observedValueOf(rt::readMember(hub, "keyboardMapping", true));
     return !table.isNull() && table.asObject() == keyboard.asObject();
 }
 
@@ -94,7 +94,7 @@ void Main::resetAll() {
     if (settings) settings->clear();
     if (_saves) _saves->clear();
     saves = rt::make<rt::StringMap>();
-    const rt::Dynamic hub = Services::readStatic(kControlsHub, "instance");
+    const rt::Dynamic hub = Services::readStatic(kUpdateControlsHub, "instance");
     if (!hub.isNull()) rt::callMethod(hub, "updateSettings", {});
     if (rt::Ref<quonda::achievement::Achievements> a = quonda::achievement::Achievements::instance())
         a->updateSettings();
