@@ -219,6 +219,7 @@ void Main::reflect(rt::ClassBuilder<Main>& c) {
         .staticMethod("resetEntries", &Main::resetEntries)
         .staticMethod("resetImages", &Main::resetImages)
         .staticMethod("addActionEntries", &Main::addActionEntries);
+    reflectSaves(c);
     reflectArchive(c);
     reflectDisplays(c);
     reflectNames(c);

@@ -25,7 +25,19 @@ namespace world {
 class GameState;
 }
 
+// Used by the saves and new-game block of Main.
+namespace quonda::common {
+class Bytes;
+}
+namespace world {
+class Area;
+class BaseObject;
+class Campaign;
+}  // namespace world
+
 namespace game {
+
+class LoadHandler;
 
 class ZipArchive;
 class ZipEntry;
@@ -191,6 +203,40 @@ public:
 
     // One console line from the game's element kinds.
     static void say(const std::string& text, const char* method, int32_t line);
+
+    // ---- save records, loading, new games and placing players (MainLoad.cpp, MainNewGame.cpp) ----
+    // The save version written, and the oldest one read.
+    static constexpr int32_t VERSION = 14;
+    static constexpr int32_t MIN_VERSION = 4;
+    // The most cells adjustPos tests before it gives up.
+    static constexpr int32_t ADJUST_POS_LIMIT = 65536;
+    // The save record of a game: version, campaign id, then the game state's body.
+    static rt::Ref<quonda::common::Bytes> makeSave(const rt::Ref<world::GameState>& state);
+    // The game of a save record, not started; null when bytes is null or the record cannot
+    // be read (logged). With full false only the record's head is read (a slot summary).
+    static rt::Ref<world::GameState> loadState(const rt::Ref<quonda::common::Bytes>& bytes, bool full);
+    static bool canLoad(int32_t version);
+    // Loads the slot's game, or starts a new game when the slot is empty; the outcome
+    // reaches the handler.
+    static void loadSlot(const rt::Dynamic& container, const rt::String& slot, const rt::Ref<LoadHandler>& handler);
+    static bool isTitleScreen();
+    // Starts a new game of the campaign: its "create" event, the players, the start area.
+    static void newGame(const rt::Dynamic& container, const rt::Ref<world::Campaign>& campaign,
+                        const rt::Ref<LoadHandler>& handler);
+    // Generates the area over several frames, adds it to its game with the local players,
+    // then calls done(state).
+    static void genArea(const rt::Ref<world::Area>& area, const rt::Dynamic& done);
+    // Makes player number id at the campaign start and runs its "create" event; complete
+    // receives the player (at once when the character has no "create" event).
+    static void createPlayer(const rt::Dynamic& container, const rt::Ref<world::GameState>& state, int32_t id,
+                             const rt::Dynamic& complete, const rt::Dynamic& cancel);
+    // Fades into the game and starts it.
+    static void setState(const rt::Ref<world::GameState>& state, const rt::Ref<rt::ArrayObj>& controls);
+    // Moves the object to the nearest cell of the area it may stand in; when none is found
+    // within ADJUST_POS_LIMIT cells it stays where it is, with a warning.
+    static void adjustPos(const rt::Ref<world::BaseObject>& object, const rt::Ref<world::Area>& area);
+    // Lists the members above for scripts; Main's reflection calls it.
+    static void reflectSaves(rt::ClassBuilder<Main>& c);
 
     // ---- save export and import, mod archives and dropped files (MainArchive.cpp) -----------
     // Writes the slot's save as Base64 text in a new file "slot<n>.tvs" (or "slot<n>_2.tvs"...)

@@ -1,6 +1,7 @@
 #include "game/Registration.h"
 
 #include "game/BlockingEvent.h"
+#include "game/DefaultLoadHandler.h"
 #include "game/Main.h"
 #include "game/MyEventHandler.h"
 #include "game/ZipArchive.h"
@@ -71,6 +72,8 @@ void registerAllClasses() {
     render::registerClasses();
     ui::registerClasses();
     rt::registerClass<Main>();
+    rt::registerClass<LoadHandler>();
+    rt::registerClass<DefaultLoadHandler>();
     // The game's event scripts and mod archives.
     rt::registerClass<MyEventHandler>();
     rt::registerClass<BlockingEvent>();
