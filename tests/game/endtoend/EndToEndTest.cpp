@@ -1,0 +1,113 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempPath.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A root folder whose data/ is the game's own, and a home folder for the stores, both
+// fresh for each test; runs of one test share them, as a player's runs do.
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = testsupport::tempPath(std::string("endtoend-") +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        fs::create_directories(base / "root");
+        fs::create_directories(base / "home");
+        fs::create_directory_symlink(QUONDA_DATA, base / "root" / "data");
+    }
+    void TearDown() override { fs::remove_all(base); }
+
+    // The program with the arguments, headless and without waiting for the display, its
+    // output kept; no shell is involved.
+    ProgramRun run(std::vector<std::string> args) {
+        args.insert(args.begin(), {QUONDA_PROGRAM, "--headless", "-novsync", "--root", (base / "root").string()});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // The program draws through the GPU driver, whose own allocations the leak checker
+        // would report, as for the GPU tests.
+        std::vector<std::string> env = {"QUONDA_HOME=" + (base / "home").string(), "ASAN_OPTIONS=detect_leaks=0"};
+        for (char** e = environ; *e; ++e) {
+            const std::string v(*e);
+            if (v.rfind("QUONDA_HOME=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0) env.push_back(v);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const fs::path out = base / "out.txt", err = base / "err.txt";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ProgramRun r;
+        const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&files);
+        if (spawned != 0) return r;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readAll(out);
+        r.err = readAll(err);
+        return r;
+    }
+    // The lines of the run's output that start with prefix.
+    static std::vector<std::string> lines(const std::string& text, const std::string& prefix) {
+        std::vector<std::string> found;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(prefix, 0) == 0) found.push_back(l);
+        return found;
+    }
+
+    fs::path base;
+};
+
+TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--load", "slot3"}, "slot3 is empty"},
+        {{"--new-game", "--campaign", "no_such_campaign"}, "no campaign no_such_campaign"},
+        {{"--import", "missing.tvs"}, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = run(c.args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    ProgramRun bad = run({"--save", "slot0"});
+    EXPECT_EQ(bad.status, 2);
+}
+
+}  // namespace
