@@ -44,8 +44,8 @@ rt::Ref<Mutable> meterOf(int32_t v) {
 
 // The action of an item's definition, or null (empty slots included).
 rt::Dynamic actionOf(const rt::Dynamic& item) {
-    const rt::Dynamic def = rt::readMember(item, "info", false);
-    return def.isNull() ? rt::Dynamic() : rt::readMember(def, "action", false);
+    const rt::Dynamic def = rt::readMember(item, "info", true);
+    return def.isNull() ? rt::Dynamic() : rt::readMember(def, "action", true);
 }
 
 }  // namespace
@@ -124,9 +124,9 @@ bool Character::canBreathe(bool checkObjects) {
         blocks = area->getWaterBlock(x, y, z);
         if (blocks)
             for (const rt::Dynamic& o : blocks->items) {
-                const rt::Dynamic def = rt::readMember(o, "info", false);
-                const rt::Dynamic params = def.isNull() ? rt::Dynamic() : rt::readMember(def, "params", false);
-                if (rt::dynamicEquals(rt::readMember(params, "has_oxygen", false), rt::Dynamic(true))) return true;
+                const rt::Dynamic def = rt::readMember(o, "info", true);
+                const rt::Dynamic params = def.isNull() ? rt::Dynamic() : rt::readMember(def, "params", true);
+                if (rt::dynamicEquals(rt::readMember(params, "has_oxygen", true), rt::Dynamic(true))) return true;
             }
     }
     if (area->info && !area->info->has_oxygen) return false;
@@ -137,7 +137,7 @@ bool Character::canBreathe(bool checkObjects) {
 // ---- the frame step ----
 
 void Character::handle_frame(const rt::Dynamic& event) {
-    const double amount = rt::toNumber(rt::readMember(event, "value", false));
+    const double amount = rt::toNumber(rt::readMember(event, "value", true));
     stepItemActions(amount);
     stepHunger(amount);
     stepOxygen(amount);
@@ -146,7 +146,7 @@ void Character::handle_frame(const rt::Dynamic& event) {
 
 void Character::stepItemActions(double amount) {
     if (inventory.isNull()) return;
-    const rt::Dynamic slots = rt::readMember(inventory, "items", false);
+    const rt::Dynamic slots = rt::readMember(inventory, "items", true);
     auto* list = slots.as<rt::ArrayBase>();
     if (!list) return;
     const rt::Dynamic self{rt::Ref<Character>(this)};
@@ -208,11 +208,11 @@ void Character::damage(int32_t n) {
 // ---- items ----
 
 void Character::change_item(const rt::Dynamic& event) {
-    const rt::Dynamic oldInfo = rt::readMember(event, "oldInfo", false);
-    const rt::Dynamic action = oldInfo.isNull() ? rt::Dynamic() : rt::readMember(oldInfo, "action", false);
+    const rt::Dynamic oldInfo = rt::readMember(event, "oldInfo", true);
+    const rt::Dynamic action = oldInfo.isNull() ? rt::Dynamic() : rt::readMember(oldInfo, "action", true);
     if (action.isNull()) return;
     quonda::common::callByName(action, "infoChanged",
-                               {rt::readMember(event, "item", false), rt::Dynamic(rt::Ref<Character>(this)),
+                               {rt::readMember(event, "item", true), rt::Dynamic(rt::Ref<Character>(this)),
                                 rt::Dynamic(vars), rt::Dynamic(locals)});
 }
 
@@ -246,7 +246,8 @@ void Character::reflect(rt::ClassBuilder<Character>& c) {
         .method("getCharacterInfo", &C::getCharacterInfo)
         .method("write", &C::write)
         .method("read", &C::read)
-        .staticProperty("OXYGEN_REGEN", +[]() { return OXYGEN_REGEN; });
+        .staticProperty(
+            "OXYGEN_REGEN", +[]() { return OXYGEN_REGEN; });
 }
 
 }  // namespace world

@@ -124,7 +124,7 @@ void Object::endContact(BaseObject* other, physics::Shape* mine, physics::Shape*
 void Object::beginItemContact(ItemParticle* item, physics::Shape* mine) {
     const rt::Dynamic particle{rt::Ref<ItemParticle>(item)};
     // A loose item the object takes is drawn into it by the area's loose items.
-    const rt::Dynamic stack = rt::readMember(particle, "item", false);
+    const rt::Dynamic stack = rt::readMember(particle, "item", true);
     if (!stack.isNull() && collectItem(stack) && area) {
         const rt::ClassInfo* items = rt::ClassRegistry::find("world.AreaItems");
         if (items && items->findStatic("collect"))

@@ -5,10 +5,13 @@
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/FloatEvent.h"
+#include "runtime/AnonObj.h"
+#include "world/Action.h"
 #include "world/AreaInfo.h"
 #include "world/Character.h"
 #include "world/CharacterInfo.h"
 #include "world/Item.h"
+#include "world/ItemInfo.h"
 #include "world/ObjectFixture.h"
 
 namespace world::testing {
@@ -105,8 +108,8 @@ TEST_F(CharacterTest, WellFedRegainsAndStarvingHurts) {
 }
 
 TEST_F(CharacterTest, OxygenDrainsWithoutAirAndReturnsTwiceAsFastPerFrame) {
-    rt::Ref<Character> c =
-        character(R"(oxygen="3" health="100")", "<onDamage><script>trace('> ' + 'damage ' + damage)</script></onDamage>");
+    rt::Ref<Character> c = character(R"(oxygen="3" health="100")",
+                                     "<onDamage><script>trace('> ' + 'damage ' + damage)</script></onDamage>");
     rt::Ref<Area> moon = airless();
     put(moon, c);
     EXPECT_FALSE(c->canBreathe());
@@ -131,6 +134,25 @@ TEST_F(CharacterTest, OxygenDrainsWithoutAirAndReturnsTwiceAsFastPerFrame) {
     EXPECT_EQ(c->getOxygen(), 1);
     frames(*c, 20);
     EXPECT_EQ(c->getOxygen(), 3);  // never above the maximum
+}
+
+// Every slot's action hears the frames (empty slots are passed over), and a slot whose
+// definition changed tells the old definition's action.
+TEST_F(CharacterTest, ItemActionsHearFramesAndChanges) {
+    rt::Ref<Character> c = character(R"(health="10")");
+    auto pick = BaseInfo::create<ItemInfo>(view(R"(<item id="pick"/>)"));
+    pick->action =
+        BaseInfo::create<Action>(rt::String("dig"), view(R"(<action><onFrame>trace('> frame ' + frames)</onFrame>
+                                     <infoChanged>trace('> changed')</infoChanged></action>)"));
+    auto inventory = rt::make<rt::AnonObj>();
+    inventory->set("items", rt::Dynamic(rt::makeArray({rt::Dynamic(), rt::Dynamic(rt::make<Item>(pick, 1))})));
+    c->inventory = rt::Dynamic(inventory);
+    frames(*c, 1, 2.5);
+    auto changed = rt::make<rt::AnonObj>();
+    changed->set("oldInfo", rt::Dynamic(pick));
+    c->change_item(rt::Dynamic(changed));
+    c->change_item(rt::Dynamic(rt::make<rt::AnonObj>()));  // no old definition: nothing
+    EXPECT_EQ(said(), (std::vector<std::string>{"frame 2.5", "changed"}));
 }
 
 TEST_F(CharacterTest, RecordLayerGoldenBytesAndVersions) {
