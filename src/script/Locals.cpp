@@ -93,6 +93,7 @@ rt::Ref<Locals> Locals::duplicate() const {
 
 void Locals::copyEntries(const std::vector<Entry>& other) {
     entries_.clear();
+    kept_.clear();
     entries_.reserve(other.size());
     for (const Entry& e : other) entries_.emplace_back(e.name, e.value, e.cell);
 }
@@ -102,9 +103,11 @@ bool Locals::retire(Name n, uint32_t& hint) {
     Entry* found = find(n, hint);
     if (!found) return false;
     Entry& e = *found;
-    if (!e.cell || e.cell->refCount() != 1 || !e.kept.isNull()) return false;
+    const auto at = static_cast<size_t>(found - entries_.data());
+    if (!e.cell || e.cell->refCount() != 1 || (at < kept_.size() && !kept_[at].isNull())) return false;
     rt::Dynamic gone = std::move(e.cell->r);  // released after the entry is consistent
-    e.kept = std::move(e.value);
+    if (at >= kept_.size()) kept_.resize(at + 1);
+    kept_[at] = std::move(e.value);
     e.value = rt::Dynamic();
     e.cell = nullptr;
     return true;
@@ -113,21 +116,23 @@ bool Locals::retire(Name n, uint32_t& hint) {
 Cell* Locals::redeclare(Name n, rt::Dynamic& value, uint32_t* hint) {
     own();
     Entry* found = hint ? find(n, *hint) : find(n);
-    if (!found || found->kept.isNull()) return nullptr;
+    if (!found) return nullptr;
+    const auto at = static_cast<size_t>(found - entries_.data());
+    if (at >= kept_.size() || kept_[at].isNull()) return nullptr;
     Entry& e = *found;
-    auto* cell = static_cast<Cell*>(e.kept.asObject());  // kept only from entries' cells
+    auto* cell = static_cast<Cell*>(kept_[at].asObject());  // kept only from entries' cells
     cell->r = std::move(value);
     rt::Dynamic old = std::move(e.value);  // released after the entry is consistent
-    e.value = std::move(e.kept);
-    e.kept = rt::Dynamic();
+    e.value = std::move(kept_[at]);
     e.cell = cell;
     return cell;
 }
 
 void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
     shared_ = nullptr;
-    for (Entry& e : entries_)
-        if (!e.kept.isNull() && spareCells.size() < most) spareCells.push_back(std::move(e.kept));
+    for (rt::Dynamic& k : kept_)
+        if (!k.isNull() && spareCells.size() < most) spareCells.push_back(std::move(k));
+    kept_.clear();
     for (Entry& e : entries_) {
         if (spareCells.size() >= most) break;
         if (!e.cell || e.cell->refCount() != 1) continue;
@@ -174,6 +179,7 @@ bool Locals::mapRemove(const rt::Dynamic& key) {
         if (entries_[i].name != n) continue;
         Entry gone = std::move(entries_[i]);
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < kept_.size()) kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
         reindex();
         return true;
     }
@@ -195,6 +201,8 @@ std::vector<rt::Dynamic> Locals::mapValues() const {
 void Locals::mapClear() {
     std::vector<Entry> old;
     old.swap(entries_);
+    std::vector<rt::Dynamic> oldKept;
+    oldKept.swap(kept_);
     index_.clear();
     rt::Ref<Locals> wasShared = std::move(shared_);
 }
@@ -209,8 +217,8 @@ const rt::BuiltinTable* Locals::builtins() const {
 
 void Locals::traverse(rt::Tracer& t) {
     t(shared_);
+    for (rt::Dynamic& k : kept_) t(k);
     for (Entry& e : entries_) {
-        t(e.kept);
         t(e.value);
         if (e.value.isNull()) e.cell = nullptr;  // a clearing walk dropped it
     }

@@ -19,11 +19,9 @@ public:
         Name name;
         rt::Dynamic value;  // the cell, null, or whatever a script stored
         Cell* cell;         // value as a Cell, when it is one
-        // An emptied cell that nothing else holds, left by the name's last local when its
-        // block ended, for the name's next declaration (blocks in loops declare the same
-        // names pass after pass). Not part of the map: copies leave it behind.
-        rt::Dynamic kept = rt::Dynamic();
     };
+    // 32 bytes, so that the position checks of lookups divide by a shift.
+    static_assert(sizeof(Entry) == 32);
 
     // The entry of a name, or null. Valid until the next change of the map. The entry may
     // be one this map shares (see shareFrom): only its cell may be written through it.
@@ -120,11 +118,16 @@ private:
         if (shared_) ownShared();
     }
     void ownShared();
-    // Makes entries_ hold other's entries, without their kept cells.
+    // Makes entries_ hold other's entries.
     void copyEntries(const std::vector<Entry>& other);
     Cell* bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint);
 
     std::vector<Entry> entries_;
+    // By position, the emptied cells that nothing else holds, left by an entry's last local
+    // when its block ended, for the name's next declaration (blocks in loops declare the
+    // same names pass after pass); shorter than entries_ past the last one. Not part of the
+    // map: copies leave them behind.
+    std::vector<rt::Dynamic> kept_;
     std::unordered_map<Name, uint32_t> index_;
     // The map whose entries this one reads until its first change, or null once it has
     // entries of its own.
