@@ -58,10 +58,17 @@ void clearWithoutRoot(platform::Framebuffer* frame) {
     g4.end();
 }
 
-// The trace output and the critical-error hook the game's console replaces for its run.
+// The trace output and the critical-error hook the game's console replaces for its run,
+// and the folder the run leaves for the root.
 struct OutputHooks {
     rt::Dynamic trace = quonda::common::TraceOutput::get();
     rt::Dynamic criticalError = quonda::Application::getCriticalError();
+    fs::path folder = currentFolder();
+
+    static fs::path currentFolder() {
+        std::error_code ec;
+        return fs::current_path(ec);
+    }
 };
 
 // The game and the screens go before the platform does; the output goes back to what the
@@ -73,6 +80,8 @@ void endLauncherRun(const OutputHooks& hooks) {
     quonda::controls::ControlsHandler::instance() = nullptr;
     quonda::common::TraceOutput::set(hooks.trace);
     quonda::Application::setCriticalError(hooks.criticalError);
+    std::error_code ec;
+    if (!hooks.folder.empty()) fs::current_path(hooks.folder, ec);
 }
 
 }  // namespace

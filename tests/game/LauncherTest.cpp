@@ -18,7 +18,10 @@ TEST(LauncherTest, ScreenshotHoldsTheClearedFrameAtFullSize) {
     cl.frames = 3;
     cl.screenshot = testsupport::tempPath("launcher-test.png");
     std::filesystem::remove(cl.screenshot);
+    const std::filesystem::path here = std::filesystem::current_path();
     EXPECT_EQ(Launcher::run(cl, platform::BackendKind::Fake), 0);
+    // The run works in the data's folder and leaves the process where it was.
+    EXPECT_EQ(std::filesystem::current_path(), here);
     platform::Pixels shot = testsupport::readPng(cl.screenshot);
     std::filesystem::remove(cl.screenshot);
     ASSERT_EQ(shot.width(), 1280);
