@@ -33,4 +33,16 @@ void fullVariableMaps(benchmark::State& state) {
 }
 BENCHMARK(fullVariableMaps);
 
+// The game root's own share: its names set into an empty map.
+void gameNamesOnly(benchmark::State& state) {
+    game::registerAllClasses();
+    for (auto _ : state) {
+        auto vars = rt::make<rt::StringMap>();
+        game::Main::addGameVars(vars);
+        benchmark::DoNotOptimize(vars.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(gameNamesOnly);
+
 }  // namespace
