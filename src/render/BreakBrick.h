@@ -80,6 +80,10 @@ public:
                         const quonda::renderer::Point* p1, const quonda::renderer::Point* p2,
                         const quonda::renderer::Point* p3, int32_t face, double uHalf = 0.5, double vHalf = 0.5,
                         double uCentre = 0.5, double vCentre = 0.5);
+    // Writes face `face` of a shape from its four corner bytes of the shape table; odd faces
+    // take the middle corners swapped so every face winds outward.
+    static void setShapeFace(rt::Float32Array* vertices, int32_t quad, const uint8_t* corners, int32_t face,
+                             double uHalf = 0.5, double vHalf = 0.5, double uCentre = 0.5, double vCentre = 0.5);
     static rt::Ref<quonda::renderer::Point> unpackVertex(int32_t corner);
     static rt::Ref<quonda::renderer::Point> computeNormal(const quonda::renderer::Point* a,
                                                           const quonda::renderer::Point* b,

@@ -54,12 +54,7 @@ rt::Ref<QuadRenderable> BreakBrick::makeCube(int32_t shape, int32_t quads) {
     for (int32_t f = 0; f < 6 && n < quads; ++f) {
         const uint8_t* b = table + (shape * 6 + f) * 4;
         if (b[0] == 0xFF) continue;
-        // Odd faces list their corners in the other winding; swapping the middle two turns
-        // every face outward.
-        const bool odd = (f & 1) != 0;
-        const rt::Ref<Point> p0 = unpackVertex(b[0]), p1 = unpackVertex(odd ? b[2] : b[1]),
-                             p2 = unpackVertex(odd ? b[1] : b[2]), p3 = unpackVertex(b[3]);
-        setQuad(data.get(), n++, p0.get(), p1.get(), p2.get(), p3.get(), f);
+        setShapeFace(data.get(), n++, b, f);
     }
     q->vertices->unlock();
     return q;
@@ -76,6 +71,14 @@ rt::Ref<QuadRenderable> BreakBrick::getRampInner() {
 }
 rt::Ref<QuadRenderable> BreakBrick::getRampOuter() {
     return cachedShape(ramp_outer, 37, 4);
+}
+
+void BreakBrick::setShapeFace(rt::Float32Array* vertices, int32_t quad, const uint8_t* b, int32_t face, double uHalf,
+                              double vHalf, double uCentre, double vCentre) {
+    const bool odd = (face & 1) != 0;
+    const rt::Ref<Point> p0 = unpackVertex(b[0]), p1 = unpackVertex(odd ? b[2] : b[1]),
+                         p2 = unpackVertex(odd ? b[1] : b[2]), p3 = unpackVertex(b[3]);
+    setQuad(vertices, quad, p0.get(), p1.get(), p2.get(), p3.get(), face, uHalf, vHalf, uCentre, vCentre);
 }
 
 rt::Ref<Point> BreakBrick::unpackVertex(int32_t c) {

@@ -66,12 +66,7 @@ int32_t GroundInfo::addCube(rt::Float32Array* vertices, int32_t quad, const rt::
         if (f < 0 || f > 5) rt::throwError("No cube face " + std::to_string(f));
         const uint8_t* c = cube + 4 * f;
         if (c[0] == 0xFF) continue;
-        const bool odd = (f & 1) != 0;
-        const auto p0 = render::BreakBrick::unpackVertex(c[0]),
-                   p1 = render::BreakBrick::unpackVertex(odd ? c[2] : c[1]),
-                   p2 = render::BreakBrick::unpackVertex(odd ? c[1] : c[2]),
-                   p3 = render::BreakBrick::unpackVertex(c[3]);
-        render::BreakBrick::setQuad(&data, quad, p0.get(), p1.get(), p2.get(), p3.get(), f, hu, hv, uc, vc);
+        render::BreakBrick::setShapeFace(&data, quad, c, f, hu, hv, uc, vc);
         stretchQuadIntoBox(data, quad, *box);
         quad = int32_t(uint32_t(quad) + 1);
     }

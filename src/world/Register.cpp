@@ -16,6 +16,7 @@
 #include "world/GameState.h"
 #include "world/Generate.h"
 #include "world/GroundRenderer.h"
+#include "world/GenerateGround.h"
 #include "world/GroundEvent.h"
 #include "world/GroundInfo.h"
 #include "render/LightParticleSystem.h"
@@ -98,6 +99,7 @@ void registerClasses() {
     rt::registerClass<VCoord>();
     rt::registerClass<GroundRenderer>();
     rt::registerClass<BaseObject>();
+    rt::registerClass<GenerateGround>();
     rt::registerClass<ItemParticle>();
     rt::registerClass<WorldGeometry>();
     rt::registerClass<WorldDetector>();
