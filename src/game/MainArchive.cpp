@@ -217,6 +217,9 @@ void showModNotice(const rt::String& folder) {
     }
     const rt::Dynamic text = quonda::common::Lang::getTextFromTitle(
         rt::String("mods.import_mod{modname:" + mod->name.str() + "}"), rt::Dynamic());
+    // Counted as the game's other notices are; its text carries the mod's name.
+    Main::lastNotice = "import_mod";
+    ++Main::noticeCount;
     Main::say("Notice: " + rt::toText(text).str(), "doImportMod", __LINE__);
     const rt::Dynamic container = rootContainer();
     if (container.isNull() || Services::classValue("com.brellwick.quonda.ui.Popup").isNull()) return;
