@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "WorldClasses.h"
@@ -37,10 +38,13 @@ void BM_ObjectFrameStep(benchmark::State& state) {
     render::registerClasses();
     worldbench::registerWorldClasses();
     world::BaseInfo::reset();
-    const char* text = R"(<object self="2" block="258"><shape type="box" width="1" height="1" depth="1"/></object>)";
+    // With a one-line frame script when the argument is 1.
+    const std::string text =
+        std::string(R"(<object self="2" block="258"><shape type="box" width="1" height="1" depth="1"/>)") +
+        (state.range(0) ? "<onFrame>this.bob_f = this.bob_f + frames;</onFrame>" : "") + "</object>";
     auto def = world::BaseInfo::create<world::ObjectInfo>(
         rt::String("mover"), rt::String("object"),
-        rt::make<quonda::XmlPath>(platform::Xml::parse(text)->firstElement(), rt::String("data/core/")));
+        rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/core/")));
     auto game = rt::make<world::GameState>();
     auto area = rt::make<world::Area>(4, 4, 1);
     area->world->setGravity(0, 0, 0);
@@ -76,6 +80,6 @@ void BM_ObjectFrameStep(benchmark::State& state) {
     objects.clear();
     world::BaseInfo::reset();
 }
-BENCHMARK(BM_ObjectFrameStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectFrameStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/Image.h"
 #include "platform/Xml.h"
@@ -17,6 +19,9 @@ class Event;
 
 namespace ui {
 class Mat4LookTo;
+}
+namespace script {
+struct Expr;
 }
 namespace render {
 class LightParticleSystem;
@@ -242,6 +247,15 @@ private:
     // a run that did not fail.
     void runHook(const rt::Dynamic& expr, std::initializer_list<std::pair<const char*, rt::Dynamic>> locals,
                  std::initializer_list<const char*> drop);
+    // Runs one of the parsed scripts held in the fields above. Their script form is read
+    // into a native tree once per script and kept, since reading it again on every frame
+    // would cost more than running it.
+    rt::Dynamic runParsed(const rt::Dynamic& tree, const rt::Dynamic& locals);
+    struct ParsedScript {
+        rt::Dynamic source;  // the script form, kept so that its identity stays its own
+        std::shared_ptr<script::Expr> expr;
+    };
+    std::vector<ParsedScript> parsed_;
     using RecordVisitor =
         std::function<void(const rt::Dynamic& found, const rt::Dynamic& node, const rt::Dynamic& results)>;
     void forEachIncoming(const rt::Dynamic& results, const RecordVisitor& onItem, const RecordVisitor& onObject);

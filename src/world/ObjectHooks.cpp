@@ -58,7 +58,7 @@ void Object::runHook(const rt::Dynamic& expr, std::initializer_list<std::pair<co
     if (expr.isNull()) return;
     for (const auto& [name, value] : locals) ScriptScope::setLocal(__locals.get(), name, value);
     try {
-        quonda::EventHandler::interpretValue(expr, vars, rt::Dynamic(__locals));
+        runParsed(expr, rt::Dynamic(__locals));
     } catch (...) {
         quonda::common::Utils::printExceptionTrace(rt::currentErrorValue());
         return;

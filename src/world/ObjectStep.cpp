@@ -1,5 +1,6 @@
 // The object's frame step: what it does once per "update" while it is in an area.
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/Mat3.h"
@@ -16,6 +17,9 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "script/Expr.h"
+#include "script/Locals.h"
+#include "script/TreeReader.h"
 #include "world/Area.h"
 #include "world/BaseObjectInfo.h"
 #include "world/Billboard.h"
@@ -55,7 +59,7 @@ void Object::handle_frame(const rt::Dynamic& event) {
     if (!onFrame.isNull()) {
         vars->set("frames", rt::Dynamic(dt));
         try {
-            quonda::EventHandler::interpretValue(onFrame, vars, rt::Dynamic());
+            runParsed(onFrame, rt::Dynamic());
         } catch (...) {
             quonda::common::Utils::printExceptionTrace(rt::currentErrorValue());
         }
@@ -74,6 +78,20 @@ void Object::handle_frame(const rt::Dynamic& event) {
         r.toEulerXyz(e);
         if (e.x != 0 || e.y != 0) body->addAngularVelocity(-e.x, -e.y, 0);
     }
+}
+
+rt::Dynamic Object::runParsed(const rt::Dynamic& tree, const rt::Dynamic& locals) {
+    const rt::RefObj* key = tree.asObject();
+    auto it = std::find_if(parsed_.begin(), parsed_.end(),
+                           [&](const ParsedScript& p) { return key && p.source.asObject() == key; });
+    if (it == parsed_.end()) {
+        // Scripts may assign other trees to the fields: the cache stays small.
+        if (parsed_.size() >= 16) parsed_.clear();
+        parsed_.push_back({tree, script::TreeReader::expr(tree)});
+        it = parsed_.end() - 1;
+    }
+    const std::shared_ptr<script::Expr> expr = it->expr;
+    return quonda::EventHandler::interpret(expr, vars, rt::Ref<script::Locals>(locals.as<script::Locals>()));
 }
 
 // The upward push of a jump: the part of dt the jump still had, at the definition's jump
