@@ -90,6 +90,29 @@ protected:
     fs::path base;
 };
 
+// A new game played, saved and exported; the save loads again, and so does the exported
+// file in another home (a player handing it on).
+TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
+    ProgramRun made = run({"--new-game", "--frames", "300", "--save", "slot0", "--export", "slot0"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(lines(made.out, "started ").size(), 1u) << made.out;
+    const std::vector<std::string> saved = lines(made.out, "saved slot0 ");
+    ASSERT_EQ(saved.size(), 1u) << made.out;
+    EXPECT_GT(std::atoi(saved[0].substr(12).c_str()), 0);
+    EXPECT_EQ(lines(made.out, "exported slot0.tvs"), std::vector<std::string>{"exported slot0.tvs"});
+    ASSERT_TRUE(fs::exists(base / "root" / "slot0.tvs"));
+
+    ProgramRun loaded = run({"--load", "slot0", "--frames", "60"});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_EQ(lines(loaded.out, "loaded "), std::vector<std::string>{"loaded slot0"});
+
+    fs::remove_all(base / "home");
+    fs::create_directories(base / "home");
+    ProgramRun imported = run({"--import", (base / "root" / "slot0.tvs").string(), "--frames", "60"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(lines(imported.out, "imported "), std::vector<std::string>{"imported slot0.tvs"});
+}
+
 TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
     struct Case {
         std::vector<std::string> args;

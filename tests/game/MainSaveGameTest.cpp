@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "GameRootFixture.h"
+#include "quonda/common/Bytes.h"
+#include "ui/PauseWindow.h"
+
+namespace gameroottest {
+namespace {
+
+using game::Main;
+
+// Seconds on the run's clock: each frame is one fiftieth.
+void waitSeconds(double seconds) {
+    platform::System::run(static_cast<int>(seconds * 50 + 0.5));
+}
+
+// Only a repeat of the same slot within a second is skipped, and it says so; another slot,
+// or the same one a second later, is stored. A game just started or loaded saves at once.
+TEST_F(GameRootTest, OnlyAQuickRepeatOfTheSameSlotIsSkipped) {
+    EXPECT_FALSE(root->saveGame(rt::String("slot0")));
+    EXPECT_TRUE(hasLine("Save skipped: no game is running"));
+    root->startGame(rt::Dynamic(game(1, 1)), controls(1));
+    ASSERT_TRUE(root->saveGame(rt::String("slot0")));
+    EXPECT_TRUE(Main::hasSave(rt::String("slot0")));
+    EXPECT_FALSE(root->saveGame(rt::String("slot0")));
+    EXPECT_TRUE(hasLine("Save skipped: slot0 was saved less than a second ago"));
+    EXPECT_TRUE(root->saveGame(rt::String("slot1")));
+    waitSeconds(1.0);
+    EXPECT_TRUE(root->saveGame(rt::String("slot0")));
+}
+
+// The pause menu's save stores at once, asked or not (the overwrite question comes with
+// the prompts).
+TEST_F(GameRootTest, ThePauseMenuSavesIntoTheSlot) {
+    root->startGame(rt::Dynamic(game(1, 1)), controls(1));
+    ui::PauseWindow::doSave(root->getRootContainer(), rt::Dynamic(), rt::String("slot4"), false);
+    EXPECT_TRUE(Main::hasSave(rt::String("slot4")));
+    waitSeconds(1.0);
+    ui::PauseWindow::doSave(root->getRootContainer(), rt::Dynamic(), rt::String("slot4"), true);
+    EXPECT_FALSE(hasLine("Save skipped"));
+}
+
+// The stored bytes are the game's save record and read back as a game of the campaign.
+TEST_F(GameRootTest, ASavedGameReadsBack) {
+    root->startGame(rt::Dynamic(game(1, 1)), controls(1));
+    ASSERT_TRUE(root->saveGame(rt::String("slot2"))) << ::testing::PrintToString(lines);
+    rt::Ref<quonda::common::Bytes> bytes = Main::getSave(rt::String("slot2"));
+    ASSERT_TRUE(bytes);
+    rt::Ref<world::GameState> back = Main::loadState(bytes, true);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->campaign->id.str(), "story");
+    EXPECT_FALSE(back->isInit);
+    EXPECT_EQ(back->players->length(), 1);
+}
+
+}  // namespace
+}  // namespace gameroottest
