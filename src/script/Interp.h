@@ -256,6 +256,9 @@ private:
     const OpEntry* findOp(const rt::String& text) const;
     OpEntry* findOp(const rt::String& text);
     rt::Dynamic evalCall(const Node* n);
+    // callScript with an argument count that differs from the parameters': fitted to them
+    // first, or the script error of too few.
+    [[gnu::noinline]] rt::Dynamic callScriptFitted(const ScriptFunction& fn, rt::Args given);
     // The locals map a call of f starts with: a copy of captured (none: empty) and a new
     // cell per parameter holding its argument (args holds one per parameter).
     rt::Ref<Locals> callLocals(const Node* f, const Locals* captured, rt::Args args);

@@ -219,11 +219,14 @@ Cell* Interp::declareLocal(Name n, rt::Dynamic value, uint32_t* hint) {
     return locals->declare(n, std::move(value), std::move(cell), hint);
 }
 
-rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args given) {
-    const Node* f = fn.node();
-    const size_t count = f->params.size();
+rt::Dynamic Interp::callScriptFitted(const ScriptFunction& fn, rt::Args given) {
     std::vector<rt::Dynamic> fitted;
-    const rt::Args args = given.size() == count ? given : fitArguments(f, given, fitted);
+    return callScript(fn, fitArguments(fn.node(), given, fitted));
+}
+
+rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
+    const Node* f = fn.node();
+    if (args.size() != f->params.size()) return callScriptFitted(fn, args);
 
     rt::Ref<Locals> savedLocals = std::move(locals);
     // Most calls stay within the variables map they were made in: no swap then.
