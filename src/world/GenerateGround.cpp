@@ -7,6 +7,7 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/GenThread.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
@@ -83,6 +84,7 @@ GenerateGround::GenerateGround(rt::Ref<Area> area_, quonda::voxels::world::Chunk
     iy1 = groundImageInverse(area->getGroundTexture(), true);
     ix2 = groundImageInverse(area->getGroundEmission(), false);
     iy2 = groundImageInverse(area->getGroundEmission(), true);
+    beltOffset_ = g->beltOffset, beltDepth_ = g->beltDepth;
     cableWidth_ = g->cableWidth, cableHeight_ = g->cableHeight;
     ladderThickness_ = g->ladderThickness, ladderOverhang_ = g->ladderOverhang;
     left = (1 - cableWidth_) * 0.5;
@@ -184,6 +186,157 @@ void GenerateGround::addQuad(GenerateChunk* gen, int32_t x, int32_t y, int32_t z
         float* v = out + slotOf[k] * VERTEX_FLOATS;
         v[0] = float(X), v[1] = float(Y), v[2] = float(Z), v[3] = float(w);
         writeTexture(v, tile, cn.fu, cn.fv, emissive);
+    }
+}
+
+int32_t GenerateGround::rampBits(int32_t x, int32_t y, int32_t z) const {
+    const Material* m = materialAt(x, y, z);
+    const int32_t r = m ? m->ramp : 0;
+    return (r & Material::RAMP_TOP) ? 0 : r;
+}
+
+void GenerateGround::handleGround(quonda::voxels::world::GenThread* thread, GenerateChunk* gen) {
+    const int32_t s = rt::checkNotNull(thread)->slice;
+    GenerateChunk& job = *rt::checkNotNull(gen);
+    if (s < 0 || s > 15 || !area || !job.chunk || !job.chunk->flags()) return;
+    const auto& words = job.chunk->flags()->data;
+    const int32_t z = sz + s;
+    for (int32_t y = sy; y < sy + 16; ++y)
+        for (int32_t x = sx; x < sx + 16; ++x) {
+            const size_t at = size_t((x - sx) + 16 * (y - sy) + 256 * s);
+            const int32_t w = at < words.size() ? words[at] : 0;
+            if (w & GroundRenderer::BELT) beltCell(gen, x, y, z, w);
+            if (w & GroundRenderer::DRAIN) drainCell(gen, x, y, z);
+            if (w & GroundRenderer::CABLE_SWITCH) cableCell(gen, x, y, z, w);
+            if (w & GroundRenderer::LADDER) ladderCell(gen, x, y, z, w);
+        }
+}
+
+void GenerateGround::beltCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w) {
+    const int32_t d = GroundRenderer::getDir(w);
+    const bool splitter = (w & GroundRenderer::SPLITTER) != 0, p = (w & GroundRenderer::POWERED) != 0;
+    const int32_t top = splitter ? GroundInfo::SPLITTER : GroundInfo::BELT;
+    const int32_t sideBase = splitter ? GroundInfo::SPLITTER_RIGHT : GroundInfo::BELT_RIGHT;
+    addQuad(gen, x, y, z, x, y, beltOffset_, 1, 1, top, kTop, d, 0, p);
+    if (hasLip && !splitter) beltLips(gen, x, y, z, d, p);
+    if (!(beltDepth_ > 0)) return;
+    const double pb = beltOffset_ - beltDepth_;
+    const Material* below = materialAt(x, y, int32_t(uint32_t(z) - 1));
+    if (!below || !(below->flags & Material::FLAG_OPAQUE_TOP))
+        addQuad(gen, x, y, z, x, y, pb, 1, 1, top, kBottom, d, 0, p);
+    // The side tiles turn with the belt so their arrows follow it.
+    const int32_t c = (d & 1) ? 1 : 3;
+    const int32_t rots[4] = {(c + d + 2) & 3, (c + d) & 3, (5 - c + d) & 3, (7 - c + d) & 3};
+    slabSides(
+        gen, x, y, z, GroundRenderer::BELT, p, [&](int32_t k) { return sideBase + 3 - rots[k]; },
+        [&](int32_t k) { return rots[k]; });
+}
+
+void GenerateGround::beltLips(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t d, bool p) {
+    const int64_t W = area->getWidth(), H = area->getHeight();
+    const int32_t below = rampBits(x, y, int32_t(uint32_t(z) - 1));
+    // The side feeders of a belt along x lie across y, and the other way round. Per
+    // neighbour: offset, the ramp bit of this cell's floor that sinks it, the ramp bit of
+    // its own cell that lifts it, and the direction that feeds this belt.
+    struct Feeder {
+        int32_t dx, dy, sinks, lifts, feeds;
+    };
+    static constexpr Feeder acrossY[2] = {{0, -1, Material::RAMP_FRONT, Material::RAMP_BACK, 1},
+                                          {0, 1, Material::RAMP_BACK, Material::RAMP_FRONT, 3}};
+    static constexpr Feeder acrossX[2] = {{-1, 0, Material::RAMP_RIGHT, Material::RAMP_LEFT, 0},
+                                          {1, 0, Material::RAMP_LEFT, Material::RAMP_RIGHT, 2}};
+    for (const Feeder& f : (d & 1) ? acrossX : acrossY) {
+        const int64_t nx = int64_t(x) + f.dx, ny = int64_t(y) + f.dy;
+        if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
+        int32_t nz = z;
+        if (below & f.sinks)
+            nz = int32_t(uint32_t(z) - 1);
+        else if (rampBits(int32_t(nx), int32_t(ny), z) & f.lifts)
+            nz = int32_t(uint32_t(z) + 1);
+        const int32_t n = area->getGround(int32_t(nx), int32_t(ny), nz);
+        if ((n & GroundRenderer::SPLITTER) || GroundRenderer::getBeltDir(n) == f.feeds)
+            addQuad(gen, x, y, z, x, y, beltOffset_, 1, 1, GroundInfo::BELT_LIP, kTop, f.feeds, 0, p);
+    }
+}
+
+void GenerateGround::drainCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t z) {
+    // Drains glow whether powered or not.
+    addQuad(gen, x, y, z, x, y, beltOffset_, 1, 1, GroundInfo::DRAIN, kTop, 0, 0, true);
+    if (!(beltDepth_ > 0)) return;
+    const double pb = beltOffset_ - beltDepth_;
+    const Material* below = materialAt(x, y, int32_t(uint32_t(z) - 1));
+    if (!below || !(below->flags & Material::FLAG_OPAQUE_TOP))
+        addQuad(gen, x, y, z, x, y, pb, 1, 1, GroundInfo::DRAIN, kBottom, 0, 0, true);
+    static constexpr int32_t tiles[4] = {GroundInfo::DRAIN_LEFT, GroundInfo::DRAIN_RIGHT, GroundInfo::DRAIN_UP,
+                                         GroundInfo::DRAIN_DOWN};
+    static constexpr int32_t rots[4] = {1, 3, 2, 0};
+    slabSides(
+        gen, x, y, z, GroundRenderer::DRAIN, true, [](int32_t k) { return tiles[k]; },
+        [](int32_t k) { return rots[k]; });
+}
+
+template <class TileOf, class RotOf>
+void GenerateGround::slabSides(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t kind, bool emissive,
+                               TileOf tileOf, RotOf rotOf) {
+    const int32_t n = GroundRenderer::getNeighbors(area.get(), x, y, z, kind, false);
+    const double pb = beltOffset_ - beltDepth_;
+    const double ox[4] = {x - DELTA, x + 1 + DELTA, double(x), double(x)};
+    const double oy[4] = {double(y), double(y), y - DELTA, y + 1 + DELTA};
+    const int32_t sides[4] = {kLeft, kRight, kBack, kFront};
+    for (int32_t k = 0; k < 4; ++k)
+        if (!(n & (1 << k)))
+            addQuad(gen, x, y, z, ox[k], oy[k], pb, 1, beltDepth_, tileOf(k), sides[k], rotOf(k), 0, emissive);
+}
+
+void GenerateGround::cableCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w) {
+    const double cw = cableWidth_, ch = cableHeight_;
+    const bool p = (w & GroundRenderer::POWERED) != 0;
+    const int32_t lines = GroundRenderer::LADDER | GroundRenderer::CABLE_SWITCH;
+    const int32_t conn = GroundRenderer::getNeighbors(area.get(), x, y, z, lines, false);
+    const int32_t any =
+        GroundRenderer::getNeighbors(area.get(), x, y, z, lines | GroundRenderer::BELT | GroundRenderer::DRAIN, true);
+    const bool alone = any == 0 && (w & GroundRenderer::CABLE);
+    addQuad(gen, x, y, z, x + left, y + left, ch, cw, cw, GroundInfo::CABLE_CENTER_TOP, kTop, 0, 0, p);
+    const Material* below = materialAt(x, y, int32_t(uint32_t(z) - 1));
+    if (!below || !(below->flags & Material::FLAG_OPAQUE_TOP))
+        addQuad(gen, x, y, z, x + left, y + left, 0, cw, cw, GroundInfo::CABLE_CENTER_TOP, kBottom, 0, 0, p);
+    // An arm toward something that is not a line (a belt, a drain) dives to the floor at the
+    // cell's edge.
+    const auto drop = [&](int32_t bit, int32_t rampBit) { return (conn & bit) ? 0 : rampBit; };
+    const auto arm = [&](int32_t bit) { return alone || (any & bit); };
+    if (arm(1))
+        addCubeH(gen, x, y, z, x, y + left, p, drop(1, Material::RAMP_LEFT));
+    else
+        addQuad(gen, x, y, z, x + left, y + left, 0, cw, ch, GroundInfo::CABLE_CENTER, kLeft, 0, 0, p);
+    if (arm(2))
+        addCubeH(gen, x, y, z, x + right, y + left, p, drop(2, Material::RAMP_RIGHT));
+    else
+        addQuad(gen, x, y, z, x + right, y + left, 0, cw, ch, GroundInfo::CABLE_CENTER, kRight, 0, 0, p);
+    if (arm(4))
+        addCubeV(gen, x, y, z, x + left, y, p, drop(4, Material::RAMP_BACK));
+    else
+        addQuad(gen, x, y, z, x + left, y + left, 0, cw, ch, GroundInfo::CABLE_CENTER, kBack, 0, 0, p);
+    if (arm(8))
+        addCubeV(gen, x, y, z, x + left, y + right, p, drop(8, Material::RAMP_FRONT));
+    else
+        addQuad(gen, x, y, z, x + left, y + right, 0, cw, ch, GroundInfo::CABLE_CENTER, kFront, 0, 0, p);
+}
+
+void GenerateGround::ladderCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w) {
+    const double lt = ladderThickness_;
+    const bool p = (w & GroundRenderer::POWERED) != 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t bit = GroundRenderer::LADDER_R << i;
+        if (!(w & bit)) continue;
+        const double posts[2] = {lt * 0.5, 1 - lt * 1.5};
+        for (double along : posts) addCubeD(gen, x, y, z, along, 0, i, p);
+        addCubeR(gen, x, y, z, 0, 0.25, i, p);
+        addCubeR(gen, x, y, z, 0, 0.75, i, p);
+        // A ladder running on into the next cell shows no cap at that end.
+        if (!(area->getGround(x, y, int32_t(uint32_t(z) + 1)) & bit))
+            for (double along : posts) addQuadFace(gen, x, y, z, along, 1.0, i, kTop, p);
+        if (!(area->getGround(x, y, int32_t(uint32_t(z) - 1)) & bit))
+            for (double along : posts) addQuadFace(gen, x, y, z, along, 0, i, kBottom, p);
     }
 }
 

@@ -10,6 +10,7 @@
 namespace quonda::voxels::world {
 class Chunk;
 class GenerateChunk;
+class GenThread;
 class Material;
 }  // namespace quonda::voxels::world
 namespace quonda::display {
@@ -42,6 +43,9 @@ public:
     static rt::Ref<rt::ArrayObj>& DIRS;
 
     GenerateGround(rt::Ref<Area> area = nullptr, quonda::voxels::world::Chunk* chunk = nullptr);
+
+    // The quads of the worker's layer (slice 0 to 15) of the job's chunk; slice -1 has none.
+    void handleGround(quonda::voxels::world::GenThread* thread, quonda::voxels::world::GenerateChunk* gen);
 
     // One quad; see the writers' notes in the source. Dropped when the output is full.
     void addQuad(quonda::voxels::world::GenerateChunk* gen, int32_t x, int32_t y, int32_t z, double px, double py,
@@ -78,11 +82,24 @@ private:
     void tileRect(int32_t tile, double out[4]) const;
     const quonda::voxels::world::Material* materialAt(int32_t x, int32_t y, int32_t z) const;
     bool seeThrough(int32_t x, int32_t y, int32_t z) const;
+    // The ramp bits of the material at a cell; a ceiling slope counts as none.
+    int32_t rampBits(int32_t x, int32_t y, int32_t z) const;
+    void beltCell(quonda::voxels::world::GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w);
+    void beltLips(quonda::voxels::world::GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t d, bool p);
+    void drainCell(quonda::voxels::world::GenerateChunk* gen, int32_t x, int32_t y, int32_t z);
+    // Sides of a belt or drain slab toward cells without the same kind; tileOf(k) and
+    // rotOf(k) for the sides -x, +x, -y, +y.
+    template <class TileOf, class RotOf>
+    void slabSides(quonda::voxels::world::GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t kind,
+                   bool emissive, TileOf tileOf, RotOf rotOf);
+    void cableCell(quonda::voxels::world::GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w);
+    void ladderCell(quonda::voxels::world::GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w);
     void cableArm(quonda::voxels::world::GenerateChunk* gen, int32_t x, int32_t y, int32_t z, double px, double py,
                   bool emissive, int32_t drop, bool alongX);
     void writeTexture(float* v, int32_t tile, double fu, double fv, bool emissive) const;
 
     rt::Ref<rt::ArrayObj> tiles_;
+    double beltOffset_ = 0, beltDepth_ = 0;
     double cableWidth_ = 0.125, cableHeight_ = 0.125, ladderThickness_ = 0.125, ladderOverhang_ = 0;
     std::atomic<int32_t> dropped_{0};
 };
