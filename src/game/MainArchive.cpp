@@ -39,6 +39,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "world/GameState.h"
 
 extern char** environ;
 
@@ -355,21 +356,19 @@ rt::String Main::exportFile(int32_t slot) {
 
 void Main::importFile(const rt::String& text) {
     std::vector<uint8_t> bytes = decodeSave(text);
-    // The save reader and the game start are reached by name, as the command line does.
-    const rt::Dynamic state = Services::callStatic(
-        "Main", "loadState", {rt::Dynamic(rt::make<quonda::common::Bytes>(std::move(bytes))), rt::Dynamic(true)});
-    if (state.isNull()) {
+    rt::Ref<world::GameState> state = loadState(rt::make<quonda::common::Bytes>(std::move(bytes)), true);
+    if (!state) {
         showNotice("common", "import_fail");
         return;
     }
     // The adaptive controls follow whichever device the player takes up.
     const rt::Dynamic hub = Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
     const rt::Dynamic adaptive = hub.isNull() ? rt::Dynamic() : rt::readMember(hub, "adaptive", true);
-    Services::callStatic("Main", "setState", {state, rt::Dynamic(rt::makeArray({adaptive}))});
+    setState(state, rt::makeArray({adaptive}));
 }
 
 void Main::dropFile(const rt::String& path) {
-    if (!rt::toBool(Services::callStatic("Main", "isTitleScreen"))) {
+    if (!isTitleScreen()) {
         showNotice("common", "import_save");
         return;
     }

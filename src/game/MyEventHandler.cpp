@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/BlockingEvent.h"
+#include "game/DefaultLoadHandler.h"
 #include "game/Main.h"
 #include "platform/Xml.h"
 #include "quonda/XmlPath.h"
@@ -219,13 +220,12 @@ bool MyEventHandler::newGameNode(const rt::Ref<platform::Xml>& element) {
     }
     const rt::Dynamic start = rt::makeFunction(
         [](rt::Args a) {
-            Services::callStatic("Main", "setState", {rt::argOr(a, 0), rt::argOr(a, 1)});
+            Main::setState(rt::argOr(a, 0).asRef<world::GameState>(), rt::argOr(a, 1).asRef<rt::ArrayObj>());
             return rt::Dynamic();
         },
         2);
-    const std::array<rt::Dynamic, 4> made{start, rt::Dynamic(), rt::Dynamic(Main::getGameScreens()), rt::Dynamic()};
-    const rt::Dynamic handler = rt::createInstance(Services::classValue("DefaultLoadHandler"), made);
-    Services::callStatic("Main", "newGame", {container, rt::Dynamic(campaign), handler});
+    auto handler = rt::make<DefaultLoadHandler>(start, rt::Dynamic(), Main::getGameScreens(), rt::Dynamic());
+    Main::newGame(container, campaign, handler);
     return true;
 }
 
