@@ -18,7 +18,9 @@ namespace quonda::voxels::world {
 class GenJob;
 
 // One worker of the mesher pool: its slice (-1 to 15) and its private scratch, handed to
-// every job it runs. The scratch is reused from job to job without clearing.
+// every job it runs. The scratch is reused from job to job without clearing. A run may be
+// done by another pool thread, or by the waiting caller, when this worker's thread is not
+// free (GenPool); it still sees this scratch, one run at a time and in order.
 class GenThread : public rt::RefObj {
     RT_CLASS(GenThread)
 public:
