@@ -386,6 +386,69 @@ public:
     // Removes an overlay without particles and stops its "update" listener.
     void removeBreak(const rt::Dynamic& overlay);
 
+    // ---- walkability (AreaWalk.cpp) -------------------------------------------------------------
+    // A cell is solid when it blocks with a ramp value other than -1; a walker stands in tile
+    // (x, y, z) and fills it and the cell above. Objects take part only when their
+    // definition's `block` shares a bit with mask; those whose `self` shares a bit with flags
+    // block whatever their box.
+    bool canEnter(int32_t x, int32_t y, int32_t z, int32_t mask, int32_t flags = 0);
+    // No full block (and, for mask not 0, no object blocking mask) in the box grown by margin.
+    bool emptyBounds(quonda::common::Bounds3D_Float* bounds, int32_t mask, double margin = 0,
+                     const rt::Dynamic& shapeFilter = rt::Dynamic());
+    // The direction (right 0, up 1, left 2, down 3) of a neighbour's ladder face turned
+    // towards the tile, or -1.
+    int32_t getLadderDir(int32_t x, int32_t y, int32_t z);
+    bool isSolid(int32_t x, int32_t y, int32_t z);
+
+    // ---- path search (AreaPath.cpp) --------------------------------------------------------------
+    // A* over tiles from a point to a target point; the goal node (its parents lead back to
+    // the start), or null.
+    rt::Ref<quonda::common::Node3D> pathfind(double sx, double sy, double sz, double tx, double ty, double tz,
+                                             int32_t mask = 0,
+                                             const rt::Ref<quonda::common::Node3D>& excluded = nullptr);
+    // Breadth-first from a point to the nearest tile where test answers non-null: an object
+    // with `object` (the answer) and `path` (the node), or null.
+    rt::Dynamic findClosest(double sx, double sy, double sz, const rt::Dynamic& test, int32_t mask,
+                            const rt::Ref<quonda::common::Node3D>& excluded, int32_t maxDepth = 32);
+    // A tile test that answers the first object, else the first loose item, in the tile.
+    rt::Dynamic makeMap(const rt::Dynamic& objectFilter, const rt::Dynamic& itemFilter);
+    // Offers the step from parent's tile to tile (x, y, z); add receives the node of an
+    // allowed step.
+    void insertNode(const rt::Dynamic& add, int32_t x, int32_t y, int32_t z,
+                    const rt::Ref<quonda::common::Node3D>& parent, int32_t mask,
+                    const rt::Ref<quonda::common::Node3D>& excluded);
+    // The step rule itself: the node of an allowed step, or null.
+    rt::Ref<quonda::common::Node3D> stepNode(int32_t x, int32_t y, int32_t z, quonda::common::Node3D* parent,
+                                             int32_t mask, const quonda::common::Node3D* excluded);
+
+    // ---- belt searches (AreaBelts.cpp) -----------------------------------------------------------
+    // Upstream from the start tiles along powered belts that run towards them; one record
+    // per object on every reached tile and per loose item on those belts. At most 1000 nodes.
+    rt::Ref<rt::ArrayObj> followIncomingBelts(const rt::Ref<rt::ArrayObj>& starts, const rt::Ref<rt::ArrayObj>& results,
+                                              const rt::Dynamic& itemFilter, const rt::Dynamic& objectFilter,
+                                              const rt::Ref<BaseObject>& exclude);
+    // Downstream from one tile; splitters spread the search in all four directions.
+    rt::Ref<rt::ArrayObj> followOutgoingBelts(int32_t x, int32_t y, int32_t z, const rt::Ref<rt::ArrayObj>& results,
+                                              const rt::Dynamic& itemFilter, const rt::Dynamic& objectFilter);
+    void makeNode(quonda::common::Dequeue* queue, int32_t x, int32_t y, int32_t z,
+                  const rt::Ref<quonda::common::Node3D>& parent, int32_t dir);
+    void makeNodeOutgoing(quonda::common::Dequeue* queue, int32_t x, int32_t y, int32_t z,
+                          const rt::Ref<quonda::common::Node3D>& parent, int32_t dir);
+    static bool hasItem(const rt::Ref<rt::ArrayObj>& results, const rt::Dynamic& item);
+    static bool hasObject(const rt::Ref<rt::ArrayObj>& results, const rt::Dynamic& object);
+    // The filter's verdict on a resting, uncollected loose item's stack; false otherwise.
+    static bool __includeItem(const rt::Dynamic& filter, const rt::Dynamic& item);
+
+    // ---- dropping items and firing projectiles (AreaDrops.cpp) --------------------------------
+    rt::Dynamic dropItem(const rt::Dynamic& item, const rt::Dynamic& from, double x, double y, double z,
+                         const rt::Dynamic& dir, double speed);
+    void fireProjectile(const rt::Dynamic& item, const rt::Dynamic& spawner, const rt::Dynamic& icon, double x,
+                        double y, double z, const rt::Dynamic& dir, double speed, double range,
+                        const rt::Dynamic& filter, const rt::Dynamic& light);
+    // Files a particle (loose item, projectile) with the area's billboards: op "add", or
+    // "move" / "remove" with its place before; nothing while the area has no billboards.
+    void fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z);
+
     void traverse(rt::Tracer& tracer) override;
 
 private:

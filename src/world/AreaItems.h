@@ -1,38 +1,95 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
+
+namespace physics {
+class RigidBody;
+}
+namespace quonda::common {
+class Node3D;
+}
+namespace quonda::renderer {
+class Point;
+}
 
 namespace world {
 
 class Area;
+class BaseObject;
+class BeltResult;
 class ItemParticle;
 
-// The loose items of an area. So far it keeps their list and their bodies' place in the
-// area's physics world; belts and delivery come with the items.
+// The loose items of an area: their list in update order, their bodies in the area's
+// physics world and their billboards. Each update it moves every item (keeping the drawn
+// position with the body, merging like stacks, carrying items along powered belts and
+// routing them at splitters, fading collected ones) and keeps those still in the world.
 class AreaItems : public rt::RefObj {
     RT_CLASS(AreaItems)
 public:
+    // The BELT and POWERED bits of a ground word together: only such a belt runs.
+    static constexpr int32_t BELT = 5;
+    static constexpr double BELT_SPEED = 0.125;
+    static constexpr int32_t SCALE = 55;  // speed factor of dropped items
+
     rt::Ref<Area> area;
     rt::Ref<rt::ArrayObj> items;
+    rt::Ref<rt::ArrayObj> __results;  // splitter routing's belt search, empty between uses
 
     explicit AreaItems(rt::Ref<Area> area = nullptr);
+    ~AreaItems() override;
 
-    // Moves one item for one update; false when it leaves the list. A resting item stays.
-    bool handleItem(double amount, const rt::Ref<ItemParticle>& particle);
-    // Keeps the items handleItem keeps; an empty list stays the same list.
-    void step(double amount);
-    rt::Dynamic iterator();
-    // Puts the item's body into the world (unless it collides with nothing) and lists it.
     void add(const rt::Ref<ItemParticle>& particle);
-    // Takes every item out: body and list entry.
+    void remove(const rt::Ref<ItemParticle>& particle);
+    // Takes every item out: body, billboard and list entry.
     void clear();
-    // Takes every item's body out of the world.
+    // Takes every colliding item's body out of the world and lets go of the area and list.
     void destroy();
-    // Drops an item into the area as a loose item thrown along direction: the loose items
-    // themselves come with the items, so far nothing is dropped and the result is null.
+    rt::Dynamic iterator();
+    // Drops a copy of the stack as a loose item at (x, y, z), thrown along direction at
+    // sqrt(strength) x SCALE; null for a stack without definition or count. The second
+    // argument is not used.
     rt::Dynamic dropItem(const rt::Dynamic& item, const rt::Dynamic& area, const rt::Dynamic& from, double x, double y,
-                         double z, const rt::Dynamic& direction, double speed);
+                         double z, const rt::Dynamic& direction, double strength);
+    // Sends the item into the point while it fades.
+    static void mergeParticle(const rt::Ref<Area>& area, const rt::Ref<ItemParticle>& p, double x, double y, double z);
+    // Draws the item level into the object's body.
+    static void collect(const rt::Ref<Area>& area, const rt::Ref<BaseObject>& object, const rt::Ref<ItemParticle>& p);
+
+    // Keeps the items handleItem keeps, in order; an empty list stays the same list.
+    void step(double dt);
+    // One update of one loose item; false when it leaves the list.
+    bool handleItem(double dt, const rt::Ref<ItemParticle>& particle);
+    // The turn from dir to the first step of a route found from a splitter: 1 a quarter turn
+    // counter-clockwise, 2 back, 3 clockwise, 4 straight on; 100 for the splitter itself.
+    int32_t getDir(BeltResult* r, int32_t dir);
+    bool isBetter(BeltResult* a, BeltResult* b, int32_t dir);
+    static bool acceptObject(const rt::Dynamic& object);
+    // Whether a touching contact of the body faces the displacement within about 25.8 degrees.
+    static bool isStuck(physics::RigidBody* body, quonda::renderer::Point* v);
+    // Forgets the item's splitter, turning it half round when the item has no route.
+    void leaveSplitter(const rt::Ref<ItemParticle>& p);
+
+private:
+    class MergeIndex;
+    class ContactIndex;
+    // Visits the body's touching contact normals (pointing away from it) until visit says yes.
+    bool anyNormal(physics::RigidBody& body, const std::function<bool(double, double, double)>& visit) const;
+    // The first item of the list that takes p's whole stack, or null.
+    ItemParticle* findMerge(ItemParticle& p);
+    void beltStep(double dt, ItemParticle& p);
+    void routeAtSplitter(ItemParticle& p, int32_t tx, int32_t ty, int32_t tz, int32_t w);
+    void turnSplitter(int32_t x, int32_t y, int32_t z);
+    void billboards(const char* op, ItemParticle& p, double x, double y, double z);
+
+    // The items of the running step by cell, for the merge scan; null outside a step.
+    std::unique_ptr<MergeIndex> index_;
+    // The contacts by body during a step; null outside one.
+    std::unique_ptr<ContactIndex> contacts_;
 };
 
 }  // namespace world

@@ -8,6 +8,8 @@
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
 #include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Dequeue.h"
+#include "quonda/common/Node3D.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Camera.h"
@@ -19,23 +21,15 @@
 #include "runtime/Values.h"
 #include "world/AABBCallback.h"
 #include "world/Area.h"
+#include "world/AreaWalk.h"
 #include "world/BaseObject.h"
 #include "world/ItemCallback.h"
+#include "world/ItemParticle.h"
 #include "world/QueryFilter.h"
 
 namespace world {
 
 namespace {
-
-// The cell box grown by margin, in the area's scratch box (used at once, before any other
-// call that fills it).
-quonda::common::Bounds3D_Float* queryCellBox(int32_t x, int32_t y, int32_t z) {
-    Area::initStatics();
-    quonda::common::Bounds3D_Float& b = *Area::tmp;
-    b.min_x = x, b.min_y = y, b.min_z = z;
-    b.max_x = double(x) + 1, b.max_y = double(y) + 1, b.max_z = double(z) + 1;
-    return &b;
-}
 
 // The game screens of the running game: the game root sits above the world, so it is asked
 // by name. Empty before the root is registered.
@@ -57,9 +51,7 @@ rt::Dynamic currentArea(const rt::Dynamic& screen) {
 
 rt::Ref<BaseObject> Area::getAtPos(double x, double y, double z, const rt::Dynamic& filter, double radius,
                                    const rt::Dynamic& shapeFilter) {
-    initStatics();
-    quonda::common::Bounds3D_Float& b = *tmp;
-    b.min_x = b.max_x = x, b.min_y = b.max_y = y, b.min_z = b.max_z = z;
+    quonda::common::Bounds3D_Float& b = *walk::scratchBox(x, y, z, x, y, z);
     // The filter runs first, then the distance, in the order the kit reports the objects.
     rt::Ref<rt::ArrayObj> found = getObjects(rt::Dynamic(), &b, radius, shapeFilter);
     const double r2 = radius * radius;
@@ -82,7 +74,8 @@ rt::Ref<BaseObject> Area::getFirstInTile(int32_t x, int32_t y, int32_t z, const 
 
 rt::Ref<rt::ArrayObj> Area::getAllInTile(int32_t x, int32_t y, int32_t z, const rt::Dynamic& filter, double margin,
                                          const rt::Dynamic& shapeFilter) {
-    return getObjects(filter, queryCellBox(x, y, z), margin, shapeFilter);
+    return getObjects(filter, walk::scratchBox(x, y, z, double(x) + 1, double(y) + 1, double(z) + 1), margin,
+                      shapeFilter);
 }
 
 double Area::raytraceCamera(bool incWorld, const rt::Dynamic& filter, quonda::renderer::Camera* camera, double length,
@@ -146,7 +139,23 @@ void Area::reflectQueries(rt::ClassBuilder<Area>& c) {
         .method("getBrickBreak", &Area::getBrickBreak)
         .method("incBrickBreak", &Area::incBrickBreak, {D(int32_t(0))})
         .method("endBrickBreak", &Area::endBrickBreak)
-        .method("removeBreak", &Area::removeBreak);
+        .method("removeBreak", &Area::removeBreak)
+        .method("canEnter", &Area::canEnter, {D(int32_t(0))})
+        .method("emptyBounds", &Area::emptyBounds, {D(0.0), D()})
+        .method("getLadderDir", &Area::getLadderDir)
+        .method("pathfind", &Area::pathfind, {D(int32_t(0)), D()})
+        .method("findClosest", &Area::findClosest, {D(int32_t(32))})
+        .method("makeMap", &Area::makeMap)
+        .method("insertNode", &Area::insertNode)
+        .method("followIncomingBelts", &Area::followIncomingBelts)
+        .method("followOutgoingBelts", &Area::followOutgoingBelts)
+        .method("makeNode", &Area::makeNode)
+        .method("makeNodeOutgoing", &Area::makeNodeOutgoing)
+        .method("dropItem", &Area::dropItem)
+        .method("fireProjectile", &Area::fireProjectile)
+        .staticMethod("hasItem", &Area::hasItem)
+        .staticMethod("hasObject", &Area::hasObject)
+        .staticMethod("__includeItem", &Area::__includeItem);
 }
 
 }  // namespace world

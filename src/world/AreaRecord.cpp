@@ -84,7 +84,8 @@ void Area::write(BytesOutput* out) {
         if (o && AreaObjects::canSave(o)) AreaObjects::save(o, out);
     }
     out->writeUInt16(kEnd);
-    if (items)
+    // A destroyed list has no items left to write.
+    if (items && items->items)
         for (const rt::Dynamic& v : items->items->items) {
             auto* p = v.as<ItemParticle>();
             if (!p || !itemCollides(*p)) continue;

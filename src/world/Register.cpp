@@ -9,6 +9,7 @@
 #include "world/BaseInfo.h"
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
+#include "world/BeltResult.h"
 #include "world/BillboardInfo.h"
 #include "world/Campaign.h"
 #include "world/Character.h"
@@ -44,6 +45,7 @@
 #include "world/CompleteQuest.h"
 #include "world/PowerGroup.h"
 #include "world/PowerNetwork.h"
+#include "world/Projectile.h"
 #include "world/Projectiles.h"
 #include "world/QuestInfo.h"
 #include "world/RaytraceCallback.h"
@@ -108,7 +110,9 @@ void registerClasses() {
     rt::registerClass<RaytraceCallback>();
     rt::registerClass<ObjectContactCallback>();
     rt::registerClass<AreaItems>();
+    rt::registerClass<Projectile>();
     rt::registerClass<Projectiles>();
+    rt::registerClass<BeltResult>();
     rt::registerClass<PowerNetwork>();
     rt::registerClass<Area>();
 }

@@ -1,0 +1,39 @@
+// The area's entries for dropping items and firing projectiles, which its lists carry out.
+
+#include <string_view>
+
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "world/Area.h"
+#include "world/AreaItems.h"
+#include "world/BaseObject.h"
+#include "world/Icon.h"
+#include "world/Projectiles.h"
+
+namespace world {
+
+rt::Dynamic Area::dropItem(const rt::Dynamic& item, const rt::Dynamic& from, double x, double y, double z,
+                           const rt::Dynamic& dir, double speed) {
+    return rt::checkNotNull(items.get())->dropItem(item, rt::Dynamic(rt::Ref<Area>(this)), from, x, y, z, dir, speed);
+}
+
+void Area::fireProjectile(const rt::Dynamic& item, const rt::Dynamic& spawner, const rt::Dynamic& icon, double x,
+                          double y, double z, const rt::Dynamic& dir, double speed, double range,
+                          const rt::Dynamic& filter, const rt::Dynamic& light) {
+    auto* s = spawner.as<BaseObject>();
+    if (!spawner.isNull() && !s) rt::invalidCast();
+    auto* i = icon.as<Icon>();
+    if (!icon.isNull() && !i) rt::invalidCast();
+    rt::checkNotNull(projectiles.get())
+        ->spawnProjectile(item, rt::Ref<BaseObject>(s), rt::Ref<Icon>(i), x, y, z, dir, speed, range, filter, light);
+}
+
+void Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z) {
+    if (billboards.isNull()) return;
+    const rt::Dynamic args[] = {particle, rt::Dynamic(type), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
+    // Adding takes the particle and its type only.
+    const size_t n = std::string_view(op) == "add" ? 2 : 5;
+    rt::callMethod(billboards, op, rt::Args(args, n));
+}
+
+}  // namespace world

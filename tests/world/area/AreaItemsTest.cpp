@@ -1,0 +1,97 @@
+#include <cmath>
+
+#include "physics/RigidBody.h"
+#include "quonda/common/Data.h"
+#include "quonda/renderer/Color.h"
+#include "world/area/LooseItemFixture.h"
+
+namespace world::testing {
+namespace {
+
+// Dropping copies the stack, throws it at sqrt(strength) x 55 along the direction, and
+// refuses stacks without definition or count.
+TEST_F(LooseItemTest, DropsThrowACopyBySquareRootOfStrength) {
+    rt::Ref<Item> s = stack(stone, 3);
+    auto dir = rt::make<quonda::renderer::Point>(1, 0, 0);
+    auto* still = a->items->dropItem(rt::Dynamic(s), rt::Dynamic(), rt::Dynamic(), 2.5, 2.5, 3, rt::Dynamic(dir), 0)
+                      .as<ItemParticle>();
+    ASSERT_NE(still, nullptr);
+    EXPECT_NE(still->item.get(), s.get());
+    EXPECT_EQ(still->item->__count, 3);
+    EXPECT_EQ(s->__count, 3);
+    EXPECT_DOUBLE_EQ(still->body->getLinearVelocity()->x, 0);
+    EXPECT_DOUBLE_EQ(still->x, 2.5);
+    auto* thrown = a->items->dropItem(rt::Dynamic(s), rt::Dynamic(), rt::Dynamic(), 2.5, 2.5, 3, rt::Dynamic(dir), 4)
+                       .as<ItemParticle>();
+    EXPECT_NEAR(thrown->body->getLinearVelocity()->x, 110, 1e-9);
+    EXPECT_EQ(a->items->items->length(), 2);
+
+    EXPECT_TRUE(
+        a->items->dropItem(rt::Dynamic(stack(stone, 0)), rt::Dynamic(), rt::Dynamic(), 1, 1, 1, rt::Dynamic(dir), 1)
+            .isNull());
+    EXPECT_TRUE(
+        a->items->dropItem(rt::Dynamic(stack(nullptr, 2)), rt::Dynamic(), rt::Dynamic(), 1, 1, 1, rt::Dynamic(dir), 1)
+            .isNull());
+    EXPECT_TRUE(a->items->dropItem(rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), 1, 1, 1, rt::Dynamic(dir), 1).isNull());
+    EXPECT_EQ(a->items->items->length(), 2);
+}
+
+// An item dropped by an object ignores it until it has left the object's box.
+TEST_F(LooseItemTest, ADroppedItemIgnoresItsDropperUntilClear) {
+    rt::Ref<BaseObject> dropper = boxObject(2, 2, 1, 3, 3, 2, 0, 0);
+    rt::Ref<ItemParticle> p = drop(2.5, 2.5, 1.5, 1, nullptr, rt::Dynamic(dropper));
+    EXPECT_EQ(p->body->getIgnoreCollide(), dropper->body.get());
+    run(1);
+    EXPECT_EQ(p->body->getIgnoreCollide(), dropper->body.get());  // still inside the box
+    p->body->setPosition(5.5, 2.5, 1.5);
+    for (int i = 0; i < 30 && p->body->getIgnoreCollide(); ++i) run(1);
+    EXPECT_EQ(p->body->getIgnoreCollide(), nullptr);
+    EXPECT_GT(p->x - 0.3, 3.0);
+}
+
+// Collection draws an item level into the object and it arrives as it fades out.
+TEST_F(LooseItemTest, CollectionDrawsTheItemLevelIntoTheObject) {
+    rt::Ref<BaseObject> collector = boxObject(6, 6, 3, 7, 7, 4, 0, 0);
+    rt::Ref<ItemParticle> p = drop(2.5, 6.5, 1.25);
+    p->x = 2.5, p->y = 6.5, p->z = 1.25;
+    AreaItems::collect(a, collector, p);
+    EXPECT_NEAR(p->velX, (6.5 - 2.5) / 9.5, 1e-9);
+    EXPECT_DOUBLE_EQ(p->velZ, 0);
+    for (int i = 0; i < 9; ++i) a->items->step(1);
+    EXPECT_NEAR(p->x, 2.5 + 9 * 4 / 9.5, 1e-9);
+    EXPECT_EQ(a->items->items->length(), 1);
+    a->items->step(0.5);
+    EXPECT_NEAR(p->x, 6.5, 1e-9);  // there as the alpha reaches 0
+    EXPECT_NEAR(p->color->a, 0, 1e-9);
+    a->items->step(0.5);
+    EXPECT_EQ(a->items->items->length(), 0);
+}
+
+// Awake like stacks within reach merge when the sum fits: 40 into 50 makes 90; 60 and 50
+// do not, nor do different storages or an item with a route.
+TEST_F(LooseItemTest, LikeStacksMergeWhenTheSumFits) {
+    rt::Ref<ItemParticle> small = drop(5.5, 6.2, 1.25, 40);
+    rt::Ref<ItemParticle> big = drop(5.5, 5.5, 1.25, 50);
+    run(3);
+    EXPECT_EQ(big->item->__count, 90);
+    EXPECT_EQ(small->item->__count, 0);
+    EXPECT_FALSE(small->collides());
+
+    rt::Ref<ItemParticle> fifty = drop(9.5, 9.5, 1.25, 50);
+    rt::Ref<ItemParticle> sixty = drop(9.5, 10.1, 1.25, 60);
+    rt::Ref<ItemParticle> marked = drop(12.5, 9.5, 1.25, 5);
+    rt::Ref<ItemParticle> plain = drop(12.5, 10.1, 1.25, 5);
+    marked->item->storage->get(rt::String("tag"))->setFloat(rt::Dynamic(1.5));
+    rt::Ref<ItemParticle> routed = drop(12.5, 3.5, 1.25, 5);
+    rt::Ref<ItemParticle> other = drop(12.5, 4.1, 1.25, 5);
+    routed->path = rt::make<quonda::common::Node3D>(12, 3, 1);
+    other->path = rt::make<quonda::common::Node3D>(12, 4, 1);
+    run(3);
+    EXPECT_EQ(fifty->item->__count + sixty->item->__count, 110);
+    EXPECT_TRUE(fifty->collides() && sixty->collides());
+    EXPECT_TRUE(marked->collides() && plain->collides());
+    EXPECT_TRUE(routed->collides() && other->collides());
+}
+
+}  // namespace
+}  // namespace world::testing

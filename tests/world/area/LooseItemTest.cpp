@@ -1,0 +1,144 @@
+#include <algorithm>
+#include <cmath>
+
+#include "physics/World.h"
+#include "quonda/common/BytesInput.h"
+#include "quonda/common/BytesOutput.h"
+#include "quonda/common/Node3D.h"
+#include "runtime/IntMap.h"
+#include "world/area/LooseItemFixture.h"
+
+namespace world::testing {
+namespace {
+
+using quonda::common::BytesInput;
+using quonda::common::BytesOutput;
+using quonda::common::Node3D;
+
+// A fresh loose item, its shape's groups, and two loose items resting in one place without
+// pushing each other apart.
+TEST_F(LooseItemTest, LooseItemsNeverCollideWithOneAnother) {
+    auto p = rt::make<ItemParticle>(stack(stone, 3));
+    EXPECT_EQ(p->splitter_x, -1);
+    EXPECT_EQ(p->path, nullptr);
+    EXPECT_TRUE(p->isMoving);
+    EXPECT_FALSE(p->searchedPath);
+    EXPECT_EQ(p->decay, 0);
+    EXPECT_FALSE(p->inArea(rt::Dynamic(a)));
+    physics::Shape& s = *p->body->getShape(0);
+    EXPECT_EQ(s.getCollisionGroup(), 4);
+    EXPECT_EQ(s.getCollisionMask(), -5);
+    EXPECT_EQ(s.userData.asObject(), p.get());
+
+    rt::Ref<ItemParticle> first = drop(4.5, 4.5, 1.3), second = drop(4.5, 4.5, 1.3, 1, wood);
+    run(40);
+    EXPECT_NEAR(bodyX(*first), bodyX(*second), 1e-6);
+    EXPECT_NEAR(bodyZ(*first), 1.25, 0.05);  // both rest on the floor
+    EXPECT_NEAR(bodyZ(*second), 1.25, 0.05);
+    quonda::common::Bounds3D_Float* b = first->getAABB();
+    EXPECT_NEAR(b->max_x - b->min_x, 0.5, 1e-9);
+    EXPECT_NEAR(b->min_x, bodyX(*first) - 0.25, 1e-9);
+}
+
+// Collection takes the item out of the world at once and fades it out over the updates
+// after; a second collection changes nothing.
+TEST_F(LooseItemTest, CollectedItemsFadeOutAndLeave) {
+    rt::Ref<ItemParticle> p = drop(3.5, 3.5, 1.25);
+    physics::World* world = p->body->getWorld();
+    ASSERT_NE(world, nullptr);
+    p->onCollect(a);
+    EXPECT_FALSE(p->shouldSave());
+    EXPECT_FALSE(p->isStopped());
+    EXPECT_EQ(p->body->getWorld(), nullptr);
+    EXPECT_DOUBLE_EQ(p->color->a, 0.95);
+    p->color->a = 0.5;
+    p->onCollect(a);
+    EXPECT_DOUBLE_EQ(p->color->a, 0.5);
+    p->color->a = 0.95;
+    run(9);
+    EXPECT_NEAR(p->color->a, 0.05, 1e-9);
+    EXPECT_EQ(a->items->items->length(), 1);
+    run(1);
+    EXPECT_EQ(a->items->items->length(), 0);
+}
+
+// The record: item, position and route, head first, ended by 0x7FFF; a version 9 record has
+// no route; a record whose item is not defined is read to its end and skipped; the list's
+// end mark ends it.
+TEST_F(LooseItemTest, RecordsKeepTheRouteAndSkipUnknownItems) {
+    auto p = rt::make<ItemParticle>(stack(stone, 5));
+    p->x = 1.5, p->y = 2.5, p->z = 3.25;
+    auto c = rt::make<Node3D>(7, 8, 9), b = rt::make<Node3D>(4, 5, 6, c), head = rt::make<Node3D>(1, -2, 3, b);
+    p->path = head;
+    auto out = rt::make<BytesOutput>();
+    p->write(out.get());
+    const std::vector<uint8_t> bytes = out->getBytes();
+    const size_t tail = bytes.size() - 2 - 9 * 2;  // before the three nodes and the end mark
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(tail), bytes.end()),
+              (std::vector<uint8_t>{1, 0, 0xFE, 0xFF, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0, 0xFF, 0x7F}));
+
+    auto in = rt::make<BytesInput>(bytes);
+    auto* back = ItemParticle::read(in.get(), 10).as<ItemParticle>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->item->__count, 5);
+    EXPECT_DOUBLE_EQ(back->z, 3.25);
+    EXPECT_NEAR(back->body->getPosition()->y, 2.5, 1e-6);
+    EXPECT_EQ(back->path->y, -2);
+    EXPECT_EQ(back->path->parent->x, 4);
+    EXPECT_EQ(back->path->parent->parent->z, 9);
+    EXPECT_EQ(back->path->parent->parent->parent, nullptr);
+    EXPECT_EQ(in->remaining(), 0u);
+
+    // Version 9 ends after the position.
+    p->path = nullptr;
+    auto old = rt::make<BytesOutput>();
+    p->write(old.get());
+    std::vector<uint8_t> v9 = old->getBytes();
+    v9.resize(v9.size() - 2);
+    v9.push_back(0xFF), v9.push_back(0xFF);  // the list's end follows
+    auto in9 = rt::make<BytesInput>(v9);
+    auto* nine = ItemParticle::read(in9.get(), 9).as<ItemParticle>();
+    ASSERT_NE(nine, nullptr);
+    EXPECT_EQ(nine->path, nullptr);
+    EXPECT_TRUE(ItemParticle::read(in9.get(), 9).isNull());
+
+    // An undefined item: the whole record is passed over and the next one is read.
+    auto mixed = rt::make<BytesOutput>();
+    p->item->__info = wood;
+    p->path = head;
+    p->write(mixed.get());
+    p->item->__info = stone;
+    p->write(mixed.get());
+    mixed->writeUInt16(0xFFFF);
+    BaseInfo::reset();
+    BaseInfo::loadInfo(stone);
+    auto inMixed = rt::make<BytesInput>(mixed->getBytes());
+    const rt::Dynamic skipped = ItemParticle::read(inMixed.get(), 10);
+    EXPECT_FALSE(skipped.isNull());
+    EXPECT_EQ(skipped.as<ItemParticle>(), nullptr);
+    EXPECT_NE(std::find(traces.begin(), traces.end(), "No item found: wood"), traces.end());
+    EXPECT_NE(ItemParticle::read(inMixed.get(), 10).as<ItemParticle>(), nullptr);
+    EXPECT_TRUE(ItemParticle::read(inMixed.get(), 10).isNull());
+}
+
+// The area record keeps the loose items still in the world, skipping unknown ones.
+TEST_F(LooseItemTest, TheAreaRecordCarriesItsLooseItems) {
+    drop(2.5, 2.5, 1.25, 4);
+    drop(3.5, 2.5, 1.25, 2, wood);
+    rt::Ref<ItemParticle> gone = drop(4.5, 2.5, 1.25, 1);
+    gone->onCollect(a);
+    auto out = rt::make<BytesOutput>();
+    a->write(out.get());
+    BaseInfo::reset();
+    BaseInfo::loadInfo(stone);
+    rt::Ref<Area> copy = area("copy");
+    auto in = rt::make<BytesInput>(out->getBytes());
+    copy->read(in.get(), 20, rt::make<rt::IntMap>());
+    ASSERT_EQ(copy->items->items->length(), 1);
+    auto* p = copy->items->items->get(0).as<ItemParticle>();
+    EXPECT_EQ(p->item->__count, 4);
+    EXPECT_EQ(p->body->getWorld(), copy->world.get());
+}
+
+}  // namespace
+}  // namespace world::testing
