@@ -1,16 +1,98 @@
 #include "world/GroundRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <string>
+
+#include "platform/graphics4/VertexData.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/GenThread.h"
+#include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
 #include "world/Area.h"
+#include "world/GenerateGround.h"
 #include "world/PowerNetwork.h"
+#include "world/WorldTrace.h"
 
 namespace world {
+
+rt::Ref<platform::graphics4::VertexStructure>& GroundRenderer::FORMAT =
+    *new rt::Ref<platform::graphics4::VertexStructure>();
+
+GroundRenderer::GroundRenderer(rt::Ref<Area> area_, rt::Ref<quonda::voxels::world::Chunk> chunk_)
+    : QuadRenderable(8, getFormat(), 1),
+      chunk(std::move(chunk_)),
+      dirty(GROUND_DIRTY | WATER_DIRTY),
+      area(std::move(area_)) {
+    quad_count = 0;
+    __gen = rt::make<GenerateGround>(area, chunk.get());
+}
+
+rt::Ref<platform::graphics4::VertexStructure> GroundRenderer::getFormat() {
+    if (!FORMAT) {
+        auto s = rt::make<platform::graphics4::VertexStructure>();
+        s->add(rt::String("vPos"), platform::graphics4::VertexData::Float32_4X);
+        s->add(rt::String("vTexCoord"), platform::graphics4::VertexData::Float32_4X);
+        FORMAT = s;
+    }
+    return FORMAT;
+}
+
+void GroundRenderer::update(int32_t changed) {
+    if (changed & 0x1FFF) dirty |= GROUND_DIRTY;
+    if (changed & 0xE000) dirty |= WATER_DIRTY;
+}
+
+bool GroundRenderer::canRender() {
+    if (dirty & GROUND_DIRTY) doUpdate();
+    return quad_count >= 1;
+}
+
+void GroundRenderer::doUpdate() {
+    dirty &= ~GROUND_DIRTY;
+    if (!chunk || !__gen) {
+        quad_count = 0;
+        return;
+    }
+    rt::Ref<GenerateGround> gen = __gen;
+    const rt::Ref<quonda::voxels::world::GenerateChunk> job = quonda::voxels::world::GenerateChunk::generateCustom(
+        chunk.get(), [gen](quonda::voxels::world::GenerateChunk* j, quonda::voxels::world::GenThread* t) {
+            gen->handleGround(t, j);
+        });
+    if (const int32_t lost = gen->takeDropped())
+        WorldTrace::say("WARNING: the ground of chunk " + std::to_string(chunk->x) + "," + std::to_string(chunk->y) +
+                            "," + std::to_string(chunk->z) + " needs more room than the mesher has; " +
+                            std::to_string(lost) + " quads left out",
+                        "GroundRenderer", "doUpdate", 0);
+    const int32_t n = job ? job->vertexCount : 0;
+    if (n <= 0) {
+        quad_count = 0;
+        return;
+    }
+    quad_count = n >> 2;
+    // The storage only grows, so a chunk whose ground comes and goes does not reallocate.
+    if (quad_count * 4 > vertices->vertexCount) vertices->resize(quad_count * 4);
+    rt::Ref<rt::Float32Array> data = vertices->lock();
+    const auto& out = quonda::voxels::world::GenerateChunk::output()->data;
+    const size_t count = std::min(out.size(), data->data.size());
+    std::copy(out.begin(), out.begin() + ptrdiff_t(count), data->data.begin());
+    vertices->unlock();
+}
+
+void GroundRenderer::render(platform::graphics4::Graphics* g) {
+    if (dirty & GROUND_DIRTY) doUpdate();
+    QuadRenderable::render(g);
+}
+
+void GroundRenderer::dispose() {
+    QuadRenderable::dispose();
+    if (water) water->dispose();
+}
 
 int32_t GroundRenderer::getDirFromXY(double dx, double dy) {
     // A tie goes to the y axis.
@@ -119,8 +201,17 @@ int32_t GroundRenderer::powerNeighbors(Area& a, int32_t x, int32_t y, int32_t z,
 
 void GroundRenderer::reflect(rt::ClassBuilder<GroundRenderer>& c) {
     c.name("world.GroundRenderer")
-        .ctor()
+        .parent<quonda::renderer::QuadRenderable>()
+        .ctor<rt::Ref<Area>, rt::Ref<quonda::voxels::world::Chunk>>({rt::Dynamic(), rt::Dynamic()})
+        .field("chunk", &GroundRenderer::chunk)
         .field("dirty", &GroundRenderer::dirty)
+        .field("area", &GroundRenderer::area)
+        .field("__gen", &GroundRenderer::__gen)
+        .field("water", &GroundRenderer::water)
+        .staticField("FORMAT", &GroundRenderer::FORMAT)
+        .method("update", &GroundRenderer::update)
+        .method("doUpdate", &GroundRenderer::doUpdate)
+        .staticMethod("getFormat", &GroundRenderer::getFormat)
         .staticMethod("getDir", &GroundRenderer::getDir)
         .staticMethod("setDir", &GroundRenderer::setDir)
         .staticMethod("hasWater", &GroundRenderer::hasWater)

@@ -2,23 +2,27 @@
 
 #include <cstdint>
 
+#include "platform/graphics4/VertexStructure.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "runtime/Class.h"
 
 namespace quonda::renderer {
 class Point;
 }
 namespace quonda::voxels::world {
+class Chunk;
 class Material;
-}
+}  // namespace quonda::voxels::world
 
 namespace world {
 
 class Area;
+class GenerateGround;
 
-// The names of the ground word's bits and fields, and the dirty bits of a chunk's ground
-// drawing. Ground changes mark a chunk's renderer; the meshes are rebuilt from the marks at the
-// chunk's next render.
-class GroundRenderer : public rt::RefObj {
+// The ground mesh of one chunk (belts, drains, cables, ladders), rebuilt lazily on the
+// mesher's workers when a ground change marked it stale, and the names of the ground word's
+// bits with the helpers that read them.
+class GroundRenderer : public quonda::renderer::QuadRenderable {
     RT_CLASS(GroundRenderer)
 public:
     static constexpr int32_t POWERED = 0x1, CABLE = 0x2, BELT = 0x4, SWITCH = 0x20, SPLITTER = 0x40, POWSTRUC = 0x80,
@@ -27,9 +31,26 @@ public:
     static constexpr int32_t RIGHT = 0, UP = 1, LEFT = 2, DOWN = 3;
     static constexpr int32_t GROUND_DIRTY = 1, WATER_DIRTY = 2, INF = 100000;
 
+    rt::Ref<quonda::voxels::world::Chunk> chunk;
     int32_t dirty = 0;
+    rt::Ref<Area> area;
+    rt::Ref<GenerateGround> __gen;
+    rt::Ref<quonda::renderer::QuadRenderable> water;
 
-    GroundRenderer() = default;
+    // The ground vertex: "vPos" and "vTexCoord", four floats each; made once.
+    static rt::Ref<platform::graphics4::VertexStructure>& FORMAT;
+
+    // Without an area or chunk the renderer only carries the dirty marks.
+    GroundRenderer(rt::Ref<Area> area = nullptr, rt::Ref<quonda::voxels::world::Chunk> chunk = nullptr);
+
+    void update(int32_t changed);
+    bool canRender() override;
+    // Rebuilds the ground mesh now; quads past the mesher's output are dropped with one
+    // warning naming the chunk.
+    void doUpdate();
+    void render(platform::graphics4::Graphics* g) override;
+    void dispose() override;
+    static rt::Ref<platform::graphics4::VertexStructure> getFormat();
 
     static int32_t getDir(int32_t word) { return (word >> 3) & 3; }
     static int32_t setDir(int32_t word, int32_t dir) { return (word & ~0x18) | ((dir & 3) << 3); }
