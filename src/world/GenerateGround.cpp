@@ -300,26 +300,26 @@ void GenerateGround::cableCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t
     const Material* below = materialAt(x, y, int32_t(uint32_t(z) - 1));
     if (!below || !(below->flags & Material::FLAG_OPAQUE_TOP))
         addQuad(gen, x, y, z, x + left, y + left, 0, cw, cw, GroundInfo::CABLE_CENTER_TOP, kBottom, 0, 0, p);
-    // An arm toward something that is not a line (a belt, a drain) dives to the floor at the
-    // cell's edge.
-    const auto drop = [&](int32_t bit, int32_t rampBit) { return (conn & bit) ? 0 : rampBit; };
-    const auto arm = [&](int32_t bit) { return alone || (any & bit); };
-    if (arm(1))
-        addCubeH(gen, x, y, z, x, y + left, p, drop(1, Material::RAMP_LEFT));
-    else
-        addQuad(gen, x, y, z, x + left, y + left, 0, cw, ch, GroundInfo::CABLE_CENTER, kLeft, 0, 0, p);
-    if (arm(2))
-        addCubeH(gen, x, y, z, x + right, y + left, p, drop(2, Material::RAMP_RIGHT));
-    else
-        addQuad(gen, x, y, z, x + right, y + left, 0, cw, ch, GroundInfo::CABLE_CENTER, kRight, 0, 0, p);
-    if (arm(4))
-        addCubeV(gen, x, y, z, x + left, y, p, drop(4, Material::RAMP_BACK));
-    else
-        addQuad(gen, x, y, z, x + left, y + left, 0, cw, ch, GroundInfo::CABLE_CENTER, kBack, 0, 0, p);
-    if (arm(8))
-        addCubeV(gen, x, y, z, x + left, y + right, p, drop(8, Material::RAMP_FRONT));
-    else
-        addQuad(gen, x, y, z, x + left, y + right, 0, cw, ch, GroundInfo::CABLE_CENTER, kFront, 0, 0, p);
+    struct Side {
+        int32_t bit, rampBit;
+        bool alongX;
+        double armX, armY, faceX, faceY;
+        int32_t face;
+    };
+    const Side sides[4] = {{1, Material::RAMP_LEFT, true, 0, left, left, left, kLeft},
+                           {2, Material::RAMP_RIGHT, true, right, left, right, left, kRight},
+                           {4, Material::RAMP_BACK, false, left, 0, left, left, kBack},
+                           {8, Material::RAMP_FRONT, false, left, right, left, right, kFront}};
+    for (const Side& sd : sides) {
+        if (!alone && !(any & sd.bit)) {
+            addQuad(gen, x, y, z, x + sd.faceX, y + sd.faceY, 0, cw, ch, GroundInfo::CABLE_CENTER, sd.face, 0, 0, p);
+            continue;
+        }
+        // An arm toward something that is not a line (a belt, a drain) dives to the floor at
+        // the cell's edge.
+        const int32_t drop = (conn & sd.bit) ? 0 : sd.rampBit;
+        cableArm(gen, x, y, z, x + sd.armX, y + sd.armY, p, drop, sd.alongX);
+    }
 }
 
 void GenerateGround::ladderCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w) {

@@ -1,6 +1,8 @@
 // The ground faces of a chunk's layers: which parts a cell draws, and a chunk whose ground
 // needs more room than the mesher's output has.
 
+#include <cmath>
+
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/GenThread.h"
@@ -72,6 +74,26 @@ TEST_F(GroundFacesTest, CablesLaddersAndDrains) {
     EXPECT_EQ(mesh({1}), 8 + 8 + 4);
     a->setGround(3, 4, 2, GroundRenderer::LADDER_R);
     EXPECT_EQ(mesh({1}), 8 + 8 + 2);
+}
+
+// The height of the top face's corner at the +x edge of cell (3, 4, 1)'s east arm.
+float eastArmEdgeHeight(int32_t quads) {
+    const auto& out = GenerateChunk::output()->data;
+    for (int32_t k = 0; k < quads * 4; ++k) {
+        const float* v = out.data() + k * 8;
+        if (v[3] == 1.0f && std::fabs(v[0] - 4.001f) < 1e-4f) return v[2];
+    }
+    return -1;
+}
+
+TEST_F(GroundFacesTest, ArmsDiveTowardBeltsAndStayLevelTowardCables) {
+    a->setIndex(3, 4, 0, cube);
+    a->setIndex(4, 4, 0, cube);
+    a->setGround(3, 4, 1, GroundRenderer::CABLE);
+    a->setGround(4, 4, 1, GroundRenderer::BELT);
+    EXPECT_NEAR(eastArmEdgeHeight(mesh({1})), 1.001f, 1e-5);
+    a->setGround(4, 4, 1, GroundRenderer::CABLE);
+    EXPECT_NEAR(eastArmEdgeHeight(mesh({1})), 1.001f + ground->cableHeight, 1e-5);
 }
 
 TEST_F(GroundFacesTest, AChunkPastTheOutputFillsItExactly) {
