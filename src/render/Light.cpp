@@ -1,11 +1,26 @@
 #include "render/Light.h"
 
+#include <cmath>
+
+#include "physics/Transform.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 
 namespace render {
+
+namespace {
+
+// A coordinate handed in untyped by a script: null is 0, anything but a number a cast error.
+double coordinateOf(const rt::Dynamic& v) {
+    if (v.isNull()) return 0;
+    if (!v.isNumber()) rt::invalidCast();
+    return v.asNumber();
+}
+
+}  // namespace
 
 Light::Light() : color(rt::make<quonda::renderer::Point>(1, 1, 1, 1)) {}
 
@@ -22,6 +37,39 @@ void Light::addToList(const rt::Dynamic& area, const char* list) {
     a->items.push_back(rt::Dynamic(rt::Ref<Light>(this)));
 }
 
+void Light::setPosition(const rt::Ref<physics::Transform>& t) {
+    if (!t) return;
+    const physics::Mat3& r = *t->rotation;
+    const physics::Vec3& p = *t->position;
+    x = p.x + r.e00 * placeX + r.e01 * placeY + r.e02 * placeZ;
+    y = p.y + r.e10 * placeX + r.e11 * placeY + r.e12 * placeZ;
+    z = p.z + r.e20 * placeX + r.e21 * placeY + r.e22 * placeZ;
+    updateMatrix();
+}
+
+void Light::updatePos(const rt::Dynamic& x_, const rt::Dynamic& y_, const rt::Dynamic& z_) {
+    x = coordinateOf(x_);
+    y = coordinateOf(y_);
+    z = coordinateOf(z_);
+    updateMatrix();
+}
+
+double Light::getPower(double t) const {
+    const double a = color ? color->w : 1;
+    return (std::sin((offset + t) * fadeSpeed) * fadePower + (1 - fadePower)) * a;
+}
+
+void Light::removeFromList(const rt::Dynamic& area, const char* list) {
+    if (area.isNull()) return;
+    auto* a = rt::readMember(area, list, false).as<rt::ArrayObj>();
+    if (!a) return;
+    for (auto it = a->items.begin(); it != a->items.end(); ++it)
+        if (it->asObject() == this) {
+            a->items.erase(it);
+            return;
+        }
+}
+
 void Light::reflect(rt::ClassBuilder<Light>& c) {
     c.name("render.Light")
         .ctor<>()
@@ -35,7 +83,13 @@ void Light::reflect(rt::ClassBuilder<Light>& c) {
         .field("fadePower", &Light::fadePower)
         .field("fadeSpeed", &Light::fadeSpeed)
         .field("offset", &Light::offset)
-        .field("info", &Light::info);
+        .field("info", &Light::info)
+        .method("updatePos", &Light::updatePos)
+        .method("setPosition", &Light::setPosition)
+        .method("updateMatrix", &Light::updateMatrix)
+        .method("getPower", &Light::getPower)
+        .method("addToArea", &Light::addToArea)
+        .method("removedFromArea", &Light::removedFromArea);
 }
 
 }  // namespace render

@@ -6,6 +6,9 @@
 namespace quonda::renderer {
 class Point;
 }
+namespace physics {
+class Transform;
+}
 
 namespace render {
 
@@ -24,13 +27,28 @@ public:
     double fadeSpeed = 0;
     double offset = 0;
     rt::Dynamic info;
+    // The definition's offset from the carrier and local beam direction, taken when the
+    // light is made so that moving it reads no definition by name.
+    double placeX = 0, placeY = 0, placeZ = 0;
+    double beamX = 0, beamY = -1, beamZ = 0;
 
     Light();
+    virtual ~Light() = default;
+
+    // Puts the light at the carrier's transform, its offset turned into the carrier's frame.
+    virtual void setPosition(const rt::Ref<physics::Transform>& t);
+    // Moves the light to exactly these coordinates (null counts as 0).
+    void updatePos(const rt::Dynamic& x, const rt::Dynamic& y, const rt::Dynamic& z);
+    virtual void updateMatrix() {}
+    double getPower(double t) const;
+    virtual void addToArea(const rt::Dynamic& area) { (void)area; }
+    virtual void removedFromArea(const rt::Dynamic& area) { (void)area; }
 
 protected:
     // Appends this light to the area's list of that name once, making the list when the
     // area has none yet.
     void addToList(const rt::Dynamic& area, const char* list);
+    void removeFromList(const rt::Dynamic& area, const char* list);
 };
 
 }  // namespace render

@@ -43,6 +43,10 @@ void PointLight::addToArea(const rt::Dynamic& area) {
     addToList(area, "point_lights");
 }
 
+void PointLight::removedFromArea(const rt::Dynamic& area) {
+    removeFromList(area, "point_lights");
+}
+
 void PointLight::reflect(rt::ClassBuilder<PointLight>& c) {
     c.name("render.PointLight")
         .parent<Light>()
@@ -54,7 +58,8 @@ void PointLight::reflect(rt::ClassBuilder<PointLight>& c) {
         .field("radius2", &PointLight::radius2)
         .field("directLight", &PointLight::directLight)
         .method("updateMatrix", &PointLight::updateMatrix)
-        .method("addToArea", &PointLight::addToArea);
+        .method("addToArea", &PointLight::addToArea)
+        .method("removedFromArea", &PointLight::removedFromArea);
 }
 
 }  // namespace render

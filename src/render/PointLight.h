@@ -22,8 +22,9 @@ public:
 
     // Sizes both volumes from the colour's brightness and places them at the light. A
     // colour too dim to reach a cell gives radius 0 rather than NaN.
-    void updateMatrix();
-    void addToArea(const rt::Dynamic& area);
+    void updateMatrix() override;
+    void addToArea(const rt::Dynamic& area) override;
+    void removedFromArea(const rt::Dynamic& area) override;
 };
 
 }  // namespace render

@@ -28,7 +28,12 @@ public:
 
     SpotLight();
 
-    void addToArea(const rt::Dynamic& area);
+    // Also turns the beam: the local beam direction through the carrier's rotation.
+    void setPosition(const rt::Ref<physics::Transform>& t) override;
+    // Rebuilds the beam's frame, its pyramid both ways and the dust sphere ahead of it.
+    void updateMatrix() override;
+    void addToArea(const rt::Dynamic& area) override;
+    void removedFromArea(const rt::Dynamic& area) override;
 };
 
 }  // namespace render

@@ -30,7 +30,6 @@ class LightParticleSystem;
 namespace world {
 
 class Billboard;
-class Light;
 class ObjectInfo;
 
 // The world object of the game, made from an object or structure definition: health with

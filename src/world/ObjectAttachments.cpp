@@ -5,6 +5,8 @@
 #include "quonda/common/ByName.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/renderer/IRenderable.h"
+#include "quonda/renderer/Point.h"
+#include "render/Light.h"
 #include "render/LightParticleSystem.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -13,19 +15,20 @@
 #include "world/BaseInfo.h"
 #include "world/BaseObjectInfo.h"
 #include "world/Billboard.h"
-#include "world/Light.h"
 #include "world/LightInfo.h"
 #include "world/Object.h"
 
 namespace world {
 
+using render::Light;
 using render::LightParticleSystem;
 
 namespace {
 
 bool lightIs(const rt::Dynamic& d, const rt::String& id) {
     auto* light = d.as<Light>();
-    return light && light->info && light->info->id == id;
+    auto* def = light ? light->info.as<LightInfo>() : nullptr;
+    return def && def->id == id;
 }
 
 bool particlesAre(const rt::Dynamic& d, const rt::String& id) {
@@ -51,12 +54,13 @@ void Object::addLight(const rt::String& id, double power_) {
     auto* def = dynamic_cast<LightInfo*>(found.get());
     if (!def) rt::invalidCast();
     rt::Ref<Light> light = def->create(rt::Ref<physics::Transform>(getEyeTransform()));
-    light->color->r *= power_;
-    light->color->g *= power_;
-    light->color->b *= power_;
+    light->color->x *= power_;
+    light->color->y *= power_;
+    light->color->z *= power_;
+    light->updateMatrix();  // the reach follows the scaled colour
     if (!lights) lights = rt::make<rt::ArrayObj>();
     lights->items.push_back(rt::Dynamic(light));
-    if (area && canAddChildren()) light->addToArea(area);
+    if (area && canAddChildren()) light->addToArea(rt::Dynamic(area));
 }
 
 bool Object::hasLight(const rt::String& id) const {
@@ -71,7 +75,7 @@ void Object::removeLight(const rt::String& id) {
     if (it == items.end()) return;
     rt::Ref<Light> light(it->as<Light>());
     items.erase(it);
-    if (area) light->removedFromArea(area);
+    if (area) light->removedFromArea(rt::Dynamic(area));
 }
 
 void Object::updateLightsPos() {

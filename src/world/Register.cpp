@@ -30,7 +30,6 @@
 #include "world/ItemCallback.h"
 #include "world/ItemInfo.h"
 #include "world/ItemParticle.h"
-#include "world/Light.h"
 #include "world/LightInfo.h"
 #include "world/Mask.h"
 #include "world/MaskInfo.h"
@@ -79,7 +78,6 @@ void registerClasses() {
     rt::registerClass<Campaign>();
     rt::registerClass<LightInfo>();
     // What objects carry: lights, billboards and particle systems.
-    rt::registerClass<Light>();
     rt::registerClass<Billboard>();
     rt::registerClass<Billboards>();
     rt::registerClass<render::LightParticleSystem>();

@@ -4,11 +4,12 @@
 
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/Point.h"
 #include "render/LightParticleSystem.h"
+#include "render/PointLight.h"
 #include "ui/Mat4LookTo.h"
 #include "world/Billboard.h"
 #include "world/Billboards.h"
-#include "world/Light.h"
 #include "world/LightInfo.h"
 #include "world/ObjectFixture.h"
 
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         ObjectTest::SetUp();
         area = floorArea(cube);
-        BaseInfo::loadInfo(BaseInfo::create<LightInfo>(view(R"(<light id="lamp"/>)")));
+        BaseInfo::loadInfo(BaseInfo::create<LightInfo>(view(R"(<light id="lamp" r="1" g="1" b="1"/>)")));
         quonda::particles::ParticleInfo::map = rt::make<rt::StringMap>();
         for (const char* p : {R"(<particles id="smoke"/>)", R"(<particles id="spin" linkRotation="true"/>)"}) {
             auto def = rt::make<quonda::particles::ParticleInfo>(rt::String(), view(p));
@@ -87,16 +88,19 @@ TEST_F(ObjectCarryTest, LightsAreFoundByDefinitionAndScaledByPower) {
     o->addLight(rt::String("lamp"), 0.5);
     o->addLight(rt::String("lamp"));
     ASSERT_EQ(o->lights->length(), 2);
-    auto* first = o->lights->get(0).as<Light>();
-    EXPECT_EQ(first->color->r, 0.5);
-    EXPECT_EQ(o->lights->get(1).as<Light>()->color->g, 1);
+    // The lighting reads these point lights from the area; the reach follows the power.
+    auto* first = o->lights->get(0).as<render::PointLight>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->color->x, 0.5);
+    EXPECT_NEAR(first->radius, std::sqrt(0.5 / 0.04 - 1), 1e-9);
+    EXPECT_EQ(o->lights->get(1).as<render::PointLight>()->color->y, 1);
     EXPECT_EQ(first->x, 3);  // at the eye
     ASSERT_TRUE(area->point_lights);
     EXPECT_EQ(area->point_lights->length(), 2);
 
     o->removeLight(rt::String("lamp"));
     EXPECT_TRUE(o->hasLight(rt::String("lamp")));
-    EXPECT_EQ(o->lights->get(0).as<Light>()->color->r, 1);  // the first one went
+    EXPECT_EQ(o->lights->get(0).as<render::PointLight>()->color->x, 1);  // the first one went
     EXPECT_EQ(area->point_lights->length(), 1);
 
     o->addLight(rt::String("nolamp"));
