@@ -37,7 +37,7 @@ rt::Dynamic callRootMember(const char* member, std::initializer_list<rt::Dynamic
 
 // The notices of a load or import that did not work.
 bool isFailureNotice(const std::string& id) {
-    return id == "save_corrupt" || id == "import_fail" || id == "import_mod_fail";
+    return id == "save_corrupt" || id == "import_fail" || id == "bad_mod";
 }
 
 bool runShowsTitle() {
@@ -104,6 +104,10 @@ bool CommandRun::frame() {
                 fail("the game was cancelled");
             } else if (Main::noticeCount != noticesAtStart_ && isFailureNotice(Main::lastNotice)) {
                 fail("the game could not start: " + Main::lastNotice);
+            } else if (modArchive() && modImported()) {
+                // A mod archive starts no game: the data reloads and the title shows again.
+                std::printf("imported %s\n", std::filesystem::path(options_.importFile).filename().c_str());
+                finish();
             } else if (!Main::state.isNull()) {
                 if (options_.newGame)
                     std::printf("started %s\n", campaignOfGame().str().c_str());
@@ -132,9 +136,20 @@ bool CommandRun::frame() {
     return step_ != Step::Done;
 }
 
+bool CommandRun::modArchive() const {
+    const std::string& f = options_.importFile;
+    return f.size() >= 4 && f.compare(f.size() - 4, 4, ".zip") == 0;
+}
+
+// The import's reload has run and a new title shows.
+bool CommandRun::modImported() {
+    return runShowsTitle() && Main::screen.asObject() != titleAtStart_.asObject();
+}
+
 void CommandRun::startGame() {
     enter(Step::Starting);
     noticesAtStart_ = Main::noticeCount;
+    titleAtStart_ = Main::screen;
     if (options_.newGame)
         startNewGame();
     else if (!options_.load.empty())

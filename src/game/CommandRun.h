@@ -33,6 +33,8 @@ private:
     void startNewGame();
     void startSavedGame();
     void startImport();
+    bool modArchive() const;
+    bool modImported();
     // Save, export and the end, once the frames are played.
     void finish();
     void fail(const std::string& why);
@@ -46,6 +48,8 @@ private:
     int32_t framesInStep_ = 0;
     std::string reason_;
     int32_t noticesAtStart_ = 0;
+    // The title shown when the game step began (a mod import shows a new one).
+    rt::Dynamic titleAtStart_;
     // Set by the load handler when the load or new game is cancelled; shared, since the
     // handler may outlive the run.
     std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);

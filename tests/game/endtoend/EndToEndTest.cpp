@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/archive/ZipFixture.h"
 #include "support/TempPath.h"
 
 extern char** environ;
@@ -111,6 +112,21 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
     ProgramRun imported = run({"--import", (base / "root" / "slot0.tvs").string(), "--frames", "60"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(lines(imported.out, "imported "), std::vector<std::string>{"imported slot0.tvs"});
+}
+
+// A mod archive starts no game: its mod is unpacked into import/, the data reloads and the
+// title shows again, which ends the run.
+TEST_F(EndToEndTest, AModArchiveImportsAndReturnsToTheTitle) {
+    const fs::path archive = base / "tiny.zip";
+    archivetest::writeZip(archive.string(),
+                          {{"mod.xml", "<mod><name>Tiny</name><init/></mod>"}, {"readme.txt", "hello"}});
+    ProgramRun r = run({"--import", archive.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out, "imported "), std::vector<std::string>{"imported tiny.zip"});
+    bool unpacked = false;
+    for (const auto& entry : fs::recursive_directory_iterator(base / "root" / "import"))
+        unpacked |= entry.path().filename() == "readme.txt";
+    EXPECT_TRUE(unpacked);
 }
 
 TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
