@@ -18,6 +18,7 @@
 #include "quonda/common/Storage.h"
 #include "quonda/common/UTFUtils.h"
 #include "quonda/common/Utils.h"
+#include "quonda/display/IPoint2D.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/voxels/animation/AnimationData.h"
@@ -34,6 +35,7 @@
 #include "world/BaseObjectInfo.h"
 #include "world/GameFlags.h"
 #include "world/GameState.h"
+#include "world/Inventory.h"
 #include "world/ItemParticle.h"
 #include "world/Mask.h"
 #include "world/ModelInfo.h"
@@ -180,7 +182,7 @@ BaseObject::BaseObject(rt::Ref<BaseObjectInfo> info_, rt::Ref<GameState> state_)
     info = std::move(info_);
     state = std::move(state_);
     BaseObjectInfo& def = *rt::checkNotNull(info.get());
-    // Inventories come with the items; the record keeps its place meanwhile.
+    if (def.inventory) inventory = rt::Dynamic(rt::make<Inventory>(def.inventory->x, def.inventory->y));
     buildMasks();
     buildModels();
     // The ground overlay needs the tile overlays of the ground renderer, which come later.

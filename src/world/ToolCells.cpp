@@ -1,12 +1,13 @@
 #include "world/ToolCells.h"
 
 #include <cmath>
-#include "physics/Shape.h"
 
+#include "physics/Shape.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
+#include "render/BreakBrick.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -70,14 +71,10 @@ void ToolCells::unitCube(quonda::common::Bounds3D_Float& b, double x, double y, 
 
 namespace {
 
-// The crack overlay's class lays a box onto a ramp; without it the slab stays flat.
+// Lays a box onto the floor of a ramp cell, as the crack overlay lays its boxes.
 void skewOnRamp(int32_t ramp, quonda::renderer::Mat4& transform) {
     if (ramp == 0) return;
-    const rt::ClassInfo* overlay = rt::ClassRegistry::find("BreakBrick");
-    if (!overlay || !overlay->findStatic("rampSkew")) return;
-    rt::callMethod(overlay->classValue(), "rampSkew",
-                   std::initializer_list<rt::Dynamic>{rt::Dynamic(ramp),
-                                                      rt::Dynamic(rt::Ref<quonda::renderer::Mat4>(&transform))});
+    render::BreakBrick::rampSkew(ramp, &transform);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "quonda/common/Data.h"
 #include "quonda/common/UTFUtils.h"
 #include "world/BaseObject.h"
+#include "world/Inventory.h"
 #include "world/Object.h"
 #include "world/ObjectMath.h"
 
@@ -193,6 +194,21 @@ TEST_F(ObjectRecordTest, InventoryOfTheRecordWithoutOneOnTheObject) {
     EXPECT_EQ(got[0]->getY(), 2);
     EXPECT_EQ(rt::refCast<Object>(got[0])->getHealth(), 4);
     EXPECT_EQ(std::count(traces.begin(), traces.end(), "No item found: apple"), 1);
+}
+
+TEST_F(ObjectRecordTest, AnInventoryOfTheDefinitionsSizeIsMadeAndKeptInTheRecord) {
+    rt::Ref<ObjectInfo> def = objectDef("chest", box("", R"(<inventory width="3" height="2"/>)"));
+    rt::Ref<Object> o = make(def);
+    auto* inv = o->inventory.as<Inventory>();
+    ASSERT_NE(inv, nullptr);
+    EXPECT_EQ(inv->getWidth(), 3);
+    EXPECT_EQ(inv->getHeight(), 2);
+    EXPECT_TRUE(make(objectDef("crate", box()))->inventory.isNull());
+    Bytes b = saved(o);
+    u16(b, 0xFFFF);  // the end of the list
+    std::vector<rt::Ref<BaseObject>> got = loadAll(b);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0]->inventory.as<Inventory>(), nullptr);
 }
 
 TEST_F(ObjectRecordTest, TheEyeIsSavedOnlyWhenTheDefinitionSaysSo) {

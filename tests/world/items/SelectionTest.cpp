@@ -2,6 +2,8 @@
 
 #include "ItemsFixture.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/renderer/Mat4.h"
+#include "render/BreakBrick.h"
 #include "runtime/Reflect.h"
 
 namespace world::testing {
@@ -85,8 +87,14 @@ TEST_F(SelectionTest, GroundPieceOverRampsAndMasks) {
         aim(1.2, 0.8, 1);
         EXPECT_EQ(Action::emptyGroundSelection(area.get(), sel(), 0x2), c.ok) << c.ramp;
         EXPECT_EQ(box(*selection->bounds), "-0.5 -0.5 -0.5 - 0.5 0.5 0.5");
-        EXPECT_DOUBLE_EQ(selection->boundsTransform->_get(14), 2 + 0.125 / 2);
-        EXPECT_DOUBLE_EQ(selection->boundsTransform->_get(10), 0.125);
+        // The slab over the cell, laid onto the floor of a ramp below (bit 1 set: flat).
+        auto slab = rt::make<quonda::renderer::Mat4>();
+        slab->_set(10, 0.125);
+        slab->_set(12, selection->boundsTransform->_get(12));
+        slab->_set(13, selection->boundsTransform->_get(13));
+        slab->_set(14, 2 + 0.125 / 2);
+        if (c.ramp >= 0) render::BreakBrick::rampSkew(render::BreakBrick::getRampBottom(c.ramp), slab.get());
+        for (int32_t i : {2, 6, 10, 14}) EXPECT_DOUBLE_EQ(selection->boundsTransform->_get(i), slab->_get(i)) << c.ramp;
     }
     put(1, 1, 1, stone);
     area->setGround(1, 1, 2, 0x2);  // a cable already lies there
