@@ -95,7 +95,7 @@ void Locals::copyEntries(const std::vector<Entry>& other) {
     entries_.clear();
     kept_.clear();
     entries_.reserve(other.size());
-    for (const Entry& e : other) entries_.emplace_back(e.name, e.value, e.cell);
+    for (const Entry& e : other) entries_.push_back(Entry{e.name, e.value, e.cell});
 }
 
 bool Locals::retire(Name n, uint32_t& hint) {
