@@ -40,6 +40,7 @@
 #include "world/Mask.h"
 #include "world/ModelInfo.h"
 #include "world/ObjectMath.h"
+#include "world/ProjectileEvent.h"
 #include "world/RaytraceCallback.h"
 #include "world/ScriptScope.h"
 #include "world/WorldTrace.h"
@@ -1128,34 +1129,12 @@ int32_t BaseObject::addInfo(const rt::Dynamic& container, int32_t width, int32_t
                                         container, width, x, y);
 }
 
-void BaseObject::queueProjectileEvent(const char* id, const rt::Dynamic& projectile, const rt::Dynamic& list,
-                                      const rt::Dynamic& data) {
-    rt::Ref<quonda::IXml> xml = info ? info->xml : nullptr;
-    rt::Ref<rt::StringMap> vars(field(list, "vars").as<rt::StringMap>());
-    const rt::String event(id);
-    const bool withData = !data.isNull();
-    // The values are those of the moment of the hit: the object and the projectile may be
-    // gone from the area when the queue runs.
-    quonda::voxels::animation::AnimationData::queue({rt::makeFunction([=](rt::Args) {
-        if (withData)
-            quonda::adv::AdvApp::runEvent(rt::Dynamic(), event, xml, projectile, rt::Dynamic(), vars,
-                                          rt::String("data"), data);
-        else
-            quonda::adv::AdvApp::runEvent(rt::Dynamic(), event, xml, projectile, rt::Dynamic(), vars);
-        return rt::Dynamic();
-    })});
-}
-
 void BaseObject::onProjectileHit(const rt::Dynamic& projectile, const rt::Dynamic& list) {
-    auto* listArea = field(list, "area").as<Area>();
-    rt::Dynamic data;
-    if (listArea && listArea->raytraceCallback) data = rt::Dynamic(listArea->raytraceCallback->makeData());
-    queueProjectileEvent("onProjectileHit", projectile, list,
-                         data.isNull() ? rt::Dynamic(rt::make<rt::AnonObj>()) : data);
+    ProjectileEvent::queue(rt::String("onProjectileHit"), info ? info->xml : nullptr, projectile, list, true);
 }
 
 void BaseObject::onProjectileRemove(const rt::Dynamic& projectile, const rt::Dynamic& list) {
-    queueProjectileEvent("onProjectileRemove", projectile, list, rt::Dynamic());
+    ProjectileEvent::queue(rt::String("onProjectileRemove"), info ? info->xml : nullptr, projectile, list, false);
 }
 
 rt::Ref<physics::RevoluteJointConfig> BaseObject::attachConfig(const rt::Ref<BaseObject>& other) {

@@ -222,8 +222,6 @@ private:
     void buildModels();
     void buildBody();
     rt::Ref<quonda::voxels::world::Model> makeModel(const rt::Dynamic& reference);
-    void queueProjectileEvent(const char* id, const rt::Dynamic& projectile, const rt::Dynamic& list,
-                              const rt::Dynamic& data);
     void dispatchAngles(const char* type, double x, double y, double z);
     // Sends count of the slot's item down the belt path; the loose item made, or null.
     rt::Dynamic sendDownPath(const rt::Dynamic& slot, const rt::Dynamic& model, int32_t count, const rt::Dynamic& path);

@@ -23,6 +23,7 @@
 #include "world/Area.h"
 #include "world/ItemEvent.h"
 #include "world/ItemInfo.h"
+#include "world/ProjectileEvent.h"
 #include "world/RaytraceCallback.h"
 #include "world/XmlRead.h"
 
@@ -245,24 +246,7 @@ void Item::queueActionEvent(const char* name, const rt::Dynamic& projectile, con
                             bool withData) {
     rt::checkNotNull(__info.get());
     if (!__info->action) return;
-    rt::Ref<quonda::IXml> xml = __info->action->xml;
-    rt::Ref<rt::StringMap> vars(rt::readMember(projectiles, "vars", false).as<rt::StringMap>());
-    rt::Dynamic data;
-    if (withData) {
-        // The hit of this call: the area's ray record is overwritten by the next cast.
-        auto* area = rt::readMember(projectiles, "area", false).as<Area>();
-        if (area && area->raytraceCallback) data = rt::Dynamic(area->raytraceCallback->makeData());
-        if (data.isNull()) data = rt::Dynamic(rt::make<rt::AnonObj>());
-    }
-    const rt::String event(name);
-    quonda::voxels::animation::AnimationData::queue({rt::makeFunction([=](rt::Args) {
-        if (withData)
-            quonda::adv::AdvApp::runEvent(rt::Dynamic(), event, xml, projectile, rt::Dynamic(), vars,
-                                          rt::String("data"), data);
-        else
-            quonda::adv::AdvApp::runEvent(rt::Dynamic(), event, xml, projectile, rt::Dynamic(), vars);
-        return rt::Dynamic();
-    })});
+    ProjectileEvent::queue(rt::String(name), __info->action->xml, projectile, projectiles, withData);
 }
 
 void Item::onProjectileHit(const rt::Dynamic& projectile, const rt::Dynamic& projectiles) {

@@ -16,6 +16,7 @@
 #include "world/CharacterInfo.h"
 #include "world/GameState.h"
 #include "world/Generate.h"
+#include "quonda/voxels/world/Chunk.h"  // GroundRenderer is made by name with a null chunk
 #include "world/GroundRenderer.h"
 #include "world/GenerateGround.h"
 #include "world/GroundEvent.h"
