@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/AreaPlacement.h"
 #include "game/Main.h"
 #include "physics/RigidBody.h"
 #include "physics/Shape.h"
@@ -241,8 +240,7 @@ void DefaultLoadHandler::beginGame(const rt::Ref<world::GameState>& state, const
         const int32_t group = player->info ? player->info->self : 0;
         const rt::Dynamic filter =
             rt::makeFunction([](rt::Args a) { return rt::Dynamic(notVehicle(rt::argOr(a, 0))); }, 1);
-        if (!AreaPlacement::emptyBounds(*area, player->getAABB(), group, kLoadPlaceMargin, filter))
-            Main::adjustPos(player, area);
+        if (!area->emptyBounds(player->getAABB(), group, kLoadPlaceMargin, filter)) Main::adjustPos(player, area);
     }
     state->host = state->localPlayers->items.empty()
                       ? nullptr

@@ -9,7 +9,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "game/AreaPlacement.h"
 #include "game/LoadHandler.h"
 #include "game/Main.h"
 #include "physics/RigidBody.h"
@@ -193,7 +192,7 @@ void Main::adjustPos(const rt::Ref<world::BaseObject>& object, const rt::Ref<wor
         const PlaceCell c = queue.front();
         queue.pop_front();
         ++tested;
-        if (AreaPlacement::canEnter(a, c.x, c.y, c.z, info.self)) {
+        if (a.canEnter(c.x, c.y, c.z, info.self, info.self)) {
             o.setPosition(c.x + 0.5, c.y + 0.5, c.z - minZ);
             return;
         }
