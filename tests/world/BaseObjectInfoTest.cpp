@@ -6,6 +6,7 @@
 #include "physics/Mat3.h"
 #include "physics/SphereGeometry.h"
 #include "runtime/ScriptException.h"
+#include "world/MaskInfo.h"
 #include "world/ModelInfo.h"
 #include "world/ObjectInfo.h"
 
@@ -218,6 +219,24 @@ TEST_F(BaseObjectInfoTest, APlainPhysicalDefinitionMakesNothing) {
     rt::Ref<BaseObjectInfo> b =
         BaseInfo::create<BaseObjectInfo>(rt::String("b"), rt::String("object"), view("<object/>"));
     EXPECT_TRUE(b->create(rt::Dynamic(), true).isNull());
+}
+
+// A mask element is the reference of its shaping model; its model children are what it
+// shows, in document order.
+TEST_F(BaseObjectInfoTest, MasksKeepTheirShapeAndTheirModels) {
+    rt::Ref<ObjectInfo> o = object(R"(<object>
+        <mask id="window"><model id="glass"/><model id="frame"/></mask>
+        <mask id="bare"/>
+    </object>)");
+    ASSERT_EQ(o->masks->length(), 2);
+    auto* full = o->masks->get(0).as<MaskInfo>();
+    ASSERT_TRUE(full && full->mask);
+    EXPECT_EQ(full->mask->id.str(), "window");
+    ASSERT_EQ(full->models->length(), 2);
+    EXPECT_EQ(full->models->get(1).as<ModelInfo>()->id.str(), "frame");
+    auto* bare = o->masks->get(1).as<MaskInfo>();
+    EXPECT_EQ(bare->mask->id.str(), "bare");
+    EXPECT_EQ(bare->models->length(), 0);
 }
 
 }  // namespace
