@@ -168,7 +168,7 @@ void GenerateGround::addQuad(GenerateChunk* gen, int32_t x, int32_t y, int32_t z
     }
     float* out = GenerateChunk::output()->data.data() + int64_t(b) * VERTEX_FLOATS;
     const double w = rot == 0 ? face : -face;
-    const int32_t ix = x - sx, iy = y - sy;
+    const int32_t ix = int32_t(uint32_t(x) - uint32_t(sx)), iy = int32_t(uint32_t(y) - uint32_t(sy));
     // Seen from the side the quad faces, (b, b + 1, b + 2) runs clockwise.
     const bool straight = ((face & 1) != 0) == (face / 2 == 2);
     const struct {
@@ -200,11 +200,14 @@ void GenerateGround::handleGround(quonda::voxels::world::GenThread* thread, Gene
     GenerateChunk& job = *rt::checkNotNull(gen);
     if (s < 0 || s > 15 || !area || !job.chunk || !job.chunk->flags()) return;
     const auto& words = job.chunk->flags()->data;
-    const int32_t z = sz + s;
-    for (int32_t y = sy; y < sy + 16; ++y)
-        for (int32_t x = sx; x < sx + 16; ++x) {
-            const size_t at = size_t((x - sx) + 16 * (y - sy) + 256 * s);
-            const int32_t w = at < words.size() ? words[at] : 0;
+    // The origin fields are script-writable: cell coordinates wrap rather than overflow.
+    const auto at = [](int32_t base, int32_t d) { return int32_t(uint32_t(base) + uint32_t(d)); };
+    const int32_t z = at(sz, s);
+    for (int32_t j = 0; j < 16; ++j)
+        for (int32_t i = 0; i < 16; ++i) {
+            const size_t k = size_t(i + 16 * j + 256 * s);
+            const int32_t w = k < words.size() ? words[k] : 0;
+            const int32_t x = at(sx, i), y = at(sy, j);
             if (w & GroundRenderer::BELT) beltCell(gen, x, y, z, w);
             if (w & GroundRenderer::DRAIN) drainCell(gen, x, y, z);
             if (w & GroundRenderer::CABLE_SWITCH) cableCell(gen, x, y, z, w);

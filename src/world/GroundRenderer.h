@@ -4,15 +4,15 @@
 
 #include "platform/graphics4/VertexStructure.h"
 #include "quonda/renderer/QuadRenderable.h"
+#include "quonda/voxels/world/Chunk.h"
 #include "runtime/Class.h"
 
 namespace quonda::renderer {
 class Point;
 }
 namespace quonda::voxels::world {
-class Chunk;
 class Material;
-}  // namespace quonda::voxels::world
+}
 
 namespace world {
 
