@@ -88,6 +88,19 @@ protected:
         return found;
     }
 
+    // The lines where the data is at fault: a script error or a failed script call names
+    // the data file and line it came from ("data/core/objects.xml:script:22: ..."), and
+    // loaders warn.
+    static std::vector<std::string> dataFaults(const std::string& text) {
+        std::vector<std::string> found;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);)
+            if (l.find("Script Error") != std::string::npos || l.find(".xml:") != std::string::npos ||
+                l.find("WARNING") != std::string::npos)
+                found.push_back(l);
+        return found;
+    }
+
     fs::path base;
 };
 
@@ -103,9 +116,14 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
     EXPECT_EQ(lines(made.out, "exported slot0.tvs"), std::vector<std::string>{"exported slot0.tvs"});
     ASSERT_TRUE(fs::exists(base / "root" / "slot0.tvs"));
 
+    // The game's own content runs its scripts on the way: the hero's creation, the area's
+    // generation, the story's events, the quests given and the timers.
+    EXPECT_EQ(dataFaults(made.out + made.err), std::vector<std::string>{}) << made.out;
+
     ProgramRun loaded = run({"--load", "slot0", "--frames", "60"});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(lines(loaded.out, "loaded "), std::vector<std::string>{"loaded slot0"});
+    EXPECT_EQ(dataFaults(loaded.out + loaded.err), std::vector<std::string>{}) << loaded.out;
 
     fs::remove_all(base / "home");
     fs::create_directories(base / "home");
