@@ -8,6 +8,8 @@
 #include "quonda/common/UTFUtils.h"
 #include "world/AreaInfo.h"
 #include "world/CharacterInfo.h"
+#include "world/Item.h"
+#include "world/ItemInfo.h"
 #include "world/PowerGroup.h"
 #include "world/PowerNetwork.h"
 
@@ -307,6 +309,52 @@ TEST_F(GameStateRecordTest, ATruncatedBodyFailsTheRead) {
     for (size_t cut : {size_t(1), body.size() / 2, body.size() - 1}) {
         auto in = rt::make<BytesInput>(Bytes(body.begin(), body.begin() + ptrdiff_t(cut)));
         EXPECT_ANY_THROW(fresh()->read(in.get(), 14, true)) << cut;
+    }
+}
+
+TEST_F(GameStateRecordTest, ObjectsAskingForItHearOfTheLoadedGame) {
+    BaseInfo::loadInfo(define<AreaInfo>(R"(<area id="home" width="16" height="16" depth="16"/>)"));
+    rt::Ref<Area> a = state->createArea(rt::String("home"));
+    ASSERT_NE(a, nullptr);
+    put(a, make(objectDef("lamp", box("", R"(<stateLoaded><script>log("loaded")</script></stateLoaded>)"))));
+    put(a, make(objectDef("stone", box())));
+    auto s = load(save(state, false), GameState::VERSION);
+    EXPECT_EQ(log, (std::vector<std::string>{"loaded", "read 14"}));  // the objects before the campaign
+}
+
+// The object frame would skip a record over 64 KiB; the save fails instead of losing the
+// player, and leaves the output untouched.
+TEST_F(GameStateRecordTest, AnOversizePlayerFailsTheSave) {
+    auto p = hero(state);
+    state->addPlayer(p, false);
+    p->storage->get(rt::String("diary"))->setString(rt::Dynamic(rt::String(std::string(70000, 'x'))));
+    auto out = rt::make<BytesOutput>();
+    EXPECT_ANY_THROW(state->write(out.get(), true));
+    EXPECT_EQ(out->getBytes().size(), 0u);
+}
+
+// The area index came with version 7: an older player record ends before it and reads 0;
+// a player outside every area keeps -1 through its two bytes.
+TEST_F(GameStateRecordTest, PlayerAreaIdByVersion) {
+    auto p = hero(state);
+    p->area_id = -1;
+    auto out = rt::make<BytesOutput>();
+    p->write(out.get());
+    const Bytes record = out->getBytes();
+    // Version 6 also predates the oxygen meter, written before the cursor item and the two
+    // empty quest lists.
+    auto item = rt::make<BytesOutput>();
+    p->cursorItem->write(item.get());
+    const size_t oxygen = record.size() - 2 - 4 - item->getBytes().size() - 2;
+    Bytes old(record.begin(), record.end() - 2);
+    old.erase(old.begin() + ptrdiff_t(oxygen), old.begin() + ptrdiff_t(oxygen) + 2);
+    for (auto [version, bytes, expected] : {std::tuple{14, record, -1}, std::tuple{6, old, 0}}) {
+        auto back = hero(state);
+        back->area_id = 5;
+        auto in = rt::make<BytesInput>(bytes);
+        back->read(in.get(), version);
+        EXPECT_EQ(back->area_id, expected) << version;
+        EXPECT_EQ(in->remaining(), 0u) << version;
     }
 }
 
