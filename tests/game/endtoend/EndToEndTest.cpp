@@ -81,23 +81,25 @@ protected:
     }
     // The lines of the run's output that start with prefix.
     static std::vector<std::string> lines(const std::string& text, const std::string& prefix) {
-        std::vector<std::string> found;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);)
-            if (l.rfind(prefix, 0) == 0) found.push_back(l);
-        return found;
+        return linesWhere(text, [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
 
     // The lines where the data is at fault: a script error or a failed script call names
     // the data file and line it came from ("data/core/objects.xml:script:22: ..."), and
     // loaders warn.
     static std::vector<std::string> dataFaults(const std::string& text) {
+        return linesWhere(text, [](const std::string& l) {
+            return l.find("Script Error") != std::string::npos || l.find(".xml:") != std::string::npos ||
+                   l.find("WARNING") != std::string::npos;
+        });
+    }
+
+    template <class Keep>
+    static std::vector<std::string> linesWhere(const std::string& text, Keep keep) {
         std::vector<std::string> found;
         std::istringstream in(text);
         for (std::string l; std::getline(in, l);)
-            if (l.find("Script Error") != std::string::npos || l.find(".xml:") != std::string::npos ||
-                l.find("WARNING") != std::string::npos)
-                found.push_back(l);
+            if (keep(l)) found.push_back(l);
         return found;
     }
 
