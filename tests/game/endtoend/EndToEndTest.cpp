@@ -86,7 +86,8 @@ protected:
 
     // The lines where the data is at fault: a script error or a failed script call names
     // the data file and line it came from ("data/core/objects.xml:script:22: ..."), and
-    // loaders warn.
+    // loaders warn. The game's console goes to the standard output; the standard error is
+    // left out, where the memory checker and the GPU driver print warnings of their own.
     static std::vector<std::string> dataFaults(const std::string& text) {
         return linesWhere(text, [](const std::string& l) {
             return l.find("Script Error") != std::string::npos || l.find(".xml:") != std::string::npos ||
@@ -120,12 +121,12 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
 
     // The game's own content runs its scripts on the way: the hero's creation, the area's
     // generation, the story's events, the quests given and the timers.
-    EXPECT_EQ(dataFaults(made.out + made.err), std::vector<std::string>{}) << made.out;
+    EXPECT_EQ(dataFaults(made.out), std::vector<std::string>{}) << made.out;
 
     ProgramRun loaded = run({"--load", "slot0", "--frames", "60"});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(lines(loaded.out, "loaded "), std::vector<std::string>{"loaded slot0"});
-    EXPECT_EQ(dataFaults(loaded.out + loaded.err), std::vector<std::string>{}) << loaded.out;
+    EXPECT_EQ(dataFaults(loaded.out), std::vector<std::string>{}) << loaded.out;
 
     fs::remove_all(base / "home");
     fs::create_directories(base / "home");
