@@ -26,6 +26,7 @@
 #include "world/AreaInfo.h"
 #include "world/AreaItems.h"
 #include "world/BaseObject.h"
+#include "world/GroundRenderer.h"
 #include "world/PowerNetwork.h"
 #include "world/Projectiles.h"
 #include "world/ScriptScope.h"
@@ -261,7 +262,7 @@ void Area::onChunkAdded(Chunk* chunk) {
     rt::checkNotNull(chunk);
     chunk->addEventListener(rt::String("updated"), dirtyListener(this));
     makeDirty(rt::Dynamic());
-    // The chunk's ground and water drawing comes with the ground renderer.
+    chunk->renderable = rt::Dynamic(rt::make<GroundRenderer>(rt::Ref<Area>(this), rt::Ref<Chunk>(chunk)));
 }
 
 int32_t Area::unsavedKey(int32_t cx, int32_t cy, int32_t cz) {

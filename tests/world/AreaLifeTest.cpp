@@ -8,6 +8,7 @@
 #include "quonda/common/Bytes.h"
 #include "render/Atmosphere.h"
 #include "world/GameState.h"
+#include "world/GroundRenderer.h"
 #include "world/BaseObject.h"
 #include "world/Timer.h"
 
@@ -213,6 +214,10 @@ TEST_F(AreaLifeTest, OnChunkAddedMakesTheChunkReportChanges) {
     auto c = rt::make<Chunk>(rt::Dynamic(a), 0, 0, 0);
     a->setChunk(c.get());
     EXPECT_TRUE(a->mask_dirty);
+    // Its belts, cables, ladders and water are drawn by a ground renderer of its own.
+    auto* ground = c->renderable.as<GroundRenderer>();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->chunk.get(), c.get());
     a->mask_dirty = false;
     c->set(1, 1, 1, cube);
     EXPECT_TRUE(a->mask_dirty);
