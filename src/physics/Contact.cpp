@@ -63,6 +63,26 @@ void Contact::traverse(rt::Tracer& t) {
     RefObj::traverse(t);
 }
 
+// A contact may die in a collection before its world clears it: it leaves the bodies'
+// lists itself, so that no body keeps pointing at it.
+Contact::~Contact() {
+    unlinkFromBodies();
+}
+
+void Contact::unlinkFromBodies() {
+    for (int side = 0; side < 2; ++side) {
+        RigidBody* b = linked[side];
+        if (!b) continue;
+        Contact *p = prev[side], *n = next[side];
+        if (p) p->next[p->sideOf(b)] = n;
+        if (n) n->prev[n->sideOf(b)] = p;
+        b->setContactEnds(b->firstContact() == this ? n : b->firstContact(),
+                          b->lastContact() == this ? p : b->lastContact());
+        linked[side] = nullptr;
+        prev[side] = next[side] = nullptr;
+    }
+}
+
 void Contact::clearReferences() {
     shape1_ = nullptr;
     shape2_ = nullptr;

@@ -17,6 +17,7 @@ class Contact : public rt::RefObj {
     RT_CLASS(Contact)
 public:
     Contact(rt::Ref<Shape> shape1, rt::Ref<Shape> shape2);
+    ~Contact() override;
 
     Shape* getShape1() const { return shape1_.get(); }
     Shape* getShape2() const { return shape2_.get(); }
@@ -48,6 +49,18 @@ public:
     // Starts this step's manifolds; addManifold fills the next one.
     void resetManifolds() { numManifolds_ = 0; }
     void addManifold(double nx, double ny, double nz, int32_t points);
+
+    // The kit's own: the contact's place in the world's list and in the contact lists of its
+    // two bodies (side 0 the first shape's body), kept so that a body's contacts are found and
+    // dropped without walking the world's.
+    size_t slot = 0;
+    RigidBody* linked[2] = {nullptr, nullptr};
+    Contact* prev[2] = {nullptr, nullptr};
+    Contact* next[2] = {nullptr, nullptr};
+    int sideOf(const RigidBody* body) const { return linked[0] == body ? 0 : 1; }
+    Contact* nextOf(const RigidBody* body) const { return next[sideOf(body)]; }
+    RigidBody* otherOf(const RigidBody* body) const { return linked[1 - sideOf(body)]; }
+    void unlinkFromBodies();
 
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;

@@ -55,6 +55,12 @@ RigidBody::RigidBody(const rt::Ref<RigidBodyConfig>& config)
 
 RigidBody::~RigidBody() {
     for (auto& s : shapes_) s->attach(nullptr);
+    // Contacts still listing the body (a world torn down with it) must not reach back.
+    for (Contact* c = contactsHead_; c;) {
+        Contact* next = c->nextOf(this);
+        c->linked[c->sideOf(this)] = nullptr;
+        c = next;
+    }
 }
 
 void RigidBody::addShape(const rt::Ref<Shape>& shape) {
@@ -126,8 +132,9 @@ void RigidBody::setRotation(const rt::Ref<Mat3>& r) {
 }
 
 // A teleport is no motion: the interpolation frame follows (a kinematic body would else
-// get the jump as velocity) and the broad phase learns the new box at once, so a box
-// query right after it finds the body.
+// get the jump as velocity). The broad phase learns the new box before the world next
+// steps or answers a query, so a box query right after it finds the body, while a body
+// moved many times in one update is refreshed once.
 void RigidBody::afterTeleport() {
     body_->setInterpolationWorldTransform(body_->getWorldTransform());
     if (world_) {

@@ -14,6 +14,7 @@ class btCompoundShape;
 namespace physics {
 
 class World;
+class Contact;
 
 // A body of the kit. It lives on its own until added to a world, and keeps its place,
 // velocities and shapes across leaving and joining worlds.
@@ -69,6 +70,12 @@ public:
     btCompoundShape* compound() const { return compound_.get(); }
     void attach(World* world) { world_ = world; }
     void refreshFilter();
+    // The body's contacts in the world's list order, linked through Contact::nextOf(this).
+    Contact* firstContact() const { return contactsHead_; }
+    Contact* lastContact() const { return contactsTail_; }
+    void setContactEnds(Contact* head, Contact* tail) { contactsHead_ = head, contactsTail_ = tail; }
+    // Set while a move waits for the world to refresh the body's broad-phase box.
+    bool broadphaseDirty = false;
     // One step of the kit's damping, v <- v / (1 + h * d), and of kinematic motion.
     void preStep(double h);
 
@@ -88,6 +95,8 @@ private:
     std::vector<rt::Ref<Shape>> shapes_;  // keeps the shapes alive; order is Bullet's
     rt::Ref<RigidBody> ignore_;
     World* world_ = nullptr;
+    Contact* contactsHead_ = nullptr;
+    Contact* contactsTail_ = nullptr;
     // A kinematic body's own velocities: Bullet derives them from its last move each step.
     double kinematic_[6] = {0, 0, 0, 0, 0, 0};
 };

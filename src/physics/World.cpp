@@ -77,6 +77,11 @@ World::~World() {
 
 // Bullet must forget the joints and bodies before its world goes; they may outlive it.
 void World::detachAll() {
+    // Bodies may outlive the world: none may keep pointing at its contacts.
+    for (auto& c : contacts_)
+        if (c) unlinkContact(c.get());
+    for (RigidBody* b : dirtyBodies_) b->broadphaseDirty = false;
+    dirtyBodies_.clear();
     for (auto& j : joints_) {
         engine_->dynamics().removeConstraint(j->constraint());
         j->attach(nullptr);
@@ -102,6 +107,7 @@ void World::setGravity(double x, double y, double z) {
 void World::step(double h) {
     if (refuseNonFinite(std::isfinite(h), "time step") || h <= 0) return;
     touches_.clear();
+    flushBroadphase();
     engine_->dynamics().stepSimulation(h, 0, h);
     reportContacts();
     if (deferred_) std::rethrow_exception(std::exchange(deferred_, nullptr));
@@ -159,6 +165,7 @@ void World::removeRigidBody(RigidBody* body) {
             bodies_.erase(it);
             break;
         }
+    forgetDirty(body);
     engine_->dynamics().removeRigidBody(body->bulletBody());
     body->attach(nullptr);
     for (int32_t i = 0; i < body->getNumShapes(); ++i) trackShape(body->getShape(i), false);
@@ -167,7 +174,23 @@ void World::removeRigidBody(RigidBody* body) {
 }
 
 void World::refreshBroadphase(RigidBody* body) {
-    engine_->dynamics().updateSingleAabb(body->bulletBody());
+    if (body->broadphaseDirty) return;
+    body->broadphaseDirty = true;
+    dirtyBodies_.push_back(body);
+}
+
+void World::flushBroadphase() {
+    for (RigidBody* b : dirtyBodies_) {
+        b->broadphaseDirty = false;
+        engine_->dynamics().updateSingleAabb(b->bulletBody());
+    }
+    dirtyBodies_.clear();
+}
+
+void World::forgetDirty(RigidBody* body) {
+    if (!body->broadphaseDirty) return;
+    body->broadphaseDirty = false;
+    dirtyBodies_.erase(std::find(dirtyBodies_.begin(), dirtyBodies_.end(), body));
 }
 
 // A changed filter must reach pairs that already overlap; Bullet only finds pairs when
@@ -245,13 +268,18 @@ void World::reportContacts() {
     // Contacts a detector was handed but that found nothing are dropped without a word.
     std::vector<rt::Ref<Contact>> kept, ending;
     for (auto& c : contacts_) {
-        if (seen.count(c.get()))
+        if (!c) continue;
+        if (seen.count(c.get())) {
+            c->slot = kept.size();
             kept.push_back(c);
-        else if (c->announced)
-            ending.push_back(c);
+            continue;
+        }
+        unlinkContact(c.get());
+        contactIndex_.erase({c->getShape1(), c->getShape2()});
+        if (c->announced) ending.push_back(c);
     }
     contacts_ = std::move(kept);
-    rebuildIndex();
+    holes_ = 0;
     fillManifolds();
     endContacts(ending);
     for (auto& c : began)
@@ -264,22 +292,64 @@ void World::reportContacts() {
 Contact* World::findContact(const Shape* s1, const Shape* s2) const {
     auto it = contactIndex_.find({s1, s2});
     if (it == contactIndex_.end()) it = contactIndex_.find({s2, s1});
-    return it == contactIndex_.end() ? nullptr : contacts_[it->second].get();
+    return it == contactIndex_.end() ? nullptr : it->second;
 }
 
 Contact* World::contactFor(Shape* s1, Shape* s2) {
     if (Contact* c = findContact(s1, s2)) return c;
     auto fresh = rt::make<Contact>(rt::Ref<Shape>(s1), rt::Ref<Shape>(s2));
     fresh->setTouching(false);
-    contactIndex_[{s1, s2}] = contacts_.size();
+    contactIndex_[{s1, s2}] = fresh.get();
+    fresh->slot = contacts_.size();
     contacts_.push_back(fresh);
+    linkContact(fresh.get());
     return fresh.get();
 }
 
-void World::rebuildIndex() {
-    contactIndex_.clear();
-    for (size_t i = 0; i < contacts_.size(); ++i)
-        contactIndex_[{contacts_[i]->getShape1(), contacts_[i]->getShape2()}] = i;
+// A new contact goes to the end of both bodies' lists, as it goes to the end of the world's,
+// so each body's list keeps the world's order. A contact links only bodies on both sides.
+void World::linkContact(Contact* c) {
+    RigidBody *b1 = c->getBody1(), *b2 = c->getBody2();
+    if (!b1 || !b2) return;
+    RigidBody* sides[2] = {b1, b2 == b1 ? nullptr : b2};
+    for (int side = 0; side < 2; ++side) {
+        RigidBody* b = sides[side];
+        if (!b) continue;
+        c->linked[side] = b;
+        c->prev[side] = b->lastContact();
+        c->next[side] = nullptr;
+        if (Contact* tail = b->lastContact()) tail->next[tail->sideOf(b)] = c;
+        b->setContactEnds(b->firstContact() ? b->firstContact() : c, c);
+    }
+}
+
+void World::unlinkContact(Contact* c) {
+    c->unlinkFromBodies();
+}
+
+// Out of the index and the body lists at once; the world's list keeps a hole until read.
+void World::dropContact(Contact* c) {
+    unlinkContact(c);
+    contactIndex_.erase({c->getShape1(), c->getShape2()});
+    contacts_[c->slot] = nullptr;
+    ++holes_;
+}
+
+void World::compactContacts() const {
+    if (holes_ == 0) return;
+    size_t n = 0;
+    for (auto& c : contacts_)
+        if (c) {
+            c->slot = n;
+            contacts_[n++] = std::move(c);
+        }
+    contacts_.resize(n);
+    holes_ = 0;
+}
+
+int32_t World::getNumContacts() const {
+    compactContacts();
+    return int32_t(contacts_.size());
 }
 
 void World::deferError(std::exception_ptr error) {
@@ -308,11 +378,10 @@ void World::fillManifolds() {
 
 std::vector<rt::Ref<ContactLink>> World::contactLinksOf(const RigidBody* body) const {
     std::vector<rt::Ref<ContactLink>> links;
-    for (auto& c : contacts_) {
-        RigidBody *b1 = c->getBody1(), *b2 = c->getBody2();
-        if (b1 == body && b2) links.push_back(rt::make<ContactLink>(c, rt::Ref<RigidBody>(b2)));
-        if (b2 == body && b1) links.push_back(rt::make<ContactLink>(c, rt::Ref<RigidBody>(b1)));
-    }
+    if (!body || body->getWorld() != this) return links;
+    for (Contact* c = body->firstContact(); c; c = c->nextOf(body))
+        if (RigidBody* other = c->otherOf(body))
+            links.push_back(rt::make<ContactLink>(rt::Ref<Contact>(c), rt::Ref<RigidBody>(other)));
     return links;
 }
 
@@ -325,12 +394,14 @@ void World::endContacts(const std::vector<rt::Ref<Contact>>& ending) {
     }
 }
 
+// Walks only the shape's body's list, which holds every contact of its shapes in list order.
 void World::endContactsOf(Shape* shape) {
-    std::vector<rt::Ref<Contact>> kept, ending;
-    for (auto& c : contacts_) (c->getShape1() == shape || c->getShape2() == shape ? ending : kept).push_back(c);
-    if (ending.empty()) return;
-    contacts_ = std::move(kept);
-    rebuildIndex();
+    RigidBody* body = shape->getBody();
+    if (!body) return;
+    std::vector<rt::Ref<Contact>> ending;
+    for (Contact* c = body->firstContact(); c; c = c->nextOf(body))
+        if (c->getShape1() == shape || c->getShape2() == shape) ending.emplace_back(c);
+    for (auto& c : ending) dropContact(c.get());
     endContacts(ending);
 }
 
@@ -340,12 +411,14 @@ RigidBody* World::getRigidBody(int32_t index) const {
 }
 
 Contact* World::getContact(int32_t index) const {
+    compactContacts();
     if (index < 0 || size_t(index) >= contacts_.size()) return nullptr;
     return contacts_[size_t(index)].get();
 }
 
 void World::aabbTest(AabbTestCallback* callback, Aabb* box) {
     if (!callback || !box || refuseNonFinite(box->isFinite(), "query box")) return;
+    flushBroadphase();
     BoxCollector collector;
     engine_->dynamics().getBroadphase()->aabbTest(btVector3(box->minX, box->minY, box->minZ),
                                                   btVector3(box->maxX, box->maxY, box->maxZ), collector);
@@ -366,6 +439,7 @@ void World::rayCast(RayCastCallback* callback, Vec3* from, Vec3* to) {
     if (!callback || !from || !to || refuseNonFinite(from->isFinite() && to->isFinite(), "ray")) return;
     btVector3 a = toBt(*from), b = toBt(*to);
     if (a == b) return;
+    flushBroadphase();
     RayCollector collector;
     engine_->dynamics().rayTest(a, b, collector);
     std::vector<std::pair<rt::Ref<Shape>, RayCollector::Hit>> found;
@@ -399,7 +473,8 @@ void World::traverse(rt::Tracer& t) {
     // until clearReferences takes them out of it.
     for (const auto& b : bodies_) t(b);
     for (const auto& j : joints_) t(j);
-    for (auto& c : contacts_) t(c);
+    for (auto& c : contacts_)
+        if (c) t(c);
     t(hit_);
     t(matrix_);
     t(place_);
@@ -409,6 +484,7 @@ void World::traverse(rt::Tracer& t) {
 void World::clearReferences() {
     detachAll();
     contacts_.clear();
+    holes_ = 0;
     contactIndex_.clear();
     RefObj::clearReferences();
 }

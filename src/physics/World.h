@@ -47,9 +47,10 @@ public:
     // Every shape the segment from one point to another hits, with its hit.
     void rayCast(RayCastCallback* callback, Vec3* from, Vec3* to);
     // The contacts that touch now, in the order they began.
-    int32_t getNumContacts() const { return int32_t(contacts_.size()); }
+    int32_t getNumContacts() const;
     Contact* getContact(int32_t index) const;
-    // The touching contacts of one body, each with the body on its other side, in list order.
+    // The touching contacts of one body, each with the body on its other side, in list order
+    // (the body's own list: no walk over the world's contacts).
     std::vector<rt::Ref<ContactLink>> contactLinksOf(const RigidBody* body) const;
 
     // The detectors of the pairs with a custom geometry.
@@ -59,7 +60,10 @@ public:
     // The contact of a shape pair, made (not yet announced) when there is none.
     Contact* contactFor(Shape* s1, Shape* s2);
     void deferError(std::exception_ptr error);
+    // Marks the body's broad-phase box stale; flushBroadphase refreshes every marked body once,
+    // before a step or a query reads the boxes.
     void refreshBroadphase(RigidBody* body);
+    void flushBroadphase();
     void setBodyFilter(RigidBody* body, int32_t group, int32_t mask);
     void wakeTouching(RigidBody* body);
     void endContactsOf(Shape* shape);
@@ -90,7 +94,11 @@ private:
     void detachAll();
     void reportContacts();
     void fillManifolds();
-    void rebuildIndex();
+    void linkContact(Contact* contact);
+    void unlinkContact(Contact* contact);
+    void dropContact(Contact* contact);
+    void compactContacts() const;
+    void forgetDirty(RigidBody* body);
     Contact* findContact(const Shape* s1, const Shape* s2) const;
     void rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to);
     void endContacts(const std::vector<rt::Ref<Contact>>& ending);
@@ -101,9 +109,13 @@ private:
     std::exception_ptr deferred_;  // the first error of a detector during a step
     std::vector<rt::Ref<RigidBody>> bodies_;
     std::vector<rt::Ref<Joint>> joints_;
-    std::vector<rt::Ref<Contact>> contacts_;  // touching, in the order they began
-    std::unordered_map<PairKey, size_t, PairHash> contactIndex_;
-    std::vector<Touch> touches_;  // this step's touching pairs, in manifold order
+    // Touching, in the order they began; a dropped contact leaves a null slot until the list
+    // is next read by index, so dropping one body's contacts costs only those.
+    mutable std::vector<rt::Ref<Contact>> contacts_;
+    mutable size_t holes_ = 0;
+    std::unordered_map<PairKey, Contact*, PairHash> contactIndex_;
+    std::vector<RigidBody*> dirtyBodies_;  // moved since the broad phase last saw them
+    std::vector<Touch> touches_;           // this step's touching pairs, in manifold order
     rt::Ref<RayCastHit> hit_;
     rt::Ref<Transform> place_;
     std::vector<Shape*> customShapes_;  // in the order they joined

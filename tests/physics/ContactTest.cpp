@@ -147,3 +147,74 @@ TEST(PhysicsContact, ContactLinksShowWhatABodyTouches) {
     EXPECT_EQ(other->getContactLinks()->length(), 0);
     EXPECT_EQ(links->items[0].as<ContactLink>()->contact->getNumManifolds(), 0);
 }
+
+namespace {
+
+std::vector<Contact*> worldContacts(World& w) {
+    std::vector<Contact*> out;
+    for (int32_t i = 0; i < w.getNumContacts(); ++i) out.push_back(w.getContact(i));
+    return out;
+}
+
+// The contacts of the body's links, each checked to name the body across it.
+std::vector<Contact*> linkedContacts(RigidBody& b) {
+    std::vector<Contact*> out;
+    rt::Ref<rt::ArrayObj> links = b.getContactLinks();
+    for (auto& item : links->items) {
+        auto* link = item.as<ContactLink>();
+        RigidBody* across = link->contact->getBody1() == &b ? link->contact->getBody2() : link->contact->getBody1();
+        EXPECT_EQ(link->other.get(), across);
+        out.push_back(link->contact.get());
+    }
+    return out;
+}
+
+}  // namespace
+
+// A body's links follow the world's contact order through bodies and shapes leaving and
+// joining: the floor touches everything here, so its links are the world's list exactly.
+TEST(PhysicsContact, BodyLinksKeepTheWorldsOrderThroughRemovals) {
+    auto w = rt::make<World>();
+    w->setGravity(0, 0, -15);
+    auto floor = floorOf(*w);
+    std::vector<rt::Ref<RigidBody>> balls;
+    for (int i = 0; i < 4; ++i) {
+        balls.push_back(bodyOf(RigidBodyConfig::DYNAMIC, i * 2.0, 0, 0.6, shapeOf(rt::make<SphereGeometry>(0.5))));
+        w->addRigidBody(balls.back());
+    }
+    auto pair = bodyOf(RigidBodyConfig::DYNAMIC, -6, 0, 0.6, shapeOf(rt::make<SphereGeometry>(0.5)));
+    auto second = shapeOf(rt::make<SphereGeometry>(0.5));
+    second->position->set(2, 0, 0);
+    pair->addShape(rt::make<Shape>(second));
+    w->addRigidBody(pair);
+    stepN(*w, 30);
+    ASSERT_EQ(w->getNumContacts(), 6);
+    EXPECT_EQ(linkedContacts(*floor), worldContacts(*w));
+
+    std::vector<Contact*> before = worldContacts(*w);
+    Contact* gone = linkedContacts(*balls[1])[0];
+    w->removeRigidBody(balls[1].get());
+    before.erase(std::find(before.begin(), before.end(), gone));
+    EXPECT_EQ(worldContacts(*w), before);
+    EXPECT_EQ(linkedContacts(*floor), before);
+    EXPECT_TRUE(linkedContacts(*balls[1]).empty());
+
+    std::vector<Contact*> ofPair = linkedContacts(*pair);
+    ASSERT_EQ(ofPair.size(), 2u);
+    Shape* dropped = pair->getShape(0);
+    Contact* droppedContact =
+        ofPair[0]->getShape1() == dropped || ofPair[0]->getShape2() == dropped ? ofPair[0] : ofPair[1];
+    pair->removeShape(dropped);
+    before.erase(std::find(before.begin(), before.end(), droppedContact));
+    EXPECT_EQ(linkedContacts(*floor), before);
+    EXPECT_EQ(linkedContacts(*pair).size(), 1u);
+
+    // Back in the world it touches again, at the end of every list.
+    balls[1]->setPosition(2, 0, 0.6);
+    w->addRigidBody(balls[1]);
+    stepN(*w, 30);
+    std::vector<Contact*> after = worldContacts(*w);
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(linkedContacts(*floor), after);
+    EXPECT_EQ(linkedContacts(*balls[1]), std::vector<Contact*>{after.back()});
+}

@@ -120,3 +120,28 @@ TEST(PhysicsQuery, RaysReportEveryShapeHit) {
     w->rayCast(&none, rt::make<Vec3>(0, 0, 0).get(), rt::make<Vec3>(0, 0, 0).get());
     EXPECT_TRUE(none.hits.empty());
 }
+
+// Moves only mark the body; the box query and the ray still see its last place, and a body
+// that leaves the world with a move pending is forgotten (no stale refresh after it is gone).
+TEST(PhysicsQuery, QueriesSeeTheLastOfSeveralMoves) {
+    auto w = rt::make<World>();
+    auto b = bodyOf(RigidBodyConfig::STATIC, 0, 0, 0, shapeOf(rt::make<BoxGeometry>(0.5, 0.5, 0.5)));
+    w->addRigidBody(b);
+    b->setPosition(10, 0, 0);
+    b->setPosition(20, 0, 0);
+    for (double x : {0.0, 10.0, 20.0}) {
+        ShapeList q;
+        HitList r;
+        w->aabbTest(&q, boxOf(x - 1, -1, -1, x + 1, 1, 1).get());
+        w->rayCast(&r, rt::make<Vec3>(x, 0, 5).get(), rt::make<Vec3>(x, 0, -5).get());
+        EXPECT_EQ(q.shapes.size(), x == 20 ? 1u : 0u) << x;
+        EXPECT_EQ(r.hits.size(), x == 20 ? 1u : 0u) << x;
+    }
+    b->setPosition(30, 0, 0);
+    w->removeRigidBody(b.get());
+    b = nullptr;
+    w->step(1.0 / 120);
+    ShapeList q;
+    w->aabbTest(&q, boxOf(29, -1, -1, 31, 1, 1).get());
+    EXPECT_TRUE(q.shapes.empty());
+}
