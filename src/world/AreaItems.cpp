@@ -29,6 +29,7 @@
 #include "world/AreaWalk.h"
 #include "world/BaseObject.h"
 #include "world/BeltResult.h"
+#include "world/BodyContacts.h"
 #include "world/Item.h"
 #include "world/ItemInfo.h"
 #include "world/ItemParticle.h"
@@ -72,51 +73,6 @@ rt::Ref<Node3D> reversed(Node3D* n) {
     for (; n; n = n->parent.get())
         out = out ? rt::make<Node3D>(n->x, n->y, n->z, out) : rt::make<Node3D>(n->x, n->y, n->z);
     return out;
-}
-
-// The touching manifolds of one contact, their normals turned to point away from the body
-// whose partner is other.
-template <class Visit>
-bool visitManifolds(physics::Contact& c, const physics::RigidBody* other, Visit visit) {
-    const double sign = c.getBody1() == other ? 1.0 : -1.0;
-    for (int32_t i = 0; i < c.getNumManifolds(); ++i) {
-        physics::Manifold* m = c.getManifold(i);
-        if (m && m->isTouching() && visit(m->normal->x * sign, m->normal->y * sign, m->normal->z * sign)) return true;
-    }
-    return false;
-}
-
-// The same through the body's own contact links, for calls outside a step.
-template <class Visit>
-bool anyContactNormal(physics::RigidBody& body, Visit visit) {
-    rt::Ref<rt::ArrayObj> links = body.getContactLinks();
-    for (const rt::Dynamic& d : links->items) {
-        auto* link = d.as<physics::ContactLink>();
-        if (link && link->contact && link->contact->isTouching() &&
-            visitManifolds(*link->contact, link->other.get(), visit))
-            return true;
-    }
-    return false;
-}
-
-// Whether the body rests on something under gravity of that sign: a normal against gravity,
-// or two opposite sideways ones that wedge it (the rule world objects use).
-template <class Normals>
-bool restsOn(double gravity, Normals normals) {
-    const double s = signOf(gravity);
-    double lastX = 0, lastY = 0;
-    return normals([&](double nx, double ny, double nz) {
-        if (std::abs(nz) > 0.5 && signOf(nz) == s) return true;
-        if (std::abs(nx) > 0.5) {
-            if (signOf(nx) == -lastX) return true;
-            lastX = signOf(nx);
-        }
-        if (std::abs(ny) > 0.5) {
-            if (signOf(ny) == -lastY) return true;
-            lastY = signOf(ny);
-        }
-        return false;
-    });
 }
 
 bool stuckAgainst(double nx, double ny, double nz, const quonda::renderer::Point& v, double vl) {
@@ -201,41 +157,6 @@ private:
     std::vector<uint64_t> keys_;
 };
 
-// The touching contacts of each body, gathered once per step: the physics world lists its
-// contacts as one sequence, and asking it for one body's contacts walks all of them, which
-// for thousands of loose items resting on the ground made every step quadratic.
-class AreaItems::ContactIndex {
-public:
-    explicit ContactIndex(physics::World& w) {
-        const int32_t n = w.getNumContacts();
-        held_.reserve(size_t(n));
-        for (int32_t i = 0; i < n; ++i) {
-            physics::Contact* c = w.getContact(i);
-            if (!c) continue;
-            held_.emplace_back(c);
-            physics::RigidBody *b1 = c->getBody1(), *b2 = c->getBody2();
-            if (b1 && b2) {
-                byBody_[b1].push_back({c, b2});
-                byBody_[b2].push_back({c, b1});
-            }
-        }
-    }
-    // Each touching manifold normal of the body, pointing away from it, until visit says yes.
-    template <class Visit>
-    bool anyNormal(const physics::RigidBody& body, Visit visit) const {
-        auto it = byBody_.find(&body);
-        if (it == byBody_.end()) return false;
-        for (const auto& [c, other] : it->second)
-            if (c->isTouching() && visitManifolds(*c, other, visit)) return true;
-        return false;
-    }
-
-private:
-    std::vector<rt::Ref<physics::Contact>> held_;
-    std::unordered_map<const physics::RigidBody*, std::vector<std::pair<physics::Contact*, physics::RigidBody*>>>
-        byBody_;
-};
-
 AreaItems::AreaItems(rt::Ref<Area> a)
     : area(std::move(a)), items(rt::make<rt::ArrayObj>()), __results(rt::make<rt::ArrayObj>()) {}
 
@@ -280,7 +201,6 @@ void AreaItems::destroy() {
     area = nullptr;
     items = nullptr;
     index_.reset();
-    contacts_.reset();
 }
 
 rt::Dynamic AreaItems::iterator() {
@@ -333,7 +253,6 @@ void AreaItems::step(double dt) {
     rt::Ref<AreaItems> keep(this);
     rt::Ref<rt::ArrayObj> list = items;
     index_ = std::make_unique<MergeIndex>(*list);
-    if (area && area->world) contacts_ = std::make_unique<ContactIndex>(*area->world);
     auto kept = rt::make<rt::ArrayObj>();
     kept->items.reserve(list->items.size());
     const std::vector<rt::Dynamic> pass(list->items);
@@ -344,7 +263,6 @@ void AreaItems::step(double dt) {
         if (index_) index_->refile(int32_t(i), *p);
     }
     index_.reset();
-    contacts_.reset();
     // A destroyed list stays destroyed.
     if (items == list) items = kept;
 }
@@ -416,9 +334,7 @@ bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
             }
         }
     }
-    if (p.decay == 0 && body &&
-        restsOn(BaseObject::gravityOf(area.get()), [&](auto visit) { return anyNormal(*body, visit); }))
-        beltStep(dt, p);
+    if (p.decay == 0 && body && BodyContacts::restsOn(*body, BaseObject::gravityOf(area.get()))) beltStep(dt, p);
     if (p.decay > 0) {
         p.color->a -= dt * p.decay;
         changed = true;
@@ -494,8 +410,8 @@ void AreaItems::beltStep(double dt, ItemParticle& p) {
         }
         const quonda::renderer::Point v(vx, vy, vz);
         const double vl = std::sqrt(vx * vx + vy * vy + vz * vz);
-        if (move &&
-            !anyNormal(*p.body, [&](double nx, double ny, double nz) { return stuckAgainst(nx, ny, nz, v, vl); })) {
+        if (move && !BodyContacts::anyNormal(
+                        *p.body, [&](double nx, double ny, double nz) { return stuckAgainst(nx, ny, nz, v, vl); })) {
             physics::Vec3 at;
             ItemParticle::bodyPosition(*p.body, at);
             p.body->setPosition(at.x + vx, at.y + vy, at.z + vz);
@@ -551,11 +467,8 @@ bool AreaItems::isStuck(physics::RigidBody* body, quonda::renderer::Point* v) {
     rt::checkNotNull(body);
     rt::checkNotNull(v);
     const double vl = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
-    return anyContactNormal(*body, [&](double nx, double ny, double nz) { return stuckAgainst(nx, ny, nz, *v, vl); });
-}
-
-bool AreaItems::anyNormal(physics::RigidBody& body, const std::function<bool(double, double, double)>& visit) const {
-    return contacts_ ? contacts_->anyNormal(body, visit) : anyContactNormal(body, visit);
+    return BodyContacts::anyNormal(*body,
+                                   [&](double nx, double ny, double nz) { return stuckAgainst(nx, ny, nz, *v, vl); });
 }
 
 void AreaItems::turnSplitter(int32_t x, int32_t y, int32_t z) {

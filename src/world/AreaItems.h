@@ -76,9 +76,6 @@ public:
 
 private:
     class MergeIndex;
-    class ContactIndex;
-    // Visits the body's touching contact normals (pointing away from it) until visit says yes.
-    bool anyNormal(physics::RigidBody& body, const std::function<bool(double, double, double)>& visit) const;
     // The first item of the list that takes p's whole stack, or null.
     ItemParticle* findMerge(ItemParticle& p);
     void beltStep(double dt, ItemParticle& p);
@@ -88,8 +85,6 @@ private:
 
     // The items of the running step by cell, for the merge scan; null outside a step.
     std::unique_ptr<MergeIndex> index_;
-    // The contacts by body during a step; null outside one.
-    std::unique_ptr<ContactIndex> contacts_;
 };
 
 }  // namespace world

@@ -33,6 +33,7 @@
 #include "script/Locals.h"
 #include "world/Area.h"
 #include "world/BaseObjectInfo.h"
+#include "world/BodyContacts.h"
 #include "world/GameFlags.h"
 #include "world/GameState.h"
 #include "world/Inventory.h"
@@ -729,50 +730,10 @@ double signOf(double v) {
 
 }  // namespace
 
-namespace {
-
-// Calls visit(x, y, z) with the normal of each touching manifold of the body's touching
-// contacts, turned to point from the other body toward this one, in the kit's list order;
-// stops at the first visit that answers true and answers the same.
-template <class Visit>
-bool anyTouchingNormal(physics::RigidBody& body, Visit visit) {
-    rt::Ref<rt::ArrayObj> links = body.getContactLinks();
-    for (const rt::Dynamic& d : links->items) {
-        auto* link = d.as<physics::ContactLink>();
-        if (!link || !link->contact || !link->contact->isTouching()) continue;
-        physics::Contact& c = *link->contact;
-        // The kit's normals point from the contact's second body toward its first.
-        const double toThis = c.getBody1() == link->other.get() ? -1.0 : 1.0;
-        for (int32_t i = 0; i < c.getNumManifolds(); ++i) {
-            physics::Manifold* m = c.getManifold(i);
-            if (m && m->isTouching() && visit(m->normal->x * toThis, m->normal->y * toThis, m->normal->z * toThis))
-                return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 bool BaseObject::_onGround(physics::RigidBody* body, double gravity) {
     if (!body) return false;
-    const double s = signOf(gravity);
-    double lastX = 0, lastY = 0;
-    // Each normal taken from this body toward what it touches.
-    return anyTouchingNormal(*body, [&](double x, double y, double z) {
-        const double nx = -x, ny = -y, nz = -z;
-        tmpVec->set(nx, ny, nz);
-        if (std::abs(nz) > 0.5 && signOf(nz) == s) return true;
-        if (std::abs(nx) > 0.5) {
-            if (signOf(nx) == -lastX) return true;
-            lastX = signOf(nx);
-        }
-        if (std::abs(ny) > 0.5) {
-            if (signOf(ny) == -lastY) return true;
-            lastY = signOf(ny);
-        }
-        return false;
-    });
+    // tmpVec keeps the last normal tried, taken from this body toward what it touches.
+    return BodyContacts::restsOn(*body, gravity, [&](double x, double y, double z) { tmpVec->set(x, y, z); });
 }
 
 bool BaseObject::onGround() const {
@@ -784,7 +745,8 @@ Vec3* BaseObject::getGroundNormal() const {
     if (!area || !body) return nullptr;
     const double g = signOf(gravityOf(area.get()));
     double sx = 0, sy = 0, sz = 0;
-    anyTouchingNormal(*body, [&](double x, double y, double z) {
+    BodyContacts::anyNormal(*body, [&](double x, double y, double z) {
+        x = -x, y = -y, z = -z;  // toward this body
         if (std::abs(z) > 0.05 && signOf(z) != g) sx += x, sy += y, sz += z;
         return false;
     });

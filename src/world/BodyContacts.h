@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+namespace physics {
+class RigidBody;
+}
+
+namespace world {
+
+// What world objects and loose items read of a body's touching contacts: their normals and
+// the resting rule built on them. Walks the body's own contact list, so asking for every
+// body of an area costs the contacts once.
+class BodyContacts {
+public:
+    using Visit = std::function<bool(double x, double y, double z)>;
+    // Each touching manifold normal of the body's touching contacts, pointing from the body
+    // toward what it touches, in the kit's list order, until visit answers true (the answer).
+    static bool anyNormal(const physics::RigidBody& body, const Visit& visit);
+    // Whether the body rests under gravity of that sign: a normal along gravity, or two
+    // opposite sideways normals that wedge it. seen, when given, watches each normal tried.
+    static bool restsOn(const physics::RigidBody& body, double gravity,
+                        const std::function<void(double x, double y, double z)>& seen = nullptr);
+};
+
+}  // namespace world
