@@ -30,6 +30,7 @@
 #include "render/MyChunkRenderer.h"
 #include "render/Register.h"
 #include "render/TestArea.h"
+#include "render/WindowOutput.h"
 #include "runtime/AnonObj.h"
 
 namespace {
@@ -111,26 +112,11 @@ void BM_TransparentQueue(benchmark::State& state) {
 }
 BENCHMARK(BM_TransparentQueue)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// The window's frame buffer as the frame reads its output: graphics and size by name.
-class BenchOutput : public rt::RefObj {
-    RT_CLASS(BenchOutput)
-public:
-    rt::Ref<platform::graphics4::Graphics> g4;
-    int32_t width = 0, height = 0;
-};
-inline void BenchOutput::reflect(rt::ClassBuilder<BenchOutput>& c) {
-    c.name("bench.BenchOutput")
-        .noCtor()
-        .field("g4", &BenchOutput::g4)
-        .field("width", &BenchOutput::width)
-        .field("height", &BenchOutput::height);
-}
-
 // A whole frame of an empty view (every full-screen pass, no geometry) at 1280 x 720,
 // finished on the GPU; the frame's settings as a player leaves them by default.
 void BM_FrameFullScreenPasses(benchmark::State& state) {
     registerFrameClasses();
-    rt::registerClass<BenchOutput>();
+    rt::registerClass<render::testing::WindowOutput>();
     const auto cache = std::filesystem::temp_directory_path() / "quonda-frame-bench-cache";
     programbench::startSystem(false, cache.c_str());
     auto file = std::make_shared<platform::StorageFile>(
@@ -143,7 +129,7 @@ void BM_FrameFullScreenPasses(benchmark::State& state) {
         auto camera = rt::make<Camera>();
         camera->setPos(8, -20, 8);
         auto ident = rt::make<quonda::renderer::Mat4>();
-        auto out = rt::make<BenchOutput>();
+        auto out = rt::make<render::testing::WindowOutput>();
         out->width = 1280;
         out->height = 720;
         auto rect = rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{

@@ -61,20 +61,13 @@ protected:
     std::string handle(const rt::Ref<platform::Image>& i) { return std::to_string(i->texture()); }
     // The targets begun, by name, in order.
     std::vector<std::string> begun() {
-        std::vector<std::string> out;
-        const std::pair<std::string, rt::Ref<platform::Image>> named[] = {
-            {"normal", deferred->normal},  {"color", deferred->color}, {"texture", deferred->texture},
-            {"water", deferred->water},    {"output", output},         {"bloom back", Bloom::back},
-            {"bloom front", Bloom::front},
-        };
-        for (const auto& c : callsFrom(0, {"beginTarget"})) {
-            const std::string first = c.substr(12, c.find(' ', 12) - 12);
-            std::string name = "?";
-            for (const auto& [n, i] : named)
-                if (i && handle(i) == first) name = n;
-            out.push_back(name);
-        }
-        return out;
+        return begunTargets({{"normal", deferred->normal},
+                             {"color", deferred->color},
+                             {"texture", deferred->texture},
+                             {"water", deferred->water},
+                             {"output", output},
+                             {"bloom back", Bloom::back},
+                             {"bloom front", Bloom::front}});
     }
     // The handle bound last to a texture unit before the final draw.
     std::string lastTexture() {

@@ -18,8 +18,8 @@
 #include "platform/Image.h"
 #include "platform/StorageFile.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Pair.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/Pair.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
@@ -109,20 +109,11 @@ protected:
     std::string handle(const rt::Ref<platform::Image>& i) { return std::to_string(i->texture()); }
     // The targets begun from the recorded calls, by name.
     std::vector<std::string> begun() {
-        std::vector<std::string> out;
-        const std::pair<std::string, rt::Ref<platform::Image>> named[] = {
-            {"normal", deferred->normal},           {"color", deferred->color},
-            {"texture", deferred->texture},         {"water", deferred->water},
-            {"water_block", deferred->water_block},
-        };
-        for (const auto& c : callsFrom(0, {"beginTarget"})) {
-            const std::string first = c.substr(12, c.find(' ', 12) - 12);
-            std::string name = "?";
-            for (const auto& [n, i] : named)
-                if (i && handle(i) == first) name = n;
-            out.push_back(name);
-        }
-        return out;
+        return begunTargets({{"normal", deferred->normal},
+                             {"color", deferred->color},
+                             {"texture", deferred->texture},
+                             {"water", deferred->water},
+                             {"water_block", deferred->water_block}});
     }
     rt::Ref<TestGroundMesh> waterMesh() {
         auto mesh = rt::make<TestGroundMesh>();

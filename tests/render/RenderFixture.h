@@ -2,6 +2,11 @@
 
 // The frame renderer's classes over the recording fake, with the chunk fixture's world.
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Image.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
@@ -31,6 +36,19 @@ protected:
     void TearDown() override {
         forgetPassShaders();
         RendererTest::TearDown();
+    }
+    using NamedTarget = std::pair<std::string, rt::Ref<platform::Image>>;
+    // The targets begun, in order, by the names given ("?" for any other).
+    static std::vector<std::string> begunTargets(std::initializer_list<NamedTarget> named) {
+        std::vector<std::string> out;
+        for (const auto& c : callsFrom(0, {"beginTarget"})) {
+            const std::string first = c.substr(12, c.find(' ', 12) - 12);
+            std::string name = "?";
+            for (const auto& [n, i] : named)
+                if (i && std::to_string(i->texture()) == first) name = n;
+            out.push_back(name);
+        }
+        return out;
     }
     // The recorded calls from index `from` on whose text starts with one of the prefixes.
     static std::vector<std::string> callsFrom(size_t from, std::initializer_list<const char*> prefixes) {
