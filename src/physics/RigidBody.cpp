@@ -119,6 +119,32 @@ void RigidBody::setPosition(double x, double y, double z) {
     afterTeleport();
 }
 
+void RigidBody::translate(double x, double y, double z) {
+    if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "body offset")) return;
+    btTransform& t = body_->getWorldTransform();
+    t.setOrigin(t.getOrigin() + btVector3(x, y, z));
+    afterTeleport();
+}
+
+void RigidBody::setGravityScale(double scale) {
+    if (refuseNonFinite(std::isfinite(scale), "gravity scale")) return;
+    gravityScale_ = scale;
+    // A scaled body keeps a gravity of its own, which the world must not overwrite.
+    if (scale == 1)
+        body_->setFlags(body_->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (world_) {
+        const btVector3 g = world_->gravityVector();
+        body_->setGravity(g * btScalar(scale));
+        if (type_ != RigidBodyConfig::STATIC) body_->activate(true);
+    }
+}
+
+void RigidBody::applyGravity(const btVector3& worldGravity) {
+    if (gravityScale_ != 1) body_->setGravity(worldGravity * btScalar(gravityScale_));
+}
+
 rt::Ref<Mat3> RigidBody::getRotation() const {
     auto m = rt::make<Mat3>();
     fromBt(body_->getWorldTransform().getBasis(), *m);
@@ -329,6 +355,9 @@ void RigidBody::reflect(rt::ClassBuilder<RigidBody>& c) {
         .method("getShape", &RigidBody::getShape)
         .method("getPosition", &RigidBody::getPosition)
         .method("setPosition", &RigidBody::setPosition)
+        .method("translate", &RigidBody::translate)
+        .method("getGravityScale", &RigidBody::getGravityScale)
+        .method("setGravityScale", &RigidBody::setGravityScale)
         .method("getRotation", &RigidBody::getRotation)
         .method("setRotation", &RigidBody::setRotation)
         .method("getLinearVelocity", &RigidBody::getLinearVelocity)

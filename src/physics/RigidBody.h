@@ -10,6 +10,7 @@
 
 class btRigidBody;
 class btCompoundShape;
+class btVector3;
 
 namespace physics {
 
@@ -57,6 +58,11 @@ public:
     void setLinearDamping(double d);
     double getAngularDamping() const { return angularDamping_; }
     void setAngularDamping(double d);
+    // The share of the world's gravity this body feels (0: it does not fall).
+    double getGravityScale() const { return gravityScale_; }
+    void setGravityScale(double scale);
+    // Moves the body, shapes and all, by an offset and wakes it.
+    void translate(double x, double y, double z);
     bool isSleeping() const;
     // Wakes the body; the static ground wakes every body resting on it instead.
     void wakeUp();
@@ -82,6 +88,10 @@ public:
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;
 
+    // The kit's own: a scaled body's gravity from the world's (the world calls it when the
+    // body joins and when its gravity changes).
+    void applyGravity(const btVector3& worldGravity);
+
 private:
     void updateMass();
     void afterTeleport();
@@ -90,6 +100,7 @@ private:
 
     int32_t type_;
     double linearDamping_, angularDamping_;
+    double gravityScale_ = 1;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     std::vector<rt::Ref<Shape>> shapes_;  // keeps the shapes alive; order is Bullet's

@@ -102,6 +102,11 @@ rt::Ref<Vec3> World::getGravity() const {
 void World::setGravity(double x, double y, double z) {
     if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "gravity")) return;
     engine_->dynamics().setGravity(btVector3(x, y, z));
+    for (const rt::Ref<RigidBody>& b : bodies_) b->applyGravity(gravityVector());
+}
+
+btVector3 World::gravityVector() const {
+    return engine_->dynamics().getGravity();
 }
 
 void World::step(double h) {
@@ -124,6 +129,7 @@ void World::addRigidBody(const rt::Ref<RigidBody>& body) {
         mask |= body->getShape(i)->getCollisionMask();
     }
     engine_->dynamics().addRigidBody(body->bulletBody(), group, mask);
+    body->applyGravity(gravityVector());
     for (int32_t i = 0; i < body->getNumShapes(); ++i) trackShape(body->getShape(i), true);
 }
 

@@ -63,6 +63,7 @@ public:
     // Marks the body's broad-phase box stale; flushBroadphase refreshes every marked body once,
     // before a step or a query reads the boxes.
     void refreshBroadphase(RigidBody* body);
+    btVector3 gravityVector() const;
     void flushBroadphase();
     void setBodyFilter(RigidBody* body, int32_t group, int32_t mask);
     void wakeTouching(RigidBody* body);

@@ -610,8 +610,7 @@ bool Object::move(double x, double y, double z, double amount, double speed, dou
     if (!(len > 0) || !(s > 0)) return false;
     const double gravity = gravityOf(area.get());
     const double old = bob_f;
-    // The kit has no gravity scale yet: every body falls.
-    if (_onGround(body.get(), gravity)) bob_f += speed * amount;
+    if (body->getGravityScale() == 0 || _onGround(body.get(), gravity)) bob_f += speed * amount;
     const double bobSpeed = info ? info->bob_speed : 0;
     const double before = signOfValue(std::sin(bobSpeed * old)), after = signOfValue(std::sin(bobSpeed * bob_f));
     if (before != after) fire("footstep", "type", rt::Dynamic(after < 0 ? 1 : 0));
@@ -646,9 +645,7 @@ bool Object::jump(bool force, double frames) {
     if (!force && (!_onGround(body.get(), gravity) || jump_frames > 0)) return false;
     fire("footstep", "type", rt::Dynamic(-1));
     jump_frames = frames;
-    rt::Ref<physics::Vec3> p = body->getPosition();
-    body->setPosition(p->x, p->y, p->z - 0.01 * signOfValue(gravity));
-    body->wakeUp();
+    body->translate(0, 0, -0.01 * signOfValue(gravity));
     return true;
 }
 

@@ -175,6 +175,39 @@ TEST(PhysicsWorldStep, WakingTheStaticGroundWakesTheBodiesOnIt) {
     EXPECT_FALSE(far->isSleeping());
 }
 
+// A body falls by its share of the world's gravity, set before or after it joins and kept
+// when the world's gravity changes; a translation moves a sleeping body and wakes it.
+TEST(PhysicsWorldStep, GravityScaleAndTranslation) {
+    auto w = rt::make<World>();
+    w->setGravity(0, 0, -10);
+    const auto box = [] { return shapeOf(rt::make<BoxGeometry>(0.5, 0.5, 0.5)); };
+    auto floating = bodyOf(RigidBodyConfig::DYNAMIC, 0, 0, 10, box());
+    floating->setGravityScale(0);
+    auto half = bodyOf(RigidBodyConfig::DYNAMIC, 5, 0, 10, box());
+    auto full = bodyOf(RigidBodyConfig::DYNAMIC, 10, 0, 10, box());
+    w->addRigidBody(floating);
+    w->addRigidBody(half);
+    w->addRigidBody(full);
+    half->setGravityScale(0.5);
+    w->setGravity(0, 0, -20);
+    stepN(*w, 60);  // half a second
+    EXPECT_EQ(floating->getPosition()->z, 10);
+    EXPECT_NEAR(10 - full->getPosition()->z, 0.5 * 20 * 0.25, 0.1);
+    EXPECT_NEAR(10 - half->getPosition()->z, 0.5 * 10 * 0.25, 0.05);
+    EXPECT_EQ(full->getGravityScale(), 1);
+
+    auto floor = floorOf(*w);
+    auto resting = bodyOf(RigidBodyConfig::DYNAMIC, 20, 0, 0.5, box(), 10, 1);
+    w->addRigidBody(resting);
+    stepN(*w, 600);
+    ASSERT_TRUE(resting->isSleeping());
+    resting->translate(0, 0, 0.01);
+    EXPECT_FALSE(resting->isSleeping());
+    EXPECT_NEAR(resting->getPosition()->z, 0.51, 1e-3);
+    resting->translate(std::nan(""), 0, 0);  // refused
+    EXPECT_NEAR(resting->getPosition()->z, 0.51, 1e-3);
+}
+
 TEST(PhysicsWorldStep, KinematicBodiesMoveByTheirVelocity) {
     auto w = rt::make<World>();
     auto k = bodyOf(RigidBodyConfig::KINEMATIC, 0, 0, 0, shapeOf(rt::make<BoxGeometry>()));
