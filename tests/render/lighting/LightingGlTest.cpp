@@ -462,10 +462,11 @@ TEST_F(LightingGlTest, SkyAndSunShowOnlyWhereNothingWasDrawn) {
             const double f = x - i0;
             const double want = ((1 - f) * table[size_t(i0 * 3)] + f * table[size_t(i1 * 3)]) * sc.x;
             // Where the sun's sprite lies its light is added to the sky's.
-            if (std::abs(i - N / 2 + 0.5) < 2 && std::abs(j - N / 2 + 0.5) < 2)
+            if (std::abs(i - N / 2 + 0.5) < 2 && std::abs(j - N / 2 + 0.5) < 2) {
                 EXPECT_GT(px[0], want + 0.5) << i << "," << j;
-            else if (i > N / 2 + 3)
+            } else if (i > N / 2 + 3) {
                 EXPECT_NEAR(px[0], std::min(want, 1.0), 2.0 / 255) << i << "," << j;
+            }
         }
 
     // At night the stars (a white map at strength 0.63901) add to the sky where it shows.
