@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -465,11 +466,17 @@ bool GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
     const int32_t strideV = v == 0 ? 1 : v == 1 ? 16 : 256;
     int32_t faces = 0;
     bool hole = false;
+    // Bit c of faced[r] is set while plane cell (r, c) holds a face of its own (placed and
+    // not merged into another). The merge loops read it instead of each slot's facing word:
+    // the slots are 120 bytes apart, and walking all 256 of them three times per plane cost
+    // more than the scan itself.
+    uint32_t faced[16];
 
     for (int32_t r = 0; r < 16; ++r) {
         x[v] = r;
         int32_t shaped = 0;
         int32_t runStart = 16 * r;
+        uint32_t rowBits = 0;
         const int32_t rowBase = s * step + r * strideV;  // cell index of A at column 0
         for (int32_t c = 0; c < 16; ++c) {
             x[u] = c;
@@ -543,14 +550,20 @@ bool GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
             const int32_t at[3] = {x[0] + (code == 2 ? q[0] : 0), x[1] + (code == 2 ? q[1] : 0),
                                    x[2] + (code == 2 ? q[2] : 0)};
             placeFace(qi, e, at, wordOf(owner, face), code);
-            if (runStart < i && !mergeQuadsH(Q, runStart, i)) runStart = i;
+            rowBits |= 1u << c;
+            if (runStart < i) {
+                // A run start without a face never merges: its facing word is 0.
+                if (((rowBits >> (runStart - 16 * r)) & 1u) && mergeQuadsH(Q, runStart, i))
+                    rowBits &= ~(1u << c);
+                else
+                    runStart = i;
+            }
         }
         if (shaped > 0) stageQuads(t, shaped, f);
         // Slots without a face are never read again before they are rewritten.
-        for (int32_t c = 0; c < 16; ++c) {
-            double* qd = Q + (16 * r + c) * kQ;
-            if (qd[kFacing] != 0) fixTriangle(qd, u);
-        }
+        for (uint32_t bits = rowBits; bits != 0; bits &= bits - 1)
+            fixTriangle(Q + (16 * r + std::countr_zero(bits)) * kQ, u);
+        faced[r] = rowBits;
     }
 
     for (int k = 0; k < 3; ++k) {
@@ -560,16 +573,21 @@ bool GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
     const bool seeThrough = hole && inside;
     if (faces == 0) return seeThrough;
     for (int32_t c = 0; c < 16; ++c) {
+        const uint32_t bit = 1u << c;
         int32_t count = 0;
         int32_t run = c;
         for (int32_t r = 0; r < 16; ++r) {
             const int32_t i = 16 * r + c;
-            if (facingOf(Q + i * kQ) == 0 || run >= i) continue;
-            if (mergeQuadsV(Q, run, i)) continue;
-            if (facingOf(Q + run * kQ) != 0) cache[count++] = static_cast<uint32_t>(run);
+            if (!(faced[r] & bit) || run >= i) continue;
+            const bool runFaced = faced[run / 16] & bit;
+            if (runFaced && mergeQuadsV(Q, run, i)) {
+                faced[r] &= ~bit;
+                continue;
+            }
+            if (runFaced) cache[count++] = static_cast<uint32_t>(run);
             run = i;
         }
-        if (facingOf(Q + run * kQ) != 0) cache[count++] = static_cast<uint32_t>(run);
+        if (faced[run / 16] & bit) cache[count++] = static_cast<uint32_t>(run);
         if (count > 0) stageQuads(t, count, f);
     }
     return seeThrough;
