@@ -262,20 +262,25 @@ void AreaRenderer::setScreenCrop(const rt::Dynamic& output, const rt::Dynamic& r
 void AreaRenderer::bindCopy(const rt::Dynamic& output, platform::Image* source,
                             quonda::renderer::Mat4base* colorTransform, BlendMode* blend, bool linear,
                             const rt::Dynamic& rect) {
+    const auto g = outputGraphics(output);
+    bindCopyOn(g.get(), output, source, colorTransform, blend, linear, rect);
+}
+
+void AreaRenderer::bindCopyOn(platform::graphics4::Graphics* g, const rt::Dynamic& output, platform::Image* source,
+                              quonda::renderer::Mat4base* colorTransform, BlendMode* blend, bool linear,
+                              const rt::Dynamic& rect) {
     if (!copy)
         copy = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment("copy.frag"),
                                 quonda::renderer::shader::SolidColorShader2D::getStructure());
     const ShaderRef shader = copy;
-    auto g = outputGraphics(output);
-    rt::checkNotNull(g.get());
-    shader->bind(g.get(), blend);
-    shader->uniformImage(g.get(), rt::String("colorTexture"), source, true, linear, false);
-    shader->uniform4f(g.get(), rt::String("crop"), 0.5, platform::Image::renderTargetsInvertedY() ? 0.5 : -0.5, 0.5,
-                      0.5);
+    rt::checkNotNull(g);
+    shader->bind(g, blend);
+    shader->uniformImage(g, rt::String("colorTexture"), source, true, linear, false);
+    shader->uniform4f(g, rt::String("crop"), 0.5, platform::Image::renderTargetsInvertedY() ? 0.5 : -0.5, 0.5, 0.5);
     float c[4] = {1, 1, 0, 0};
     if (!rect.isNull()) screenCrop(rect, outputSize(output, true), outputSize(output, false), c);
-    shader->uniform4f(g.get(), rt::String("screenCrop"), c[0], c[1], c[2], c[3]);
-    shader->uniformMatrix4Transposed(g.get(), rt::String("colorTransform"), colorTransform);
+    shader->uniform4f(g, rt::String("screenCrop"), c[0], c[1], c[2], c[3]);
+    shader->uniformMatrix4Transposed(g, rt::String("colorTransform"), colorTransform);
 }
 
 Mat4* AreaRenderer::getScreenToWorld(Camera* camera) {

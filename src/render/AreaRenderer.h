@@ -110,6 +110,11 @@ public:
     // Binds the copy program on the output with every uniform set; draws nothing.
     static void bindCopy(const rt::Dynamic& output, platform::Image* source, quonda::renderer::Mat4base* colorTransform,
                          quonda::renderer::BlendMode* blend, bool linear, const rt::Dynamic& rect);
+    // The same on g, the graphics the caller then draws with: an image's g4 is a new context
+    // at each read, and a draw uses the pipeline set on its own context.
+    static void bindCopyOn(platform::graphics4::Graphics* g, const rt::Dynamic& output, platform::Image* source,
+                           quonda::renderer::Mat4base* colorTransform, quonda::renderer::BlendMode* blend, bool linear,
+                           const rt::Dynamic& rect);
     static void setScreenCrop(const rt::Dynamic& output, const rt::Dynamic& rect);
     // "screenCrop" of a rectangle of pixels on an output of width x height.
     static void screenCrop(const rt::Dynamic& rect, double width, double height, float out[4]);

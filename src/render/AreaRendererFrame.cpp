@@ -247,8 +247,8 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     // 19 to 23. Debug view, anti-aliasing and the copy into the output rectangle.
     if (MODE > 0) {
         DeferredRenderer::beginWith(outG.get(), nullptr);
-        bindCopy(output, (MODE == 1 ? d.normal : d.color).get(), colorTransform, BlendMode::NONE().get(), false,
-                 bounds);
+        bindCopyOn(outG.get(), output, (MODE == 1 ? d.normal : d.color).get(), colorTransform,
+                   BlendMode::NONE().get(), false, bounds);
     } else if (settingNotFalse("fxaa")) {
         auto cg = beginTarget(d.color.get(), nullptr);
         const rt::Ref<Shader> pre = screenShader(fxaa1, "fxaapre.frag");
@@ -269,7 +269,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         aa->uniform2f(outG.get(), rt::String("sampleDist"), 1.0 / d.color->get_width(), 1.0 / d.color->get_height());
     } else {
         DeferredRenderer::beginWith(outG.get(), nullptr);
-        bindCopy(output, d.texture.get(), colorTransform, BlendMode::NONE().get(), false, bounds);
+        bindCopyOn(outG.get(), output, d.texture.get(), colorTransform, BlendMode::NONE().get(), false, bounds);
     }
     drawScreenQuad(outG.get());
     return waterInView;

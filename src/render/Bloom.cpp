@@ -47,7 +47,7 @@ rt::Ref<Shader> blurShader(rt::Ref<Shader>& slot, const char* fragment) {
 void copyOnto(Image* target, Image* source, quonda::renderer::ColorMatrix* m, BlendMode* mode, bool linear) {
     auto g = rt::checkNotNull(target)->get_g4();
     rt::checkNotNull(g.get())->begin();
-    AreaRenderer::bindCopy(rt::Dynamic(target), source, m, mode, linear, rt::Dynamic());
+    AreaRenderer::bindCopyOn(g.get(), rt::Dynamic(target), source, m, mode, linear, rt::Dynamic());
     quonda::renderer::QuadRenderable::screenQuad()->render(g.get());
     Shader::end(g.get());
 }

@@ -1,8 +1,12 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/StorageFile.h"
 #include "quonda/adv/AdvApp.h"
@@ -11,12 +15,25 @@
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "quonda/renderer/shader/SolidColorShader2D.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
+#include "quonda/voxels/renderer/Vec3.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/Material.h"
+#include "quonda/voxels/world/Materials.h"
+#include "quonda/voxels/world/Model.h"
+#include "quonda/voxels/world/ModelSamples.h"
+#include "quonda/voxels/world/ObjectRenderable.h"
+#include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
+#include "render/IndirectRenderer.h"
 #include "render/MainShader.h"
+#include "render/MyChunkRenderer.h"
+#include "render/MyShadowRenderer.h"
 #include "render/Register.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
@@ -25,7 +42,196 @@
 #include "support/OffscreenGpu.h"
 
 namespace render::testing {
+
+// A sky that stands in for the atmosphere: its light direction and colour, and its colour
+// painted wherever nothing was drawn (depth 1).
+class SmokeSky : public rt::RefObj {
+    RT_CLASS(SmokeSky)
+public:
+    rt::Ref<quonda::voxels::renderer::Vec3> lightDir = rt::make<quonda::voxels::renderer::Vec3>(0.3, 0.2, 0.9);
+    rt::Ref<quonda::voxels::renderer::Vec3> skyColor = rt::make<quonda::voxels::renderer::Vec3>(0.2, 0.3, 0.4);
+    static rt::Ref<quonda::renderer::shader::Shader> shader;
+
+    void render(const rt::Ref<platform::graphics4::Graphics>& g, const rt::Dynamic&) {
+        using quonda::renderer::shader::Shader;
+        if (!shader) {
+            // The quad lies on the far plane: only pixels still at the cleared depth pass.
+            shader = rt::make<Shader>(rt::make<platform::graphics4::VertexShader>(rt::String(R"(#version 330 core
+in vec2 vPos;
+void main() { gl_Position = vec4(vPos, 1.0, 1.0); })")),
+                                      rt::make<platform::graphics4::FragmentShader>(rt::String(R"(#version 330 core
+uniform vec3 sky;
+layout(location = 0) out vec4 target0;
+layout(location = 1) out vec4 target1;
+layout(location = 2) out vec4 target2;
+void main() {
+    target0 = vec4(0.0);
+    target1 = vec4(0.0);
+    target2 = vec4(sky, 1.0);
+})")),
+                                      quonda::renderer::shader::SolidColorShader2D::getStructure(), 5);
+            shader->depthWrite = false;
+            shader->cullMode = 2;
+        }
+        shader->bind(g.get(), quonda::renderer::BlendMode::NONE().get());
+        shader->uniform3f(g.get(), rt::String("sky"), skyColor->x, skyColor->y, skyColor->z);
+        quonda::renderer::QuadRenderable::screenQuad()->render(g.get());
+    }
+};
+rt::Ref<quonda::renderer::shader::Shader> SmokeSky::shader;
+inline void SmokeSky::reflect(rt::ClassBuilder<SmokeSky>& c) {
+    c.name("render.testing.SmokeSky")
+        .noCtor()
+        .field("lightDir", &SmokeSky::lightDir)
+        .field("skyColor", &SmokeSky::skyColor)
+        .method("render", &SmokeSky::render);
+}
+
+// A test area with the maps the light grid reads: ground and water at height 0 and every
+// cell open, so that the whole grid fills with one value of sky light.
+class SmokeArea : public TestArea {
+    RT_CLASS(SmokeArea)
+public:
+    rt::Ref<platform::Image> mask, heightmap, waterHeightmap;
+    SmokeArea() : TestArea(1, 1, 1) {
+        heightmap = platform::Image::create(16, 16, platform::TextureFormat::L8);
+        waterHeightmap = platform::Image::create(16, 16, platform::TextureFormat::L8);
+        for (auto* map : {heightmap.get(), waterHeightmap.get()}) {
+            auto bytes = map->lock();
+            std::fill(bytes.begin(), bytes.end(), uint8_t(0));
+            map->unlock();
+        }
+        mask = platform::Image::create3D(16, 16, 16);
+        auto bytes = mask->lock();
+        std::fill(bytes.begin(), bytes.end(), uint8_t(255));
+        mask->unlock();
+    }
+    platform::Image* getMask() { return mask.get(); }
+    platform::Image* getHeightmap() { return heightmap.get(); }
+    platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
+};
+inline void SmokeArea::reflect(rt::ClassBuilder<SmokeArea>& c) {
+    c.name("render.testing.SmokeArea")
+        .parent<TestArea>()
+        .noCtor()
+        .method("getMask", &SmokeArea::getMask)
+        .method("getHeightmap", &SmokeArea::getHeightmap)
+        .method("getWaterHeightmap", &SmokeArea::getWaterHeightmap);
+}
+
 namespace {
+
+// A 2 x 2 image of one colour, bytes in R, G, B, A order.
+rt::Ref<platform::Image> smokeImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto image = platform::Image::create(2, 2);
+    auto bytes = image->lock();
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = r;
+        bytes[i + 1] = g;
+        bytes[i + 2] = b;
+        bytes[i + 3] = a;
+    }
+    image->unlock();
+    image->setReadable(true);
+    return image;
+}
+
+// An axis-aligned box; a ray from o along d meets it when its slabs overlap ahead of o.
+struct SmokeBox {
+    double lo[3], hi[3];
+    bool hitBy(const double o[3], const double d[3], double margin) const {
+        double t0 = 0, t1 = 1e30;
+        for (int a = 0; a < 3; ++a) {
+            const double l = lo[a] - margin, h = hi[a] + margin;
+            if (std::fabs(d[a]) < 1e-12) {
+                if (o[a] < l || o[a] > h) return false;
+                continue;
+            }
+            double u = (l - o[a]) / d[a], v = (h - o[a]) / d[a];
+            if (u > v) std::swap(u, v);
+            t0 = std::max(t0, u);
+            t1 = std::min(t1, v);
+        }
+        return t0 <= t1;
+    }
+};
+
+// The smoke frame's world: a floor chunk one cell thick, the sample prop and character
+// standing on it, a sky, and fog strong enough that the near-surface lift vanishes; seen
+// from 2.5 cells in front of the prop's -y face, whose middle is the middle of the view.
+struct SmokeScene {
+    static constexpr int W = 160, H = 90;
+    static constexpr double kAlbedo[3] = {0.6, 0.4, 0.2};
+    static constexpr uint8_t kNormalAlpha = 0x80;
+    static constexpr double kFog = 0.05;
+    static constexpr double kEye[3] = {8, 5, 1.5};
+    static constexpr double kCharacter[3] = {10.5, 9, 1};
+
+    rt::Ref<SmokeArea> area = rt::make<SmokeArea>();
+    rt::Ref<SmokeSky> sky = rt::make<SmokeSky>();
+    rt::Ref<quonda::renderer::Camera> camera = rt::make<quonda::renderer::Camera>();
+    rt::Ref<quonda::voxels::world::Chunk> floor;
+    std::vector<SmokeBox> solids{{{0, 0, 0}, {16, 16, 1}},
+                                 {{7.5, 7.5, 1}, {8.5, 8.5, 2}},
+                                 {{kCharacter[0] - 0.3, kCharacter[1] - 0.25, 1}, {kCharacter[0] + 0.3, 9.25, 2.9}}};
+
+    SmokeScene() {
+        using namespace quonda::voxels::world;
+        Materials::setTexture(0, rt::Dynamic(smokeImage(90, 140, 60, 255)),
+                              rt::Dynamic(smokeImage(128, 128, 255, 255)));
+        Materials::updateTexture();
+        const int32_t ground = Materials::get_materials()->addMaterial(Material::createSolid(0).get());
+        floor = rt::make<Chunk>(rt::Dynamic(area), 0, 0, 0);
+        area->setChunk(floor.get());
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) floor->set(x, y, 0, ground);
+        auto textures = [](const rt::Ref<platform::Image>& colour) {
+            return rt::makeArray({rt::Dynamic(colour), rt::Dynamic(smokeImage(128, 128, 255, kNormalAlpha)),
+                                  rt::Dynamic(smokeImage(0, 0, 0, 255))});
+        };
+        auto prop = rt::make<TexturedObject>(ModelSamples::prop(), textures(smokeImage(153, 102, 51, 255)), true);
+        auto figure =
+            rt::make<TexturedObject>(ModelSamples::character(), textures(smokeImage(200, 200, 200, 255)), true);
+        area->models->items.emplace_back(rt::make<Model>(prop, 8, 8, 1));
+        area->models->items.emplace_back(rt::make<Model>(figure, kCharacter[0], kCharacter[1], kCharacter[2]));
+        area->atmosphere = rt::Dynamic(sky);
+        area->fog = kFog;
+        camera->set_fov(90);
+        camera->set_aspect(double(W) / H);
+        camera->lookTo(kEye[0], kEye[1], kEye[2], 8, 8, 1.5);
+        camera->updateView();
+    }
+    ~SmokeScene() {
+        floor->dispose();
+        for (const rt::Dynamic& m : area->models->items)
+            m.as<quonda::voxels::world::Model>()->renderable->renderable->renderable->dispose();
+    }
+
+    // The view ray through the middle of pixel (x, y), y counted in GL's rows.
+    void ray(int x, int y, double o[3], double d[3]) const {
+        const auto inverse = camera->getInverse();
+        const auto& e = inverse->elements();
+        double ends[2][3];
+        for (int k = 0; k < 2; ++k) {
+            const double v[4] = {2 * (x + 0.5) / W - 1, 2 * (y + 0.5) / H - 1, k ? 1.0 : -1.0, 1};
+            double p[4];
+            for (int r = 0; r < 4; ++r)
+                p[r] = quonda::renderer::Mat4::at(e, r) * v[0] + quonda::renderer::Mat4::at(e, 4 + r) * v[1] +
+                       quonda::renderer::Mat4::at(e, 8 + r) * v[2] + quonda::renderer::Mat4::at(e, 12 + r) * v[3];
+            for (int a = 0; a < 3; ++a) ends[k][a] = p[a] / p[3];
+        }
+        for (int a = 0; a < 3; ++a) {
+            o[a] = ends[0][a];
+            d[a] = ends[1][a] - ends[0][a];
+        }
+    }
+    // True when the ray of pixel (x, y) passes well clear of everything drawn.
+    bool seesSky(int x, int y) const {
+        double o[3], d[3];
+        ray(x, y, o, d);
+        return std::none_of(solids.begin(), solids.end(), [&](const SmokeBox& b) { return b.hitBy(o, d, 0.2); });
+    }
+};
 
 class AreaFrameGlTest : public testsupport::OffscreenFrameTest {
 protected:
@@ -34,6 +240,8 @@ protected:
         render::registerClasses();
         registerTestArea();
         rt::registerClass<WindowOutput>();
+        rt::registerClass<SmokeSky>();
+        rt::registerClass<SmokeArea>();
         OffscreenFrameTest::SetUp();
         auto file = std::make_shared<platform::StorageFile>(
             (std::filesystem::temp_directory_path() / "quonda-frame-gl-test").string(), "settings");
@@ -48,7 +256,16 @@ protected:
             *s = nullptr;
         Bloom::back = Bloom::front = nullptr;
         Bloom::horizontal = Bloom::vertical = nullptr;
+        if (quonda::renderer::QuadRenderable::SCREEN_QUAD) quonda::renderer::QuadRenderable::SCREEN_QUAD->dispose();
         forgetPassShaders();
+        // Programs and targets made on this test's device go with it.
+        AreaRenderer::shadow_map = rt::Dynamic();
+        SmokeSky::shader = nullptr;
+        IndirectRenderer::light = IndirectRenderer::blur = IndirectRenderer::skylight = nullptr;
+        IndirectRenderer::finish_light = nullptr;
+        MyShadowRenderer::objectShader = MyShadowRenderer::animatedObjectShader = nullptr;
+        quonda::voxels::renderer::testing::forgetStatics();
+        quonda::voxels::world::Materials::reset();
         OffscreenFrameTest::TearDown();
     }
     // One frame of an empty area without a sky; returns the pixels and the GL error state.
@@ -70,6 +287,52 @@ protected:
                                      rt::Dynamic(), rt::Dynamic(rect));
             error = glGetError();
         });
+    }
+
+    // One frame of the smoke scene into a 160 x 90 target: the target's bytes (GL's rows)
+    // and the light grid's texels.
+    struct SmokeResult {
+        std::vector<uint8_t> rgba;
+        std::vector<std::array<float, 4>> grid;
+        bool water = true;
+        GLenum error = GL_INVALID_ENUM;
+        int32_t models = -1;
+    };
+    SmokeResult smokeFrame(SmokeScene& scene) {
+        SmokeResult out;
+        drawFrame([&](platform::graphics4::Graphics&) {
+            auto target = platform::Image::createRenderTarget(SmokeScene::W, SmokeScene::H);
+            auto view =
+                rt::make<AreaRenderer>(rt::Dynamic(scene.area), rt::make<MainShader>(), rt::make<DeferredRenderer>());
+            auto rect = rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
+                {"x", rt::Dynamic(0)},
+                {"y", rt::Dynamic(0)},
+                {"width", rt::Dynamic(SmokeScene::W)},
+                {"height", rt::Dynamic(SmokeScene::H)}});
+            auto g = target->get_g4();
+            g->begin();
+            g->clear(0xFF000000u);
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            out.water = view->render(rt::Dynamic(target), scene.camera.get(), rt::make<quonda::renderer::Mat4>().get(),
+                                     rt::Dynamic(), rt::Dynamic(rect));
+            out.error = glGetError();
+            out.models = MyChunkRenderer::models;
+            quonda::renderer::shader::Shader::end(g.get());
+            out.rgba.resize(size_t(SmokeScene::W * SmokeScene::H * 4));
+            g->begin();
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, SmokeScene::W, SmokeScene::H, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+            g->end();
+            platform::Image* front = view->indirect->front.get();
+            out.grid.resize(size_t(front->get_width() * front->get_height()));
+            auto lg = front->get_g4();
+            lg->begin();
+            glReadPixels(0, 0, front->get_width(), front->get_height(), GL_RGBA, GL_FLOAT, out.grid.data());
+            lg->end();
+            target->unload();
+        });
+        return out;
     }
 };
 
@@ -95,6 +358,71 @@ TEST_F(AreaFrameGlTest, DefaultSettingsDrawWithoutErrors) {
     GLenum error = GL_INVALID_ENUM;
     frame(water, error);
     EXPECT_EQ(error, GLenum(GL_NO_ERROR));
+}
+
+// The whole frame over a small world: the sky where nothing stands, the prop's face lit by
+// the grid and the sky as the composition computes it, the models counted.
+TEST_F(AreaFrameGlTest, SmokeFrameShowsTheSkyAndTheGridLitProp) {
+    quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(0.0));
+    quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(false));
+    quonda::adv::AdvApp::settings->get(rt::String("indScale"))->setInt(rt::Dynamic(1));
+    SmokeScene scene;
+    const SmokeResult got = smokeFrame(scene);
+    EXPECT_EQ(got.error, GLenum(GL_NO_ERROR));
+    EXPECT_FALSE(got.water);
+    EXPECT_EQ(got.models, 2);  // the prop and the character; the floor chunk has no ground mesh
+
+    // Open cells everywhere: the grid holds one value of sky light.
+    ASSERT_FALSE(got.grid.empty());
+    const std::array<float, 4> cell = got.grid[0];
+    for (const auto& t : got.grid) ASSERT_EQ(t, cell);
+    EXPECT_GT(cell[3], 0);
+
+    {
+        FILE* fp = fopen("/tmp/smoke.ppm", "wb");
+        fprintf(fp, "P6 160 90 255\n");
+        for (int y = 89; y >= 0; --y)
+            for (int x = 0; x < 160; ++x) fwrite(&got.rgba[size_t((y * 160 + x) * 4)], 1, 3, fp);
+        fclose(fp);
+    }
+    const auto px = [&](int x, int y, int c) { return got.rgba[size_t((y * SmokeScene::W + x) * 4 + c)] / 255.0; };
+    const double sky[3] = {scene.sky->skyColor->x, scene.sky->skyColor->y, scene.sky->skyColor->z};
+    int skyPixels = 0;
+    for (int y = 0; y < SmokeScene::H; ++y)
+        for (int x = 0; x < SmokeScene::W; ++x) {
+            if (!scene.seesSky(x, y)) continue;
+            ++skyPixels;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(px(x, y, c), sky[c], 1.0 / 255) << x << "," << y << " channel " << c;
+        }
+    EXPECT_GT(skyPixels, SmokeScene::W * SmokeScene::H / 4);
+
+    // The middle of the view lies on the prop's -y face (normal alpha 0x80, dry).
+    const int mx = SmokeScene::W / 2, my = SmokeScene::H / 2;
+    double o[3], d[3];
+    scene.ray(mx, my, o, d);
+    const double t = (7.5 - o[1]) / d[1];
+    const double hit[3] = {o[0] + t * d[0], 7.5, o[2] + t * d[2]};
+    ASSERT_NEAR(hit[0], 8, 0.3);
+    ASSERT_NEAR(hit[2], 1.5, 0.3);
+    double r2 = 0;
+    for (int a = 0; a < 3; ++a) r2 += (SmokeScene::kEye[a] - hit[a]) * (SmokeScene::kEye[a] - hit[a]);
+    const double f = r2 * SmokeScene::kFog * SmokeScene::kFog;
+    ASSERT_LT(std::exp(-10000 * f), 1e-6);  // no near-surface lift
+    const double a = SmokeScene::kNormalAlpha / 255.0, k = a * a;
+    for (int c = 0; c < 3; ++c) {
+        const double want =
+            0.25 * SmokeScene::kAlbedo[c] * cell[size_t(c)] * std::exp(-f) + 0.25 * cell[3] * sky[c] * k;
+        EXPECT_NEAR(px(mx, my, c), std::min(want, 1.0), 3.0 / 255) << "channel " << c;
+    }
+}
+
+TEST_F(AreaFrameGlTest, SmokeFrameWithDefaultSettingsDrawsWithoutErrors) {
+    SmokeScene scene;
+    const SmokeResult got = smokeFrame(scene);
+    EXPECT_EQ(got.error, GLenum(GL_NO_ERROR));
+    EXPECT_FALSE(got.water);
+    EXPECT_EQ(got.models, 2);
 }
 
 }  // namespace
