@@ -1,8 +1,23 @@
 #include "physics/WorldEngine.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "physics/World.h"
 
 namespace physics {
+
+namespace {
+
+// The island Bullet files a manifold under: its first body's, or its second's when the first
+// is static.
+int manifoldIsland(const btPersistentManifold* m) {
+    const int tag = m->getBody0()->getIslandTag();
+    return tag >= 0 ? tag : m->getBody1()->getIslandTag();
+}
+
+}  // namespace
 
 class WorldEngine::Dynamics : public btDiscreteDynamicsWorld {
 public:
@@ -19,6 +34,17 @@ public:
         owner_.processManifolds();
     }
 
+    // Bullet sorts the awake manifolds by island with a quicksort that pivots on the middle
+    // entry; a list of two ordered runs (every resting body that gained a second manifold,
+    // as loose items do when they cross a cell edge on a belt) makes that sort quadratic. The
+    // solver gets the list ordered by island (one pair's manifolds keep their order), and the
+    // list's own order comes back afterwards, so nothing outside the solver sees a change.
+    void solveConstraints(btContactSolverInfo& info) override {
+        const bool reordered = orderByIsland();
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        if (reordered) restoreOrder();
+    }
+
 private:
     static void preTick(btDynamicsWorld* world, btScalar h) {
         auto* self = static_cast<Dynamics*>(world->getWorldUserInfo());
@@ -27,7 +53,40 @@ private:
             if (auto* body = static_cast<RigidBody*>(objects[i]->getUserPointer())) body->preStep(h);
     }
 
+    bool orderByIsland() {
+        btDispatcher* d = getDispatcher();
+        const int n = d->getNumManifolds();
+        btPersistentManifold** list = n > 1 ? d->getInternalManifoldPointer() : nullptr;
+        if (!list) return false;
+        byIsland_.resize(size_t(n));
+        bool ordered = true;
+        for (int i = 0; i < n; ++i) {
+            byIsland_[size_t(i)] = {manifoldIsland(list[i]), list[i]};
+            ordered = ordered && (i == 0 || byIsland_[size_t(i - 1)].first <= byIsland_[size_t(i)].first);
+        }
+        if (ordered) return false;
+        original_.assign(list, list + n);
+        std::stable_sort(byIsland_.begin(), byIsland_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (int i = 0; i < n; ++i) place(list, i, byIsland_[size_t(i)].second);
+        return true;
+    }
+
+    // The solver makes and releases no manifolds, so the saved list is still the whole list.
+    void restoreOrder() {
+        btPersistentManifold** list = getDispatcher()->getInternalManifoldPointer();
+        for (size_t i = 0; i < original_.size(); ++i) place(list, int(i), original_[i]);
+    }
+
+    // The dispatcher finds a manifold's slot through its index when releasing it.
+    static void place(btPersistentManifold** list, int index, btPersistentManifold* m) {
+        list[index] = m;
+        m->m_index1a = index;
+    }
+
     World& owner_;
+    std::vector<std::pair<int, btPersistentManifold*>> byIsland_;  // scratch of each step
+    std::vector<btPersistentManifold*> original_;
 };
 
 WorldEngine::WorldEngine(World& owner)

@@ -259,3 +259,31 @@ TEST(PhysicsWorldStep, TheSameWorldTwiceGivesBitIdenticalResults) {
     EXPECT_EQ(a.log, b.log);
     EXPECT_FALSE(a.log.empty());
 }
+
+// Balls resting on one floor that a second floor joins under them: every ball then has a
+// second manifold, made after all the first ones, and the solver still holds them all up;
+// taking every other ball out afterwards releases their manifolds cleanly.
+TEST(PhysicsWorldStep, BodiesOnTwoFloorsRestAndLeaveCleanly) {
+    auto w = rt::make<World>();
+    w->setGravity(0, 0, -10);
+    floorOf(*w);
+    std::vector<rt::Ref<RigidBody>> balls;
+    for (int i = 0; i < 40; ++i) {
+        balls.push_back(bodyOf(RigidBodyConfig::DYNAMIC, (i % 8) * 2.0 - 8, (i / 8) * 2.0 - 4, 0.5,
+                               shapeOf(rt::make<SphereGeometry>(0.5))));
+        w->addRigidBody(balls.back());
+    }
+    stepN(*w, 20);
+    ASSERT_EQ(w->getNumContacts(), 40);
+    w->addRigidBody(
+        bodyOf(RigidBodyConfig::STATIC, 0, 0, -1, shapeOf(rt::make<BoxGeometry>(20, 20, 1))));  // the same top face
+    stepN(*w, 30);
+    EXPECT_EQ(w->getNumContacts(), 80);
+    for (size_t i = 0; i < balls.size(); i += 2) w->removeRigidBody(balls[i].get());
+    stepN(*w, 30);
+    EXPECT_EQ(w->getNumContacts(), 40);
+    for (size_t i = 1; i < balls.size(); i += 2) {
+        EXPECT_NEAR(balls[i]->getPosition()->z, 0.5, 0.02) << i;
+        EXPECT_EQ(w->contactLinksOf(balls[i].get()).size(), 2u) << i;
+    }
+}
