@@ -11,7 +11,15 @@ namespace quonda::renderer {
 class Point;
 }
 namespace quonda::voxels::world {
+class GenThread;
+class GenerateChunk;
 class Material;
+}  // namespace quonda::voxels::world
+namespace quonda::common {
+class Bounds3D_Float;
+}
+namespace rt {
+class ArrayBase;
 }
 
 namespace world {
@@ -77,7 +85,26 @@ public:
     // below and cells of the cell's own power group join too.
     static int32_t getNeighbors(Area* area, int32_t x, int32_t y, int32_t z, int32_t mask, bool power);
 
+    // The water surface of the chunk (GroundRendererWater.cpp): position-only quads between
+    // wet and dry cells, merged per slice on the mesher's workers, in world coordinates.
+    // The mesh, rebuilt first when the water is stale; none until a rebuild found water.
+    rt::Ref<quonda::renderer::QuadRenderable> getWater();
+    void updateWater();
+    // The chunk's box, stretched out to the horizon along the area's low and high x and y
+    // borders; the shared scratch box of the overlays, valid until the next such call.
+    quonda::common::Bounds3D_Float* getWaterBounds();
+    // The faces of the worker's slice of the job's chunk, on the mesher's workers.
+    void handleWater(quonda::voxels::world::GenThread* thread, quonda::voxels::world::GenerateChunk* job);
+    // The water surface at the top corner (dx, dy) of a chunk-local cell of the given level,
+    // raised by the neighbouring columns; between z + level / 7 and z + 2.
+    double getWaterVertexHeight(int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t level);
+    // Vertex i of out at the chunk-local position, moved out to the horizon at the area's
+    // border above the area's infinite water height. By name: an index outside out is a
+    // script error.
+    void setVertex(rt::Float32Array* out, int32_t i, double x, double y, double z);
+
 private:
+    double waterVertexHeightByName(rt::ArrayBase* cell, int32_t dx, int32_t dy, int32_t level);
     static int32_t powerNeighbors(Area& area, int32_t x, int32_t y, int32_t z, int32_t mask, int32_t flags);
 };
 
