@@ -5,30 +5,42 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/FakeBackend.h"
 #include "platform/StorageFile.h"
 #include "platform/System.h"
 #include "platform/graphics4/FakeDevice.h"
+#include "platform/graphics4/IndexBuffer.h"
+#include "platform/graphics4/VertexBuffer.h"
 #include "platform/shaders/ProgramBench.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/Material.h"
+#include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Model.h"
 #include "quonda/voxels/world/ModelSamples.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
+#include "render/FrameStatics.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/Register.h"
+#include "render/SkyStandIn.h"
 #include "render/TestArea.h"
 #include "render/WindowOutput.h"
 #include "runtime/AnonObj.h"
@@ -98,16 +110,30 @@ void BM_TransparentQueue(benchmark::State& state) {
         camera->setPos(32, -10, 32);
         auto g = deferred->begin(true, rt::Dynamic());
         for (int warm = 0; warm < 3; ++warm) view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 1e9);
+        // The queue's own part (culling, entries and sorting) ends where the hook is called.
+        static auto start = std::chrono::steady_clock::now();
+        static double queueMs = 0;
+        static int64_t queueAllocations = 0, startAllocations = 0;
+        AreaRenderer::passDone = [](const char*) {
+            queueMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            queueAllocations += gAllocations.load() - startAllocations;
+        };
         const int64_t before = gAllocations.load();
         int64_t frames = 0;
         for (auto _ : state) {
+            start = std::chrono::steady_clock::now();
+            startAllocations = gAllocations.load();
             view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 1e9);
             ++frames;
         }
-        state.counters["allocations_per_frame"] =
-            benchmark::Counter(double(gAllocations.load() - before) / double(std::max<int64_t>(frames, 1)));
+        AreaRenderer::passDone = nullptr;
+        const double n = double(std::max<int64_t>(frames, 1));
+        state.counters["allocations_per_frame"] = benchmark::Counter(double(gAllocations.load() - before) / n);
+        state.counters["queue_ms"] = queueMs / n;
+        state.counters["queue_allocations"] = double(queueAllocations) / n;
         quonda::renderer::shader::Shader::end(g.get());
     }
+    render::testing::forgetFrameStatics();
     platform::System::shutdown();
 }
 BENCHMARK(BM_TransparentQueue)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -146,8 +172,264 @@ void BM_FrameFullScreenPasses(benchmark::State& state) {
         for (auto _ : state) frame();
     }
     quonda::adv::AdvApp::settings = nullptr;
+    render::testing::forgetFrameStatics();
     platform::System::shutdown();
 }
 BENCHMARK(BM_FrameFullScreenPasses)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A water surface over a whole chunk at height z, wound as chunk faces are.
+class BenchWater : public rt::RefObj {
+    RT_CLASS(BenchWater)
+public:
+    rt::Ref<platform::graphics4::VertexBuffer> vertices;
+    rt::Ref<platform::graphics4::IndexBuffer> indices;
+    BenchWater(double x, double y, double z) {
+        vertices = rt::make<platform::graphics4::VertexBuffer>(
+            4, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
+        const float fx = float(x), fy = float(y), fz = float(z);
+        auto v = vertices->lock();
+        const float corners[12] = {fx, fy, fz, fx, fy + 16, fz, fx + 16, fy, fz, fx + 16, fy + 16, fz};
+        std::copy(corners, corners + 12, v->data.begin());
+        vertices->unlock();
+        indices = rt::make<platform::graphics4::IndexBuffer>(6);
+        auto i = indices->lock();
+        const uint32_t six[6] = {0, 1, 2, 2, 1, 3};
+        std::copy(six, six + 6, i->data.begin());
+        indices->unlock();
+    }
+    bool canRender() { return true; }
+    void render(const rt::Ref<platform::graphics4::Graphics>& g) {
+        g->setVertexBuffer(vertices.get());
+        g->setIndexBuffer(indices.get());
+        g->drawIndexedVertices();
+    }
+};
+void BenchWater::reflect(rt::ClassBuilder<BenchWater>& c) {
+    c.name("bench.BenchWater")
+        .noCtor()
+        .method("canRender", &BenchWater::canRender)
+        .method("render", &BenchWater::render);
+}
+
+// A chunk's ground renderer as the frame reads it: no ground mesh of its own, and water
+// over some chunks.
+class BenchGround : public rt::RefObj {
+    RT_CLASS(BenchGround)
+public:
+    rt::Ref<quonda::voxels::world::Chunk> chunk;
+    rt::Dynamic water;
+    rt::Ref<quonda::common::Bounds3D_Float> waterBounds;
+    bool canRender() { return false; }
+    void render(const rt::Dynamic&) {}
+    rt::Dynamic getWater() { return water; }
+    rt::Ref<quonda::common::Bounds3D_Float> getWaterBounds() { return waterBounds; }
+    void dispose() {}
+};
+void BenchGround::reflect(rt::ClassBuilder<BenchGround>& c) {
+    c.name("bench.BenchGround")
+        .noCtor()
+        .field("chunk", &BenchGround::chunk)
+        .method("canRender", &BenchGround::canRender)
+        .method("render", &BenchGround::render)
+        .method("getWater", &BenchGround::getWater)
+        .method("getWaterBounds", &BenchGround::getWaterBounds)
+        .method("dispose", &BenchGround::dispose);
+}
+
+rt::Ref<platform::Image> solidImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto image = platform::Image::create(4, 4);
+    auto bytes = image->lock();
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = r;
+        bytes[i + 1] = g;
+        bytes[i + 2] = b;
+        bytes[i + 3] = a;
+    }
+    image->unlock();
+    image->setReadable(true);
+    return image;
+}
+
+// A larger area: 4 x 4 chunks of rolling ground with pillars, water over two chunks, 50
+// static and 20 skinned models, 10 transparent ones and a mask holding two; a sun up.
+struct BenchArea {
+    rt::Ref<TestArea> area = rt::make<TestArea>(4, 4, 1);
+    rt::Ref<render::testing::SkyStandIn> sky = rt::make<render::testing::SkyStandIn>();
+    std::vector<rt::Ref<quonda::voxels::world::Chunk>> chunks;
+
+    BenchArea() {
+        using namespace quonda::voxels::world;
+        Materials::reset();
+        Materials::setTexture(0, rt::Dynamic(solidImage(90, 140, 60, 255)),
+                              rt::Dynamic(solidImage(128, 128, 255, 255)));
+        Materials::updateTexture();
+        const int32_t ground = Materials::get_materials()->addMaterial(Material::createSolid(0).get());
+        std::mt19937 random(11);
+        for (int cy = 0; cy < 4; ++cy)
+            for (int cx = 0; cx < 4; ++cx) {
+                auto c = rt::make<Chunk>(rt::Dynamic(area), cx, cy, 0);
+                area->setChunk(c.get());
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x) {
+                        const int top = 1 + ((x + 16 * cx) / 5 + (y + 16 * cy) / 7) % 3 + (random() % 23 == 0 ? 4 : 0);
+                        for (int z = 0; z < top; ++z) c->set(x, y, z, ground);
+                    }
+                auto r = rt::make<BenchGround>();
+                r->chunk = c;
+                if ((cx + cy) % 3 == 1) {
+                    r->water = rt::Dynamic(rt::make<BenchWater>(16 * cx, 16 * cy, 2.5));
+                    r->waterBounds = rt::make<quonda::common::Bounds3D_Float>(16 * cx, 16 * cy, 2.5, 16 * cx + 16,
+                                                                              16 * cy + 16, 2.5);
+                }
+                c->renderable = rt::Dynamic(r);
+                chunks.push_back(c);
+            }
+        auto textures = [](const rt::Ref<platform::Image>& colour) {
+            return rt::makeArray({rt::Dynamic(colour), rt::Dynamic(solidImage(128, 128, 255, 128)),
+                                  rt::Dynamic(solidImage(0, 0, 0, 255))});
+        };
+        auto propLook = rt::make<TexturedObject>(ModelSamples::prop(), textures(solidImage(153, 102, 51, 255)), true);
+        auto glassLook = rt::make<TexturedObject>(ModelSamples::prop(), textures(solidImage(80, 160, 220, 128)), true);
+        auto figureLook =
+            rt::make<TexturedObject>(ModelSamples::character(), textures(solidImage(200, 200, 200, 255)), true);
+        std::uniform_real_distribution<double> place(2, 62);
+        for (int i = 0; i < 50; ++i)
+            area->models->items.emplace_back(rt::make<Model>(propLook, place(random), place(random), 4));
+        for (int i = 0; i < 20; ++i)
+            area->models->items.emplace_back(rt::make<Model>(figureLook, place(random), place(random), 4));
+        for (int i = 0; i < 10; ++i)
+            area->transparent->items.emplace_back(rt::make<Model>(glassLook, place(random), place(random), 4));
+        auto mask = rt::make<render::testing::TestMask>();
+        auto shell = rt::make<Model>(propLook, 30, 20, 3);
+        for (int k : {0, 5, 10}) shell->transform->matrix->items[size_t(k)] = 3;
+        shell->bounds_dirty = true;
+        mask->mask = rt::Dynamic(shell);
+        mask->models->items.emplace_back(rt::make<Model>(propLook, 30, 20, 4));
+        mask->models->items.emplace_back(rt::make<Model>(figureLook, 30.5, 20.5, 4));
+        area->masks->items.emplace_back(mask);
+        area->atmosphere = rt::Dynamic(sky);
+        area->fog = 0.01;
+        area->unsaved_bounds->set(0, 0, 0, 4, 4, 1);
+    }
+    ~BenchArea() {
+        for (auto& c : chunks) c->dispose();
+    }
+};
+
+// A whole frame of the larger area at 1280 x 720 on the software rasteriser with the
+// default settings, the GPU finished after each pass: milliseconds per pass as counters.
+void BM_AreaFramePasses(benchmark::State& state) {
+    registerFrameClasses();
+    rt::registerClass<render::testing::SkyStandIn>();
+    rt::registerClass<BenchWater>();
+    rt::registerClass<BenchGround>();
+    const auto cache = std::filesystem::temp_directory_path() / "quonda-frame-bench-cache";
+    programbench::startSystem(false, cache.c_str());
+    auto file = std::make_shared<platform::StorageFile>(
+        (std::filesystem::temp_directory_path() / "quonda-frame-bench").string(), "settings");
+    quonda::adv::AdvApp::settings = rt::make<quonda::common::Settings>(file);
+    static std::map<std::string, double> passMs;
+    static auto last = std::chrono::steady_clock::now();
+    {
+        BenchArea world;
+        auto view = rt::make<AreaRenderer>(rt::Dynamic(world.area), rt::make<render::MainShader>(),
+                                           rt::make<DeferredRenderer>());
+        auto camera = rt::make<Camera>();
+        camera->set_aspect(1280.0 / 720);
+        camera->lookTo(32, 2, 12, 32, 40, 0);
+        camera->updateView();
+        auto ident = rt::make<quonda::renderer::Mat4>();
+        auto output = platform::Image::createRenderTarget(1280, 720);
+        auto rect = rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
+            {"x", rt::Dynamic(0)}, {"y", rt::Dynamic(0)}, {"width", rt::Dynamic(1280)}, {"height", rt::Dynamic(720)}});
+        int64_t frames = -1;
+        const auto frame = [&] {
+            programbench::runFrame([&](platform::graphics4::Graphics&) {
+                auto g = output->get_g4();
+                g->begin();
+                glFinish();
+                last = std::chrono::steady_clock::now();
+                view->render(rt::Dynamic(output), camera.get(), ident.get(), rt::Dynamic(), rt::Dynamic(rect));
+                quonda::renderer::shader::Shader::end(g.get());
+            });
+            ++frames;
+        };
+        AreaRenderer::passDone = [](const char* pass) {
+            glFinish();
+            const auto now = std::chrono::steady_clock::now();
+            passMs[pass] += std::chrono::duration<double, std::milli>(now - last).count();
+            last = now;
+        };
+        frame();  // programs, targets and meshes made
+        passMs.clear();
+        frames = 0;
+        for (auto _ : state) frame();
+        AreaRenderer::passDone = nullptr;
+        for (const auto& [name, ms] : passMs) state.counters[name] = ms / double(std::max<int64_t>(frames, 1));
+        state.counters["models"] = render::MyChunkRenderer::models;
+        output->unload();
+    }
+    quonda::adv::AdvApp::settings = nullptr;
+    render::testing::forgetFrameStatics();
+    platform::System::shutdown();
+}
+BENCHMARK(BM_AreaFramePasses)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Two unequal split-screen views of the larger area drawn one after the other, as two
+// players' screens are each frame: the shared targets are made again at each switch.
+void BM_SplitScreenFrame(benchmark::State& state) {
+    registerFrameClasses();
+    rt::registerClass<render::testing::SkyStandIn>();
+    rt::registerClass<BenchWater>();
+    rt::registerClass<BenchGround>();
+    const auto cache = std::filesystem::temp_directory_path() / "quonda-frame-bench-cache";
+    programbench::startSystem(false, cache.c_str());
+    auto file = std::make_shared<platform::StorageFile>(
+        (std::filesystem::temp_directory_path() / "quonda-frame-bench").string(), "settings");
+    quonda::adv::AdvApp::settings = rt::make<quonda::common::Settings>(file);
+    {
+        BenchArea world;
+        auto shaders = rt::make<render::MainShader>();
+        auto deferred = rt::make<DeferredRenderer>();
+        auto top = rt::make<AreaRenderer>(rt::Dynamic(world.area), shaders, deferred);
+        auto bottom = rt::make<AreaRenderer>(rt::Dynamic(world.area), shaders, deferred);
+        auto ident = rt::make<quonda::renderer::Mat4>();
+        auto output = platform::Image::createRenderTarget(1280, 720);
+        auto rectOf = [](int y, int h) {
+            return rt::make<rt::AnonObj>(
+                std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{{"x", rt::Dynamic(0)},
+                                                                                {"y", rt::Dynamic(y)},
+                                                                                {"width", rt::Dynamic(1280)},
+                                                                                {"height", rt::Dynamic(h)}});
+        };
+        // A 1280 x 432 view over a 1280 x 288 one.
+        auto upper = rectOf(0, 432), lower = rectOf(432, 288);
+        auto cameraOf = [](double aspect, double x) {
+            auto c = rt::make<Camera>();
+            c->set_aspect(aspect);
+            c->lookTo(x, 2, 12, x, 40, 0);
+            c->updateView();
+            return c;
+        };
+        auto upperCamera = cameraOf(1280.0 / 432, 24), lowerCamera = cameraOf(1280.0 / 288, 40);
+        const auto frame = [&] {
+            programbench::runFrame([&](platform::graphics4::Graphics&) {
+                auto g = output->get_g4();
+                g->begin();
+                top->render(rt::Dynamic(output), upperCamera.get(), ident.get(), rt::Dynamic(), rt::Dynamic(upper));
+                bottom->render(rt::Dynamic(output), lowerCamera.get(), ident.get(), rt::Dynamic(), rt::Dynamic(lower));
+                quonda::renderer::shader::Shader::end(g.get());
+                glFinish();
+            });
+        };
+        frame();
+        for (auto _ : state) frame();
+        output->unload();
+    }
+    quonda::adv::AdvApp::settings = nullptr;
+    render::testing::forgetFrameStatics();
+    platform::System::shutdown();
+}
+BENCHMARK(BM_SplitScreenFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

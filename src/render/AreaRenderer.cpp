@@ -47,6 +47,7 @@ AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRender
 rt::Dynamic AreaRenderer::shadow_map;
 rt::Ref<Mat4> AreaRenderer::cache = rt::make<Mat4>();
 int32_t AreaRenderer::MODE = 0;
+void (*AreaRenderer::passDone)(const char*) = nullptr;
 double AreaRenderer::linesMul = 2.0, AreaRenderer::linesPow = 2.0, AreaRenderer::linesFade = 0.9,
        AreaRenderer::linesDepth = 1.0;
 rt::Dynamic AreaRenderer::lines;
@@ -191,6 +192,7 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
     if (q.size() > 1)
         std::stable_sort(q.begin(), q.end(),
                          [](const rt::Dynamic& a, const rt::Dynamic& b) { return transparentSort(a, b) < 0; });
+    if (passDone) passDone("transparent queue");
 
     rt::Ref<platform::graphics4::Graphics> current(g);
     if (waterModels && waterModels->length() > 0) {

@@ -78,6 +78,9 @@ public:
     static rt::Ref<rt::ArrayObj> waterBlock;
     static rt::Dynamic copyDepth, blockMask, uncopyDepth, halfSize, iconTextures, iconNormal, pack_specular;
     static rt::Dynamic packed_specular;
+    // When set, called after each pass of a frame with the pass's name (benchmarks finish the
+    // GPU's work there to time the passes apart); null in the game.
+    static void (*passDone)(const char* pass);
     // One record {normal, specular, scale} per normal map packed so far.
     static rt::Ref<rt::ArrayObj>& packed;
 

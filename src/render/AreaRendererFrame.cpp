@@ -141,6 +141,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
             map->generate(rt::Dynamic(shadows), camera);
         }
     }
+    if (passDone) passDone("shadows");
 
     // 3. Size and cut-off.
     const int32_t shrink = shrinkSetting();
@@ -187,6 +188,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
 
     // 7, 8.
     Shader::end(g.get());
+    if (passDone) passDone("g-buffer");
     quonda::renderer::Mat4* screenToWorld = getScreenToWorld(camera);
 
     // 9. Overlays.
@@ -196,11 +198,13 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     g = beginTarget(d.color.get(), nullptr);
     drawLines(g.get(), d.normal.get(), bw, bh, camera, linesMul, linesPow, linesFade, linesDepth);
     Shader::end(g.get());
+    if (passDone) passDone("overlays and lines");
 
     // 11. Light grid.
     const rt::Dynamic ind = settingInt("indScale");
     rt::checkNotNull(indirect.get())
         ->render(area, rt::Dynamic(camera), atmosphere, ind.isInt() ? ind.asInt() : (shrink == 0 ? 4 : 2));
+    if (passDone) passDone("light grid");
 
     // 12. Sky, water and transparent objects.
     g = beginTarget(d.normal.get(), d.targets.get());
@@ -208,6 +212,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(camera)};
         rt::callMethod(atmosphere, "render", rt::Args(args, 2));
     }
+    if (passDone) passDone("sky");
     gatherWater();
     const bool waterInView = waterModels && waterModels->length() > 0;
     renderTransparent(camera, g.get(), selection, cutoff);
@@ -231,18 +236,22 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         renderSelection(g.get(), s.get(), selection, camera);
     }
     Shader::end(g.get());
+    if (passDone) passDone("transparent and water");
 
     // 15. Lighting composition, added onto the texture target.
     g = beginTarget(d.texture.get(), nullptr);
     composeLight(g.get(), camera, atmosphere, screenToWorld);
+    if (passDone) passDone("composition");
     // 16. Direct lights, the sun or moon and the dust around lights.
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     LightManager::renderDirectLighting(g.get(), camera, area, &d, mask.as<Image>(), sunUp,
                                        useShadows ? shadow_map : rt::Dynamic(), screenToWorld);
     Shader::end(g.get());
+    if (passDone) passDone("direct lights");
 
     // 18. Bloom.
     if (bloom > 0) Bloom::process(d.texture.get(), bloom);
+    if (passDone) passDone("bloom");
 
     // 19 to 23. Debug view, anti-aliasing and the copy into the output rectangle.
     if (MODE > 0) {
@@ -272,6 +281,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         bindCopyOn(outG.get(), output, d.texture.get(), colorTransform, BlendMode::NONE().get(), false, bounds);
     }
     drawScreenQuad(outG.get());
+    if (passDone) passDone("anti-aliasing and copy");
     return waterInView;
 }
 

@@ -30,62 +30,20 @@
 #include "render/AreaRenderer.h"
 #include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
+#include "render/FrameStatics.h"
 #include "render/IndirectRenderer.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/MyShadowRenderer.h"
 #include "render/Register.h"
 #include "render/RenderFixture.h"
+#include "render/SkyStandIn.h"
 #include "render/TestArea.h"
 #include "render/WindowOutput.h"
 #include "runtime/AnonObj.h"
 #include "support/OffscreenGpu.h"
 
 namespace render::testing {
-
-// A sky that stands in for the atmosphere: its light direction and colour, and its colour
-// painted wherever nothing was drawn (depth 1).
-class SmokeSky : public rt::RefObj {
-    RT_CLASS(SmokeSky)
-public:
-    rt::Ref<quonda::voxels::renderer::Vec3> lightDir = rt::make<quonda::voxels::renderer::Vec3>(0.3, 0.2, 0.9);
-    rt::Ref<quonda::voxels::renderer::Vec3> skyColor = rt::make<quonda::voxels::renderer::Vec3>(0.2, 0.3, 0.4);
-    static rt::Ref<quonda::renderer::shader::Shader> shader;
-
-    void render(const rt::Ref<platform::graphics4::Graphics>& g, const rt::Dynamic&) {
-        using quonda::renderer::shader::Shader;
-        if (!shader) {
-            // The quad lies on the far plane: only pixels still at the cleared depth pass.
-            shader = rt::make<Shader>(rt::make<platform::graphics4::VertexShader>(rt::String(R"(#version 330 core
-in vec2 vPos;
-void main() { gl_Position = vec4(vPos, 1.0, 1.0); })")),
-                                      rt::make<platform::graphics4::FragmentShader>(rt::String(R"(#version 330 core
-uniform vec3 sky;
-layout(location = 0) out vec4 target0;
-layout(location = 1) out vec4 target1;
-layout(location = 2) out vec4 target2;
-void main() {
-    target0 = vec4(0.0);
-    target1 = vec4(0.0);
-    target2 = vec4(sky, 1.0);
-})")),
-                                      quonda::renderer::shader::SolidColorShader2D::getStructure(), 5);
-            shader->depthWrite = false;
-            shader->cullMode = 2;
-        }
-        shader->bind(g.get(), quonda::renderer::BlendMode::NONE().get());
-        shader->uniform3f(g.get(), rt::String("sky"), skyColor->x, skyColor->y, skyColor->z);
-        quonda::renderer::QuadRenderable::screenQuad()->render(g.get());
-    }
-};
-rt::Ref<quonda::renderer::shader::Shader> SmokeSky::shader;
-inline void SmokeSky::reflect(rt::ClassBuilder<SmokeSky>& c) {
-    c.name("render.testing.SmokeSky")
-        .noCtor()
-        .field("lightDir", &SmokeSky::lightDir)
-        .field("skyColor", &SmokeSky::skyColor)
-        .method("render", &SmokeSky::render);
-}
 
 // A test area with the maps the light grid reads: ground and water at height 0 and every
 // cell open, so that the whole grid fills with one value of sky light.
@@ -168,7 +126,7 @@ struct SmokeScene {
     static constexpr double kCharacter[3] = {10.5, 9, 1};
 
     rt::Ref<SmokeArea> area = rt::make<SmokeArea>();
-    rt::Ref<SmokeSky> sky = rt::make<SmokeSky>();
+    rt::Ref<SkyStandIn> sky = rt::make<SkyStandIn>();
     rt::Ref<quonda::renderer::Camera> camera = rt::make<quonda::renderer::Camera>();
     rt::Ref<quonda::voxels::world::Chunk> floor;
     std::vector<SmokeBox> solids{{{0, 0, 0}, {16, 16, 1}},
@@ -240,7 +198,7 @@ protected:
         render::registerClasses();
         registerTestArea();
         rt::registerClass<WindowOutput>();
-        rt::registerClass<SmokeSky>();
+        rt::registerClass<SkyStandIn>();
         rt::registerClass<SmokeArea>();
         OffscreenFrameTest::SetUp();
         auto file = std::make_shared<platform::StorageFile>(
@@ -251,21 +209,7 @@ protected:
     }
     void TearDown() override {
         quonda::adv::AdvApp::settings = nullptr;
-        for (auto* s : {&AreaRenderer::ambient, &AreaRenderer::copy, &AreaRenderer::fxaa1, &AreaRenderer::fxaa2,
-                        &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
-            *s = nullptr;
-        Bloom::back = Bloom::front = nullptr;
-        Bloom::horizontal = Bloom::vertical = nullptr;
-        if (quonda::renderer::QuadRenderable::SCREEN_QUAD) quonda::renderer::QuadRenderable::SCREEN_QUAD->dispose();
-        forgetPassShaders();
-        // Programs and targets made on this test's device go with it.
-        AreaRenderer::shadow_map = rt::Dynamic();
-        SmokeSky::shader = nullptr;
-        IndirectRenderer::light = IndirectRenderer::blur = IndirectRenderer::skylight = nullptr;
-        IndirectRenderer::finish_light = nullptr;
-        MyShadowRenderer::objectShader = MyShadowRenderer::animatedObjectShader = nullptr;
-        quonda::voxels::renderer::testing::forgetStatics();
-        quonda::voxels::world::Materials::reset();
+        forgetFrameStatics();
         OffscreenFrameTest::TearDown();
     }
     // One frame of an empty area without a sky; returns the pixels and the GL error state.

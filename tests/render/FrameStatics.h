@@ -1,0 +1,37 @@
+#pragma once
+
+// The frame's programs, targets and shared meshes belong to the device they were made on:
+// a test or benchmark that starts the system again lets them go first.
+
+#include "quonda/renderer/QuadRenderable.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "quonda/voxels/renderer/RendererFixture.h"
+#include "quonda/voxels/world/Materials.h"
+#include "render/AreaRenderer.h"
+#include "render/Bloom.h"
+#include "render/IndirectRenderer.h"
+#include "render/MyShadowRenderer.h"
+#include "render/RenderFixture.h"
+#include "render/SkyStandIn.h"
+
+namespace render::testing {
+
+inline void forgetFrameStatics() {
+    if (quonda::renderer::QuadRenderable::SCREEN_QUAD) quonda::renderer::QuadRenderable::SCREEN_QUAD->dispose();
+    for (auto* s : {&AreaRenderer::ambient, &AreaRenderer::copy, &AreaRenderer::fxaa1, &AreaRenderer::fxaa2,
+                    &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
+        *s = nullptr;
+    for (auto* s : {&AreaRenderer::copyDepth, &AreaRenderer::blockMask, &AreaRenderer::uncopyDepth}) *s = rt::Dynamic();
+    AreaRenderer::shadow_map = rt::Dynamic();
+    Bloom::back = Bloom::front = nullptr;
+    Bloom::horizontal = Bloom::vertical = nullptr;
+    forgetPassShaders();
+    SkyStandIn::shader = nullptr;
+    IndirectRenderer::light = IndirectRenderer::blur = IndirectRenderer::skylight = nullptr;
+    IndirectRenderer::finish_light = nullptr;
+    MyShadowRenderer::objectShader = MyShadowRenderer::animatedObjectShader = nullptr;
+    quonda::voxels::renderer::testing::forgetStatics();
+    quonda::voxels::world::Materials::reset();
+}
+
+}  // namespace render::testing
