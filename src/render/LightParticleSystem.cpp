@@ -8,6 +8,7 @@
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
@@ -96,11 +97,8 @@ void LightParticleSystem::renderArea(AreaRenderer* areaRenderer, platform::graph
                                      quonda::renderer::Camera* camera, quonda::renderer::BlendMode* blend) {
     AreaRenderer& r = *rt::checkNotNull(areaRenderer);
     rt::checkNotNull(camera);
-    if (dirty) {
-        update();
-        dirty = false;
-    }
-    if (!drawableBatch()) return;
+    quonda::renderer::QuadRenderable* batch = refreshBatch();
+    if (!batch) return;
     auto* img = image.as<platform::Image>();
     // Untextured systems and unknown types draw as plain particles.
     if (!img || type < NORMAL || type >= TYPES) {
@@ -120,11 +118,9 @@ void LightParticleSystem::renderArea(AreaRenderer* areaRenderer, platform::graph
     } else {
         setWaterUniforms(s, r, g, *camera, *img);
     }
-    s.uniformMatrix4(g, rt::String("transform"), camera->getTransform().get());
-    s.uniformMatrix4(g, rt::String("colorTransform"), rt::checkNotNull(colorMatrix.get()));
-    s.uniform2f(g, rt::String("texScale"), 1.8 / camera->aspect, 1.8);
+    setViewUniforms(s, g, *camera);
     if (type == TRANSPARENT) setLightGrid(s, r, g);
-    rt::checkNotNull(drawableBatch())->render(g);
+    batch->render(g);
 }
 
 // The indicator's zero "unproject" turns its program's water tint off.

@@ -6,6 +6,7 @@
 #include "quonda/ENode.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
+#include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/particles/AnimatedParticle.h"
 #include "quonda/tile/AutoTileBitmap.h"
@@ -39,10 +40,18 @@ rt::Dynamic particleSheet(IXml& xml) {
     return rt::Dynamic(tile::AutoTileBitmap::get(key, tile::Tile::DEFAULT_SIZE, tile::Tile::DEFAULT_SIZE, nullptr));
 }
 
+// A definition's scripts see the globals of the data load beside the system's own
+// variables; a system without a definition runs no script and keeps only its own.
+rt::Ref<rt::StringMap> scriptVariables(const ParticleInfo* definition) {
+    const rt::Ref<rt::StringMap> globals = ModHandler::vars;
+    if (!definition || !globals) return rt::make<rt::StringMap>();
+    return rt::Ref<rt::StringMap>(static_cast<rt::StringMap*>(globals->mapCopy().get()));
+}
+
 }  // namespace
 
 AParticleSystem::AParticleSystem(rt::Ref<ParticleInfo> info_, const rt::String& name, const rt::Dynamic& value)
-    : info(std::move(info_)), vars(rt::make<rt::StringMap>()), particles(rt::make<rt::ArrayObj>()) {
+    : info(std::move(info_)), vars(scriptVariables(info.get())), particles(rt::make<rt::ArrayObj>()) {
     vars->set("system", rt::Dynamic(rt::Ref<AParticleSystem>(this)));
     if (!name.isNull()) vars->set(name.str(), value);
     if (!info || !info->xml) return;

@@ -1,6 +1,7 @@
 #include "quonda/particles/AnimatedParticle.h"
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
 
 namespace quonda::particles {
 
@@ -13,8 +14,12 @@ AnimatedParticle::AnimatedParticle(rt::Dynamic sheet_, int32_t column_, int32_t 
       animation(std::move(animation_)),
       fps(fps_) {}
 
+double AnimatedParticle::get_alpha() const {
+    return rt::checkNotNull(color.get())->a;
+}
+
 double AnimatedParticle::set_alpha(double a) {
-    color->a = a;
+    rt::checkNotNull(color.get())->a = a;
     return a;
 }
 

@@ -29,7 +29,8 @@ public:
     AnimatedParticle(rt::Dynamic sheet = {}, int32_t column = 0, int32_t row = 0, rt::Dynamic animation = {},
                      double fps = 10);
 
-    double get_alpha() const { return color->a; }
+    // A script may null the colour: reading or writing the alpha is then a null access.
+    double get_alpha() const;
     double set_alpha(double a);
     // Advances the animation by dt; true when the shown tile changed.
     virtual bool advanceFrames(double dt);

@@ -177,18 +177,18 @@ platform::Image* ParticleSystem3D::currentImage() {
     return s ? s->image.as<platform::Image>() : nullptr;
 }
 
-renderer::QuadRenderable* ParticleSystem3D::drawableBatch() {
+renderer::QuadRenderable* ParticleSystem3D::refreshBatch() {
+    if (dirty) {
+        update();
+        dirty = false;
+    }
     auto* batch = renderable.as<renderer::QuadRenderable>();
     return batch && batch->quad_count >= 1 ? batch : nullptr;
 }
 
 void ParticleSystem3D::render(platform::graphics4::Graphics* g, renderer::Camera* camera, renderer::BlendMode* blend) {
     rt::checkNotNull(camera);
-    if (dirty) {
-        update();
-        dirty = false;
-    }
-    renderer::QuadRenderable* batch = drawableBatch();
+    renderer::QuadRenderable* batch = refreshBatch();
     if (!batch) return;
     auto* img = image.as<platform::Image>();
     Shader& s = img ? *particleShader(uvShader, "particles3duv.vert", "tex2d_tint.frag")
@@ -198,10 +198,15 @@ void ParticleSystem3D::render(platform::graphics4::Graphics* g, renderer::Camera
         s.uniformImage(g, rt::String("colorTexture"), img, true, true);
     else
         s.uniform4f(g, rt::String("color"), 1, 1, 1, 1);
-    s.uniformMatrix4(g, rt::String("transform"), camera->getTransform().get());
-    s.uniformMatrix4(g, rt::String("colorTransform"), rt::checkNotNull(colorMatrix.get()));
-    s.uniform2f(g, rt::String("texScale"), 1.8 / camera->aspect, 1.8);
+    setViewUniforms(s, g, *camera);
     batch->render(g);
+}
+
+void ParticleSystem3D::setViewUniforms(Shader& s, platform::graphics4::Graphics* g, renderer::Camera& camera) {
+    s.uniformMatrix4(g, rt::String("transform"), camera.getTransform().get());
+    s.uniformMatrix4(g, rt::String("colorTransform"), rt::checkNotNull(colorMatrix.get()));
+    // The quads' corner offsets are added in clip space, scaled to the view's aspect.
+    s.uniform2f(g, rt::String("texScale"), 1.8 / camera.aspect, 1.8);
 }
 
 void ParticleSystem3D::reflect(rt::ClassBuilder<ParticleSystem3D>& c) {

@@ -72,8 +72,10 @@ public:
 protected:
     // The sheet's image once it has loaded (the definition may name one still on its way).
     platform::Image* currentImage();
-    // The batch with its current quad count, or null while there is nothing to draw.
-    renderer::QuadRenderable* drawableBatch();
+    // Rebuilds the quads when dirty; the batch, or null while there is nothing to draw.
+    renderer::QuadRenderable* refreshBatch();
+    // "transform" (the camera's, brought up to date), "colorTransform" and "texScale".
+    void setViewUniforms(renderer::shader::Shader& s, platform::graphics4::Graphics* g, renderer::Camera& camera);
 
 private:
     void writeQuad(rt::Float32Array& out, int32_t q, const AnimatedParticle& p) const;

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ParticleFixture.h"
 #include "platform/Shaders.h"
 #include "platform/Xml.h"
+#include "quonda/EventHandler.h"
+#include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/particles/ParticleInfo.h"
@@ -19,6 +23,7 @@
 #include "quonda/renderer/shader/Shader.h"
 #include "render/RenderFixture.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "runtime/TypedArray.h"
 
 namespace render::testing {
@@ -51,6 +56,7 @@ protected:
         camera = particleCamera(0, -10, 0, 0, 0, 0);
     }
     void TearDown() override {
+        quonda::ModHandler::vars = nullptr;
         systems.dispose();
         forgetParticlePipelines();
         view = nullptr;
@@ -288,24 +294,58 @@ TEST_F(LitParticlesTest, ParticlesMoveFallFadeAndEnd) {
     EXPECT_GT(s->getBounds()->min_x, s->getBounds()->max_x);
 }
 
+TEST_F(LitParticlesTest, AParticleWhoseColourAScriptNulledIsAScriptError) {
+    auto s = systems.add(L::EMISSIVE, image);
+    rt::writeMember(s->particles->items[0], "color", rt::Dynamic(), false);
+    EXPECT_THROW(s->step(1), rt::ScriptException);
+    EXPECT_THROW(draw(*s), rt::ScriptException);
+}
+
 TEST_F(LitParticlesTest, ADefinitionSpawnsItsBurstAtTheFirstStep) {
-    auto s = rt::make<L>(particleDefinition(
-        "<particles spawnCount='3' gravityZ='-0.25' type='emissive'>"
-        "<spawn x='2' y='1'>particle.velZ = 1; particle.x = system.particles.length;</spawn></particles>"));
+    // The scripts see the globals of the data load.
+    quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+    auto s = rt::make<L>(
+        particleDefinition("<particles spawnCount='3' gravityZ='-0.25' type='emissive'>"
+                           "<spawn x='2' y='Std.random(4) + 1'>particle.velZ = 1; particle.x = system.particles.length;"
+                           " particle.y = Math.random() * 0.5;</spawn></particles>"));
     EXPECT_TRUE(s->particles->items.empty());
     EXPECT_TRUE(s->step(1));
     ASSERT_EQ(s->particles->items.size(), 3u);
     const auto& last = *s->particles->items[2].as<AnimatedParticle>();
     EXPECT_EQ(last.column, 2);
-    EXPECT_EQ(last.row, 1);
-    EXPECT_DOUBLE_EQ(last.x, 2 + 0.0);  // two were added before it; it has not moved along x
-    EXPECT_DOUBLE_EQ(last.z, 1);        // then one unit of its velocity
+    EXPECT_GE(last.row, 1);
+    EXPECT_LE(last.row, 4);
+    EXPECT_DOUBLE_EQ(last.x, 2);  // two were added before it; it does not move along x
+    EXPECT_GE(last.y, 0);
+    EXPECT_LT(last.y, 0.5);
+    EXPECT_DOUBLE_EQ(last.z, 1);  // one unit of its velocity
     EXPECT_DOUBLE_EQ(last.velZ, 0.75);
     EXPECT_FALSE(s->vars->exists("particle"));
+    EXPECT_EQ(s->spawnCount, 0);  // a burst: nothing more is born
 
     // A definition cannot ask for unbounded work.
     auto huge = rt::make<L>(particleDefinition("<particles spawnCount='2000000000'/>"));
     EXPECT_EQ(huge->spawnCount, L::MAX_SPAWN);
+}
+
+TEST_F(LitParticlesTest, TheGamesBreakPuffSpawnsAndEnds) {
+    quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+    std::ifstream file(QUONDA_DATA "/core/assets.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    auto document = platform::Xml::parse(rt::String(text.str()))->firstElement();
+    rt::Ref<platform::Xml> puff;
+    const rt::Dynamic found = document->elementsNamed(rt::String("particles"));
+    for (const rt::Dynamic& e : found.as<rt::ArrayObj>()->items)
+        if (e.as<platform::Xml>()->get(rt::String("id")).asString() == rt::String("break"))
+            puff = e.as<platform::Xml>();
+    ASSERT_TRUE(puff);
+    auto s = rt::make<L>(
+        rt::make<ParticleInfo>(rt::String("break"), rt::make<quonda::XmlPath>(puff, rt::String("data/core/"))));
+    int steps = 0;
+    while (s->step(1) && steps < 1000) ++steps;
+    EXPECT_GT(steps, 10);  // its eight particles fade over 50 updates
+    EXPECT_LT(steps, 1000);
 }
 
 }  // namespace
