@@ -21,6 +21,7 @@
 #include "render/AreaRenderer.h"
 #include "render/BreakBrick.h"
 #include "render/Cylinder.h"
+#include "render/QuadOverlay.h"
 #include "render/Sphere.h"
 #include "runtime/Builtin.h"
 #include "runtime/Convert.h"
@@ -232,6 +233,7 @@ rt::Ref<quonda::renderer::IRenderable> primitiveMesh(const std::string& name) {
         return rt::Dynamic();
     });
     const auto format = ObjectRenderable::getFormat(false);
+    if (name == "quad") return render::QuadOverlay::getFace();
     if (name == "cube") return render::BreakBrick::getCube();
     if (name == "ramp") return render::BreakBrick::getRamp();
     if (name == "ramp_inner") return render::BreakBrick::getRampInner();

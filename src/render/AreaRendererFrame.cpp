@@ -39,6 +39,7 @@
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/MyShadowRenderer.h"
+#include "render/Overlay.h"
 #include "render/RenderCodes.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
@@ -369,9 +370,16 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
     s->uniformImageDepth(g.get(), rt::String("depthTex"), d.normal.get());
     for (int32_t i = 0; i < list->length(); ++i) {
         const rt::Dynamic o = list->items[static_cast<size_t>(i)];
-        auto box = rt::callMethod(o, "getBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();
+        // The engine's overlays are called directly; a script's own by name.
+        Overlay* native = o.as<Overlay>();
+        auto box = native ? rt::Ref<quonda::common::Bounds3D_Float>(native->getBounds())
+                          : rt::callMethod(o, "getBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();
         if (!MyChunkRenderer::inView(area, renderer->trans.get(), box.get(), camera->x, camera->y, camera->z, cutoff))
             continue;
+        if (native) {
+            native->render(g.get(), s.get(), camera);
+            continue;
+        }
         const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(s), rt::Dynamic(camera)};
         rt::callMethod(o, "render", rt::Args(args, 3));
     }

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "quonda/Application.h"
+#include "quonda/display/ColorTransform.h"
 #include "quonda/event/FloatEvent.h"
+#include "quonda/renderer/ColorMatrix.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -24,6 +26,12 @@ BreakBrick::BreakBrick(int32_t x, int32_t y, int32_t z, rt::Dynamic area_, rt::D
       tile(std::move(tile_)),
       animation(std::move(animation_)),
       deltaFrame(fps / 60) {
+    // Built once: later changes of the animation's colours do not reach the crack.
+    const rt::Dynamic transform = animation.isNull() ? rt::Dynamic() : rt::readMember(animation, "color", true);
+    if (const auto* t = transform.as<quonda::display::ColorTransform>())
+        color = rt::Dynamic(t->buildMatrix());
+    else
+        color = rt::Dynamic(rt::make<quonda::renderer::ColorMatrix>());
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
         app->addEventListener(rt::String("update"), rt::bindMethod(this, &BreakBrick::advanceFrame));
 }
@@ -106,6 +114,7 @@ quonda::common::Bounds3D_Float* BreakBrick::getBounds() {
 void BreakBrick::reflect(rt::ClassBuilder<BreakBrick>& c) {
     using D = rt::Dynamic;
     c.name("BreakBrick")
+        .parent<Overlay>()
         .ctor<int32_t, int32_t, int32_t, D, D, D, double>()
         .field("tile_x", &BreakBrick::tile_x)
         .field("tile_y", &BreakBrick::tile_y)
@@ -128,6 +137,7 @@ void BreakBrick::reflect(rt::ClassBuilder<BreakBrick>& c) {
         .method("advanceFrame", &BreakBrick::advanceFrame)
         .method("destroy", &BreakBrick::destroy)
         .method("getBounds", &BreakBrick::getBounds)
+        .method("render", &BreakBrick::render)
         .staticField("bounds", &BreakBrick::bounds)
         .staticField("cube", &BreakBrick::cube)
         .staticField("_ramp", &BreakBrick::_ramp)

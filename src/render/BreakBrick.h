@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "quonda/common/Bounds3D_Float.h"
+#include "render/Overlay.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
@@ -22,11 +23,11 @@ namespace render {
 // the tick's amount away again, so an abandoned crack heals and then leaves its area. The
 // overlay keeps its area as a plain value and calls the area's removeBreak by name: the
 // renderer sits below the world.
-class BreakBrick : public rt::RefObj {
+class BreakBrick : public Overlay {
     RT_CLASS(BreakBrick)
 public:
     int32_t tile_x = 0, tile_y = 0, tile_z = 0;
-    rt::Dynamic color;  // the crack animation's colour matrix, once the overlay is drawn
+    rt::Dynamic color;  // the colour matrix of the crack animation's colour transform
     rt::Dynamic area;
     double frame = 0;
     rt::Dynamic tile;       // the crack picture (a tile's base layer)
@@ -58,7 +59,12 @@ public:
     void advanceFrame(const rt::Dynamic& event);
     // Stops listening to "update".
     void destroy();
-    quonda::common::Bounds3D_Float* getBounds();
+    quonda::common::Bounds3D_Float* getBounds() override;
+    // Draws the crack over what is being broken in the cell: the block (cube or ramp), or
+    // the ladders, cable or belt of the cell's ground word. Nothing (one warning) when the
+    // crack picture cannot be found, nothing when the area or its ground pieces are missing.
+    void render(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
+                quonda::renderer::Camera* camera) override;
 
     // Block-shape meshes: one textured quad per present face of a shape of the mesher's
     // shape table, centred on the origin, in the static object vertex format. The four
@@ -95,6 +101,7 @@ public:
 private:
     // The animation's cumulative frame end times, or null.
     rt::Dynamic cdf() const;
+    bool warned_ = false;
 };
 
 }  // namespace render

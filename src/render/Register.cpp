@@ -14,7 +14,10 @@
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/MyShadowRenderer.h"
+#include "render/Overlay.h"
 #include "render/PointLight.h"
+#include "render/QuadOverlay.h"
+#include "render/RenderableOverlay.h"
 #include "render/Sphere.h"
 #include "render/SpotLight.h"
 #include "render/TModel.h"
@@ -40,7 +43,10 @@ void registerClasses() {
     rt::registerClass<MainShader>();
     rt::registerClass<MyChunkRenderer>();
     rt::registerClass<MyShadowRenderer>();
+    rt::registerClass<Overlay>();
     rt::registerClass<PointLight>();
+    rt::registerClass<QuadOverlay>();
+    rt::registerClass<RenderableOverlay>();
     rt::registerClass<Sphere>();
     rt::registerClass<SpotLight>();
     rt::registerClass<Transparent>();

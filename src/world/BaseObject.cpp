@@ -187,7 +187,7 @@ BaseObject::BaseObject(rt::Ref<BaseObjectInfo> info_, rt::Ref<GameState> state_)
     if (def.inventory) inventory = rt::Dynamic(rt::make<Inventory>(def.inventory->x, def.inventory->y));
     buildMasks();
     buildModels();
-    // The ground overlay needs the tile overlays of the ground renderer, which come later.
+    makeGround();
     modelTransform = rt::make<Mat4>(def.modelTransform ? def.modelTransform->matrix : nullptr);
     __eye = rt::make<Transform>();
     if (def.eye) __eye->position->set(def.eye->x, def.eye->y, def.eye->z);

@@ -227,6 +227,9 @@ private:
     rt::Dynamic sendDownPath(const rt::Dynamic& slot, const rt::Dynamic& model, int32_t count, const rt::Dynamic& path);
 
     bool initialized_ = false;
+
+    // Ground decal (BaseObjectGround.cpp): the definition's ground tile over its ground box.
+    void makeGround();
 };
 
 }  // namespace world

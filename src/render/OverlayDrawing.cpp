@@ -1,0 +1,147 @@
+#include "render/OverlayDrawing.h"
+
+#include <algorithm>
+#include <string>
+
+#include "physics/Mat3.h"
+#include "physics/RigidBody.h"
+#include "physics/Vec3.h"
+#include "platform/Image.h"
+#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/TraceOutput.h"
+#include "quonda/display/ColorTransform.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "render/BreakBrick.h"
+#include "render/ByName.h"
+#include "render/LightManager.h"
+#include "runtime/ArrayBase.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
+
+namespace render {
+
+using quonda::common::Bounds3D_Float;
+using quonda::renderer::Mat4base;
+
+namespace {
+
+const rt::String& uniformName(int which) {
+    static const rt::String& emit = *new rt::String("emit");
+    static const rt::String& crop = *new rt::String("crop");
+    return which == OverlayDrawing::EMIT ? emit : crop;
+}
+
+// The scratch matrix of the light volumes and overlays, made when the registration has
+// not made it yet.
+quonda::renderer::Mat4& scratchMatrix() {
+    if (!LightManager::cache) LightManager::cache = rt::make<quonda::renderer::Mat4>();
+    return *LightManager::cache;
+}
+
+bool fail(std::string_view& why, std::string_view reason) {
+    why = reason;
+    return false;
+}
+
+}  // namespace
+
+quonda::renderer::Mat4& OverlayDrawing::model(const double* values) {
+    quonda::renderer::Mat4& m = scratchMatrix();
+    Mat4base::setMatrixFrom(m.matrix, values, 16);
+    return m;
+}
+
+void OverlayDrawing::setTransform(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
+                                  quonda::renderer::Camera* camera) {
+    static const rt::String& name = *new rt::String("transform");
+    quonda::renderer::Mat4& m = scratchMatrix();
+    m.multiplyThis(rt::checkNotNull(camera)->getTransform()->matrix);
+    rt::checkNotNull(shader)->uniformMatrix4(g, name, &m);
+}
+
+void OverlayDrawing::setColor(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
+                              quonda::display::ColorTransform* color, quonda::renderer::ColorMatrix* matrix,
+                              bool& dirty) {
+    static const rt::String& name = *new rt::String("colorTransform");
+    rt::checkNotNull(matrix);
+    if (dirty) {
+        dirty = false;
+        if (color) color->buildMatrix(matrix);
+    }
+    rt::checkNotNull(shader)->uniformMatrix4Transposed(g, name, matrix);
+}
+
+void OverlayDrawing::setVector(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader, int which,
+                               double x, double y, double z, double w) {
+    rt::checkNotNull(shader)->uniform4f(g, uniformName(which), x, y, z, w);
+}
+
+Bounds3D_Float& OverlayDrawing::startBox() {
+    Bounds3D_Float& b = *BreakBrick::bounds;
+    b.min_x = b.min_y = b.min_z = 100000;
+    b.max_x = b.max_y = b.max_z = -100000;
+    return b;
+}
+
+void OverlayDrawing::grow(Bounds3D_Float& b, double x, double y, double z) {
+    if (b.min_x > x) b.min_x = x;
+    if (b.min_y > y) b.min_y = y;
+    if (b.min_z > z) b.min_z = z;
+    if (b.max_x < x) b.max_x = x;
+    if (b.max_y < y) b.max_y = y;
+    if (b.max_z < z) b.max_z = z;
+}
+
+bool OverlayDrawing::tileCell(const rt::Dynamic& tile, int32_t dx, int32_t dy, Cell& out, std::string_view& why) {
+    if (tile.isNull()) return fail(why, "no tile");
+    const rt::Dynamic sheet = rt::readMember(tile, "sheet", true);
+    if (sheet.isNull()) return fail(why, "the tile has no sheet");
+    auto* image = rt::readMember(sheet, "image", true).as<platform::Image>();
+    if (!image || image->get_width() <= 0 || image->get_height() <= 0)
+        return fail(why, "the sheet's image is not loaded");
+    if (!ByName::has(sheet, "getOffset")) return fail(why, "the sheet has no cell layout");
+    const int32_t x = int32_t(uint32_t(rt::toInt(rt::readMember(tile, "x", true))) + uint32_t(dx));
+    const int32_t y = int32_t(uint32_t(rt::toInt(rt::readMember(tile, "y", true))) + uint32_t(dy));
+    const rt::Dynamic at[] = {rt::Dynamic(x), rt::Dynamic(y)};
+    const rt::Dynamic index = rt::callMethod(sheet, "getOffset", rt::Args(at, 2));
+    const rt::Dynamic rectList = rt::readMember(sheet, "rects", true);
+    const auto* rects = rectList.as<rt::ArrayBase>();
+    const int32_t i = index.isNumber() ? rt::toInt(index) : -1;
+    if (!rects || i < 0 || i >= rects->length()) return fail(why, "the sheet has no rectangle for the cell");
+    const rt::Dynamic r = rects->get(i);
+    if (r.isNull()) return fail(why, "the sheet has no rectangle for the cell");
+    const double w = 1.0 / image->get_width(), h = 1.0 / image->get_height();
+    out.image = image;
+    out.crop[0] = rt::toNumber(rt::readMember(r, "x", true)) * w;
+    out.crop[1] = rt::toNumber(rt::readMember(r, "y", true)) * h;
+    out.crop[2] = rt::toNumber(rt::readMember(r, "width", true)) * w;
+    out.crop[3] = rt::toNumber(rt::readMember(r, "height", true)) * h;
+    return true;
+}
+
+bool OverlayDrawing::bodyMatrix(const rt::Dynamic& object, double* m) {
+    if (object.isNull()) return false;
+    auto* body = rt::readMember(object, "body", false).as<physics::RigidBody>();
+    if (!body) return false;
+    physics::Vec3 p;
+    physics::Mat3 r;
+    body->readPosition(p);
+    body->readRotation(r);
+    const double values[16] = {r.e00, r.e10, r.e20, 0, r.e01, r.e11, r.e21, 0,
+                               r.e02, r.e12, r.e22, 0, p.x,   p.y,   p.z,   1};
+    std::copy(values, values + 16, m);
+    return true;
+}
+
+void OverlayDrawing::warnOnce(bool& warned, std::string_view what, std::string_view why) {
+    if (warned) return;
+    warned = true;
+    quonda::common::TraceOutput::trace(
+        rt::Dynamic(rt::String("WARNING: " + std::string(what) + " draws nothing: " + std::string(why))),
+        rt::Dynamic());
+}
+
+}  // namespace render
