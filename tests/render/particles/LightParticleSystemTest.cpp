@@ -22,6 +22,7 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "render/RenderFixture.h"
+#include "runtime/Collector.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/TypedArray.h"
@@ -326,6 +327,27 @@ TEST_F(LitParticlesTest, ADefinitionSpawnsItsBurstAtTheFirstStep) {
     // A definition cannot ask for unbounded work.
     auto huge = rt::make<L>(particleDefinition("<particles spawnCount='2000000000'/>"));
     EXPECT_EQ(huge->spawnCount, L::MAX_SPAWN);
+}
+
+TEST_F(LitParticlesTest, SystemsLeaveNothingBehind) {
+    quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+    // The first round fills the caches that every later system shares.
+    int64_t before = 0;
+    for (int round : {1, 20}) {
+        rt::Collector::collect();
+        before = rt::RefObj::liveCount();
+        for (int i = 0; i < round; ++i) {
+            auto s = rt::make<L>(particleDefinition("<particles spawnCount='2' type='transparent'>"
+                                                    "<spawn>particle.velZ = 1;</spawn></particles>"),
+                                 rt::String("owner"), rt::Dynamic(rt::make<quonda::renderer::Color>()));
+            s->image = rt::Dynamic(image);
+            s->step(1);
+            draw(*s);
+            s->renderable.as<quonda::renderer::QuadRenderable>()->dispose();
+        }
+    }
+    rt::Collector::collect();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
 }
 
 TEST_F(LitParticlesTest, TheGamesBreakPuffSpawnsAndEnds) {
