@@ -11,6 +11,7 @@
 #include "world/GroundEvent.h"
 #include "world/GroundRenderer.h"
 #include "world/MaterialInfo.h"
+#include "world/WaterCells.h"
 
 namespace world {
 
@@ -101,24 +102,7 @@ rt::String Area::getOverlay(int32_t x, int32_t y, int32_t z) {
 }
 
 int32_t Area::isBlockingWater(int32_t x, int32_t y, int32_t z) {
-    int32_t index;
-    if ((z & 15) >= 2 && inBounds(x >> 4, y >> 4, z >> 4)) {
-        // The three words lie in one chunk: one lookup serves them all (the flow's hot path).
-        Chunk* c = getChunk(x >> 4, y >> 4, z >> 4);
-        if (!c) return -1;
-        const int32_t i = Chunk::getIdx(x & 15, y & 15, z & 15);
-        const auto& words = c->flags()->data;
-        for (int32_t k = 0; k < 3; ++k)
-            if (words[size_t(i - k * 256)] & GroundRenderer::DRAIN) return 0;
-        index = c->data()->data[size_t(i)];
-    } else {
-        // A drain closes its own cell and the two above it.
-        for (int32_t k = 0; k < 3; ++k)
-            if (getGround(x, y, int32_t(uint32_t(z) - uint32_t(k))) & GroundRenderer::DRAIN) return 0;
-        index = getIndex(x, y, z);
-    }
-    const Material* m = cellMaterialOf(index);
-    return m && (m->flags & MaterialInfo::FLAG_BLOCK_WATER) ? m->ramp : -1;
+    return WaterCells(*this).blockingWater(x, y, z);
 }
 
 bool Area::blocksLight(int32_t x, int32_t y, int32_t z) {

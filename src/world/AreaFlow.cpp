@@ -1,9 +1,11 @@
 // The water flow of an area: cells whose water changed wait in a queue, and each step moves
 // one level unit from every queued cell to the cell below or to one side neighbour.
 #include "runtime/IntMap.h"
+#include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/GroundRenderer.h"
 #include "world/UniformRandom.h"
+#include "world/WaterCells.h"
 
 namespace world {
 
@@ -25,9 +27,13 @@ void Area::stepWater() {
     // Cells queued from here on wait for the next step.
     rt::Ref<rt::IntMap> tiles = std::move(waterFlowTiles);
     waterFlowTiles = nullptr;
-    for (int32_t key : tiles->keys()) {
-        const rt::Dynamic v = tiles->get(key);
-        flowCell(getIdxX(key), getIdxY(key), getIdxZ(key), v.isNumber() ? int32_t(v.asNumber()) : 0);
+    // Copies of keys and values, in the map's one order: a hook holding the map may change it.
+    const std::vector<int32_t> keys = tiles->keys();
+    const std::vector<rt::Dynamic> values = tiles->mapValues();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const int32_t key = keys[i];
+        const rt::Dynamic& v = values[i];
+        flowCell(getIdxX(key), getIdxY(key), getIdxZ(key), v.isNumber() ? rt::doubleToInt(v.asNumber()) : 0);
     }
 }
 
@@ -35,16 +41,19 @@ void Area::flowCell(int32_t x, int32_t y, int32_t z, int32_t q) {
     auto lower = [this](int32_t lx, int32_t ly, int32_t lz) {
         setWaterLevel(lx, ly, lz, std::max(getWaterLevel(lx, ly, lz) - 1, 0));
     };
+    // Every read of the examination comes before its first write: one reader serves them.
+    WaterCells cells(*this);
     for (int32_t k = 0; k < 3; ++k)
-        if (getGround(x, y, flowWrap(z, -k)) & GroundRenderer::DRAIN) {
+        if (cells.ground(x, y, flowWrap(z, -k)) & GroundRenderer::DRAIN) {
             lower(x, y, z);
             waterFlowCount = WATER_FLOW_COUNT;
             return;
         }
-    const int32_t s = isBlocking(x, y, z);
+    const int32_t s = cells.blocking(x, y, z);
     const int32_t below = flowWrap(z, -1);
-    if (canEnterFrom(s, x, y, z, 1) && getWaterLevel(x, y, below) < 7) {
-        setWaterLevel(x, y, below, getWaterLevel(x, y, below) + 1);
+    const int32_t levelBelow = cells.level(x, y, below);
+    if (levelBelow < 7 && cells.canEnterFrom(s, x, y, z, 1)) {
+        setWaterLevel(x, y, below, levelBelow + 1);
         // A spring (a full cube holding water) gives without losing.
         if (s != 0)
             lower(x, y, z);
@@ -53,14 +62,15 @@ void Area::flowCell(int32_t x, int32_t y, int32_t z, int32_t q) {
         waterFlowCount = WATER_FLOW_COUNT;
         return;
     }
-    const int32_t t = (q > 1 && waterFlowCount > 0) ? q : q - 1;
+    // Wrapping: the queued value comes from scripts too.
+    const int32_t t = (q > 1 && waterFlowCount > 0) ? q : rt::wrapSub(q, 1);
     int32_t best = t, chosen = -1;
     const int32_t W = getWidth(), H = getHeight();
     for (int32_t n = 0; n < 4; ++n) {
         const int32_t nx = flowWrap(x, kFlowDx[n]), ny = flowWrap(y, kFlowDy[n]);
         if (nx < 0 || nx >= W || ny < 0 || ny >= H) continue;
-        if (!canEnterFrom(s, x, y, z, kFlowCode[n])) continue;
-        const int32_t g = __getWaterLevelDrop(nx, ny, z);
+        if (!cells.canEnterFrom(s, x, y, z, kFlowCode[n])) continue;
+        const int32_t g = cells.levelDrop(nx, ny, z);
         if (g < best) {
             best = g;
             chosen = n;
@@ -71,10 +81,10 @@ void Area::flowCell(int32_t x, int32_t y, int32_t z, int32_t q) {
     if (chosen < 0 || best >= t) return;
     const int32_t tx = flowWrap(x, kFlowDx[chosen]), ty = flowWrap(y, kFlowDy[chosen]);
     const int32_t tz = best >= 0 ? z : below;  // poured over an edge, it lands one lower
-    setWaterLevel(tx, ty, tz, std::min(getWaterLevel(tx, ty, tz) + 1, 7));
+    setWaterLevel(tx, ty, tz, std::min(cells.level(tx, ty, tz) + 1, 7));
     if (s != 0) {
         lower(x, y, z);
-        if (best < q - 1) waterFlowCount = WATER_FLOW_COUNT;
+        if (best < rt::wrapSub(q, 1)) waterFlowCount = WATER_FLOW_COUNT;
     } else {
         addWaterFlowTile(x, y, z, getWaterLevel(x, y, z));
         waterFlowCount = WATER_FLOW_COUNT;
@@ -90,14 +100,15 @@ void Area::__updateWater(int32_t x, int32_t y, int32_t z, int32_t old, int32_t c
     else
         waterFlowTiles->remove(getIdx(x, y, z));
     if (n >= o) return;
-    const int32_t above = getWaterLevel(x, y, flowWrap(z, 1));
+    WaterCells cells(*this);  // the re-queueing only reads
+    const int32_t above = cells.level(x, y, flowWrap(z, 1));
     if (above) addWaterFlowTile(x, y, flowWrap(z, 1), above);
     const int32_t layers = o == 7 ? 2 : 1;
     for (int32_t k = 0; k < layers; ++k) {
         const int32_t threshold = k == 0 ? n : 0, lz = flowWrap(z, k);
         for (int32_t d = 0; d < 4; ++d) {
             const int32_t nx = flowWrap(x, kFlowDx[d]), ny = flowWrap(y, kFlowDy[d]);
-            const int32_t level = getWaterLevel(nx, ny, lz);
+            const int32_t level = cells.level(nx, ny, lz);
             if (level > threshold) addWaterFlowTile(nx, ny, lz, level);
         }
     }

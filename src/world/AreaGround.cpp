@@ -44,7 +44,8 @@ int32_t Area::__setGround(Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t
     const int32_t changed = old ^ word;
     __updateGround(x, y, z, changed);
     // Listeners (the power network) run before the water and may change words themselves.
-    auto e = rt::make<GroundEvent>(rt::String(UPDATE_GROUND), x, y, z, old, word);
+    static const rt::String kUpdateGround(UPDATE_GROUND);
+    auto e = rt::make<GroundEvent>(kUpdateGround, x, y, z, old, word);
     dispatchEvent(e.get());
     if (changed & kGroundWaterBits) __updateWater(x, y, z, old, word);
     if (changed & GroundRenderer::DRAIN)

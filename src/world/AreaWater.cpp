@@ -8,12 +8,17 @@
 #include "physics/Shape.h"
 #include "quonda/common/Array2D.h"
 #include "quonda/common/Bounds3D_Float.h"
+#include "quonda/voxels/world/Chunk.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/GroundRenderer.h"
+#include "world/WaterCells.h"
 
 namespace world {
+
+using quonda::voxels::world::Chunk;
 
 namespace {
 
@@ -22,13 +27,6 @@ constexpr int32_t kWaterTightGroup = 0x400;
 int32_t waterWrap(int32_t v, int32_t d) {
     return int32_t(uint32_t(v) + uint32_t(d));
 }
-
-// Per direction code: the neighbour offset, the face left through and the face entered.
-struct WaterStep {
-    int32_t dx, dy, dz, leave, enter;
-};
-constexpr WaterStep kWaterSteps[6] = {{0, 0, 1, 0x2, 0x1},  {0, 0, -1, 0x1, 0x2},  {1, 0, 0, 0x8, 0x4},
-                                      {-1, 0, 0, 0x4, 0x8}, {0, 1, 0, 0x20, 0x10}, {0, -1, 0, 0x10, 0x20}};
 
 // The side neighbours in the order the flow and the re-queueing visit them.
 constexpr int32_t kSideDx[4] = {-1, 1, 0, 0};
@@ -45,15 +43,23 @@ int32_t Area::getWaterLevel(int32_t x, int32_t y, int32_t z) {
 }
 
 void Area::changeWaterLevel(int32_t x, int32_t y, int32_t z, int32_t old, int32_t level) {
-    if (!vars || !vars->exists(rt::String("changeWaterLevel"))) return;
-    rt::call(vars->get(rt::String("changeWaterLevel")),
-             {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z), rt::Dynamic(old), rt::Dynamic(level)});
+    static const rt::String kHook("changeWaterLevel");
+    if (!vars || !vars->exists(kHook)) return;
+    rt::call(vars->get(kHook), {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z), rt::Dynamic(old), rt::Dynamic(level)});
 }
 
 void Area::setWaterLevel(int32_t x, int32_t y, int32_t z, int32_t level) {
-    const int32_t w = getGround(x, y, z);
-    setGround(x, y, z, GroundRenderer::setWaterLevel(w, level));
-    if (inBounds(x >> 4, y >> 4, z >> 4) && waterLevel(w) != level) changeWaterLevel(x, y, z, waterLevel(w), level);
+    const int32_t cx = x >> 4, cy = y >> 4, cz = z >> 4;
+    // Nothing is stored outside the grid, so no level changes there.
+    if (!inBounds(cx, cy, cz)) return;
+    Chunk* c = getChunk(cx, cy, cz);
+    const int32_t w = c ? c->flags()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
+    const int32_t word = GroundRenderer::setWaterLevel(w, level);
+    if (c)
+        __setGround(c, x, y, z, word);
+    else
+        setGround(x, y, z, word);  // makes the chunk
+    if (waterLevel(w) != level) changeWaterLevel(x, y, z, waterLevel(w), level);
 }
 
 int32_t Area::addWaterLevel(int32_t x, int32_t y, int32_t z, int32_t delta) {
@@ -72,19 +78,11 @@ int32_t Area::__getWaterLevel(int32_t x, int32_t y, int32_t z) {
 }
 
 int32_t Area::__getWaterLevelDrop(int32_t x, int32_t y, int32_t z) {
-    const int32_t level = getWaterLevel(x, y, z);
-    if (level > 0) return level;
-    if (canEnterFrom(isBlockingWater(x, y, z), x, y, z, 1)) return getWaterLevel(x, y, waterWrap(z, -1)) == 7 ? 0 : -1;
-    return 0;
+    return WaterCells(*this).levelDrop(x, y, z);
 }
 
 bool Area::canEnterFrom(int32_t shape, int32_t x, int32_t y, int32_t z, int32_t direction) {
-    if (direction < 0 || direction > 5) return false;
-    const WaterStep& s = kWaterSteps[direction];
-    if (shape >= 1 && (shape & s.leave)) return false;
-    const int32_t t = isBlockingWater(waterWrap(x, s.dx), waterWrap(y, s.dy), waterWrap(z, s.dz));
-    if (t == -1) return true;
-    return t >= 1 && !(t & s.enter);
+    return WaterCells(*this).canEnterFrom(shape, x, y, z, direction);
 }
 
 rt::Ref<rt::ArrayObj> Area::getWaterBlock(double x, double y, double z) {
@@ -138,7 +136,7 @@ int32_t Area::__getWaterHeight(int32_t i, int32_t j) {
     auto* grid = rt::checkNotNull(__water_height.as<quonda::common::Array2D>());
     auto at = [grid](int32_t a, int32_t b) {
         const rt::Dynamic v = grid->get(a, b);
-        return v.isNumber() ? int32_t(v.asNumber()) : 0;
+        return v.isNumber() ? rt::doubleToInt(v.asNumber()) : 0;
     };
     const int32_t m = std::max(at(i + 1, j), at(i, j + 1));
     int32_t r = std::max(m, at(i, j));
@@ -153,13 +151,14 @@ void Area::addWaterFlowTile(int32_t x, int32_t y, int32_t z, int32_t value) {
 }
 
 void Area::__updateWaterMineBlock(int32_t x, int32_t y, int32_t z) {
-    auto queueWet = [this](int32_t qx, int32_t qy, int32_t qz) {
-        const int32_t level = getWaterLevel(qx, qy, qz);
+    WaterCells cells(*this);  // queueing only reads
+    auto queueWet = [this, &cells](int32_t qx, int32_t qy, int32_t qz) {
+        const int32_t level = cells.level(qx, qy, qz);
         if (level) addWaterFlowTile(qx, qy, qz, level);
     };
     queueWet(x, y, z);
     queueWet(x, y, waterWrap(z, 1));
-    const int32_t layers = isBlockingWater(x, y, waterWrap(z, 1)) != 0 ? 2 : 1;
+    const int32_t layers = cells.blockingWater(x, y, waterWrap(z, 1)) != 0 ? 2 : 1;
     for (int32_t k = 0; k < layers; ++k)
         for (int32_t n = 0; n < 4; ++n) queueWet(waterWrap(x, kSideDx[n]), waterWrap(y, kSideDy[n]), waterWrap(z, k));
 }

@@ -10,6 +10,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/MaterialInfo.h"
 #include "world/UniformRandom.h"
@@ -83,7 +84,7 @@ bool popCell(rt::ArrayObj* stack, int32_t& x, int32_t& y, int32_t& z) {
     auto take = [stack] {
         const rt::Dynamic v = stack->items.back();
         stack->items.pop_back();
-        return v.isNumber() ? int32_t(v.asNumber()) : 0;
+        return v.isNumber() ? rt::doubleToInt(v.asNumber()) : 0;
     };
     z = take(), y = take(), x = take();
     return true;
@@ -173,7 +174,7 @@ rt::Ref<rt::ArrayObj> Generate::setCubeRandomOverlay(Area* area, const rt::Strin
                                                      const rt::String& pattern) {
     rt::checkNotNull(area);
     const double seed = seedOf(seed_), scale = numberOr(scale_, 0.3);
-    const int32_t step = step_.isNumber() ? int32_t(step_.asNumber()) : 1;
+    const int32_t step = step_.isNumber() ? rt::doubleToInt(step_.asNumber()) : 1;
     std::vector<rt::Ref<VCoord>> points;
     for (int32_t j = 0; j < layers; ++j) {
         const int32_t zj = int32_t(uint32_t(z) + uint32_t(j) * uint32_t(step));
@@ -402,7 +403,7 @@ int32_t Generate::getAutoRamp(Area* area, int32_t x, int32_t y, int32_t z, const
             if (!fallback) return 0;
             const rt::Ref<rt::ArrayObj>& list = RAMPS();
             const rt::Dynamic first = list && list->length() > 0 ? list->get(0) : rt::Dynamic();
-            solid = first.isNumber() ? int32_t(first.asNumber()) : 0;
+            solid = first.isNumber() ? rt::doubleToInt(first.asNumber()) : 0;
         } else if (n == 1) {
             if (!fallback) return 0;
             solid |= (solid & (kRampBottom | kRampTop)) ? kRampLeft : kRampBottom;

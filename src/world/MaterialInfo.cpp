@@ -9,6 +9,7 @@
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/BaseObjectInfo.h"
 #include "world/Object.h"
@@ -104,7 +105,7 @@ void MaterialInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script
 int32_t MaterialInfo::getTextureForFace(int32_t face) const {
     if (face < 0 || face > 5 || !__textures) return -1;
     const rt::Dynamic v = __textures->get(face);
-    return v.isNumber() ? int32_t(v.asNumber()) : 0;
+    return v.isNumber() ? rt::doubleToInt(v.asNumber()) : 0;
 }
 
 rt::String MaterialInfo::variantKey(int32_t r, const rt::String& overlay) {
@@ -127,8 +128,9 @@ int32_t MaterialInfo::getIndex(int32_t r, const rt::String& overlay) {
             faces = rt::makeArray(faces->items);
             for (int32_t f = 0; f < 6; ++f) {
                 if (!(over->flags & (0x4 << f))) continue;
-                const uint32_t word = uint32_t(faces->get(f).isNumber() ? int32_t(faces->get(f).asNumber()) : 0);
-                const uint32_t top = uint32_t(over->getTextureForFace(f) + 1) << 16;
+                const uint32_t word =
+                    uint32_t(faces->get(f).isNumber() ? rt::doubleToInt(faces->get(f).asNumber()) : 0);
+                const uint32_t top = (uint32_t(over->getTextureForFace(f)) + 1u) << 16;
                 faces->set(f, rt::Dynamic(int32_t(word | top)));
             }
         }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 
 #include "GroundFixture.h"
 
@@ -209,6 +211,37 @@ TEST_F(AreaWaterTest, LoweringAFullCellRequeuesItsSurroundings) {
                                   Area::getIdx(3, 4, 2)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
+}
+
+TEST_F(AreaWaterTest, FlowCrossesChunkBorders) {
+    auto a = makeArea(2, 2, 2);
+    // Level 7 at (15, 3, 16), the corner of its chunk: walled at -x, floored below, but for
+    // the cell across the x border, whose chunk does not exist yet and which has no floor.
+    a->set(14, 3, 16, rt::String("stone"), rt::String());
+    for (auto [x, y] : {std::array{15, 3}, std::array{15, 2}, std::array{15, 4}})
+        a->set(x, y, 15, rt::String("stone"), rt::String());
+    a->setWaterLevel(15, 3, 16, 7);
+    ASSERT_EQ(a->getChunk(1, 0, 1), nullptr);
+    a->stepWater();
+    // Poured over the edge: it lands one lower, in the chunk diagonal to the source's.
+    EXPECT_EQ(a->getWaterLevel(15, 3, 16), 6);
+    EXPECT_EQ(a->getWaterLevel(16, 3, 15), 1);
+    EXPECT_EQ(a->getWaterLevel(16, 3, 16), 0);
+}
+
+TEST_F(AreaWaterTest, QueuedValuesFromScriptsAreAnyNumber) {
+    // The queue is script-writable: extreme or non-integral values must step safely.
+    for (const rt::Dynamic& value : {rt::Dynamic(INT32_MIN), rt::Dynamic(std::nan("")), rt::Dynamic(1e300)}) {
+        auto a = basin();
+        a->setWaterLevel(3, 3, 1, 2);
+        a->waterFlowTiles = rt::make<rt::IntMap>();
+        a->waterFlowTiles->set(Area::getIdx(3, 3, 1), value);
+        a->stepWater();
+        int32_t total = 0;
+        for (int32_t y = 2; y <= 4; ++y)
+            for (int32_t x = 2; x <= 4; ++x) total += a->getWaterLevel(x, y, 1);
+        EXPECT_EQ(total, 2);  // water moves or stays, never appears or vanishes
+    }
 }
 
 }  // namespace
