@@ -43,6 +43,7 @@
 #include "world/ObjectMath.h"
 #include "world/ProjectileEvent.h"
 #include "world/RaytraceCallback.h"
+#include "world/RecordQuaternion.h"
 #include "world/ScriptScope.h"
 #include "world/WorldTrace.h"
 
@@ -146,9 +147,7 @@ void writeTransform(BytesOutput* out, const Transform& t) {
     out->writeFloat(t.position->x);
     out->writeFloat(t.position->y);
     out->writeFloat(t.position->z);
-    double q[4];
-    ObjectMath::quatFromMat(*t.rotation, q);
-    for (double c : q) out->writeFloat(c);
+    RecordQuaternion::write(out, *t.rotation);
 }
 
 // A save is outside input: a NaN or infinite place would poison the physics world, so such
@@ -157,12 +156,6 @@ double readFinite(BytesInput* in) {
     const double v = in->readFloat();
     if (!std::isfinite(v)) rt::throwError("Invalid object transform");
     return v;
-}
-
-void readQuat(BytesInput* in, Mat3& m) {
-    double q[4];
-    for (double& c : q) c = readFinite(in);
-    ObjectMath::matFromQuat(q, m);
 }
 
 }  // namespace
@@ -995,12 +988,12 @@ void BaseObject::write(BytesOutput* out) {
 void BaseObject::read(BytesInput* in, int32_t) {
     const double x = readFinite(in), y = readFinite(in), z = readFinite(in);
     auto rotation = rt::make<Mat3>();
-    readQuat(in, *rotation);
+    RecordQuaternion::read(in, *rotation);
     rt::checkNotNull(body.get())->setRotation(rotation);
     if (info && info->saveEye) {
         const double ex = readFinite(in), ey = readFinite(in), ez = readFinite(in);
         __eye->position->set(ex, ey, ez);
-        readQuat(in, *__eye->rotation);
+        RecordQuaternion::read(in, *__eye->rotation);
     }
     setPosition(x, y, z);
     power->set(rt::Dynamic(in->readUInt16()));
