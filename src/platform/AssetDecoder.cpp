@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/SoundSetupCheck.h"
+
 // The decoders' only instances in the program, private to this file. Only the formats the
 // game ships are compiled in, which also keeps the attack surface small.
 #define STB_IMAGE_IMPLEMENTATION
@@ -28,20 +30,36 @@
 // file it cannot read. Real files need a few megabytes at most. The memory comes zeroed: on
 // such a failure the decoder frees every slot of its comment list, filled or not. On some
 // errors in a file's set-up the decoder forgets a buffer; every block is therefore noted
-// while a decode runs, and what is left when it ends is freed then.
+// while a decode runs, and what is left when it ends is freed then. The blocks of one
+// decode also share the cap: a few bytes of header per codebook can ask for tables of
+// tens of megabytes each.
 #include <alloca.h>
 
-#include <unordered_set>
+#include <unordered_map>
 namespace {
 constexpr size_t kMaxSoundTable = size_t{64} << 20;
-thread_local std::unordered_set<void*>* soundBlocks = nullptr;
+struct SoundBlocks {
+    std::unordered_map<void*, size_t> sizes;
+    size_t total = 0;
+};
+thread_local SoundBlocks* soundBlocks = nullptr;
 void* assetDecoderSoundMalloc(size_t bytes) {
-    void* p = bytes > kMaxSoundTable ? nullptr : std::calloc(1, bytes);
-    if (p && soundBlocks) soundBlocks->insert(p);
+    if (bytes > kMaxSoundTable || (soundBlocks && soundBlocks->total + bytes > kMaxSoundTable)) return nullptr;
+    void* p = std::calloc(1, bytes);
+    if (p && soundBlocks) {
+        soundBlocks->sizes[p] = bytes;
+        soundBlocks->total += bytes;
+    }
     return p;
 }
 void assetDecoderSoundFree(void* p) {
-    if (p && soundBlocks) soundBlocks->erase(p);
+    if (p && soundBlocks) {
+        const auto it = soundBlocks->sizes.find(p);
+        if (it != soundBlocks->sizes.end()) {
+            soundBlocks->total -= it->second;
+            soundBlocks->sizes.erase(it);
+        }
+    }
     std::free(p);
 }
 // The blocks of one decode on this thread, freed with it.
@@ -50,13 +68,13 @@ public:
     SoundDecodeBlocks() { soundBlocks = &blocks_; }
     ~SoundDecodeBlocks() {
         soundBlocks = nullptr;
-        for (void* p : blocks_) std::free(p);
+        for (const auto& [p, bytes] : blocks_.sizes) std::free(p);
     }
     SoundDecodeBlocks(const SoundDecodeBlocks&) = delete;
     SoundDecodeBlocks& operator=(const SoundDecodeBlocks&) = delete;
 
 private:
-    std::unordered_set<void*> blocks_;
+    SoundBlocks blocks_;
 };
 }  // namespace
 #define STB_VORBIS_NO_STDIO
@@ -122,7 +140,7 @@ std::optional<Pixels> AssetDecoder::decodeImage(const std::vector<uint8_t>& byte
 
 rt::Ref<Sound> AssetDecoder::decodeSound(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
-    if (!plausibleSoundComments(bytes)) return nullptr;
+    if (!plausibleSoundComments(bytes) || !SoundSetupCheck::codebooksUsable(bytes)) return nullptr;
     SoundDecodeBlocks blocks;
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
@@ -136,11 +154,12 @@ rt::Ref<Sound> AssetDecoder::decodeSound(const std::vector<uint8_t>& bytes) {
     std::vector<int16_t> samples;
     short buffer[4096];
     bool tooLong = false;
+    const int64_t limit = std::min(kMaxSoundSamples, static_cast<int64_t>(bytes.size()) * kMaxSoundSamplesPerByte);
     for (;;) {
         // Frames of interleaved samples; 0 at the end of the stream or on bad data.
         const int frames = stb_vorbis_get_samples_short_interleaved(v, channels, buffer, 4096);
         if (frames <= 0) break;
-        if (static_cast<int64_t>(samples.size()) + int64_t{frames} * channels > kMaxSoundSamples) {
+        if (static_cast<int64_t>(samples.size()) + int64_t{frames} * channels > limit) {
             tooLong = true;
             break;
         }

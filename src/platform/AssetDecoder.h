@@ -20,6 +20,10 @@ public:
     // Longest sound accepted, in samples over all channels (about 50 minutes of stereo
     // at 48 kHz): a small, highly compressed file must not exhaust memory.
     static constexpr int64_t kMaxSoundSamples = int64_t{300} * 1000 * 1000;
+    // Most samples a file may decode to per byte it holds. Encoded sound takes a few bits
+    // per sample even in silence, while a forged file of tiny packets would decode to
+    // tens of thousands of samples per byte: its work must stay in proportion to its size.
+    static constexpr int64_t kMaxSoundSamplesPerByte = 2048;
 
     // PNG or JPEG to RGBA pixels.
     static std::optional<Pixels> decodeImage(const std::vector<uint8_t>& bytes);
