@@ -58,10 +58,7 @@ ParticleSystem3D::ParticleSystem3D(rt::Ref<ParticleInfo> info_, const rt::String
     bounds->max_x = bounds->max_y = bounds->max_z = EMPTY_MAX;
     if (info && info->xml && info->xml->exists(rt::String("color")))
         color = EventHandler::evalColorI(info->xml.get(), rt::String("color"), vars, nullptr);
-    if (platform::Image* loaded = currentImage()) {
-        image = rt::Dynamic(rt::Ref<platform::Image>(loaded));
-        if (color != -1) colorMatrix->setColor(renderer::Color::fromInt(color, false).get());
-    }
+    takeSheetImage();
 }
 
 bool ParticleSystem3D::handleParticle(const rt::Dynamic& particle, double amount) {
@@ -114,8 +111,7 @@ rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::getUVStructure()
 }
 
 void ParticleSystem3D::update() {
-    if (image.isNull())
-        if (platform::Image* loaded = currentImage()) image = rt::Dynamic(rt::Ref<platform::Image>(loaded));
+    if (image.isNull()) takeSheetImage();
     std::vector<const AnimatedParticle*> shown;
     for (const rt::Dynamic& d : rt::checkNotNull(particles.get())->items)
         if (const auto* p = d.as<AnimatedParticle>(); p && p->get_alpha() > 0) shown.push_back(p);
@@ -171,10 +167,13 @@ void ParticleSystem3D::writeQuad(rt::Float32Array& out, int32_t q, const Animate
     }
 }
 
-platform::Image* ParticleSystem3D::currentImage() {
-    if (auto* set = image.as<platform::Image>()) return set;
+void ParticleSystem3D::takeSheetImage() {
     auto* s = sheet.as<tile::AutoTileBitmap>();
-    return s ? s->image.as<platform::Image>() : nullptr;
+    auto* loaded = s ? s->image.as<platform::Image>() : nullptr;
+    if (!loaded) return;
+    image = rt::Dynamic(rt::Ref<platform::Image>(loaded));
+    // The definition's colour tints textured particles only.
+    if (color != -1) rt::checkNotNull(colorMatrix.get())->setColor(renderer::Color::fromInt(color, false).get());
 }
 
 renderer::QuadRenderable* ParticleSystem3D::refreshBatch() {

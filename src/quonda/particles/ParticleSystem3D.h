@@ -70,8 +70,9 @@ public:
     void render(platform::graphics4::Graphics* g, renderer::Camera* camera, renderer::BlendMode* blend);
 
 protected:
-    // The sheet's image once it has loaded (the definition may name one still on its way).
-    platform::Image* currentImage();
+    // The sheet's image once it has loaded (the definition may name one still on its way),
+    // with the definition's colour.
+    void takeSheetImage();
     // Rebuilds the quads when dirty; the batch, or null while there is nothing to draw.
     renderer::QuadRenderable* refreshBatch();
     // "transform" (the camera's, brought up to date), "colorTransform" and "texScale".

@@ -21,6 +21,7 @@
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "quonda/tile/AutoTileBitmap.h"
 #include "render/RenderFixture.h"
 #include "runtime/Collector.h"
 #include "runtime/Reflect.h"
@@ -327,6 +328,29 @@ TEST_F(LitParticlesTest, ADefinitionSpawnsItsBurstAtTheFirstStep) {
     // A definition cannot ask for unbounded work.
     auto huge = rt::make<L>(particleDefinition("<particles spawnCount='2000000000'/>"));
     EXPECT_EQ(huge->spawnCount, L::MAX_SPAWN);
+}
+
+TEST_F(LitParticlesTest, ParticlesShowTheirCellOfTheDefinitionsSheetTinted) {
+    // A sheet of 32-pixel cells declared before the definition names it, its image still on
+    // its way when the system is made.
+    const rt::String key = quonda::EventHandler::defaultGetResource(rt::String("data/core/"), rt::String("fx.png"));
+    auto sheet = quonda::tile::AutoTileBitmap::get(key, 32, 32, nullptr);
+    sheet->image = rt::Dynamic();
+    auto s = rt::make<L>(
+        particleDefinition("<particles sheet='fx.png' color='ff8000' spawnCount='1'><spawn x='1' y='1'/></particles>"));
+    EXPECT_TRUE(s->image.isNull());
+    sheet->image = rt::Dynamic(platform::Image::create(64, 128));
+    s->step(0);
+    draw(*s);
+    EXPECT_EQ(s->image.asObject(), sheet->image.asObject());
+    const auto& m = s->colorMatrix->matrix->items;
+    EXPECT_EQ((std::vector<double>{m[0], m[5], m[10], m[15]}), (std::vector<double>{1, 128.0 / 255, 0, 1}));
+    // Corner 0 shows the cell's bottom left: column 1 of 2, row 1 of 4.
+    const auto& v = s->renderable.as<quonda::renderer::QuadRenderable>()->vertices->data->data;
+    EXPECT_EQ(std::vector<float>(v.begin() + 9, v.begin() + 11), floats({0.5, 0.5}));
+    EXPECT_EQ(std::vector<float>(v.begin() + 42, v.begin() + 44), floats({1, 0.25}));
+    s->renderable.as<quonda::renderer::QuadRenderable>()->dispose();
+    quonda::tile::AutoTileBitmap::bitmaps = rt::Dynamic();
 }
 
 TEST_F(LitParticlesTest, SystemsLeaveNothingBehind) {
