@@ -158,6 +158,7 @@ void Interp::traverse(rt::Tracer& t) {
     t(locals);
     for (rt::Ref<Locals>& l : spareLocals_) t(l);
     for (rt::Dynamic& c : spareCells_) t(c);
+    t(returnMarker_);
     for (Declared& d : declared) t(d.old);
     for (OpEntry& e : ops_) t(e.fn);
     for (rt::Dynamic& v : builtinOpValues_) t(v);
@@ -175,6 +176,7 @@ void Interp::clearReferences() {
     locals = nullptr;
     spareLocals_.clear();
     spareCells_.clear();
+    returnMarker_ = rt::Dynamic();
 }
 
 // ---- running -------------------------------------------------------------------------------
@@ -215,13 +217,12 @@ rt::Dynamic Interp::execute(const ExprPtr& e, rt::Ref<Locals> runLocals) {
 }
 
 rt::Dynamic Interp::exprReturn(const Node* n) {
-    rt::Dynamic v = dispatch(n);
-    if (isStop(v)) {
-        if (isReturn(v)) return std::exchange(returnValue, rt::Dynamic());
-        if (isBreak(v)) rt::throwError("Invalid break");
-        rt::throwError("Invalid continue");
-    }
-    return v;
+    return bodyValue(n);
+}
+
+void Interp::stopOutsideLoop(const rt::Dynamic& marker) {
+    if (isBreak(marker)) rt::throwError("Invalid break");
+    rt::throwError("Invalid continue");
 }
 
 rt::Dynamic Interp::resolve(Name name) {
@@ -239,6 +240,11 @@ rt::Dynamic Interp::resolveVariable(Name name) {
 }
 
 rt::Dynamic Interp::resolveVariable(const Node* n) {
+    if (const rt::Dynamic* v = findVariable(n)) return *v;
+    error(ErrorDef::unknownVariable(n->name->text.str()));
+}
+
+const rt::Dynamic* Interp::findVariable(const Node* n) {
     // Variables are mostly read far more often than keys are added to them: the entry's
     // position holds as long as the map's stamp does.
     constexpr int kPosBits = 24;
@@ -249,12 +255,12 @@ rt::Dynamic Interp::resolveVariable(const Node* n) {
     const uint64_t seen = slot.load(std::memory_order_relaxed);
     if ((seen & ~kPosMask) == stamp) {
         const size_t pos = static_cast<size_t>(seen & kPosMask);
-        if (pos < vars.positions()) return vars.valueAt(pos);
+        if (pos < vars.positions()) return &vars.valueAt(pos);
     }
     const size_t pos = vars.indexOf(n->name->text);
-    if (pos == rt::StringMap::npos) error(ErrorDef::unknownVariable(n->name->text.str()));
+    if (pos == rt::StringMap::npos) return nullptr;
     if (pos <= kPosMask) slot.store(stamp | pos, std::memory_order_relaxed);
-    return vars.valueAt(pos);
+    return &vars.valueAt(pos);
 }
 
 void Interp::restore(size_t length) {
@@ -351,6 +357,7 @@ rt::Dynamic Interp::evalIf(const Node* n) {
 
 rt::Dynamic Interp::evalReturn(const Node* n) {
     returnValue = dispatch(n->a);
+    if (returnMarker_.asObject() == returnPtr_) return std::move(returnMarker_);
     return SReturn();
 }
 
@@ -396,10 +403,29 @@ rt::Dynamic Interp::evalCall(const Node* n) {
         if (o.isNull()) error(ErrorDef::invalidAccess(n->name->text.str()));
         return fcall(o, n->name, n->member, args.args(), n);
     }
-    rt::Dynamic f = expr(n->a);
+    // A function of this interpreter named by the callee and made in this same tree runs
+    // without a reference of the call's own: the call reads the function only while it
+    // starts, and the tree its nodes live in stays held by whoever runs this node, even
+    // when the body drops the function's last reference.
+    const rt::Dynamic* callee = nullptr;
+    if (n->a->op == NodeOp::Ident) {
+        cur = n->a;
+        callee = findNamed(n->a);
+        if (ScriptFunction* fn = callee ? ScriptFunction::madeBy(*callee, this) : nullptr)
+            if (fn->node()->tree == n->tree) return applyAccessVar(callScript(*fn, args.args()));
+    }
+    rt::Dynamic f = callee ? *callee : expr(n->a);
     // A function of this interpreter runs here directly; f holds it for the call.
     if (ScriptFunction* fn = ScriptFunction::madeBy(f, this)) return applyAccessVar(callScript(*fn, args.args()));
     return call(rt::Dynamic(), f, args.args());
+}
+
+const rt::Dynamic* Interp::findNamed(const Node* n) {
+    if (Locals::Entry* e = locals->find(n->name, n->localSlot)) {
+        if (e->cell) return &e->cell->r;
+        if (!e->value.isNull()) return nullptr;  // a record a script put there: read by name
+    }
+    return findVariable(n);
 }
 
 rt::Dynamic Interp::evalFunction(const Node* n) {

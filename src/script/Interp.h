@@ -82,6 +82,12 @@ public:
         return rt::Dynamic(v);
     }
 
+    // The arithmetic operators (+ - * / %) of the table.
+    static bool isArithmetic(BinopId id) noexcept { return id <= BinopId::Mod; }
+    // The arithmetic of two numbers, as a double that numberOf turns into the operator's
+    // value.
+    static double arithmeticOf(BinopId id, double a, double b) noexcept;
+
     // rt::toBool, with the Bool that conditions mostly yield answered inline.
     static bool truth(const rt::Dynamic& v) { return v.isBool() ? v.asBool() : rt::toBool(v); }
 
@@ -95,6 +101,9 @@ public:
     rt::Dynamic resolveVariable(Name name);
     // The same for an identifier node, remembering where the name was found.
     rt::Dynamic resolveVariable(const Node* n);
+    // The value resolveVariable(n) would copy, in place, or null when variables has no
+    // such name. Valid until the next change of variables.
+    const rt::Dynamic* findVariable(const Node* n);
     void restore(size_t length);
     [[noreturn]] void error(ErrorDef e);
     // {fileName, lineNumber} of the current node, or {"script", 0}.
@@ -242,8 +251,47 @@ private:
         }
         return rt::Dynamic();
     }
-    // expr for the operands of operators.
-    [[gnu::always_inline]] rt::Dynamic operand(const Node* n) { return dispatch(n); }
+    // exprReturn, inlined into the calls of script functions.
+    [[gnu::always_inline]] rt::Dynamic bodyValue(const Node* n) {
+        rt::Dynamic v = dispatch(n);
+        if (isStop(v)) {
+            if (isReturn(v)) {
+                // The marker's reference goes back to the interpreter for the next return.
+                returnMarker_ = std::move(v);
+                return std::exchange(returnValue, rt::Dynamic());
+            }
+            stopOutsideLoop(v);
+        }
+        return v;
+    }
+    // The error of a break or continue that reached the end of a function or run.
+    [[noreturn, gnu::noinline]] static void stopOutsideLoop(const rt::Dynamic& marker);
+    // What a call of a script function saves on entry and puts back when it ends.
+    struct CallSave {
+        rt::Ref<Locals> locals;
+        rt::Ref<rt::StringMap> vars;
+        int32_t depth;
+        size_t length;
+        size_t frames;
+        bool swapVars;
+    };
+    CallSave enterCall(const ScriptFunction& fn, rt::Args args);
+    void leaveCall(CallSave& s);
+    // expr for the operands of operators. A constant, the commonest operand, is answered
+    // before the dispatch on the node kind, whose shared jump the processor predicts worse
+    // than this test of each operand site.
+    [[gnu::always_inline]] rt::Dynamic operand(const Node* n) {
+        if (n && n->op == NodeOp::Const) {
+            cur = n;
+            return n->value;
+        }
+        if (n && n->op == NodeOp::Ident) {
+            cur = n;
+            if (Locals::Entry* e = locals->find(n->name, n->localSlot))
+                if (e->cell) return e->cell->r;
+        }
+        return dispatch(n);
+    }
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
     // binop's operators that evaluate their operands themselves (logic, assignments).
     [[gnu::noinline]] rt::Dynamic controlBinop(BinopId id, const Node* e1, const Node* e2);
@@ -276,6 +324,12 @@ private:
     [[gnu::noinline]] rt::Dynamic evalUnop(const Node* n);
     [[gnu::noinline]] rt::Dynamic evalIf(const Node* n);
     [[gnu::noinline]] rt::Dynamic evalReturn(const Node* n);
+    // The value an identifier names, in place (its cell's or variables' own), or null when
+    // only resolve can tell. Valid until the next change of locals or variables.
+    const rt::Dynamic* findNamed(const Node* n);
+    // `name.field op= constant` on a plain native field of a number, done in place: true
+    // with the new value in out, false (nothing done) when the target is anything else.
+    bool fieldArithmetic(const Node* target, const Node* amount, BinopId base, rt::Dynamic& out);
     [[noreturn, gnu::noinline]] void evalThrow(const Node* n);
     rt::Dynamic evalFunction(const Node* n);
     rt::Dynamic evalTry(const Node* n);
@@ -313,6 +367,11 @@ private:
         const Node* fn;    // the function's node
     };
     std::vector<Frame> frames_;
+    // One reference to the return marker, handed out by `return` and taken back by the
+    // function or run that ends on it: the marker then travels by moves alone, without
+    // the count changes of a copy. Null while out (or a stale marker after a script
+    // replaced SReturn); `return` then copies the marker.
+    rt::Dynamic returnMarker_;
     std::shared_ptr<NodeTree> pinned_;
     // Emptied locals maps that no one else holds: calls reuse them rather than make new
     // ones. Recursion ends many calls in a row, hence a few.

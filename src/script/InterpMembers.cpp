@@ -112,6 +112,28 @@ rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* 
     return applyAccessVar(rt::readMember(o, escaped->text.view(), true));
 }
 
+bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId base, rt::Dynamic& out) {
+    // A plain field's read and write are native and run no script, and so does the
+    // arithmetic of two numbers: nothing can drop the object in between, and the one that
+    // the identifier names is used without a reference of its own.
+    if (!accessVarIsDefault_ || !isArithmetic(base) || target->a->op != NodeOp::Ident || amount->op != NodeOp::Const ||
+        !amount->value.isNumber())
+        return false;
+    cur = target->a;
+    const rt::Dynamic* named = findNamed(target->a);
+    rt::RefObj* p = named ? named->asObject() : nullptr;
+    const rt::ClassInfo* ci = p ? p->classInfo() : nullptr;
+    if (!ci) return false;
+    const rt::MemberInfo* m = instanceMember(ci, target->member, target);
+    if (!m || m->kind != rt::MemberKind::Field || !m->get || !m->set) return false;
+    rt::Dynamic old = m->get(p);
+    if (!old.isNumber()) return false;
+    cur = amount;
+    out = numberOf(arithmeticOf(base, old.asNumber(), amount->value.asNumber()));
+    m->set(p, out);
+    return true;
+}
+
 rt::Dynamic Interp::set(const rt::Dynamic& o, Name f, Name escaped, rt::Dynamic v, const Node* site) {
     if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
     if (rt::RefObj* p = o.asObject()) {
@@ -224,48 +246,50 @@ rt::Dynamic Interp::callScriptFitted(const ScriptFunction& fn, rt::Args given) {
     return callScript(fn, fitArguments(fn.node(), given, fitted));
 }
 
-rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
+Interp::CallSave Interp::enterCall(const ScriptFunction& fn, rt::Args args) {
     const Node* f = fn.node();
-    if (args.size() != f->params.size()) return callScriptFitted(fn, args);
-
-    rt::Ref<Locals> savedLocals = std::move(locals);
+    CallSave s{std::move(locals), nullptr, depth, declared.size(), frames_.size(), false};
     // Most calls stay within the variables map they were made in: no swap then.
-    const bool swapVars = fn.vars() && fn.vars() != variables;
-    rt::Ref<rt::StringMap> savedVars = swapVars ? variables : nullptr;
-    const int32_t savedDepth = depth;
-    const size_t savedLength = declared.size();
-    const size_t savedFrames = frames_.size();
+    s.swapVars = fn.vars() && fn.vars() != variables;
+    if (s.swapVars) s.vars = variables;
     frames_.push_back(Frame{cur ? cur : f, f});
     ++depth;
     locals = callLocals(f, fn.captured().get(), args);
-    if (swapVars) variables = fn.vars();
+    if (s.swapVars) variables = fn.vars();
+    return s;
+}
 
-    auto putBack = [&] {
-        restore(savedLength);
-        recycleLocals(std::exchange(locals, std::move(savedLocals)));
-        if (swapVars) variables = std::move(savedVars);
-        depth = savedDepth;
-        frames_.resize(savedFrames);
-        pinCurrent();
-    };
+void Interp::leaveCall(CallSave& s) {
+    restore(s.length);
+    recycleLocals(std::exchange(locals, std::move(s.locals)));
+    if (s.swapVars) variables = std::move(s.vars);
+    depth = s.depth;
+    frames_.resize(s.frames);
+    pinCurrent();
+}
+
+rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
+    const Node* f = fn.node();
+    if (args.size() != f->params.size()) return callScriptFitted(fn, args);
+    // fn is not read once the call has begun: the caller need not hold it (see evalCall).
+    CallSave saved = enterCall(fn, args);
+    const bool guarded = inTry;
     rt::Dynamic result;
-    if (inTry) {
-        try {
-            result = exprReturn(f->a);
-        } catch (...) {
-            putBack();
+    try {
+        result = bodyValue(f->a);
+    } catch (const std::exception&) {
+        if (guarded) {
+            leaveCall(saved);
             throw;
         }
-    } else {
-        try {
-            result = exprReturn(f->a);
-        } catch (const std::exception&) {
-            // Outside a script try a failing function reports its error and yields null.
-            quonda::common::Utils::printExceptionTrace(handledValue());
-            result = rt::Dynamic();
-        }
+        // Outside a script try a failing function reports its error and yields null.
+        quonda::common::Utils::printExceptionTrace(handledValue());
+        result = rt::Dynamic();
+    } catch (...) {
+        leaveCall(saved);
+        throw;
     }
-    putBack();
+    leaveCall(saved);
     return result;
 }
 

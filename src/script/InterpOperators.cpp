@@ -50,19 +50,25 @@ int32_t shiftCount(const rt::Dynamic& r) {
     return rt::toInt(r) & 31;
 }
 
+}  // namespace
+
+double Interp::arithmeticOf(BinopId id, double a, double b) noexcept {
+    switch (id) {
+    case BinopId::Add: return a + b;
+    case BinopId::Sub: return a - b;
+    case BinopId::Mul: return a * b;
+    case BinopId::Div: return a / b;
+    default: return remainderOf(a, b);
+    }
+}
+
+namespace {
+
 // The plain operators on two values (the value functions of the compound assignments).
 rt::Dynamic applyBinop(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) {
     using rt::Dynamic;
-    if (l.isNumber() && r.isNumber()) {
-        const double a = l.asNumber(), b = r.asNumber();
-        switch (id) {
-        case BinopId::Add: return Interp::numberOf(a + b);
-        case BinopId::Sub: return Interp::numberOf(a - b);
-        case BinopId::Mul: return Interp::numberOf(a * b);
-        case BinopId::Div: return Interp::numberOf(a / b);
-        default: break;
-        }
-    }
+    if (Interp::isArithmetic(id) && l.isNumber() && r.isNumber())
+        return Interp::numberOf(Interp::arithmeticOf(id, l.asNumber(), r.asNumber()));
     switch (id) {
     case BinopId::Add:
         if (l.isInt() && r.isInt()) return Dynamic::number(double(l.asInt()) + double(r.asInt()));
@@ -274,6 +280,7 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
         return v;
     }
     case NodeOp::Field: {
+        if (rt::Dynamic v; !fop && value && fieldArithmetic(target, value, base, v)) return v;
         rt::Dynamic o = dispatch(target->a);
         rt::Dynamic old = get(o, target->name, target->member, target);
         rt::Dynamic r = operand(value);

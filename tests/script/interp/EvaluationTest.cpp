@@ -288,6 +288,30 @@ TEST_F(EvaluationTest, ThrownValuesTravelUnchanged) {
     EXPECT_EQ(failure("throw {a: 1};"), "{ a => 1 }");
 }
 
+TEST_F(EvaluationTest, AFunctionThatDropsItsOwnLastReferenceRunsToItsEnd) {
+    // Made by an earlier run, whose tree only the function holds now.
+    run("function f(n) { f = null; var s = 0; for (i in 0...n) s += i; return s; }");
+    EXPECT_EQ(eval("f(100)"), "Float 4950");
+    EXPECT_TRUE(var("f").isNull());
+    // Made by the same run, and held only by the local cell that the body empties.
+    EXPECT_EQ(eval("function outer() { function k(n) { k = null; var t = [n, n + 1]; return t[1]; } return k(5); } "
+                   "outer();"),
+              "Int 6");
+    // Replaced while it runs: the call that began goes on with the function it found.
+    EXPECT_EQ(eval("function g(n) { g = function(m) { return -m; }; return n <= 0 ? 0 : n + g(n); } g(3);"), "Int 0");
+}
+
+TEST_F(EvaluationTest, ReturnsUseTheReturnMarkerInForceWhenTheyRun) {
+    rt::Dynamic original = script::Interp::SReturn();
+    EXPECT_EQ(eval("function f(n) { return n * 2; } f(2);"), "Int 4");
+    auto replacement = rt::make<rt::AnonObj>();
+    script::Interp::setMarker(2, rt::Dynamic(replacement));
+    EXPECT_EQ(eval("function f(n) { while (true) return n * 3; } f(2);"), "Int 6");
+    EXPECT_EQ(eval("return 7;"), "Int 7");
+    script::Interp::setMarker(2, original);
+    EXPECT_EQ(eval("function f(n) { return n + 1; } f(f(1));"), "Int 3");
+}
+
 TEST_F(EvaluationTest, NestedRunsOnOneInterpreterFindTheirStateIntact) {
     // The script calls back into the engine, which runs a second script on the same
     // interpreter.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "InterpFixture.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
@@ -90,6 +92,44 @@ TEST_F(MemberTest, WritesGoThroughSettersAndReturnTheValueHandedOver) {
     EXPECT_EQ(eval("o.x = 2.9; o.x;"), "Int 2");
     EXPECT_EQ(failure("o.nothing = 1"), "Invalid field:nothing");
     EXPECT_EQ(failure("o.add = 1"), "Invalid field:add");
+}
+
+TEST_F(MemberTest, CompoundArithmeticOnFieldsStoresWhatTheFieldKeeps) {
+    // An Int field, a property, a field holding any value, reached through a variable and
+    // through a local; each result is the value handed to the setter.
+    struct FieldCase {
+        const char* script;
+        const char* result;
+        int32_t x;
+    };
+    const FieldCase cases[] = {
+        {"o.x += 2", "Int 3", 3},
+        {"o.x -= 0.5", "Float 0.5", 0},
+        {"o.x *= 300", "Float 300", 300},
+        {"o.x /= 0", "Float inf", INT32_MIN},
+        {"o.x %= 0", "Float nan", INT32_MIN},
+        {"o.p += 1", "Int 21", 1},
+        {"o.held += 1", "String null1", 1},
+        {"o.held = 'a'; o.held += 1;", "String a1", 1},
+        {"o.held = 2.5; o.held *= 2;", "Int 5", 1},
+        {"var q = o; q.x += 4; q.x;", "Int 5", 5},
+    };
+    // The same with a hook that changes nothing, which every read then goes through.
+    for (bool hooked : {false, true}) {
+        if (hooked) script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return a[0]; }));
+        for (const FieldCase& c : cases) {
+            probe->x = 1;
+            probe->stored = 10;
+            probe->held = rt::Dynamic();
+            EXPECT_EQ(eval(c.script), c.result) << c.script << (hooked ? " (hooked)" : "");
+            EXPECT_EQ(probe->x, c.x) << c.script << (hooked ? " (hooked)" : "");
+        }
+        EXPECT_EQ(failure("var n = null; n.x += 1;"), "test:1: Invalid access to field x");
+    }
+    // The hook sees the value read before the arithmetic.
+    script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return a[0].isInt() ? rt::Dynamic(100) : a[0]; }));
+    probe->x = 1;
+    EXPECT_EQ(eval("o.x += 1"), "Int 101");
 }
 
 TEST_F(MemberTest, MissingFunctionsTraceTheClassAndYieldNull) {
