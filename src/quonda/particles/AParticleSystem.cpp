@@ -97,7 +97,8 @@ void AParticleSystem::updatePos() {
 void AParticleSystem::spawnDue() {
     if (spawnCount <= 0 || !info || !info->xml) return;
     rt::Ref<IXml> spawn = firstParticleChild(*info->xml, "spawn");
-    const int32_t due = spawnCount;
+    // A count a script wrote is held to the same bound as one from data.
+    const int32_t due = std::min(spawnCount, MAX_SPAWN);
     spawnCount = 0;
     for (int32_t i = 0; i < due; ++i) {
         int32_t column = 0, row = 0;

@@ -328,6 +328,9 @@ TEST_F(LitParticlesTest, ADefinitionSpawnsItsBurstAtTheFirstStep) {
     // A definition cannot ask for unbounded work.
     auto huge = rt::make<L>(particleDefinition("<particles spawnCount='2000000000'/>"));
     EXPECT_EQ(huge->spawnCount, L::MAX_SPAWN);
+    rt::writeMember(rt::Dynamic(huge), "spawnCount", rt::Dynamic(2000000000), false);
+    huge->step(1);
+    EXPECT_EQ(huge->particles->items.size(), size_t(L::MAX_SPAWN));
 }
 
 TEST_F(LitParticlesTest, ParticlesShowTheirCellOfTheDefinitionsSheetTinted) {
