@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -87,6 +88,12 @@ rt::Ref<Model> prop(double x, double y, double z) {
     return rt::make<Model>(look, x, y, z);
 }
 
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 // Culling, queueing, sorting and drawing N transparent models, the draws recorded by no one.
 void BM_TransparentQueue(benchmark::State& state) {
     registerFrameClasses();
@@ -110,18 +117,19 @@ void BM_TransparentQueue(benchmark::State& state) {
         camera->setPos(32, -10, 32);
         auto g = deferred->begin(true, rt::Dynamic());
         for (int warm = 0; warm < 3; ++warm) view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 1e9);
-        // The queue's own part (culling, entries and sorting) ends where the hook is called.
-        static auto start = std::chrono::steady_clock::now();
+        // The queue's own part (culling, entries and sorting) ends where the hook is called;
+        // timed in the thread's CPU time, which other work on a loaded machine leaves alone.
+        static double start = threadMs();
         static double queueMs = 0;
         static int64_t queueAllocations = 0, startAllocations = 0;
         AreaRenderer::passDone = [](const char*) {
-            queueMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            queueMs += threadMs() - start;
             queueAllocations += gAllocations.load() - startAllocations;
         };
         const int64_t before = gAllocations.load();
         int64_t frames = 0;
         for (auto _ : state) {
-            start = std::chrono::steady_clock::now();
+            start = threadMs();
             startAllocations = gAllocations.load();
             view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 1e9);
             ++frames;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
@@ -108,6 +109,35 @@ rt::Ref<MyChunkRenderer> AreaRenderer::createRenderer(const rt::Ref<MainShader>&
 
 // ---- the transparent stage ----
 
+namespace {
+
+// The queue back to front by each entry's key, entries of equal keys kept in queue order,
+// as a stable sort by transparentSort leaves them. The keys are read once, and the order is
+// found in place and applied through kept scratch space: no allocation once warm, where a
+// stable sort takes a buffer each frame. A NaN key (a degenerate view) counts as the
+// nearest, so the order stays a total one.
+void sortBackToFront(std::vector<rt::Dynamic>& q) {
+    struct Key {
+        double z;
+        uint32_t at;
+    };
+    static std::vector<Key>& keys = *new std::vector<Key>();
+    static std::vector<rt::Dynamic>& sorted = *new std::vector<rt::Dynamic>();
+    keys.clear();
+    for (size_t i = 0; i < q.size(); ++i) {
+        const double z = rt::checkNotNull(q[i].as<Transparent>())->getMinZ();
+        keys.push_back({std::isnan(z) ? -INFINITY : z, uint32_t(i)});
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& a, const Key& b) { return a.z > b.z || (a.z == b.z && a.at < b.at); });
+    sorted.clear();
+    for (const Key& k : keys) sorted.push_back(std::move(q[k.at]));
+    q.swap(sorted);
+    sorted.clear();  // only moved-from values: the queue's entries stay referenced once
+}
+
+}  // namespace
+
 void AreaRenderer::gatherParticles(Camera* camera, platform::graphics4::Graphics* g, double cutoffSq) {
     auto* list = rt::readMember(area, "particles", false).as<rt::ArrayObj>();
     if (!list) return;
@@ -189,9 +219,7 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
     if (showPhysics) gatherShapes(camera, cutoffSq);
 
     auto& q = transparent->items;
-    if (q.size() > 1)
-        std::stable_sort(q.begin(), q.end(),
-                         [](const rt::Dynamic& a, const rt::Dynamic& b) { return transparentSort(a, b) < 0; });
+    if (q.size() > 1) sortBackToFront(q);
     if (passDone) passDone("transparent queue");
 
     rt::Ref<platform::graphics4::Graphics> current(g);
