@@ -374,8 +374,9 @@ private:
     rt::Dynamic returnMarker_;
     std::shared_ptr<NodeTree> pinned_;
     // Emptied locals maps that no one else holds: calls reuse them rather than make new
-    // ones. Recursion ends many calls in a row, hence a few.
-    static constexpr size_t kSpareLocals = 8;
+    // ones. Recursion ends many calls in a row, and goes down as deep again, hence enough
+    // for the usual depth of a recursive script.
+    static constexpr size_t kSpareLocals = 64;
     std::vector<rt::Ref<Locals>> spareLocals_;
     // Emptied cells of those maps that nothing else held, for the next declarations.
     static constexpr size_t kSpareCells = 32;

@@ -252,6 +252,16 @@ TEST_F(EvaluationTest, OptionalParametersTakeSpareArgumentsFromTheLeft) {
               "Invalid number of parameters. Got 0, required 1");
 }
 
+TEST_F(EvaluationTest, CallsHandOverEveryArgumentHoweverMany) {
+    // Past the few arguments that a call keeps in place, and with optional parameters that
+    // drop some of them.
+    run("function f(a, b, c, d, e, g, h, ?i, ?j) { return [a, b, c, d, e, g, h, i, j]; }");
+    EXPECT_EQ(eval("f(1, 2, 3, 4, 5, 6, 7)"), "Object [1,2,3,4,5,6,7,null,null]");
+    EXPECT_EQ(eval("f(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)"), "Object [1,2,3,4,5,6,7,8,9]");
+    EXPECT_EQ(eval("var o = {m: function(a, b, c, d, e, g, h) { return a + h; }}; o.m(1, 2, 3, 4, 5, 6, 7);"), "Int 8");
+    EXPECT_EQ(eval("[].concat([1, 2, 3, 4, 5, 6, 7, 8]).length"), "Int 8");
+}
+
 TEST_F(EvaluationTest, AFailingFunctionOutsideTryPrintsAndYieldsNull) {
     EXPECT_EQ(eval("function bad() { throw 'boom'; } var r = bad(); [r, 'after'];"), "Object [null,after]");
     ASSERT_EQ(traces.size(), 1u);
