@@ -3,12 +3,15 @@
 #include "world/AreaInfo.h"
 #include "world/CharacterInfo.h"
 #include "world/GameFixture.h"
+#include "world/GameFlags.h"
 #include "world/ObjectInfo.h"
 
 namespace quonda::fuzz {
 
+namespace {
+
 // The world tests' running game, started and stopped by hand instead of by the test runner.
-struct FuzzWorld::Scene : world::testing::GameTest {
+struct Scene : world::testing::GameTest {
     void TestBody() override {}
     using GameTest::SetUp;
     using GameTest::TearDown;
@@ -30,20 +33,36 @@ struct FuzzWorld::Scene : world::testing::GameTest {
     rt::Ref<world::Campaign> campaign;
 };
 
-FuzzWorld::FuzzWorld() : scene_(std::make_unique<Scene>()) {
-    scene_->SetUp();
-    // Readers report bad input on the trace; the fixture's capture would only grow.
-    quonda::common::TraceOutput::set(rt::makeFunction([](rt::Args) { return rt::Dynamic(); }));
-    scene_->defineAll();
+// Kept to the end of the process (never destroyed there: the engine's statics may go first).
+Scene* scene = nullptr;
+
+}  // namespace
+
+FuzzWorld::FuzzWorld() {
+    if (!scene) {
+        scene = new Scene();
+        scene->SetUp();
+        // Readers report bad input on the trace; the fixture's capture would only grow.
+        quonda::common::TraceOutput::set(rt::makeFunction([](rt::Args) { return rt::Dynamic(); }));
+        scene->defineAll();
+    }
+    world::GameFlags::error = false;
 }
 
 FuzzWorld::~FuzzWorld() {
-    scene_->campaign = nullptr;
-    scene_->TearDown();
+    world::GameFlags::error = false;
 }
 
 rt::Ref<world::GameState> FuzzWorld::newState() {
-    return rt::make<world::GameState>(scene_->campaign);
+    return rt::make<world::GameState>(scene->campaign);
+}
+
+void FuzzWorld::tearDown() {
+    if (!scene) return;
+    scene->campaign = nullptr;
+    scene->TearDown();
+    delete scene;
+    scene = nullptr;
 }
 
 }  // namespace quonda::fuzz

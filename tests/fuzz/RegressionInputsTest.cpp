@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzTarget.h"
+#include "FuzzWorld.h"
 
 namespace fuzztest {
 namespace {
@@ -45,6 +46,7 @@ TEST(RegressionInputs, EveryKeptInputPassesItsTarget) {
             }
             ++replayed;
         }
+        quonda::fuzz::FuzzWorld::tearDown();  // each target sets up the world its own way
     }
     quonda::fuzz::throwOnBrokenInvariant(false);
     EXPECT_GT(replayed, 0);
@@ -64,6 +66,7 @@ TEST(RegressionInputs, EveryTargetTakesTrivialInputs) {
                 ADD_FAILURE() << t.name << ": " << e.what();
             }
         }
+        quonda::fuzz::FuzzWorld::tearDown();
     }
     quonda::fuzz::throwOnBrokenInvariant(false);
     EXPECT_GE(quonda::fuzz::targets().size(), 10u);
