@@ -2,6 +2,8 @@
 
 #include "GameRootFixture.h"
 #include "quonda/common/Bytes.h"
+#include "runtime/Collector.h"
+#include "runtime/RefObj.h"
 #include "ui/PauseWindow.h"
 
 namespace gameroottest {
@@ -51,6 +53,31 @@ TEST_F(GameRootTest, ASavedGameReadsBack) {
     EXPECT_EQ(back->campaign->id.str(), "story");
     EXPECT_FALSE(back->isInit);
     EXPECT_EQ(back->players->length(), 1);
+}
+
+// A game saved, loaded from its slot, played and left for the title leaves nothing behind:
+// as many objects live after the round as before it. The first rounds make what the run
+// keeps and fill the slot, so the count is taken once those are settled; each round waits
+// out the second in which the same slot is not saved again.
+TEST_F(GameRootTest, ASavedAndLoadedGameLeavesNothingBehindWhenItEnds) {
+    const auto round = [this] {
+        root->startGame(rt::Dynamic(game(1, 1)), controls(1));
+        platform::System::run(2);
+        ASSERT_TRUE(root->saveGame(rt::String("slot3")));
+        rt::Ref<world::GameState> back = Main::loadState(Main::getSave(rt::String("slot3")), true);
+        ASSERT_TRUE(back);
+        root->startGame(rt::Dynamic(back), controls(1));
+        back = nullptr;
+        platform::System::run(2);
+        root->titleScreen();
+        waitSeconds(1.0);
+        rt::Collector::collect();
+    };
+    round();
+    round();
+    const int64_t before = rt::RefObj::liveCount();
+    round();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
 }
 
 }  // namespace
