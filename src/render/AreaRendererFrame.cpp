@@ -352,7 +352,8 @@ rt::Ref<Graphics> AreaRenderer::renderMasks(Graphics* g, Camera* camera) {
 }
 
 void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
-    auto* list = rt::readMember(area, "overlays", false).as<rt::ArrayObj>();
+    // Held for the pass: a script's overlay may put another list in the area's place.
+    const auto list = rt::readMember(area, "overlays", false).asRef<rt::ArrayObj>();
     if (!list || list->length() == 0) return;
     DeferredRenderer& d = *deferred;
     rt::Ref<Graphics> g = beginTarget(d.color.get(), d.texTargets.get());

@@ -104,8 +104,13 @@ void BreakBrick::destroy() {
         app->removeEventListener(rt::String("update"), rt::bindMethod(this, &BreakBrick::advanceFrame));
 }
 
+quonda::common::Bounds3D_Float& BreakBrick::sharedBounds() {
+    if (!bounds) bounds = rt::make<quonda::common::Bounds3D_Float>();
+    return *bounds;
+}
+
 quonda::common::Bounds3D_Float* BreakBrick::getBounds() {
-    quonda::common::Bounds3D_Float& b = *bounds;
+    quonda::common::Bounds3D_Float& b = sharedBounds();
     b.min_x = tile_x, b.min_y = tile_y, b.min_z = tile_z;
     b.max_x = double(tile_x) + 1, b.max_y = double(tile_y) + 1, b.max_z = double(tile_z) + 1;
     return &b;

@@ -40,6 +40,8 @@ public:
 
     // The scratch box that getBounds refills (shared by every overlay).
     static rt::Ref<quonda::common::Bounds3D_Float>& bounds;
+    // That box, made again when a script has cleared it.
+    static quonda::common::Bounds3D_Float& sharedBounds();
 
     BreakBrick(int32_t x = 0, int32_t y = 0, int32_t z = 0, rt::Dynamic area = {}, rt::Dynamic tile = {},
                rt::Dynamic animation = {}, double fps = 10);

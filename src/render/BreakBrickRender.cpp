@@ -30,43 +30,44 @@ using quonda::voxels::world::Material;
 namespace {
 
 // Ground word bits the crack tells apart.
-constexpr int32_t kCable = 0x2, kBelt = 0x4, kDrain = 0x100, kLadder = 0x1E00, kLadderRight = 0x200;
+constexpr int32_t kCrackCable = 0x2, kCrackBelt = 0x4, kCrackDrain = 0x100, kCrackLadder = 0x1E00,
+                  kCrackLadderRight = 0x200;
 // Neighbour bits a cable joins to (cables, switches, ladders, power structures).
-constexpr int32_t kCableJoins = 0x1EA6;
+constexpr int32_t kCrackCableJoins = 0x1EA6;
 
-int32_t cellCall(const rt::Dynamic& area, std::string_view method, int32_t x, int32_t y, int32_t z) {
+int32_t crackCellCall(const rt::Dynamic& area, std::string_view method, int32_t x, int32_t y, int32_t z) {
     const rt::Dynamic at[] = {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
     return rt::toInt(rt::callMethod(area, method, rt::Args(at, 3)));
 }
 
-const Material* materialAt(const rt::Dynamic& area, int32_t x, int32_t y, int32_t z) {
-    return quonda::voxels::world::Materials::get_materials()->get(cellCall(area, "getIndex", x, y, z));
+const Material* crackMaterialAt(const rt::Dynamic& area, int32_t x, int32_t y, int32_t z) {
+    return quonda::voxels::world::Materials::get_materials()->get(crackCellCall(area, "getIndex", x, y, z));
 }
 
 // A class of the world, which sits above the renderer; null before it is registered.
-rt::Dynamic worldClass(std::string_view className) {
+rt::Dynamic crackWorldClass(std::string_view className) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
     return c ? c->classValue() : rt::Dynamic();
 }
 
 // The position of a ramp code among the world's ramp shapes, -1 when it names none.
-int32_t rampShape(int32_t code) {
-    const rt::Dynamic list = rt::readMember(worldClass("world.Generate"), "RAMPS", true);
+int32_t crackRampShape(int32_t code) {
+    const rt::Dynamic list = rt::readMember(crackWorldClass("world.Generate"), "RAMPS", true);
     const auto* ramps = list.as<rt::ArrayBase>();
     for (int32_t i = 0, n = ramps ? ramps->length() : 0; i < n; ++i)
         if (ramps->get(i).isNumber() && rt::toNumber(ramps->get(i)) == code) return i;
     return -1;
 }
 
-double groundNumber(const rt::Dynamic& ground, std::string_view name) {
+double crackGroundNumber(const rt::Dynamic& ground, std::string_view name) {
     return rt::toNumber(rt::readMember(ground, name, true));
 }
 
 // Draws one box: a unit shape scaled and centred by m (its elements 0, 5, 10 and 12, 13,
 // 14 at least), laid onto the ramp below when skew is at least 0.
-class BoxDrawer {
+class CrackBoxDrawer {
 public:
-    BoxDrawer(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* s, quonda::renderer::Camera* c)
+    CrackBoxDrawer(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* s, quonda::renderer::Camera* c)
         : g_(g), shader_(s), camera_(c) {}
     void box(QuadRenderable* mesh, double sx, double sy, double sz, double cx, double cy, double cz,
              int32_t skew = -1) {
@@ -87,10 +88,10 @@ private:
 };
 
 // Two posts and two rungs outside each side of the cell that carries a ladder.
-void drawLadders(BoxDrawer& d, int32_t o, double L, double X, double Y, double Z) {
+void drawCrackLadders(CrackBoxDrawer& d, int32_t o, double L, double X, double Y, double Z) {
     QuadRenderable* cube = BreakBrick::getCube().get();
     for (int32_t side = 0; side < 4; ++side) {
-        if (!(o & (kLadderRight << side))) continue;
+        if (!(o & (kCrackLadderRight << side))) continue;
         const bool alongY = side == 0 || side == 2;  // RIGHT and LEFT stand across x, run along y
         const double out = side < 2 ? 1 + L / 2 : -L / 2;
         for (double p : {L / 2, 1 - 1.5 * L}) {
@@ -111,7 +112,7 @@ void drawLadders(BoxDrawer& d, int32_t o, double L, double X, double Y, double Z
 }
 
 // The cable's arms toward its neighbours (a full cross when it has none).
-void drawCable(BoxDrawer& d, int32_t n, double C, double Hc, double X, double Y, double Z, int32_t ramp) {
+void drawCrackCable(CrackBoxDrawer& d, int32_t n, double C, double Hc, double X, double Y, double Z, int32_t ramp) {
     if (n == 0) n = 15;
     QuadRenderable* cube = BreakBrick::getCube().get();
     const double a = 0.5 + C / 2;
@@ -133,7 +134,7 @@ void drawCable(BoxDrawer& d, int32_t n, double C, double Hc, double X, double Y,
 
 // The block itself: the 1.01 cube, or the ramp shape r of the world's ramp list turned
 // into place and nudged off the block's own faces.
-void drawBlock(BoxDrawer& d, int32_t r, double X, double Y, double Z) {
+void drawCrackBlock(CrackBoxDrawer& d, int32_t r, double X, double Y, double Z) {
     double m[16] = {1.01, 0, 0, 0, 0, 1.01, 0, 0, 0, 0, 1.01, 0, X + 0.5, Y + 0.5, Z + 0.5, 1};
     if (r < 0) return d.draw(BreakBrick::getCube().get(), m);
     const double quarter = std::numbers::pi / 2;
@@ -190,13 +191,13 @@ void BreakBrick::render(platform::graphics4::Graphics* g, quonda::renderer::shad
                         quonda::renderer::Camera* camera) {
     if (area.isNull()) return;
     const int32_t X = tile_x, Y = tile_y, Z = tile_z;
-    const Material* m = materialAt(area, X, Y, Z);
+    const Material* m = crackMaterialAt(area, X, Y, Z);
     const int32_t mask = m && (m->flags & Material::FLAG_BLOCK) ? flags : -1;
-    const int32_t o = cellCall(area, "getGround", X, Y, Z) & mask;
+    const int32_t o = crackCellCall(area, "getGround", X, Y, Z) & mask;
     const rt::Dynamic info = rt::readMember(area, "info", true);
     const rt::Dynamic ground = info.isNull() ? rt::Dynamic() : rt::readMember(info, "groundInfo", true);
     // Ground pieces are drawn from the area's ground set: without one there is nothing to cover.
-    if (o != 0 && (ground.isNull() || !(o & (kLadder | kCable | kBelt | kDrain)))) return;
+    if (o != 0 && (ground.isNull() || !(o & (kCrackLadder | kCrackCable | kCrackBelt | kCrackDrain)))) return;
 
     OverlayDrawing::Cell cell;
     std::string_view why;
@@ -212,21 +213,22 @@ void BreakBrick::render(platform::graphics4::Graphics* g, quonda::renderer::shad
     shader->uniformImage(g, textureName, cell.image, true, true, false);
     OverlayDrawing::setVector(g, shader, OverlayDrawing::CROP, cell.crop[0], cell.crop[1], cell.crop[2], cell.crop[3]);
 
-    BoxDrawer d(g, shader, camera);
-    if (o == 0) return drawBlock(d, rampShape(m ? m->ramp : 0), X, Y, Z);
-    const Material* below = materialAt(area, X, Y, int32_t(uint32_t(Z) - 1));
+    CrackBoxDrawer d(g, shader, camera);
+    if (o == 0) return drawCrackBlock(d, crackRampShape(m ? m->ramp : 0), X, Y, Z);
+    const Material* below = crackMaterialAt(area, X, Y, int32_t(uint32_t(Z) - 1));
     const int32_t ramp = getRampBottom(below ? below->ramp : 0);
-    if (o & kLadder) return drawLadders(d, o, groundNumber(ground, "ladderThickness"), X, Y, Z);
-    if (o & kCable) {
-        const rt::Dynamic args[] = {area,           rt::Dynamic(X),           rt::Dynamic(Y),
-                                    rt::Dynamic(Z), rt::Dynamic(kCableJoins), rt::Dynamic(true)};
-        const rt::Dynamic cls = worldClass("world.GroundRenderer");
+    if (o & kCrackLadder) return drawCrackLadders(d, o, crackGroundNumber(ground, "ladderThickness"), X, Y, Z);
+    if (o & kCrackCable) {
+        const rt::Dynamic args[] = {
+            area, rt::Dynamic(X), rt::Dynamic(Y), rt::Dynamic(Z), rt::Dynamic(kCrackCableJoins), rt::Dynamic(true)};
+        const rt::Dynamic cls = crackWorldClass("world.GroundRenderer");
         const int32_t n = cls.isNull() ? 0 : rt::toInt(rt::callMethod(cls, "getNeighbors", rt::Args(args, 6)));
-        return drawCable(d, n, groundNumber(ground, "cableWidth"), groundNumber(ground, "cableHeight"), X, Y, Z, ramp);
+        return drawCrackCable(d, n, crackGroundNumber(ground, "cableWidth"), crackGroundNumber(ground, "cableHeight"),
+                              X, Y, Z, ramp);
     }
-    const double depth = groundNumber(ground, "beltDepth");
+    const double depth = crackGroundNumber(ground, "beltDepth");
     d.box(getCube().get(), 1.01, 1.01, depth + 0.01, X + 0.5, Y + 0.5,
-          Z - depth / 2 + groundNumber(ground, "beltOffset"), ramp);
+          Z - depth / 2 + crackGroundNumber(ground, "beltOffset"), ramp);
 }
 
 }  // namespace render

@@ -28,7 +28,7 @@ using quonda::renderer::Mat4base;
 
 namespace {
 
-const rt::String& uniformName(int which) {
+const rt::String& overlayUniformName(int which) {
     static const rt::String& emit = *new rt::String("emit");
     static const rt::String& crop = *new rt::String("crop");
     return which == OverlayDrawing::EMIT ? emit : crop;
@@ -36,12 +36,12 @@ const rt::String& uniformName(int which) {
 
 // The scratch matrix of the light volumes and overlays, made when the registration has
 // not made it yet.
-quonda::renderer::Mat4& scratchMatrix() {
+quonda::renderer::Mat4& overlayScratchMatrix() {
     if (!LightManager::cache) LightManager::cache = rt::make<quonda::renderer::Mat4>();
     return *LightManager::cache;
 }
 
-bool fail(std::string_view& why, std::string_view reason) {
+bool refuseCell(std::string_view& why, std::string_view reason) {
     why = reason;
     return false;
 }
@@ -49,7 +49,7 @@ bool fail(std::string_view& why, std::string_view reason) {
 }  // namespace
 
 quonda::renderer::Mat4& OverlayDrawing::model(const double* values) {
-    quonda::renderer::Mat4& m = scratchMatrix();
+    quonda::renderer::Mat4& m = overlayScratchMatrix();
     Mat4base::setMatrixFrom(m.matrix, values, 16);
     return m;
 }
@@ -57,7 +57,7 @@ quonda::renderer::Mat4& OverlayDrawing::model(const double* values) {
 void OverlayDrawing::setTransform(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
                                   quonda::renderer::Camera* camera) {
     static const rt::String& name = *new rt::String("transform");
-    quonda::renderer::Mat4& m = scratchMatrix();
+    quonda::renderer::Mat4& m = overlayScratchMatrix();
     m.multiplyThis(rt::checkNotNull(camera)->getTransform()->matrix);
     rt::checkNotNull(shader)->uniformMatrix4(g, name, &m);
 }
@@ -76,11 +76,11 @@ void OverlayDrawing::setColor(platform::graphics4::Graphics* g, quonda::renderer
 
 void OverlayDrawing::setVector(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader, int which,
                                double x, double y, double z, double w) {
-    rt::checkNotNull(shader)->uniform4f(g, uniformName(which), x, y, z, w);
+    rt::checkNotNull(shader)->uniform4f(g, overlayUniformName(which), x, y, z, w);
 }
 
 Bounds3D_Float& OverlayDrawing::startBox() {
-    Bounds3D_Float& b = *BreakBrick::bounds;
+    Bounds3D_Float& b = BreakBrick::sharedBounds();
     b.min_x = b.min_y = b.min_z = 100000;
     b.max_x = b.max_y = b.max_z = -100000;
     return b;
@@ -96,13 +96,13 @@ void OverlayDrawing::grow(Bounds3D_Float& b, double x, double y, double z) {
 }
 
 bool OverlayDrawing::tileCell(const rt::Dynamic& tile, int32_t dx, int32_t dy, Cell& out, std::string_view& why) {
-    if (tile.isNull()) return fail(why, "no tile");
+    if (tile.isNull()) return refuseCell(why, "no tile");
     const rt::Dynamic sheet = rt::readMember(tile, "sheet", true);
-    if (sheet.isNull()) return fail(why, "the tile has no sheet");
+    if (sheet.isNull()) return refuseCell(why, "the tile has no sheet");
     auto* image = rt::readMember(sheet, "image", true).as<platform::Image>();
     if (!image || image->get_width() <= 0 || image->get_height() <= 0)
-        return fail(why, "the sheet's image is not loaded");
-    if (!ByName::has(sheet, "getOffset")) return fail(why, "the sheet has no cell layout");
+        return refuseCell(why, "the sheet's image is not loaded");
+    if (!ByName::has(sheet, "getOffset")) return refuseCell(why, "the sheet has no cell layout");
     const int32_t x = int32_t(uint32_t(rt::toInt(rt::readMember(tile, "x", true))) + uint32_t(dx));
     const int32_t y = int32_t(uint32_t(rt::toInt(rt::readMember(tile, "y", true))) + uint32_t(dy));
     const rt::Dynamic at[] = {rt::Dynamic(x), rt::Dynamic(y)};
@@ -110,9 +110,9 @@ bool OverlayDrawing::tileCell(const rt::Dynamic& tile, int32_t dx, int32_t dy, C
     const rt::Dynamic rectList = rt::readMember(sheet, "rects", true);
     const auto* rects = rectList.as<rt::ArrayBase>();
     const int32_t i = index.isNumber() ? rt::toInt(index) : -1;
-    if (!rects || i < 0 || i >= rects->length()) return fail(why, "the sheet has no rectangle for the cell");
+    if (!rects || i < 0 || i >= rects->length()) return refuseCell(why, "the sheet has no rectangle for the cell");
     const rt::Dynamic r = rects->get(i);
-    if (r.isNull()) return fail(why, "the sheet has no rectangle for the cell");
+    if (r.isNull()) return refuseCell(why, "the sheet has no rectangle for the cell");
     const double w = 1.0 / image->get_width(), h = 1.0 / image->get_height();
     out.image = image;
     out.crop[0] = rt::toNumber(rt::readMember(r, "x", true)) * w;
@@ -126,8 +126,11 @@ bool OverlayDrawing::bodyMatrix(const rt::Dynamic& object, double* m) {
     if (object.isNull()) return false;
     auto* body = rt::readMember(object, "body", false).as<physics::RigidBody>();
     if (!body) return false;
-    physics::Vec3 p;
-    physics::Mat3 r;
+    // Scratch values of their own: the body's place is read for every decal of every frame.
+    static const rt::Ref<physics::Vec3> position = rt::make<physics::Vec3>();
+    static const rt::Ref<physics::Mat3> rotation = rt::make<physics::Mat3>();
+    physics::Vec3& p = *position;
+    physics::Mat3& r = *rotation;
     body->readPosition(p);
     body->readRotation(r);
     const double values[16] = {r.e00, r.e10, r.e20, 0, r.e01, r.e11, r.e21, 0,

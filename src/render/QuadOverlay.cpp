@@ -40,7 +40,7 @@ void QuadOverlay::updateColor() {
 void QuadOverlay::render(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
                          quonda::renderer::Camera* camera) {
     double body[16];
-    if (!bounds || !OverlayDrawing::bodyMatrix(parent, body)) return;
+    if (!bounds || !__color || !OverlayDrawing::bodyMatrix(parent, body)) return;
     OverlayDrawing::Cell cell;
     std::string_view why;
     if (!OverlayDrawing::tileCell(tile, 0, 0, cell, why)) {

@@ -27,15 +27,21 @@ using quonda::voxels::world::TexturedObject;
 
 namespace {
 
-ObjectRenderable* meshOf(const TexturedObject* t) {
+ObjectRenderable* overlayMesh(const TexturedObject* t) {
     return t ? t->renderable.get() : nullptr;
+}
+
+// The 16 elements of a matrix whose list scripts may have shortened (missing ones read 0).
+void modelMatrix(const quonda::renderer::Mat4& t, double* m) {
+    const auto& e = t.elements();
+    for (int32_t i = 0; i < 16; ++i) m[i] = quonda::renderer::Mat4base::at(e, i);
 }
 
 }  // namespace
 
 RenderableOverlay::RenderableOverlay(rt::Ref<TexturedObject> renderable_, double x, double y, double z,
                                      rt::Ref<quonda::renderer::Color> emit_) {
-    const ObjectRenderable* mesh = meshOf(rt::checkNotNull(renderable_.get()));
+    const ObjectRenderable* mesh = overlayMesh(rt::checkNotNull(renderable_.get()));
     if (mesh && mesh->animations && mesh->animations->length() > 0) rt::throwError("Cannot have animated overlays!");
     renderable = std::move(renderable_);
     transform = rt::make<quonda::renderer::Mat4>();
@@ -58,9 +64,11 @@ void RenderableOverlay::updateColor() {
 
 void RenderableOverlay::render(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
                                quonda::renderer::Camera* camera) {
-    ObjectRenderable* mesh = meshOf(renderable.get());
+    ObjectRenderable* mesh = overlayMesh(renderable.get());
     if (!mesh || !mesh->renderable || !transform || !emit || !texCrop || !__color) return;
-    OverlayDrawing::setTransform(g, shader, camera, transform->elements().items.data());
+    double m[16];
+    modelMatrix(*transform, m);
+    OverlayDrawing::setTransform(g, shader, camera, m);
     OverlayDrawing::setColor(g, shader, color.get(), __color.get(), colorDirty);
     static const rt::String& texture = *new rt::String("colorTexture");
     const rt::ArrayObj* textures = renderable->textures.get();
@@ -73,12 +81,11 @@ void RenderableOverlay::render(platform::graphics4::Graphics* g, quonda::rendere
 
 Bounds3D_Float* RenderableOverlay::getBounds() {
     Bounds3D_Float& box = OverlayDrawing::startBox();
-    const ObjectRenderable* mesh = meshOf(renderable.get());
+    const ObjectRenderable* mesh = overlayMesh(renderable.get());
     if (!mesh || !mesh->bounds || !transform) return &box;
     const Bounds3D_Float& b = *mesh->bounds;
-    const auto& e = transform->elements();
     double m[16];
-    for (int32_t i = 0; i < 16; ++i) m[i] = quonda::renderer::Mat4base::at(e, i);
+    modelMatrix(*transform, m);
     for (int corner = 0; corner < 8; ++corner) {
         const double x = corner & 1 ? b.max_x : b.min_x, y = corner & 2 ? b.max_y : b.min_y,
                      z = corner & 4 ? b.max_z : b.min_z;

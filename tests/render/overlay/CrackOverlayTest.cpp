@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quonda/EventHandler.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/renderer/ColorMatrix.h"
@@ -175,6 +176,16 @@ TEST_F(CrackOverlayTest, EveryOverlayReturnsTheSharedBox) {
     EXPECT_EQ(first->min_x, 20);
     EXPECT_EQ(decal->getBounds(), first);
     EXPECT_EQ(first->min_x, 30);
+
+    // A script may clear the shared box: the next one asked makes it again.
+    auto vars = quonda::EventHandler::createVariables();
+    vars->set("BreakBrick", classValue("BreakBrick"));
+    quonda::EventHandler::_eval(rt::String("BreakBrick.bounds = null"), vars, nullptr);
+    ASSERT_EQ(BreakBrick::bounds, nullptr);
+    EXPECT_EQ(decal->getBounds()->min_x, 30);
+    EXPECT_EQ(model->getBounds()->min_x, 20);
+    EXPECT_EQ(crack()->getBounds()->min_x, X);
+    EXPECT_EQ(crack()->getBounds(), BreakBrick::bounds.get());
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/event/FloatEvent.h"
-#include "quonda/tile/Tile.h"
-#include "quonda/tile/TileAnimation.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/RenderableOverlay.h"
 #include "render/overlay/OverlayFixture.h"
 #include "runtime/Collector.h"
+#include "runtime/IntMap.h"
 #include "runtime/RefObj.h"
 #include "world/Area.h"
 #include "world/BaseObject.h"
@@ -18,29 +17,19 @@
 namespace render::testing {
 namespace {
 
-class OverlayLifeTest : public OverlayTest {
-protected:
-    void SetUp() override {
-        OverlayTest::SetUp();
-        quonda::tile::Tile::tiles = rt::Dynamic();
-        quonda::tile::TileAnimation::anims = rt::Dynamic();
-        quonda::tile::Tile::setTile(rt::String("break"), platform::Xml::parse(rt::String("<tile/>"))->firstElement(),
-                                    rt::String());
-        quonda::tile::TileAnimation::setAnimation(rt::String("break"), view("<animation/>"));
-    }
-    void TearDown() override {
-        quonda::tile::Tile::tiles = rt::Dynamic();
-        quonda::tile::TileAnimation::anims = rt::Dynamic();
-        OverlayTest::TearDown();
-    }
-};
+using OverlayLifeTest = OverlayTest;
 
 TEST_F(OverlayLifeTest, AnAreaWithCracksDecalsAndAModelOverlayReturnsTheLiveObjectCount) {
     auto decalSheet = sheet(1, 1);
     const auto live = [&] {
         rt::Ref<world::Area> a = area("live");
-        ASSERT_TRUE(a->incBrickBreak(1, 1, 1, 0.5));
-        ASSERT_TRUE(a->incBrickBreak(2, 1, 1, 0.5));
+        for (int32_t x : {1, 2}) {
+            auto frames = rt::makeArray({rt::Dynamic(anon({{"x", rt::Dynamic(0)}, {"y", rt::Dynamic(0)}}))});
+            auto crack = rt::make<BreakBrick>(x, 1, 1, rt::Dynamic(a), tile(decalSheet, 0, 0),
+                                              rt::Dynamic(anon({{"frames", rt::Dynamic(frames)}})), 10);
+            a->break_map->set(world::Area::getIdx(x, 1, 1), rt::Dynamic(crack));
+            a->overlays->items.push_back(rt::Dynamic(crack));
+        }
         for (int i = 0; i < 2; ++i) {
             rt::Ref<world::BaseObject> o = object();
             o->ground = rt::Dynamic(rt::make<QuadOverlay>(rt::make<quonda::common::Bounds3D_Float>(0, 0, 0, 1, 1, 0),

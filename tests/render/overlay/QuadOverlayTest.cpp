@@ -110,7 +110,8 @@ TEST_F(QuadOverlayTest, TheColourMatrixIsRebuiltOncePerChange) {
 }
 
 // Tiles and parents come from data and scripts: a decal that cannot find its cell draws
-// nothing and says so once; one without a body draws nothing and reports an empty box.
+// nothing and says so once; one without a body or colour matrix draws nothing, and one
+// without a body reports an empty box.
 TEST_F(QuadOverlayTest, ADecalWithoutItsCellOrBodyDrawsNothing) {
     rt::Ref<world::BaseObject> o = turnedObject();
     auto noImage = rt::make<rt::AnonObj>();
@@ -125,6 +126,9 @@ TEST_F(QuadOverlayTest, ADecalWithoutItsCellOrBodyDrawsNothing) {
         EXPECT_EQ(warnings(), 1);
     }
     traces.clear();
+    auto uncoloured = decal(o, true);
+    uncoloured->__color = nullptr;  // as a script writing a wrong value leaves it
+    uncoloured->render(g.get(), shader.get(), camera.get());
     auto orphan = rt::make<QuadOverlay>(rectangle(), tile(sheet(2, 2), 0, 0), rt::Dynamic(), true);
     orphan->render(g.get(), shader.get(), camera.get());
     EXPECT_TRUE(orphan->getBounds()->isEmpty());

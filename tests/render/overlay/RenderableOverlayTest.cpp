@@ -127,6 +127,18 @@ TEST_F(RenderableOverlayTest, AnimatedMeshesAreRefusedAndEmptiedOnesSkipped) {
     o->render(g.get(), shader.get(), camera.get());
     EXPECT_TRUE(o->getBounds()->isEmpty());
     EXPECT_TRUE(draws().empty());
+
+    // A matrix a script shortened reads 0 past its end.
+    const rt::Dynamic shortened = quonda::EventHandler::_eval(
+        rt::String("var o = new RenderableOverlay(still); o.transform.matrix = [2, 0, 0, 0, 0, 3]; o"), vars, nullptr);
+    ASSERT_NE(shortened.as<RenderableOverlay>(), nullptr);
+    ASSERT_LT(shortened.as<RenderableOverlay>()->transform->elements().length(), 16);
+    shortened.as<RenderableOverlay>()->render(g.get(), shader.get(), camera.get());
+    const auto d = draws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0], (Draw{2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const quonda::common::Bounds3D_Float* b = shortened.as<RenderableOverlay>()->getBounds();
+    EXPECT_EQ(std::vector<double>({b->min_x, b->max_x, b->max_y, b->max_z}), std::vector<double>({0, 2, 3, 0}));
 }
 
 }  // namespace
