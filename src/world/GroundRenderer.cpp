@@ -14,6 +14,7 @@
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
+#include "runtime/ScriptException.h"
 #include "world/Area.h"
 #include "world/GenerateGround.h"
 #include "world/PowerNetwork.h"

@@ -1,6 +1,7 @@
 // Ground quads written into the mesher's shared output: corners, slots, texture, drops and
 // the output's end.
 
+#include <algorithm>
 #include <cmath>
 
 #include "quonda/display/Rectangle2D.h"
@@ -84,6 +85,22 @@ TEST_F(GroundQuadTest, ArmsShowHalfTheTileAndDropsSinkTheirEnd) {
     EXPECT_FLOAT_EQ(at(9, 2), 0.001f);   // (0, 1)
     EXPECT_FLOAT_EQ(at(10, 2), 0.201f);  // (1, 0)
     EXPECT_FLOAT_EQ(at(11, 2), 0.201f);
+}
+
+TEST_F(GroundQuadTest, CornersFollowTheRampBelowExceptOnLadders) {
+    a->setIndex(3, 4, 0, ramp);  // falls toward +x: the height loses the x inside the cell
+    gen->addQuad(job.get(), 3, 4, 1, 3, 4, 0.5, 1, 1, GroundInfo::CABLE_TOP, 1, 0, 0, false);
+    EXPECT_FLOAT_EQ(at(0, 2), 1.501f);           // (0, 0)
+    EXPECT_FLOAT_EQ(at(1, 2), 1.501f);           // (0, 1)
+    EXPECT_FLOAT_EQ(at(2, 2), 1.501f - 1.001f);  // (1, 0)
+    EXPECT_FLOAT_EQ(at(3, 2), 1.501f - 1.001f);
+    gen->addQuad(job.get(), 3, 4, 1, 3, 4, 0.5, 1, 1, GroundInfo::CABLE_TOP, 1, 0, 0, false, false);
+    for (int32_t k = 4; k < 8; ++k) EXPECT_FLOAT_EQ(at(k, 2), 1.501f) << k;
+    // A ladder post beside the ramp stands level.
+    gen->addCubeD(job.get(), 3, 4, 1, 0.1, 0, 0, false);
+    ASSERT_GT(job->vertexCount, 8);
+    for (int32_t k = 8; k < job->vertexCount; ++k)
+        EXPECT_LT(std::min(std::fabs(at(k, 2) - 1.001f), std::fabs(at(k, 2) - 2.002f)), 1e-5f) << k;
 }
 
 TEST_F(GroundQuadTest, QuadsPastTheOutputAreDroppedAndCounted) {

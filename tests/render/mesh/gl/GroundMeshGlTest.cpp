@@ -9,45 +9,16 @@
 #include <functional>
 #include <string>
 
-#include "physics/Register.h"
-#include "platform/Register.h"
-#include "platform/Xml.h"
 #include "platform/worldprograms/ProgramHarness.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
-#include "quonda/Register.h"
-#include "quonda/XmlPath.h"
-#include "quonda/common/Register.h"
-#include "quonda/common/mutable/Register.h"
-#include "quonda/display/Register.h"
-#include "quonda/event/Register.h"
-#include "quonda/particles/Register.h"
 #include "quonda/renderer/QuadRenderable.h"
-#include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
-#include "quonda/voxels/animation/Register.h"
-#include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Chunk.h"
-#include "quonda/voxels/world/Material.h"
-#include "quonda/voxels/world/Materials.h"
-#include "quonda/voxels/world/Register.h"
-#include "render/Register.h"
-#include "runtime/Register.h"
-#include "script/InterpClasses.h"
-#include "script/Register.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/BaseInfo.h"
-#include "world/GameState.h"
-#include "world/GroundInfo.h"
+#include "render/mesh/MeshWorld.h"
 #include "world/GroundRenderer.h"
-#include "world/Register.h"
 
 namespace world::testing {
 namespace {
 
-using quonda::voxels::world::Material;
-using quonda::voxels::world::Materials;
 using worldprograms::Readback;
 using worldprograms::Texels;
 using worldprograms::Vec3;
@@ -97,46 +68,12 @@ int expectBox(const Texels& t, const std::array<float, 4>& box, const Vec4& insi
     return count;
 }
 
-rt::Ref<quonda::IXml> glMeshXml(const std::string& text) {
-    return rt::make<quonda::XmlPath>(platform::Xml::parse(text)->firstElement(), rt::String("data/core/"));
-}
-
 class GroundMeshGlTest : public worldprograms::ProgramTest {
 protected:
     void SetUp() override {
-        rt::registerRuntimeClasses();
-        script::registerClasses();
-        script::registerInterpClasses();
-        platform::registerClasses();
-        physics::registerClasses();
-        quonda::common::registerClasses();
-        quonda::common::mutable_::registerClasses();
-        quonda::event::registerClasses();
-        quonda::registerClasses();
-        quonda::renderer::registerClasses();
-        quonda::display::registerClasses();
-        quonda::particles::registerClasses();
-        quonda::voxels::world::registerClasses();
-        quonda::voxels::renderer::registerClasses();
-        quonda::voxels::animation::registerClasses();
-        render::registerClasses();
-        world::registerClasses();
-        quonda::ModHandler::vars = quonda::EventHandler::createVariables();
-        BaseInfo::reset();
-        Materials::reset();
+        meshworld::registerClasses();
         ProgramTest::SetUp();
-        const int32_t stone = Materials::get_materials()->addMaterial(
-            rt::make<Material>(rt::makeArray({1, 1, 1, 1, 1, 1}),
-                               Material::FLAG_BLOCK | Material::FLAG_VISIBLE | Material::FLAG_OPAQUE, 0)
-                .get());
-        auto info = BaseInfo::create<AreaInfo>(glMeshXml(R"(<area id="gl" width="32" height="16" depth="16"/>)"));
-        BaseInfo::loadInfo(info);
-        auto ground = BaseInfo::create<GroundInfo>(glMeshXml(R"(<ground id="gl_ground"/>)"));
-        ground->beltDepth = 0.25;
-        info->groundInfo = ground;
-        area = rt::make<Area>(info, nullptr);
-        for (int32_t y = 0; y < 16; ++y)
-            for (int32_t x = 0; x < 32; ++x) area->setIndex(x, y, 0, stone);
+        area = meshworld::floorArea(2, 1);
     }
     void TearDown() override {
         if (renderer) renderer->dispose();
@@ -146,7 +83,7 @@ protected:
         quonda::renderer::QuadRenderable::ibo = nullptr;
         quonda::renderer::QuadRenderable::ibo_count = -1;
         ProgramTest::TearDown();
-        Materials::reset();
+        quonda::voxels::world::Materials::reset();
         BaseInfo::reset();
         quonda::ModHandler::vars = nullptr;
     }
