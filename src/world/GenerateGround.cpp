@@ -1,6 +1,8 @@
 #include "world/GenerateGround.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Image.h"
 #include "platform/Mutex.h"
@@ -38,6 +40,9 @@ namespace {
 // them; the writers use this copy so a script replacing DIRS cannot reach the workers.
 constexpr double kGroundAxes[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 1}};
 constexpr int32_t kBottom = 0, kTop = 1, kLeft = 2, kRight = 3, kBack = 4, kFront = 5;
+// The ground word bits that draw something here.
+constexpr int32_t kDrawn =
+    GroundRenderer::BELT | GroundRenderer::DRAIN | GroundRenderer::CABLE_SWITCH | GroundRenderer::LADDER;
 
 double groundImageInverse(const rt::Dynamic& image, bool height) {
     const auto* i = image.as<platform::Image>();
@@ -55,6 +60,28 @@ void rampEnds(const double* axis, int32_t& low, int32_t& high) {
     else
         low = high = 0;
 }
+
+// The texture fractions P, Q, R, S of a rotation by rot quarter turns.
+struct Turn {
+    double P, Q, R, S;
+};
+Turn turnOf(int32_t rot) {
+    const double theta = rot * M_PI * 0.5, c = std::cos(theta), s = std::sin(theta);
+    return {0.5 - (c + s) * 0.5, 0.5 + (c - s) * 0.5, 0.5 + (c + s) * 0.5, 0.5 - (c - s) * 0.5};
+}
+const std::array<Turn, 4> kTurns = {turnOf(0), turnOf(1), turnOf(2), turnOf(3)};
+
+// The quads of the layer a worker is meshing, gathered before one reservation for all of
+// them; `cell` remembers the ramp material under the last cell asked about.
+struct LayerQuads {
+    std::vector<float> floats;
+    int32_t quads = 0;
+    bool active = false;
+    int32_t cx = 0, cy = 0, cz = 0;
+    const Material* below = nullptr;
+    bool known = false;
+};
+thread_local LayerQuads tLayer;
 
 // The lowest corner of a footprint of extents (ex, ey) outside the cell side facing dir,
 // starting `along` cells along that wall.
@@ -89,12 +116,28 @@ GenerateGround::GenerateGround(rt::Ref<Area> area_, quonda::voxels::world::Chunk
     ladderThickness_ = g->ladderThickness, ladderOverhang_ = g->ladderOverhang;
     left = (1 - cableWidth_) * 0.5;
     right = left + cableWidth_;
+    readPieces();
     double lip[4];
     tileRect(GroundInfo::BELT_LIP, lip);
     hasLip = lip[2] > 0 && lip[3] > 0;
 }
 
+void GenerateGround::readPieces() {
+    static_assert(kPieces == GroundInfo::TOTAL);
+    for (int32_t i = 0; i < kPieces; ++i) {
+        pieces_[size_t(i)] = {};
+        const rt::Dynamic r = tiles_ && i < tiles_->length() ? tiles_->get(i) : rt::Dynamic();
+        if (const auto* rect = r.as<quonda::display::Rectangle2D>())
+            pieces_[size_t(i)] = {rt::toNumber(rect->x), rt::toNumber(rect->y), rt::toNumber(rect->width),
+                                  rt::toNumber(rect->height)};
+    }
+}
+
 void GenerateGround::tileRect(int32_t tile, double out[4]) const {
+    if (tile >= 0 && tile < kPieces) {
+        std::copy_n(pieces_[size_t(tile)].data(), 4, out);
+        return;
+    }
     const rt::Dynamic r = tiles_ && tile >= 0 && tile < tiles_->length() ? tiles_->get(tile) : rt::Dynamic();
     const auto* rect = r.as<quonda::display::Rectangle2D>();
     if (!rect) {
@@ -114,16 +157,42 @@ bool GenerateGround::seeThrough(int32_t x, int32_t y, int32_t z) const {
     return !m || (m->flags & Material::FLAG_OPAQUE) == 0;
 }
 
-int32_t GenerateGround::reserveOutput(GenerateChunk* gen, int32_t vertexFloats, int32_t count) {
+int32_t GenerateGround::reserveOutput(GenerateChunk* gen, int32_t vertexFloats, int32_t count, int32_t* granted) {
     GenerateChunk& g = *rt::checkNotNull(gen);
+    if (granted) *granted = 0;
+    if (vertexFloats <= 0 || count < 0) return -1;
     platform::Mutex& lock = GenerateChunk::mutex();
     lock.lock();
     const int64_t first = g.vertexCount;
-    const bool fits =
-        vertexFloats > 0 && count >= 0 && first >= 0 && (first + count) * int64_t(vertexFloats) <= OUTPUT_FLOATS;
-    if (fits) g.vertexCount = int32_t(first + count);
+    const int64_t room = first >= 0 ? std::max<int64_t>(0, OUTPUT_FLOATS / vertexFloats - first) : 0;
+    const int64_t n = granted ? std::min<int64_t>(count, room) : (count <= room ? count : -1);
+    if (n >= 0 && first >= 0) g.vertexCount = int32_t(first + n);
     lock.unlock();
-    return fits ? int32_t(first) : -1;
+    if (n < 0 || first < 0) return -1;
+    if (granted) *granted = int32_t(n);
+    return int32_t(first);
+}
+
+float* GenerateGround::quadSlot(GenerateChunk* gen) {
+    constexpr size_t kQuad = 4 * VERTEX_FLOATS;
+    LayerQuads& layer = tLayer;
+    if (layer.active) {
+        const size_t at = size_t(layer.quads) * kQuad;
+        if (at + kQuad > size_t(OUTPUT_FLOATS)) {
+            dropped_.fetch_add(1, std::memory_order_relaxed);
+            return nullptr;
+        }
+        if (layer.floats.size() < at + kQuad)
+            layer.floats.resize(std::min(size_t(OUTPUT_FLOATS), std::max(at + kQuad, 2 * layer.floats.size())));
+        ++layer.quads;
+        return layer.floats.data() + at;
+    }
+    const int32_t b = reserveOutput(gen, VERTEX_FLOATS, 4);
+    if (b < 0) {
+        dropped_.fetch_add(1, std::memory_order_relaxed);
+        return nullptr;
+    }
+    return GenerateChunk::output()->data.data() + int64_t(b) * VERTEX_FLOATS;
 }
 
 void GenerateGround::writeTexture(float* v, int32_t tile, double fu, double fv, bool emissive) const {
@@ -140,14 +209,27 @@ void GenerateGround::addQuad(GenerateChunk* gen, int32_t x, int32_t y, int32_t z
                              double du, double dv, int32_t tile, int32_t face, int32_t rot, int32_t drop, bool emissive,
                              bool followRamp) {
     if (face < 0 || face > 5) return;
-    const Material* ramp = followRamp ? materialAt(x, y, int32_t(uint32_t(z) - 1)) : nullptr;
+    const Material* ramp = nullptr;
+    if (followRamp) {
+        // The cells and materials stay as they are while a layer is meshed.
+        LayerQuads& layer = tLayer;
+        const int32_t bz = int32_t(uint32_t(z) - 1);
+        if (!layer.active) {
+            ramp = materialAt(x, y, bz);
+        } else if (layer.known && layer.cx == x && layer.cy == y && layer.cz == bz) {
+            ramp = layer.below;
+        } else {
+            ramp = materialAt(x, y, bz);
+            layer.cx = x, layer.cy = y, layer.cz = bz, layer.below = ramp, layer.known = true;
+        }
+    }
     const double e = face <= kTop ? pz : pz + dv;
     const double zl = pz + (z + DELTA - sz);
     const double* U = kGroundAxes[2 * (face / 2)];
     const double* V = kGroundAxes[2 * (face / 2) + 1];
 
-    const double theta = rot * M_PI * 0.5, c = std::cos(theta), s = std::sin(theta);
-    const double P = 0.5 - (c + s) * 0.5, Q = 0.5 + (c - s) * 0.5, R = 0.5 + (c + s) * 0.5, S = 0.5 - (c - s) * 0.5;
+    const Turn turn = rot >= 0 && rot < 4 ? kTurns[size_t(rot)] : turnOf(rot);
+    const double P = turn.P, Q = turn.Q, R = turn.R, S = turn.S;
     double h[4] = {P, Q, R, S};
     // Arms as long as `left` show half the tile: the outer half when they start on the
     // cell's lower edge.
@@ -161,12 +243,8 @@ void GenerateGround::addQuad(GenerateChunk* gen, int32_t x, int32_t y, int32_t z
     rampEnds(U, lowU, highU);
     rampEnds(V, lowV, highV);
 
-    const int32_t b = reserveOutput(gen, VERTEX_FLOATS, 4);
-    if (b < 0) {
-        dropped_.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
-    float* out = GenerateChunk::output()->data.data() + int64_t(b) * VERTEX_FLOATS;
+    float* out = quadSlot(gen);
+    if (!out) return;
     const double w = rot == 0 ? face : -face;
     const int32_t ix = int32_t(uint32_t(x) - uint32_t(sx)), iy = int32_t(uint32_t(y) - uint32_t(sy));
     // Seen from the side the quad faces, (b, b + 1, b + 2) runs clockwise.
@@ -203,16 +281,33 @@ void GenerateGround::handleGround(quonda::voxels::world::GenThread* thread, Gene
     // The origin fields are script-writable: cell coordinates wrap rather than overflow.
     const auto at = [](int32_t base, int32_t d) { return int32_t(uint32_t(base) + uint32_t(d)); };
     const int32_t z = at(sz, s);
+    // The layer's quads are gathered here, in cell order, and moved into the output with
+    // one reservation: one lock per layer rather than one per quad.
+    LayerQuads& layer = tLayer;
+    struct Gathering {
+        LayerQuads& layer;
+        ~Gathering() { layer.active = false, layer.known = false; }
+    } gathering{layer};
+    layer.quads = 0, layer.active = true, layer.known = false;
     for (int32_t j = 0; j < 16; ++j)
         for (int32_t i = 0; i < 16; ++i) {
             const size_t k = size_t(i + 16 * j + 256 * s);
             const int32_t w = k < words.size() ? words[k] : 0;
+            if (!(w & kDrawn)) continue;
             const int32_t x = at(sx, i), y = at(sy, j);
             if (w & GroundRenderer::BELT) beltCell(gen, x, y, z, w);
             if (w & GroundRenderer::DRAIN) drainCell(gen, x, y, z);
             if (w & GroundRenderer::CABLE_SWITCH) cableCell(gen, x, y, z, w);
             if (w & GroundRenderer::LADDER) ladderCell(gen, x, y, z, w);
         }
+    layer.active = false;
+    if (layer.quads == 0) return;
+    int32_t granted = 0;
+    const int32_t first = reserveOutput(gen, VERTEX_FLOATS, 4 * layer.quads, &granted);
+    if (granted < 4 * layer.quads) dropped_.fetch_add(layer.quads - granted / 4, std::memory_order_relaxed);
+    if (first >= 0 && granted > 0)
+        std::copy_n(layer.floats.data(), size_t(granted) * VERTEX_FLOATS,
+                    GenerateChunk::output()->data.data() + int64_t(first) * VERTEX_FLOATS);
 }
 
 void GenerateGround::beltCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -24,7 +25,8 @@ class Area;
 // Writes the textured quads of one chunk's ground (belts, cables, ladders) into the voxel
 // mesher's shared output, eight floats per vertex, four vertices per quad. The writers run
 // on the mesher's worker threads: they only read the area, the tile set and the materials,
-// and reserve room under the mesher's lock, refusing what would pass the output's end.
+// and reserve room under the mesher's lock, refusing what would pass the output's end. A
+// worker meshing a layer gathers the layer's quads on its own and reserves them at once.
 class GenerateGround : public rt::RefObj {
     RT_CLASS(GenerateGround)
 public:
@@ -71,8 +73,14 @@ public:
                             double tv, double eu, double ev);
 
     // Reserves count vertices of vertexFloats floats in the job's share of the output; the
-    // first vertex index, or -1 (nothing reserved) when they would pass OUTPUT_FLOATS.
-    static int32_t reserveOutput(quonda::voxels::world::GenerateChunk* gen, int32_t vertexFloats, int32_t count);
+    // first vertex index, or -1 (nothing reserved) when they would pass OUTPUT_FLOATS. With
+    // `granted`, as many of them as fit are reserved and their number stored there.
+    static int32_t reserveOutput(quonda::voxels::world::GenerateChunk* gen, int32_t vertexFloats, int32_t count,
+                                 int32_t* granted = nullptr);
+
+    // Reads the tile set's rectangles again; the writers use the numbers read last. The
+    // ground renderer calls it before each rebuild, on the main thread.
+    void readPieces();
 
     // Quads refused for want of room since the last takeDropped.
     int32_t takeDropped() { return dropped_.exchange(0); }
@@ -97,8 +105,14 @@ private:
     void cableArm(quonda::voxels::world::GenerateChunk* gen, int32_t x, int32_t y, int32_t z, double px, double py,
                   bool emissive, int32_t drop, bool alongX);
     void writeTexture(float* v, int32_t tile, double fu, double fv, bool emissive) const;
+    // Where the next quad's 32 floats go: the worker's layer when one is being gathered,
+    // else a reservation in the output; null (and counted) when there is no room.
+    float* quadSlot(quonda::voxels::world::GenerateChunk* gen);
 
+    static constexpr int32_t kPieces = 26;  // the tile set's named pieces
     rt::Ref<rt::ArrayObj> tiles_;
+    // x, y, width, height of the first kPieces rectangles, as readPieces found them.
+    std::array<std::array<double, 4>, kPieces> pieces_{};
     double beltOffset_ = 0, beltDepth_ = 0;
     double cableWidth_ = 0.125, cableHeight_ = 0.125, ladderThickness_ = 0.125, ladderOverhang_ = 0;
     std::atomic<int32_t> dropped_{0};

@@ -61,6 +61,7 @@ void GroundRenderer::doUpdate() {
         return;
     }
     rt::Ref<GenerateGround> gen = __gen;
+    gen->readPieces();  // scripts may have moved a piece since the last rebuild
     const rt::Ref<quonda::voxels::world::GenerateChunk> job = quonda::voxels::world::GenerateChunk::generateCustom(
         chunk.get(), [gen](quonda::voxels::world::GenerateChunk* j, quonda::voxels::world::GenThread* t) {
             gen->handleGround(t, j);

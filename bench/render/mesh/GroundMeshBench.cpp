@@ -8,92 +8,23 @@
 #include <cstdint>
 #include <string>
 
-#include "physics/Register.h"
-#include "platform/Register.h"
-#include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
-#include "quonda/Register.h"
-#include "quonda/XmlPath.h"
-#include "quonda/common/Register.h"
-#include "quonda/common/mutable/Register.h"
-#include "quonda/display/Register.h"
-#include "quonda/event/Register.h"
-#include "quonda/particles/Register.h"
-#include "quonda/renderer/Register.h"
-#include "quonda/voxels/animation/Register.h"
-#include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Chunk.h"
-#include "quonda/voxels/world/GenerateChunk.h"
-#include "quonda/voxels/world/Material.h"
-#include "quonda/voxels/world/Materials.h"
-#include "quonda/voxels/world/Register.h"
-#include "render/Register.h"
-#include "runtime/Register.h"
-#include "script/InterpClasses.h"
-#include "script/Register.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/BaseInfo.h"
-#include "world/GameState.h"
-#include "world/GroundInfo.h"
+#include "render/mesh/MeshWorld.h"
 #include "world/GroundRenderer.h"
-#include "world/Register.h"
 
 namespace {
 
-using quonda::voxels::world::Material;
-using quonda::voxels::world::Materials;
 using world::GroundRenderer;
 
-rt::Ref<quonda::IXml> meshBenchXml(const std::string& text) {
-    return rt::make<quonda::XmlPath>(platform::Xml::parse(text)->firstElement(), rt::String("data/core/"));
-}
-
-// A 3 x 3 x 1 chunk area with a tile set and a stone floor under every chunk; the chunk in
-// the middle is the one meshed.
+// A 3 x 3 x 1 chunk area with a stone floor; the chunk in the middle is the one meshed.
 struct MeshBenchWorld {
     rt::Ref<world::Area> area;
     rt::Ref<GroundRenderer> renderer;
 
     MeshBenchWorld() {
-        static const bool registered = [] {
-            rt::registerRuntimeClasses();
-            script::registerClasses();
-            script::registerInterpClasses();
-            platform::registerClasses();
-            physics::registerClasses();
-            quonda::common::registerClasses();
-            quonda::common::mutable_::registerClasses();
-            quonda::event::registerClasses();
-            quonda::registerClasses();
-            quonda::renderer::registerClasses();
-            quonda::display::registerClasses();
-            quonda::particles::registerClasses();
-            quonda::voxels::world::registerClasses();
-            quonda::voxels::renderer::registerClasses();
-            quonda::voxels::animation::registerClasses();
-            render::registerClasses();
-            world::registerClasses();
-            quonda::ModHandler::vars = quonda::EventHandler::createVariables();
-            return true;
-        }();
+        static const bool registered = (world::meshworld::registerClasses(), true);
         (void)registered;
-        world::BaseInfo::reset();
-        Materials::reset();
-        const int32_t stone = Materials::get_materials()->addMaterial(
-            rt::make<Material>(rt::makeArray({1, 1, 1, 1, 1, 1}),
-                               Material::FLAG_BLOCK | Material::FLAG_VISIBLE | Material::FLAG_OPAQUE, 0)
-                .get());
-        auto info = world::BaseInfo::create<world::AreaInfo>(
-            meshBenchXml(R"(<area id="bench" width="48" height="48" depth="16"/>)"));
-        world::BaseInfo::loadInfo(info);
-        auto ground = world::BaseInfo::create<world::GroundInfo>(meshBenchXml(R"(<ground id="bench_ground"/>)"));
-        ground->beltDepth = 0.25;
-        info->groundInfo = ground;
-        area = rt::make<world::Area>(info, nullptr);
-        for (int32_t y = 0; y < 48; ++y)
-            for (int32_t x = 0; x < 48; ++x) area->setIndex(x, y, 0, stone);
+        area = world::meshworld::floorArea(3, 3);
     }
     void meshMiddle() {
         renderer = rt::make<GroundRenderer>(area, rt::Ref<quonda::voxels::world::Chunk>(area->getChunk(1, 1, 0)));
