@@ -210,7 +210,7 @@ void BreakBrick::render(platform::graphics4::Graphics* g, quonda::renderer::shad
     static const rt::String& textureName = *new rt::String("colorTexture");
     if (auto* matrix = color.as<quonda::renderer::ColorMatrix>())
         rt::checkNotNull(shader)->uniformMatrix4Transposed(g, colorName, matrix);
-    shader->uniformImage(g, textureName, cell.image, true, true, false);
+    shader->uniformImage(g, textureName, cell.image.get(), true, true, false);
     OverlayDrawing::setVector(g, shader, OverlayDrawing::CROP, cell.crop[0], cell.crop[1], cell.crop[2], cell.crop[3]);
 
     CrackBoxDrawer d(g, shader, camera);

@@ -15,9 +15,10 @@
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "render/BreakBrick.h"
-#include "render/ByName.h"
 #include "render/LightManager.h"
 #include "runtime/ArrayBase.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
 
@@ -39,6 +40,20 @@ const rt::String& overlayUniformName(int which) {
 quonda::renderer::Mat4& overlayScratchMatrix() {
     if (!LightManager::cache) LightManager::cache = rt::make<quonda::renderer::Mat4>();
     return *LightManager::cache;
+}
+
+// The field "body" of an object, read as readMember reads it, with the look-up of the
+// member kept for the class asked last (decals of one kind of object ask in a row).
+rt::Ref<physics::RigidBody> bodyOf(const rt::Dynamic& object) {
+    rt::RefObj* p = object.asObject();
+    const rt::ClassInfo* c = p ? p->classInfo() : nullptr;
+    if (!c) return rt::readMember(object, "body", false).asRef<physics::RigidBody>();
+    static const rt::ClassInfo* lastClass = nullptr;
+    static const rt::MemberInfo* lastMember = nullptr;
+    if (c != lastClass) lastClass = c, lastMember = c->findMember("body");
+    const rt::MemberInfo* m = lastMember;
+    if (!m || !m->get || (m->kind != rt::MemberKind::Field && m->kind != rt::MemberKind::Property)) return nullptr;
+    return m->get(p).asRef<physics::RigidBody>();
 }
 
 bool refuseCell(std::string_view& why, std::string_view reason) {
@@ -99,14 +114,21 @@ bool OverlayDrawing::tileCell(const rt::Dynamic& tile, int32_t dx, int32_t dy, C
     if (tile.isNull()) return refuseCell(why, "no tile");
     const rt::Dynamic sheet = rt::readMember(tile, "sheet", true);
     if (sheet.isNull()) return refuseCell(why, "the tile has no sheet");
-    auto* image = rt::readMember(sheet, "image", true).as<platform::Image>();
+    rt::Ref<platform::Image> image = rt::readMember(sheet, "image", true).asRef<platform::Image>();
     if (!image || image->get_width() <= 0 || image->get_height() <= 0)
         return refuseCell(why, "the sheet's image is not loaded");
-    if (!ByName::has(sheet, "getOffset")) return refuseCell(why, "the sheet has no cell layout");
+    // A native sheet's method, or a script sheet's function: anything else names no cells.
+    const rt::ClassInfo* sheetClass = sheet.asObject() ? sheet.asObject()->classInfo() : nullptr;
+    const rt::MemberInfo* method = sheetClass ? sheetClass->findMember("getOffset") : nullptr;
+    const rt::Dynamic offset = method || sheetClass ? rt::Dynamic() : rt::readMember(sheet, "getOffset", true);
+    const rt::RefObj* f = offset.asObject();
+    if (method ? method->kind != rt::MemberKind::Method : !f || f->valueKind() != rt::ValueKind::Function)
+        return refuseCell(why, "the sheet has no cell layout");
     const int32_t x = int32_t(uint32_t(rt::toInt(rt::readMember(tile, "x", true))) + uint32_t(dx));
     const int32_t y = int32_t(uint32_t(rt::toInt(rt::readMember(tile, "y", true))) + uint32_t(dy));
     const rt::Dynamic at[] = {rt::Dynamic(x), rt::Dynamic(y)};
-    const rt::Dynamic index = rt::callMethod(sheet, "getOffset", rt::Args(at, 2));
+    const rt::Dynamic index =
+        method ? rt::callMethod(sheet, "getOffset", rt::Args(at, 2)) : rt::call(offset, rt::Args(at, 2));
     const rt::Dynamic rectList = rt::readMember(sheet, "rects", true);
     const auto* rects = rectList.as<rt::ArrayBase>();
     const int32_t i = index.isNumber() ? rt::toInt(index) : -1;
@@ -114,7 +136,7 @@ bool OverlayDrawing::tileCell(const rt::Dynamic& tile, int32_t dx, int32_t dy, C
     const rt::Dynamic r = rects->get(i);
     if (r.isNull()) return refuseCell(why, "the sheet has no rectangle for the cell");
     const double w = 1.0 / image->get_width(), h = 1.0 / image->get_height();
-    out.image = image;
+    out.image = std::move(image);
     out.crop[0] = rt::toNumber(rt::readMember(r, "x", true)) * w;
     out.crop[1] = rt::toNumber(rt::readMember(r, "y", true)) * h;
     out.crop[2] = rt::toNumber(rt::readMember(r, "width", true)) * w;
@@ -124,7 +146,7 @@ bool OverlayDrawing::tileCell(const rt::Dynamic& tile, int32_t dx, int32_t dy, C
 
 bool OverlayDrawing::bodyMatrix(const rt::Dynamic& object, double* m) {
     if (object.isNull()) return false;
-    auto* body = rt::readMember(object, "body", false).as<physics::RigidBody>();
+    const rt::Ref<physics::RigidBody> body = bodyOf(object);
     if (!body) return false;
     // Scratch values of their own: the body's place is read for every decal of every frame.
     static const rt::Ref<physics::Vec3> position = rt::make<physics::Vec3>();

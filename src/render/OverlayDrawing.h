@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Image.h"
 #include "runtime/Dynamic.h"
+#include "runtime/Ref.h"
 
-namespace platform {
-class Image;
-}
 namespace platform::graphics4 {
 class Graphics;
 }
@@ -38,7 +37,7 @@ public:
     // One cell of a tile sheet: the sheet's image and the cell as offset and size in
     // texture fractions.
     struct Cell {
-        platform::Image* image = nullptr;
+        rt::Ref<platform::Image> image;  // held: the sheet's own code may replace it
         double crop[4] = {0, 0, 0, 0};
     };
 

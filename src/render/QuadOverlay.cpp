@@ -65,7 +65,7 @@ void QuadOverlay::render(platform::graphics4::Graphics* g, quonda::renderer::sha
     OverlayDrawing::setTransform(g, shader, camera, m);
     OverlayDrawing::setColor(g, shader, color.get(), __color.get(), colorDirty);
     static const rt::String& texture = *new rt::String("colorTexture");
-    shader->uniformImage(g, texture, cell.image, true, true, false);
+    shader->uniformImage(g, texture, cell.image.get(), true, true, false);
     const quonda::renderer::Color* e = emit.get();
     OverlayDrawing::setVector(g, shader, OverlayDrawing::EMIT, e ? e->r : 0, e ? e->g : 0, e ? e->b : 0, dist);
     OverlayDrawing::setVector(g, shader, OverlayDrawing::CROP, cell.crop[0], cell.crop[1], cell.crop[2], cell.crop[3]);

@@ -116,8 +116,10 @@ TEST_F(QuadOverlayTest, ADecalWithoutItsCellOrBodyDrawsNothing) {
     rt::Ref<world::BaseObject> o = turnedObject();
     auto noImage = rt::make<rt::AnonObj>();
     noImage->set("rects", rt::Dynamic(rt::makeArray()));
+    const rt::Dynamic noLayout = sheet(2, 2);
+    noLayout.as<rt::AnonObj>()->set("getOffset", rt::Dynamic(5));
     const rt::Dynamic tiles[] = {rt::Dynamic(), tile(rt::Dynamic(), 0, 0), tile(rt::Dynamic(noImage), 0, 0),
-                                 tile(sheet(2, 2), 5, 5)};
+                                 tile(sheet(2, 2), 5, 5), tile(noLayout, 0, 0)};
     for (const rt::Dynamic& t : tiles) {
         traces.clear();
         auto q = rt::make<QuadOverlay>(rectangle(), t, rt::Dynamic(o), true);
@@ -134,6 +136,24 @@ TEST_F(QuadOverlayTest, ADecalWithoutItsCellOrBodyDrawsNothing) {
     EXPECT_TRUE(orphan->getBounds()->isEmpty());
     EXPECT_EQ(warnings(), 0);
     EXPECT_TRUE(draws().empty());
+}
+
+// A sheet's own code may replace the sheet's image while the cell is looked up: the decal
+// draws with the image it found.
+TEST_F(QuadOverlayTest, ASheetReplacingItsImageWhileAskedIsSafe) {
+    const rt::Dynamic s = sheet(2, 2);
+    auto* fields = s.as<rt::AnonObj>();
+    const rt::Dynamic offset = fields->get("getOffset");
+    fields->set("getOffset", rt::makeFunction(
+                                 [fields, offset](rt::Args a) {
+                                     fields->set("image", rt::Dynamic(platform::Image::create(32, 32)));
+                                     return rt::call(offset, a);
+                                 },
+                                 2));
+    auto q = rt::make<QuadOverlay>(rectangle(), tile(s, 1, 0), rt::Dynamic(turnedObject()), false);
+    q->render(g.get(), shader.get(), camera.get());
+    EXPECT_EQ(draws().size(), 1u);
+    EXPECT_EQ(constant("crop"), (std::vector<float>{0.5f, 0, 0.5f, 0.5f}));
 }
 
 // The shared face is the unit square 0.0015 above its plane, facing up, its texture
