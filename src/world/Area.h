@@ -304,6 +304,9 @@ public:
 
     // ---- cells, ground words, water and height maps (AreaCells, AreaGround, AreaWater, AreaHeights)
     bool set(int32_t x, int32_t y, int32_t z, const rt::String& id, const rt::String& overlay, int32_t ramp = 0);
+    // `set` with the definition (none for the empty cell) and its material index looked up
+    // already: generation sets many cells of one material.
+    bool setMaterial(int32_t x, int32_t y, int32_t z, MaterialInfo* info, int32_t index);
     bool setOverlay(int32_t x, int32_t y, int32_t z, const rt::String& overlay);
     rt::Ref<quonda::voxels::world::Material> get(int32_t x, int32_t y, int32_t z);
     rt::Ref<MaterialInfo> getInfo(int32_t x, int32_t y, int32_t z);

@@ -50,8 +50,11 @@ bool Area::setIndex(int32_t x, int32_t y, int32_t z, int32_t index) {
     }
     const int32_t old = c->set(x & 15, y & 15, z & 15, index);
     if (old == index || !inBounds(cx, cy, cz)) return old != index;
-    auto event = rt::make<GroundEvent>(rt::String("updated"), x, y, z, old, index);
-    dispatchEvent(event.get());
+    static const rt::String kUpdated("updated");
+    if (hasEventListener(kUpdated)) {  // no one to tell: no event to make
+        auto event = rt::make<GroundEvent>(kUpdated, x, y, z, old, index);
+        dispatchEvent(event.get());
+    }
     const int32_t shape = shapeOf(index);
     if (shape != shapeOf(old)) {
         __updateWaterMineBlock(x, y, z);
@@ -67,11 +70,19 @@ bool Area::setIndex(int32_t x, int32_t y, int32_t z, int32_t index) {
 
 bool Area::set(int32_t x, int32_t y, int32_t z, const rt::String& id, const rt::String& overlay, int32_t ramp) {
     rt::Ref<MaterialInfo> info = MaterialInfo::get(id);  // traces an unknown id
-    if (info && (info->flags & Material::FLAG_BLOCK)) {
+    return setMaterial(x, y, z, info.get(), info ? info->getIndex(ramp, overlay) : 0);
+}
+
+bool Area::setMaterial(int32_t x, int32_t y, int32_t z, MaterialInfo* info, int32_t index) {
+    // Only bodies other than the ground's can be in the way: while there are none (as during
+    // generation) the query would find nothing.
+    const bool movers = !world || world->getNumRigidBodies() > 1 ||
+                        (world->getNumRigidBodies() == 1 && world->getRigidBody(0) != body.get());
+    if (info && (info->flags & Material::FLAG_BLOCK) && movers) {
         quonda::common::Bounds3D_Float box(x, y, z, 1, 1, 1);
         vacate(&box, GROUND_GROUP, true);
     }
-    return setIndex(x, y, z, info ? info->getIndex(ramp, overlay) : 0);
+    return setIndex(x, y, z, index);
 }
 
 bool Area::setOverlay(int32_t x, int32_t y, int32_t z, const rt::String& overlay) {

@@ -1,6 +1,7 @@
 // The area's life: start, tear-down, emptying, the generation scripts, named events, the
 // hook every grid chunk passes, and the derived images (height map marks, light mask).
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "quonda/Application.h"
 #include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/Array3D.h"
 #include "quonda/common/Bounds3D_Int.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/event/Event.h"
@@ -273,6 +275,21 @@ int32_t Area::unsavedKey(int32_t cx, int32_t cy, int32_t cz) {
 }
 
 Chunk* Area::getChunk(int32_t x, int32_t y, int32_t z) {
+    // The grid's slot read in place (the same rules as the grid list's own lookup): every cell
+    // read and write of the area starts here.
+    if (const quonda::common::Bounds3D_Int* b = bounds.get(); b && __chunks && __chunks->array) {
+        const int64_t w = int64_t(b->max_x) - b->min_x, h = int64_t(b->max_y) - b->min_y,
+                      d = int64_t(b->max_z) - b->min_z;
+        if (x >= 0 && x < w && y >= 0 && y < h && z >= 0 && z < d) {
+            const int64_t slot = x + (y + z * h) * w;
+            const rt::ArrayObj* cells = __chunks->array.get();
+            if (slot > INT32_MAX || slot >= cells->length()) return nullptr;
+            rt::RefObj* o = cells->items[size_t(slot)].asObject();
+            if (!o) return nullptr;
+            if (o->classInfo() == Chunk::staticClassInfo() && o->classInfo()) return static_cast<Chunk*>(o);
+            return dynamic_cast<Chunk*>(o);
+        }
+    }
     if (inBounds(x, y, z)) return GridChunkList::getChunk(x, y, z);
     const int32_t key = unsavedKey(x, y, z);
     if (key < 0 || !unsaved_chunks) return nullptr;

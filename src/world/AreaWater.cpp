@@ -151,16 +151,39 @@ void Area::addWaterFlowTile(int32_t x, int32_t y, int32_t z, int32_t value) {
 }
 
 void Area::__updateWaterMineBlock(int32_t x, int32_t y, int32_t z) {
+    // Most cells lie inside one chunk together with every cell read below. While none of those
+    // holds water nothing is queued (the reads have no other effect): a glance at the chunk's
+    // ground words does.
+    const int32_t lx = x & 15, ly = y & 15, lz = z & 15;
+    if (lx >= 1 && lx <= 14 && ly >= 1 && ly <= 14 && lz <= 14) {
+        const int32_t cx = x >> 4, cy = y >> 4, cz = z >> 4;
+        Chunk* c = inBounds(cx, cy, cz) ? getChunk(cx, cy, cz) : nullptr;
+        if (!c) return;  // no words: every cell reads dry
+        const uint16_t* words = c->flags()->data.data();
+        constexpr uint16_t kLevelBits = 0xE000;
+        uint16_t wet = 0;
+        for (int32_t k = 0; k < 2; ++k) {
+            const int32_t i = lx + 16 * ly + 256 * (lz + k);
+            wet |= words[i] | words[i - 1] | words[i + 1] | words[i - 16] | words[i + 16];
+        }
+        if (!(wet & kLevelBits)) return;
+    }
     WaterCells cells(*this);  // queueing only reads
     auto queueWet = [this, &cells](int32_t qx, int32_t qy, int32_t qz) {
         const int32_t level = cells.level(qx, qy, qz);
         if (level) addWaterFlowTile(qx, qy, qz, level);
     };
+    const int32_t up = waterWrap(z, 1);
     queueWet(x, y, z);
-    queueWet(x, y, waterWrap(z, 1));
-    const int32_t layers = cells.blockingWater(x, y, waterWrap(z, 1)) != 0 ? 2 : 1;
-    for (int32_t k = 0; k < layers; ++k)
-        for (int32_t n = 0; n < 4; ++n) queueWet(waterWrap(x, kSideDx[n]), waterWrap(y, kSideDy[n]), waterWrap(z, k));
+    queueWet(x, y, up);
+    for (int32_t n = 0; n < 4; ++n) queueWet(waterWrap(x, kSideDx[n]), waterWrap(y, kSideDy[n]), z);
+    // The layer above counts when the cell above is open to water; asked only when there is
+    // water there to queue.
+    bool wetAbove = false;
+    for (int32_t n = 0; n < 4 && !wetAbove; ++n)
+        wetAbove = cells.level(waterWrap(x, kSideDx[n]), waterWrap(y, kSideDy[n]), up);
+    if (wetAbove && cells.blockingWater(x, y, up) != 0)
+        for (int32_t n = 0; n < 4; ++n) queueWet(waterWrap(x, kSideDx[n]), waterWrap(y, kSideDy[n]), up);
 }
 
 }  // namespace world

@@ -117,6 +117,35 @@ int32_t cancelPairs(int32_t s) {
     return s;
 }
 
+// Area.set over many cells with one material id, overlay and ramp: the definition and its
+// index are looked up at the first cell and reused. An id without a definition is looked up
+// (and reported) at every cell, as Area.set does.
+class GenCellSetter {
+public:
+    GenCellSetter(Area* area, const rt::String& id, const rt::String& overlay, int32_t ramp)
+        : area_(area), id_(id), overlay_(overlay), ramp_(ramp) {}
+    void set(int32_t x, int32_t y, int32_t z) {
+        if (resolved_ && !info_ && !id_.isNull() && !id_.empty()) {
+            area_->set(x, y, z, id_, overlay_, ramp_);
+            return;
+        }
+        if (!resolved_) {
+            resolved_ = true;
+            info_ = MaterialInfo::get(id_);
+            index_ = info_ ? info_->getIndex(ramp_, overlay_) : 0;
+        }
+        area_->setMaterial(x, y, z, info_.get(), index_);
+    }
+
+private:
+    Area* area_;
+    rt::String id_, overlay_;
+    int32_t ramp_;
+    bool resolved_ = false;
+    rt::Ref<MaterialInfo> info_;
+    int32_t index_ = 0;
+};
+
 }  // namespace
 
 rt::Ref<rt::ArrayObj>& Generate::RAMPS() {
@@ -136,8 +165,9 @@ void Generate::setCube(Area* area, const rt::String& id, int32_t w, int32_t l, i
                        int32_t z, const rt::String& overlay, int32_t ramp, const rt::Dynamic& replace) {
     rt::checkNotNull(area);
     const bool all = replace.isNull() || isTrue(replace);
+    GenCellSetter cells(area, id, overlay, ramp);
     forBox(w, l, h, x, y, z, [&](int32_t cx, int32_t cy, int32_t cz) {
-        if (all || area->getIndex(cx, cy, cz) == 0) area->set(cx, cy, cz, id, overlay, ramp);
+        if (all || area->getIndex(cx, cy, cz) == 0) cells.set(cx, cy, cz);
         return true;
     });
 }
@@ -191,16 +221,13 @@ rt::Ref<rt::ArrayObj> Generate::setCubeRandomOverlay(Area* area, const rt::Strin
     // Stripes run two cells wide from even origins; the layer stripes start two higher.
     const int32_t xs = x & ~1, ys = y & ~1, zs = genWrap(z & ~1, 2);
     auto odd = [](int32_t v, int32_t origin) { return ((genWrap(v, -origin) >> 1) & 1) != 0; };
+    GenCellSetter stripes(area, pattern, rt::String(), 0), ore(area, id, overlay, 0), plain(area, id, rt::String(), 0);
     for (size_t i = 0; i < points.size(); ++i) {
         const VCoord& p = *points[i];
         const bool striped =
             !pattern.isNull() && ((w > 1 && odd(p.x, xs)) || (l > 1 && odd(p.y, ys)) || (layers > 1 && odd(p.z, zs)));
-        for (int32_t k = 0; k < step; ++k) {
-            if (striped)
-                area->set(p.x, p.y, genWrap(p.z, k), pattern, rt::String(), 0);
-            else
-                area->set(p.x, p.y, genWrap(p.z, k), id, i < n ? overlay : rt::String(), 0);
-        }
+        GenCellSetter& cells = striped ? stripes : (i < n ? ore : plain);
+        for (int32_t k = 0; k < step; ++k) cells.set(p.x, p.y, genWrap(p.z, k));
     }
     return sorted;
 }
@@ -245,7 +272,7 @@ bool Generate::isEmpty(Area* area, int32_t w, int32_t l, int32_t h, int32_t x, i
 void Generate::mine(Area* area, int32_t w, int32_t l, int32_t h, int32_t x, int32_t y, int32_t z) {
     rt::checkNotNull(area);
     forBox(w, l, h, x, y, z, [&](int32_t cx, int32_t cy, int32_t cz) {
-        area->set(cx, cy, cz, rt::String(), rt::String(), 0);
+        area->setMaterial(cx, cy, cz, nullptr, 0);  // the empty cell, as set with no id
         return true;
     });
 }
@@ -271,12 +298,13 @@ void Generate::fill(Area* area, const rt::String& id, int32_t x, int32_t y, int3
     const int32_t Ex = area->getWidth(), Ey = area->getHeight(), Ez = area->getDepth();
     auto stack = rt::make<rt::ArrayObj>();
     pushCell(stack.get(), x, y, z);
+    GenCellSetter cells(area, id, overlay, ramp);
     int32_t px, py, pz;
     while (popCell(stack.get(), px, py, pz)) {
         int32_t xl = px;
-        while (xl > 0 && area->getIndex(xl - 1, py, pz) == target) area->set(--xl, py, pz, id, overlay, ramp);
+        while (xl > 0 && area->getIndex(xl - 1, py, pz) == target) cells.set(--xl, py, pz);
         int32_t xr = px;
-        while (xr < Ex && area->getIndex(xr, py, pz) == target) area->set(xr++, py, pz, id, overlay, ramp);
+        while (xr < Ex && area->getIndex(xr, py, pz) == target) cells.set(xr++, py, pz);
         if (py + 1 < Ey) __scan(area, target, xl, xr, py + 1, pz, stack.get());
         if (py > 0) __scan(area, target, xl, xr, py - 1, pz, stack.get());
         if (pz + 1 < Ez) __scan(area, target, xl, xr, py, pz + 1, stack.get());

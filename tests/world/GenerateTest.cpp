@@ -1,6 +1,15 @@
+#include <algorithm>
 #include <set>
 
 #include "GroundFixture.h"
+#include "physics/BoxGeometry.h"
+#include "physics/RigidBody.h"
+#include "physics/RigidBodyConfig.h"
+#include "physics/Shape.h"
+#include "physics/ShapeConfig.h"
+#include "quonda/common/Bounds3D_Float.h"
+#include "world/BaseObject.h"
+#include "world/BaseObjectInfo.h"
 #include "world/Generate.h"
 #include "world/VCoord.h"
 
@@ -232,6 +241,55 @@ TEST_F(GenerateTest, AutoRampReshapesRampMaterialsOnly) {
     EXPECT_EQ(Generate::getAutoRamp(a.get(), 5, 5, 5, rt::Dynamic()), 0);
     Generate::autoRamp(a.get(), 5, 5, 5);
     EXPECT_EQ(a->get(5, 5, 5)->ramp, 69);
+}
+
+// Generation sets cells as Area.set does: a body in a cell that becomes a block is pushed out
+// (whatever else is or is not in the world), and an unknown id is reported at every cell.
+TEST_F(GenerateTest, GenerationPushesBodiesOutAndTracesUnknownIds) {
+    auto info = rt::make<BaseObjectInfo>(rt::String("crate"), rt::String("object"), view("<object/>"));
+    info->block = Area::GROUND_GROUP;
+    info->aabb = rt::make<quonda::common::Bounds3D_Float>(-0.25, -0.25, -0.25, 0.5, 0.5, 0.5);
+    auto bodyAt = [](double x, double y, double z, int32_t type) {
+        auto c = rt::make<physics::RigidBodyConfig>();
+        c->type = type;
+        c->position->set(x, y, z);
+        auto b = rt::make<physics::RigidBody>(c);
+        auto s = rt::make<physics::ShapeConfig>();
+        s->geometry = rt::make<physics::BoxGeometry>(0.25, 0.25, 0.25);
+        b->addShape(rt::make<physics::Shape>(s));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        bool groundInWorld, staticBeside;
+    };
+    const Case cases[] = {{"beside the ground", true, false},
+                          {"alone, the ground out of the world", false, false},
+                          {"beside the ground and a static body", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = makeArea(1, 1, 1);
+        if (!c.groundInWorld) a->world->removeRigidBody(a->body.get());
+        auto o = rt::make<BaseObject>(info, nullptr);
+        o->body = bodyAt(4.5, 4.5, 4.5, physics::RigidBodyConfig::DYNAMIC);
+        o->body->userData = rt::Dynamic(rt::Ref<BaseObject>(o));
+        a->add(o, false);
+        if (c.staticBeside) a->world->addRigidBody(bodyAt(9.5, 9.5, 9.5, physics::RigidBodyConfig::STATIC));
+        Generate::setCube(a.get(), rt::String("stone"), 1, 1, 1, 4, 4, 4, none, 0, rt::Dynamic());
+        EXPECT_EQ(a->getId(4, 4, 4).str(), "stone");
+        EXPECT_NEAR(o->body->getPosition()->z, 3.75, 0.06);  // the shortest way out: down
+    }
+
+    auto a = makeArea(1, 1, 1);
+    traces.clear();
+    Generate::setCube(a.get(), rt::String("lava"), 3, 1, 1, 0, 0, 0, none, 0, rt::Dynamic());
+    EXPECT_EQ(std::count(traces.begin(), traces.end(), "No material found: lava"), 3);
+    traces.clear();
+    put(*a, 0, 0, 0);
+    put(*a, 1, 0, 0);
+    Generate::fill(a.get(), rt::String("lava"), 0, 0, 0, none, 0);  // once for the region, once per cell
+    EXPECT_EQ(std::count(traces.begin(), traces.end(), "No material found: lava"), 3);
+    EXPECT_EQ(a->getIndex(1, 0, 0), 0);
 }
 
 TEST_F(GenerateTest, ScriptsCallGenerateByName) {

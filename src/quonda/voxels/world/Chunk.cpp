@@ -113,8 +113,9 @@ int32_t Chunk::set(int32_t cx, int32_t cy, int32_t cz, int32_t material) {
     const rt::Dynamic keepParent = parent_;
     ChunkList* l = rt::checkNotNull(list_);
     const rt::Ref<common::Bounds3D_Int> b(rt::checkNotNull(l->getBounds()));
-    if (hasEventListener(rt::String(ChunkEvent::UPDATED))) {
-        auto e = rt::make<ChunkEvent>(rt::String(ChunkEvent::UPDATED), cx, cy, cz, old, m);
+    static const rt::String kUpdated(ChunkEvent::UPDATED);
+    if (hasEventListener(kUpdated)) {
+        auto e = rt::make<ChunkEvent>(kUpdated, cx, cy, cz, old, m);
         dispatchEvent(e.get());
     }
     // Face neighbours only; compared in 64 bits so extreme positions cannot wrap.
