@@ -196,6 +196,22 @@ TEST_F(ObjectRecordTest, InventoryOfTheRecordWithoutOneOnTheObject) {
     EXPECT_EQ(std::count(traces.begin(), traces.end(), "No item found: apple"), 1);
 }
 
+// An object with an inventory reads a record saved without one (the lone 0xFF of an empty
+// inventory record): the inventory comes out empty and what follows still loads.
+TEST_F(ObjectRecordTest, InventoryOfTheObjectWithoutOneInTheRecord) {
+    rt::Ref<Object> plain = make(objectDef("chest", box(R"(health="9")")));
+    plain->setHealth(4);
+    Bytes b = saved(plain);
+    u16(b, 0xFFFF);
+    objectDef("chest", box(R"(health="9")", R"(<inventory width="2" height="2"/>)"));
+    std::vector<rt::Ref<BaseObject>> got = loadAll(b);
+    ASSERT_EQ(got.size(), 1u);
+    auto* inv = got[0]->inventory.as<Inventory>();
+    ASSERT_NE(inv, nullptr);
+    EXPECT_TRUE(inv->isEmpty());
+    EXPECT_EQ(rt::refCast<Object>(got[0])->getHealth(), 4);
+}
+
 TEST_F(ObjectRecordTest, AnInventoryOfTheDefinitionsSizeIsMadeAndKeptInTheRecord) {
     rt::Ref<ObjectInfo> def = objectDef("chest", box("", R"(<inventory width="3" height="2"/>)"));
     rt::Ref<Object> o = make(def);

@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "ObjectFixture.h"
+#include "quonda/XmlPath.h"
+#include "quonda/adv/AdvApp.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
 #include "quonda/common/Utils.h"
+#include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"
 #include "runtime/ClassBuilder.h"
+#include "world/Billboard.h"
 #include "world/ModelInfo.h"
 #include "world/ObjectKeyframes.h"
 
@@ -73,6 +78,40 @@ TEST_F(WorldObjectTest, DeathOnlyOnCrossingZero) {
     o->setHealth(4);
     o->setHealth(0);
     EXPECT_EQ(tracesStarting("death").size(), 2u);
+}
+
+// The bar comes at the first damage (faded in, scaled to the health left), follows later
+// damage, and fades out and leaves when health is full again; the setting turns it off.
+TEST_F(WorldObjectTest, HealthBarFadesInOnDamageAndOutWhenFull) {
+    quonda::ModHandler::vars->set("BillboardInfo", classValue("world.BillboardInfo"));
+    rt::Ref<Object> o =
+        make(traced("crate", R"x(health="10" health_bar="new BillboardInfo(null)" health_bar_z="0.25")x"));
+    EXPECT_TRUE(o->health_bar.isNull());
+    o->setHealth(4);
+    rt::Ref<Billboard> bar(o->health_bar.as<Billboard>());
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(o->hasBillboard(o->health_bar));
+    EXPECT_DOUBLE_EQ(bar->alpha, 1.0);
+    EXPECT_DOUBLE_EQ(bar->scaleX, 0.4);
+    EXPECT_DOUBLE_EQ(bar->objectZ, o->getObjectInfo()->aabb->max_z + 0.25);
+    o->setHealth(8);
+    EXPECT_EQ(o->health_bar.as<Billboard>(), bar.get());
+    EXPECT_DOUBLE_EQ(bar->scaleX, 0.8);
+    o->setHealth(10);
+    EXPECT_TRUE(o->health_bar.isNull());
+    EXPECT_FALSE(o->hasBillboard(rt::Dynamic(bar)));
+    EXPECT_DOUBLE_EQ(bar->alpha, 0.0);
+    EXPECT_DOUBLE_EQ(bar->scaleX, 0.8);  // fades out at the width it had
+
+    // Objects without a maximum never show one; with the setting false none shows.
+    rt::Ref<Object> rock = make(traced("rock", R"x(health_bar="new BillboardInfo(null)")x"));
+    rock->setHealth(-1);
+    EXPECT_TRUE(rock->health_bar.isNull());
+    quonda::adv::AdvApp::settings = quonda::common::Settings::load(rt::String("settings"));
+    quonda::adv::AdvApp::settings->get(rt::String("health_bar"))->setBool(rt::Dynamic(false));
+    o->setHealth(3);
+    EXPECT_TRUE(o->health_bar.isNull());
+    quonda::adv::AdvApp::settings = nullptr;
 }
 
 // Lights and particle systems follow visibility, health and power as the definition says.
@@ -161,6 +200,60 @@ TEST_F(WorldObjectTest, MoveImpulseBobAndFootsteps) {
     rt::Ref<Object> still = make(traced("statue", ""));
     put(a, still);
     EXPECT_FALSE(still->move(1, 0, 0, 1));
+}
+
+// On a slope the walking impulse lifts the body against gravity by the slope's steepness; a
+// walk with its own z part never gets the lift.
+TEST_F(WorldObjectTest, MoveClimbsSlopes) {
+    const int32_t ramp = Materials::get_materials()->addMaterial(Material::createSolid(1, 69).get());
+    rt::Ref<Object> o = make(traced("walker", R"(speed="3")"));
+    auto a = floorArea(cube);
+    a->setIndex(4, 4, 1, ramp);
+    o->setPosition(4.5, 4.5, 2.8);
+    put(a, o);
+    physics::Vec3* n = nullptr;
+    for (int i = 0; i < 240 && !(n && std::abs(n->z) < 0.99); ++i) {
+        stepN(*a, 1);
+        n = o->getGroundNormal();
+    }
+    ASSERT_NE(n, nullptr);
+    const double c = std::abs(n->z);
+    ASSERT_GT(c, 0.5);
+    ASSERT_LT(c, 0.99);  // resting on the slope, not on a cube's top
+    const double vz = o->body->getLinearVelocity()->z;
+    ASSERT_TRUE(o->move(1, 0, 0, 1));
+    // Gravity is negative: the lift is upward, sqrt(3) x 5 x climb 4 x sqrt(1 - c^2).
+    EXPECT_NEAR(o->body->getLinearVelocity()->z - vz, std::sqrt(3.0) * 5 * 4 * std::sqrt(1 - c * c), 1e-9);
+    const double vz2 = o->body->getLinearVelocity()->z;
+    ASSERT_TRUE(o->move(1, 0, 0.5, 1));
+    EXPECT_NEAR(o->body->getLinearVelocity()->z - vz2, std::sqrt(3.0) * 5 * 0.5 / std::sqrt(1.25), 1e-9);
+}
+
+// The definition's first "info" element laid into a container, moved by the offsets; its
+// "height" is the result.
+TEST_F(WorldObjectTest, InfoBlockOfTheDefinition) {
+    EXPECT_EQ(make(traced("crate", ""))->addInfo(rt::Dynamic(), 100, 0, 0), 0);  // no info element
+    quonda::adv::AdvApp::getElement = rt::makeFunction([](rt::Args a) {
+        auto view = rt::argOr(a, 0).asRef<quonda::XmlPath>();
+        auto node = rt::make<quonda::display::DisplayObjectContainer>();
+        for (const char* axis : {"x", "y"})
+            rt::writeMember(rt::Dynamic(node), axis,
+                            rt::Dynamic(rt::toNumber(rt::Dynamic(view->get(rt::String(axis))))), true);
+        return rt::Dynamic(node);
+    });
+    rt::Ref<Object> o = make(objectDef("sign", box(R"(health="3")", R"x(
+        <info height="width / 4 + this.getHealth()"><box x="5" y="5"/><box x="5" y="20"/></info>
+        <info height="1"/>)x")));
+    auto panel = rt::make<quonda::display::DisplayObjectContainer>();
+    EXPECT_EQ(o->addInfo(rt::Dynamic(panel), 100, 10, 100), 28);
+    for (int32_t i = 0; i < 2; ++i) {
+        const rt::Dynamic child(panel->getChildAt(i));
+        ASSERT_FALSE(child.isNull());
+        EXPECT_EQ(rt::toNumber(rt::readMember(child, "x", true)), 15);
+        EXPECT_EQ(rt::toNumber(rt::readMember(child, "y", true)), i == 0 ? 105 : 120);
+    }
+    EXPECT_EQ(panel->getChildAt(2), nullptr);
+    quonda::adv::AdvApp::getElement = rt::Dynamic();
 }
 
 TEST_F(WorldObjectTest, JumpRefusalsAndEnd) {
