@@ -34,10 +34,25 @@ rt::Dynamic makeStopMarker(const char* text) {
     return rt::Dynamic(std::move(m));
 }
 
+}  // namespace
+
+// Fills the interpreter's table of small values.
+struct InterpStaticsAccess {
+    static void makeSmallValues() {
+        auto* at = reinterpret_cast<rt::Dynamic*>(Interp::smallValues_);
+        for (size_t i = 0; i < Interp::kSmallInts; ++i) new (at + i) rt::Dynamic(static_cast<int32_t>(i) - 1);
+        new (at + Interp::kSmallInts) rt::Dynamic(false);
+        new (at + Interp::kSmallInts + 1) rt::Dynamic(true);
+    }
+};
+
+namespace {
+
 InterpStatics& interpStatics() {
     // Created once and never destroyed: values of scripts still running at exit may
     // compare against them.
     static InterpStatics* s = [] {
+        InterpStaticsAccess::makeSmallValues();
         auto* p = new InterpStatics();
         p->markers[0] = makeStopMarker("break");
         p->markers[1] = makeStopMarker("continue");
@@ -352,7 +367,7 @@ rt::Dynamic Interp::evalUnop(const Node* n) {
 
 rt::Dynamic Interp::evalIf(const Node* n) {
     // An if without else yields null, as expr does for the missing part.
-    return truth(dispatch(n->a)) ? dispatch(n->b) : dispatch(n->c);
+    return test(n->a) ? dispatch(n->b) : dispatch(n->c);
 }
 
 rt::Dynamic Interp::evalReturn(const Node* n) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,24 @@ public:
     [[gnu::always_inline]] static rt::Dynamic numberOf(double v) noexcept {
         if (v >= -1.0 && v <= 255.0) {
             const auto i = static_cast<int32_t>(v);
-            if (static_cast<double>(i) == v) return rt::Dynamic(i);
+            if (static_cast<double>(i) == v) return smallInt(i);
         }
         return rt::Dynamic(v);
+    }
+    // numberOf for a whole number exact in 64 bits.
+    [[gnu::always_inline]] static rt::Dynamic intNumber(int64_t v) noexcept {
+        if (v >= -1 && v <= 255) return smallInt(static_cast<int32_t>(v));
+        return rt::Dynamic(static_cast<double>(v));
+    }
+    // The Int value i, from -1 to 255, and the Bool value b, as copies of values made once
+    // (by the first interpreter): a copy is stored whole, where a value built in place is
+    // stored in parts that the next read of the whole value cannot take from the stores
+    // in flight, and waits for them.
+    [[gnu::always_inline]] static const rt::Dynamic& smallInt(int32_t i) noexcept {
+        return std::launder(reinterpret_cast<const rt::Dynamic*>(smallValues_))[i + 1];
+    }
+    [[gnu::always_inline]] static const rt::Dynamic& boolValue(bool b) noexcept {
+        return std::launder(reinterpret_cast<const rt::Dynamic*>(smallValues_))[kSmallInts + (b ? 1 : 0)];
     }
 
     // The arithmetic operators (+ - * / %) of the table.
@@ -275,8 +291,8 @@ private:
         size_t frames;
         bool swapVars;
     };
-    CallSave enterCall(const ScriptFunction& fn, rt::Args args);
-    void leaveCall(CallSave& s);
+    [[gnu::always_inline]] CallSave enterCall(const ScriptFunction& fn, rt::Args args);
+    [[gnu::always_inline]] void leaveCall(CallSave& s);
     // expr for the operands of operators. A constant, the commonest operand, is answered
     // before the dispatch on the node kind, whose shared jump the processor predicts worse
     // than this test of each operand site.
@@ -293,6 +309,30 @@ private:
         return dispatch(n);
     }
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
+    // truth(dispatch(n)), with a comparison of two numbers answered without making its
+    // Bool: the condition of nearly every if and loop.
+    [[gnu::always_inline]] bool test(const Node* n) {
+        if (n && n->op == NodeOp::Binop && n->bin >= BinopId::Eq && n->bin <= BinopId::Lt && !opsChanged_) {
+            if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+            cur = n;
+            rt::Dynamic l = operand(n->a);
+            rt::Dynamic r = operand(n->b);
+            if (l.isNumber() && r.isNumber()) {
+                // Ints convert to doubles exactly: one comparison of doubles serves both kinds.
+                const double a = l.asNumber(), b = r.asNumber();
+                switch (n->bin) {
+                case BinopId::Eq: return a == b;
+                case BinopId::Neq: return a != b;
+                case BinopId::Ge: return a >= b;
+                case BinopId::Le: return a <= b;
+                case BinopId::Gt: return a > b;
+                default: return a < b;
+                }
+            }
+            return truth(valueBinop(n->bin, l, r));
+        }
+        return truth(dispatch(n));
+    }
     // binop's operators that evaluate their operands themselves (logic, assignments).
     [[gnu::noinline]] rt::Dynamic controlBinop(BinopId id, const Node* e1, const Node* e2);
     // binop's operators on values other than two numbers.
@@ -309,10 +349,12 @@ private:
     [[gnu::noinline]] rt::Dynamic callScriptFitted(const ScriptFunction& fn, rt::Args given);
     // The locals map a call of f starts with: a copy of captured (none: empty) and a new
     // cell per parameter holding its argument (args holds one per parameter).
-    rt::Ref<Locals> callLocals(const Node* f, const Locals* captured, rt::Args args);
+    [[gnu::always_inline]] rt::Ref<Locals> callLocals(const Node* f, const Locals* captured, rt::Args args);
+    // callLocals when the last kept map cannot serve: a kept map emptied, or a new one.
+    [[gnu::noinline]] rt::Ref<Locals> newCallLocals(const Node* f, const Locals* captured, rt::Args args);
     // Takes back the locals map of a finished call, kept for the next one when nothing else
     // holds it.
-    void recycleLocals(rt::Ref<Locals> done);
+    [[gnu::always_inline]] void recycleLocals(rt::Ref<Locals> done);
     // Keeps a cell that left the locals map for reuse, when nothing else holds it.
     void keepSpareCell(rt::Dynamic gone);
     // locals->declare, in a kept cell when there is one.
@@ -352,6 +394,10 @@ private:
     static inline const rt::RefObj* continuePtr_ = nullptr;
     static inline const rt::RefObj* returnPtr_ = nullptr;
     static inline bool accessVarIsDefault_ = true;
+    // Storage of smallInt's and boolValue's values, filled by the first interpreter.
+    static constexpr size_t kSmallInts = 257;
+    alignas(rt::Dynamic) static inline unsigned char smallValues_[(kSmallInts + 2) * sizeof(rt::Dynamic)] = {};
+    friend struct InterpStaticsAccess;
 
     std::array<OpEntry, kBinopCount> ops_;
     // The function values that stand for the built-in entries when the table is read by name.

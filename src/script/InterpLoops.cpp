@@ -64,7 +64,7 @@ bool passEnds(rt::Dynamic v, rt::Dynamic& out) {
 rt::Dynamic Interp::whileLoop(const Node* cond, const Node* body) {
     const size_t old = declared.size();
     rt::Dynamic out;
-    while (truth(dispatch(cond)) && !passEnds(dispatch(body), out)) {
+    while (test(cond) && !passEnds(dispatch(body), out)) {
     }
     restore(old);
     return out;
@@ -73,7 +73,7 @@ rt::Dynamic Interp::whileLoop(const Node* cond, const Node* body) {
 rt::Dynamic Interp::doWhileLoop(const Node* cond, const Node* body) {
     const size_t old = declared.size();
     rt::Dynamic out;
-    while (!passEnds(expr(body), out) && truth(expr(cond))) {
+    while (!passEnds(expr(body), out) && test(cond)) {
     }
     restore(old);
     return out;

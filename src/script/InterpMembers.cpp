@@ -202,22 +202,27 @@ rt::Dynamic Interp::cnew(Name cl, rt::Args args) {
 }
 
 rt::Ref<Locals> Interp::callLocals(const Node* f, const Locals* captured, rt::Args args) {
+    // Recursion and calls in loops mostly call the function whose map was kept last.
+    if (!spareLocals_.empty() && (!captured || captured->size() == 0) && holdsParametersOf(*spareLocals_.back(), f)) {
+        rt::Ref<Locals> l = std::move(spareLocals_.back());
+        spareLocals_.pop_back();
+        for (size_t i = 0; i < args.size(); ++i) l->setCellAt(i, args[i]);
+        return l;
+    }
+    return newCallLocals(f, captured, args);
+}
+
+rt::Ref<Locals> Interp::newCallLocals(const Node* f, const Locals* captured, rt::Args args) {
     const bool fresh = !captured || captured->size() == 0;
     rt::Ref<Locals> l;
     if (spareLocals_.empty()) {
         l = rt::make<Locals>();
-        if (!fresh) l->shareFrom(*captured);
     } else {
         l = std::move(spareLocals_.back());
         spareLocals_.pop_back();
-        // Recursion and calls in loops mostly call the function whose map was kept last.
-        if (fresh && holdsParametersOf(*l, f)) {
-            for (size_t i = 0; i < args.size(); ++i) l->setCellAt(i, args[i]);
-            return l;
-        }
         l->dropAll(spareCells_, kSpareCells);
-        if (!fresh) l->shareFrom(*captured);
     }
+    if (!fresh) l->shareFrom(*captured);
     std::swap(l, locals);
     for (size_t i = 0; i < args.size(); ++i) declareLocal(f->params[i].name, args[i]);
     std::swap(l, locals);

@@ -40,8 +40,13 @@ std::string_view binopTextView(BinopId id) {
     constexpr double kExact = 9007199254740992.0;
     if (std::fabs(a) <= kExact && std::fabs(b) <= kExact) {
         const auto ia = static_cast<int64_t>(a), ib = static_cast<int64_t>(b);
-        if (ib != 0 && static_cast<double>(ia) == a && static_cast<double>(ib) == b)
+        if (ib != 0 && static_cast<double>(ia) == a && static_cast<double>(ib) == b) {
+            // Within 32 bits the division is the processor's faster one (-1 divides
+            // everything, and would overflow the narrow division of INT32_MIN).
+            if (ia == static_cast<int32_t>(ia) && ib == static_cast<int32_t>(ib) && ib != -1)
+                return static_cast<double>(static_cast<int32_t>(ia) % static_cast<int32_t>(ib));
             return static_cast<double>(ia % ib);
+        }
     }
     return std::fmod(a, b);
 }
@@ -140,9 +145,37 @@ rt::Dynamic Interp::runEntry(const OpEntry& entry, const Node* n) {
 rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
     using rt::Dynamic;
     // The operators that decide themselves when their operands are evaluated.
-    if (id >= BinopId::BoolOr && id != BinopId::Range) return controlBinop(id, e1, e2);
+    if (id >= BinopId::BoolOr && id != BinopId::Range) {
+        // `object.field op= constant` on a plain native field: in place, past the general
+        // compound assignment.
+        if (id >= BinopId::AddAssign && id <= BinopId::ModAssign && e1 && e2 && e1->op == NodeOp::Field) {
+            const auto base = static_cast<BinopId>(static_cast<int>(id) - static_cast<int>(BinopId::AddAssign));
+            if (rt::Dynamic v; fieldArithmetic(e1, e2, base, v)) return v;
+        }
+        return controlBinop(id, e1, e2);
+    }
     Dynamic l = operand(e1);
     Dynamic r = operand(e2);
+    if (l.isInt() && r.isInt()) {
+        // Two Ints: sums, differences and products are exact in 64 bits and round to a
+        // double once, as the double arithmetic of the general case does.
+        const int64_t a = l.asInt(), b = r.asInt();
+        switch (id) {
+        case BinopId::Add: return intNumber(a + b);
+        case BinopId::Sub: return intNumber(a - b);
+        case BinopId::Mul: return intNumber(a * b);
+        case BinopId::Mod:
+            if (b != 0) return intNumber(a % b);
+            break;
+        case BinopId::Eq: return boolValue(a == b);
+        case BinopId::Neq: return boolValue(a != b);
+        case BinopId::Lt: return boolValue(a < b);
+        case BinopId::Gt: return boolValue(a > b);
+        case BinopId::Le: return boolValue(a <= b);
+        case BinopId::Ge: return boolValue(a >= b);
+        default: break;
+        }
+    }
     if (l.isNumber() && r.isNumber()) {
         // Both Int or Float: the arithmetic and comparisons of the value model, inline.
         const bool ints = l.isInt() && r.isInt();
@@ -153,12 +186,12 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
         case BinopId::Mul: return numberOf(a * b);
         case BinopId::Div: return numberOf(a / b);
         case BinopId::Mod: return numberOf(remainderOf(a, b));
-        case BinopId::Eq: return Dynamic(ints ? l.asInt() == r.asInt() : a == b);
-        case BinopId::Neq: return Dynamic(ints ? l.asInt() != r.asInt() : a != b);
-        case BinopId::Lt: return Dynamic(ints ? l.asInt() < r.asInt() : a < b);
-        case BinopId::Gt: return Dynamic(ints ? l.asInt() > r.asInt() : a > b);
-        case BinopId::Le: return Dynamic(ints ? l.asInt() <= r.asInt() : a <= b);
-        case BinopId::Ge: return Dynamic(ints ? l.asInt() >= r.asInt() : a >= b);
+        case BinopId::Eq: return boolValue(ints ? l.asInt() == r.asInt() : a == b);
+        case BinopId::Neq: return boolValue(ints ? l.asInt() != r.asInt() : a != b);
+        case BinopId::Lt: return boolValue(ints ? l.asInt() < r.asInt() : a < b);
+        case BinopId::Gt: return boolValue(ints ? l.asInt() > r.asInt() : a > b);
+        case BinopId::Le: return boolValue(ints ? l.asInt() <= r.asInt() : a <= b);
+        case BinopId::Ge: return boolValue(ints ? l.asInt() >= r.asInt() : a >= b);
         default: break;
         }
     }
@@ -203,12 +236,12 @@ rt::Dynamic Interp::valueBinop(BinopId id, const rt::Dynamic& l, const rt::Dynam
     using rt::Dynamic;
     switch (id) {
     case BinopId::Sub: return Dynamic::number(rt::toNumber(l) - rt::toNumber(r));
-    case BinopId::Eq: return Dynamic(rt::dynamicEquals(l, r));
-    case BinopId::Neq: return Dynamic(rt::dynamicNotEquals(l, r));
-    case BinopId::Lt: return Dynamic(rt::dynamicLess(l, r));
-    case BinopId::Gt: return Dynamic(rt::dynamicLess(r, l));
-    case BinopId::Le: return Dynamic(rt::dynamicLessOrEqual(l, r));
-    case BinopId::Ge: return Dynamic(rt::dynamicLessOrEqual(r, l));
+    case BinopId::Eq: return boolValue(rt::dynamicEquals(l, r));
+    case BinopId::Neq: return boolValue(rt::dynamicNotEquals(l, r));
+    case BinopId::Lt: return boolValue(rt::dynamicLess(l, r));
+    case BinopId::Gt: return boolValue(rt::dynamicLess(r, l));
+    case BinopId::Le: return boolValue(rt::dynamicLessOrEqual(l, r));
+    case BinopId::Ge: return boolValue(rt::dynamicLessOrEqual(r, l));
     case BinopId::Range: {
         int32_t lo = rt::toInt(l), hi = rt::toInt(r);
         return Dynamic(rt::make<rt::IntIterator>(lo, hi));

@@ -43,12 +43,17 @@ rt::Dynamic Locals::exchange(Name n, rt::Dynamic value, uint32_t* hint) {
         e->cell = cell;
         return old;
     }
-    entries_.push_back(Entry{n, std::move(value), cell});
+    append(Entry{n, std::move(value), cell});
+    return rt::Dynamic();
+}
+
+void Locals::append(Entry e) {
+    names_ |= nameBit(e.name);
+    entries_.push_back(std::move(e));
     if (!index_.empty())
-        index_.emplace(n, static_cast<uint32_t>(entries_.size() - 1));
+        index_.emplace(entries_.back().name, static_cast<uint32_t>(entries_.size() - 1));
     else if (entries_.size() > kIndexFrom)
         reindex();
-    return rt::Dynamic();
 }
 
 Cell* Locals::declare(Name n, rt::Dynamic value, uint32_t* hint) {
@@ -72,12 +77,8 @@ Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint) {
         e->cell = raw;
         return raw;
     }
-    entries_.push_back(Entry{n, std::move(held), raw});
+    append(Entry{n, std::move(held), raw});
     if (hint) *hint = static_cast<uint32_t>(entries_.size() - 1);
-    if (!index_.empty())
-        index_.emplace(n, static_cast<uint32_t>(entries_.size() - 1));
-    else if (entries_.size() > kIndexFrom)
-        reindex();
     return raw;
 }
 
@@ -94,8 +95,12 @@ rt::Ref<Locals> Locals::duplicate() const {
 void Locals::copyEntries(const std::vector<Entry>& other) {
     entries_.clear();
     kept_.clear();
+    names_ = 0;
     entries_.reserve(other.size());
-    for (const Entry& e : other) entries_.push_back(Entry{e.name, e.value, e.cell});
+    for (const Entry& e : other) {
+        names_ |= nameBit(e.name);
+        entries_.push_back(Entry{e.name, e.value, e.cell});
+    }
 }
 
 bool Locals::retire(Name n, uint32_t& hint) {
@@ -142,15 +147,8 @@ void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
         spareCells.push_back(std::move(e.value));
     }
     entries_.clear();
+    names_ = 0;
     if (!index_.empty()) index_.clear();  // clearing even an empty hash map wipes its buckets
-}
-
-bool Locals::emptyCells() {
-    if (shared_ || !index_.empty()) return false;
-    for (const Entry& e : entries_)
-        if (!e.cell || e.cell->refCount() != 1) return false;
-    for (Entry& e : entries_) rt::Dynamic gone = std::move(e.cell->r);
-    return true;
 }
 
 void Locals::reindex() {
@@ -201,6 +199,7 @@ std::vector<rt::Dynamic> Locals::mapValues() const {
 void Locals::mapClear() {
     std::vector<Entry> old;
     old.swap(entries_);
+    names_ = 0;
     std::vector<rt::Dynamic> oldKept;
     oldKept.swap(kept_);
     index_.clear();

@@ -28,6 +28,7 @@ public:
     Entry* find(Name n) {
         if (shared_) [[unlikely]]
             return findShared(n);
+        if (!mayHold(n)) return nullptr;
         return scan(n);
     }
     // find, trying first the position remembered in hint (names are unique in a map, so an
@@ -38,6 +39,7 @@ public:
         if (hint < entries_.size() && entries_[hint].name == n) return &entries_[hint];
         if (shared_) [[unlikely]]
             return findShared(n, hint);
+        if (!mayHold(n)) return nullptr;
         Entry* e = scan(n);
         if (e) hint = static_cast<uint32_t>(e - entries_.data());
         return e;
@@ -77,7 +79,13 @@ public:
     // Empties every cell but keeps the entries, for a map that is about to serve the next
     // call of a function with the same parameters; false (nothing changed) when a cell is
     // held elsewhere or an entry holds none.
-    bool emptyCells();
+    bool emptyCells() {
+        if (shared_ || !index_.empty()) return false;
+        for (const Entry& e : entries_)
+            if (!e.cell || e.cell->refCount() != 1) return false;
+        for (Entry& e : entries_) rt::Dynamic gone = std::move(e.cell->r);
+        return true;
+    }
     // Sets the value in the i-th entry's cell (the caller knows it has one).
     void setCellAt(size_t i, rt::Dynamic v) { entries_[i].cell->r = std::move(v); }
     const std::vector<Entry>& entries() const noexcept { return shared_ ? shared_->entries_ : entries_; }
@@ -98,6 +106,14 @@ public:
 private:
     // Past this many entries lookups go through a hash index instead of a scan.
     static constexpr size_t kIndexFrom = 24;
+    // One bit per name, of 64, that some entry's name sets: a name whose bit is clear has
+    // no entry, which answers a global's lookup without a scan of the locals.
+    static uint64_t nameBit(Name n) noexcept {
+        return uint64_t{1} << ((reinterpret_cast<uintptr_t>(n) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+    bool mayHold(Name n) const noexcept { return (names_ & nameBit(n)) != 0; }
+    // Appends an entry, keeping the index and the name bits.
+    void append(Entry e);
     const Entry* findConst(Name n) const { return const_cast<Locals*>(this)->find(n); }
     void reindex();
     // find in the shared map.
@@ -129,6 +145,8 @@ private:
     // map: copies leave them behind.
     std::vector<rt::Dynamic> kept_;
     std::unordered_map<Name, uint32_t> index_;
+    // The bits of every name entries_ held since it was last emptied (removals keep them).
+    uint64_t names_ = 0;
     // The map whose entries this one reads until its first change, or null once it has
     // entries of its own.
     rt::Ref<Locals> shared_;

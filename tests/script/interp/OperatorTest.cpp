@@ -41,6 +41,12 @@ TEST_F(OperatorTest, ArithmeticFollowsTheNumericResultRule) {
         {"[] - 1", "Float nan"},
         {"2147483647 + 1", "Float 2147483648"},
         {"0.1 + 0.2", "Float 0.3"},
+        // Ints past the small range come from the bit operators.
+        {"(1 << 16) * (1 << 16)", "Float 4294967296"},
+        {"(1 << 31) - 1", "Float -2147483649"},
+        {"(1 << 20) % 7", "Int 4"},
+        {"(1 << 8) - 1", "Int 255"},
+        {"(1 << 31) % (1 << 31)", "Int 0"},
     };
     for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
     EXPECT_TRUE(std::isnan(run("5 % 0").asNumber()));
@@ -74,9 +80,18 @@ TEST_F(OperatorTest, ComparisonsAndEquality) {
         {"null != 0", "Bool true"},      {"null < null", "Bool false"}, {"null <= null", "Bool true"},
         {"null <= 0", "Bool false"},     {"'B' < 'a'", "Bool true"},    {"'10' < '9'", "Bool true"},
         {"3 > 2", "Bool true"},          {"2 >= 3", "Bool false"},      {"(0/0) == (0/0)", "Bool false"},
-        {"(0/0) != (0/0)", "Bool true"},
+        {"(0/0) != (0/0)", "Bool true"},  {"1.5 < 2", "Bool true"},      {"-1 >= 255.5", "Bool false"},
+        {"300 == 300", "Bool true"},      {"2.5 <= 2.5", "Bool true"},
     };
-    for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    for (const OperatorCase& c : cases) {
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+        // Conditions decide as the comparison's value would.
+        const bool holds = std::string_view(c.result) == "Bool true";
+        EXPECT_EQ(eval(std::string(c.script) + " ? 'y' : 'n'"), holds ? "String y" : "String n") << c.script;
+        EXPECT_EQ(eval("var k = 0; while (" + std::string(c.script) + ") { k++; break; } k;"),
+                  holds ? "Int 1" : "Int 0")
+            << c.script;
+    }
 }
 
 TEST_F(OperatorTest, LogicalOperatorsCountOnlyValuesEqualToTrueAndShortCircuit) {
