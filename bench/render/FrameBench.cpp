@@ -25,8 +25,10 @@
 #include "platform/shaders/ProgramBench.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Settings.h"
+#include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -36,6 +38,7 @@
 #include "quonda/voxels/world/ModelSamples.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
+#include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
 #include "render/FrameStatics.h"
 #include "render/MainShader.h"
@@ -91,6 +94,14 @@ rt::Ref<Model> prop(double x, double y, double z) {
 double threadMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// The CPU time of every thread of the process, the rasteriser's workers included: on a
+// loaded machine the wall time of a pass grows with the other work, this much less.
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
@@ -336,8 +347,9 @@ void BM_AreaFramePasses(benchmark::State& state) {
     auto file = std::make_shared<platform::StorageFile>(
         (std::filesystem::temp_directory_path() / "quonda-frame-bench").string(), "settings");
     quonda::adv::AdvApp::settings = rt::make<quonda::common::Settings>(file);
-    static std::map<std::string, double> passMs;
+    static std::map<std::string, double> passMs, passCpuMs;
     static auto last = std::chrono::steady_clock::now();
+    static double lastCpu = processMs();
     {
         BenchArea world;
         auto view = rt::make<AreaRenderer>(rt::Dynamic(world.area), rt::make<render::MainShader>(),
@@ -357,8 +369,25 @@ void BM_AreaFramePasses(benchmark::State& state) {
                 g->begin();
                 glFinish();
                 last = std::chrono::steady_clock::now();
+                lastCpu = processMs();
                 view->render(rt::Dynamic(output), camera.get(), ident.get(), rt::Dynamic(), rt::Dynamic(rect));
                 quonda::renderer::shader::Shader::end(g.get());
+                // Two yardsticks drawn under the same load as the passes: a plain copy and
+                // a 9-tap blur over the whole 1280 x 720 output.
+                if (!AreaRenderer::passDone) return;
+                glFinish();
+                last = std::chrono::steady_clock::now();
+                lastCpu = processMs();
+                g->begin();
+                AreaRenderer::bindCopyOn(g.get(), rt::Dynamic(output), view->deferred->texture.get(), ident.get(),
+                                         quonda::renderer::BlendMode::NONE().get(), false, rt::Dynamic(rect));
+                quonda::renderer::QuadRenderable::screenQuad()->render(g.get());
+                quonda::renderer::shader::Shader::end(g.get());
+                AreaRenderer::passDone("yardstick: plain copy");
+                if (render::Bloom::horizontal) {
+                    render::Bloom::filter(render::Bloom::horizontal.get(), view->deferred->texture.get(), output.get());
+                    AreaRenderer::passDone("yardstick: 9-tap blur");
+                }
             });
             ++frames;
         };
@@ -367,13 +396,40 @@ void BM_AreaFramePasses(benchmark::State& state) {
             const auto now = std::chrono::steady_clock::now();
             passMs[pass] += std::chrono::duration<double, std::milli>(now - last).count();
             last = now;
+            const double cpu = processMs();
+            passCpuMs[pass] += cpu - lastCpu;
+            lastCpu = cpu;
         };
         frame();  // programs, targets and meshes made
+        // Each pass's best frame: on a shared machine the other work only ever adds time.
+        std::map<std::string, double> best, bestCpu;
+        const auto keepBest = [](std::map<std::string, double>& from, std::map<std::string, double>& into) {
+            for (const auto& [name, ms] : from) {
+                auto it = into.find(name);
+                if (it == into.end() || ms < it->second) into[name] = ms;
+            }
+            from.clear();
+        };
         passMs.clear();
+        passCpuMs.clear();
         frames = 0;
-        for (auto _ : state) frame();
+        for (auto _ : state) {
+            frame();
+            keepBest(passMs, best);
+            keepBest(passCpuMs, bestCpu);
+        }
         AreaRenderer::passDone = nullptr;
-        for (const auto& [name, ms] : passMs) state.counters[name] = ms / double(std::max<int64_t>(frames, 1));
+        // The frame's own passes apart from the lighting's (the light grid, the direct lights).
+        double sum = 0, own = 0;
+        for (const auto& [name, ms] : best) {
+            state.counters[name] = ms;
+            if (name.rfind("yardstick", 0) == 0) continue;
+            sum += ms;
+            if (name != "light grid" && name != "direct lights") own += ms;
+        }
+        for (const auto& [name, ms] : bestCpu) state.counters["cpu " + name] = ms;
+        state.counters["sum of passes"] = sum;
+        state.counters["sum without lighting"] = own;
         state.counters["models"] = render::MyChunkRenderer::models;
         output->unload();
     }

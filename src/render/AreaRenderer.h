@@ -68,6 +68,9 @@ public:
 
     using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
     static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
+    // The composition of the pixels seen through water and their stencil mark; `ambient`
+    // draws the others.
+    static ShaderRef ambientWater, ambientMark;
     static rt::Dynamic shadow_map;
     static rt::Ref<quonda::renderer::Mat4> cache;
     static int32_t MODE;
@@ -165,8 +168,9 @@ private:
     void gatherShapes(quonda::renderer::Camera* camera, double cutoffSq);
     void renderOverlays(quonda::renderer::Camera* camera, double cutoff);
     void gatherWater();
+    // waterDrawn: the water passes ran this frame, so pixels may be seen through water.
     void composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
-                      quonda::renderer::Mat4* screenToWorld);
+                      quonda::renderer::Mat4* screenToWorld, bool waterDrawn);
     void gatherParticles(quonda::renderer::Camera* camera, platform::graphics4::Graphics* g, double cutoffSq);
     void gatherModels(const char* listName, bool selected, quonda::renderer::Camera* camera, double cutoffSq);
     rt::Ref<platform::graphics4::Graphics> clearWaterOnce(platform::graphics4::Graphics* g);

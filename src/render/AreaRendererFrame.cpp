@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
+#include "platform/graphics4/FragmentShader.h"
 #include "platform/graphics4/Graphics.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Bounds3D_Float.h"
@@ -167,6 +169,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         g->clear(0xFF000000u, 1.0, 0);
     else
         g->clear(std::nullopt, 1.0, 0);
+    if (passDone) passDone("g-buffer clear");
 
     // 6. Chunks and models.
     if (camera->dirty & 2) camera->updateView();
@@ -194,12 +197,13 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
 
     // 9. Overlays.
     renderOverlays(camera, cutoff);
+    if (passDone) passDone("overlays");
 
     // 10. Edge lines, over the unshrunk size of the view.
     g = beginTarget(d.color.get(), nullptr);
     drawLines(g.get(), d.normal.get(), bw, bh, camera, linesMul, linesPow, linesFade, linesDepth);
     Shader::end(g.get());
-    if (passDone) passDone("overlays and lines");
+    if (passDone) passDone("lines");
 
     // 11. Light grid.
     const rt::Dynamic ind = settingInt("indScale");
@@ -241,8 +245,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
 
     // 15. Lighting composition, added onto the texture target.
     g = beginTarget(d.texture.get(), nullptr);
-    composeLight(g.get(), camera, atmosphere, screenToWorld);
-    if (passDone) passDone("composition");
+    composeLight(g.get(), camera, atmosphere, screenToWorld, waterInView);
     // 16. Direct lights, the sun or moon and the dust around lights.
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     LightManager::renderDirectLighting(g.get(), camera, area, &d, mask.as<Image>(), sunUp,
@@ -252,13 +255,13 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
 
     // 18. Bloom.
     if (bloom > 0) Bloom::process(d.texture.get(), bloom);
-    if (passDone) passDone("bloom");
+    if (passDone) passDone("bloom added");
 
     // 19 to 23. Debug view, anti-aliasing and the copy into the output rectangle.
     if (MODE > 0) {
         DeferredRenderer::beginWith(outG.get(), nullptr);
-        bindCopyOn(outG.get(), output, (MODE == 1 ? d.normal : d.color).get(), colorTransform,
-                   BlendMode::NONE().get(), false, bounds);
+        bindCopyOn(outG.get(), output, (MODE == 1 ? d.normal : d.color).get(), colorTransform, BlendMode::NONE().get(),
+                   false, bounds);
     } else if (settingNotFalse("fxaa")) {
         auto cg = beginTarget(d.color.get(), nullptr);
         const rt::Ref<Shader> pre = screenShader(fxaa1, "fxaapre.frag");
@@ -269,6 +272,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         pre->uniformImage(cg.get(), rt::String("colorTexture"), d.texture.get(), true, false, false);
         drawScreenQuad(cg.get());
         Shader::end(cg.get());
+        if (passDone) passDone("anti-aliasing luma");
 
         DeferredRenderer::beginWith(outG.get(), nullptr);
         const rt::Ref<Shader> aa = screenShader(fxaa2, "fxaa.frag");
@@ -282,7 +286,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         bindCopyOn(outG.get(), output, d.texture.get(), colorTransform, BlendMode::NONE().get(), false, bounds);
     }
     drawScreenQuad(outG.get());
-    if (passDone) passDone("anti-aliasing and copy");
+    if (passDone) passDone("anti-aliasing or copy");
     return waterInView;
 }
 
@@ -405,36 +409,80 @@ void AreaRenderer::gatherWater() {
             }
 }
 
+namespace {
+
+// The composition program drawing one path of its pixels only (see ambient.frag): the
+// registry's source with the path defined after its version line.
+rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path) {
+    if (slot) return slot;
+    std::string source;
+    for (const platform::Shaders::Program& p : platform::Shaders::programs())
+        if (p.file == "ambient.frag") source = p.data.str();
+    const size_t line = source.find('\n') + 1;
+    source.insert(line, "#define PATH " + std::to_string(path) + "\n");
+    slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"),
+                            rt::make<platform::graphics4::FragmentShader>(rt::String(source)),
+                            quonda::renderer::shader::SolidColorShader2D::getStructure());
+    using quonda::renderer::shader::StencilData;
+    if (path == 3) {
+        slot->colorWrite = 0;
+        slot->stencil = rt::make<StencilData>(codes::ALWAYS, 1, codes::REPLACE, codes::KEEP, codes::KEEP);
+    } else if (path == 2) {
+        slot->stencil = rt::make<StencilData>(codes::EQUAL, 1, codes::KEEP, codes::KEEP, codes::KEEP);
+        slot->stencil->stencilWriteMask = 0;  // a test only: pixels it fails are never shaded
+    }
+    return slot;
+}
+
+}  // namespace
+
 void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& atmosphere,
-                                quonda::renderer::Mat4* screenToWorld) {
+                                quonda::renderer::Mat4* screenToWorld, bool waterDrawn) {
     DeferredRenderer& d = *deferred;
-    const rt::Ref<Shader> s = screenShader(ambient, "ambient.frag");
-    s->bind(g, BlendMode::ADD().get());
-    s->uniformImage(g, rt::String("colorTex"), d.color.get(), true, false, false);
-    s->uniformImage(g, rt::String("normalTex"), d.normal.get(), true, false, false);
-    s->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
-    fullCrop(s.get(), g);
-    s->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
     const double fog = rt::toNumber(rt::readMember(area, "fog", false));
-    s->uniform4f(g, rt::String("camera"), camera->x, camera->y, camera->z, fog * fog);
     auto* sky = atmosphere.isNull()
                     ? nullptr
                     : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
-    if (sky)
-        s->uniform3f(g, rt::String("skyColor"), sky->x, sky->y, sky->z);
-    else
-        s->uniform3f(g, rt::String("skyColor"), 0, 0, 0);
-    s->uniformMatrix4(g, rt::String("screenToWorld"), screenToWorld);
     IndirectRenderer& ind = *indirect;
-    const double size = ind.SIZE, depth = ind.DEPTH;
-    s->uniform4f(g, rt::String("lightDim"), 1 / size, 1 / depth, depth, 0.5 / size);
-    s->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
-    if (ind.front) {
-        s->uniformImage(g, rt::String("light"), ind.front.get(), true, true, false);
-        auto* o = rt::checkNotNull(ind.offset.get());
-        s->uniform3f(g, rt::String("lightOffset"), o->x, o->y, o->z);
-    }
+    const auto draw = [&](Shader* s) {
+        s->bind(g, BlendMode::ADD().get());
+        s->uniformImage(g, rt::String("colorTex"), d.color.get(), true, false, false);
+        s->uniformImage(g, rt::String("normalTex"), d.normal.get(), true, false, false);
+        s->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
+        fullCrop(s, g);
+        s->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
+        s->uniform4f(g, rt::String("camera"), camera->x, camera->y, camera->z, fog * fog);
+        if (sky)
+            s->uniform3f(g, rt::String("skyColor"), sky->x, sky->y, sky->z);
+        else
+            s->uniform3f(g, rt::String("skyColor"), 0, 0, 0);
+        s->uniformMatrix4(g, rt::String("screenToWorld"), screenToWorld);
+        const double size = ind.SIZE, depth = ind.DEPTH;
+        s->uniform4f(g, rt::String("lightDim"), 1 / size, 1 / depth, depth, 0.5 / size);
+        s->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
+        if (ind.front) {
+            s->uniformImage(g, rt::String("light"), ind.front.get(), true, true, false);
+            auto* o = rt::checkNotNull(ind.offset.get());
+            s->uniform3f(g, rt::String("lightOffset"), o->x, o->y, o->z);
+        }
+        drawScreenQuad(g);
+    };
+    // The pixels seen through air; then, only where this frame's water passes can have
+    // flagged any, those seen through water, marked first in the target's own stencil,
+    // which no other pass uses. The two sets never meet: the sum is that of one pass.
+    draw(ambientPath(ambient, 1).get());
+    if (passDone) passDone("composition");
+    if (!waterDrawn) return;
+    g->clear(std::nullopt, 1.0, 0);
+    const rt::Ref<Shader> mark = ambientPath(ambientMark, 3);
+    mark->bind(g, BlendMode::NONE().get());
+    mark->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
+    mark->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
+    fullCrop(mark.get(), g);
+    mark->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
     drawScreenQuad(g);
+    draw(ambientPath(ambientWater, 2).get());
+    if (passDone) passDone("composition through water");
 }
 
 }  // namespace render

@@ -1,5 +1,7 @@
 // Edge lines over the G-buffer and the view of the physics world's shapes.
 
+#include <cmath>
+
 #include "physics/Aabb.h"
 #include "physics/BoxGeometry.h"
 #include "physics/CylinderGeometry.h"
@@ -63,7 +65,11 @@ void AreaRenderer::drawLines(Graphics* g, platform::Image* normal, int32_t width
     const rt::Ref<Shader> s = FramePass::screenShader(lines, "outline.frag");
     s->bind(g, quonda::renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
     FramePass::fullScreen(s.get(), g);
-    s->uniformImage(g, rt::String("normalTex"), normal, true, true, false);
+    // Taps a whole number of texels apart on a normal map of the target's size land on
+    // texel centres, where point sampling reads what linear sampling would, at a quarter
+    // of the reads; a fractional width or another size needs the blend.
+    const bool onCentres = L == std::floor(L) && width == normal->get_width() && height == normal->get_height();
+    s->uniformImage(g, rt::String("normalTex"), normal, true, !onCentres, false);
     s->uniformImageDepth(g, rt::String("depthTex"), normal);
     // Single precision, as the program reads them; a zero size leaves no sample distance.
     s->uniform4f(g, rt::String("sampleDist"), width != 0 ? float(L / width) : 0.0f,

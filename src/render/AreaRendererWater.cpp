@@ -115,6 +115,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         waterModels->items.clear();
     }
 
+    if (passDone) passDone("water surfaces");
+
     // 5 to 7: water-blocking models correct the flag.
     if (!water_block) water_block = rt::makeArray();
     if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
@@ -151,6 +153,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         FramePass::drawScreenQuad(cur.get());
     }
 
+    if (passDone) passDone("water blockers");
+
     // 8 to 10: colour, absorption and bubbles.
     cur = FramePass::switchTo(cur.get(), d.color.get(), d.texTargets.get());
     const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag");
@@ -182,6 +186,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     fs->uniform4f(cur.get(), rt::String("surfaceColor"), sc.r, sc.g, sc.b, -sc.a);
     FramePass::drawScreenQuad(cur.get());
 
+    if (passDone) passDone("water colour");
+
     // 11, 12: the surface normals go to the lighting.
     cur = FramePass::switchTo(cur.get(), d.normal.get(), nullptr);
     const rt::Ref<Shader> xs = FramePass::screenShader(waterExit, "water_exit.frag", codes::LESS);
@@ -190,6 +196,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     xs->uniformImage(cur.get(), rt::String("colorTex"), d.color.get(), true, false, false);
     FramePass::fullScreen(xs.get(), cur.get());
     FramePass::drawScreenQuad(cur.get());
+    if (passDone) passDone("water exit");
     return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
 }
 

@@ -118,8 +118,11 @@ void Bloom::process(Image* image, double strength) {
     }
     const rt::Ref<Image> b = back, f = front;
     copyOnto(b.get(), image, matrix.get(), BlendMode::NONE().get(), false);
+    if (AreaRenderer::passDone) AreaRenderer::passDone("bloom bright part");
     filter(blurShader(horizontal, "blur_h.frag").get(), b.get(), f.get());
+    if (AreaRenderer::passDone) AreaRenderer::passDone("bloom blur across");
     filter(blurShader(vertical, "blur_v.frag").get(), f.get(), b.get());
+    if (AreaRenderer::passDone) AreaRenderer::passDone("bloom blur down");
     copyOnto(image, b.get(), blend.get(), BlendMode::ADD().get(), true);
 }
 

@@ -322,13 +322,6 @@ TEST_F(AreaFrameGlTest, SmokeFrameShowsTheSkyAndTheGridLitProp) {
     for (const auto& t : got.grid) ASSERT_EQ(t, cell);
     EXPECT_GT(cell[3], 0);
 
-    {
-        FILE* fp = fopen("/tmp/smoke.ppm", "wb");
-        fprintf(fp, "P6 160 90 255\n");
-        for (int y = 89; y >= 0; --y)
-            for (int x = 0; x < 160; ++x) fwrite(&got.rgba[size_t((y * 160 + x) * 4)], 1, 3, fp);
-        fclose(fp);
-    }
     const auto px = [&](int x, int y, int c) { return got.rgba[size_t((y * SmokeScene::W + x) * 4 + c)] / 255.0; };
     const double sky[3] = {scene.sky->skyColor->x, scene.sky->skyColor->y, scene.sky->skyColor->z};
     int skyPixels = 0;

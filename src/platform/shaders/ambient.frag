@@ -12,6 +12,15 @@ uniform vec4 lightDim;         // 1 / X, 1 / Z, Z, 0.5 / X
 uniform vec3 skyColor;
 out vec4 target0;
 
+// The frame draws the two paths of a pixel as two passes, so that a rasteriser running
+// blocks of pixels in lockstep never pays for the path none of them takes: PATH 1 keeps
+// only the pixels seen through air, PATH 2 only those seen through water (flag 1), and 0,
+// the default, draws both. PATH 3 keeps the pixels of PATH 2 and computes nothing: the
+// frame marks them in the stencil, so that PATH 2 runs on none of the others.
+#ifndef PATH
+#define PATH 0
+#endif
+
 // A world point as a grid point, clamped half a horizontal cell inside the window.
 vec3 gridPoint(vec3 p) {
     return clamp((p - lightOffset) * lightDim.xxy, lightDim.w, 1.0 - lightDim.w);
@@ -33,6 +42,18 @@ vec4 gridLight(vec3 g) {
 void main() {
     float d = texture(depthTex, v0).r;
     if (d >= 1.0) discard;  // no geometry: nothing to add
+    bool throughWater = texture(waterFlag, v0).r == 1.0;
+#if PATH == 1
+    if (throughWater) discard;
+    throughWater = false;  // a constant from here on: the other path is compiled out
+#elif PATH == 2
+    if (!throughWater) discard;
+    throughWater = true;
+#elif PATH == 3
+    if (!throughWater) discard;
+    target0 = vec4(0.0);
+    return;
+#endif
     vec4 q = screenToWorld * vec4(2.0 * v0 - 1.0, 2.0 * d - 1.0, 1.0);
     vec3 p = q.xyz / q.w;
     vec4 albedo = texture(colorTex, v0);
@@ -48,7 +69,7 @@ void main() {
     float sky = 1.0 + albedo.a * (s * s - 1.0);
 
     vec3 colour;
-    if (texture(waterFlag, v0).r == 1.0) {
+    if (throughWater) {
         // Seen through water: gather the light along the view ray.
         float stepSize = dist < 8.0 ? 0.25 : 2.0 / dist;
         vec3 c = gridPoint(camera.xyz);

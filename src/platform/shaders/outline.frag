@@ -15,10 +15,12 @@ float linearDepth(float d) {
 }
 
 void main() {
-    vec4 gy = (normalAt(-1.0, -1.0) + 2.0 * normalAt(0.0, -1.0) + normalAt(1.0, -1.0)) -
-              (normalAt(-1.0, 1.0) + 2.0 * normalAt(0.0, 1.0) + normalAt(1.0, 1.0));
-    vec4 gx = (normalAt(-1.0, -1.0) + 2.0 * normalAt(-1.0, 0.0) + normalAt(-1.0, 1.0)) -
-              (normalAt(1.0, -1.0) + 2.0 * normalAt(1.0, 0.0) + normalAt(1.0, 1.0));
+    // The eight neighbours, each read once.
+    vec4 n00 = normalAt(-1.0, -1.0), n10 = normalAt(0.0, -1.0), n20 = normalAt(1.0, -1.0);
+    vec4 n01 = normalAt(-1.0, 0.0), n21 = normalAt(1.0, 0.0);
+    vec4 n02 = normalAt(-1.0, 1.0), n12 = normalAt(0.0, 1.0), n22 = normalAt(1.0, 1.0);
+    vec4 gy = (n00 + 2.0 * n10 + n20) - (n02 + 2.0 * n12 + n22);
+    vec4 gx = (n00 + 2.0 * n01 + n02) - (n20 + 2.0 * n21 + n22);
     // The specular channel counts double before squaring.
     gy.a *= 2.0;
     gx.a *= 2.0;
