@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -94,27 +95,33 @@ protected:
 
 TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
     EXPECT_FALSE(frame());
-    // The edge lines darken the colour target between the G-buffer and the sky; then the
-    // light grid's targets: the seed with the lights, twenty propagation passes, the finish.
-    auto withGrid = [](std::vector<std::string> rest) {
-        std::vector<std::string> all{"normal", "color"};
-        all.insert(all.end(), 22, "?");
-        all.insert(all.end(), rest.begin(), rest.end());
-        return all;
+    // The edge lines darken the colour target between the G-buffer and the sky; the light
+    // grid's own targets (its seed with the lights, the propagation passes, the finish)
+    // lie between them and are the grid's business: here only their number is kept.
+    size_t grid = 0;
+    auto ownTargets = [&grid](std::vector<std::string> order) {
+        const auto from = std::find(order.begin(), order.end(), std::string("color")) + 1;
+        const auto to = std::find_if(from, order.end(), [](const std::string& n) { return n != "?"; });
+        grid = size_t(to - from);
+        order.erase(from, to);
+        return order;
     };
-    EXPECT_EQ(begun(), withGrid({"normal", "water", "normal", "texture", "bloom back", "bloom front", "bloom back",
-                                 "texture", "color", "output"}));
+    EXPECT_EQ(ownTargets(begun()),
+              (std::vector<std::string>{"normal", "color", "normal", "water", "normal", "texture", "bloom back",
+                                        "bloom front", "bloom back", "texture", "color", "output"}));
+    EXPECT_GT(grid, 0u);
     EXPECT_EQ(gpu().count("clear"), 3);  // the G-buffer, the grid's seed without sky, the water target once
     EXPECT_EQ(Bloom::power, 0.5);
     EXPECT_EQ(deferred->color->get_width(), 160);
     EXPECT_EQ(deferred->color->get_height(), 90);
     // Ended: the output handed over, then every target the frame began but the output.
-    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 12u + 22u);
+    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 12u + grid);
 
     // The next frame keeps the water target as it is; no bloom at strength 0.
     set("bloom", rt::Dynamic(0.0));
     frame();
-    EXPECT_EQ(begun(), withGrid({"normal", "texture", "color", "output"}));
+    EXPECT_EQ(ownTargets(begun()),
+              (std::vector<std::string>{"normal", "color", "normal", "texture", "color", "output"}));
 }
 
 TEST_F(AreaFrameTest, CutOffFollowsTheBufferSize) {

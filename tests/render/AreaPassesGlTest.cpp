@@ -1,9 +1,11 @@
-// The edge-line and water passes drawn on the offscreen driver.
+// The edge-line, water and bloom passes drawn on the offscreen driver.
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -13,11 +15,15 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/ColorMatrix.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
 #include "render/AreaRenderer.h"
+#include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
+#include "render/FrameStatics.h"
 #include "render/MainShader.h"
 #include "render/Register.h"
 #include "render/RenderFixture.h"
@@ -64,7 +70,7 @@ protected:
     }
     void TearDown() override {
         quonda::adv::AdvApp::settings = nullptr;
-        forgetPassShaders();
+        forgetFrameStatics();
         deferred = nullptr;
         OffscreenFrameTest::TearDown();
     }
@@ -159,6 +165,80 @@ TEST_F(AreaPassesGlTest, SurfaceFlagsHalfFromAboveAndOneFromBelow) {
     culling->cullMode = 0;
     AreaRenderer::water = rt::Dynamic(culling);
     EXPECT_EQ(count(waterFlags(5), 0.5f), count(above, 0.5f));
+}
+
+// One bright texel: its bright part through the bloom's threshold matrix, blurred across
+// and down by the nine weights, added back at the strength; worked out here with the
+// same steps, each rounded to the 8-bit target it lands in.
+TEST_F(AreaPassesGlTest, BloomSpreadsOneBrightTexelAsTheBlurOfItsBrightPart) {
+    constexpr int bx = 13, by = 6;  // not the middle: a flipped or shifted copy shows
+    constexpr double strength = 0.8;
+    std::vector<float> got;
+    drawFrame([&](platform::graphics4::Graphics&) {
+        auto image = platform::Image::createRenderTarget(kW, kH);
+        auto g = image->get_g4();
+        g->begin();
+        g->clear(0xFF000000u);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(bx, by, 1, 1);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        g->end();
+        Bloom::process(image.get(), strength);
+        g = image->get_g4();
+        g->begin();
+        got = readBack();
+        g->end();
+        image->unload();
+    });
+    ASSERT_EQ(got.size(), size_t(kW * kH * 4));
+
+    const double w[9] = {0.02763055, 0.06628224, 0.12383154, 0.18017383, 0.20416369,
+                         0.18017383, 0.12383154, 0.06628224, 0.02763055};
+    const auto byte = [](double v) { return std::round(std::clamp(v, 0.0, 1.0) * 255) / 255; };
+    using Plane = std::vector<std::array<double, 3>>;
+    const auto at = [](Plane& p, int x, int y) -> std::array<double, 3>& {
+        return p[size_t(std::clamp(y, 0, kH - 1) * kW + std::clamp(x, 0, kW - 1))];
+    };
+    const auto through = [&](quonda::renderer::ColorMatrix* m, const std::array<double, 3>& c) {
+        auto out = m->transform(rt::make<quonda::renderer::Color>(c[0], c[1], c[2], 1.0).get());
+        return std::array<double, 3>{out->r, out->g, out->b};
+    };
+    Plane source(size_t(kW * kH)), bright = source, across = source, down = source;
+    at(source, bx, by) = {1, 1, 1};
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const auto c = through(Bloom::matrix.get(), at(source, x, y));
+            for (int k = 0; k < 3; ++k) at(bright, x, y)[size_t(k)] = byte(c[size_t(k)]);
+        }
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int k = 0; k < 3; ++k) {
+                double a = 0;
+                for (int t = 0; t < 9; ++t) a += w[t] * at(bright, x + t - 4, y)[size_t(k)];
+                at(across, x, y)[size_t(k)] = byte(a);
+            }
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int k = 0; k < 3; ++k) {
+                double d = 0;
+                for (int t = 0; t < 9; ++t) d += w[t] * at(across, x, y + t - 4)[size_t(k)];
+                at(down, x, y)[size_t(k)] = byte(d);
+            }
+    int lit = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const auto added = through(Bloom::blend.get(), at(down, x, y));
+            for (int k = 0; k < 3; ++k) {
+                const double want = byte(at(source, x, y)[size_t(k)] + added[size_t(k)]);
+                ASSERT_NEAR(got[size_t((y * kW + x) * 4 + k)], want, 2.0 / 255) << x << "," << y << " channel " << k;
+            }
+            if (got[size_t((y * kW + x) * 4)] > 0.5 / 255) ++lit;
+        }
+    // The glow reaches past the texel itself, as far as the rounding leaves it.
+    EXPECT_GT(lit, 9);
+    EXPECT_LT(lit, 9 * 9 + 1);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(AreaRendererTest, QueueRunsBackToFrontStablyWithIndicatorsLast) {
 
 TEST_F(AreaRendererTest, PoolsReuseEntriesAndReleaseWhatTheyDrewAtTheEndOfTheFrame) {
     auto look = rt::make<quonda::voxels::world::TexturedObject>(
-        quonda::voxels::world::ModelSamples::prop(),
+        kept(quonda::voxels::world::ModelSamples::prop()),
         rt::makeArray({rt::Dynamic(platform::Image::create(2, 2)), rt::Dynamic(platform::Image::create(2, 2)),
                        rt::Dynamic(platform::Image::create(2, 2))}),
         true);
@@ -186,8 +186,8 @@ TEST_F(AreaRendererTest, EachMaskSavesDrawsInsideAndRestoresTheSceneDepth) {
     auto look = [] {
         auto images = rt::makeArray();
         for (int i = 0; i < 3; ++i) images->items.emplace_back(platform::Image::create(2, 2));
-        return rt::make<quonda::voxels::world::TexturedObject>(quonda::voxels::world::ModelSamples::prop(), images,
-                                                               true);
+        return rt::make<quonda::voxels::world::TexturedObject>(kept(quonda::voxels::world::ModelSamples::prop()),
+                                                               images, true);
     };
     for (int i = 0; i < 2; ++i) {
         auto m = rt::make<TestMask>();

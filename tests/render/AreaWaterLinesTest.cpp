@@ -268,7 +268,7 @@ TEST_F(AreaWaterLinesTest, PhysicsViewQueuesOnlyDrawableShapesInView) {
 
 rt::Ref<Model> iconModel(const char* userData = nullptr) {
     auto look = rt::make<quonda::voxels::world::TexturedObject>(
-        quonda::voxels::world::ModelSamples::prop(),
+        RenderTest::kept(quonda::voxels::world::ModelSamples::prop()),
         rt::makeArray({rt::Dynamic(platform::Image::create(2, 2)), rt::Dynamic(platform::Image::create(2, 2)),
                        rt::Dynamic(platform::Image::create(2, 2))}),
         true);

@@ -59,9 +59,11 @@ protected:
         for (int i = 0; i < 3; ++i) list->items.emplace_back(platform::Image::create(4, 4));
         return rt::make<TexturedObject>(mesh, list, true);
     }
-    rt::Ref<Model> prop(double x, double y, double z) { return rt::make<Model>(look(ModelSamples::prop()), x, y, z); }
+    rt::Ref<Model> prop(double x, double y, double z) {
+        return rt::make<Model>(look(kept(ModelSamples::prop())), x, y, z);
+    }
     rt::Ref<Model> character(double x, double y, double z) {
-        return rt::make<Model>(look(ModelSamples::character()), x, y, z);
+        return rt::make<Model>(look(kept(ModelSamples::character())), x, y, z);
     }
     static rt::Ref<Bounds3D_Float> box(double x0, double y0, double z0, double x1, double y1, double z1) {
         auto b = rt::make<Bounds3D_Float>();

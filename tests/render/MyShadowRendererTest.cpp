@@ -99,7 +99,7 @@ TEST_F(MyShadowRendererTest, OnlyViewerIndependentModelsCastAndFacelessQueuedChu
     const bool casts[] = {false, false, true, false, true, false, false, false};
     for (size_t i = 0; i < std::size(modes); ++i) {
         SCOPED_TRACE("mode " + std::to_string(modes[i]));
-        auto m = model(ModelSamples::prop(), 4, 4, 4);
+        auto m = model(kept(ModelSamples::prop()), 4, 4, 4);
         m->visible = modes[i];
         area->models = rt::makeArray({rt::Dynamic(m)});
         EXPECT_EQ(modelDraws() > 0, casts[i]);
@@ -109,7 +109,7 @@ TEST_F(MyShadowRendererTest, OnlyViewerIndependentModelsCastAndFacelessQueuedChu
     auto other = meshed(area.get(), 2, 0, 0);
     renderer->getTransformedBounds(light.get(), box(-0.01, -1, -1, 0.1, 1, 1).get());
     ASSERT_EQ(renderer->chunk_ct, 1);
-    auto over = model(ModelSamples::prop(), 36, 4, 4);
+    auto over = model(kept(ModelSamples::prop()), 36, 4, 4);
     area->models = rt::makeArray({rt::Dynamic(over)});
     gpu().calls.clear();
     renderer->renderResult(g.get(), light.get());
@@ -119,7 +119,7 @@ TEST_F(MyShadowRendererTest, OnlyViewerIndependentModelsCastAndFacelessQueuedChu
 }
 
 TEST_F(MyShadowRendererTest, SkinnedCastersAloneBindOnlyTheSkinnedDepthShader) {
-    auto a = model(ModelSamples::character(), 4, 4, 4), b = model(ModelSamples::character(), 40, 4, 4);
+    auto a = model(kept(ModelSamples::character()), 4, 4, 4), b = model(kept(ModelSamples::character()), 40, 4, 4);
     ASSERT_TRUE(a->animation);
     area->models = rt::makeArray({rt::Dynamic(a), rt::Dynamic(b)});
     EXPECT_GT(modelDraws(), 0);

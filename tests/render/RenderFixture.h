@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "quonda/renderer/IRenderable.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
+#include "quonda/voxels/renderer/SelectionRenderable.h"
+#include "quonda/voxels/world/ObjectRenderable.h"
 #include "render/AreaRenderer.h"
 #include "render/Register.h"
 
@@ -21,22 +24,40 @@ inline void forgetPassShaders() {
                     &AreaRenderer::waterMaskBlock, &AreaRenderer::waterExit})
         *s = rt::Dynamic();
     AreaRenderer::waterBlock = rt::makeArray({rt::Dynamic(), rt::Dynamic()});
+    // Its vertex buffer is released here, not left for the collector to find alive.
+    if (quonda::renderer::QuadRenderable::SCREEN_QUAD) quonda::renderer::QuadRenderable::SCREEN_QUAD->dispose();
     quonda::renderer::QuadRenderable::SCREEN_QUAD = nullptr;
+    if (auto& outline = quonda::voxels::renderer::SelectionRenderable::instance) {
+        outline->dispose();
+        outline = nullptr;
+    }
     quonda::renderer::QuadRenderable::ibo = nullptr;
     quonda::renderer::QuadRenderable::ibo_count = 0;
 }
 
 class RenderTest : public quonda::voxels::renderer::testing::RendererTest {
+public:
+    // A model mesh a case draws, its GPU buffers released when the case ends.
+    static rt::Ref<quonda::voxels::world::ObjectRenderable> kept(
+        rt::Ref<quonda::voxels::world::ObjectRenderable> mesh) {
+        meshes.push_back(mesh->renderable);
+        return mesh;
+    }
+
 protected:
+    static inline std::vector<rt::Ref<quonda::renderer::IRenderable>> meshes;
     void SetUp() override {
         RendererTest::SetUp();
         render::registerClasses();
         forgetPassShaders();
     }
     void TearDown() override {
+        for (const auto& mesh : meshes) mesh->dispose();
+        meshes.clear();
         forgetPassShaders();
         RendererTest::TearDown();
     }
+
     using NamedTarget = std::pair<std::string, rt::Ref<platform::Image>>;
     // The targets begun, in order, by the names given ("?" for any other).
     static std::vector<std::string> begunTargets(std::initializer_list<NamedTarget> named) {
