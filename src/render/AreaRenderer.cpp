@@ -162,14 +162,14 @@ void AreaRenderer::gatherModels(const char* listName, bool selected, Camera* cam
     auto* list = rt::readMember(area, listName, false).as<rt::ArrayObj>();
     if (!list) return;
     MyChunkRenderer& r = *rt::checkNotNull(renderer.get());
+    // Nothing here runs a script: the area's chunks and the view hold still through the loop.
+    MyChunkRenderer::ViewTest view(area, r.trans.get());
     for (int32_t i = 0; i < list->length(); ++i) {
         const rt::Ref<Model> m = list->items[static_cast<size_t>(i)].asRef<Model>();
         rt::checkNotNull(m.get());
         if (!MyChunkRenderer::isVisible(m->getRoot(), camera->x, camera->y, camera->z)) continue;
         if (m->bounds_dirty) m->__updateBounds();
-        if (!MyChunkRenderer::inView(area, r.trans.get(), m->bounds.get(), camera->x, camera->y, camera->z,
-                                     cutoffSq * m->cutoffSq))
-            continue;
+        if (!view.inView(m->bounds.get(), camera->x, camera->y, camera->z, cutoffSq * m->cutoffSq)) continue;
         if (selected)
             transparent->items.emplace_back(TSelect::get(m, MyChunkRenderer::min_z));
         else

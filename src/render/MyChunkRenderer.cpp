@@ -230,10 +230,14 @@ void MyChunkRenderer::renderModels(platform::graphics4::Graphics* g, rt::ArrayOb
 void MyChunkRenderer::getModels(rt::ArrayObj* list, rt::ArrayObj* staticOut, rt::ArrayObj* animatedOut, double x,
                                 double y, double z) {
     if (!list) return;
+    // Nothing here runs a script: the list and the matrix hold still through the loop.
+    ViewTest view(area, trans.get());
     for (int32_t i = 0; i < list->length(); ++i) {
         const rt::Ref<Model> m = list->items[static_cast<size_t>(i)].asRef<Model>();
         rt::checkNotNull(m.get());
-        if (!culledIn(m.get(), x, y, z)) continue;
+        if (!isVisible(m->getRoot(), x, y, z)) continue;
+        if (m->bounds_dirty) m->__updateBounds();
+        if (!view.inView(m->bounds.get(), x, y, z, m->cutoffSq * cutoffSq)) continue;
         rt::checkNotNull(m->animation ? animatedOut : staticOut)->items.emplace_back(m);
     }
 }
@@ -261,21 +265,20 @@ bool MyChunkRenderer::isVisible(Model* model, double x, double y, double z) {
     return flag == 1;
 }
 
-bool MyChunkRenderer::inView(const rt::Dynamic& area, Mat4* trans, Bounds3D_Float* bounds, double x, double y, double z,
-                             double cutoffSq) {
-    const Bounds3D_Float& b = *rt::checkNotNull(bounds);
-    if (cutoffSq > 0) {
-        const double cx = (b.min_x + b.max_x) * 0.5 - x, cy = (b.min_y + b.max_y) * 0.5 - y,
-                     cz = (b.min_z + b.max_z) * 0.5 - z;
-        const double sx = b.max_x - b.min_x, sy = b.max_y - b.min_y, sz = b.max_z - b.min_z;
-        if (cx * cx + cy * cy + cz * cz > (sx * sx + sy * sy + sz * sz) * cutoffSq) return false;
-    }
-    return chunkVisible(area, bounds) && __inView(trans, bounds);
+namespace {
+
+// The far-side distance test of inView: false when the box's middle lies farther from the
+// viewer than its diagonal times the cut-off allows.
+bool withinCutoff(const Bounds3D_Float& b, double x, double y, double z, double cutoffSq) {
+    if (cutoffSq <= 0) return true;
+    const double cx = (b.min_x + b.max_x) * 0.5 - x, cy = (b.min_y + b.max_y) * 0.5 - y,
+                 cz = (b.min_z + b.max_z) * 0.5 - z;
+    const double sx = b.max_x - b.min_x, sy = b.max_y - b.min_y, sz = b.max_z - b.min_z;
+    return !(cx * cx + cy * cy + cz * cz > (sx * sx + sy * sy + sz * sz) * cutoffSq);
 }
 
-bool MyChunkRenderer::chunkVisible(const rt::Dynamic& area, Bounds3D_Float* bounds) {
-    const Bounds3D_Float& b = *rt::checkNotNull(bounds);
-    auto* list = rt::checkNotNull(quonda::voxels::world::ChunkList::of(area));
+bool chunksVisible(quonda::voxels::world::ChunkList* list, const Bounds3D_Float& b) {
+    rt::checkNotNull(list);
     const int64_t x0 = chunkCoord(b.min_x, false), x1 = chunkCoord(b.max_x, true);
     const int64_t y0 = chunkCoord(b.min_y, false), y1 = chunkCoord(b.max_y, true);
     const int64_t z0 = chunkCoord(b.min_z, false), z1 = chunkCoord(b.max_z, true);
@@ -289,16 +292,14 @@ bool MyChunkRenderer::chunkVisible(const rt::Dynamic& area, Bounds3D_Float* boun
     return false;
 }
 
-bool MyChunkRenderer::__inView(Mat4* trans, Bounds3D_Float* bounds) {
-    const Bounds3D_Float& b = *rt::checkNotNull(bounds);
-    if (!points) {
-        points = rt::makeArray();
-        for (int i = 0; i < 8; ++i) points->items.emplace_back(rt::make<quonda::renderer::Point>());
-    }
+void readMatrix(Mat4* trans, double e[16]) {
     const auto& el = rt::checkNotNull(trans)->elements();
-    double e[16];
     for (int32_t i = 0; i < 16; ++i) e[i] = quonda::renderer::Mat4base::at(el, i);
-    min_z = 1.0;
+}
+
+// The frustum test of __inView on the matrix's elements; sets min_z.
+bool frustumHolds(const double e[16], const Bounds3D_Float& b, double& minZ) {
+    minZ = 1.0;
     int reference[3] = {0, 0, 0}, count[3] = {0, 0, 0};
     for (int i = 0; i < 8; ++i) {
         const double px = (i & 1) ? b.max_x : b.min_x, py = (i & 2) ? b.max_y : b.min_y,
@@ -308,7 +309,7 @@ bool MyChunkRenderer::__inView(Mat4* trans, Bounds3D_Float* bounds) {
         const double a = std::fabs(e[3] * px + e[7] * py + e[11] * pz + e[15]);
         double r = clip[2] / a;
         if (r < -1) r = -1;
-        if (r <= min_z) min_z = r;
+        if (r <= minZ) minZ = r;
         for (int axis = 0; axis < 3; ++axis) {
             const double v = clip[axis];
             const int cls = v < -a ? -1 : (v > a ? 1 : 0);
@@ -318,6 +319,47 @@ bool MyChunkRenderer::__inView(Mat4* trans, Bounds3D_Float* bounds) {
     }
     if (count[0] == 8 || count[1] == 8) return false;
     return count[2] != 8;
+}
+
+void makePoints() {
+    if (MyChunkRenderer::points) return;
+    MyChunkRenderer::points = rt::makeArray();
+    for (int i = 0; i < 8; ++i) MyChunkRenderer::points->items.emplace_back(rt::make<quonda::renderer::Point>());
+}
+
+}  // namespace
+
+bool MyChunkRenderer::inView(const rt::Dynamic& area, Mat4* trans, Bounds3D_Float* bounds, double x, double y, double z,
+                             double cutoffSq) {
+    const Bounds3D_Float& b = *rt::checkNotNull(bounds);
+    if (!withinCutoff(b, x, y, z, cutoffSq)) return false;
+    return chunkVisible(area, bounds) && __inView(trans, bounds);
+}
+
+bool MyChunkRenderer::chunkVisible(const rt::Dynamic& area, Bounds3D_Float* bounds) {
+    const Bounds3D_Float& b = *rt::checkNotNull(bounds);
+    return chunksVisible(quonda::voxels::world::ChunkList::of(area), b);
+}
+
+bool MyChunkRenderer::__inView(Mat4* trans, Bounds3D_Float* bounds) {
+    const Bounds3D_Float& b = *rt::checkNotNull(bounds);
+    makePoints();
+    double e[16];
+    readMatrix(trans, e);
+    return frustumHolds(e, b, min_z);
+}
+
+bool MyChunkRenderer::ViewTest::inView(Bounds3D_Float* bounds, double x, double y, double z, double cutoffSq) {
+    const Bounds3D_Float& b = *rt::checkNotNull(bounds);
+    if (!withinCutoff(b, x, y, z, cutoffSq)) return false;
+    if (!list_) list_ = quonda::voxels::world::ChunkList::of(area_);
+    if (!chunksVisible(list_, b)) return false;
+    makePoints();
+    if (!haveMatrix_) {
+        readMatrix(trans_, e_);
+        haveMatrix_ = true;
+    }
+    return frustumHolds(e_, b, min_z);
 }
 
 void MyChunkRenderer::reflect(rt::ClassBuilder<MyChunkRenderer>& c) {

@@ -20,6 +20,10 @@ namespace quonda::voxels::world {
 class Model;
 }
 
+namespace quonda::voxels::world {
+class ChunkList;
+}
+
 namespace render {
 
 class MainShader;
@@ -69,6 +73,22 @@ public:
                        double x, double y, double z, double cutoffSq);
     static bool chunkVisible(const rt::Dynamic& area, quonda::common::Bounds3D_Float* bounds);
     static bool __inView(quonda::renderer::Mat4* trans, quonda::common::Bounds3D_Float* bounds);
+
+    // inView for the many boxes of one pass: the area's chunk list and the matrix's
+    // elements are looked up once, on the first box that needs them, and each box is
+    // tested as inView tests it (the same errors for a missing list or matrix).
+    class ViewTest {
+    public:
+        ViewTest(const rt::Dynamic& area, quonda::renderer::Mat4* trans) : area_(area), trans_(trans) {}
+        bool inView(quonda::common::Bounds3D_Float* bounds, double x, double y, double z, double cutoffSq);
+
+    private:
+        const rt::Dynamic& area_;
+        quonda::renderer::Mat4* trans_;
+        quonda::voxels::world::ChunkList* list_ = nullptr;
+        bool haveMatrix_ = false;
+        double e_[16] = {};
+    };
 
 private:
     // Whether the model passes the visibility mode, the cut-off, the stamps and the frustum.
