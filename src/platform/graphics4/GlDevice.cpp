@@ -424,6 +424,17 @@ GLenum glStencilAction(int32_t code) {
     return code >= 0 && code < 8 ? kTable[code] : GL_KEEP;
 }
 
+// Colour and alpha both take the source once and the target zero times: the source replaces
+// the target. Min and max ignore the factors, so they never count as a copy.
+bool isCopy(const int32_t* blend) {
+    const auto copies = [](int32_t source, int32_t target, int32_t operation) {
+        const GLenum op = glBlendOperation(operation);
+        return glBlendFactor(source) == GL_ONE && glBlendFactor(target) == GL_ZERO &&
+               (op == GL_FUNC_ADD || op == GL_FUNC_SUBTRACT);
+    };
+    return copies(blend[0], blend[1], blend[2]) && copies(blend[3], blend[4], blend[5]);
+}
+
 GLint glAddressing(int32_t code) {
     if (code == 0) return GL_REPEAT;
     if (code == 1) return GL_MIRRORED_REPEAT;
@@ -633,7 +644,9 @@ void GlDevice::release(GpuHandle handle) {
 
 void GlDevice::applyState(const PipelineGl& st) {
     const int32_t* b = st.blend;
-    glEnable(GL_BLEND);
+    // Source over nothing is a copy: with blending off the rasteriser never reads the target.
+    if (isCopy(b)) glDisable(GL_BLEND);
+    else glEnable(GL_BLEND);
     glBlendFuncSeparate(glBlendFactor(b[0]), glBlendFactor(b[1]), glBlendFactor(b[3]), glBlendFactor(b[4]));
     glBlendEquationSeparate(glBlendOperation(b[2]), glBlendOperation(b[5]));
     // With the test off GL writes no depth either, so writes keep the test on at always.
@@ -659,8 +672,15 @@ void GlDevice::applyState(const PipelineGl& st) {
         const uint8_t m = st.colorMasks[i];
         glColorMaski(i, (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
     }
-    // Always-pass and keep everywhere behave as no stencil test, so the test stays on.
-    glEnable(GL_STENCIL_TEST);
+    // Always-pass and keep everywhere is no stencil test; with the test off the rasteriser
+    // leaves the stencil buffer alone.
+    const auto passes = [](int32_t mode) { return glComparison(mode) == GL_ALWAYS; };
+    const auto keeps = [](int32_t action) { return glStencilAction(action) == GL_KEEP; };
+    bool noStencil = true;
+    for (const int32_t* s : {st.stencil[0], st.stencil[1]})
+        noStencil = noStencil && passes(s[0]) && keeps(s[1]) && keeps(s[2]) && keeps(s[3]);
+    if (noStencil) glDisable(GL_STENCIL_TEST);
+    else glEnable(GL_STENCIL_TEST);
     const GLenum faces[2] = {GL_FRONT, GL_BACK};
     for (int f = 0; f < 2; ++f) {
         const int32_t* s = st.stencil[f];
