@@ -116,6 +116,8 @@ const std::vector<std::pair<const char*, const char*>>& Shaders::pairs() {
         {"screenquad.vert", "skylight.frag"},
         {"lights.vert", "solidcolor.frag"},
         {"screenquad.vert", "blur.frag"},
+        {"screenquad.vert", "blur_weights.frag"},
+        {"screenquad.vert", "blur_step.frag"},
         {"screenquad.vert", "finish_light.frag"},
         {"atmosphere.vert", "atmosphere.frag"},
         {"celestial.vert", "stars.frag"},

@@ -125,11 +125,17 @@ void IndirectRenderer::makeTargets() {
     // New targets come with new splat and propagation programs; the old ones are let go.
     if (light) light->dispose();
     if (blur) blur->dispose();
+    if (weightsShader) weightsShader->dispose();
+    if (stepShader) stepShader->dispose();
     light = rt::make<Shader>(platform::Shaders::vertex("lights.vert"), platform::Shaders::fragment("solidcolor.frag"),
                              getStructure());
     blur = gridQuadShader("blur.frag");
+    weightsShader = gridQuadShader("blur_weights.frag");
+    stepShader = gridQuadShader("blur_step.frag");
     front = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
     back = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
+    weights = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA128);
+    for (rt::Ref<Image>& t : steps) t = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA128);
 }
 
 void IndirectRenderer::seed(const rt::Dynamic& area, const rt::Dynamic& atmosphere, double ix, double iy) {
@@ -187,15 +193,21 @@ void IndirectRenderer::render(const rt::Dynamic& area, const rt::Dynamic& camera
     if (front && front->get_width() != SIZE * DEPTH) {
         front->unload();
         if (back) back->unload();
+        for (Image* t : {weights.get(), steps[0].get(), steps[1].get()})
+            if (t) t->unload();
         front = nullptr;
         back = nullptr;
+        weights = steps[0] = steps[1] = nullptr;
     }
     double ix, iy, iz;
     place(area, camera, ix, iy, iz);
-    if (!front || !back) makeTargets();
+    if (!front || !back || !weights || !steps[0] || !steps[1]) makeTargets();
     seed(area, atmosphere, ix, iy);
     const rt::Ref<Image> mask = areaImage(area, "getMask");
-    for (int32_t i = 0; i < ITER; ++i) iterate(blur.get(), mask.get(), ix, iy, iz);
+    // The passes of `iterate` with `blur`, each reading one texel of factors where blur
+    // reads seven mask texels.
+    weigh(mask.get(), ix, iy, iz);
+    propagate();
     finish(atmosphere);
 }
 
@@ -214,6 +226,47 @@ void IndirectRenderer::iterate(Shader* shader, Image* mask, double ix, double iy
     drawGridQuad(g.get());
     endGridPass(g.get());
     swap();
+}
+
+void IndirectRenderer::weigh(Image* mask, double ix, double iy, double iz) {
+    const quonda::renderer::Point& o = *rt::checkNotNull(offset.get());
+    rt::Ref<Graphics> g = rt::checkNotNull(weights.get())->get_g4();
+    g->begin();
+    Shader* shader = rt::checkNotNull(weightsShader.get());
+    shader->bind(g.get(), BlendMode::NONE().get());
+    shader->uniform3f(g.get(), rt::String("lightOffset"), o.x, o.y, o.z);
+    shader->uniform4f(g.get(), rt::String("lightDim"), SIZE, DEPTH, 1.0 / SIZE, 1.0 / DEPTH);
+    shader->uniform4f(g.get(), rt::String("invArea"), ix, iy, iz, 0);
+    gridCrop(shader, g.get());
+    if (mask) shader->uniformImage3D(g.get(), rt::String("mask"), mask, true, false);
+    drawGridQuad(g.get());
+    endGridPass(g.get());
+}
+
+void IndirectRenderer::step(Image* from, Image* to) {
+    rt::Ref<Graphics> g = to->get_g4();
+    g->begin();
+    Shader* shader = rt::checkNotNull(stepShader.get());
+    shader->bind(g.get(), BlendMode::NONE().get());
+    shader->uniform4f(g.get(), rt::String("lightDim"), SIZE, DEPTH, 1.0 / SIZE, 1.0 / DEPTH);
+    gridCrop(shader, g.get());
+    shader->uniformImage(g.get(), rt::String("color_buffer"), from, true, false);
+    shader->uniformImage(g.get(), rt::String("weights"), rt::checkNotNull(weights.get()), true, false);
+    drawGridQuad(g.get());
+    endGridPass(g.get());
+}
+
+void IndirectRenderer::propagate() {
+    // The steps in between keep full floats; the last is stored in half floats in `front`,
+    // whose seed the first step has read. An even ITER leaves the pair as the passes of
+    // `iterate`, which swap after each, would.
+    static_assert(ITER % 2 == 0);
+    Image* from = rt::checkNotNull(front.get());
+    for (int32_t i = 0; i < ITER; ++i) {
+        Image* to = i + 1 == ITER ? front.get() : rt::checkNotNull(steps[i % 2].get());
+        step(from, to);
+        from = to;
+    }
 }
 
 void IndirectRenderer::swap() {

@@ -51,10 +51,23 @@ public:
     void render(const rt::Dynamic& area, const rt::Dynamic& camera, const rt::Dynamic& atmosphere, int32_t s);
     void iterate(quonda::renderer::shader::Shader* shader, platform::Image* mask, double ix, double iy, double iz);
     void bind(quonda::renderer::shader::Shader* shader, platform::graphics4::Graphics* g4);
+    // What `render` does for its propagation: the mask's part of a step worked out once for
+    // the window (`weigh`), then the ITER steps (`propagate`) as `iterate` with `blur`
+    // computes them, leaving the last one in `front`.
+    void weigh(platform::Image* mask, double ix, double iy, double iz);
+    void propagate();
     // "vPos" then "vColor", three floats each: the light points of the grid.
     static rt::Ref<platform::graphics4::VertexStructure> getStructure();
 
 private:
+    // The factors of `weigh`, one texel per cell in the grid's layout, four floats each; the
+    // pair of float targets the steps before the last pass between; the programs that write
+    // and read them. Made and let go with the targets.
+    rt::Ref<platform::Image> weights, steps[2];
+    rt::Ref<quonda::renderer::shader::Shader> weightsShader, stepShader;
+
+    void step(platform::Image* from, platform::Image* to);
+
     void place(const rt::Dynamic& area, const rt::Dynamic& camera, double& ix, double& iy, double& iz);
     void makeTargets();
     void seed(const rt::Dynamic& area, const rt::Dynamic& atmosphere, double ix, double iy);

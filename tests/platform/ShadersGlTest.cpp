@@ -69,6 +69,8 @@ const std::map<std::string, std::vector<std::string>>& declaredNames() {
         {"lights.vert", {"u lightOffset", "u lightDim"}},
         {"skylight.frag", {"t water_heightmap", "t heightmap", "u lightDim", "u lightOffset", "u invArea"}},
         {"blur.frag", {"t color_buffer", "t mask", "u lightDim", "u lightOffset", "u invArea"}},
+        {"blur_weights.frag", {"t mask", "u lightDim", "u lightOffset", "u invArea"}},
+        {"blur_step.frag", {"t color_buffer", "t weights", "u lightDim"}},
         {"finish_light.frag", {"t color_buffer", "u skyColor"}},
         {"atmosphere.vert", {"u texCoord"}},
         {"atmosphere.frag", {"t scatterMap", "u scatterCol"}},

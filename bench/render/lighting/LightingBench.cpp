@@ -1,7 +1,8 @@
 // The lighting's costs: the light grid built on the offscreen driver at scales 1, 2 and 4
-// over a 256 x 256 x 64 terrain with 200 point and 20 spot lights (whole build and one
-// propagation pass), the light batch of 500 point and 50 spot lights, the CPU side of the
-// direct passes for 1,000 point and 100 spot lights, and one atmosphere update.
+// over a 256 x 256 x 64 terrain with 200 point and 20 spot lights (whole build, the mask's
+// factors, the twenty propagation steps and the rest), the light batch of 500 point and 50
+// spot lights, the CPU side of the direct passes for 1,000 point and 100 spot lights, and
+// one atmosphere update.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -176,7 +177,7 @@ void BM_LightGridBuild(benchmark::State& state) {
         grid->render(rt::Dynamic(area), rt::Dynamic(view), rt::Dynamic(sky), s);  // programs and targets
         glFinish();
     });
-    double whole = 0, passes = 0;
+    double whole = 0, weighing = 0, passes = 0;
     int64_t n = 0;
     for (auto _ : state) {
         gl.frame([&] {
@@ -184,18 +185,23 @@ void BM_LightGridBuild(benchmark::State& state) {
             grid->render(rt::Dynamic(area), rt::Dynamic(view), rt::Dynamic(sky), s);
             glFinish();
             auto t1 = std::chrono::steady_clock::now();
-            for (int i = 0; i < render::IndirectRenderer::ITER; ++i)
-                grid->iterate(render::IndirectRenderer::blur.get(), area->mask.get(), 1.0 / 256, 1.0 / 256, 1.0 / 64);
+            // The propagation's passes again on their own: the mask's factors, then the steps.
+            grid->weigh(area->mask.get(), 1.0 / 256, 1.0 / 256, 1.0 / 64);
             glFinish();
             auto t2 = std::chrono::steady_clock::now();
+            grid->propagate();
+            glFinish();
+            auto t3 = std::chrono::steady_clock::now();
             whole += std::chrono::duration<double, std::milli>(t1 - t0).count();
-            passes += std::chrono::duration<double, std::milli>(t2 - t1).count();
+            weighing += std::chrono::duration<double, std::milli>(t2 - t1).count();
+            passes += std::chrono::duration<double, std::milli>(t3 - t2).count();
             ++n;
         });
     }
     state.counters["build_ms"] = whole / double(n);
+    state.counters["mask_factors_ms"] = weighing / double(n);
     state.counters["propagation_20_ms"] = passes / double(n);
-    state.counters["seed_lights_finish_ms"] = (whole - passes) / double(n);
+    state.counters["seed_lights_finish_ms"] = (whole - weighing - passes) / double(n);
     if (render::LightManager::light_points) render::LightManager::light_points->dispose();
     render::LightManager::light_points = nullptr;
     render::IndirectRenderer::light = render::IndirectRenderer::blur = nullptr;

@@ -86,15 +86,15 @@ TEST_F(LightGridTest, PassesRunInOrderAndTheSkyOnlyWithAnAtmosphere) {
     auto camera = cameraAt(100, 100, 30, 100, 90, 30);
     size_t from = gpu().calls.size();
     build(camera.get(), 1);
-    // No sky: the seed is a clear, then 20 propagation draws and the finish.
+    // No sky: the seed is a clear, then the mask's factors, 20 propagation draws and the finish.
     EXPECT_EQ(callsFrom(from, {"clear"}).size(), 1u);
-    EXPECT_EQ(draws(from), 21);
+    EXPECT_EQ(draws(from), 22);
     EXPECT_FALSE(IndirectRenderer::skylight);
     auto sky = rt::make<Atmosphere>(rt::make<AtmosphereOptions>(), 0);
     from = gpu().calls.size();
     build(camera.get(), 1, rt::Dynamic(sky));
     EXPECT_EQ(callsFrom(from, {"clear"}).size(), 0u);
-    EXPECT_EQ(draws(from), 22);
+    EXPECT_EQ(draws(from), 23);
     EXPECT_TRUE(IndirectRenderer::skylight);
     const auto& finish = gpu().pipelines[IndirectRenderer::finish_light->compiled->mapValues()
                                              .front()

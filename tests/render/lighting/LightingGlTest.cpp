@@ -14,6 +14,7 @@
 #include "platform/Shaders.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "quonda/voxels/renderer/PSSMShadowMap.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
 #include "render/DeferredRenderer.h"
 #include "render/Register.h"
@@ -69,6 +70,9 @@ struct GridWorld {
     static int ground(int x, int y) { return 5 + (x + 2 * y) % 3; }
     static int water(int x, int) { return x < 16 ? 9 : 0; }
     static bool open(int x, int y, int z) { return z >= ground(x, y) && !(x == 20 && z < 11 && y > 6); }
+    // The mask's byte: open cells let all light through but a thin screen at y = 12, which
+    // lets half through.
+    static int mask(int x, int y, int z) { return !open(x, y, z) ? 0 : y == 12 ? 128 : 255; }
 };
 
 rt::Ref<platform::Image> columnImage(const std::function<int(int, int)>& height) {
@@ -90,7 +94,7 @@ TEST_F(LightingGlTest, GridMatchesItsStepsWorkedOutPerCell) {
         for (int z = 0; z < GridWorld::D; ++z)
             for (int y = 0; y < GridWorld::H; ++y)
                 for (int x = 0; x < GridWorld::W; ++x)
-                    bytes[size_t(x + GridWorld::W * (y + GridWorld::H * z))] = GridWorld::open(x, y, z) ? 255 : 0;
+                    bytes[size_t(x + GridWorld::W * (y + GridWorld::H * z))] = uint8_t(GridWorld::mask(x, y, z));
         area->mask->unlock();
     }
     auto addLight = [&](double x, double y, double z, double r, double g, double b) {
@@ -114,8 +118,9 @@ TEST_F(LightingGlTest, GridMatchesItsStepsWorkedOutPerCell) {
     ASSERT_EQ(grid->offset->z, 4);
     const int ox = 12, oy = 8, oz = 4;
 
-    // The same steps on the CPU, stored in half floats after each pass as the targets do;
-    // the two may round a value to neighbouring halves, and twenty passes carry that on.
+    // The same steps on the CPU: the seed and the last step stored in half floats as the
+    // grid's targets do, the steps between in floats; the two may round a value to
+    // neighbouring halves.
     std::vector<Texel> cells(size_t(S * S * Z));
     auto at = [&](int i, int j, int k) -> Texel& { return cells[size_t((k * S + i) + j * S * Z)]; };
     const float perUnit = 1.0f / 255.0f;
@@ -137,7 +142,7 @@ TEST_F(LightingGlTest, GridMatchesItsStepsWorkedOutPerCell) {
         8);
     LightManager::addLight(rt::Dynamic(area), writer, 18.5, 14.5, 9.5, 2, 1, 0.5);
     LightManager::addLight(rt::Dynamic(area), writer, 21.3, 12.7, 8.2, 0.4, 1.8, 0.8);
-    auto mask = [&](int i, int j, int k) { return GridWorld::open(ox + i, oy + j, oz + k) ? 1.0f : 0.0f; };
+    auto mask = [&](int i, int j, int k) { return float(GridWorld::mask(ox + i, oy + j, oz + k)) / 255.0f; };
     for (int pass = 0; pass < IndirectRenderer::ITER; ++pass) {
         std::vector<Texel> next(cells.size());
         for (int k = 0; k < Z; ++k)
@@ -154,8 +159,10 @@ TEST_F(LightingGlTest, GridMatchesItsStepsWorkedOutPerCell) {
                         for (int ch = 0; ch < 4; ++ch) sum[size_t(ch)] += m * at(c[0], c[1], c[2])[size_t(ch)];
                     }
                     Texel& out = next[size_t((k * S + i) + j * S * Z)];
-                    for (int ch = 0; ch < 4; ++ch)
-                        out[size_t(ch)] = half(sum[size_t(ch)] * 1.2f * mask(i, j, k) / weight);
+                    for (int ch = 0; ch < 4; ++ch) {
+                        const float v = sum[size_t(ch)] * 1.2f * mask(i, j, k) / weight;
+                        out[size_t(ch)] = pass + 1 == IndirectRenderer::ITER ? half(v) : v;
+                    }
                 }
         cells = next;
     }
@@ -331,6 +338,39 @@ TEST_F(LightingGlTest, PointLightShadesTheFloorFromOutsideAndInsideItsSphere) {
     }
 }
 
+// The light of the sun (light direction l, colour sun) on floor pixel (i, j) where it reaches
+// the floor: diffuse and highlight on the albedo lifted by the sky colour.
+double sunReference(const FloorView& view, int i, int j, const double l[3], double sun, const double sky[3], int c) {
+    double P[3], n[3];
+    view.surface(i, j, P, n);
+    const double ndotl = n[0] * l[0] + n[1] * l[1] + n[2] * l[2];
+    const double k = FloorView::kHighlight, spec = view.highlight(P, n, l);
+    const double albedo = FloorView::kAlbedo[c] + k * k * sky[c];
+    return sun * albedo * ndotl + sun * 2 * k * albedo * std::clamp(5 * ndotl, 0.0, 1.0) * spec;
+}
+
+// The sun over the floor with a shadow left of x = 8, found by the height map or by the
+// shadow map: shaded pixels dark, the rest lit.
+void expectSunlitRightHalf(const FloorView& view, const std::vector<Texel>& got, const double l[3], double sun,
+                           const double sky[3]) {
+    int dark = 0, lit = 0;
+    for (int j = 0; j < FloorView::N; ++j)
+        for (int i = 0; i < FloorView::N; ++i) {
+            double P[3], n[3];
+            view.surface(i, j, P, n);
+            if (std::abs(P[0] - 8) < 0.6) continue;  // the shadow's border
+            const bool shaded = P[0] < 8;
+            (shaded ? dark : lit) += 1;
+            const Texel& px = got[size_t(j * FloorView::N + i)];
+            for (int c = 0; c < 3; ++c) {
+                const double want = shaded ? 0 : sunReference(view, i, j, l, sun, sky, c);
+                ASSERT_NEAR(px[size_t(c)], std::min(want, 1.0), 2.0 / 255) << i << "," << j << " channel " << c;
+            }
+        }
+    EXPECT_GT(dark, 20);
+    EXPECT_GT(lit, 20);
+}
+
 // The sun without shadow maps over a height map: columns whose open sky starts above the
 // floor leave it dark, the rest is lit.
 TEST_F(LightingGlTest, SunWithoutShadowMapsFollowsTheHeightMap) {
@@ -358,26 +398,49 @@ TEST_F(LightingGlTest, SunWithoutShadowMapsFollowsTheHeightMap) {
         quonda::renderer::shader::Shader::end(g.get());
         got = readTarget(view.deferred->texture.get());
     });
-    int dark = 0, lit = 0;
-    for (int j = 0; j < FloorView::N; ++j)
-        for (int i = 0; i < FloorView::N; ++i) {
-            double P[3], n[3];
-            view.surface(i, j, P, n);
-            if (std::abs(P[0] - 8) < 0.6) continue;  // the columns' border
-            const bool shaded = P[0] < 8;
-            const double ndotl = n[0] * l[0] + n[1] * l[1] + n[2] * l[2];
-            const double k = FloorView::kHighlight, spec = view.highlight(P, n, l);
-            const Texel& px = got[size_t(j * FloorView::N + i)];
-            (shaded ? dark : lit) += 1;
-            for (int c = 0; c < 3; ++c) {
-                const double albedo = FloorView::kAlbedo[c] + k * k * skyColour[c];
-                const double want =
-                    shaded ? 0 : sun * albedo * ndotl + sun * 2 * k * albedo * std::clamp(5 * ndotl, 0.0, 1.0) * spec;
-                ASSERT_NEAR(px[size_t(c)], std::min(want, 1.0), 2.0 / 255) << i << "," << j << " channel " << c;
-            }
+    expectSunlitRightHalf(view, got, l, sun, skyColour);
+}
+
+// The sun with shadow maps: every split maps the floor's x and y across its map at light
+// depth 0.75, and each map holds an occluder at depth 0.5 over the half x < 8.
+TEST_F(LightingGlTest, SunWithShadowMapsDarkensWhatTheMapsOcclude) {
+    auto area = rt::make<LitArea>(1, 1, 1);  // no height map: the maps alone decide
+    auto sky = rt::make<Atmosphere>(rt::make<AtmosphereOptions>(), 0);
+    area->atmosphere = rt::Dynamic(sky);
+    const double l[3] = {0.3 / std::sqrt(1.09), 0, 1 / std::sqrt(1.09)};
+    const double sun = 0.5, skyColour[3] = {0.2, 0.3, 0.4};
+    const FloorView view(6);
+    std::vector<Texel> got;
+    drawFrame([&](platform::graphics4::Graphics&) {
+        auto shadows = rt::make<quonda::voxels::renderer::PSSMShadowMap>(32, 4);
+        auto occluder = testsupport::compiledPipeline(testsupport::colorStructure(), testsupport::kColorVertexProgram,
+                                                      testsupport::kColorFragmentProgram);
+        occluder->depthMode = 0;
+        occluder->depthWrite = true;
+        occluder->compile();
+        for (int split = 0; split < 4; ++split) {
+            auto& m = *shadows->matrices->items[size_t(split)].as<quonda::renderer::Mat4>()->matrix;
+            m.items = {1.0 / 8, 0, 0, 0, 0, 1.0 / 8, 0, 0, 0, 0, 0, 0, -1, -1, 0.5, 1};
+            shadows->splitPane->data[size_t(split)] = 0.25f * float(split + 1);
+            auto mg = shadows->maps->items[size_t(split)].as<platform::Image>()->get_g4();
+            mg->begin();
+            mg->clear(std::nullopt, 1.0);
+            mg->setPipeline(occluder.get());
+            testsupport::drawQuadList(*mg, testsupport::colorStructure(),
+                                      {-1, -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
+            mg->end();
         }
-    EXPECT_GT(dark, 20);
-    EXPECT_GT(lit, 20);
+        sky->lightDir->set(l[0], l[1], l[2]);
+        sky->lightColor->set(sun, sun, sun);
+        sky->skyColor->set(skyColour[0], skyColour[1], skyColour[2]);
+        auto g = view.begin();
+        LightManager::renderDirectLighting(g.get(), view.camera.get(), rt::Dynamic(area), view.deferred.get(), nullptr,
+                                           true, rt::Dynamic(shadows), view.inverse.get());
+        quonda::renderer::shader::Shader::end(g.get());
+        got = readTarget(view.deferred->texture.get());
+    });
+    ASSERT_TRUE(LightManager::directionalLight);
+    expectSunlitRightHalf(view, got, l, sun, skyColour);
 }
 
 // The sky over a G-buffer whose left half holds a surface: the scattering, and the sun in
