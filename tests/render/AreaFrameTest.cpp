@@ -13,9 +13,11 @@
 #include "render/AreaRenderer.h"
 #include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
+#include "render/FrameStatics.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderFixture.h"
+#include "render/SkyStandIn.h"
 #include "render/TestArea.h"
 #include "runtime/AnonObj.h"
 
@@ -164,6 +166,31 @@ TEST_F(AreaFrameTest, DebugModesAndFxaaChooseTheFinalImage) {
         const auto order = begun();
         EXPECT_EQ(std::count(order.begin(), order.end(), std::string("color")), mode < 0 ? 2 : 1);
     }
+}
+
+// Under an atmosphere the shadow maps are drawn, before the G-buffer, only with the sun
+// above the horizon and the "shadows" setting not false.
+TEST_F(AreaFrameTest, ShadowMapsOnlyWithTheSunUpAndTheSettingNotFalse) {
+    rt::registerClass<SkyStandIn>();
+    auto sky = rt::make<SkyStandIn>();
+    area->atmosphere = rt::Dynamic(sky);
+    view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), deferred);
+    struct Case {
+        double sunZ;
+        int setting;  // -1 unset, else the stored Bool
+        bool drawn;
+    };
+    for (const Case& c :
+         {Case{0.9, -1, true}, Case{0.0, -1, false}, Case{-0.3, -1, false}, Case{0.9, 0, false}, Case{0.9, 1, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.sunZ << " " << c.setting);
+        sky->lightDir->z = c.sunZ;
+        if (c.setting >= 0) set("shadows", rt::Dynamic(c.setting == 1));
+        AreaRenderer::shadow_map = rt::Dynamic();
+        frame();
+        EXPECT_EQ(begun().front() != "normal", c.drawn);  // the maps' targets come first
+        EXPECT_EQ(!AreaRenderer::shadow_map.isNull(), c.drawn);
+    }
+    forgetFrameStatics();
 }
 
 }  // namespace
