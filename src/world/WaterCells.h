@@ -69,8 +69,10 @@ private:
     bool placed_ = false;
     int32_t cx_ = 0, cy_ = 0, cz_ = 0;
     uint32_t known_ = 0, inGrid_ = 0;  // one bit per slot
-    const uint16_t* data_[27] = {};    // material words per slot, null without a chunk
-    const uint16_t* flags_[27] = {};   // ground words per slot
+    // Material and ground words per slot (null without a chunk), read only once the slot's
+    // bit is known: a reader is made for every few cells, so they are not cleared.
+    const uint16_t* data_[27];
+    const uint16_t* flags_[27];
 };
 
 }  // namespace world
