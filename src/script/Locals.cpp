@@ -28,6 +28,11 @@ Locals::Entry* Locals::findShared(Name n, uint32_t& hint) {
     return shared_->find(n, hint);
 }
 
+Locals::Entry* Locals::findIndexed(Name n) {
+    auto it = index_.find(n);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
 void Locals::ownShared() {
     rt::Ref<Locals> from = std::move(shared_);
     copyEntries(from->entries_);

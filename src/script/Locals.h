@@ -25,7 +25,7 @@ public:
 
     // The entry of a name, or null. Valid until the next change of the map. The entry may
     // be one this map shares (see shareFrom): only its cell may be written through it.
-    Entry* find(Name n) {
+    [[gnu::always_inline]] Entry* find(Name n) {
         if (shared_) [[unlikely]]
             return findShared(n);
         if (!mayHold(n)) return nullptr;
@@ -35,7 +35,7 @@ public:
     // entry of the same name there is the one) and remembering where the name was found.
     // A map that shares another's entries has none of its own, so the first test fails for
     // it and only then is the shared map asked.
-    Entry* find(Name n, uint32_t& hint) {
+    [[gnu::always_inline]] Entry* find(Name n, uint32_t& hint) {
         if (hint < entries_.size() && entries_[hint].name == n) return &entries_[hint];
         if (shared_) [[unlikely]]
             return findShared(n, hint);
@@ -121,14 +121,14 @@ private:
     [[gnu::noinline]] Entry* findShared(Name n, uint32_t& hint);
     // find in this map's own entries.
     Entry* scan(Name n) {
-        if (!index_.empty()) {
-            auto it = index_.find(n);
-            return it == index_.end() ? nullptr : &entries_[it->second];
-        }
+        if (!index_.empty()) [[unlikely]]
+            return findIndexed(n);
         for (size_t i = entries_.size(); i-- > 0;)
             if (entries_[i].name == n) return &entries_[i];
         return nullptr;
     }
+    // scan through the hash index.
+    [[gnu::noinline]] Entry* findIndexed(Name n);
     // Gives a map that shares another's entries copies of its own, before a change.
     void own() {
         if (shared_) ownShared();
