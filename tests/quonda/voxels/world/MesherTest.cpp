@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "WorldFixture.h"
+#include "quonda/voxels/world/GenThread.h"
 #include "quonda/voxels/world/GenerateChunk.h"
+#include "quonda/voxels/world/Quads.h"
 
 namespace quonda::voxels::world {
 namespace {
@@ -220,6 +222,68 @@ TEST_F(MesherTest, MeshPastTheCapacityIsCutWithOneLine) {
     }
     GenerateChunk::generate(c.get());
     EXPECT_EQ(c->vertexCount, Chunk::MAX_VERTS);
+}
+
+// A mixed neighbourhood (cubes, every slope, corner shapes, see-through cells, air): the
+// pool's workers share one output, so a race in reserving room or in the hole bits shows
+// as quads lost, doubled or torn against the same slices run one after another.
+TEST_F(MesherTest, PoolAndSlicesInTurnGiveTheSameQuads) {
+    const int32_t glass = add(rt::make<Material>(rt::makeArray(std::vector<rt::Dynamic>(6, rt::Dynamic(3))),
+                                                 Material::FLAG_VISIBLE | Material::FLAG_BLOCK, 0));
+    const std::vector<int32_t> kinds = {0,
+                                        0,
+                                        glass,
+                                        solid(1),
+                                        solid(2),
+                                        solid(3, Material::RAMP_BOTTOM | Material::RAMP_LEFT),
+                                        solid(3, Material::RAMP_BOTTOM | Material::RAMP_BACK),
+                                        solid(4, Material::RAMP_TOP | Material::RAMP_RIGHT),
+                                        solid(5, Material::RAMP_LEFT | Material::RAMP_FRONT)};
+    uint32_t seed = 12345;
+    for (int k = 0; k < 27; ++k) {
+        rt::Ref<Chunk> n = k == 13 ? c : chunkIn(list, k % 3, (k / 3) % 3, k / 9);
+        for (int i = 0; i < Chunk::CELLS; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            n->data()->data[i] = static_cast<uint16_t>(kinds[(seed >> 16) % kinds.size()]);
+        }
+    }
+    GenerateChunk::inTurn = true;
+    const std::vector<Quad> inTurn = mesh();
+    const std::array<uint16_t, 3> inTurnHoles = {c->holes()->data[0], c->holes()->data[1], c->holes()->data[2]};
+    GenerateChunk::inTurn = false;
+    ASSERT_GT(inTurn.size(), 1000u);
+    for (int run = 0; run < 5; ++run) {
+        std::fill(c->holes()->data.begin(), c->holes()->data.end(), 0);
+        EXPECT_EQ(mesh(), inTurn) << "run " << run;
+        EXPECT_EQ((std::array<uint16_t, 3>{c->holes()->data[0], c->holes()->data[1], c->holes()->data[2]}),
+                  inTurnHoles);
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+// Handlers of later meshers write through addQuads: all 17 workers asking for more than the
+// output holds get exactly the room left, in whole quads, and the run reports the rest.
+TEST_F(MesherTest, AddQuadsReservesOnlyTheRoomLeft) {
+    constexpr int32_t kCalls = 80;  // 17 x 80 x 16 quads = 21,760 asked, 20,480 fit
+    const GenerateChunk::Handler fill = [](GenerateChunk* m, GenThread* t) {
+        double* q = t->quads->numbers();
+        for (int32_t k = 0; k < GenThread::CACHE; ++k) {
+            t->quadCache->data[static_cast<size_t>(k)] = static_cast<uint32_t>(k);
+            std::fill_n(q + k * Quads::SIZE, Quads::SIZE, 0.0);
+            q[k * Quads::SIZE + 14] = 1;
+        }
+        m->addQuads(t, -5, 0);  // nothing
+        for (int32_t n = 0; n < kCalls; ++n) m->addQuads(t, 1000, 0);  // clamped to the cache
+    };
+    for (bool inTurn : {false, true}) {
+        lines.clear();
+        GenerateChunk::inTurn = inTurn;
+        rt::Ref<GenerateChunk> m = GenerateChunk::generateCustom(c.get(), fill);
+        GenerateChunk::inTurn = false;
+        EXPECT_EQ(m->vertexCount, Chunk::MAX_VERTS) << inTurn;
+        EXPECT_EQ(m->dropped(), GenerateChunk::THREADS * kCalls * GenThread::CACHE - Chunk::MAX_VERTS / 4) << inTurn;
+        EXPECT_EQ(lines.size(), 1u) << inTurn;
+    }
 }
 
 TEST_F(MesherTest, HolesMarkLayersSightPassesThrough) {
