@@ -1,16 +1,19 @@
 // Re-meshing a generated terrain of 128 x 128 x 64 cells (256 chunks): stone, dirt, grass
 // tops, ramps on the slopes, water and glass that see through, air above. Through the
 // worker pool, then slice after slice on one thread, and the worst case of alternating
-// corner blocks that draw two faces at every cell pair. Vertex buffers go to the
-// recording fake GPU. Targets: 20,000 chunks/s through the pool, 0.2 ms per chunk on one
-// thread.
+// corner blocks that draw two faces at every cell pair; last, the pool's own cost per job.
+// Vertex buffers go to the recording fake GPU. Targets: 20,000 chunks/s through the pool,
+// 0.2 ms per chunk on one thread.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <cmath>
+#include <ctime>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/System.h"
@@ -203,5 +206,32 @@ void AlternatingShapes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(AlternatingShapes)->Arg(0)->Arg(1)->ArgName("oneThread")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The pool's own cost per job: a job posted to all 17 workers and waited for, each run
+// busy for the given number of microseconds of its thread's CPU time (0: empty). With
+// work, time per job against 17 x work / cores shows how the pool scales with cores.
+void JobThroughThePool(benchmark::State& state) {
+    world();
+    const double work = static_cast<double>(state.range(0));
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int64_t> byCaller{0};
+    const GenerateChunk::Job job = [work, caller, &byCaller](GenThread*) {
+        if (std::this_thread::get_id() == caller) byCaller.fetch_add(1, std::memory_order_relaxed);
+        if (work <= 0) return;
+        timespec a, b;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        while ((b.tv_sec - a.tv_sec) * 1e6 + (b.tv_nsec - a.tv_nsec) / 1e3 < work);
+    };
+    for (auto _ : state) {
+        GenerateChunk::beginThreads(job);
+        GenerateChunk::waitThreads();
+    }
+    state.SetItemsProcessed(state.iterations());
+    // The share of the runs that the waiting caller did itself.
+    state.counters["byCaller"] =
+        static_cast<double>(byCaller.load()) / static_cast<double>(state.iterations() * GenerateChunk::THREADS);
+}
+BENCHMARK(JobThroughThePool)->Arg(0)->Arg(5)->ArgName("usPerRun")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -127,7 +127,29 @@ bool inLine(const double* p1, double* p2, double* p3) {
     return p2[0] * p2[0] + p2[1] * p2[1] + p2[2] * p2[2] < 0.00001;
 }
 
+// The only nonzero axis of d, or -1 when there is not exactly one or its length is so
+// large or small that squaring it leaves the normal range.
+inline int32_t soleAxis(const double* d) {
+    int32_t axis = -1;
+    for (int32_t k = 0; k < 3; ++k) {
+        if (d[k] == 0) continue;
+        const double m = std::fabs(d[k]);
+        if (axis >= 0 || !(m > 1e-150 && m < 1e150)) return -1;
+        axis = k;
+    }
+    return axis;
+}
+
 bool inLineCopy(const double* p1, const double* p2, const double* p3) {
+    // Edges of the mesh run along one axis: two such directions normalise to exactly +1 or
+    // -1 on it (the square root of a square gives the length back), so the rule reduces
+    // to the same axis and sign without the square roots and divisions.
+    if (!sameCorner(p1, p2)) {
+        const double d2[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+        const double d3[3] = {p3[0] - p1[0], p3[1] - p1[1], p3[2] - p1[2]};
+        const int32_t a2 = soleAxis(d2);
+        if (a2 >= 0 && soleAxis(d3) == a2) return (d2[a2] > 0) == (d3[a2] > 0);
+    }
     double a[3] = {p2[0], p2[1], p2[2]};
     double b[3] = {p3[0], p3[1], p3[2]};
     return inLine(p1, a, b);

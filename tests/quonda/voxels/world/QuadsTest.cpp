@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+#include <vector>
+
 #include "WorldFixture.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/GenerateChunk.h"
@@ -120,6 +124,28 @@ TEST_F(MergeTest, CollapsedEdgeAndBentFarEdges) {
     q->setVertex(3, 3, 2, 1, 1);
     EXPECT_FALSE(h(2, 3));
     EXPECT_EQ(q->getFacing(3), 1);
+}
+
+// The merge's straightness check of an edge agrees with the by-name rule wherever b's far
+// corner lies: on the edge's axis ahead, folded back, beyond it, off the axis by a hair or
+// by much, at extreme magnitudes, and NaN.
+TEST_F(MergeTest, EdgeStraightnessAgreesWithTheInLineRule) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::array<double, 3>> far = {
+        {2, 0, 0},     {0.5, 0, 0}, {-1, 0, 0},  {1e200, 0, 0}, {1 + 1e-170, 0, 0}, {2, 1e-7, 0},
+        {2, 0.5, 0},   {1, 1, 0},   {2, 0, -3},  {nan, 0, 0},   {-1e-300, 0, 0},    {7, 0, 0}};
+    for (const auto& f : far) {
+        square(0, 0, 0);
+        q->setVertex(1, 0, 1, 0, 0);
+        q->setVertex(1, 1, f[0], f[1], f[2]);
+        q->setVertex(1, 2, 1, 1, 0);
+        q->setVertex(1, 3, 2, 1, 0);
+        q->setTexture(1, 1);
+        q->setFacing(1, 1);
+        const bool straight = GenerateChunk::in_line(rt::make<Point>(0, 0, 0).get(), rt::make<Point>(1, 0, 0).get(),
+                                                     rt::make<Point>(f[0], f[1], f[2]).get());
+        EXPECT_EQ(h(0, 1), straight) << f[0] << " " << f[1] << " " << f[2];
+    }
 }
 
 TEST_F(MergeTest, InLineRule) {
