@@ -1,4 +1,4 @@
-// The edge-line, water and bloom passes drawn on the offscreen driver.
+// The edge-line, water, bloom and icon passes drawn on the offscreen driver.
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -20,6 +20,10 @@
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
+#include "quonda/voxels/world/Model.h"
+#include "quonda/voxels/world/ModelSamples.h"
+#include "quonda/voxels/world/ObjectRenderable.h"
+#include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
@@ -239,6 +243,67 @@ TEST_F(AreaPassesGlTest, BloomSpreadsOneBrightTexelAsTheBlurOfItsBrightPart) {
     // The glow reaches past the texel itself, as far as the rounding leaves it.
     EXPECT_GT(lit, 9);
     EXPECT_LT(lit, 9 * 9 + 1);
+}
+
+// An item icon of the sample prop standing above the camera's eye line: drawn, upright as
+// a user-interface image (the top of the picture in the first rows), and outlined unless
+// the model is marked "top", which is drawn after the outlines.
+TEST_F(AreaPassesGlTest, IconIsDrawnUprightAndOutlinedUnlessOnTop) {
+    const auto icon = [&](bool top) {
+        std::vector<float> px;
+        drawFrame([&](platform::graphics4::Graphics&) {
+            const auto solid = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+                auto image = platform::Image::create(2, 2);
+                auto bytes = image->lock();
+                for (size_t i = 0; i < bytes.size(); i += 4)
+                    bytes[i] = r, bytes[i + 1] = g, bytes[i + 2] = b, bytes[i + 3] = a;
+                image->unlock();
+                image->setReadable(true);
+                return image;
+            };
+            auto look = rt::make<quonda::voxels::world::TexturedObject>(
+                quonda::voxels::world::ModelSamples::prop(),
+                rt::makeArray({rt::Dynamic(solid(200, 160, 120, 255)), rt::Dynamic(solid(128, 128, 255, 255)),
+                               rt::Dynamic(solid(0, 0, 0, 255))}),
+                true);
+            auto model = rt::make<quonda::voxels::world::Model>(look, 0, 0, 0.6);
+            if (top) model->userData = rt::Dynamic(rt::String("top"));
+            auto camera = rt::make<quonda::renderer::Camera>();
+            camera->lookTo(0, -7, 0, 0, 0, 0);
+            auto target = platform::Image::createRenderTarget(kW, kH);
+            AreaRenderer::renderIcon(target.get(), camera.get(), rt::makeArray({rt::Dynamic(model)}).get(), nullptr,
+                                     nullptr, nullptr, nullptr, nullptr);
+            auto g = target->get_g4();
+            g->begin();
+            px = readBack();
+            g->end();
+            target->unload();
+            look->renderable->renderable->dispose();
+        });
+        return px;
+    };
+    const auto covered = [](const std::vector<float>& px, int& lowestRow, int& highestRow) {
+        int n = 0;
+        lowestRow = kH, highestRow = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px[size_t((y * kW + x) * 4 + 3)] > 0.02f) {
+                    ++n;
+                    lowestRow = std::min(lowestRow, y);
+                    highestRow = std::max(highestRow, y);
+                }
+        return n;
+    };
+    const auto outlined = icon(false), onTop = icon(true);
+    ASSERT_EQ(outlined.size(), size_t(kW * kH * 4));
+    int lo = 0, hi = 0;
+    const int withLines = covered(outlined, lo, hi);
+    EXPECT_GT(withLines, 4);
+    // The prop stands above the eye line: it lies in the first half of the rows.
+    EXPECT_LT(hi, kH / 2);
+    const int without = covered(onTop, lo, hi);
+    EXPECT_GT(without, 0);
+    EXPECT_LT(without, withLines);  // no ring of outline around it
 }
 
 }  // namespace

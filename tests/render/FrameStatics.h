@@ -24,6 +24,8 @@ inline void forgetFrameStatics() {
         *s = nullptr;
     for (auto* s : {&AreaRenderer::copyDepth, &AreaRenderer::blockMask, &AreaRenderer::uncopyDepth}) *s = rt::Dynamic();
     AreaRenderer::shadow_map = rt::Dynamic();
+    AreaRenderer::clearIconTextures();
+    AreaRenderer::halfSize = rt::Dynamic();
     Bloom::back = Bloom::front = nullptr;
     Bloom::horizontal = Bloom::vertical = nullptr;
     forgetPassShaders();
