@@ -27,6 +27,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/TypedArray.h"
+#include "support/AssetFolder.h"
 
 namespace render::testing {
 namespace {
@@ -58,6 +59,9 @@ protected:
         camera = particleCamera(0, -10, 0, 0, 0, 0);
     }
     void TearDown() override {
+        // A sheet's image may still be loading; it lands before the next test (or the
+        // process's end) rather than into a torn-down main thread.
+        EXPECT_TRUE(testsupport::pumpLoads());
         quonda::ModHandler::vars = nullptr;
         systems.dispose();
         forgetParticlePipelines();
