@@ -80,8 +80,8 @@ TEST_F(OperatorTest, ComparisonsAndEquality) {
         {"null != 0", "Bool true"},      {"null < null", "Bool false"}, {"null <= null", "Bool true"},
         {"null <= 0", "Bool false"},     {"'B' < 'a'", "Bool true"},    {"'10' < '9'", "Bool true"},
         {"3 > 2", "Bool true"},          {"2 >= 3", "Bool false"},      {"(0/0) == (0/0)", "Bool false"},
-        {"(0/0) != (0/0)", "Bool true"},  {"1.5 < 2", "Bool true"},      {"-1 >= 255.5", "Bool false"},
-        {"300 == 300", "Bool true"},      {"2.5 <= 2.5", "Bool true"},
+        {"(0/0) != (0/0)", "Bool true"}, {"1.5 < 2", "Bool true"},      {"-1 >= 255.5", "Bool false"},
+        {"300 == 300", "Bool true"},     {"2.5 <= 2.5", "Bool true"},
     };
     for (const OperatorCase& c : cases) {
         EXPECT_EQ(eval(c.script), c.result) << c.script;
