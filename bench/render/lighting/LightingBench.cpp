@@ -108,6 +108,23 @@ public:
         mask->unlock();
     }
 
+    // Lights packed in a block just ahead of the bench camera, all within reach of the view.
+    void addLightsAhead(int points, int spots) {
+        for (int i = 0; i < points; ++i) {
+            auto l = rt::make<render::PointLight>(131 + (i % 10) * 0.8, 131 + (i / 10 % 10) * 0.8, 27 + (i / 100) * 0.5,
+                                                  rt::make<quonda::renderer::Point>(1, 0.8, 0.5, 1));
+            l->addToArea(rt::Dynamic(this));
+        }
+        for (int i = 0; i < spots; ++i) {
+            auto s = rt::make<render::SpotLight>();
+            s->x = 131 + (i % 10) * 0.8;
+            s->y = 131 + (i / 10) * 0.8;
+            s->z = 32;
+            s->direction->set(0.3, 0, -1, 1);
+            s->addToArea(rt::Dynamic(this));
+        }
+    }
+
     void addLights(int points, int spots) {
         for (int i = 0; i < points; ++i) {
             const double x = 4 + (i * 37) % 248, y = 4 + (i * 53) % 248;
@@ -259,11 +276,15 @@ void BM_RenderPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderPoints)->Unit(benchmark::kMicrosecond);
 
+// Arg 0: the lights spread over the terrain (most culled); 1: all of them ahead of the view.
 void BM_DirectLightingCpu(benchmark::State& state) {
     registerEverything();
     FakeGpu fake;
     auto area = rt::make<TerrainArea>();
-    area->addLights(1000, 100);
+    if (state.range(0) == 0)
+        area->addLights(1000, 100);
+    else
+        area->addLightsAhead(1000, 100);
     auto deferred = rt::make<render::DeferredRenderer>();
     deferred->resize(64, 48);
     auto screenToWorld = rt::make<quonda::renderer::Mat4>();
@@ -273,6 +294,7 @@ void BM_DirectLightingCpu(benchmark::State& state) {
         render::LightManager::renderDirectLighting(g.get(), view.get(), rt::Dynamic(area), deferred.get(), nullptr,
                                                    false, rt::Dynamic(), screenToWorld.get());
     state.counters["points_drawn"] = render::LightManager::point_lights;
+    state.counters["spots_drawn"] = render::LightManager::spot_lights;
     for (quonda::renderer::IndexedRenderable* mesh :
          {static_cast<quonda::renderer::IndexedRenderable*>(render::LightManager::sphere.get()),
           static_cast<quonda::renderer::IndexedRenderable*>(render::LightManager::frustum.get())})
@@ -282,7 +304,7 @@ void BM_DirectLightingCpu(benchmark::State& state) {
     render::LightManager::pointLights = render::LightManager::spotLights = nullptr;
     quonda::renderer::shader::Shader::current = nullptr;
 }
-BENCHMARK(BM_DirectLightingCpu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectLightingCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AtmosphereUpdate(benchmark::State& state) {
     registerEverything();
