@@ -164,13 +164,15 @@ public:
     void renderWaterBlock(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, rt::ArrayObj* models,
                           int32_t animated);
 
+    // The lighting composition added onto the begun texture target (the frame's step 15);
+    // waterDrawn: the water passes ran this frame, so pixels may be seen through water.
+    void composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
+                      quonda::renderer::Mat4* screenToWorld, bool waterDrawn);
+
 private:
     void gatherShapes(quonda::renderer::Camera* camera, double cutoffSq);
     void renderOverlays(quonda::renderer::Camera* camera, double cutoff);
     void gatherWater();
-    // waterDrawn: the water passes ran this frame, so pixels may be seen through water.
-    void composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
-                      quonda::renderer::Mat4* screenToWorld, bool waterDrawn);
     void gatherParticles(quonda::renderer::Camera* camera, platform::graphics4::Graphics* g, double cutoffSq);
     void gatherModels(const char* listName, bool selected, quonda::renderer::Camera* camera, double cutoffSq);
     rt::Ref<platform::graphics4::Graphics> clearWaterOnce(platform::graphics4::Graphics* g);
