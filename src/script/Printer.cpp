@@ -1,6 +1,7 @@
 #include "script/Printer.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/ScriptException.h"
 
@@ -31,6 +32,48 @@ void appendConst(std::string& buf, const Const& c) {
         buf += '"';
         return;
     }
+}
+
+bool isOperatorChar(char c) {
+    return c != '\0' && std::strchr("+*/-=!><&|^%~", c) != nullptr;
+}
+
+// Whether the printed form of `e` begins with an operator character: follows the leftmost
+// operand down to the piece printed first.
+bool startsWithOperator(const Expr* e) {
+    while (e) {
+        switch (e->kind) {
+        case ExprKind::EUnop: {
+            const auto& u = e->as<EUnop>();
+            if (u.prefix) return !u.op.empty() && isOperatorChar(u.op[0]);
+            e = u.e.get();
+            break;
+        }
+        case ExprKind::EBinop: e = e->as<EBinop>().e1.get(); break;
+        case ExprKind::EField: e = e->as<EField>().e.get(); break;
+        case ExprKind::EArray: e = e->as<EArray>().e.get(); break;
+        case ExprKind::ETernary: e = e->as<ETernary>().cond.get(); break;
+        case ExprKind::ECall: {
+            const Expr* callee = e->as<ECall>().e.get();
+            if (!callee || (callee->kind != ExprKind::EConst && callee->kind != ExprKind::EIdent &&
+                            callee->kind != ExprKind::EField))
+                return false;
+            e = callee;
+            break;
+        }
+        case ExprKind::EConst: {
+            std::string text;
+            appendConst(text, e->as<EConst>().c);
+            return !text.empty() && isOperatorChar(text[0]);
+        }
+        case ExprKind::EIdent: {
+            const std::string& name = e->as<EIdent>().name;
+            return !name.empty() && isOperatorChar(name[0]);
+        }
+        default: return false;
+        }
+    }
+    return false;
 }
 
 // A type printed directly must be there: a missing one is the run-time error for a null value.
@@ -203,6 +246,9 @@ void Printer::printExpr(const script::Expr& e, Seq& out) {
         const auto& u = e.as<EUnop>();
         if (u.prefix) {
             out.text(u.op);
+            // The lexer reads a run of operator characters as one operator: "! !a" is not
+            // "!!a", nor "- -1" "--1".
+            if (startsWithOperator(u.e.get())) out.text(" ");
             out.expr(u.e.get());
         } else {
             out.expr(u.e.get());
