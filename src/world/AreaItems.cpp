@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "physics/Contact.h"
@@ -16,7 +15,9 @@
 #include "quonda/common/Node3D.h"
 #include "quonda/common/Storage.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/Material.h"
+#include "quonda/voxels/world/Materials.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
@@ -38,7 +39,9 @@
 namespace world {
 
 using quonda::common::Node3D;
+using quonda::voxels::world::Chunk;
 using quonda::voxels::world::Material;
+using quonda::voxels::world::Materials;
 
 namespace {
 
@@ -75,87 +78,260 @@ rt::Ref<Node3D> reversed(Node3D* n) {
     return out;
 }
 
-bool stuckAgainst(double nx, double ny, double nz, const quonda::renderer::Point& v, double vl) {
-    const double nl = std::sqrt(nx * nx + ny * ny + nz * nz);
-    return nx * v.x + ny * v.y + nz * v.z > 0.9 * nl * vl;
+// The cosine under which a touching contact blocks a belt's push (about 25.8 degrees).
+constexpr double kStuckCosine = 0.9;
+
+// The grid cell of a coordinate, as detail::cellFloor, inline for the per-item paths: within
+// the int range by truncation, else clamped.
+inline int32_t floorCell(double v) {
+    if (v >= -2147483648.0 && v < 2147483648.0) {
+        const int32_t t = static_cast<int32_t>(v);
+        return double(t) > v ? t - 1 : t;
+    }
+    const double f = std::floor(std::clamp(v, -2147483648.0, 2147483647.0));
+    return f > -2147483649.0 && f < 2147483648.0 ? static_cast<int32_t>(f) : INT32_MIN;
 }
+
+// The unit push of a belt of each direction, as cos and sin of a quarter turn times it.
+struct BeltAxes {
+    double c[4], s[4];
+    BeltAxes() {
+        for (int32_t d = 0; d < 4; ++d) {
+            const double angle = d * M_PI / 2;
+            c[d] = std::cos(angle);
+            s[d] = std::sin(angle);
+        }
+    }
+};
+const BeltAxes kBeltAxes;
+
+// Reads cells of one area as getIndex, getGround and walk::materialAt do, keeping the last
+// chunk looked up: one item's belt step reads a few cells of one chunk. Anything that may
+// add chunks or run a script (setGround, a splitter's route search) calls forget().
+class CellReader {
+public:
+    explicit CellReader(Area& a) : a_(a) {}
+    int32_t index(int32_t x, int32_t y, int32_t z) {
+        Chunk* c = chunk(x, y, z);
+        return c ? c->data()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
+    }
+    int32_t ground(int32_t x, int32_t y, int32_t z) {
+        Chunk* c = chunk(x, y, z);
+        if (!inBounds_) return 0;
+        return c ? c->flags()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
+    }
+    const Material& material(int32_t x, int32_t y, int32_t z) {
+        if (!materials_) materials_ = Materials::get_materials();
+        return *rt::checkNotNull(materials_->get(index(x, y, z)));
+    }
+    void forget() {
+        have_ = false;
+        materials_ = nullptr;
+    }
+
+private:
+    Chunk* chunk(int32_t x, int32_t y, int32_t z) {
+        const int32_t cx = x >> 4, cy = y >> 4, cz = z >> 4;
+        if (!have_ || cx != cx_ || cy != cy_ || cz != cz_) {
+            inBounds_ = a_.inBounds(cx, cy, cz);
+            chunk_ = a_.getChunk(cx, cy, cz);
+            cx_ = cx, cy_ = cy, cz_ = cz;
+            have_ = true;
+        }
+        return chunk_;
+    }
+
+    Area& a_;
+    Materials* materials_ = nullptr;
+    Chunk* chunk_ = nullptr;
+    int32_t cx_ = 0, cy_ = 0, cz_ = 0;
+    bool have_ = false, inBounds_ = false;
+};
 
 bool boxesOverlap(const quonda::common::Bounds3D_Float& a, double cx, double cy, double cz, double h) {
     return a.min_x <= cx + h && a.max_x >= cx - h && a.min_y <= cy + h && a.max_y >= cy - h && a.min_z <= cz + h &&
            a.max_z >= cz - h;
 }
 
+// The item a list entry holds: items are almost always of the class itself, so the type test
+// is one comparison before the general cast.
+ItemParticle* itemParticleOf(const rt::Dynamic& v) {
+    rt::RefObj* o = v.asObject();
+    if (!o) return nullptr;
+    if (o->classInfo() == ItemParticle::staticClassInfo()) return static_cast<ItemParticle*>(o);
+    return dynamic_cast<ItemParticle*>(o);
+}
+
 }  // namespace
 
-// The items of a running step filed by cells of side 2, so that the merge scan of an item
-// looks only at the items near it (a merge partner lies within sqrt(0.5) < 1, so at most
-// one neighbouring cell per axis). Entries are list positions, so the scan still takes the
-// first qualifying item in list order.
+// The loose items of one running step filed by the unit cells they lie in, so that the merge
+// scan of an item looks only at the items near it: a merge partner lies within sqrt(0.5), so
+// only the cells whose box comes nearer than that can hold one (on a grid of items one per
+// tile, the item's own cell and its four sides, not the corners). Entries are list
+// positions, so the scan can still take the first qualifying item in list order. The cells are
+// an open-addressed table of chains through the entries, rebuilt each step without an
+// allocation per cell.
 class AreaItems::MergeIndex {
 public:
-    static constexpr double kCell = 2;
+    // The squared reach of a merge. A cell whose box lies at least that far away is skipped:
+    // the gaps to its faces are computed as the distances to its items are, and rounding
+    // keeps their order, so no item there can pass the merge test.
+    static constexpr double kReachSq = kMergeDistSq;
 
-    explicit MergeIndex(const rt::ArrayObj& list) {
-        cells_.reserve(list.items.size());
-        keys_.reserve(list.items.size());
-        for (size_t i = 0; i < list.items.size(); ++i) {
-            auto* p = list.items[i].as<ItemParticle>();
-            keys_.push_back(p ? keyOf(p->x, p->y, p->z) : 0);
-            if (p) cells_[keys_.back()].push_back(int32_t(i));
-        }
-    }
+    // Files every item of the list at its position; entries that are not items stay empty.
+    void build(const std::vector<rt::Dynamic>& list);
     // Files an item appended to the list during the step.
-    void append(const ItemParticle& p) {
-        keys_.push_back(keyOf(p.x, p.y, p.z));
-        cells_[keys_.back()].push_back(int32_t(keys_.size() - 1));
-    }
-    // Moves entry i to the cell of its current position.
-    void refile(int32_t i, const ItemParticle& p) {
-        if (i < 0 || size_t(i) >= keys_.size()) return;
-        const uint64_t k = keyOf(p.x, p.y, p.z);
-        if (k == keys_[size_t(i)]) return;
-        auto& old = cells_[keys_[size_t(i)]];
-        old.erase(std::remove(old.begin(), old.end(), i), old.end());
-        keys_[size_t(i)] = k;
-        cells_[k].push_back(i);
-    }
-    // The list positions filed near (x, y, z), ascending.
-    void near(double x, double y, double z, std::vector<int32_t>& out) const {
-        out.clear();
-        const int32_t c[3] = {cellOf(x), cellOf(y), cellOf(z)};
-        int32_t side[3];
-        const double at[3] = {x, y, z};
-        for (int a = 0; a < 3; ++a) {
-            const double f = at[a] - double(c[a]) * kCell;
-            side[a] = f < 1 ? -1 : 1;  // the only neighbour within reach on this axis
-        }
-        for (int m = 0; m < 8; ++m) {
-            int32_t k[3];
-            bool skip = false;
-            for (int a = 0; a < 3; ++a) {
-                const bool other = (m >> a) & 1;
-                const double f = at[a] - double(c[a]) * kCell;
-                if (other && std::min(f, kCell - f) >= 1) skip = true;
-                k[a] = other ? c[a] + side[a] : c[a];
-            }
-            if (skip) continue;
-            auto it = cells_.find(pack(k[0], k[1], k[2]));
-            if (it != cells_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-        }
-        std::sort(out.begin(), out.end());
-    }
+    void append(ItemParticle* p);
+    // Moves entry i to the cell of its item's current position.
+    void refile(int32_t i);
+    // The item filed at list position i (null for an empty entry or outside the list).
+    ItemParticle* at(int32_t i) const;
+    // Calls visit(position) for every item filed in the cells within reach of (x, y, z),
+    // in no particular order.
+    template <class Visit>
+    void forNear(double x, double y, double z, Visit&& visit) const;
 
 private:
-    static int32_t cellOf(double v) { return detail::cellFloor(v / kCell); }
-    static uint64_t pack(int32_t x, int32_t y, int32_t z) {
-        return uint64_t(uint32_t(x) & 0x1FFFFF) | (uint64_t(uint32_t(y) & 0x1FFFFF) << 21) |
-               (uint64_t(uint32_t(z) & 0x1FFFFF) << 42);
-    }
-    static uint64_t keyOf(double x, double y, double z) { return pack(cellOf(x), cellOf(y), cellOf(z)); }
+    struct Entry {
+        ItemParticle* item;
+        uint64_t key;
+        int32_t prev, next;  // the chain of the entry's cell
+    };
+    struct Slot {
+        uint64_t key;
+        int32_t head;
+    };
+    static constexpr uint64_t kEmpty = ~uint64_t(0);  // cell keys use 63 bits
 
-    std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
-    std::vector<uint64_t> keys_;
+    static int32_t cellOf(double v);
+    static uint64_t pack(int32_t x, int32_t y, int32_t z);
+    static uint64_t keyOf(const ItemParticle& p);
+    // The slot of the key: the one holding it, or the empty one where it would go.
+    size_t slotOf(uint64_t key) const;
+    int32_t headOf(uint64_t key) const;
+    void link(int32_t i);
+    void unlink(int32_t i);
+    void rehash(size_t capacity);
+
+    std::vector<Entry> entries_;
+    std::vector<Slot> slots_;
+    size_t usedSlots_ = 0;
 };
+
+template <class Visit>
+void AreaItems::MergeIndex::forNear(double x, double y, double z, Visit&& visit) const {
+    // Per axis: the cells to look at (own, below, above) and the square of their distance.
+    const double at[3] = {x, y, z};
+    int32_t cell[3][3], count[3];
+    double gap[3][3];
+    for (int a = 0; a < 3; ++a) {
+        const int32_t c = cellOf(at[a]);
+        const double below = at[a] - double(c), above = 1 - below;
+        cell[a][0] = c, gap[a][0] = 0, count[a] = 1;
+        if (below * below < kReachSq) cell[a][count[a]] = int32_t(uint32_t(c) - 1u), gap[a][count[a]++] = below * below;
+        if (above * above < kReachSq) cell[a][count[a]] = int32_t(uint32_t(c) + 1u), gap[a][count[a]++] = above * above;
+    }
+    for (int i = 0; i < count[0]; ++i)
+        for (int j = 0; j < count[1]; ++j) {
+            const double gxy = gap[0][i] + gap[1][j];
+            if (gxy >= kReachSq) continue;
+            for (int k = 0; k < count[2]; ++k) {
+                if (gxy + gap[2][k] >= kReachSq) continue;
+                for (int32_t e = headOf(pack(cell[0][i], cell[1][j], cell[2][k])); e >= 0;
+                     e = entries_[size_t(e)].next)
+                    visit(e);
+            }
+        }
+}
+
+int32_t AreaItems::MergeIndex::cellOf(double v) {
+    return floorCell(v);
+}
+
+uint64_t AreaItems::MergeIndex::pack(int32_t x, int32_t y, int32_t z) {
+    return uint64_t(uint32_t(x) & 0x1FFFFF) | (uint64_t(uint32_t(y) & 0x1FFFFF) << 21) |
+           (uint64_t(uint32_t(z) & 0x1FFFFF) << 42);
+}
+
+uint64_t AreaItems::MergeIndex::keyOf(const ItemParticle& p) {
+    return pack(cellOf(p.x), cellOf(p.y), cellOf(p.z));
+}
+
+void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
+    entries_.clear();
+    entries_.reserve(list.size());
+    size_t capacity = 16;
+    while (capacity < list.size() * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{kEmpty, -1});
+    usedSlots_ = 0;
+    for (const rt::Dynamic& v : list) {
+        entries_.push_back({itemParticleOf(v), kEmpty, -1, -1});
+        link(int32_t(entries_.size() - 1));
+    }
+}
+
+void AreaItems::MergeIndex::append(ItemParticle* p) {
+    entries_.push_back({p, kEmpty, -1, -1});
+    link(int32_t(entries_.size() - 1));
+}
+
+void AreaItems::MergeIndex::refile(int32_t i) {
+    if (i < 0 || size_t(i) >= entries_.size() || !entries_[size_t(i)].item) return;
+    if (keyOf(*entries_[size_t(i)].item) == entries_[size_t(i)].key) return;
+    unlink(i);
+    link(i);
+}
+
+ItemParticle* AreaItems::MergeIndex::at(int32_t i) const {
+    return i >= 0 && size_t(i) < entries_.size() ? entries_[size_t(i)].item : nullptr;
+}
+
+size_t AreaItems::MergeIndex::slotOf(uint64_t key) const {
+    const size_t mask = slots_.size() - 1;
+    size_t s = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (slots_[s].key != key && slots_[s].key != kEmpty) s = (s + 1) & mask;
+    return s;
+}
+
+int32_t AreaItems::MergeIndex::headOf(uint64_t key) const {
+    const Slot& s = slots_[slotOf(key)];
+    return s.key == key ? s.head : -1;
+}
+
+// A cell left empty keeps its slot (with no chain), so probing never has to skip holes.
+void AreaItems::MergeIndex::link(int32_t i) {
+    Entry& e = entries_[size_t(i)];
+    if (!e.item) return;
+    if ((usedSlots_ + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
+    e.key = keyOf(*e.item);
+    Slot& s = slots_[slotOf(e.key)];
+    if (s.key == kEmpty) s.key = e.key, s.head = -1, ++usedSlots_;
+    e.prev = -1;
+    e.next = s.head;
+    if (s.head >= 0) entries_[size_t(s.head)].prev = i;
+    s.head = i;
+}
+
+void AreaItems::MergeIndex::unlink(int32_t i) {
+    Entry& e = entries_[size_t(i)];
+    if (e.prev >= 0)
+        entries_[size_t(e.prev)].next = e.next;
+    else
+        slots_[slotOf(e.key)].head = e.next;
+    if (e.next >= 0) entries_[size_t(e.next)].prev = e.prev;
+    e.prev = e.next = -1;
+}
+
+void AreaItems::MergeIndex::rehash(size_t capacity) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot{kEmpty, -1});
+    usedSlots_ = 0;
+    for (const Slot& s : old)
+        if (s.key != kEmpty && s.head >= 0) {
+            slots_[slotOf(s.key)] = s;
+            ++usedSlots_;
+        }
+}
 
 AreaItems::AreaItems(rt::Ref<Area> a)
     : area(std::move(a)), items(rt::make<rt::ArrayObj>()), __results(rt::make<rt::ArrayObj>()) {}
@@ -163,7 +339,9 @@ AreaItems::AreaItems(rt::Ref<Area> a)
 AreaItems::~AreaItems() = default;
 
 void AreaItems::billboards(const char* op, ItemParticle& p, double x, double y, double z) {
-    if (area) area->fileBillboard(op, rt::Dynamic(rt::Ref<ItemParticle>(&p)), p.type, x, y, z);
+    if (!area || area->billboards.isNull()) return;
+    area->fileBillboard(op, rt::Dynamic(rt::Ref<ItemParticle>(&p)), p.type, x, y, z);
+    scriptsMayHaveRun();
 }
 
 void AreaItems::add(const rt::Ref<ItemParticle>& particle) {
@@ -171,7 +349,7 @@ void AreaItems::add(const rt::Ref<ItemParticle>& particle) {
     if (p.collides() && area && area->world) area->world->addRigidBody(p.body);
     billboards("add", p, p.x, p.y, p.z);
     rt::checkNotNull(items.get())->items.push_back(rt::Dynamic(particle));
-    if (index_) index_->append(p);
+    if (indexed_) index_->append(&p);
 }
 
 void AreaItems::remove(const rt::Ref<ItemParticle>& particle) {
@@ -182,7 +360,7 @@ void AreaItems::remove(const rt::Ref<ItemParticle>& particle) {
     auto it = std::find_if(list.begin(), list.end(), [&](const rt::Dynamic& v) { return v.asObject() == &p; });
     if (it != list.end()) list.erase(it);
     // Positions after it have moved: the rest of the step scans the list itself.
-    index_.reset();
+    indexed_ = false;
 }
 
 void AreaItems::clear() {
@@ -200,7 +378,7 @@ void AreaItems::destroy() {
         }
     area = nullptr;
     items = nullptr;
-    index_.reset();
+    indexed_ = false;
 }
 
 rt::Dynamic AreaItems::iterator() {
@@ -235,7 +413,7 @@ void AreaItems::mergeParticle(const rt::Ref<Area>& a, const rt::Ref<ItemParticle
     ItemParticle& p = *rt::checkNotNull(particle.get());
     p.onCollect(a);
     // Time in update units until it has faded out; it arrives as it vanishes.
-    const double t = p.color->a / p.decay;
+    const double t = p.get_alpha() / p.decay;
     p.velX = (x - p.x) / t;
     p.velY = (y - p.y) / t;
     p.velZ = (z - p.z) / t;
@@ -252,40 +430,77 @@ void AreaItems::step(double dt) {
     if (!items || items->items.empty()) return;
     rt::Ref<AreaItems> keep(this);
     rt::Ref<rt::ArrayObj> list = items;
-    index_ = std::make_unique<MergeIndex>(*list);
+    if (!index_) index_ = std::make_unique<MergeIndex>();
+    index_->build(list->items);
+    // The index and the kept gravity serve this step only, also when an item's update throws.
+    struct StepScope {
+        AreaItems& self;
+        ~StepScope() {
+            self.indexed_ = false;
+            self.stepItem_ = false;
+        }
+    } scope{*this};
+    indexed_ = true;
+    gravityKnown_ = false;
     auto kept = rt::make<rt::ArrayObj>();
     kept->items.reserve(list->items.size());
     const std::vector<rt::Dynamic> pass(list->items);
     for (size_t i = 0; i < pass.size(); ++i) {
-        auto* p = pass[i].as<ItemParticle>();
+        ItemParticle* p = itemParticleOf(pass[i]);
         if (!p) continue;
+        stepItem_ = true;
         if (handleItem(dt, rt::Ref<ItemParticle>(p))) kept->items.push_back(pass[i]);
-        if (index_) index_->refile(int32_t(i), *p);
+        if (indexed_) index_->refile(int32_t(i));
     }
-    index_.reset();
     // A destroyed list stays destroyed.
     if (items == list) items = kept;
 }
 
+double AreaItems::stepGravity() {
+    if (!gravityKnown_) {
+        gravity_ = BaseObject::gravityOf(area.get());
+        gravityKnown_ = true;
+    }
+    return gravity_;
+}
+
+// The cheap tests come first and touch nothing; only a candidate that passes them is asked
+// to take the stack, which moves the count when it succeeds.
 ItemParticle* AreaItems::findMerge(ItemParticle& p) {
     if (!p.item) return nullptr;
+    auto near = [&p](ItemParticle* q) {
+        return q && q != &p && p.distanceSq(q) < kMergeDistSq && !q->path && q->item &&
+               q->item->__info == p.item->__info && q->collides();
+    };
     auto takes = [&p](ItemParticle* q) {
-        if (!q || q == &p || q->path || !q->item || p.distanceSq(q) >= kMergeDistSq || !q->collides()) return false;
-        if (q->item->__info != p.item->__info) return false;
         if (!q->item->storage || !p.item->storage || !q->item->storage->is(p.item->storage.get())) return false;
         return q->item->add(p.item.get(), false);
     };
     const std::vector<rt::Dynamic>& list = items->items;
-    if (!index_) {
-        for (const rt::Dynamic& v : std::vector<rt::Dynamic>(list))
-            if (takes(v.as<ItemParticle>())) return v.as<ItemParticle>();
+    if (!indexed_) {
+        for (const rt::Dynamic& v : std::vector<rt::Dynamic>(list)) {
+            ItemParticle* q = itemParticleOf(v);
+            if (near(q) && takes(q)) return q;
+        }
         return nullptr;
     }
-    static thread_local std::vector<int32_t> nearby;
-    index_->near(p.x, p.y, p.z, nearby);
-    for (int32_t i : std::vector<int32_t>(nearby)) {
-        if (size_t(i) >= list.size()) continue;
-        auto* q = list[size_t(i)].as<ItemParticle>();
+    // A script may have changed the list under the step: an entry counts as it is now.
+    auto entry = [&](int32_t i) -> ItemParticle* {
+        if (size_t(i) >= list.size()) return nullptr;
+        ItemParticle* q = index_->at(i);
+        return list[size_t(i)].asObject() == static_cast<rt::RefObj*>(q) ? q : itemParticleOf(list[size_t(i)]);
+    };
+    // The cheap tests have no effect, so they sift the cells first; the few items left are
+    // offered the stack in list order.
+    static thread_local std::vector<int32_t> candidates;
+    candidates.clear();
+    index_->forNear(p.x, p.y, p.z, [&](int32_t i) {
+        if (near(entry(i))) candidates.push_back(i);
+    });
+    if (candidates.empty()) return nullptr;
+    std::sort(candidates.begin(), candidates.end());
+    for (int32_t i : candidates) {
+        ItemParticle* q = entry(i);
         if (takes(q)) return q;
     }
     return nullptr;
@@ -294,6 +509,13 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p) {
 bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
     ItemParticle& p = *rt::checkNotNull(particle.get());
     rt::checkNotNull(area.get());
+    // Fields a script may have cleared: the item is left as it was.
+    rt::checkNotNull(p.color.get());
+    rt::checkNotNull(p.__last.get());
+    // Only the step's own call reads the gravity kept for the step; a call from a script
+    // reads it afresh.
+    const bool fromStep = stepItem_;
+    stepItem_ = false;
     bool changed = p.advanceFrames(dt);
     const double ox = p.x, oy = p.y, oz = p.z;
     p.isMoving = false;
@@ -311,7 +533,11 @@ bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
         p.x = p.x * 0.5 + at.x * 0.5, p.y = p.y * 0.5 + at.y * 0.5, p.z = p.z * 0.5 + at.z * 0.5;
         changed = true;
         if (!p.path)
-            if (ItemParticle* q = findMerge(p)) mergeParticle(area, particle, q->x, q->y, q->z);
+            if (ItemParticle* q = findMerge(p)) {
+                scriptsMayHaveRun();
+                mergeParticle(area, particle, q->x, q->y, q->z);
+                scriptsMayHaveRun();
+            }
     } else {
         p.path = nullptr;
         if (physics::RigidBody* ignored = body->getIgnoreCollide()) {
@@ -329,22 +555,25 @@ bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
                     rt::make<quonda::common::Bounds3D_Float>(at.x - 0.25, at.y - 0.25, at.z - 0.25, 0.5, 0.5, 0.5);
                 for (const rt::Dynamic& d : Area::getVacateDeltas(obstacle.get(), mine.get())->items) {
                     auto* v = d.as<quonda::renderer::Point>();
-                    if (v && area->relocateItem(mine.get(), particle, v->x, v->y, v->z)) return true;
+                    const bool moved = v && area->relocateItem(mine.get(), particle, v->x, v->y, v->z);
+                    scriptsMayHaveRun();
+                    if (moved) return true;
                 }
             }
         }
     }
-    if (p.decay == 0 && body && BodyContacts::restsOn(*body, BaseObject::gravityOf(area.get()))) beltStep(dt, p);
+    if (p.decay == 0 && body && BodyContacts::restsOn(*body, fromStep ? stepGravity() : BaseObject::gravityOf(area.get()))) beltStep(dt, p);
     if (p.decay > 0) {
-        p.color->a -= dt * p.decay;
+        p.set_alpha(p.get_alpha() - dt * p.decay);
         changed = true;
     }
     if (p.scale_decay != 0) {
         p.scale -= dt * p.scale_decay;
         changed = true;
     }
-    if (p.color->a <= 0 || p.z <= 0) {
+    if (p.get_alpha() <= 0 || p.z <= 0) {
         p.onCollect(area);
+        scriptsMayHaveRun();
         p.isMoving = true;
         billboards("remove", p, ox, oy, oz);
         return false;
@@ -362,41 +591,50 @@ bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
 
 void AreaItems::beltStep(double dt, ItemParticle& p) {
     Area& a = *area;
-    int32_t tx = detail::cellFloor(p.x), ty = detail::cellFloor(p.y), tz = detail::cellFloor(p.z);
-    if (walk::solid(walk::materialAt(a, tx, ty, tz))) {
+    CellReader cells(a);
+    int32_t tx = floorCell(p.x), ty = floorCell(p.y), tz = floorCell(p.z);
+    if (walk::solid(cells.material(tx, ty, tz))) {
         tz = rt::wrapAdd(tz, 1);
-    } else if (!(a.getGround(tx, ty, tz) & kBeltBit)) {
+    } else if (!(cells.ground(tx, ty, tz) & kBeltBit)) {
         // Off a belt, the item counts as lying on the neighbouring tile towards its larger
         // offset from the centre, unless it is far off on both axes or that corner is solid.
         const double fx = p.x - tx - 0.5, fy = p.y - ty - 0.5;
         const int32_t sx = int32_t(signOf(fx)), sy = int32_t(signOf(fy));
         if ((std::abs(fx) < 0.25 || std::abs(fy) < 0.25) &&
-            !walk::solid(walk::materialAt(a, rt::wrapAdd(tx, sx), rt::wrapAdd(ty, sy), tz))) {
+            !walk::solid(cells.material(rt::wrapAdd(tx, sx), rt::wrapAdd(ty, sy), tz))) {
             if (std::abs(fx) <= std::abs(fy))
                 ty = rt::wrapAdd(ty, sy);
             else
                 tx = rt::wrapAdd(tx, sx);
         }
     }
-    int32_t w = a.getGround(tx, ty, tz);
+    int32_t w = cells.ground(tx, ty, tz);
     const bool same = p.splitter_x == tx && p.splitter_y == ty && p.splitter_z == tz;
-    if (!same && !p.searchedPath && !p.path && (w & kSplitter)) routeAtSplitter(p, tx, ty, tz, w);
+    if (!same && !p.searchedPath && !p.path && (w & kSplitter)) {
+        routeAtSplitter(p, tx, ty, tz, w);
+        cells.forget();
+        scriptsMayHaveRun();
+    }
     if (p.path && (w & kSplitter)) {
         Node3D* n = p.path->getParent(tx, ty, tz).get();
         if (n && n->parent) {
             w = (w & ~kDirBits) | (stepDir(*n, *n->parent) << 3);
-            if (!same) a.setGround(tx, ty, tz, w);
+            if (!same) {
+                a.setGround(tx, ty, tz, w);
+                cells.forget();
+                scriptsMayHaveRun();
+            }
         }
     }
     if ((w & BELT) == BELT) {
-        const double angle = beltDir(w) * M_PI / 2, c = std::cos(angle), s = std::sin(angle);
+        const double c = kBeltAxes.c[beltDir(w)], s = kBeltAxes.s[beltDir(w)];
         const double travel = dt * BELT_SPEED, limit = travel / 2;
         double vx = c * travel, vy = s * travel, vz = 0;
         if (std::abs(c) >= 0.001 && std::abs(s) < 0.001) vy = std::clamp((ty + 0.5) - p.y, -limit, limit);
         if (std::abs(c) < 0.001) vx = std::clamp((tx + 0.5) - p.x, -limit, limit);
-        const int32_t r = walk::materialAt(a, detail::cellFloor(p.x + vx + 0.251 * c),
-                                           detail::cellFloor(p.y + vy + 0.251 * s), detail::cellFloor(p.z - 0.25))
-                              .ramp;
+        const int32_t r =
+            cells.material(floorCell(p.x + vx + 0.251 * c), floorCell(p.y + vy + 0.251 * s), floorCell(p.z - 0.25))
+                .ramp;
         bool move = true;
         if ((r & Material::RAMP_BOTTOM) && !(r & Material::RAMP_TOP)) {
             vz = (r & Material::RAMP_LEFT)    ? -vx
@@ -405,13 +643,10 @@ void AreaItems::beltStep(double dt, ItemParticle& p) {
                  : (r & Material::RAMP_FRONT) ? vy
                                               : 0;
             vz = std::max(vz, 0.0);
-            if (vz > 0 && p.z - std::floor(p.z) > 0.6 && walk::solid(walk::materialAt(a, tx, ty, rt::wrapAdd(tz, 1))))
+            if (vz > 0 && p.z - std::floor(p.z) > 0.6 && walk::solid(cells.material(tx, ty, rt::wrapAdd(tz, 1))))
                 move = false;
         }
-        const quonda::renderer::Point v(vx, vy, vz);
-        const double vl = std::sqrt(vx * vx + vy * vy + vz * vz);
-        if (move && !BodyContacts::anyNormal(
-                        *p.body, [&](double nx, double ny, double nz) { return stuckAgainst(nx, ny, nz, v, vl); })) {
+        if (move && !BodyContacts::faces(*p.body, vx, vy, vz, kStuckCosine)) {
             physics::Vec3 at;
             ItemParticle::bodyPosition(*p.body, at);
             p.body->setPosition(at.x + vx, at.y + vy, at.z + vz);
@@ -419,7 +654,10 @@ void AreaItems::beltStep(double dt, ItemParticle& p) {
         }
     }
     const bool onSplitter = (w & kSplitter) != 0;
-    if (p.splitter_x != -1 && (!onSplitter || !same)) leaveSplitter(rt::Ref<ItemParticle>(&p));
+    if (p.splitter_x != -1 && (!onSplitter || !same)) {
+        leaveSplitter(rt::Ref<ItemParticle>(&p));
+        scriptsMayHaveRun();
+    }
     if (onSplitter) p.splitter_x = tx, p.splitter_y = ty, p.splitter_z = tz;
 }
 
@@ -466,9 +704,7 @@ bool AreaItems::acceptObject(const rt::Dynamic& object) {
 bool AreaItems::isStuck(physics::RigidBody* body, quonda::renderer::Point* v) {
     rt::checkNotNull(body);
     rt::checkNotNull(v);
-    const double vl = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
-    return BodyContacts::anyNormal(*body,
-                                   [&](double nx, double ny, double nz) { return stuckAgainst(nx, ny, nz, *v, vl); });
+    return BodyContacts::faces(*body, v->x, v->y, v->z, kStuckCosine);
 }
 
 void AreaItems::turnSplitter(int32_t x, int32_t y, int32_t z) {

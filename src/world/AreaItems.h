@@ -83,8 +83,18 @@ private:
     void turnSplitter(int32_t x, int32_t y, int32_t z);
     void billboards(const char* op, ItemParticle& p, double x, double y, double z);
 
-    // The items of the running step by cell, for the merge scan; null outside a step.
+    // The area's gravity for the running step: read once, and again after anything that may
+    // have run a script.
+    double stepGravity();
+    void scriptsMayHaveRun() { gravityKnown_ = false; }
+
+    // The items of the running step by cell, for the merge scan; used only while indexed_
+    // (a step runs and no item has left the list), kept between steps for its capacity.
     std::unique_ptr<MergeIndex> index_;
+    bool indexed_ = false;
+    bool stepItem_ = false;  // the next handleItem call is the step's own
+    bool gravityKnown_ = false;
+    double gravity_ = 0;
 };
 
 }  // namespace world

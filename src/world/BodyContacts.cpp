@@ -13,9 +13,9 @@ double bodyContactSign(double v) {
     return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
 }
 
-}  // namespace
-
-bool BodyContacts::anyNormal(const physics::RigidBody& body, const Visit& visit) {
+// The walk itself, with the visitor inlined: loose items ask it twice per update each.
+template <class Visitor>
+bool forEachBodyNormal(const physics::RigidBody& body, Visitor&& visit) {
     for (physics::Contact* c = body.firstContact(); c; c = c->nextOf(&body)) {
         if (!c->isTouching() || !c->otherOf(&body)) continue;
         // The kit's normals point from the contact's second body toward its first.
@@ -29,11 +29,24 @@ bool BodyContacts::anyNormal(const physics::RigidBody& body, const Visit& visit)
     return false;
 }
 
+}  // namespace
+
+bool BodyContacts::anyNormal(const physics::RigidBody& body, const Visit& visit) {
+    return forEachBodyNormal(body, visit);
+}
+
+bool BodyContacts::faces(const physics::RigidBody& body, double vx, double vy, double vz, double cosine) {
+    const double vl = std::sqrt(vx * vx + vy * vy + vz * vz);
+    return forEachBodyNormal(body, [&](double nx, double ny, double nz) {
+        return nx * vx + ny * vy + nz * vz > cosine * std::sqrt(nx * nx + ny * ny + nz * nz) * vl;
+    });
+}
+
 bool BodyContacts::restsOn(const physics::RigidBody& body, double gravity,
                            const std::function<void(double, double, double)>& seen) {
     const double s = bodyContactSign(gravity);
     double lastX = 0, lastY = 0;
-    return anyNormal(body, [&](double nx, double ny, double nz) {
+    return forEachBodyNormal(body, [&](double nx, double ny, double nz) {
         if (seen) seen(nx, ny, nz);
         if (std::abs(nz) > 0.5 && bodyContactSign(nz) == s) return true;
         if (std::abs(nx) > 0.5) {

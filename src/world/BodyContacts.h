@@ -17,6 +17,8 @@ public:
     // Each touching manifold normal of the body's touching contacts, pointing from the body
     // toward what it touches, in the kit's list order, until visit answers true (the answer).
     static bool anyNormal(const physics::RigidBody& body, const Visit& visit);
+    // Whether a touching normal faces the direction v: n . v > cosine x |n| x |v|.
+    static bool faces(const physics::RigidBody& body, double vx, double vy, double vz, double cosine);
     // Whether the body rests under gravity of that sign: a normal along gravity, or two
     // opposite sideways normals that wedge it. seen, when given, watches each normal tried.
     static bool restsOn(const physics::RigidBody& body, double gravity,

@@ -114,6 +114,7 @@ bool ItemParticle::inArea(const rt::Dynamic&) const {
 
 void ItemParticle::onCollect(const rt::Ref<Area>& area) {
     if (!collides()) return;
+    rt::checkNotNull(color.get());
     decay = 0.1;
     color->a = 0.95;
     body->getShape(0)->setCollisionMask(0);

@@ -27,7 +27,7 @@ quonda::renderer::Point* Projectile::getWorldPosition(quonda::renderer::Point* p
 }
 
 bool Projectile::inArea(const rt::Dynamic&) const {
-    return color->a > 0 && z > 0;
+    return get_alpha() > 0 && z > 0;
 }
 
 void Projectile::reflect(rt::ClassBuilder<Projectile>& c) {

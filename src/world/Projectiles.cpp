@@ -28,7 +28,7 @@ constexpr int32_t kProjectileFlags = 0x80;
 
 void startFading(Projectile& p) {
     p.decay = 0.1;
-    p.color->a = 0.95;
+    p.set_alpha(0.95);
 }
 
 // Keeps a carried light with the projectile: its place, or its alpha.
@@ -89,7 +89,7 @@ void Projectiles::spawnProjectile(const rt::Dynamic& item, const rt::Ref<BaseObj
     p->velX = dx * speed, p->velY = dy * speed, p->velZ = dz * speed;
     if (!light.isNull()) {
         lightTo(light, x, y, z);
-        lightAlpha(light, p->color->a);
+        lightAlpha(light, p->get_alpha());
         rt::checkNotNull(area.get())->point_lights->items.push_back(light);
     }
     add(p);
@@ -98,6 +98,8 @@ void Projectiles::spawnProjectile(const rt::Dynamic& item, const rt::Ref<BaseObj
 bool Projectiles::handleProjectile(const rt::Ref<Projectile>& proj, double dt) {
     Projectile& p = *rt::checkNotNull(proj.get());
     Area& a = *rt::checkNotNull(area.get());
+    // A colour a script cleared is an error before the projectile moves.
+    rt::checkNotNull(p.color.get());
     const double ox = p.x, oy = p.y, oz = p.z;
     bool moved = false;
     if (p.decay == 0) {
@@ -116,15 +118,15 @@ bool Projectiles::handleProjectile(const rt::Ref<Projectile>& proj, double dt) {
         if (p.frames < 0) startFading(p);
     }
     if (p.decay > 0) {
-        p.color->a -= dt * p.decay;
-        if (!p.light.isNull()) lightAlpha(p.light, p.color->a);
+        p.set_alpha(p.get_alpha() - dt * p.decay);
+        if (!p.light.isNull()) lightAlpha(p.light, p.get_alpha());
         moved = true;
     }
     if (p.scale_decay != 0) {
         p.scale -= dt * p.scale_decay;
         moved = true;
     }
-    if (p.color->a <= 0 || p.z <= 0) {
+    if (p.get_alpha() <= 0 || p.z <= 0) {
         tellHandler(p, "onProjectileRemove", *this);
         if (!p.light.isNull()) {
             auto& lights = a.point_lights->items;

@@ -3,6 +3,12 @@
 #include "physics/RigidBody.h"
 #include "quonda/common/Data.h"
 #include "quonda/renderer/Color.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "world/Icon.h"
+#include "world/Projectile.h"
+#include "world/Projectiles.h"
 #include "world/area/LooseItemFixture.h"
 
 namespace world::testing {
@@ -91,6 +97,43 @@ TEST_F(LooseItemTest, LikeStacksMergeWhenTheSumFits) {
     EXPECT_TRUE(fifty->collides() && sixty->collides());
     EXPECT_TRUE(marked->collides() && plain->collides());
     EXPECT_TRUE(routed->collides() && other->collides());
+}
+
+// A colour a script cleared makes the update a script error instead of a crash: the loose
+// item and the projectile stay listed as they were, and the next update after the colour is
+// back runs as usual.
+TEST_F(LooseItemTest, AClearedColourIsAScriptError) {
+    auto nullReference = [](auto&& update) {
+        try {
+            update();
+        } catch (const rt::ScriptException& e) {
+            return std::string(e.what()).find("Null Object Reference") != std::string::npos;
+        }
+        return false;
+    };
+    rt::Ref<ItemParticle> item = drop(3.5, 3.5, 1.25);
+    drop(6.5, 3.5, 1.25);
+    a->fireProjectile(rt::Dynamic(rt::make<rt::AnonObj>()), rt::Dynamic(), rt::Dynamic(rt::make<Icon>()), 1.5, 1.5, 5,
+                      rt::Dynamic(rt::make<quonda::renderer::Point>(1, 0, 0)), 0.5, 10, rt::Dynamic(), rt::Dynamic());
+    ASSERT_EQ(a->projectiles->projectiles->length(), 1);
+    rt::Ref<Projectile> shot(a->projectiles->projectiles->items[0].as<Projectile>());
+    for (const rt::Dynamic& particle : {rt::Dynamic(item), rt::Dynamic(shot)})
+        rt::writeMember(particle, "color", rt::Dynamic(), true);
+
+    EXPECT_TRUE(nullReference([&] { a->items->step(1); }));
+    EXPECT_TRUE(nullReference([&] { a->projectiles->step(1); }));
+    EXPECT_TRUE(nullReference([&] { item->onCollect(a); }));
+    EXPECT_EQ(a->items->items->length(), 2);
+    EXPECT_TRUE(item->collides());
+    EXPECT_DOUBLE_EQ(shot->x, 1.5);
+    EXPECT_TRUE(nullReference([&] { shot->inArea(rt::Dynamic()); }));
+
+    item->color = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
+    shot->color = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
+    run(1);
+    a->projectiles->step(1);
+    EXPECT_EQ(a->items->items->length(), 2);
+    EXPECT_DOUBLE_EQ(shot->x, 2);
 }
 
 }  // namespace
