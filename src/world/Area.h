@@ -166,6 +166,8 @@ public:
     void onChunkAdded(quonda::voxels::world::Chunk* chunk) override;
     quonda::voxels::world::Chunk* getChunk(int32_t x, int32_t y, int32_t z) override;
     void makeDirty(const rt::Dynamic& event);
+    // makeDirty for a change of cell (cx, cy, cz) of a chunk to newMaterial.
+    void makeDirtyAt(quonda::voxels::world::Chunk* chunk, int32_t cx, int32_t cy, int32_t cz, int32_t newMaterial);
     platform::Image* getMask();
     // The land height of column (x, y) scanning down from h: the top of the first opaque cell.
     int32_t computeHeight(int32_t x, int32_t y, int32_t h);

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "physics/RigidBody.h"
@@ -50,8 +51,44 @@ rt::Dynamic updateListener(Area* a) {
     return rt::bindMethod(a, &Area::update);
 }
 
+// Every grid chunk's "updated" listener: Area.makeDirty bound to the area. Equal to any
+// binding of that method to that area, so it can be removed with a fresh one.
+class DirtyListener final : public rt::Function {
+public:
+    explicit DirtyListener(Area* a) noexcept : self_(static_cast<const rt::RefObj*>(a)), area_(a) {}
+    rt::Dynamic call(rt::Args args) override {
+        rt::Dynamic keep = self_;  // the call may drop the last other reference to this function
+        if (!keep.isObject()) rt::nullObjectReferenceFromFunction();
+        return rt::invokeMember(area_, &Area::makeDirty, args);
+    }
+    bool equals(const rt::Function& other) const override {
+        if (auto* o = dynamic_cast<const DirtyListener*>(&other)) return o->area_ == area_;
+        const rt::Dynamic binding = rt::bindMethod(area_, &Area::makeDirty);
+        return binding.as<rt::Function>()->equals(other);
+    }
+    int arity() const override { return 1; }
+    void traverse(rt::Tracer& t) override { rt::traceValue(t, self_); }
+    void clearReferences() override { self_ = rt::Dynamic(); }
+
+    // A chunk's change reaches the area without an event (Chunk::directUpdate).
+    static bool direct(const rt::Dynamic& listener, Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t,
+                       int32_t newMaterial) {
+        rt::RefObj* o = listener.asObject();
+        if (!o || typeid(*o) != typeid(DirtyListener)) return false;
+        auto* self = static_cast<DirtyListener*>(o);
+        if (!self->self_.isObject()) return false;  // the event path raises the error
+        const rt::Dynamic keep = self->self_;
+        self->area_->makeDirtyAt(chunk, x, y, z, newMaterial);
+        return true;
+    }
+
+private:
+    rt::Dynamic self_;  // holds area_
+    Area* area_;
+};
+
 rt::Dynamic dirtyListener(Area* a) {
-    return rt::bindMethod(a, &Area::makeDirty);
+    return rt::Dynamic(rt::make<DirtyListener>(a));
 }
 
 // Material of an id; an id past the registry reads as material 0.
@@ -262,6 +299,7 @@ void Area::runEvent(const rt::String& name, const rt::Dynamic& onComplete, const
 
 void Area::onChunkAdded(Chunk* chunk) {
     rt::checkNotNull(chunk);
+    Chunk::directUpdate = &DirtyListener::direct;
     chunk->addEventListener(rt::String("updated"), dirtyListener(this));
     makeDirty(rt::Dynamic());
     chunk->renderable = rt::Dynamic(rt::make<GroundRenderer>(rt::Ref<Area>(this), rt::Ref<Chunk>(chunk)));
@@ -313,19 +351,24 @@ void Area::makeDirty(const rt::Dynamic& event) {
         heightmap_dirty = true;
         return;
     }
-    auto* hm = _heightmap.as<quonda::common::Bytes>();
-    if (!hm) return;
+    if (!_heightmap.as<quonda::common::Bytes>()) return;
     auto* e = event.as<ChunkEvent>();
     if (!e) rt::invalidCast();
-    auto* chunk = rt::checkNotNull(e->source.as<Chunk>());
-    const int32_t x = int32_t(uint32_t(chunk->x) * 16u + uint32_t(e->x));
-    const int32_t y = int32_t(uint32_t(chunk->y) * 16u + uint32_t(e->y));
-    const int32_t z = int32_t(uint32_t(chunk->z) * 16u + uint32_t(e->z));
+    makeDirtyAt(rt::checkNotNull(e->source.as<Chunk>()), e->x, e->y, e->z, e->newMaterial);
+}
+
+void Area::makeDirtyAt(Chunk* chunk, int32_t cx, int32_t cy, int32_t cz, int32_t newMaterial) {
+    mask_dirty = true;
+    auto* hm = _heightmap.as<quonda::common::Bytes>();
+    if (!hm) return;
+    const int32_t x = int32_t(uint32_t(chunk->x) * 16u + uint32_t(cx));
+    const int32_t y = int32_t(uint32_t(chunk->y) * 16u + uint32_t(cy));
+    const int32_t z = int32_t(uint32_t(chunk->z) * 16u + uint32_t(cz));
     const int32_t h = std::clamp(z, 0, 255);
     const int64_t i = int64_t(x) + int64_t(y) * getWidth();
     const bool inside = x >= 0 && i >= 0 && i < int64_t(hm->data.size());
     const int32_t t = inside ? hm->data[size_t(i)] : 0;
-    const int32_t flags = flagsOf(e->newMaterial);
+    const int32_t flags = flagsOf(newMaterial);
     if (flags & (Material::FLAG_OPAQUE_BOTTOM | Material::FLAG_OPAQUE_TOP)) {
         // A column of height 256 is stored as 255, the most a byte holds.
         const int32_t candidate = std::min((flags & Material::FLAG_OPAQUE_TOP) ? h + 1 : h, 255);

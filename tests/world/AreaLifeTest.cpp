@@ -6,6 +6,7 @@
 #include "platform/Image.h"
 #include "quonda/common/Bounds3D_Int.h"
 #include "quonda/common/Bytes.h"
+#include "quonda/voxels/world/ChunkEvent.h"
 #include "render/Atmosphere.h"
 #include "world/GameState.h"
 #include "world/GroundRenderer.h"
@@ -16,6 +17,7 @@ namespace world::testing {
 namespace {
 
 using quonda::voxels::world::Chunk;
+using quonda::voxels::world::ChunkEvent;
 using AreaLifeTest = AreaDefinitionTest;
 
 TEST_F(AreaLifeTest, ConstructionReadsTheDefinition) {
@@ -148,28 +150,41 @@ TEST_F(AreaLifeTest, RunEventWithoutSuchEventCompletesAtOnce) {
 }
 
 // The height map follows single cell changes: a top that rises, a top that goes (column
-// rescanned), and a cell at the top of the world that stores 255.
+// rescanned), and a cell at the top of the world that stores 255. The same with another
+// listener on the chunk, which sees every change as an event beside the area's.
 TEST_F(AreaLifeTest, MakeDirtyKeepsTheHeightMapCurrent) {
-    rt::Ref<Area> a = area("h", 1, 1, 16);
-    auto hm = rt::make<quonda::common::Bytes>(std::vector<uint8_t>(256, 0));
-    for (int32_t z = 0; z < 5; ++z) a->setIndex(3, 4, z, cube);
-    a->setIndex(0, 0, 255, 0);  // the top chunk exists: adding a chunk drops the map
-    a->_heightmap = rt::Dynamic(hm);  // as the ground operations build it
-    const size_t col = 3 + 4 * 16;
-    hm->data[col] = 5;
+    for (const bool otherListener : {false, true}) {
+        SCOPED_TRACE(otherListener ? "with another listener" : "area alone");
+        rt::Ref<Area> a = area("h", 1, 1, 16);
+        auto hm = rt::make<quonda::common::Bytes>(std::vector<uint8_t>(256, 0));
+        for (int32_t z = 0; z < 5; ++z) a->setIndex(3, 4, z, cube);
+        a->setIndex(0, 0, 255, 0);  // the top chunk exists: adding a chunk drops the map
+        std::vector<int32_t> seen;  // z and new material of each change of the lowest chunk
+        auto record = [&seen](rt::Args e) {
+            auto* ce = e[0].as<ChunkEvent>();
+            seen.push_back(ce->z);
+            seen.push_back(ce->newMaterial);
+            return rt::Dynamic();
+        };
+        if (otherListener) a->getChunk(0, 0, 0)->addEventListener(rt::String("updated"), rt::makeFunction(record, 1));
+        a->_heightmap = rt::Dynamic(hm);  // as the ground operations build it
+        const size_t col = 3 + 4 * 16;
+        hm->data[col] = 5;
 
-    a->setIndex(3, 4, 10, cube);  // opaque top at 10: the column becomes 11
-    EXPECT_EQ(hm->data[col], 11);
-    a->setIndex(3, 4, 10, 0);  // the top cell goes: rescanned from 11
-    EXPECT_EQ(hm->data[col], 5);
-    a->setIndex(3, 4, 2, floorOnly);  // below the top: nothing changes
-    EXPECT_EQ(hm->data[col], 5);
-    a->setIndex(3, 4, 255, cube);  // 256 does not fit a byte
-    EXPECT_EQ(hm->data[col], 255);
+        a->setIndex(3, 4, 10, cube);  // opaque top at 10: the column becomes 11
+        EXPECT_EQ(hm->data[col], 11);
+        a->setIndex(3, 4, 10, 0);  // the top cell goes: rescanned from 11
+        EXPECT_EQ(hm->data[col], 5);
+        a->setIndex(3, 4, 2, floorOnly);  // below the top: nothing changes
+        EXPECT_EQ(hm->data[col], 5);
+        a->setIndex(3, 4, 255, cube);  // 256 does not fit a byte
+        EXPECT_EQ(hm->data[col], 255);
+        if (otherListener) EXPECT_EQ(seen, (std::vector<int32_t>{10, cube, 10, 0, 2, floorOnly}));
 
-    a->makeDirty(rt::Dynamic());
-    EXPECT_TRUE(a->_heightmap.isNull());
-    EXPECT_TRUE(a->heightmap_dirty);
+        a->makeDirty(rt::Dynamic());
+        EXPECT_TRUE(a->_heightmap.isNull());
+        EXPECT_TRUE(a->heightmap_dirty);
+    }
 }
 
 TEST_F(AreaLifeTest, TheLightMaskHasOneByteACell) {

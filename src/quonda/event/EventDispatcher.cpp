@@ -155,6 +155,14 @@ bool EventDispatcher::hasEventListener(const rt::String& type) {
     return s->live != nullptr;
 }
 
+const rt::Dynamic* EventDispatcher::soleListener(const rt::String& type) const {
+    if (!store_ || !store_->maps) return nullptr;
+    TypeSlot* s = store_->find(type);
+    if (!s || s->marked() || !s->live || s->live->size() != 1) return nullptr;
+    s->dispatching = 0;
+    return &s->live->front()->callback;
+}
+
 bool EventDispatcher::dispatchEvent(Event* event) {
     if (!store_ || !store_->maps || !event) return false;
     // Events are often dispatched again by the same dispatcher; skip the reference swap.

@@ -28,6 +28,10 @@ public:
     // dispatch and goes to Application::throwCriticalError.
     bool dispatchEvent(Event* event) final;
     bool hasEventListener(const rt::String& type) final;
+    // The callback of a type's only listener while no dispatch of that type runs, else null:
+    // a sender that knows that callback may hand it the change without building an event.
+    // The type is left marked as dispatched (`__dispatching`), as a dispatch would leave it.
+    const rt::Dynamic* soleListener(const rt::String& type) const;
 
     // The order of the lists: higher priorities first.
     static int32_t sortByPriority(Listener* a, Listener* b);

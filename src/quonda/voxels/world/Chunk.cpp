@@ -24,6 +24,7 @@
 
 namespace quonda::voxels::world {
 
+Chunk::DirectUpdate Chunk::directUpdate = nullptr;
 int32_t Chunk::cur_render = 0;
 int32_t Chunk::render_ct = 0;
 rt::Ref<platform::graphics4::VertexStructure> Chunk::FORMAT;
@@ -114,9 +115,26 @@ int32_t Chunk::set(int32_t cx, int32_t cy, int32_t cz, int32_t material) {
     ChunkList* l = rt::checkNotNull(list_);
     const rt::Ref<common::Bounds3D_Int> b(rt::checkNotNull(l->getBounds()));
     static const rt::String kUpdated(ChunkEvent::UPDATED);
-    if (hasEventListener(kUpdated)) {
-        auto e = rt::make<ChunkEvent>(kUpdated, cx, cy, cz, old, m);
+    const rt::Dynamic* only = directUpdate ? soleListener(kUpdated) : nullptr;
+    if (only && directUpdate(*only, this, cx, cy, cz, old, m)) {
+        // told without an event
+    } else if (hasEventListener(kUpdated)) {
+        // The event of the last change is used again when no listener kept it (this chunk
+        // holds the only reference): each listener still sees a fresh event's values.
+        rt::Ref<ChunkEvent> e = std::move(spareEvent_);
+        if (e && e->refCount() == 1) {
+            if (!(e->type == kUpdated)) e->type = kUpdated;
+            e->cancelled = false;
+            e->x = cx, e->y = cy, e->z = cz;
+            e->oldMaterial = old, e->newMaterial = m;
+        } else {
+            e = rt::make<ChunkEvent>(kUpdated, cx, cy, cz, old, m);
+        }
         dispatchEvent(e.get());
+        if (e->refCount() == 1) {
+            e->source = rt::Dynamic();  // a spare holds no object alive
+            spareEvent_ = std::move(e);
+        }
     }
     // Face neighbours only; compared in 64 bits so extreme positions cannot wrap.
     const auto lt = [](int64_t a, int64_t b2) { return a < b2; };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "quonda/event/EventDispatcher.h"
+#include "quonda/voxels/world/ChunkEvent.h"
 #include "runtime/TypedArray.h"
 
 namespace quonda::common {
@@ -39,6 +40,13 @@ public:
     static constexpr int32_t DIRTY = 1;
     static constexpr int32_t MAX_VERTS = 81920;
     static constexpr int32_t MAX_GRID_SIZE_DIM = 1024;
+
+    // Hands a cell change straight to the chunk's only "updated" listener when that listener
+    // is one the hook knows (it answers true), in place of building and dispatching a
+    // ChunkEvent; false sends the event as usual.
+    using DirectUpdate = bool (*)(const rt::Dynamic& listener, Chunk* chunk, int32_t x, int32_t y, int32_t z,
+                                  int32_t oldMaterial, int32_t newMaterial);
+    static DirectUpdate directUpdate;
 
     static int32_t cur_render;
     static int32_t render_ct;
@@ -112,6 +120,8 @@ private:
     rt::Ref<rt::Uint16Array> holes_;
     rt::Dynamic parent_;
     ChunkList* list_ = nullptr;
+    // The "updated" event of the last change while nothing else holds it (no source set).
+    rt::Ref<ChunkEvent> spareEvent_;
 
     void markNeighbours(int32_t cx, int32_t cy, int32_t cz);
 };

@@ -139,6 +139,61 @@ TEST_F(ChunkTest, FillDispatchesOneEventPerChangedCell) {
     EXPECT_EQ(std::tuple(e->x, e->y, e->z), std::tuple(15, 15, 15));  // z outermost, x innermost
 }
 
+TEST_F(ChunkTest, EveryChangeDispatchesItsOwnValues) {
+    // The listener keeps every other event and retypes and cancels the rest: no later change
+    // may show those edits or alter an event that was kept.
+    list = grid(1, 1, 1);
+    auto c = chunkIn(list, 0, 0, 0);
+    using Seen = std::tuple<std::string, bool, int, int, int, bool>;
+    std::vector<Seen> seen;
+    std::vector<rt::Dynamic> kept;
+    c->addEventListener(rt::String("updated"), rt::makeFunction(
+                                                   [&](rt::Args a) {
+                                                       auto* e = a[0].as<ChunkEvent>();
+                                                       seen.emplace_back(std::string(e->type.view()), e->cancelled,
+                                                                         e->x, e->oldMaterial, e->newMaterial,
+                                                                         e->source.as<Chunk>() == c.get());
+                                                       if (seen.size() % 2) {
+                                                           kept.push_back(a[0]);
+                                                       } else {
+                                                           e->type = rt::String("changed");
+                                                           e->cancel();
+                                                       }
+                                                       return rt::Dynamic();
+                                                   },
+                                                   1));
+    for (int i = 1; i <= 5; ++i) c->set(i, 0, 0, i * 10);
+    c->set(2, 0, 0, 7);
+    std::vector<Seen> expected;
+    for (int i = 1; i <= 5; ++i) expected.emplace_back("updated", false, i, 0, i * 10, true);
+    expected.emplace_back("updated", false, 2, 20, 7, true);
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(kept.size(), 3u);
+    std::set<ChunkEvent*> distinct;
+    for (size_t k = 0; k < kept.size(); ++k) {
+        auto* e = kept[k].as<ChunkEvent>();
+        distinct.insert(e);
+        const int i = int(2 * k + 1);
+        EXPECT_EQ(std::tuple(std::string(e->type.view()), e->x, e->newMaterial), std::tuple("updated", i, i * 10));
+        EXPECT_EQ(e->source.as<Chunk>(), c.get());
+    }
+    EXPECT_EQ(distinct.size(), 3u);
+}
+
+TEST_F(ChunkTest, ChunkWithListenersIsFreedAfterChanges) {
+    list = grid(1, 1, 1);
+    const int64_t before = rt::RefObj::liveCount();
+    {
+        auto c = rt::make<Chunk>(rt::Dynamic(list), 0, 0, 0);
+        listen(c.get());
+        c->set(1, 2, 3, 4);
+        last = rt::Dynamic();
+        c->set(1, 2, 3, 5);  // the event of the first change, dropped by the listener, serves again
+        last = rt::Dynamic();
+    }
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+}
+
 TEST_F(ChunkTest, CellIndexArithmetic) {
     struct Case {
         int32_t index, x, y, z;
