@@ -96,6 +96,19 @@ private:
 
 namespace {
 
+// A decoded sample as a 16-bit one, rounded as the decoder's own conversion rounds (by adding
+// a magic number whose float spacing is one step of 1/32768), which is exact only near the
+// sample range. Damaged streams decode to any float at all: those are clamped here (NaN is
+// silence) instead of going through the decoder's conversion, whose integer arithmetic
+// overflows on them.
+int16_t soundSample(float f) {
+    if (!(f > -2.0f && f < 2.0f)) return f > 0 ? int16_t{32767} : f < 0 ? int16_t{-32768} : int16_t{0};
+    const float shifted = f + (1.5f * (1 << 8) + 0.5f / (1 << 15));
+    int32_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return static_cast<int16_t>(std::clamp(bits - ((135 << 23) + (1 << 22)), -32768, 32767));
+}
+
 uint32_t soundHeaderWord(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
 }
@@ -152,13 +165,15 @@ rt::Ref<Sound> AssetDecoder::decodeSound(const std::vector<uint8_t>& bytes) {
         return nullptr;
     }
     std::vector<int16_t> samples;
-    short buffer[4096];
+    float decoded[4096];
+    int16_t buffer[4096];
     bool tooLong = false;
     const int64_t limit = std::min(kMaxSoundSamples, static_cast<int64_t>(bytes.size()) * kMaxSoundSamplesPerByte);
     for (;;) {
         // Frames of interleaved samples; 0 at the end of the stream or on bad data.
-        const int frames = stb_vorbis_get_samples_short_interleaved(v, channels, buffer, 4096);
+        const int frames = stb_vorbis_get_samples_float_interleaved(v, channels, decoded, 4096);
         if (frames <= 0) break;
+        for (size_t i = 0, n = static_cast<size_t>(frames) * channels; i < n; ++i) buffer[i] = soundSample(decoded[i]);
         if (static_cast<int64_t>(samples.size()) + int64_t{frames} * channels > limit) {
             tooLong = true;
             break;
