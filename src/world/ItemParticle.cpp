@@ -131,7 +131,7 @@ void ItemParticle::moveArea(const rt::Ref<Area>& from, const rt::Ref<Area>& to) 
 
 quonda::common::Bounds3D_Float* ItemParticle::getAABB() {
     quonda::renderer::Point* p = getPosition();
-    quonda::common::Bounds3D_Float& b = *render::BreakBrick::bounds;
+    quonda::common::Bounds3D_Float& b = render::BreakBrick::sharedBounds();  // made again if a script cleared it
     b.min_x = p->x - 0.25, b.min_y = p->y - 0.25, b.min_z = p->z - 0.25;
     b.max_x = b.min_x + 0.5, b.max_y = b.min_y + 0.5, b.max_z = b.min_z + 0.5;
     return &b;

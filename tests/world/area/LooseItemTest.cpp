@@ -5,6 +5,7 @@
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Node3D.h"
+#include "render/BreakBrick.h"
 #include "runtime/IntMap.h"
 #include "world/area/LooseItemFixture.h"
 
@@ -37,6 +38,11 @@ TEST_F(LooseItemTest, LooseItemsNeverCollideWithOneAnother) {
     EXPECT_NEAR(bodyZ(*second), 1.25, 0.05);
     quonda::common::Bounds3D_Float* b = first->getAABB();
     EXPECT_NEAR(b->max_x - b->min_x, 0.5, 1e-9);
+    EXPECT_NEAR(b->min_x, bodyX(*first) - 0.25, 1e-9);
+    // The box is the overlays' shared one, which a script may clear: it is made again.
+    render::BreakBrick::bounds = nullptr;
+    b = first->getAABB();
+    ASSERT_NE(b, nullptr);
     EXPECT_NEAR(b->min_x, bodyX(*first) - 0.25, 1e-9);
 }
 
