@@ -48,25 +48,7 @@
 #include "render/TestArea.h"
 #include "render/WindowOutput.h"
 #include "runtime/AnonObj.h"
-
-namespace {
-
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-// Every heap allocation of the process, to show what a warm frame allocates.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -135,19 +117,19 @@ void BM_TransparentQueue(benchmark::State& state) {
         static int64_t queueAllocations = 0, startAllocations = 0;
         AreaRenderer::passDone = [](const char*) {
             queueMs += threadMs() - start;
-            queueAllocations += gAllocations.load() - startAllocations;
+            queueAllocations += benchsupport::allocations.load() - startAllocations;
         };
-        const int64_t before = gAllocations.load();
+        const int64_t before = benchsupport::allocations.load();
         int64_t frames = 0;
         for (auto _ : state) {
             start = threadMs();
-            startAllocations = gAllocations.load();
+            startAllocations = benchsupport::allocations.load();
             view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 1e9);
             ++frames;
         }
         AreaRenderer::passDone = nullptr;
         const double n = double(std::max<int64_t>(frames, 1));
-        state.counters["allocations_per_frame"] = benchmark::Counter(double(gAllocations.load() - before) / n);
+        state.counters["allocations_per_frame"] = benchmark::Counter(double(benchsupport::allocations.load() - before) / n);
         state.counters["queue_ms"] = queueMs / n;
         state.counters["queue_allocations"] = double(queueAllocations) / n;
         quonda::renderer::shader::Shader::end(g.get());

@@ -51,25 +51,7 @@
 #include "render/SpotLight.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
-
-namespace {
-
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-// Every heap allocation of the process, to show what an update allocates.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace lightingbench {
 
@@ -310,10 +292,10 @@ void BM_AtmosphereUpdate(benchmark::State& state) {
     registerEverything();
     auto sky = rt::make<render::Atmosphere>(rt::make<render::AtmosphereOptions>(), 0);
     sky->update();
-    const int64_t before = gAllocations.load();
+    const int64_t before = benchsupport::allocations.load();
     for (auto _ : state) sky->update();  // the same time: nothing changes, nothing announced
     state.counters["allocations_per_update"] =
-        double(gAllocations.load() - before) / double(std::max<int64_t>(state.iterations(), 1));
+        double(benchsupport::allocations.load() - before) / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_AtmosphereUpdate)->Unit(benchmark::kMicrosecond);
 

@@ -18,27 +18,7 @@
 #include "quonda/voxels/animation/Register.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/Register.h"
-
-namespace {
-
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-// Every heap allocation of the process, to show that a warm update makes none per model.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// All kept out of line: inlined, the compiler pairs malloc and free with new and delete
-// and warns of a mismatch.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -113,7 +93,7 @@ void runUpdates(benchmark::State& state, bool oneThread) {
     Scene scene(static_cast<int>(state.range(0)));
     GenerateChunk::inTurn = oneThread;
     for (int i = 0; i < 20; ++i) scene.update();  // warm: every list at its size
-    const int64_t before = gAllocations.load();
+    const int64_t before = benchsupport::allocations.load();
     int64_t updates = 0;
     for (auto _ : state) {
         scene.update();
@@ -121,7 +101,7 @@ void runUpdates(benchmark::State& state, bool oneThread) {
     }
     GenerateChunk::inTurn = false;
     state.counters["allocations_per_update"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(updates));
+        benchmark::Counter(static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(updates));
 }
 
 // Step plus pool drain of 100 (and 500) skinned models of 30 bones.
