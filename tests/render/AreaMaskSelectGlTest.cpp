@@ -173,6 +173,9 @@ TEST_F(AreaMaskSelectGlTest, MaskRestoresTheSceneDepthOutsideItsInnerModels) {
         DeferredRenderer::beginWith(g.get(), deferred->targets.get());
         g->clear(0xFF000000u, 1.0, 0);
         drawSceneDepth(*g);
+        // Only the inner model leaves albedo: the depth pass's colour is wiped from that target.
+        const float none[4] = {0, 0, 0, 1};
+        glClearBufferfv(GL_COLOR, 1, none);
         before = readDepth(kViewW, kViewH);
         MyChunkRenderer& chunks = *view->renderer;
         chunks.start(g.get(), camera->transform.get());
