@@ -59,6 +59,10 @@ int bitsFor(uint32_t n) {
 
 enum class Book { Usable, Unsafe, Unreadable };
 
+// Codewords of 31 or 32 bits are legal in the format but never written by encoders; the
+// decoder's search masks a codeword with (1 << length) - 1 in an int, which overflows there.
+constexpr int kLongestCodeword = 31;
+
 // The number of values of a lookup of type 1 (the largest r with r^dimensions <= entries),
 // worked out with the decoder's own steps in its own precision, so that both read the same
 // bits after it. Those steps turn the powers r^dimensions and (r+1)^dimensions into ints:
@@ -92,15 +96,22 @@ Book readCodebook(PacketBits& bits) {
         uint32_t entry = 0;
         for (int length = bits.read(5) + 1; entry < entries; ++length) {
             if (length >= 32) return Book::Unreadable;
-            entry += bits.read(bitsFor(entries - entry));
+            const uint32_t run = bits.read(bitsFor(entries - entry));
+            if (run > 0 && length >= kLongestCodeword) return Book::Unsafe;
+            entry += run;
         }
         if (entry > entries) return Book::Unreadable;
     } else {
         const bool sparse = bits.read(1);
         // A length takes 5 bits, a sparse entry at least its flag bit.
         if (uint64_t{entries} * (sparse ? 1 : 5) > bits.left()) return Book::Unsafe;
+        bool tooLong = false;
         for (uint32_t e = 0; e < entries; ++e)
-            if (!sparse || bits.read(1)) bits.read(5);
+            if (!sparse || bits.read(1)) {
+                const int length = static_cast<int>(bits.read(5)) + 1;
+                tooLong = tooLong || length >= kLongestCodeword;
+            }
+        if (tooLong) return Book::Unsafe;
     }
     const uint32_t lookup = bits.read(4);
     if (lookup > 2) return Book::Unreadable;
