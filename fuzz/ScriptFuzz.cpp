@@ -64,17 +64,17 @@ script::ExprPtr parseScriptText(const std::string& text) {
 
 }  // namespace
 
-// Whether a constant prints as an Int: an Int, or a whole Float.
-bool printsAsInt(const script::Expr& e) {
+// Whether an expression is a number constant (an Int or a Float).
+bool isNumber(const script::Expr& e) {
     const auto* c = e.tryAs<script::EConst>();
-    if (!c) return false;
-    return c->c.kind == script::ConstKind::CInt || (c->c.kind == script::ConstKind::CFloat && floatPrintsAsInt(c->c.f));
+    return c && (c->c.kind == script::ConstKind::CInt || c->c.kind == script::ConstKind::CFloat);
 }
 
 // Trees the printer writes in a form the lexer does not read back, left out of the round
 // trip: the language's float text writes a large or infinite Float as "1e+21" or "inf"
-// (the lexer takes "1e21" and "1e-21" only), and a field of a constant printed as an Int
-// reads as a Float followed by a name ("8.x").
+// (the lexer takes "1e21" and "1e-21" only), and a field of a number constant, which the
+// printer writes without parentheses: "8.x" reads as a Float followed by a name, "0.8.x" not
+// at all.
 bool printsUnreadably(const script::ExprPtr& e) {
     bool found = false;
     std::function<script::ExprPtr(const script::ExprPtr&)> visit = [&](const script::ExprPtr& x) {
@@ -84,7 +84,7 @@ bool printsUnreadably(const script::ExprPtr& e) {
             std::snprintf(text, sizeof text, "%.15g", c->c.f);
             if (std::strpbrk(text, "+in")) found = true;
         }
-        if (const auto* f = x->tryAs<script::EField>(); f && f->e && printsAsInt(*f->e)) found = true;
+        if (const auto* f = x->tryAs<script::EField>(); f && f->e && isNumber(*f->e)) found = true;
         script::Tools::map(*x, visit);
         return x;
     };
