@@ -1,10 +1,13 @@
 // The script parser and printer: any text either fails with a syntax error or gives a tree
 // whose printed form parses back to the same tree (up to the parentheses the printer adds).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "FuzzTarget.h"
 #include "runtime/ScriptException.h"
@@ -92,6 +95,28 @@ bool printsUnreadably(const script::ExprPtr& e) {
     return found;
 }
 
+// The depth of a tree, walked with a list of its own: flat operator chains of any length
+// parse into trees as deep as they are long.
+size_t treeDepth(const script::ExprPtr& root) {
+    size_t deepest = 0;
+    std::vector<std::pair<const script::Expr*, size_t>> todo{{root.get(), 1}};
+    while (!todo.empty()) {
+        const auto [e, depth] = todo.back();
+        todo.pop_back();
+        if (!e) continue;
+        deepest = std::max(deepest, depth);
+        script::Tools::map(*e, [&todo, d = depth](const script::ExprPtr& child) {
+            todo.emplace_back(child.get(), d + 1);
+            return child;
+        });
+    }
+    return deepest;
+}
+
+// The round trip's own helpers (the tree dump, the normalisation) walk trees recursively; they
+// take trees up to this depth. The printer and the interpreter have their own guards.
+constexpr size_t kDeepestCompared = 400;
+
 QUONDA_FUZZ_TARGET(script) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     script::ExprPtr tree;
@@ -100,7 +125,7 @@ QUONDA_FUZZ_TARGET(script) {
     } catch (const script::Error&) {
         return;
     }
-    if (printsUnreadably(tree)) return;
+    if (treeDepth(tree) > kDeepestCompared || printsUnreadably(tree)) return;
     std::string printed;
     try {
         printed = script::Printer::toString(tree);
