@@ -10,8 +10,9 @@ namespace {
 constexpr size_t kPageHeader = 27;  // up to the lacing values
 constexpr int kSetupPacket = 2;     // identification, comment, set-up
 
-// The bytes of the packet numbered `wanted` (from 0), joined across pages; empty when the
-// file ends before the packet does.
+// The bytes of the packet numbered `wanted` (from 0), joined across pages. When the file ends
+// before the packet does, the part that is there: the decoder reads that part too (and zeros
+// after it), so a cut file must be checked as far as it goes.
 std::vector<uint8_t> packetOf(const std::vector<uint8_t>& file, int wanted) {
     std::vector<uint8_t> packet;
     int index = 0;
@@ -22,14 +23,17 @@ std::vector<uint8_t> packetOf(const std::vector<uint8_t>& file, int wanted) {
         if (data > file.size()) break;
         for (size_t s = 0; s < segments; ++s) {
             const size_t length = file[at + kPageHeader + s];
-            if (data + length > file.size()) return {};
+            if (data + length > file.size()) {
+                if (index == wanted) packet.insert(packet.end(), file.begin() + data, file.end());
+                return packet;
+            }
             if (index == wanted) packet.insert(packet.end(), file.begin() + data, file.begin() + data + length);
             data += length;
             if (length < 255 && index++ == wanted) return packet;
         }
         at = data;
     }
-    return {};
+    return packet;
 }
 
 // Bits of a packet, lowest first; past its end they read as zeros, as in the decoder.

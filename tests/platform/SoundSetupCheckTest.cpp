@@ -123,12 +123,18 @@ TEST(SoundSetupCheckTest, CodebooksTheDecoderCannotTakeSafelyAreRefused) {
 }
 
 TEST(SoundSetupCheckTest, FilesWithoutASetupHeaderAreLeftToTheDecoder) {
+    for (const Bytes& file : {Bytes{}, Bytes{'O', 'g', 'g', 'S'}})
+        EXPECT_TRUE(SoundSetupCheck::codebooksUsable(file));
+}
+
+// The decoder reads a set-up packet the file cuts short as far as it goes (and zeros after
+// it), so the check does too: a codebook of no dimensions in that part is refused.
+TEST(SoundSetupCheckTest, ASetupPacketCutByTheFileEndIsCheckedAsFarAsItGoes) {
     SetupWriter w;
     w.codebook(0, 0, 1);
     Bytes cut = soundFile(w, 1);
     cut.resize(cut.size() - 4);  // the last page ends early
-    for (const Bytes& file : {Bytes{}, Bytes{'O', 'g', 'g', 'S'}, cut})
-        EXPECT_TRUE(SoundSetupCheck::codebooksUsable(file));
+    EXPECT_FALSE(SoundSetupCheck::codebooksUsable(cut));
 }
 
 TEST(SoundSetupCheckTest, AnEncodedFileIsUsable) {
