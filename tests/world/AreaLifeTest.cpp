@@ -179,7 +179,9 @@ TEST_F(AreaLifeTest, MakeDirtyKeepsTheHeightMapCurrent) {
         EXPECT_EQ(hm->data[col], 5);
         a->setIndex(3, 4, 255, cube);  // 256 does not fit a byte
         EXPECT_EQ(hm->data[col], 255);
-        if (otherListener) EXPECT_EQ(seen, (std::vector<int32_t>{10, cube, 10, 0, 2, floorOnly}));
+        if (otherListener) {
+            EXPECT_EQ(seen, (std::vector<int32_t>{10, cube, 10, 0, 2, floorOnly}));
+        }
 
         a->makeDirty(rt::Dynamic());
         EXPECT_TRUE(a->_heightmap.isNull());
