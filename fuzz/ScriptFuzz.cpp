@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -28,20 +29,35 @@ bool floatPrintsAsInt(double f) {
     return f == std::floor(f) && f >= -2147483648.0 && f <= 2147483647.0 && std::fabs(f) < 1e15;
 }
 
+// A number constant as it reads back once printed. A whole Float prints as an Int. A negative
+// number prints with its minus sign, which reads back as part of the number only before a lone
+// number and as a prefix minus elsewhere (a negative constant comes from a folded minus, or from
+// a long fraction whose digits wrapped): both count as a prefix minus over the positive number.
+script::ExprPtr normalizeNumber(const script::ExprPtr& e, const script::Const& c) {
+    script::Const n = c;
+    if (n.kind == script::ConstKind::CFloat && floatPrintsAsInt(n.f))
+        n = script::Const::ofInt(static_cast<int32_t>(n.f));
+    const bool negative = (n.kind == script::ConstKind::CInt && n.i < 0 && n.i != INT32_MIN) ||
+                          (n.kind == script::ConstKind::CFloat && n.f < 0);
+    if (n.kind != script::ConstKind::CInt && n.kind != script::ConstKind::CFloat) return e;
+    auto number = std::make_shared<script::EConst>();
+    number->c =
+        negative ? (n.kind == script::ConstKind::CInt ? script::Const::ofInt(-n.i) : script::Const::ofFloat(-n.f)) : n;
+    if (!negative) return number;
+    auto minus = std::make_shared<script::EUnop>();
+    minus->op = "-";
+    minus->prefix = true;
+    minus->e = std::move(number);
+    return minus;
+}
+
 // The printer wraps callees other than names and fields in parentheses, and prints the
 // subjects of while, do and switch inside parentheses of its own. An empty block prints as
 // "{}", which the language reads as an empty object: the two are one form in print.
 script::ExprPtr normalizeScriptTree(const script::ExprPtr& e) {
     if (!e) return e;
     if (const auto* b = e->tryAs<script::EBlock>(); b && b->exprs.empty()) return std::make_shared<script::EObject>();
-    if (const auto* c = e->tryAs<script::EConst>(); c && c->c.kind == script::ConstKind::CFloat) {
-        const double f = c->c.f;
-        if (floatPrintsAsInt(f)) {
-            auto asInt = std::make_shared<script::EConst>();
-            asInt->c = script::Const::ofInt(static_cast<int32_t>(f));
-            return asInt;
-        }
-    }
+    if (const auto* c = e->tryAs<script::EConst>()) return normalizeNumber(e, c->c);
     script::ExprPtr m = script::Tools::map(*e, normalizeScriptTree);
     switch (m->kind) {
     // Metadata with empty parentheses prints without them.
