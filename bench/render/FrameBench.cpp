@@ -129,7 +129,8 @@ void BM_TransparentQueue(benchmark::State& state) {
         }
         AreaRenderer::passDone = nullptr;
         const double n = double(std::max<int64_t>(frames, 1));
-        state.counters["allocations_per_frame"] = benchmark::Counter(double(benchsupport::allocations.load() - before) / n);
+        state.counters["allocations_per_frame"] =
+            benchmark::Counter(double(benchsupport::allocations.load() - before) / n);
         state.counters["queue_ms"] = queueMs / n;
         state.counters["queue_allocations"] = double(queueAllocations) / n;
         quonda::renderer::shader::Shader::end(g.get());

@@ -123,8 +123,7 @@ TEST(SoundSetupCheckTest, CodebooksTheDecoderCannotTakeSafelyAreRefused) {
 }
 
 TEST(SoundSetupCheckTest, FilesWithoutASetupHeaderAreLeftToTheDecoder) {
-    for (const Bytes& file : {Bytes{}, Bytes{'O', 'g', 'g', 'S'}})
-        EXPECT_TRUE(SoundSetupCheck::codebooksUsable(file));
+    for (const Bytes& file : {Bytes{}, Bytes{'O', 'g', 'g', 'S'}}) EXPECT_TRUE(SoundSetupCheck::codebooksUsable(file));
 }
 
 // The decoder reads a set-up packet the file cuts short as far as it goes (and zeros after

@@ -8,9 +8,9 @@
 #include "quonda/common/Bytes.h"
 #include "quonda/voxels/world/ChunkEvent.h"
 #include "render/Atmosphere.h"
+#include "world/BaseObject.h"
 #include "world/GameState.h"
 #include "world/GroundRenderer.h"
-#include "world/BaseObject.h"
 #include "world/Timer.h"
 
 namespace world::testing {

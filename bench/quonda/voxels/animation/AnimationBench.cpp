@@ -100,8 +100,8 @@ void runUpdates(benchmark::State& state, bool oneThread) {
         ++updates;
     }
     GenerateChunk::inTurn = false;
-    state.counters["allocations_per_update"] =
-        benchmark::Counter(static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(updates));
+    state.counters["allocations_per_update"] = benchmark::Counter(
+        static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(updates));
 }
 
 // Step plus pool drain of 100 (and 500) skinned models of 30 bones.
