@@ -93,7 +93,8 @@ bool isNumber(const script::Expr& e) {
 // trip: the language's float text writes a large or infinite Float as "1e+21" or "inf"
 // (the lexer takes "1e21" and "1e-21" only), and a field of a number constant, which the
 // printer writes without parentheses: "8.x" reads as a Float followed by a name, "0.8.x" not
-// at all.
+// at all; and a string holding a backslash, which the printer copies as it is, so that it
+// reads back as an escape.
 bool printsUnreadably(const script::ExprPtr& e) {
     bool found = false;
     std::function<script::ExprPtr(const script::ExprPtr&)> visit = [&](const script::ExprPtr& x) {
@@ -104,6 +105,9 @@ bool printsUnreadably(const script::ExprPtr& e) {
             if (std::strpbrk(text, "+in")) found = true;
         }
         if (const auto* f = x->tryAs<script::EField>(); f && f->e && isNumber(*f->e)) found = true;
+        if (const auto* c = x->tryAs<script::EConst>();
+            c && c->c.kind == script::ConstKind::CString && c->c.s.find('\\') != std::string::npos)
+            found = true;
         script::Tools::map(*x, visit);
         return x;
     };
