@@ -79,21 +79,6 @@ inline void SmokeArea::reflect(rt::ClassBuilder<SmokeArea>& c) {
 
 namespace {
 
-// A 2 x 2 image of one colour, bytes in R, G, B, A order.
-rt::Ref<platform::Image> smokeImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    auto image = platform::Image::create(2, 2);
-    auto bytes = image->lock();
-    for (size_t i = 0; i < bytes.size(); i += 4) {
-        bytes[i] = r;
-        bytes[i + 1] = g;
-        bytes[i + 2] = b;
-        bytes[i + 3] = a;
-    }
-    image->unlock();
-    image->setReadable(true);
-    return image;
-}
-
 // An axis-aligned box; a ray from o along d meets it when its slabs overlap ahead of o.
 struct SmokeBox {
     double lo[3], hi[3];
@@ -135,8 +120,8 @@ struct SmokeScene {
 
     SmokeScene() {
         using namespace quonda::voxels::world;
-        Materials::setTexture(0, rt::Dynamic(smokeImage(90, 140, 60, 255)),
-                              rt::Dynamic(smokeImage(128, 128, 255, 255)));
+        Materials::setTexture(0, rt::Dynamic(plainImage(90, 140, 60, 255)),
+                              rt::Dynamic(plainImage(128, 128, 255, 255)));
         Materials::updateTexture();
         const int32_t ground = Materials::get_materials()->addMaterial(Material::createSolid(0).get());
         floor = rt::make<Chunk>(rt::Dynamic(area), 0, 0, 0);
@@ -144,12 +129,12 @@ struct SmokeScene {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) floor->set(x, y, 0, ground);
         auto textures = [](const rt::Ref<platform::Image>& colour) {
-            return rt::makeArray({rt::Dynamic(colour), rt::Dynamic(smokeImage(128, 128, 255, kNormalAlpha)),
-                                  rt::Dynamic(smokeImage(0, 0, 0, 255))});
+            return rt::makeArray({rt::Dynamic(colour), rt::Dynamic(plainImage(128, 128, 255, kNormalAlpha)),
+                                  rt::Dynamic(plainImage(0, 0, 0, 255))});
         };
-        auto prop = rt::make<TexturedObject>(ModelSamples::prop(), textures(smokeImage(153, 102, 51, 255)), true);
+        auto prop = rt::make<TexturedObject>(ModelSamples::prop(), textures(plainImage(153, 102, 51, 255)), true);
         auto figure =
-            rt::make<TexturedObject>(ModelSamples::character(), textures(smokeImage(200, 200, 200, 255)), true);
+            rt::make<TexturedObject>(ModelSamples::character(), textures(plainImage(200, 200, 200, 255)), true);
         area->models->items.emplace_back(rt::make<Model>(prop, 8, 8, 1));
         area->models->items.emplace_back(rt::make<Model>(figure, kCharacter[0], kCharacter[1], kCharacter[2]));
         area->atmosphere = rt::Dynamic(sky);

@@ -60,21 +60,6 @@ namespace {
 
 using quonda::voxels::world::Model;
 
-// A 2 x 2 image of one colour, bytes in R, G, B, A order.
-rt::Ref<platform::Image> plainImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    auto image = platform::Image::create(2, 2);
-    auto bytes = image->lock();
-    for (size_t i = 0; i < bytes.size(); i += 4) {
-        bytes[i] = r;
-        bytes[i + 1] = g;
-        bytes[i + 2] = b;
-        bytes[i + 3] = a;
-    }
-    image->unlock();
-    image->setReadable(true);
-    return image;
-}
-
 // The sample prop (a unit cube standing on the point given) in one colour, glowing red: it shows
 // in a frame without any light.
 rt::Ref<Model> propAt(double x, double y, double z) {

@@ -2,6 +2,7 @@
 
 // The frame renderer's classes over the recording fake, with the chunk fixture's world.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,21 @@
 #include "render/Register.h"
 
 namespace render::testing {
+
+// A 2 x 2 image of one colour, bytes in R, G, B, A order.
+inline rt::Ref<platform::Image> plainImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto image = platform::Image::create(2, 2);
+    auto bytes = image->lock();
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = r;
+        bytes[i + 1] = g;
+        bytes[i + 2] = b;
+        bytes[i + 3] = a;
+    }
+    image->unlock();
+    image->setReadable(true);
+    return image;
+}
 
 // Pipelines belong to the device of one test: the passes' shaders are made again.
 inline void forgetPassShaders() {
