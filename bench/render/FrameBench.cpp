@@ -318,9 +318,8 @@ struct BenchArea {
     }
 };
 
-// A whole frame of the larger area at 1280 x 720 on the software rasteriser with the
-// default settings, the GPU finished after each pass: milliseconds per pass as counters.
-void BM_AreaFramePasses(benchmark::State& state) {
+// The classes, the offscreen system and a settings file of the larger area's frames.
+void startAreaFrames() {
     registerFrameClasses();
     rt::registerClass<render::testing::SkyStandIn>();
     rt::registerClass<BenchWater>();
@@ -330,6 +329,12 @@ void BM_AreaFramePasses(benchmark::State& state) {
     auto file = std::make_shared<platform::StorageFile>(
         (std::filesystem::temp_directory_path() / "quonda-frame-bench").string(), "settings");
     quonda::adv::AdvApp::settings = rt::make<quonda::common::Settings>(file);
+}
+
+// A whole frame of the larger area at 1280 x 720 on the software rasteriser with the
+// default settings, the GPU finished after each pass: milliseconds per pass as counters.
+void BM_AreaFramePasses(benchmark::State& state) {
+    startAreaFrames();
     static std::map<std::string, double> passMs, passCpuMs;
     static auto last = std::chrono::steady_clock::now();
     static double lastCpu = processMs();
@@ -425,15 +430,7 @@ BENCHMARK(BM_AreaFramePasses)->Unit(benchmark::kMillisecond)->Iterations(10);
 // Two unequal split-screen views of the larger area drawn one after the other, as two
 // players' screens are each frame: the shared targets are made again at each switch.
 void BM_SplitScreenFrame(benchmark::State& state) {
-    registerFrameClasses();
-    rt::registerClass<render::testing::SkyStandIn>();
-    rt::registerClass<BenchWater>();
-    rt::registerClass<BenchGround>();
-    const auto cache = std::filesystem::temp_directory_path() / "quonda-frame-bench-cache";
-    programbench::startSystem(false, cache.c_str());
-    auto file = std::make_shared<platform::StorageFile>(
-        (std::filesystem::temp_directory_path() / "quonda-frame-bench").string(), "settings");
-    quonda::adv::AdvApp::settings = rt::make<quonda::common::Settings>(file);
+    startAreaFrames();
     {
         BenchArea world;
         auto shaders = rt::make<render::MainShader>();
