@@ -89,16 +89,36 @@ bool isNumber(const script::Expr& e) {
     return c && (c->c.kind == script::ConstKind::CInt || c->c.kind == script::ConstKind::CFloat);
 }
 
+// The child an expression's printed form ends with, which a ";" after the expression follows.
+const script::Expr* printedLast(const script::Expr& x) {
+    using script::ExprKind;
+    switch (x.kind) {
+    case ExprKind::EIf: {
+        const auto& i = x.as<script::EIf>();
+        return i.e2 ? i.e2.get() : i.e1.get();
+    }
+    case ExprKind::EWhile: return x.as<script::EWhile>().body.get();
+    case ExprKind::EFor: return x.as<script::EFor>().body.get();
+    case ExprKind::EFunction: return x.as<script::EFunction>().body.get();
+    case ExprKind::EMeta: return x.as<script::EMeta>().e.get();
+    default: return nullptr;
+    }
+}
+
 // Trees the printer writes in a form the lexer does not read back, left out of the round
 // trip: the language's float text writes a large or infinite Float as "1e+21" or "inf"
 // (the lexer takes "1e21" and "1e-21" only), and a field of a number constant, which the
 // printer writes without parentheses: "8.x" reads as a Float followed by a name, "0.8.x" not
-// at all; and a string holding a backslash, which the printer copies as it is, so that it
-// reads back as an escape.
+// at all; a string holding a backslash, which the printer copies as it is, so that it
+// reads back as an escape; and a value-less "return" printed where no ";" follows it (the
+// reader takes the token after "return" as the start of its value unless it is ";", so
+// "if( a ) return else b" does not read back). A ";" follows the elements of a block, the
+// cases of a switch and the whole tree, which is read back as the statement it was, and
+// with them the part their printed form ends with.
 bool printsUnreadably(const script::ExprPtr& e) {
     bool found = false;
-    std::function<script::ExprPtr(const script::ExprPtr&)> visit = [&](const script::ExprPtr& x) {
-        if (!x || found) return x;
+    std::function<void(const script::ExprPtr&, bool)> visit = [&](const script::ExprPtr& x, bool terminated) {
+        if (!x || found) return;
         if (const auto* c = x->tryAs<script::EConst>(); c && c->c.kind == script::ConstKind::CFloat) {
             char text[40];
             std::snprintf(text, sizeof text, "%.15g", c->c.f);
@@ -108,10 +128,25 @@ bool printsUnreadably(const script::ExprPtr& e) {
         if (const auto* c = x->tryAs<script::EConst>();
             c && c->c.kind == script::ConstKind::CString && c->c.s.find('\\') != std::string::npos)
             found = true;
-        script::Tools::map(*x, visit);
-        return x;
+        if (const auto* r = x->tryAs<script::EReturn>(); r && !r->e && !terminated) found = true;
+        if (const auto* s = x->tryAs<script::ESwitch>()) {
+            // The subject and the case values are not statements; case bodies and the default are.
+            visit(s->e, false);
+            for (const auto& c : s->cases) {
+                for (const auto& v : c.values) visit(v, false);
+                visit(c.expr, true);
+            }
+            visit(s->def, true);
+            return;
+        }
+        const bool blockElement = x->kind == script::ExprKind::EBlock;
+        const script::Expr* last = terminated ? printedLast(*x) : nullptr;
+        script::Tools::map(*x, [&](const script::ExprPtr& child) {
+            visit(child, blockElement || (last && child.get() == last));
+            return child;
+        });
     };
-    visit(e);
+    visit(e, true);
     return found;
 }
 
@@ -156,7 +191,8 @@ QUONDA_FUZZ_TARGET(script) {
     }
     script::ExprPtr again;
     try {
-        again = parseScriptText(printed);
+        // The whole tree is read back as a statement, as it was read.
+        again = parseScriptText(printed + ";");
     } catch (const script::Error& e) {
         quonda::fuzz::invariantBroken("script", "printed text does not parse: " + e.toString() + "\n" + printed);
     }
