@@ -11,6 +11,7 @@
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/Area.h"
@@ -45,7 +46,7 @@ bool refuses(const rt::Dynamic& answer) {
 }
 
 bool hookAllows(BaseObject& o, const rt::Dynamic& canEnter, int32_t x, int32_t y, int32_t z, int32_t mask) {
-    quonda::renderer::Point& p = *BaseObject::__point;
+    quonda::renderer::Point& p = rt::scratch(BaseObject::__point);
     p.set(double(x) + 0.5, double(y) + 0.5, double(z) + 0.5, 1);
     o.transformPoint(&p);
     return !refuses(rt::call(canEnter, {rt::Dynamic(rt::Ref<quonda::renderer::Point>(&p)), rt::Dynamic(mask)}));

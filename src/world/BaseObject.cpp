@@ -28,6 +28,7 @@
 #include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
@@ -368,7 +369,7 @@ double BaseObject::getZ() const {
 }
 
 Point* BaseObject::getPosition() {
-    return getWorldPosition(__point.get());
+    return getWorldPosition(&rt::scratch(__point));
 }
 
 Point* BaseObject::getWorldPosition(Point* p) {
@@ -379,11 +380,11 @@ Point* BaseObject::getWorldPosition(Point* p) {
 }
 
 Point* BaseObject::getFacing(double dist) {
-    getViewDir();
-    const double dx = __point->x, dy = __point->y, dz = __point->z;
+    Point& v = *getViewDir();
+    const double dx = v.x, dy = v.y, dz = v.z;
     rt::Ref<Vec3> b = body->getPosition();
-    __point->set(b->x + dist * dx, b->y + dist * dy, b->z + dist * dz, 1);
-    return __point.get();
+    v.set(b->x + dist * dx, b->y + dist * dy, b->z + dist * dz, 1);
+    return &v;
 }
 
 void BaseObject::setPosition(double x, double y, double z) {
@@ -409,10 +410,10 @@ void BaseObject::setTransform(const rt::Ref<Transform>& t, bool notify) {
     b.setRotation(src.rotation);
     b.setLinearVelocity(0, 0, 0);
     if (notify) {
-        getRotation();
-        dispatchAngles(ROTATE, tmpVec->x, tmpVec->y, tmpVec->z);
-        getEyeRotation();
-        dispatchAngles(EYE_ROTATE, tmpVec->x, tmpVec->y, tmpVec->z);
+        const Vec3& r = *getRotation();
+        dispatchAngles(ROTATE, r.x, r.y, r.z);
+        const Vec3& e = *getEyeRotation();
+        dispatchAngles(EYE_ROTATE, e.x, e.y, e.z);
     }
     updateView();
     updateTransform();
@@ -427,8 +428,9 @@ ElementArray* BaseObject::getTransform() {
 }
 
 Vec3* BaseObject::getRotation() {
-    ObjectMath::eulerFromMat(*rt::checkNotNull(body.get())->getRotation(), *tmpVec);
-    return tmpVec.get();
+    Vec3& v = rt::scratch(tmpVec);
+    ObjectMath::eulerFromMat(*rt::checkNotNull(body.get())->getRotation(), v);
+    return &v;
 }
 
 void BaseObject::setRotation(double x, double y, double z, bool notify) {
@@ -447,8 +449,8 @@ void BaseObject::facePoint(double x, double y, double z) {
     // A target on the body or straight above or below it gives no direction: the body keeps
     // its rotation rather than taking one of NaN values into the physics world.
     if (ObjectMath::lookRotation(p->x, p->y, p->z, x, y, z, *m)) b.setRotation(m);
-    getRotation();
-    dispatchAngles(ROTATE, tmpVec->x, tmpVec->y, tmpVec->z);
+    const Vec3& r = *getRotation();
+    dispatchAngles(ROTATE, r.x, r.y, r.z);
     updateView();
     updateTransform();
 }
@@ -461,8 +463,9 @@ double BaseObject::distanceSq(const rt::Ref<BaseObject>& other) const {
 }
 
 Vec3* BaseObject::getEyePosition() {
-    tmpVec->set(__eye->position->x, __eye->position->y, __eye->position->z);
-    return tmpVec.get();
+    Vec3& v = rt::scratch(tmpVec);
+    v.set(__eye->position->x, __eye->position->y, __eye->position->z);
+    return &v;
 }
 
 void BaseObject::setEyePosition(double x, double y, double z) {
@@ -471,8 +474,9 @@ void BaseObject::setEyePosition(double x, double y, double z) {
 }
 
 Vec3* BaseObject::getEyeRotation() {
-    ObjectMath::eulerFromMat(*__eye->rotation, *tmpVec);
-    return tmpVec.get();
+    Vec3& v = rt::scratch(tmpVec);
+    ObjectMath::eulerFromMat(*__eye->rotation, v);
+    return &v;
 }
 
 void BaseObject::setEyeRotation(double x, double y, double z, bool refresh, bool notify) {
@@ -486,31 +490,34 @@ void BaseObject::setEyeTransform(const rt::Ref<Transform>& t, bool refresh, bool
     __eye->position->set(src.position->x, src.position->y, src.position->z);
     __eye->rotation->copyFrom(*src.rotation);
     if (notify) {
-        getEyeRotation();
-        dispatchAngles(EYE_ROTATE, tmpVec->x, tmpVec->y, tmpVec->z);
+        const Vec3& e = *getEyeRotation();
+        dispatchAngles(EYE_ROTATE, e.x, e.y, e.z);
     }
     if (refresh) updateView();
 }
 
 Transform* BaseObject::getEyeTransform() {
     const Transform& b = bodyTransform(*rt::checkNotNull(body.get()));
-    ObjectMath::compose(b, *__eye, *__transform);
-    return __transform.get();
+    Transform& t = rt::scratch(__transform);
+    ObjectMath::compose(b, *__eye, t);
+    return &t;
 }
 
 Point* BaseObject::getViewDir() {
     Mat3 r;
     ObjectMath::mul(*rt::checkNotNull(body.get())->getRotation(), *__eye->rotation, r);
-    __point->set(-r.e01, -r.e11, -r.e21, 1);
-    return __point.get();
+    Point& v = rt::scratch(__point);
+    v.set(-r.e01, -r.e11, -r.e21, 1);
+    return &v;
 }
 
 Point* BaseObject::eyeToObject(double x, double y, double z) {
     const Mat3& e = *__eye->rotation;
     const Vec3& p = *__eye->position;
-    __point->set(e.e00 * x + e.e01 * y + e.e02 * z + p.x, e.e10 * x + e.e11 * y + e.e12 * z + p.y,
-                 e.e20 * x + e.e21 * y + e.e22 * z + p.z, 1);
-    return __point.get();
+    Point& v = rt::scratch(__point);
+    v.set(e.e00 * x + e.e01 * y + e.e02 * z + p.x, e.e10 * x + e.e11 * y + e.e12 * z + p.y,
+          e.e20 * x + e.e21 * y + e.e22 * z + p.z, 1);
+    return &v;
 }
 
 void BaseObject::lookTo(double x, double y, double z, double tx, double ty, double tz) {
@@ -518,7 +525,7 @@ void BaseObject::lookTo(double x, double y, double z, double tx, double ty, doub
     // As facePoint: no direction, no turn.
     if (ObjectMath::lookRotation(x, y, z, tx, ty, tz, m)) __eye->rotation->copyFrom(m);
     getEyeRotation();
-    dispatchAngles(EYE_ROTATE, tmpVec->x, tmpVec->y, tmpVec->z);
+    dispatchAngles(EYE_ROTATE, rt::scratch(tmpVec).x, rt::scratch(tmpVec).y, rt::scratch(tmpVec).z);
     setEyePosition(x, y, z);
 }
 
@@ -628,18 +635,19 @@ void BaseObject::updateToolTransform() {
 
 ElementArray* BaseObject::transformToArray(const Transform* t) {
     rt::checkNotNull(t);
-    std::vector<double>& a = __cache->items;
+    ElementArray& out = rt::scratch(__cache, std::vector<double>(16, 0.0));
+    std::vector<double>& a = out.items;
     a.resize(16);
     const Mat3& r = *t->rotation;
     const Vec3& p = *t->position;
     const double values[16] = {r.e00, r.e10, r.e20, 0, r.e01, r.e11, r.e21, 0,
                                r.e02, r.e12, r.e22, 0, p.x,   p.y,   p.z,   1};
     std::copy(values, values + 16, a.begin());
-    return __cache.get();
+    return &out;
 }
 
 void BaseObject::dispatchAngles(const char* type, double x, double y, double z) {
-    tmpVec->set(x, y, z);
+    rt::scratch(tmpVec).set(x, y, z);
     dispatchEvent(rt::make<quonda::event::ObjectEvent>(rt::String(type), rt::Dynamic(tmpVec)).get());
 }
 
@@ -726,7 +734,8 @@ double signOf(double v) {
 bool BaseObject::_onGround(physics::RigidBody* body, double gravity) {
     if (!body) return false;
     // tmpVec keeps the last normal tried, taken from this body toward what it touches.
-    return BodyContacts::restsOn(*body, gravity, [&](double x, double y, double z) { tmpVec->set(x, y, z); });
+    Vec3& normal = rt::scratch(tmpVec);
+    return BodyContacts::restsOn(*body, gravity, [&](double x, double y, double z) { normal.set(x, y, z); });
 }
 
 bool BaseObject::onGround() const {
@@ -745,8 +754,9 @@ Vec3* BaseObject::getGroundNormal() const {
     });
     const double len = std::sqrt(sx * sx + sy * sy + sz * sz);
     if (!(len >= 0.01)) return nullptr;
-    tmpVec->set(sx / len, sy / len, sz / len);
-    return tmpVec.get();
+    Vec3& v = rt::scratch(tmpVec);
+    v.set(sx / len, sy / len, sz / len);
+    return &v;
 }
 
 bool BaseObject::shouldBlock(const rt::Ref<BaseObject>& other) const {
@@ -797,15 +807,16 @@ bool BaseObject::dropItem(const rt::Dynamic& item, double speed) {
     if (item.isNull() || field(item, "info").isNull() || !area) return false;
     const rt::Dynamic items = field(rt::Dynamic(area), "items");
     if (items.isNull()) return false;
-    getViewDir();
-    double d[3] = {__point->x, __point->y, __point->z};
+    Point& dir = *getViewDir();
+    double d[3] = {dir.x, dir.y, dir.z};
     for (double& c : d) c += 0.2 * quonda::common::Utils::generalRandom() - 0.1;
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (len > 0) __point->set(d[0] / len, d[1] / len, d[2] / len, 1);
+    if (len > 0) dir.set(d[0] / len, d[1] / len, d[2] / len, 1);
     rt::Ref<Vec3> p = body->getPosition();
-    quonda::common::callByName(items, "dropItem",
-                               {item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(p->x),
-                                rt::Dynamic(p->y), rt::Dynamic(p->z), rt::Dynamic(__point), rt::Dynamic(speed)});
+    quonda::common::callByName(
+        items, "dropItem",
+        {item, rt::Dynamic(area), rt::Dynamic(rt::Ref<BaseObject>(this)), rt::Dynamic(p->x), rt::Dynamic(p->y),
+         rt::Dynamic(p->z), rt::Dynamic(rt::Ref<Point>(&dir)), rt::Dynamic(speed)});
     return true;
 }
 
@@ -1107,9 +1118,10 @@ rt::Ref<physics::RevoluteJointConfig> BaseObject::attachConfig(const rt::Ref<Bas
     auto config = rt::make<physics::RevoluteJointConfig>();
     config->rigidBody1 = body;
     config->rigidBody2 = other->body;
-    getWorldPosition(__point.get());
-    other->transformPoint(__point.get());
-    config->localAnchor2->set(__point->x, __point->y, __point->z);
+    Point& anchor = rt::scratch(__point);
+    getWorldPosition(&anchor);
+    other->transformPoint(&anchor);
+    config->localAnchor2->set(anchor.x, anchor.y, anchor.z);
     config->limitMotor->lowerLimit = 0;
     config->limitMotor->upperLimit = 0;
     const Vec3& a = *config->localAxis1;

@@ -15,6 +15,7 @@
 #include "quonda/EventHandler.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/Action.h"
@@ -55,7 +56,9 @@ rt::Ref<Bounds3D_Float> emptyBox() {
 
 // The shape's box under its own position and rotation, into the scratch box.
 physics::Aabb& boxOfShape(const physics::ShapeConfig& shape) {
-    physics::Transform& t = *BaseObjectInfo::transform;
+    physics::Transform& t = rt::scratch(BaseObjectInfo::transform);
+    rt::checkNotNull(t.position.get());
+    rt::checkNotNull(t.rotation.get());
     if (shape.position) t.position->set(shape.position->x, shape.position->y, shape.position->z);
     if (shape.rotation) t.rotation->copyFrom(*shape.rotation);
     physics::Aabb& box = shapeScratchBox();
@@ -313,9 +316,9 @@ rt::Ref<physics::ShapeConfig> BaseObjectInfo::parseShape(const rt::Ref<platform:
 }
 
 void BaseObjectInfo::orient(physics::Mat3& out, double pan, double tilt, double roll) {
-    if (!basis) basis = rt::make<quonda::renderer::Basis>();
-    Point& v = *basis->v;
-    Point& w = *basis->w;
+    quonda::renderer::Basis& b = rt::scratch(basis);
+    Point& v = *rt::checkNotNull(b.v.get());
+    Point& w = *rt::checkNotNull(b.w.get());
     v.set(0, 1, 0, 1);
     w.set(0, 0, 1, 1);
     const auto angle = [](double deg, double& c, double& s) {

@@ -28,6 +28,7 @@
 #include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
@@ -605,7 +606,7 @@ bool Object::move(double x, double y, double z, double amount, double speed, dou
     ObjectInfo* def = getObjectInfo();
     rt::Ref<Data> factor = storage->get(rt::String("speed"));
     const double s = speed * (factor->isFloat() ? rt::toNumber(factor->getFloat()) : 1.0) * (def ? def->speed : 0);
-    tmpVec->set(x, y, z);
+    rt::scratch(tmpVec).set(x, y, z);
     const double len = std::sqrt(x * x + y * y + z * z);
     if (!(len > 0) || !(s > 0)) return false;
     const double gravity = gravityOf(area.get());

@@ -8,6 +8,7 @@
 #include "runtime/ArrayIterator.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/Area.h"
@@ -103,11 +104,13 @@ bool Projectiles::handleProjectile(const rt::Ref<Projectile>& proj, double dt) {
     const double ox = p.x, oy = p.y, oz = p.z;
     bool moved = false;
     if (p.decay == 0) {
-        from->set(ox, oy, oz, 1);
-        to->set(ox + dt * p.velX, oy + dt * p.velY, oz + dt * p.velZ, 1);
-        const double fraction = a.raytrace(true, p.filter, rt::Dynamic(from), rt::Dynamic(to), kProjectileFlags);
+        // Held here: the hit test's hooks may clear the shared points.
+        const rt::Ref<quonda::renderer::Point> start(&rt::scratch(from)), end(&rt::scratch(to));
+        start->set(ox, oy, oz, 1);
+        end->set(ox + dt * p.velX, oy + dt * p.velY, oz + dt * p.velZ, 1);
+        const double fraction = a.raytrace(true, p.filter, rt::Dynamic(start), rt::Dynamic(end), kProjectileFlags);
         if (fraction >= 1.0) {
-            p.x = to->x, p.y = to->y, p.z = to->z;
+            p.x = end->x, p.y = end->y, p.z = end->z;
             moved = true;
             if (!p.light.isNull()) lightTo(p.light, p.x, p.y, p.z);
         } else {

@@ -1,0 +1,110 @@
+// Scratch objects the world keeps in statics that scripts can write by name: a script that
+// sets one to null, or to an object of another class (which arrives as null), leaves the
+// engine working with a fresh one, never with a null pointer.
+
+#include <functional>
+#include <string>
+
+#include "ObjectFixture.h"
+#include "physics/Transform.h"
+#include "quonda/renderer/Basis.h"
+#include "runtime/AnonObj.h"
+#include "support/ScriptError.h"
+#include "world/BaseObjectInfo.h"
+#include "world/Object.h"
+
+namespace world::testing {
+namespace {
+
+class NullFieldsTest : public ObjectTest {
+protected:
+    // Writes the static as a script does: through the class, by name.
+    static void writeStatic(const char* cls, const char* field, const rt::Dynamic& v) {
+        rt::writeMember(classValue(cls), field, v, true);
+    }
+    static bool holdsObject(const char* cls, const char* field) {
+        return read(classValue(cls), field).asObject() != nullptr;
+    }
+    // A definition whose upright round shape is turned and boxed while it is read.
+    void pillar() {
+        objectDef("pillar", R"(<object><shape type="cylinder" radius="0.5" height="2" pan="10"/></object>)");
+    }
+};
+
+struct ScratchCase {
+    const char* cls;
+    const char* field;
+    const char* path;
+    std::function<void(Object& o, Object& other)> run;
+};
+
+TEST_F(NullFieldsTest, ClearedObjectScratchIsMadeAgain) {
+    rt::Ref<Area> a = floorArea(cube);
+    rt::Ref<ObjectInfo> def = objectDef("crate", box());
+    rt::Ref<Object> o = make(def), other = make(def);
+    o->setPosition(4.5, 4.5, 1.5);
+    other->setPosition(8.5, 8.5, 1.5);
+    put(a, o);
+    put(a, other);
+    stepN(*a, 30);
+
+    const ScratchCase cases[] = {
+        {"world.BaseObject", "__point", "getPosition", [](Object& o, Object&) { o.getPosition(); }},
+        {"world.BaseObject", "__point", "getFacing", [](Object& o, Object&) { o.getFacing(2); }},
+        {"world.BaseObject", "__point", "eyeToObject", [](Object& o, Object&) { o.eyeToObject(1, 0, 0); }},
+        {"world.BaseObject", "__point", "attach", [](Object& o, Object& b) { o.attach(rt::Ref<BaseObject>(&b)); }},
+        {"world.BaseObject", "tmpVec", "getRotation", [](Object& o, Object&) { o.getRotation(); }},
+        {"world.BaseObject", "tmpVec", "setRotation", [](Object& o, Object&) { o.setRotation(0, 0, 1, true); }},
+        {"world.BaseObject", "tmpVec", "facePoint", [](Object& o, Object&) { o.facePoint(9, 9, 1); }},
+        {"world.BaseObject", "tmpVec", "getEyePosition", [](Object& o, Object&) { o.getEyePosition(); }},
+        {"world.BaseObject", "tmpVec", "getEyeRotation", [](Object& o, Object&) { o.getEyeRotation(); }},
+        {"world.BaseObject", "tmpVec", "onGround", [](Object& o, Object&) { EXPECT_TRUE(o.onGround()); }},
+        {"world.BaseObject", "tmpVec", "getGroundNormal", [](Object& o, Object&) { o.getGroundNormal(); }},
+        {"world.BaseObject", "__transform", "getEyeTransform", [](Object& o, Object&) { o.getEyeTransform(); }},
+        {"world.BaseObject", "__cache", "getTransform",
+         [](Object& o, Object&) { EXPECT_EQ(o.getTransform()->items.size(), 16u); }},
+        {"world.Object", "tmpVec", "move", [](Object& o, Object&) { o.move(1, 0, 0, 0.1); }},
+        {"world.BaseObjectInfo", "basis", "turned shapes", [this](Object&, Object&) { pillar(); }},
+        {"world.BaseObjectInfo", "transform", "shape boxes", [this](Object&, Object&) { pillar(); }},
+    };
+    const rt::Dynamic replacements[] = {rt::Dynamic(), rt::Dynamic(rt::make<rt::AnonObj>())};
+    for (const ScratchCase& c : cases) {
+        for (const rt::Dynamic& r : replacements) {
+            writeStatic(c.cls, c.field, r);
+            EXPECT_EQ(testsupport::scriptErrorOf([&] { c.run(*o, *other); }), "(no error)")
+                << c.cls << "." << c.field << " in " << c.path;
+            EXPECT_TRUE(holdsObject(c.cls, c.field)) << c.cls << "." << c.field << " in " << c.path;
+        }
+    }
+}
+
+// What a script hands back through a returned scratch is the scratch the static now holds.
+TEST_F(NullFieldsTest, ReturnedScratchIsTheOneTheStaticHolds) {
+    rt::Ref<Area> a = floorArea(cube);
+    rt::Ref<Object> o = make(objectDef("crate", box()));
+    o->setPosition(4.5, 4.5, 1.5);
+    put(a, o);
+    writeStatic("world.BaseObject", "__point", rt::Dynamic());
+    quonda::renderer::Point* p = o->getPosition();
+    EXPECT_EQ(read(classValue("world.BaseObject"), "__point").asObject(), static_cast<rt::RefObj*>(p));
+    EXPECT_DOUBLE_EQ(p->x, 4.5);
+}
+
+// A scratch whose parts a script cleared is a script error, not a crash.
+TEST_F(NullFieldsTest, ClearedPartsOfScratchAreScriptErrors) {
+    pillar();
+    const rt::Dynamic basis = read(classValue("world.BaseObjectInfo"), "basis");
+    ASSERT_FALSE(basis.isNull());
+    rt::writeMember(basis, "v", rt::Dynamic(), true);
+    testsupport::expectScriptError([this] { pillar(); }, "Null Object Reference");
+    writeStatic("world.BaseObjectInfo", "basis", rt::Dynamic());
+
+    const rt::Dynamic t = read(classValue("world.BaseObjectInfo"), "transform");
+    ASSERT_FALSE(t.isNull());
+    rt::writeMember(t, "rotation", rt::Dynamic(), true);
+    testsupport::expectScriptError([this] { pillar(); }, "Null Object Reference");
+    writeStatic("world.BaseObjectInfo", "transform", rt::Dynamic(rt::make<physics::Transform>()));
+}
+
+}  // namespace
+}  // namespace world::testing
