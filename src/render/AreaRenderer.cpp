@@ -31,6 +31,7 @@
 #include "runtime/MapObj.h"
 #include "runtime/ObjectMap.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
@@ -317,9 +318,10 @@ void AreaRenderer::bindCopyOn(platform::graphics4::Graphics* g, const rt::Dynami
 Mat4* AreaRenderer::getScreenToWorld(Camera* camera) {
     rt::Ref<Mat4> inverse = rt::checkNotNull(camera)->getInverse();
     if (platform::Image::renderTargetsInvertedY()) return inverse.get();
-    quonda::renderer::Mat4base::setMatrix(cache->matrix, inverse->matrix);
-    for (int i = 4; i < 8; ++i) cache->matrix->items[static_cast<size_t>(i)] *= -1;
-    return cache.get();
+    Mat4& out = rt::scratch(cache);
+    quonda::renderer::Mat4base::setMatrix(out.matrix, inverse->matrix);
+    for (int i = 4; i < 8; ++i) out._set(i, -out._get(i));
+    return &out;
 }
 
 // ---- specular packing ----

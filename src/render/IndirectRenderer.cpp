@@ -45,6 +45,12 @@ rt::Ref<Shader> gridQuadShader(const char* fragment) {
                             quonda::renderer::shader::SolidColorShader2D::getStructure());
 }
 
+// The program that splats the lights into the grid.
+rt::Ref<Shader> lightSplatShader() {
+    return rt::make<Shader>(platform::Shaders::vertex("lights.vert"), platform::Shaders::fragment("solidcolor.frag"),
+                            IndirectRenderer::getStructure());
+}
+
 void gridCrop(Shader* s, Graphics* g) {
     s->uniform4f(g, rt::String("crop"), 0.5, RenderTargetFlip::invertedY() ? 0.5 : -0.5, 0.5, 0.5);
     s->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
@@ -127,8 +133,7 @@ void IndirectRenderer::makeTargets() {
     if (blur) blur->dispose();
     if (weightsShader) weightsShader->dispose();
     if (stepShader) stepShader->dispose();
-    light = rt::make<Shader>(platform::Shaders::vertex("lights.vert"), platform::Shaders::fragment("solidcolor.frag"),
-                             getStructure());
+    light = lightSplatShader();
     blur = gridQuadShader("blur.frag");
     weightsShader = gridQuadShader("blur_weights.frag");
     stepShader = gridQuadShader("blur_step.frag");
@@ -139,7 +144,7 @@ void IndirectRenderer::makeTargets() {
 }
 
 void IndirectRenderer::seed(const rt::Dynamic& area, const rt::Dynamic& atmosphere, double ix, double iy) {
-    const quonda::renderer::Point& o = *offset;
+    const quonda::renderer::Point& o = *rt::checkNotNull(offset.get());
     rt::Ref<Graphics> g = front->get_g4();
     g->begin();
     if (atmosphere.isNull()) {
@@ -159,6 +164,7 @@ void IndirectRenderer::seed(const rt::Dynamic& area, const rt::Dynamic& atmosphe
         skylight->uniform4f(g.get(), rt::String("invArea"), ix, iy, 1.0 / 255, SKY);
         drawGridQuad(g.get());
     }
+    if (!light) light = lightSplatShader();
     light->bind(g.get(), BlendMode::ADD().get());
     light->uniform4f(g.get(), rt::String("lightOffset"), o.x, o.y, o.z, RenderTargetFlip::invertedY() ? 1 : -1);
     light->uniform2f(g.get(), rt::String("lightDim"), 1.0 / SIZE, 1.0 / DEPTH);
