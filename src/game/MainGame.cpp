@@ -248,13 +248,18 @@ rt::Dynamic Main::prepareReload() {
         return rt::Dynamic();
     }
     auto controls = rt::make<rt::ArrayObj>();
-    for (const rt::Dynamic& s : std::vector<rt::Dynamic>(game_screens->items))
+    // A script may have cleared the list: no screens then.
+    for (const rt::Dynamic& s :
+         game_screens ? std::vector<rt::Dynamic>(game_screens->items) : std::vector<rt::Dynamic>())
         controls->items.push_back(rt::callMethod(s, "getControls", {}));
     auto players = rt::make<rt::ArrayObj>();
-    for (const rt::Dynamic& p : game->localPlayers->items) {
+    // The screens' scripts ran above: the lists are taken as they are now.
+    const std::vector<rt::Dynamic> local = rt::checkNotNull(game->localPlayers.get())->items;
+    const rt::ArrayObj& all = *rt::checkNotNull(game->players.get());
+    for (const rt::Dynamic& p : local) {
         int32_t index = -1;
-        for (size_t i = 0; i < game->players->items.size(); ++i)
-            if (game->players->items[i].asObject() == p.asObject()) index = static_cast<int32_t>(i);
+        for (size_t i = 0; i < all.items.size(); ++i)
+            if (all.items[i].asObject() == p.asObject()) index = static_cast<int32_t>(i);
         players->items.emplace_back(index);
     }
     const rt::Dynamic bytes = Services::callStatic("Main", "makeSave", {state});

@@ -28,6 +28,7 @@
 #include "runtime/Function.h"
 #include "runtime/MapObj.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/ScriptScope.h"
@@ -112,7 +113,7 @@ void buildModel(ModelLoads& m) {
     for (auto it = scripts.rbegin(); it != scripts.rend(); ++it)
         EventHandler::_execute(*it, rt::String(), vars, locals);
     // The table in place when the build ends: a reload may have replaced it meanwhile.
-    Main::models->set(m.id, rt::Dynamic(object));
+    rt::scratch(Main::models).set(m.id, rt::Dynamic(object));
 }
 
 // One of the four loads arrived: into its slot, and the build once all have.
@@ -140,7 +141,7 @@ void Main::imageKind(const rt::Ref<platform::Xml>& e, const rt::String& base) {
     const rt::String id = world::XmlRead::attr(*e, "id");
     quonda::common::Assets::loadImageCached(quonda::ModHandler::getResource(base, world::XmlRead::attr(*e, "path")),
                                             loadCompletion([id](const rt::Dynamic& image) {
-                                                if (!id.isNull()) images->set(id, image);
+                                                if (!id.isNull()) rt::scratch(images).set(id, image);
                                             }));
 }
 

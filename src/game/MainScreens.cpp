@@ -10,6 +10,7 @@
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/Values.h"
 #include "ui/CameraScreen.h"
 #include "ui/GameScreen.h"
@@ -71,11 +72,13 @@ void Main::setScreen(const rt::Dynamic& next) {
     }
     if (next.isNull()) return;
     screen = next;
+    // The old screen's destruction may have run scripts that cleared the list.
+    rt::ArrayObj& list = rt::scratch(game_screens);
     if (next.as<ui::CameraScreen>()) {
-        game_screens->items.push_back(next);
+        list.items.push_back(next);
     } else if (auto* split = next.as<ui::SplitScreen>()) {
         if (split->screens)
-            for (const rt::Dynamic& s : split->screens->items) game_screens->items.push_back(s);
+            for (const rt::Dynamic& s : split->screens->items) list.items.push_back(s);
     }
     if (auto* s = next.as<ui::IScreen>()) {
         platform::Window* window = platform::Window::get(0);
