@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,9 +26,16 @@ void unwrapScriptParens(script::ExprPtr& e) {
     while (e && e->kind == script::ExprKind::EParent) e = e->as<script::EParent>().e;
 }
 
-// Floats print as the language's float text does, which writes a whole one as an Int.
-bool floatPrintsAsInt(double f) {
-    return f == std::floor(f) && f >= -2147483648.0 && f <= 2147483647.0 && std::fabs(f) < 1e15;
+// Floats print as the language's float text does (15 significant digits), which writes a
+// whole one, or one that rounds to a whole one ("9999999.99999999999" prints as "10000000"),
+// as an Int. The Int it reads back as, when it does.
+std::optional<int32_t> floatPrintedAsInt(double f) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", f);
+    if (std::strpbrk(text, ".eEinIN")) return std::nullopt;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(value);
 }
 
 // A number constant as it reads back once printed. A whole Float prints as an Int. A negative
@@ -35,8 +44,8 @@ bool floatPrintsAsInt(double f) {
 // a long fraction whose digits wrapped): both count as a prefix minus over the positive number.
 script::ExprPtr normalizeNumber(const script::ExprPtr& e, const script::Const& c) {
     script::Const n = c;
-    if (n.kind == script::ConstKind::CFloat && floatPrintsAsInt(n.f))
-        n = script::Const::ofInt(static_cast<int32_t>(n.f));
+    if (n.kind == script::ConstKind::CFloat)
+        if (const auto whole = floatPrintedAsInt(n.f)) n = script::Const::ofInt(*whole);
     const bool negative = (n.kind == script::ConstKind::CInt && n.i < 0 && n.i != INT32_MIN) ||
                           (n.kind == script::ConstKind::CFloat && n.f < 0);
     if (n.kind != script::ConstKind::CInt && n.kind != script::ConstKind::CFloat) return e;
