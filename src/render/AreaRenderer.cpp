@@ -45,8 +45,8 @@ using quonda::renderer::shader::Shader;
 using quonda::voxels::world::Model;
 
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
-    AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientWater,
-    AreaRenderer::ambientMark;
+    AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
+    AreaRenderer::ambientWater, AreaRenderer::ambientMark;
 rt::Dynamic AreaRenderer::shadow_map;
 rt::Ref<Mat4> AreaRenderer::cache = rt::make<Mat4>();
 int32_t AreaRenderer::MODE = 0;

@@ -68,9 +68,10 @@ public:
 
     using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
     static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
-    // The composition of the pixels seen through water and their stencil mark; `ambient`
-    // draws the others.
-    static ShaderRef ambientWater, ambientMark;
+    // The composition in frames with water: the pixels seen through air, those seen
+    // through water and the depth marks that choose them; `ambient` draws the frames
+    // without water.
+    static ShaderRef ambientAir, ambientWater, ambientMark;
     static rt::Dynamic shadow_map;
     static rt::Ref<quonda::renderer::Mat4> cache;
     static int32_t MODE;

@@ -412,8 +412,9 @@ void AreaRenderer::gatherWater() {
 namespace {
 
 // The composition program drawing one path of its pixels only (see ambient.frag): the
-// registry's source with the path defined after its version line.
-rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path) {
+// registry's source with the path defined after its version line, drawn with a depth test
+// of the given code (0: none) on the target's own depth buffer.
+rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t depthTest) {
     if (slot) return slot;
     std::string source;
     for (const platform::Shaders::Program& p : platform::Shaders::programs())
@@ -423,13 +424,11 @@ rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path) {
     slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"),
                             rt::make<platform::graphics4::FragmentShader>(rt::String(source)),
                             quonda::renderer::shader::SolidColorShader2D::getStructure());
-    using quonda::renderer::shader::StencilData;
+    // Set after construction, which would also cull and leave writes on for an equal test.
+    slot->depthMode = depthTest;
     if (path == 3) {
         slot->colorWrite = 0;
-        slot->stencil = rt::make<StencilData>(codes::ALWAYS, 1, codes::REPLACE, codes::KEEP, codes::KEEP);
-    } else if (path == 2) {
-        slot->stencil = rt::make<StencilData>(codes::EQUAL, 1, codes::KEEP, codes::KEEP, codes::KEEP);
-        slot->stencil->stencilWriteMask = 0;  // a test only: pixels it fails are never shaded
+        slot->depthWrite = true;  // at always: every pixel gets its mark
     }
     return slot;
 }
@@ -467,21 +466,27 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
         }
         drawScreenQuad(g);
     };
-    // The pixels seen through air; then, only where this frame's water passes can have
-    // flagged any, those seen through water, marked first in the target's own stencil,
-    // which no other pass uses. The two sets never meet: the sum is that of one pass.
-    draw(ambientPath(ambient, 1).get());
-    if (passDone) passDone("composition");
-    if (!waterDrawn) return;
-    g->clear(std::nullopt, 1.0, 0);
-    const rt::Ref<Shader> mark = ambientPath(ambientMark, 3);
+    if (!waterDrawn) {
+        // No water pass ran, so no pixel is seen through water.
+        draw(ambientPath(ambient, 1, 0).get());
+        if (passDone) passDone("composition");
+        return;
+    }
+    // The marks of ambient.frag in the target's own depth buffer, which no other pass uses;
+    // every pixel gets one, so nothing is cleared. Then the pixels seen through air behind
+    // an equal test and those seen through water behind a greater one: the two sets never
+    // meet and leave out the pixels with nothing drawn, so the sum is that of one pass.
+    const rt::Ref<Shader> mark = ambientPath(ambientMark, 3, 0);
     mark->bind(g, BlendMode::NONE().get());
     mark->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
     mark->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
     fullCrop(mark.get(), g);
     mark->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
     drawScreenQuad(g);
-    draw(ambientPath(ambientWater, 2).get());
+    if (passDone) passDone("composition marks");
+    draw(ambientPath(ambientAir, 1, codes::EQUAL).get());
+    if (passDone) passDone("composition");
+    draw(ambientPath(ambientWater, 2, codes::GREATER).get());
     if (passDone) passDone("composition through water");
 }
 

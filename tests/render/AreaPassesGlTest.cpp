@@ -312,89 +312,108 @@ TEST_F(AreaPassesGlTest, IconIsDrawnUprightAndOutlinedUnlessOnTop) {
     EXPECT_LT(without, withLines);  // no ring of outline around it
 }
 
-// The composition as the frame draws it, pixels seen through air and then, where the
-// water passes ran, those seen through water, adds what the one-pass program adds: left
-// of the middle the water flag is 1, right of it 0.
+// The composition as the frame draws it adds what the one-pass program adds: in a frame
+// whose water passes ran (water flag 1 left of the middle, 0 right of it) and in one
+// whose did not (every flag 0). The top rows have nothing drawn (depth 1) and keep the
+// colour already there; the target's own depth holds a stale value that, taken as a mark,
+// would send every pixel through water.
 TEST_F(AreaPassesGlTest, CompositionInTwoPassesAddsWhatTheOnePassProgramAdds) {
     rt::registerClass<SkyStandIn>();
-    std::vector<float> split, whole;
-    drawFrame([&](platform::graphics4::Graphics&) {
-        auto area = rt::make<TestArea>(1, 1, 1);
-        area->fog = 0.05;
-        auto view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), deferred);
-        IndirectRenderer& grid = *view->indirect;
-        grid.front =
-            platform::Image::createRenderTarget(grid.SIZE * grid.DEPTH, grid.SIZE, platform::TextureFormat::RGBA64);
-        auto lg = grid.front->get_g4();
-        lg->begin();
-        lg->clear(0xC0406080u);
-        lg->end();
-        grid.offset = rt::make<quonda::renderer::Point>(-8, -8, -4, 1);
-        auto sky = rt::make<SkyStandIn>();
-        auto camera = rt::make<quonda::renderer::Camera>();
-        camera->lookTo(1, -3, 2, 0, 0, 0);
-        camera->updateView();
-        // Depth 0.6 everywhere, one normal with specular, one albedo; flags by halves.
-        auto n = deferred->normal->get_g4();
-        DeferredRenderer::beginWith(n.get(), deferred->targets.get());
-        n->clear(0x9080A0F0u, 0.6, 0);
-        n->end();
-        auto c = deferred->color->get_g4();
-        c->begin();
-        c->clear(0xFFC08040u);
-        c->end();
-        auto w = deferred->water->get_g4();
-        w->begin();
-        w->clear(0xFF000000u, 1.0, std::nullopt);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, kW / 2, kH);
-        glClearColor(1, 0.5f, 0.5f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        w->end();
-        auto* screenToWorld = AreaRenderer::getScreenToWorld(camera.get());
-        auto t = deferred->texture->get_g4();
-
-        t->begin();
-        t->clear(0xFF000000u);
-        view->composeLight(t.get(), camera.get(), rt::Dynamic(sky), screenToWorld, true);
-        split = readBack();
-        quonda::renderer::shader::Shader::end(t.get());
-
-        t->begin();
-        t->clear(0xFF000000u);
-        auto one = rt::make<quonda::renderer::shader::Shader>(
-            platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment("ambient.frag"),
-            quonda::renderer::shader::SolidColorShader2D::getStructure());
-        one->bind(t.get(), quonda::renderer::BlendMode::ADD().get());
-        one->uniformImage(t.get(), rt::String("colorTex"), deferred->color.get(), true, false, false);
-        one->uniformImage(t.get(), rt::String("normalTex"), deferred->normal.get(), true, false, false);
-        one->uniformImage(t.get(), rt::String("waterFlag"), deferred->water.get(), true, false, false);
-        one->uniformImageDepth(t.get(), rt::String("depthTex"), deferred->normal.get());
-        one->uniformImage(t.get(), rt::String("light"), grid.front.get(), true, true, false);
-        one->uniform4f(t.get(), rt::String("crop"), 0.5, 0.5, 0.5, 0.5);
-        one->uniform4f(t.get(), rt::String("screenCrop"), 1, 1, 0, 0);
-        one->uniform4f(t.get(), rt::String("camera"), camera->x, camera->y, camera->z, 0.05 * 0.05);
-        one->uniform3f(t.get(), rt::String("skyColor"), sky->skyColor->x, sky->skyColor->y, sky->skyColor->z);
-        one->uniformMatrix4(t.get(), rt::String("screenToWorld"), screenToWorld);
-        one->uniform4f(t.get(), rt::String("lightDim"), 1.0 / grid.SIZE, 1.0 / grid.DEPTH, grid.DEPTH, 0.5 / grid.SIZE);
-        one->uniform3f(t.get(), rt::String("lightOffset"), -8, -8, -4);
-        quonda::renderer::QuadRenderable::screenQuad()->render(t.get());
-        whole = readBack();
-        quonda::renderer::shader::Shader::end(t.get());
-        grid.front->unload();
-    });
-    ASSERT_EQ(split.size(), size_t(kW * kH * 4));
-    ASSERT_EQ(whole.size(), split.size());
-    double leftSum = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            for (int k = 0; k < 3; ++k) {
-                const size_t i = size_t((y * kW + x) * 4 + k);
-                ASSERT_NEAR(split[i], whole[i], 0.5 / 255) << x << "," << y << " channel " << k;
-                if (x < kW / 2) leftSum += whole[i];
+    constexpr int kSkyRows = 4;
+    constexpr uint32_t kBefore = 0xFF203040u;  // what the G-buffer and sky passes left
+    for (const bool waterDrawn : {true, false}) {
+        SCOPED_TRACE(waterDrawn ? "water passes ran" : "no water pass");
+        std::vector<float> split, whole;
+        drawFrame([&](platform::graphics4::Graphics&) {
+            auto area = rt::make<TestArea>(1, 1, 1);
+            area->fog = 0.05;
+            auto view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), deferred);
+            IndirectRenderer& grid = *view->indirect;
+            grid.front =
+                platform::Image::createRenderTarget(grid.SIZE * grid.DEPTH, grid.SIZE, platform::TextureFormat::RGBA64);
+            auto lg = grid.front->get_g4();
+            lg->begin();
+            lg->clear(0xC0406080u);
+            lg->end();
+            grid.offset = rt::make<quonda::renderer::Point>(-8, -8, -4, 1);
+            auto sky = rt::make<SkyStandIn>();
+            auto camera = rt::make<quonda::renderer::Camera>();
+            camera->lookTo(1, -3, 2, 0, 0, 0);
+            camera->updateView();
+            // Depth 0.6 below the top rows, one normal with specular, one albedo; flags by halves.
+            auto n = deferred->normal->get_g4();
+            DeferredRenderer::beginWith(n.get(), deferred->targets.get());
+            n->clear(0x9080A0F0u, 0.6, 0);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, kH - kSkyRows, kW, kSkyRows);  // rows from the bottom: the top ones
+            glClearDepth(1.0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            n->end();
+            auto c = deferred->color->get_g4();
+            c->begin();
+            c->clear(0xFFC08040u);
+            c->end();
+            auto w = deferred->water->get_g4();
+            w->begin();
+            w->clear(0xFF000000u, 1.0, std::nullopt);
+            if (waterDrawn) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(0, 0, kW / 2, kH);
+                glClearColor(1, 0.5f, 0.5f, 1);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glDisable(GL_SCISSOR_TEST);
             }
-    EXPECT_GT(leftSum, 0.1);  // the pixels seen through water were lit
+            w->end();
+            auto* screenToWorld = AreaRenderer::getScreenToWorld(camera.get());
+            auto t = deferred->texture->get_g4();
+
+            t->begin();
+            t->clear(kBefore, 0.0, 0);
+            view->composeLight(t.get(), camera.get(), rt::Dynamic(sky), screenToWorld, waterDrawn);
+            split = readBack();
+            quonda::renderer::shader::Shader::end(t.get());
+
+            t->begin();
+            t->clear(kBefore);
+            auto one = rt::make<quonda::renderer::shader::Shader>(
+                platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment("ambient.frag"),
+                quonda::renderer::shader::SolidColorShader2D::getStructure());
+            one->bind(t.get(), quonda::renderer::BlendMode::ADD().get());
+            one->uniformImage(t.get(), rt::String("colorTex"), deferred->color.get(), true, false, false);
+            one->uniformImage(t.get(), rt::String("normalTex"), deferred->normal.get(), true, false, false);
+            one->uniformImage(t.get(), rt::String("waterFlag"), deferred->water.get(), true, false, false);
+            one->uniformImageDepth(t.get(), rt::String("depthTex"), deferred->normal.get());
+            one->uniformImage(t.get(), rt::String("light"), grid.front.get(), true, true, false);
+            one->uniform4f(t.get(), rt::String("crop"), 0.5, 0.5, 0.5, 0.5);
+            one->uniform4f(t.get(), rt::String("screenCrop"), 1, 1, 0, 0);
+            one->uniform4f(t.get(), rt::String("camera"), camera->x, camera->y, camera->z, 0.05 * 0.05);
+            one->uniform3f(t.get(), rt::String("skyColor"), sky->skyColor->x, sky->skyColor->y, sky->skyColor->z);
+            one->uniformMatrix4(t.get(), rt::String("screenToWorld"), screenToWorld);
+            one->uniform4f(t.get(), rt::String("lightDim"), 1.0 / grid.SIZE, 1.0 / grid.DEPTH, grid.DEPTH,
+                           0.5 / grid.SIZE);
+            one->uniform3f(t.get(), rt::String("lightOffset"), -8, -8, -4);
+            quonda::renderer::QuadRenderable::screenQuad()->render(t.get());
+            whole = readBack();
+            quonda::renderer::shader::Shader::end(t.get());
+            grid.front->unload();
+        });
+        ASSERT_EQ(split.size(), size_t(kW * kH * 4));
+        ASSERT_EQ(whole.size(), split.size());
+        const float before[3] = {0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f};
+        double leftSum = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    const size_t i = size_t((y * kW + x) * 4 + k);
+                    ASSERT_NEAR(split[i], whole[i], 0.5 / 255) << x << "," << y << " channel " << k;
+                    if (y >= kH - kSkyRows)
+                        ASSERT_NEAR(split[i], before[k], 0.5 / 255) << "nothing drawn at " << x << "," << y;
+                    else if (x < kW / 2)
+                        leftSum += whole[i] - before[k];
+                }
+        EXPECT_GT(leftSum, 0.1);  // the pixels below the top rows were lit
+    }
 }
 
 }  // namespace

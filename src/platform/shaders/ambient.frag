@@ -13,10 +13,18 @@ uniform vec3 skyColor;
 out vec4 target0;
 
 // The frame draws the two paths of a pixel as two passes, so that a rasteriser running
-// blocks of pixels in lockstep never pays for the path none of them takes: PATH 1 keeps
-// only the pixels seen through air, PATH 2 only those seen through water (flag 1), and 0,
-// the default, draws both. PATH 3 keeps the pixels of PATH 2 and computes nothing: the
-// frame marks them in the stencil, so that PATH 2 runs on none of the others.
+// blocks of pixels in lockstep never pays for the path none of them takes; 0, the default,
+// draws both in one pass. A software rasteriser pays for a discard rather than skipping
+// the rest, while a depth test that runs before the program rejects a whole block, so the
+// passes of the frame leave the choice of pixels to its depth test:
+// - PATH 3 writes no colour, only a depth that files the pixel for that test: 1 where
+//   nothing was drawn, 0 where the view is under water (flag 1), and 0.5, the depth of the
+//   screen quad, for every other pixel.
+// - PATH 1, the pixels seen through air, reads no water flag: the frame draws it behind an
+//   equal test on those marks, or, in frames whose water passes did not run (no flag is
+//   1), with no test at all; a pixel with nothing drawn then adds zero, which the additive
+//   blend leaves as it was.
+// - PATH 2, the pixels seen through water, is drawn behind a greater test on the marks.
 #ifndef PATH
 #define PATH 0
 #endif
@@ -39,20 +47,22 @@ vec4 gridLight(vec3 g) {
     return c0;
 }
 
+#if PATH == 3
+void main() {
+    target0 = vec4(0.0);
+    float d = texture(depthTex, v0).r;
+    gl_FragDepth = d >= 1.0 ? 1.0 : (texture(waterFlag, v0).r == 1.0 ? 0.0 : 0.5);
+}
+#else
 void main() {
     float d = texture(depthTex, v0).r;
+#if PATH == 1
+    const bool throughWater = false;  // the other path is compiled out
+#elif PATH == 2
+    const bool throughWater = true;
+#else
     if (d >= 1.0) discard;  // no geometry: nothing to add
     bool throughWater = texture(waterFlag, v0).r == 1.0;
-#if PATH == 1
-    if (throughWater) discard;
-    throughWater = false;  // a constant from here on: the other path is compiled out
-#elif PATH == 2
-    if (!throughWater) discard;
-    throughWater = true;
-#elif PATH == 3
-    if (!throughWater) discard;
-    target0 = vec4(0.0);
-    return;
 #endif
     vec4 q = screenToWorld * vec4(2.0 * v0 - 1.0, 2.0 * d - 1.0, 1.0);
     vec3 p = q.xyz / q.w;
@@ -89,4 +99,8 @@ void main() {
     float near = 0.5 * exp(-10000.0 * fogArg) * (1.0 - min(4.0 * dot(colour, lumaWeights), 1.0));
     near *= dot(h, toCam / dist) * dot(albedo.rgb, lumaWeights);
     target0 = vec4(colour + near * (0.5 + 0.5 * r), 1.0);
+#if PATH == 1
+    if (d >= 1.0) target0 = vec4(0.0);  // a choice, not a branch: nothing to add
+#endif
 }
+#endif
