@@ -322,7 +322,7 @@ void EventHandler::includeFile(const rt::String& path, const rt::Ref<platform::X
         return;
     }
     ensureStatics();
-    loadingMod->set(rt::Dynamic(path));
+    if (loadingMod) loadingMod->set(rt::Dynamic(path));  // a script may have cleared it
     currentFile = path;
     rt::Ref<platform::Xml> chosen;
     try {

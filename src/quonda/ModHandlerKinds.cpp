@@ -16,6 +16,7 @@
 #include "runtime/Function.h"
 #include "runtime/MapObj.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
@@ -231,13 +232,16 @@ void windowUIKind(const rt::Ref<platform::Xml>& element, const rt::String& path)
         const int32_t color = EventHandler::evalColor(element, rt::String("color"), ModHandler::vars, nullptr);
         const rt::Dynamic inc = attrOf(element, "incAlpha");
         const bool incAlpha = inc.isString() && inc.asString().view() == "true";
-        ModHandler::window_ui->set(
-            id, ModHandler::createByName(uiClass("SolidDrawableFactory"), {rt::Dynamic(color), rt::Dynamic(incAlpha)}));
+        // Made before the table is reached: the factory's constructor may be a script that
+        // replaces the table.
+        const rt::Dynamic solid =
+            ModHandler::createByName(uiClass("SolidDrawableFactory"), {rt::Dynamic(color), rt::Dynamic(incAlpha)});
+        rt::scratch(ModHandler::window_ui).set(id, solid);
         return;
     }
     const rt::Dynamic factory = sheetFactory(element, id);
     // The factory exists from now on; its image arrives later.
-    ModHandler::window_ui->set(id, factory);
+    rt::scratch(ModHandler::window_ui).set(id, factory);
     common::Assets::loadImageCached(resolved(path, attrOf(element, "sheet")),
                                     rt::makeFunction(
                                         [factory](rt::Args a) {
@@ -252,7 +256,8 @@ template <const SkinKind& K>
 void xmlSkinKind(const rt::Ref<platform::Xml>& element, const rt::String&) {
     rt::String id;
     if (!skinPrelude(K, element, id)) return;
-    (*K.map)->set(id, ModHandler::createByName(uiClass(K.factory), {rt::Dynamic(element)}));
+    const rt::Dynamic skin = ModHandler::createByName(uiClass(K.factory), {rt::Dynamic(element)});
+    rt::scratch(*K.map).set(id, skin);
 }
 
 void transitionKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {

@@ -23,6 +23,7 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
@@ -228,7 +229,8 @@ void readNextDescription(const rt::Ref<common::Settings>& settings, const rt::Re
                           if (queued) queue->addLast(rt::Dynamic(info));
                           if (!ModHandler::modInfo) ModHandler::modInfo = rt::make<rt::StringMap>();
                           ModHandler::modInfo->set(ModHandler::modNameToId(info->name), rt::Dynamic(info));
-                          ModHandler::mods->items.emplace_back(info);
+                          // The choice above may be a script that cleared the list.
+                          rt::scratch(ModHandler::mods).items.emplace_back(info);
                           // The description's own scripts run only for a mod the player keeps
                           // enabled: a disabled mod runs no code at all.
                           if (queued)

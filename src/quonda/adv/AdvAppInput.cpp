@@ -252,6 +252,8 @@ bool AdvApp::isFullscreen() {
 }
 
 void AdvApp::applyStoredFullscreen() {
+    // Without the settings there is nothing stored to apply, as isFullscreen reads it.
+    if (!settings) return;
     rt::Ref<common::Data> entry = settings->get(rt::String("fullscreen"));
     entry->addEventListener(rt::String("updated"), rt::makeFunction(
                                                        [](rt::Args a) {

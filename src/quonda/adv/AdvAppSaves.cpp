@@ -24,6 +24,15 @@ namespace quonda::adv {
 
 namespace {
 
+// The index of the stored save records; one a script cleared is built again from the store.
+rt::StringMap& saveIndex() {
+    if (!AdvApp::saves) {
+        AdvApp::saves = rt::make<rt::StringMap>();
+        AdvApp::buildSaveIndex();
+    }
+    return *AdvApp::saves;
+}
+
 const rt::String kTimeKey("time");
 
 // An entry's code and value, to put back when a write fails.
@@ -45,12 +54,12 @@ struct IndexState {
     rt::Dynamic value;
 
     explicit IndexState(rt::String slot)
-        : id(std::move(slot)), present(AdvApp::saves->exists(id)), value(AdvApp::saves->get(id)) {}
+        : id(std::move(slot)), present(saveIndex().exists(id)), value(saveIndex().get(id)) {}
     void restore() const {
         if (present)
-            AdvApp::saves->set(id, value);
+            saveIndex().set(id, value);
         else
-            AdvApp::saves->remove(id);
+            saveIndex().remove(id);
     }
 };
 
@@ -62,13 +71,15 @@ void warnSaves(const std::string& text) {
 // be encoded or a failed file write leaves the file as it was.
 bool writeSaves() {
     auto output = rt::make<common::BytesOutput>();
+    // The entries' listeners may have run scripts since the caller looked at the store.
+    const rt::Ref<common::Settings> store = AdvApp::_saves;
     try {
-        AdvApp::_saves->write(output.get());
+        rt::checkNotNull(store.get())->write(output.get());
     } catch (...) {
         common::Utils::printExceptionTrace(rt::currentErrorValue());
         return false;
     }
-    auto file = platform::Storage::namedFile(AdvApp::_saves->fileName().str());
+    auto file = platform::Storage::namedFile(store->fileName().str());
     return file && file->write(output->getBytes());
 }
 
@@ -83,7 +94,7 @@ void AdvApp::buildSaveIndex() {
     if (!_saves) return;
     for (const auto& [key, entry] : _saves->entries()) {
         if (key == kTimeKey) continue;
-        saves->set(key, entry->isBytes() ? rt::Dynamic(entry->getBytes()) : rt::Dynamic());
+        saveIndex().set(key, entry->isBytes() ? rt::Dynamic(entry->getBytes()) : rt::Dynamic());
     }
 }
 
@@ -103,7 +114,7 @@ bool AdvApp::setSave(const rt::String& id, const rt::Ref<common::Bytes>& bytes) 
     const IndexState index(id);
     const EntryState slot(_saves->get(id));
     const EntryState times(_saves->get(kTimeKey));
-    saves->set(id, rt::Dynamic(bytes));
+    saveIndex().set(id, rt::Dynamic(bytes));
     slot.entry->setBytes(rt::Dynamic(bytes));
     rt::Ref<common::Storage> record = times.entry->isObject() ? times.entry->getObject() : times.entry->setObject();
     const EntryState time(record->get(id));
@@ -119,7 +130,7 @@ bool AdvApp::setSave(const rt::String& id, const rt::Ref<common::Bytes>& bytes) 
 bool AdvApp::removeSave(const rt::String& id) {
     rt::checkNotNull(_saves.get());
     const IndexState index(id);
-    saves->remove(id);
+    saveIndex().remove(id);
     const EntryState slot(_saves->get(id));
     if (!slot.entry->hasData()) return false;
     slot.entry->deleteData();
@@ -130,11 +141,11 @@ bool AdvApp::removeSave(const rt::String& id) {
 }
 
 bool AdvApp::hasSave(const rt::String& id) {
-    return !saves->get(id).isNull();
+    return !saveIndex().get(id).isNull();
 }
 
 rt::Ref<common::Bytes> AdvApp::getSave(const rt::String& id) {
-    return saves->get(id).asRef<common::Bytes>();
+    return saveIndex().get(id).asRef<common::Bytes>();
 }
 
 rt::String AdvApp::slotToId(const rt::Dynamic& slot) {
@@ -149,7 +160,7 @@ int32_t AdvApp::idToSlot(const rt::String& id) {
 
 rt::Dynamic AdvApp::getSaveSlots() {
     std::vector<rt::Dynamic> keys;
-    for (const rt::String& k : saves->keys()) keys.emplace_back(k);
+    for (const rt::String& k : saveIndex().keys()) keys.emplace_back(k);
     return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::makeArray(std::move(keys)), false));
 }
 
