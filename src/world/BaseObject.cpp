@@ -84,6 +84,20 @@ Transform& bodyTransform(const physics::RigidBody& body) {
     return *t;
 }
 
+// The eye's transform: scripts may clear it or its parts by name, which is a null reference.
+Transform& eyeOf(const BaseObject& o) {
+    Transform& t = *rt::checkNotNull(o.__eye.get());
+    rt::checkNotNull(t.position.get());
+    rt::checkNotNull(t.rotation.get());
+    return t;
+}
+
+// The entries of one of the object's lists; a list a script cleared holds none.
+const std::vector<rt::Dynamic>& itemsOr(const rt::Ref<rt::ArrayObj>& list) {
+    static const std::vector<rt::Dynamic> none;
+    return list ? list->items : none;
+}
+
 // Whether the area's class answers a name (its membership operations come with the area).
 bool areaHas(const Area* a, std::string_view name) {
     return a && a->classInfo() && a->classInfo()->findMember(name);
@@ -314,9 +328,11 @@ const char* listOfType(int32_t type) {
 void BaseObject::__setVisible() {
     Area* a = area.get();
     if (!a) return;
+    // The area's hooks are scripts that may change the list: the masks of this moment are added.
     if (areaHas(a, "addMask"))
-        for (const rt::Dynamic& m : masks->items) quonda::common::callByName(rt::Dynamic(area), "addMask", {m});
-    for (const rt::Dynamic& d : models->items) {
+        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(itemsOr(masks)))
+            quonda::common::callByName(rt::Dynamic(area), "addMask", {m});
+    for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
         if (auto* list = areaList(a, listOfType(rt::toInt(field(m->info, "type"))))) list->items.push_back(d);
@@ -332,8 +348,9 @@ void BaseObject::__setVisible() {
 void BaseObject::__setInvisible(const rt::Ref<Area>& a) {
     if (!a) return;
     if (areaHas(a.get(), "removeMask"))
-        for (const rt::Dynamic& m : masks->items) quonda::common::callByName(rt::Dynamic(a), "removeMask", {m});
-    for (const rt::Dynamic& d : models->items) {
+        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(itemsOr(masks)))
+            quonda::common::callByName(rt::Dynamic(a), "removeMask", {m});
+    for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
         removeFirst(areaList(a.get(), listOfType(rt::toInt(field(m->info, "type")))), d);
@@ -464,31 +481,33 @@ double BaseObject::distanceSq(const rt::Ref<BaseObject>& other) const {
 
 Vec3* BaseObject::getEyePosition() {
     Vec3& v = rt::scratch(tmpVec);
-    v.set(__eye->position->x, __eye->position->y, __eye->position->z);
+    const Vec3& e = *eyeOf(*this).position;
+    v.set(e.x, e.y, e.z);
     return &v;
 }
 
 void BaseObject::setEyePosition(double x, double y, double z) {
-    __eye->position->set(x, y, z);
+    eyeOf(*this).position->set(x, y, z);
     updateView();
 }
 
 Vec3* BaseObject::getEyeRotation() {
     Vec3& v = rt::scratch(tmpVec);
-    ObjectMath::eulerFromMat(*__eye->rotation, v);
+    ObjectMath::eulerFromMat(*eyeOf(*this).rotation, v);
     return &v;
 }
 
 void BaseObject::setEyeRotation(double x, double y, double z, bool refresh, bool notify) {
-    ObjectMath::matFromEuler(x, y, z, *__eye->rotation);
+    ObjectMath::matFromEuler(x, y, z, *eyeOf(*this).rotation);
     if (notify) dispatchAngles(EYE_ROTATE, x, y, z);
     if (refresh) updateView();
 }
 
 void BaseObject::setEyeTransform(const rt::Ref<Transform>& t, bool refresh, bool notify) {
     const Transform& src = *rt::checkNotNull(t.get());
-    __eye->position->set(src.position->x, src.position->y, src.position->z);
-    __eye->rotation->copyFrom(*src.rotation);
+    Transform& eye = eyeOf(*this);
+    eye.position->set(src.position->x, src.position->y, src.position->z);
+    eye.rotation->copyFrom(*src.rotation);
     if (notify) {
         const Vec3& e = *getEyeRotation();
         dispatchAngles(EYE_ROTATE, e.x, e.y, e.z);
@@ -499,21 +518,22 @@ void BaseObject::setEyeTransform(const rt::Ref<Transform>& t, bool refresh, bool
 Transform* BaseObject::getEyeTransform() {
     const Transform& b = bodyTransform(*rt::checkNotNull(body.get()));
     Transform& t = rt::scratch(__transform);
-    ObjectMath::compose(b, *__eye, t);
+    ObjectMath::compose(b, eyeOf(*this), t);
     return &t;
 }
 
 Point* BaseObject::getViewDir() {
     Mat3 r;
-    ObjectMath::mul(*rt::checkNotNull(body.get())->getRotation(), *__eye->rotation, r);
+    ObjectMath::mul(*rt::checkNotNull(body.get())->getRotation(), *eyeOf(*this).rotation, r);
     Point& v = rt::scratch(__point);
     v.set(-r.e01, -r.e11, -r.e21, 1);
     return &v;
 }
 
 Point* BaseObject::eyeToObject(double x, double y, double z) {
-    const Mat3& e = *__eye->rotation;
-    const Vec3& p = *__eye->position;
+    const Transform& eye = eyeOf(*this);
+    const Mat3& e = *eye.rotation;
+    const Vec3& p = *eye.position;
     Point& v = rt::scratch(__point);
     v.set(e.e00 * x + e.e01 * y + e.e02 * z + p.x, e.e10 * x + e.e11 * y + e.e12 * z + p.y,
           e.e20 * x + e.e21 * y + e.e22 * z + p.z, 1);
@@ -523,7 +543,7 @@ Point* BaseObject::eyeToObject(double x, double y, double z) {
 void BaseObject::lookTo(double x, double y, double z, double tx, double ty, double tz) {
     Mat3 m;
     // As facePoint: no direction, no turn.
-    if (ObjectMath::lookRotation(x, y, z, tx, ty, tz, m)) __eye->rotation->copyFrom(m);
+    if (ObjectMath::lookRotation(x, y, z, tx, ty, tz, m)) eyeOf(*this).rotation->copyFrom(m);
     getEyeRotation();
     dispatchAngles(EYE_ROTATE, rt::scratch(tmpVec).x, rt::scratch(tmpVec).y, rt::scratch(tmpVec).z);
     setEyePosition(x, y, z);
@@ -535,8 +555,9 @@ void BaseObject::getLookTo(Point* eyePoint, Point* target) {
     const double ex = eyePoint->x / eyePoint->w, ey = eyePoint->y / eyePoint->w, ez = eyePoint->z / eyePoint->w;
     const double tx = target->x / target->w, ty = target->y / target->w, tz = target->z / target->w;
     const double dist = std::sqrt((ex - tx) * (ex - tx) + (ey - ty) * (ey - ty) + (ez - tz) * (ez - tz));
-    const Vec3& e = *__eye->position;
-    const Mat3& r = *__eye->rotation;
+    const Transform& eye = eyeOf(*this);
+    const Vec3& e = *eye.position;
+    const Mat3& r = *eye.rotation;
     eyePoint->set(e.x, e.y, e.z, 1);
     target->set(e.x - dist * r.e01, e.y - dist * r.e11, e.z - dist * r.e21, 1);
 }
@@ -548,7 +569,7 @@ void BaseObject::transformPoint(Point* p) const {
 
 void BaseObject::transformPointEye(Point* p) const {
     transformPoint(p);
-    ObjectMath::toLocal(*__eye, *p);
+    ObjectMath::toLocal(eyeOf(*this), *p);
 }
 
 void BaseObject::invTransformPoint(Point* p) const {
@@ -557,7 +578,7 @@ void BaseObject::invTransformPoint(Point* p) const {
 }
 
 void BaseObject::invTransformPointEye(Point* p) const {
-    ObjectMath::toParent(*__eye, *rt::checkNotNull(p));
+    ObjectMath::toParent(eyeOf(*this), *rt::checkNotNull(p));
     invTransformPoint(p);
 }
 
@@ -567,7 +588,7 @@ void BaseObject::updateView() {
 
 void BaseObject::updateViewTransform() {
     ElementArray* array = nullptr;
-    for (const rt::Dynamic& d : models->items) {
+    for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m || !rt::toBool(field(m->info, "linkView"))) continue;
         if (!array) array = transformToArray(getEyeTransform());
@@ -580,11 +601,11 @@ void BaseObject::updateViewTransform() {
 
 void BaseObject::updateTransform() {
     rt::Ref<ElementArray> array;
-    for (const rt::Dynamic& d : models->items) {
+    for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (m && !rt::toBool(field(m->info, "linkView"))) array = updateModelTransform(m, array);
     }
-    for (const rt::Dynamic& d : masks->items) {
+    for (const rt::Dynamic& d : itemsOr(masks)) {
         auto* mask = d.as<Mask>();
         if (!mask) continue;
         if (mask->mask) array = updateModelTransform(mask->mask.get(), array);
@@ -655,19 +676,23 @@ void BaseObject::dispatchAngles(const char* type, double x, double y, double z) 
 
 void BaseObject::setTint(double r, double g, double b, double a) {
     // A NaN differs from everything, itself included.
-    if (r == __tint->r && g == __tint->g && b == __tint->b && a == __tint->a) return;
-    __tint->set(r, g, b, a);
+    // A tint a script cleared is made again and always applied.
+    const bool fresh = !__tint;
+    quonda::renderer::Color& t = rt::scratch(__tint, 1, 1, 1, 1);
+    if (!fresh && r == t.r && g == t.g && b == t.b && a == t.a) return;
+    t.set(r, g, b, a);
     __updateTint();
 }
 
 void BaseObject::__updateTint() {
-    for (const rt::Dynamic& d : models->items) {
+    const quonda::renderer::Color& t = rt::scratch(__tint, 1, 1, 1, 1);
+    for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
         auto* own = field(m->info, "tint").as<quonda::renderer::Color>();
         if (!m->tint) m->tint = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
         const double r = own ? own->r : 1, g = own ? own->g : 1, b = own ? own->b : 1, a = own ? own->a : 1;
-        m->tint->set(__tint->r * r, __tint->g * g, __tint->b * b, __tint->a * a);
+        m->tint->set(t.r * r, t.g * g, t.b * b, t.a * a);
     }
 }
 
@@ -987,7 +1012,7 @@ void BaseObject::prepareWrite() {}
 void BaseObject::write(BytesOutput* out) {
     const Transform& t = saveTransform ? *saveTransform : bodyTransform(*rt::checkNotNull(body.get()));
     writeTransform(out, t);
-    if (info && info->saveEye) writeTransform(out, *__eye);
+    if (info && info->saveEye) writeTransform(out, eyeOf(*this));
     // Out-of-range values are clamped: one odd value must not fail the whole save.
     out->writeUInt16(clampUInt16(power ? power->get() : rt::Dynamic()));
     if (inventory.isNull())
@@ -1003,8 +1028,9 @@ void BaseObject::read(BytesInput* in, int32_t) {
     rt::checkNotNull(body.get())->setRotation(rotation);
     if (info && info->saveEye) {
         const double ex = readFinite(in), ey = readFinite(in), ez = readFinite(in);
-        __eye->position->set(ex, ey, ez);
-        RecordQuaternion::read(in, *__eye->rotation);
+        Transform& eye = eyeOf(*this);
+        eye.position->set(ex, ey, ez);
+        RecordQuaternion::read(in, *eye.rotation);
     }
     setPosition(x, y, z);
     power->set(rt::Dynamic(in->readUInt16()));

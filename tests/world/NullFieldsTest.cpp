@@ -8,6 +8,7 @@
 #include "ObjectFixture.h"
 #include "physics/Transform.h"
 #include "quonda/renderer/Basis.h"
+#include "quonda/renderer/Color.h"
 #include "runtime/AnonObj.h"
 #include "support/ScriptError.h"
 #include "world/BaseObjectInfo.h"
@@ -104,6 +105,60 @@ TEST_F(NullFieldsTest, ClearedPartsOfScratchAreScriptErrors) {
     rt::writeMember(t, "rotation", rt::Dynamic(), true);
     testsupport::expectScriptError([this] { pillar(); }, "Null Object Reference");
     writeStatic("world.BaseObjectInfo", "transform", rt::Dynamic(rt::make<physics::Transform>()));
+}
+
+// Per-object lists and the tint a script cleared by name: the object moves, turns and takes a
+// tint as one without models (a fresh tint); a cleared eye, or part of it, is a script error.
+TEST_F(NullFieldsTest, ClearedObjectFieldsKeepTheStepSafe) {
+    rt::Ref<Area> a = floorArea(cube);
+    rt::Ref<ObjectInfo> def = objectDef("crate", box());
+    rt::Ref<Object> o = make(def);
+    o->setPosition(4.5, 4.5, 1.5);
+    put(a, o);
+    const rt::Dynamic self(o);
+    for (const char* list : {"models", "masks"}) {
+        rt::writeMember(self, list, rt::Dynamic(), true);
+        EXPECT_EQ(testsupport::scriptErrorOf([&] {
+                      o->setPosition(5.5, 4.5, 1.5);
+                      o->setRotation(0, 0, 1, true);
+                      o->updateView();
+                      o->setTint(0.5, 0.5, 0.5, 1);
+                      stepN(*a, 2);
+                  }),
+                  "(no error)")
+            << list;
+    }
+    rt::writeMember(self, "__tint", rt::Dynamic(), true);
+    o->setTint(1, 1, 1, 1);
+    auto* tint = read(self, "__tint").as<quonda::renderer::Color>();
+    ASSERT_NE(tint, nullptr);
+    EXPECT_DOUBLE_EQ(tint->r, 1);
+
+    struct EyeCase {
+        const char* what;
+        std::function<void()> run;
+    };
+    const EyeCase uses[] = {
+        {"getEyePosition", [&] { o->getEyePosition(); }},
+        {"setEyeRotation", [&] { o->setEyeRotation(0, 0, 1, true, true); }},
+        {"getViewDir", [&] { o->getViewDir(); }},
+        {"getEyeTransform", [&] { o->getEyeTransform(); }},
+    };
+    const rt::Dynamic eye = read(self, "__eye");
+    for (const char* part : {"", "position", "rotation"}) {
+        const rt::Dynamic kept = *part ? read(eye, part) : eye;
+        if (*part)
+            rt::writeMember(eye, part, rt::Dynamic(), true);
+        else
+            rt::writeMember(self, "__eye", rt::Dynamic(), true);
+        for (const EyeCase& c : uses)
+            EXPECT_EQ(testsupport::scriptErrorOf(c.run), "Null Object Reference") << "__eye." << part << " " << c.what;
+        if (*part)
+            rt::writeMember(eye, part, kept, true);
+        else
+            rt::writeMember(self, "__eye", kept, true);
+    }
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { o->getEyeTransform(); }), "(no error)");
 }
 
 }  // namespace
