@@ -604,7 +604,7 @@ void Object::flash(double r, double g, double b, double a, double frames) {
 bool Object::move(double x, double y, double z, double amount, double speed, double climb) {
     if (!area || !body) return false;
     ObjectInfo* def = getObjectInfo();
-    rt::Ref<Data> factor = storage->get(rt::String("speed"));
+    rt::Ref<Data> factor = rt::checkNotNull(storage.get())->get(rt::String("speed"));
     const double s = speed * (factor->isFloat() ? rt::toNumber(factor->getFloat()) : 1.0) * (def ? def->speed : 0);
     rt::scratch(tmpVec).set(x, y, z);
     const double len = std::sqrt(x * x + y * y + z * z);

@@ -9,6 +9,7 @@
 #include "render/Light.h"
 #include "render/LightParticleSystem.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/Area.h"
@@ -162,9 +163,10 @@ void Object::updateParticlesPos() {
 rt::Dynamic Object::addBillboard(const rt::Dynamic& icon, double x, double y, double z) {
     auto b = rt::make<Billboard>(rt::Dynamic(rt::Ref<Object>(this)), icon, x, y, z);
     if (body) {
-        __point->set(x, y, z, 1);
-        invTransformPointEye(__point.get());
-        b->x = __point->x, b->y = __point->y, b->z = __point->z;
+        quonda::renderer::Point& p = rt::scratch(__point);
+        p.set(x, y, z, 1);
+        invTransformPointEye(&p);
+        b->x = p.x, b->y = p.y, b->z = p.z;
     }
     if (!billboards) billboards = rt::make<rt::ArrayObj>();
     billboards->items.push_back(rt::Dynamic(b));
@@ -195,9 +197,10 @@ bool Object::hasBillboard(const rt::Dynamic& billboard) const {
 void Object::updateBillboardPos(const rt::Dynamic& billboard) {
     auto* b = billboard.as<Billboard>();
     if (!b || !body) return;
-    __point->set(b->objectX, b->objectY, b->objectZ, 1);
-    invTransformPointEye(__point.get());
-    b->x = __point->x, b->y = __point->y, b->z = __point->z;
+    quonda::renderer::Point& p = rt::scratch(__point);
+    p.set(b->objectX, b->objectY, b->objectZ, 1);
+    invTransformPointEye(&p);
+    b->x = p.x, b->y = p.y, b->z = p.z;
 }
 
 void Object::updateBillboardsPos() {

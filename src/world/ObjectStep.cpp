@@ -15,6 +15,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Expr.h"
@@ -57,7 +58,7 @@ void Object::handle_frame(const rt::Dynamic& event) {
     if (power_group.isNull() && (power_gen != 0 || power_use != 0)) charge((power_gen - power_use) * dt / 60);
     if (!area) return;
     if (!onFrame.isNull()) {
-        vars->set("frames", rt::Dynamic(dt));
+        rt::checkNotNull(vars.get())->set("frames", rt::Dynamic(dt));
         try {
             runParsed(onFrame, rt::Dynamic());
         } catch (...) {
@@ -110,7 +111,7 @@ void Object::stepJump(double dt) {
     }
     ObjectInfo* def = getObjectInfo();
     double a = (def ? def->jump : 0) * jumpStrength;
-    rt::Ref<quonda::common::Data> factor = storage->get(rt::String("jump"));
+    rt::Ref<quonda::common::Data> factor = rt::checkNotNull(storage.get())->get(rt::String("jump"));
     if (factor->isFloat()) a *= rt::toNumber(factor->getFloat());
     if (a > 0) body->addLinearVelocity(0, 0, -a * SCALE * stepSign(gravityOf(area.get())) * t);
 }
@@ -121,8 +122,12 @@ void Object::stepBody(double) {
     physics::Vec3 p;
     body->readPosition(p);
     bool moved = false, turned = false;
-    if (p.x != __last->x || p.y != __last->y || p.z != __last->z) {
-        __last->set(p.x, p.y, p.z);
+    // The last place and turn are the object's memory of the body; a script that cleared one
+    // makes the next step count as a move.
+    const bool forgot = !__last;
+    physics::Vec3& last = rt::scratch(__last);
+    if (forgot || p.x != last.x || p.y != last.y || p.z != last.z) {
+        last.set(p.x, p.y, p.z);
         moved = true;
         updateView();
         updateTransform();
@@ -133,8 +138,10 @@ void Object::stepBody(double) {
         physics::Vec3 e;
         body->readRotation(r);
         r.toEulerXyz(e);
-        if (e.x != __lastRot->x || e.y != __lastRot->y || e.z != __lastRot->z) {
-            __lastRot->set(e.x, e.y, e.z);
+        const bool forgotTurn = !__lastRot;
+        physics::Vec3& lastRot = rt::scratch(__lastRot);
+        if (forgotTurn || e.x != lastRot.x || e.y != lastRot.y || e.z != lastRot.z) {
+            lastRot.set(e.x, e.y, e.z);
             turned = true;
             if (!moved) {
                 updateView();
@@ -151,6 +158,7 @@ void Object::stepGlow() {
     double g = 0;
     if (childrenShown || (!power_group.isNull() && hasPower()))
         g = fadeEmissive == 0 ? 1.0 : fadeEmissive * std::sin(fadeClock() * fadeSpeed) + (1 - fadeEmissive);
+    if (!models) return;  // a script cleared the list: no models glow
     for (const rt::Dynamic& d : models->items)
         if (auto* m = d.as<quonda::voxels::world::Model>(); m && m->emissionTint) m->emissionTint->a = g;
 }
@@ -158,9 +166,11 @@ void Object::stepGlow() {
 // A billboard whose picture changed, or that its object carried elsewhere, is refiled
 // under the chunk of its new place.
 void Object::stepBillboards(double dt) {
-    if (!billboards) return;
-    for (size_t i = 0; i < billboards->items.size(); ++i) {
-        const rt::Dynamic b = billboards->items[i];
+    // Held here: the area's move hook is a script that may clear the object's list.
+    const rt::Ref<rt::ArrayObj> list = billboards;
+    if (!list) return;
+    for (size_t i = 0; i < list->items.size(); ++i) {
+        const rt::Dynamic b = list->items[i];
         auto* bb = b.as<Billboard>();
         if (!bb) continue;
         const bool changed = bb->advanceFrames(dt);

@@ -1,0 +1,86 @@
+// Fields of a world object that scripts can write by name and its frame step reads: a
+// cleared memory of the last place or turn counts as a move, a cleared model list as none;
+// a cleared variable map or storage is a script error, never a null dereference.
+
+#include <functional>
+#include <string>
+
+#include "quonda/event/FloatEvent.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Reflect.h"
+#include "support/ScriptError.h"
+#include "world/Billboard.h"
+#include "world/ObjectFixture.h"
+
+namespace world::testing {
+namespace {
+
+class ObjectNullFieldsTest : public ObjectTest {
+protected:
+    static void step(Object& o, double dt) {
+        o.handle_frame(rt::Dynamic(rt::make<quonda::event::FloatEvent>(rt::String("update"), dt)));
+    }
+};
+
+TEST_F(ObjectNullFieldsTest, TheFrameStepSurvivesClearedFields) {
+    rt::Ref<Area> area = floorArea(cube);
+    rt::Ref<Object> o = make(objectDef("thing", box("", "<onFrame>var seen = frames;</onFrame>")));
+    put(area, o);
+    o->setPosition(4, 4, 3);
+    step(*o, 0);
+    const rt::Dynamic self(o);
+    int moved = 0;
+    o->addEventListener(rt::String("body_moved"), rt::makeFunction([&](rt::Args) {
+                            ++moved;
+                            return rt::Dynamic();
+                        }));
+    struct Case {
+        const char* field;
+        const char* error;  // the script error of a step, or "(no error)"
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"__last", "(no error)", [&] { step(*o, 1); }},
+        {"__lastRot", "(no error)", [&] { step(*o, 1); }},
+        {"models", "(no error)",
+         [&] {
+             o->childrenShown = true;
+             step(*o, 1);
+         }},
+        {"vars", "Null Object Reference", [&] { step(*o, 1); }},
+        {"storage", "Null Object Reference", [&] { o->move(1, 0, 0, 0.1); }},
+    };
+    const rt::Dynamic replacements[] = {rt::Dynamic(), rt::Dynamic(rt::make<rt::AnonObj>())};
+    for (const Case& c : cases) {
+        const rt::Dynamic kept = rt::readMember(self, c.field, true);
+        for (const rt::Dynamic& r : replacements) {
+            rt::writeMember(self, c.field, r, true);
+            EXPECT_EQ(testsupport::scriptErrorOf(c.run), c.error) << c.field;
+        }
+        rt::writeMember(self, c.field, kept, true);
+    }
+    // A step without the memory of the last place reports the body as moved.
+    moved = 0;
+    rt::writeMember(self, "__last", rt::Dynamic(), true);
+    step(*o, 1);
+    EXPECT_EQ(moved, 1);
+    EXPECT_FALSE(rt::readMember(self, "__last", true).isNull());
+}
+
+// Billboards are placed through the shared scratch point even after a script cleared it.
+TEST_F(ObjectNullFieldsTest, BillboardsPlaceThroughAFreshScratchPoint) {
+    rt::Ref<Area> area = floorArea(cube);
+    rt::Ref<Object> o = make(objectDef("thing", box()));
+    put(area, o);
+    o->setPosition(4, 4, 3);
+    rt::writeMember(classValue("world.BaseObject"), "__point", rt::Dynamic(), true);
+    auto* b = o->addBillboard(rt::Dynamic(), 0, 0, 1).as<Billboard>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_DOUBLE_EQ(b->x, 4);
+    rt::writeMember(classValue("world.BaseObject"), "__point", rt::Dynamic(), true);
+    o->setPosition(5, 4, 3);
+    EXPECT_DOUBLE_EQ(b->x, 5);
+}
+
+}  // namespace
+}  // namespace world::testing
