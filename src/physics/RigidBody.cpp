@@ -239,6 +239,11 @@ void RigidBody::readPosition(Vec3& out) const {
     out.set(o.x(), o.y(), o.z());
 }
 
+void RigidBody::readPosition(double& x, double& y, double& z) const {
+    const btVector3& o = body_->getWorldTransform().getOrigin();
+    x = o.x(), y = o.y(), z = o.z();
+}
+
 void RigidBody::readRotation(Mat3& out) const {
     fromBt(body_->getWorldTransform().getBasis(), out);
 }

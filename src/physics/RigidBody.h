@@ -52,6 +52,7 @@ public:
     void setRotationFactor(double x, double y, double z);
     // The position and rotation written into the caller's values (no allocation).
     void readPosition(Vec3& out) const;
+    void readPosition(double& x, double& y, double& z) const;
     void readRotation(Mat3& out) const;
     double getMass() const;
     double getLinearDamping() const { return linearDamping_; }

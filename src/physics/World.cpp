@@ -159,7 +159,14 @@ void World::removeJoint(Joint* joint) {
 }
 
 void World::removeRigidBody(RigidBody* body) {
-    if (!body || body->getWorld() != this) return;
+    removeRigidBodyWithMask(body, nullptr, 0);
+}
+
+void World::removeRigidBodyWithMask(RigidBody* body, Shape* maskShape, int32_t mask) {
+    if (!body || body->getWorld() != this) {
+        if (maskShape) maskShape->setCollisionMask(mask);
+        return;
+    }
     rt::Ref<RigidBody> keep(body);
     // Bullet would go on solving a constraint whose body it no longer steps.
     std::vector<rt::Ref<Joint>> linked;
@@ -175,6 +182,7 @@ void World::removeRigidBody(RigidBody* body) {
     engine_->dynamics().removeRigidBody(body->bulletBody());
     body->attach(nullptr);
     for (int32_t i = 0; i < body->getNumShapes(); ++i) trackShape(body->getShape(i), false);
+    if (maskShape) maskShape->setCollisionMask(mask);
     // The contacts end after the body has left, so an end hook sees it out of the world.
     for (int32_t i = 0; i < body->getNumShapes(); ++i) endContactsOf(body->getShape(i));
 }

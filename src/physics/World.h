@@ -34,6 +34,10 @@ public:
     void step(double h);
     void addRigidBody(const rt::Ref<RigidBody>& body);
     void removeRigidBody(RigidBody* body);
+    // Takes the body out and then gives the shape (one of the body's) the collision mask,
+    // before the body's contacts end: the same as setting the mask first and removing the
+    // body, without refiltering a body that is leaving anyway.
+    void removeRigidBodyWithMask(RigidBody* body, Shape* shape, int32_t mask);
     int32_t getNumRigidBodies() const { return int32_t(bodies_.size()); }
     // The body at index, in the order the bodies joined; null outside the list.
     RigidBody* getRigidBody(int32_t index) const;

@@ -1,7 +1,9 @@
 #include "world/AreaItems.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "physics/Contact.h"
@@ -83,13 +85,17 @@ constexpr double kStuckCosine = 0.9;
 
 // The grid cell of a coordinate, as detail::cellFloor, inline for the per-item paths: within
 // the int range by truncation, else clamped.
-inline int32_t floorCell(double v) {
+[[gnu::noinline]] int32_t floorFarCell(double v) {
+    const double f = std::floor(std::clamp(v, -2147483648.0, 2147483647.0));
+    return f > -2147483649.0 && f < 2147483648.0 ? static_cast<int32_t>(f) : INT32_MIN;
+}
+
+[[gnu::always_inline]] inline int32_t floorCell(double v) {
     if (v >= -2147483648.0 && v < 2147483648.0) {
         const int32_t t = static_cast<int32_t>(v);
         return double(t) > v ? t - 1 : t;
     }
-    const double f = std::floor(std::clamp(v, -2147483648.0, 2147483647.0));
-    return f > -2147483649.0 && f < 2147483648.0 ? static_cast<int32_t>(f) : INT32_MIN;
+    return floorFarCell(v);
 }
 
 // The unit push of a belt of each direction, as cos and sin of a quarter turn times it.
@@ -105,12 +111,16 @@ struct BeltAxes {
 };
 const BeltAxes kBeltAxes;
 
+}  // namespace
+
 // Reads cells of one area as getIndex, getGround and walk::materialAt do, keeping the last
-// chunk looked up: one item's belt step reads a few cells of one chunk. Anything that may
-// add chunks or run a script (setGround, a splitter's route search) calls forget().
-class CellReader {
+// chunk looked up and the materials of the last two cell values: one item's belt step reads a
+// few cells of one chunk, and the step's own updates share one reader. Anything that may add
+// chunks or run a script (setGround, a splitter's route search) calls forget().
+class AreaItems::CellReader {
 public:
-    explicit CellReader(Area& a) : a_(a) {}
+    explicit CellReader(Area& a) : a_(&a) {}
+    Area& area() const { return *a_; }
     int32_t index(int32_t x, int32_t y, int32_t z) {
         Chunk* c = chunk(x, y, z);
         return c ? c->data()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
@@ -121,32 +131,50 @@ public:
         return c ? c->flags()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
     }
     const Material& material(int32_t x, int32_t y, int32_t z) {
+        const int32_t i = index(x, y, z);
+        for (const Known& k : known_)
+            if (k.material && k.index == i) return *k.material;
         if (!materials_) materials_ = Materials::get_materials();
-        return *rt::checkNotNull(materials_->get(index(x, y, z)));
+        const Material* m = rt::checkNotNull(materials_->get(i));
+        known_[1] = known_[0];
+        known_[0] = {i, m};
+        return *m;
     }
     void forget() {
         have_ = false;
         materials_ = nullptr;
+        known_[0] = known_[1] = Known{};
+    }
+    void forget(Area& a) {
+        a_ = &a;
+        forget();
     }
 
 private:
     Chunk* chunk(int32_t x, int32_t y, int32_t z) {
         const int32_t cx = x >> 4, cy = y >> 4, cz = z >> 4;
         if (!have_ || cx != cx_ || cy != cy_ || cz != cz_) {
-            inBounds_ = a_.inBounds(cx, cy, cz);
-            chunk_ = a_.getChunk(cx, cy, cz);
+            inBounds_ = a_->inBounds(cx, cy, cz);
+            chunk_ = a_->getChunk(cx, cy, cz);
             cx_ = cx, cy_ = cy, cz_ = cz;
             have_ = true;
         }
         return chunk_;
     }
 
-    Area& a_;
+    struct Known {
+        int32_t index = 0;
+        const Material* material = nullptr;
+    };
+    Area* a_;
     Materials* materials_ = nullptr;
+    Known known_[2];
     Chunk* chunk_ = nullptr;
     int32_t cx_ = 0, cy_ = 0, cz_ = 0;
     bool have_ = false, inBounds_ = false;
 };
+
+namespace {
 
 bool boxesOverlap(const quonda::common::Bounds3D_Float& a, double cx, double cy, double cz, double h) {
     return a.min_x <= cx + h && a.max_x >= cx - h && a.min_y <= cy + h && a.max_y >= cy - h && a.min_z <= cz + h &&
@@ -168,9 +196,11 @@ ItemParticle* itemParticleOf(const rt::Dynamic& v) {
 // scan of an item looks only at the items near it: a merge partner lies within sqrt(0.5), so
 // only the cells whose box comes nearer than that can hold one (on a grid of items one per
 // tile, the item's own cell and its four sides, not the corners). Entries are list
-// positions, so the scan can still take the first qualifying item in list order. The cells are
-// an open-addressed table of chains through the entries, rebuilt each step without an
-// allocation per cell.
+// positions, so the scan can still take the first qualifying item in list order. Each entry
+// keeps the position its item was filed at, so the scan sifts neighbours without touching
+// them. The cells of the box the items lay in when the step began (and one cell round it)
+// are a dense grid of chain heads; a cell outside it goes to an open-addressed table. Both
+// are rebuilt each step without an allocation per cell.
 class AreaItems::MergeIndex {
 public:
     // The squared reach of a merge. A cell whose box lies at least that far away is skipped:
@@ -178,44 +208,62 @@ public:
     // keeps their order, so no item there can pass the merge test.
     static constexpr double kReachSq = kMergeDistSq;
 
+    struct Entry {
+        ItemParticle* item;
+        double x, y, z;  // where the item was filed
+        int32_t cx, cy, cz;
+        int32_t prev, next;  // the chain of the entry's cell
+    };
+
     // Files every item of the list at its position; entries that are not items stay empty.
     void build(const std::vector<rt::Dynamic>& list);
     // Files an item appended to the list during the step.
     void append(ItemParticle* p);
-    // Moves entry i to the cell of its item's current position.
+    // Files entry i again at its item's current position.
     void refile(int32_t i);
     // The item filed at list position i (null for an empty entry or outside the list).
     ItemParticle* at(int32_t i) const;
-    // Calls visit(position) for every item filed in the cells within reach of (x, y, z),
-    // in no particular order.
+    // Whether an item stands in the list more than once: its entries' positions then differ
+    // once one of them is filed again.
+    bool hasDuplicates() const { return duplicates_; }
+    // Calls visit(position, entry) for every item filed in the cells within reach of
+    // (x, y, z), in no particular order.
     template <class Visit>
     void forNear(double x, double y, double z, Visit&& visit) const;
 
 private:
-    struct Entry {
-        ItemParticle* item;
-        uint64_t key;
-        int32_t prev, next;  // the chain of the entry's cell
-    };
     struct Slot {
         uint64_t key;
         int32_t head;
     };
     static constexpr uint64_t kEmpty = ~uint64_t(0);  // cell keys use 63 bits
+    // The grid holds at most this many cells per item (and a few thousand at least), so a
+    // spread-out list falls back on the table instead of a huge grid.
+    static constexpr int64_t kGridCellsPerItem = 4;
+    static constexpr int64_t kGridCellsMin = 4096;
 
-    static int32_t cellOf(double v);
     static uint64_t pack(int32_t x, int32_t y, int32_t z);
-    static uint64_t keyOf(const ItemParticle& p);
+    // The grid cell's place, or -1 outside the grid.
+    [[gnu::always_inline]] int64_t gridIndex(int32_t x, int32_t y, int32_t z) const;
     // The slot of the key: the one holding it, or the empty one where it would go.
     size_t slotOf(uint64_t key) const;
-    int32_t headOf(uint64_t key) const;
+    [[gnu::always_inline]] int32_t headOf(int32_t x, int32_t y, int32_t z) const;
+    void setPosition(Entry& e);
+    // Marks the entry's item as filed in this build, noting one filed already.
+    void mark(const Entry& e);
     void link(int32_t i);
-    void unlink(int32_t i);
+    // Takes entry i out of the chain of the cell it was filed in.
+    void unlink(int32_t i, int32_t x, int32_t y, int32_t z);
     void rehash(size_t capacity);
 
     std::vector<Entry> entries_;
+    int32_t gridX_ = 0, gridY_ = 0, gridZ_ = 0;
+    int64_t sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;  // 0: no grid
+    std::vector<int32_t> grid_;
     std::vector<Slot> slots_;
     size_t usedSlots_ = 0;
+    uint64_t mark_ = 0;  // this build's mark on its items
+    bool duplicates_ = false;
 };
 
 template <class Visit>
@@ -225,7 +273,7 @@ void AreaItems::MergeIndex::forNear(double x, double y, double z, Visit&& visit)
     int32_t cell[3][3], count[3];
     double gap[3][3];
     for (int a = 0; a < 3; ++a) {
-        const int32_t c = cellOf(at[a]);
+        const int32_t c = floorCell(at[a]);
         const double below = at[a] - double(c), above = 1 - below;
         cell[a][0] = c, gap[a][0] = 0, count[a] = 1;
         if (below * below < kReachSq) cell[a][count[a]] = int32_t(uint32_t(c) - 1u), gap[a][count[a]++] = below * below;
@@ -237,15 +285,13 @@ void AreaItems::MergeIndex::forNear(double x, double y, double z, Visit&& visit)
             if (gxy >= kReachSq) continue;
             for (int k = 0; k < count[2]; ++k) {
                 if (gxy + gap[2][k] >= kReachSq) continue;
-                for (int32_t e = headOf(pack(cell[0][i], cell[1][j], cell[2][k])); e >= 0;
-                     e = entries_[size_t(e)].next)
-                    visit(e);
+                for (int32_t e = headOf(cell[0][i], cell[1][j], cell[2][k]); e >= 0;) {
+                    const Entry& en = entries_[size_t(e)];
+                    visit(e, en);
+                    e = en.next;
+                }
             }
         }
-}
-
-int32_t AreaItems::MergeIndex::cellOf(double v) {
-    return floorCell(v);
 }
 
 uint64_t AreaItems::MergeIndex::pack(int32_t x, int32_t y, int32_t z) {
@@ -253,32 +299,77 @@ uint64_t AreaItems::MergeIndex::pack(int32_t x, int32_t y, int32_t z) {
            (uint64_t(uint32_t(z) & 0x1FFFFF) << 42);
 }
 
-uint64_t AreaItems::MergeIndex::keyOf(const ItemParticle& p) {
-    return pack(cellOf(p.x), cellOf(p.y), cellOf(p.z));
+inline int64_t AreaItems::MergeIndex::gridIndex(int32_t x, int32_t y, int32_t z) const {
+    const int64_t dx = int64_t(x) - gridX_, dy = int64_t(y) - gridY_, dz = int64_t(z) - gridZ_;
+    if (dx < 0 || dx >= sizeX_ || dy < 0 || dy >= sizeY_ || dz < 0 || dz >= sizeZ_) return -1;
+    return (dz * sizeY_ + dy) * sizeX_ + dx;
+}
+
+void AreaItems::MergeIndex::setPosition(Entry& e) {
+    e.x = e.item->x, e.y = e.item->y, e.z = e.item->z;
+    e.cx = floorCell(e.x), e.cy = floorCell(e.y), e.cz = floorCell(e.z);
+}
+
+void AreaItems::MergeIndex::mark(const Entry& e) {
+    if (!e.item) return;
+    if (e.item->indexMark == mark_) duplicates_ = true;
+    e.item->indexMark = mark_;
 }
 
 void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
+    // Marks are unique across every index and build.
+    static std::atomic<uint64_t> lastMark{0};
+    mark_ = lastMark.fetch_add(1, std::memory_order_relaxed) + 1;
+    duplicates_ = false;
     entries_.clear();
     entries_.reserve(list.size());
+    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    for (const rt::Dynamic& v : list) {
+        Entry e{itemParticleOf(v), 0, 0, 0, 0, 0, 0, -1, -1};
+        if (e.item) {
+            setPosition(e);
+            mark(e);
+            lo[0] = std::min(lo[0], e.cx), hi[0] = std::max(hi[0], e.cx);
+            lo[1] = std::min(lo[1], e.cy), hi[1] = std::max(hi[1], e.cy);
+            lo[2] = std::min(lo[2], e.cz), hi[2] = std::max(hi[2], e.cz);
+        }
+        entries_.push_back(e);
+    }
+    // The grid spans the items' cells and one more on every side, where they go first.
+    sizeX_ = sizeY_ = sizeZ_ = 0;
+    if (lo[0] <= hi[0]) {
+        const int64_t sx = int64_t(hi[0]) - lo[0] + 3, sy = int64_t(hi[1]) - lo[1] + 3, sz = int64_t(hi[2]) - lo[2] + 3;
+        const int64_t limit = std::max(kGridCellsMin, kGridCellsPerItem * int64_t(list.size()));
+        if (sx <= limit && sy <= limit && sz <= limit && sx * sy <= limit && sx * sy * sz <= limit) {
+            gridX_ = lo[0] == INT32_MIN ? lo[0] : lo[0] - 1;
+            gridY_ = lo[1] == INT32_MIN ? lo[1] : lo[1] - 1;
+            gridZ_ = lo[2] == INT32_MIN ? lo[2] : lo[2] - 1;
+            sizeX_ = sx, sizeY_ = sy, sizeZ_ = sz;
+        }
+    }
+    grid_.assign(size_t(sizeX_ * sizeY_ * sizeZ_), -1);
     size_t capacity = 16;
-    while (capacity < list.size() * 2) capacity *= 2;
+    if (sizeX_ == 0)
+        while (capacity < list.size() * 2) capacity *= 2;
     slots_.assign(capacity, Slot{kEmpty, -1});
     usedSlots_ = 0;
-    for (const rt::Dynamic& v : list) {
-        entries_.push_back({itemParticleOf(v), kEmpty, -1, -1});
-        link(int32_t(entries_.size() - 1));
-    }
+    for (size_t i = 0; i < entries_.size(); ++i) link(int32_t(i));
 }
 
 void AreaItems::MergeIndex::append(ItemParticle* p) {
-    entries_.push_back({p, kEmpty, -1, -1});
+    Entry e{p, 0, 0, 0, 0, 0, 0, -1, -1};
+    if (p) setPosition(e), mark(e);
+    entries_.push_back(e);
     link(int32_t(entries_.size() - 1));
 }
 
 void AreaItems::MergeIndex::refile(int32_t i) {
     if (i < 0 || size_t(i) >= entries_.size() || !entries_[size_t(i)].item) return;
-    if (keyOf(*entries_[size_t(i)].item) == entries_[size_t(i)].key) return;
-    unlink(i);
+    Entry& e = entries_[size_t(i)];
+    const int32_t cx = e.cx, cy = e.cy, cz = e.cz;
+    setPosition(e);
+    if (e.cx == cx && e.cy == cy && e.cz == cz) return;
+    unlink(i, cx, cy, cz);
     link(i);
 }
 
@@ -293,31 +384,42 @@ size_t AreaItems::MergeIndex::slotOf(uint64_t key) const {
     return s;
 }
 
-int32_t AreaItems::MergeIndex::headOf(uint64_t key) const {
+inline int32_t AreaItems::MergeIndex::headOf(int32_t x, int32_t y, int32_t z) const {
+    if (const int64_t g = gridIndex(x, y, z); g >= 0) return grid_[size_t(g)];
+    if (usedSlots_ == 0) return -1;
+    const uint64_t key = pack(x, y, z);
     const Slot& s = slots_[slotOf(key)];
     return s.key == key ? s.head : -1;
 }
 
-// A cell left empty keeps its slot (with no chain), so probing never has to skip holes.
+// A table cell left empty keeps its slot (with no chain), so probing never has to skip holes.
 void AreaItems::MergeIndex::link(int32_t i) {
     Entry& e = entries_[size_t(i)];
     if (!e.item) return;
-    if ((usedSlots_ + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
-    e.key = keyOf(*e.item);
-    Slot& s = slots_[slotOf(e.key)];
-    if (s.key == kEmpty) s.key = e.key, s.head = -1, ++usedSlots_;
+    int32_t* head;
+    if (const int64_t g = gridIndex(e.cx, e.cy, e.cz); g >= 0) {
+        head = &grid_[size_t(g)];
+    } else {
+        if ((usedSlots_ + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
+        const uint64_t key = pack(e.cx, e.cy, e.cz);
+        Slot& s = slots_[slotOf(key)];
+        if (s.key == kEmpty) s.key = key, s.head = -1, ++usedSlots_;
+        head = &s.head;
+    }
     e.prev = -1;
-    e.next = s.head;
-    if (s.head >= 0) entries_[size_t(s.head)].prev = i;
-    s.head = i;
+    e.next = *head;
+    if (*head >= 0) entries_[size_t(*head)].prev = i;
+    *head = i;
 }
 
-void AreaItems::MergeIndex::unlink(int32_t i) {
+void AreaItems::MergeIndex::unlink(int32_t i, int32_t x, int32_t y, int32_t z) {
     Entry& e = entries_[size_t(i)];
     if (e.prev >= 0)
         entries_[size_t(e.prev)].next = e.next;
+    else if (const int64_t g = gridIndex(x, y, z); g >= 0)
+        grid_[size_t(g)] = e.next;
     else
-        slots_[slotOf(e.key)].head = e.next;
+        slots_[slotOf(pack(x, y, z))].head = e.next;
     if (e.next >= 0) entries_[size_t(e.next)].prev = e.prev;
     e.prev = e.next = -1;
 }
@@ -438,10 +540,12 @@ void AreaItems::step(double dt) {
         ~StepScope() {
             self.indexed_ = false;
             self.stepItem_ = false;
+            self.positionsKnown_ = self.cellsKnown_ = false;
         }
     } scope{*this};
     indexed_ = true;
-    gravityKnown_ = false;
+    gravityKnown_ = cellsKnown_ = false;
+    positionsKnown_ = true;
     auto kept = rt::make<rt::ArrayObj>();
     kept->items.reserve(list->items.size());
     const std::vector<rt::Dynamic> pass(list->items);
@@ -494,9 +598,18 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p) {
     // offered the stack in list order.
     static thread_local std::vector<int32_t> candidates;
     candidates.clear();
-    index_->forNear(p.x, p.y, p.z, [&](int32_t i) {
-        if (near(entry(i))) candidates.push_back(i);
-    });
+    if (positionsKnown_ && !index_->hasDuplicates()) {
+        // No script has run in this step and no item stands twice in the list, so every
+        // entry's position is its item's own: the distance is read from the index.
+        index_->forNear(p.x, p.y, p.z, [&](int32_t i, const MergeIndex::Entry& e) {
+            const double dx = p.x - e.x, dy = p.y - e.y, dz = p.z - e.z;
+            if (dx * dx + dy * dy + dz * dz < kMergeDistSq && near(entry(i))) candidates.push_back(i);
+        });
+    } else {
+        index_->forNear(p.x, p.y, p.z, [&](int32_t i, const MergeIndex::Entry&) {
+            if (near(entry(i))) candidates.push_back(i);
+        });
+    }
     if (candidates.empty()) return nullptr;
     std::sort(candidates.begin(), candidates.end());
     for (int32_t i : candidates) {
@@ -528,9 +641,9 @@ bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
             auto* o = ignored->userData.as<BaseObject>();
             if (o && o->body && !boxesOverlap(*o->getAABB(), p.x, p.y, p.z, 0.3)) body->setIgnoreCollide(nullptr);
         }
-        physics::Vec3 at;
-        ItemParticle::bodyPosition(*body, at);
-        p.x = p.x * 0.5 + at.x * 0.5, p.y = p.y * 0.5 + at.y * 0.5, p.z = p.z * 0.5 + at.z * 0.5;
+        double ax, ay, az;
+        body->readPosition(ax, ay, az);
+        p.x = p.x * 0.5 + ax * 0.5, p.y = p.y * 0.5 + ay * 0.5, p.z = p.z * 0.5 + az * 0.5;
         changed = true;
         if (!p.path)
             if (ItemParticle* q = findMerge(p)) {
@@ -562,7 +675,9 @@ bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
             }
         }
     }
-    if (p.decay == 0 && body && BodyContacts::restsOn(*body, fromStep ? stepGravity() : BaseObject::gravityOf(area.get()))) beltStep(dt, p);
+    if (p.decay == 0 && body &&
+        BodyContacts::restsOn(*body, fromStep ? stepGravity() : BaseObject::gravityOf(area.get())))
+        beltStep(dt, p, fromStep);
     if (p.decay > 0) {
         p.set_alpha(p.get_alpha() - dt * p.decay);
         changed = true;
@@ -579,19 +694,31 @@ bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
         return false;
     }
     if (changed && body) {
-        physics::Vec3 at;
-        ItemParticle::bodyPosition(*body, at);
-        const double dx = at.x - p.__last->x, dy = at.y - p.__last->y, dz = at.z - p.__last->z;
+        double ax, ay, az;
+        body->readPosition(ax, ay, az);
+        const double dx = ax - p.__last->x, dy = ay - p.__last->y, dz = az - p.__last->z;
         p.isMoving = dx * dx + dy * dy + dz * dz > dt * 1e-7 * dt;
-        p.__last->set(at.x, at.y, at.z);
+        p.__last->set(ax, ay, az);
         billboards("move", p, ox, oy, oz);
     }
     return true;
 }
 
-void AreaItems::beltStep(double dt, ItemParticle& p) {
+void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
     Area& a = *area;
-    CellReader cells(a);
+    // The step's own updates share a reader until a script may have run; any other call
+    // reads afresh.
+    std::optional<CellReader> own;
+    if (fromStep) {
+        if (!cells_)
+            cells_ = std::make_unique<CellReader>(a);
+        else if (!cellsKnown_ || &cells_->area() != &a)
+            cells_->forget(a);
+        cellsKnown_ = true;
+    } else {
+        own.emplace(a);
+    }
+    CellReader& cells = fromStep ? *cells_ : *own;
     int32_t tx = floorCell(p.x), ty = floorCell(p.y), tz = floorCell(p.z);
     if (walk::solid(cells.material(tx, ty, tz))) {
         tz = rt::wrapAdd(tz, 1);
@@ -647,9 +774,9 @@ void AreaItems::beltStep(double dt, ItemParticle& p) {
                 move = false;
         }
         if (move && !BodyContacts::faces(*p.body, vx, vy, vz, kStuckCosine)) {
-            physics::Vec3 at;
-            ItemParticle::bodyPosition(*p.body, at);
-            p.body->setPosition(at.x + vx, at.y + vy, at.z + vz);
+            double ax, ay, az;
+            p.body->readPosition(ax, ay, az);
+            p.body->setPosition(ax + vx, ay + vy, az + vz);
             p.body->wakeUp();
         }
     }

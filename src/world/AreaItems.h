@@ -76,9 +76,10 @@ public:
 
 private:
     class MergeIndex;
+    class CellReader;
     // The first item of the list that takes p's whole stack, or null.
     ItemParticle* findMerge(ItemParticle& p);
-    void beltStep(double dt, ItemParticle& p);
+    void beltStep(double dt, ItemParticle& p, bool fromStep);
     void routeAtSplitter(ItemParticle& p, int32_t tx, int32_t ty, int32_t tz, int32_t w);
     void turnSplitter(int32_t x, int32_t y, int32_t z);
     void billboards(const char* op, ItemParticle& p, double x, double y, double z);
@@ -86,7 +87,7 @@ private:
     // The area's gravity for the running step: read once, and again after anything that may
     // have run a script.
     double stepGravity();
-    void scriptsMayHaveRun() { gravityKnown_ = false; }
+    void scriptsMayHaveRun() { gravityKnown_ = positionsKnown_ = cellsKnown_ = false; }
 
     // The items of the running step by cell, for the merge scan; used only while indexed_
     // (a step runs and no item has left the list), kept between steps for its capacity.
@@ -94,6 +95,11 @@ private:
     bool indexed_ = false;
     bool stepItem_ = false;  // the next handleItem call is the step's own
     bool gravityKnown_ = false;
+    // No script has run since the step began: the merge index's positions are the items'.
+    bool positionsKnown_ = false;
+    // The cells read by the step's belt updates, kept while cellsKnown_ (no script has run).
+    std::unique_ptr<CellReader> cells_;
+    bool cellsKnown_ = false;
     double gravity_ = 0;
 };
 

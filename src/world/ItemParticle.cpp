@@ -117,8 +117,11 @@ void ItemParticle::onCollect(const rt::Ref<Area>& area) {
     rt::checkNotNull(color.get());
     decay = 0.1;
     color->a = 0.95;
-    body->getShape(0)->setCollisionMask(0);
-    if (physics::World* w = body->getWorld()) w->removeRigidBody(body.get());
+    // The body leaves its world (if any) with the mask cleared: its pairs are dropped once.
+    if (physics::World* w = body->getWorld())
+        w->removeRigidBodyWithMask(body.get(), body->getShape(0), 0);
+    else
+        body->getShape(0)->setCollisionMask(0);
     if (splitter_x != -1 && area && area->items) area->items->leaveSplitter(rt::Ref<ItemParticle>(this));
 }
 

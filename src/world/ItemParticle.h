@@ -46,6 +46,8 @@ public:
     int32_t splitter_x = -1, splitter_y = -1, splitter_z = -1;
     rt::Ref<physics::Vec3> __last;
     bool searchedPath = false;
+    // The mark of the last merge index that filed the item (the area's step keeps it).
+    uint64_t indexMark = 0;
 
     static rt::Ref<physics::RigidBodyConfig>& __bodyc;
     static rt::Ref<physics::ShapeConfig>& __shapec;
