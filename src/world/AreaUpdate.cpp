@@ -53,11 +53,13 @@ int32_t Area::subSteps(double a) {
 }
 
 void Area::handlePhysics(double a) {
-    if (!world) return;
+    // Held here: contact hooks run scripts during a step, and one may clear the field.
+    const rt::Ref<physics::World> w = world;
+    if (!w) return;
     const int32_t steps = subSteps(a);
     if (steps <= 0) return;
     const double h = a / (steps * 60.0);
-    for (int32_t i = 0; i < steps; ++i) world->step(h);
+    for (int32_t i = 0; i < steps; ++i) w->step(h);
 }
 
 void Area::particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt::ArrayObj>& kept, double a) {
@@ -133,6 +135,8 @@ void Area::update(const rt::Dynamic& event) {
         std::vector<rt::String> ids = timers->keys();
         std::sort(ids.begin(), ids.end(), [](const rt::String& p, const rt::String& q) { return p.view() < q.view(); });
         for (const rt::String& id : ids) {
+            // A timer's script may have cleared the table: the timers left do not fire.
+            if (!timers) break;
             auto* t = timers->get(id).as<Timer>();
             if (t && t->advance(a)) quonda::EventHandler::interpretValue(t->expr, vars, rt::Dynamic(locals));
         }

@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "AreaDefinitionFixture.h"
 #include "ObjectFixture.h"
 #include "physics/Transform.h"
+#include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Color.h"
 #include "runtime/AnonObj.h"
@@ -159,6 +161,22 @@ TEST_F(NullFieldsTest, ClearedObjectFieldsKeepTheStepSafe) {
             rt::writeMember(self, "__eye", kept, true);
     }
     EXPECT_EQ(testsupport::scriptErrorOf([&] { o->getEyeTransform(); }), "(no error)");
+}
+
+class AreaStepNullFieldsTest : public AreaDefinitionTest {};
+
+// A timer whose script clears the area's timer table: the timers after it do not fire.
+TEST_F(AreaStepNullFieldsTest, TimersStopWhenAScriptClearsTheirTable) {
+    rt::Ref<Area> a = area("t", 1, 1, 1,
+                           R"(<timer id="a" seconds="1">log('a'); clear()</timer>
+                              <timer id="b" seconds="1">log('b')</timer>)");
+    a->vars->set("clear", rt::makeFunction([&a](rt::Args) {
+                     rt::writeMember(rt::Dynamic(a), "timers", rt::Dynamic(), true);
+                     return rt::Dynamic();
+                 }));
+    auto e = rt::make<quonda::event::FloatEvent>(rt::String("update"), 60.0);
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { a->update(rt::Dynamic(e)); }), "(no error)");
+    EXPECT_EQ(log, std::vector<std::string>{"a"});
 }
 
 }  // namespace
