@@ -107,11 +107,12 @@ void AParticleSystem::spawnDue() {
             row = EventHandler::evalIntI(spawn.get(), rt::String("y"), vars, nullptr);
         }
         auto p = rt::make<AnimatedParticle>(sheet, column, row);
-        vars->set("particle", rt::Dynamic(p));
+        // The spawn scripts may clear the variables: using them then is a null reference.
+        rt::checkNotNull(vars.get())->set("particle", rt::Dynamic(p));
         if (spawn) EventHandler::_executeI(spawn.get(), rt::String(), vars, nullptr);
         addParticle(rt::Dynamic(p));
     }
-    vars->remove("particle");
+    rt::checkNotNull(vars.get())->remove("particle");
 }
 
 void AParticleSystem::runScript(const char* element) {
