@@ -35,8 +35,8 @@ void Character::write(quonda::common::BytesOutput* out) {
 
 void Character::read(quonda::common::BytesInput* in, int32_t version) {
     Object::read(in, version);
-    hunger->set(rt::Dynamic(in->readUInt16()));
-    if (version >= kOxygenVersion) oxygen->set(rt::Dynamic(in->readUInt16()));
+    rt::checkNotNull(hunger.get())->set(rt::Dynamic(in->readUInt16()));
+    if (version >= kOxygenVersion) rt::checkNotNull(oxygen.get())->set(rt::Dynamic(in->readUInt16()));
     rt::Ref<Item> cursor = Item::read(in);
     if (cursor)
         cursorItem = cursor;

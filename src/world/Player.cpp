@@ -10,6 +10,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/CharacterInfo.h"
@@ -71,7 +72,8 @@ bool Player::collectItem(const rt::Dynamic& item) {
 void Player::addedToArea(const rt::Ref<Area>& a) {
     Object::addedToArea(a);
     area_id = state ? RefList::indexOf(state->areas.get(), a.get()) : -1;
-    for (const rt::Dynamic& q : std::vector<rt::Dynamic>(__quests->items))
+    // Quest lists a script cleared hold none; one is made again when a quest is added.
+    for (const rt::Dynamic& q : __quests ? std::vector<rt::Dynamic>(__quests->items) : std::vector<rt::Dynamic>())
         if (auto* quest = q.as<Quest>()) quest->runCode(rt::String("onAreaChange"));
 }
 
@@ -80,7 +82,7 @@ void Player::addedToArea(const rt::Ref<Area>& a) {
 void Player::__addQuest(const rt::Ref<QuestInfo>& def) {
     if (!def || getQuest(def->id) || questComplete(def->id)) return;
     rt::Ref<Quest> quest = def->create(rt::Dynamic(rt::Ref<Player>(this)));
-    __quests->items.emplace_back(quest);
+    rt::scratch(__quests).items.emplace_back(quest);
     announcePlayerEvent(this, ADD_QUEST, rt::Dynamic(quest));
     quest->runCode(rt::String("addQuest"));
     // The "addQuest" code may have taken the quest away again.
@@ -116,7 +118,7 @@ void Player::completeQuest(const rt::Ref<Quest>& quest) {
 
 bool Player::recordComplete(const rt::Ref<QuestInfo>& def) {
     if (!def || questComplete(def->id)) return false;
-    __complete_quests->set(def->id, rt::Dynamic(true));
+    rt::scratch(__complete_quests).set(def->id, rt::Dynamic(true));
     announcePlayerEvent(this, COMPLETE_QUEST, rt::Dynamic(def));
     return true;
 }
@@ -126,10 +128,11 @@ void Player::setCompleteQuest(const rt::Ref<QuestInfo>& def) {
 }
 
 void Player::remCompleteQuest(const rt::String& id) {
-    __complete_quests->remove(id);
+    if (__complete_quests) __complete_quests->remove(id);
 }
 
 rt::Ref<Quest> Player::getQuest(const rt::String& id) {
+    if (!__quests) return nullptr;
     for (const rt::Dynamic& q : __quests->items) {
         auto* quest = q.as<Quest>();
         if (quest && quest->info && quest->info->id == id) return rt::Ref<Quest>(quest);
@@ -146,12 +149,13 @@ bool Player::questComplete(const rt::String& id) const {
 }
 
 rt::Dynamic Player::getQuests() {
-    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(__quests), false));
+    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(&rt::scratch(__quests)), false));
 }
 
 rt::Dynamic Player::getCompleteQuests() {
     std::vector<rt::Dynamic> ids;
-    for (const rt::String& id : __complete_quests->keys()) ids.emplace_back(id);
+    if (__complete_quests)
+        for (const rt::String& id : __complete_quests->keys()) ids.emplace_back(id);
     return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(rt::makeArray(std::move(ids))), false));
 }
 
@@ -159,12 +163,14 @@ rt::Dynamic Player::getCompleteQuests() {
 
 void Player::write(quonda::common::BytesOutput* out) {
     Character::write(out);
-    for (const rt::Dynamic& q : __quests->items) {
-        auto* quest = q.as<Quest>();
-        if (quest && quest->info) UTFUtils::writeUTF(out, quest->info->id);
-    }
+    if (__quests)
+        for (const rt::Dynamic& q : __quests->items) {
+            auto* quest = q.as<Quest>();
+            if (quest && quest->info) UTFUtils::writeUTF(out, quest->info->id);
+        }
     out->writeUInt16(0xFFFF);
-    for (const rt::String& id : __complete_quests->keys()) UTFUtils::writeUTF(out, id);
+    if (__complete_quests)
+        for (const rt::String& id : __complete_quests->keys()) UTFUtils::writeUTF(out, id);
     out->writeUInt16(0xFFFF);
     // Int16: two's complement in two bytes.
     out->writeUInt16(int32_t(uint16_t(int16_t(area_id))));
@@ -176,7 +182,7 @@ void Player::read(quonda::common::BytesInput* in, int32_t version) {
         if (id.empty()) return;
         if (rt::Ref<QuestInfo> def = QuestInfo::get(id)) __addQuest(def);
     });
-    readPlayerQuestIds(in, [this](const rt::String& id) { __complete_quests->set(id, rt::Dynamic(true)); });
+    readPlayerQuestIds(in, [this](const rt::String& id) { rt::scratch(__complete_quests).set(id, rt::Dynamic(true)); });
     area_id = version >= kPlayerRecordAreaId ? int32_t(int16_t(uint16_t(in->readUInt16()))) : 0;
 }
 

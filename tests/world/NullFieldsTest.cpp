@@ -15,6 +15,8 @@
 #include "support/ScriptError.h"
 #include "world/BaseObjectInfo.h"
 #include "world/Object.h"
+#include "world/Player.h"
+#include "world/Quest.h"
 
 namespace world::testing {
 namespace {
@@ -161,6 +163,21 @@ TEST_F(NullFieldsTest, ClearedObjectFieldsKeepTheStepSafe) {
             rt::writeMember(self, "__eye", kept, true);
     }
     EXPECT_EQ(testsupport::scriptErrorOf([&] { o->getEyeTransform(); }), "(no error)");
+}
+
+// A player's quest lists a script cleared read as empty.
+TEST_F(NullFieldsTest, ClearedQuestListsReadAsEmpty) {
+    auto player = rt::make<Player>();
+    const rt::Dynamic self(player);
+    for (const char* list : {"__quests", "__complete_quests"}) rt::writeMember(self, list, rt::Dynamic(), true);
+    EXPECT_EQ(testsupport::scriptErrorOf([&] {
+                  EXPECT_EQ(player->getQuest(rt::String("q")), nullptr);
+                  EXPECT_FALSE(player->questComplete(rt::String("q")));
+                  player->remCompleteQuest(rt::String("q"));
+                  EXPECT_FALSE(rt::toBool(rt::callMethod(player->getQuests(), "hasNext", {})));
+                  EXPECT_FALSE(rt::toBool(rt::callMethod(player->getCompleteQuests(), "hasNext", {})));
+              }),
+              "(no error)");
 }
 
 class AreaStepNullFieldsTest : public AreaDefinitionTest {};
