@@ -60,14 +60,57 @@ script::ExprPtr normalizeNumber(const script::ExprPtr& e, const script::Const& c
     return minus;
 }
 
+// A type as it reads back once printed: the printer leaves out the metadata of the fields of
+// an anonymous structure type.
+script::CTypePtr normalizeType(const script::CTypePtr& t) {
+    if (!t) return t;
+    auto copy = std::make_shared<script::CType>(*t);
+    if (copy->params)
+        for (auto& p : *copy->params) p = normalizeType(p);
+    for (auto& a : copy->args) a = normalizeType(a);
+    copy->t = normalizeType(copy->t);
+    for (auto& f : copy->fields) {
+        f.t = normalizeType(f.t);
+        f.meta.reset();
+    }
+    return copy;
+}
+
+// The types a node holds, normalised; a function's arguments also lose their default values,
+// which the printer leaves out. The argument list is shared with the tree the node was
+// mapped from, so it is copied first.
+void normalizeTypes(script::Expr& e) {
+    switch (e.kind) {
+    case script::ExprKind::EVar: e.as<script::EVar>().type = normalizeType(e.as<script::EVar>().type); break;
+    case script::ExprKind::ETry: e.as<script::ETry>().t = normalizeType(e.as<script::ETry>().t); break;
+    case script::ExprKind::ECheckType:
+        e.as<script::ECheckType>().t = normalizeType(e.as<script::ECheckType>().t);
+        break;
+    case script::ExprKind::EFunction: {
+        auto& f = e.as<script::EFunction>();
+        auto args = std::make_shared<script::FunctionArgs>(*f.args);
+        for (auto& a : *args) {
+            a.t = normalizeType(a.t);
+            a.value.reset();
+        }
+        f.args = std::move(args);
+        f.ret = normalizeType(f.ret);
+        break;
+    }
+    default: break;
+    }
+}
+
 // The printer wraps callees other than names and fields in parentheses, and prints the
-// subjects of while, do and switch inside parentheses of its own. An empty block prints as
+// subjects of while, do and switch inside parentheses of its own, and leaves out argument
+// default values and the metadata of anonymous structure fields. An empty block prints as
 // "{}", which the language reads as an empty object: the two are one form in print.
 script::ExprPtr normalizeScriptTree(const script::ExprPtr& e) {
     if (!e) return e;
     if (const auto* b = e->tryAs<script::EBlock>(); b && b->exprs.empty()) return std::make_shared<script::EObject>();
     if (const auto* c = e->tryAs<script::EConst>()) return normalizeNumber(e, c->c);
     script::ExprPtr m = script::Tools::map(*e, normalizeScriptTree);
+    normalizeTypes(*m);
     switch (m->kind) {
     // Metadata with empty parentheses prints without them.
     case script::ExprKind::EMeta:
