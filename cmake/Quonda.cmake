@@ -77,7 +77,9 @@ function(_quonda_unity_unit target units_var text)
   file(CONFIGURE OUTPUT "${file}" CONTENT "// Unity unit of ${target}, written by cmake/Quonda.cmake.\n${text}" @ONLY)
   # GCC takes every source a unit includes for a header, and so warns about test fixtures in
   # anonymous namespaces (-Wsubobject-linkage); compiled alone, the same sources are clean.
-  set_source_files_properties("${file}" PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties("${file}" PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
   list(APPEND list "${file}")
   set(${units_var} "${list}" PARENT_SCOPE)
 endfunction()

@@ -153,7 +153,7 @@ void WorldDetector::detect(physics::DetectorResult* result, physics::Geometry* g
 }
 
 bool WorldDetector::accepts(Area& a, int32_t x, int32_t y, int32_t z, const physics::Vec3& n) const {
-    auto side = [this](double v) { return int32_t(v > 0.1) - int32_t(v < -0.1); };
+    auto side = [](double v) { return int32_t(v > 0.1) - int32_t(v < -0.1); };
     // Toward the other shape: the kit's normal points from the second geometry to the first.
     const int32_t sign = swapped ? 1 : -1;
     const int32_t nx = x + sign * side(n.x), ny = y + sign * side(n.y), nz = z + sign * side(n.z);

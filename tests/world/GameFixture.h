@@ -27,7 +27,7 @@ protected:
             return shown.count(p) ? rt::Dynamic(rt::String("screen")) : rt::Dynamic();
         });
         // Every script map made from here on can write to `log`.
-        quonda::EventHandler::additionalVars = rt::makeFunction([this](rt::Args a) {
+        quonda::EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
             if (auto* vars = rt::argOr(a, 0).as<rt::StringMap>())
                 vars->set(rt::String("log"), quonda::ModHandler::vars->get(rt::String("log")));
             return rt::Dynamic();

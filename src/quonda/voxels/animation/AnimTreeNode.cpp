@@ -246,7 +246,8 @@ void AnimTreeNode::reflect(rt::ClassBuilder<AnimTreeNode>& c) {
         .field("absoluteTransform", &AnimTreeNode::absoluteTransform)
         .method("clone", &AnimTreeNode::clone)
         .method("write", &AnimTreeNode::write)
-        .method("traverse", &AnimTreeNode::traverse)
+        .method("traverse", static_cast<void (AnimTreeNode::*)(quonda::renderer::Matrix3DArray*, rt::ArrayObj*,
+                                                               quonda::renderer::Mat4*)>(&AnimTreeNode::traverse))
         .staticMethod("read", &AnimTreeNode::read)
         .staticMethod("readMat4", &AnimTreeNode::readMat4)
         .staticMethod("writeMat4", &AnimTreeNode::writeMat4);

@@ -40,6 +40,8 @@ public:
     // Composes this node's transform with parent (null for the root), writes the bone
     // matrices and walks the children below it in list order. Main thread.
     void traverse(quonda::renderer::Matrix3DArray* matrices, rt::ArrayObj* tree, quonda::renderer::Mat4* parent);
+    // The collector's walk over held references keeps its name beside this one.
+    using rt::RefObj::traverse;
 
     static rt::Ref<AnimTreeNode> read(common::BytesInput* in);
     void write(common::BytesOutput* out) const;

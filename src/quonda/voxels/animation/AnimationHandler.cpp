@@ -198,7 +198,7 @@ void AnimationHandler::reflect(rt::ClassBuilder<AnimationHandler>& c) {
         .method("setAnimationSpeed", &AnimationHandler::setAnimationSpeed)
         .method("setFrame", &AnimationHandler::setFrame, {rt::Dynamic(true)})
         .method("step", &AnimationHandler::step)
-        .method("traverse", &AnimationHandler::traverse)
+        .method("traverse", static_cast<void (AnimationHandler::*)(AnimCache*)>(&AnimationHandler::traverse))
         .staticField("TRAVERSE", &TRAVERSE);
 }
 

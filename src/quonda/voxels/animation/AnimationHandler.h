@@ -48,6 +48,8 @@ public:
     // When queued, rebuilds the node and bone matrices. By name this runs on the main
     // thread, which prepares the tree first.
     void traverse(AnimCache* cache);
+    // The collector's walk over held references keeps its name beside this one.
+    using rt::RefObj::traverse;
 
     // Main thread, when the handler queues itself: completes the tree's matrices and sizes
     // the bone array and the walk's scratch, so that run allocates nothing and grows nothing.
