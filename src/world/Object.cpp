@@ -544,11 +544,11 @@ rt::Dynamic kindOf() {
 
 bool Object::hasTrack(const rt::Dynamic& keyframeClass) const {
     quonda::lerp::LerpTracks* t = tracksOf(tracks);
-    return t && t->tracks->exists(rt::className(keyframeClass));
+    return t && t->tracks && t->tracks->exists(rt::className(keyframeClass));
 }
 
 void Object::clearTrack(const rt::Dynamic& keyframeClass) {
-    if (quonda::lerp::LerpTracks* t = tracksOf(tracks)) t->tracks->remove(rt::className(keyframeClass));
+    if (quonda::lerp::LerpTracks* t = tracksOf(tracks); t && t->tracks) t->tracks->remove(rt::className(keyframeClass));
 }
 
 bool Object::hasMoveTo() const {

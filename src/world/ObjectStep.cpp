@@ -68,7 +68,8 @@ void Object::handle_frame(const rt::Dynamic& event) {
     if (auto* t = tracks.as<quonda::lerp::LerpTracks>()) {
         t->advanceFrame(rt::Dynamic(rt::Ref<Object>(this)), dt);
         // A completion callback may have replaced or dropped the tracks.
-        if (auto* now = tracks.as<quonda::lerp::LerpTracks>(); now && now->tracks->size() == 0) tracks = rt::Dynamic();
+        if (auto* now = tracks.as<quonda::lerp::LerpTracks>(); now && (!now->tracks || now->tracks->size() == 0))
+            tracks = rt::Dynamic();
     }
     stepGlow();
     stepBillboards(dt);

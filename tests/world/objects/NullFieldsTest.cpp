@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quonda/event/FloatEvent.h"
+#include "quonda/lerp/Register.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 #include "support/ScriptError.h"
@@ -80,6 +81,27 @@ TEST_F(ObjectNullFieldsTest, BillboardsPlaceThroughAFreshScratchPoint) {
     rt::writeMember(classValue("world.BaseObject"), "__point", rt::Dynamic(), true);
     o->setPosition(5, 4, 3);
     EXPECT_DOUBLE_EQ(b->x, 5);
+}
+
+// A tween table a script cleared: the step drops the tweens, a new tween makes the table again.
+TEST_F(ObjectNullFieldsTest, AClearedTweenTableEndsItsTweens) {
+    rt::Ref<Area> area = floorArea(cube);
+    quonda::lerp::registerClasses();
+    rt::Ref<Object> o = make(objectDef("thing", box()));
+    put(area, o);
+    o->setPosition(4, 4, 3);
+    o->tintTo(0, 0, 0, 1, 10);
+    ASSERT_FALSE(o->tracks.isNull());
+    rt::writeMember(o->tracks, "tracks", rt::Dynamic(), true);
+    ASSERT_TRUE(rt::readMember(o->tracks, "tracks", true).isNull());
+    EXPECT_EQ(testsupport::scriptErrorOf([&] {
+                  step(*o, 1);
+                  EXPECT_TRUE(o->tracks.isNull());  // the tweens are dropped with their table
+                  o->tintTo(0, 0, 0, 1, 10);
+                  step(*o, 1);
+              }),
+              "(no error)");
+    EXPECT_FALSE(o->tracks.isNull());
 }
 
 }  // namespace
