@@ -247,7 +247,8 @@ private:
     [[gnu::always_inline]] int64_t gridIndex(int32_t x, int32_t y, int32_t z) const;
     // The slot of the key: the one holding it, or the empty one where it would go.
     size_t slotOf(uint64_t key) const;
-    [[gnu::always_inline]] int32_t headOf(int32_t x, int32_t y, int32_t z) const;
+    // The chain head of a cell outside the grid.
+    int32_t tableHead(int32_t x, int32_t y, int32_t z) const;
     void setPosition(Entry& e);
     // Marks the entry's item as filed in this build, noting one filed already.
     void mark(const Entry& e);
@@ -260,6 +261,7 @@ private:
     int32_t gridX_ = 0, gridY_ = 0, gridZ_ = 0;
     int64_t sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;  // 0: no grid
     std::vector<int32_t> grid_;
+    std::vector<int32_t> levelCount_;  // the entries filed on each level of the grid
     std::vector<Slot> slots_;
     size_t usedSlots_ = 0;
     uint64_t mark_ = 0;  // this build's mark on its items
@@ -268,24 +270,39 @@ private:
 
 template <class Visit>
 void AreaItems::MergeIndex::forNear(double x, double y, double z, Visit&& visit) const {
-    // Per axis: the cells to look at (own, below, above) and the square of their distance.
+    // Per axis: the cells to look at (own, below, above), the square of their distance and
+    // their offset in the grid (-1 outside it).
     const double at[3] = {x, y, z};
+    const int64_t origin[3] = {gridX_, gridY_, gridZ_}, size[3] = {sizeX_, sizeY_, sizeZ_},
+                  stride[3] = {1, sizeX_, sizeX_ * sizeY_};
     int32_t cell[3][3], count[3];
     double gap[3][3];
+    int64_t offset[3][3];
     for (int a = 0; a < 3; ++a) {
         const int32_t c = floorCell(at[a]);
         const double below = at[a] - double(c), above = 1 - below;
         cell[a][0] = c, gap[a][0] = 0, count[a] = 1;
         if (below * below < kReachSq) cell[a][count[a]] = int32_t(uint32_t(c) - 1u), gap[a][count[a]++] = below * below;
         if (above * above < kReachSq) cell[a][count[a]] = int32_t(uint32_t(c) + 1u), gap[a][count[a]++] = above * above;
+        for (int n = 0; n < count[a]; ++n) {
+            const int64_t d = int64_t(cell[a][n]) - origin[a];
+            offset[a][n] = d >= 0 && d < size[a] ? d * stride[a] : -1;
+        }
     }
+    // A level of the grid without items is left out (items lie on few levels).
+    for (int k = 0; k < count[2]; ++k)
+        if (const int64_t d = int64_t(cell[2][k]) - gridZ_; d >= 0 && d < sizeZ_ && levelCount_[size_t(d)] == 0)
+            gap[2][k] = kReachSq;
     for (int i = 0; i < count[0]; ++i)
         for (int j = 0; j < count[1]; ++j) {
             const double gxy = gap[0][i] + gap[1][j];
             if (gxy >= kReachSq) continue;
             for (int k = 0; k < count[2]; ++k) {
                 if (gxy + gap[2][k] >= kReachSq) continue;
-                for (int32_t e = headOf(cell[0][i], cell[1][j], cell[2][k]); e >= 0;) {
+                const int32_t head = offset[0][i] >= 0 && offset[1][j] >= 0 && offset[2][k] >= 0
+                                         ? grid_[size_t(offset[0][i] + offset[1][j] + offset[2][k])]
+                                         : tableHead(cell[0][i], cell[1][j], cell[2][k]);
+                for (int32_t e = head; e >= 0;) {
                     const Entry& en = entries_[size_t(e)];
                     visit(e, en);
                     e = en.next;
@@ -321,11 +338,11 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
     static std::atomic<uint64_t> lastMark{0};
     mark_ = lastMark.fetch_add(1, std::memory_order_relaxed) + 1;
     duplicates_ = false;
-    entries_.clear();
-    entries_.reserve(list.size());
+    entries_.resize(list.size());
     int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-    for (const rt::Dynamic& v : list) {
-        Entry e{itemParticleOf(v), 0, 0, 0, 0, 0, 0, -1, -1};
+    for (size_t i = 0; i < list.size(); ++i) {
+        Entry& e = entries_[i];
+        e = Entry{itemParticleOf(list[i]), 0, 0, 0, 0, 0, 0, -1, -1};
         if (e.item) {
             setPosition(e);
             mark(e);
@@ -333,7 +350,6 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
             lo[1] = std::min(lo[1], e.cy), hi[1] = std::max(hi[1], e.cy);
             lo[2] = std::min(lo[2], e.cz), hi[2] = std::max(hi[2], e.cz);
         }
-        entries_.push_back(e);
     }
     // The grid spans the items' cells and one more on every side, where they go first.
     sizeX_ = sizeY_ = sizeZ_ = 0;
@@ -348,6 +364,7 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
         }
     }
     grid_.assign(size_t(sizeX_ * sizeY_ * sizeZ_), -1);
+    levelCount_.assign(size_t(sizeZ_), 0);
     size_t capacity = 16;
     if (sizeX_ == 0)
         while (capacity < list.size() * 2) capacity *= 2;
@@ -384,8 +401,7 @@ size_t AreaItems::MergeIndex::slotOf(uint64_t key) const {
     return s;
 }
 
-inline int32_t AreaItems::MergeIndex::headOf(int32_t x, int32_t y, int32_t z) const {
-    if (const int64_t g = gridIndex(x, y, z); g >= 0) return grid_[size_t(g)];
+int32_t AreaItems::MergeIndex::tableHead(int32_t x, int32_t y, int32_t z) const {
     if (usedSlots_ == 0) return -1;
     const uint64_t key = pack(x, y, z);
     const Slot& s = slots_[slotOf(key)];
@@ -399,6 +415,7 @@ void AreaItems::MergeIndex::link(int32_t i) {
     int32_t* head;
     if (const int64_t g = gridIndex(e.cx, e.cy, e.cz); g >= 0) {
         head = &grid_[size_t(g)];
+        ++levelCount_[size_t(int64_t(e.cz) - gridZ_)];
     } else {
         if ((usedSlots_ + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
         const uint64_t key = pack(e.cx, e.cy, e.cz);
@@ -414,6 +431,7 @@ void AreaItems::MergeIndex::link(int32_t i) {
 
 void AreaItems::MergeIndex::unlink(int32_t i, int32_t x, int32_t y, int32_t z) {
     Entry& e = entries_[size_t(i)];
+    if (gridIndex(x, y, z) >= 0) --levelCount_[size_t(int64_t(z) - gridZ_)];
     if (e.prev >= 0)
         entries_[size_t(e.prev)].next = e.next;
     else if (const int64_t g = gridIndex(x, y, z); g >= 0)
@@ -553,7 +571,8 @@ void AreaItems::step(double dt) {
         ItemParticle* p = itemParticleOf(pass[i]);
         if (!p) continue;
         stepItem_ = true;
-        if (handleItem(dt, rt::Ref<ItemParticle>(p))) kept->items.push_back(pass[i]);
+        // The pass holds the item through its update.
+        if (update(dt, *p)) kept->items.push_back(pass[i]);
         if (indexed_) index_->refile(int32_t(i));
     }
     // A destroyed list stays destroyed.
@@ -620,7 +639,10 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p) {
 }
 
 bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
-    ItemParticle& p = *rt::checkNotNull(particle.get());
+    return update(dt, *rt::checkNotNull(particle.get()));
+}
+
+bool AreaItems::update(double dt, ItemParticle& p) {
     rt::checkNotNull(area.get());
     // Fields a script may have cleared: the item is left as it was.
     rt::checkNotNull(p.color.get());
@@ -648,7 +670,7 @@ bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
         if (!p.path)
             if (ItemParticle* q = findMerge(p)) {
                 scriptsMayHaveRun();
-                mergeParticle(area, particle, q->x, q->y, q->z);
+                mergeParticle(area, rt::Ref<ItemParticle>(&p), q->x, q->y, q->z);
                 scriptsMayHaveRun();
             }
     } else {
@@ -668,7 +690,7 @@ bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
                     rt::make<quonda::common::Bounds3D_Float>(at.x - 0.25, at.y - 0.25, at.z - 0.25, 0.5, 0.5, 0.5);
                 for (const rt::Dynamic& d : Area::getVacateDeltas(obstacle.get(), mine.get())->items) {
                     auto* v = d.as<quonda::renderer::Point>();
-                    const bool moved = v && area->relocateItem(mine.get(), particle, v->x, v->y, v->z);
+                    const bool moved = v && area->relocateItem(mine.get(), rt::Ref<ItemParticle>(&p), v->x, v->y, v->z);
                     scriptsMayHaveRun();
                     if (moved) return true;
                 }

@@ -79,6 +79,8 @@ private:
     class CellReader;
     // The first item of the list that takes p's whole stack, or null.
     ItemParticle* findMerge(ItemParticle& p);
+    // handleItem of an item someone else holds.
+    bool update(double dt, ItemParticle& p);
     void beltStep(double dt, ItemParticle& p, bool fromStep);
     void routeAtSplitter(ItemParticle& p, int32_t tx, int32_t ty, int32_t tz, int32_t w);
     void turnSplitter(int32_t x, int32_t y, int32_t z);
