@@ -146,7 +146,9 @@ void AreaRenderer::gatherParticles(Camera* camera, platform::graphics4::Graphics
     for (int32_t i = 0; i < list->length(); ++i) {
         const rt::Dynamic p = list->items[static_cast<size_t>(i)];
         if (p.isNull()) rt::nullObjectReference();
-        auto* b = rt::checkNotNull(rt::callMethod(p, "getBounds", rt::Args()).as<Bounds3D_Float>());
+        // Held here: a script's getBounds may hand back a box nothing else keeps.
+        const rt::Dynamic box = rt::callMethod(p, "getBounds", rt::Args());
+        auto* b = rt::checkNotNull(box.as<Bounds3D_Float>());
         if (emptyOnSomeAxis(*b)) continue;
         if (!particleInView(p, b, camera, cutoffSq)) continue;
         if (particleType(p) == kNormalParticles) {
@@ -154,7 +156,7 @@ void AreaRenderer::gatherParticles(Camera* camera, platform::graphics4::Graphics
                                         rt::Dynamic(BlendMode::PREMULTIPLIED_ALPHA())};
             rt::callMethod(p, "renderArea", rt::Args(args, 4));
         } else {
-            transparent->items.emplace_back(TParticles::get(p, MyChunkRenderer::min_z));
+            rt::scratch(transparent).items.emplace_back(TParticles::get(p, MyChunkRenderer::min_z));
         }
     }
 }
@@ -172,9 +174,9 @@ void AreaRenderer::gatherModels(const char* listName, bool selected, Camera* cam
         if (m->bounds_dirty) m->__updateBounds();
         if (!view.inView(m->bounds.get(), camera->x, camera->y, camera->z, cutoffSq * m->cutoffSq)) continue;
         if (selected)
-            transparent->items.emplace_back(TSelect::get(m, MyChunkRenderer::min_z));
+            rt::scratch(transparent).items.emplace_back(TSelect::get(m, MyChunkRenderer::min_z));
         else
-            transparent->items.emplace_back(TModel::get(m, MyChunkRenderer::min_z));
+            rt::scratch(transparent).items.emplace_back(TModel::get(m, MyChunkRenderer::min_z));
     }
 }
 
@@ -220,7 +222,9 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
     gatherModels("selected", true, camera, cutoffSq);
     if (showPhysics) gatherShapes(camera, cutoffSq);
 
-    auto& q = transparent->items;
+    // Held here: the scripts that run while the queue fills and draws may clear the field.
+    const rt::Ref<rt::ArrayObj> queue(&rt::scratch(transparent));
+    auto& q = queue->items;
     if (q.size() > 1) sortBackToFront(q);
     if (passDone) passDone("transparent queue");
 

@@ -27,6 +27,7 @@
 #include "render/TSelect.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 
 namespace render {
@@ -141,7 +142,7 @@ void AreaRenderer::gatherShapes(Camera* camera, double cutoffSq) {
             m->transform->multiplyThis(placement(*shape.getLocalRotation(), *shape.getLocalPosition()));
             m->transform->multiplyThis(placement(*body.getRotation(), *body.getPosition()));
             m->bounds_dirty = true;
-            transparent->items.emplace_back(TSelect::get(m, MyChunkRenderer::min_z));
+            rt::scratch(transparent).items.emplace_back(TSelect::get(m, MyChunkRenderer::min_z));
         }
     }
 }

@@ -101,8 +101,10 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         ws->uniform4f(cur.get(), rt::String("waveParams2"), fraction(waveFrame * speed.z),
                       fraction(waveFrame * speed.w), scale.z, scale.w);
     }
-    if (waterModels) {
-        for (const rt::Dynamic& m : waterModels->items) {
+    // Held here and walked by index: a mod's model drawn by name may change or clear the list.
+    if (const rt::Ref<rt::ArrayObj> list = waterModels) {
+        for (size_t i = 0; i < list->items.size(); ++i) {
+            const rt::Dynamic m = list->items[i];
             ++MyChunkRenderer::models;
             // Chunk water meshes are drawn directly; anything else a mod put in is asked by name.
             if (auto* r = m.as<quonda::renderer::IRenderable>()) {
@@ -112,7 +114,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
                 rt::callMethod(m, "render", rt::Args(args, 1));
             }
         }
-        waterModels->items.clear();
+        list->items.clear();
     }
 
     if (passDone) passDone("water surfaces");
