@@ -157,12 +157,51 @@ const script::Expr* printedLast(const script::Expr& x) {
     }
 }
 
+// Whether an expression's printed form starts with "(": after a metadata name without
+// arguments the reader takes it for the metadata's own argument list.
+bool printsOpeningParen(const script::Expr& x) {
+    using script::ExprKind;
+    switch (x.kind) {
+    case ExprKind::EParent:
+    case ExprKind::ECheckType: return true;
+    case ExprKind::ECall: {
+        const script::ExprPtr& callee = x.as<script::ECall>().e;
+        if (!callee) return false;
+        const bool bare =
+            callee->kind == ExprKind::EConst || callee->kind == ExprKind::EIdent || callee->kind == ExprKind::EField;
+        return !bare || printsOpeningParen(*callee);
+    }
+    case ExprKind::EBinop: {
+        const auto& b = x.as<script::EBinop>();
+        return b.e1 && printsOpeningParen(*b.e1);
+    }
+    case ExprKind::EUnop: {
+        const auto& u = x.as<script::EUnop>();
+        return !u.prefix && u.e && printsOpeningParen(*u.e);
+    }
+    case ExprKind::EField: {
+        const auto& f = x.as<script::EField>();
+        return f.e && printsOpeningParen(*f.e);
+    }
+    case ExprKind::EArray: {
+        const auto& a = x.as<script::EArray>();
+        return a.e && printsOpeningParen(*a.e);
+    }
+    case ExprKind::ETernary: {
+        const auto& t = x.as<script::ETernary>();
+        return t.cond && printsOpeningParen(*t.cond);
+    }
+    default: return false;
+    }
+}
+
 // Trees the printer writes in a form the lexer does not read back, left out of the round
 // trip: the language's float text writes a large or infinite Float as "1e+21" or "inf"
 // (the lexer takes "1e21" and "1e-21" only), and a field of a number constant, which the
 // printer writes without parentheses: "8.x" reads as a Float followed by a name, "0.8.x" not
 // at all; a string holding a backslash, which the printer copies as it is, so that it
-// reads back as an escape; and a value-less "return" printed where no ";" follows it (the
+// reads back as an escape; metadata without arguments before an expression printed with an
+// opening parenthesis; and a value-less "return" printed where no ";" follows it (the
 // reader takes the token after "return" as the start of its value unless it is ";", so
 // "if( a ) return else b" does not read back). A ";" follows the elements of a block, the
 // cases of a switch and the whole tree, which is read back as the statement it was, and
@@ -181,6 +220,9 @@ bool printsUnreadably(const script::ExprPtr& e) {
             c && c->c.kind == script::ConstKind::CString && c->c.s.find('\\') != std::string::npos)
             found = true;
         if (const auto* r = x->tryAs<script::EReturn>(); r && !r->e && !terminated) found = true;
+        if (const auto* m = x->tryAs<script::EMeta>();
+            m && (!m->args || m->args->empty()) && m->e && printsOpeningParen(*m->e))
+            found = true;
         if (const auto* s = x->tryAs<script::ESwitch>()) {
             // The subject and the case values are not statements; case bodies and the default are.
             visit(s->e, false);
