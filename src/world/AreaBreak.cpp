@@ -10,6 +10,7 @@
 #include "render/BreakBrick.h"
 #include "runtime/IntMap.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "world/Area.h"
 #include "world/AreaInfo.h"
@@ -49,7 +50,8 @@ rt::String Area::getBreakAnim() {
 
 rt::Dynamic Area::getBrickBreak(int32_t x, int32_t y, int32_t z) {
     const int32_t key = getIdx(x, y, z);
-    rt::Dynamic found = break_map->get(key);
+    // The map and the overlay list are fields scripts can clear: none is an empty one.
+    rt::Dynamic found = break_map ? break_map->get(key) : rt::Dynamic();
     if (!found.isNull()) return found;
     const rt::String tileId = getBreakTile(), animId = getBreakAnim();
     rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::get(tileId);
@@ -63,8 +65,8 @@ rt::Dynamic Area::getBrickBreak(int32_t x, int32_t y, int32_t z) {
     }
     rt::Dynamic made(
         rt::make<render::BreakBrick>(x, y, z, rt::Dynamic(rt::Ref<Area>(this)), base, rt::Dynamic(anim), 10.0));
-    overlays->items.push_back(made);
-    break_map->set(key, made);
+    rt::scratch(overlays).items.push_back(made);
+    rt::scratch(break_map).set(key, made);
     return made;
 }
 
@@ -88,7 +90,7 @@ bool Area::incBrickBreak(int32_t x, int32_t y, int32_t z, double amount, int32_t
 }
 
 void Area::endBrickBreak(int32_t x, int32_t y, int32_t z) {
-    const rt::Dynamic found = break_map->get(getIdx(x, y, z));
+    const rt::Dynamic found = break_map ? break_map->get(getIdx(x, y, z)) : rt::Dynamic();
     if (found.isNull()) return;
     removeBreak(found);
     addParticles(rt::String("break"), double(x) + 0.5, double(y) + 0.5, double(z) + 0.5);
@@ -101,13 +103,15 @@ void Area::removeBreak(const rt::Dynamic& overlay) {
     rt::Ref<render::BreakBrick> keep(o);
     const int32_t key = getIdx(o->tile_x, o->tile_y, o->tile_z);
     // Only this overlay's own entry: a stale overlay must not take a newer one's place.
-    if (break_map->get(key).asObject() == o) break_map->remove(key);
-    auto& list = overlays->items;
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->asObject() == o) {
-            list.erase(it);
-            break;
-        }
+    if (break_map && break_map->get(key).asObject() == o) break_map->remove(key);
+    if (overlays) {
+        auto& list = overlays->items;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->asObject() == o) {
+                list.erase(it);
+                break;
+            }
+    }
     o->destroy();
 }
 

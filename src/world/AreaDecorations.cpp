@@ -13,6 +13,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/Area.h"
@@ -103,32 +104,36 @@ rt::Ref<rt::ArrayObj> Area::getModelArray(int32_t type) {
 
 void Area::addModel(int32_t type, const rt::Dynamic& model) {
     rt::checkNotNull(getModelArray(type).get())->items.push_back(model);
-    if (hasAnimation(model)) animated->items.push_back(model);
+    // The area's lists are fields scripts can clear: one is made again when something joins it,
+    // and a cleared one holds nothing to remove.
+    if (hasAnimation(model)) rt::scratch(animated).items.push_back(model);
 }
 
 void Area::removeModel(int32_t type, const rt::Dynamic& model) {
     removeFirst(*rt::checkNotNull(getModelArray(type).get()), model);
-    removeFirst(*rt::checkNotNull(animated.get()), model);
+    if (animated) removeFirst(*animated, model);
 }
 
 void Area::addMask(const rt::Dynamic& mask) {
     rt::checkNotNull(mask.asObject());
-    masks->items.push_back(mask);
+    rt::scratch(masks).items.push_back(mask);
     const rt::Dynamic own = rt::readMember(mask, "mask", true);
-    if (hasAnimation(own)) animated->items.push_back(own);
+    if (hasAnimation(own)) rt::scratch(animated).items.push_back(own);
     const rt::Dynamic children = rt::readMember(mask, "models", true);
     if (auto* list = children.as<rt::ArrayObj>())
         for (const rt::Dynamic& m : std::vector<rt::Dynamic>(list->items))
-            if (hasAnimation(m)) animated->items.push_back(m);
+            if (hasAnimation(m)) rt::scratch(animated).items.push_back(m);
 }
 
 void Area::removeMask(const rt::Dynamic& mask) {
     rt::checkNotNull(mask.asObject());
-    removeFirst(*masks, mask);
-    removeFirst(*animated, rt::readMember(mask, "mask", true));
+    if (masks) removeFirst(*masks, mask);
+    const rt::Dynamic own = rt::readMember(mask, "mask", true);
+    if (animated) removeFirst(*animated, own);
     const rt::Dynamic children = rt::readMember(mask, "models", true);
     if (auto* list = children.as<rt::ArrayObj>())
-        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(list->items)) removeFirst(*animated, m);
+        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(list->items))
+            if (animated) removeFirst(*animated, m);
 }
 
 rt::Dynamic Area::makeParticles(const rt::Dynamic& definition, const rt::Dynamic& text, const rt::Dynamic& value) {
@@ -153,7 +158,7 @@ rt::Dynamic Area::addParticles(const rt::String& name, double x, double y, doubl
             if (a->length() >= 15) a->set(12, rt::Dynamic(x)), a->set(13, rt::Dynamic(y)), a->set(14, rt::Dynamic(z));
         }
     }
-    particles->items.push_back(system);
+    rt::scratch(particles).items.push_back(system);
     return system;
 }
 
@@ -163,7 +168,7 @@ rt::Dynamic Area::addBillboard(const rt::Dynamic& definition, double x, double y
     const rt::Dynamic args[] = {rt::Dynamic(), definition, rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
     rt::Dynamic b = rt::createInstance(cls, args);
     rt::writeMember(b, "area", rt::Dynamic(rt::Ref<Area>(this)), true);
-    relative_billboards->items.push_back(b);
+    rt::scratch(relative_billboards).items.push_back(b);
     rt::writeMember(b, "__lastX", rt::readMember(b, "x", true), true);
     rt::writeMember(b, "__lastY", rt::readMember(b, "y", true), true);
     rt::writeMember(b, "__lastZ", rt::readMember(b, "z", true), true);
@@ -175,6 +180,7 @@ rt::Dynamic Area::addBillboard(const rt::Dynamic& definition, double x, double y
 }
 
 void Area::removeBillboard(const rt::Dynamic& billboard) {
+    if (!relative_billboards) return;
     auto& list = relative_billboards->items;
     auto it =
         std::find_if(list.begin(), list.end(), [&](const rt::Dynamic& e) { return rt::dynamicEquals(e, billboard); });

@@ -172,7 +172,7 @@ void Area::destroy() {
     dispatchEvent(e.get());
     if (items) items->destroy();
     if (particles)
-        for (const rt::Dynamic& p : particles->items) disposeRenderable(p);
+        for (const rt::Dynamic& p : std::vector<rt::Dynamic>(particles->items)) disposeRenderable(p);
     isInit = false;
     stopBreaks(break_map.get());
     if (objects)
@@ -200,21 +200,24 @@ void Area::destroy() {
 
 void Area::clear() {
     makeDirty(rt::Dynamic());
-    for (const rt::Dynamic& v : std::vector<rt::Dynamic>(objects->items))
+    // The lists are fields scripts can clear: a cleared one has nothing to empty.
+    for (const rt::Dynamic& v : objects ? std::vector<rt::Dynamic>(objects->items) : std::vector<rt::Dynamic>())
         remove(rt::Ref<BaseObject>(v.as<BaseObject>()), false);
     for (const rt::Ref<Chunk>& c : unsavedChunks(*this)) emptyChunk(c.get());
     forGridChunks(*this, [](Chunk* c) { emptyChunk(c); });
-    items->clear();
+    if (items) items->clear();
     stopBreaks(break_map.get());
-    break_map->clear();
-    relative_billboards->items.clear();
-    overlays->items.clear();
-    for (const rt::Dynamic& p : particles->items) disposeRenderable(p);
-    particles->items.clear();
+    if (break_map) break_map->clear();
+    if (relative_billboards) relative_billboards->items.clear();
+    if (overlays) overlays->items.clear();
+    if (particles) {
+        for (const rt::Dynamic& p : std::vector<rt::Dynamic>(particles->items)) disposeRenderable(p);
+        if (particles) particles->items.clear();
+    }
     if (!billboards.isNull()) rt::callMethod(billboards, "__clear", rt::Args());
     for (rt::ArrayObj* l : {point_lights.get(), spot_lights.get(), models.get(), masks.get(), animated.get(),
                             transparent.get(), selected.get(), water_block.get()})
-        l->items.clear();
+        if (l) l->items.clear();
 }
 
 void Area::emptyChunk(Chunk* c) {

@@ -196,5 +196,24 @@ TEST_F(AreaStepNullFieldsTest, TimersStopWhenAScriptClearsTheirTable) {
     EXPECT_EQ(log, std::vector<std::string>{"a"});
 }
 
+// The area's lists a script cleared: joining makes one again, leaving and clearing find none.
+TEST_F(AreaStepNullFieldsTest, ClearedAreaListsAreMadeAgainOrEmpty) {
+    rt::Ref<Area> a = area();
+    const rt::Dynamic self(a);
+    const char* lists[] = {"animated", "masks",  "overlays",    "break_map", "relative_billboards", "particles",
+                           "objects",  "models", "transparent", "selected",  "water_block"};
+    for (const char* list : lists) rt::writeMember(self, list, rt::Dynamic(), true);
+    auto mask = rt::make<rt::AnonObj>();
+    EXPECT_EQ(testsupport::scriptErrorOf([&] {
+                  a->removeMask(rt::Dynamic(mask));
+                  a->addMask(rt::Dynamic(mask));
+                  a->removeMask(rt::Dynamic(mask));
+                  a->endBrickBreak(1, 1, 1);
+                  a->clear();
+              }),
+              "(no error)");
+    EXPECT_FALSE(read(self, "masks").isNull());
+}
+
 }  // namespace
 }  // namespace world::testing
