@@ -93,7 +93,8 @@ void GameState::init() {
     if (isInit) return;
     isInit = true;
     grantAchievements();
-    const std::vector<rt::Dynamic> list = areas->items;  // an area's init may add areas
+    // An area's init may add areas; a list a script cleared holds none.
+    const std::vector<rt::Dynamic> list = areas ? areas->items : std::vector<rt::Dynamic>();
     for (const rt::Dynamic& a : list)
         if (auto* area = a.as<Area>()) area->init();
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
@@ -105,7 +106,7 @@ void GameState::destroy() {
     if (!isInit) return;
     rt::Ref<GameState> keep(this);
     isInit = false;
-    const std::vector<rt::Dynamic> list = areas->items;
+    const std::vector<rt::Dynamic> list = areas ? areas->items : std::vector<rt::Dynamic>();
     for (const rt::Dynamic& a : list)
         if (auto* area = a.as<Area>()) area->destroy();
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
@@ -125,8 +126,9 @@ void GameState::update(const rt::Dynamic& event) {
     auto* e = event.as<quonda::event::FloatEvent>();
     const double a = e ? e->value : 0;
     if (timers) {
-        // A timer script may add timers: each runs once it is in the list.
-        for (size_t i = 0; i < timers->items.size(); ++i) {
+        // A timer script may add timers: each runs once it is in the list; one that clears the
+        // list ends the frame's timers.
+        for (size_t i = 0; timers && i < timers->items.size(); ++i) {
             rt::Ref<Timer> t(timers->items[i].as<Timer>());
             if (t && t->advance(a)) quonda::EventHandler::interpretValue(t->expr, vars, rt::Dynamic(locals));
             if (!vars) return;  // the script ended the game

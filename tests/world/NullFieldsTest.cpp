@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AreaDefinitionFixture.h"
+#include "GameFixture.h"
 #include "ObjectFixture.h"
 #include "physics/Transform.h"
 #include "quonda/event/FloatEvent.h"
@@ -213,6 +214,26 @@ TEST_F(AreaStepNullFieldsTest, ClearedAreaListsAreMadeAgainOrEmpty) {
               }),
               "(no error)");
     EXPECT_FALSE(read(self, "masks").isNull());
+}
+
+class GameStateNullFieldsTest : public GameTest {};
+
+// A timer script that clears the game's timer list ends the frame's timers; a game whose
+// area list a script cleared starts and ends without areas.
+TEST_F(GameStateNullFieldsTest, ClearedTimerAndAreaListsEndQuietly) {
+    auto s = rt::make<GameState>(
+        define<Campaign>(R"(<campaign id="c"><timer seconds="0">state.timers = null; log("a")</timer>)"
+                         R"(<timer seconds="0">log("late")</timer></campaign>)"));
+    auto e = rt::make<quonda::event::FloatEvent>(rt::String("update"), 1.0);
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { s->update(rt::Dynamic(e)); }), "(no error)");
+    EXPECT_EQ(log, std::vector<std::string>{"a"});
+
+    rt::writeMember(rt::Dynamic(s), "areas", rt::Dynamic(), true);
+    EXPECT_EQ(testsupport::scriptErrorOf([&] {
+                  s->init();
+                  s->destroy();
+              }),
+              "(no error)");
 }
 
 }  // namespace
