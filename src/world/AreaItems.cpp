@@ -123,12 +123,12 @@ public:
     Area& area() const { return *a_; }
     int32_t index(int32_t x, int32_t y, int32_t z) {
         Chunk* c = chunk(x, y, z);
-        return c ? c->data()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
+        return c ? c->data()->data[cellOf(x, y, z)] : 0;
     }
     int32_t ground(int32_t x, int32_t y, int32_t z) {
         Chunk* c = chunk(x, y, z);
         if (!inBounds_) return 0;
-        return c ? c->flags()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
+        return c ? c->flags()->data[cellOf(x, y, z)] : 0;
     }
     const Material& material(int32_t x, int32_t y, int32_t z) {
         const int32_t i = index(x, y, z);
@@ -151,6 +151,10 @@ public:
     }
 
 private:
+    // Chunk::getIdx of the cell within its chunk.
+    static size_t cellOf(int32_t x, int32_t y, int32_t z) {
+        return size_t(x & 15) | size_t(y & 15) << 4 | size_t(z & 15) << 8;
+    }
     Chunk* chunk(int32_t x, int32_t y, int32_t z) {
         const int32_t cx = x >> 4, cy = y >> 4, cz = z >> 4;
         if (!have_ || cx != cx_ || cy != cy_ || cz != cz_) {
@@ -571,6 +575,7 @@ void AreaItems::step(double dt) {
         ItemParticle* p = itemParticleOf(pass[i]);
         if (!p) continue;
         stepItem_ = true;
+        stepIndex_ = int32_t(i);
         // The pass holds the item through its update.
         if (update(dt, *p)) kept->items.push_back(pass[i]);
         if (indexed_) index_->refile(int32_t(i));
@@ -589,7 +594,7 @@ double AreaItems::stepGravity() {
 
 // The cheap tests come first and touch nothing; only a candidate that passes them is asked
 // to take the stack, which moves the count when it succeeds.
-ItemParticle* AreaItems::findMerge(ItemParticle& p) {
+ItemParticle* AreaItems::findMerge(ItemParticle& p, int32_t self) {
     if (!p.item) return nullptr;
     auto near = [&p](ItemParticle* q) {
         return q && q != &p && p.distanceSq(q) < kMergeDistSq && !q->path && q->item &&
@@ -621,6 +626,7 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p) {
         // No script has run in this step and no item stands twice in the list, so every
         // entry's position is its item's own: the distance is read from the index.
         index_->forNear(p.x, p.y, p.z, [&](int32_t i, const MergeIndex::Entry& e) {
+            if (i == self) return;
             const double dx = p.x - e.x, dy = p.y - e.y, dz = p.z - e.z;
             if (dx * dx + dy * dy + dz * dz < kMergeDistSq && near(entry(i))) candidates.push_back(i);
         });
@@ -668,7 +674,7 @@ bool AreaItems::update(double dt, ItemParticle& p) {
         p.x = p.x * 0.5 + ax * 0.5, p.y = p.y * 0.5 + ay * 0.5, p.z = p.z * 0.5 + az * 0.5;
         changed = true;
         if (!p.path)
-            if (ItemParticle* q = findMerge(p)) {
+            if (ItemParticle* q = findMerge(p, fromStep ? stepIndex_ : -1)) {
                 scriptsMayHaveRun();
                 mergeParticle(area, rt::Ref<ItemParticle>(&p), q->x, q->y, q->z);
                 scriptsMayHaveRun();

@@ -78,7 +78,8 @@ private:
     class MergeIndex;
     class CellReader;
     // The first item of the list that takes p's whole stack, or null.
-    ItemParticle* findMerge(ItemParticle& p);
+    // self: p's own entry in the running step's list, which is skipped (-1 for none).
+    ItemParticle* findMerge(ItemParticle& p, int32_t self);
     // handleItem of an item someone else holds.
     bool update(double dt, ItemParticle& p);
     void beltStep(double dt, ItemParticle& p, bool fromStep);
@@ -95,7 +96,8 @@ private:
     // (a step runs and no item has left the list), kept between steps for its capacity.
     std::unique_ptr<MergeIndex> index_;
     bool indexed_ = false;
-    bool stepItem_ = false;  // the next handleItem call is the step's own
+    bool stepItem_ = false;   // the next handleItem call is the step's own
+    int32_t stepIndex_ = -1;  // the list position of the item the step updates
     bool gravityKnown_ = false;
     // No script has run since the step began: the merge index's positions are the items'.
     bool positionsKnown_ = false;
