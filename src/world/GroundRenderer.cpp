@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graphics4/VertexData.h"
+#include "quonda/renderer/CachedVertices.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/GenThread.h"
@@ -78,12 +79,14 @@ void GroundRenderer::doUpdate() {
     }
     quad_count = n >> 2;
     // The storage only grows, so a chunk whose ground comes and goes does not reallocate.
-    if (quad_count * 4 > vertices->vertexCount) vertices->resize(quad_count * 4);
-    rt::Ref<rt::Float32Array> data = vertices->lock();
+    // The vertex storage is a field scripts can clear: then drawing it is a null reference.
+    quonda::renderer::CachedVertices& v = *rt::checkNotNull(vertices.get());
+    if (quad_count * 4 > v.vertexCount) v.resize(quad_count * 4);
+    rt::Ref<rt::Float32Array> data = v.lock();
     const auto& out = quonda::voxels::world::GenerateChunk::output()->data;
     const size_t count = std::min(out.size(), data->data.size());
     std::copy(out.begin(), out.begin() + ptrdiff_t(count), data->data.begin());
-    vertices->unlock();
+    v.unlock();
 }
 
 void GroundRenderer::render(platform::graphics4::Graphics* g) {
