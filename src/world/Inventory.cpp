@@ -217,20 +217,24 @@ void addToTotal(Mutable* total, int32_t delta) {
 void Inventory::change_item(ItemEvent* event) {
     rt::checkNotNull(event);
     dispatchEvent(event);
-    if (!mutableCounts) return;
+    // Held here: the listeners above and the totals' own listeners may clear the field.
+    const rt::Ref<rt::StringMap> counts = mutableCounts;
+    if (!counts) return;
     Item* item = event->item.get();
     if (item && item->__info) {
-        if (auto* total = mutableCounts->get(rt::StringMap::keyOf(rt::Dynamic(item->__info->id))).as<Mutable>()) {
+        if (const rt::Ref<Mutable> total =
+                counts->get(rt::StringMap::keyOf(rt::Dynamic(item->__info->id))).asRef<Mutable>()) {
             if (event->oldInfo == item->__info) {
-                addToTotal(total, rt::wrapSub(item->__count, event->oldCount));
+                addToTotal(total.get(), rt::wrapSub(item->__count, event->oldCount));
                 return;
             }
-            addToTotal(total, item->__count);
+            addToTotal(total.get(), item->__count);
         }
     }
     if (event->oldInfo)
-        if (auto* total = mutableCounts->get(rt::StringMap::keyOf(rt::Dynamic(event->oldInfo->id))).as<Mutable>())
-            addToTotal(total, rt::wrapNegate(event->oldCount));
+        if (const rt::Ref<Mutable> total =
+                counts->get(rt::StringMap::keyOf(rt::Dynamic(event->oldInfo->id))).asRef<Mutable>())
+            addToTotal(total.get(), rt::wrapNegate(event->oldCount));
 }
 
 void Inventory::write(quonda::common::BytesOutput* out) {
