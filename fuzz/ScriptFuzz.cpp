@@ -195,13 +195,50 @@ bool printsOpeningParen(const script::Expr& x) {
     }
 }
 
+// Whether an expression's printed form ends with the closing brace of a block: the reader
+// ends an expression at a block, so operator text printed after it continues an outer one.
+bool printsClosingBlock(const script::Expr& x) {
+    using script::ExprKind;
+    const auto last = [](const script::ExprPtr& e) { return e && printsClosingBlock(*e); };
+    switch (x.kind) {
+    case ExprKind::EBlock: return !x.as<script::EBlock>().exprs.empty();
+    case ExprKind::EBinop: return last(x.as<script::EBinop>().e2);
+    case ExprKind::EUnop: return x.as<script::EUnop>().prefix && last(x.as<script::EUnop>().e);
+    case ExprKind::EVar: return last(x.as<script::EVar>().init);
+    case ExprKind::EReturn: return last(x.as<script::EReturn>().e);
+    case ExprKind::EThrow: return last(x.as<script::EThrow>().e);
+    case ExprKind::ETernary: return last(x.as<script::ETernary>().e2);
+    case ExprKind::ETry: return last(x.as<script::ETry>().ecatch);
+    default: {
+        const script::Expr* tail = printedLast(x);
+        return tail && printsClosingBlock(*tail);
+    }
+    }
+}
+
+// Whether an expression prints a child where operator text follows it directly, and that
+// child's printed form ends with a block.
+bool continuesAfterBlock(const script::Expr& x) {
+    using script::ExprKind;
+    const auto block = [](const script::ExprPtr& e) { return e && printsClosingBlock(*e); };
+    switch (x.kind) {
+    case ExprKind::EBinop: return block(x.as<script::EBinop>().e1);
+    case ExprKind::EUnop: return !x.as<script::EUnop>().prefix && block(x.as<script::EUnop>().e);
+    case ExprKind::EField: return block(x.as<script::EField>().e);
+    case ExprKind::EArray: return block(x.as<script::EArray>().e);
+    case ExprKind::ETernary: return block(x.as<script::ETernary>().cond) || block(x.as<script::ETernary>().e1);
+    default: return false;
+    }
+}
+
 // Trees the printer writes in a form the lexer does not read back, left out of the round
 // trip: the language's float text writes a large or infinite Float as "1e+21" or "inf"
 // (the lexer takes "1e21" and "1e-21" only), and a field of a number constant, which the
 // printer writes without parentheses: "8.x" reads as a Float followed by a name, "0.8.x" not
 // at all; a string holding a backslash, which the printer copies as it is, so that it
 // reads back as an escape; metadata without arguments before an expression printed with an
-// opening parenthesis; and a value-less "return" printed where no ";" follows it (the
+// opening parenthesis; operator text printed after a block, where the reader has ended the
+// expression; and a value-less "return" printed where no ";" follows it (the
 // reader takes the token after "return" as the start of its value unless it is ";", so
 // "if( a ) return else b" does not read back). A ";" follows the elements of a block, the
 // cases of a switch and the whole tree, which is read back as the statement it was, and
@@ -223,6 +260,7 @@ bool printsUnreadably(const script::ExprPtr& e) {
         if (const auto* m = x->tryAs<script::EMeta>();
             m && (!m->args || m->args->empty()) && m->e && printsOpeningParen(*m->e))
             found = true;
+        if (continuesAfterBlock(*x)) found = true;
         if (const auto* s = x->tryAs<script::ESwitch>()) {
             // The subject and the case values are not statements; case bodies and the default are.
             visit(s->e, false);
