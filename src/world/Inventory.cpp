@@ -93,7 +93,7 @@ bool Inventory::_addItem(Item* item, bool atEnd) {
     Item* target = nullptr;
     for (const rt::Ref<Item>& slot : slots()) {
         if (slot.get() == item) continue;
-        if (slot->__info == item->__info && slot->storage->is(item->storage.get())) {
+        if (slot->is(item)) {
             if (slot->add(item, true)) return true;
         } else if (!slot->__info && (atEnd || !target)) {
             target = slot.get();
@@ -109,9 +109,7 @@ bool Inventory::canAddItem(Item* item) {
     if (!item || !item->__info || item->__count < 1) return false;
     bool empty = false;
     for (const rt::Ref<Item>& slot : slots()) {
-        if (slot->__info == item->__info && slot->storage->is(item->storage.get()) &&
-            slot->__count + item->__count <= slot->getMax())
-            return true;
+        if (slot->is(item) && slot->__count + item->__count <= slot->getMax()) return true;
         if (!slot->__info) empty = true;
     }
     return empty;
@@ -140,7 +138,7 @@ int32_t Inventory::getCount(Item* item) {
     rt::checkNotNull(item);
     uint32_t total = 0;
     for (const rt::Ref<Item>& slot : slots())
-        if (slot->__info == item->__info && slot->storage->is(item->storage.get())) total += uint32_t(slot->__count);
+        if (slot->is(item)) total += uint32_t(slot->__count);
     return int32_t(total);
 }
 

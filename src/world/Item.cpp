@@ -16,6 +16,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
@@ -58,12 +59,14 @@ void Item::dispatchUpdated(const rt::Ref<ItemInfo>& oldInfo, int32_t oldCount) {
     dispatchEvent(e.get());
 }
 
+// An item's storage is a field scripts can clear: a cleared one is made again, empty, where it
+// is used.
 rt::Ref<ItemInfo> Item::set_info(const rt::Ref<ItemInfo>& value) {
     if (value == __info) return __info;
     dispatchChanging();
     rt::Ref<ItemInfo> old = __info;
     __info = value;
-    storage->clear();
+    rt::scratch(storage).clear();
     dispatchUpdated(old, __count);
     return __info;
 }
@@ -87,7 +90,7 @@ void Item::clear() {
     if (oldInfo) dispatchChanging();
     __info = nullptr;
     __count = 0;
-    storage->clear();
+    rt::scratch(storage).clear();
     if (oldInfo || oldCount != 0) dispatchUpdated(oldInfo, oldCount);
 }
 
@@ -101,13 +104,13 @@ void Item::copy(Item* other) {
     if (other->__info != __info) dispatchChanging();
     __info = other->__info;
     __count = other->__count;
-    if (other != this) storage->copy(other->storage.get());
+    if (other != this) rt::scratch(storage).copy(&rt::scratch(other->storage));
     if (__info != oldInfo || __count != oldCount) dispatchUpdated(oldInfo, oldCount);
 }
 
 rt::Ref<Item> Item::clone() {
     auto c = rt::make<Item>(__info, __count);
-    c->storage->copy(storage.get());
+    rt::scratch(c->storage).copy(&rt::scratch(storage));
     return c;
 }
 
@@ -118,7 +121,7 @@ rt::Ref<quonda::renderer::Color> Item::getColor() const {
 
 bool Item::is(Item* other) {
     rt::checkNotNull(other);
-    return __info == other->__info && storage->is(other->storage.get());
+    return __info == other->__info && rt::scratch(storage).is(&rt::scratch(other->storage));
 }
 
 bool Item::canAdd(Item* other) const {
@@ -146,7 +149,7 @@ bool Item::add(Item* other, bool partial) {
 rt::Dynamic Item::getName() {
     using quonda::common::Lang;
     if (!__info) return Lang::getText(rt::String("common"), rt::String("none"));
-    rt::Ref<quonda::common::Data> name = storage->get(rt::String("name"));
+    rt::Ref<quonda::common::Data> name = rt::scratch(storage).get(rt::String("name"));
     if (name->isString()) {
         const rt::String value = name->getString();
         if (!value.isNull()) {
@@ -180,7 +183,8 @@ bool Item::accepts(Item* item, const rt::Dynamic& object) {
 }
 
 bool Item::stacksOnto(Item* other) {
-    return other->__count >= 1 && __count < getMax() && __info == other->__info && storage->is(other->storage.get());
+    return other->__count >= 1 && __count < getMax() && __info == other->__info &&
+           rt::scratch(storage).is(&rt::scratch(other->storage));
 }
 
 bool Item::mergeNoSwap(Item* other, const rt::Dynamic& object) {
@@ -213,7 +217,7 @@ void Item::write(quonda::common::BytesOutput* output) {
     }
     quonda::common::UTFUtils::writeUTF(output, __info->id);
     output->writeByte(__count);
-    storage->write(output);
+    rt::scratch(storage).write(output);
 }
 
 rt::Ref<Item> Item::read(quonda::common::BytesInput* input) {
@@ -223,7 +227,7 @@ rt::Ref<Item> Item::read(quonda::common::BytesInput* input) {
     rt::Ref<ItemInfo> info = ItemInfo::get(id);
     const int32_t count = input->readByte();
     auto item = rt::make<Item>(info, count);
-    item->storage->read(input);
+    rt::scratch(item->storage).read(input);
     return info ? item : nullptr;
 }
 
