@@ -76,7 +76,7 @@ rt::Ref<render::Light> LightInfo::makeSpot() {
     spot->tile = picture;
     spot->spread = spread;
     spot->fadePower = fade;
-    quonda::IXml& x = *xml;
+    quonda::IXml& x = *rt::checkNotNull(xml.get());  // a script may have cleared the definition's view
     const double dustPower = XmlRead::floatAttr(x, "dust_power");
     if (dustPower > 0) spot->dust_radius = dustPower * std::sqrt(0.299 * r + 0.587 * g + 0.114 * b);
     const double directPower = XmlRead::floatAttr(x, "direct_power");
@@ -84,7 +84,8 @@ rt::Ref<render::Light> LightInfo::makeSpot() {
     // The beam points down the carrier's -y, turned by the definition's basis.
     if (basis) {
         rt::Ref<quonda::renderer::Point> u = basis->getU();
-        spot->beamX = -u->y, spot->beamY = -basis->v->y, spot->beamZ = -basis->w->y;
+        spot->beamX = -u->y, spot->beamY = -rt::checkNotNull(basis->v.get())->y,
+        spot->beamZ = -rt::checkNotNull(basis->w.get())->y;
     }
     return spot;
 }

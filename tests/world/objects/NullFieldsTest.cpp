@@ -5,12 +5,15 @@
 #include <functional>
 #include <string>
 
+#include "physics/Transform.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/lerp/Register.h"
+#include "quonda/renderer/Basis.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 #include "support/ScriptError.h"
 #include "world/Billboard.h"
+#include "world/LightInfo.h"
 #include "world/ObjectFixture.h"
 
 namespace world::testing {
@@ -102,6 +105,27 @@ TEST_F(ObjectNullFieldsTest, AClearedTweenTableEndsItsTweens) {
               }),
               "(no error)");
     EXPECT_FALSE(o->tracks.isNull());
+}
+
+// A spot light definition whose view or turn a script cleared: making its light is a script
+// error, not a read through null.
+TEST_F(ObjectNullFieldsTest, SpotDefinitionsWithClearedPartsAreScriptErrors) {
+    auto t = rt::make<physics::Transform>();
+    struct Case {
+        const char* what;
+        std::function<void(LightInfo&)> clear;
+    };
+    const Case cases[] = {
+        {"xml", [](LightInfo& d) { rt::writeMember(rt::Dynamic(rt::Ref<LightInfo>(&d)), "xml", rt::Dynamic(), true); }},
+        {"basis.v", [](LightInfo& d) { rt::writeMember(rt::Dynamic(d.basis), "v", rt::Dynamic(), true); }},
+        {"basis.w", [](LightInfo& d) { rt::writeMember(rt::Dynamic(d.basis), "w", rt::Dynamic(), true); }},
+    };
+    for (const Case& c : cases) {
+        auto d = BaseInfo::create<LightInfo>(view(R"(<light id="s" type="spot" pan="30"/>)"));
+        ASSERT_TRUE(d->basis) << c.what;
+        c.clear(*d);
+        EXPECT_EQ(testsupport::scriptErrorOf([&] { d->create(t); }), "Null Object Reference") << c.what;
+    }
 }
 
 }  // namespace
