@@ -1,5 +1,6 @@
 #include "quonda/common/Data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -331,7 +332,9 @@ void Data::read(BytesInput* input) {
     }
     const int32_t count = input->readUInt16();
     std::vector<rt::Dynamic> items;
-    items.reserve(static_cast<size_t>(count));
+    // Every element takes at least one byte: a forged count reserves no more than the bytes
+    // left can fill, so nested arrays cut short cost their bytes, not their counts.
+    items.reserve(std::min(static_cast<size_t>(count), input->remaining()));
     for (int32_t i = 0; i < count; ++i) items.push_back(__read(input, type - ARRAY));
     store(type, rt::Dynamic(rt::makeArray(std::move(items))));
 }
