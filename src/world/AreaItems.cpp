@@ -570,14 +570,14 @@ void AreaItems::step(double dt) {
     positionsKnown_ = true;
     auto kept = rt::make<rt::ArrayObj>();
     kept->items.reserve(list->items.size());
-    const std::vector<rt::Dynamic> pass(list->items);
+    std::vector<rt::Dynamic> pass(list->items);
     for (size_t i = 0; i < pass.size(); ++i) {
         ItemParticle* p = itemParticleOf(pass[i]);
         if (!p) continue;
         stepItem_ = true;
         stepIndex_ = int32_t(i);
-        // The pass holds the item through its update.
-        if (update(dt, *p)) kept->items.push_back(pass[i]);
+        // The pass holds the item through its update and then hands it to the kept list.
+        if (update(dt, *p)) kept->items.push_back(std::move(pass[i]));
         if (indexed_) index_->refile(int32_t(i));
     }
     // A destroyed list stays destroyed.
