@@ -16,6 +16,7 @@
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "world/AABBCallback.h"
 #include "world/Area.h"
@@ -77,7 +78,8 @@ void Area::add(const rt::Ref<BaseObject>& object, bool vacateBox) {
     if (o->area.get() == this) return;
     rt::Ref<Area> keep(this);
     AreaObjects::addToArea(o, this);
-    objects->items.push_back(rt::Dynamic(object));
+    // The list is a field scripts can clear (also from the hooks just run): one is made again.
+    rt::scratch(objects).items.push_back(rt::Dynamic(object));
     if (vacateBox) {
         BaseObjectInfo* i = infoOf(o);
         rt::Ref<Bounds3D_Float> box = AreaObjects::getAABB(o);
@@ -90,13 +92,13 @@ void Area::add(const rt::Ref<BaseObject>& object, bool vacateBox) {
 
 void Area::remove(const rt::Ref<BaseObject>& object, bool moving) {
     BaseObject* o = rt::checkNotNull(object.get());
-    if (o->area.get() != this) return;
+    if (o->area.get() != this || !objects) return;  // a cleared list lists nobody
     auto& list = objects->items;
     auto it = std::find_if(list.begin(), list.end(), [o](const rt::Dynamic& v) { return v.as<BaseObject>() == o; });
     if (it == list.end()) return;
     rt::Ref<Area> keep(this);
     list.erase(it);
-    if (o->body && o->body->getWorld() == world.get()) world->removeRigidBody(o->body.get());
+    if (o->body && world && o->body->getWorld() == world.get()) world->removeRigidBody(o->body.get());
     auto e = rt::make<quonda::event::ObjectEvent>(rt::String(REM_OBJECT), rt::Dynamic(object));
     dispatchEvent(e.get());
     AreaObjects::removeFromArea(o, this, moving);
@@ -240,6 +242,7 @@ int32_t Area::sortPointLength(Point* p, Point* q) {
 }
 
 rt::Ref<BaseObject> Area::getById(const rt::String& id) {
+    if (!objects) return nullptr;
     for (const rt::Dynamic& v : objects->items) {
         auto* o = v.as<BaseObject>();
         if (o && o->info && o->info->id == id) return rt::Ref<BaseObject>(o);
@@ -249,6 +252,7 @@ rt::Ref<BaseObject> Area::getById(const rt::String& id) {
 
 rt::Ref<rt::ArrayObj> Area::getAllById(const rt::String& id) {
     auto out = rt::make<rt::ArrayObj>();
+    if (!objects) return out;
     for (const rt::Dynamic& v : objects->items) {
         auto* o = v.as<BaseObject>();
         if (o && o->info && o->info->id == id) out->items.push_back(v);
@@ -258,6 +262,7 @@ rt::Ref<rt::ArrayObj> Area::getAllById(const rt::String& id) {
 
 int32_t Area::countById(const rt::String& id, Bounds3D_Float* box) {
     int32_t n = 0;
+    if (!objects) return 0;
     for (const rt::Dynamic& v : objects->items) {
         auto* o = v.as<BaseObject>();
         if (!o || !o->info || o->info->id != id) continue;

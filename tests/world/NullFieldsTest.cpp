@@ -210,6 +210,13 @@ TEST_F(AreaStepNullFieldsTest, ClearedAreaListsAreMadeAgainOrEmpty) {
                   a->addMask(rt::Dynamic(mask));
                   a->removeMask(rt::Dynamic(mask));
                   a->endBrickBreak(1, 1, 1);
+                  rt::Ref<BaseObject> thing = object();
+                  EXPECT_EQ(a->getById(rt::String("thing")), nullptr);
+                  a->add(thing, false);
+                  EXPECT_EQ(a->countById(rt::String("thing"), nullptr), 1);
+                  rt::writeMember(self, "objects", rt::Dynamic(), true);
+                  a->remove(thing, false);
+                  EXPECT_EQ(a->getAllById(rt::String("thing"))->length(), 0);
                   a->clear();
               }),
               "(no error)");
