@@ -14,6 +14,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "script/Locals.h"
 #include "script/TreeValues.h"
@@ -180,7 +181,7 @@ bool GameState::getFlag(const rt::String& name) const {
 void GameState::setFlag(const rt::String& name, bool value) {
     if (getFlag(name) == value) return;
     if (value)
-        flags->set(name, rt::Dynamic(true));
+        rt::scratch(flags).set(name, rt::Dynamic(true));  // a table a script cleared is made again
     else
         flags->remove(name);
     dispatchEvent(rt::make<quonda::event::ObjectEvent>(rt::String(CHANGE_FLAG), rt::Dynamic(name)).get());
@@ -193,7 +194,7 @@ bool GameState::hasAchievement(const rt::String& name) const {
 void GameState::setAchievement(const rt::Dynamic& screen, const rt::String& name, bool value) {
     if (hasAchievement(name) == value) return;
     if (value) {
-        achievements->set(name, rt::Dynamic(true));
+        rt::scratch(achievements).set(name, rt::Dynamic(true));
         if (auto* global = globalAchievements()) global->gainAchievement(name);
         if (!screen.isNull())
             runEvent(screen, rt::String("gainAchievement"), rt::Dynamic(), rt::String("achievement"),

@@ -225,8 +225,9 @@ TEST_F(AreaStepNullFieldsTest, ClearedAreaListsAreMadeAgainOrEmpty) {
 
 class GameStateNullFieldsTest : public GameTest {};
 
-// A timer script that clears the game's timer list ends the frame's timers; a game whose
-// area list a script cleared starts and ends without areas.
+// A timer script that clears the game's timer list ends the frame's timers; cleared flag and
+// achievement tables are made again; a game whose area list a script cleared starts and ends
+// without areas.
 TEST_F(GameStateNullFieldsTest, ClearedTimerAndAreaListsEndQuietly) {
     auto s = rt::make<GameState>(
         define<Campaign>(R"(<campaign id="c"><timer seconds="0">state.timers = null; log("a")</timer>)"
@@ -234,6 +235,15 @@ TEST_F(GameStateNullFieldsTest, ClearedTimerAndAreaListsEndQuietly) {
     auto e = rt::make<quonda::event::FloatEvent>(rt::String("update"), 1.0);
     EXPECT_EQ(testsupport::scriptErrorOf([&] { s->update(rt::Dynamic(e)); }), "(no error)");
     EXPECT_EQ(log, std::vector<std::string>{"a"});
+
+    for (const char* table : {"flags", "achievements"}) rt::writeMember(rt::Dynamic(s), table, rt::Dynamic(), true);
+    EXPECT_EQ(testsupport::scriptErrorOf([&] {
+                  s->setFlag(rt::String("door"), true);
+                  s->setAchievement(rt::Dynamic(), rt::String("first"), true);
+              }),
+              "(no error)");
+    EXPECT_TRUE(s->getFlag(rt::String("door")));
+    EXPECT_TRUE(s->hasAchievement(rt::String("first")));
 
     rt::writeMember(rt::Dynamic(s), "areas", rt::Dynamic(), true);
     EXPECT_EQ(testsupport::scriptErrorOf([&] {
