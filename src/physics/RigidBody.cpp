@@ -100,15 +100,6 @@ void RigidBody::removeShape(Shape* shape) {
     }
 }
 
-int32_t RigidBody::getNumShapes() const {
-    return int32_t(shapes_.size());
-}
-
-Shape* RigidBody::getShape(int32_t index) const {
-    if (index < 0 || size_t(index) >= shapes_.size()) return nullptr;
-    return shapes_[size_t(index)].get();
-}
-
 rt::Ref<Vec3> RigidBody::getPosition() const {
     return vecOf(body_->getWorldTransform().getOrigin());
 }

@@ -30,9 +30,11 @@ public:
     int32_t getType() const { return type_; }
     void addShape(const rt::Ref<Shape>& shape);
     void removeShape(Shape* shape);
-    int32_t getNumShapes() const;
+    int32_t getNumShapes() const { return int32_t(shapes_.size()); }
     // The shape at index; child order follows Bullet's (a removed shape's slot takes the last).
-    Shape* getShape(int32_t index) const;
+    Shape* getShape(int32_t index) const {
+        return index < 0 || size_t(index) >= shapes_.size() ? nullptr : shapes_[size_t(index)].get();
+    }
     World* getWorld() const { return world_; }
 
     rt::Ref<Vec3> getPosition() const;

@@ -104,10 +104,6 @@ double ItemParticle::distanceSq(const AnimatedParticle* p) const {
     return dx * dx + dy * dy + dz * dz;
 }
 
-bool ItemParticle::collides() const {
-    return body && body->getNumShapes() > 0 && body->getShape(0)->getCollisionMask() != 0;
-}
-
 bool ItemParticle::inArea(const rt::Dynamic&) const {
     return false;
 }

@@ -58,7 +58,7 @@ public:
     explicit ItemParticle(const rt::Ref<Item>& item);
 
     double distanceSq(const AnimatedParticle* p) const;
-    bool collides() const;
+    bool collides() const { return body && body->getNumShapes() > 0 && body->getShape(0)->getCollisionMask() != 0; }
     bool shouldSave() const { return collides(); }
     bool isStopped() const { return !isMoving && collides(); }
     bool inArea(const rt::Dynamic& area) const;
