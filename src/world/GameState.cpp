@@ -250,21 +250,25 @@ rt::Ref<Data> GameState::get(const rt::String& key) {
 void GameState::addPlayer(const rt::Ref<Player>& player, bool fireEvent) {
     rt::checkNotNull(player.get());
     if (RefList::contains(players.get(), player.get())) return;
-    if (!players->items.empty()) {
-        // The newcomer catches up with the global quests of the first player.
+    if (players && !players->items.empty()) {
+        // The newcomer catches up with the global quests of the first player (lists a script
+        // cleared hold none).
         rt::Ref<Player> first(players->items.front().as<Player>());
         if (first) {
-            for (const rt::Dynamic& q : std::vector<rt::Dynamic>(first->__quests->items)) {
+            for (const rt::Dynamic& q :
+                 first->__quests ? std::vector<rt::Dynamic>(first->__quests->items) : std::vector<rt::Dynamic>()) {
                 auto* quest = q.as<Quest>();
                 if (quest && quest->info && quest->info->global) player->__addQuest(quest->info);
             }
-            for (const rt::String& id : first->__complete_quests->keys()) {
+            for (const rt::String& id :
+                 first->__complete_quests ? first->__complete_quests->keys() : std::vector<rt::String>()) {
                 rt::Ref<QuestInfo> def = QuestInfo::get(id);
                 if (def && def->global && !player->questComplete(id)) player->recordComplete(def);
             }
         }
     }
-    players->items.emplace_back(player);
+    // The quests' scripts above may have cleared the list: one is made again.
+    rt::scratch(players).items.emplace_back(player);
     if (!host) host = player;
     if (fireEvent)
         runEvent(rt::Dynamic(), rt::String("addPlayer"), rt::Dynamic(), rt::String("player"), rt::Dynamic(player));
@@ -282,7 +286,7 @@ rt::Dynamic GameState::getPlayers() {
 
 void GameState::addArea(const rt::Ref<Area>& area) {
     rt::checkNotNull(area.get());
-    areas->items.emplace_back(area);
+    rt::scratch(areas).items.emplace_back(area);
     if (isInit) area->init();
 }
 

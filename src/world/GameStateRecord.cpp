@@ -20,6 +20,7 @@
 #include "runtime/Function.h"
 #include "runtime/IntMap.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/Area.h"
@@ -162,9 +163,12 @@ void GameState::write(BytesOutput* out, bool compress) {
     rt::checkNotNull(out);
     // Built whole before anything reaches the output: a save that fails leaves it unchanged.
     auto head = rt::make<BytesOutput>();
-    writeStateList(head.get(), flags->keys());
-    writeStateList(head.get(), achievements->keys());
-    for (const rt::Dynamic& p : std::vector<rt::Dynamic>(players->items)) {
+    // The tables and lists are fields scripts can clear: a cleared one is written as empty,
+    // and one read into is made again. Lists whose entries' saves may run scripts are copied.
+    const std::vector<rt::String> none;
+    writeStateList(head.get(), flags ? flags->keys() : none);
+    writeStateList(head.get(), achievements ? achievements->keys() : none);
+    for (const rt::Dynamic& p : players ? std::vector<rt::Dynamic>(players->items) : std::vector<rt::Dynamic>()) {
         rt::Ref<BaseObject> player(p.as<BaseObject>());
         if (!player) continue;
         const size_t before = head->getBytes().size();
@@ -180,12 +184,13 @@ void GameState::write(BytesOutput* out, bool compress) {
     head->writeInt32(rt::doubleToInt(std::floor(saveTime + lastSaveTime - loadTime + 0.5)));
     head->writeFloat(time);
     std::vector<rt::String> ids;
-    for (const rt::Dynamic& a : areas->items) {
-        auto* area = a.as<Area>();
-        ids.push_back(area && area->info ? area->info->id : rt::String());
-    }
+    if (areas)
+        for (const rt::Dynamic& a : areas->items) {
+            auto* area = a.as<Area>();
+            ids.push_back(area && area->info ? area->info->id : rt::String());
+        }
     writeStateList(head.get(), ids);
-    storage->write(head.get());
+    rt::scratch(storage).write(head.get());
 
     auto tail = rt::make<BytesOutput>();
     writeTail(tail.get());
@@ -202,11 +207,12 @@ void GameState::write(BytesOutput* out, bool compress) {
 
 void GameState::writeTail(BytesOutput* out) {
     const rt::Ref<GameState> self(this);
-    for (const rt::Dynamic& r : completeQuests->items)
-        if (auto* record = r.as<CompleteQuest>()) record->write(out, self);
+    if (completeQuests)
+        for (const rt::Dynamic& r : std::vector<rt::Dynamic>(completeQuests->items))
+            if (auto* record = r.as<CompleteQuest>()) record->write(out, self);
     out->writeUInt16(kStateListEnd);
     writeMaterialTable(out);
-    for (const rt::Dynamic& a : areas->items)
+    for (const rt::Dynamic& a : areas ? std::vector<rt::Dynamic>(areas->items) : std::vector<rt::Dynamic>())
         if (auto* area = a.as<Area>()) Area::save(area, out);
 }
 
@@ -215,16 +221,16 @@ void GameState::writeTail(BytesOutput* out) {
 void GameState::read(BytesInput* in, int32_t version, bool full) {
     rt::checkNotNull(in);
     const rt::Ref<GameState> self(this);
-    for (const rt::String& f : readStateList(in)) flags->set(f, rt::Dynamic(true));
+    for (const rt::String& f : readStateList(in)) rt::scratch(flags).set(f, rt::Dynamic(true));
     // Only recorded: init grants them once the game is played, not when a list reads heads.
-    for (const rt::String& a : readStateList(in)) achievements->set(a, rt::Dynamic(true));
+    for (const rt::String& a : readStateList(in)) rt::scratch(achievements).set(a, rt::Dynamic(true));
     players = rt::make<rt::ArrayObj>();
     const rt::Dynamic add = rt::bindMethod(this, &GameState::__addPlayer);
     while (BaseObject::load(self, in, version, add)) {
     }
     if (version >= kStateHost) {
         const int32_t i = int32_t(int8_t(uint8_t(in->readByte())));
-        if (i >= 0 && i < players->length()) host = rt::Ref<Player>(players->items[size_t(i)].as<Player>());
+        if (players && i >= 0 && i < players->length()) host = rt::Ref<Player>(players->items[size_t(i)].as<Player>());
     }
     loadTime = lastSaveTime = quonda::Application::time();
     saveTime = in->readInt32();
@@ -235,7 +241,7 @@ void GameState::read(BytesInput* in, int32_t version, bool full) {
     } else {
         area_ids->items.emplace_back(campaign ? campaign->area : rt::String());
     }
-    if (version >= kStateTailBlock) storage->read(in);
+    if (version >= kStateTailBlock) rt::scratch(storage).read(in);
     if (!full) return;
     const int32_t n = version >= kStateTailBlock ? in->readUInt24() : 0;
     if (n > 0) {
@@ -255,7 +261,8 @@ void GameState::readTail(BytesInput* in, int32_t version) {
         for (rt::String id = UTFUtils::readUTF(in); !id.isNull(); id = UTFUtils::readUTF(in)) {
             rt::Ref<QuestInfo> quest = QuestInfo::get(id);
             if (quest) {
-                completeQuests->items.emplace_back(CompleteQuest::read(in, version, quest, self));
+                rt::Ref<CompleteQuest> record = CompleteQuest::read(in, version, quest, self);
+                rt::scratch(completeQuests).items.emplace_back(record);
             } else if (version >= kStateHost) {
                 in->readByte();  // the dropped entry's player position
             }
@@ -263,13 +270,13 @@ void GameState::readTail(BytesInput* in, int32_t version) {
     } else {
         const rt::String id = UTFUtils::readUTF(in);
         if (rt::Ref<QuestInfo> quest = QuestInfo::get(id))
-            completeQuests->items.emplace_back(rt::make<CompleteQuest>(quest, nullptr));
+            rt::scratch(completeQuests).items.emplace_back(rt::make<CompleteQuest>(quest, nullptr));
     }
-    if (version < kStateTailBlock) storage->read(in);
+    if (version < kStateTailBlock) rt::scratch(storage).read(in);
     const rt::Ref<rt::IntMap> remap = readMaterialTable(in);
     const rt::Dynamic add = rt::bindMethod(this, &GameState::addArea);
     if (version >= kStateAreaIds) {
-        const std::vector<rt::Dynamic> ids = area_ids->items;
+        const std::vector<rt::Dynamic> ids = area_ids ? area_ids->items : std::vector<rt::Dynamic>();
         for (const rt::Dynamic& id : ids)
             Area::load(self, id.isString() ? id.asString() : rt::String(), in, version, remap, add);
     } else {
@@ -280,7 +287,7 @@ void GameState::readTail(BytesInput* in, int32_t version) {
 
 // Objects whose definition asks to hear of the loaded game, area by area.
 void GameState::runStateLoaded() {
-    for (const rt::Dynamic& a : std::vector<rt::Dynamic>(areas->items)) {
+    for (const rt::Dynamic& a : areas ? std::vector<rt::Dynamic>(areas->items) : std::vector<rt::Dynamic>()) {
         auto* area = a.as<Area>();
         if (!area || !area->objects) continue;
         for (const rt::Dynamic& o : std::vector<rt::Dynamic>(area->objects->items)) {

@@ -9,6 +9,8 @@
 #include "GameFixture.h"
 #include "ObjectFixture.h"
 #include "physics/Transform.h"
+#include "quonda/common/BytesInput.h"
+#include "quonda/common/BytesOutput.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Color.h"
@@ -251,6 +253,25 @@ TEST_F(GameStateNullFieldsTest, ClearedTimerAndAreaListsEndQuietly) {
                   s->destroy();
               }),
               "(no error)");
+}
+
+// A game whose tables and lists a script cleared saves them as empty, and a save read into
+// a game whose tables a script cleared fills fresh ones.
+TEST_F(GameStateNullFieldsTest, ClearedTablesSaveAsEmptyAndReadIntoFreshOnes) {
+    const char* fields[] = {"flags", "achievements", "players", "areas", "storage", "completeQuests"};
+    auto s = rt::make<GameState>(define<Campaign>(R"(<campaign id="c"/>)"));
+    s->setFlag(rt::String("door"), true);
+    auto first = rt::make<quonda::common::BytesOutput>();
+    s->write(first.get(), false);
+    for (const char* f : fields) rt::writeMember(rt::Dynamic(s), f, rt::Dynamic(), true);
+    auto out = rt::make<quonda::common::BytesOutput>();
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { s->write(out.get(), false); }), "(no error)");
+
+    auto back = rt::make<GameState>(define<Campaign>(R"(<campaign id="c"/>)"));
+    for (const char* f : fields) rt::writeMember(rt::Dynamic(back), f, rt::Dynamic(), true);
+    auto in = rt::make<quonda::common::BytesInput>(first->getBytes());
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { back->read(in.get(), GameState::VERSION, true); }), "(no error)");
+    EXPECT_TRUE(back->getFlag(rt::String("door")));
 }
 
 }  // namespace
