@@ -38,6 +38,29 @@ bool isOperatorChar(char c) {
     return c != '\0' && std::strchr("+*/-=!><&|^%~", c) != nullptr;
 }
 
+// Whether the printed form of `e` ends with an operator character: follows the rightmost
+// operand down to the piece printed last.
+bool endsWithOperator(const Expr* e) {
+    while (e) {
+        switch (e->kind) {
+        case ExprKind::EUnop: {
+            const auto& u = e->as<EUnop>();
+            if (!u.prefix) return !u.op.empty() && isOperatorChar(u.op.back());
+            e = u.e.get();
+            break;
+        }
+        case ExprKind::EBinop: e = e->as<EBinop>().e2.get(); break;
+        case ExprKind::ETernary: e = e->as<ETernary>().e2.get(); break;
+        case ExprKind::EIdent: {
+            const std::string& name = e->as<EIdent>().name;
+            return !name.empty() && isOperatorChar(name.back());
+        }
+        default: return false;
+        }
+    }
+    return false;
+}
+
 // Whether the printed form of `e` begins with an operator character: follows the leftmost
 // operand down to the piece printed first.
 bool startsWithOperator(const Expr* e) {
@@ -252,6 +275,8 @@ void Printer::printExpr(const script::Expr& e, Seq& out) {
             out.expr(u.e.get());
         } else {
             out.expr(u.e.get());
+            // Likewise "a++ ++" is not "a++++".
+            if (endsWithOperator(u.e.get())) out.text(" ");
             out.text(u.op);
         }
         return;
