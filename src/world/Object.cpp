@@ -320,13 +320,13 @@ bool Object::fireOnCollect(const rt::Dynamic& item) {
 
 bool Object::collectItem(const rt::Dynamic& item) {
     if (fireOnCollect(item)) return true;
-    const rt::Dynamic f = vars->get("collectItem");
+    const rt::Dynamic f = rt::checkNotNull(vars.get())->get("collectItem");
     if (f.isNull()) return false;
     return rt::dynamicEquals(rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{item}), rt::Dynamic(true));
 }
 
 void Object::onWithdrawItems() {
-    const rt::Dynamic f = vars->get("onWithdrawItems");
+    const rt::Dynamic f = rt::checkNotNull(vars.get())->get("onWithdrawItems");
     if (!f.isNull()) rt::callFunction(rt::Dynamic(), f, rt::Args());
 }
 
@@ -447,7 +447,7 @@ void Object::listenToFrames(bool listen) {
 
 void Object::addedToArea(const rt::Ref<Area>& a) {
     BaseObject::addedToArea(a);
-    vars->set("area", rt::Dynamic(a));
+    rt::checkNotNull(vars.get())->set("area", rt::Dynamic(a));
     fire("addedToArea");
     if (rt::toBool(rt::readMember(rt::Dynamic(a), "isInit", false))) area_init(rt::Dynamic());
     listenToArea(a, true);

@@ -6,6 +6,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
@@ -56,14 +57,17 @@ rt::Dynamic Object::peekEvent(const rt::Dynamic& container, const rt::String& na
 void Object::runHook(const rt::Dynamic& expr, std::initializer_list<std::pair<const char*, rt::Dynamic>> locals,
                      std::initializer_list<const char*> drop) {
     if (expr.isNull()) return;
-    for (const auto& [name, value] : locals) ScriptScope::setLocal(__locals.get(), name, value);
+    // Locals a script cleared are made again; the run's own are dropped from the ones it used,
+    // even if the script replaced the field meanwhile.
+    const rt::Ref<script::Locals> held(&rt::scratch(__locals));
+    for (const auto& [name, value] : locals) ScriptScope::setLocal(held.get(), name, value);
     try {
-        runParsed(expr, rt::Dynamic(__locals));
+        runParsed(expr, rt::Dynamic(held));
     } catch (...) {
         quonda::common::Utils::printExceptionTrace(rt::currentErrorValue());
         return;
     }
-    for (const char* name : drop) __locals->mapRemove(rt::Dynamic(rt::String(name)));
+    for (const char* name : drop) held->mapRemove(rt::Dynamic(rt::String(name)));
 }
 
 void Object::onPress(const rt::Dynamic& container, const rt::Ref<BaseObject>& actor) {

@@ -128,5 +128,19 @@ TEST_F(ObjectNullFieldsTest, SpotDefinitionsWithClearedPartsAreScriptErrors) {
     }
 }
 
+// Contact hooks run with locals a script cleared in fresh ones; a cleared variable map is a
+// script error for the item hooks.
+TEST_F(ObjectNullFieldsTest, HooksWithClearedLocalsOrVariables) {
+    rt::Ref<Object> o = make(objectDef("thing", box("", "<beginContact>var seen = 1;</beginContact>")));
+    rt::Ref<Object> other = make(objectDef("other", box()));
+    const rt::Dynamic self(o);
+    rt::writeMember(self, "__locals", rt::Dynamic(), true);
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { o->beginContact(other.get(), nullptr, nullptr); }), "(no error)");
+    EXPECT_FALSE(rt::readMember(self, "__locals", true).isNull());
+    rt::writeMember(self, "vars", rt::Dynamic(), true);
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { o->collectItem(rt::Dynamic()); }), "Null Object Reference");
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { o->onWithdrawItems(); }), "Null Object Reference");
+}
+
 }  // namespace
 }  // namespace world::testing
