@@ -266,7 +266,7 @@ void Object::modelKeyUpdated(const rt::Dynamic& event) {
 }
 
 void Object::update_model(int32_t slot, const rt::Dynamic&) {
-    rt::Ref<Data> d = storage->get(modelKey(slot));
+    rt::Ref<Data> d = rt::checkNotNull(storage.get())->get(modelKey(slot));
     setModel(slot, d->isString() ? d->getString() : rt::String());
 }
 
@@ -303,7 +303,7 @@ void Object::setRenderable(int32_t slot, const rt::Ref<TexturedObject>& data) {
 }
 
 void Object::update_storage(const rt::Dynamic&) {
-    rt::Ref<Data> d = storage->get(rt::String("storage"));
+    rt::Ref<Data> d = rt::checkNotNull(storage.get())->get(rt::String("storage"));
     const int32_t extra = d->isInt() ? rt::toInt(d->getInt()) : 0;
     if (info && info->inventory && !inventory.isNull())
         quonda::common::callByName(
@@ -360,7 +360,9 @@ void Object::showChildren() {
     if (childrenShown) return;
     childrenShown = true;
     if (lights)
-        for (const rt::Dynamic& l : lights->items) quonda::common::callByName(l, "addToArea", {rt::Dynamic(area)});
+        // A copy: a light's hook may be a script that changes the list.
+        for (const rt::Dynamic& l : std::vector<rt::Dynamic>(lights->items))
+            quonda::common::callByName(l, "addToArea", {rt::Dynamic(area)});
     if (particles)
         if (rt::ArrayObj* list = areaList(area.get(), "particles"))
             for (const rt::Dynamic& p : particles->items) {
@@ -374,7 +376,8 @@ void Object::showChildren() {
 void Object::hideChildren(const rt::Ref<Area>& a) {
     childrenShown = false;
     if (lights)
-        for (const rt::Dynamic& l : lights->items) quonda::common::callByName(l, "removedFromArea", {rt::Dynamic(a)});
+        for (const rt::Dynamic& l : std::vector<rt::Dynamic>(lights->items))
+            quonda::common::callByName(l, "removedFromArea", {rt::Dynamic(a)});
     if (particles) {
         rt::ArrayObj* list = areaList(a.get(), "particles");
         for (const rt::Dynamic& p : particles->items) {
@@ -705,7 +708,7 @@ void Object::prepareWrite() {
 }
 
 void Object::write(quonda::common::BytesOutput* out) {
-    storage->write(out);
+    rt::checkNotNull(storage.get())->write(out);
     BaseObject::write(out);
     const int32_t h = getHealth();
     // Clamped: one odd value must not fail the whole save.
@@ -713,9 +716,9 @@ void Object::write(quonda::common::BytesOutput* out) {
 }
 
 void Object::read(quonda::common::BytesInput* in, int32_t version) {
-    storage->read(in);
+    rt::checkNotNull(storage.get())->read(in);
     BaseObject::read(in, version);
-    health->set(rt::Dynamic(in->readUInt16()));
+    rt::checkNotNull(health.get())->set(rt::Dynamic(in->readUInt16()));
     fire("onRead");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "physics/Transform.h"
+#include "quonda/common/BytesOutput.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/lerp/Register.h"
 #include "quonda/renderer/Basis.h"
@@ -53,6 +54,11 @@ TEST_F(ObjectNullFieldsTest, TheFrameStepSurvivesClearedFields) {
          }},
         {"vars", "Null Object Reference", [&] { step(*o, 1); }},
         {"storage", "Null Object Reference", [&] { o->move(1, 0, 0, 0.1); }},
+        {"storage", "Null Object Reference",
+         [&] {
+             auto out = rt::make<quonda::common::BytesOutput>();
+             o->write(out.get());
+         }},
     };
     const rt::Dynamic replacements[] = {rt::Dynamic(), rt::Dynamic(rt::make<rt::AnonObj>())};
     for (const Case& c : cases) {
