@@ -1,5 +1,6 @@
 #include "quonda/common/DoubleIterator.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "quonda/common/ByName.h"
@@ -26,6 +27,18 @@ rt::Dynamic DoubleIterator::next() {
 rt::Dynamic DoubleIterator::getNext() {
     // A loop rather than the call into itself: the second iterator takes the first's place.
     for (;;) {
+        // A view extending a view extending ... hands out a chain of these, each nested in
+        // the second place of the one before. A nested one that nothing else holds and that
+        // still has an element gives its element and its two iterators over to this one, so
+        // every element is one step away however long the chain.
+        auto* inner = first.as<DoubleIterator>();
+        if (inner && typeid(*inner) == typeid(DoubleIterator) && inner->refCount() == 1 && second.isNull() &&
+            !inner->current.isNull()) {
+            rt::Dynamic element = std::exchange(inner->current, rt::Dynamic());
+            second = std::exchange(inner->second, rt::Dynamic());
+            first = std::exchange(inner->first, rt::Dynamic());  // lets the nested one go
+            return element;
+        }
         if (iteratorHasNext(first)) return callByName(first, "next", {});
         if (second.isNull()) return {};
         first = std::exchange(second, rt::Dynamic());
