@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/Scratch.h"
 
 namespace world {
 
 Billboards::Billboards() : filed(rt::make<rt::ArrayObj>()) {}
 
 void Billboards::add(const rt::Dynamic& particle, int32_t) {
-    if (!particle.isNull()) filed->items.push_back(particle);
+    // The list is a field scripts can clear: one is made again for the next billboard.
+    if (!particle.isNull()) rt::scratch(filed).items.push_back(particle);
 }
 
 void Billboards::move(const rt::Dynamic&, int32_t, double, double, double) {
@@ -17,6 +19,7 @@ void Billboards::move(const rt::Dynamic&, int32_t, double, double, double) {
 }
 
 void Billboards::remove(const rt::Dynamic& particle, int32_t, double, double, double) {
+    if (!filed) return;  // a cleared list files nothing
     auto& items = filed->items;
     auto it = std::find_if(items.begin(), items.end(),
                            [&](const rt::Dynamic& d) { return d.asObject() == particle.asObject(); });

@@ -17,6 +17,7 @@
 #include "runtime/AnonObj.h"
 #include "support/ScriptError.h"
 #include "world/BaseObjectInfo.h"
+#include "world/Billboards.h"
 #include "world/Object.h"
 #include "world/Player.h"
 #include "world/Quest.h"
@@ -181,6 +182,20 @@ TEST_F(NullFieldsTest, ClearedQuestListsReadAsEmpty) {
                   EXPECT_FALSE(rt::toBool(rt::callMethod(player->getCompleteQuests(), "hasNext", {})));
               }),
               "(no error)");
+}
+
+// The billboard registry's list a script cleared: filing makes one again, removing finds none.
+TEST_F(NullFieldsTest, AClearedBillboardListIsMadeAgain) {
+    auto filed = rt::make<Billboards>();
+    rt::writeMember(rt::Dynamic(filed), "filed", rt::Dynamic(), true);
+    const rt::Dynamic one(rt::make<rt::AnonObj>());
+    EXPECT_EQ(testsupport::scriptErrorOf([&] {
+                  filed->remove(one, 0, 0, 0, 0);
+                  filed->add(one, 0);
+              }),
+              "(no error)");
+    ASSERT_NE(filed->filed.get(), nullptr);
+    EXPECT_EQ(filed->filed->length(), 1);
 }
 
 class AreaStepNullFieldsTest : public AreaDefinitionTest {};
