@@ -20,16 +20,31 @@ game::ZipArchive::Limits zipFuzzLimits() {
     return limits;
 }
 
-// What was unpacked: each a regular file or folder inside the target, in total no more than
-// the archive may inflate to.
-void checkUnpacked(const std::filesystem::path& target, uint64_t cap) {
+// Where each input unpacks: two folders below the scratch folder, so that an entry climbing
+// out of it by up to three levels lands where the check below sees it.
+const char* const kTargetChain[] = {"x", "y", "out"};
+
+// What was unpacked: nothing but the archive and the target's own folders in the scratch
+// folder, no link anywhere, and in total no more than the archive may inflate to. The walk
+// follows no link and names nothing by its whole path, so unpacked paths of any depth cost
+// their own length once; one too long for the system to look at is skipped.
+void checkUnpacked(const std::filesystem::path& home, uint64_t cap) {
+    namespace fs = std::filesystem;
     uint64_t total = 0;
-    const std::string root = std::filesystem::weakly_canonical(target).string() + "/";
-    for (const auto& e : std::filesystem::recursive_directory_iterator(target)) {
-        if (e.is_symlink()) quonda::fuzz::invariantBroken("zip", "a link was unpacked: " + e.path().string());
-        if (std::filesystem::weakly_canonical(e.path()).string().rfind(root, 0) != 0)
-            quonda::fuzz::invariantBroken("zip", "unpacked outside the folder: " + e.path().string());
-        if (e.is_regular_file()) total += e.file_size();
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(home, fs::directory_options::none, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const int depth = it.depth();
+        if (depth < 3) {
+            const std::string name = it->path().filename().string();
+            const bool expected = name == kTargetChain[depth] || (depth == 0 && name == "mod.zip");
+            if (!expected) quonda::fuzz::invariantBroken("zip", "unpacked outside the folder: " + name);
+        }
+        std::error_code statError;
+        const fs::file_status status = it->symlink_status(statError);
+        if (statError) continue;
+        if (fs::is_symlink(status)) quonda::fuzz::invariantBroken("zip", "a link was unpacked");
+        if (fs::is_regular_file(status)) total += it->file_size(statError);
     }
     if (total > cap) quonda::fuzz::invariantBroken("zip", "unpacked beyond the total cap");
 }
@@ -40,9 +55,9 @@ QUONDA_FUZZ_TARGET(zip) {
     quonda::fuzz::setUpEngine();
     static const std::filesystem::path home = quonda::fuzz::scratchFolder("zip");
     const std::filesystem::path file = home / "mod.zip";
-    const std::filesystem::path target = home / "out";
+    const std::filesystem::path target = home / kTargetChain[0] / kTargetChain[1] / kTargetChain[2];
     std::error_code ec;
-    std::filesystem::remove_all(target, ec);
+    std::filesystem::remove_all(home / kTargetChain[0], ec);
     std::filesystem::create_directories(target, ec);
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -72,7 +87,7 @@ QUONDA_FUZZ_TARGET(zip) {
                 fresh->extractTo(target.string());
             } catch (...) {
             }
-            checkUnpacked(target, limits.totalBytes);
+            checkUnpacked(home, limits.totalBytes);
         }
     }
     rt::Collector::collect();
