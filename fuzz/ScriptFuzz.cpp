@@ -231,6 +231,16 @@ bool continuesAfterBlock(const script::Expr& x) {
     }
 }
 
+// Whether an expression is a number constant printed with a minus sign: before a call's
+// parentheses, an index or a postfix operator it reads back as a prefix minus over all of
+// them ("-5(a)" is "-(5(a))").
+bool printsWithMinus(const script::ExprPtr& e) {
+    const auto* c = e ? e->tryAs<script::EConst>() : nullptr;
+    if (!c) return false;
+    if (c->c.kind == script::ConstKind::CInt) return c->c.i < 0;
+    return c->c.kind == script::ConstKind::CFloat && std::signbit(c->c.f);
+}
+
 // Trees the printer writes in a form the lexer does not read back, left out of the round
 // trip: the language's float text writes a large or infinite Float as "1e+21" or "inf"
 // (the lexer takes "1e21" and "1e-21" only), and a field of a number constant, which the
@@ -238,7 +248,8 @@ bool continuesAfterBlock(const script::Expr& x) {
 // at all; a string holding a backslash, which the printer copies as it is, so that it
 // reads back as an escape; metadata without arguments before an expression printed with an
 // opening parenthesis; operator text printed after a block, where the reader has ended the
-// expression; and a value-less "return" printed where no ";" follows it (the
+// expression; a negative number constant as a callee, an indexed value or the operand of a
+// postfix operator; and a value-less "return" printed where no ";" follows it (the
 // reader takes the token after "return" as the start of its value unless it is ";", so
 // "if( a ) return else b" does not read back). A ";" follows the elements of a block, the
 // cases of a switch and the whole tree, which is read back as the statement it was, and
@@ -261,6 +272,9 @@ bool printsUnreadably(const script::ExprPtr& e) {
             m && (!m->args || m->args->empty()) && m->e && printsOpeningParen(*m->e))
             found = true;
         if (continuesAfterBlock(*x)) found = true;
+        if (const auto* call = x->tryAs<script::ECall>(); call && printsWithMinus(call->e)) found = true;
+        if (const auto* a = x->tryAs<script::EArray>(); a && printsWithMinus(a->e)) found = true;
+        if (const auto* u = x->tryAs<script::EUnop>(); u && !u->prefix && printsWithMinus(u->e)) found = true;
         if (const auto* s = x->tryAs<script::ESwitch>()) {
             // The subject and the case values are not statements; case bodies and the default are.
             visit(s->e, false);
