@@ -36,11 +36,7 @@ class AreaRendererTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        registerTestArea();
-        quonda::voxels::animation::AnimationHandler::TRAVERSE = rt::makeArray();
-        AreaRenderer::selectStencil = nullptr;
-        AreaRenderer::copy = nullptr;
-        AreaRenderer::copyDepth = AreaRenderer::blockMask = AreaRenderer::uncopyDepth = rt::Dynamic();
+        startAreaViewTest();
         MyChunkRenderer::models = 0;
         area = rt::make<TestArea>(2, 2, 2);
         set = rt::make<MainShader>();

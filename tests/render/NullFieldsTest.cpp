@@ -25,11 +25,7 @@ class AreaViewNullFieldsTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        registerTestArea();
-        quonda::voxels::animation::AnimationHandler::TRAVERSE = rt::makeArray();
-        AreaRenderer::selectStencil = nullptr;
-        AreaRenderer::copy = nullptr;
-        AreaRenderer::copyDepth = AreaRenderer::blockMask = AreaRenderer::uncopyDepth = rt::Dynamic();
+        startAreaViewTest();
         area = rt::make<TestArea>(2, 2, 2);
         set = rt::make<MainShader>();
         deferred = rt::make<DeferredRenderer>();

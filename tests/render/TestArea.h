@@ -11,8 +11,10 @@
 #include "quonda/renderer/Point.h"
 
 #include <vector>
+#include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/GridChunkList.h"
+#include "render/AreaRenderer.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
@@ -190,6 +192,16 @@ inline void registerTestArea() {
     rt::registerClass<TestGround>();
     rt::registerClass<TestAreaInfo>();
     rt::registerClass<TestArea>();
+}
+
+// What a test of the area view starts from: the test area's classes, no animation queued for
+// its traverse, and the view's copy and selection programs to be made again on this device.
+inline void startAreaViewTest() {
+    registerTestArea();
+    quonda::voxels::animation::AnimationHandler::TRAVERSE = rt::makeArray();
+    AreaRenderer::selectStencil = nullptr;
+    AreaRenderer::copy = nullptr;
+    AreaRenderer::copyDepth = AreaRenderer::blockMask = AreaRenderer::uncopyDepth = rt::Dynamic();
 }
 
 }  // namespace render::testing
