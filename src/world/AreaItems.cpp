@@ -194,6 +194,77 @@ ItemParticle* itemParticleOf(const rt::Dynamic& v) {
     return dynamic_cast<ItemParticle*>(o);
 }
 
+// Asks the memory for an object's lines ahead of use; it never faults or changes anything.
+template <class T>
+[[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
+    if (!o) return;
+    for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(reinterpret_cast<const char*>(o) + off);
+}
+
+// The step's updates read, for each item, the item, its body, the body's shape, the kit's
+// body and the body's first contact with its manifold: all far apart in memory, and each
+// found through the one before. The step asks for them in stages a few items ahead, each
+// stage reading only what an earlier one fetched, so the waits overlap.
+class ItemPrefetch {
+public:
+    explicit ItemPrefetch(const std::vector<rt::Dynamic>& pass) : pass_(pass) {
+        for (size_t i = 0; i < kItem; ++i) {
+            if (i < pass.size()) item(i);
+            if (i + kBody >= kItem && i + kBody - kItem < pass.size()) body(i + kBody - kItem);
+        }
+    }
+    // Called before the update of item i.
+    void before(size_t i) {
+        if (i + kItem < pass_.size()) item(i + kItem);
+        if (i + kBody < pass_.size()) body(i + kBody);
+        if (i + kParts < pass_.size()) parts(i + kParts);
+        if (i + kLinks < pass_.size()) links(i + kLinks);
+        if (i + kNormal < pass_.size()) normal(i + kNormal);
+    }
+
+private:
+    static constexpr size_t kItem = 16, kBody = 12, kParts = 8, kLinks = 5, kNormal = 2;
+    ItemParticle* at(size_t j) const {
+        rt::RefObj* o = pass_[j].asObject();
+        return o && o->classInfo() == ItemParticle::staticClassInfo() ? static_cast<ItemParticle*>(o) : nullptr;
+    }
+    physics::RigidBody* bodyAt(size_t j) const {
+        ItemParticle* p = at(j);
+        return p ? p->body.get() : nullptr;
+    }
+    void item(size_t j) const { prefetchObject(pass_[j].asObject(), sizeof(ItemParticle)); }
+    void body(size_t j) const {
+        if (ItemParticle* p = at(j)) {
+            prefetchObject(p->body.get());
+            prefetchObject(p->__last.get());
+            prefetchObject(p->item.get());
+        }
+    }
+    void parts(size_t j) const {
+        physics::RigidBody* b = bodyAt(j);
+        if (!b) return;
+        prefetchObject(b->firstContact());
+        // The kit's body: its place and activation state lie in its first lines.
+        prefetchObject(reinterpret_cast<const char*>(b->bulletBody()), 512);
+        // Reads the body's list of shapes, the one wait left here.
+        prefetchObject(b->getShape(0));
+    }
+    void links(size_t j) const {
+        physics::RigidBody* b = bodyAt(j);
+        physics::Contact* c = b ? b->firstContact() : nullptr;
+        if (!c) return;
+        if (physics::Manifold* m = c->getManifold(0)) prefetchObject(m);
+        if (physics::Contact* n = c->nextOf(b)) prefetchObject(n);
+    }
+    void normal(size_t j) const {
+        physics::RigidBody* b = bodyAt(j);
+        physics::Contact* c = b ? b->firstContact() : nullptr;
+        physics::Manifold* m = c ? c->getManifold(0) : nullptr;
+        if (m) prefetchObject(m->normal.get());
+    }
+    const std::vector<rt::Dynamic>& pass_;
+};
+
 }  // namespace
 
 // The loose items of one running step filed by the unit cells they lie in, so that the merge
@@ -571,7 +642,9 @@ void AreaItems::step(double dt) {
     auto kept = rt::make<rt::ArrayObj>();
     kept->items.reserve(list->items.size());
     std::vector<rt::Dynamic> pass(list->items);
+    ItemPrefetch ahead(pass);
     for (size_t i = 0; i < pass.size(); ++i) {
+        ahead.before(i);
         ItemParticle* p = itemParticleOf(pass[i]);
         if (!p) continue;
         stepItem_ = true;
@@ -631,8 +704,12 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p, int32_t self) {
             if (dx * dx + dy * dy + dz * dz < kMergeDistSq && near(entry(i))) candidates.push_back(i);
         });
     } else {
+        // The items' own positions; the distance comes first, as in near, read in place.
         index_->forNear(p.x, p.y, p.z, [&](int32_t i, const MergeIndex::Entry&) {
-            if (near(entry(i))) candidates.push_back(i);
+            ItemParticle* q = entry(i);
+            if (!q || q == &p) return;
+            const double dx = p.x - q->x, dy = p.y - q->y, dz = p.z - q->z;
+            if (dx * dx + dy * dy + dz * dz < kMergeDistSq && near(q)) candidates.push_back(i);
         });
     }
     if (candidates.empty()) return nullptr;
