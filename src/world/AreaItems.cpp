@@ -345,6 +345,41 @@ private:
 
 template <class Visit>
 void AreaItems::MergeIndex::forNear(double x, double y, double z, Visit&& visit) const {
+    // Within the grid and a cell from its edge, every neighbour lies in the grid at a fixed
+    // offset: the same cells and tests as below without the per-cell bounds.
+    {
+        const int32_t cx = floorCell(x), cy = floorCell(y), cz = floorCell(z);
+        const int64_t dx = int64_t(cx) - gridX_, dy = int64_t(cy) - gridY_, dz = int64_t(cz) - gridZ_;
+        if (dx >= 1 && dx + 1 < sizeX_ && dy >= 1 && dy + 1 < sizeY_ && dz >= 1 && dz + 1 < sizeZ_) {
+            auto gaps = [](double v, int32_t c, double (&gap)[3]) {
+                const double below = v - double(c), above = 1 - below;
+                gap[0] = below * below, gap[1] = 0, gap[2] = above * above;
+            };
+            double gx[3], gy[3], gz[3];
+            gaps(x, cx, gx), gaps(y, cy, gy), gaps(z, cz, gz);
+            for (int k = 0; k < 3; ++k)
+                if (levelCount_[size_t(dz - 1 + k)] == 0) gz[k] = kReachSq;
+            const int64_t sxy = sizeX_ * sizeY_;
+            const int32_t* base = grid_.data() + ((dz * sizeY_ + dy) * sizeX_ + dx);
+            for (int i = 0; i < 3; ++i) {
+                if (gx[i] >= kReachSq) continue;
+                for (int j = 0; j < 3; ++j) {
+                    if (gy[j] >= kReachSq) continue;
+                    const double gxy = gx[i] + gy[j];
+                    if (gxy >= kReachSq) continue;
+                    for (int k = 0; k < 3; ++k) {
+                        if (gz[k] >= kReachSq || gxy + gz[k] >= kReachSq) continue;
+                        for (int32_t e = base[(i - 1) + (j - 1) * sizeX_ + (k - 1) * sxy]; e >= 0;) {
+                            const Entry& en = entries_[size_t(e)];
+                            visit(e, en);
+                            e = en.next;
+                        }
+                    }
+                }
+            }
+            return;
+        }
+    }
     // Per axis: the cells to look at (own, below, above), the square of their distance and
     // their offset in the grid (-1 outside it).
     const double at[3] = {x, y, z};
