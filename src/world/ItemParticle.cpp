@@ -14,6 +14,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/Area.h"
@@ -139,9 +140,9 @@ quonda::common::Bounds3D_Float* ItemParticle::getAABB() {
 quonda::renderer::Point* ItemParticle::getPosition() {
     physics::Vec3 v;
     bodyPosition(*rt::checkNotNull(body.get()), v);
-    quonda::renderer::Point* p = BaseObject::__point.get();
-    p->set(v.x, v.y, v.z, 1);
-    return p;
+    quonda::renderer::Point& p = rt::scratch(BaseObject::__point);
+    p.set(v.x, v.y, v.z, 1);
+    return &p;
 }
 
 quonda::renderer::Point* ItemParticle::getWorldPosition(quonda::renderer::Point* p) {
@@ -156,7 +157,7 @@ void ItemParticle::placeBody(double px, double py, double pz) {
 
 void ItemParticle::setPosition(const rt::Ref<Area>& area, double px, double py, double pz) {
     const double ox = x, oy = y, oz = z;
-    BaseObject::tmpVec->set(px, py, pz);
+    rt::scratch(BaseObject::tmpVec).set(px, py, pz);
     x = px, y = py, z = pz;
     placeBody(px, py, pz);
     if (area) area->fileBillboard("move", rt::Dynamic(rt::Ref<ItemParticle>(this)), type, ox, oy, oz);

@@ -6,7 +6,9 @@
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Node3D.h"
 #include "render/BreakBrick.h"
+#include "runtime/AnonObj.h"
 #include "runtime/IntMap.h"
+#include "runtime/Reflect.h"
 #include "world/area/LooseItemFixture.h"
 
 namespace world::testing {
@@ -48,6 +50,23 @@ TEST_F(LooseItemTest, LooseItemsNeverCollideWithOneAnother) {
 
 // Collection takes the item out of the world at once and fades it out over the updates
 // after; a second collection changes nothing.
+// A loose item's place is read through the objects' shared scratch point and moved through
+// their shared vector, which scripts can clear, or replace with another class's object, by
+// name: either is made again.
+TEST_F(LooseItemTest, ClearedScratchPointAndVectorAreMadeAgain) {
+    rt::Ref<ItemParticle> p = drop(4.5, 4.5, 2);
+    for (const rt::Dynamic& replacement : {rt::Dynamic(), rt::Dynamic(rt::make<rt::AnonObj>())}) {
+        for (const char* field : {"__point", "tmpVec"})
+            rt::writeMember(classValue("world.BaseObject"), field, replacement, true);
+        quonda::renderer::Point* at = p->getPosition();
+        EXPECT_DOUBLE_EQ(at->x, bodyX(*p));
+        EXPECT_DOUBLE_EQ(at->y, bodyY(*p));
+        p->setPosition(a, 5.5, 4.5, 2);
+        EXPECT_DOUBLE_EQ(p->x, 5.5);
+        EXPECT_DOUBLE_EQ(bodyX(*p), 5.5);
+    }
+}
+
 TEST_F(LooseItemTest, CollectedItemsFadeOutAndLeave) {
     rt::Ref<ItemParticle> p = drop(3.5, 3.5, 1.25);
     physics::World* world = p->body->getWorld();
