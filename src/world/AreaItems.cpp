@@ -351,7 +351,7 @@ void AreaItems::MergeIndex::forNear(double x, double y, double z, Visit&& visit)
         const int32_t cx = floorCell(x), cy = floorCell(y), cz = floorCell(z);
         const int64_t dx = int64_t(cx) - gridX_, dy = int64_t(cy) - gridY_, dz = int64_t(cz) - gridZ_;
         if (dx >= 1 && dx + 1 < sizeX_ && dy >= 1 && dy + 1 < sizeY_ && dz >= 1 && dz + 1 < sizeZ_) {
-            auto gaps = [](double v, int32_t c, double (&gap)[3]) {
+            auto gaps = [](double v, int32_t c, double(&gap)[3]) {
                 const double below = v - double(c), above = 1 - below;
                 gap[0] = below * below, gap[1] = 0, gap[2] = above * above;
             };

@@ -62,9 +62,9 @@ TEST(DoubleIteratorChainTest, ANestedIteratorHeldElsewhereAdvancesAsBefore) {
 
     // A null element still ends the sequence, nested or not.
     auto nulls = rt::make<DoubleIterator>(
-        oneElement(1), rt::Dynamic(rt::make<DoubleIterator>(
-                           rt::Dynamic(rt::make<rt::ArrayIterator>(rt::makeArray({rt::Dynamic()}), false)),
-                           oneElement(9))));
+        oneElement(1),
+        rt::Dynamic(rt::make<DoubleIterator>(
+            rt::Dynamic(rt::make<rt::ArrayIterator>(rt::makeArray({rt::Dynamic()}), false)), oneElement(9))));
     got.clear();
     while (nulls->hasNext()) got.push_back(nulls->next().asInt());
     EXPECT_EQ(got, (std::vector<int32_t>{1}));

@@ -94,8 +94,8 @@ TEST_F(StorageReadCostTest, ForgedArrayCountsReserveNoMoreThanTheBytesLeft) {
 
 TEST_F(StorageReadCostTest, AnArrayThatIsThereIsReadWhole) {
     // Three booleans under a count of three: the bound on the reservation drops nothing.
-    const std::vector<uint8_t> bytes{0x01, 0x00, 'b', uint8_t(Data::ARRAY + Data::BOOLEAN), 0x03, 0x00, 1, 0, 1,
-                                     0xFF, 0xFF};
+    const std::vector<uint8_t> bytes{0x01, 0x00, 'b', uint8_t(Data::ARRAY + Data::BOOLEAN), 0x03, 0x00, 1, 0,
+                                     1,    0xFF, 0xFF};
     auto record = rt::make<Storage>();
     auto in = rt::make<BytesInput>(bytes);
     record->read(in.get());
