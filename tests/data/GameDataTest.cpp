@@ -155,7 +155,10 @@ TEST_F(GameDataTest, ScriptsNameOnlyWhatTheDataDefines) {
     };
     std::vector<std::string> missing;
     std::set<std::string> kindsSeen;
-    for (const auto& [file, root] : sourceDocuments(kRoot)) {
+    for (const auto& document : sourceDocuments(kRoot)) {
+        // Named apart, since a lambda does not take a structured binding with every compiler.
+        const auto& file = document.first;
+        const auto& root = document.second;
         walk(root, [&](const rt::Ref<platform::Xml>& e) {
             rt::Ref<platform::Xml> first = e->firstChild();
             if (!first || first->get_nodeType() != platform::Xml::PCData) return;
@@ -199,7 +202,10 @@ TEST_F(GameDataTest, EveryScriptParses) {
     ASSERT_EQ(failures.size(), 1u);
     failures.clear();
     parsed = 0;
-    for (const auto& [file, root] : sourceDocuments(kRoot)) {
+    for (const auto& document : sourceDocuments(kRoot)) {
+        // Named apart, since a lambda does not take a structured binding with every compiler.
+        const auto& file = document.first;
+        const auto& root = document.second;
         walk(root, [&](const rt::Ref<platform::Xml>& e) {
             const std::string name = e->get_nodeName().str();
             rt::Ref<platform::Xml> first = e->firstChild();

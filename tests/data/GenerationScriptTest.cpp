@@ -112,7 +112,7 @@ rt::Ref<rt::StringMap> scriptNames(RecordingArea& area, rt::Ref<rt::AnonObj>& se
     using rt::Dynamic;
     rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
     const auto fn = [](std::function<Dynamic(Args)> f) { return rt::makeFunction(std::move(f)); };
-    const auto box = [&area](Args a, size_t at, const std::function<bool(int32_t, int32_t, int32_t)>& cell) {
+    const auto box = [](Args a, size_t at, const std::function<bool(int32_t, int32_t, int32_t)>& cell) {
         const int32_t w = intArg(a, at), l = intArg(a, at + 1), h = intArg(a, at + 2);
         const int32_t x0 = intArg(a, at + 3), y0 = intArg(a, at + 4), z0 = intArg(a, at + 5);
         for (int32_t z = z0; z < z0 + h; ++z)

@@ -298,7 +298,10 @@ TEST_F(PipelineStateGlTest, ColourMasksScissorAndCulling) {
     std::copy(six, six + 6, a->data.begin());
     ib->unlock();
     const std::pair<int32_t, uint32_t> cases[] = {{0, 0xFF000000u}, {1, 0xFFFFFFFFu}, {2, 0xFFFFFFFFu}};
-    for (auto [cull, topRight] : cases) {
+    for (const auto& c : cases) {
+        // Named apart, since a lambda does not take a structured binding with every compiler.
+        const int32_t cull = c.first;
+        const uint32_t topRight = c.second;
         auto p = pipeline(kWhiteFragment, [&](PipelineState& s) { s.cullMode = cull; });
         px = drawFrame([&](Graphics& g) {
             g.clear(0xFF000000u);

@@ -151,7 +151,10 @@ TEST_F(ShadersGlTest, EveryPairLinksAndDeclaresItsNames) {
     // A vertex program's names may be dropped where its fragment program reads none of its
     // outputs (the model masks), so each name need be declared in one of the program's pairs.
     std::set<std::string> found;
-    for (const auto& [vertexFile, fragmentFile] : Shaders::pairs()) {
+    for (const auto& pair : Shaders::pairs()) {
+        // Named apart, since a lambda does not take a structured binding with every compiler.
+        const auto& vertexFile = pair.first;
+        const auto& fragmentFile = pair.second;
         drawFrame([&](graphics4::Graphics&) {
             auto p = rt::make<graphics4::PipelineState>();
             p->inputLayout = layout;

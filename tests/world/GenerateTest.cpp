@@ -35,7 +35,7 @@ protected:
         for (const auto& v : list->items) out.emplace_back(v.as<VCoord>());
         return out;
     }
-    const rt::String none;
+    const rt::String none = rt::String();
 };
 
 TEST_F(GenerateTest, BoxesSetTestAndMine) {

@@ -154,7 +154,10 @@ class LightingInterfacesGlTest : public testsupport::ProgramPixelTest {};
 TEST_F(LightingInterfacesGlTest, EveryPairLinksWithTheNamesAndTypesItsCallersBind) {
     std::set<std::string> paired, seen;
     drawFrame([&](Graphics&) {
-        for (const auto& [vertexFile, fragmentFile] : platform::Shaders::pairs()) {
+        for (const auto& files : platform::Shaders::pairs()) {
+            // Named apart, since a lambda does not take a structured binding with every compiler.
+            const auto& vertexFile = files.first;
+            const auto& fragmentFile = files.second;
             if (!ours(vertexFile) && !ours(fragmentFile)) continue;
             const std::string pair = std::string(vertexFile) + " + " + fragmentFile;
             ASSERT_TRUE(interfaces().count(vertexFile) && interfaces().count(fragmentFile)) << pair;

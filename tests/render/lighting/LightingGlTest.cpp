@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -26,9 +27,16 @@ namespace {
 
 using Texel = std::array<float, 4>;
 
-// What the grid's half-float targets store of a value.
+// What the grid's half-float targets store of a value: the nearest half float, ties to even
+// (11 significant bits; below 2^-14 a fixed step of 2^-24; from 65520 on, infinity).
 float half(float v) {
-    return float(_Float16(v));
+    if (!std::isfinite(v) || v == 0) return v;
+    const float a = std::fabs(v);
+    if (a >= 65520.0f) return std::copysign(INFINITY, v);
+    int e = 0;
+    std::frexp(a, &e);
+    const float step = std::ldexp(1.0f, std::max(e, -13) - 11);
+    return std::copysign(std::nearbyint(a / step) * step, v);
 }
 
 class LightingGlTest : public testsupport::OffscreenFrameTest {
