@@ -150,7 +150,7 @@ TEST(Lexer, OperatorRunsAndPunctuation) {
         {"$", "error: t:1: Invalid character: '$' (36) @0-0"},
         {"a \\ b", "id:a error: t:1: Invalid character: '\\' (92) @2-2"},
         {"x`", "id:x error: t:1: Invalid character: '`' (96) @1-1"},
-        {std::string("a\xc3\xa9").c_str(), "id:a error: t:1: Invalid character: '\xc3\x83' (195) @1-1"},
+        {"a\xc3\xa9", "id:a error: t:1: Invalid character: '\xc3\x83' (195) @1-1"},
     };
     for (const auto& c : cases) EXPECT_EQ(lexAll(c.src), c.tokens) << c.src;
     // A character code 0 ends the text.
