@@ -17,8 +17,10 @@ struct TaskQueue {
     std::deque<std::function<void()>> tasks;
 };
 
+// Never destroyed: a loader worker that finishes while the program exits still posts its
+// result here, after the statics are gone; the task is simply never run.
 TaskQueue& taskQueue() {
-    static TaskQueue q;
+    static TaskQueue& q = *new TaskQueue;
     return q;
 }
 
