@@ -44,6 +44,7 @@
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/Register.h"
+#include "render/RenderFixture.h"
 #include "render/SkyStandIn.h"
 #include "render/TestArea.h"
 #include "render/WindowOutput.h"
@@ -238,18 +239,9 @@ void BenchGround::reflect(rt::ClassBuilder<BenchGround>& c) {
         .method("dispose", &BenchGround::dispose);
 }
 
+// The benchmark's textures: plain colours of 4 x 4 texels.
 rt::Ref<platform::Image> solidImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    auto image = platform::Image::create(4, 4);
-    auto bytes = image->lock();
-    for (size_t i = 0; i < bytes.size(); i += 4) {
-        bytes[i] = r;
-        bytes[i + 1] = g;
-        bytes[i + 2] = b;
-        bytes[i + 3] = a;
-    }
-    image->unlock();
-    image->setReadable(true);
-    return image;
+    return render::testing::plainImage(r, g, b, a, 4);
 }
 
 // A larger area: 4 x 4 chunks of rolling ground with pillars, water over two chunks, 50

@@ -19,9 +19,9 @@
 
 namespace render::testing {
 
-// A 2 x 2 image of one colour, bytes in R, G, B, A order.
-inline rt::Ref<platform::Image> plainImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    auto image = platform::Image::create(2, 2);
+// A square image of one colour (2 x 2 unless given), bytes in R, G, B, A order.
+inline rt::Ref<platform::Image> plainImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a, int32_t size = 2) {
+    auto image = platform::Image::create(size, size);
     auto bytes = image->lock();
     for (size_t i = 0; i < bytes.size(); i += 4) {
         bytes[i] = r;
