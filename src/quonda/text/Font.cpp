@@ -1,10 +1,15 @@
 #include "quonda/text/Font.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/Xml.h"
+#include "quonda/common/TraceOutput.h"
+#include "quonda/text/Character.h"
+#include "quonda/text/FontAttributes.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda::text {
@@ -19,31 +24,174 @@ std::string folderOf(std::string_view path) {
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
+// The first direct child element of that name; a missing one is a null access.
+rt::Ref<platform::Xml> required(const platform::Xml* parent, const char* name) {
+    rt::Ref<platform::Xml> child = firstChild(parent, name);
+    if (!child) rt::checkNotNull(static_cast<platform::Xml*>(nullptr));
+    return child;
+}
+
+std::string withoutDotDot(std::string s) {
+    size_t at;
+    while ((at = s.find("..")) != std::string::npos) s.erase(at, 2);
+    return s;
+}
+
 }  // namespace
 
-Font::Font(const rt::Ref<platform::Xml>& element, const rt::String& path) : smooth(SMOOTH) {
-    rt::checkNotNull(element.get());
-    if (rt::Ref<platform::Xml> info =
-            element->elementsNamed("info").as<rt::ArrayObj>()->get(0).asRef<platform::Xml>()) {
-        const rt::Dynamic s = info->get("smooth");
-        if (s.isString()) smooth = s.stringView() == "true" || s.stringView() == "1";
+Font::Font(const rt::Ref<platform::Xml>& root, const rt::String& path) : smooth(SMOOTH) {
+    rt::checkNotNull(root.get());
+    internalScaleX = internalScaleY = 1.0;
+    rt::Ref<platform::Xml> page = required(required(root.get(), "pages").get(), "page");
+    const std::string pageFile = withoutDotDot(attrString(page.get(), "file"));
+    if (root->exists("internalScale")) internalScaleX = internalScaleY = floatAttr(root.get(), "internalScale");
+    if (root->exists("internalScaleX")) internalScaleX = floatAttr(root.get(), "internalScaleX");
+    if (root->exists("internalScaleY")) internalScaleY = floatAttr(root.get(), "internalScaleY");
+    file = rt::String(folderOf(path.view()) + pageFile);
+
+    rt::Ref<platform::Xml> info = required(root.get(), "info");
+    fontName = rt::String(attrString(info.get(), "face"));
+    size = floatAttr(info.get(), "size") * internalScaleY;
+    if (info->exists("smooth")) {
+        const std::string s = attrString(info.get(), "smooth");
+        smooth = s == "true" || s == "1";
+    } else {
+        smooth = SMOOTH;
     }
-    rt::Dynamic page;
-    if (rt::Ref<platform::Xml> pages =
-            element->elementsNamed("pages").as<rt::ArrayObj>()->get(0).asRef<platform::Xml>())
-        page = pages->elementsNamed("page").as<rt::ArrayObj>()->get(0);
-    if (auto* p = page.as<platform::Xml>()) {
-        const rt::Dynamic name = p->get("file");
-        if (name.isString()) file = rt::String(folderOf(path.view()) + std::string(name.stringView()));
+
+    rt::Ref<platform::Xml> common = required(root.get(), "common");
+    lineHeight = floatAttr(common.get(), "lineHeight") * internalScaleY;
+    baseline = floatAttr(common.get(), "base") * internalScaleY / lineHeight;
+
+    characters = rt::make<rt::IntMap>();
+    rt::Ref<platform::Xml> chars = required(root.get(), "chars");
+    const double offX = floatAttr(common.get(), "xoffset") * internalScaleX;
+    const double offY = floatAttr(common.get(), "yoffset") * internalScaleY;
+    rt::Ref<Font> self(this);
+    forEachChild(chars.get(), "char", [&](const rt::Ref<platform::Xml>& e) {
+        auto c = rt::make<Character>(e, self);
+        c->xoffset += offX;
+        c->yoffset += offY;
+        characters->set(c->id, rt::Dynamic(c));
+    });
+    if (rt::Ref<platform::Xml> kernings = firstChild(root.get(), "kernings")) {
+        forEachChild(kernings.get(), "kerning", [&](const rt::Ref<platform::Xml>& e) {
+            if (auto* c = characters->get(intAttr(e.get(), "second")).as<Character>())
+                c->addKerning(intAttr(e.get(), "first"), floatAttr(e.get(), "amount"));
+        });
     }
+}
+
+void Font::traceMissing(int32_t code) {
+    common::TraceOutput::trace(rt::Dynamic("Character not found: " + std::to_string(code)),
+                               common::TraceOutput::position("quonda/text/Font.cpp", __LINE__,
+                                                             "com.brellwick.quonda.text.Font", "getCharacter"));
+}
+
+rt::Ref<Character> Font::getCharacter(int32_t code) {
+    rt::Ref<Character> c = characters ? characters->get(code).asRef<Character>() : nullptr;
+    if (!c && code >= 33) traceMissing(code);
+    return c;
+}
+
+bool Font::canDisplay(int32_t code) {
+    rt::Ref<Character> c = getCharacter(code);
+    return c && c->isDisplayable();
+}
+
+double Font::stringWidth(const rt::String& text) {
+    const std::string_view s = text.view();
+    double w = 0;
+    int32_t prev = -1;
+    for (size_t i = 0; i < s.size();) {
+        const int32_t code = nextCodePoint(s, i);
+        if (rt::Ref<Character> c = getCharacter(code)) w += c->getXAdvance(prev);
+        prev = code;
+    }
+    return w;
+}
+
+double Font::getLineHeight(double s) {
+    return lineHeight * s / size;
+}
+
+rt::Dynamic Font::iterator() {
+    return rt::Dynamic(rt::makeArray(characters ? characters->mapValues() : std::vector<rt::Dynamic>()));
+}
+
+int32_t Font::nextCodePoint(std::string_view s, size_t& i) {
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = at(i);
+    int n = 0;
+    int32_t cp = 0;
+    if (b < 0x80) {
+        ++i;
+        return b;
+    } else if ((b & 0xE0) == 0xC0) {
+        n = 1, cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        n = 2, cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        n = 3, cp = b & 0x07;
+    } else {
+        ++i;
+        return b;
+    }
+    if (i + n >= s.size()) {
+        ++i;
+        return b;
+    }
+    for (int k = 1; k <= n; ++k) {
+        if ((at(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return b;
+        }
+        cp = (cp << 6) | (at(i + k) & 0x3F);
+    }
+    i += n + 1;
+    // A high surrogate written on its own combines with what follows, as a UTF-16 pair does.
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+        int32_t low = 0;
+        if (i < s.size()) {
+            size_t j = i;
+            low = nextCodePoint(s, j);
+            i = j;
+        }
+        cp = ((cp - 0xD800) * 1024) + (low & 0x3FF) + 0x10000;
+    }
+    return cp;
+}
+
+int32_t Font::codePointCount(std::string_view s) {
+    int32_t n = 0;
+    for (size_t i = 0; i < s.size(); ++n) nextCodePoint(s, i);
+    return n;
+}
+
+size_t Font::byteOffset(std::string_view s, int32_t n) {
+    size_t i = 0;
+    for (int32_t k = 0; k < n && i < s.size(); ++k) nextCodePoint(s, i);
+    return i;
 }
 
 void Font::reflect(rt::ClassBuilder<Font>& c) {
     c.name("com.brellwick.quonda.text.Font")
         .ctor<rt::Ref<platform::Xml>, rt::String>()
+        .field("fontName", &Font::fontName)
+        .field("size", &Font::size)
+        .field("lineHeight", &Font::lineHeight)
+        .field("baseline", &Font::baseline)
+        .field("characters", &Font::characters)
         .field("file", &Font::file)
-        .field("smooth", &Font::smooth)
         .field("userData", &Font::userData)
+        .field("internalScaleX", &Font::internalScaleX)
+        .field("internalScaleY", &Font::internalScaleY)
+        .field("smooth", &Font::smooth)
+        .method("getCharacter", &Font::getCharacter)
+        .method("canDisplay", &Font::canDisplay)
+        .method("stringWidth", &Font::stringWidth)
+        .method("getLineHeight", &Font::getLineHeight)
+        .method("iterator", &Font::iterator)
         .staticField("SMOOTH", &Font::SMOOTH);
 }
 

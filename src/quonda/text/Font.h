@@ -1,32 +1,71 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
+#include "runtime/String.h"
 
 namespace platform {
 class Xml;
 }
+namespace rt {
+class IntMap;
+}
 
 namespace quonda::text {
 
-// A bitmap font: a texture page with the glyph images and a description of the glyphs.
-// For now it reads what loading needs: where its page image is and whether it is
-// drawn smoothed.
+class Character;
+
+// A bitmap font: one texture page holding the glyph images and a description giving each
+// glyph's rectangle on the page and its metrics at the font's own nominal size. Metrics are
+// multiplied by the description's internal scales when read; glyph rectangles stay in page
+// pixels.
 class Font : public rt::RefObj {
     RT_CLASS(Font)
 public:
     // Whether fonts whose description does not say are drawn smoothed.
     static bool SMOOTH;
 
-    // The page image's path: the page element's "file" in the description's folder.
+    rt::String fontName;
+    double size = 0;
+    double lineHeight = 0;
+    // The baseline as a fraction of the line height, from the line top.
+    double baseline = 0;
+    // Code -> Character.
+    rt::Ref<rt::IntMap> characters;
+    // The page image's path: the first page's "file" in the description's folder.
     rt::String file;
-    // From the info element's "smooth": "true" or "1" is true, any other value false,
-    // SMOOTH when it is missing.
-    bool smooth = true;
-    // Whatever the owner attaches; the loader puts the loaded page image here.
+    // The loaded page image (null until the loader has it).
     rt::Dynamic userData;
+    double internalScaleX = 1.0;
+    double internalScaleY = 1.0;
+    bool smooth = true;
 
-    Font(const rt::Ref<platform::Xml>& element, const rt::String& path);
+    // Reads the description rooted at root; path is the description's own path. A
+    // description without pages/page, info, common or chars is refused (null access).
+    Font(const rt::Ref<platform::Xml>& root, const rt::String& path);
+
+    // The glyph for a code, or null; a missing code of 33 and above is traced.
+    rt::Ref<Character> getCharacter(int32_t code);
+    bool canDisplay(int32_t code);
+    // Width of the text at the nominal size: advances with kerning, no spacing.
+    double stringWidth(const rt::String& text);
+    double getLineHeight(double size);
+    // Every glyph of the table.
+    rt::Dynamic iterator();
+
+    // Decodes the code point at byte i of s and moves i past it. Malformed bytes are taken
+    // one at a time as their own value; a UTF-16 surrogate written as UTF-8 combines with a
+    // following low surrogate. Never reads past the end.
+    static int32_t nextCodePoint(std::string_view s, size_t& i);
+    // The number of code points of s.
+    static int32_t codePointCount(std::string_view s);
+    // The byte offset of code point index n of s (the size when n is past the end).
+    static size_t byteOffset(std::string_view s, int32_t n);
+    // "Character not found: " and the code, on the trace output.
+    static void traceMissing(int32_t code);
 };
 
 }  // namespace quonda::text

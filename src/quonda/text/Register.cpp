@@ -1,18 +1,45 @@
 #include "quonda/text/Register.h"
 
+#include "quonda/text/Character.h"
+#include "quonda/text/CharacterPlacer.h"
+#include "quonda/text/CharacterPos.h"
 #include "quonda/text/Font.h"
 #include "quonda/text/FontManager.h"
+#include "quonda/text/FormattedText.h"
+#include "quonda/text/FormattedTextDisplayable.h"
+#include "quonda/text/LinkCharacter.h"
+#include "quonda/text/MutableTextDisplayable.h"
+#include "quonda/text/RevealText.h"
+#include "quonda/text/Text.h"
+#include "quonda/text/TextDisplayable.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileFormattedText.h"
+#include "quonda/text/TileRevealText.h"
+#include "quonda/text/WrapCharacterPlacer.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::text {
 
 void registerClasses() {
     rt::registerClass<Font>();
+    rt::registerClass<Character>();
+    rt::registerClass<LinkCharacter>();
     rt::registerClass<FontManager>();
+    rt::registerClass<CharacterPos>();
+    rt::registerClass<CharacterPlacer>();
+    rt::registerClass<WrapCharacterPlacer>();
+    rt::registerClass<LineCharacterPlacer>();
+    rt::registerClass<Text>();
+    rt::registerClass<TextDisplayable>();
+    rt::registerClass<MutableTextDisplayable>();
     rt::registerClass<TextFormat>();
+    rt::registerClass<FormattedTextDisplayable>();
+    rt::registerClass<FormattedText>();
     rt::registerClass<TileFormattedText>();
+    rt::registerClass<Line>();
+    rt::registerClass<Pause>();
+    rt::registerClass<RevealText>();
+    rt::registerClass<TileRevealText>();
 }
 
 }  // namespace quonda::text

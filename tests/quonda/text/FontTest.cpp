@@ -4,47 +4,212 @@
 
 #include <string>
 
+#include "TextFixture.h"
 #include "platform/Xml.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/event/Event.h"
+#include "quonda/text/Character.h"
+#include "quonda/text/CharacterPos.h"
+#include "quonda/text/FontManager.h"
 #include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
 
 namespace quonda::text {
 namespace {
 
-rt::Ref<Font> fontOf(const std::string& xml, const char* path) {
-    return rt::make<Font>(platform::Xml::parse(xml)->firstElement(), path);
+using test::fontXml;
+using test::Glyph;
+using test::makeFont;
+
+TEST(FontTest, ThePageFileSitsInTheDescriptionsFolderWithoutDotDot) {
+    struct Case {
+        const char* path;
+        const char* page;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"data/fonts/main.xml", "main_0.png", "data/fonts/main_0.png"},
+        {"main.xml", "main_0.png", "main_0.png"},
+        {"f/a.xml", "../img/p.png", "f//img/p.png"},
+    };
+    for (const Case& c : cases) {
+        std::string xml = fontXml({});
+        xml.replace(xml.find("page.png"), 8, c.page);
+        EXPECT_EQ(makeFont(xml, c.path)->file.view(), c.file) << c.path;
+    }
 }
 
-TEST(FontTest, ThePageFileSitsInTheDescriptionsFolder) {
-    const char* desc = "<font><pages><page id='0' file='big_0.png'/><page id='1' file='big_1.png'/></pages></font>";
-    EXPECT_EQ(fontOf(desc, "data/fonts/big.fnt")->file.view(), "data/fonts/big_0.png");
-    EXPECT_EQ(fontOf(desc, "big.fnt")->file.view(), "big_0.png");
-    EXPECT_TRUE(fontOf("<font/>", "data/f.fnt")->file.isNull());
+TEST(FontTest, InternalScalesApplyToMetricsButNotToRectangles) {
+    test::TraceCatcher traces;
+    auto f = makeFont(fontXml({{65, 10, 10, 10, 3, 4}, {86, 9}}, 32, 24, 16, "internalScale='2' internalScaleX='1'",
+                              "<kernings><kerning first='65' second='86' amount='-2'/></kernings>"));
+    EXPECT_EQ(f->internalScaleX, 1);
+    EXPECT_EQ(f->internalScaleY, 2);
+    EXPECT_EQ(f->size, 32);
+    EXPECT_EQ(f->lineHeight, 64);
+    EXPECT_DOUBLE_EQ(f->baseline, 0.75);
+    auto a = f->getCharacter(65);
+    EXPECT_EQ(a->xoffset, 3);
+    EXPECT_EQ(a->yoffset, 8);
+    EXPECT_EQ(a->xadvance, 10);
+    EXPECT_EQ(a->width, 10);
+    EXPECT_EQ(a->getWidth(), 10);
+    EXPECT_EQ(a->getHeight(), 20);
+    EXPECT_EQ(f->getLineHeight(32), 64);
+    EXPECT_EQ(f->getLineHeight(64), 128);
+}
+
+TEST(FontTest, ADescriptionMissingARequiredPartIsRefused) {
+    const std::string full = fontXml({});
+    for (const char* part :
+         {"<info face='Test' size='16.000000'/>", "<pages><page id='0' file='page.png'/></pages>", "<chars></chars>"}) {
+        std::string xml = full;
+        const size_t at = xml.find(part);
+        ASSERT_NE(at, std::string::npos) << part;
+        xml.erase(at, std::string(part).size());
+        EXPECT_THROW(makeFont(xml), rt::ScriptException) << part;
+    }
+    std::string noCommon = full;
+    noCommon.erase(noCommon.find("<common"), noCommon.find("<pages>") - noCommon.find("<common"));
+    EXPECT_THROW(makeFont(noCommon), rt::ScriptException);
+    EXPECT_THROW(rt::make<Font>(nullptr, "f.fnt"), rt::ScriptException);
+    EXPECT_NO_THROW(makeFont(full));
 }
 
 TEST(FontTest, SmoothIsTrueOrOneElseFalseAndTheDefaultWhenMissing) {
     struct Case {
-        const char* info;
+        const char* attr;
         bool smooth;
     };
-    const Case cases[] = {
-        {"<info smooth='true'/>", true},
-        {"<info smooth='1'/>", true},
-        {"<info smooth='TRUE'/>", false},
-        {"<info smooth='0'/>", false},
-        {"<info smooth=''/>", false},
-        {"<info/>", true},
-        {"", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(fontOf(std::string("<font>") + c.info + "</font>", "f.fnt")->smooth, c.smooth) << c.info;
+    const Case cases[] = {{"smooth='true'", true}, {"smooth='1'", true}, {"smooth='TRUE'", false},
+                          {"smooth='yes'", false}, {"smooth=''", false}, {"", true}};
+    for (const Case& c : cases) {
+        std::string xml = fontXml({});
+        xml.replace(xml.find("<info "), 6, std::string("<info ") + c.attr + " ");
+        EXPECT_EQ(makeFont(xml)->smooth, c.smooth) << c.attr;
+    }
     Font::SMOOTH = false;
-    EXPECT_FALSE(fontOf("<font><info/></font>", "f.fnt")->smooth);
-    EXPECT_TRUE(fontOf("<font><info smooth='1'/></font>", "f.fnt")->smooth);
+    EXPECT_FALSE(makeFont(fontXml({}))->smooth);
     Font::SMOOTH = true;
 }
 
-TEST(FontTest, ANullElementIsANullAccess) {
-    EXPECT_THROW(rt::make<Font>(nullptr, "f.fnt"), rt::ScriptException);
+TEST(FontTest, GlyphsTakeTheFontWideOffsetAndTheLaterOfTwoIds) {
+    auto f = makeFont(fontXml({{65, 10, 8, 10, 1, 2}, {65, 12, 8, 10, 1, 2}}, 20, 15, 16, "internalScaleX='2'"));
+    EXPECT_EQ(f->getCharacter(65)->xadvance, 24);
+    std::string xml = fontXml({{65, 10, 8, 10, 1, 2}}, 20, 15, 16, "internalScaleX='2'");
+    xml.replace(xml.find("<common "), 8, "<common xoffset='1' yoffset='3' ");
+    auto g = makeFont(xml)->getCharacter(65);
+    EXPECT_EQ(g->xoffset, 2 + 2);
+    EXPECT_EQ(g->yoffset, 2 + 3);
+}
+
+TEST(FontTest, KerningIsStoredOnTheSecondGlyphUnderTheFirst) {
+    auto f = makeFont(fontXml({{65, 10}, {86, 9}}, 20, 15, 16, "",
+                              "<kernings><kerning first='65' second='86' amount='-2'/>"
+                              "<kerning first='65' second='99' amount='-7'/></kernings>"));
+    auto v = f->getCharacter(86);
+    EXPECT_EQ(v->getXAdvance(65), 7);
+    EXPECT_EQ(v->getXOffset(65), -2);
+    EXPECT_EQ(v->getXAdvance(66), 9);
+    EXPECT_EQ(v->getXAdvance(), 9);
+    EXPECT_EQ(f->getCharacter(65)->getKerning(86), 0);
+    EXPECT_EQ(f->stringWidth("AV"), 10 + 7);
+    EXPECT_EQ(f->stringWidth(""), 0);
+    // A glyph built without an element has no kerning map and ignores kerning.
+    auto bare = rt::make<Character>(nullptr, f);
+    bare->addKerning(65, 3);
+    EXPECT_EQ(bare->getKerning(65), 0);
+    EXPECT_FALSE(bare->isDisplayable());
+}
+
+TEST(FontTest, MissingCodesFrom33OnAreTracedAndSurrogatePairsAreOneCode) {
+    test::TraceCatcher traces;
+    auto f = makeFont(fontXml({{65, 10}, {32, 5, 0, 0}, {128512, 20}}));
+    EXPECT_FALSE(f->getCharacter(9));
+    EXPECT_TRUE(traces.lines->empty());
+    EXPECT_FALSE(f->getCharacter(66));
+    ASSERT_EQ(traces.lines->size(), 1u);
+    EXPECT_EQ(traces.lines->at(0), "Character not found: 66");
+    EXPECT_FALSE(f->canDisplay(32));
+    EXPECT_TRUE(f->canDisplay(65));
+    EXPECT_FALSE(f->canDisplay(67));
+    EXPECT_EQ(f->stringWidth("\xF0\x9F\x98\x80"), 20);
+    // The same code written as a UTF-16 pair in UTF-8 form is one lookup too.
+    EXPECT_EQ(f->stringWidth("\xED\xA0\xBD\xED\xB8\x80"), 20);
+    EXPECT_EQ(traces.lines->size(), 2u);
+}
+
+TEST(FontTest, CodePointWalkNeverReadsPastTheEnd) {
+    struct Case {
+        std::string text;
+        int count;
+    };
+    const Case cases[] = {{"", 0},         {"ab", 2},           {"\xC3\xA9", 1},     {"\xC3", 1},
+                          {"\xE4\xB8", 2}, {"\xF0\x9F\x98", 3}, {"\xED\xA0\xBD", 1}, {"\xFF\xFE", 2}};
+    for (const Case& c : cases) EXPECT_EQ(Font::codePointCount(c.text), c.count) << c.text.size();
+    EXPECT_EQ(Font::byteOffset("a\xC3\xA9z", 2), 3u);
+    EXPECT_EQ(Font::byteOffset("ab", 9), 2u);
+}
+
+TEST(FontTest, GlyphSizesRoundHalvesUpWhileRoundIsOn) {
+    auto f = makeFont(fontXml({{65, 10, 7, 7}}, 20, 15, 16, "internalScale='0.5'"));
+    EXPECT_EQ(f->getCharacter(65)->getWidth(), 4);
+    CharacterPos::ROUND = false;
+    EXPECT_EQ(f->getCharacter(65)->getWidth(), 3.5);
+    CharacterPos::ROUND = true;
+}
+
+class FontManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FontManager::font_map = rt::make<rt::StringMap>();
+        FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
+    }
+    // Records the old values the observable announces.
+    static std::shared_ptr<std::vector<rt::Dynamic>> listen(common::mutable_::Mutable* m) {
+        auto heard = std::make_shared<std::vector<rt::Dynamic>>();
+        m->addEventListener(rt::String("updated"), rt::makeFunction(
+                                                       [heard, m](rt::Args) {
+                                                           heard->push_back(m->value);
+                                                           return rt::Dynamic();
+                                                       },
+                                                       1));
+        return heard;
+    }
+    rt::Ref<Font> d = makeFont(fontXml({}, 21.5));
+    rt::Ref<Font> t = makeFont(fontXml({}));
+};
+
+TEST_F(FontManagerTest, SetMakesOneEntryPerNameAndNotifiesOnlyChanges) {
+    EXPECT_FALSE(FontManager::get("title"));
+    FontManager::set("title", rt::Dynamic(t));
+    auto entry = FontManager::get("title");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->get().as<Font>(), t.get());
+    auto heard = listen(entry.get());
+    FontManager::set("title", rt::Dynamic(t));
+    EXPECT_TRUE(heard->empty());
+    FontManager::set("title", rt::Dynamic(d));
+    EXPECT_EQ(heard->size(), 1u);
+    EXPECT_EQ(FontManager::get("title").get(), entry.get());
+    EXPECT_TRUE(FontManager::defaultFont->get().isNull());
+}
+
+TEST_F(FontManagerTest, DefaultSetsBothAndResetDropsNamedFonts) {
+    EXPECT_THROW(FontManager::reset(), rt::ScriptException);
+    EXPECT_THROW(FontManager::lineHeight(), rt::ScriptException);
+    FontManager::set("default", rt::Dynamic(d));
+    FontManager::set("title", rt::Dynamic(t));
+    EXPECT_EQ(FontManager::defaultFont->get().as<Font>(), d.get());
+    EXPECT_EQ(FontManager::lineHeight(), 22);
+    auto heard = listen(FontManager::get("default").get());
+    FontManager::reset();
+    EXPECT_TRUE(FontManager::get("title")->get().isNull());
+    EXPECT_EQ(FontManager::get("default")->get().as<Font>(), d.get());
+    EXPECT_EQ(FontManager::defaultFont->get().as<Font>(), d.get());
+    ASSERT_EQ(heard->size(), 2u);
+    EXPECT_TRUE(heard->at(0).isNull());
+    EXPECT_EQ(heard->at(1).as<Font>(), d.get());
 }
 
 }  // namespace

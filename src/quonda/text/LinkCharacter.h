@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/text/Character.h"
+#include "runtime/String.h"
+
+namespace quonda::text {
+
+// The placeholder glyph of a "link" tag: as wide as the link's visible text at its size; its
+// userData makes the link's display object through makeIcon.
+class LinkCharacter : public Character {
+    RT_CLASS(LinkCharacter)
+public:
+    // (font, text, script, size, width) -> display object; replaceable.
+    static rt::Dynamic& makeIcon;
+
+    // parameter: the link text, optionally "|" and a script.
+    LinkCharacter(const rt::String& parameter, const rt::Ref<Font>& font, int32_t size);
+
+    void updateFont(const rt::Ref<Font>& font, int32_t size);
+    bool isDisplayable() override { return true; }
+
+    // Until a clickable link widget exists, a link shows its visible text.
+    static rt::Dynamic __default_makeIcon(const rt::Ref<Font>& font, const rt::String& text, const rt::Dynamic& script,
+                                          int32_t size, double width);
+    // The text with every bracket tag removed.
+    static rt::String visibleText(const rt::String& text);
+};
+
+}  // namespace quonda::text

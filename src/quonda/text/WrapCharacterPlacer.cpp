@@ -1,0 +1,104 @@
+#include "quonda/text/WrapCharacterPlacer.h"
+
+#include <algorithm>
+
+#include "quonda/text/Character.h"
+#include "quonda/text/CharacterPos.h"
+#include "quonda/text/Font.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::text {
+
+WrapCharacterPlacer::WrapCharacterPlacer(double width, int32_t alignment, bool wordWrap, double linePadding,
+                                         bool incCharacterHeight)
+    : CharacterPlacer(width, alignment, 0, incCharacterHeight), wordWrap(wordWrap), linePadding(linePadding) {}
+
+rt::Ref<CharacterPos> WrapCharacterPlacer::place(const rt::Ref<Character>& glyph, int32_t previous, double scale,
+                                                 int32_t code) {
+    rt::Ref<CharacterPos> pos = CharacterPlacer::place(glyph, previous, scale, code);
+    pos->line = currentLine;
+    pos->set_y(pos->get_y() + ty);
+    if (!(tx > width)) return pos;
+    rt::Ref<rt::ArrayObj> moved;
+    if (wordWrap) {
+        moved = wrapLine();
+    } else {
+        rt::Dynamic last = line->items.back();
+        line->items.pop_back();
+        last.as<CharacterPos>()->line += 1;
+        moved = rt::makeArray({last});
+    }
+    const double oldTy = ty;
+    advanceLine();
+    line = moved;
+    if (moved->items.empty()) return pos;
+    auto* first = moved->items[0].as<CharacterPos>();
+    const double dx = first->character->getXOffset(-1) * first->scale - first->get_x();
+    tx += dx;
+    const double dy = ty - oldTy;
+    for (const rt::Dynamic& v : moved->items) {
+        auto* p = v.as<CharacterPos>();
+        p->set_x(p->get_x() + dx);
+        p->set_y(p->get_y() + dy);
+    }
+    return pos;
+}
+
+void WrapCharacterPlacer::reset() {
+    CharacterPlacer::reset();
+    ty = 0;
+    currentLine = 0;
+}
+
+void WrapCharacterPlacer::advanceLine() {
+    ty += finishLine();
+    currentLine += 1;
+}
+
+void WrapCharacterPlacer::newLine(const rt::Ref<Font>& font, double scale) {
+    tx = 0;
+    const double h = std::max(getLineHeight(font, scale), finishLine());
+    ty += h;
+    currentLine += 1;
+    line = rt::makeArray();
+}
+
+double WrapCharacterPlacer::getLineHeight(const rt::Ref<Font>& font, double scale) {
+    return (font ? font->lineHeight * scale : 0) + linePadding;
+}
+
+rt::Ref<rt::ArrayObj> WrapCharacterPlacer::wrapLine() {
+    auto& items = line->items;
+    const int64_t n = static_cast<int64_t>(items.size());
+    if (n == 0) return rt::makeArray();
+    int64_t i = n - 1;
+    while (i >= 0 && items[i].as<CharacterPos>()->character->isDisplayable()) --i;
+    if (i <= 0) {
+        rt::Dynamic last = items.back();
+        items.pop_back();
+        last.as<CharacterPos>()->line += 1;
+        return rt::makeArray({last});
+    }
+    std::vector<rt::Dynamic> moved(items.begin() + i + 1, items.end());
+    for (const rt::Dynamic& v : moved) v.as<CharacterPos>()->line += 1;
+    items.resize(static_cast<size_t>(i));
+    while (!items.empty() && !items.back().as<CharacterPos>()->character->isDisplayable()) items.pop_back();
+    return rt::makeArray(std::move(moved));
+}
+
+void WrapCharacterPlacer::reflect(rt::ClassBuilder<WrapCharacterPlacer>& c) {
+    c.name("com.brellwick.quonda.text.WrapCharacterPlacer")
+        .parent<CharacterPlacer>()
+        .ctor<double, int32_t, bool, double, bool>(
+            {rt::Dynamic(0), rt::Dynamic(true), rt::Dynamic(0.0), rt::Dynamic(false)})
+        .field("ty", &WrapCharacterPlacer::ty)
+        .field("wordWrap", &WrapCharacterPlacer::wordWrap)
+        .field("linePadding", &WrapCharacterPlacer::linePadding)
+        .field("currentLine", &WrapCharacterPlacer::currentLine)
+        .method("advanceLine", &WrapCharacterPlacer::advanceLine)
+        .method("wrapLine", &WrapCharacterPlacer::wrapLine)
+        .method("curHeight", &WrapCharacterPlacer::curHeight);
+}
+
+}  // namespace quonda::text

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Register.h"
+#include "quonda/Register.h"
+#include "quonda/common/Register.h"
+#include "quonda/common/mutable/Register.h"
+#include "quonda/display/Register.h"
+#include "quonda/event/Register.h"
+#include "quonda/text/Register.h"
+#include "runtime/Register.h"
+#include "script/InterpClasses.h"
+#include "script/Register.h"
+
+namespace quonda::text::test {
+
+// The classes markup scripts and text objects reach by name.
+inline void registerTextTestClasses() {
+    rt::registerRuntimeClasses();
+    script::registerClasses();
+    script::registerInterpClasses();
+    platform::registerClasses();
+    common::registerClasses();
+    common::mutable_::registerClasses();
+    event::registerClasses();
+    quonda::registerClasses();
+    display::registerClasses();
+    text::registerClasses();
+}
+
+}  // namespace quonda::text::test

@@ -1,0 +1,139 @@
+#include "quonda/text/TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include "MarkupFixture.h"
+#include "quonda/EventHandler.h"
+#include "quonda/text/Character.h"
+
+namespace quonda::text {
+namespace {
+
+using test::MarkupFixture;
+
+TEST_F(MarkupFixture, BracketsThatAreNotTagsArePlainText) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {{"a[[b", "a[b"}, {"[[", "["}, {"a]b", "a]b"}, {"x[b", "x[b"}, {"[", "["}, {"a[[", "a["}};
+    for (const Case& c : cases) EXPECT_EQ(plain(c.text), c.shown) << c.text;
+}
+
+TEST_F(MarkupFixture, FontsFollowBoldAndFallBackToTheDefault) {
+    EXPECT_EQ(parse("[b]bold[/b]normal"), (std::map<test::Style, std::string>{{{font.get(), 0, 0}, "boldnormal"}}));
+    auto bold = test::letters();
+    FontManager::set("bold", rt::Dynamic(bold));
+    FontManager::set("title", rt::Dynamic());
+    auto runs = parse("[b]bold[/b]normal[font=title]t[/font][font=bold]f[font]g");
+    EXPECT_EQ(runs,
+              (std::map<test::Style, std::string>{{{bold.get(), 0, 0}, "boldfg"}, {{font.get(), 0, 0}, "normalt"}}));
+}
+
+TEST_F(MarkupFixture, ColoursStackAndFallBackToTheDefaultColour) {
+    TextFormat::COLOR = 0xFFFFFF;
+    auto fmt = format();
+    TextFormat::COLOR = 0;
+    auto runs = parse("[color=ff0000]red [color=00ff00]green[/color] redagain[/color] default[/color]x[color]y", fmt);
+    EXPECT_EQ(runs, (std::map<test::Style, std::string>{{{font.get(), 0xFF0000, 0}, "redredagain"},
+                                                        {{font.get(), 0x00FF00, 0}, "green"},
+                                                        {{font.get(), 0xFFFFFF, 0}, "defaultxy"}}));
+}
+
+TEST_F(MarkupFixture, RainbowGivesEachGlyphTheNextColour) {
+    auto runs = parse("[color=rainbow]abc de[b]fg");
+    EXPECT_EQ(runs, (std::map<test::Style, std::string>{{{font.get(), 0xFF0000, 0}, "af"},
+                                                        {{font.get(), 0xFF9900, 0}, "bg"},
+                                                        {{font.get(), 0xFFFF00, 0}, "c"},
+                                                        {{font.get(), 0x00FF00, 0}, "d"},
+                                                        {{font.get(), 0x00FFFF, 0}, "e"}}));
+}
+
+TEST_F(MarkupFixture, SizeAndShakeAreEvaluated) {
+    test::TraceCatcher traces;
+    auto runs = parse("[size=32]A[/size]B[shake=1 + 1]C[/shake]D[size=abc]E");
+    EXPECT_EQ(runs, (std::map<test::Style, std::string>{{{font.get(), 0, 0}, "ABDE"}, {{font.get(), 0, 2}, "C"}}));
+    auto* run =
+        last->mapGet(rt::Dynamic(font)).as<rt::MapObj>()->mapGet(0).as<rt::MapObj>()->mapGet(0).as<rt::ArrayObj>();
+    EXPECT_EQ(run->items[0].as<CharacterPos>()->scale, 2);
+    EXPECT_EQ(run->items[1].as<CharacterPos>()->scale, 1);
+    EXPECT_EQ(run->items[3].as<CharacterPos>()->scale, 0);
+    EXPECT_FALSE(traces.lines->empty());
+}
+
+TEST_F(MarkupFixture, ChooseFollowsTheSeed) {
+    struct Case {
+        int seed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0, "x"}, Case{3, "y"}, Case{4, "z"}}) {
+        TextFormat::setChooseRandom(c.seed);
+        EXPECT_EQ(plain("[choose=x|y|z]"), c.shown) << c.seed;
+        EXPECT_EQ(TextFormat::getChooseRandom(), c.seed + 1);
+    }
+}
+
+TEST_F(MarkupFixture, ConditionsSplitAtTheLastBar) {
+    test::TraceCatcher traces;
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {{"[if=1 > 0|yes;no]", "yes"}, {"[if=1 < 0|yes;no]", "no"},
+                          {"[if=1 < 0|yes]", ""},       {"[if=false || true|yes;no]", "yes"},
+                          {"[if=1 > 0]", ""},           {"[if=broken(|yes;no]", "no"}};
+    for (const Case& c : cases) EXPECT_EQ(plain(c.text), c.shown) << c.text;
+    ASSERT_EQ(traces.lines->size(), 1u);
+    EXPECT_EQ(traces.lines->at(0).rfind("Script Error: ", 0), 0u);
+}
+
+TEST_F(MarkupFixture, ComputedTextIsParsedAsMarkup) {
+    auto bold = test::letters();
+    FontManager::set("bold", rt::Dynamic(bold));
+    EXPECT_EQ(plain("[eval=1 + 2]"), "3");
+    EXPECT_EQ(plain("a[eval=null]b"), "ab");
+    EXPECT_EQ(parse("[eval=\"[b]\"]x"), (std::map<test::Style, std::string>{{{bold.get(), 0, 0}, "x"}}));
+    TextFormat::setChooseRandom(0);
+    EXPECT_EQ(parse("[choose=[b]yes[/b]|no]z"),
+              (std::map<test::Style, std::string>{{{bold.get(), 0, 0}, "yes"}, {{font.get(), 0, 0}, "z"}}));
+}
+
+TEST_F(MarkupFixture, ScriptErrorsInEvalAreReportedAndSkipped) {
+    test::TraceCatcher traces;
+    EXPECT_EQ(plain("a[eval=nope(]b"), "ab");
+    ASSERT_EQ(traces.lines->size(), 1u);
+    EXPECT_EQ(traces.lines->at(0).rfind("Script Error: ", 0), 0u);
+}
+
+TEST_F(MarkupFixture, ATagThatInsertsItselfStopsAtTheInsertionLimit) {
+    test::TraceCatcher traces;
+    auto fmt = format();
+    fmt->vars = EventHandler::createVariables();
+    fmt->vars->set("s", rt::Dynamic("a[eval=s]"));
+    parse("[eval=s]", fmt);
+    const auto runs = test::MarkupFixture::runs(last);
+    EXPECT_EQ(runs.at({font.get(), 0, 0}).size(), static_cast<size_t>(TextFormat::MAX_INSERTIONS));
+    EXPECT_EQ(traces.lines->size(), 1u);
+}
+
+TEST_F(MarkupFixture, NonBreakingSpaceMovesThePenWithoutABreak) {
+    auto fmt = format(true, 35);
+    parse("aa[nbsp]bb", fmt);
+    auto* run =
+        last->mapGet(rt::Dynamic(font)).as<rt::MapObj>()->mapGet(0).as<rt::MapObj>()->mapGet(0).as<rt::ArrayObj>();
+    ASSERT_EQ(run->items.size(), 4u);
+    // The pen passes the width inside bb, which has no break point: only the last b moves.
+    EXPECT_EQ(run->items[2].as<CharacterPos>()->get_x(), 25);
+    EXPECT_EQ(run->items[2].as<CharacterPos>()->line, 0);
+    EXPECT_EQ(run->items[3].as<CharacterPos>()->line, 1);
+}
+
+TEST_F(MarkupFixture, UnknownTagsReachTheHandlerAsWritten) {
+    parse("[Wave]x[/Wave][img=a=b][][ b][/rainbow]");
+    EXPECT_EQ(handler->tags, (std::vector<std::string>{"<Wave>", "</Wave>", "<img=a=b>", "<>", "< b>", "</rainbow>"}));
+    // What the handler inserts is parsed in the tag's place.
+    EXPECT_EQ(plain("[ins=x[ins=y]]z"), "xyz");
+}
+
+}  // namespace
+}  // namespace quonda::text
