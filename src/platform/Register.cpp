@@ -1,5 +1,6 @@
 #include "platform/Register.h"
 
+#include "platform/Gamepad.h"
 #include "platform/Http.h"
 #include "platform/Mutex.h"
 #include "platform/Shaders.h"
@@ -19,6 +20,7 @@ void registerClasses() {
     rt::registerClass<Mutex>();
     rt::registerClass<Http>();
     rt::registerClass<Shaders>();
+    rt::registerClass<Gamepad>();
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 #include "platform/Mouse.h"
 #include "platform/SdlKeyCodes.h"
@@ -96,6 +97,7 @@ void SdlBackend::start(const SystemOptions& options) {
     chooseVideoDriver(options);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) sdlFailure("cannot start the video system");
     videoStarted_ = true;
+    Gamepad::startSdl();
     createWindow(options);
     createContext(options);
     if (headless_) fitOffscreenTarget();
@@ -113,6 +115,7 @@ void SdlBackend::shutdown() {
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    Gamepad::stopSdl();
     if (videoStarted_) SDL_Quit();
     videoStarted_ = false;
     // The driver choice belongs to this run only.
@@ -177,7 +180,7 @@ void SdlBackend::handleEvent(const void* sdlEvent) {
             mouse->sendWheelEvent(delta);
         }
         break;
-    default: break;
+    default: Gamepad::handleSdlEvent(&event); break;
     }
 }
 

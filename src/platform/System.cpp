@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/FakeBackend.h"
 #include "platform/Framebuffer.h"
+#include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 #include "platform/MainThread.h"
 #include "platform/Mouse.h"
@@ -209,6 +210,7 @@ void System::shutdown() {
     s.paste = nullptr;
     SystemObjects::keyboard().clearListeners();
     SystemObjects::mouse().clearListeners();
+    Gamepad::clearAll();
     Scheduler::clear();
     // The window is released even when a listener fails; the failure is passed on after.
     std::exception_ptr failure;

@@ -166,17 +166,18 @@ TEST_F(GameRootTest, MuteIsHandledOnTheTitleAndInAGameOnly) {
                                ++mutes;
                                return rt::Dynamic();
                            }));
-    rt::Ref<quonda::controls::Controls> adaptive = quonda::controls::ControlsHandler::instance()->get_adaptive();
-    adaptive->releaseAction(rt::String("mute"));
-    adaptive->pressAction(rt::String("jump"));
-    adaptive->releaseAction(rt::String("jump"));
+    rt::Ref<quonda::controls::IControls> adaptive = quonda::controls::ControlsHandler::instance()->get_adaptive();
+    const rt::String mute("mute"), jump("jump");
+    adaptive->release(mute, adaptive->getKeyCode(mute));
+    adaptive->press(jump, adaptive->getKeyCode(jump));
+    adaptive->release(jump, adaptive->getKeyCode(jump));
     EXPECT_EQ(mutes, 1);
     EXPECT_EQ(Main::lastNotice, "unmuted");
     root->createPreloader();
-    adaptive->releaseAction(rt::String("mute"));
+    adaptive->release(mute, adaptive->getKeyCode(mute));
     EXPECT_EQ(mutes, 1);
     root->startGame(rt::Dynamic(game(1, 1)), controls(1));
-    adaptive->releaseAction(rt::String("mute"));
+    adaptive->release(mute, adaptive->getKeyCode(mute));
     EXPECT_EQ(mutes, 2);
 }
 

@@ -11,6 +11,7 @@
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
+#include "ui/MyController.h"
 #include "runtime/TypedArray.h"
 
 namespace gameroottest {
@@ -61,17 +62,17 @@ TEST_F(GameRootTest, ShiftAndCtrlOfAPadAreItsRotateActions) {
     ASSERT_TRUE(hub);
     auto padTable = rt::make<quonda::common::mutable_::Mutable>();
     padTable->set(rt::Dynamic(rt::make<quonda::controls::ControlSettings>()));
-    auto pad = rt::make<Controls>(padTable);
+    auto pad = rt::make<Controls>(padTable, ui::MyController::actions());
     const rt::Dynamic keyboard(hub->keyboard), padControls(pad);
     EXPECT_TRUE(Main::isKeyboard(keyboard));
     EXPECT_FALSE(Main::isKeyboard(padControls));
     quonda::Application::shiftDown = true;
     EXPECT_TRUE(Main::isShiftDown(keyboard));
     EXPECT_FALSE(Main::isShiftDown(padControls));
-    pad->pressAction(rt::String("rotate_left"));
+    pad->press(rt::String("rotate_left"), pad->getKeyCode(rt::String("rotate_left")));
     EXPECT_TRUE(Main::isShiftDown(padControls));
     EXPECT_FALSE(Main::isCtrlDown(padControls));
-    pad->pressAction(rt::String("rotate_right"));
+    pad->press(rt::String("rotate_right"), pad->getKeyCode(rt::String("rotate_right")));
     EXPECT_TRUE(Main::isCtrlDown(padControls));
     EXPECT_FALSE(Main::isCtrlDown(keyboard));
     quonda::Application::shiftDown = false;
