@@ -12,6 +12,7 @@
 #include "quonda/text/RevealText.h"
 #include "quonda/text/Text.h"
 #include "quonda/text/TextDisplayable.h"
+#include "quonda/text/TextField.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileFormattedText.h"
 #include "quonda/text/TileRevealText.h"
@@ -36,6 +37,7 @@ void registerClasses() {
     rt::registerClass<FormattedTextDisplayable>();
     rt::registerClass<FormattedText>();
     rt::registerClass<TileFormattedText>();
+    rt::registerClass<TextField>();
     rt::registerClass<Line>();
     rt::registerClass<Pause>();
     rt::registerClass<RevealText>();

@@ -47,7 +47,9 @@ TEST_F(RevealTextTest, OneLineIsUncoveredCallByCall) {
     for (const Step& s : steps) {
         EXPECT_EQ(t->advanceReveal(s.amount), s.result);
         EXPECT_EQ(t->isComplete(), s.complete);
-        if (!s.complete) EXPECT_EQ(revealed(t.get()), s.revealed);
+        if (!s.complete) {
+            EXPECT_EQ(revealed(t.get()), s.revealed);
+        }
     }
     EXPECT_EQ(*completions, 1);
     EXPECT_EQ(t->advanceReveal(10000), 10000);
