@@ -1,14 +1,30 @@
 #include "quonda/sound/Register.h"
 
+#include "platform/AudioChannel.h"
+#include "quonda/sound/FadeMusic.h"
+#include "quonda/sound/FadeOutHandler.h"
+#include "quonda/sound/FinishBGMHandler.h"
+#include "quonda/sound/LocationSound.h"
+#include "quonda/sound/LoopSfxHandler.h"
 #include "quonda/sound/Music.h"
 #include "quonda/sound/Sound.h"
+#include "quonda/sound/SoundManager.h"
+#include "quonda/sound/Track.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::sound {
 
 void registerClasses() {
+    rt::registerClass<platform::AudioChannel>();
+    rt::registerClass<SoundManager>();
+    rt::registerClass<FinishBGMHandler>();
+    rt::registerClass<LoopSfxHandler>();
     rt::registerClass<Sound>();
+    rt::registerClass<LocationSound>();
+    rt::registerClass<Track>();
     rt::registerClass<Music>();
+    rt::registerClass<FadeOutHandler>();
+    rt::registerClass<FadeMusic>();
 }
 
 }  // namespace quonda::sound

@@ -5,6 +5,10 @@
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/display/Point2D.h"
+#include "quonda/sound/LocationSound.h"
+#include "quonda/sound/SoundManager.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
@@ -15,15 +19,18 @@
 namespace quonda::sound {
 
 // Never destroyed: sounds may still ask for their volume while statics are torn down.
-rt::Dynamic& Sound::volumes = *new rt::Dynamic();
 rt::Dynamic& Sound::sound = *new rt::Dynamic();
 rt::Dynamic& Sound::sound_volume = *new rt::Dynamic();
 
 namespace {
 
-rt::StringMap& soundMap(rt::Dynamic& field) {
+rt::StringMap& soundTable(rt::Dynamic& field) {
     if (!field.as<rt::StringMap>()) field = rt::Dynamic(rt::make<rt::StringMap>());
     return *field.as<rt::StringMap>();
+}
+
+void traceSound(const std::string& text, const char* method) {
+    common::TraceOutput::trace(rt::Dynamic(text), common::TraceOutput::position("Sound.cpp", 0, "Sound", method));
 }
 
 }  // namespace
@@ -32,27 +39,80 @@ Sound::Sound(rt::String path_, int32_t count_) : path(std::move(path_)), count(c
 
 void Sound::load(const rt::Ref<platform::Xml>& element, const rt::String& folder) {
     platform::Xml& e = *rt::checkNotNull(element.get());
-    rt::StringMap& defs = soundMap(sound);
-    const rt::Dynamic id = e.get("id");
-    const rt::String key = rt::StringMap::keyOf(id);
-    if (defs.exists(key))
-        common::TraceOutput::trace(rt::Dynamic("Overwrite Sound: " + key.str()),
-                                   common::TraceOutput::position("Sound.cpp", 0, "Sound", "load"));
+    rt::StringMap& defs = soundTable(sound);
+    const rt::String key = rt::StringMap::keyOf(e.get("id"));
+    if (defs.exists(key)) traceSound("Overwrite Sound: " + key.str(), "load");
     const rt::Dynamic equals = e.get("equals");
     if (!equals.isNull()) {
         defs.set(key, defs.get(rt::StringMap::keyOf(equals)));
         return;
     }
-    const rt::Dynamic given = e.get("path");
-    const rt::Dynamic file = given.isNull() ? id : given;
-    quonda::EventHandler::ensureStatics();
-    const rt::Dynamic resolver = quonda::EventHandler::getResource;
-    const rt::String resolved = resolver.isNull()
-                                    ? quonda::EventHandler::defaultGetResource(folder, rt::argToString(file))
-                                    : rt::toText(rt::call(resolver, {rt::Dynamic(folder), file}));
+    defs.set(key, rt::Dynamic(fromXML(element, folder)));
+}
+
+rt::Ref<Sound> Sound::fromXML(const rt::Ref<platform::Xml>& element, const rt::String& folder) {
+    platform::Xml& e = *rt::checkNotNull(element.get());
     const rt::Dynamic count = e.get("count");
-    const int32_t variants = count.isNull() ? 1 : quonda::EventHandler::parseInt(rt::argToString(count));
-    defs.set(key, rt::Dynamic(rt::make<Sound>(resolved, variants)));
+    const int32_t variants = count.isNull() ? 1 : EventHandler::parseInt(rt::argToString(count));
+    const rt::Dynamic given = e.get("path");
+    const rt::Dynamic file = given.isNull() ? e.get("id") : given;
+    EventHandler::ensureStatics();
+    const rt::Dynamic resolver = EventHandler::getResource;
+    const rt::String resolved = resolver.isNull() ? EventHandler::defaultGetResource(folder, rt::argToString(file))
+                                                  : rt::toText(rt::call(resolver, {rt::Dynamic(folder), file}));
+    return rt::make<Sound>(resolved, variants);
+}
+
+rt::Dynamic Sound::_get(const rt::Dynamic& id) {
+    auto* defs = sound.as<rt::StringMap>();
+    if (id.isNull() || !defs) return rt::Dynamic();
+    return defs->get(rt::StringMap::keyOf(id));
+}
+
+rt::Dynamic Sound::get(const rt::Dynamic& id) {
+    rt::Dynamic found = _get(id);
+    if (found.isNull() && id.isString() && !id.stringView().empty())
+        traceSound("No Sound found: " + std::string(id.stringView()), "get");
+    return found;
+}
+
+bool Sound::exists(const rt::Dynamic& id) {
+    auto* defs = sound.as<rt::StringMap>();
+    return defs && !id.isNull() && defs->exists(rt::StringMap::keyOf(id));
+}
+
+void Sound::reset() {
+    sound = rt::Dynamic();
+    sound_volume = rt::Dynamic();
+}
+
+rt::Dynamic Sound::nextId(const rt::Dynamic& definition) {
+    auto* s = definition.as<Sound>();
+    if (!s || s->path.isNull()) return rt::Dynamic();
+    if (s->count < 2) return rt::Dynamic(s->path);
+    s->last = rt::wrapAdd(s->last, 1);
+    if (s->last > s->count) s->last = 1;
+    return rt::Dynamic(s->path.str() + rt::intText(s->last));
+}
+
+void Sound::play(const rt::Dynamic& id, bool loop, double volume, const rt::Dynamic& callback) {
+    const rt::Dynamic file = nextId(_get(id));
+    if (!file.isNull()) {
+        SoundManager::playSFX(file.asString(), loop, volume * getVolume(id), callback, !loop);
+        return;
+    }
+    if (!callback.isNull()) rt::call(callback, {rt::Dynamic()});
+}
+
+rt::Ref<LocationSound> Sound::playLoc(const rt::Dynamic& id, const rt::Ref<display::DisplayObject>& object,
+                                      const rt::Ref<display::Point2D>& center, bool loops, double scale,
+                                      bool destroyOnRemoval) {
+    if (!object) return nullptr;
+    const double peak = getVolume(id);
+    const rt::Dynamic file = nextId(_get(id));
+    if (file.isNull()) return nullptr;
+    rt::Ref<display::Point2D> at = center ? center : rt::make<display::Point2D>(0, 0);
+    return rt::make<LocationSound>(object, file.asString(), peak, at, loops, scale, destroyOnRemoval);
 }
 
 void Sound::loadVolume(const rt::Ref<platform::Xml>& element) {
@@ -60,34 +120,39 @@ void Sound::loadVolume(const rt::Ref<platform::Xml>& element) {
     const rt::Dynamic name = e.get("name");
     const rt::Dynamic value = e.get("value");
     if (name.isNull() || value.isNull()) return;
-    soundMap(sound_volume)
-        .set(rt::StringMap::keyOf(name), rt::Dynamic(quonda::EventHandler::parseFloat(rt::argToString(value)) / 100));
+    soundTable(sound_volume)
+        .set(rt::StringMap::keyOf(name), rt::Dynamic(EventHandler::parseFloat(rt::argToString(value)) / 100));
 }
 
-void Sound::setVolume(const rt::String& path, double volume) {
-    auto* table = volumes.as<rt::StringMap>();
-    if (!table) {
-        volumes = rt::Dynamic(rt::make<rt::StringMap>());
-        table = volumes.as<rt::StringMap>();
-    }
-    table->set(path, rt::Dynamic(volume));
+void Sound::setVolume(const rt::String& id, double volume) {
+    soundTable(sound_volume).set(rt::StringMap::keyOf(rt::Dynamic(id)), rt::Dynamic(volume));
 }
 
-double Sound::getVolume(const rt::Dynamic& path) {
-    auto* table = volumes.as<rt::StringMap>();
-    if (path.isNull() || !table) return 1.0;
-    const rt::Dynamic v = table->get(rt::StringMap::keyOf(path));
+double Sound::getVolume(const rt::Dynamic& id) {
+    auto* table = sound_volume.as<rt::StringMap>();
+    if (id.isNull() || !table) return 1.0;
+    const rt::Dynamic v = table->get(rt::StringMap::keyOf(id));
     return v.isNumber() ? v.asNumber() : 1.0;
 }
 
 void Sound::reflect(rt::ClassBuilder<Sound>& c) {
     c.name("com.brellwick.quonda.sound.Sound")
-        .ctor<rt::String, int32_t>()
-        .field("path", &Sound::path)
+        .ctor<rt::String, int32_t>({rt::Dynamic(1)})
+        .field("id", &Sound::path)
         .field("count", &Sound::count)
+        .field("last", &Sound::last)
         .staticField("sound", &Sound::sound)
         .staticField("sound_volume", &Sound::sound_volume)
+        .staticMethod("nextId", &Sound::nextId)
+        .staticMethod("play", &Sound::play, {rt::Dynamic(false), rt::Dynamic(1.0), rt::Dynamic()})
+        .staticMethod("playLoc", &Sound::playLoc,
+                      {rt::Dynamic(), rt::Dynamic(false), rt::Dynamic(1.0), rt::Dynamic(true)})
         .staticMethod("load", &Sound::load)
+        .staticMethod("get", &Sound::get)
+        .staticMethod("_get", &Sound::_get)
+        .staticMethod("exists", &Sound::exists)
+        .staticMethod("reset", &Sound::reset)
+        .staticMethod("fromXML", &Sound::fromXML)
         .staticMethod("loadVolume", &Sound::loadVolume)
         .staticMethod("setVolume", &Sound::setVolume)
         .staticMethod("getVolume", &Sound::getVolume);

@@ -1,0 +1,79 @@
+#include "platform/Audio1.h"
+
+#include <SDL2/SDL.h>
+
+#include <mutex>
+
+#include "platform/AudioMixer.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex audioDeviceMutex;
+bool audioDeviceEnabled = true;
+SDL_AudioDeviceID audioDevice = 0;
+
+void SDLCALL audioDeviceFill(void*, Uint8* stream, int bytes) {
+    AudioMixer::get().mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+// Opens the output when it is wanted and not open (again, after the platform shut SDL down).
+void ensureAudioDevice() {
+    std::lock_guard<std::mutex> guard(audioDeviceMutex);
+    if (!audioDeviceEnabled) return;
+    if (audioDevice != 0 && SDL_WasInit(SDL_INIT_AUDIO) && SDL_GetAudioDeviceStatus(audioDevice) != SDL_AUDIO_STOPPED)
+        return;
+    audioDevice = 0;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = AudioMixer::kOutputRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = audioDeviceFill;
+    SDL_AudioSpec have{};
+    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audioDevice != 0) SDL_PauseAudioDevice(audioDevice, 0);
+}
+
+}  // namespace
+
+rt::Ref<AudioChannel> Audio1::start(const rt::Ref<Sound>& sound, bool loop, bool stream) {
+    if (!sound) return nullptr;
+    ensureAudioDevice();
+    auto voice =
+        AudioMixer::get().start(sound->sharedSamples(), sound->get_channels(), sound->get_sampleRate(), loop, stream);
+    return voice ? rt::make<AudioChannel>(std::move(voice)) : nullptr;
+}
+
+rt::Ref<AudioChannel> Audio1::play(const rt::Ref<Sound>& sound, bool loop) {
+    return start(sound, loop, false);
+}
+
+rt::Ref<AudioChannel> Audio1::stream(const rt::Ref<Sound>& sound, bool loop) {
+    return start(sound, loop, true);
+}
+
+void Audio1::mix(float* out, int32_t frames) {
+    AudioMixer::get().mix(out, frames);
+}
+
+void Audio1::setDeviceEnabled(bool enabled) {
+    std::lock_guard<std::mutex> guard(audioDeviceMutex);
+    audioDeviceEnabled = enabled;
+    if (!enabled && audioDevice != 0) {
+        if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_CloseAudioDevice(audioDevice);
+        audioDevice = 0;
+    }
+}
+
+void Audio1::stopAll() {
+    AudioMixer::get().stopAll();
+}
+
+int32_t Audio1::playing() {
+    return AudioMixer::get().playing();
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/AudioChannel.h"
+#include "platform/Sound.h"
+
+namespace platform {
+
+// The audio output: starts sounds on mixing channels. The output device (SDL's audio, on a
+// thread of its own) opens on the first start; without one the channels are still made and
+// kept, and advance only through mix. Calls belong to the main thread.
+class Audio1 {
+public:
+    Audio1() = delete;
+
+    // A decoded sound on a free mixing channel, or null when none is free (or no sound).
+    static rt::Ref<AudioChannel> play(const rt::Ref<Sound>& sound, bool loop);
+    // Music on a free stream channel, or null when none is free (or no sound).
+    static rt::Ref<AudioChannel> stream(const rt::Ref<Sound>& sound, bool loop);
+
+    // Mixes frames of stereo output (what the device asks for); tests drive it by hand.
+    static void mix(float* out, int32_t frames);
+    // Without a device the output is mixed only by mix (tests); on by default.
+    static void setDeviceEnabled(bool enabled);
+    // Ends every channel.
+    static void stopAll();
+    // Channels that have not finished.
+    static int32_t playing();
+
+private:
+    static rt::Ref<AudioChannel> start(const rt::Ref<Sound>& sound, bool loop, bool stream);
+};
+
+}  // namespace platform

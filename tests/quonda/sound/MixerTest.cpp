@@ -1,0 +1,100 @@
+#include <cmath>
+#include <vector>
+
+#include "SoundFixture.h"
+#include "platform/AudioMixer.h"
+#include "platform/Sound.h"
+
+namespace soundtest {
+namespace {
+
+using platform::Audio1;
+
+// One second of a constant sample value, mono at 22050 Hz.
+rt::Ref<platform::Sound> level(int16_t value, double seconds = 1.0) {
+    return rt::make<platform::Sound>(std::vector<int16_t>(static_cast<size_t>(22050 * seconds), value), 1, 22050);
+}
+
+float mixedPeak(int32_t frames) {
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    Audio1::mix(out.data(), frames);
+    float peak = 0;
+    for (float f : out) peak = std::max(peak, std::abs(f));
+    return peak;
+}
+
+class MixerTest : public SoundFixture {};
+
+TEST_F(MixerTest, AChannelPlaysAtItsGainToItsEndAndAStoppedOneIsFinished) {
+    rt::Ref<AudioChannel> once = Audio1::play(level(16384), false);
+    ASSERT_TRUE(once);
+    once->set_volume(0.5);
+    EXPECT_DOUBLE_EQ(once->get_length(), 1.0);
+    EXPECT_NEAR(mixedPeak(22050), 0.25f, 1e-4);
+    EXPECT_NEAR(once->get_position(), 0.5, 1e-3);
+    EXPECT_FALSE(once->get_finished());
+    mix(0.6);
+    EXPECT_TRUE(once->get_finished());
+    EXPECT_EQ(mixedPeak(100), 0.0f);
+
+    rt::Ref<AudioChannel> looping = Audio1::play(level(16384), true);
+    mix(2.25);
+    EXPECT_FALSE(looping->get_finished());
+    EXPECT_NEAR(looping->get_position(), 0.25, 1e-3);
+    looping->stop();
+    EXPECT_TRUE(looping->get_finished());
+    EXPECT_EQ(mixedPeak(100), 0.0f);
+}
+
+TEST_F(MixerTest, GainsThatAreNoNumberAreSilenceAndTheSumIsClamped) {
+    rt::Ref<AudioChannel> a = Audio1::play(level(32767), true);
+    rt::Ref<AudioChannel> b = Audio1::play(level(32767), true);
+    a->set_volume(std::nan(""));
+    b->set_volume(INFINITY);
+    EXPECT_EQ(mixedPeak(100), 0.0f);
+    a->set_volume(3);
+    b->set_volume(3);
+    EXPECT_EQ(mixedPeak(100), 1.0f);
+}
+
+TEST_F(MixerTest, ChannelsRunOutPerKindAndComeBackWhenTheyEnd) {
+    std::vector<rt::Ref<AudioChannel>> effects;
+    for (int i = 0; i < platform::AudioMixer::kMaxPlayVoices; ++i) effects.push_back(Audio1::play(level(1), true));
+    EXPECT_FALSE(Audio1::play(level(1), false));
+    // Music has channels of its own.
+    EXPECT_TRUE(Audio1::stream(level(1), false));
+    effects.front()->stop();
+    EXPECT_TRUE(Audio1::play(level(1), false));
+    EXPECT_FALSE(Audio1::play(nullptr, false));
+    // An empty sound ends at once, looping or not.
+    rt::Ref<AudioChannel> empty = Audio1::stream(level(1, 0), true);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->get_finished());
+}
+
+TEST_F(MixerTest, DamagedSoundFilesReachTheCallerAsNothingOrAsWhatDecodes) {
+    const std::string tone = toneBytes();
+    folder.write("data/cut.ogg", tone.substr(0, tone.size() / 2));
+    folder.write("data/head.ogg", tone.substr(0, 60));
+    std::string flipped = tone;
+    for (size_t i = flipped.size() / 3; i < flipped.size(); i += 7) flipped[i] = static_cast<char>(~flipped[i]);
+    folder.write("data/flipped.ogg", flipped);
+    folder.write("data/noise.ogg", std::string(4000, 'x'));
+    initDefaults();
+    std::vector<rt::Dynamic> got;
+    for (const char* path : {"data/cut", "data/head", "data/flipped", "data/noise"})
+        SoundManager::playSFX(rt::String(path), false, 1.0, into(got));
+    loadAll();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_TRUE(got[1].isNull());
+    EXPECT_TRUE(got[3].isNull());
+    // Whatever started plays to its end.
+    mix(1.0);
+    for (const rt::Dynamic& c : got)
+        if (channel(c)) {
+            EXPECT_TRUE(channel(c)->get_finished());
+        }
+}
+
+}  // namespace
+}  // namespace soundtest
