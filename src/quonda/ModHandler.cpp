@@ -174,7 +174,7 @@ void ModHandler::ensureFallbackSkins() {
             {createByName(solid, {rt::Dynamic::fromInt(0xBFFFFFFFu), rt::Dynamic(true)}),
              createByName(solid, {rt::Dynamic::fromInt(0xBFCCCCFFu), rt::Dynamic(true)}), rt::Dynamic(height)});
     }
-    if (unknown_scroll.isNull()) unknown_scroll = createByName("com.brellwick.quonda.ui.DefaultScrollUI", {});
+    if (unknown_scroll.isNull()) unknown_scroll = createByName("com.brellwick.quonda.ui.scroll.DefaultScrollUI", {});
     if (unknown_progress.isNull())
         unknown_progress = createByName("com.brellwick.quonda.ui.DefaultProgressBarFactory",
                                         {createByName(solid, {rt::Dynamic::fromInt(0xFFFFFF)}),

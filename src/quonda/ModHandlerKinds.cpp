@@ -125,7 +125,7 @@ void tilesheetKind(const rt::Ref<platform::Xml>& element, const rt::String& path
 }
 
 void tileKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
-    ModHandler::callClass(kTile, "setTile", {rt::Dynamic(idOf(element)), rt::Dynamic(element), rt::Dynamic(path)});
+    ModHandler::callClass(kTile, "setTile", {rt::Dynamic(idOf(element)), rt::Dynamic(path), rt::Dynamic(element)});
 }
 
 void animationKind(const rt::Ref<platform::Xml>& element, const rt::String& path) {
@@ -195,8 +195,10 @@ rt::Dynamic sheetFactory(const rt::Ref<platform::Xml>& element, const rt::String
     if (auto* list = knobs.as<rt::ArrayObj>(); list && !list->items.empty()) {
         rt::Ref<platform::Xml> k = list->items.front().asRef<platform::Xml>();
         auto num = [&](const char* n) { return rt::Dynamic(EventHandler::evalFloat(k, rt::String(n), vars, nullptr)); };
-        return ModHandler::createByName(uiClass("KnobDrawableFactory"), {rt::Dynamic(), outer, num("top"),
-                                                                         num("mid_st"), num("mid_end"), num("bottom")});
+        // Evaluated in this order: the scripts may have effects.
+        const rt::Dynamic top = num("top"), bottom = num("bottom"), midSt = num("mid_st"), midEnd = num("mid_end");
+        return ModHandler::createByName(uiClass("KnobDrawableFactory"),
+                                        {rt::Dynamic(), outer, top, midSt, midEnd, bottom});
     }
     const rt::Dynamic inner = boundsOf(element, "innerBounds", id);
     const rt::Dynamic center = boundsOf(element, "centerBounds", id);

@@ -1,19 +1,65 @@
 #include "quonda/ui/DefaultProgressBarFactory.h"
 
+#include <cmath>
 #include <utility>
 
+#include "quonda/display/ColorTransform.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/ui/DrawableFactory.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 namespace quonda::ui {
 
-DefaultProgressBarFactory::DefaultProgressBarFactory(rt::Dynamic background_, rt::Dynamic fill_)
-    : background(std::move(background_)), fill(std::move(fill_)) {}
+void ProgressBarFactory::tint(const rt::Dynamic& displayObject, int32_t color, double white) {
+    if (displayObject.isNull()) rt::nullObjectReference();
+    auto* o = displayObject.as<display::DisplayObject>();
+    if (!o) rt::invalidCast();
+    const rt::Ref<display::ColorTransform> ct = rt::checkNotNull(o->colorTransform);
+    const auto c = static_cast<uint32_t>(color);
+    ct->set_red(static_cast<double>((c >> 16) & 0xFF) / white);
+    ct->set_green(static_cast<double>((c >> 8) & 0xFF) / white);
+    ct->set_blue(static_cast<double>(c & 0xFF) / white);
+}
+
+DefaultProgressBarFactory::DefaultProgressBarFactory(rt::Dynamic bg_, rt::Dynamic progress_, double white_)
+    : bg(std::move(bg_)), progress(std::move(progress_)), white(white_) {}
+
+rt::Dynamic DefaultProgressBarFactory::createBG(double width, double height, int32_t) {
+    return DrawableFactory::createFrom(bg, width, height);
+}
+
+rt::Dynamic DefaultProgressBarFactory::createProgress(double width, double height, int32_t) {
+    return DrawableFactory::createFrom(progress, width, height);
+}
+
+void DefaultProgressBarFactory::setProgress(const rt::Dynamic& displayObject, int32_t color) {
+    tint(displayObject, color, white);
+}
+
+int32_t DefaultProgressBarFactory::getTextSize(double barHeight) {
+    return rt::truncateToInt32(std::floor(barHeight));
+}
 
 void DefaultProgressBarFactory::reflect(rt::ClassBuilder<DefaultProgressBarFactory>& c) {
+    using D = DefaultProgressBarFactory;
     c.name("com.brellwick.quonda.ui.DefaultProgressBarFactory")
-        .ctor<rt::Dynamic, rt::Dynamic>()
-        .field("background", &DefaultProgressBarFactory::background)
-        .field("fill", &DefaultProgressBarFactory::fill);
+        .ctor<rt::Dynamic, rt::Dynamic, double>({rt::Dynamic(255)})
+        .field("bg", &D::bg)
+        .field("progress", &D::progress)
+        .field("white", &D::white)
+        .method("createBG", &D::createBG)
+        .method("createProgress", &D::createProgress)
+        .method("setProgress", &D::setProgress)
+        .method("setBG", &D::setBG)
+        .method("getPercent", &D::getPercent)
+        .method("defaultWidth", &D::defaultWidth)
+        .method("defaultHeight", &D::defaultHeight)
+        .method("textMultiplier", &D::textMultiplier)
+        .method("getTextSize", &D::getTextSize)
+        .method("getTextOffsetY", &D::getTextOffsetY)
+        .method("getFont", &D::getFont);
 }
 
 }  // namespace quonda::ui

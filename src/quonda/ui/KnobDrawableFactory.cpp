@@ -2,28 +2,97 @@
 
 #include <utility>
 
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/ui/SkinTiles.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Convert.h"
+#include "runtime/ScriptException.h"
 
 namespace quonda::ui {
 
-KnobDrawableFactory::KnobDrawableFactory(rt::Dynamic sheet_, rt::Dynamic outer_, double top_, double mid_st_,
-                                         double mid_end_, double bottom_)
-    : sheet(std::move(sheet_)),
-      outer(std::move(outer_)),
-      top(top_),
-      mid_st(mid_st_),
-      mid_end(mid_end_),
-      bottom(bottom_) {}
+namespace {
+
+double knobNum(const rt::Dynamic& v) {
+    return rt::argToNumber(v);
+}
+
+}  // namespace
+
+KnobDrawableFactory::KnobDrawableFactory(rt::Dynamic sheet_, display::Rectangle2D* rect, double top, double mid_st,
+                                         double mid_end, double bottom)
+    : sheet(std::move(sheet_)) {
+    rt::checkNotNull(rect);
+    const double x = knobNum(rect->x), y = knobNum(rect->y), w = knobNum(rect->width), h = knobNum(rect->height);
+    auto cut = [&](double ry, double rh) { return rt::Dynamic(rt::make<display::Rectangle2D>(x, y + ry, w, rh)); };
+    tiles = rt::makeArray({cut(0, top), cut(top, mid_st - top), cut(mid_st, mid_end - mid_st),
+                           cut(mid_end, bottom - mid_end), cut(bottom, h - bottom)});
+}
+
+display::Rectangle2D* KnobDrawableFactory::row(int index) const {
+    if (!tiles || index >= static_cast<int>(tiles->items.size())) rt::nullObjectReference();
+    const rt::Dynamic& v = tiles->items[static_cast<size_t>(index)];
+    if (v.isNull()) rt::nullObjectReference();
+    auto* r = v.as<display::Rectangle2D>();
+    if (!r) rt::invalidCast();
+    return r;
+}
+
+double KnobDrawableFactory::getWidth() {
+    return knobNum(row(0)->width);
+}
+
+double KnobDrawableFactory::getMinHeight() {
+    return knobNum(row(0)->height) + knobNum(row(2)->height) + knobNum(row(4)->height);
+}
+
+double KnobDrawableFactory::getFullHeight() {
+    double sum = 0;
+    for (int i = 0; i < 5; ++i) sum += knobNum(row(i)->height);
+    return sum;
+}
+
+rt::Dynamic KnobDrawableFactory::makeDrawable(double, double height) {
+    if (sheet.isNull()) return {};
+    rt::Ref<KnobDrawableFactory> self(this);
+    // The rows and the image are held for the whole build: the builder may run scripts.
+    const rt::Ref<rt::ArrayObj> rows = tiles;
+    const rt::Dynamic image = sheet;
+    const double minHeight = getMinHeight();
+    const double stretch = (height - minHeight) * 0.5;
+    rt::Ref<display::Rectangle2D> r[5];
+    for (int i = 0; i < 5; ++i) r[i] = row(i);
+    const rt::Dynamic builder = SkinTiles::newBuilder();
+    double y = 0;
+    auto plain = [&](int i) {
+        SkinTiles::addRect(builder, image, 0, y, rt::Dynamic(r[i]), rt::Dynamic());
+        y += knobNum(r[i]->height);
+    };
+    auto stretched = [&](int i) {
+        if (stretch > 0) {
+            SkinTiles::addRect(builder, image, 0, y, rt::Dynamic(r[i]),
+                               SkinTiles::newArgs(0, 1, stretch / knobNum(r[i]->height)));
+            y += stretch;
+        }
+    };
+    plain(0);
+    stretched(1);
+    plain(2);
+    stretched(3);
+    plain(4);
+    return SkinTiles::finish(builder);
+}
 
 void KnobDrawableFactory::reflect(rt::ClassBuilder<KnobDrawableFactory>& c) {
+    using K = KnobDrawableFactory;
     c.name("com.brellwick.quonda.ui.KnobDrawableFactory")
-        .ctor<rt::Dynamic, rt::Dynamic, double, double, double, double>()
-        .field("sheet", &KnobDrawableFactory::sheet)
-        .field("outer", &KnobDrawableFactory::outer)
-        .field("top", &KnobDrawableFactory::top)
-        .field("mid_st", &KnobDrawableFactory::mid_st)
-        .field("mid_end", &KnobDrawableFactory::mid_end)
-        .field("bottom", &KnobDrawableFactory::bottom);
+        .parent<AbstractDrawableFactory>()
+        .ctor<rt::Dynamic, display::Rectangle2D*, double, double, double, double>()
+        .field("sheet", &K::sheet)
+        .field("tiles", &K::tiles)
+        .method("getWidth", &K::getWidth)
+        .method("getMinHeight", &K::getMinHeight)
+        .method("getFullHeight", &K::getFullHeight)
+        .method("makeDrawable", &K::makeDrawable);
 }
 
 }  // namespace quonda::ui

@@ -1,12 +1,14 @@
 #include "quonda/ui/Register.h"
 
+#include "quonda/ui/AbstractDrawableFactory.h"
 #include "quonda/ui/AlphaStretchDrawableFactory.h"
 #include "quonda/ui/Choice.h"
+#include "quonda/ui/CompoundDrawableFactory.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/DefaultButtonFactory.h"
 #include "quonda/ui/DefaultProgressBarFactory.h"
-#include "quonda/ui/DefaultScrollUI.h"
 #include "quonda/ui/Details.h"
+#include "quonda/ui/EmptyDisplayable.h"
 #include "quonda/ui/EmptyDrawableFactory.h"
 #include "quonda/ui/InvokeLater.h"
 #include "quonda/ui/KnobDrawableFactory.h"
@@ -16,25 +18,32 @@
 #include "quonda/ui/ScrollWindow.h"
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/StretchDrawableFactory.h"
+#include "quonda/ui/TileDrawableFactory.h"
 #include "quonda/ui/Window.h"
 #include "quonda/ui/XMLButtonFactory.h"
 #include "quonda/ui/XMLProgressBarFactory.h"
 #include "quonda/ui/XMLScrollFactory.h"
 #include "quonda/ui/XMLWindow.h"
+#include "quonda/ui/scroll/DefaultScrollUI.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::ui {
 
 void registerClasses() {
+    rt::registerClass<AbstractDrawableFactory>();
     rt::registerClass<SolidDrawableFactory>();
+    rt::registerClass<CompoundDrawableFactory>();
+    rt::registerClass<TileDrawableFactory>();
+    rt::registerClass<EmptyDisplayable>();
     rt::registerClass<StretchDrawableFactory>();
     rt::registerClass<AlphaStretchDrawableFactory>();
+    rt::registerClass<AlphaDisplayable>();
     rt::registerClass<KnobDrawableFactory>();
     rt::registerClass<XMLButtonFactory>();
     rt::registerClass<XMLScrollFactory>();
     rt::registerClass<XMLProgressBarFactory>();
     rt::registerClass<DefaultButtonFactory>();
-    rt::registerClass<DefaultScrollUI>();
+    rt::registerClass<scroll::DefaultScrollUI>();
     rt::registerClass<DefaultProgressBarFactory>();
     rt::registerClass<XMLWindow>();
     rt::registerClass<Container>();

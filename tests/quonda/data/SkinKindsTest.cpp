@@ -5,6 +5,7 @@
 
 #include "DataFixture.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
 
 namespace datatest {
@@ -24,7 +25,8 @@ protected:
 };
 
 constexpr const char* kBounds =
-    "<outerBounds x=\"1\" y=\"2\" width=\"3 * 2\" height=\"8\"/><innerBounds/><centerBounds eval=\"null\"/>";
+    "<outerBounds x=\"1\" y=\"2\" width=\"3 * 2\" height=\"8\"/><innerBounds/><centerBounds x=\"1\" y=\"1\" "
+    "width=\"2\" height=\"2\"/>";
 
 TEST_F(SkinKindsTest, WindowSkinsAreSolidNineSliceOrKnob) {
     folder->writePng("data/core/skin.png", 4, 4, 0xFF0000FF);
@@ -44,9 +46,9 @@ TEST_F(SkinKindsTest, WindowSkinsAreSolidNineSliceOrKnob) {
     EXPECT_EQ(windowSkin("nine"), "com.brellwick.quonda.ui.StretchDrawableFactory");
     EXPECT_EQ(rt::argToInt(field(nine, "repeat")), 7);
     EXPECT_EQ(rt::argToInt(field(nine, "include")), 5);
-    EXPECT_EQ(rt::toText(field(field(nine, "outer"), "width")).str(), "6");
-    EXPECT_EQ(rt::toText(field(field(nine, "inner"), "height")).str(), "9999");
-    EXPECT_TRUE(field(nine, "center").isNull());
+    EXPECT_EQ(rt::toText(field(field(nine, "rectangle"), "width")).str(), "-9993");
+    const rt::Dynamic topLeft = field(nine, "tiles").as<rt::ArrayObj>()->items.at(0);
+    EXPECT_EQ(rt::toText(field(topLeft, "x")).str() + rt::toText(field(topLeft, "width")).str(), "11");
     EXPECT_FALSE(field(nine, "sheet").isNull());
     EXPECT_EQ(rt::argToInt(field(ModHandler::window_ui->get("nine2"), "repeat")), 0);
     EXPECT_EQ(rt::argToInt(field(ModHandler::window_ui->get("nine2"), "include")), -1);
@@ -54,7 +56,8 @@ TEST_F(SkinKindsTest, WindowSkinsAreSolidNineSliceOrKnob) {
     EXPECT_TRUE(rt::dynamicEquals(field(ModHandler::window_ui->get("fading"), "alpha"), rt::Dynamic(fade)));
     const rt::Dynamic knob = ModHandler::window_ui->get("knob");
     EXPECT_EQ(windowSkin("knob"), "com.brellwick.quonda.ui.KnobDrawableFactory");
-    EXPECT_EQ(rt::toText(field(knob, "mid_end")).str() + rt::toText(field(knob, "bottom")).str(), "30");
+    const rt::Dynamic lowerStretch = field(knob, "tiles").as<rt::ArrayObj>()->items.at(3);
+    EXPECT_EQ(rt::toText(field(lowerStretch, "y")).str() + rt::toText(field(lowerStretch, "height")).str(), "3-3");
     EXPECT_EQ(ModHandler::window_ui->size(), 6u);
     EXPECT_TRUE(lines.empty() || linesStartingWith("Failed").empty());
 }

@@ -1,0 +1,65 @@
+#include "quonda/ui/AbstractDrawableFactory.h"
+
+#include <cmath>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda::ui {
+
+DrawableFactory* DrawableFactory::of(const rt::Dynamic& v) {
+    if (v.isNull()) rt::nullObjectReference();
+    DrawableFactory* f = v.as<DrawableFactory>();
+    if (!f) rt::invalidCast();
+    return f;
+}
+
+rt::Dynamic DrawableFactory::createFrom(const rt::Dynamic& v, double width, double height) {
+    DrawableFactory* f = of(v);
+    // Held for the call: a script run by the factory may drop the last other reference.
+    const rt::Dynamic keep = v;
+    return f->create(width, height);
+}
+
+int32_t AbstractDrawableFactory::roundKey(double v) noexcept {
+    const double r = std::floor(v + 0.5);
+    if (r >= -2147483647.0 && r <= 2147483647.0) return static_cast<int32_t>(r);
+    return rt::truncateToInt32(r);
+}
+
+int32_t AbstractDrawableFactory::getHash(double width, double height) const {
+    return rt::wrapAdd(rt::wrapMul(roundKey(height), 4096), roundKey(width));
+}
+
+rt::Dynamic AbstractDrawableFactory::create(double width, double height) {
+    if (!map) map = rt::make<rt::IntMap>();
+    const int32_t key = getHash(width, height);
+    rt::Dynamic d = map->get(key);
+    if (d.isNull()) {
+        // Kept alive through makeDrawable, which may run scripts that replace the map.
+        rt::Ref<AbstractDrawableFactory> self(this);
+        d = makeDrawable(width, height);
+        if (!map) map = rt::make<rt::IntMap>();
+        if (!map->exists(key) && static_cast<int64_t>(map->size()) >= MAX_CACHED) map->clear();
+        map->set(key, d);
+    }
+    return d;
+}
+
+rt::Dynamic AbstractDrawableFactory::makeDrawable(double, double) {
+    rt::throwError("abstract method, must override");
+}
+
+void AbstractDrawableFactory::reflect(rt::ClassBuilder<AbstractDrawableFactory>& c) {
+    using A = AbstractDrawableFactory;
+    c.name("com.brellwick.quonda.ui.AbstractDrawableFactory")
+        .ctor<>()
+        .field("map", &A::map)
+        .method("create", &A::create)
+        .method("getHash", &A::getHash)
+        .method("makeDrawable", &A::makeDrawable);
+}
+
+}  // namespace quonda::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/ui/DrawableFactory.h"
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+#include "runtime/IntMap.h"
+
+namespace quonda::ui {
+
+// A drawable factory that keeps what it made, keyed by the rounded size, so every user of
+// one size shares one drawable. Subclasses say how a drawable is made (makeDrawable).
+class AbstractDrawableFactory : public rt::RefObj, public DrawableFactory {
+    RT_CLASS(AbstractDrawableFactory)
+public:
+    // How many sizes the cache keeps before it starts over: windows tweened through many
+    // sizes, or scripts asking for ever new ones, must not grow it without end.
+    static constexpr int32_t MAX_CACHED = 512;
+
+    // Key -> drawable; null until the first create.
+    rt::Ref<rt::IntMap> map;
+
+    AbstractDrawableFactory() = default;
+
+    // The kept drawable of that size's key, made on a miss. A null result is not kept as a
+    // result: the next create of the key tries again.
+    rt::Dynamic create(double width, double height) override;
+    // round(height) * 4096 + round(width), wrapping in 32 bits; halves round up.
+    int32_t getHash(double width, double height) const;
+    // A new drawable of that size, or null when the skin cannot draw yet.
+    virtual rt::Dynamic makeDrawable(double width, double height);
+
+    // round(v) of the key: floor(v + 0.5), keeping the low 32 bits.
+    static int32_t roundKey(double v) noexcept;
+};
+
+}  // namespace quonda::ui

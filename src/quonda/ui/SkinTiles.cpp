@@ -1,0 +1,61 @@
+#include "quonda/ui/SkinTiles.h"
+
+#include <initializer_list>
+
+#include "quonda/ModHandler.h"
+#include "runtime/Convert.h"
+#include "runtime/Reflect.h"
+
+namespace quonda::ui {
+
+namespace {
+
+constexpr const char* kTileBuilderClass = "com.brellwick.quonda.tile.TileBuilder";
+constexpr const char* kTileArgsClass = "com.brellwick.quonda.tile.TileArgs";
+constexpr const char* kTileClass = "com.brellwick.quonda.tile.Tile";
+
+rt::Dynamic callOn(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
+    return rt::callMethod(o, name, rt::Args(args.begin(), args.size()));
+}
+
+}  // namespace
+
+rt::Dynamic SkinTiles::newBuilder() {
+    rt::Dynamic b = ModHandler::createByName(kTileBuilderClass, {});
+    callOn(b, "start", {});
+    return b;
+}
+
+void SkinTiles::addRect(const rt::Dynamic& builder, const rt::Dynamic& image, double x, double y,
+                        const rt::Dynamic& rect, const rt::Dynamic& args) {
+    callOn(builder, "addRect", {image, rt::Dynamic(x), rt::Dynamic(y), rect, args});
+}
+
+rt::Dynamic SkinTiles::finish(const rt::Dynamic& builder) {
+    return callOn(builder, "finish", {});
+}
+
+rt::Dynamic SkinTiles::newArgs(int32_t flags, double scaleX, double scaleY) {
+    return ModHandler::createByName(kTileArgsClass, {rt::Dynamic(flags), rt::Dynamic(scaleX), rt::Dynamic(scaleY)});
+}
+
+rt::Dynamic SkinTiles::getTile(const rt::Dynamic& name) {
+    if (name.isNull()) return {};
+    return ModHandler::callClass(kTileClass, "get", {name});
+}
+
+double SkinTiles::tileWidth(const rt::Dynamic& tile) {
+    return rt::argToNumber(callOn(tile, "getWidth", {}));
+}
+
+double SkinTiles::tileHeight(const rt::Dynamic& tile) {
+    return rt::argToNumber(callOn(tile, "getHeight", {}));
+}
+
+void SkinTiles::renderTile(const rt::Dynamic& tile, const rt::Dynamic& builder, double x, double y) {
+    callOn(tile, "_render",
+           {rt::Dynamic(0), builder, rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(),
+            rt::Dynamic(), rt::Dynamic(0)});
+}
+
+}  // namespace quonda::ui
