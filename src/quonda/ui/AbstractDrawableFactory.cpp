@@ -9,6 +9,25 @@
 
 namespace quonda::ui {
 
+namespace {
+
+// How deep skins that are made of other skins are asked while one of them makes a drawable.
+// A stack put inside itself by name would otherwise recurse until the stack runs out.
+int32_t factoryDepth = 0;
+
+class FactoryNesting {
+public:
+    FactoryNesting() {
+        if (factoryDepth >= AbstractDrawableFactory::MAX_NESTING) rt::throwError("Skins nested too deeply");
+        ++factoryDepth;
+    }
+    ~FactoryNesting() { --factoryDepth; }
+    FactoryNesting(const FactoryNesting&) = delete;
+    FactoryNesting& operator=(const FactoryNesting&) = delete;
+};
+
+}  // namespace
+
 DrawableFactory* DrawableFactory::of(const rt::Dynamic& v) {
     if (v.isNull()) rt::nullObjectReference();
     DrawableFactory* f = v.as<DrawableFactory>();
@@ -40,7 +59,10 @@ rt::Dynamic AbstractDrawableFactory::create(double width, double height) {
     if (d.isNull()) {
         // Kept alive through makeDrawable, which may run scripts that replace the map.
         rt::Ref<AbstractDrawableFactory> self(this);
-        d = makeDrawable(width, height);
+        {
+            const FactoryNesting nesting;
+            d = makeDrawable(width, height);
+        }
         if (!map) map = rt::make<rt::IntMap>();
         if (!map->exists(key) && static_cast<int64_t>(map->size()) >= MAX_CACHED) map->clear();
         map->set(key, d);

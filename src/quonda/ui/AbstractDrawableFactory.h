@@ -17,6 +17,8 @@ public:
     // How many sizes the cache keeps before it starts over: windows tweened through many
     // sizes, or scripts asking for ever new ones, must not grow it without end.
     static constexpr int32_t MAX_CACHED = 512;
+    // How deep skins made of skins may be asked in one another before the request fails.
+    static constexpr int32_t MAX_NESTING = 200;
 
     // Key -> drawable; null until the first create.
     rt::Ref<rt::IntMap> map;

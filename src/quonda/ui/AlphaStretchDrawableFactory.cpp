@@ -4,6 +4,7 @@
 
 #include "platform/Framebuffer.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/display/DrawableNesting.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/renderer/BlendMode.h"
@@ -53,23 +54,28 @@ display::Displayable* AlphaDisplayable::inner() const {
 }
 
 bool AlphaDisplayable::canRender() {
+    const display::DrawableNesting nesting;
     return inner()->canRender();
 }
 
 rt::Ref<display::Rectangle2D> AlphaDisplayable::getBounds() {
+    const display::DrawableNesting nesting;
     return inner()->getBounds();
 }
 
 void AlphaDisplayable::incRef(int32_t count) {
+    const display::DrawableNesting nesting;
     inner()->incRef(count);
 }
 
 void AlphaDisplayable::decRef(int32_t count) {
+    const display::DrawableNesting nesting;
     inner()->decRef(count);
 }
 
 void AlphaDisplayable::render(platform::Framebuffer* g, display::Matrix2D* transform,
                               renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend) {
+    const display::DrawableNesting nesting;
     const rt::Ref<common::mutable_::Mutable> value = rt::checkNotNull(alpha);
     const rt::Dynamic held = disp;
     display::Displayable* target = inner();

@@ -159,6 +159,11 @@ TEST_F(DrawableFactoryTest, ACompoundLayersItsChildrenInOrder) {
     EXPECT_EQ(partial.as<display::CompoundDisplayable>()->displayables->items.size(), 1u);
 
     EXPECT_EQ(errorOf([] { rt::make<CompoundDrawableFactory>(nullptr)->create(1, 1); }), "Null Object Reference");
+    // A stack put inside itself by name fails instead of recursing without end.
+    auto loop = rt::make<CompoundDrawableFactory>(rt::makeArray({a}));
+    loop->children->items.push_back(rt::Dynamic(loop));
+    EXPECT_EQ(errorOf([&] { loop->create(5, 5); }), "Skins nested too deeply");
+    loop->children = nullptr;  // breaks the cycle for the leak check
     EXPECT_EQ(errorOf([&] {
                   rt::make<CompoundDrawableFactory>(rt::makeArray({a, image}))->create(1, 1);
               }),

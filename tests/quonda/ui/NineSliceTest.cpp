@@ -202,6 +202,12 @@ TEST_F(NineSliceTest, AnAlphaSkinDrawsWithTheMatrixScaledByTheObservedValue) {
     alpha->incRef(3);
     alpha->decRef();
     EXPECT_EQ(probe->refs, 2);
+    // A wrapper put inside itself by name fails instead of recursing without end.
+    auto self = rt::make<AlphaDisplayable>(rt::Dynamic(), fade);
+    self->disp = rt::Dynamic(self);
+    EXPECT_EQ(errorOf([&] { self->render(nullptr, nullptr, m.get(), nullptr); }), "Drawables nested too deeply");
+    EXPECT_EQ(errorOf([&] { self->canRender(); }), "Drawables nested too deeply");
+    self->disp = rt::Dynamic();
     alpha->alpha = nullptr;
     EXPECT_EQ(errorOf([&] { alpha->render(nullptr, nullptr, m.get(), nullptr); }), "Null Object Reference");
 }
