@@ -6,6 +6,7 @@
 
 #include "platform/Xml.h"
 #include "quonda/ModHandler.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/SkinTiles.h"
@@ -106,7 +107,10 @@ int32_t XMLProgressBarFactory::getTextSize(double barHeight) {
 
 rt::Dynamic XMLProgressBarFactory::getFont() {
     if (font.isNull()) return {};
-    return ModHandler::callClass("com.brellwick.quonda.text.FontManager", "get", {font});
+    // The registry keeps each name's font in an observable value; the skin hands out the font.
+    const rt::Dynamic found = ModHandler::callClass("com.brellwick.quonda.text.FontManager", "get", {font});
+    if (auto* observed = found.as<common::mutable_::Mutable>()) return observed->get();
+    return found;
 }
 
 void XMLProgressBarFactory::reflect(rt::ClassBuilder<XMLProgressBarFactory>& c) {

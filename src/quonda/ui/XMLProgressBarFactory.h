@@ -53,6 +53,7 @@ public:
     // (bar height * text_size) rounded down.
     int32_t getTextSize(double barHeight) override;
     int32_t getTextOffsetY() override { return text_offset; }
+    // The font registered under the name, or null.
     rt::Dynamic getFont() override;
 };
 

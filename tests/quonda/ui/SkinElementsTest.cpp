@@ -277,6 +277,8 @@ TEST_F(SkinElementsTest, ProgressLooksStackAndTheTextFollowsTheBar) {
     EXPECT_EQ(text->getTextOffsetY(), 0);
     EXPECT_EQ(text->textMultiplier(), -2);
     EXPECT_TRUE(text->getFont().isNull());
+    EXPECT_TRUE(rt::dynamicEquals(progressBar("<progressUI font='big'/>")->getFont(), FakeFontManager::bigFont()));
+    EXPECT_TRUE(progressBar("<progressUI font='small'/>")->getFont().isNull());
 
     auto o = rt::make<display::DisplayObject>();
     progressBar("<progressUI white='x'/>")->setProgress(rt::Dynamic(o), 0x102030);

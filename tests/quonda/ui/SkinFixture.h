@@ -16,6 +16,7 @@
 #include "platform/Xml.h"
 #include "quonda/ModHandler.h"
 #include "quonda/Register.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
@@ -122,6 +123,22 @@ public:
     }
 };
 
+// Fonts by name, each kept in an observable value: only "big" is known.
+struct FakeFontManager : public rt::RefObj {
+    RT_CLASS(FakeFontManager)
+public:
+    static rt::Dynamic& bigFont() {
+        static rt::Dynamic font(rt::make<display::Rectangle2D>());
+        return font;
+    }
+    static rt::Ref<common::mutable_::Mutable> get(const rt::String& name) {
+        if (name.str() != "big") return nullptr;
+        auto m = rt::make<common::mutable_::Mutable>();
+        m->set(bigFont());
+        return m;
+    }
+};
+
 struct FakeTextFormat : public rt::RefObj {
     RT_CLASS(FakeTextFormat)
 public:
@@ -149,6 +166,9 @@ inline void FakeTile::reflect(rt::ClassBuilder<FakeTile>& c) {
         .method("_render", &FakeTile::_render)
         .staticMethod("get", &FakeTile::get);
 }
+inline void FakeFontManager::reflect(rt::ClassBuilder<FakeFontManager>& c) {
+    c.name("com.brellwick.quonda.text.FontManager").noCtor().staticMethod("get", &FakeFontManager::get);
+}
 inline void FakeTextFormat::reflect(rt::ClassBuilder<FakeTextFormat>& c) {
     c.name("com.brellwick.quonda.text.TextFormat").noCtor().staticField("SIZE", &FakeTextFormat::SIZE);
 }
@@ -168,6 +188,7 @@ protected:
         rt::registerClass<FakeTileBuilder>();
         rt::registerClass<FakeTile>();
         rt::registerClass<FakeTextFormat>();
+        rt::registerClass<FakeFontManager>();
     }
     void SetUp() override {
         ModHandler::window_ui = rt::make<rt::StringMap>();
