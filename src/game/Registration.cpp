@@ -25,6 +25,7 @@
 #include "quonda/sound/Register.h"
 #include "quonda/text/Register.h"
 #include "quonda/tile/Register.h"
+#include "quonda/tile/render/Register.h"
 #include "quonda/ui/Register.h"
 #include "quonda/voxels/animation/Register.h"
 #include "quonda/voxels/renderer/Register.h"
@@ -60,6 +61,7 @@ void registerAllClasses() {
     quonda::sound::registerClasses();
     quonda::particles::registerClasses();
     quonda::tile::registerClasses();
+    quonda::tile::render::registerClasses();
     quonda::voxels::renderer::registerClasses();
     quonda::voxels::world::registerClasses();
     quonda::voxels::animation::registerClasses();

@@ -54,9 +54,9 @@ rt::Dynamic Area::getBrickBreak(int32_t x, int32_t y, int32_t z) {
     rt::Dynamic found = break_map ? break_map->get(key) : rt::Dynamic();
     if (!found.isNull()) return found;
     const rt::String tileId = getBreakTile(), animId = getBreakAnim();
-    rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::get(tileId);
+    rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::_get(tileId);
     if (!tile) traceMissing("No Tile found: ", tileId);
-    rt::Ref<quonda::tile::TileAnimation> anim = quonda::tile::TileAnimation::get(animId);
+    rt::Ref<quonda::tile::TileAnimation> anim = quonda::tile::TileAnimation::_get(animId);
     if (!anim) traceMissing("No Animation found: ", animId);
     const rt::Dynamic base = tile ? tileBase(tile) : rt::Dynamic();
     if (!tile || !anim || base.isNull()) {

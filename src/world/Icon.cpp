@@ -18,7 +18,7 @@ Icon::Icon(rt::Ref<quonda::tile::AutoTileBitmap> sheet_, int32_t x_, int32_t y_,
            const rt::String& animation_, double fps_)
     : x(x_), y(y_), sheet(std::move(sheet_)), type(type_), scale(scale_) {
     if (!animation_.isNull()) {
-        animation = TileAnimation::get(animation_);
+        animation = TileAnimation::_get(animation_);
         if (!animation) WorldTrace::say("No Animation found: " + animation_.str(), "Icon", "new", __LINE__);
     }
     fps = fps_;
@@ -47,7 +47,7 @@ rt::Dynamic Icon::getDisplayable() {
     if (!displayable.isNull()) return displayable;
     auto builder = rt::make<quonda::tile::TileBuilder>();
     builder->start();
-    builder->addTile(sheet, x, y, 0, 0);
+    if (sheet) sheet->addTile(builder.get(), x, y, 0, 0, nullptr);
     displayable = builder->finish();
     return displayable;
 }

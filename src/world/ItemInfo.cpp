@@ -105,7 +105,7 @@ void ItemInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Lo
 
 void ItemInfo::makeIcon() {
     quonda::IXml& x = *rt::checkNotNull(xml.get());
-    rt::Ref<quonda::tile::Tile> def = tile.isNull() ? nullptr : quonda::tile::Tile::get(tile);
+    rt::Ref<quonda::tile::Tile> def = tile.isNull() ? nullptr : quonda::tile::Tile::_get(tile);
     if (!tile.isNull() && !def) WorldTrace::say("No Tile found: " + tile.str(), "ItemInfo", "makeIcon", __LINE__);
     // A tile whose sheet has not been laid out yet draws nothing, as one that is missing.
     const rt::Dynamic tileValue(def);

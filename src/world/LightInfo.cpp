@@ -68,7 +68,7 @@ void LightInfo::turnBasis() {
 rt::Ref<render::Light> LightInfo::makeSpot() {
     rt::Dynamic picture;
     if (!tile.isNull()) {
-        rt::Ref<quonda::tile::Tile> found = quonda::tile::Tile::get(tile);
+        rt::Ref<quonda::tile::Tile> found = quonda::tile::Tile::_get(tile);
         if (!found) WorldTrace::say("No Tile found: " + tile.str(), "LightInfo", "create", __LINE__);
         if (found && directLight) picture = lightTileBase(found);
     }

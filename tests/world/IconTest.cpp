@@ -19,8 +19,8 @@ protected:
     }
     // A sheet of 16 x 16 cells over a 64 x 32 image, or without its image yet.
     static rt::Ref<quonda::tile::AutoTileBitmap> sheet(bool loaded = true) {
-        auto s = rt::make<quonda::tile::AutoTileBitmap>(rt::String("sheet.png"), 16, 16, nullptr);
-        if (loaded) s->image = rt::Dynamic(platform::Image::create(64, 32));
+        auto s = rt::make<quonda::tile::AutoTileBitmap>(rt::String("sheet.png"), rt::Dynamic(), 16, 16);
+        if (loaded) s->imageLoaded(rt::Dynamic(platform::Image::create(64, 32)));
         return s;
     }
 };
@@ -54,7 +54,7 @@ TEST_F(IconTest, DrawableIsCachedAndNotCopied) {
     // Before its sheet's image arrives there is nothing to draw, and the next call tries again.
     auto early = rt::make<Icon>(sheet(false), 0, 0);
     EXPECT_TRUE(early->getDisplayable().isNull());
-    early->sheet->image = rt::Dynamic(platform::Image::create(64, 32));
+    early->sheet->imageLoaded(rt::Dynamic(platform::Image::create(64, 32)));
     EXPECT_FALSE(early->getDisplayable().isNull());
 }
 

@@ -6,26 +6,56 @@
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
+namespace platform {
+class Image;
+}
+
+namespace quonda::display {
+class BitmapDisplayable;
+class Rectangle2D;
+}  // namespace quonda::display
+
 namespace quonda::tile {
 
-class AutoTileBitmap;
+class TileArgs;
+class TileBatch;
+class TileBitmap;
+class TileFrame;
 
-// Collects tile rectangles and packs them into few drawables: start begins an empty build,
-// each added tile cuts its cell out of its sheet's image, and finish closes the build into
-// null (nothing made), the one drawable, or a compound of all of them.
+// Packs image rectangles placed at 2D positions into few drawables: each run of
+// consecutive rectangles of one image becomes one drawable (a bitmap for a single
+// rectangle, a batch of quads otherwise), and finish returns null, the one drawable, or a
+// compound of all of them in order.
 class TileBuilder : public rt::RefObj {
     RT_CLASS(TileBuilder)
 public:
+    ~TileBuilder() override;
+    // The open run: four values per rectangle (x, y, rectangle, arguments or null).
+    rt::Ref<rt::ArrayObj> data;
+    // The drawables made so far.
+    rt::Ref<rt::ArrayObj> displayables;
+    rt::Ref<platform::Image> lastImage;
+    // Texture inset in texels of every rectangle built.
+    double delta = 0;
+
+    static double DEFAULT_DELTA;
+
     TileBuilder();
 
     void start();
-    // The sheet's cell at (column, row) drawn at (x, y); the column wraps at the sheet's row
-    // width. A sheet whose image has not arrived adds nothing.
-    void addTile(const rt::Ref<AutoTileBitmap>& sheet, int32_t column, int32_t row, double x, double y);
+    void addRect(platform::Image* image, double x, double y, display::Rectangle2D* rect, TileArgs* args);
+    void addTile(TileBitmap* sheet, double x, double y, int32_t index, TileArgs* args, int32_t subtile = -1,
+                 TileFrame* frame = nullptr);
+    void addSubtile(TileBitmap* sheet, double x, double y, display::Rectangle2D* rect, TileArgs* args, int32_t subtile,
+                    TileFrame* frame = nullptr);
+    void addDisplayable(const rt::Dynamic& drawable);
+    void buildLast();
+    rt::Ref<display::BitmapDisplayable> createBitmap(platform::Image* image);
+    rt::Ref<TileBatch> createTileBatch();
     rt::Dynamic finish();
 
 private:
-    rt::Ref<rt::ArrayObj> drawables_;
+    void ensureStarted();
 };
 
 }  // namespace quonda::tile

@@ -92,6 +92,7 @@ TEST_F(ElementKindsTest, WindowsMergeOntoEarlierOnesAndReportRepeats) {
 
 TEST_F(ElementKindsTest, TilesSheetsAndAnimations) {
     folder->writePng("data/core/sheet.png", 4, 4, 0xFF00FF00);
+    folder->writePng("data/core/other.png", 4, 4, 0xFF00FF00);
     ASSERT_TRUE(
         loadCore("<tilesheet id=\"sheet.png\" name=\"s1\" width=\"8\"/>"
                  "<tilesheet id=\"{core}/other.png\" name=\"s2\" extends=\"s1\"/>"
@@ -106,13 +107,13 @@ TEST_F(ElementKindsTest, TilesSheetsAndAnimations) {
     ASSERT_TRUE(sheets);
     auto* s1 = sheets->get("data/core/sheet.png").as<AutoTileBitmap>();
     ASSERT_TRUE(s1);
-    EXPECT_EQ(s1->width, 8);
-    EXPECT_EQ(s1->height, Tile::DEFAULT_SIZE);
+    EXPECT_EQ(s1->tileWidth, 8);
+    EXPECT_EQ(s1->tileHeight, Tile::DEFAULT_SIZE);
     EXPECT_FALSE(s1->image.isNull());
-    EXPECT_EQ(sheets->get("data/core/other.png").as<AutoTileBitmap>()->width, 8);
+    EXPECT_EQ(sheets->get("data/core/other.png").as<AutoTileBitmap>()->tileWidth, 8);
     EXPECT_EQ(Tile::get("a"), Tile::get("b"));
-    EXPECT_FALSE(Tile::get("a")->sheet.isNull());
-    EXPECT_FALSE(Tile::exists("c"));
+    EXPECT_TRUE(Tile::get("a")->base);
+    EXPECT_TRUE(Tile::exists("c"));  // an alias of a tile not defined yet
     EXPECT_EQ(linesStartingWith("Overwrite Tile: "), std::vector<std::string>{"Overwrite Tile: a"});
     using quonda::tile::TileAnimation;
     EXPECT_EQ(firstChildAttr(TileAnimation::get("c")->xml, "n"), "p");

@@ -21,8 +21,8 @@ protected:
         AreaDefinitionTest::SetUp();
         quonda::tile::Tile::tiles = rt::Dynamic();
         quonda::tile::TileAnimation::anims = rt::Dynamic();
-        quonda::tile::Tile::setTile(rt::String("break"), platform::Xml::parse(rt::String("<tile/>"))->firstElement(),
-                                    rt::String());
+        quonda::tile::Tile::setTile(rt::String("break"), rt::String(),
+                                    platform::Xml::parse(rt::String("<tile sheet=\"break.png\"/>"))->firstElement());
         quonda::tile::TileAnimation::setAnimation(rt::String("break"), view("<animation/>"));
     }
     void TearDown() override {

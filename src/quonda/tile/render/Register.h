@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quonda::tile::render {
+
+// Registers the classes of the tile render folder. Safe to call more than once.
+void registerClasses();
+
+}  // namespace quonda::tile::render

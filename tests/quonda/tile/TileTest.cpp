@@ -1,0 +1,188 @@
+#include <string>
+#include <vector>
+
+#include "TileFixture.h"
+#include "quonda/display/BitmapDisplayable.h"
+#include "quonda/display/CompoundDisplayable.h"
+#include "quonda/tile/TileArgs.h"
+#include "quonda/tile/TileBuilder.h"
+#include "runtime/ArrayObj.h"
+
+namespace quonda::tile::test {
+namespace {
+
+using display::Rectangle2D;
+
+class TileTest : public TileFixture {
+protected:
+    void SetUp() override {
+        TileFixture::SetUp();
+        // Sheets by path: base.png 16-pixel cells, lay.png 8-pixel cells.
+        Tile::loadTilesheet(rt::String("data/core/lay.png"), view("<tilesheet width=\"8\" height=\"8\"/>"));
+        arrive("data/core/lay.png", 64, 64);
+    }
+    rt::Ref<Tile> define(const std::string& id, const std::string& xml) {
+        Tile::setTile(rt::String(id), rt::String("data/core/"), element(xml));
+        return Tile::_get(rt::String(id));
+    }
+    // The sheet cells (as "column,row") a tile adds when drawn at (x, y) or at a cell.
+    std::vector<std::string> cells(Tile& t, double x, double y, int32_t column = 0, int32_t row = 0,
+                                   rt::Dynamic cellX = {}, rt::Dynamic cellY = {}) {
+        auto b = rt::make<TileBuilder>();
+        b->start();
+        t._render(0, b.get(), x, y, column, row, cellX, cellY, 0);
+        std::vector<std::string> out;
+        for (size_t i = 2; b->data && i < b->data->items.size(); i += 4) {
+            const auto* r = b->data->items[i].as<Rectangle2D>();
+            const int32_t w = int32_t(read(r->width));
+            out.push_back(std::to_string(int32_t(read(r->x)) / w) + "," + std::to_string(int32_t(read(r->y)) / w));
+        }
+        return out;
+    }
+};
+
+TEST_F(TileTest, ImageDescriptions) {
+    auto data = [](const std::string& xml) { return TileData::fromXML(rt::String("data/core/"), element(xml), true); };
+    rt::Ref<TileData> plain = data(
+        "<tile sheet=\"lay.png\" x=\"2\" y=\"3\" p=\"0.5\" if=\"cond\" flipX=\"TRUE\" "
+        "scaleX=\"1\" scaleY=\"1\" offsetX=\"1.5\"/>");
+    EXPECT_EQ(plain->sheet.get(), AutoTileBitmap::getCached(rt::String("data/core/lay.png")).get());
+    EXPECT_EQ(plain->x, 2);
+    EXPECT_EQ(plain->y, 3);
+    EXPECT_EQ(plain->p, 0.5);
+    EXPECT_EQ(plain->_if.str(), "cond");
+    EXPECT_EQ(plain->offsetX, 1.5);
+    EXPECT_FALSE(plain->args);  // "TRUE" is no "true", and scales of 1 need no arguments
+
+    define("ref", "<tile sheet=\"lay.png\" x=\"1\" offsetX=\"5\" scaleX=\"2\"/>");
+    rt::Ref<TileData> moved = data("<tile id=\"ref\" offsetX=\"3\"/>");
+    EXPECT_EQ(moved->x, 1);
+    EXPECT_EQ(moved->offsetX, 8);
+    EXPECT_EQ(moved->args.get(), Tile::_get(rt::String("ref"))->base->args.get());
+    rt::Ref<TileData> flipped = data("<tile id=\"ref\" flipY=\"true\"/>");
+    ASSERT_TRUE(flipped->args);
+    EXPECT_EQ(flipped->args->flags, TileArgs::FLIP_Y);
+    EXPECT_EQ(flipped->args->scaleX, 1);
+
+    rt::Ref<TileData> copied = plain->copy();
+    EXPECT_EQ(copied->p, 0);
+    EXPECT_TRUE(copied->_if.isNull());
+    EXPECT_EQ(copied->offsetX, 1.5);
+
+    EXPECT_FALSE(data("<tile id=\"none\"/>"));
+    EXPECT_EQ(count("No Tile found: none"), 1);
+    // A sheet first named by an image gets 16-pixel cells, whatever comes later.
+    data("<tile sheet=\"fresh.png\"/>");
+    Tile::loadTilesheet(rt::String("data/core/fresh.png"), view("<tilesheet width=\"4\"/>"));
+    EXPECT_EQ(AutoTileBitmap::getCached(rt::String("data/core/fresh.png"))->tileWidth, 16);
+}
+
+TEST_F(TileTest, PixelTestAndBounds) {
+    auto s = sheet(32, 32);
+    std::span<uint8_t> px = s->image.as<platform::Image>()->lock();
+    px[(0 * 32 + 16) * 4 + 3] = 15;
+    px[(0 * 32 + 17) * 4 + 3] = 16;
+    px[(15 * 32 + 31) * 4 + 3] = 255;
+    auto d = rt::make<TileData>(s, 1, 0);
+    EXPECT_FALSE(d->hasPixel(0, 0));
+    EXPECT_TRUE(d->hasPixel(1, 0));
+    EXPECT_TRUE(d->hasPixel(15, 15));
+    EXPECT_FALSE(d->hasPixel(16, 15));  // the right edge is outside
+    EXPECT_FALSE(d->hasPixel(-0.5, 0));
+    EXPECT_EQ(rect(d->getBounds().get()), (std::vector<double>{0, 0, 16, 16}));
+    auto off = rt::make<TileData>(s, 9, 9);
+    EXPECT_FALSE(off->hasPixel(0, 0));
+    EXPECT_EQ(rect(off->getBounds().get()), (std::vector<double>{0, 0, 0, 0}));
+
+    auto b = rt::make<TileBuilder>();
+    b->start();
+    d->render(0, b.get(), 0, 0, 0, 0, 1);
+    EXPECT_EQ(b->data->length(), 0);
+}
+
+// Block (0, 0) hashes to 0, so the first weighted layer shows; zero weights always do.
+TEST_F(TileTest, LayerChoiceIsAPureFunctionOfTheBlock) {
+    rt::Ref<Tile> t = define("grass",
+                             "<tile sheet=\"lay.png\" x=\"7\" y=\"7\">"
+                             "<tile sheet=\"lay.png\" x=\"0\" p=\"1\"/><tile sheet=\"lay.png\" x=\"2\" p=\"1\"/>"
+                             "<tile sheet=\"lay.png\" x=\"4\" p=\"0\"/><neighbor id=\"dirt\"/><other/></tile>");
+    EXPECT_EQ(t->p_total, 2);
+    EXPECT_EQ(t->layers->length(), 3);
+    EXPECT_EQ(cells(*t, 0, 0), (std::vector<std::string>{"7,7", "0,0", "4,0"}));
+    // Another block picks by its own hash, the same every time and in any order.
+    std::vector<std::string> far = cells(*t, 8 * 40, 8 * 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cells(*t, 8 * 40, 8 * 3), far);
+    ASSERT_EQ(far.size(), 3u);
+    EXPECT_TRUE(far[1] == "0,0" || far[1] == "2,0") << far[1];
+    EXPECT_EQ(far[2], "4,0");
+
+    EXPECT_TRUE(t->isNeighbor(t.get()));
+    EXPECT_FALSE(t->isNeighbor(define("dirt2", "<tile/>").get()));
+    EXPECT_TRUE(t->isNeighbor(define("dirt", "<tile/>").get()));
+}
+
+TEST_F(TileTest, StridesGiveEachCellOfABlockItsOwnCell) {
+    rt::Ref<Tile> square = define("sq", "<tile stride=\"2\"><tile sheet=\"lay.png\" x=\"0\" y=\"0\" p=\"1\"/></tile>");
+    rt::Ref<Tile> strip =
+        define("st", "<tile stride=\"2\" strideWidth=\"2\"><tile sheet=\"lay.png\" x=\"0\" y=\"0\" p=\"1\"/></tile>");
+    struct Case {
+        int32_t cx, cy;
+        std::string square, strip;
+    };
+    for (const Case& c : {Case{0, 0, "0,0", "0,0"}, Case{1, 0, "1,0", "1,0"}, Case{0, 1, "0,1", "2,0"},
+                          Case{1, 1, "1,1", "3,0"}, Case{-1, 0, "1,0", "1,0"}}) {
+        EXPECT_EQ(cells(*square, 0, 0, 0, 0, rt::Dynamic(c.cx), rt::Dynamic(c.cy)), std::vector<std::string>{c.square})
+            << c.cx << "," << c.cy;
+        EXPECT_EQ(cells(*strip, 0, 0, 0, 0, rt::Dynamic(c.cx), rt::Dynamic(c.cy)), std::vector<std::string>{c.strip});
+    }
+    // Position (8, 0) is cell 1 of the 8-pixel layer sheet.
+    EXPECT_EQ(cells(*square, 8, 0), std::vector<std::string>{"1,0"});
+    // Invalid strides draw no layers rather than dividing by zero.
+    EXPECT_TRUE(cells(*define("zero", "<tile stride=\"x\"><tile sheet=\"lay.png\" p=\"1\"/></tile>"), 0, 0).empty());
+}
+
+TEST_F(TileTest, CallerOffsetsMoveTheBaseAndOnlyAnimatedLayers) {
+    const std::string layers = "<tile sheet=\"lay.png\" x=\"0\" p=\"1\"/></tile>";
+    rt::Ref<Tile> still = define("still", "<tile sheet=\"lay.png\" x=\"5\">" + layers);
+    rt::Ref<Tile> moving = define("moving", "<tile sheet=\"lay.png\" x=\"5\" animateSub=\"true\">" + layers);
+    rt::Ref<Tile> under = define("under", "<tile sheet=\"lay.png\" x=\"5\" baseFirst=\"false\">" + layers);
+    EXPECT_EQ(cells(*still, 0, 0, 3, 0), (std::vector<std::string>{"0,1", "0,0"}));
+    EXPECT_EQ(cells(*moving, 0, 0, 3, 0), (std::vector<std::string>{"0,1", "3,0"}));
+    EXPECT_EQ(cells(*under, 0, 0), (std::vector<std::string>{"0,0", "5,0"}));
+}
+
+TEST_F(TileTest, DrawablesAreCachedPerOffsets) {
+    rt::Ref<Tile> t = define("t", "<tile sheet=\"lay.png\" x=\"1\"/>");
+    const rt::Dynamic d = t->createDisplay(0, 0);
+    EXPECT_TRUE(d.as<display::BitmapDisplayable>());
+    EXPECT_EQ(t->createDisplay(0, 0).asObject(), d.asObject());
+    EXPECT_NE(t->createDisplay(1, 0).asObject(), d.asObject());
+    EXPECT_NE(t->createDisplay(0, 1).asObject(), t->createDisplay(1, 0).asObject());
+    rt::Ref<Tile> nothing = define("n", "<tile/>");
+    EXPECT_TRUE(nothing->createDisplay(0, 0).isNull());
+    EXPECT_EQ(nothing->getWidth(), 0);
+    EXPECT_EQ(define("w", "<tile sheet=\"lay.png\" tileWidth=\"20\"/>")->getWidth(), 20);
+    EXPECT_EQ(t->getWidth(), 8);
+    EXPECT_EQ(t->getHeight(), 8);
+    EXPECT_EQ(rect(t->getInnerBounds().get()), (std::vector<double>{8, 0, 8, 8}));
+}
+
+TEST_F(TileTest, RegistryAliasesAndMessages) {
+    rt::Ref<Tile> first = define("a", "<tile sheet=\"lay.png\"/>");
+    define("b", "<tile equals=\"a\"/>");
+    EXPECT_EQ(Tile::get(rt::String("b")).get(), first.get());
+    EXPECT_EQ(Tile::get(rt::String("b"))->getId().str(), "a");
+    define("c", "<tile equals=\"later\"/>");
+    EXPECT_TRUE(Tile::exists(rt::String("c")));
+    EXPECT_FALSE(Tile::get(rt::String("c")));
+    EXPECT_FALSE(Tile::get(rt::String()));
+    define("a", "<tile/>");
+    EXPECT_EQ(traces, (std::vector<std::string>{"No Tile found: c", "Overwrite Tile: a"}));
+    EXPECT_FALSE(Tile::exists(rt::String()));
+    Tile::reset();
+    EXPECT_FALSE(Tile::exists(rt::String("a")));
+    EXPECT_FALSE(Tile::_get(rt::String("a")));
+}
+
+}  // namespace
+}  // namespace quonda::tile::test
