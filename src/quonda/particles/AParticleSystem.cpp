@@ -1,140 +1,214 @@
 #include "quonda/particles/AParticleSystem.h"
 
 #include <algorithm>
-#include <vector>
+#include <cmath>
+#include <limits>
 
-#include "quonda/ENode.h"
 #include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
+#include "quonda/common/Lang.h"
+#include "quonda/common/Utils.h"
 #include "quonda/particles/AnimatedParticle.h"
-#include "quonda/tile/AutoTileBitmap.h"
-#include "quonda/tile/Tile.h"
+#include "quonda/tile/TileAnimation.h"
+#include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
 namespace quonda::particles {
 
-namespace {
-
-rt::Ref<IXml> firstParticleChild(IXml& xml, const char* name) {
-    const rt::Dynamic found = xml.elementPathsNamed(rt::String(name));
-    auto* list = found.as<ENode>();
-    if (!list || !list->hasNext()) return nullptr;
-    return rt::Ref<IXml>(list->next());
+AParticleSystem::AParticleSystem(ParticleArray* particles, rt::Ref<ParticleInfo> info_, const rt::String& name,
+                                 const rt::Dynamic& value)
+    : AParticleSystem(OwnArray{}, std::move(info_), name, value) {
+    particle_array_ = display::InterfaceRef<ParticleArray>(particles);
+    runInit();
 }
 
-// The sheet a definition names, as the tile sheets are keyed: its resolved resource path.
-rt::Dynamic particleSheet(IXml& xml) {
-    const rt::String name = xml.get(rt::String("sheet"));
-    if (name.isNull() || name.empty()) return rt::Dynamic();
-    EventHandler::ensureStatics();
-    const rt::String folder = xml.getPathForAttr(rt::String("sheet"));
-    const rt::String key =
-        EventHandler::getResource.isNull()
-            ? EventHandler::defaultGetResource(folder, name)
-            : rt::toText(rt::call(EventHandler::getResource, {rt::Dynamic(folder), rt::Dynamic(name)}));
-    return rt::Dynamic(tile::AutoTileBitmap::get(key, tile::Tile::DEFAULT_SIZE, tile::Tile::DEFAULT_SIZE, nullptr));
-}
-
-// A definition's scripts see the globals of the data load beside the system's own
-// variables; a system without a definition runs no script and keeps only its own.
-rt::Ref<rt::StringMap> scriptVariables(const ParticleInfo* definition) {
-    const rt::Ref<rt::StringMap> globals = ModHandler::vars;
-    if (!definition || !globals) return rt::make<rt::StringMap>();
-    return rt::Ref<rt::StringMap>(static_cast<rt::StringMap*>(globals->mapCopy().get()));
-}
-
-}  // namespace
-
-AParticleSystem::AParticleSystem(rt::Ref<ParticleInfo> info_, const rt::String& name, const rt::Dynamic& value)
-    : info(std::move(info_)), vars(scriptVariables(info.get())), particles(rt::make<rt::ArrayObj>()) {
-    vars->set("system", rt::Dynamic(rt::Ref<AParticleSystem>(this)));
-    if (!name.isNull()) vars->set(name.str(), value);
-    if (!info || !info->xml) return;
-    IXml& xml = *info->xml;
+AParticleSystem::AParticleSystem(OwnArray, rt::Ref<ParticleInfo> info_, const rt::String& name,
+                                 const rt::Dynamic& value)
+    : info(std::move(info_)) {
+    if (!info) return;
+    if (!info->animation.isNull()) animation = rt::Dynamic(tile::TileAnimation::get(info->animation));
+    vars = EventHandler::createVariables();
     vars->set("this", rt::Dynamic(info));
-    spawnCount = std::clamp(EventHandler::parseInt(xml.get(rt::String("spawnCount"))), 0, MAX_SPAWN);
-    gravityZ = EventHandler::parseFloat(xml.get(rt::String("gravityZ")));
-    if (!(gravityZ == gravityZ)) gravityZ = 0;  // NaN would reach every particle
-    sheet = particleSheet(xml);
-    runScript("init");
+    vars->set("system", rt::Dynamic(rt::Ref<AParticleSystem>(this)));
+    vars->set("eval", rt::Dynamic(rt::bindMethod(this, &AParticleSystem::__eval)));
+    if (!name.isNull()) vars->set(name.str(), value);
 }
 
-bool AParticleSystem::handleParticle(const rt::Dynamic&, double) {
+void AParticleSystem::runInit() {
+    if (info) run(info->init);
+}
+
+ParticleArray* AParticleSystem::particleArray() const {
+    return self_ ? self_ : particle_array_.get();
+}
+
+rt::Dynamic AParticleSystem::get_particle_array() const {
+    if (self_) return rt::Dynamic(rt::Ref<AParticleSystem>(const_cast<AParticleSystem*>(this)));
+    return particle_array_.toValue();
+}
+
+// Anything that is not a particle container is stored as null.
+void AParticleSystem::set_particle_array(const rt::Dynamic& v) {
+    auto* array = v.as<ParticleArray>();
+    self_ = nullptr;
+    particle_array_ = nullptr;
+    if (array && dynamic_cast<rt::RefObj*>(array) == this)
+        self_ = array;
+    else
+        particle_array_ = display::InterfaceRef<ParticleArray>(array);
+}
+
+void AParticleSystem::run(const ParticleInfo::Script& script) {
+    if (!script) return;
+    try {
+        EventHandler::interpret(script, vars, nullptr);
+    } catch (...) {
+        common::Utils::printExceptionTrace(rt::currentErrorValue());
+    }
+}
+
+int32_t AParticleSystem::cell(const ParticleInfo::Script& script) {
+    if (!script) return 0;
+    try {
+        const rt::Dynamic v = EventHandler::interpret(script, vars, nullptr);
+        if (v.isInt()) return v.asInt();
+        // Truncated toward zero; a value with no 32-bit truncation is no cell.
+        if (v.isFloat()) {
+            const double f = std::trunc(v.asFloat());
+            return f >= -2147483648.0 && f <= 2147483647.0 ? int32_t(f) : 0;
+        }
+    } catch (...) {
+    }
+    return 0;
+}
+
+bool AParticleSystem::handleParticle(double dt, const rt::Dynamic& particle) {
+    auto* generic = particle.as<GenericParticle>();
+    if (generic && info) {
+        generic->velX += dt * info->gravityX;
+        generic->velY += dt * info->gravityY;
+        generic->velZ += dt * info->gravityZ;
+    }
+    if (generic) return generic->step(dt, 0);
+    // Only a script can put another kind here: it steps without gravity, and a kind that
+    // cannot step (or no particle at all) is dropped.
+    auto* other = particle.as<Particle>();
+    if (!other) return false;
+    try {
+        return other->step(dt, 0);
+    } catch (...) {
+        common::Utils::printExceptionTrace(rt::currentErrorValue());
+        return false;
+    }
+}
+
+bool AParticleSystem::step(double dt) {
+    ParticleArray& array = *rt::checkNotNull(particleArray());
+    const int32_t count = array.count();
+    // Without a definition there is nothing to spawn: the system ends with its particles.
+    if (!info) {
+        if (count == 0) return false;
+        array.handleParticles(
+            rt::makeFunction([this, dt](rt::Args a) { return rt::Dynamic(handleParticle(dt, rt::argOr(a, 0))); }, 1));
+        return true;
+    }
+    if (count == 0 && info->spawnCount > 0 && spawned >= info->spawnCount) return false;
+    const double f = dt * info->power;
+    // The whole part in 64 bits (held to the cap below anyway); NaN spawns nothing.
+    const double whole = std::floor(f);
+    int64_t n = 0;
+    if (whole >= 1e15)
+        n = int64_t(1e15);
+    else if (whole > -1e15)
+        n = int64_t(whole);
+    if (f > whole && f - whole < 1) {
+        partial += f - whole;
+        if (partial > 1) {
+            n += 1;
+            partial -= 1;
+        }
+    }
+    array.handleParticles(
+        rt::makeFunction([this, dt](rt::Args a) { return rt::Dynamic(handleParticle(dt, rt::argOr(a, 0))); }, 1));
+    int64_t m = std::min<int64_t>(n, int64_t(MAX_PARTICLES) - count);
+    // The definition may have been changed or dropped by a particle's script.
+    if (info && info->spawnCount > 0 && int64_t(spawned) + m > info->spawnCount)
+        m = int64_t(info->spawnCount) - spawned;
+    if (m > 0) {
+        spawned = rt::wrapAdd(spawned, int32_t(m));
+        spawnParticles(int32_t(m));
+    }
     return true;
 }
 
-bool AParticleSystem::step(double amount) {
-    spawnDue();
-    std::vector<rt::Dynamic>& items = rt::checkNotNull(particles.get())->items;
-    // A particle's step may add particles; those wait for the next step.
-    const std::vector<rt::Dynamic> running(items);
-    std::vector<rt::Dynamic> kept;
-    kept.reserve(running.size());
-    for (const rt::Dynamic& p : running)
-        if (handleParticle(p, amount)) kept.push_back(p);
-    items.erase(items.begin(), items.begin() + std::min(items.size(), running.size()));
-    items.insert(items.begin(), kept.begin(), kept.end());
-    return !items.empty() || spawnCount > 0;
-}
-
-void AParticleSystem::addParticle(const rt::Dynamic& particle) {
-    rt::checkNotNull(particles.get())->items.push_back(particle);
-}
-
-bool AParticleSystem::linkRotation() const {
-    return info && info->xml && info->xml->get(rt::String("linkRotation")) == rt::String("true");
+void AParticleSystem::spawnParticles(int32_t n) {
+    if (!info) return;
+    ParticleArray& array = *rt::checkNotNull(particleArray());
+    // A script asking for more than the container holds gets only what fits.
+    n = std::min(n, MAX_PARTICLES - std::min(array.count(), MAX_PARTICLES));
+    for (int32_t i = 0; i < n && info; ++i) {
+        const rt::Ref<ParticleInfo> def = info;  // scripts may replace it while this runs
+        const int32_t column = cell(def->spawnX);
+        const int32_t row = cell(def->spawnY);
+        rt::Dynamic particle;
+        if (animation.isNull())
+            particle = rt::Dynamic(rt::make<GenericParticle>(def->sheet, column, row));
+        else
+            particle = rt::Dynamic(rt::make<AnimatedParticle>(def->sheet, column, row, animation, def->fps));
+        // The scripts may have cleared the variables: that is a null reference.
+        rt::checkNotNull(vars.get())->set("particle", particle);
+        run(def->spawn);
+        array.addParticle(particle);
+        rt::checkNotNull(vars.get())->set("particle", rt::Dynamic());
+    }
 }
 
 void AParticleSystem::updatePos() {
-    runScript("updatePos");
+    if (info) run(info->updatePos);
 }
 
-void AParticleSystem::spawnDue() {
-    if (spawnCount <= 0 || !info || !info->xml) return;
-    rt::Ref<IXml> spawn = firstParticleChild(*info->xml, "spawn");
-    // A count a script wrote is held to the same bound as one from data.
-    const int32_t due = std::min(spawnCount, MAX_SPAWN);
-    spawnCount = 0;
-    for (int32_t i = 0; i < due; ++i) {
-        int32_t column = 0, row = 0;
-        if (spawn) {
-            column = EventHandler::evalIntI(spawn.get(), rt::String("x"), vars, nullptr);
-            row = EventHandler::evalIntI(spawn.get(), rt::String("y"), vars, nullptr);
-        }
-        auto p = rt::make<AnimatedParticle>(sheet, column, row);
-        // The spawn scripts may clear the variables: using them then is a null reference.
-        rt::checkNotNull(vars.get())->set("particle", rt::Dynamic(p));
-        if (spawn) EventHandler::_executeI(spawn.get(), rt::String(), vars, nullptr);
-        addParticle(rt::Dynamic(p));
+rt::Dynamic AParticleSystem::__eval(const rt::String& code) {
+    try {
+        return EventHandler::_eval(code, vars, nullptr);
+    } catch (...) {
+        const rt::Dynamic error = rt::currentErrorValue();
+        const rt::String text = common::Lang::escape(code);
+        common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Script Error: " + rt::toText(error).str() + "\n" +
+                                                                  (text.isNull() ? std::string("null") : text.str()))));
+        return {};
     }
-    rt::checkNotNull(vars.get())->remove("particle");
 }
 
-void AParticleSystem::runScript(const char* element) {
-    if (!info || !info->xml) return;
-    if (rt::Ref<IXml> script = firstParticleChild(*info->xml, element))
-        EventHandler::_executeI(script.get(), rt::String(), vars, nullptr);
+void AParticleSystem::traverse(rt::Tracer& t) {
+    t(particle_array_.objectRef());
+    rt::RefObj::traverse(t);
+}
+
+void AParticleSystem::clearReferences() {
+    particle_array_ = nullptr;
+    self_ = nullptr;
+    rt::RefObj::clearReferences();
 }
 
 void AParticleSystem::reflect(rt::ClassBuilder<AParticleSystem>& c) {
     using A = AParticleSystem;
     c.name("com.brellwick.quonda.particles.AParticleSystem")
-        .ctor<rt::Ref<ParticleInfo>, rt::String, rt::Dynamic>({rt::Dynamic(), rt::Dynamic(), rt::Dynamic()})
+        .noCtor()
+        .computedField("particle_array", &A::get_particle_array, &A::set_particle_array)
         .field("info", &A::info)
+        .field("partial", &A::partial)
+        .field("spawned", &A::spawned)
         .field("vars", &A::vars)
-        .field("particles", &A::particles)
-        .field("spawnCount", &A::spawnCount)
-        .field("gravityZ", &A::gravityZ)
-        .field("sheet", &A::sheet)
-        .method("handleParticle", &A::handleParticle)
+        .field("animation", &A::animation)
         .method("step", &A::step)
-        .method("addParticle", &A::addParticle)
-        .method("updatePos", &A::updatePos);
+        .method("__eval", &A::__eval)
+        .method("updatePos", &A::updatePos)
+        .method("spawnParticles", &A::spawnParticles)
+        .method("handleParticle", &A::handleParticle)
+        .constant("MAX_PARTICLES", rt::Dynamic(MAX_PARTICLES));
 }
 
 }  // namespace quonda::particles

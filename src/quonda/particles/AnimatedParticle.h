@@ -1,39 +1,41 @@
 #pragma once
 
-#include "quonda/renderer/Color.h"
-#include "runtime/Class.h"
-#include "runtime/Dynamic.h"
+#include <cstdint>
+
+#include "quonda/particles/GenericParticle.h"
 
 namespace quonda::particles {
 
-// A billboard particle showing one tile of a sheet, optionally animated: position,
-// velocity per update unit, scale and the fading rates that its owners apply. Drawing and
-// the tile animation's frames come with the particle renderer; until then the shown tile
-// never changes.
-class AnimatedParticle : public rt::RefObj {
+// A generic particle that plays a tile animation: each frame of the animation shows the
+// sheet cell that many columns and rows from the particle's base cell. With a positive
+// decay it loops until it has faded out; otherwise it lives for one pass of the animation.
+// The world's billboards, loose items and projectiles derive from it.
+class AnimatedParticle : public GenericParticle {
     RT_CLASS(AnimatedParticle)
 public:
-    double x = 0, y = 0, z = 0;
-    double velX = 0, velY = 0, velZ = 0;
-    double scale = 1;
-    double decay = 0;        // alpha lost per update unit
-    double scale_decay = 0;  // scale lost per update unit
-    double color_decay = 0;
-    rt::Ref<quonda::renderer::Color> color;
-    rt::Dynamic sheet;
-    int32_t column = 0, row = 0;
-    rt::Dynamic animation;
-    double fps = 10;
-    double time = 0;  // animation time in update units
+    rt::Dynamic sheet;   // the sheet the frames are cut from (by name "__sheet")
+    int32_t column = 0;  // the base cell (by name "__x" and "__y")
+    int32_t row = 0;
+    rt::Dynamic animation;  // the tile animation played, or null
+    double frame = 0;       // the animation clock, in units of step time
+    double deltaFrame = 0;  // animation time per unit of step time
+    int32_t last = 0;       // index of the frame shown
+    double fps = 10;        // the frame rate given when made
 
     AnimatedParticle(rt::Dynamic sheet = {}, int32_t column = 0, int32_t row = 0, rt::Dynamic animation = {},
                      double fps = 10);
 
-    // A script may null the colour: reading or writing the alpha is then a null access.
-    double get_alpha() const;
-    double set_alpha(double a);
-    // Advances the animation by dt; true when the shown tile changed.
+    // Advances the clock by dt, wrapping at the animation's length; true when the frame
+    // shown changed (and with it the tile).
     virtual bool advanceFrames(double dt);
+    // Plays, then moves and fades as a generic particle.
+    bool step(double dt, double extra) override;
+    rt::Dynamic getSheet() const { return sheet; }
+
+private:
+    // The current animation frame's offsets, included in offsetX and offsetY.
+    double frameOffsetX_ = 0, frameOffsetY_ = 0;
+    void showFrame(const rt::Dynamic& f);
 };
 
 }  // namespace quonda::particles

@@ -1,211 +1,289 @@
 #include "quonda/particles/ParticleSystem3D.h"
 
-#include <cmath>
+#include <algorithm>
+#include <vector>
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
+#include "platform/graphics4/Usage.h"
 #include "platform/graphics4/VertexStructure.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/particles/AnimatedParticle.h"
+#include "quonda/display/ColorTransform.h"
+#include "quonda/display/Matrix2D.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/particles/GenericParticle.h"
+#include "quonda/particles/ParticleNumbers.h"
 #include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/CachedVertices.h"
 #include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/Point.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/Shader.h"
-#include "quonda/tile/AutoTileBitmap.h"
+#include "runtime/ArrayIterator.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/TypedArray.h"
+#include "runtime/Values.h"
 
 namespace quonda::particles {
 
+using renderer::QuadRenderable;
 using renderer::shader::Shader;
 
-rt::Ref<Shader> ParticleSystem3D::uvShader;
+rt::Ref<renderer::Point> ParticleSystem3D::point;
 rt::Ref<Shader> ParticleSystem3D::solidShader;
-rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::uvStructure;
+rt::Ref<Shader> ParticleSystem3D::imageShader;
+rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::solid_structure;
+rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::uv_structure;
+rt::Ref<display::Matrix2D> ParticleSystem3D::matrix;
+rt::Ref<display::Rectangle2D> ParticleSystem3D::tile;
 
 namespace {
 
-// Compare modes of the pipelines.
 constexpr int32_t kDepthLess = 4;
 
-rt::Ref<Shader> particleShader(rt::Ref<Shader>& slot, const char* vertex, const char* fragment) {
-    if (!slot) {
-        slot = rt::make<Shader>(platform::Shaders::vertex(vertex), platform::Shaders::fragment(fragment),
-                                ParticleSystem3D::getUVStructure(), kDepthLess);
-        // Particles blend over what is behind them and hide nothing drawn later.
-        slot->depthWrite = false;
-    }
-    return slot;
+void emptyBox(common::Bounds3D_Float& b) {
+    b.min_x = b.min_y = b.min_z = 100000;
+    b.max_x = b.max_y = b.max_z = -100000;
 }
 
-// A particle's position carried by the system's transform into the world.
-void placeParticle(const renderer::Mat4& m, const AnimatedParticle& p, double& x, double& y, double& z) {
-    x = m._get(0) * p.x + m._get(4) * p.y + m._get(8) * p.z + m._get(12);
-    y = m._get(1) * p.x + m._get(5) * p.y + m._get(9) * p.z + m._get(13);
-    z = m._get(2) * p.x + m._get(6) * p.y + m._get(10) * p.z + m._get(14);
+rt::Ref<platform::graphics4::VertexStructure> structureOf(bool uv) {
+    using platform::graphics4::VertexData;
+    auto s = rt::make<platform::graphics4::VertexStructure>();
+    s->add(rt::String("vPos"), VertexData::Float32_3X);
+    s->add(rt::String("vColor"), VertexData::Float32_4X);
+    s->add(rt::String("vTex"), uv ? VertexData::Float32_4X : VertexData::Float32_2X);
+    return s;
 }
 
 }  // namespace
 
 ParticleSystem3D::ParticleSystem3D(rt::Ref<ParticleInfo> info_, const rt::String& name, const rt::Dynamic& value)
-    : AParticleSystem(std::move(info_), name, value),
-      bounds(rt::make<common::Bounds3D_Float>()),
-      colorMatrix(rt::make<renderer::ColorMatrix>()),
-      transform(rt::make<renderer::Mat4>()) {
-    bounds->min_x = bounds->min_y = bounds->min_z = EMPTY_MIN;
-    bounds->max_x = bounds->max_y = bounds->max_z = EMPTY_MAX;
-    if (info && info->xml && info->xml->exists(rt::String("color")))
-        color = EventHandler::evalColorI(info->xml.get(), rt::String("color"), vars, nullptr);
-    takeSheetImage();
+    : AParticleSystem(OwnArray{}, info_, name, value) {
+    adoptArray(this);
+    bounds = rt::make<common::Bounds3D_Float>();
+    if (info_) {
+        color = info_->color;
+        if (info_->sheet.isObject()) image = rt::readMember(info_->sheet, "image", false);
+        if (!image.as<platform::Image>()) image = rt::Dynamic();
+    }
+    particles = rt::make<rt::ArrayObj>();
+    // The "init" script may change the definition: the tint is read after it.
+    runInit();
+    if (!image.isNull() && info) {
+        auto tint = rt::make<display::ColorTransform>();
+        const double white = info->white;
+        const int32_t c = info->color;
+        tint->set_red(((c >> 16) & 0xFF) / white);
+        tint->set_green(((c >> 8) & 0xFF) / white);
+        tint->set_blue((c & 0xFF) / white);
+        colorMatrix = tint->buildMatrix();
+    } else {
+        colorMatrix = rt::make<renderer::ColorMatrix>();
+    }
+    transform = rt::make<renderer::Mat4>();
+    emptyBox(*bounds);
 }
 
-bool ParticleSystem3D::handleParticle(const rt::Dynamic& particle, double amount) {
-    auto* p = particle.as<AnimatedParticle>();
-    if (!p) return false;
+bool ParticleSystem3D::handleParticle(double dt, const rt::Dynamic& particle) {
     dirty = true;
-    p->x += p->velX * amount;
-    p->y += p->velY * amount;
-    p->z += p->velZ * amount;
-    p->velZ += gravityZ * amount;
-    p->scale -= p->scale_decay * amount;
-    p->set_alpha(p->get_alpha() - p->decay * amount);
-    p->advanceFrames(amount);
-    // NaN compares false: a particle that lost its numbers ends too.
-    return p->get_alpha() > 0 && p->scale > 0;
+    return AParticleSystem::handleParticle(dt, particle);
 }
 
 common::Bounds3D_Float* ParticleSystem3D::getBounds() {
-    common::Bounds3D_Float& b = *rt::checkNotNull(bounds.get());
-    b.min_x = b.min_y = b.min_z = EMPTY_MIN;
-    b.max_x = b.max_y = b.max_z = EMPTY_MAX;
-    const renderer::Mat4& m = *rt::checkNotNull(transform.get());
-    for (const rt::Dynamic& d : rt::checkNotNull(particles.get())->items) {
-        const auto* p = d.as<AnimatedParticle>();
-        if (!p) continue;
-        const double h = std::abs(p->scale) * 0.5;
-        double x, y, z;
-        placeParticle(m, *p, x, y, z);
-        b.min_x = std::min(b.min_x, x - h), b.max_x = std::max(b.max_x, x + h);
-        b.min_y = std::min(b.min_y, y - h), b.max_y = std::max(b.max_y, y + h);
-        b.min_z = std::min(b.min_z, z - h), b.max_z = std::max(b.max_z, z + h);
-    }
-    return &b;
+    return bounds.get();
 }
 
 void ParticleSystem3D::addParticle(const rt::Dynamic& particle) {
-    AParticleSystem::addParticle(particle);
+    auto* p = rt::checkNotNull(particle.as<Particle>());
+    if (!point) point = rt::make<renderer::Point>();
+    const renderer::Mat4& m = *rt::checkNotNull(transform.get());
+    renderer::Point& q = *point;
+    q.set(p->x, p->y, p->z, 1);
+    const double x = q.x, y = q.y, z = q.z;
+    p->x = m._get(0) * x + m._get(4) * y + m._get(8) * z + m._get(12);
+    p->y = m._get(1) * x + m._get(5) * y + m._get(9) * z + m._get(13);
+    p->z = m._get(2) * x + m._get(6) * y + m._get(10) * z + m._get(14);
+    if (auto* g = particle.as<GenericParticle>()) {
+        const double vx = g->velX, vy = g->velY, vz = g->velZ;
+        g->velX = m._get(0) * vx + m._get(4) * vy + m._get(8) * vz;
+        g->velY = m._get(1) * vx + m._get(5) * vy + m._get(9) * vz;
+        g->velZ = m._get(2) * vx + m._get(6) * vy + m._get(10) * vz;
+    }
+    rt::checkNotNull(particles.get())->items.push_back(particle);
     dirty = true;
 }
 
-rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::getUVStructure() {
-    if (!uvStructure) {
-        using platform::graphics4::VertexData;
-        uvStructure = rt::make<platform::graphics4::VertexStructure>();
-        uvStructure->add(rt::String("vPos"), VertexData::Float32_3X);
-        uvStructure->add(rt::String("vColor"), VertexData::Float32_4X);
-        uvStructure->add(rt::String("vTex"), VertexData::Float32_4X);
+int32_t ParticleSystem3D::count() {
+    return rt::checkNotNull(particles.get())->length();
+}
+
+void ParticleSystem3D::handleParticles(const rt::Dynamic& fn) {
+    const std::vector<rt::Dynamic> before = rt::checkNotNull(particles.get())->items;
+    if (before.empty()) return;
+    emptyBox(*rt::checkNotNull(bounds.get()));
+    auto kept = rt::make<rt::ArrayObj>();
+    kept->items.reserve(before.size());
+    for (const rt::Dynamic& p : before)
+        if (__handleParticle(fn, p)) kept->items.push_back(p);
+    if (kept->items.size() < before.size()) dirty = true;
+    particles = kept;
+}
+
+bool ParticleSystem3D::__handleParticle(const rt::Dynamic& fn, const rt::Dynamic& particle) {
+    const rt::Dynamic answer = rt::callFunction(rt::Dynamic(), fn, rt::Args(&particle, 1));
+    if (!rt::toBool(answer)) return false;
+    // A script may have dropped the box meanwhile.
+    common::Bounds3D_Float& b = *rt::checkNotNull(bounds.get());
+    if (const auto* p = particle.as<Particle>()) {
+        b.min_x = std::min(b.min_x, p->x - 0.5), b.max_x = std::max(b.max_x, p->x + 0.5);
+        b.min_y = std::min(b.min_y, p->y - 0.5), b.max_y = std::max(b.max_y, p->y + 0.5);
+        b.min_z = std::min(b.min_z, p->z - 0.5), b.max_z = std::max(b.max_z, p->z + 0.5);
     }
-    return uvStructure;
+    return true;
+}
+
+void ParticleSystem3D::clear() {
+    rt::ArrayObj& list = *rt::checkNotNull(particles.get());
+    if (list.items.empty()) return;
+    list.items.clear();
+    dirty = true;
+}
+
+rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::getSolidStructure() {
+    if (!solid_structure) solid_structure = structureOf(false);
+    return solid_structure;
+}
+
+rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::getUVStructure() {
+    if (!uv_structure) uv_structure = structureOf(true);
+    return uv_structure;
+}
+
+rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::getStructure() const {
+    return image.isNull() ? getSolidStructure() : getUVStructure();
 }
 
 void ParticleSystem3D::update() {
-    if (image.isNull()) takeSheetImage();
-    std::vector<const AnimatedParticle*> shown;
-    for (const rt::Dynamic& d : rt::checkNotNull(particles.get())->items)
-        if (const auto* p = d.as<AnimatedParticle>(); p && p->get_alpha() > 0) shown.push_back(p);
-    const auto count = static_cast<int32_t>(shown.size());
-    auto* batch = renderable.as<renderer::QuadRenderable>();
+    const std::vector<rt::Dynamic>& list = rt::checkNotNull(particles.get())->items;
+    const auto n = static_cast<int32_t>(std::min<size_t>(list.size(), size_t(1) << 30));
+    auto* batch = renderable.as<QuadRenderable>();
+    if (n == 0) {
+        if (batch) batch->quad_count = 0;
+        return;
+    }
+    const int32_t capacity = quadCapacity(n);
+    const rt::Ref<platform::graphics4::VertexStructure> structure = getStructure();
+    const int32_t f = structure->byteSize() / 4;
     if (!batch) {
-        auto made = rt::make<renderer::QuadRenderable>(count, getUVStructure());
+        auto made = rt::make<QuadRenderable>(capacity, structure, int32_t(platform::graphics4::Usage::DynamicUsage));
         renderable = rt::Dynamic(made);
         batch = made.get();
     } else {
-        batch->ensureSize(count);
+        batch->ensureSize(capacity);
     }
-    rt::Ref<rt::Float32Array> out = batch->lock();
-    for (int32_t q = 0; q < count; ++q) writeQuad(*out, q, *shown[static_cast<size_t>(q)]);
+    const rt::Ref<rt::Float32Array> data = batch->lock();
+    auto* img = image.as<platform::Image>();
+    const double invW = img && img->get_realWidth() > 0 ? 1.0 / img->get_realWidth() : 0;
+    const double invH = img && img->get_realHeight() > 0 ? 1.0 / img->get_realHeight() : 0;
+    if (!matrix) matrix = rt::make<display::Matrix2D>();
+    if (!tile) tile = rt::make<display::Rectangle2D>();
+    // Held here: a particle's getTransform reached by a script may replace the statics.
+    const rt::Ref<display::Matrix2D> keepMatrix = matrix;
+    const rt::Ref<display::Rectangle2D> keepTile = tile;
+    display::Matrix2D& mx = *keepMatrix;
+    display::Rectangle2D& r = *keepTile;
+    int32_t q = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        auto* p = list[size_t(i)].as<Particle>();
+        if (!p) continue;
+        // A colour a script cleared is a null access, as everywhere else.
+        const renderer::Color& c = *rt::checkNotNull(p->color.get());
+        if (!(c.a > 0)) continue;
+        p->getTransform(&mx);
+        QuadRenderable::setQuadVerts(data.get(), q, p->x, p->y, p->x, p->y, p->x, p->y, p->x, p->y, f, 0);
+        QuadRenderable::setQuadData(data.get(), q, p->z, p->z, p->z, p->z, f, 2);
+        const double a = std::min(c.a, 1.0);
+        p->fadeAlpha();
+        QuadRenderable::setQuadVerts(data.get(), q, c.r * a, c.g * a, c.r * a, c.g * a, c.r * a, c.g * a, c.r * a,
+                                     c.g * a, f, 3);
+        QuadRenderable::setQuadVerts(data.get(), q, c.b * a, a, c.b * a, a, c.b * a, a, c.b * a, a, f, 5);
+        const double dx = mx.tx - p->x, dy = mx.ty - p->y;
+        QuadRenderable::setQuadVerts(data.get(), q, dx, dy, dx + mx.a, dy + mx.b, dx + mx.c, dy + mx.d,
+                                     dx + mx.a + mx.c, dy + mx.b + mx.d, f, 7);
+        if (img) {
+            p->getImageTile(&r);
+            const double tx = numberOr(r.x, 0), ty = numberOr(r.y, 0);
+            const double left = tx * invW, right = (tx + numberOr(r.width, 0)) * invW;
+            const double top = ty * invH, bottom = (ty + numberOr(r.height, 0)) * invH;
+            QuadRenderable::setQuadVerts(data.get(), q, left, bottom, right, bottom, left, top, right, top, f, 9);
+        }
+        ++q;
+    }
     batch->unlock();
+    batch->quad_count = q;
 }
 
-// Corners 0 to 3 are bottom left, bottom right, top left and top right on screen: the
-// triangles (0, 1, 2) and (2, 1, 3) then face the camera.
-void ParticleSystem3D::writeQuad(rt::Float32Array& out, int32_t q, const AnimatedParticle& p) const {
-    const renderer::Mat4& m = *rt::checkNotNull(transform.get());
-    double x, y, z;
-    placeParticle(m, p, x, y, z);
-    // The particle's cell of the sheet, in texture fractions; the whole image without one.
-    double u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    const auto* sheetOf = p.sheet.as<tile::AutoTileBitmap>();
-    const auto* img = image.as<platform::Image>();
-    if (sheetOf && img && img->get_width() > 0 && img->get_height() > 0) {
-        const double w = double(sheetOf->width) / img->get_width(), h = double(sheetOf->height) / img->get_height();
-        u0 = p.column * w, v0 = p.row * h, u1 = u0 + w, v1 = v0 + h;
-    }
-    const double half = p.scale * 0.5;
-    const renderer::Color& c = *rt::checkNotNull(p.color.get());
-    const double corners[4][4] = {
-        {-half, -half, u0, v1}, {half, -half, u1, v1}, {-half, half, u0, v0}, {half, half, u1, v0}};
-    float* f = out.data.data();
-    const size_t size = out.data.size();
-    for (int corner = 0; corner < 4; ++corner) {
-        const size_t at = (size_t(q) * 4 + size_t(corner)) * STRIDE;
-        if (at + STRIDE > size) return;
-        const double values[STRIDE] = {x,
-                                       y,
-                                       z,
-                                       c.r,
-                                       c.g,
-                                       c.b,
-                                       c.a,
-                                       corners[corner][0],
-                                       corners[corner][1],
-                                       corners[corner][2],
-                                       corners[corner][3]};
-        for (int i = 0; i < STRIDE; ++i) f[at + size_t(i)] = float(values[i]);
-    }
+void ParticleSystem3D::checkDirty() {
+    if (!dirty) return;
+    update();
+    dirty = false;
 }
 
-void ParticleSystem3D::takeSheetImage() {
-    auto* s = sheet.as<tile::AutoTileBitmap>();
-    auto* loaded = s ? s->image.as<platform::Image>() : nullptr;
-    if (!loaded) return;
-    image = rt::Dynamic(rt::Ref<platform::Image>(loaded));
-    // The definition's colour tints textured particles only.
-    if (color != -1) rt::checkNotNull(colorMatrix.get())->setColor(renderer::Color::fromInt(color, false).get());
+bool ParticleSystem3D::canRender() {
+    checkDirty();
+    auto* batch = renderable.as<QuadRenderable>();
+    return batch && batch->quad_count > 0;
 }
 
 renderer::QuadRenderable* ParticleSystem3D::refreshBatch() {
-    if (dirty) {
-        update();
-        dirty = false;
-    }
-    auto* batch = renderable.as<renderer::QuadRenderable>();
-    return batch && batch->quad_count >= 1 ? batch : nullptr;
+    return canRender() ? renderable.as<QuadRenderable>() : nullptr;
 }
 
 void ParticleSystem3D::render(platform::graphics4::Graphics* g, renderer::Camera* camera, renderer::BlendMode* blend) {
-    rt::checkNotNull(camera);
-    renderer::QuadRenderable* batch = refreshBatch();
+    QuadRenderable* batch = refreshBatch();
     if (!batch) return;
+    rt::checkNotNull(camera);
     auto* img = image.as<platform::Image>();
-    Shader& s = img ? *particleShader(uvShader, "particles3duv.vert", "tex2d_tint.frag")
-                    : *particleShader(solidShader, "particles3d.vert", "solidcolor.frag");
-    s.bind(g, blend);
-    if (img)
-        s.uniformImage(g, rt::String("colorTexture"), img, true, true);
-    else
-        s.uniform4f(g, rt::String("color"), 1, 1, 1, 1);
-    setViewUniforms(s, g, *camera);
+    if (!img) {
+        if (!solidShader)
+            solidShader =
+                rt::make<Shader>(platform::Shaders::vertex("particles3d.vert"),
+                                 platform::Shaders::fragment("solidcolor.frag"), getSolidStructure(), kDepthLess);
+        Shader& s = *solidShader;
+        s.bind(g, blend);
+        const auto u = uint32_t(color);
+        const double A = ((u >> 24) & 0xFF) / 255.0;
+        s.uniform4f(g, rt::String("color"), ((u >> 16) & 0xFF) / 255.0 * A, ((u >> 8) & 0xFF) / 255.0 * A,
+                    (u & 0xFF) / 255.0 * A, A);
+        setViewUniforms(s, g, *camera);
+    } else {
+        if (!imageShader)
+            imageShader =
+                rt::make<Shader>(platform::Shaders::vertex("particles3duv.vert"),
+                                 platform::Shaders::fragment("tex2d_tint.frag"), getUVStructure(), kDepthLess);
+        Shader& s = *imageShader;
+        s.bind(g, blend);
+        s.uniformImage(g, rt::String("colorTexture"), img, true, true, false);
+        setViewUniforms(s, g, *camera);
+    }
     batch->render(g);
 }
 
 void ParticleSystem3D::setViewUniforms(Shader& s, platform::graphics4::Graphics* g, renderer::Camera& camera) {
     s.uniformMatrix4(g, rt::String("transform"), camera.getTransform().get());
     s.uniformMatrix4(g, rt::String("colorTransform"), rt::checkNotNull(colorMatrix.get()));
-    // The quads' corner offsets are added in clip space, scaled to the view's aspect.
     s.uniform2f(g, rt::String("texScale"), 1.8 / camera.aspect, 1.8);
+}
+
+void ParticleSystem3D::destroy() {
+    if (auto* batch = renderable.as<QuadRenderable>()) batch->dispose();
+}
+
+rt::Dynamic ParticleSystem3D::iterator() {
+    return rt::callMethod(rt::Dynamic(rt::checkNotNull(particles.get())), "iterator", {});
 }
 
 void ParticleSystem3D::reflect(rt::ClassBuilder<ParticleSystem3D>& c) {
@@ -213,20 +291,35 @@ void ParticleSystem3D::reflect(rt::ClassBuilder<ParticleSystem3D>& c) {
     c.name("com.brellwick.quonda.particles.ParticleSystem3D")
         .parent<AParticleSystem>()
         .ctor<rt::Ref<ParticleInfo>, rt::String, rt::Dynamic>({rt::Dynamic(), rt::Dynamic(), rt::Dynamic()})
-        .field("bounds", &P::bounds)
-        .field("dirty", &P::dirty)
+        .field("particles", &P::particles)
         .field("renderable", &P::renderable)
         .field("image", &P::image)
         .field("color", &P::color)
+        .field("dirty", &P::dirty)
         .field("colorMatrix", &P::colorMatrix)
         .field("transform", &P::transform)
-        .method("handleParticle", &P::handleParticle)
-        .method("getBounds", &P::getBounds)
-        .method("addParticle", &P::addParticle)
-        .method("update", &P::update)
+        .field("bounds", &P::bounds)
+        .method("count", &P::count)
+        .method("clear", &P::clear)
         .method("render", &P::render)
-        .staticField("uvShader", &P::uvShader)
+        .method("update", &P::update)
+        .method("destroy", &P::destroy)
+        .method("iterator", &P::iterator)
+        .method("getBounds", &P::getBounds)
+        .method("canRender", &P::canRender)
+        .method("checkDirty", &P::checkDirty)
+        .method("addParticle", &P::addParticle)
+        .method("getStructure", &P::getStructure)
+        .method("handleParticle", &P::handleParticle)
+        .method("handleParticles", &P::handleParticles)
+        .staticField("point", &P::point)
         .staticField("solidShader", &P::solidShader)
+        .staticField("imageShader", &P::imageShader)
+        .staticField("solid_structure", &P::solid_structure)
+        .staticField("uv_structure", &P::uv_structure)
+        .staticField("matrix", &P::matrix)
+        .staticField("tile", &P::tile)
+        .staticMethod("getSolidStructure", &P::getSolidStructure)
         .staticMethod("getUVStructure", &P::getUVStructure);
 }
 

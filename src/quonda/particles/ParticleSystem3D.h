@@ -4,21 +4,25 @@
 
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/particles/AParticleSystem.h"
+#include "quonda/particles/ParticleArray.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "quonda/renderer/Mat4.h"
-#include "runtime/TypedArray.h"
+#include "runtime/ArrayObj.h"
 
-namespace platform {
-class Image;
-}
 namespace platform::graphics4 {
 class Graphics;
 class VertexStructure;
 }  // namespace platform::graphics4
 
+namespace quonda::display {
+class Matrix2D;
+class Rectangle2D;
+}  // namespace quonda::display
+
 namespace quonda::renderer {
 class BlendMode;
 class Camera;
+class Point;
 class QuadRenderable;
 namespace shader {
 class Shader;
@@ -27,59 +31,64 @@ class Shader;
 
 namespace quonda::particles {
 
-class AnimatedParticle;
-
-// A particle system in the 3D world: its particles move, fall and fade, and are drawn as one
-// batch of quads facing the camera, each showing its tile of the system's sheet. Positions
-// are in the system's own space, which `transform` places in the world.
-class ParticleSystem3D : public AParticleSystem {
+// The emitter of world particles and its own particle container: it keeps its live
+// particles and draws them with one draw call, as quads anchored at each particle's 3D
+// position and spread after projection by the particle's 2D transform, so they face the
+// camera. Textured when the definition has a sheet (tinted by its colour), else solid.
+class ParticleSystem3D : public AParticleSystem, public ParticleArray {
     RT_CLASS(ParticleSystem3D)
 public:
-    rt::Ref<common::Bounds3D_Float> bounds;
-    bool dirty = false;      // the quads must be rebuilt
+    rt::Ref<rt::ArrayObj> particles;
     rt::Dynamic renderable;  // the QuadRenderable of the quads, made by the first update
-    rt::Dynamic image;       // the sheet's image, or null for untextured particles
-    int32_t color = -1;      // the definition's tint, -1 without one
+    rt::Dynamic image;       // the sheet's image; null draws solid quads
+    int32_t color = -1;      // the definition's colour, opaque white without one
+    bool dirty = false;      // the vertex data no longer matches the particles
     rt::Ref<renderer::ColorMatrix> colorMatrix;
-    rt::Ref<renderer::Mat4> transform;
+    rt::Ref<renderer::Mat4> transform;  // placement applied to each particle as it is added
+    rt::Ref<common::Bounds3D_Float> bounds;
 
-    // The programs of the plain drawing, made on first use.
-    static rt::Ref<renderer::shader::Shader> uvShader;     // textured particles
-    static rt::Ref<renderer::shader::Shader> solidShader;  // untextured particles
-    static rt::Ref<platform::graphics4::VertexStructure> uvStructure;
-
-    // Floats per vertex of getUVStructure: position 3, colour 4, corner offset 2 and texture 2.
-    static constexpr int32_t STRIDE = 11;
-    // The empty box that bounds start from and return to.
-    static constexpr double EMPTY_MIN = 100000, EMPTY_MAX = -100000;
+    static rt::Ref<renderer::Point> point;
+    static rt::Ref<renderer::shader::Shader> solidShader;
+    static rt::Ref<renderer::shader::Shader> imageShader;
+    static rt::Ref<platform::graphics4::VertexStructure> solid_structure;
+    static rt::Ref<platform::graphics4::VertexStructure> uv_structure;
+    static rt::Ref<display::Matrix2D> matrix;
+    static rt::Ref<display::Rectangle2D> tile;
 
     ParticleSystem3D(rt::Ref<ParticleInfo> info = nullptr, const rt::String& name = {}, const rt::Dynamic& value = {});
 
-    // Moves, falls, fades and shrinks one particle; false once it is invisible for good.
-    bool handleParticle(const rt::Dynamic& particle, double amount) override;
-    // The world box of the particles' quads; empty on every axis without particles.
+    // Marks the quads out of date, then gravity and the particle's own step.
+    bool handleParticle(double dt, const rt::Dynamic& particle) override;
     virtual common::Bounds3D_Float* getBounds();
+    // Places the particle with `transform` (its velocity too, without the translation)
+    // and appends it.
     void addParticle(const rt::Dynamic& particle) override;
+    int32_t count() override;
+    // Keeps the particles fn answers true for and bounds them by a unit cube each.
+    void handleParticles(const rt::Dynamic& fn) override;
+    bool __handleParticle(const rt::Dynamic& fn, const rt::Dynamic& particle);
+    void clear();
 
-    // "vPos" 3 floats, "vColor" 4, "vTex" 4 (corner offset x, y; texture u, v).
-    static rt::Ref<platform::graphics4::VertexStructure> getUVStructure();
-    // Rewrites the quads from the particles with some alpha left.
+    // Rewrites the vertex data of the particles with some alpha; leaves `dirty` alone.
     void update();
-    // The plain drawing: the image's program (or the solid one without image) with the
-    // camera's transform, the colour matrix and the caller's blend mode.
+    void checkDirty();
+    bool canRender();
     void render(platform::graphics4::Graphics* g, renderer::Camera* camera, renderer::BlendMode* blend);
+    // Frees the GPU buffer; the particles and the CPU copy of the vertices stay.
+    void destroy();
+    rt::Dynamic iterator();
+
+    rt::Ref<platform::graphics4::VertexStructure> getStructure() const;
+    // "vPos" 3 floats, "vColor" 4, "vTex" 2 (corner offset).
+    static rt::Ref<platform::graphics4::VertexStructure> getSolidStructure();
+    // "vPos" 3 floats, "vColor" 4, "vTex" 4 (corner offset, texture coordinates).
+    static rt::Ref<platform::graphics4::VertexStructure> getUVStructure();
 
 protected:
-    // The sheet's image once it has loaded (the definition may name one still on its way),
-    // with the definition's colour.
-    void takeSheetImage();
-    // Rebuilds the quads when dirty; the batch, or null while there is nothing to draw.
+    // Brings the vertex data up to date; the renderable when it has quads to draw, else null.
     renderer::QuadRenderable* refreshBatch();
     // "transform" (the camera's, brought up to date), "colorTransform" and "texScale".
     void setViewUniforms(renderer::shader::Shader& s, platform::graphics4::Graphics* g, renderer::Camera& camera);
-
-private:
-    void writeQuad(rt::Float32Array& out, int32_t q, const AnimatedParticle& p) const;
 };
 
 }  // namespace quonda::particles

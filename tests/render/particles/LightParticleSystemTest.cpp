@@ -104,7 +104,7 @@ TEST_F(LitParticlesTest, TypeTextsAreExactAndEverythingElseIsNormal) {
 }
 
 TEST_F(LitParticlesTest, ScriptsReachTheMembersByName) {
-    const rt::Dynamic s(rt::make<L>(nullptr, rt::String("size"), rt::Dynamic(3)));
+    const rt::Dynamic s(rt::make<L>(particleDefinition("<particles/>"), rt::String("size"), rt::Dynamic(3)));
     rt::writeMember(s, "type", rt::Dynamic(2.9), false);
     EXPECT_EQ(rt::readMember(s, "type", false).asInt(), 2);
     // Only a world object is an owner.
@@ -119,8 +119,8 @@ TEST_F(LitParticlesTest, UntexturedOrUnknownTypesDrawAsPlainParticles) {
         int32_t type;
         bool textured;
         rt::Ref<Shader>* program;
-    } cases[] = {{7, true, &ParticleSystem3D::uvShader},
-                 {-1, true, &ParticleSystem3D::uvShader},
+    } cases[] = {{7, true, &ParticleSystem3D::imageShader},
+                 {-1, true, &ParticleSystem3D::imageShader},
                  {L::TRANSPARENT, false, &ParticleSystem3D::solidShader},
                  {L::NORMAL, false, &ParticleSystem3D::solidShader}};
     for (const auto& c : cases) {
@@ -261,18 +261,16 @@ TEST_F(LitParticlesTest, QuadsAreRebuiltFromTheVisibleParticlesOnlyWhenDirty) {
     auto gone = rt::make<AnimatedParticle>();
     gone->set_alpha(0);
     s->addParticle(rt::Dynamic(gone));
-    s->transform->matrix->items[12] = 10;  // placed 10 along x
     draw(*s);
     EXPECT_FALSE(s->dirty);
     auto& batch = *s->renderable.as<quonda::renderer::QuadRenderable>();
     ASSERT_EQ(batch.quad_count, 1);
     const auto& v = batch.vertices->data->data;
-    // Corner 0: bottom left of the quad, bottom left of the image.
-    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 11),
-              floats({11, 2, 3, 0.25, 0.5, 0.75, 1, -0.25, -0.25, 0, 1}));
+    // Corner 0: bottom left of the quad; a particle without a tile shows no part of the image.
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 11), floats({1, 2, 3, 0.25, 0.5, 0.75, 1, -0.25, -0.25, 0, 0}));
     // Corner 3: top right.
     EXPECT_EQ(std::vector<float>(v.begin() + 33, v.begin() + 44),
-              floats({11, 2, 3, 0.25, 0.5, 0.75, 1, 0.25, 0.25, 1, 0}));
+              floats({1, 2, 3, 0.25, 0.5, 0.75, 1, 0.25, 0.25, 0, 0}));
 
     const int uploads = gpu().count("uploadVertices");
     draw(*s);
@@ -281,7 +279,8 @@ TEST_F(LitParticlesTest, QuadsAreRebuiltFromTheVisibleParticlesOnlyWhenDirty) {
 
 TEST_F(LitParticlesTest, ParticlesMoveFallFadeAndEnd) {
     auto s = systems.add(L::NORMAL, image, 0, 0, 10, 1, 1, 1, 1, 1);
-    s->gravityZ = -0.5;
+    s->info = particleDefinition("<particles gravityZ='-0.5' spawnCount='1'/>");
+    s->spawned = 1;  // its one particle is the fixture's
     auto& p = *s->particles->items[0].as<AnimatedParticle>();
     p.velX = 1;
     p.decay = 0.3;
@@ -289,15 +288,17 @@ TEST_F(LitParticlesTest, ParticlesMoveFallFadeAndEnd) {
     EXPECT_TRUE(s->step(2));
     EXPECT_TRUE(s->dirty);
     EXPECT_DOUBLE_EQ(p.x, 2);
-    EXPECT_DOUBLE_EQ(p.velZ, -1);
+    EXPECT_DOUBLE_EQ(p.velZ, -1);  // gravity acts before the particle moves
+    EXPECT_DOUBLE_EQ(p.z, 8);
     EXPECT_NEAR(p.get_alpha(), 0.4, 1e-12);
     const auto& b = *s->getBounds();
     EXPECT_DOUBLE_EQ(b.min_x, 1.5);
-    EXPECT_DOUBLE_EQ(b.max_z, 10.5);
-    EXPECT_FALSE(s->step(2));  // faded out: the system has ended
+    EXPECT_DOUBLE_EQ(b.max_z, 8.5);
+    EXPECT_TRUE(s->step(2));  // faded out and dropped
     EXPECT_TRUE(s->particles->items.empty());
     // Without particles the box is empty on every axis, so the view skips it.
     EXPECT_GT(s->getBounds()->min_x, s->getBounds()->max_x);
+    EXPECT_FALSE(s->step(2));  // all spawned and none left: the system has ended
 }
 
 TEST_F(LitParticlesTest, AParticleWhoseColourAScriptNulledIsAScriptError) {
@@ -307,55 +308,49 @@ TEST_F(LitParticlesTest, AParticleWhoseColourAScriptNulledIsAScriptError) {
     EXPECT_THROW(draw(*s), rt::ScriptException);
 }
 
-TEST_F(LitParticlesTest, ADefinitionSpawnsItsBurstAtTheFirstStep) {
-    // The scripts see the globals of the data load.
+TEST_F(LitParticlesTest, ADefinitionSpawnsByItsRateUpToItsTotal) {
     quonda::ModHandler::vars = quonda::EventHandler::createVariables();
     auto s = rt::make<L>(
-        particleDefinition("<particles spawnCount='3' gravityZ='-0.25' type='emissive'>"
+        particleDefinition("<particles power='5' spawnCount='3' gravityZ='-0.25' type='emissive'>"
                            "<spawn x='2' y='Std.random(4) + 1'>particle.velZ = 1; particle.x = system.particles.length;"
-                           " particle.y = Math.random() * 0.5;</spawn></particles>"));
+                           " particle.y = Math.random() * 0.5; particle.decay = 0;</spawn></particles>"));
     EXPECT_TRUE(s->particles->items.empty());
     EXPECT_TRUE(s->step(1));
     ASSERT_EQ(s->particles->items.size(), 3u);
-    const auto& last = *s->particles->items[2].as<AnimatedParticle>();
-    EXPECT_EQ(last.column, 2);
-    EXPECT_GE(last.row, 1);
-    EXPECT_LE(last.row, 4);
-    EXPECT_DOUBLE_EQ(last.x, 2);  // two were added before it; it does not move along x
+    const auto& last = *s->particles->items[2].as<quonda::particles::GenericParticle>();
+    EXPECT_DOUBLE_EQ(last.x, 2);  // two were added before it
     EXPECT_GE(last.y, 0);
     EXPECT_LT(last.y, 0.5);
-    EXPECT_DOUBLE_EQ(last.z, 1);  // one unit of its velocity
+    EXPECT_DOUBLE_EQ(last.z, 0);  // born after the step's update: not moved yet
+    EXPECT_TRUE(s->vars->get("particle").isNull());
+    EXPECT_EQ(s->spawned, 3);
+    EXPECT_TRUE(s->step(1));
+    EXPECT_EQ(s->particles->items.size(), 3u);  // the total is spent
     EXPECT_DOUBLE_EQ(last.velZ, 0.75);
-    EXPECT_FALSE(s->vars->exists("particle"));
-    EXPECT_EQ(s->spawnCount, 0);  // a burst: nothing more is born
+    EXPECT_DOUBLE_EQ(last.z, 0.75);
 
-    // A definition cannot ask for unbounded work.
-    auto huge = rt::make<L>(particleDefinition("<particles spawnCount='2000000000'/>"));
-    EXPECT_EQ(huge->spawnCount, L::MAX_SPAWN);
-    rt::writeMember(rt::Dynamic(huge), "spawnCount", rt::Dynamic(2000000000), false);
+    // A definition cannot ask for unbounded work: one system holds at most 512.
+    auto huge = rt::make<L>(particleDefinition("<particles power='1e12' spawnCount='2000000000'/>"));
     huge->step(1);
-    EXPECT_EQ(huge->particles->items.size(), size_t(L::MAX_SPAWN));
+    huge->step(1);
+    EXPECT_EQ(huge->particles->items.size(), size_t(L::MAX_PARTICLES));
 }
 
-TEST_F(LitParticlesTest, ParticlesShowTheirCellOfTheDefinitionsSheetTinted) {
-    // A sheet of 32-pixel cells declared before the definition names it, its image still on
-    // its way when the system is made.
-    const rt::String key = quonda::EventHandler::defaultGetResource(rt::String("data/core/"), rt::String("fx.png"));
-    auto sheet = quonda::tile::AutoTileBitmap::get(key, 32, 32, nullptr);
-    sheet->image = rt::Dynamic();
-    auto s = rt::make<L>(
-        particleDefinition("<particles sheet='fx.png' color='ff8000' spawnCount='1'><spawn x='1' y='1'/></particles>"));
-    EXPECT_TRUE(s->image.isNull());
-    sheet->image = rt::Dynamic(platform::Image::create(64, 128));
-    s->step(0);
+TEST_F(LitParticlesTest, DefinitionsWithALoadedSheetDrawTintedFromItsImage) {
+    testsupport::AssetFolder folder("lit-particles-sheet");
+    folder.writePng("data/core/fx.png", 64, 128, 0xFFFFFFFF);
+    auto info = particleDefinition(
+        "<particles sheet='fx.png' color='ff8000' power='1' spawnCount='1'><spawn x='1' y='1'/></particles>");
+    ASSERT_TRUE(testsupport::pumpLoads());
+    const rt::Dynamic loaded = rt::readMember(info->sheet, "image", false);
+    ASSERT_TRUE(loaded.isObject());
+    auto s = rt::make<L>(info);
+    EXPECT_EQ(s->image.asObject(), loaded.asObject());
+    s->step(1);
     draw(*s);
-    EXPECT_EQ(s->image.asObject(), sheet->image.asObject());
     const auto& m = s->colorMatrix->matrix->items;
     EXPECT_EQ((std::vector<double>{m[0], m[5], m[10], m[15]}), (std::vector<double>{1, 128.0 / 255, 0, 1}));
-    // Corner 0 shows the cell's bottom left: column 1 of 2, row 1 of 4.
-    const auto& v = s->renderable.as<quonda::renderer::QuadRenderable>()->vertices->data->data;
-    EXPECT_EQ(std::vector<float>(v.begin() + 9, v.begin() + 11), floats({0.5, 0.5}));
-    EXPECT_EQ(std::vector<float>(v.begin() + 42, v.begin() + 44), floats({1, 0.25}));
+    EXPECT_EQ(s->renderable.as<quonda::renderer::QuadRenderable>()->quad_count, 1);
     s->renderable.as<quonda::renderer::QuadRenderable>()->dispose();
     quonda::tile::AutoTileBitmap::bitmaps = rt::Dynamic();
 }
@@ -368,7 +363,7 @@ TEST_F(LitParticlesTest, SystemsLeaveNothingBehind) {
         rt::Collector::collect();
         before = rt::RefObj::liveCount();
         for (int i = 0; i < round; ++i) {
-            auto s = rt::make<L>(particleDefinition("<particles spawnCount='2' type='transparent'>"
+            auto s = rt::make<L>(particleDefinition("<particles power='2' spawnCount='2' type='transparent'>"
                                                     "<spawn>particle.velZ = 1;</spawn></particles>"),
                                  rt::String("owner"), rt::Dynamic(rt::make<quonda::renderer::Color>()));
             s->image = rt::Dynamic(image);
@@ -383,6 +378,8 @@ TEST_F(LitParticlesTest, SystemsLeaveNothingBehind) {
 
 TEST_F(LitParticlesTest, TheGamesBreakPuffSpawnsAndEnds) {
     quonda::ModHandler::vars = quonda::EventHandler::createVariables();
+    testsupport::AssetFolder folder("lit-particles-break");
+    folder.writePng("data/core/tiles/break.png", 128, 32, 0xFFFFFFFF);
     std::ifstream file(QUONDA_DATA "/core/assets.xml");
     std::stringstream text;
     text << file.rdbuf();
@@ -399,6 +396,8 @@ TEST_F(LitParticlesTest, TheGamesBreakPuffSpawnsAndEnds) {
     while (s->step(1) && steps < 1000) ++steps;
     EXPECT_GT(steps, 10);  // its eight particles fade over 50 updates
     EXPECT_LT(steps, 1000);
+    EXPECT_TRUE(testsupport::pumpLoads());
+    quonda::tile::AutoTileBitmap::bitmaps = rt::Dynamic();
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ protected:
 
 TEST_F(ParticleNullFieldsTest, SpawnScriptsThatClearTheVariablesAreScriptErrors) {
     for (const char* count : {"1", "2"}) {
-        const std::string text =
-            std::string("<particles spawnCount='") + count + "'><spawn>system.vars = null;</spawn></particles>";
+        const std::string text = std::string("<particles power='10' spawnCount='") + count +
+                                 "'><spawn>system.vars = null;</spawn></particles>";
         auto root = platform::Xml::parse(rt::String(text))->firstElement();
         auto info = rt::make<quonda::particles::ParticleInfo>(
             rt::String("p"), rt::make<quonda::XmlPath>(root, rt::String("data/core/")));

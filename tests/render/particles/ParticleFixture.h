@@ -39,7 +39,7 @@ inline void ParticleArea::reflect(rt::ClassBuilder<ParticleArea>& c) {
 inline void forgetParticlePipelines() {
     LightParticleSystem::imageShader = LightParticleSystem::imageShaderClip = nullptr;
     LightParticleSystem::emitShader = LightParticleSystem::indicatorShader = nullptr;
-    quonda::particles::ParticleSystem3D::uvShader = quonda::particles::ParticleSystem3D::solidShader = nullptr;
+    quonda::particles::ParticleSystem3D::imageShader = quonda::particles::ParticleSystem3D::solidShader = nullptr;
 }
 
 inline void registerParticleClasses() {

@@ -77,6 +77,8 @@ TEST_F(ParticleStageTest, NormalSystemsDrawAtOnceAndTheOthersFromTheQueue) {
     auto ended = systems.add(LightParticleSystem::TRANSPARENT, image, 1.5, 1.5, 10.5);
     ended->particles->items.clear();
     area->particles->items.emplace_back(ended);
+    // A step bounds the particles the systems hold.
+    for (const rt::Dynamic& s : area->particles->items) s.as<LightParticleSystem>()->step(0);
 
     auto g = deferred->begin(true, rt::Dynamic());
     const size_t from = gpu().calls.size();

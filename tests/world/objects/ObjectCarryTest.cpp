@@ -23,7 +23,7 @@ protected:
         area = floorArea(cube);
         BaseInfo::loadInfo(BaseInfo::create<LightInfo>(view(R"(<light id="lamp" r="1" g="1" b="1"/>)")));
         quonda::particles::ParticleInfo::map = rt::make<rt::StringMap>();
-        for (const char* p : {R"(<particles id="smoke"/>)", R"(<particles id="spin" linkRotation="true"/>)"}) {
+        for (const char* p : {R"(<particles id="smoke" linkRotation="false"/>)", R"(<particles id="spin"/>)"}) {
             auto def = rt::make<quonda::particles::ParticleInfo>(rt::String(), view(p));
             def->id = def->xml->get(rt::String("id"));
             quonda::particles::ParticleInfo::map->set(def->id.str(), rt::Dynamic(def));
@@ -121,7 +121,7 @@ TEST_F(ObjectCarryTest, ParticleSystemsFollowTheBody) {
     EXPECT_EQ(smoke->vars->get("spawner").asObject(), o.get());
     EXPECT_EQ(rt::toInt(smoke->vars->get("size")), 3);
     const std::vector<double>& t = smoke->transform->matrix->items;
-    EXPECT_EQ(t[0], 1);  // no rotation without linkRotation
+    EXPECT_EQ(t[0], 1);  // no rotation with linkRotation false
     EXPECT_EQ(t[12], 3);
     auto* spin = o->addParticles(rt::String("spin")).as<render::LightParticleSystem>();
     EXPECT_NEAR(spin->transform->matrix->items[0], std::cos(1.0), 1e-9);

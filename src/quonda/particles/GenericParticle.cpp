@@ -1,0 +1,66 @@
+#include "quonda/particles/GenericParticle.h"
+
+#include "quonda/display/Matrix2D.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/particles/ParticleNumbers.h"
+#include "quonda/renderer/Color.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::particles {
+
+GenericParticle::GenericParticle(const rt::Dynamic& sheet, int32_t column, int32_t row)
+    : TileParticle(sheet, column, row) {
+    if (sheet.isObject()) {
+        __width = numberOr(rt::readMember(sheet, "tileWidth", false), 1);
+        __height = numberOr(rt::readMember(sheet, "tileHeight", false), 1);
+    }
+}
+
+bool GenericParticle::step(double dt, double) {
+    renderer::Color& c = *rt::checkNotNull(color.get());
+    x += dt * velX;
+    y += dt * velY;
+    z += dt * velZ;
+    scale -= dt * scale_decay;
+    if (decay > 0) c.a -= decay * dt;
+    if (const renderer::Color* d = color_decay.get()) {
+        c.r -= dt * d->r;
+        c.g -= dt * d->g;
+        c.b -= dt * d->b;
+        c.a -= dt * d->a;
+    }
+    return c.a > 0 || decay < 0;
+}
+
+void GenericParticle::getTransform(display::Matrix2D* m) {
+    rt::checkNotNull(m);
+    double a = scale, d = scale;
+    if (const display::Rectangle2D* t = tile_rect.get()) {
+        a = scale * numberOr(t->width, 0);
+        d = scale * numberOr(t->height, 0);
+    }
+    m->set(a, 0, 0, d, (offsetX - __width / 2) * scale + x, (offsetY - __height / 2) * scale + y);
+}
+
+void GenericParticle::reflect(rt::ClassBuilder<GenericParticle>& c) {
+    using G = GenericParticle;
+    using D = rt::Dynamic;
+    c.name("com.brellwick.quonda.particles.GenericParticle")
+        .parent<TileParticle>()
+        .ctor<D, int32_t, int32_t>({D(), D(int32_t(0)), D(int32_t(0))})
+        .field("velX", &G::velX)
+        .field("velY", &G::velY)
+        .field("velZ", &G::velZ)
+        .field("scale", &G::scale)
+        .field("decay", &G::decay)
+        .field("scale_decay", &G::scale_decay)
+        .field("color_decay", &G::color_decay)
+        .field("__width", &G::__width)
+        .field("__height", &G::__height)
+        .method("step", &G::step, {rt::Dynamic(0.0)})
+        .method("getTransform", &G::getTransform);
+}
+
+}  // namespace quonda::particles
