@@ -1,0 +1,155 @@
+// Skins drawn on the real driver through the real tile builder and read back: a nine-slice
+// picture stretched around its content, and a knob stretched between its caps.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <span>
+
+#include "platform/Framebuffer.h"
+#include "platform/Image.h"
+#include "platform/System.h"
+#include "platform/graphics4/Graphics.h"
+#include "quonda/Application.h"
+#include "quonda/common/Register.h"
+#include "quonda/common/mutable/Register.h"
+#include "quonda/display/DisplayFixture.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/renderer/shader/BitmapShader2D.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "quonda/tile/Register.h"
+#include "quonda/ui/KnobDrawableFactory.h"
+#include "quonda/ui/Register.h"
+#include "quonda/ui/StretchDrawableFactory.h"
+#include "runtime/Register.h"
+
+namespace quonda::ui {
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFFF00u;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+void expectColour(uint32_t got, uint32_t want, int x, int y) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
+        if (std::abs(a - b) > 2) {
+            ADD_FAILURE() << "at (" << x << ", " << y << ") got " << std::hex << got << ", want " << want;
+            return;
+        }
+    }
+}
+
+rt::Ref<display::Rectangle2D> box(double x, double y, double w, double h) {
+    return rt::make<display::Rectangle2D>(x, y, w, h);
+}
+
+// A w x h image whose pixel colours colourAt gives.
+template <class F>
+rt::Ref<platform::Image> paint(int w, int h, F colourAt) {
+    auto image = platform::Image::create(w, h);
+    auto texels = image->lock();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colourAt(x, y);
+            uint8_t* p = &texels[static_cast<size_t>(y * w + x) * 4];
+            p[0] = (c >> 16) & 0xFF;
+            p[1] = (c >> 8) & 0xFF;
+            p[2] = c & 0xFF;
+            p[3] = 0xFF;
+        }
+    image->unlock();
+    return image;
+}
+
+class SkinDrawGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        rt::registerRuntimeClasses();
+        display::test::registerDrawingClasses();
+        common::registerClasses();
+        common::mutable_::registerClasses();
+        tile::registerClasses();
+        ui::registerClasses();
+    }
+    void SetUp() override {
+        platform::SystemOptions options;
+        options.width = 160;
+        options.height = 90;
+        options.headless = true;
+        options.framebuffer.verticalSync = false;
+        testing::internal::CaptureStdout();
+        platform::System::start(options);
+        testing::internal::GetCapturedStdout();
+        Application::setInstance(nullptr);
+        display::test::forgetShaders();
+        renderer::shader::BitmapShader2D::linearDefault = false;
+        app = rt::make<Application>();
+        platform::System::notifyOnFrames([this](std::span<platform::Framebuffer* const> fbs) {
+            auto& g = fbs[0]->g4();
+            g.begin();
+            g.clear(kBlack, std::nullopt, std::nullopt);
+            app->renderRoot(fbs[0]);
+            pixels = fbs[0]->readPixels();
+            g.end();
+            renderer::shader::Shader::current = nullptr;
+        });
+    }
+    void TearDown() override {
+        display::test::forgetShaders();
+        app = nullptr;
+        Application::setInstance(nullptr);
+        platform::System::shutdown();
+    }
+    void show(const rt::Dynamic& drawable, double x, double y) {
+        auto node = rt::make<display::DisplayObject>(drawable.as<display::Displayable>());
+        node->set_x(x);
+        node->set_y(y);
+        app->root->addChild(node.get());
+    }
+
+    rt::Ref<Application> app;
+    platform::Pixels pixels;
+};
+
+TEST_F(SkinDrawGlTest, ANineSliceFramesItsContentAndAKnobStretchesBetweenItsCaps) {
+    // A 6 x 6 picture of 2 x 2 cells: red corners, green top and bottom edges, blue left and
+    // right edges, a yellow centre; the content is the centre cell.
+    auto nine = paint(6, 6, [](int x, int y) {
+        const bool midX = x / 2 == 1, midY = y / 2 == 1;
+        if (midX && midY) return kYellow;
+        if (midX) return kGreen;
+        if (midY) return kBlue;
+        return kRed;
+    });
+    auto frame = rt::make<StretchDrawableFactory>(rt::Dynamic(nine), box(0, 0, 6, 6).get(), box(2, 2, 2, 2).get(),
+                                                  box(2, 2, 2, 2).get());
+    // Content 20 x 10 at (10, 10): the picture spans (8, 8) to (32, 22).
+    show(frame->create(20, 10), 10, 10);
+
+    // A 4 x 10 knob: red caps of 2, green stretch rows of 2, a blue middle of 2.
+    auto knobImage = paint(4, 10, [](int, int y) {
+        if (y < 2 || y >= 8) return kRed;
+        return (y >= 4 && y < 6) ? kBlue : kGreen;
+    });
+    auto knob = rt::make<KnobDrawableFactory>(rt::Dynamic(knobImage), box(0, 0, 4, 10).get(), 2, 4, 6, 8);
+    // 30 high at (100, 10): caps 2, stretch rows 12 each, the middle at 24 to 26 of the knob.
+    show(knob->create(4, 30), 100, 10);
+
+    ASSERT_EQ(platform::System::run(1), 1);
+    struct Probe {
+        int x, y;
+        uint32_t want;
+    };
+    const Probe probes[] = {
+        {8, 8, kRed},    {9, 21, kRed},     {31, 8, kRed},     {31, 21, kRed},    {20, 9, kGreen},  {20, 21, kGreen},
+        {8, 15, kBlue},  {31, 15, kBlue},   {20, 15, kYellow}, {11, 11, kYellow}, {7, 15, kBlack},  {32, 15, kBlack},
+        {20, 7, kBlack}, {20, 22, kBlack},  {101, 10, kRed},   {101, 17, kGreen}, {101, 24, kBlue}, {101, 30, kGreen},
+        {101, 39, kRed}, {101, 40, kBlack}, {104, 20, kBlack},
+    };
+    for (const Probe& p : probes) expectColour(pixels.argbAt(p.x, p.y), p.want, p.x, p.y);
+}
+
+}  // namespace
+}  // namespace quonda::ui
