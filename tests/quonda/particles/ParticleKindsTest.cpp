@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "ParticleTest.h"
+#include "platform/Image.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/particles/AnimatedParticle.h"
+#include "quonda/tile/AutoTileBitmap.h"
+#include "quonda/tile/TileAnimation.h"
 #include "runtime/Reflect.h"
 #include "support/ScriptError.h"
 
@@ -225,6 +228,20 @@ TEST_F(ParticleKindsTest, AnimationFramesOnAFrameTableSheetAddToTheTilesOffsets)
     EXPECT_EQ(p->offsetX, 24);
     EXPECT_EQ(p->offsetY, 0);
     EXPECT_EQ(rt::readMember(rt::Dynamic(p), "__sheet", false).asObject(), table.asObject());
+}
+
+TEST_F(ParticleKindsTest, TheEnginesSheetsAndAnimationsServeTheParticles) {
+    auto grid = rt::make<tile::AutoTileBitmap>(rt::String("fx"), rt::Dynamic(platform::Image::create(64, 32)), 16, 16);
+    grid->loadGrid();
+    tile::TileAnimation::setAnimation(rt::String("spin"), view("<animation id='spin' count='3' fps='60'/>"));
+    auto p = rt::make<AnimatedParticle>(rt::Dynamic(grid), 0, 1,
+                                        rt::Dynamic(tile::TileAnimation::get(rt::String("spin"))), 10);
+    EXPECT_EQ(p->deltaFrame, 1);
+    EXPECT_EQ(p->__width, 16);
+    EXPECT_EQ(tileOf(*p), (std::vector<double>{0, 16, 16, 16}));
+    EXPECT_TRUE(p->advanceFrames(1.5));
+    EXPECT_EQ(tileOf(*p), (std::vector<double>{16, 16, 16, 16}));
+    tile::TileAnimation::reset();
 }
 
 }  // namespace
