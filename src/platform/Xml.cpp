@@ -180,6 +180,15 @@ rt::Dynamic Xml::elementsNamed(const rt::String& name) const {
     return rt::Dynamic(rt::makeArray(std::move(out)));
 }
 
+rt::Ref<Xml> Xml::addChild(const Xml* child) {
+    requireParent();
+    rt::checkNotNull(child)->requireElement();
+    const pugi::xml_node proto = nodeOf(child->node_);
+    for (pugi::xml_node n = nodeOf(node_); n; n = n.parent())
+        if (n == proto) rt::throwError("Xml: an element cannot hold a copy of itself");
+    return wrap(doc_, nodeOf(node_).append_copy(proto).internal_object());
+}
+
 rt::Ref<Xml> Xml::document() const {
     return wrap(doc_, doc_->tree.internal_object());
 }

@@ -59,6 +59,10 @@ public:
     rt::Ref<Xml> firstElement() const;
     rt::Dynamic elements() const;
     rt::Dynamic elementsNamed(const rt::String& name) const;
+    // Appends a copy of the element (its attributes and children) as the last child of this
+    // element or document and returns the copy. An element cannot take a copy of itself or
+    // of an element that holds it.
+    rt::Ref<Xml> addChild(const Xml* child);
     // Whether both wrap the same node (each read makes a new wrapper).
     bool sameNode(const Xml* other) const noexcept { return other && other->node_ == node_; }
     // The document this node belongs to.

@@ -565,16 +565,17 @@ bool Object::hasTintTo() const {
 }
 
 void Object::lerp(const rt::Dynamic& keyframe, double frames, const rt::Dynamic& onComplete) {
-    rt::Ref<quonda::lerp::Keyframe> k(rt::checkNotNull(keyframe.as<quonda::lerp::Keyframe>()));
+    rt::Ref<quonda::lerp::keyframe::Keyframe> k(
+        rt::checkNotNull(keyframe.as<quonda::lerp::keyframe::Keyframe>()));
     if (!tracksOf(tracks)) tracks = rt::Dynamic(rt::make<quonda::lerp::LerpTracks>());
     tracksOf(tracks)
-        ->getTrack(rt::classOf(keyframe))
+        ->lerpTrack(rt::classOf(keyframe))
         ->setLerp(rt::Dynamic(rt::Ref<Object>(this)), k, frames, onComplete);
 }
 
 void Object::loopLerp(const rt::Dynamic& keyframe, double frames) {
-    auto* k = rt::checkNotNull(keyframe.as<quonda::lerp::Keyframe>());
-    rt::Ref<quonda::lerp::Keyframe> start = k->copy(0);
+    auto* k = rt::checkNotNull(keyframe.as<quonda::lerp::keyframe::Keyframe>());
+    rt::Ref<quonda::lerp::keyframe::Keyframe> start = k->copy(0);
     start->setFromObject(rt::Dynamic(rt::Ref<Object>(this)));
     // The callback holds the object and the other end where the collector sees them.
     lerp(keyframe, frames,

@@ -382,8 +382,7 @@ TEST_F(TweenTest, MoveToWalksAndArrives) {
     EXPECT_TRUE(o->hasMoveTo());
     EXPECT_TRUE(o->hasFacePos());
     frames(*o, 2.5);
-    EXPECT_GT(o->getX(), 5);  // eased: more than half way at half time
-    EXPECT_LT(o->getX(), 10);
+    EXPECT_DOUBLE_EQ(o->getX(), 5);  // eased in and out: half way at half time
     EXPECT_EQ(arrived, 0);
     frames(*o, 2.5);
     EXPECT_DOUBLE_EQ(o->getX(), 10);

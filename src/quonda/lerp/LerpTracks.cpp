@@ -1,47 +1,86 @@
 #include "quonda/lerp/LerpTracks.h"
 
+#include <utility>
 #include <vector>
 
 #include "runtime/ClassBuilder.h"
-#include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
 
 namespace quonda::lerp {
 
-LerpTracks::LerpTracks() : tracks(rt::make<rt::StringMap>()) {}
+rt::Ref<rt::ArrayObj> LerpTracks::remove;
 
-rt::Ref<LerpTrack> LerpTracks::getTrack(const rt::Dynamic& keyframeClass) {
-    const rt::String name = rt::className(keyframeClass);
-    // A table a script cleared is made again for the new track.
-    rt::StringMap& table = rt::scratch(tracks);
-    const rt::Dynamic found = table.get(name);
-    if (auto* t = found.as<LerpTrack>()) return rt::Ref<LerpTrack>(t);
-    auto t = rt::make<LerpTrack>();
-    table.set(name, rt::Dynamic(t));
-    return t;
+LerpTracks::LerpTracks() : complete(rt::makeArray()) {}
+
+rt::Dynamic LerpTracks::createTrack(const rt::Dynamic& keyframeClass) {
+    return rt::Dynamic(rt::make<LerpTrack>(keyframeClass));
 }
 
-void LerpTracks::advanceFrame(const rt::Dynamic& target, double dt) {
-    // The keys first: a callback may add or remove tracks while this runs, or clear the
-    // table, which ends the frame's tweens.
-    if (!tracks) return;
-    for (const rt::String& key : tracks->keys()) {
-        if (!tracks) return;
-        rt::Ref<LerpTrack> track(tracks->get(key).as<LerpTrack>());
-        if (!track || !track->advance(target, dt)) continue;
-        // A callback of an earlier track may have put a new tween in its place.
-        if (tracks && tracks->get(key).asObject() == track.get()) tracks->remove(key);
-        if (!track->onComplete.isNull()) rt::callFunction(rt::Dynamic(), track->onComplete, rt::Args());
+rt::Ref<LerpTrack> LerpTracks::lerpTrack(const rt::Dynamic& keyframeClass) {
+    const rt::Dynamic t = getTrack(keyframeClass);
+    if (auto* track = t.as<LerpTrack>()) return rt::Ref<LerpTrack>(track);
+    auto track = rt::make<LerpTrack>(keyframeClass);
+    map().set(keyOf(keyframeClass), rt::Dynamic(track));
+    return track;
+}
+
+void LerpTracks::advanceTrack(const rt::Dynamic& keyframeClass, const rt::Dynamic& object, double dt) {
+    const rt::String key = keyOf(keyframeClass);
+    if (!map().exists(key)) return;
+    rt::Ref<LerpTracks> keep(this);
+    rt::Ref<rt::ArrayObj> done(&rt::scratch(complete));
+    done->items.clear();
+    rt::Ref<LerpTrack> track = lerpTrack(keyframeClass);
+    if (!track->advanceFrame(object, dt, done.get())) map().remove(key);
+    runCallbacks();
+}
+
+void LerpTracks::advanceFrame(const rt::Dynamic& object, double dt) {
+    rt::Ref<LerpTracks> keep(this);
+    rt::Ref<rt::StringMap> table(&map());
+    rt::Ref<rt::ArrayObj> done(&rt::scratch(complete));
+    rt::Ref<rt::ArrayObj> names(&rt::scratch(remove));
+    done->items.clear();
+    names->items.clear();
+    for (const rt::String& key : table->keys()) {
+        if (!table->exists(key)) continue;
+        rt::Ref<LerpTrack> track(table->get(key).as<LerpTrack>());
+        if (!track || !track->advanceFrame(object, dt, done.get())) names->items.emplace_back(key);
     }
+    for (const rt::Dynamic& name : names->items)
+        if (name.isString()) table->remove(name.asString());
+    names->items.clear();
+    runCallbacks();
+}
+
+void LerpTracks::runCallbacks() {
+    if (!complete || complete->items.empty()) return;
+    std::vector<rt::Dynamic> callbacks;
+    callbacks.swap(complete->items);
+    for (const rt::Dynamic& f : callbacks) rt::callFunction(rt::Dynamic(), f, rt::Args());
+}
+
+bool LerpTracks::isEmpty() {
+    rt::StringMap& table = map();
+    for (const rt::String& key : table.keys())
+        if (auto* t = table.get(key).as<LerpTrack>(); t && t->hasKeyframes()) return false;
+    return true;
 }
 
 void LerpTracks::reflect(rt::ClassBuilder<LerpTracks>& c) {
     c.name("com.brellwick.quonda.lerp.LerpTracks")
+        .parent<Tracks>()
         .ctor<>()
+        .field("complete", &LerpTracks::complete)
+        // Listed after the set's own field, as the most derived class's fields come first.
         .field("tracks", &LerpTracks::tracks)
-        .method("getTrack", &LerpTracks::getTrack)
-        .method("advanceFrame", &LerpTracks::advanceFrame);
+        .staticField("remove", &LerpTracks::remove)
+        .method("createTrack", &LerpTracks::createTrack)
+        .method("advanceTrack", &LerpTracks::advanceTrack)
+        .method("advanceFrame", &LerpTracks::advanceFrame)
+        .method("isEmpty", &LerpTracks::isEmpty)
+        .method("nextFrame", &LerpTracks::nextFrame);
 }
 
 }  // namespace quonda::lerp

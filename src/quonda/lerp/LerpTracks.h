@@ -1,24 +1,41 @@
 #pragma once
 
 #include "quonda/lerp/LerpTrack.h"
+#include "quonda/lerp/Tracks.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
-#include "runtime/StringMap.h"
 
 namespace quonda::lerp {
 
-// The running tweens of one target, one per keyframe kind (by class name).
-class LerpTracks : public rt::RefObj {
+// The tweens of one object, one track per keyframe kind: tweens of different kinds run side
+// by side, a second tween of one kind retargets the first. A pass advances every track,
+// removes the finished (and idle) ones and only then runs their callbacks, so a callback
+// sees every track in its final state and may start the next tween.
+class LerpTracks : public Tracks {
     RT_CLASS(LerpTracks)
 public:
-    rt::Ref<rt::StringMap> tracks;
+    // The callbacks collected during one pass; reused by every pass.
+    rt::Ref<rt::ArrayObj> complete;
+    // The names of the entries a pass removes; shared by all sets, reused by every pass.
+    static rt::Ref<rt::ArrayObj> remove;
 
     LerpTracks();
 
-    // The track of that keyframe class, made when missing.
-    rt::Ref<LerpTrack> getTrack(const rt::Dynamic& keyframeClass);
-    // Moves every track dt frames on; an arrived track leaves the map before its completion
-    // callback runs, so the callback may start the next tween of its kind.
-    void advanceFrame(const rt::Dynamic& target, double dt);
+    rt::Dynamic createTrack(const rt::Dynamic& keyframeClass) override;
+    // The track of the class, made when missing (an entry of another kind written by name is
+    // replaced).
+    rt::Ref<LerpTrack> lerpTrack(const rt::Dynamic& keyframeClass);
+    // Advances the one track of the class; nothing when it has no entry.
+    void advanceTrack(const rt::Dynamic& keyframeClass, const rt::Dynamic& object, double dt);
+    void advanceFrame(const rt::Dynamic& object, double dt);
+    // True when no entry holds a running tween.
+    bool isEmpty();
+    void nextFrame(const rt::Dynamic& object) { advanceFrame(object, 1.0); }
+
+private:
+    // Runs the callbacks gathered in `complete`. They are taken out first, so that a pass a
+    // callback causes on this set does not lose the others.
+    void runCallbacks();
 };
 
 }  // namespace quonda::lerp

@@ -2,7 +2,8 @@
 
 namespace quonda::lerp {
 
-// Registers the tween classes for creation and access by name. Safe to call more than once.
+// Registers the tween and keyframe animation classes, and the keyframe kinds, for creation
+// and access by name. Safe to call more than once.
 void registerClasses();
 
 }  // namespace quonda::lerp

@@ -1,0 +1,247 @@
+#include "quonda/lerp/AnimationTrack.h"
+
+#include <vector>
+
+#include "platform/Xml.h"
+#include "quonda/EventHandler.h"
+#include "quonda/event/Event.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda::lerp {
+
+using keyframe::Keyframe;
+
+AnimationTrack::AnimationTrack(const rt::Dynamic& keyframeClass)
+    : keyframe_class(keyframeClass), keyframes(rt::makeArray()) {}
+
+rt::ArrayObj& AnimationTrack::list() {
+    return rt::scratch(keyframes);
+}
+
+Keyframe& AnimationTrack::at(int32_t index) {
+    const rt::Dynamic& v = list().items[size_t(index)];
+    if (v.isNull()) rt::nullObjectReference();
+    auto* k = v.as<Keyframe>();
+    if (!k) rt::invalidCast();
+    return *k;
+}
+
+void AnimationTrack::announce() {
+    dispatchEvent(rt::make<event::Event>(rt::String(UPDATED)).get());
+}
+
+rt::Ref<Keyframe> AnimationTrack::newKeyframe() {
+    if (keyframe_class.isNull()) rt::nullObjectReference();
+    const rt::Dynamic k = rt::createInstance(keyframe_class, rt::Args());
+    // A class that makes no keyframe cannot stand in for one.
+    if (!k.as<Keyframe>()) rt::invalidCast();
+    return rt::Ref<Keyframe>(k.as<Keyframe>());
+}
+
+int32_t AnimationTrack::keyframeCount() {
+    return list().length();
+}
+
+rt::Ref<Keyframe> AnimationTrack::get(int32_t index) {
+    if (index < 0 || index >= keyframeCount()) return nullptr;
+    return rt::Ref<Keyframe>(list().items[size_t(index)].as<Keyframe>());
+}
+
+int32_t AnimationTrack::lower_bound(double frame) {
+    int32_t first = 0;
+    int32_t count = keyframeCount();
+    while (count > 0) {
+        const int32_t step = count / 2;
+        const int32_t mid = first + step;
+        const double f = at(mid).getFrame();
+        if (frame > f) {
+            first = mid + 1;
+            count = count - step - 1;
+        } else if (f == frame) {
+            return mid;
+        } else {
+            count = step;
+        }
+    }
+    return first;
+}
+
+bool AnimationTrack::hasKeyframe(int32_t frame) {
+    const int32_t i = lower_bound(frame);
+    return i < keyframeCount() && at(i).getFrame() == frame;
+}
+
+rt::Ref<Keyframe> AnimationTrack::getKeyframe(double frame) {
+    const int32_t n = keyframeCount();
+    const int32_t i = lower_bound(frame);
+    if (i >= n) return n > 0 ? rt::Ref<Keyframe>(&at(n - 1)) : nullptr;
+    rt::Ref<Keyframe> k(&at(i));
+    if (k->getFrame() == frame || i == 0) return k;
+    rt::Ref<Keyframe> p(&at(i - 1));
+    const double t = (frame - p->getFrame()) / (k->getFrame() - p->getFrame());
+    return p->interp(k.get(), t);
+}
+
+void AnimationTrack::apply(double frame, const rt::Dynamic& object) {
+    if (!hasKeyframes()) return;
+    if (rt::Ref<Keyframe> k = getKeyframe(frame)) k->apply(object);
+}
+
+rt::Ref<Keyframe> AnimationTrack::createKeyframe(int32_t frame, bool copy) {
+    const double f = frame;
+    rt::ArrayObj& l = list();
+    rt::Ref<rt::ArrayObj> keep(&l);
+    if (l.items.empty()) {
+        rt::Ref<Keyframe> k = newKeyframe();
+        k->setFrame(f);
+        l.items.emplace_back(k);
+        return k;
+    }
+    const int32_t i = lower_bound(f);
+    rt::Ref<Keyframe> k;
+    if (i < keyframeCount()) {
+        Keyframe& next = at(i);
+        if (next.getFrame() == f) return rt::Ref<Keyframe>(&next);
+        if (copy) {
+            k = next.copy(f);
+        } else {
+            k = newKeyframe();
+            k->setFrame(f);
+        }
+        l.items.insert(l.items.begin() + i, rt::Dynamic(k));
+        return k;
+    }
+    if (copy) {
+        k = at(keyframeCount() - 1).copy(f);
+    } else {
+        k = newKeyframe();
+        k->setFrame(f);
+    }
+    l.items.emplace_back(k);
+    return k;
+}
+
+void AnimationTrack::insertKeyframe(int32_t frame, const rt::Ref<Keyframe>& keyframe) {
+    rt::checkNotNull(keyframe.get());
+    createKeyframe(frame)->set(keyframe.get());
+    announce();
+}
+
+void AnimationTrack::updateKeyframe(int32_t frame, const rt::Dynamic& object) {
+    createKeyframe(frame)->setFromObject(object);
+    announce();
+}
+
+void AnimationTrack::shiftKeyframes(int32_t amount) {
+    const int32_t n = keyframeCount();
+    for (int32_t i = 0; i < n; ++i) at(i).shiftFrame(amount);
+    announce();
+}
+
+void AnimationTrack::removeKeyframes(int32_t start, int32_t end) {
+    int32_t i = lower_bound(start);
+    int32_t j = lower_bound(end);
+    const int32_t n = keyframeCount();
+    if (j < n && at(j).getFrame() == end) ++j;
+    if (i < n && i != j) {
+        if (j > i) {
+            rt::ArrayObj& l = list();
+            l.items.erase(l.items.begin() + i, l.items.begin() + j);
+        }
+        announce();
+    }
+}
+
+void AnimationTrack::setLerp(const rt::Dynamic& object, const rt::Ref<Keyframe>& target, double frames, bool loop) {
+    rt::checkNotNull(target.get());
+    rt::Ref<Keyframe> start = newKeyframe();
+    start->set(target.get());
+    start->setFromObject(object);
+    start->setFrame(0);
+    target->setFrame(frames);
+    std::vector<rt::Dynamic> items{rt::Dynamic(start), rt::Dynamic(target)};
+    if (loop) items.emplace_back(start->copy(frames + frames));
+    keyframes = rt::makeArray(std::move(items));
+}
+
+rt::Ref<AnimationTrack> AnimationTrack::copy(int32_t offset) {
+    auto out = rt::make<AnimationTrack>(keyframe_class);
+    const int32_t n = keyframeCount();
+    for (int32_t i = 0; i < n; ++i) {
+        Keyframe& k = at(i);
+        out->keyframes->items.emplace_back(k.copy(offset + k.getFrame()));
+    }
+    return out;
+}
+
+void AnimationTrack::save(platform::Xml* element) {
+    platform::Xml& e = *rt::checkNotNull(element);
+    const int32_t n = keyframeCount();
+    for (int32_t i = 0; i < n; ++i) {
+        rt::Ref<Keyframe> k(&at(i));
+        rt::Ref<platform::Xml> key = platform::Xml::createElement(rt::String("key"));
+        key->set(rt::String("frame"), rt::String(rt::numberText(k->getFrame())));
+        k->save(key.get());
+        e.addChild(key.get());
+    }
+}
+
+void AnimationTrack::load(platform::Xml* element) {
+    const rt::Dynamic keys = rt::checkNotNull(element)->elementsNamed(rt::String("key"));
+    const auto* l = keys.as<rt::ArrayObj>();
+    if (!l) return;
+    const std::vector<rt::Dynamic> children = l->items;
+    for (const rt::Dynamic& c : children) {
+        auto* key = c.as<platform::Xml>();
+        if (!key) continue;
+        const rt::Dynamic text = key->get(rt::String("frame"));
+        const int32_t frame = text.isString() ? EventHandler::parseInt(text.asString()) : 0;
+        createKeyframe(frame, false)->load(key);
+    }
+}
+
+rt::String AnimationTrack::toString() {
+    std::string out = "[";
+    const int32_t n = keyframeCount();
+    for (int32_t i = 0; i < n; ++i) {
+        if (i > 0) out += ",";
+        out += rt::toText(list().items[size_t(i)]).str();
+    }
+    out += "]";
+    return rt::String(out);
+}
+
+void AnimationTrack::reflect(rt::ClassBuilder<AnimationTrack>& c) {
+    using A = AnimationTrack;
+    c.name("com.brellwick.quonda.lerp.AnimationTrack")
+        .parent<event::EventDispatcher>()
+        .ctor<rt::Dynamic>()
+        .field("keyframe_class", &A::keyframe_class)
+        .field("keyframes", &A::keyframes)
+        .constant("UPDATED", rt::Dynamic(UPDATED))
+        .method("setLerp", &A::setLerp, {rt::Dynamic(false)})
+        .method("getKeyframeClass", &A::getKeyframeClass)
+        .method("copy", &A::copy, {rt::Dynamic(0)})
+        .method("lower_bound", &A::lower_bound)
+        .method("hasKeyframes", &A::hasKeyframes)
+        .method("keyframeCount", &A::keyframeCount)
+        .method("get", &A::get)
+        .method("getKeyframe", &A::getKeyframe)
+        .method("apply", &A::apply)
+        .method("shiftKeyframes", &A::shiftKeyframes)
+        .method("removeKeyframes", &A::removeKeyframes)
+        .method("newKeyframe", &A::newKeyframe)
+        .method("createKeyframe", &A::createKeyframe, {rt::Dynamic(true)})
+        .method("insertKeyframe", &A::insertKeyframe)
+        .method("hasKeyframe", &A::hasKeyframe)
+        .method("updateKeyframe", &A::updateKeyframe)
+        .method("save", &A::save)
+        .method("load", &A::load)
+        .method("toString", &A::toString);
+}
+
+}  // namespace quonda::lerp

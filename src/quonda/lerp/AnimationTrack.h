@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/event/EventDispatcher.h"
+#include "quonda/lerp/keyframe/Keyframe.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Class.h"
+#include "runtime/Dynamic.h"
+
+namespace platform {
+class Xml;
+}
+
+namespace quonda::lerp {
+
+// The keyframes of one kind of a keyframe animation, sorted by frame with at most one per
+// frame. The state at any frame is the blend of the two keyframes around it; before the
+// first and after the last the state holds. Edits announce themselves with "updated".
+class AnimationTrack : public event::EventDispatcher {
+    RT_CLASS(AnimationTrack)
+public:
+    static constexpr const char* UPDATED = "updated";
+
+    rt::Dynamic keyframe_class;
+    rt::Ref<rt::ArrayObj> keyframes;
+
+    explicit AnimationTrack(const rt::Dynamic& keyframeClass = rt::Dynamic());
+
+    rt::Dynamic getKeyframeClass() const { return keyframe_class; }
+    // A new keyframe of the track's kind, not added.
+    rt::Ref<keyframe::Keyframe> newKeyframe();
+    int32_t keyframeCount();
+    bool hasKeyframes() { return keyframeCount() > 0; }
+    // The keyframe at the index; null outside the list.
+    rt::Ref<keyframe::Keyframe> get(int32_t index);
+    // The index of the keyframe at the frame, else of the first one after it, else the count.
+    int32_t lower_bound(double frame);
+    bool hasKeyframe(int32_t frame);
+    // The state at the frame: a stored keyframe, or a blend of the two around the frame.
+    rt::Ref<keyframe::Keyframe> getKeyframe(double frame);
+    void apply(double frame, const rt::Dynamic& object);
+    // The keyframe at the frame, made (a copy of its neighbour, or a fresh one without
+    // copy) and inserted when there is none.
+    rt::Ref<keyframe::Keyframe> createKeyframe(int32_t frame, bool copy = true);
+    void insertKeyframe(int32_t frame, const rt::Ref<keyframe::Keyframe>& keyframe);
+    // Records the object's present state at the frame.
+    void updateKeyframe(int32_t frame, const rt::Dynamic& object);
+    void shiftKeyframes(int32_t amount);
+    // Removes the keyframes from start to end, both included.
+    void removeKeyframes(int32_t start, int32_t end);
+    // Replaces the keyframes by a tween from the object's present state to the target over
+    // `frames`, and with loop back to the start at twice that.
+    void setLerp(const rt::Dynamic& object, const rt::Ref<keyframe::Keyframe>& target, double frames,
+                 bool loop = false);
+    // An independent copy, every keyframe moved by offset.
+    rt::Ref<AnimationTrack> copy(int32_t offset = 0);
+    // One "key" child per keyframe.
+    void save(platform::Xml* element);
+    // Merges the "key" children of the element into the track.
+    void load(platform::Xml* element);
+    rt::String toString();
+
+private:
+    rt::ArrayObj& list();
+    // The keyframe at an index known to be in the list; an entry written by name that is
+    // no keyframe raises "Invalid Cast".
+    keyframe::Keyframe& at(int32_t index);
+    void announce();
+};
+
+}  // namespace quonda::lerp

@@ -1,0 +1,61 @@
+#include "quonda/lerp/LerpSprite.h"
+
+#include "quonda/Application.h"
+#include "quonda/event/Event.h"
+#include "quonda/event/FloatEvent.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::lerp {
+
+LerpSprite::LerpSprite(display::Displayable* displayable) : LerpSpriteBase(displayable) {}
+
+const char* LerpSprite::frameEvent() {
+    return isStatic() ? event::Event::ENTER_FRAME : event::Event::UPDATE;
+}
+
+void LerpSprite::init(event::Event*) {
+    destroy(nullptr);
+    rt::Ref<Application> app = Application::getInstance();
+    rt::checkNotNull(app.get())->addEventListener(rt::String(frameEvent()),
+                                                  rt::bindMethod(this, &LerpSprite::handle_frame));
+}
+
+void LerpSprite::destroy(event::Event*) {
+    rt::Ref<Application> app = Application::getInstance();
+    rt::checkNotNull(app.get())->removeEventListener(rt::String(frameEvent()),
+                                                     rt::bindMethod(this, &LerpSprite::handle_frame));
+}
+
+void LerpSprite::handle_frame(event::Event* e) {
+    auto* fe = dynamic_cast<event::FloatEvent*>(rt::checkNotNull(e));
+    if (!fe) rt::invalidCast();
+    const double a = fe->value;
+    if (frameSpeed > 0)
+        advanceFrame(frameSpeed * a);
+    else if (frameSpeed < 0)
+        advanceTracks(frameSpeed * a);
+}
+
+void LerpSprite::setStatic(bool value) {
+    if (value == __static) return;
+    rt::Ref<LerpSprite> keep(this);
+    if (stage) destroy(nullptr);
+    __static = value;
+    if (stage) init(nullptr);
+}
+
+void LerpSprite::reflect(rt::ClassBuilder<LerpSprite>& c) {
+    c.name("com.brellwick.quonda.lerp.LerpSprite")
+        .parent<LerpSpriteBase>()
+        .ctor<display::Displayable*>({rt::Dynamic()})
+        .field("__static", &LerpSprite::__static)
+        .method("init", &LerpSprite::init)
+        .method("destroy", &LerpSprite::destroy)
+        .method("isStatic", &LerpSprite::isStatic)
+        .method("setStatic", &LerpSprite::setStatic)
+        .method("handle_frame", &LerpSprite::handle_frame);
+}
+
+}  // namespace quonda::lerp

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "quonda/lerp/LerpSpriteBase.h"
+
+namespace quonda::event {
+class FloatEvent;
+}
+
+namespace quonda::lerp {
+
+// A tweened sprite that advances itself from the application's frame events while it is on
+// a stage: on "enterFrame" while static (the default, so it keeps moving while the game is
+// paused), on "update" otherwise.
+class LerpSprite : public LerpSpriteBase {
+    RT_CLASS(LerpSprite)
+public:
+    bool __static = true;
+
+    explicit LerpSprite(display::Displayable* displayable = nullptr);
+
+    // Subscribes to the frame event of the present mode (after unsubscribing, so that one
+    // listener is left).
+    void init(event::Event* e) override;
+    void destroy(event::Event* e) override;
+    // Advances by the event's amount times the frame speed.
+    virtual void handle_frame(event::Event* e);
+    bool isStatic() override { return __static; }
+    // Moves the frame listener to the other event when the sprite is on a stage.
+    void setStatic(bool value);
+
+private:
+    const char* frameEvent();
+};
+
+}  // namespace quonda::lerp

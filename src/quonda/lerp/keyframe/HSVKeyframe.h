@@ -1,0 +1,28 @@
+#pragma once
+
+#include "quonda/lerp/keyframe/Keyframe.h"
+
+namespace quonda::lerp::keyframe {
+
+// Colour adjustments of a display object: brightness, contrast and saturation (-100 to 100)
+// and a hue rotation in degrees.
+class HSVKeyframe : public Keyframe {
+    RT_CLASS(HSVKeyframe)
+public:
+    double brightness = 0;
+    double contrast = 0;
+    double saturation = 0;
+    double hue = 0;
+    explicit HSVKeyframe(double brightness = 0, double contrast = 0, double saturation = 0, double hue = 0);
+
+    void set(Keyframe* other) override;
+    void setFromObject(const rt::Dynamic& object) override;
+    rt::Ref<Keyframe> copy(double f) override;
+    rt::Ref<Keyframe> interp(Keyframe* to, double x) override;
+    void apply(const rt::Dynamic& object) override;
+    void save(platform::Xml* element) override;
+    void load(platform::Xml* element) override;
+    rt::String toString() override;
+};
+
+}  // namespace quonda::lerp::keyframe

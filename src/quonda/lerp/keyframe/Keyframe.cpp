@@ -1,0 +1,100 @@
+#include "quonda/lerp/keyframe/Keyframe.h"
+
+#include <cmath>
+
+#include "platform/Xml.h"
+#include "quonda/EventHandler.h"
+#include "quonda/display/Animatable.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Values.h"
+
+namespace quonda::lerp::keyframe {
+
+double Keyframe::getFrame() {
+    return frame;
+}
+
+void Keyframe::setFrame(double f) {
+    frame = f;
+}
+
+void Keyframe::shiftFrame(double delta) {
+    frame += delta;
+}
+
+void Keyframe::save(platform::Xml*) {
+    rt::throwError("abstract method, must override");
+}
+
+void Keyframe::load(platform::Xml*) {
+    rt::throwError("abstract method, must override");
+}
+
+rt::String Keyframe::toString() {
+    return rt::String(classInfo() ? classInfo()->shortName() : std::string("Keyframe"));
+}
+
+display::Animatable& Keyframe::animatable(const rt::Dynamic& object) {
+    if (object.isNull()) rt::nullObjectReference();
+    auto* a = object.as<display::Animatable>();
+    if (!a) rt::invalidCast();
+    return *a;
+}
+
+platform::Xml& Keyframe::element(platform::Xml* e) {
+    return *rt::checkNotNull(e);
+}
+
+std::string Keyframe::text(double v) {
+    return rt::numberText(v);
+}
+
+void Keyframe::writeNumber(platform::Xml& e, const char* name, double v) {
+    std::string t;
+    if (v >= -1 && v <= 255 && v == std::floor(v))
+        t = std::to_string(static_cast<int>(v));
+    else
+        t = text(v);
+    e.set(rt::String(name), rt::String(t));
+}
+
+bool Keyframe::readNumber(platform::Xml& e, const char* name, double& v) {
+    const rt::String key(name);
+    if (!e.exists(key)) return false;
+    const rt::Dynamic t = e.get(key);
+    v = EventHandler::parseFloat(t.isString() ? t.asString() : rt::String(""));
+    return true;
+}
+
+void Keyframe::setByName(const rt::Dynamic& other) {
+    if (other.isNull()) rt::nullObjectReference();
+    auto* k = other.as<Keyframe>();
+    if (!k) rt::invalidCast();
+    set(k);
+}
+
+rt::Ref<Keyframe> Keyframe::interpByName(const rt::Dynamic& to, double x) {
+    if (to.isNull()) return interp(nullptr, x);
+    auto* k = to.as<Keyframe>();
+    if (!k) rt::invalidCast();
+    return interp(k, x);
+}
+
+void Keyframe::reflect(rt::ClassBuilder<Keyframe>& c) {
+    c.name("com.brellwick.quonda.lerp.keyframe.Keyframe")
+        .noCtor()
+        .field("frame", &Keyframe::frame)
+        .method("set", &Keyframe::setByName)
+        .method("setFromObject", &Keyframe::setFromObject)
+        .method("getFrame", &Keyframe::getFrame)
+        .method("setFrame", &Keyframe::setFrame)
+        .method("shiftFrame", &Keyframe::shiftFrame)
+        .method("copy", &Keyframe::copy)
+        .method("interp", &Keyframe::interpByName)
+        .method("apply", &Keyframe::apply)
+        .method("save", &Keyframe::save)
+        .method("load", &Keyframe::load)
+        .method("toString", &Keyframe::toString);
+}
+
+}  // namespace quonda::lerp::keyframe

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "quonda/lerp/keyframe/Keyframe.h"
+
+namespace quonda::lerp::keyframe {
+
+// The angle of a display object in radians; blends without wrapping.
+class RotationKeyframe : public Keyframe {
+    RT_CLASS(RotationKeyframe)
+public:
+    double rotation = 0;
+    explicit RotationKeyframe(double rotation = 0);
+
+    void set(Keyframe* other) override;
+    void setFromObject(const rt::Dynamic& object) override;
+    rt::Ref<Keyframe> copy(double f) override;
+    rt::Ref<Keyframe> interp(Keyframe* to, double x) override;
+    void apply(const rt::Dynamic& object) override;
+    void save(platform::Xml* element) override;
+    void load(platform::Xml* element) override;
+    rt::String toString() override;
+};
+
+}  // namespace quonda::lerp::keyframe

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "quonda/lerp/keyframe/Keyframe.h"
+
+namespace quonda::lerp::keyframe {
+
+// The scale of a display object along x and y.
+class ScaleKeyframe : public Keyframe {
+    RT_CLASS(ScaleKeyframe)
+public:
+    double scaleX = 1;
+    double scaleY = 1;
+    explicit ScaleKeyframe(double scaleX = 1, double scaleY = 1);
+
+    void set(Keyframe* other) override;
+    void setFromObject(const rt::Dynamic& object) override;
+    rt::Ref<Keyframe> copy(double f) override;
+    rt::Ref<Keyframe> interp(Keyframe* to, double x) override;
+    void apply(const rt::Dynamic& object) override;
+    void save(platform::Xml* element) override;
+    void load(platform::Xml* element) override;
+    rt::String toString() override;
+};
+
+}  // namespace quonda::lerp::keyframe

@@ -1,0 +1,303 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "LerpFixture.h"
+#include "platform/Xml.h"
+#include "quonda/XmlPath.h"
+#include "quonda/lerp/AnimationTrack.h"
+#include "quonda/lerp/AnimationTracks.h"
+#include "quonda/lerp/keyframe/AlphaKeyframe.h"
+#include "quonda/lerp/keyframe/HSVKeyframe.h"
+#include "quonda/lerp/keyframe/NullKeyframe.h"
+#include "quonda/lerp/keyframe/PositionKeyframe.h"
+#include "quonda/lerp/keyframe/ShakeKeyframe.h"
+#include "quonda/lerp/keyframe/XKeyframe.h"
+#include "quonda/lerp/keyframe/YKeyframe.h"
+
+namespace quonda::lerp::test {
+namespace {
+
+using namespace keyframe;
+
+class AnimationTrackTest : public LerpFixture {
+protected:
+    // A track of x keyframes at the frames, each holding its frame times 10.
+    rt::Ref<AnimationTrack> xTrack(std::vector<int> frames) {
+        auto t = rt::make<AnimationTrack>(classOf<XKeyframe>());
+        for (int f : frames) dynamic_cast<XKeyframe&>(*t->createKeyframe(f, false)).x = f * 10;
+        t->addEventListener(rt::String("updated"), logger("updated"));
+        return t;
+    }
+    static std::vector<double> frames(AnimationTrack& t) {
+        std::vector<double> out;
+        for (int i = 0; i < t.keyframeCount(); ++i) out.push_back(t.get(i)->getFrame());
+        return out;
+    }
+    static double xOf(const rt::Ref<Keyframe>& k) { return dynamic_cast<XKeyframe&>(*k).x; }
+    static rt::Ref<platform::Xml> parse(const char* text) {
+        return platform::Xml::parse(rt::String(text))->firstElement();
+    }
+};
+
+TEST_F(AnimationTrackTest, LookupBisectsAndBlendsBetweenNeighbours) {
+    auto t = xTrack({0, 4, 10});
+    const std::pair<double, int> bounds[] = {{4, 1}, {5, 2}, {11, 3}, {-1, 0}, {0, 0}, {10, 2}};
+    for (auto [f, i] : bounds) EXPECT_EQ(t->lower_bound(f), i) << f;
+    EXPECT_TRUE(t->hasKeyframe(4));
+    EXPECT_FALSE(t->hasKeyframe(5));
+
+    auto two = xTrack({0, 10});
+    EXPECT_EQ(xOf(two->getKeyframe(5)), 50);
+    EXPECT_EQ(two->getKeyframe(5)->getFrame(), 0);
+    EXPECT_EQ(two->getKeyframe(0).get(), two->get(0).get());
+    EXPECT_EQ(two->getKeyframe(10).get(), two->get(1).get());
+    EXPECT_EQ(two->getKeyframe(-3).get(), two->get(0).get());
+    EXPECT_EQ(two->getKeyframe(25).get(), two->get(1).get());
+    EXPECT_FALSE(two->get(2));
+    EXPECT_FALSE(two->get(-1));
+    auto target = rt::make<display::Animatable>();
+    two->apply(2.5, rt::Dynamic(target));
+    EXPECT_EQ(target->transform->x, 25);
+    EXPECT_EQ(two->toString().str(), "[X 0 0,X 10 100]");
+
+    auto empty = rt::make<AnimationTrack>(classOf<XKeyframe>());
+    EXPECT_FALSE(empty->getKeyframe(3));
+    empty->apply(3, rt::Dynamic(target));
+    EXPECT_FALSE(empty->hasKeyframes());
+    EXPECT_EQ(empty->keyframeCount(), 0);
+    EXPECT_EQ(empty->toString().str(), "[]");
+}
+
+TEST_F(AnimationTrackTest, CreatingKeyframesCopiesTheFollowingOneOrMakesAFreshOne) {
+    auto t = xTrack({0, 10});
+    EXPECT_EQ(xOf(t->createKeyframe(7)), 100);
+    EXPECT_EQ(frames(*t), (std::vector<double>{0, 7, 10}));
+    EXPECT_EQ(xOf(t->createKeyframe(3, false)), 0);
+    EXPECT_EQ(xOf(t->createKeyframe(12)), 100);
+    rt::Ref<Keyframe> at10 = t->get(3);
+    EXPECT_EQ(t->createKeyframe(10).get(), at10.get());
+    EXPECT_EQ(frames(*t), (std::vector<double>{0, 3, 7, 10, 12}));
+    EXPECT_TRUE(log.empty());  // creating announces nothing
+
+    t->insertKeyframe(5, rt::make<XKeyframe>(-1));
+    EXPECT_EQ(xOf(t->get(2)), -1);
+    auto target = rt::make<display::Animatable>();
+    target->transform->x = 42;
+    t->updateKeyframe(0, rt::Dynamic(target));
+    EXPECT_EQ(xOf(t->get(0)), 42);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(AnimationTrackTest, RemovingShiftingAndCopying) {
+    auto t = xTrack({0, 4, 7, 10, 12});
+    t->removeKeyframes(20, 30);
+    EXPECT_TRUE(log.empty());
+    t->removeKeyframes(10, 4);  // an empty range, still announced
+    EXPECT_EQ(frames(*t), (std::vector<double>{0, 4, 7, 10, 12}));
+    EXPECT_EQ(log.size(), 1u);
+    t->removeKeyframes(4, 10);
+    EXPECT_EQ(frames(*t), (std::vector<double>{0, 12}));
+    EXPECT_EQ(log.size(), 2u);
+
+    auto s = xTrack({0, 10});
+    s->shiftKeyframes(5);
+    EXPECT_EQ(frames(*s), (std::vector<double>{5, 15}));
+    EXPECT_EQ(log.size(), 3u);
+    auto c = s->copy(5);
+    EXPECT_EQ(frames(*c), (std::vector<double>{10, 20}));
+    EXPECT_EQ(frames(*s), (std::vector<double>{5, 15}));
+    dynamic_cast<XKeyframe&>(*c->get(0)).x = 99;
+    EXPECT_EQ(xOf(s->get(0)), 0);
+    EXPECT_EQ(log.size(), 3u);  // the copy has no listeners and copying announces nothing
+}
+
+TEST_F(AnimationTrackTest, SetLerpTweensFromThePresentState) {
+    auto t = rt::make<AnimationTrack>(classOf<AlphaKeyframe>());
+    auto target = rt::make<display::Animatable>();
+    target->colorTransform->alpha = 0.8;
+    auto to = rt::make<AlphaKeyframe>(0.2);
+    t->setLerp(rt::Dynamic(target), to, 30);
+    EXPECT_EQ(frames(*t), (std::vector<double>{0, 30}));
+    EXPECT_EQ(to->frame, 30);
+    EXPECT_EQ(t->get(1).get(), to.get());
+    t->setLerp(rt::Dynamic(target), to, 30, true);
+    EXPECT_EQ(frames(*t), (std::vector<double>{0, 30, 60}));
+    EXPECT_EQ(dynamic_cast<AlphaKeyframe&>(*t->get(2)).alpha, 0.8);
+}
+
+TEST_F(AnimationTrackTest, KeysSaveAndLoadBack) {
+    auto t = rt::make<AnimationTrack>(classOf<XKeyframe>());
+    t->createKeyframe(12, false);
+    dynamic_cast<XKeyframe&>(*t->createKeyframe(0, false)).x = 3;
+    auto half = rt::make<XKeyframe>(7);
+    half->frame = 2.5;
+    t->keyframes->items.insert(t->keyframes->items.begin() + 1, rt::Dynamic(half));
+    rt::Ref<platform::Xml> e = platform::Xml::createElement(rt::String("track"));
+    t->save(e.get());
+    std::vector<std::string> keys;
+    const rt::Dynamic keyList = e->elementsNamed(rt::String("key"));
+    for (const rt::Dynamic& k : keyList.as<rt::ArrayObj>()->items) {
+        auto* x = k.as<platform::Xml>();
+        keys.push_back(x->get(rt::String("frame")).asString().str() + ":" +
+                       (x->exists(rt::String("x")) ? x->get(rt::String("x")).asString().str() : "-"));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"0:3", "2.5:7", "12:-"}));
+
+    auto back = rt::make<AnimationTrack>(classOf<XKeyframe>());
+    back->load(e.get());
+    EXPECT_EQ(frames(*back), (std::vector<double>{0, 2, 12}));
+    EXPECT_EQ(xOf(back->get(1)), 7);
+
+    // Keys out of order load sorted; a repeated frame loads into one keyframe; other
+    // children and a missing frame are tolerated.
+    auto merged = rt::make<AnimationTrack>(classOf<PositionKeyframe>());
+    merged->load(parse(R"(<track><key frame="9" x="1"/><other frame="4"/><key frame="0x3" y="2"/>
+        <key frame="9" y="5"/><key x="8"/></track>)")
+                     .get());
+    EXPECT_EQ(merged->toString().str(), "[POS 0 [8,0],POS 3 [0,2],POS 9 [1,5]]");
+}
+
+class AnimationTracksTest : public AnimationTrackTest {};
+
+TEST_F(AnimationTracksTest, LoadReadsTheFrameRangeAndOneTrackPerKind) {
+    auto a = rt::make<AnimationTracks>();
+    a->load(
+        rt::Dynamic(parse(R"(<lerp><track type="alpha"><key frame="0"/><key frame="20" alpha="0"/></track></lerp>)")));
+    EXPECT_EQ(a->startFrame, 0);
+    EXPECT_EQ(a->endFrame, 19);
+    EXPECT_EQ(a->frame, -1);
+    EXPECT_TRUE(a->hasTrack(classOf<AlphaKeyframe>()));
+
+    auto b = rt::make<AnimationTracks>();
+    const char* twoX = R"(<lerp startFrame="4"><track type="x"><key frame="30"/></track><track type="X">
+        <key frame="10" x="1"/></track></lerp>)";
+    b->load(rt::Dynamic(parse(twoX)));
+    EXPECT_EQ(b->startFrame, 4);
+    EXPECT_EQ(b->endFrame, 29);  // both count for the end
+    ASSERT_EQ(b->tracks->size(), 1u);
+    EXPECT_EQ(b->getTrack(classOf<XKeyframe>()).as<AnimationTrack>()->toString().str(), "[X 10 1]");
+
+    auto c = rt::make<AnimationTracks>();
+    c->load(rt::Dynamic(parse(R"(<lerp endFrame="12.5"><track type="x"><key frame="30"/></track></lerp>)")));
+    EXPECT_EQ(c->endFrame, 12.5);
+    auto d = rt::make<AnimationTracks>();
+    d->load(rt::Dynamic(parse(R"(<lerp startFrame="x" endFrame="y"/>)")));
+    EXPECT_EQ(d->startFrame, 0);
+    EXPECT_TRUE(std::isnan(d->endFrame));
+    auto e = rt::make<AnimationTracks>();
+    e->load(rt::Dynamic(parse("<lerp><other/></lerp>")));
+    EXPECT_EQ(e->endFrame, -1);
+    EXPECT_EQ(e->tracks->size(), 0u);
+}
+
+TEST_F(AnimationTracksTest, TypeNamesResolveToKindsAndBack) {
+    for (const char* name : {"HSV", "hSV", "HSVKeyframe", "com.brellwick.quonda.lerp.keyframe.HSVKeyframe"})
+        EXPECT_EQ(rt::className(AnimationTracks::stringToClass(rt::String(name))).str(),
+                  "com.brellwick.quonda.lerp.keyframe.HSVKeyframe")
+            << name;
+    EXPECT_TRUE(AnimationTracks::stringToClass(rt::String("hsv")).isNull());
+    EXPECT_EQ(AnimationTracks::classToString(rt::String("com.brellwick.quonda.lerp.keyframe.HSVKeyframe")).str(),
+              "hSV");
+    EXPECT_EQ(AnimationTracks::classToString(rt::String("com.brellwick.quonda.lerp.keyframe.NullKeyframe")).str(),
+              "null");
+    EXPECT_EQ(rt::className(AnimationTracks::stringToClass(rt::String("null"))).str(),
+              "com.brellwick.quonda.lerp.keyframe.NullKeyframe");
+    EXPECT_EQ(AnimationTracks::classToString(rt::String("render.ModelTintKeyframe")).str(), "render.ModelTint");
+    EXPECT_EQ(AnimationTracks::classToString(rt::String("")).str(), "");
+    // By name on the class.
+    const rt::Dynamic arg[] = {rt::Dynamic("alpha")};
+    EXPECT_EQ(rt::className(rt::callMethod(classOf<AnimationTracks>(), "stringToClass", rt::Args(arg, 1))).str(),
+              "com.brellwick.quonda.lerp.keyframe.AlphaKeyframe");
+}
+
+TEST_F(AnimationTracksTest, TracksOfNoPlayableKindAreLeftOut) {
+    auto a = rt::make<AnimationTracks>();
+    a->load(rt::Dynamic(parse(R"(<lerp><track><key frame="50"/></track><track type="nothing"><key frame="60"/></track>
+        <track type=""><key frame="70"/></track><track type="com.brellwick.quonda.lerp.AnimationTracks"/>
+        <track type="alpha"/></lerp>)")));
+    ASSERT_EQ(a->tracks->size(), 1u);
+    EXPECT_EQ(a->endFrame, -1);
+    // A kind that cannot be read from a file stops the load at its track.
+    auto b = rt::make<AnimationTracks>();
+    b->endFrame = 3;
+    EXPECT_EQ(errorOf([&] {
+                  b->load(rt::Dynamic(parse(R"(<lerp startFrame="2"><track type="x"><key frame="1"/></track>
+                  <track type="shake"><key frame="5"/></track><track type="y"/></lerp>)")));
+              }),
+              "Not Implemented.");
+    EXPECT_EQ(b->startFrame, 2);
+    EXPECT_EQ(b->endFrame, 3);
+    EXPECT_TRUE(b->hasTrack(classOf<XKeyframe>()));
+    EXPECT_EQ(b->tracks->size(), 1u);
+}
+
+TEST_F(AnimationTracksTest, LoadTakesAnElementView) {
+    auto a = rt::make<AnimationTracks>();
+    auto view = rt::make<XmlPath>(parse(R"(<lerp endFrame="8"><track type="y"><key frame="2" y="3"/></track></lerp>)"),
+                                  rt::String("data/core"));
+    a->load(rt::Dynamic(view));
+    EXPECT_EQ(a->endFrame, 8);
+    EXPECT_TRUE(a->hasTrack(classOf<YKeyframe>()));
+    EXPECT_EQ(errorOf([&] { a->load(rt::Dynamic()); }), "Null Object Reference");
+}
+
+TEST_F(AnimationTracksTest, SetFrameAppliesOncePerFrame) {
+    auto a = rt::make<AnimationTracks>();
+    a->load(rt::Dynamic(parse(R"(<lerp><track type="x"><key frame="0"/><key frame="10" x="100"/></track></lerp>)")));
+    auto target = counted();
+    EXPECT_TRUE(a->setFrame(5, rt::Dynamic(target)));
+    EXPECT_EQ(target->transform->x, 50);
+    target->transform->x = 0;
+    EXPECT_FALSE(a->setFrame(5, rt::Dynamic(target)));
+    EXPECT_EQ(target->transform->x, 0);
+    a->resetFrame();
+    EXPECT_TRUE(a->setFrame(5, rt::Dynamic(target)));
+    EXPECT_EQ(target->transform->x, 50);
+}
+
+TEST_F(AnimationTracksTest, SaveAndCopy) {
+    auto a = rt::make<AnimationTracks>();
+    rt::Ref<platform::Xml> empty = platform::Xml::createElement(rt::String("lerp"));
+    a->save(empty.get());
+    EXPECT_EQ(empty->get(rt::String("startFrame")).asString().str(), "0");
+    EXPECT_EQ(empty->get(rt::String("endFrame")).asString().str(), "0");
+
+    a->load(rt::Dynamic(parse(R"(<lerp startFrame="3"><track type="hSV"><key frame="4" hue="90"/></track>
+        <track type="null"><key frame="9"/></track></lerp>)")));
+    rt::Ref<platform::Xml> out = platform::Xml::createElement(rt::String("lerp"));
+    a->save(out.get());
+    EXPECT_EQ(out->get(rt::String("endFrame")).asString().str(), "8");
+    std::vector<std::string> types;
+    const rt::Dynamic trackList = out->elementsNamed(rt::String("track"));
+    for (const rt::Dynamic& t : trackList.as<rt::ArrayObj>()->items)
+        types.push_back(t.as<platform::Xml>()->get(rt::String("type")).asString().str());
+    EXPECT_EQ(types, (std::vector<std::string>{"hSV", "null"}));
+    auto back = rt::make<AnimationTracks>();
+    back->load(rt::Dynamic(out));
+    EXPECT_EQ(back->startFrame, 3);
+    EXPECT_EQ(back->endFrame, 8);
+    EXPECT_EQ(back->getTrack(classOf<HSVKeyframe>()).as<AnimationTrack>()->toString().str(), "[HSV 4 [0,0,0,90]]");
+
+    a->frame = 6;
+    auto c = rt::make<AnimationTracks>();
+    c->copy(a.get());
+    EXPECT_EQ(c->frame, -1);
+    EXPECT_EQ(c->startFrame, 3);
+    EXPECT_EQ(c->endFrame, 8);
+    auto* mine = c->getTrack(classOf<HSVKeyframe>()).as<AnimationTrack>();
+    dynamic_cast<HSVKeyframe&>(*mine->get(0)).hue = 1;
+    EXPECT_EQ(dynamic_cast<HSVKeyframe&>(*a->getTrack(classOf<HSVKeyframe>()).as<AnimationTrack>()->get(0)).hue, 90);
+
+    // A kind without a file form leaves save at its track.
+    auto s = rt::make<AnimationTracks>();
+    auto shake = s->getTrack(classOf<ShakeKeyframe>()).as<AnimationTrack>();
+    shake->createKeyframe(0, false);
+    rt::Ref<platform::Xml> failed = platform::Xml::createElement(rt::String("lerp"));
+    EXPECT_EQ(errorOf([&] { s->save(failed.get()); }), "Not Implemented.");
+    const rt::Dynamic written = failed->elements();
+    EXPECT_EQ(written.as<rt::ArrayObj>()->items.size(), 0u);
+}
+
+}  // namespace
+}  // namespace quonda::lerp::test
