@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "ControlsFixture.h"
+#include "quonda/controls/AxisKey.h"
+#include "quonda/controls/ControllerKey.h"
+#include "quonda/controls/MouseKey.h"
+#include "quonda/display/CompoundDisplayable.h"
+#include "quonda/display/Matrix2D.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/display/TransformedDisplayable.h"
+#include "runtime/ScriptException.h"
+
+namespace quonda::controls::test {
+
+namespace {
+
+std::vector<std::string>& drawn() {
+    static std::vector<std::string>& log = *new std::vector<std::string>();
+    return log;
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    return text;
+}
+
+// The tile library's builder as the glyphs use it: it logs the cells and drawables it is
+// given and finishes into one drawable.
+class BuilderStandIn : public rt::RefObj {
+    RT_CLASS(BuilderStandIn)
+public:
+    int32_t parts = 0;
+    void start() { parts = 0; }
+    void tile(int32_t column, int32_t row, double x, double y) {
+        ++parts;
+        drawn().push_back("cell " + std::to_string(column) + "," + std::to_string(row) + " at " + number(x) + "," +
+                          number(y));
+    }
+    void addDisplayable(const rt::Dynamic& d) {
+        ++parts;
+        auto* t = d.as<display::TransformedDisplayable>();
+        if (!t) {
+            drawn().emplace_back("drawable");
+            return;
+        }
+        const display::Matrix2D& m = *t->matrix;
+        drawn().push_back("turned " + number(m.a) + " " + number(m.b) + " " + number(m.c) + " " + number(m.d));
+    }
+    rt::Dynamic finish() {
+        if (parts == 0) return rt::Dynamic();
+        return rt::Dynamic(rt::make<display::CompoundDisplayable>(rt::makeArray().get()));
+    }
+};
+
+void BuilderStandIn::reflect(rt::ClassBuilder<BuilderStandIn>& c) {
+    c.name("com.brellwick.quonda.tile.TileBuilder")
+        .ctor<>()
+        .method("start", &BuilderStandIn::start)
+        .method("addDisplayable", &BuilderStandIn::addDisplayable)
+        .method("finish", &BuilderStandIn::finish);
+}
+
+// A key sheet of 20-pixel cells.
+class SheetStandIn : public rt::RefObj {
+    RT_CLASS(SheetStandIn)
+public:
+    int32_t tileWidth = 20, tileHeight = 20;
+    void addTile(const rt::Ref<BuilderStandIn>& b, int32_t column, int32_t row, double x, double y,
+                 const rt::Dynamic&) {
+        rt::checkNotNull(b.get())->tile(column, row, x, y);
+    }
+};
+
+void SheetStandIn::reflect(rt::ClassBuilder<SheetStandIn>& c) {
+    c.name("test.KeySheet")
+        .ctor<>()
+        .field("tileWidth", &SheetStandIn::tileWidth)
+        .field("tileHeight", &SheetStandIn::tileHeight)
+        .method("addTile", &SheetStandIn::addTile);
+}
+
+}  // namespace
+
+class GlyphTest : public ControlsFixture {
+protected:
+    void SetUp() override {
+        ControlsFixture::SetUp();
+        rt::registerClass<BuilderStandIn>();
+        rt::registerClass<SheetStandIn>();
+        AbstractKey::key_bitmap() = rt::Dynamic(rt::make<SheetStandIn>());
+        drawn().clear();
+    }
+    void TearDown() override {
+        AbstractKey::key_bitmap() = rt::Dynamic();
+        ControlsFixture::TearDown();
+    }
+    Log glyph(AbstractKey& key, int32_t type = 0) {
+        key.createDisplay(type);
+        return take(drawn());
+    }
+};
+
+TEST_F(GlyphTest, EachKindDrawsItsCellsInOrder) {
+    EXPECT_EQ(glyph(*rt::make<ControllerKey>(6)), (Log{"cell 3,0 at -10,-10"}));
+    EXPECT_EQ(glyph(*rt::make<ControllerKey>(12)), (Log{"cell 2,2 at -10,-10"}));
+    EXPECT_EQ(glyph(*rt::make<MouseKey>(MouseKey::LEFT)), (Log{"cell 0,0 at -10,-10", "cell 4,0 at -10,-10"}));
+    EXPECT_EQ(glyph(*rt::make<MouseKey>(MouseKey::MIDDLE)), (Log{"cell 0,0 at -10,-10", "cell 4,4 at -10,-10"}));
+    // The right button is the left one mirrored about the cell's centre.
+    EXPECT_EQ(glyph(*rt::make<MouseKey>(MouseKey::RIGHT)),
+              (Log{"cell 0,0 at -10,-10", "cell 4,0 at -10,-10", "turned -1 0 0 1"}));
+    // A keyboard key: the cap of its layout entry (a plain key here).
+    EXPECT_EQ(glyph(*rt::make<KeyboardKey>(38)), (Log{"cell 1,0 at -10,-10"}));
+    EXPECT_ANY_THROW(rt::make<KeyboardKey>()->createDisplay(0));  // no key code, no layout key
+}
+
+TEST_F(GlyphTest, StickArrowsTurnByDirection) {
+    EXPECT_EQ(glyph(*rt::make<AxisKey>(0, true)), (Log{"cell 3,2 at -10,-10", "cell 2,4 at -10,-10"}));
+    // The stick pushed up turns the right-pointing arrow onto (0, -1): up on the screen.
+    EXPECT_EQ(glyph(*rt::make<AxisKey>(1, false)),
+              (Log{"cell 3,2 at -10,-10", "cell 2,4 at -10,-10", "turned 0 -1 1 0"}));
+    EXPECT_EQ(glyph(*rt::make<AxisKey>(1, true)),
+              (Log{"cell 3,2 at -10,-10", "cell 2,4 at -10,-10", "turned 0 1 -1 0"}));
+    EXPECT_EQ(glyph(*rt::make<AxisKey>(2, false)),
+              (Log{"cell 4,2 at -10,-10", "cell 2,4 at -10,-10", "turned -1 0 0 -1"}));
+    EXPECT_EQ(glyph(*rt::make<AxisKey>(4, true)), (Log{"cell 2,3 at -10,-10"}));
+    EXPECT_EQ(glyph(*rt::make<AxisKey>(4, true), 1), (Log{"cell 2,3 at -10,-10"}));
+    EXPECT_EQ(glyph(*rt::make<AxisKey>(1, false), 1), (Log{"cell 3,2 at -10,-10"}));
+}
+
+TEST_F(GlyphTest, GlyphsAreBuiltOnceAndKept) {
+    auto stick = rt::make<AxisKey>(1, false);
+    const rt::Dynamic withArrow = stick->createDisplay(0), plain = stick->createDisplay(1);
+    ASSERT_FALSE(withArrow.isNull());
+    EXPECT_NE(withArrow.asObject(), plain.asObject());
+    take(drawn());
+    EXPECT_EQ(stick->createDisplay(0).asObject(), withArrow.asObject());
+    EXPECT_EQ(stick->createDisplay(1).asObject(), plain.asObject());
+    EXPECT_TRUE(drawn().empty());
+    auto button = rt::make<ControllerKey>(0);
+    EXPECT_EQ(button->createDisplay(0).asObject(), button->createDisplay(5).asObject());
+
+    // Bounds are one cell.
+    auto bounds = button->getBounds();
+    EXPECT_EQ(std::make_pair(bounds->width.asNumber(), bounds->height.asNumber()), std::make_pair(20.0, 20.0));
+}
+
+}  // namespace quonda::controls::test
