@@ -36,6 +36,16 @@ void CharacterPlacer::advance(const rt::Ref<Character>& glyph, int32_t previous,
     tx += (rt::checkNotNull(glyph.get())->getXAdvance(previous) + spacing) * scale;
 }
 
+CharacterPos* CharacterPlacer::posOf(const rt::Dynamic& v) {
+    auto* p = v.as<CharacterPos>();
+    if (!p) {
+        if (v.isNull()) rt::checkNotNull(p);
+        rt::invalidCast();
+    }
+    rt::checkNotNull(p->character.get());
+    return p;
+}
+
 double CharacterPlacer::getCurrentY() {
     return 0;
 }
@@ -58,11 +68,9 @@ double CharacterPlacer::getLineHeight(const rt::Ref<Font>& font, double scale) {
 double CharacterPlacer::lineWidth() {
     if (!line || line->items.empty()) return 0;
     auto& items = line->items;
-    auto* last = items.back().as<CharacterPos>();
+    auto* last = posOf(items.back());
     int32_t q = -1;
-    if (items.size() >= 2)
-        if (auto* before = items[items.size() - 2].as<CharacterPos>(); before && before->character)
-            q = before->character->id;
+    if (items.size() >= 2) q = posOf(items[items.size() - 2])->character->id;
     return last->get_x() + last->character->getXAdvance(q) * last->scale;
 }
 
@@ -71,7 +79,7 @@ double CharacterPlacer::getOffsetX() {
 }
 
 double CharacterPlacer::getCharHeight(CharacterPos* position) {
-    Character* g = position->character.get();
+    Character* g = rt::checkNotNull(rt::checkNotNull(position)->character.get());
     if (!g->userData.isNull()) {
         const double baseline = g->font ? g->font->baseline : 0;
         // A font without a baseline would divide by zero; its box then claims its own height.
@@ -85,14 +93,14 @@ double CharacterPlacer::finishLine() {
     double maxH = 0;
     if (!line) return 0;
     for (const rt::Dynamic& v : line->items) {
-        auto* p = v.as<CharacterPos>();
+        auto* p = posOf(v);
         double h = getCharHeight(p);
         if (incCharacterHeight) h = std::max(h, p->character->getHeight() * p->scale);
         maxH = std::max(maxH, h);
         p->set_x(p->get_x() + offset);
     }
     for (const rt::Dynamic& v : line->items) {
-        auto* p = v.as<CharacterPos>();
+        auto* p = posOf(v);
         const Font* f = p->character->font.get();
         const double baseline = f ? f->baseline : 0;
         p->set_y(p->get_y() + startY + baseline * (maxH - getLineHeight(p->character->font, p->scale)));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/Class.h"
+#include "runtime/Dynamic.h"
 #include "runtime/String.h"
 
 namespace rt {
@@ -48,6 +49,9 @@ public:
     double getOffsetX();
     double getCharHeight(CharacterPos* position);
     double finishLine();
+
+    // A position of a line, checked: a script may have put anything there.
+    static CharacterPos* posOf(const rt::Dynamic& v);
 
     // Width of the code points start <= i < end of the text (end -1: to the end).
     static double getWidth(const rt::String& text, const rt::Ref<Font>& font, double scale, int32_t start = 0,

@@ -4,6 +4,7 @@
 
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/text/Font.h"
+#include "quonda/text/FontAttributes.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -48,7 +49,7 @@ void FontManager::reset() {
 int32_t FontManager::lineHeight() {
     rt::checkNotNull(defaultFont.get());
     auto* f = rt::checkNotNull(defaultFont->get().as<Font>());
-    return static_cast<int32_t>(std::floor(f->lineHeight + 0.5));
+    return roundInt(f->lineHeight);
 }
 
 void FontManager::reflect(rt::ClassBuilder<FontManager>& c) {

@@ -35,7 +35,7 @@ void FormattedText::setText(const rt::String& text) {
     if (text == __txt) return;
     __txt = text;
     auto* disp = dynamic_cast<FormattedTextDisplayable*>(displayable.get());
-    if (!disp) throw rt::ScriptException(rt::Dynamic("Invalid Cast"));
+    if (!disp) rt::invalidCast();
     rt::Ref<FormattedTextDisplayable> keep(disp);
     auto map = rt::make<rt::ObjectMap>();
     removeAll(0);
@@ -48,7 +48,7 @@ rt::Ref<display::DisplayObject> FormattedText::makeInline(const rt::Dynamic& mak
     const rt::Dynamic made = rt::call(maker, {});
     if (made.isNull()) rt::checkNotNull(static_cast<display::DisplayObject*>(nullptr));
     rt::Ref<display::DisplayObject> obj = made.asRef<display::DisplayObject>();
-    if (!obj) throw rt::ScriptException(rt::Dynamic("Invalid Cast"));
+    if (!obj) rt::invalidCast();
     return obj;
 }
 

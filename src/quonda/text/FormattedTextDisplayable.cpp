@@ -65,8 +65,8 @@ void FormattedTextDisplayable::merge(Rectangle2D* r, double x, double y, double 
 
 void FormattedTextDisplayable::prepare(const rt::Ref<rt::ObjectMap>& map) {
     rt::checkNotNull(map.get());
-    setEmpty(bounds.get());
-    for (const rt::Dynamic& f : text->mapKeys()) {
+    setEmpty(rt::checkNotNull(bounds.get()));
+    for (const rt::Dynamic& f : rt::checkNotNull(text.get())->mapKeys()) {
         auto* colors = text->mapGet(f).as<rt::MapObj>();
         if (!colors) continue;
         for (const rt::Dynamic& c : colors->mapKeys()) {
@@ -82,6 +82,8 @@ void FormattedTextDisplayable::prepare(const rt::Ref<rt::ObjectMap>& map) {
 
 void FormattedTextDisplayable::finish(const rt::Ref<rt::ObjectMap>& map, const Filter& filter) {
     rt::checkNotNull(map.get());
+    rt::checkNotNull(text.get());
+    rt::checkNotNull(bounds.get());
     for (const rt::Dynamic& f : map->mapKeys()) {
         auto* colors = map->mapGet(f).as<rt::MapObj>();
         if (!colors) continue;
@@ -129,13 +131,14 @@ void FormattedTextDisplayable::finishBy(const rt::Ref<rt::ObjectMap>& map, const
 }
 
 bool FormattedTextDisplayable::canRender() {
-    return text->size() > 0;
+    return text && text->size() > 0;
 }
 
 void FormattedTextDisplayable::render(platform::Framebuffer* target, display::Matrix2D* transform,
                                       renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend) {
     platform::graphics4::Graphics* g = &rt::checkNotNull(target)->g4();
     FontShader2D* shader = nullptr;
+    if (!text) return;
     for (const rt::Dynamic& f : text->mapKeys()) {
         auto* font = f.as<Font>();
         auto* colors = text->mapGet(f).as<rt::MapObj>();
@@ -156,6 +159,7 @@ void FormattedTextDisplayable::render(platform::Framebuffer* target, display::Ma
 }
 
 void FormattedTextDisplayable::destroy() {
+    if (!text) return;
     for (const rt::Dynamic& colors : text->mapValues())
         if (auto* cm = colors.as<rt::MapObj>())
             for (const rt::Dynamic& shakes : cm->mapValues())

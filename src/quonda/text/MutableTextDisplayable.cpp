@@ -34,8 +34,8 @@ rt::Dynamic MutableTextDisplayable::listener() {
 
 void MutableTextDisplayable::layout() {
     old = stringOf(rt::checkNotNull(mutable_.get())->get());
-    text->setText(old);
-    oldf = text->font ? text->font->get().asRef<Font>() : nullptr;
+    rt::checkNotNull(text.get())->setText(old);
+    oldf = rt::checkNotNull(text.get())->font ? rt::checkNotNull(text.get())->font->get().asRef<Font>() : nullptr;
 }
 
 void MutableTextDisplayable::setText(const rt::Ref<Mutable>& m) {
@@ -55,25 +55,25 @@ void MutableTextDisplayable::handleEvent(event::Event*) {
 }
 
 rt::Ref<CharacterPlacer> MutableTextDisplayable::getPlacer() const {
-    return text->placer;
+    return rt::checkNotNull(text.get())->placer;
 }
 int32_t MutableTextDisplayable::getColor() const {
-    return text->color;
+    return rt::checkNotNull(text.get())->color;
 }
 double MutableTextDisplayable::getSize() const {
-    return text->size;
+    return rt::checkNotNull(text.get())->size;
 }
 rt::Ref<Font> MutableTextDisplayable::getFont() const {
-    return text->font ? text->font->get().asRef<Font>() : nullptr;
+    return rt::checkNotNull(text.get())->font ? rt::checkNotNull(text.get())->font->get().asRef<Font>() : nullptr;
 }
 void MutableTextDisplayable::setColor(int32_t color) {
-    text->color = color;
+    rt::checkNotNull(text.get())->color = color;
 }
 void MutableTextDisplayable::setSize(int32_t size) {
-    text->size = size;
+    rt::checkNotNull(text.get())->size = size;
 }
 void MutableTextDisplayable::setFont(const rt::Ref<Mutable>& font) {
-    text->font = font;
+    rt::checkNotNull(text.get())->font = font;
 }
 
 bool MutableTextDisplayable::canRender() {
@@ -82,7 +82,7 @@ bool MutableTextDisplayable::canRender() {
         mutable_->addEventListener(Mutable::UPDATED, listener());
         const rt::String s = stringOf(mutable_->get());
         if (s != old) {
-            text->setText(s);
+            rt::checkNotNull(text.get())->setText(s);
             oldf = f;
             old = s;
         }
@@ -91,30 +91,30 @@ bool MutableTextDisplayable::canRender() {
     if (f.get() != oldf.get() && mutable_) {
         // The same string in another font: lay it out afresh.
         const rt::String s = stringOf(mutable_->get());
-        if (!s.isNull()) text->__text = rt::String();
-        text->setText(s);
+        if (!s.isNull()) rt::checkNotNull(text.get())->__text = rt::String();
+        rt::checkNotNull(text.get())->setText(s);
         oldf = f;
         old = s;
     }
-    return text->canRender();
+    return rt::checkNotNull(text.get())->canRender();
 }
 
 void MutableTextDisplayable::render(platform::Framebuffer* g, display::Matrix2D* transform,
                                     renderer::ColorMatrix* colorTransform, renderer::BlendMode* blend) {
-    text->render(g, transform, colorTransform, blend);
+    rt::checkNotNull(text.get())->render(g, transform, colorTransform, blend);
 }
 
 rt::Ref<display::Rectangle2D> MutableTextDisplayable::getBounds() {
-    return text->getBounds();
+    return rt::checkNotNull(text.get())->getBounds();
 }
 
 void MutableTextDisplayable::incRef(int32_t count) {
-    text->incRef(count);
+    rt::checkNotNull(text.get())->incRef(count);
     __refCount += count;
 }
 
 void MutableTextDisplayable::decRef(int32_t count) {
-    text->decRef(count);
+    rt::checkNotNull(text.get())->decRef(count);
     if (__refCount > 0) {
         __refCount -= count;
         if (__refCount < 0) __refCount = 0;

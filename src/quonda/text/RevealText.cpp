@@ -47,6 +47,16 @@ rt::Ref<rt::MapObj> lineChildMap(rt::MapObj* parent, const rt::Dynamic& key) {
     return m;
 }
 
+// A line of the lines array, checked: scripts reach the array.
+Line* lineOf(const rt::Dynamic& v) {
+    auto* l = v.as<Line>();
+    if (!l) {
+        if (v.isNull()) rt::checkNotNull(l);
+        rt::invalidCast();
+    }
+    return l;
+}
+
 }  // namespace
 
 // ---- Line -------------------------------------------------------------------------------------
@@ -57,7 +67,7 @@ Line::Line(double bottom) : disp(rt::make<FormattedTextDisplayable>()), bottom(b
 
 void Line::start() {
     map = rt::make<rt::ObjectMap>();
-    disp->prepare(map);
+    rt::checkNotNull(disp.get())->prepare(map);
     removeAll(0);
 }
 
@@ -73,7 +83,7 @@ void Line::addCharacter(const rt::Ref<CharacterPos>& pos, const rt::Ref<Font>& f
         obj->set_x(pos->get_x());
         obj->set_y(pos->get_y());
         addChild(obj.get());
-        FormattedTextDisplayable::merge(disp->bounds.get(), pos->get_x(), pos->get_y(), g->getWidth(), g->getHeight());
+        FormattedTextDisplayable::merge(getBounds().get(), pos->get_x(), pos->get_y(), g->getWidth(), g->getHeight());
         return;
     }
     if (!map) map = rt::make<rt::ObjectMap>();
@@ -88,12 +98,12 @@ void Line::addCharacter(const rt::Ref<CharacterPos>& pos, const rt::Ref<Font>& f
 
 void Line::finish() {
     if (!map) map = rt::make<rt::ObjectMap>();
-    disp->finish(map, nullptr);
+    rt::checkNotNull(disp.get())->finish(map, nullptr);
     map = nullptr;
 }
 
 rt::Ref<Rectangle2D> Line::getBounds() {
-    return disp->bounds;
+    return rt::checkNotNull(rt::checkNotNull(disp.get())->bounds.get());
 }
 
 void Line::reflect(rt::ClassBuilder<Line>& c) {
@@ -187,7 +197,11 @@ RevealText::RevealText(const rt::Dynamic& controls, double width, bool multiline
 }
 
 DisplayObjectContainer* RevealText::container(int32_t index) {
-    return static_cast<DisplayObjectContainer*>(getChildAt(index).get());
+    // Scripts reach the children; one that is gone or replaced is an error, not a crash.
+    if (index >= numChildren()) rt::checkNotNull(static_cast<DisplayObjectContainer*>(nullptr));
+    auto* c = dynamic_cast<DisplayObjectContainer*>(getChildAt(index).get());
+    if (!c) rt::invalidCast();
+    return c;
 }
 
 rt::Dynamic RevealText::updater() {
@@ -197,7 +211,8 @@ rt::Dynamic RevealText::updater() {
 void RevealText::setText(const rt::String& text) {
     if (text == __txt) return;
     __txt = text;
-    lines->items.clear();
+    rt::checkNotNull(lines.get())->items.clear();
+    rt::checkNotNull(format.get());
     pause = nullptr;
     bounds = nullptr;
     for (int32_t i = 0; i < 3; ++i) container(i)->removeAll(0);
@@ -215,7 +230,7 @@ void RevealText::setText(const rt::String& text) {
                     }
         lines->items.emplace_back(rt::make<Line>(bottom));
     }
-    for (const rt::Dynamic& l : lines->items) l.as<Line>()->start();
+    for (const rt::Dynamic& l : lines->items) lineOf(l)->start();
     bounds = nullptr;
     for (const rt::Dynamic& f : out->mapKeys()) {
         auto* colors = out->mapGet(f).as<rt::MapObj>();
@@ -227,7 +242,7 @@ void RevealText::setText(const rt::String& text) {
         }
     }
     for (const rt::Dynamic& l : lines->items) {
-        auto* line = l.as<Line>();
+        auto* line = lineOf(l);
         line->finish();
         container(HIDDEN)->addChild(line);
     }
@@ -235,10 +250,10 @@ void RevealText::setText(const rt::String& text) {
 
 void RevealText::renderCharacter(const rt::Ref<CharacterPos>& pos, const rt::Ref<Font>& font, int32_t colour,
                                  int32_t shake) {
-    const int32_t n = static_cast<int32_t>(lines->items.size());
+    const int32_t n = static_cast<int32_t>(rt::checkNotNull(lines.get())->items.size());
     if (n == 0) return;
     const int32_t index = std::clamp(rt::checkNotNull(pos.get())->line, 0, n - 1);
-    lines->items[index].as<Line>()->addCharacter(pos, font, colour, shake);
+    lineOf(lines->items[index])->addCharacter(pos, font, colour, shake);
 }
 
 void RevealText::setMutable(const rt::Ref<Mutable>& m) {
@@ -270,6 +285,7 @@ double RevealText::advanceReveal(double amount) {
     DisplayObjectContainer* revealed = container(REVEALED);
     DisplayObjectContainer* revealing = container(REVEALING);
     DisplayObjectContainer* hidden = container(HIDDEN);
+    rt::checkNotNull(_mask.get());
     while (amount > 0) {
         if (revealing->numChildren() == 0) {
             if (hidden->numChildren() == 0) {
@@ -280,13 +296,16 @@ double RevealText::advanceReveal(double amount) {
             }
             rt::Ref<display::DisplayObject> next = hidden->removeChildAt(0);
             revealing->addChild(next.get());
-            Rectangle2D* b = static_cast<Line*>(next.get())->getBounds().get();
+            auto* nextLine = dynamic_cast<Line*>(next.get());
+            if (!nextLine) rt::invalidCast();
+            Rectangle2D* b = rt::checkNotNull(nextLine->getBounds().get());
             _mask->set_x(lineNum(b->x));
             _mask->set_y(lineNum(b->y) - 1);
             _mask->set_scaleX(0);
             _mask->set_scaleY(lineNum(b->height) + 2);
         }
-        auto* line = static_cast<Line*>(revealing->getChildAt(0).get());
+        auto* line = dynamic_cast<Line*>(revealing->getChildAt(0).get());
+        if (!line) rt::invalidCast();
         double target = amount + _mask->get_scaleX();
         if (pause) {
             auto* list = pause->get(revealed->numChildren()).as<common::SortedArray>();
@@ -330,8 +349,8 @@ rt::Ref<Rectangle2D> RevealText::textBounds() {
     if (!bounds) {
         bounds = rt::make<Rectangle2D>();
         FormattedTextDisplayable::setEmpty(bounds.get());
-        for (const rt::Dynamic& l : lines->items) {
-            Rectangle2D* b = l.as<Line>()->getBounds().get();
+        for (const rt::Dynamic& l : rt::checkNotNull(lines.get())->items) {
+            Rectangle2D* b = rt::checkNotNull(lineOf(l)->getBounds().get());
             FormattedTextDisplayable::merge(bounds.get(), lineNum(b->x), lineNum(b->y), lineNum(b->width),
                                             lineNum(b->height));
         }
@@ -341,15 +360,15 @@ rt::Ref<Rectangle2D> RevealText::textBounds() {
 
 double RevealText::getLength() {
     double sum = 0;
-    for (const rt::Dynamic& l : lines->items) {
-        const double w = lineNum(l.as<Line>()->getBounds()->width);
+    for (const rt::Dynamic& l : rt::checkNotNull(lines.get())->items) {
+        const double w = lineNum(rt::checkNotNull(lineOf(l)->getBounds().get())->width);
         if (w > 0) sum += w;
     }
     return sum;
 }
 
 double RevealText::getHeight() {
-    return lines->items.empty() ? 0 : lines->items.back().as<Line>()->bottom;
+    return rt::checkNotNull(lines.get())->items.empty() ? 0 : lineOf(lines->items.back())->bottom;
 }
 
 rt::Ref<CharacterPlacer> RevealText::createPlacer(double width, bool multiline, int32_t alignment, bool wordWrap,

@@ -96,7 +96,7 @@ TextField::TextField(const rt::Ref<display::DisplayObjectContainer>& container, 
 }
 
 rt::String TextField::getText() const {
-    const rt::String s = MutableTextDisplayable::stringOf(mutable_->get());
+    const rt::String s = MutableTextDisplayable::stringOf(rt::checkNotNull(mutable_.get())->get());
     return s.isNull() ? rt::String("") : s;
 }
 
@@ -112,7 +112,7 @@ void TextField::replace(int32_t from, int32_t to, std::string_view s) {
     std::string next(v.substr(0, a));
     next.append(s);
     next.append(v.substr(b));
-    mutable_->set(rt::Dynamic(rt::String(next)));
+    rt::checkNotNull(mutable_.get())->set(rt::Dynamic(rt::String(next)));
 }
 
 double TextField::getCPos(int32_t index) {
@@ -152,6 +152,7 @@ void TextField::updateCursor() {
         selection->set_x(getCPos(lo));
         selection->set_scaleX(lo == hi ? CURSOR_SIZE : getCPos(hi) - selection->get_x());
         const double x = getCPos(cursor_end);
+        rt::checkNotNull(scroll.get());
         if (scroll->get_x() > w - x - 1)
             scroll->set_x(w - x - 1);
         else if (scroll->get_x() < -x)
@@ -159,31 +160,31 @@ void TextField::updateCursor() {
     }
     if (align_w == 1.0) {
         const double v = w - getCPos(-1) - 1;
-        if (v > 0) scroll->set_x(v);
+        if (v > 0) rt::checkNotNull(scroll.get())->set_x(v);
     }
 }
 
 int32_t TextField::getColor() const {
-    return text->getColor();
+    return rt::checkNotNull(text.get())->getColor();
 }
 double TextField::getSize() const {
-    return text->getSize();
+    return rt::checkNotNull(text.get())->getSize();
 }
 rt::Ref<Font> TextField::getFont() const {
-    return text->getFont();
+    return rt::checkNotNull(text.get())->getFont();
 }
 void TextField::setColor(int32_t c) {
-    text->setColor(c);
+    rt::checkNotNull(text.get())->setColor(c);
 }
 void TextField::setSize(int32_t s) {
-    text->setSize(s);
+    rt::checkNotNull(text.get())->setSize(s);
 }
 void TextField::setFont(const rt::Ref<Mutable>& f) {
-    text->setFont(f);
+    rt::checkNotNull(text.get())->setFont(f);
 }
 
 void TextField::setText(const rt::String& s) {
-    mutable_->set(rt::Dynamic(s.isNull() ? rt::String("") : s));
+    rt::checkNotNull(mutable_.get())->set(rt::Dynamic(s.isNull() ? rt::String("") : s));
     cursor = cursor_end = length();
     updateCursor();
 }
@@ -224,10 +225,10 @@ void TextField::advanceFrame(double amount) {
         cursor_ct -= amount;
         if (cursor_ct <= 0) {
             cursor_ct += CURSOR_CT;
-            selection->set_visible(!selection->visible);
+            rt::checkNotNull(selection.get())->set_visible(!selection->visible);
         }
     } else {
-        selection->set_visible(true);
+        rt::checkNotNull(selection.get())->set_visible(true);
     }
 }
 
@@ -312,7 +313,7 @@ bool TextField::inBounds(const display::Point2D* p) const {
 }
 
 int32_t TextField::indexAt(event::TEvent* e) {
-    const double x = transformPoint(e)->x - scroll->get_x();
+    const double x = transformPoint(e)->x - rt::checkNotNull(scroll.get())->get_x();
     rt::Ref<Font> f = getFont();
     if (!f || f->size == 0) return 0;
     return CharacterPlacer::getIndex(getDisplayText(), f, getSize() / f->size, x);
@@ -347,11 +348,11 @@ void TextField::lose_focus(event::TEvent* e) {
 }
 
 void TextField::gainFocus() {
-    selection->set_visible(true);
+    if (selection) selection->set_visible(true);
 }
 
 void TextField::loseFocus() {
-    selection->set_visible(false);
+    if (selection) selection->set_visible(false);
     lastKey = rt::Dynamic();
     action(false);
 }

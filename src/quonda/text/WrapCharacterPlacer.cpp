@@ -26,19 +26,19 @@ rt::Ref<CharacterPos> WrapCharacterPlacer::place(const rt::Ref<Character>& glyph
     } else {
         rt::Dynamic last = line->items.back();
         line->items.pop_back();
-        last.as<CharacterPos>()->line += 1;
+        posOf(last)->line += 1;
         moved = rt::makeArray({last});
     }
     const double oldTy = ty;
     advanceLine();
     line = moved;
     if (moved->items.empty()) return pos;
-    auto* first = moved->items[0].as<CharacterPos>();
+    auto* first = posOf(moved->items[0]);
     const double dx = first->character->getXOffset(-1) * first->scale - first->get_x();
     tx += dx;
     const double dy = ty - oldTy;
     for (const rt::Dynamic& v : moved->items) {
-        auto* p = v.as<CharacterPos>();
+        auto* p = posOf(v);
         p->set_x(p->get_x() + dx);
         p->set_y(p->get_y() + dy);
     }
@@ -69,21 +69,21 @@ double WrapCharacterPlacer::getLineHeight(const rt::Ref<Font>& font, double scal
 }
 
 rt::Ref<rt::ArrayObj> WrapCharacterPlacer::wrapLine() {
-    auto& items = line->items;
+    auto& items = rt::checkNotNull(line.get())->items;
     const int64_t n = static_cast<int64_t>(items.size());
     if (n == 0) return rt::makeArray();
     int64_t i = n - 1;
-    while (i >= 0 && items[i].as<CharacterPos>()->character->isDisplayable()) --i;
+    while (i >= 0 && posOf(items[i])->character->isDisplayable()) --i;
     if (i <= 0) {
         rt::Dynamic last = items.back();
         items.pop_back();
-        last.as<CharacterPos>()->line += 1;
+        posOf(last)->line += 1;
         return rt::makeArray({last});
     }
     std::vector<rt::Dynamic> moved(items.begin() + i + 1, items.end());
-    for (const rt::Dynamic& v : moved) v.as<CharacterPos>()->line += 1;
+    for (const rt::Dynamic& v : moved) posOf(v)->line += 1;
     items.resize(static_cast<size_t>(i));
-    while (!items.empty() && !items.back().as<CharacterPos>()->character->isDisplayable()) items.pop_back();
+    while (!items.empty() && !posOf(items.back())->character->isDisplayable()) items.pop_back();
     return rt::makeArray(std::move(moved));
 }
 

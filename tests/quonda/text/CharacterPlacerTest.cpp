@@ -7,6 +7,7 @@
 #include "quonda/text/CharacterPos.h"
 #include "quonda/text/WrapCharacterPlacer.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/ScriptException.h"
 
 namespace quonda::text {
 namespace {
@@ -189,6 +190,19 @@ TEST(CharacterPlacerTest, RoundingSnapsReadsAndFinishedPositions) {
     q.finish();
     EXPECT_DOUBLE_EQ(raw->get_x(), 10.4);
     CharacterPos::ROUND = true;
+}
+
+TEST(CharacterPlacerTest, ALineFilledWithOtherValuesByAScriptIsAScriptError) {
+    auto f = test::letters();
+    WrapCharacterPlacer p(100);
+    p.place(f->getCharacter('a'), -1, 1, 'a');
+    p.line->items.push_back(rt::Dynamic("not a glyph"));
+    EXPECT_THROW(p.finishLine(), rt::ScriptException);
+    p.line->items.back() = rt::Dynamic();
+    EXPECT_THROW(p.wrapLine(), rt::ScriptException);
+    p.line = nullptr;
+    EXPECT_THROW(p.wrapLine(), rt::ScriptException);
+    EXPECT_EQ(p.finishLine(), 0);
 }
 
 }  // namespace

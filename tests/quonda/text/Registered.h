@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/Register.h"
+#include "platform/graphics4/Register.h"
 #include "quonda/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Register.h"
+#include "quonda/renderer/Register.h"
+#include "quonda/renderer/shader/Register.h"
 #include "quonda/text/Register.h"
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
@@ -19,11 +22,14 @@ inline void registerTextTestClasses() {
     script::registerClasses();
     script::registerInterpClasses();
     platform::registerClasses();
+    platform::graphics4::registerClasses();
     common::registerClasses();
     common::mutable_::registerClasses();
     event::registerClasses();
     quonda::registerClasses();
     display::registerClasses();
+    renderer::registerClasses();
+    renderer::shader::registerClasses();
     text::registerClasses();
 }
 

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MarkupFixture.h"
+#include "quonda/EventHandler.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/text/Character.h"
+#include "quonda/text/TileFormattedText.h"
+#include "runtime/AnonObj.h"
+
+namespace quonda::text {
+namespace {
+
+class InlineElementTest : public test::MarkupFixture {
+protected:
+    // The glyph a tag places, through the tiled tag handler, on a fresh line.
+    rt::Ref<CharacterPos> placed(const char* tag, const char* parameter) {
+        auto fmt = format();
+        auto map = rt::make<rt::ObjectMap>();
+        fmt->placer->reset();
+        const bool made = TileFormattedText::tileCustomTag(fmt, tag, parameter, map, rt::Dynamic());
+        if (!made) return nullptr;
+        auto* run =
+            map->mapGet(rt::Dynamic(font)).as<rt::MapObj>()->mapGet(0).as<rt::MapObj>()->mapGet(0).as<rt::ArrayObj>();
+        return run->items.back().asRef<CharacterPos>();
+    }
+    static rt::Dynamic params(std::vector<const char*> pieces, double height) {
+        std::vector<rt::Dynamic> v;
+        for (const char* p : pieces) v.emplace_back(p);
+        return TileFormattedText::getParams(rt::Dynamic(rt::makeArray(v)), height);
+    }
+};
+
+TEST_F(InlineElementTest, ElementParametersReadFlagsAndKeys) {
+    auto p = params({"src", "flip", "scale=2", "fps=x", "color=ff0000", "colorScale=0.5", "hsv=0.5,1"}, 16);
+    auto* o = p.as<rt::AnonObj>();
+    EXPECT_EQ(o->get("scaleX").asNumber(), -2);
+    EXPECT_EQ(o->get("scaleY").asNumber(), 2);
+    EXPECT_EQ(o->get("height").asNumber(), 32);
+    EXPECT_EQ(o->get("fps").asNumber(), 0);
+    EXPECT_TRUE(o->get("hsv").isNull());
+    auto* c = o->get("color").as<renderer::Color>();
+    EXPECT_EQ(c->r, 0.5);
+    EXPECT_EQ(c->g, 0);
+    auto q = params({"src", "ignoreHeight", "color=zz", "hsv=0.5,1,1", "anim=walk", "Flip"}, 16);
+    auto* r = q.as<rt::AnonObj>();
+    EXPECT_EQ(r->get("height").asNumber(), -16);
+    EXPECT_EQ(r->get("scaleX").asNumber(), 1);
+    EXPECT_EQ(r->get("fps").asNumber(), 10);
+    EXPECT_EQ(r->get("anim").asString().view(), "walk");
+    EXPECT_EQ(r->get("color").as<renderer::Color>()->r, 0);
+    EXPECT_EQ(r->get("hsv").as<rt::ArrayObj>()->items.size(), 3u);
+}
+
+TEST_F(InlineElementTest, KeyGlyphsScaleTheirBoxAndCentreWhenIgnoringHeight) {
+    auto key = placed("key", "jump scale=2");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->scale, 0.5);
+    EXPECT_EQ(key->character->xadvance, 112);
+    EXPECT_EQ(key->character->xoffset, 56);
+    EXPECT_EQ(key->character->getHeight(), 48);
+    auto flat = placed("key", "jump ignoreHeight");
+    EXPECT_EQ(flat->character->getHeight(), 0);
+    EXPECT_EQ(flat->character->yoffset, std::floor((-24 + 20) * 0.5 + 0.5));
+}
+
+TEST_F(InlineElementTest, ImagesComeFromAScriptAndFailuresLeaveAnEmptyElement) {
+    test::TraceCatcher traces;
+    EventHandler::setGlobal("pic", rt::Dynamic(platform::Image::create(12, 10)));
+    auto image = placed("image", "getGlobal('pic') scale=2");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->character->xadvance, 24);
+    EXPECT_EQ(image->character->getHeight(), 20);
+    EXPECT_EQ(image->character->yoffset, std::floor(0.75 * 20 - 20 + 0.5));
+    auto broken = placed("image", "nope(");
+    EXPECT_EQ(broken->character->xadvance, 0);
+    ASSERT_EQ(traces.lines->size(), 1u);
+    EXPECT_EQ(traces.lines->at(0).rfind("Script Error: ", 0), 0u);
+    auto none = placed("image", "null");
+    EXPECT_EQ(none->character->xadvance, 0);
+    EXPECT_FALSE(placed("image", nullptr));
+    EXPECT_FALSE(placed("sound", "x"));
+    EventHandler::setGlobal("pic", rt::Dynamic());
+}
+
+}  // namespace
+}  // namespace quonda::text
