@@ -204,7 +204,7 @@ void Track::playOnce() {
 
 bool Track::enabled(const rt::Ref<rt::StringMap>& vars, bool playing) {
     const rt::Dynamic pos = AppLink::centerPos();
-    if (!pos.isNull()) {
+    if (!pos.isNull() && bounds) {
         const double x = rt::toNumber(rt::readMember(pos, "x", true));
         const double y = rt::toNumber(rt::readMember(pos, "y", true));
         const double m = playing ? fade : 0;

@@ -81,19 +81,20 @@ TEST_F(MixerTest, DamagedSoundFilesReachTheCallerAsNothingOrAsWhatDecodes) {
     folder.write("data/flipped.ogg", flipped);
     folder.write("data/noise.ogg", std::string(4000, 'x'));
     initDefaults();
-    std::vector<rt::Dynamic> got;
-    for (const char* path : {"data/cut", "data/head", "data/flipped", "data/noise"})
-        SoundManager::playSFX(rt::String(path), false, 1.0, into(got));
+    const char* paths[] = {"data/cut", "data/head", "data/flipped", "data/noise"};
+    std::vector<rt::Dynamic> got[4];
+    for (int i = 0; i < 4; ++i) SoundManager::playSFX(rt::String(paths[i]), false, 1.0, into(got[i]));
     loadAll();
-    ASSERT_EQ(got.size(), 4u);
-    EXPECT_TRUE(got[1].isNull());
-    EXPECT_TRUE(got[3].isNull());
+    for (const auto& g : got) ASSERT_EQ(g.size(), 1u);
+    EXPECT_TRUE(got[1][0].isNull());
+    EXPECT_TRUE(got[3][0].isNull());
     // Whatever started plays to its end.
     mix(1.0);
-    for (const rt::Dynamic& c : got)
-        if (channel(c)) {
-            EXPECT_TRUE(channel(c)->get_finished());
+    for (const auto& g : got) {
+        if (channel(g[0])) {
+            EXPECT_TRUE(channel(g[0])->get_finished());
         }
+    }
 }
 
 }  // namespace

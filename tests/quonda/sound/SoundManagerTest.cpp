@@ -1,7 +1,11 @@
 #include <cmath>
 
 #include "SoundFixture.h"
+#include "quonda/EventHandler.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/Register.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
 
 namespace soundtest {
 namespace {
@@ -36,14 +40,15 @@ TEST_F(SoundManagerTest, GainsAreZeroBeforeInitAndInitWritesTheDefaults) {
     entry("voice_vol")->setFloat(rt::Dynamic(0.6));
 
     EXPECT_NEAR(channel(effect("data/b"))->get_volume(), 0.15, 1e-6);
-    std::vector<rt::Dynamic> voice;
-    SoundManager::playVoice(rt::String("data/c"), 1.0, into(voice));
+    std::vector<rt::Dynamic> plain, quiet;
+    SoundManager::playVoice(rt::String("data/c"), 1.0, into(plain));
     quonda::sound::Sound::setVolume(rt::String("data/v1"), 0.5);
-    SoundManager::playVoice(rt::String("data/v1"), 1.0, into(voice));
+    SoundManager::playVoice(rt::String("data/v1"), 1.0, into(quiet));
     loadAll();
-    ASSERT_EQ(voice.size(), 2u);
-    EXPECT_NEAR(channel(voice[0])->get_volume(), 0.3, 1e-6);
-    EXPECT_NEAR(channel(voice[1])->get_volume(), 0.15, 1e-6);
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(quiet.size(), 1u);
+    EXPECT_NEAR(channel(plain[0])->get_volume(), 0.3, 1e-6);
+    EXPECT_NEAR(channel(quiet[0])->get_volume(), 0.15, 1e-6);
     SoundManager::playBGM(rt::Dynamic(list({"data/m/x"})));
     loadAll();
     ASSERT_EQ(music().size(), 1u);
@@ -216,6 +221,60 @@ TEST_F(SoundManagerTest, FadesPeaksAndLingeringChannels) {
     SoundManager::stopLingeringBGM();
     EXPECT_TRUE(SoundManager::lingering_bgmc.as<rt::ArrayObj>()->items.empty());
     EXPECT_EQ(platform::Audio1::playing(), 0);
+}
+
+}  // namespace
+}  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+// A game application whose local state the test sets.
+class StateApp : public quonda::adv::AdvApp {
+public:
+    rt::Dynamic state;
+    rt::Dynamic getLocalState() override { return state; }
+};
+
+class LoopingEffectTest : public SoundFixture {
+protected:
+    void SetUp() override {
+        SoundFixture::SetUp();
+        quonda::adv::registerClasses();
+        quonda::Application::setInstance(nullptr);
+        game = rt::make<StateApp>();
+        app = game;
+        initDefaults();
+    }
+    void TearDown() override {
+        // The application goes with the collection the base runs last.
+        game = nullptr;
+        quonda::adv::AdvApp::settings = nullptr;
+        quonda::adv::AdvApp::_saves = nullptr;
+        quonda::common::Settings::settings = nullptr;
+        quonda::EventHandler::additionalVars = rt::Dynamic();
+        SoundFixture::TearDown();
+    }
+    int32_t listeners() { return quonda::adv::AdvApp::countListeners(rt::Dynamic(game), rt::String("enterFrame")); }
+    rt::Ref<StateApp> game;
+};
+
+TEST_F(LoopingEffectTest, ALoopingEffectStopsInTheFrameTheLocalStateChanges) {
+    game->state = rt::Dynamic(rt::String("title"));
+    std::vector<rt::Dynamic> got;
+    SoundManager::playSFX(rt::String("data/a"), true, 1.0, into(got));
+    loadAll();
+    ASSERT_EQ(got.size(), 1u);
+    rt::Ref<AudioChannel> loop = got[0].asRef<AudioChannel>();
+    const int32_t listening = listeners();
+    game->state = rt::Dynamic(rt::String("title"));  // the same text: no change
+    frame();
+    EXPECT_FALSE(loop->get_finished());
+    EXPECT_EQ(listeners(), listening);
+    game->state = rt::Dynamic(rt::String("game"));
+    frame();
+    EXPECT_TRUE(loop->get_finished());
+    EXPECT_EQ(listeners(), listening - 1);
 }
 
 }  // namespace
