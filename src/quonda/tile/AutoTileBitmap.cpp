@@ -214,7 +214,12 @@ void AutoTileBitmap::reset() {
 
 void AutoTileBitmap::imageLoaded(const rt::Dynamic& loaded) {
     auto* img = loaded.as<platform::Image>();
-    if (!img) rt::throwError("Unable to load image: " + id.str() + "!");
+    // Reported rather than raised: an error out of an asset completion would stop the
+    // application, while the sheet without its image just draws nothing.
+    if (!img) {
+        read::trace("Unable to load image: " + id.str() + "!", "AutoTileBitmap", "imageLoaded");
+        return;
+    }
     if (tileWidth < 0) {
         const double n = -double(tileWidth);
         tileWidth = rt::doubleToInt(std::floor(img->get_width() / n + 0.5));

@@ -164,15 +164,14 @@ TEST_F(SheetTest, HostileFrameIndexIsBounded) {
     EXPECT_EQ(count("Warning: Frame index too large in sheet data/core/h.png: 2000000000"), 1);
 }
 
-TEST_F(SheetTest, MissingImageIsAnError) {
-    auto s = rt::make<AutoTileBitmap>(rt::String("gone.png"), rt::Dynamic(), 16, 16);
-    try {
-        s->imageLoaded(rt::Dynamic());
-        FAIL() << "no error";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("Unable to load image: gone.png!"), std::string::npos) << e.what();
-    }
+// A sheet whose image cannot be loaded says so and stays in the cache, drawing nothing.
+TEST_F(SheetTest, MissingImageIsReported) {
+    rt::Ref<AutoTileBitmap> s = AutoTileBitmap::get(rt::String("data/core/none.png"), 16);
+    common::Assets::makeImageData(rt::String("data/core/none.png"), false)->imageLoaded(rt::Dynamic());
+    EXPECT_EQ(traces, std::vector<std::string>{"Unable to load image: data/core/none.png!"});
     EXPECT_TRUE(s->image.isNull());
+    EXPECT_EQ(s->rectCount(), 0);
+    EXPECT_EQ(AutoTileBitmap::getCached(rt::String("data/core/none.png")).get(), s.get());
 }
 
 }  // namespace

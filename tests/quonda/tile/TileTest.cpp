@@ -7,6 +7,9 @@
 #include "quonda/tile/TileArgs.h"
 #include "quonda/tile/TileBuilder.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
 
 namespace quonda::tile::test {
 namespace {
@@ -182,6 +185,28 @@ TEST_F(TileTest, RegistryAliasesAndMessages) {
     Tile::reset();
     EXPECT_FALSE(Tile::exists(rt::String("a")));
     EXPECT_FALSE(Tile::_get(rt::String("a")));
+}
+
+// Scripts reach the registry and the drawing calls by name, with the defaults filled in.
+TEST_F(TileTest, ScriptsReachTilesByName) {
+    rt::Ref<Tile> t = define("t", "<tile sheet=\"lay.png\" x=\"1\"/>");
+    const rt::Dynamic cls = rt::ClassRegistry::find("com.brellwick.quonda.tile.Tile")->classValue();
+    const rt::Dynamic id(rt::String("t"));
+    EXPECT_EQ(rt::callMethod(cls, "get", rt::Args(&id, 1)).asObject(), t.get());
+    EXPECT_EQ(rt::callMethod(rt::Dynamic(t), "createDisplay", rt::Args()).asObject(),
+              t->createDisplay(0, 0).asObject());
+    EXPECT_EQ(rt::toInt(rt::callMethod(rt::Dynamic(t), "getWidth", rt::Args())), 8);
+
+    auto b = rt::make<TileBuilder>();
+    b->start();
+    const rt::Dynamic args[] = {rt::Dynamic(t->base->sheet), rt::Dynamic(2.0), rt::Dynamic(3.0), rt::Dynamic(1)};
+    rt::callMethod(rt::Dynamic(b), "addTile", rt::Args(args, 4));
+    ASSERT_EQ(b->data->length(), 4);
+    EXPECT_EQ(read(b->data->items[0]), 2);
+
+    const rt::Dynamic argsCls = rt::ClassRegistry::find("com.brellwick.quonda.tile.TileArgs")->classValue();
+    const rt::Dynamic none;
+    EXPECT_FALSE(rt::toBool(rt::callMethod(argsCls, "isFlipX", rt::Args(&none, 1))));
 }
 
 }  // namespace
