@@ -1,5 +1,6 @@
 #include "quonda/lerp/AnimationTrack.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Xml.h"
@@ -191,17 +192,54 @@ void AnimationTrack::save(platform::Xml* element) {
 }
 
 void AnimationTrack::load(platform::Xml* element) {
-    const rt::Dynamic keys = rt::checkNotNull(element)->elementsNamed(rt::String("key"));
-    const auto* l = keys.as<rt::ArrayObj>();
+    const rt::Dynamic found = rt::checkNotNull(element)->elementsNamed(rt::String("key"));
+    const auto* l = found.as<rt::ArrayObj>();
     if (!l) return;
-    const std::vector<rt::Dynamic> children = l->items;
-    for (const rt::Dynamic& c : children) {
+    struct Key {
+        int32_t frame;
+        rt::Ref<platform::Xml> xml;
+        rt::Ref<Keyframe> keyframe;
+    };
+    std::vector<Key> keys;
+    for (const rt::Dynamic& c : l->items) {
         auto* key = c.as<platform::Xml>();
         if (!key) continue;
         const rt::Dynamic text = key->get(rt::String("frame"));
-        const int32_t frame = text.isString() ? EventHandler::parseInt(text.asString()) : 0;
-        createKeyframe(frame, false)->load(key);
+        keys.push_back(
+            {text.isString() ? EventHandler::parseInt(text.asString()) : 0, rt::Ref<platform::Xml>(key), {}});
     }
+    if (keys.empty()) return;
+    // The keys are placed all at once, in frame order, so that keys in any order cost no
+    // more than sorting them; each then loads in document order.
+    std::vector<Key*> order;
+    for (Key& k : keys) order.push_back(&k);
+    std::stable_sort(order.begin(), order.end(), [](const Key* a, const Key* b) { return a->frame < b->frame; });
+    const std::vector<rt::Dynamic> existing = list().items;
+    std::vector<rt::Dynamic> merged;
+    merged.reserve(existing.size() + keys.size());
+    size_t i = 0;
+    auto frameAt = [&](size_t index) {
+        auto* k = existing[index].as<Keyframe>();
+        if (!k) rt::invalidCast();
+        return k->getFrame();
+    };
+    for (size_t g = 0; g < order.size();) {
+        const double f = order[g]->frame;
+        while (i < existing.size() && frameAt(i) < f) merged.push_back(existing[i++]);
+        rt::Ref<Keyframe> k;
+        if (i < existing.size() && frameAt(i) == f) {
+            k = rt::Ref<Keyframe>(existing[i].as<Keyframe>());
+            merged.push_back(existing[i++]);
+        } else {
+            k = newKeyframe();
+            k->setFrame(f);
+            merged.emplace_back(k);
+        }
+        for (; g < order.size() && order[g]->frame == f; ++g) order[g]->keyframe = k;
+    }
+    while (i < existing.size()) merged.push_back(existing[i++]);
+    list().items = std::move(merged);
+    for (Key& k : keys) k.keyframe->load(k.xml.get());
 }
 
 rt::String AnimationTrack::toString() {

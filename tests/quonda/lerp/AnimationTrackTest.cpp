@@ -156,6 +156,12 @@ TEST_F(AnimationTrackTest, KeysSaveAndLoadBack) {
         <key frame="9" y="5"/><key x="8"/></track>)")
                      .get());
     EXPECT_EQ(merged->toString().str(), "[POS 0 [8,0],POS 3 [0,2],POS 9 [1,5]]");
+
+    // Into a track that has keyframes: a key at a present frame loads into that keyframe.
+    auto more = xTrack({0, 10});
+    more->load(parse(R"(<track><key frame="12" x="3"/><key frame="10" x="-1"/><key frame="5"/></track>)").get());
+    EXPECT_EQ(more->toString().str(), "[X 0 0,X 5 0,X 10 -1,X 12 3]");
+    EXPECT_TRUE(log.empty());  // loading announces nothing
 }
 
 class AnimationTracksTest : public AnimationTrackTest {};
