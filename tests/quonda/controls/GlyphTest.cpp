@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ControlsFixture.h"
+#include "platform/Xml.h"
 #include "quonda/controls/AxisKey.h"
 #include "quonda/controls/ControllerKey.h"
 #include "quonda/controls/MouseKey.h"
@@ -11,11 +12,20 @@
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/TransformedDisplayable.h"
+#include "quonda/text/Font.h"
+#include "quonda/text/FontManager.h"
+#include "quonda/text/Register.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda::controls::test {
 
 namespace {
+
+rt::Dynamic& lastDrawable() {
+    static rt::Dynamic& d = *new rt::Dynamic();
+    return d;
+}
 
 std::vector<std::string>& drawn() {
     static std::vector<std::string>& log = *new std::vector<std::string>();
@@ -42,6 +52,7 @@ public:
     }
     void addDisplayable(const rt::Dynamic& d) {
         ++parts;
+        lastDrawable() = d;
         auto* t = d.as<display::TransformedDisplayable>();
         if (!t) {
             drawn().emplace_back("drawable");
@@ -96,6 +107,8 @@ protected:
     }
     void TearDown() override {
         AbstractKey::key_bitmap() = rt::Dynamic();
+        lastDrawable() = rt::Dynamic();
+        KeyboardKey::COLOR = 0x333333;
         ControlsFixture::TearDown();
     }
     Log glyph(AbstractKey& key, int32_t type = 0) {
@@ -146,6 +159,40 @@ TEST_F(GlyphTest, GlyphsAreBuiltOnceAndKept) {
     // Bounds are one cell.
     auto bounds = button->getBounds();
     EXPECT_EQ(std::make_pair(bounds->width.asNumber(), bounds->height.asNumber()), std::make_pair(20.0, 20.0));
+}
+
+// A keyboard label fills at most three quarters of the cap's width and half its height, in
+// the label colour of the time it was built.
+TEST_F(GlyphTest, KeyboardLabelsAreSizedToTheCap) {
+    text::registerClasses();
+    // A font of size 32 in which the label "?KEY_W" (the layout's stand-in text for a key
+    // it does not describe) measures 6 x 10 = 60.
+    std::string chars;
+    for (int c : {'?', 'K', 'E', 'Y', '_', 'W'})
+        chars += "<char id='" + std::to_string(c) + "' x='0' y='0' width='8' height='10' xadvance='10'/>";
+    const std::string xml =
+        "<font><info face='T' size='32'/><common lineHeight='40' base='30'/><pages><page id='0' "
+        "file='p.png'/></pages><chars>" +
+        chars + "</chars></font>";
+    text::FontManager::set(rt::String("default"),
+                           rt::Dynamic(rt::make<text::Font>(platform::Xml::parse(rt::String(xml))->firstElement(),
+                                                            rt::String("fonts/t.xml"))));
+    auto* sheet = AbstractKey::key_bitmap().as<SheetStandIn>();
+    sheet->tileWidth = sheet->tileHeight = 100;
+    KeyboardKey::COLOR = 0x123456;
+    EXPECT_EQ(glyph(*rt::make<KeyboardKey>('W')), (Log{"cell 1,0 at -50,-50", "drawable"}));
+    const rt::Dynamic inner = rt::readMember(lastDrawable(), "text", true);
+    // fit = floor(100 x 0.75 x 32 / 60 + 0.5) = 40, under half the cap (50).
+    EXPECT_DOUBLE_EQ(rt::readMember(inner, "size", true).asNumber(), 40);
+    EXPECT_DOUBLE_EQ(rt::readMember(rt::readMember(inner, "placer", true), "startY", true).asNumber(), -20);
+    EXPECT_EQ(rt::readMember(inner, "color", true).asNumber(), 0x123456);
+
+    // A small cap clamps the label to half its height.
+    sheet->tileWidth = 400;
+    sheet->tileHeight = 30;
+    glyph(*rt::make<KeyboardKey>('W'));
+    EXPECT_DOUBLE_EQ(rt::readMember(rt::readMember(lastDrawable(), "text", true), "size", true).asNumber(), 15);
+    text::FontManager::reset();
 }
 
 }  // namespace quonda::controls::test
