@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/AudioMixer.h"
+#include "platform/System.h"
 
 namespace platform {
 
@@ -13,6 +14,9 @@ namespace {
 std::mutex audioDeviceMutex;
 bool audioDeviceEnabled = true;
 SDL_AudioDeviceID audioDevice = 0;
+// No device could be opened: channels keep time by the platform clock from then on.
+bool audioSilent = false;
+double audioSilentClock = -1;
 
 void SDLCALL audioDeviceFill(void*, Uint8* stream, int bytes) {
     AudioMixer::get().mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
@@ -21,11 +25,14 @@ void SDLCALL audioDeviceFill(void*, Uint8* stream, int bytes) {
 // Opens the output when it is wanted and not open (again, after the platform shut SDL down).
 void ensureAudioDevice() {
     std::lock_guard<std::mutex> guard(audioDeviceMutex);
-    if (!audioDeviceEnabled) return;
+    if (!audioDeviceEnabled || audioSilent) return;
     if (audioDevice != 0 && SDL_WasInit(SDL_INIT_AUDIO) && SDL_GetAudioDeviceStatus(audioDevice) != SDL_AUDIO_STOPPED)
         return;
     audioDevice = 0;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        audioSilent = true;
+        return;
+    }
     SDL_AudioSpec want{};
     want.freq = AudioMixer::kOutputRate;
     want.format = AUDIO_F32SYS;
@@ -34,7 +41,10 @@ void ensureAudioDevice() {
     want.callback = audioDeviceFill;
     SDL_AudioSpec have{};
     audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audioDevice != 0) SDL_PauseAudioDevice(audioDevice, 0);
+    if (audioDevice != 0)
+        SDL_PauseAudioDevice(audioDevice, 0);
+    else
+        audioSilent = true;
 }
 
 }  // namespace
@@ -42,6 +52,7 @@ void ensureAudioDevice() {
 rt::Ref<AudioChannel> Audio1::start(const rt::Ref<Sound>& sound, bool loop, bool stream) {
     if (!sound) return nullptr;
     ensureAudioDevice();
+    keepTime();
     auto voice =
         AudioMixer::get().start(sound->sharedSamples(), sound->get_channels(), sound->get_sampleRate(), loop, stream);
     return voice ? rt::make<AudioChannel>(std::move(voice)) : nullptr;
@@ -66,6 +77,18 @@ void Audio1::setDeviceEnabled(bool enabled) {
         if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_CloseAudioDevice(audioDevice);
         audioDevice = 0;
     }
+}
+
+void Audio1::keepTime() {
+    double elapsed = 0;
+    {
+        std::lock_guard<std::mutex> guard(audioDeviceMutex);
+        if (!audioSilent || !audioDeviceEnabled) return;
+        const double now = System::get_time();
+        if (audioSilentClock >= 0 && now > audioSilentClock) elapsed = now - audioSilentClock;
+        audioSilentClock = now;
+    }
+    AudioMixer::get().advance(elapsed);
 }
 
 void Audio1::stopAll() {

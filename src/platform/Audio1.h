@@ -8,8 +8,10 @@
 namespace platform {
 
 // The audio output: starts sounds on mixing channels. The output device (SDL's audio, on a
-// thread of its own) opens on the first start; without one the channels are still made and
-// kept, and advance only through mix. Calls belong to the main thread.
+// thread of its own) opens on the first start. Where no device can be opened the channels
+// still play, silently, by the platform clock, so that sounds end as they would be heard.
+// With the device switched off (tests) they advance only through mix. Calls belong to the
+// main thread.
 class Audio1 {
 public:
     Audio1() = delete;
@@ -27,6 +29,8 @@ public:
     static void stopAll();
     // Channels that have not finished.
     static int32_t playing();
+    // Without a device: moves the channels on to the platform clock.
+    static void keepTime();
 
 private:
     static rt::Ref<AudioChannel> start(const rt::Ref<Sound>& sound, bool loop, bool stream);

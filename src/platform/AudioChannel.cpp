@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/Audio1.h"
 #include "platform/AudioMixer.h"
 #include "runtime/ClassBuilder.h"
 
@@ -28,11 +29,13 @@ double AudioChannel::set_volume(double volume) {
 }
 
 bool AudioChannel::get_finished() const {
+    Audio1::keepTime();
     std::lock_guard<std::mutex> guard(AudioMixer::get().lock());
     return voice_->finished;
 }
 
 double AudioChannel::get_position() const {
+    Audio1::keepTime();
     std::lock_guard<std::mutex> guard(AudioMixer::get().lock());
     return voice_->position / voice_->rate;
 }

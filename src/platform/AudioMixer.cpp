@@ -86,6 +86,28 @@ void AudioMixer::mix(float* out, int32_t frames) {
     for (int32_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+void AudioMixer::advance(double seconds) {
+    if (!(seconds > 0)) return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    for (const auto& vp : voices_) {
+        AudioVoice& v = *vp;
+        const auto length = static_cast<double>(v.frames());
+        if (v.finished || length == 0) {
+            v.finished = true;
+            continue;
+        }
+        v.position += seconds * v.rate;
+        if (v.position < length) continue;
+        if (v.loop) {
+            v.position = std::fmod(v.position, length);
+        } else {
+            v.finished = true;
+            v.position = length;
+        }
+    }
+    std::erase_if(voices_, [](const std::shared_ptr<AudioVoice>& v) { return v->finished; });
+}
+
 void AudioMixer::stopAll() {
     std::lock_guard<std::mutex> guard(mutex_);
     for (const auto& v : voices_) v->finished = true;

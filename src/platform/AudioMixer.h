@@ -41,6 +41,9 @@ public:
                                       int32_t rate, bool loop, bool stream);
     // Adds frames x 2 interleaved stereo samples (clamped to -1..1) into out, overwriting it.
     void mix(float* out, int32_t frames);
+    // Moves every voice on by that many seconds without mixing (an output that only
+    // keeps time).
+    void advance(double seconds);
     // Ends every voice.
     void stopAll();
     int32_t playing();

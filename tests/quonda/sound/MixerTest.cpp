@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "SoundFixture.h"
@@ -70,6 +71,22 @@ TEST_F(MixerTest, ChannelsRunOutPerKindAndComeBackWhenTheyEnd) {
     rt::Ref<AudioChannel> empty = Audio1::stream(level(1, 0), true);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->get_finished());
+}
+
+TEST_F(MixerTest, WithoutAnOutputDeviceChannelsKeepTimeByThePlatformClock) {
+    setenv("SDL_AUDIODRIVER", "none-such", 1);
+    Audio1::setDeviceEnabled(true);
+    rt::Ref<AudioChannel> once = Audio1::play(level(1, 0.5), false);
+    rt::Ref<AudioChannel> looping = Audio1::play(level(1), true);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setTime(10.3);
+    EXPECT_NEAR(once->get_position(), 0.3, 1e-9);
+    setTime(10.6);
+    EXPECT_TRUE(once->get_finished());
+    EXPECT_NEAR(looping->get_position(), 0.6, 1e-9);
+    setTime(11.7);
+    EXPECT_NEAR(looping->get_position(), 0.7, 1e-9);
+    EXPECT_EQ(Audio1::playing(), 1);
 }
 
 TEST_F(MixerTest, DamagedSoundFilesReachTheCallerAsNothingOrAsWhatDecodes) {
