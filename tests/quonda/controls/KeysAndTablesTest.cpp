@@ -136,7 +136,9 @@ TEST_F(KeysTest, GlyphCellsAndArrows) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.key->getKeyX(), c.x) << c.key->hashCode();
         EXPECT_EQ(c.key->getKeyY(), c.y) << c.key->hashCode();
-        if (auto* axis = dynamic_cast<AxisKey*>(c.key.get())) EXPECT_EQ(axis->dir, c.dir) << axis->axis;
+        if (auto* axis = dynamic_cast<AxisKey*>(c.key.get())) {
+            EXPECT_EQ(axis->dir, c.dir) << axis->axis;
+        }
     }
 }
 
