@@ -59,6 +59,9 @@ protected:
 
 TEST_F(RendererTest, RatesComeFromTheAnimationOrThePlayer) {
     auto r = renderer(30);
+    // Display objects reach it by value both as a drawable and as an animated one.
+    EXPECT_TRUE(rt::Dynamic(r).as<display::Displayable>());
+    EXPECT_TRUE(rt::Dynamic(r).as<display::AnimatedDisplayable>());
     EXPECT_EQ(r->getMaxFrame(), 1.0);
     r->setAnimation(rt::String("three"));
     EXPECT_EQ(r->deltaFrame, 0.5);

@@ -141,12 +141,17 @@ rt::Ref<display::Rectangle2D> TileAnimationRenderer::getBounds() {
 }
 
 void TileAnimationRenderer::incRef(int32_t count) {
-    ManagedDisplayable::incRef(count);
+    if (__refCount == 0) create();
+    __refCount = static_cast<int32_t>(static_cast<uint32_t>(__refCount) + static_cast<uint32_t>(count));
     eachFrame([count](display::Displayable& d) { d.incRef(count); });
 }
 
 void TileAnimationRenderer::decRef(int32_t count) {
-    ManagedDisplayable::decRef(count);
+    if (__refCount > 0) {
+        const int64_t left = static_cast<int64_t>(__refCount) - count;
+        __refCount = left < 0 ? 0 : static_cast<int32_t>(left > INT32_MAX ? INT32_MAX : left);
+        if (__refCount == 0) destroy();
+    }
     eachFrame([count](display::Displayable& d) { d.decRef(count); });
 }
 
@@ -206,8 +211,8 @@ TileAnimationRenderer::~TileAnimationRenderer() = default;
 void TileAnimationRenderer::reflect(rt::ClassBuilder<TileAnimationRenderer>& c) {
     using R = TileAnimationRenderer;
     c.name("com.brellwick.quonda.tile.render.TileAnimationRenderer")
-        .parent<display::ManagedDisplayable>()
         .ctor<rt::Ref<Tile>, double, double, double, rt::Dynamic>({rt::Dynamic(-0.5), rt::Dynamic(-0.5), rt::Dynamic()})
+        .field("__refCount", &R::__refCount)
         .field("current", &R::current)
         .field("frame", &R::frame)
         .field("deltaFrame", &R::deltaFrame)
@@ -229,6 +234,7 @@ void TileAnimationRenderer::reflect(rt::ClassBuilder<TileAnimationRenderer>& c) 
         .method("canRender", &R::canRender)
         .method("render", &R::render)
         .method("getBounds", &R::getBounds)
+        .method("create", &R::create)
         .method("destroy", &R::destroy)
         .method("incRef", &R::incRef, {rt::Dynamic(1)})
         .method("decRef", &R::decRef, {rt::Dynamic(1)})

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "quonda/display/AnimatedDisplayable.h"
-#include "quonda/display/ManagedDisplayable.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
@@ -30,9 +29,13 @@ namespace quonda::tile::render {
 // Plays a tile animation on one tile. Keeps one drawable of the tile per frame (shared
 // with every other user of the tile at those offsets, so its own reference count is passed
 // on to them) and a clock in frame-event units that wraps at the animation's length.
-class TileAnimationRenderer : public display::ManagedDisplayable, public display::AnimatedDisplayable {
+// It counts its users as the managed drawables do; it is not one of them, since a drawable
+// may be only once a Displayable and the animated role is one already.
+class TileAnimationRenderer : public rt::RefObj, public display::AnimatedDisplayable {
     RT_CLASS(TileAnimationRenderer)
 public:
+    // Users counted; never negative after an operation of this class.
+    int32_t __refCount = 0;
     ~TileAnimationRenderer() override;
     int32_t current = 0;
     double frame = 0;
@@ -63,7 +66,10 @@ public:
     void render(platform::Framebuffer* g, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,
                 renderer::BlendMode* blend) override;
     rt::Ref<display::Rectangle2D> getBounds() override;
-    void destroy() override {}
+    // Hooks of the count leaving and returning to 0; the frame drawables are released
+    // through decRef and clearFrames.
+    void create() {}
+    void destroy() {}
     void incRef(int32_t count = 1) override;
     void decRef(int32_t count = 1) override;
     void clearFrames();
