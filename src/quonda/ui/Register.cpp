@@ -3,6 +3,9 @@
 #include "quonda/ui/AbstractDrawableFactory.h"
 #include "quonda/ui/AlphaStretchDrawableFactory.h"
 #include "quonda/ui/Choice.h"
+#include "quonda/ui/Clickable.h"
+#include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/ClickableList.h"
 #include "quonda/ui/CompoundDrawableFactory.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/DefaultButtonFactory.h"
@@ -48,6 +51,9 @@ void registerClasses() {
     rt::registerClass<XMLWindow>();
     rt::registerClass<Container>();
     rt::registerClass<InvokeLater>();
+    rt::registerClass<Clickable>();
+    rt::registerClass<ClickableList>();
+    rt::registerClass<ClickableHandler>();
     rt::registerClass<EmptyDrawableFactory>();
     rt::registerClass<Window>();
     rt::registerClass<Prompt>();
