@@ -83,13 +83,8 @@ rt::Dynamic MyEventHandler::resume() {
 
 bool MyEventHandler::isKeyboard() {
     if (!container.isObject()) return false;
-    const rt::Dynamic controls = rt::callMethod(container, "getControls", {});
-    if (!controls.isObject()) return false;
-    const rt::Dynamic device = rt::callMethod(controls, "getControls", {});
-    const rt::Dynamic table = rt::readMember(device, "controls", true);
-    const rt::Dynamic hub = Services::readStatic(kNodeControlsHandler, "instance");
-    const rt::Dynamic keyboard = rt::readMember(rt::readMember(hub, "keyboardMapping", true), "controls", true);
-    return table.isObject() && table.asObject() == keyboard.asObject();
+    // The screen's controls hand out the binding table in use: the same test as the game root's.
+    return Main::isKeyboard(rt::callMethod(container, "getControls", {}));
 }
 
 void MyEventHandler::_setTexture(const rt::Dynamic& image, const rt::Dynamic& xml, const rt::Dynamic& name,

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "GameRootFixture.h"
+#include "game/MyEventHandler.h"
+#include "ui/GameScreen.h"
 #include "physics/Vec3.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/common/Node3D.h"
@@ -76,6 +78,21 @@ TEST_F(GameRootTest, ShiftAndCtrlOfAPadAreItsRotateActions) {
     EXPECT_TRUE(Main::isCtrlDown(padControls));
     EXPECT_FALSE(Main::isCtrlDown(keyboard));
     quonda::Application::shiftDown = false;
+}
+
+// An event script on a player's screen asks whether that player plays on the keyboard.
+TEST_F(GameRootTest, EventScriptsSeeWhetherTheirScreenPlaysOnTheKeyboard) {
+    rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
+    ASSERT_TRUE(hub);
+    auto padTable = rt::make<quonda::common::mutable_::Mutable>();
+    padTable->set(rt::Dynamic(rt::make<quonda::controls::ControlSettings>()));
+    const rt::Dynamic pad(rt::make<quonda::controls::Controls>(padTable, ui::MyController::actions()));
+    const auto scriptOn = [](const rt::Dynamic& controls) {
+        const rt::Dynamic screen(rt::make<ui::GameScreen>(rt::Dynamic(), rt::Dynamic(), controls, 0));
+        return rt::make<game::MyEventHandler>(screen, rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), nullptr);
+    };
+    EXPECT_TRUE(scriptOn(rt::Dynamic(hub->keyboard))->isKeyboard());
+    EXPECT_FALSE(scriptOn(pad)->isKeyboard());
 }
 
 TEST_F(GameRootTest, ResetAllEmptiesTheSlotsEachTime) {
