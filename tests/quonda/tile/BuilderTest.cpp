@@ -5,6 +5,7 @@
 #include "quonda/display/CompoundDisplayable.h"
 #include "quonda/renderer/CachedVertices.h"
 #include "quonda/renderer/QuadRenderable.h"
+#include "quonda/renderer/shader/UVBitmapShader2D.h"
 #include "quonda/tile/TileArgs.h"
 #include "quonda/tile/TileBatch.h"
 #include "quonda/tile/TileBuilder.h"
@@ -38,6 +39,14 @@ protected:
         rt::Ref<rt::Float32Array> data = batch.renderable->vertices->lock();
         const size_t at = (size_t(q) * 4 + size_t(v)) * 4;
         return {data->data[at], data->data[at + 1], data->data[at + 2], data->data[at + 3]};
+    }
+
+    void TearDown() override {
+        // The shared textured shader and quad indices belong to this test's device.
+        renderer::shader::UVBitmapShader2D::instance = nullptr;
+        renderer::QuadRenderable::ibo = nullptr;
+        renderer::QuadRenderable::ibo_count = 0;
+        TileFixture::TearDown();
     }
 
     rt::Ref<platform::Image> a, b;
@@ -127,6 +136,25 @@ TEST_F(BuilderTest, BatchQuadsScaleFlipAndBound) {
     auto empty = rt::make<TileBatch>(a.get(), few.get(), 400, 0);
     EXPECT_EQ(empty->renderable->quad_count, 0);
     EXPECT_EQ(rect(empty->getBounds().get()), (std::vector<double>{0, 0, 0, 0}));
+}
+
+// A run is one draw of all its quads; the last user letting go frees its vertex buffer.
+TEST_F(BuilderTest, BatchDrawsItsRunAtOnce) {
+    renderer::shader::UVBitmapShader2D::instance = nullptr;
+    add(a.get(), 0, 0);
+    add(a.get(), 16, 0);
+    const rt::Dynamic made = builder->finish();
+    auto node = rt::make<display::DisplayObject>(made.as<display::Displayable>());
+    app->root->addChild(node.get());
+    auto* batch = made.as<TileBatch>();
+    EXPECT_EQ(batch->__refCount, 1);
+    gpu().calls.clear();
+    drawRoot();
+    EXPECT_EQ(gpuCalls("draw "), display::test::Log{"draw 0 12"});
+    EXPECT_FALSE(gpuCalls("setTexture").empty());
+    app->root->removeChild(node.get());
+    EXPECT_EQ(batch->__refCount, 0);
+    EXPECT_FALSE(batch->renderable->vertices->vbo);
 }
 
 // A quarter is cut at the cell's middle moved back by the frame's offset.
