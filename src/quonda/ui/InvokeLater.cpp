@@ -8,32 +8,33 @@
 
 namespace quonda::ui {
 
-InvokeLater::InvokeLater(rt::Dynamic fn_, double frames_, bool enterFrame_)
-    : fn(std::move(fn_)), frames(frames_), enterFrame(enterFrame_) {
+InvokeLater::InvokeLater(rt::Dynamic onComplete_, double frames_, bool paused) : onComplete(std::move(onComplete_)) {
+    frames = frames_;
     rt::Ref<Application> app = Application::getInstance();
     if (!app) rt::nullObjectReference();
-    const char* type = enterFrame ? event::Event::ENTER_FRAME : event::Event::UPDATE;
-    app->addEventListener(rt::String(type), rt::bindMethod(this, &InvokeLater::onFrame), 1);
+    const char* type = paused ? event::Event::ENTER_FRAME : event::Event::UPDATE;
+    app->addEventListener(rt::String(type), rt::bindMethod(this, &InvokeLater::handle_frame), 1);
 }
 
-void InvokeLater::onFrame(const rt::Dynamic& e) {
+void InvokeLater::handle_frame(event::Event* e) {
     rt::Ref<InvokeLater> keep(this);
-    const auto* frame = e.as<event::FloatEvent>();
+    const auto* frame = dynamic_cast<event::FloatEvent*>(e);
     const double amount = frame ? frame->value : 0.0;
     if (frames > amount) {
         frames -= amount;
         return;
     }
-    const rt::Dynamic callback = fn;
+    const rt::Dynamic callback = onComplete;
     destroy();
-    rt::call(callback, rt::Args());
+    // A call made without a function has nothing left to do once it stopped listening.
+    if (!callback.isNull()) rt::call(callback, rt::Args());
 }
 
 void InvokeLater::destroy() {
     // The application is looked up rather than kept: a kept link would make a cycle
     // through the listener that the collector cannot see.
     if (rt::Ref<Application> app = Application::getInstance()) {
-        const rt::Dynamic self = rt::bindMethod(this, &InvokeLater::onFrame);
+        const rt::Dynamic self = rt::bindMethod(this, &InvokeLater::handle_frame);
         app->removeEventListener(rt::String(event::Event::ENTER_FRAME), self);
         app->removeEventListener(rt::String(event::Event::UPDATE), self);
     }
@@ -43,11 +44,10 @@ void InvokeLater::destroy() {
 void InvokeLater::reflect(rt::ClassBuilder<InvokeLater>& c) {
     c.name("com.brellwick.quonda.ui.InvokeLater")
         .ctor<rt::Dynamic, double, bool>({rt::Dynamic(false)})
-        .field("fn", &InvokeLater::fn)
+        .functionField("onComplete", &InvokeLater::onComplete)
         .field("frames", &InvokeLater::frames)
-        .field("enterFrame", &InvokeLater::enterFrame)
         .functionField("onRemoved", &InvokeLater::onRemoved)
-        .method("onFrame", &InvokeLater::onFrame)
+        .method("handle_frame", &InvokeLater::handle_frame)
         .method("destroy", &InvokeLater::destroy);
 }
 

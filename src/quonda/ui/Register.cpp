@@ -22,6 +22,7 @@
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/StretchDrawableFactory.h"
 #include "quonda/ui/TileDrawableFactory.h"
+#include "quonda/ui/TouchAdapter.h"
 #include "quonda/ui/Window.h"
 #include "quonda/ui/XMLButtonFactory.h"
 #include "quonda/ui/XMLProgressBarFactory.h"
@@ -54,6 +55,7 @@ void registerClasses() {
     rt::registerClass<Clickable>();
     rt::registerClass<ClickableList>();
     rt::registerClass<ClickableHandler>();
+    rt::registerClass<TouchAdapter>();
     rt::registerClass<EmptyDrawableFactory>();
     rt::registerClass<Window>();
     rt::registerClass<Prompt>();
