@@ -17,11 +17,6 @@ RigidBody* Contact::getBody2() const {
     return shape2_ ? shape2_->getBody() : nullptr;
 }
 
-Manifold* Contact::getManifold(int32_t index) const {
-    if (index < 0 || index >= numManifolds_) return nullptr;
-    return manifolds_[size_t(index)].get();
-}
-
 void Contact::addManifold(double nx, double ny, double nz, int32_t points) {
     if (size_t(numManifolds_) == manifolds_.size()) manifolds_.push_back(rt::make<Manifold>());
     Manifold& m = *manifolds_[size_t(numManifolds_++)];

@@ -29,7 +29,9 @@ public:
     RigidBody* getBody2() const;
     // The manifolds in use, one per set of points Bullet keeps for the pair.
     int32_t getNumManifolds() const { return numManifolds_; }
-    Manifold* getManifold(int32_t index) const;
+    Manifold* getManifold(int32_t index) const {
+        return index >= 0 && index < numManifolds_ ? manifolds_[size_t(index)].get() : nullptr;
+    }
 
     // What a detector does with the contact during a step: the manifold at a position of
     // the list (made when the list is shorter), binding it to the pair, feeding it the

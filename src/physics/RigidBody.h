@@ -95,6 +95,9 @@ public:
     // body joins and when its gravity changes).
     void applyGravity(const btVector3& worldGravity);
 
+    // The kit's own: the body's place in its world's list of bodies.
+    size_t worldSlot = 0;
+
 private:
     void updateMass();
     void afterTeleport();

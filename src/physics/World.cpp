@@ -87,11 +87,13 @@ void World::detachAll() {
         j->attach(nullptr);
     }
     for (auto& b : bodies_) {
+        if (!b) continue;
         engine_->dynamics().removeRigidBody(b->bulletBody());
         b->attach(nullptr);
     }
     joints_.clear();
     bodies_.clear();
+    bodyHoles_ = 0;
 }
 
 rt::Ref<Vec3> World::getGravity() const {
@@ -102,7 +104,8 @@ rt::Ref<Vec3> World::getGravity() const {
 void World::setGravity(double x, double y, double z) {
     if (refuseNonFinite(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "gravity")) return;
     engine_->dynamics().setGravity(btVector3(x, y, z));
-    for (const rt::Ref<RigidBody>& b : bodies_) b->applyGravity(gravityVector());
+    for (const rt::Ref<RigidBody>& b : bodies_)
+        if (b) b->applyGravity(gravityVector());
 }
 
 btVector3 World::gravityVector() const {
@@ -112,6 +115,7 @@ btVector3 World::gravityVector() const {
 void World::step(double h) {
     if (refuseNonFinite(std::isfinite(h), "time step") || h <= 0) return;
     touches_.clear();
+    compactBodies();
     flushBroadphase();
     engine_->dynamics().stepSimulation(h, 0, h);
     reportContacts();
@@ -122,6 +126,8 @@ void World::addRigidBody(const rt::Ref<RigidBody>& body) {
     if (!body || body->getWorld() == this) return;
     if (body->getWorld()) rt::throwError("The body is in another world");
     body->attach(this);
+    if (bodyHoles_ * 2 > bodies_.size()) compactBodies();
+    body->worldSlot = bodies_.size();
     bodies_.push_back(body);
     int32_t group = 0, mask = 0;
     for (int32_t i = 0; i < body->getNumShapes(); ++i) {
@@ -173,11 +179,10 @@ void World::removeRigidBodyWithMask(RigidBody* body, Shape* maskShape, int32_t m
     for (auto& j : joints_)
         if (j->getRigidBody1() == body || j->getRigidBody2() == body) linked.push_back(j);
     for (auto& j : linked) removeJoint(j.get());
-    for (auto it = bodies_.begin(); it != bodies_.end(); ++it)
-        if (it->get() == body) {
-            bodies_.erase(it);
-            break;
-        }
+    if (body->worldSlot < bodies_.size() && bodies_[body->worldSlot].get() == body) {
+        bodies_[body->worldSlot] = nullptr;
+        ++bodyHoles_;
+    }
     forgetDirty(body);
     engine_->dynamics().removeRigidBody(body->bulletBody());
     body->attach(nullptr);
@@ -419,7 +424,25 @@ void World::endContactsOf(Shape* shape) {
     endContacts(ending);
 }
 
+void World::compactBodies() const {
+    if (bodyHoles_ == 0) return;
+    size_t n = 0;
+    for (auto& b : bodies_)
+        if (b) {
+            b->worldSlot = n;
+            bodies_[n++] = std::move(b);
+        }
+    bodies_.resize(n);
+    bodyHoles_ = 0;
+}
+
+int32_t World::getNumRigidBodies() const {
+    compactBodies();
+    return int32_t(bodies_.size());
+}
+
 RigidBody* World::getRigidBody(int32_t index) const {
+    compactBodies();
     if (index < 0 || size_t(index) >= bodies_.size()) return nullptr;
     return bodies_[size_t(index)].get();
 }
@@ -485,7 +508,8 @@ void World::rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to) {
 void World::traverse(rt::Tracer& t) {
     // Counted but not cleared by the collector: Bullet holds the bodies' and joints' parts
     // until clearReferences takes them out of it.
-    for (const auto& b : bodies_) t(b);
+    for (const auto& b : bodies_)
+        if (b) t(b);
     for (const auto& j : joints_) t(j);
     for (auto& c : contacts_)
         if (c) t(c);

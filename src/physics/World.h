@@ -38,7 +38,7 @@ public:
     // before the body's contacts end: the same as setting the mask first and removing the
     // body, without refiltering a body that is leaving anyway.
     void removeRigidBodyWithMask(RigidBody* body, Shape* shape, int32_t mask);
-    int32_t getNumRigidBodies() const { return int32_t(bodies_.size()); }
+    int32_t getNumRigidBodies() const;
     // The body at index, in the order the bodies joined; null outside the list.
     RigidBody* getRigidBody(int32_t index) const;
     // A joint is solved while it and both its bodies are in the world; a body that leaves
@@ -103,6 +103,7 @@ private:
     void unlinkContact(Contact* contact);
     void dropContact(Contact* contact);
     void compactContacts() const;
+    void compactBodies() const;
     void forgetDirty(RigidBody* body);
     Contact* findContact(const Shape* s1, const Shape* s2) const;
     void rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to);
@@ -112,7 +113,10 @@ private:
     std::unique_ptr<WorldEngine> engine_;
     rt::Ref<CollisionMatrix> matrix_;
     std::exception_ptr deferred_;  // the first error of a detector during a step
-    std::vector<rt::Ref<RigidBody>> bodies_;
+    // In the order they joined; a body that left leaves a null slot until the list is next
+    // read, so bodies leaving one by one do not each move the rest.
+    mutable std::vector<rt::Ref<RigidBody>> bodies_;
+    mutable size_t bodyHoles_ = 0;
     std::vector<rt::Ref<Joint>> joints_;
     // Touching, in the order they began; a dropped contact leaves a null slot until the list
     // is next read by index, so dropping one body's contacts costs only those.

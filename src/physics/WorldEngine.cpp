@@ -89,8 +89,80 @@ private:
     std::vector<btPersistentManifold*> original_;
 };
 
+btBroadphasePair* WorldEngine::PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    if (getNumOverlappingPairs() != before) {
+        partners_[a].push_back(b);
+        partners_[b].push_back(a);
+    }
+    return pair;
+}
+
+void* WorldEngine::PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) {
+    const int before = getNumOverlappingPairs();
+    void* data = btHashedOverlappingPairCache::removeOverlappingPair(a, b, d);
+    if (getNumOverlappingPairs() != before) {
+        forget(a, b);
+        forget(b, a);
+    }
+    return data;
+}
+
+void WorldEngine::PairCache::forget(btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    std::vector<btBroadphaseProxy*>& list = it->second;
+    auto at = std::find(list.begin(), list.end(), partner);
+    if (at == list.end()) return;
+    *at = list.back();
+    list.pop_back();
+    if (list.empty()) partners_.erase(it);
+}
+
+void WorldEngine::PairCache::placesOf(btBroadphaseProxy* proxy, std::vector<int>& out) {
+    out.clear();
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    const btBroadphasePair* first = getOverlappingPairArrayPtr();
+    for (btBroadphaseProxy* other : it->second) {
+        btBroadphaseProxy *a = proxy, *b = other;
+        if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
+        if (btBroadphasePair* pair = findPair(a, b)) out.push_back(int(pair - first));
+    }
+    std::sort(out.begin(), out.end());
+}
+
+// Bullet's scan cleans every pair of the proxy in list order.
+void WorldEngine::PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) {
+    placesOf(proxy, places_);
+    btBroadphasePair* first = getOverlappingPairArrayPtr();
+    for (int i : places_) cleanOverlappingPair(first[i], d);
+}
+
+// Bullet's scan walks the list from the front and removes each pair of the proxy, the list's
+// last pair taking its place (and being looked at next). So the pairs go in order of place,
+// and when the last pair was one of them, it goes next from the place it moved to.
+void WorldEngine::PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) {
+    placesOf(proxy, places_);
+    size_t lo = 0, hi = places_.size();
+    while (lo < hi) {
+        const int at = places_[lo];
+        const int last = getNumOverlappingPairs() - 1;
+        btBroadphasePair& pair = getOverlappingPairArrayPtr()[at];
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, d);
+        if (at != last && places_[hi - 1] == last) {
+            --hi;  // the moved pair now lies at `at`, the front of what is left
+        } else {
+            ++lo;
+        }
+    }
+    partners_.erase(proxy);
+}
+
 WorldEngine::WorldEngine(World& owner)
     : dispatcher_(&config_),
+      broadphase_(&pairs_),
       dynamics_(std::make_unique<Dynamics>(owner, &dispatcher_, &broadphase_, &solver_, &config_)) {
     // Every pair with a custom geometry goes to the kit's collision matrix.
     const int convex[] = {SPHERE_SHAPE_PROXYTYPE,   BOX_SHAPE_PROXYTYPE,     CYLINDER_SHAPE_PROXYTYPE,

@@ -5,6 +5,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "physics/BulletConvert.h"
 #include "physics/CustomPairAlgorithm.h"
@@ -27,9 +29,29 @@ public:
 private:
     class Dynamics;
 
+    // Bullet's hashed pair cache that also keeps each proxy's partners, so a body leaving the
+    // world drops its own pairs instead of scanning every pair of the world (Bullet scans
+    // twice per body). The pairs are cleaned and removed in the order the scans take them, so
+    // the pair list, the dispatcher's manifolds and their order end as with the scans.
+    class PairCache : public btHashedOverlappingPairCache {
+    public:
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override;
+        void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override;
+
+    private:
+        // The list places of the proxy's pairs, in increasing order.
+        void placesOf(btBroadphaseProxy* proxy, std::vector<int>& out);
+        void forget(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
+        std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+        std::vector<int> places_;  // scratch
+    };
+
     CustomPairAlgorithm::CreateFunc customPairs_;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
+    PairCache pairs_;  // before the broad phase, which uses it until its end
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     std::unique_ptr<Dynamics> dynamics_;
