@@ -83,6 +83,11 @@ rt::Ref<Node3D> reversed(Node3D* n) {
 // The cosine under which a touching contact blocks a belt's push (about 25.8 degrees).
 constexpr double kStuckCosine = 0.9;
 
+// walk::solid, inline for the belt step: a block that is not a ramp.
+[[gnu::always_inline]] inline bool solidMaterial(const Material& m) {
+    return (m.flags & Material::FLAG_BLOCK) && m.ramp != -1;
+}
+
 // The grid cell of a coordinate, as detail::cellFloor, inline for the per-item paths: within
 // the int range by truncation, else clamped.
 [[gnu::noinline]] int32_t floorFarCell(double v) {
@@ -294,8 +299,9 @@ public:
     void build(const std::vector<rt::Dynamic>& list);
     // Files an item appended to the list during the step.
     void append(ItemParticle* p);
-    // Files entry i again at its item's current position.
-    void refile(int32_t i);
+    // Files entry i again at its item's current position (its cell is the hint's when the
+    // hint is for that position).
+    void refile(int32_t i, const CellCache& hint);
     // The item filed at list position i (null for an empty entry or outside the list).
     ItemParticle* at(int32_t i) const;
     // Whether an item stands in the list more than once: its entries' positions then differ
@@ -304,7 +310,7 @@ public:
     // Calls visit(position, entry) for every item filed in the cells within reach of
     // (x, y, z), in no particular order.
     template <class Visit>
-    void forNear(double x, double y, double z, Visit&& visit) const;
+    void forNear(const CellCache& at, Visit&& visit) const;
 
 private:
     struct Slot {
@@ -344,52 +350,62 @@ private:
 };
 
 template <class Visit>
-void AreaItems::MergeIndex::forNear(double x, double y, double z, Visit&& visit) const {
+void AreaItems::MergeIndex::forNear(const CellCache& place, Visit&& visit) const {
+    const double x = place.x, y = place.y, z = place.z;
     // Within the grid and a cell from its edge, every neighbour lies in the grid at a fixed
     // offset: the same cells and tests as below without the per-cell bounds.
     {
-        const int32_t cx = floorCell(x), cy = floorCell(y), cz = floorCell(z);
+        const int32_t cx = place.cx, cy = place.cy, cz = place.cz;
         const int64_t dx = int64_t(cx) - gridX_, dy = int64_t(cy) - gridY_, dz = int64_t(cz) - gridZ_;
         if (dx >= 1 && dx + 1 < sizeX_ && dy >= 1 && dy + 1 < sizeY_ && dz >= 1 && dz + 1 < sizeZ_) {
-            auto gaps = [](double v, int32_t c, double(&gap)[3]) {
-                const double below = v - double(c), above = 1 - below;
-                gap[0] = below * below, gap[1] = 0, gap[2] = above * above;
-            };
-            double gx[3], gy[3], gz[3];
-            gaps(x, cx, gx), gaps(y, cy, gy), gaps(z, cz, gz);
+            // The squared gaps to the cells below, at and above on each axis; a level
+            // without items counts as out of reach. The sums are formed as the distances
+            // are, (x + y) + z, so rounding never skips a cell holding a partner.
+            const double bx = x - double(cx), by = y - double(cy), bz = z - double(cz);
+            const double gx[3] = {bx * bx, 0, (1 - bx) * (1 - bx)};
+            const double gy[3] = {by * by, 0, (1 - by) * (1 - by)};
+            double gz[3] = {bz * bz, 0, (1 - bz) * (1 - bz)};
+            const int32_t* levels = levelCount_.data() + (dz - 1);
             for (int k = 0; k < 3; ++k)
-                if (levelCount_[size_t(dz - 1 + k)] == 0) gz[k] = kReachSq;
+                if (levels[k] == 0) gz[k] = kReachSq;
             const int64_t sxy = sizeX_ * sizeY_;
-            const int32_t* base = grid_.data() + ((dz * sizeY_ + dy) * sizeX_ + dx);
-            for (int i = 0; i < 3; ++i) {
-                if (gx[i] >= kReachSq) continue;
+            const int32_t* centre = grid_.data() + ((dz * sizeY_ + dy) * sizeX_ + dx);
+            // The heads of the chains within reach first, then one walk over them (one copy
+            // of the visit, which the compiler keeps inline).
+            int32_t heads[27];
+            int n = 0;
+            for (int k = 0; k < 3; ++k) {
+                if (gz[k] >= kReachSq) continue;
+                const int32_t* plane = centre + (k - 1) * sxy;
                 for (int j = 0; j < 3; ++j) {
-                    if (gy[j] >= kReachSq) continue;
-                    const double gxy = gx[i] + gy[j];
-                    if (gxy >= kReachSq) continue;
-                    for (int k = 0; k < 3; ++k) {
-                        if (gz[k] >= kReachSq || gxy + gz[k] >= kReachSq) continue;
-                        for (int32_t e = base[(i - 1) + (j - 1) * sizeX_ + (k - 1) * sxy]; e >= 0;) {
-                            const Entry& en = entries_[size_t(e)];
-                            visit(e, en);
-                            e = en.next;
-                        }
-                    }
+                    if (gy[j] + gz[k] >= kReachSq) continue;
+                    const int32_t* row = plane + (j - 1) * sizeX_;
+                    if ((gx[0] + gy[j]) + gz[k] < kReachSq) heads[n++] = row[-1];
+                    heads[n++] = row[0];
+                    if ((gx[2] + gy[j]) + gz[k] < kReachSq) heads[n++] = row[1];
                 }
             }
+            const Entry* entries = entries_.data();
+            for (int h = 0; h < n; ++h)
+                for (int32_t e = heads[h]; e >= 0;) {
+                    const Entry& en = entries[e];
+                    visit(e, en);
+                    e = en.next;
+                }
             return;
         }
     }
     // Per axis: the cells to look at (own, below, above), the square of their distance and
     // their offset in the grid (-1 outside it).
     const double at[3] = {x, y, z};
+    const int32_t atCell[3] = {place.cx, place.cy, place.cz};
     const int64_t origin[3] = {gridX_, gridY_, gridZ_}, size[3] = {sizeX_, sizeY_, sizeZ_},
                   stride[3] = {1, sizeX_, sizeX_ * sizeY_};
     int32_t cell[3][3], count[3];
     double gap[3][3];
     int64_t offset[3][3];
     for (int a = 0; a < 3; ++a) {
-        const int32_t c = floorCell(at[a]);
+        const int32_t c = atCell[a];
         const double below = at[a] - double(c), above = 1 - below;
         cell[a][0] = c, gap[a][0] = 0, count[a] = 1;
         if (below * below < kReachSq) cell[a][count[a]] = int32_t(uint32_t(c) - 1u), gap[a][count[a]++] = below * below;
@@ -490,11 +506,17 @@ void AreaItems::MergeIndex::append(ItemParticle* p) {
     link(int32_t(entries_.size() - 1));
 }
 
-void AreaItems::MergeIndex::refile(int32_t i) {
+void AreaItems::MergeIndex::refile(int32_t i, const CellCache& hint) {
     if (i < 0 || size_t(i) >= entries_.size() || !entries_[size_t(i)].item) return;
     Entry& e = entries_[size_t(i)];
     const int32_t cx = e.cx, cy = e.cy, cz = e.cz;
-    setPosition(e);
+    const ItemParticle& p = *e.item;
+    if (p.x == hint.x && p.y == hint.y && p.z == hint.z) {
+        e.x = p.x, e.y = p.y, e.z = p.z;
+        e.cx = hint.cx, e.cy = hint.cy, e.cz = hint.cz;
+    } else {
+        setPosition(e);
+    }
     if (e.cx == cx && e.cy == cy && e.cz == cz) return;
     unlink(i, cx, cy, cz);
     link(i);
@@ -686,10 +708,19 @@ void AreaItems::step(double dt) {
         stepIndex_ = int32_t(i);
         // The pass holds the item through its update and then hands it to the kept list.
         if (update(dt, *p)) kept->items.push_back(std::move(pass[i]));
-        if (indexed_) index_->refile(int32_t(i));
+        if (indexed_) index_->refile(int32_t(i), cell_);
     }
     // A destroyed list stays destroyed.
     if (items == list) items = kept;
+}
+
+const AreaItems::CellCache& AreaItems::cellOf(double x, double y, double z) {
+    // Compared as numbers: a NaN is never the kept place, so its cell is worked out anew.
+    if (!(x == cell_.x && y == cell_.y && z == cell_.z)) {
+        cell_.x = x, cell_.y = y, cell_.z = z;
+        cell_.cx = floorCell(x), cell_.cy = floorCell(y), cell_.cz = floorCell(z);
+    }
+    return cell_;
 }
 
 double AreaItems::stepGravity() {
@@ -733,14 +764,14 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p, int32_t self) {
     if (positionsKnown_ && !index_->hasDuplicates()) {
         // No script has run in this step and no item stands twice in the list, so every
         // entry's position is its item's own: the distance is read from the index.
-        index_->forNear(p.x, p.y, p.z, [&](int32_t i, const MergeIndex::Entry& e) {
+        index_->forNear(cellOf(p.x, p.y, p.z), [&](int32_t i, const MergeIndex::Entry& e) {
             if (i == self) return;
             const double dx = p.x - e.x, dy = p.y - e.y, dz = p.z - e.z;
             if (dx * dx + dy * dy + dz * dz < kMergeDistSq && near(entry(i))) candidates.push_back(i);
         });
     } else {
         // The items' own positions; the distance comes first, as in near, read in place.
-        index_->forNear(p.x, p.y, p.z, [&](int32_t i, const MergeIndex::Entry&) {
+        index_->forNear(cellOf(p.x, p.y, p.z), [&](int32_t i, const MergeIndex::Entry&) {
             ItemParticle* q = entry(i);
             if (!q || q == &p) return;
             const double dx = p.x - q->x, dy = p.y - q->y, dz = p.z - q->z;
@@ -859,23 +890,28 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
         own.emplace(a);
     }
     CellReader& cells = fromStep ? *cells_ : *own;
-    int32_t tx = floorCell(p.x), ty = floorCell(p.y), tz = floorCell(p.z);
-    if (walk::solid(cells.material(tx, ty, tz))) {
+    const CellCache& at = cellOf(p.x, p.y, p.z);
+    int32_t tx = at.cx, ty = at.cy, tz = at.cz;
+    // The ground word of the item's own cell when that is the tile it lies on (-1: read it).
+    int32_t w = -1;
+    if (solidMaterial(cells.material(tx, ty, tz))) {
         tz = rt::wrapAdd(tz, 1);
-    } else if (!(cells.ground(tx, ty, tz) & kBeltBit)) {
+    } else if (const int32_t own = cells.ground(tx, ty, tz); own & kBeltBit) {
+        w = own;
+    } else {
         // Off a belt, the item counts as lying on the neighbouring tile towards its larger
         // offset from the centre, unless it is far off on both axes or that corner is solid.
         const double fx = p.x - tx - 0.5, fy = p.y - ty - 0.5;
         const int32_t sx = int32_t(signOf(fx)), sy = int32_t(signOf(fy));
         if ((std::abs(fx) < 0.25 || std::abs(fy) < 0.25) &&
-            !walk::solid(cells.material(rt::wrapAdd(tx, sx), rt::wrapAdd(ty, sy), tz))) {
+            !solidMaterial(cells.material(rt::wrapAdd(tx, sx), rt::wrapAdd(ty, sy), tz))) {
             if (std::abs(fx) <= std::abs(fy))
                 ty = rt::wrapAdd(ty, sy);
             else
                 tx = rt::wrapAdd(tx, sx);
         }
     }
-    int32_t w = cells.ground(tx, ty, tz);
+    if (w < 0) w = cells.ground(tx, ty, tz);
     const bool same = p.splitter_x == tx && p.splitter_y == ty && p.splitter_z == tz;
     if (!same && !p.searchedPath && !p.path && (w & kSplitter)) {
         routeAtSplitter(p, tx, ty, tz, w);
@@ -910,14 +946,20 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
                  : (r & Material::RAMP_FRONT) ? vy
                                               : 0;
             vz = std::max(vz, 0.0);
-            if (vz > 0 && p.z - std::floor(p.z) > 0.6 && walk::solid(cells.material(tx, ty, rt::wrapAdd(tz, 1))))
+            if (vz > 0 && p.z - std::floor(p.z) > 0.6 && solidMaterial(cells.material(tx, ty, rt::wrapAdd(tz, 1))))
                 move = false;
         }
         if (move && !BodyContacts::faces(*p.body, vx, vy, vz, kStuckCosine)) {
+            physics::RigidBody& b = *p.body;
             double ax, ay, az;
-            p.body->readPosition(ax, ay, az);
-            p.body->setPosition(ax + vx, ay + vy, az + vz);
-            p.body->wakeUp();
+            b.readPosition(ax, ay, az);
+            const double nx = ax + vx, ny = ay + vy, nz = az + vz;
+            b.setPosition(nx, ny, nz);
+            // A placed body in a world is awake already, unless it is static (waking it
+            // wakes what it touches) or the place was refused.
+            if (!b.getWorld() || b.getType() == physics::RigidBodyConfig::STATIC ||
+                !(std::isfinite(nx) && std::isfinite(ny) && std::isfinite(nz)))
+                b.wakeUp();
         }
     }
     const bool onSplitter = (w & kSplitter) != 0;

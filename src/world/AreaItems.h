@@ -90,6 +90,13 @@ private:
     // The area's gravity for the running step: read once, and again after anything that may
     // have run a script.
     double stepGravity();
+    // The unit cell of a position, kept for the last position asked: an item's update asks
+    // for its own cell in the merge scan, the belt step and the index.
+    struct CellCache {
+        double x = 0.5, y = 0.5, z = 0.5;
+        int32_t cx = 0, cy = 0, cz = 0;
+    };
+    const CellCache& cellOf(double x, double y, double z);
     void scriptsMayHaveRun() { gravityKnown_ = positionsKnown_ = cellsKnown_ = false; }
 
     // The items of the running step by cell, for the merge scan; used only while indexed_
@@ -103,6 +110,7 @@ private:
     bool positionsKnown_ = false;
     // The cells read by the step's belt updates, kept while cellsKnown_ (no script has run).
     std::unique_ptr<CellReader> cells_;
+    CellCache cell_;
     bool cellsKnown_ = false;
     double gravity_ = 0;
 };
