@@ -196,8 +196,8 @@ TEST_F(KeyframeKindsTest, ApplyWritesOnlyChangesAndReadsBackWhatItWrote) {
     EXPECT_EQ(o->colorTransform->alpha, 0.5);  // and neither colour kind touches alpha
 
     // Read from the object and applied back: no change, no callback.
-    for (const char* cls : {"AlphaKeyframe", "RotationKeyframe", "XKeyframe", "YKeyframe",
-                            "PositionKeyframe", "CenterKeyframe", "ScaleKeyframe", "ColorKeyframe", "HSVKeyframe"}) {
+    for (const char* cls : {"AlphaKeyframe", "RotationKeyframe", "XKeyframe", "YKeyframe", "PositionKeyframe",
+                            "CenterKeyframe", "ScaleKeyframe", "ColorKeyframe", "HSVKeyframe"}) {
         rt::Ref<Keyframe> k = byName(cls);
         k->setFromObject(rt::Dynamic(o));
         const int before = colourChanges + placementChanges;
