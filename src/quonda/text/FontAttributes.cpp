@@ -5,6 +5,9 @@
 
 #include "platform/Xml.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
 
 namespace quonda::text {
 
@@ -67,6 +70,22 @@ int32_t roundInt(double v) {
     const double r = std::floor(v + 0.5);
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) return 0;
     return static_cast<int32_t>(r);
+}
+
+rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args) {
+    rt::RefObj* obj = o.asObject();
+    if (!obj) return rt::Dynamic();
+    bool found = rt::hasMember(o, name);
+    if (!found)
+        if (const rt::ClassInfo* c = obj->classInfo()) found = c->findMember(name) != nullptr;
+    if (!found) return rt::Dynamic();
+    return call ? rt::callMethod(o, name, args) : rt::readMember(o, name, true);
+}
+
+rt::Dynamic staticByName(std::string_view className, std::string_view name) {
+    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
+    if (!c || !c->findStatic(name)) return rt::Dynamic();
+    return rt::readMember(c->classValue(), name, true);
 }
 
 std::string attrString(const platform::Xml* e, const char* name) {

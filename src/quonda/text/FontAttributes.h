@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Convert.h"
+#include "runtime/Dynamic.h"
 #include "runtime/Ref.h"
 
 namespace platform {
@@ -24,6 +26,12 @@ double leadingFloat(std::string_view s, bool* ok = nullptr);
 
 // floor(v + 0.5) as a 32-bit integer; 0 when out of range or not a number.
 int32_t roundInt(double v);
+
+// A member of an object or class value reached by name, called (call) or read; null when the
+// value is null or has no such member (the neighbours reached this way may not be there).
+rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args = rt::Args());
+// A static member of a registered class, or null when the class or member is missing.
+rt::Dynamic staticByName(std::string_view className, std::string_view name);
 
 // Attribute value as text ("" when missing).
 std::string attrString(const platform::Xml* e, const char* name);

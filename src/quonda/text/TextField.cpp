@@ -19,6 +19,7 @@
 #include "quonda/event/TEvent.h"
 #include "quonda/text/CharacterPlacer.h"
 #include "quonda/text/Font.h"
+#include "quonda/text/FontAttributes.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/text/TextFormat.h"
@@ -39,21 +40,15 @@ rt::Ref<display::Point2D> TextField::point;
 
 namespace {
 
-rt::Dynamic memberOrNull(const rt::Dynamic& o, std::string_view name, bool call) {
-    if (o.isNull() || !rt::hasMember(o, name)) return rt::Dynamic();
-    return call ? rt::callMethod(o, name, rt::Args()) : rt::readMember(o, name, true);
-}
-
 // Whether the controls may come with a pointer: the keyboard's or the adaptive ones.
 bool pointerControls(const rt::Ref<display::DisplayObjectContainer>& container) {
     if (!container) return false;
-    const rt::Dynamic controls = memberOrNull(rt::Dynamic(container), "getControls", true);
+    const rt::Dynamic controls = memberByName(rt::Dynamic(container), "getControls", true);
     if (controls.isNull()) return false;
-    const rt::ClassInfo* hubClass = rt::ClassRegistry::find("com.brellwick.quonda.controls.ControlsHandler");
-    const rt::Dynamic hub = hubClass ? memberOrNull(hubClass->classValue(), "instance", false) : rt::Dynamic();
+    const rt::Dynamic hub = staticByName("com.brellwick.quonda.controls.ControlsHandler", "instance");
     if (hub.isNull()) return false;
-    return controls.asObject() == memberOrNull(hub, "keyboard", false).asObject() ||
-           controls.asObject() == memberOrNull(hub, "get_adaptive", true).asObject();
+    return controls.asObject() == memberByName(hub, "keyboard", false).asObject() ||
+           controls.asObject() == memberByName(hub, "get_adaptive", true).asObject();
 }
 
 }  // namespace

@@ -116,24 +116,16 @@ rt::Dynamic makeNull() {
     return rt::Dynamic(rt::make<display::DisplayObject>());
 }
 
-// A member of a registered class's statics, or null when the class or member is missing.
-rt::Dynamic classValue(std::string_view className) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    return c ? c->classValue() : rt::Dynamic();
-}
-
 rt::Dynamic readOrNull(const rt::Dynamic& o, std::string_view name) {
-    if (o.isNull() || !rt::hasMember(o, name)) return rt::Dynamic();
-    return rt::readMember(o, name, true);
+    return memberByName(o, name, false);
 }
 
 rt::Dynamic callOrNull(const rt::Dynamic& o, std::string_view name, rt::Args args = rt::Args()) {
-    if (o.isNull() || !rt::hasMember(o, name)) return rt::Dynamic();
-    return rt::callMethod(o, name, args);
+    return memberByName(o, name, true, args);
 }
 
 rt::Dynamic controlsHub() {
-    return readOrNull(classValue("com.brellwick.quonda.controls.ControlsHandler"), "instance");
+    return staticByName("com.brellwick.quonda.controls.ControlsHandler", "instance");
 }
 
 // Base of the placeholder glyphs of inline elements.
@@ -190,8 +182,9 @@ public:
         xoffset = 0;
         rt::Dynamic tile;
         if (!pieces.empty())
-            tile = callOrNull(classValue("com.brellwick.quonda.tile.Tile"), "get",
-                              rt::Args({rt::Dynamic(rt::String(pieces[0]))}));
+            if (const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.tile.Tile");
+                c && c->findStatic("get"))
+                tile = rt::callMethod(c->classValue(), "get", rt::Args({rt::Dynamic(rt::String(pieces[0]))}));
         if (tile.isNull()) {
             userData = rt::makeFunction([](rt::Args) { return makeNull(); }, 0);
             xadvance = 0;

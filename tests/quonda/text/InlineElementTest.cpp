@@ -4,13 +4,38 @@
 
 #include "MarkupFixture.h"
 #include "quonda/EventHandler.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/display/RectangleDisplayable.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/text/Character.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/AnonObj.h"
+#include "runtime/ClassBuilder.h"
 
 namespace quonda::text {
 namespace {
+
+// A tile of the tile registry as tiled text reaches it by name: 16 x 16, one drawable.
+class TileStandIn : public rt::RefObj {
+    RT_CLASS(TileStandIn)
+public:
+    static rt::Ref<TileStandIn> get(const rt::String& id) {
+        return id.view() == "grass" ? rt::make<TileStandIn>() : nullptr;
+    }
+    int32_t getWidth() { return 16; }
+    int32_t getHeight() { return 16; }
+    rt::Dynamic createDisplay(int32_t, int32_t) { return rt::Dynamic(drawable); }
+    static inline rt::Ref<display::RectangleDisplayable> drawable;
+};
+
+void TileStandIn::reflect(rt::ClassBuilder<TileStandIn>& c) {
+    c.name("com.brellwick.quonda.tile.Tile")
+        .noCtor()
+        .staticMethod("get", &TileStandIn::get)
+        .method("getWidth", &TileStandIn::getWidth)
+        .method("getHeight", &TileStandIn::getHeight)
+        .method("createDisplay", &TileStandIn::createDisplay);
+}
 
 class InlineElementTest : public test::MarkupFixture {
 protected:
@@ -82,6 +107,24 @@ TEST_F(InlineElementTest, ImagesComeFromAScriptAndFailuresLeaveAnEmptyElement) {
     EXPECT_FALSE(placed("image", nullptr));
     EXPECT_FALSE(placed("sound", "x"));
     EventHandler::setGlobal("pic", rt::Dynamic());
+}
+
+TEST_F(InlineElementTest, TilesComeFromTheRegistryByName) {
+    rt::registerClass<TileStandIn>();
+    TileStandIn::drawable = rt::make<display::RectangleDisplayable>(0xFF0000);
+    auto tile = placed("tile", "grass scale=2 ignoreHeight flip");
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->character->xadvance, 32);
+    EXPECT_EQ(tile->character->getHeight(), 0);
+    EXPECT_EQ(tile->character->yoffset, -6);
+    auto obj = rt::call(tile->character->userData, {}).asRef<display::DisplayObject>();
+    ASSERT_TRUE(obj);
+    EXPECT_EQ(obj->displayable.object(), static_cast<rt::RefObj*>(TileStandIn::drawable.get()));
+    EXPECT_EQ(obj->get_scaleX(), -2);
+    EXPECT_EQ(obj->get_scaleY(), 2);
+    auto missing = placed("tile", "stone");
+    EXPECT_EQ(missing->character->xadvance, 0);
+    TileStandIn::drawable = nullptr;
 }
 
 }  // namespace
