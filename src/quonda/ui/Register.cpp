@@ -6,6 +6,7 @@
 #include "quonda/ui/Clickable.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/ClickableList.h"
+#include "quonda/ui/ClickableSprite.h"
 #include "quonda/ui/CompoundDrawableFactory.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/DefaultButtonFactory.h"
@@ -56,6 +57,7 @@ void registerClasses() {
     rt::registerClass<ClickableList>();
     rt::registerClass<ClickableHandler>();
     rt::registerClass<TouchAdapter>();
+    rt::registerClass<ClickableSprite>();
     rt::registerClass<EmptyDrawableFactory>();
     rt::registerClass<Window>();
     rt::registerClass<Prompt>();

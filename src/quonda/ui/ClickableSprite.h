@@ -1,0 +1,54 @@
+#pragma once
+
+#include "quonda/lerp/LerpSprite.h"
+#include "quonda/ui/Listener.h"
+#include "runtime/Class.h"
+
+namespace quonda::controls {
+class IControls;
+}
+namespace quonda::display {
+class Point2D;
+}
+
+namespace quonda::ui {
+
+class Clickable;
+class ClickableHandler;
+class Container;
+
+// A focusable menu that is not a window: while it is on a stage it raises its player's
+// priority, runs its focus handler at the raised value and swallows the pointer, so what
+// was opened before it stops hearing that player. Menus embedded in screens derive from it.
+class ClickableSprite : public lerp::LerpSprite, public Listener {
+    RT_CLASS(ClickableSprite)
+public:
+    rt::Ref<ClickableHandler> clickables;
+    rt::Ref<controls::IControls> controls;
+    // Hears the pointer: the keyboard scheme or the adaptive front, not a pad.
+    bool mouse = false;
+    // Hit area in local units for presses outside the menu; null: none are detected.
+    rt::Ref<display::Point2D> size;
+
+    explicit ClickableSprite(const rt::Ref<Container>& container);
+
+    void init(event::Event* e) override;
+    void destroy(event::Event* e) override;
+    bool inBounds(double x, double y);
+    void down(event::Event* e);
+    void up(event::Event* e);
+    void move(event::Event* e);
+    void addClickable(const rt::Ref<Clickable>& clickable);
+    void onEmptySelect() override {}
+    void onCancel() override {}
+    bool canSelect(Clickable* clickable) override;
+    rt::Ref<ClickableHandler> swapClickables(const rt::Ref<Container>& container,
+                                             rt::Ref<ClickableHandler> handler = nullptr);
+
+private:
+    // Whether the sprite holds its raise of the priority counter. Only a held raise is given
+    // back, so the counter stays balanced however often init and destroy are called.
+    bool __raised = false;
+};
+
+}  // namespace quonda::ui
