@@ -75,7 +75,7 @@ void Main::keyUp(const rt::Dynamic& event) {
     if (settings) settings->flush();
     auto e = rt::make<quonda::event::Event>(rt::String("mute"));
     dispatchEvent(e.get());
-    const rt::Dynamic volume = Services::readStatic("com.brellwick.quonda.sound.SoundManager", "volume");
+    const rt::Dynamic volume = Services::readStatic("com.brellwick.quonda.sound.SoundManager", "MAIN_VOL");
     const bool muted = volume.isNumber() ? volume.asNumber() == 0 : false;
     notice(rt::Dynamic(getFullContainer()), rt::String("common"), rt::String(muted ? "muted" : "unmuted"), 30);
 }

@@ -172,13 +172,14 @@ TEST_F(GameRootTest, MuteIsHandledOnTheTitleAndInAGameOnly) {
     adaptive->press(jump, adaptive->getKeyCode(jump));
     adaptive->release(jump, adaptive->getKeyCode(jump));
     EXPECT_EQ(mutes, 1);
-    EXPECT_EQ(Main::lastNotice, "unmuted");
+    EXPECT_EQ(Main::lastNotice, "muted");
     root->createPreloader();
     adaptive->release(mute, adaptive->getKeyCode(mute));
     EXPECT_EQ(mutes, 1);
     root->startGame(rt::Dynamic(game(1, 1)), controls(1));
     adaptive->release(mute, adaptive->getKeyCode(mute));
     EXPECT_EQ(mutes, 2);
+    EXPECT_EQ(Main::lastNotice, "unmuted");
 }
 
 // Everything a game makes goes with it: after a played split game and the way back to the
