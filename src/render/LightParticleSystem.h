@@ -4,6 +4,10 @@
 
 #include "quonda/particles/ParticleSystem3D.h"
 
+namespace platform {
+class Image;
+}
+
 namespace render {
 
 class AreaRenderer;

@@ -90,6 +90,7 @@ void ParticleDisplayable::update() {
         batch->ensureSize(capacity);
     }
     const rt::Ref<rt::Float32Array> data = batch->lock();
+    std::vector<float>& out = data->data;
     const double invW = img && img->get_realWidth() > 0 ? 1.0 / img->get_realWidth() : 0;
     const double invH = img && img->get_realHeight() > 0 ? 1.0 / img->get_realHeight() : 0;
     if (!matrix) matrix = rt::make<display::Matrix2D>();
@@ -105,21 +106,29 @@ void ParticleDisplayable::update() {
         // A colour a script cleared is a null access, as everywhere else.
         const renderer::Color& c = *rt::checkNotNull(p->color.get());
         if (!(c.a > 0)) continue;
+        const size_t base = size_t(q) * 4 * size_t(f);
+        if (base + 4 * size_t(f) > out.size()) break;
         p->getTransform(&m);
-        QuadRenderable::setQuadVerts(data.get(), q, m.tx, m.ty, m.tx + m.a, m.ty + m.b, m.tx + m.c, m.ty + m.d,
-                                     m.tx + m.a + m.c, m.ty + m.b + m.d, f, 0);
+        const double corner[4][2] = {
+            {m.tx, m.ty}, {m.tx + m.a, m.ty + m.b}, {m.tx + m.c, m.ty + m.d}, {m.tx + m.a + m.c, m.ty + m.b + m.d}};
+        double uv[4][2] = {};
         if (img) {
             p->getImageTile(&r);
             const double tx = numberOr(r.x, 0), ty = numberOr(r.y, 0);
             const double left = tx * invW, right = (tx + numberOr(r.width, 0)) * invW;
             const double top = ty * invH, bottom = (ty + numberOr(r.height, 0)) * invH;
-            QuadRenderable::setQuadVerts(data.get(), q, left, top, right, top, left, bottom, right, bottom, f, 2);
+            const double corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+            std::copy(&corners[0][0], &corners[0][0] + 8, &uv[0][0]);
         }
         const double a = std::min(c.a, 1.0);
         p->fadeAlpha();
-        QuadRenderable::setQuadVerts(data.get(), q, c.r * a, c.g * a, c.r * a, c.g * a, c.r * a, c.g * a, c.r * a,
-                                     c.g * a, f, f - 4);
-        QuadRenderable::setQuadVerts(data.get(), q, c.b * a, a, c.b * a, a, c.b * a, a, c.b * a, a, f, f - 2);
+        const float colour[4] = {float(c.r * a), float(c.g * a), float(c.b * a), float(a)};
+        for (int v = 0; v < 4; ++v) {
+            float* o = out.data() + base + size_t(v) * size_t(f);
+            o[0] = float(corner[v][0]), o[1] = float(corner[v][1]);
+            if (img) o[2] = float(uv[v][0]), o[3] = float(uv[v][1]);
+            std::copy(colour, colour + 4, o + f - 4);
+        }
         ++q;
     }
     batch->unlock();

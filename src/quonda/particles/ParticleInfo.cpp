@@ -8,6 +8,7 @@
 #include "quonda/XmlPath.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
+#include "quonda/particles/ParticleSystem.h"
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
 #include "runtime/ClassBuilder.h"
@@ -87,6 +88,10 @@ ParticleInfo::ParticleInfo(rt::String id_, rt::Ref<IXml> xml_) : id(std::move(id
     animation = x.get(rt::String("animation"));
     fps = floatAttr(x, "fps", 10);
     linkRotation = x.get(rt::String("linkRotation")) != rt::String("false");
+}
+
+rt::Ref<ParticleSystem> ParticleInfo::create() {
+    return rt::make<ParticleSystem>(rt::Ref<ParticleInfo>(this), nullptr);
 }
 
 ParticleInfo::Script ParticleInfo::parse(const rt::Ref<platform::Xml>& node, const rt::String& attribute) {
@@ -181,6 +186,7 @@ void ParticleInfo::reflect(rt::ClassBuilder<ParticleInfo>& c) {
         .computedField("updatePos", &P::get_updatePos, &P::set_updatePos)
         .field("animation", &P::animation)
         .field("fps", &P::fps)
+        .method("create", &P::create)
         .staticField("map", &P::map)
         .staticMethod("load", &P::load)
         .staticMethod("get", &P::get)

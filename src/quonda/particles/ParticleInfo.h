@@ -16,6 +16,8 @@ struct Expr;
 
 namespace quonda::particles {
 
+class ParticleSystem;
+
 // One kind of particle effect, read from a "particles" element: the sheet its particles are
 // cut from, tint, gravity, birth rate and total, an optional tile animation, and the scripts
 // that run when an emitter is made, for each new particle (and its tile cell) and when the
@@ -40,6 +42,9 @@ public:
     double fps = 10;       // the animation's rate when it has none of its own
 
     ParticleInfo(rt::String id = {}, rt::Ref<IXml> xml = nullptr);
+
+    // A new 2D particle effect of this definition.
+    rt::Ref<ParticleSystem> create();
 
     static rt::Ref<rt::StringMap>& map;  // id -> definition; null until the first load
 

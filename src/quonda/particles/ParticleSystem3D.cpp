@@ -185,6 +185,7 @@ void ParticleSystem3D::update() {
         batch->ensureSize(capacity);
     }
     const rt::Ref<rt::Float32Array> data = batch->lock();
+    std::vector<float>& out = data->data;
     auto* img = image.as<platform::Image>();
     const double invW = img && img->get_realWidth() > 0 ? 1.0 / img->get_realWidth() : 0;
     const double invH = img && img->get_realHeight() > 0 ? 1.0 / img->get_realHeight() : 0;
@@ -202,23 +203,32 @@ void ParticleSystem3D::update() {
         // A colour a script cleared is a null access, as everywhere else.
         const renderer::Color& c = *rt::checkNotNull(p->color.get());
         if (!(c.a > 0)) continue;
+        // A quad that does not fit the vertex data (a script may have replaced the layout)
+        // is not written.
+        const size_t base = size_t(q) * 4 * size_t(f);
+        if (f < (img ? 11 : 9) || base + 4 * size_t(f) > out.size()) break;
         p->getTransform(&mx);
-        QuadRenderable::setQuadVerts(data.get(), q, p->x, p->y, p->x, p->y, p->x, p->y, p->x, p->y, f, 0);
-        QuadRenderable::setQuadData(data.get(), q, p->z, p->z, p->z, p->z, f, 2);
         const double a = std::min(c.a, 1.0);
         p->fadeAlpha();
-        QuadRenderable::setQuadVerts(data.get(), q, c.r * a, c.g * a, c.r * a, c.g * a, c.r * a, c.g * a, c.r * a,
-                                     c.g * a, f, 3);
-        QuadRenderable::setQuadVerts(data.get(), q, c.b * a, a, c.b * a, a, c.b * a, a, c.b * a, a, f, 5);
+        const float colour[4] = {float(c.r * a), float(c.g * a), float(c.b * a), float(a)};
         const double dx = mx.tx - p->x, dy = mx.ty - p->y;
-        QuadRenderable::setQuadVerts(data.get(), q, dx, dy, dx + mx.a, dy + mx.b, dx + mx.c, dy + mx.d,
-                                     dx + mx.a + mx.c, dy + mx.b + mx.d, f, 7);
+        const double corner[4][2] = {
+            {dx, dy}, {dx + mx.a, dy + mx.b}, {dx + mx.c, dy + mx.d}, {dx + mx.a + mx.c, dy + mx.b + mx.d}};
+        double uv[4][2] = {};
         if (img) {
             p->getImageTile(&r);
             const double tx = numberOr(r.x, 0), ty = numberOr(r.y, 0);
             const double left = tx * invW, right = (tx + numberOr(r.width, 0)) * invW;
             const double top = ty * invH, bottom = (ty + numberOr(r.height, 0)) * invH;
-            QuadRenderable::setQuadVerts(data.get(), q, left, bottom, right, bottom, left, top, right, top, f, 9);
+            const double corners[4][2] = {{left, bottom}, {right, bottom}, {left, top}, {right, top}};
+            std::copy(&corners[0][0], &corners[0][0] + 8, &uv[0][0]);
+        }
+        for (int v = 0; v < 4; ++v) {
+            float* o = out.data() + base + size_t(v) * size_t(f);
+            o[0] = float(p->x), o[1] = float(p->y), o[2] = float(p->z);
+            std::copy(colour, colour + 4, o + 3);
+            o[7] = float(corner[v][0]), o[8] = float(corner[v][1]);
+            if (img) o[9] = float(uv[v][0]), o[10] = float(uv[v][1]);
         }
         ++q;
     }

@@ -8,6 +8,7 @@
 #include "quonda/particles/Particle.h"
 #include "quonda/particles/ParticleDisplayable.h"
 #include "quonda/particles/ParticleInfo.h"
+#include "quonda/particles/ParticleSystem.h"
 #include "quonda/particles/ParticleSystem3D.h"
 #include "quonda/particles/TileParticle.h"
 #include "quonda/tile/Register.h"
@@ -26,6 +27,7 @@ void registerClasses() {
     rt::registerClass<AParticleSystem>();
     rt::registerClass<ParticleSystem3D>();
     rt::registerClass<ParticleDisplayable>();
+    rt::registerClass<ParticleSystem>();
     // The drawing's scratch values.
     if (!ParticleSystem3D::matrix) ParticleSystem3D::matrix = rt::make<display::Matrix2D>();
     if (!ParticleSystem3D::tile) ParticleSystem3D::tile = rt::make<display::Rectangle2D>();
