@@ -11,6 +11,7 @@
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/text/TextField.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/Collector.h"
 #include "runtime/Reflect.h"
 
 namespace quonda::text {
@@ -66,6 +67,30 @@ TEST_F(StageFixture, FieldsAreListedUnderTheirNamesInOrder) {
         rt::readMember(rt::Dynamic(rt::make<FormattedText>(rt::Dynamic(), 10, true, rt::String())), "format", true);
     EXPECT_EQ(rt::callMethod(format, "getFont", rt::Args({rt::Dynamic("nope")})).asObject(),
               static_cast<rt::RefObj*>(FontManager::defaultFont.get()));
+}
+
+TEST_F(StageFixture, DroppedTextObjectsAreReclaimed) {
+    auto source = rt::make<common::mutable_::Mutable>();
+    source->set(rt::Dynamic("[b]a[/b] [link=Go|x()]"));
+    // The first round makes what lives for the run (script globals, the link parser).
+    const auto round = [&] {
+        auto formatted = rt::make<FormattedText>(rt::Dynamic(), 100, true, rt::String());
+        formatted->setMutable(source);
+        auto reveal = rt::make<RevealText>(rt::Dynamic(), 100, true, rt::String());
+        reveal->setMutable(source);
+        auto field = rt::make<TextField>(nullptr, 100, rt::String("abc"));
+        for (display::DisplayObject* o :
+             std::initializer_list<display::DisplayObject*>{formatted.get(), reveal.get(), field.get()}) {
+            stage()->addChild(o);
+            stage()->removeChild(o);
+        }
+    };
+    round();
+    rt::Collector::collect();
+    const int64_t before = rt::RefObj::liveCount();
+    round();
+    rt::Collector::collect();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
 }
 
 }  // namespace
