@@ -28,8 +28,10 @@
 #include "quonda/ui/XMLButtonFactory.h"
 #include "quonda/ui/XMLProgressBarFactory.h"
 #include "quonda/ui/XMLScrollFactory.h"
+#include "quonda/ui/RegisterWidgets.h"
 #include "quonda/ui/XMLWindow.h"
 #include "quonda/ui/scroll/DefaultScrollUI.h"
+#include "quonda/ui/scroll/ListGrid.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::ui {
@@ -58,6 +60,7 @@ void registerClasses() {
     rt::registerClass<ClickableHandler>();
     rt::registerClass<TouchAdapter>();
     rt::registerClass<ClickableSprite>();
+    rt::registerClass<scroll::ListGrid>();
     rt::registerClass<EmptyDrawableFactory>();
     rt::registerClass<Window>();
     rt::registerClass<Prompt>();
@@ -66,6 +69,7 @@ void registerClasses() {
     rt::registerClass<ScrollWindow>();
     rt::registerClass<ModUploadWindow>();
     rt::registerClass<Preloader>();
+    registerWidgets();
 }
 
 }  // namespace quonda::ui
