@@ -11,7 +11,10 @@
 #include "quonda/text/FontAttributes.h"
 #include "quonda/text/TextDisplayable.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Parser.h"
@@ -105,8 +108,12 @@ void LinkCharacter::updateFont(const rt::Ref<Font>& f, int32_t size) {
     yoffset = roundInt(fp->baseline * fp->lineHeight - height);
 }
 
-rt::Dynamic LinkCharacter::__default_makeIcon(const rt::Ref<Font>& font, const rt::String& text, const rt::Dynamic&,
-                                              int32_t size, double width) {
+rt::Dynamic LinkCharacter::__default_makeIcon(const rt::Ref<Font>& font, const rt::String& text,
+                                              const rt::Dynamic& script, int32_t size, double width) {
+    // The clickable link of the widgets when it is there; until then the link's text.
+    if (const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.LinkButton"); c && c->canConstruct())
+        return rt::createInstance(
+            c, rt::Args({rt::Dynamic(font), rt::Dynamic(text), script, rt::Dynamic(size), rt::Dynamic(width)}));
     auto shown = rt::make<TextDisplayable>(width, false, rt::String());
     shown->size = size;
     if (font) {

@@ -21,7 +21,7 @@ public:
     void updateFont(const rt::Ref<Font>& font, int32_t size);
     bool isDisplayable() override { return true; }
 
-    // Until a clickable link widget exists, a link shows its visible text.
+    // The widgets' LinkButton; while it is not registered, a display of the link's text.
     static rt::Dynamic __default_makeIcon(const rt::Ref<Font>& font, const rt::String& text, const rt::Dynamic& script,
                                           int32_t size, double width);
     // The text with every bracket tag removed.

@@ -34,8 +34,11 @@ rt::Ref<rt::StringMap>& TileFormattedText::MAPPING = *new rt::Ref<rt::StringMap>
 
 namespace {
 
-// Width of a key glyph (the key renderer's size).
-constexpr double KEY_WIDTH = 32;
+// Width of a drawn key glyph: the key renderer's WIDTH, 32 while there is none.
+double keyWidth() {
+    const rt::Dynamic w = staticByName("com.brellwick.quonda.ui.KeyRenderer", "WIDTH");
+    return w.isNumber() ? w.asNumber() : 32;
+}
 
 // A float parameter: the leading number, not-a-number when there is none.
 double floatParam(std::string_view v) {
@@ -213,14 +216,16 @@ class KeyCharacter : public DisplayCharacter {
 public:
     KeyCharacter(const rt::String& parameter, const rt::Ref<Font>& font, rt::Dynamic controls)
         : DisplayCharacter(font) {
-        xadvance = KEY_WIDTH * 1.75;
-        xoffset = KEY_WIDTH * 0.875;
+        const double keyW = keyWidth();
+        xadvance = keyW * 1.75;
+        xoffset = keyW * 0.875;
         const auto pieces = TileFormattedText::split(parameter.view(), ' ');
-        double scale = 1.0, height = KEY_WIDTH;
-        bool heightGiven = false;
+        double scale = 1.0, height = keyW;
+        bool heightGiven = false, noArrow = false;
         for (size_t i = 1; i < pieces.size(); ++i) {
             const std::string& piece = pieces[i];
             if (piece == "no_arrow") {
+                noArrow = true;
             } else if (piece == "ignoreHeight") {
                 height = -std::fabs(height);
             }
@@ -243,9 +248,22 @@ public:
         xadvance *= scale;
         xoffset *= scale;
         yoffset = 0;
-        // Key caps are drawn by the key renderer of the widgets; until it exists the glyph
+        // Key caps are drawn by the widgets' key renderer; while it is not registered the glyph
         // keeps its room in the line with an empty object.
-        userData = rt::makeFunction([](rt::Args) { return makeNull(); }, 0);
+        const rt::String action(pieces.empty() ? std::string() : pieces[0]);
+        userData = rt::makeFunction(
+            [action, controls, noArrow, scale](rt::Args) {
+                const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.KeyRenderer");
+                if (!c || !c->canConstruct()) return makeNull();
+                const rt::Dynamic made =
+                    rt::createInstance(c, rt::Args({rt::Dynamic(action), controls, rt::Dynamic(noArrow)}));
+                if (auto* o = made.as<display::DisplayObject>()) {
+                    o->set_scaleX(o->get_scaleX() * scale);
+                    o->set_scaleY(o->get_scaleY() * scale);
+                }
+                return made;
+            },
+            0);
         updateFont(font, height * 0.75);
     }
 };

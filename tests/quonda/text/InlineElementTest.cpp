@@ -28,6 +28,39 @@ public:
     static inline rt::Ref<display::RectangleDisplayable> drawable;
 };
 
+// The widgets' link button and key renderer as text reaches them by name.
+class LinkButtonStandIn : public display::DisplayObject {
+    RT_CLASS(LinkButtonStandIn)
+public:
+    LinkButtonStandIn(const rt::Ref<Font>& f, const rt::String& text, const rt::Dynamic& script, int32_t size,
+                      double width)
+        : font(f), text(text), script(script), size(size), width(width) {}
+    rt::Ref<Font> font;
+    rt::String text;
+    rt::Dynamic script;
+    int32_t size;
+    double width;
+};
+
+void LinkButtonStandIn::reflect(rt::ClassBuilder<LinkButtonStandIn>& c) {
+    c.name("com.brellwick.quonda.ui.LinkButton").ctor<rt::Ref<Font>, rt::String, rt::Dynamic, int32_t, double>();
+}
+
+class KeyRendererStandIn : public display::DisplayObject {
+    RT_CLASS(KeyRendererStandIn)
+public:
+    KeyRendererStandIn(const rt::String& action, const rt::Dynamic&, bool noArrow) : action(action), noArrow(noArrow) {}
+    rt::String action;
+    bool noArrow;
+    static inline int32_t WIDTH = 40;
+};
+
+void KeyRendererStandIn::reflect(rt::ClassBuilder<KeyRendererStandIn>& c) {
+    c.name("com.brellwick.quonda.ui.KeyRenderer")
+        .ctor<rt::String, rt::Dynamic, bool>()
+        .staticField("WIDTH", &KeyRendererStandIn::WIDTH);
+}
+
 void TileStandIn::reflect(rt::ClassBuilder<TileStandIn>& c) {
     c.name("com.brellwick.quonda.tile.Tile")
         .noCtor()
@@ -125,6 +158,25 @@ TEST_F(InlineElementTest, TilesComeFromTheRegistryByName) {
     auto missing = placed("tile", "stone");
     EXPECT_EQ(missing->character->xadvance, 0);
     TileStandIn::drawable = nullptr;
+}
+
+TEST_F(InlineElementTest, LinksAndKeysUseTheWidgetsWhenTheyAreRegistered) {
+    rt::registerClass<LinkButtonStandIn>();
+    rt::registerClass<KeyRendererStandIn>();
+    auto link = placed("link", "Go|openShop()");
+    auto button = rt::call(link->character->userData, {}).asRef<LinkButtonStandIn>();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text.view(), "Go");
+    EXPECT_FALSE(button->script.isNull());
+    EXPECT_EQ(button->size, 16);
+    EXPECT_EQ(button->width, 20);
+    auto key = placed("key", "jump no_arrow scale=2");
+    EXPECT_EQ(key->character->xadvance, 40 * 1.75 * 2);
+    auto renderer = rt::call(key->character->userData, {}).asRef<KeyRendererStandIn>();
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->action.view(), "jump");
+    EXPECT_TRUE(renderer->noArrow);
+    EXPECT_EQ(renderer->get_scaleX(), 2);
 }
 
 }  // namespace
