@@ -33,6 +33,11 @@
 #include "world/ItemParticle.h"
 #include "world/LightInfo.h"
 #include "world/Mask.h"
+#include "world/StaticPos.h"
+#include "world/WorldSound.h"
+#include "world/WorldSoundBase.h"
+#include "world/WorldSoundChannel.h"
+#include "world/WorldSoundLoop.h"
 #include "world/MaskInfo.h"
 #include "world/MaterialInfo.h"
 #include "world/ModelInfo.h"
@@ -84,6 +89,12 @@ void registerClasses() {
     rt::registerClass<render::LightParticleSystem>();
     rt::registerClass<GameState>();
     rt::registerClass<Mask>();
+    // Sounds at places of an area.
+    rt::registerClass<StaticPos>();
+    rt::registerClass<WorldSoundBase>();
+    rt::registerClass<WorldSound>();
+    rt::registerClass<WorldSoundLoop>();
+    rt::registerClass<WorldSoundChannel>();
     rt::registerClass<MoveKeyframe>();
     rt::registerClass<RotateKeyframe>();
     rt::registerClass<ModelTintKeyframe>();
