@@ -198,9 +198,20 @@ public:
         const double h = rt::toNumber(callOrNull(tile, "getHeight"));
         const Params p = paramsOf(pieces, h);
         xadvance = std::fabs(p.scaleX) * w;
-        // Animated tiles are shown still until tile animations can be placed in text.
         userData = rt::makeFunction(
             [tile, p](rt::Args) {
+                if (!p.anim.isNull()) {
+                    // A tile animation player; anchored on its right edge when mirrored.
+                    const rt::ClassInfo* c =
+                        rt::ClassRegistry::find("com.brellwick.quonda.tile.render.StaticPlayAnimation");
+                    if (c && c->canConstruct()) {
+                        const rt::Dynamic made = rt::createInstance(
+                            c, rt::Args({tile, rt::Dynamic(p.anim), rt::Dynamic(static_cast<double>(p.fps)),
+                                         rt::Dynamic(), rt::Dynamic(p.scaleX < 0 ? -1.0 : 0.0), rt::Dynamic(0.0)}));
+                        if (auto* player = made.as<display::DisplayObject>()) dress(player, p);
+                        return made;
+                    }
+                }
                 auto obj = rt::make<display::DisplayObject>();
                 rt::writeMember(rt::Dynamic(obj), "displayable",
                                 callOrNull(tile, "createDisplay", rt::Args({rt::Dynamic(0), rt::Dynamic(0)})), true);

@@ -61,6 +61,21 @@ void KeyRendererStandIn::reflect(rt::ClassBuilder<KeyRendererStandIn>& c) {
         .staticField("WIDTH", &KeyRendererStandIn::WIDTH);
 }
 
+class PlayerStandIn : public display::DisplayObject {
+    RT_CLASS(PlayerStandIn)
+public:
+    PlayerStandIn(const rt::Dynamic&, const rt::String& name, double fps, const rt::Dynamic&, double centerX,
+                  double centerY)
+        : name(name), fps(fps), centerX(centerX), centerY(centerY) {}
+    rt::String name;
+    double fps, centerX, centerY;
+};
+
+void PlayerStandIn::reflect(rt::ClassBuilder<PlayerStandIn>& c) {
+    c.name("com.brellwick.quonda.tile.render.StaticPlayAnimation")
+        .ctor<rt::Dynamic, rt::String, double, rt::Dynamic, double, double>();
+}
+
 void TileStandIn::reflect(rt::ClassBuilder<TileStandIn>& c) {
     c.name("com.brellwick.quonda.tile.Tile")
         .noCtor()
@@ -155,6 +170,16 @@ TEST_F(InlineElementTest, TilesComeFromTheRegistryByName) {
     EXPECT_EQ(obj->displayable.object(), static_cast<rt::RefObj*>(TileStandIn::drawable.get()));
     EXPECT_EQ(obj->get_scaleX(), -2);
     EXPECT_EQ(obj->get_scaleY(), 2);
+    rt::registerClass<PlayerStandIn>();
+    for (const char* flip : {"", " flip"}) {
+        auto anim = placed("tile", (std::string("grass anim=walk") + flip).c_str());
+        auto player = rt::call(anim->character->userData, {}).asRef<PlayerStandIn>();
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->name.view(), "walk");
+        EXPECT_EQ(player->fps, 10);
+        EXPECT_EQ(player->centerX, *flip ? -1 : 0);
+        EXPECT_EQ(player->get_scaleX(), *flip ? -1 : 1);
+    }
     auto missing = placed("tile", "stone");
     EXPECT_EQ(missing->character->xadvance, 0);
     TileStandIn::drawable = nullptr;
