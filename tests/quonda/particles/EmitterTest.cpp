@@ -78,6 +78,15 @@ TEST_F(EmitterTest, NoMoreThanTheCapIsHeldAfterSpawning) {
         EXPECT_EQ(s->spawned, c.spawned) << c.held;
         EXPECT_EQ(array->count(), c.held + c.spawned) << c.held;
     }
+    // Particles that die in the step still count against the cap in that step.
+    auto full = emitter("<particles power='5'><spawn>particle.decay = 0;</spawn></particles>");
+    fill(512);
+    for (const rt::Dynamic& p : array->particles->items) p.as<GenericParticle>()->decay = 2;
+    full->step(1);
+    EXPECT_EQ(full->spawned, 0);
+    EXPECT_EQ(array->count(), 0);
+    full->step(1);
+    EXPECT_EQ(array->count(), 5);
     // A rate from data as large as a double holds no more.
     auto huge = emitter("<particles power='1e300'><spawn>particle.decay = 0;</spawn></particles>");
     huge->step(1);
