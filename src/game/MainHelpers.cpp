@@ -85,7 +85,7 @@ rt::Dynamic soundPosition(const rt::Dynamic& source) {
     } else {
         return rt::Dynamic();
     }
-    const rt::ClassInfo* fixed = rt::ClassRegistry::find("StaticPos");
+    const rt::ClassInfo* fixed = rt::ClassRegistry::find("world.StaticPos");
     if (!fixed) return rt::Dynamic();
     const rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
     return rt::createInstance(fixed, rt::Args(args, 3));
@@ -139,8 +139,8 @@ rt::Dynamic Main::playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source
         const rt::Dynamic v = volumes->get(id);
         if (v.isNumber()) factor = v.asNumber();
     }
-    // The positional sounds come with the world's sound; until then nothing plays.
-    const rt::ClassInfo* kind = rt::ClassRegistry::find(loop ? "WorldSoundLoop" : "WorldSound");
+    // A one-shot or looping sound of the world at that place.
+    const rt::ClassInfo* kind = rt::ClassRegistry::find(loop ? "world.WorldSoundLoop" : "world.WorldSound");
     if (!kind) return rt::Dynamic();
     const rt::Dynamic args[] = {area, position, rt::Dynamic(file), rt::Dynamic(factor * volume), rt::Dynamic(scale)};
     return rt::createInstance(kind, rt::Args(args, 5));
