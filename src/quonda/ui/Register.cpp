@@ -1,5 +1,6 @@
 #include "quonda/ui/Register.h"
 
+#include "quonda/display/Rectangle2D.h"
 #include "quonda/ui/AbstractDrawableFactory.h"
 #include "quonda/ui/AlphaStretchDrawableFactory.h"
 #include "quonda/ui/Choice.h"
@@ -19,6 +20,7 @@
 #include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Preloader.h"
 #include "quonda/ui/Prompt.h"
+#include "quonda/ui/RegisterWidgets.h"
 #include "quonda/ui/ScrollWindow.h"
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/StretchDrawableFactory.h"
@@ -28,7 +30,6 @@
 #include "quonda/ui/XMLButtonFactory.h"
 #include "quonda/ui/XMLProgressBarFactory.h"
 #include "quonda/ui/XMLScrollFactory.h"
-#include "quonda/ui/RegisterWidgets.h"
 #include "quonda/ui/XMLWindow.h"
 #include "quonda/ui/scroll/DefaultScrollUI.h"
 #include "quonda/ui/scroll/ListGrid.h"

@@ -1,0 +1,12 @@
+#include "quonda/ui/RegisterWidgets.h"
+
+#include "quonda/ui/ProgressBar.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::ui {
+
+void registerWidgets() {
+    rt::registerClass<ProgressBar>();
+}
+
+}  // namespace quonda::ui

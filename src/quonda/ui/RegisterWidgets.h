@@ -1,0 +1,9 @@
+#pragma once
+
+namespace quonda::ui {
+
+// Registers the widget classes (bars, pips, tooltips ...) by name; part of the folder's
+// registration.
+void registerWidgets();
+
+}  // namespace quonda::ui

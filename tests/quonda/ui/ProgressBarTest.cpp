@@ -1,0 +1,162 @@
+#include <cmath>
+
+#include "WidgetFixture.h"
+#include "quonda/display/ScissorSprite.h"
+#include "quonda/display/TransformedDisplayable.h"
+#include "quonda/lerp/LerpTracks.h"
+#include "quonda/ui/ProgressBar.h"
+
+namespace quonda::ui::test {
+namespace {
+
+class ProgressBarTest : public WidgetFixture {
+protected:
+    rt::Ref<ProgressBar> bar(double w, double h, double initial = 1.0, bool background = true, bool vertical = false) {
+        return rt::make<ProgressBar>(w, h, rt::Dynamic(skin), 0x336699, initial, background, vertical);
+    }
+    // Where a node's local point lands in the bar's coordinates.
+    static std::pair<double, double> inBar(const rt::Ref<ProgressBar>& b, display::DisplayObject* node, double x,
+                                           double y) {
+        auto p = b->globalToLocal(node->localToGlobal(rt::make<display::Point2D>(x, y).get()).get());
+        return {p->x, p->y};
+    }
+    // A callback that logs its name.
+    rt::Dynamic note(const char* name) {
+        return rt::makeFunction(
+            [this, name](rt::Args) {
+                calls.emplace_back(name);
+                return rt::Dynamic();
+            },
+            0);
+    }
+};
+
+TEST_F(ProgressBarTest, BuildsItsChildrenFromTheSkinOnce) {
+    auto b = bar(100, 20);
+    EXPECT_EQ(skin->calls, (std::vector<std::string>{"bg 100 x 20 336699", "fill 100 x 20 336699"}));
+    ASSERT_EQ(b->numChildren(), 3);
+    EXPECT_EQ(b->getChildAt(1).get(), static_cast<display::DisplayObject*>(b->masks.get()));
+    EXPECT_EQ(b->getChildAt(2).get(), static_cast<display::DisplayObject*>(b->progress.get()));
+    EXPECT_EQ(b->mask->parent.get(), b->masks.get());
+    EXPECT_FALSE(b->mask->visible);
+    EXPECT_EQ(b->progress->_mask.get(), b->mask.get());
+    EXPECT_DOUBLE_EQ(b->mask->get_scaleX(), 1.0);  // full without an initial value
+    EXPECT_NEAR(b->progress->colorTransform->green, 0x66 / 255.0, 1e-12);
+
+    auto bare = bar(100, 20, 0.5, false);
+    ASSERT_EQ(bare->numChildren(), 2);
+    EXPECT_EQ(bare->getChildAt(0).get(), static_cast<display::DisplayObject*>(bare->masks.get()));
+    EXPECT_DOUBLE_EQ(bare->mask->get_scaleX(), 0.5);
+
+    // Later changes never ask the skin again.
+    skin->calls.clear();
+    b->setProgress(0.3);
+    b->setProgress(0.6, 10);
+    EXPECT_TRUE(skin->calls.empty());
+}
+
+TEST_F(ProgressBarTest, SnapsTheFillToWholePixels) {
+    struct Case {
+        double length, value, inset, scale;
+    } cases[] = {
+        {100, 0.333, 0, 0.33}, {100, 0.335, 0, 0.34}, {100, 0, 0, 0}, {100, 1, 0, 1},
+        {200, 0.5, 10, 0.5},   {200, 0.01, 10, 0.06}, {0, 0.5, 0, 0},  // no length: empty, not NaN
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length * 1000 + c.value);
+        skin->inset = c.inset;
+        auto b = bar(c.length, 10);
+        b->setProgress(c.value);
+        EXPECT_NEAR(b->mask->get_scaleX(), c.scale, 1e-12);
+    }
+    skin->inset = 0;
+    auto b = bar(100, 10);
+    for (double hostile : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+        b->setProgress(hostile);
+        EXPECT_TRUE(std::isfinite(b->mask->get_scaleX()));
+    }
+}
+
+TEST_F(ProgressBarTest, AnImmediateValueStopsARunningTween) {
+    auto b = bar(100, 10, 0);
+    app->root->addChild(b.get());
+    b->setProgress(1, 20, note("tween done"));
+    b->mask->advanceFrame(5);
+    EXPECT_GT(b->mask->get_scaleX(), 0);
+    b->setProgress(0.2, 0, note("at once"));
+    EXPECT_EQ(take(), (std::vector<std::string>{"at once"}));
+    EXPECT_DOUBLE_EQ(b->mask->get_scaleX(), 0.2);
+    b->mask->advanceFrame(40);
+    EXPECT_DOUBLE_EQ(b->mask->get_scaleX(), 0.2);
+    EXPECT_TRUE(take().empty());  // the stopped tween never reports
+}
+
+TEST_F(ProgressBarTest, ASecondTweenRetargetsTheFirstFromWhereItIs) {
+    auto b = bar(100, 10, 0);
+    app->root->addChild(b.get());
+    b->setProgress(0.5, 20, note("first"));
+    b->mask->advanceFrame(10);
+    const double midway = b->mask->get_scaleX();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 0.5);
+    b->setProgress(0.8, 20, note("second"));
+    EXPECT_GE(b->mask->get_scaleX(), midway);  // applied at once from the current scale, no jump back
+    EXPECT_LT(b->mask->get_scaleX(), 0.8);
+    b->mask->advanceFrame(40);
+    EXPECT_DOUBLE_EQ(b->mask->get_scaleX(), 0.8);
+    EXPECT_EQ(take(), (std::vector<std::string>{"second"}));
+}
+
+TEST_F(ProgressBarTest, AVerticalBarStandsTheSkinUprightAndFillsFromTheBottom) {
+    auto b = bar(10, 100, 1.0, true, true);
+    EXPECT_EQ(skin->calls, (std::vector<std::string>{"bg 100 x 10 336699", "fill 100 x 10 336699"}));
+    EXPECT_DOUBLE_EQ(b->_width, 100);
+    auto* turned = b->progress->displayable.get();
+    ASSERT_NE(dynamic_cast<display::TransformedDisplayable*>(turned), nullptr);
+    auto* m = dynamic_cast<display::TransformedDisplayable*>(turned)->matrix.get();
+    // The drawable's start (x = 0) at the bottom edge, its end at the top.
+    auto start = m->transform(rt::make<display::Point2D>(0, 0).get());
+    auto end = m->transform(rt::make<display::Point2D>(100, 10).get());
+    EXPECT_NEAR(start->x, 0, 1e-9);
+    EXPECT_NEAR(start->y, 100, 1e-9);
+    EXPECT_NEAR(end->x, 10, 1e-9);
+    EXPECT_NEAR(end->y, 0, 1e-9);
+
+    app->root->addChild(b.get());
+    b->setProgress(0.25);
+    EXPECT_DOUBLE_EQ(b->mask->get_scaleY(), 0.25);
+    EXPECT_DOUBLE_EQ(b->mask->get_scaleX(), 1);
+    // The clip rectangle (0, 0)-(10, 100) through the mask: y from 75 to 100.
+    auto [x0, y0] = inBar(b, b->mask.get(), 0, 0);
+    auto [x1, y1] = inBar(b, b->mask.get(), 10, 100);
+    EXPECT_NEAR(y0, 75, 1e-9);
+    EXPECT_NEAR(y1, 100, 1e-9);
+    EXPECT_NEAR(x1 - x0, 10, 1e-9);
+    // The fill itself stays where it was drawn.
+    auto [fx, fy] = inBar(b, b->progress.get(), 0, 0);
+    EXPECT_NEAR(fx, 0, 1e-9);
+    EXPECT_NEAR(fy, 0, 1e-9);
+}
+
+TEST_F(ProgressBarTest, ByNameTheSkinIsCheckedAndSetProgressTakesItsDefaults) {
+    auto cls = rt::Dynamic(rt::registerClass<ProgressBar>()->classValue());
+    for (auto [ui, error] :
+         {std::pair{rt::Dynamic(), "Null Object Reference"}, std::pair{rt::Dynamic("skin"), "Invalid Cast"}}) {
+        try {
+            const std::vector<rt::Dynamic> args{rt::Dynamic(100.0), rt::Dynamic(10.0), ui, rt::Dynamic(0)};
+            rt::createInstance(cls, args);
+            ADD_FAILURE() << error;
+        } catch (const rt::ScriptException& e) {
+            EXPECT_EQ(rt::toText(e.value()).str(), error);
+        }
+    }
+    const std::vector<rt::Dynamic> args{rt::Dynamic(100.0), rt::Dynamic(10.0), rt::Dynamic(skin), rt::Dynamic(0)};
+    rt::Dynamic b = rt::createInstance(cls, args);
+    const std::vector<rt::Dynamic> half{rt::Dynamic(0.5)};
+    rt::callMethod(b, "setProgress", half);
+    EXPECT_DOUBLE_EQ(b.as<ProgressBar>()->mask->get_scaleX(), 0.5);
+    EXPECT_EQ(rt::readMember(b, "ui", true).as<LogSkin>(), skin.get());
+}
+
+}  // namespace
+}  // namespace quonda::ui::test
