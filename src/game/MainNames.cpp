@@ -152,7 +152,7 @@ std::vector<GameName> makeGameNames() {
                                  return app ? app->getLocalState() : rt::Dynamic();
                              },
                              0));
-    cls("LookToKeyframe", "world.LookToKeyframe");
+    cls("LookToKeyframe", "ui.LookToKeyframe");
     cls("PointLight", "render.PointLight");
     cls("SpotLight", "render.SpotLight");
     cls("Point", "com.brellwick.quonda.renderer.Point");
@@ -206,7 +206,7 @@ std::vector<GameName> makeGameNames() {
     num("FLAG_BLOCK", 1);
     num("FLAG_OPAQUE", 252);
     num("FLAG_VISIBLE", 2);
-    cls("ModelScaleKeyframe", "world.ModelScaleKeyframe");
+    cls("ModelScaleKeyframe", "render.ModelScaleKeyframe");
     cls("ObjectEvent", "com.brellwick.quonda.event.ObjectEvent");
     add("Infinity", rt::Dynamic(std::numeric_limits<double>::infinity()));
     add("PI", rt::Dynamic(3.141592653589793));
@@ -256,7 +256,7 @@ std::vector<GameName> makeGameNames() {
     num("BOTTOM", 0);
     num("TOP", 1);
     num("LEFT", 2);
-    cls("ModelTintKeyframe", "world.ModelTintKeyframe");
+    cls("ModelTintKeyframe", "render.ModelTintKeyframe");
     num("RIGHT", 3);
     num("BACK", 4);
     num("FRONT", 5);
@@ -334,11 +334,11 @@ std::vector<GameName> makeGameNames() {
     cls("ColorKeyframe", "com.brellwick.quonda.lerp.keyframe.ColorKeyframe");
     cls("PositionKeyframe", "com.brellwick.quonda.lerp.keyframe.PositionKeyframe");
     cls("Mat4LookTo", "ui.Mat4LookTo");
-    cls("ToolScaleKeyframe", "world.ToolScaleKeyframe");
-    cls("ToolMoveKeyframe", "world.ToolMoveKeyframe");
-    cls("ColorModKeyframe", "world.ColorModKeyframe");
-    cls("ModelMoveKeyframe", "world.ModelMoveKeyframe");
-    cls("ColorMatrixKeyframe", "world.ColorMatrixKeyframe");
+    cls("ToolScaleKeyframe", "render.ToolScaleKeyframe");
+    cls("ToolMoveKeyframe", "render.ToolMoveKeyframe");
+    cls("ColorModKeyframe", "render.ColorModKeyframe");
+    cls("ModelMoveKeyframe", "render.ModelMoveKeyframe");
+    cls("ColorMatrixKeyframe", "render.ColorMatrixKeyframe");
     t.push_back({rt::String("bloom_filter"), NameSource::BloomFilter, rt::Dynamic()});
     cls("YKeyframe", "com.brellwick.quonda.lerp.keyframe.YKeyframe");
     cls("DarkenKeyframe", "com.brellwick.quonda.lerp.keyframe.DarkenKeyframe");

@@ -4,6 +4,8 @@
 #include "render/Atmosphere.h"
 #include "render/AtmosphereOptions.h"
 #include "render/Bloom.h"
+#include "render/ColorMatrixKeyframe.h"
+#include "render/ColorModKeyframe.h"
 #include "render/BreakBrick.h"
 #include "render/Cylinder.h"
 #include "render/DeferredRenderer.h"
@@ -12,6 +14,9 @@
 #include "render/Light.h"
 #include "render/LightManager.h"
 #include "render/MainShader.h"
+#include "render/ModelMoveKeyframe.h"
+#include "render/ModelScaleKeyframe.h"
+#include "render/ModelTintKeyframe.h"
 #include "render/MyChunkRenderer.h"
 #include "render/MyShadowRenderer.h"
 #include "render/Overlay.h"
@@ -23,6 +28,8 @@
 #include "render/TModel.h"
 #include "render/TParticles.h"
 #include "render/TSelect.h"
+#include "render/ToolMoveKeyframe.h"
+#include "render/ToolScaleKeyframe.h"
 #include "render/Transparent.h"
 #include "runtime/ClassBuilder.h"
 
@@ -53,6 +60,14 @@ void registerClasses() {
     rt::registerClass<TModel>();
     rt::registerClass<TParticles>();
     rt::registerClass<TSelect>();
+    // Keyframe kinds of models, held tools and shared colours.
+    rt::registerClass<ColorMatrixKeyframe>();
+    rt::registerClass<ColorModKeyframe>();
+    rt::registerClass<ModelMoveKeyframe>();
+    rt::registerClass<ModelScaleKeyframe>();
+    rt::registerClass<ModelTintKeyframe>();
+    rt::registerClass<ToolMoveKeyframe>();
+    rt::registerClass<ToolScaleKeyframe>();
     LightManager::initStatics();
     Atmosphere::initStatics();
 }

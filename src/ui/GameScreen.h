@@ -22,8 +22,11 @@ public:
     // The player's HUD; comes with the HUD.
     rt::Dynamic gui;
     rt::Ref<rt::ArrayObj> __blockingEvents = rt::make<rt::ArrayObj>();
+    // The vertical offset of the player's camera.
+    double offsetZ = 0;
 
     GameScreen(rt::Dynamic area, rt::Dynamic player, rt::Dynamic controls, int32_t playerIndex);
+    ~GameScreen() override;
 
     rt::Dynamic getArea() { return area; }
     void setPlayer(const rt::Dynamic& player) { object = player; }
@@ -32,6 +35,14 @@ public:
     // Ends the head event and starts the next; an event that is not the head changes nothing.
     void finishBlockingEvent(const rt::Dynamic& event);
     bool hasBlockingEvent() const { return __blockingEvents->length() > 0; }
+    // A magnitude below 0.01 is stored as 0.01; gives the stored value.
+    double set_offsetZ(double v);
+    // Shakes the camera through n half-waves of the amplitude over the duration in frames,
+    // by tweening the screen's first display child, which must be a tweened sprite
+    // ("Invalid Cast" otherwise, nothing changed). At the end the offset is back where it
+    // was and onComplete runs. With absolute the camera moves to one side only.
+    void shake(double n, double amplitude, double duration, const rt::Dynamic& onComplete = rt::Dynamic(),
+               bool absolute = false);
 
 private:
     void startBlockingEvent(const rt::Dynamic& event);

@@ -44,6 +44,10 @@ void Mat4LookTo::lookTo(double x, double y, double z, double tx, double ty, doub
     const LookVec h = (b.z <= -0.999 || std::isnan(b.z)) ? LookVec{0, -1, 0} : LookVec{0, 0, -1};
     const LookVec r = normalised(cross(b, h));
     const LookVec u = normalised(cross(b, r));
+    // A target on the position, or straight below it, gives no direction: the matrix keeps
+    // the look it had rather than taking NaN values.
+    for (const LookVec& v : {r, u})
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return;
     std::vector<double>& e = m.matrix->items;
     if (e.size() < 16) e.resize(16, 0.0);
     const double s = scale;

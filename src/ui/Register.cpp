@@ -3,6 +3,8 @@
 #include "runtime/ClassBuilder.h"
 #include "ui/CameraScreen.h"
 #include "ui/GameScreen.h"
+#include "ui/GameScreenNode.h"
+#include "ui/LookToKeyframe.h"
 #include "ui/Mat4LookTo.h"
 #include "ui/MenuScreen.h"
 #include "ui/MyController.h"
@@ -11,6 +13,7 @@
 #include "ui/PauseWindow.h"
 #include "ui/Screen.h"
 #include "ui/Selection.h"
+#include "ui/ShakeKeyframe.h"
 #include "ui/SplitScreen.h"
 
 namespace ui {
@@ -25,6 +28,9 @@ void registerClasses() {
     rt::registerClass<SplitScreen>();
     rt::registerClass<PauseWindow>();
     rt::registerClass<Mat4LookTo>();
+    rt::registerClass<GameScreenNode>();
+    rt::registerClass<LookToKeyframe>();
+    rt::registerClass<ShakeKeyframe>();
     rt::registerClass<MyXMLWindow>();
     rt::registerClass<Selection>();
 }

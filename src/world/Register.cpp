@@ -97,6 +97,7 @@ void registerClasses() {
     rt::registerClass<WorldSoundChannel>();
     rt::registerClass<MoveKeyframe>();
     rt::registerClass<RotateKeyframe>();
+    rt::registerClass<EyeRotateKeyframe>();
     rt::registerClass<ModelTintKeyframe>();
     rt::registerClass<Object>();
     rt::registerClass<Character>();

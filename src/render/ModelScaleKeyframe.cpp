@@ -1,0 +1,86 @@
+#include "render/ModelScaleKeyframe.h"
+
+#include "platform/Xml.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/Mat4base.h"
+#include "render/KeyframeTarget.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Reflect.h"
+
+namespace render {
+
+using quonda::lerp::keyframe::Keyframe;
+using quonda::renderer::Mat4base;
+
+ModelScaleKeyframe::ModelScaleKeyframe(double scaleX_, double scaleY_, double scaleZ_)
+    : scaleX(scaleX_), scaleY(scaleY_), scaleZ(scaleZ_) {}
+
+void ModelScaleKeyframe::set(Keyframe* other) {
+    const auto& k = sameKind<ModelScaleKeyframe>(other);
+    scaleX = k.scaleX;
+    scaleY = k.scaleY;
+    scaleZ = k.scaleZ;
+}
+
+void ModelScaleKeyframe::setFromObject(const rt::Dynamic& object) {
+    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::matrix(o, "modelTransform");
+    Mat4base& base = KeyframeTarget::matrix(rt::readMember(o, "info", false), "modelTransform");
+    scaleX = KeyframeTarget::element(m, 0) / KeyframeTarget::element(base, 0);
+    scaleY = KeyframeTarget::element(m, 5) / KeyframeTarget::element(base, 5);
+    scaleZ = KeyframeTarget::element(m, 10) / KeyframeTarget::element(base, 10);
+}
+
+rt::Ref<Keyframe> ModelScaleKeyframe::copy(double f) {
+    auto k = rt::make<ModelScaleKeyframe>(scaleX, scaleY, scaleZ);
+    k->frame = f;
+    return k;
+}
+
+rt::Ref<Keyframe> ModelScaleKeyframe::interp(Keyframe* to, double t) {
+    const auto& k = sameKind<ModelScaleKeyframe>(to);
+    return rt::make<ModelScaleKeyframe>((1 - t) * scaleX + t * k.scaleX, (1 - t) * scaleY + t * k.scaleY,
+                                        (1 - t) * scaleZ + t * k.scaleZ);
+}
+
+void ModelScaleKeyframe::apply(const rt::Dynamic& object) {
+    const rt::Dynamic& o = KeyframeTarget::worldObject(object);
+    Mat4base& m = KeyframeTarget::matrix(o, "modelTransform");
+    Mat4base& base = KeyframeTarget::matrix(rt::readMember(o, "info", false), "modelTransform");
+    // The whole matrix comes back from the definition, its translation included.
+    Mat4base::setMatrix(m.matrix, base.matrix);
+    Mat4base::put(*m.matrix, 0, KeyframeTarget::element(m, 0) * scaleX);
+    Mat4base::put(*m.matrix, 5, KeyframeTarget::element(m, 5) * scaleY);
+    Mat4base::put(*m.matrix, 10, KeyframeTarget::element(m, 10) * scaleZ);
+    KeyframeTarget::call(o, "updateViewTransform");
+    KeyframeTarget::call(o, "updateTransform");
+}
+
+void ModelScaleKeyframe::save(platform::Xml* element) {
+    platform::Xml& e = Keyframe::element(element);
+    if (!(scaleX == 1)) writeNumber(e, "sx", scaleX);
+    if (!(scaleY == 1)) writeNumber(e, "sy", scaleY);
+    if (!(scaleZ == 1)) writeNumber(e, "sz", scaleZ);
+}
+
+void ModelScaleKeyframe::load(platform::Xml* element) {
+    platform::Xml& e = Keyframe::element(element);
+    readNumber(e, "sx", scaleX);
+    readNumber(e, "sy", scaleY);
+    readNumber(e, "sz", scaleZ);
+}
+
+rt::String ModelScaleKeyframe::toString() {
+    return rt::String("SCALE " + text(frame) + " [" + text(scaleX) + "," + text(scaleY) + "," + text(scaleZ) + "]");
+}
+
+void ModelScaleKeyframe::reflect(rt::ClassBuilder<ModelScaleKeyframe>& c) {
+    c.name("render.ModelScaleKeyframe")
+        .parent<Keyframe>()
+        .ctor<double, double, double>({1.0, 1.0, 1.0})
+        .field("scaleX", &ModelScaleKeyframe::scaleX)
+        .field("scaleY", &ModelScaleKeyframe::scaleY)
+        .field("scaleZ", &ModelScaleKeyframe::scaleZ);
+}
+
+}  // namespace render

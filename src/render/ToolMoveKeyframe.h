@@ -1,0 +1,28 @@
+#pragma once
+
+#include "quonda/lerp/keyframe/Keyframe.h"
+
+namespace render {
+
+// The offset of the tool a world object holds: the translation of the object's tool matrix.
+// Applied to a world object only: none raises "Null Object Reference", another object
+// "Invalid Cast".
+class ToolMoveKeyframe : public quonda::lerp::keyframe::Keyframe {
+    RT_CLASS(ToolMoveKeyframe)
+public:
+    double x = 0, y = 0, z = 0;
+
+    explicit ToolMoveKeyframe(double x = 0, double y = 0, double z = 0);
+
+    void set(Keyframe* other) override;
+    void setFromObject(const rt::Dynamic& object) override;
+    rt::Ref<Keyframe> copy(double f) override;
+    rt::Ref<Keyframe> interp(Keyframe* to, double t) override;
+    void apply(const rt::Dynamic& object) override;
+    // Attributes "x", "y", "z"; a value of 0 is left out.
+    void save(platform::Xml* element) override;
+    void load(platform::Xml* element) override;
+    rt::String toString() override;
+};
+
+}  // namespace render
