@@ -11,6 +11,7 @@
 #include "ui/MyPreloader.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/PauseWindow.h"
+#include "ui/ResourceKeyframe.h"
 #include "ui/Screen.h"
 #include "ui/Selection.h"
 #include "ui/ShakeKeyframe.h"
@@ -31,6 +32,7 @@ void registerClasses() {
     rt::registerClass<GameScreenNode>();
     rt::registerClass<LookToKeyframe>();
     rt::registerClass<ShakeKeyframe>();
+    rt::registerClass<ResourceKeyframe>();
     rt::registerClass<MyXMLWindow>();
     rt::registerClass<Selection>();
 }

@@ -20,6 +20,7 @@
 #include "ui/GameScreen.h"
 #include "ui/LookToKeyframe.h"
 #include "ui/Mat4LookTo.h"
+#include "ui/ResourceKeyframe.h"
 #include "ui/ShakeKeyframe.h"
 #include "world/EyeRotateKeyframe.h"
 #include "world/ModelInfo.h"
@@ -28,6 +29,21 @@
 #include "world/RotateKeyframe.h"
 
 namespace world::testing {
+
+// What a resource display offers the counting keyframe: the number on show and its text.
+class ResourceStandIn : public rt::RefObj {
+    RT_CLASS(ResourceStandIn)
+public:
+    int32_t current = -1;
+    rt::Ref<quonda::common::mutable_::Mutable> text = rt::make<quonda::common::mutable_::Mutable>();
+};
+inline void ResourceStandIn::reflect(rt::ClassBuilder<ResourceStandIn>& c) {
+    c.name(ui::ResourceKeyframe::DISPLAY_CLASS)
+        .noCtor()
+        .field("current", &ResourceStandIn::current)
+        .field("text", &ResourceStandIn::text);
+}
+
 namespace {
 
 using quonda::lerp::keyframe::Keyframe;
@@ -417,6 +433,45 @@ TEST_F(GameKeyframesTest, LookToTurnsItsCameraBetweenLooks) {
     EXPECT_EQ(errorOf([&] { pointless->apply(rt::Dynamic()); }), "Null Object Reference");
     EXPECT_EQ(errorOf([&] { pointless->copy(1); }), "Null Object Reference");
     EXPECT_EQ(errorOf([&] { start->set(rt::make<ui::ShakeKeyframe>().get()); }), "Invalid Cast");
+}
+
+// A count as a resource display runs it: the start takes the number on show, each blend
+// lands on a whole number (halves up), and applying shows it with separators.
+TEST_F(GameKeyframesTest, ResourceCountShowsRoundedWholeNumbers) {
+    rt::registerClass<ResourceStandIn>();
+    struct Case {
+        int32_t from, to;
+        double t;
+        int32_t shown;
+    };
+    for (const Case& c :
+         {Case{0, 10, 0.25, 3}, Case{0, 10, 0.5, 5}, Case{0, 10, 1, 10}, Case{10, 0, 0.25, 8}, Case{10, 0, 0.75, 3}}) {
+        rt::Ref<Keyframe> k =
+            rt::make<ui::ResourceKeyframe>(c.from)->interp(rt::make<ui::ResourceKeyframe>(c.to).get(), c.t);
+        EXPECT_EQ(static_cast<ui::ResourceKeyframe&>(*k).value, c.shown) << c.from << "->" << c.to << " " << c.t;
+        EXPECT_EQ(k->getFrame(), 0);
+    }
+    auto shown = rt::make<ResourceStandIn>();
+    const rt::Dynamic d(shown);
+    shown->current = 1200;
+    auto start = rt::make<ui::ResourceKeyframe>(5);
+    start->setFromObject(d);
+    EXPECT_EQ(start->value, 1200);
+    rt::make<ui::ResourceKeyframe>(1234567)->apply(d);
+    EXPECT_EQ(shown->current, 1234567);
+    EXPECT_EQ(shown->text->get().asString().str(), "1,234,567");
+    // The same number again leaves a text changed by other means alone.
+    shown->text->set(rt::Dynamic(rt::String("edited")));
+    rt::make<ui::ResourceKeyframe>(1234567)->apply(d);
+    EXPECT_EQ(shown->text->get().asString().str(), "edited");
+
+    EXPECT_EQ(textOf(*start->copy(12)), "ResourceKeyframe");
+    EXPECT_EQ(start->copy(12)->getFrame(), 12);
+    EXPECT_EQ(saved(*start), std::vector<std::string>{});
+    EXPECT_EQ(errorOf([&] { start->apply(rt::Dynamic(rt::make<Point>())); }), "Invalid Cast");
+    EXPECT_EQ(errorOf([&] { start->setFromObject(rt::Dynamic()); }), "Null Object Reference");
+    EXPECT_EQ(start->value, 1200);
+    ASSERT_NE(rt::ClassRegistry::find("ui._Resource.ResourceKeyframe"), nullptr);
 }
 
 class ScreenShakeTest : public GameKeyframesTest {
