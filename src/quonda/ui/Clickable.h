@@ -1,15 +1,10 @@
 #pragma once
 
+#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/display/Point2D.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
-
-namespace quonda::common {
-class Bounds2D_Float;
-}
-namespace quonda::display {
-class Point2D;
-}
 
 namespace quonda::ui {
 

@@ -2,24 +2,20 @@
 
 #include <cstdint>
 
+#include "quonda/controls/IControls.h"
 #include "quonda/display/InterfaceRef.h"
+#include "quonda/ui/Clickable.h"
+#include "quonda/ui/ClickableList.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
-namespace rt {
-class ArrayObj;
-}
-namespace quonda::controls {
-class IControls;
-}
 namespace quonda::event {
 class Event;
 }
 
 namespace quonda::ui {
 
-class Clickable;
-class ClickableList;
 class Container;
 class Listener;
 

@@ -2,19 +2,12 @@
 
 #include <cstdint>
 
+#include "quonda/common/Bounds2D_Float.h"
+#include "quonda/display/Point2D.h"
 #include "quonda/event/EventDispatcher.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
-
-namespace rt {
-class ArrayObj;
-}
-namespace quonda::common {
-class Bounds2D_Float;
-}
-namespace quonda::display {
-class Point2D;
-}
 
 namespace quonda::ui {
 

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "quonda/controls/IControls.h"
+#include "quonda/display/Point2D.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/Listener.h"
 #include "runtime/Class.h"
 
-namespace quonda::controls {
-class IControls;
-}
-namespace quonda::display {
-class Point2D;
-}
-
 namespace quonda::ui {
 
-class Clickable;
-class ClickableHandler;
 class Container;
 
 // A focusable menu that is not a window: while it is on a stage it raises its player's

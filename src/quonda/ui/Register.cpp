@@ -33,6 +33,9 @@
 #include "quonda/ui/XMLWindow.h"
 #include "quonda/ui/scroll/DefaultScrollUI.h"
 #include "quonda/ui/scroll/ListGrid.h"
+#include "quonda/ui/scroll/ScrollKnob.h"
+#include "quonda/ui/scroll/ScrollList.h"
+#include "quonda/ui/scroll/Scrollbar.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::ui {
@@ -62,6 +65,9 @@ void registerClasses() {
     rt::registerClass<TouchAdapter>();
     rt::registerClass<ClickableSprite>();
     rt::registerClass<scroll::ListGrid>();
+    rt::registerClass<scroll::ScrollList>();
+    rt::registerClass<scroll::Scrollbar>();
+    rt::registerClass<scroll::ScrollKnob>();
     rt::registerClass<EmptyDrawableFactory>();
     rt::registerClass<Window>();
     rt::registerClass<Prompt>();

@@ -4,16 +4,13 @@
 
 #include "quonda/display/InterfaceRef.h"
 #include "quonda/display/ScissorSprite.h"
+#include "quonda/ui/ClickableList.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 
-namespace rt {
-class ArrayObj;
-}
-
 namespace quonda::ui {
-class ClickableList;
 class ListItemRenderer;
-}  // namespace quonda::ui
+}
 
 namespace quonda::ui::scroll {
 
