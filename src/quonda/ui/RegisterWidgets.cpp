@@ -1,5 +1,6 @@
 #include "quonda/ui/RegisterWidgets.h"
 
+#include "quonda/ui/MutableProgressBar.h"
 #include "quonda/ui/ProgressBar.h"
 #include "runtime/ClassBuilder.h"
 
@@ -7,6 +8,7 @@ namespace quonda::ui {
 
 void registerWidgets() {
     rt::registerClass<ProgressBar>();
+    rt::registerClass<MutableProgressBar>();
 }
 
 }  // namespace quonda::ui

@@ -15,6 +15,10 @@
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/ui/ProgressBarFactory.h"
 #include "quonda/ui/RegisterWidgets.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 namespace quonda::ui::test {
 
