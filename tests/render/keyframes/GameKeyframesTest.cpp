@@ -361,6 +361,31 @@ TEST_F(GameKeyframesTest, ToolKindsShiftAndScaleTheHeldTool) {
     EXPECT_EQ(empty->toolTransform->_get(0), 1);
 }
 
+// A tool linked to the view is recomputed with the view transforms only, any other with the
+// ordinary transforms only; both tool kinds make that choice.
+TEST_F(GameKeyframesTest, ToolKindsRecomputeOnlyTheToolsOwnTransforms) {
+    auto model = [](bool linkView) {
+        auto ref = rt::make<ModelInfo>(rt::String("m"));
+        ref->linkView = linkView;
+        auto m = rt::make<quonda::voxels::world::Model>();
+        m->info = rt::Dynamic(ref);
+        m->transform = rt::make<Mat4>();
+        m->transform->_set(3, 123);  // recomputing overwrites it
+        return m;
+    };
+    for (bool linked : {false, true}) {
+        for (rt::Ref<Keyframe> k : {rt::Ref<Keyframe>(rt::make<render::ToolMoveKeyframe>(1, 0, 0)),
+                                    rt::Ref<Keyframe>(rt::make<render::ToolScaleKeyframe>(2, 1, 1))}) {
+            rt::Ref<Object> o = holding(nullptr, linked);
+            auto view = model(true), plain = model(false);
+            o->models = rt::makeArray({rt::Dynamic(view), rt::Dynamic(plain)});
+            k->apply(rt::Dynamic(o));
+            EXPECT_EQ(view->transform->_get(3) != 123, linked) << textOf(*k);
+            EXPECT_EQ(plain->transform->_get(3) != 123, !linked) << textOf(*k);
+        }
+    }
+}
+
 TEST_F(GameKeyframesTest, WorldKindsMoveAndTurnBodyAndEye) {
     rt::Ref<Object> o = make(objectDef("crate", box()));
     const rt::Dynamic obj(o);
