@@ -115,7 +115,6 @@ btVector3 World::gravityVector() const {
 void World::step(double h) {
     if (refuseNonFinite(std::isfinite(h), "time step") || h <= 0) return;
     touches_.clear();
-    compactBodies();
     flushBroadphase();
     engine_->dynamics().stepSimulation(h, 0, h);
     reportContacts();
@@ -424,21 +423,22 @@ void World::endContactsOf(Shape* shape) {
     endContacts(ending);
 }
 
+// The bodies before the first hole keep their places (and are not touched).
 void World::compactBodies() const {
     if (bodyHoles_ == 0) return;
     size_t n = 0;
-    for (auto& b : bodies_)
-        if (b) {
-            b->worldSlot = n;
-            bodies_[n++] = std::move(b);
+    while (bodies_[n]) ++n;
+    for (size_t i = n; i < bodies_.size(); ++i)
+        if (bodies_[i]) {
+            bodies_[i]->worldSlot = n;
+            bodies_[n++] = std::move(bodies_[i]);
         }
     bodies_.resize(n);
     bodyHoles_ = 0;
 }
 
 int32_t World::getNumRigidBodies() const {
-    compactBodies();
-    return int32_t(bodies_.size());
+    return int32_t(bodies_.size() - bodyHoles_);
 }
 
 RigidBody* World::getRigidBody(int32_t index) const {

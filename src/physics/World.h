@@ -114,7 +114,8 @@ private:
     rt::Ref<CollisionMatrix> matrix_;
     std::exception_ptr deferred_;  // the first error of a detector during a step
     // In the order they joined; a body that left leaves a null slot until the list is next
-    // read, so bodies leaving one by one do not each move the rest.
+    // read by index (or is half holes when a body joins), so bodies leaving one by one do
+    // not each move the rest.
     mutable std::vector<rt::Ref<RigidBody>> bodies_;
     mutable size_t bodyHoles_ = 0;
     std::vector<rt::Ref<Joint>> joints_;
