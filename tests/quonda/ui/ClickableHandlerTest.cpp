@@ -168,6 +168,25 @@ TEST_F(ClickableHandlerTest, MovesConsultTheVetoTheElementAndClickOnSelect) {
     EXPECT_EQ(h->selected, c);
 }
 
+TEST_F(ClickableHandlerTest, KeyboardPlayersPageWithTheApplicationsKeys) {
+    auto hub = rt::make<controls::ControlsHandler>();
+    region->other = rt::Dynamic(hub->keyboard);
+    auto h = handler(5);
+    auto page = rt::make<event::KeyEvent>(rt::String("key_down"), 35);
+    app->dispatchEvent(page.get());
+    EXPECT_TRUE(page->cancelled);
+    EXPECT_EQ(h->selected, b);
+    h->lock();
+    auto locked = rt::make<event::KeyEvent>(rt::String("key_down"), 35);
+    app->dispatchEvent(locked.get());
+    EXPECT_TRUE(locked->cancelled);
+    EXPECT_EQ(h->selected, b) << "a locked handler swallows the keys too";
+    h->destroy();
+    auto after = rt::make<event::KeyEvent>(rt::String("key_down"), 35);
+    app->dispatchEvent(after.get());
+    EXPECT_FALSE(after->cancelled);
+}
+
 TEST_F(ClickableHandlerTest, PointerPressesReleasesAndHover) {
     logHooks();
     auto h = handler(5);

@@ -14,7 +14,9 @@
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"
+#include "quonda/controls/Register.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/event/Register.h"
 #include "quonda/event/TEvent.h"
@@ -59,11 +61,13 @@ public:
 class TestRegion : public Container {
 public:
     rt::Ref<TestControls> controls = rt::make<TestControls>();
+    // Other controls to hand out instead (the input hub's schemes), when set.
+    rt::Dynamic other;
     void getRootBounds(display::Rectangle2D*) override {}
     double getWidth() override { return 1280; }
     double getHeight() override { return 720; }
     void addDisplay(const rt::Dynamic&, int32_t, bool) override {}
-    rt::Dynamic getControls() override { return rt::Dynamic(controls); }
+    rt::Dynamic getControls() override { return other.isNull() ? rt::Dynamic(controls) : other; }
     void closeWindows(const rt::Dynamic&, bool) override {}
 };
 
@@ -109,6 +113,7 @@ protected:
         common::registerClasses();
         AppFixture::SetUp();
         lerp::registerClasses();
+        controls::registerClasses();
         ui::registerClasses();
         makeApp();
         Application::hasFocus = true;
@@ -126,6 +131,7 @@ protected:
             rt::Dynamic();
         ClickableHandler::active() = rt::makeArray();
         region = nullptr;
+        controls::ControlsHandler::instance() = nullptr;
         app = nullptr;
         AppFixture::TearDown();
         rt::Collector::collect();
