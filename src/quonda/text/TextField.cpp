@@ -23,6 +23,7 @@
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/text/TextFormat.h"
+#include "quonda/ui/TouchAdapter.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -41,9 +42,8 @@ rt::Ref<display::Point2D> TextField::point;
 namespace {
 
 // Whether the controls may come with a pointer: the keyboard's or the adaptive ones.
-bool pointerControls(const rt::Ref<display::DisplayObjectContainer>& container) {
-    if (!container) return false;
-    const rt::Dynamic controls = memberByName(rt::Dynamic(container), "getControls", true);
+bool pointerControls(const rt::Dynamic& container) {
+    const rt::Dynamic controls = memberByName(container, "getControls", true);
     if (controls.isNull()) return false;
     const rt::Dynamic hub = staticByName("com.brellwick.quonda.controls.ControlsHandler", "instance");
     if (hub.isNull()) return false;
@@ -53,14 +53,20 @@ bool pointerControls(const rt::Ref<display::DisplayObjectContainer>& container) 
 
 }  // namespace
 
-TextField::TextField(const rt::Ref<display::DisplayObjectContainer>& container, double width, const rt::String& s,
-                     double align_w, int32_t size, int32_t color, int32_t bg, const rt::Ref<Mutable>& font,
-                     int32_t max_length)
-    : align_w(align_w) {
-    if (size < 0) size = TextFormat::SIZE;
+namespace {
+
+int32_t sizeOrDefault(int32_t size) {
+    return size < 0 ? TextFormat::SIZE : size;
+}
+
+}  // namespace
+
+TextField::TextField(const rt::Dynamic& container, double width, const rt::String& s, double align_w, int32_t size,
+                     int32_t color, int32_t bg, const rt::Ref<Mutable>& font, int32_t max_length)
+    : ui::Clickable(nullptr, width, sizeOrDefault(size)), align_w(align_w) {
+    size = sizeOrDefault(size);
     width_ = width;
     height_ = size;
-    bounds = rt::make<common::Bounds2D_Float>(0, 0, width, size);
     if (bg != 0) {
         auto box = rt::make<display::Rectangle2D>(0, 0, width, size);
         set_displayable(rt::make<display::RectangleDisplayable>(bg, box.get()).get());
@@ -86,8 +92,6 @@ TextField::TextField(const rt::Ref<display::DisplayObjectContainer>& container, 
     auto clip = rt::make<display::ScissorSprite>(width, size);
     clip->addChild(scroll.get());
     addChild(clip.get());
-    addEventListener(rt::String("addedToStage"), rt::bindMethod(this, &TextField::init));
-    addEventListener(rt::String("removedFromStage"), rt::bindMethod(this, &TextField::destroy));
 }
 
 rt::String TextField::getText() const {
@@ -128,7 +132,7 @@ int32_t TextField::set_cursor_end(int32_t v) {
     return v;
 }
 
-void TextField::onHover(bool hover) {
+void TextField::onHover(bool hover, bool) {
     display::ColorTransform* c = rt::checkNotNull(colorTransform.get());
     const double red = hover ? 0.8 : 1.0;
     if (c->red != red) c->set_red(red);
@@ -184,27 +188,44 @@ void TextField::setText(const rt::String& s) {
     updateCursor();
 }
 
-rt::Dynamic TextField::frameListener() {
-    return rt::bindMethod(this, &TextField::frame);
+rt::Dynamic TextField::pointerListener(int which) {
+    switch (which) {
+    case 0: return rt::bindMethod(this, &TextField::mouse_down);
+    case 1: return rt::bindMethod(this, &TextField::mouse_move);
+    case 2: return rt::bindMethod(this, &TextField::mouse_up);
+    default: return rt::bindMethod(this, &TextField::lose_focus);
+    }
 }
 
-void TextField::frame(event::FloatEvent* e) {
-    advanceFrame(e ? e->value : 0);
-}
-
-void TextField::init(event::Event*) {
-    // The per-frame advance runs while the field is on a stage.
-    if (rt::Ref<Application> app = Application::getInstance())
-        app->addEventListener(rt::String("enterFrame"), frameListener());
+void TextField::init(event::Event* e) {
+    ui::Clickable::init(e);
+    rt::Ref<ui::TouchAdapter> touch = ui::TouchAdapter::instance();
+    if (!touch) return;
+    if (mouse) {
+        const rt::Dynamic controls = memberByName(container, "getControls", true);
+        const int32_t p = rt::toInt(memberByName(controls, "currentPriority", true)) + 1;
+        touch->addEventListener(rt::String(ui::TouchAdapter::DOWN), pointerListener(0), p);
+        touch->addEventListener(rt::String(ui::TouchAdapter::MOVE), pointerListener(1), p);
+        touch->addEventListener(rt::String(ui::TouchAdapter::UP), pointerListener(2), p);
+    }
+    touch->addEventListener(rt::String(ui::TouchAdapter::DOWN), pointerListener(3), 1000);
 }
 
 void TextField::destroy(event::Event* e) {
-    if (rt::Ref<Application> app = Application::getInstance())
-        app->removeEventListener(rt::String("enterFrame"), frameListener());
+    ui::Clickable::destroy(e);
+    if (rt::Ref<ui::TouchAdapter> touch = ui::TouchAdapter::instance()) {
+        if (mouse) {
+            touch->removeEventListener(rt::String(ui::TouchAdapter::DOWN), pointerListener(0));
+            touch->removeEventListener(rt::String(ui::TouchAdapter::MOVE), pointerListener(1));
+            touch->removeEventListener(rt::String(ui::TouchAdapter::UP), pointerListener(2));
+        }
+        touch->removeEventListener(rt::String(ui::TouchAdapter::DOWN), pointerListener(3));
+    }
     if (e && hasFocus()) clearFocus();
 }
 
 void TextField::advanceFrame(double amount) {
+    ui::Clickable::advanceFrame(amount);
     if (!hasFocus()) {
         lastKey = rt::Dynamic();
         return;
@@ -423,10 +444,10 @@ bool TextField::keyUp(int32_t code) {
 void TextField::reflect(rt::ClassBuilder<TextField>& c) {
     using T = TextField;
     c.name("com.brellwick.quonda.text.TextField")
-        .parent<display::DisplayObjectContainer>()
-        .ctor<rt::Ref<display::DisplayObjectContainer>, double, rt::String, double, int32_t, int32_t, int32_t,
-              rt::Ref<Mutable>, int32_t>({rt::Dynamic(""), rt::Dynamic(0.0), rt::Dynamic(-1), rt::Dynamic(0),
-                                          rt::Dynamic(-1), rt::Dynamic(), rt::Dynamic(-1)})
+        .parent<ui::Clickable>()
+        .ctor<rt::Dynamic, double, rt::String, double, int32_t, int32_t, int32_t, rt::Ref<Mutable>, int32_t>(
+            {rt::Dynamic(""), rt::Dynamic(0.0), rt::Dynamic(-1), rt::Dynamic(0), rt::Dynamic(-1), rt::Dynamic(),
+             rt::Dynamic(-1)})
         .field("mutable", &T::mutable_)
         .field("text", &T::text)
         .field("mouse", &T::mouse)
@@ -444,7 +465,6 @@ void TextField::reflect(rt::ClassBuilder<TextField>& c) {
         .field("lastKey", &T::lastKey)
         .field("repeat_ct", &T::repeat_ct)
         .field("doDrag", &T::doDrag)
-        .field("bounds", &T::bounds)
         .method("getContainer", &T::getContainer)
         .method("getCPos", &T::getCPos)
         .method("onHover", &T::onHover)

@@ -2,13 +2,10 @@
 
 #include <cstdint>
 
-#include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Focusable.h"
+#include "quonda/ui/Clickable.h"
 #include "runtime/String.h"
 
-namespace quonda::common {
-class Bounds2D_Float;
-}
 namespace quonda::common::mutable_ {
 class Mutable;
 }
@@ -30,7 +27,7 @@ class MutableTextDisplayable;
 // The single-line editable text input: an observable string shown in a clipped box with a
 // caret, a selection, horizontal scrolling and an optional maximum length. It is the
 // application's key and text focus while the player types. Indices count characters.
-class TextField : public display::DisplayObjectContainer, public display::Focusable {
+class TextField : public ui::Clickable, public display::Focusable {
     RT_CLASS(TextField)
 public:
     static constexpr int32_t CURSOR_CT = 30;
@@ -43,7 +40,8 @@ public:
     int32_t __input_type = 0;
     int32_t cursor = 0;
     int32_t cursor_end = 0;
-    rt::Ref<display::DisplayObjectContainer> container;
+    // The screen container the field lives in (its controls decide pointer input).
+    rt::Dynamic container;
     rt::Ref<display::InvertRectangle> selection;
     int32_t HT = 0;
     rt::Ref<display::DisplayObjectContainer> scroll;
@@ -54,19 +52,18 @@ public:
     rt::Dynamic lastKey;
     double repeat_ct = 3.0;
     int32_t doDrag = -100;
-    rt::Ref<common::Bounds2D_Float> bounds;
 
     // size < 0 is the default text size; bg 0 draws no background; font null keeps the
     // default font.
-    TextField(const rt::Ref<display::DisplayObjectContainer>& container, double width,
-              const rt::String& text = rt::String(""), double align_w = 0, int32_t size = -1, int32_t color = 0,
-              int32_t bg = -1, const rt::Ref<common::mutable_::Mutable>& font = nullptr, int32_t max_length = -1);
+    TextField(const rt::Dynamic& container, double width, const rt::String& text = rt::String(""), double align_w = 0,
+              int32_t size = -1, int32_t color = 0, int32_t bg = -1,
+              const rt::Ref<common::mutable_::Mutable>& font = nullptr, int32_t max_length = -1);
 
     double getCPos(int32_t index);
     int32_t set_cursor(int32_t v);
     int32_t set_cursor_end(int32_t v);
-    void onHover(bool hover);
-    bool onClick();
+    void onHover(bool hover, bool fromPointer = false) override;
+    bool onClick() override;
     void updateCursor();
     int32_t getColor() const;
     double getSize() const;
@@ -77,9 +74,9 @@ public:
     rt::String getText() const;
     rt::String getDisplayText() const { return getText(); }
     void setText(const rt::String& s);
-    void init(event::Event* e);
-    void destroy(event::Event* e);
-    void advanceFrame(double amount);
+    void init(event::Event* e) override;
+    void destroy(event::Event* e) override;
+    void advanceFrame(double amount) override;
     bool hasFocus() const;
     void clearFocus();
     void insert(const rt::String& s);
@@ -104,18 +101,20 @@ public:
     void textInput(const rt::String& s) override { insert(s); }
     rt::String onCopy(bool cut) override;
     void onPaste(const rt::String& s) override { insert(s); }
-    rt::Ref<display::DisplayObjectContainer> getContainer() override { return container; }
+    rt::Ref<display::DisplayObjectContainer> getContainer() override {
+        return container.asRef<display::DisplayObjectContainer>();
+    }
 
 private:
     double width_ = 0;
     double height_ = 0;
 
+    // The pointer listeners, made once so that removal finds them.
+    rt::Dynamic pointerListener(int which);
     int32_t length() const;
     // The text with the characters [from, to) replaced by s.
     void replace(int32_t from, int32_t to, std::string_view s);
     int32_t indexAt(event::TEvent* e);
-    void frame(event::FloatEvent* e);
-    rt::Dynamic frameListener();
 };
 
 }  // namespace quonda::text

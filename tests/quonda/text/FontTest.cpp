@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Registered.h"
 #include "TextFixture.h"
 #include "platform/Xml.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -11,11 +12,24 @@
 #include "quonda/text/Character.h"
 #include "quonda/text/CharacterPos.h"
 #include "quonda/text/FontManager.h"
+#include "runtime/Collector.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 
 namespace quonda::text {
 namespace {
+
+// Fonts and their glyphs refer to each other, as do text objects and their listeners: the
+// classes are registered before the first test so that the collector can walk them, and the
+// cycles the tests leave are collected after the last one.
+class CollectAtEnd : public ::testing::Environment {
+public:
+    void SetUp() override { test::registerTextTestClasses(); }
+    void TearDown() override { rt::Collector::collect(); }
+};
+
+[[maybe_unused]] const ::testing::Environment* const collectAtEnd =
+    ::testing::AddGlobalTestEnvironment(new CollectAtEnd);
 
 using test::fontXml;
 using test::Glyph;

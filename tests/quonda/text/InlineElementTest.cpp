@@ -43,7 +43,9 @@ public:
 };
 
 void LinkButtonStandIn::reflect(rt::ClassBuilder<LinkButtonStandIn>& c) {
-    c.name("com.brellwick.quonda.ui.LinkButton").ctor<rt::Ref<Font>, rt::String, rt::Dynamic, int32_t, double>();
+    c.name("com.brellwick.quonda.ui.LinkButton")
+        .parent<display::DisplayObject>()
+        .ctor<rt::Ref<Font>, rt::String, rt::Dynamic, int32_t, double>();
 }
 
 class KeyRendererStandIn : public display::DisplayObject {
@@ -57,6 +59,7 @@ public:
 
 void KeyRendererStandIn::reflect(rt::ClassBuilder<KeyRendererStandIn>& c) {
     c.name("com.brellwick.quonda.ui.KeyRenderer")
+        .parent<display::DisplayObject>()
         .ctor<rt::String, rt::Dynamic, bool>()
         .staticField("WIDTH", &KeyRendererStandIn::WIDTH);
 }
@@ -73,6 +76,7 @@ public:
 
 void PlayerStandIn::reflect(rt::ClassBuilder<PlayerStandIn>& c) {
     c.name("com.brellwick.quonda.tile.render.StaticPlayAnimation")
+        .parent<display::DisplayObject>()
         .ctor<rt::Dynamic, rt::String, double, rt::Dynamic, double, double>();
 }
 

@@ -20,6 +20,7 @@
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/WrapCharacterPlacer.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/IntMap.h"
 #include "runtime/ObjectMap.h"
@@ -62,7 +63,12 @@ protected:
         font->userData = rt::Dynamic(platform::Image::create(64, 32));
         FontManager::set("default", rt::Dynamic(font));
     }
-    void TearDown() override { common::TraceOutput::set(rt::Dynamic()); }
+    void TearDown() override {
+        common::TraceOutput::set(rt::Dynamic());
+        font = nullptr;
+        last = nullptr;
+        rt::Collector::collect();
+    }
 
     rt::Ref<TextFormat> format(bool multiline = true, double width = 1000) {
         return rt::make<TextFormat>(rt::Dynamic(handler), width, multiline);

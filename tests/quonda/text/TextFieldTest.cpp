@@ -8,6 +8,7 @@
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/event/TEvent.h"
 #include "quonda/text/MutableTextDisplayable.h"
+#include "quonda/ui/TouchAdapter.h"
 #include "runtime/Function.h"
 
 namespace quonda::text {
@@ -173,6 +174,23 @@ TEST_F(TextFieldTest, PointerPlacesTheCaretAndDragsASelection) {
     f->lose_focus(press("touch_down", 500, 5).get());
     EXPECT_FALSE(f->hasFocus());
     stage()->removeChild(f.get());
+}
+
+TEST_F(TextFieldTest, APressOutsideThroughThePointerAdapterReleasesTheFocus) {
+    auto touch = rt::make<ui::TouchAdapter>();
+    auto f = field("abc", 100);
+    stage()->addChild(f.get());
+    focus(f.get());
+    touch->dispatchEvent(rt::make<event::TEvent>(rt::String("touch_down"), 1, 50, 5).get());
+    EXPECT_TRUE(f->hasFocus());
+    touch->dispatchEvent(rt::make<event::TEvent>(rt::String("touch_down"), 1, 500, 5).get());
+    EXPECT_FALSE(f->hasFocus());
+    stage()->removeChild(f.get());
+    focus(f.get());
+    touch->dispatchEvent(rt::make<event::TEvent>(rt::String("touch_down"), 1, 500, 5).get());
+    EXPECT_TRUE(f->hasFocus());
+    app->setFocus(nullptr);
+    ui::TouchAdapter::instance() = nullptr;
 }
 
 }  // namespace
