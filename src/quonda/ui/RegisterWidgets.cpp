@@ -1,6 +1,8 @@
 #include "quonda/ui/RegisterWidgets.h"
 
 #include "quonda/ui/MutableProgressBar.h"
+#include "quonda/ui/PointFactory.h"
+#include "quonda/ui/PointsDisplay.h"
 #include "quonda/ui/ProgressBar.h"
 #include "runtime/ClassBuilder.h"
 
@@ -9,6 +11,8 @@ namespace quonda::ui {
 void registerWidgets() {
     rt::registerClass<ProgressBar>();
     rt::registerClass<MutableProgressBar>();
+    rt::registerClass<PointFactory>();
+    rt::registerClass<PointsDisplay>();
 }
 
 }  // namespace quonda::ui
