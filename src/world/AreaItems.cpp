@@ -496,7 +496,22 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
         while (capacity < list.size() * 2) capacity *= 2;
     slots_.assign(capacity, Slot{kEmpty, -1});
     usedSlots_ = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) link(int32_t(i));
+    if (sizeX_ == 0) {
+        for (size_t i = 0; i < entries_.size(); ++i) link(int32_t(i));
+        return;
+    }
+    // Every item's cell lies in the grid: link's chain heads without its bounds.
+    Entry* entries = entries_.data();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries[i];
+        if (!e.item) continue;
+        const int64_t dz = int64_t(e.cz) - gridZ_;
+        int32_t& head = grid_[size_t((dz * sizeY_ + (int64_t(e.cy) - gridY_)) * sizeX_ + (int64_t(e.cx) - gridX_))];
+        ++levelCount_[size_t(dz)];
+        e.next = head;
+        if (head >= 0) entries[head].prev = int32_t(i);
+        head = int32_t(i);
+    }
 }
 
 void AreaItems::MergeIndex::append(ItemParticle* p) {
