@@ -163,7 +163,7 @@ rt::Dynamic Area::addParticles(const rt::String& name, double x, double y, doubl
 }
 
 rt::Dynamic Area::addBillboard(const rt::Dynamic& definition, double x, double y, double z) {
-    const rt::Dynamic cls = rendererClass("Billboard");
+    const rt::Dynamic cls = rendererClass("world.Billboard");
     if (cls.isNull()) return rt::Dynamic();
     const rt::Dynamic args[] = {rt::Dynamic(), definition, rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
     rt::Dynamic b = rt::createInstance(cls, args);

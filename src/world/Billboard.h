@@ -2,38 +2,53 @@
 
 #include <cstdint>
 
-#include "runtime/Class.h"
+#include "quonda/particles/AnimatedParticle.h"
 #include "runtime/Dynamic.h"
+
+namespace quonda::renderer {
+class Point;
+}
 
 namespace world {
 
-// A picture that always faces the camera, carried at a fixed offset from its object (the
-// health bar is one). Only what objects carrying billboards need is here so far: its
-// offset, its world position, the place it was last filed under and its render type.
-class Billboard : public rt::RefObj {
+class Area;
+
+// An animated sprite placed in the world: free in an area or carried by an object at a
+// place relative to it. Its owner advances it once per update and refiles it in the
+// area's billboard registry when what is drawn changed or it moved. It can tween its
+// relative place, its alpha and its horizontal stretch, and call a function when the tween
+// ends.
+class Billboard : public quonda::particles::AnimatedParticle {
     RT_CLASS(Billboard)
 public:
-    rt::Dynamic object;  // the owning object
-    rt::Dynamic icon;    // what it shows
+    rt::Dynamic parent;  // the carrying object; null for a free billboard
+    rt::Ref<Area> area;  // the area of a free billboard
     double objectX = 0, objectY = 0, objectZ = 0;
-    double x = 0, y = 0, z = 0;
-    double __lastX = 0, __lastY = 0, __lastZ = 0;
+    double __lastX = 0, __lastY = 0, __lastZ = 0;  // where it is filed in the registry
+    double __lastAlpha = 1;                        // NaN: the next advance reports a change
     int32_t __type = 0;
-    double alpha = 1;
+    double dx = 0, dy = 0, dz = 0, da = 0;
+    double toFrames = 0;  // ticks left in the tween; 0 or less: none
+    rt::Dynamic toComplete;
+    double dsx = 0;
     double scaleX = 1;
-    // Whether the picture or its transparency changed since the last advance; the
-    // animation that sets it comes with the billboard renderer.
-    bool changed = false;
 
-    Billboard(rt::Dynamic object = {}, rt::Dynamic icon = {}, double x = 0, double y = 0, double z = 0);
+    // icon: an Icon, or a billboard definition standing for its icon; null shows no sheet.
+    Billboard(rt::Dynamic parent = {}, rt::Dynamic icon = {}, double x = 0, double y = 0, double z = 0);
 
-    // Advances the animation; true when the picture or transparency changed.
-    bool advanceFrames(double amount);
-    // Whether its object still carries it.
-    bool inArea();
-    // Moves it to the offset, alpha and horizontal scale at once (the tween comes with the
-    // billboard renderer), then calls onComplete with it.
-    void lerp(double ox, double oy, double oz, double a, double frames, const rt::Dynamic& onComplete, double sx);
+    // Tweens the relative place, alpha and stretch over frames ticks (> 0).
+    void lerp(double x, double y, double z, double alpha, double frames, const rt::Dynamic& onComplete,
+              double scaleX = 1);
+    // One update of dt ticks; true when what is drawn changed (frame, alpha or stretch).
+    bool advanceFrames(double dt) override;
+    void setRelativePos(double x, double y, double z);
+    double get_scaleX() const { return scaleX; }
+    double set_scaleX(double v);
+    void getTransform(quonda::display::Matrix2D* m) override;
+    quonda::renderer::Point* getWorldPosition(quonda::renderer::Point* p);
+    bool inArea(const rt::Dynamic& a);
+    // Detaches it from its owner and takes it out of the registry.
+    void remove();
 };
 
 }  // namespace world

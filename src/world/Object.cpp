@@ -228,7 +228,7 @@ void Object::updateHealthBar(const rt::Dynamic&) {
             const double z = (def->aabb ? def->aabb->max_z : 0) + def->health_bar_z;
             health_bar = addBillboard(def->health_bar, 0, 0, z);
             if (health_bar.isNull()) return;
-            rt::writeMember(health_bar, "alpha", rt::Dynamic(0.0), false);
+            rt::writeMember(health_bar, "alpha", rt::Dynamic(0.0), true);  // through the colour
         }
         quonda::common::callByName(
             health_bar, "lerp",

@@ -91,16 +91,21 @@ TEST_F(WorldObjectTest, HealthBarFadesInOnDamageAndOutWhenFull) {
     rt::Ref<Billboard> bar(o->health_bar.as<Billboard>());
     ASSERT_TRUE(bar);
     EXPECT_TRUE(o->hasBillboard(o->health_bar));
-    EXPECT_DOUBLE_EQ(bar->alpha, 1.0);
+    EXPECT_DOUBLE_EQ(bar->color->a, 0.0);
+    bar->advanceFrames(10);  // the bar tweens over 10 ticks
+    EXPECT_DOUBLE_EQ(bar->color->a, 1.0);
     EXPECT_DOUBLE_EQ(bar->scaleX, 0.4);
     EXPECT_DOUBLE_EQ(bar->objectZ, o->getObjectInfo()->aabb->max_z + 0.25);
     o->setHealth(8);
     EXPECT_EQ(o->health_bar.as<Billboard>(), bar.get());
+    bar->advanceFrames(10);
     EXPECT_DOUBLE_EQ(bar->scaleX, 0.8);
     o->setHealth(10);
     EXPECT_TRUE(o->health_bar.isNull());
+    EXPECT_TRUE(o->hasBillboard(rt::Dynamic(bar)));  // leaves when faded out
+    bar->advanceFrames(10);
     EXPECT_FALSE(o->hasBillboard(rt::Dynamic(bar)));
-    EXPECT_DOUBLE_EQ(bar->alpha, 0.0);
+    EXPECT_DOUBLE_EQ(bar->color->a, 0.0);
     EXPECT_DOUBLE_EQ(bar->scaleX, 0.8);  // fades out at the width it had
 
     // Objects without a maximum never show one; with the setting false none shows.

@@ -151,7 +151,7 @@ TEST_F(ObjectCarryTest, BillboardsKeepTheirOffsetInTheEyeFrame) {
 
     rt::Ref<Object> other = placed();
     EXPECT_FALSE(other->hasBillboard(rt::Dynamic(b)));
-    EXPECT_TRUE(b->inArea());
+    EXPECT_TRUE(b->inArea(rt::Dynamic(area)));
     o->removeBillboard(rt::Dynamic(lifted));
     EXPECT_FALSE(o->hasBillboard(rt::Dynamic(lifted)));
     EXPECT_EQ(filed->filed->length(), 1);

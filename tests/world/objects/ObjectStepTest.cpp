@@ -165,7 +165,7 @@ TEST_F(ObjectStepTest, BillboardsRefiledOnlyWhenChangedOrMoved) {
     step(*o, 1);
     EXPECT_EQ(filed->moves, 0);  // neither changed nor moved
 
-    b->changed = true;
+    b->set_scaleX(0.5);  // a new stretch is reported once
     step(*o, 1);
     EXPECT_EQ(filed->moves, 1);
 
