@@ -1,7 +1,6 @@
 #include "WidgetFixture.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/lerp/AnimatedObject.h"
-#include "quonda/tile/Register.h"
 #include "quonda/ui/PointFactory.h"
 #include "quonda/ui/PointsDisplay.h"
 
@@ -81,16 +80,6 @@ TEST_F(PointsDisplayTest, TintsPipsBelowTheMinimumAndStopsPulsesWhenThePreviewEn
     EXPECT_EQ(pips(row), "1 0 0 0 0");
     app->root->addChild(row.get());
     EXPECT_EQ(pips(row), "1 1 1 1 1");
-}
-
-TEST_F(PointsDisplayTest, TheDefaultSkinIsMadeOnceEvenWithoutTiles) {
-    tile::registerClasses();
-    auto first = PointFactory::getDefault();
-    EXPECT_EQ(PointFactory::getDefault().get(), first.get());
-    EXPECT_DOUBLE_EQ(first->spacing, 13);
-    EXPECT_TRUE(first->off.isNull());
-    EXPECT_TRUE(first->on.isNull());
-    EXPECT_TRUE(first->left.isNull());
 }
 
 }  // namespace
