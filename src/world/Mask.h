@@ -14,6 +14,10 @@ public:
     rt::Ref<rt::ArrayObj> models;  // of Model
 
     Mask(rt::Ref<quonda::voxels::world::Model> mask = nullptr, rt::Ref<rt::ArrayObj> models = nullptr);
+
+    // Advances the animation of the mask model, then of each masked model, by dt; models
+    // without an animation are left alone.
+    void step(double dt);
 };
 
 }  // namespace world
