@@ -17,6 +17,7 @@
 #include "quonda/ui/EmptyDrawableFactory.h"
 #include "quonda/ui/InvokeLater.h"
 #include "quonda/ui/KnobDrawableFactory.h"
+#include "quonda/ui/ListSprite.h"
 #include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Preloader.h"
 #include "quonda/ui/Prompt.h"
@@ -64,6 +65,7 @@ void registerClasses() {
     rt::registerClass<ClickableHandler>();
     rt::registerClass<TouchAdapter>();
     rt::registerClass<ClickableSprite>();
+    rt::registerClass<ListSprite>();
     rt::registerClass<scroll::ListGrid>();
     rt::registerClass<scroll::ScrollList>();
     rt::registerClass<scroll::Scrollbar>();

@@ -1,5 +1,6 @@
 #include "FocusFixture.h"
 #include "quonda/ui/ListItemRenderer.h"
+#include "quonda/ui/ListSprite.h"
 #include "quonda/ui/scroll/ListGrid.h"
 
 namespace quonda::ui::test {
@@ -107,6 +108,29 @@ TEST_F(ListGridTest, ClickableItemsJoinTheWindowsListAndLeaveOnClear) {
     EXPECT_EQ(grid->curCol, -1);
     // No renderer is a script error.
     EXPECT_THROW(grid->addItem(nullptr, rt::Dynamic(1), 1), rt::ScriptException);
+}
+
+// Cells 25 wide.
+class NarrowRenderer : public HeightRenderer {
+public:
+    double getWidth() override { return 25; }
+};
+
+TEST_F(ListGridTest, FixedGridPlacesWithOffsetsAndEachRenderersPitch) {
+    auto sprite = rt::make<ListSprite>(windowList, display::InterfaceRef<ListItemRenderer>(renderer.get()), 3, 2);
+    sprite->offsetX = sprite->offsetY = 4;
+    auto narrow = rt::make<NarrowRenderer>();
+    sprite->addItem(rt::Dynamic(10.0));
+    sprite->addMixedItem(rt::Dynamic(99.0), display::InterfaceRef<ListItemRenderer>(narrow.get()));
+    sprite->addItem(rt::Dynamic(0.0));
+    sprite->addItem(rt::Dynamic(20.0));
+    EXPECT_EQ(renderer->placed, (std::vector<std::string>{"4,4", "4,103", "44,103"}));
+    EXPECT_EQ(narrow->placed, (std::vector<std::string>{"29,4"}));
+    EXPECT_EQ(sprite->numChildren(), 3);
+    EXPECT_EQ(windowList->list->length(), 1);
+    EXPECT_EQ(sprite->getWidth(), 80);
+    sprite->renderer = nullptr;
+    EXPECT_THROW(sprite->addItem(rt::Dynamic(1.0)), rt::ScriptException);
 }
 
 }  // namespace
