@@ -4,6 +4,7 @@
 #include "quonda/ui/PointFactory.h"
 #include "quonda/ui/PointsDisplay.h"
 #include "quonda/ui/ProgressBar.h"
+#include "quonda/ui/Tooltip.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::ui {
@@ -13,6 +14,7 @@ void registerWidgets() {
     rt::registerClass<MutableProgressBar>();
     rt::registerClass<PointFactory>();
     rt::registerClass<PointsDisplay>();
+    rt::registerClass<Tooltip>();
 }
 
 }  // namespace quonda::ui
