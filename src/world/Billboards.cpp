@@ -1,39 +1,113 @@
 #include "world/Billboards.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "quonda/common/Array3D.h"
+#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/particles/Particle.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Scratch.h"
+#include "world/Area.h"
+#include "world/BillboardChunk.h"
 
 namespace world {
 
-Billboards::Billboards() : filed(rt::make<rt::ArrayObj>()) {}
+namespace {
 
-void Billboards::add(const rt::Dynamic& particle, int32_t) {
+// floor(v / 16) within 0..size - 1; not a number gives 0.
+int32_t chunkIndex(double v, int32_t size) {
+    const double c = std::floor(v * 0.0625);
+    if (!(c > 0)) return 0;
+    if (c > size - 1) return std::max(size - 1, 0);
+    return static_cast<int32_t>(c);
+}
+
+rt::Ref<rt::ArrayObj> emptyChunks(Area& a) {
+    const quonda::common::Bounds3D_Int* b = a.bounds.get();
+    const int32_t w = b ? b->max_x : 0, h = b ? b->max_y : 0, d = b ? b->max_z : 0;
+    auto list = rt::make<rt::ArrayObj>();
+    for (int i = 0; i < 4; ++i) list->items.emplace_back(rt::make<quonda::common::Array3D>(w, h, d));
+    return list;
+}
+
+}  // namespace
+
+Billboards::Billboards(const rt::Ref<Area>& area_) : area(area_), filed(rt::make<rt::ArrayObj>()) {
+    if (area) chunks = emptyChunks(*area);
+}
+
+rt::Ref<BillboardChunk> Billboards::getChunk(int32_t type, double x, double y, double z) {
+    if (!chunks || type < 0 || size_t(type) >= chunks->items.size()) return nullptr;
+    auto* grid = chunks->items[size_t(type)].as<quonda::common::Array3D>();
+    if (!grid || grid->width <= 0 || grid->height <= 0 || grid->depth <= 0) return nullptr;
+    const int32_t cx = chunkIndex(x, grid->width), cy = chunkIndex(y, grid->height), cz = chunkIndex(z, grid->depth);
+    rt::Ref<BillboardChunk> c = grid->get(cx, cy, cz).asRef<BillboardChunk>();
+    if (!c) {
+        c = rt::make<BillboardChunk>(area, type);
+        grid->set(cx, cy, cz, rt::Dynamic(c));
+    }
+    return c;
+}
+
+void Billboards::add(const rt::Dynamic& particle, int32_t type) {
+    if (particle.isNull()) return;
     // The list is a field scripts can clear: one is made again for the next billboard.
-    if (!particle.isNull()) rt::scratch(filed).items.push_back(particle);
+    rt::scratch(filed).items.push_back(particle);
+    auto* p = particle.as<quonda::particles::Particle>();
+    if (!p) return;
+    if (rt::Ref<BillboardChunk> c = getChunk(type, p->x, p->y, p->z)) c->add(particle);
 }
 
-void Billboards::move(const rt::Dynamic&, int32_t, double, double, double) {
+void Billboards::move(const rt::Dynamic& particle, int32_t type, double ox, double oy, double oz) {
     ++moves;
+    auto* p = particle.as<quonda::particles::Particle>();
+    if (!p) return;
+    rt::Ref<BillboardChunk> from = getChunk(type, ox, oy, oz);
+    rt::Ref<BillboardChunk> to = getChunk(type, p->x, p->y, p->z);
+    if (!from || !to) return;
+    if (from == to) {
+        from->update(particle, ox, oy, oz);
+        return;
+    }
+    from->remove(particle);
+    to->add(particle);
 }
 
-void Billboards::remove(const rt::Dynamic& particle, int32_t, double, double, double) {
-    if (!filed) return;  // a cleared list files nothing
-    auto& items = filed->items;
-    auto it = std::find_if(items.begin(), items.end(),
-                           [&](const rt::Dynamic& d) { return d.asObject() == particle.asObject(); });
-    if (it != items.end()) items.erase(it);
+void Billboards::remove(const rt::Dynamic& particle, int32_t type, double x, double y, double z) {
+    if (filed) {  // a cleared list files nothing
+        auto& items = filed->items;
+        auto it = std::find_if(items.begin(), items.end(),
+                               [&](const rt::Dynamic& d) { return d.asObject() == particle.asObject(); });
+        if (it != items.end()) items.erase(it);
+    }
+    if (rt::Ref<BillboardChunk> c = getChunk(type, x, y, z)) c->remove(particle);
+}
+
+void Billboards::__clear() {
+    if (!area) return;
+    rt::Ref<rt::ArrayObj> fresh = emptyChunks(*area);
+    rt::scratch(chunks).items = fresh->items;
+}
+
+void Billboards::destroy() {
+    area = nullptr;
+    chunks = nullptr;
 }
 
 void Billboards::reflect(rt::ClassBuilder<Billboards>& c) {
     c.name("world.Billboards")
-        .ctor<>()
+        .ctor<rt::Ref<Area>>({rt::Dynamic()})
+        .field("area", &Billboards::area)
+        .field("chunks", &Billboards::chunks)
         .field("filed", &Billboards::filed)
         .field("moves", &Billboards::moves)
+        .method("getChunk", &Billboards::getChunk)
         .method("add", &Billboards::add)
         .method("move", &Billboards::move)
-        .method("remove", &Billboards::remove);
+        .method("remove", &Billboards::remove)
+        .method("destroy", &Billboards::destroy)
+        .method("_hx___clear", &Billboards::__clear);
 }
 
 }  // namespace world

@@ -7,21 +7,32 @@
 
 namespace world {
 
-// An area's billboards filed by the chunk of their position. Only the filing that objects
-// carrying billboards need is here so far: the list of filed particles and how often each
-// kind of change came.
+class Area;
+class BillboardChunk;
+
+// An area's registry of world sprites (billboards, loose items, projectiles): each is kept
+// in the batch of its tile sheet in the chunk of its render type and registered position.
+// Owners report additions, removals and moves; the batches are entries of the area's
+// particle-system list. Without an area it only counts what it is told (`filed`, `moves`).
 class Billboards : public rt::RefObj {
     RT_CLASS(Billboards)
 public:
+    rt::Ref<Area> area;
+    rt::Ref<rt::ArrayObj> chunks;  // four Array3D over the chunk grid, by render type
     rt::Ref<rt::ArrayObj> filed;
     int32_t moves = 0;
 
-    Billboards();
+    explicit Billboards(const rt::Ref<Area>& area = nullptr);
 
+    // The chunk of that render type holding the place; made on first use.
+    rt::Ref<BillboardChunk> getChunk(int32_t type, double x, double y, double z);
     void add(const rt::Dynamic& particle, int32_t type);
-    // Refiles a particle after it moved from (ox, oy, oz).
+    // Refiles a particle after it moved from (ox, oy, oz) or its look changed.
     void move(const rt::Dynamic& particle, int32_t type, double ox, double oy, double oz);
     void remove(const rt::Dynamic& particle, int32_t type, double x, double y, double z);
+    // Forgets every chunk (the area has dropped its particle systems).
+    void __clear();
+    void destroy();
 };
 
 }  // namespace world

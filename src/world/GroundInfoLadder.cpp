@@ -10,6 +10,7 @@
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "render/BreakBrick.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"

@@ -23,6 +23,7 @@
 #include "world/GroundInfo.h"
 #include "render/LightParticleSystem.h"
 #include "world/Billboard.h"
+#include "world/BillboardChunk.h"
 #include "world/Billboards.h"
 #include "world/Icon.h"
 #include "world/Inventory.h"
@@ -86,6 +87,8 @@ void registerClasses() {
     // What objects carry: lights, billboards and particle systems.
     rt::registerClass<Billboard>();
     rt::registerClass<Billboards>();
+    rt::registerClass<BillboardChunk>();
+    rt::registerClass<BillboardParticleSystem>();
     rt::registerClass<render::LightParticleSystem>();
     rt::registerClass<GameState>();
     rt::registerClass<Mask>();

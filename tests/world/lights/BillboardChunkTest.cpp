@@ -1,0 +1,135 @@
+// The area's sprite registry: one batch per chunk, render type and sheet.
+
+#include <cmath>
+#include <limits>
+
+#include "../AreaFixture.h"
+#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/particles/AnimatedParticle.h"
+#include "quonda/tile/AutoTileBitmap.h"
+#include "world/BillboardChunk.h"
+#include "world/Billboards.h"
+
+namespace world::testing {
+namespace {
+
+using quonda::particles::AnimatedParticle;
+
+class BillboardChunkTest : public AreaTest {
+protected:
+    void SetUp() override {
+        AreaTest::SetUp();
+        area = rt::make<Area>(2, 1, 1);
+        registry = rt::make<Billboards>(area);
+    }
+    void TearDown() override {
+        registry = nullptr;
+        area = nullptr;
+        AreaTest::TearDown();
+    }
+    static rt::Dynamic sheet() {
+        return rt::Dynamic(rt::make<quonda::tile::AutoTileBitmap>(rt::String("s"), rt::Dynamic(), 16, 16));
+    }
+    static rt::Ref<AnimatedParticle> sprite(const rt::Dynamic& s, double x, double y, double z) {
+        auto p = rt::make<AnimatedParticle>(s);
+        p->x = x, p->y = y, p->z = z;
+        return p;
+    }
+    size_t systems() const { return area->particles ? area->particles->items.size() : 0; }
+    BillboardParticleSystem* batchOf(int32_t type, double x, double y, double z, const rt::Dynamic& s) {
+        return registry->getChunk(type, x, y, z)->particles->get(s).as<BillboardParticleSystem>();
+    }
+
+    rt::Ref<Area> area;
+    rt::Ref<Billboards> registry;
+};
+
+TEST_F(BillboardChunkTest, SpritesGroupByChunkTypeAndSheet) {
+    const rt::Dynamic a = sheet(), b = sheet();
+    auto first = sprite(a, 5, 5, 5);
+    registry->add(rt::Dynamic(first), 0);
+    ASSERT_EQ(systems(), 1u);
+    BillboardParticleSystem* batch = batchOf(0, 0, 0, 0, a);
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(area->particles->items[0].asObject(), batch);
+    EXPECT_TRUE(batch->dirty);
+    quonda::common::Bounds3D_Float* box = batch->getBounds();
+    EXPECT_EQ(box->min_x, 4.5);
+    EXPECT_EQ(box->max_z, 5.5);
+
+    registry->add(rt::Dynamic(sprite(a, 8, 1, 2)), 0);  // same sheet, type and chunk
+    EXPECT_EQ(systems(), 1u);
+    EXPECT_EQ(batch->particles->items.size(), 2u);
+    registry->add(rt::Dynamic(sprite(b, 8, 1, 2)), 0);  // another sheet
+    registry->add(rt::Dynamic(sprite(a, 8, 1, 2)), 2);  // another render type
+    EXPECT_EQ(systems(), 3u);
+    EXPECT_NE(registry->getChunk(2, 0, 0, 0), registry->getChunk(0, 0, 0, 0));
+    EXPECT_EQ(batchOf(2, 0, 0, 0, a)->type, 2);
+    EXPECT_TRUE(batch->step(1));
+}
+
+TEST_F(BillboardChunkTest, MovesKeepOrChangeTheBatch) {
+    const rt::Dynamic a = sheet();
+    auto p = sprite(a, 15.9, 1, 1);
+    registry->add(rt::Dynamic(p), 0);
+    rt::Ref<BillboardParticleSystem> old(batchOf(0, 0, 0, 0, a));
+    // Within the chunk: the same batch, its bounds follow at the next query.
+    p->x = 10;
+    registry->move(rt::Dynamic(p), 0, 15.9, 1, 1);
+    EXPECT_EQ(batchOf(0, 0, 0, 0, a), old.get());
+    EXPECT_TRUE(old->boundsDirty);
+    EXPECT_EQ(old->getBounds()->max_x, 10.5);
+    EXPECT_FALSE(old->boundsDirty);
+    // A change of look without movement rebuilds the quads only.
+    old->dirty = false;
+    registry->move(rt::Dynamic(p), 0, 10, 1, 1);
+    EXPECT_TRUE(old->dirty);
+    EXPECT_FALSE(old->boundsDirty);
+    // Across the border: the lone old batch leaves the area's list in that same call.
+    p->x = 16.1;
+    registry->move(rt::Dynamic(p), 0, 10, 1, 1);
+    EXPECT_EQ(systems(), 1u);
+    EXPECT_FALSE(batchOf(0, 0, 0, 0, a));
+    BillboardParticleSystem* moved = batchOf(0, 16.1, 1, 1, a);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(area->particles->items[0].asObject(), moved);
+    // The emptied batch answers the empty box, which the renderer skips, and is done.
+    EXPECT_EQ(old->getBounds()->min_x, 100000);
+    EXPECT_EQ(old->getBounds()->max_x, -100000);
+    EXPECT_FALSE(old->step(1));
+    // A removal at another place than the registered one changes nothing.
+    registry->remove(rt::Dynamic(p), 0, 1, 1, 1);
+    EXPECT_EQ(moved->particles->items.size(), 1u);
+    registry->remove(rt::Dynamic(p), 0, 16.1, 1, 1);
+    EXPECT_EQ(systems(), 0u);
+}
+
+TEST_F(BillboardChunkTest, PlacesOutsideTheGridUseTheBorderChunks) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double x, sameAsX;
+    };
+    // Grid of 2 x 1 x 1 chunks.
+    for (const Case& c : {Case{-3, 0}, Case{0, 0}, Case{16 * 2 + 5, 16}, Case{nan, 0}, Case{1e300, 16}})
+        EXPECT_EQ(registry->getChunk(0, c.x, -1, 99), registry->getChunk(0, c.sameAsX, 0, 0)) << c.x;
+    EXPECT_NE(registry->getChunk(0, 16, 0, 0), registry->getChunk(0, 15.99, 0, 0));
+    EXPECT_FALSE(registry->getChunk(4, 0, 0, 0));  // no such render type
+}
+
+TEST_F(BillboardChunkTest, ClearingForgetsEveryChunk) {
+    const rt::Dynamic a = sheet();
+    registry->add(rt::Dynamic(sprite(a, 1, 1, 1)), 0);
+    rt::Ref<BillboardChunk> before = registry->getChunk(0, 1, 1, 1);
+    area->particles->items.clear();  // the area drops its systems first
+    registry->__clear();
+    EXPECT_EQ(registry->chunks->items.size(), 4u);
+    EXPECT_NE(registry->getChunk(0, 1, 1, 1), before);
+    registry->add(rt::Dynamic(sprite(a, 1, 1, 1)), 0);
+    EXPECT_EQ(systems(), 1u);
+    registry->destroy();
+    EXPECT_FALSE(registry->area);
+    EXPECT_FALSE(registry->getChunk(0, 1, 1, 1));
+}
+
+}  // namespace
+}  // namespace world::testing
