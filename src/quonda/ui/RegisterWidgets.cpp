@@ -3,6 +3,7 @@
 #include "quonda/ui/MutableProgressBar.h"
 #include "quonda/ui/PointFactory.h"
 #include "quonda/ui/PointsDisplay.h"
+#include "quonda/ui/Popup.h"
 #include "quonda/ui/ProgressBar.h"
 #include "quonda/ui/Tooltip.h"
 #include "runtime/ClassBuilder.h"
@@ -15,6 +16,7 @@ void registerWidgets() {
     rt::registerClass<PointFactory>();
     rt::registerClass<PointsDisplay>();
     rt::registerClass<Tooltip>();
+    rt::registerClass<Popup>();
 }
 
 }  // namespace quonda::ui
