@@ -5,6 +5,7 @@
 #include "quonda/ui/PointsDisplay.h"
 #include "quonda/ui/Popup.h"
 #include "quonda/ui/ProgressBar.h"
+#include "quonda/ui/StringTooltip.h"
 #include "quonda/ui/Tooltip.h"
 #include "runtime/ClassBuilder.h"
 
@@ -17,6 +18,7 @@ void registerWidgets() {
     rt::registerClass<PointsDisplay>();
     rt::registerClass<Tooltip>();
     rt::registerClass<Popup>();
+    rt::registerClass<StringTooltip>();
 }
 
 }  // namespace quonda::ui
