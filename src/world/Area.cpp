@@ -33,6 +33,7 @@
 #include "world/AreaItems.h"
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
+#include "world/Billboards.h"
 #include "world/GameState.h"
 #include "world/GroundEvent.h"
 #include "world/ItemCallback.h"
@@ -131,6 +132,7 @@ void Area::build(int32_t, int32_t, int32_t, double gravity) {
     raytraceCallback = rt::make<RaytraceCallback>(this);
     items = rt::make<AreaItems>(this);
     projectiles = rt::make<Projectiles>(this);
+    billboards = rt::Dynamic(rt::make<Billboards>(rt::Ref<Area>(this)));  // over the chunk grid made above
     for (rt::Ref<rt::ArrayObj>* list : {&objects, &point_lights, &spot_lights, &particles, &overlays, &models, &masks,
                                         &animated, &transparent, &selected, &water_block})
         *list = rt::make<rt::ArrayObj>();

@@ -107,7 +107,8 @@ void Billboards::reflect(rt::ClassBuilder<Billboards>& c) {
         .method("move", &Billboards::move)
         .method("remove", &Billboards::remove)
         .method("destroy", &Billboards::destroy)
-        .method("_hx___clear", &Billboards::__clear);
+        .method("_hx___clear", &Billboards::__clear)
+        .method("__clear", &Billboards::__clear);  // the name the area calls
 }
 
 }  // namespace world
