@@ -1,5 +1,6 @@
 #include "quonda/ui/RegisterWidgets.h"
 
+#include "quonda/ui/Button.h"
 #include "quonda/ui/MutableProgressBar.h"
 #include "quonda/ui/PointFactory.h"
 #include "quonda/ui/PointsDisplay.h"
@@ -19,6 +20,7 @@ void registerWidgets() {
     rt::registerClass<Tooltip>();
     rt::registerClass<Popup>();
     rt::registerClass<StringTooltip>();
+    rt::registerClass<Button>();
 }
 
 }  // namespace quonda::ui
