@@ -75,11 +75,7 @@ void ItemParticle::bodyPosition(const physics::RigidBody& b, physics::Vec3& out)
 }
 
 void ItemParticle::showIcon(quonda::particles::AnimatedParticle& p, const Icon& icon) {
-    p.sheet = rt::Dynamic(icon.sheet);
-    p.column = icon.x;
-    p.row = icon.y;
-    p.animation = rt::Dynamic(icon.animation);
-    p.fps = icon.fps;
+    p.show(rt::Dynamic(icon.sheet), icon.x, icon.y, rt::Dynamic(icon.animation), icon.fps);
     if (icon.color) p.color->set(icon.color->r, icon.color->g, icon.color->b, icon.color->a);
     p.decay = 0;
     p.scale = icon.scale / tileWidthOf(p.sheet);

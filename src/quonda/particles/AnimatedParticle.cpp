@@ -39,17 +39,25 @@ int32_t cellOf(const rt::Dynamic& frame, const char* name) {
 }  // namespace
 
 AnimatedParticle::AnimatedParticle(rt::Dynamic sheet_, int32_t column_, int32_t row_, rt::Dynamic animation_,
-                                   double fps_)
-    : GenericParticle(sheet_, column_ + cellOf(firstFrame(animation_), "x"),
-                      row_ + cellOf(firstFrame(animation_), "y")),
-      sheet(std::move(sheet_)),
-      column(column_),
-      row(row_),
-      animation(std::move(animation_)),
-      fps(fps_) {
+                                   double fps_) {
+    show(std::move(sheet_), column_, row_, std::move(animation_), fps_);
+}
+
+void AnimatedParticle::show(rt::Dynamic sheet_, int32_t column_, int32_t row_, rt::Dynamic animation_, double fps_) {
+    offsetX -= frameOffsetX_;
+    offsetY -= frameOffsetY_;
+    frameOffsetX_ = frameOffsetY_ = 0;
+    sheet = std::move(sheet_);
+    column = column_;
+    row = row_;
+    animation = std::move(animation_);
+    fps = fps_;
+    frame = 0;
+    last = 0;
+    const rt::Dynamic first = firstFrame(animation);
+    showCell(sheet, column + cellOf(first, "x"), row + cellOf(first, "y"));
     const double own = animation.isObject() ? numberOr(rt::readMember(animation, "deltaFrame", false), 0) : 0;
     deltaFrame = own != 0 ? own : fps / 60;
-    const rt::Dynamic first = firstFrame(animation);
     if (first.isObject()) {
         frameOffsetX_ = numberOr(rt::readMember(first, "offsetX", false), 0);
         frameOffsetY_ = numberOr(rt::readMember(first, "offsetY", false), 0);

@@ -25,6 +25,9 @@ public:
     AnimatedParticle(rt::Dynamic sheet = {}, int32_t column = 0, int32_t row = 0, rt::Dynamic animation = {},
                      double fps = 10);
 
+    // Starts over on another sheet, cell and animation: the tile, the animation clock and
+    // its rate, and the first frame's offsets, as a particle made with them.
+    void show(rt::Dynamic sheet, int32_t column, int32_t row, rt::Dynamic animation, double fps);
     // Advances the clock by dt, wrapping at the animation's length; true when the frame
     // shown changed (and with it the tile).
     virtual bool advanceFrames(double dt);

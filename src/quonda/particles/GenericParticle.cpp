@@ -10,8 +10,12 @@
 
 namespace quonda::particles {
 
-GenericParticle::GenericParticle(const rt::Dynamic& sheet, int32_t column, int32_t row)
-    : TileParticle(sheet, column, row) {
+GenericParticle::GenericParticle(const rt::Dynamic& sheet, int32_t column, int32_t row) {
+    showCell(sheet, column, row);
+}
+
+void GenericParticle::showCell(const rt::Dynamic& sheet, int32_t column, int32_t row) {
+    setTile(sheet, column, row);
     if (sheet.isObject()) {
         __width = numberOr(rt::readMember(sheet, "tileWidth", false), 1);
         __height = numberOr(rt::readMember(sheet, "tileHeight", false), 1);

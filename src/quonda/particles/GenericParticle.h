@@ -20,6 +20,9 @@ public:
 
     GenericParticle(const rt::Dynamic& sheet = {}, int32_t column = 0, int32_t row = 0);
 
+    // Shows the cell (column, row) of the sheet and takes the sheet's tile size.
+    void showCell(const rt::Dynamic& sheet, int32_t column, int32_t row);
+
     // Moves, shrinks and fades; alive while the alpha is above 0 or decay is negative.
     bool step(double dt, double extra) override;
     // The tile (or a unit square without one) scaled about (x, y), where a tile of the

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "physics/World.h"
+#include "platform/Image.h"
+#include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Node3D.h"
@@ -53,6 +55,20 @@ TEST_F(LooseItemTest, LooseItemsNeverCollideWithOneAnother) {
 // A loose item's place is read through the objects' shared scratch point and moved through
 // their shared vector, which scripts can clear, or replace with another class's object, by
 // name: either is made again.
+// A loose item shows its icon's cell of the sheet and plays at the icon's rate.
+TEST_F(LooseItemTest, ALooseItemShowsItsIconsCellAtItsRate) {
+    auto sheet = rt::make<quonda::tile::AutoTileBitmap>(rt::String("sheet.png"), rt::Dynamic(), 16, 16);
+    sheet->imageLoaded(rt::Dynamic(platform::Image::create(64, 32)));
+    stone->__icon = rt::make<Icon>(sheet, 2, 1, 0, 1.0, rt::String(), 30);
+    rt::Ref<ItemParticle> p = drop(1.5, 1.5, 1.5);
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->deltaFrame, 0.5);
+    ASSERT_TRUE(p->tile_rect);
+    EXPECT_DOUBLE_EQ(rt::toNumber(p->tile_rect->x), 32);
+    EXPECT_DOUBLE_EQ(rt::toNumber(p->tile_rect->y), 16);
+    EXPECT_DOUBLE_EQ(p->__width, 16);
+}
+
 TEST_F(LooseItemTest, ClearedScratchPointAndVectorAreMadeAgain) {
     rt::Ref<ItemParticle> p = drop(4.5, 4.5, 2);
     for (const rt::Dynamic& replacement : {rt::Dynamic(), rt::Dynamic(rt::make<rt::AnonObj>())}) {
