@@ -52,8 +52,11 @@ rt::Ref<BillboardChunk> Billboards::getChunk(int32_t type, double x, double y, d
 
 void Billboards::add(const rt::Dynamic& particle, int32_t type) {
     if (particle.isNull()) return;
-    // The list is a field scripts can clear: one is made again for the next billboard.
-    rt::scratch(filed).items.push_back(particle);
+    // Without an area only the list is kept (a field scripts can clear: made again here).
+    if (!chunks) {
+        rt::scratch(filed).items.push_back(particle);
+        return;
+    }
     auto* p = particle.as<quonda::particles::Particle>();
     if (!p) return;
     if (rt::Ref<BillboardChunk> c = getChunk(type, p->x, p->y, p->z)) c->add(particle);
@@ -75,7 +78,7 @@ void Billboards::move(const rt::Dynamic& particle, int32_t type, double ox, doub
 }
 
 void Billboards::remove(const rt::Dynamic& particle, int32_t type, double x, double y, double z) {
-    if (filed) {  // a cleared list files nothing
+    if (!chunks && filed) {  // a cleared list files nothing
         auto& items = filed->items;
         auto it = std::find_if(items.begin(), items.end(),
                                [&](const rt::Dynamic& d) { return d.asObject() == particle.asObject(); });

@@ -13,7 +13,7 @@ class BillboardChunk;
 // An area's registry of world sprites (billboards, loose items, projectiles): each is kept
 // in the batch of its tile sheet in the chunk of its render type and registered position.
 // Owners report additions, removals and moves; the batches are entries of the area's
-// particle-system list. Without an area it only counts what it is told (`filed`, `moves`).
+// particle-system list. Without an area it only lists what it is told (`filed`, `moves`).
 class Billboards : public rt::RefObj {
     RT_CLASS(Billboards)
 public:
