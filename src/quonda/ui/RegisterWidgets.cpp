@@ -6,6 +6,8 @@
 #include "quonda/ui/PointsDisplay.h"
 #include "quonda/ui/Popup.h"
 #include "quonda/ui/ProgressBar.h"
+#include "quonda/ui/Slider.h"
+#include "quonda/ui/SliderKnob.h"
 #include "quonda/ui/StringTooltip.h"
 #include "quonda/ui/Tooltip.h"
 #include "runtime/ClassBuilder.h"
@@ -21,6 +23,8 @@ void registerWidgets() {
     rt::registerClass<Popup>();
     rt::registerClass<StringTooltip>();
     rt::registerClass<Button>();
+    rt::registerClass<Slider>();
+    rt::registerClass<SliderKnob>();
 }
 
 }  // namespace quonda::ui
