@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quonda/lerp/keyframe/Keyframe.h"
+#include "world/ObjectAxesKeyframe.h"
 
 namespace world {
 
@@ -8,7 +8,7 @@ namespace world {
 // and updates the object's view.
 // Applied to a world object only: none raises "Null Object Reference", another object
 // "Invalid Cast". Saved as the attributes "x", "y", "z", a value of 0 left out.
-class MoveKeyframe : public quonda::lerp::keyframe::Keyframe {
+class MoveKeyframe : public ObjectAxesKeyframe {
     RT_CLASS(MoveKeyframe)
 public:
     double x = 0, y = 0, z = 0;

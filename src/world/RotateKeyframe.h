@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quonda/lerp/keyframe/Keyframe.h"
+#include "world/ObjectAxesKeyframe.h"
 
 namespace world {
 
@@ -9,7 +9,7 @@ namespace world {
 // caller's choice of target.
 // Applied to a world object only: none raises "Null Object Reference", another object
 // "Invalid Cast". Saved as the attributes "x", "y", "z", a value of 0 left out.
-class RotateKeyframe : public quonda::lerp::keyframe::Keyframe {
+class RotateKeyframe : public ObjectAxesKeyframe {
     RT_CLASS(RotateKeyframe)
 public:
     double x = 0, y = 0, z = 0;

@@ -4,7 +4,6 @@
 
 #include "GameRootFixture.h"
 #include "game/MyEventHandler.h"
-#include "ui/GameScreen.h"
 #include "physics/Vec3.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/common/Node3D.h"
@@ -13,8 +12,9 @@
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
-#include "ui/MyController.h"
 #include "runtime/TypedArray.h"
+#include "ui/GameScreen.h"
+#include "ui/MyController.h"
 
 namespace gameroottest {
 namespace {

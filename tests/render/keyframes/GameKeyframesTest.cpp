@@ -403,7 +403,9 @@ TEST_F(GameKeyframesTest, WorldKindsMoveAndTurnBodyAndEye) {
     // Straight up the Y axis the limit angle is a hair below a right angle.
     rt::make<RotateKeyframe>(0, 1.5707963267948966, 0)->apply(obj);
     rot->setFromObject(obj);
-    if (o->body->getRotation()->e02 >= 1) EXPECT_EQ(rot->y, 1.570796326794895);
+    if (o->body->getRotation()->e02 >= 1) {
+        EXPECT_EQ(rot->y, 1.570796326794895);
+    }
 
     std::vector<std::string> turns;
     o->addEventListener(rt::String("eye_rotate"), rt::makeFunction([&](rt::Args) {

@@ -3,10 +3,10 @@
 
 #include "physics/World.h"
 #include "platform/Image.h"
-#include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Node3D.h"
+#include "quonda/tile/AutoTileBitmap.h"
 #include "render/BreakBrick.h"
 #include "runtime/AnonObj.h"
 #include "runtime/IntMap.h"
