@@ -1,6 +1,7 @@
 #include "quonda/ui/RegisterWidgets.h"
 
 #include "quonda/ui/Button.h"
+#include "quonda/ui/Check.h"
 #include "quonda/ui/MutableProgressBar.h"
 #include "quonda/ui/PointFactory.h"
 #include "quonda/ui/PointsDisplay.h"
@@ -25,6 +26,7 @@ void registerWidgets() {
     rt::registerClass<Button>();
     rt::registerClass<Slider>();
     rt::registerClass<SliderKnob>();
+    rt::registerClass<Check>();
 }
 
 }  // namespace quonda::ui
