@@ -2,6 +2,8 @@
 
 #include "quonda/ui/Button.h"
 #include "quonda/ui/Check.h"
+#include "quonda/ui/CloseButton.h"
+#include "quonda/ui/CompoundButton.h"
 #include "quonda/ui/MutableProgressBar.h"
 #include "quonda/ui/PointFactory.h"
 #include "quonda/ui/PointsDisplay.h"
@@ -27,6 +29,8 @@ void registerWidgets() {
     rt::registerClass<Slider>();
     rt::registerClass<SliderKnob>();
     rt::registerClass<Check>();
+    rt::registerClass<CloseButton>();
+    rt::registerClass<CompoundButton>();
 }
 
 }  // namespace quonda::ui

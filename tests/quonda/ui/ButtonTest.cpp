@@ -1,8 +1,12 @@
 #include "WidgetFixture.h"
+#include "quonda/ModHandler.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/ButtonFactory.h"
+#include "quonda/ui/CloseButton.h"
+#include "quonda/ui/CompoundButton.h"
+#include "runtime/StringMap.h"
 
 namespace quonda::ui::test {
 namespace {
@@ -156,6 +160,70 @@ TEST_F(ButtonTest, ByNameAnythingButASkinIsRefused) {
     } catch (const rt::ScriptException& e) {
         EXPECT_EQ(rt::toText(e.value()).str(), "Invalid Cast");
     }
+}
+
+// Something a close button can close.
+class Closer : public rt::RefObj {
+    RT_CLASS(Closer)
+public:
+    int closed = 0;
+    void close() { ++closed; }
+};
+
+void Closer::reflect(rt::ClassBuilder<Closer>& c) {
+    c.name("test.Closer").method("close", &Closer::close);
+}
+
+TEST_F(ButtonTest, CloseButtonsCentreOnTheirPointAndCloseByName) {
+    rt::registerClass<Closer>();
+    const rt::Dynamic savedDefault = ModHandler::unknown_button;
+    ModHandler::unknown_button = rt::Dynamic(rt::make<LayerSkin>());
+    ModHandler::button_ui = rt::make<rt::StringMap>();
+    ModHandler::button_ui->set(rt::String("closebutton"), rt::Dynamic(look));
+    auto target = rt::make<Closer>();
+    for (auto [offset, x, y] : {std::tuple{0.0, 85.0, 35.0}, std::tuple{4.0, 89.0, 31.0}}) {
+        CloseButton::OFFSET = offset;
+        auto b = rt::make<CloseButton>(rt::Dynamic(target), 100, 50);
+        EXPECT_DOUBLE_EQ(b->get_x(), x);
+        EXPECT_DOUBLE_EQ(b->get_y(), y);
+        EXPECT_DOUBLE_EQ(b->bounds->max_x, 30);
+        EXPECT_TRUE(b->onClick());
+    }
+    CloseButton::OFFSET = 0;
+    EXPECT_EQ(target->closed, 2);
+    auto b = rt::make<CloseButton>(rt::Dynamic(target), 100, 50);
+    b->setEnabled(false);
+    EXPECT_TRUE(b->onClick());
+    EXPECT_EQ(target->closed, 2);
+    ModHandler::button_ui = rt::make<rt::StringMap>();
+    ModHandler::unknown_button = savedDefault;
+}
+
+TEST_F(ButtonTest, ACompoundButtonSharesItsStatesAndHitsWithItsParts) {
+    auto part = rt::make<Probe>(&calls, "part", 10, 10);
+    part->set_x(300);
+    auto parts = rt::makeArray();
+    parts->items.push_back(rt::Dynamic(part));
+    auto b = rt::make<CompoundButton>(0, 0, 100, 20, rt::Dynamic(look), nullptr, parts);
+    app->root->addChild(b.get());
+    EXPECT_EQ(b->getChildAt(b->numChildren() - 1).get(), static_cast<display::DisplayObject*>(part.get()));
+    EXPECT_TRUE(b->containsPoint(305, 5));
+    EXPECT_TRUE(b->containsPoint(50, 5));
+    EXPECT_FALSE(b->containsPoint(200, 5));
+    b->onHover(true, true);
+    b->onPress(false);
+    b->onRelease(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"part hover 1 p", "part press", "part release"}));
+    EXPECT_EQ(look_(b), "h 0");
+
+    parts->items.push_back(rt::Dynamic("not a clickable"));
+    try {
+        b->onPress(true);
+        ADD_FAILURE();
+    } catch (const rt::ScriptException& e) {
+        EXPECT_EQ(rt::toText(e.value()).str(), "Invalid Cast");
+    }
+    b->remove();
 }
 
 }  // namespace
