@@ -153,8 +153,8 @@ std::vector<GameName> makeGameNames() {
                              },
                              0));
     cls("LookToKeyframe", "ui.LookToKeyframe");
-    cls("PointLight", "render.PointLight");
-    cls("SpotLight", "render.SpotLight");
+    cls("PointLight", "world.PointLight");
+    cls("SpotLight", "world.SpotLight");
     cls("Point", "com.brellwick.quonda.renderer.Point");
     add("noise",
         gameFn(

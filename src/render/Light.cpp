@@ -24,6 +24,14 @@ double coordinateOf(const rt::Dynamic& v) {
 
 Light::Light() : color(rt::make<quonda::renderer::Point>(1, 1, 1, 1)) {}
 
+Light::Light(double r, double g, double b, double fadePower_)
+    : color(rt::make<quonda::renderer::Point>(r, g, b, 1)), renderDust(true), fadePower(fadePower_), fadeSpeed(1) {}
+
+double Light::reachLuminance(const quonda::renderer::Point& c) {
+    const double l = 0.299 * c.x + 0.587 * c.y + 0.114 * c.z;
+    return std::isfinite(l) ? l : 0;
+}
+
 void Light::addToList(const rt::Dynamic& area, const char* list) {
     rt::Dynamic lights = rt::readMember(area, list, false);
     auto* a = lights.as<rt::ArrayObj>();
@@ -38,9 +46,9 @@ void Light::addToList(const rt::Dynamic& area, const char* list) {
 }
 
 void Light::setPosition(const rt::Ref<physics::Transform>& t) {
-    if (!t) return;
-    const physics::Mat3& r = *t->rotation;
-    const physics::Vec3& p = *t->position;
+    const physics::Transform& tr = *rt::checkNotNull(t.get());
+    const physics::Mat3& r = *rt::checkNotNull(tr.rotation.get());
+    const physics::Vec3& p = *rt::checkNotNull(tr.position.get());
     x = p.x + r.e00 * placeX + r.e01 * placeY + r.e02 * placeZ;
     y = p.y + r.e10 * placeX + r.e11 * placeY + r.e12 * placeZ;
     z = p.z + r.e20 * placeX + r.e21 * placeY + r.e22 * placeZ;
@@ -71,8 +79,8 @@ void Light::removeFromList(const rt::Dynamic& area, const char* list) {
 }
 
 void Light::reflect(rt::ClassBuilder<Light>& c) {
-    c.name("render.Light")
-        .ctor<>()
+    c.name("world.Light")
+        .ctor<double, double, double, double>()
         .field("x", &Light::x)
         .field("y", &Light::y)
         .field("z", &Light::z)

@@ -33,6 +33,9 @@ public:
     double beamX = 0, beamY = -1, beamZ = 0;
 
     Light();
+    // A light of that colour (power factor 1) and flicker depth, drawing dust and feeding
+    // the indirect light.
+    Light(double r, double g, double b, double fadePower);
     virtual ~Light() = default;
 
     // Puts the light at the carrier's transform, its offset turned into the carrier's frame.
@@ -45,6 +48,9 @@ public:
     virtual void removedFromArea(const rt::Dynamic& area) { (void)area; }
 
 protected:
+    // The brightness that sizes a light's reach: 0 for a colour that is not finite, so that
+    // no hostile colour makes an endless volume.
+    static double reachLuminance(const quonda::renderer::Point& color);
     // Appends this light to the area's list of that name once, making the list when the
     // area has none yet.
     void addToList(const rt::Dynamic& area, const char* list);

@@ -28,9 +28,14 @@ PointLight::PointLight(double x_, double y_, double z_, rt::Ref<quonda::renderer
     updateMatrix();
 }
 
+PointLight::PointLight(double r, double g, double b, double fadePower_)
+    : Light(r, g, b, fadePower_),
+      matrix(rt::make<quonda::renderer::Mat4>()),
+      dust_matrix(rt::make<quonda::renderer::Mat4>()) {}
+
 void PointLight::updateMatrix() {
     const quonda::renderer::Point& c = *rt::checkNotNull(color.get());
-    const double l = 0.299 * c.x + 0.587 * c.y + 0.114 * c.z;
+    const double l = reachLuminance(c);
     radius = std::sqrt(std::max(0.0, l / 0.04 - 1));
     radius2 = std::sqrt(std::max(0.0, l));
     if (!matrix) matrix = rt::make<quonda::renderer::Mat4>();
@@ -48,10 +53,9 @@ void PointLight::removedFromArea(const rt::Dynamic& area) {
 }
 
 void PointLight::reflect(rt::ClassBuilder<PointLight>& c) {
-    c.name("render.PointLight")
+    c.name("world.PointLight")
         .parent<Light>()
-        .ctor<double, double, double, rt::Ref<quonda::renderer::Point>>(
-            {rt::Dynamic(0.0), rt::Dynamic(0.0), rt::Dynamic(0.0), rt::Dynamic()})
+        .ctor<double, double, double, double>({rt::Dynamic(0.0)})
         .field("matrix", &PointLight::matrix)
         .field("dust_matrix", &PointLight::dust_matrix)
         .field("radius", &PointLight::radius)

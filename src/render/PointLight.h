@@ -19,9 +19,12 @@ public:
     bool directLight = true;
 
     PointLight(double x = 0, double y = 0, double z = 0, rt::Ref<quonda::renderer::Point> color = {});
+    // A light of that colour and flicker at the origin; its volumes stay unit matrices and
+    // its reach 0 until it is first placed.
+    PointLight(double r, double g, double b, double fadePower);
 
     // Sizes both volumes from the colour's brightness and places them at the light. A
-    // colour too dim to reach a cell gives radius 0 rather than NaN.
+    // colour too dim to reach a cell, or not a finite number, gives radius 0.
     void updateMatrix() override;
     void addToArea(const rt::Dynamic& area) override;
     void removedFromArea(const rt::Dynamic& area) override;

@@ -27,10 +27,14 @@ public:
     double directPower = 2;
 
     SpotLight();
+    // A spot of that picture (may be null), colour and cone width, facing nowhere yet: its
+    // axes are zero and its matrices unit ones until it is first placed.
+    SpotLight(const rt::Dynamic& tile, double r, double g, double b, double spread);
 
     // Also turns the beam: the local beam direction through the carrier's rotation.
     void setPosition(const rt::Ref<physics::Transform>& t) override;
-    // Rebuilds the beam's frame, its pyramid both ways and the dust sphere ahead of it.
+    // Rebuilds the beam's frame, its pyramid both ways and the dust sphere ahead of it. A
+    // cone width or dust size that is not a finite number counts as 0.
     void updateMatrix() override;
     void addToArea(const rt::Dynamic& area) override;
     void removedFromArea(const rt::Dynamic& area) override;

@@ -54,15 +54,15 @@ void LightInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::L
     if (x.exists(rt::String("pan")) || x.exists(rt::String("tilt")) || x.exists(rt::String("roll"))) turnBasis();
 }
 
-// Roll, then tilt, then pan; an angle of 0 turns nothing.
+// Roll, then tilt, then pan; an angle of 0, or one that is not a finite number, turns nothing.
 void LightInfo::turnBasis() {
     basis = rt::make<quonda::renderer::Basis>();
     quonda::IXml& x = *xml;
     const double roll = XmlRead::floatAttr(x, "roll"), tilt = XmlRead::floatAttr(x, "tilt"),
                  pan = XmlRead::floatAttr(x, "pan");
-    if (roll != 0 && !std::isnan(roll)) basis->roll(roll * kDegrees);
-    if (tilt != 0 && !std::isnan(tilt)) basis->tilt(tilt * kDegrees);
-    if (pan != 0 && !std::isnan(pan)) basis->pan(pan * kDegrees);
+    if (roll != 0 && std::isfinite(roll)) basis->roll(roll * kDegrees);
+    if (tilt != 0 && std::isfinite(tilt)) basis->tilt(tilt * kDegrees);
+    if (pan != 0 && std::isfinite(pan)) basis->pan(pan * kDegrees);
 }
 
 rt::Ref<render::Light> LightInfo::makeSpot() {
@@ -72,15 +72,14 @@ rt::Ref<render::Light> LightInfo::makeSpot() {
         if (!found) WorldTrace::say("No Tile found: " + tile.str(), "LightInfo", "create", __LINE__);
         if (found && directLight) picture = lightTileBase(found);
     }
-    auto spot = rt::make<render::SpotLight>();
-    spot->tile = picture;
-    spot->spread = spread;
+    auto spot = rt::make<render::SpotLight>(picture, r, g, b, spread);
     spot->fadePower = fade;
     quonda::IXml& x = *rt::checkNotNull(xml.get());  // a script may have cleared the definition's view
     const double dustPower = XmlRead::floatAttr(x, "dust_power");
-    if (dustPower > 0) spot->dust_radius = dustPower * std::sqrt(0.299 * r + 0.587 * g + 0.114 * b);
+    if (dustPower > 0 && std::isfinite(dustPower))
+        spot->dust_radius = dustPower * std::sqrt(0.299 * r + 0.587 * g + 0.114 * b);
     const double directPower = XmlRead::floatAttr(x, "direct_power");
-    if (directPower > 0) spot->directPower *= directPower;
+    if (directPower > 0 && std::isfinite(directPower)) spot->directPower *= directPower;
     // The beam points down the carrier's -y, turned by the definition's basis.
     if (basis) {
         rt::Ref<quonda::renderer::Point> u = basis->getU();
@@ -93,15 +92,12 @@ rt::Ref<render::Light> LightInfo::makeSpot() {
 rt::Ref<render::Light> LightInfo::create(const rt::Ref<physics::Transform>& transform) {
     rt::Ref<render::Light> light;
     if (pointLight) {
-        auto point = rt::make<render::PointLight>();
-        point->fadePower = fade;
+        auto point = rt::make<render::PointLight>(r, g, b, fade);
         point->directLight = directLight;
         light = point;
     } else {
         light = makeSpot();
     }
-    light->color = rt::make<quonda::renderer::Point>(r, g, b, 1);
-    light->fadeSpeed = 1;
     light->indirectLight = indirectLight;
     light->renderDust = renderDust;
     light->info = rt::Dynamic(rt::Ref<LightInfo>(this));
