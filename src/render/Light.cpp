@@ -40,9 +40,13 @@ void Light::addToList(const rt::Dynamic& area, const char* list) {
         a = lights.as<rt::ArrayObj>();
         rt::writeMember(area, list, lights, false);
     }
-    for (const rt::Dynamic& l : a->items)
-        if (l.asObject() == this) return;
-    a->items.push_back(rt::Dynamic(rt::Ref<Light>(this)));
+    auto& items = a->items;
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it->asObject() == this) {
+            items.erase(it);
+            break;
+        }
+    items.push_back(rt::Dynamic(rt::Ref<Light>(this)));
 }
 
 void Light::setPosition(const rt::Ref<physics::Transform>& t) {

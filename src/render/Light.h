@@ -51,7 +51,7 @@ protected:
     // The brightness that sizes a light's reach: 0 for a colour that is not finite, so that
     // no hostile colour makes an endless volume.
     static double reachLuminance(const quonda::renderer::Point& color);
-    // Appends this light to the area's list of that name once, making the list when the
+    // Puts this light last in the area's list of that name, once, making the list when the
     // area has none yet.
     void addToList(const rt::Dynamic& area, const char* list);
     void removeFromList(const rt::Dynamic& area, const char* list);

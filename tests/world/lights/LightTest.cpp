@@ -15,6 +15,7 @@
 #include "render/PointLight.h"
 #include "render/SpotLight.h"
 #include "runtime/ScriptException.h"
+#include "world/Area.h"
 #include "world/LightInfo.h"
 
 namespace world::testing {
@@ -226,6 +227,30 @@ TEST_F(LightTest, NonFiniteNumbersFromDataOrScriptsGiveFiniteGeometry) {
     ASSERT_TRUE(huge->basis);
     EXPECT_EQ(huge->basis->v->y, 1);
     EXPECT_EQ(huge->basis->w->z, 1);
+}
+
+// Adding puts a light last in its list, once; removing takes one and tolerates absence.
+TEST_F(LightTest, AreaListsHoldEachLightOnceLastAdded) {
+    auto area = rt::make<Area>(1, 1, 1);
+    const rt::Dynamic where(area);
+    auto a = rt::make<PointLight>(1, 1, 1, 0.0), b = rt::make<PointLight>(1, 1, 1, 0.0);
+    auto spot = rt::make<SpotLight>(rt::Dynamic(), 1, 1, 1, 1);
+    for (auto* l : {a.get(), b.get(), a.get()}) call(rt::Dynamic(rt::Ref<PointLight>(l)), "addToArea", {where});
+    spot->addToArea(where);
+    ASSERT_TRUE(area->point_lights && area->spot_lights);
+    ASSERT_EQ(area->point_lights->items.size(), 2u);
+    EXPECT_EQ(area->point_lights->items[0].asObject(), b.get());
+    EXPECT_EQ(area->point_lights->items[1].asObject(), a.get());
+    EXPECT_EQ(area->spot_lights->items.size(), 1u);
+    spot->removedFromArea(where);
+    spot->removedFromArea(where);
+    b->removedFromArea(where);
+    EXPECT_EQ(area->spot_lights->items.size(), 0u);
+    ASSERT_EQ(area->point_lights->items.size(), 1u);
+    EXPECT_EQ(area->point_lights->items[0].asObject(), a.get());
+    // The plain light joins no list.
+    rt::make<render::Light>(1, 1, 1, 0)->addToArea(where);
+    EXPECT_EQ(area->point_lights->items.size() + area->spot_lights->items.size(), 1u);
 }
 
 // Fields a script cleared by name are null references when the light next moves.
