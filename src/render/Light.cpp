@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "physics/Transform.h"
-#include "quonda/renderer/Point.h"
+#include "quonda/renderer/Color.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -22,13 +22,13 @@ double coordinateOf(const rt::Dynamic& v) {
 
 }  // namespace
 
-Light::Light() : color(rt::make<quonda::renderer::Point>(1, 1, 1, 1)) {}
+Light::Light() : color(rt::make<quonda::renderer::Color>(1, 1, 1, 1)) {}
 
 Light::Light(double r, double g, double b, double fadePower_)
-    : color(rt::make<quonda::renderer::Point>(r, g, b, 1)), renderDust(true), fadePower(fadePower_), fadeSpeed(1) {}
+    : color(rt::make<quonda::renderer::Color>(r, g, b, 1)), renderDust(true), fadePower(fadePower_), fadeSpeed(1) {}
 
-double Light::reachLuminance(const quonda::renderer::Point& c) {
-    const double l = 0.299 * c.x + 0.587 * c.y + 0.114 * c.z;
+double Light::reachLuminance(const quonda::renderer::Color& c) {
+    const double l = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
     return std::isfinite(l) ? l : 0;
 }
 
@@ -67,7 +67,7 @@ void Light::updatePos(const rt::Dynamic& x_, const rt::Dynamic& y_, const rt::Dy
 }
 
 double Light::getPower(double t) const {
-    const double a = color ? color->w : 1;
+    const double a = color ? color->a : 1;
     return (std::sin((offset + t) * fadeSpeed) * fadePower + (1 - fadePower)) * a;
 }
 

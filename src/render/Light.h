@@ -4,7 +4,7 @@
 #include "runtime/Dynamic.h"
 
 namespace quonda::renderer {
-class Point;
+class Color;
 }
 namespace physics {
 class Transform;
@@ -12,14 +12,14 @@ class Transform;
 
 namespace render {
 
-// What every world light shares: its place, colour (red, green, blue in x, y, z, intensity
-// in w), the passes it joins and its flicker. The lighting reads lights every frame and
+// What every world light shares: its place, colour (red, green, blue and a power factor
+// in a), the passes it joins and its flicker. The lighting reads lights every frame and
 // writes only `_render`.
 class Light : public rt::RefObj {
     RT_CLASS(Light)
 public:
     double x = 0, y = 0, z = 0;
-    rt::Ref<quonda::renderer::Point> color;
+    rt::Ref<quonda::renderer::Color> color;
     bool renderDust = false;
     bool _render = false;
     bool indirectLight = true;
@@ -50,7 +50,7 @@ public:
 protected:
     // The brightness that sizes a light's reach: 0 for a colour that is not finite, so that
     // no hostile colour makes an endless volume.
-    static double reachLuminance(const quonda::renderer::Point& color);
+    static double reachLuminance(const quonda::renderer::Color& color);
     // Puts this light last in the area's list of that name, once, making the list when the
     // area has none yet.
     void addToList(const rt::Dynamic& area, const char* list);

@@ -80,8 +80,8 @@ void volumeMeshes(bool needFrustum) {
     if (needFrustum && !LightManager::frustum) LightManager::frustum = rt::make<Frustum>(LightManager::FRUSTUM_NEAR);
 }
 
-bool isDark(const Point* c) {
-    return !c || (c->x == 0 && c->y == 0 && c->z == 0);
+bool isDark(const quonda::renderer::Color* c) {
+    return !c || (c->r == 0 && c->g == 0 && c->b == 0);
 }
 
 // Within 12 units beyond its range, and beyond its range only in front of the camera.
@@ -132,11 +132,11 @@ void drawPointLights(const DirectFrame& f, rt::ArrayObj& lights) {
         if (!l->directLight || isDark(l->color.get()) || !l->matrix) continue;
         l->_render = inReach(f, l->x, l->y, l->z, l->radius);
         if (!l->_render) continue;
-        const Point& c = *l->color;
-        const double k = LightManager::flicker(*l) * c.w;
+        const quonda::renderer::Color& c = *l->color;
+        const double k = LightManager::flicker(*l) * c.a;
         s->uniform4f(f.g, rt::String("lightPos"), l->x, l->y, l->z,
                      LightManager::getPointDepth(f.view, l->x, l->y, l->z));
-        s->uniform4f(f.g, rt::String("lightColor"), k * c.x, k * c.y, k * c.z, l->radius * l->radius);
+        s->uniform4f(f.g, rt::String("lightColor"), k * c.r, k * c.g, k * c.b, l->radius * l->radius);
         setVolumeTransform(f, s, l->matrix.get());
         LightManager::sphere->render(f.g);
         ++LightManager::point_lights;
@@ -189,9 +189,9 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
         const Point& d = *l->direction;
         s->uniform4f(f.g, rt::String("lightPos"), l->x, l->y, l->z,
                      LightManager::getPointDepth(f.view, l->x + 2 * d.x, l->y + 2 * d.y, l->z + 2 * d.z));
-        const Point& c = *l->color;
-        const double k = LightManager::flicker(*l) * c.w * l->directPower;
-        s->uniform4f(f.g, rt::String("lightColor"), k * c.x, k * c.y, k * c.z, l->length * l->length);
+        const quonda::renderer::Color& c = *l->color;
+        const double k = LightManager::flicker(*l) * c.a * l->directPower;
+        s->uniform4f(f.g, rt::String("lightColor"), k * c.r, k * c.g, k * c.b, l->length * l->length);
         s->uniformMatrix4(f.g, rt::String("posToFrustum"), l->inverseMatrix.get());
         setVolumeTransform(f, s, l->matrix.get());
         LightManager::frustum->render(f.g);
@@ -299,9 +299,9 @@ void drawDust(const DirectFrame& f, Image* dust, rt::ArrayObj* pl, rt::ArrayObj*
     Image* water = rt::checkNotNull(d.water.get());
     s->uniform4f(f.g, rt::String("unproject"), projectionElement(f.camera, 14), projectionElement(f.camera, 6),
                  1.0 / water->get_width(), 1.0 / water->get_height());
-    auto draw = [&](const Point& c, double x, double y, double z, Mat4* m) {
+    auto draw = [&](const quonda::renderer::Color& c, double x, double y, double z, Mat4* m) {
         s->uniform3f(f.g, rt::String("lightPos"), x, y, z);
-        s->uniform4f(f.g, rt::String("lightColor"), 0.5 * c.w * c.x, 0.5 * c.w * c.y, 0.5 * c.w * c.z, -0.02);
+        s->uniform4f(f.g, rt::String("lightColor"), 0.5 * c.a * c.r, 0.5 * c.a * c.g, 0.5 * c.a * c.b, -0.02);
         setVolumeTransform(f, s, m);
         LightManager::sphere->render(f.g);
     };

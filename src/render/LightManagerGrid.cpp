@@ -6,6 +6,7 @@
 #include "physics/Geometry.h"
 #include "physics/RayCastHit.h"
 #include "physics/Vec3.h"
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -126,8 +127,8 @@ private:
     std::vector<float>& data_;
 };
 
-bool hasColor(const quonda::renderer::Point* c) {
-    return c && (c->x > 0 || c->y > 0 || c->z > 0);
+bool hasColor(const quonda::renderer::Color* c) {
+    return c && (c->r > 0 || c->g > 0 || c->b > 0);
 }
 
 // How far a spot's beam reaches before the ground stops it, at most 8.
@@ -174,22 +175,22 @@ void LightManager::renderPoints(platform::graphics4::Graphics* g, const rt::Dyna
     for (int32_t i = 0; pl && i < pl->length(); ++i) {
         auto* l = pl->items[size_t(i)].as<PointLight>();
         if (!l || !l->indirectLight || !hasColor(l->color.get())) continue;
-        const quonda::renderer::Point& c = *l->color;
-        const double s = flicker(*l) * c.w * 2;
-        splatLight(cells, write, l->x, l->y, l->z, s * c.x, s * c.y, s * c.z);
+        const quonda::renderer::Color& c = *l->color;
+        const double s = flicker(*l) * c.a * 2;
+        splatLight(cells, write, l->x, l->y, l->z, s * c.r, s * c.g, s * c.b);
     }
     auto* geom = rt::readMember(area, "geom", false).as<physics::Geometry>();
     for (int32_t i = 0; sl && i < sl->length(); ++i) {
         auto* l = sl->items[size_t(i)].as<SpotLight>();
         if (!l || !l->indirectLight || !hasColor(l->color.get()) || !l->direction) continue;
-        const quonda::renderer::Point& c = *l->color;
+        const quonda::renderer::Color& c = *l->color;
         const quonda::renderer::Point& d = *l->direction;
-        const double s = flicker(*l) * c.w * 2;
+        const double s = flicker(*l) * c.a * 2;
         l->lastT = 0.25 * beamReach(geom, *l, d) + 0.75 * l->lastT;
         const double t = l->lastT <= 0.5 ? 0 : l->lastT - 0.5;
-        splatLight(cells, write, l->x + t * d.x, l->y + t * d.y, l->z + t * d.z, 0.5 * s * c.x, 0.5 * s * c.y,
-                   0.5 * s * c.z);
-        splatLight(cells, write, l->x, l->y, l->z, s * c.x, s * c.y, s * c.z);
+        splatLight(cells, write, l->x + t * d.x, l->y + t * d.y, l->z + t * d.z, 0.5 * s * c.r, 0.5 * s * c.g,
+                   0.5 * s * c.b);
+        splatLight(cells, write, l->x, l->y, l->z, s * c.r, s * c.g, s * c.b);
     }
     light_points->unlock();
     if (write.counter >= 1) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
-#include "quonda/renderer/Point.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 
@@ -19,7 +19,7 @@ void scaleAndPlace(quonda::renderer::Mat4& m, double s, double x, double y, doub
 
 }  // namespace
 
-PointLight::PointLight(double x_, double y_, double z_, rt::Ref<quonda::renderer::Point> c)
+PointLight::PointLight(double x_, double y_, double z_, rt::Ref<quonda::renderer::Color> c)
     : matrix(rt::make<quonda::renderer::Mat4>()), dust_matrix(rt::make<quonda::renderer::Mat4>()) {
     x = x_;
     y = y_;
@@ -34,7 +34,7 @@ PointLight::PointLight(double r, double g, double b, double fadePower_)
       dust_matrix(rt::make<quonda::renderer::Mat4>()) {}
 
 void PointLight::updateMatrix() {
-    const quonda::renderer::Point& c = *rt::checkNotNull(color.get());
+    const quonda::renderer::Color& c = *rt::checkNotNull(color.get());
     const double l = reachLuminance(c);
     radius = std::sqrt(std::max(0.0, l / 0.04 - 1));
     radius2 = std::sqrt(std::max(0.0, l));

@@ -3,8 +3,9 @@
 #include "render/Light.h"
 
 namespace quonda::renderer {
+class Color;
 class Mat4;
-}
+}  // namespace quonda::renderer
 
 namespace render {
 
@@ -18,7 +19,7 @@ public:
     double radius2 = 0;
     bool directLight = true;
 
-    PointLight(double x = 0, double y = 0, double z = 0, rt::Ref<quonda::renderer::Point> color = {});
+    PointLight(double x = 0, double y = 0, double z = 0, rt::Ref<quonda::renderer::Color> color = {});
     // A light of that colour and flicker at the origin; its volumes stay unit matrices and
     // its reach 0 until it is first placed.
     PointLight(double r, double g, double b, double fadePower);

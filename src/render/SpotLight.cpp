@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "physics/Transform.h"
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ClassBuilder.h"

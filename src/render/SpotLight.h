@@ -4,6 +4,7 @@
 
 namespace quonda::renderer {
 class Mat4;
+class Point;
 }
 
 namespace render {

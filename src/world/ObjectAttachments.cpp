@@ -4,6 +4,7 @@
 
 #include "quonda/common/ByName.h"
 #include "quonda/particles/ParticleInfo.h"
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/renderer/Point.h"
 #include "render/Light.h"
@@ -55,9 +56,9 @@ void Object::addLight(const rt::String& id, double power_) {
     auto* def = dynamic_cast<LightInfo*>(found.get());
     if (!def) rt::invalidCast();
     rt::Ref<Light> light = def->create(rt::Ref<physics::Transform>(getEyeTransform()));
-    light->color->x *= power_;
-    light->color->y *= power_;
-    light->color->z *= power_;
+    light->color->r *= power_;
+    light->color->g *= power_;
+    light->color->b *= power_;
     light->updateMatrix();  // the reach follows the scaled colour
     if (!lights) lights = rt::make<rt::ArrayObj>();
     lights->items.push_back(rt::Dynamic(light));

@@ -127,7 +127,7 @@ protected:
         return quonda::voxels::world::Materials::get_materials()->addMaterial(m.get());
     }
     rt::Ref<PointLight> pointLight(double x, double y, double z, double r = 1, double g = 1, double b = 1) {
-        auto l = rt::make<PointLight>(x, y, z, rt::make<quonda::renderer::Point>(r, g, b, 1));
+        auto l = rt::make<PointLight>(x, y, z, rt::make<quonda::renderer::Color>(r, g, b, 1));
         l->addToArea(rt::Dynamic(area));
         return l;
     }

@@ -106,7 +106,7 @@ TEST_F(LightingGlTest, GridMatchesItsStepsWorkedOutPerCell) {
         area->mask->unlock();
     }
     auto addLight = [&](double x, double y, double z, double r, double g, double b) {
-        auto l = rt::make<PointLight>(x, y, z, rt::make<quonda::renderer::Point>(r, g, b, 1));
+        auto l = rt::make<PointLight>(x, y, z, rt::make<quonda::renderer::Color>(r, g, b, 1));
         l->addToArea(rt::Dynamic(area));
     };
     addLight(18.5, 14.5, 9.5, 1, 0.5, 0.25);   // on a cell centre
@@ -192,7 +192,7 @@ TEST_F(LightingGlTest, GridMatchesItsStepsWorkedOutPerCell) {
 TEST_F(LightingGlTest, SplatLandsInItsCellsTexel) {
     // s = 4 and offset (100, 200, 10): cell (105, 230, 13) is texel (197, 30).
     auto area = rt::make<LitArea>(16, 16, 4);
-    auto l = rt::make<PointLight>(105.5, 230.5, 13.5, rt::make<quonda::renderer::Point>(0.25, 0.5, 0.75, 1));
+    auto l = rt::make<PointLight>(105.5, 230.5, 13.5, rt::make<quonda::renderer::Color>(0.25, 0.5, 0.75, 1));
     l->addToArea(rt::Dynamic(area));
     auto target = platform::Image::createRenderTarget(64 * 32, 64, platform::TextureFormat::RGBA64);
     std::vector<Texel> got;
@@ -314,7 +314,7 @@ TEST_F(LightingGlTest, PointLightShadesTheFloorFromOutsideAndInsideItsSphere) {
         area->mask->unlock();
     }
     // Brightness 0.4 gives range 3; the intensity 40 makes it bright enough to measure.
-    auto light = rt::make<PointLight>(8, 8, 1, rt::make<quonda::renderer::Point>(0.4, 0.4, 0.4, 40));
+    auto light = rt::make<PointLight>(8, 8, 1, rt::make<quonda::renderer::Color>(0.4, 0.4, 0.4, 40));
     light->addToArea(rt::Dynamic(area));
     ASSERT_NEAR(light->radius, 3, 1e-12);
     const double lightAt[3] = {8, 8, 1};

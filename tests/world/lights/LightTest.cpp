@@ -9,6 +9,7 @@
 
 #include "../DefinitionFixture.h"
 #include "quonda/renderer/Basis.h"
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/ElementArray.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
@@ -69,7 +70,7 @@ TEST_F(LightTest, MadeByNameTheyWaitUnplacedThenSizeFromTheirColour) {
     const rt::Dynamic point = make("world.PointLight", {rt::Dynamic(1.0), rt::Dynamic(1.0), rt::Dynamic(1.0)});
     auto* p = point.as<PointLight>();
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->color->w, 1);
+    EXPECT_EQ(p->color->a, 1);
     EXPECT_TRUE(p->renderDust && p->indirectLight && p->directLight);
     EXPECT_EQ(p->fadeSpeed, 1);
     EXPECT_EQ(p->fadePower, 0);
@@ -87,7 +88,7 @@ TEST_F(LightTest, MadeByNameTheyWaitUnplacedThenSizeFromTheirColour) {
     EXPECT_EQ(el(p->dust_matrix, 14), 3);
 
     // A colour written by name shows in the reach only at the next update.
-    rt::writeMember(point, "color", rt::Dynamic(rt::make<quonda::renderer::Point>(2, 2, 2, 1)), true);
+    rt::writeMember(point, "color", rt::Dynamic(rt::make<quonda::renderer::Color>(2, 2, 2, 1)), true);
     EXPECT_NEAR(p->radius, std::sqrt(24.0), 1e-12);
     call(point, "updateMatrix");
     EXPECT_NEAR(p->radius, 7, 1e-12);
@@ -105,6 +106,12 @@ TEST_F(LightTest, MadeByNameTheyWaitUnplacedThenSizeFromTheirColour) {
     EXPECT_EQ(s->direction->x + s->direction->y + s->direction->z, 0);
     EXPECT_EQ(s->direction->w, 1);
     EXPECT_TRUE(identity(s->matrix) && identity(s->inverseMatrix));
+
+    // The colour's channels answer by name; its power factor scales the flicker.
+    const rt::Dynamic colour = rt::readMember(point, "color", true);
+    EXPECT_EQ(rt::toNumber(rt::readMember(colour, "r", true)), 2);
+    rt::writeMember(colour, "a", rt::Dynamic(0.5), true);
+    EXPECT_EQ(rt::toNumber(call(point, "getPower", {rt::Dynamic(3.0)})), 0.5);
 
     // The plain light flickers around its power factor.
     const rt::Dynamic plain =

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "quonda/particles/ParticleInfo.h"
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 #include "render/LightParticleSystem.h"
@@ -91,16 +92,16 @@ TEST_F(ObjectCarryTest, LightsAreFoundByDefinitionAndScaledByPower) {
     // The lighting reads these point lights from the area; the reach follows the power.
     auto* first = o->lights->get(0).as<render::PointLight>();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->color->x, 0.5);
+    EXPECT_EQ(first->color->r, 0.5);
     EXPECT_NEAR(first->radius, std::sqrt(0.5 / 0.04 - 1), 1e-9);
-    EXPECT_EQ(o->lights->get(1).as<render::PointLight>()->color->y, 1);
+    EXPECT_EQ(o->lights->get(1).as<render::PointLight>()->color->g, 1);
     EXPECT_EQ(first->x, 3);  // at the eye
     ASSERT_TRUE(area->point_lights);
     EXPECT_EQ(area->point_lights->length(), 2);
 
     o->removeLight(rt::String("lamp"));
     EXPECT_TRUE(o->hasLight(rt::String("lamp")));
-    EXPECT_EQ(o->lights->get(0).as<render::PointLight>()->color->x, 1);  // the first one went
+    EXPECT_EQ(o->lights->get(0).as<render::PointLight>()->color->r, 1);  // the first one went
     EXPECT_EQ(area->point_lights->length(), 1);
 
     o->addLight(rt::String("nolamp"));
