@@ -11,6 +11,7 @@
 #include "quonda/ui/ProgressBar.h"
 #include "quonda/ui/Slider.h"
 #include "quonda/ui/SliderKnob.h"
+#include "quonda/ui/StaticButton.h"
 #include "quonda/ui/StringTooltip.h"
 #include "quonda/ui/Tooltip.h"
 #include "runtime/ClassBuilder.h"
@@ -31,6 +32,7 @@ void registerWidgets() {
     rt::registerClass<Check>();
     rt::registerClass<CloseButton>();
     rt::registerClass<CompoundButton>();
+    rt::registerClass<StaticButton>();
 }
 
 }  // namespace quonda::ui
