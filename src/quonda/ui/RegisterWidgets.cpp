@@ -4,6 +4,7 @@
 #include "quonda/ui/Check.h"
 #include "quonda/ui/CloseButton.h"
 #include "quonda/ui/CompoundButton.h"
+#include "quonda/ui/LinkButton.h"
 #include "quonda/ui/MutableProgressBar.h"
 #include "quonda/ui/PointFactory.h"
 #include "quonda/ui/PointsDisplay.h"
@@ -33,6 +34,7 @@ void registerWidgets() {
     rt::registerClass<CloseButton>();
     rt::registerClass<CompoundButton>();
     rt::registerClass<StaticButton>();
+    rt::registerClass<LinkButton>();
 }
 
 }  // namespace quonda::ui
