@@ -1,3 +1,4 @@
+#include "TextKinds.h"
 #include "WidgetFixture.h"
 #include "platform/Xml.h"
 #include "quonda/event/FloatEvent.h"
@@ -14,6 +15,7 @@ class LinkButtonTest : public WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
+        registerTextKinds();  // so that the collector sees inside the links' faces
         font = rt::make<text::Font>(
             platform::Xml::parse(rt::String("<font><info/><common/><pages><page file='p.png'/></pages><chars/></font>"))
                 ->firstElement(),

@@ -1,0 +1,41 @@
+#pragma once
+
+// The text classes that widget faces are made of, registered so that the collector sees
+// inside them. The font manager stays out: the skin tests put a fake one in its place.
+
+#include "quonda/text/Character.h"
+#include "quonda/text/CharacterPlacer.h"
+#include "quonda/text/CharacterPos.h"
+#include "quonda/text/Font.h"
+#include "quonda/text/FormattedText.h"
+#include "quonda/text/FormattedTextDisplayable.h"
+#include "quonda/text/MutableTextDisplayable.h"
+#include "quonda/text/RevealText.h"
+#include "quonda/text/Text.h"
+#include "quonda/text/TextDisplayable.h"
+#include "quonda/text/TextFormat.h"
+#include "quonda/text/TileFormattedText.h"
+#include "quonda/text/WrapCharacterPlacer.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::ui::test {
+
+inline void registerTextKinds() {
+    using namespace quonda::text;
+    rt::registerClass<Font>();
+    rt::registerClass<Character>();
+    rt::registerClass<CharacterPos>();
+    rt::registerClass<CharacterPlacer>();
+    rt::registerClass<WrapCharacterPlacer>();
+    rt::registerClass<LineCharacterPlacer>();
+    rt::registerClass<Text>();
+    rt::registerClass<TextDisplayable>();
+    rt::registerClass<MutableTextDisplayable>();
+    rt::registerClass<TextFormat>();
+    rt::registerClass<FormattedTextDisplayable>();
+    rt::registerClass<FormattedText>();
+    rt::registerClass<TileFormattedText>();
+    rt::registerClass<Line>();
+}
+
+}  // namespace quonda::ui::test
