@@ -4,6 +4,7 @@
 #include "quonda/ui/Check.h"
 #include "quonda/ui/CloseButton.h"
 #include "quonda/ui/CompoundButton.h"
+#include "quonda/ui/KeyRenderer.h"
 #include "quonda/ui/LinkButton.h"
 #include "quonda/ui/MutableProgressBar.h"
 #include "quonda/ui/PointFactory.h"
@@ -35,6 +36,7 @@ void registerWidgets() {
     rt::registerClass<CompoundButton>();
     rt::registerClass<StaticButton>();
     rt::registerClass<LinkButton>();
+    rt::registerClass<KeyRenderer>();
 }
 
 }  // namespace quonda::ui
