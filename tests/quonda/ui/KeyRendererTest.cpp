@@ -8,6 +8,8 @@
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/KeyRenderer.h"
 #include "runtime/AnonObj.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
 
 namespace quonda::ui::test {
 namespace {
@@ -152,6 +154,19 @@ TEST_F(KeyRendererTest, TheGlyphFollowsTheBindingsWhileOnTheStage) {
     other->set(rt::Dynamic(rt::String("jump")));
     app->root->addChild(r.get());
     EXPECT_EQ(shown(r), none());
+}
+
+TEST_F(KeyRendererTest, TheTextEngineMakesOneByName) {
+    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.KeyRenderer");
+    ASSERT_NE(c, nullptr);
+    auto m = bindings(6);
+    const rt::Dynamic made =
+        rt::createInstance(c, rt::Args({rt::Dynamic(rt::String("jump")), rt::Dynamic(m), rt::Dynamic(false)}));
+    auto* r = made.as<KeyRenderer>();
+    ASSERT_NE(r, nullptr);
+    r->update(nullptr);
+    EXPECT_EQ(r->displayable.get(), glyph(keys.back()));
+    EXPECT_EQ(rt::toInt(rt::readMember(c->classValue(), "WIDTH", true)), 32);
 }
 
 }  // namespace

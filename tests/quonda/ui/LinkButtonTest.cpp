@@ -4,6 +4,8 @@
 #include "quonda/event/FloatEvent.h"
 #include "quonda/text/Font.h"
 #include "quonda/ui/LinkButton.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "script/Parser.h"
 #include "script/TreeValues.h"
@@ -93,6 +95,16 @@ TEST_F(LinkButtonTest, EveryClickRunsTheExpressionWithTheLinksOwnVariables) {
     l->onClick();
     EXPECT_EQ(rt::toInt(l->vars->get(rt::String("clicks"))), 2);
     EXPECT_EQ(rt::toInt(other->vars->get(rt::String("clicks"))), 10);
+}
+
+TEST_F(LinkButtonTest, TheTextEngineMakesOneByName) {
+    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.LinkButton");
+    ASSERT_NE(c, nullptr);
+    const rt::Dynamic made = rt::createInstance(c, rt::Args({rt::Dynamic(font), rt::Dynamic(rt::String("go")),
+                                                             rt::Dynamic(), rt::Dynamic(20), rt::Dynamic(80.0)}));
+    ASSERT_NE(made.as<LinkButton>(), nullptr);
+    rt::callMethod(rt::Dynamic(c->classValue()), "setLinkColor", rt::Args({rt::Dynamic(0xFF0000), rt::Dynamic(0)}));
+    EXPECT_EQ(LinkButton::HOVER, 0xFF0000);
 }
 
 }  // namespace
