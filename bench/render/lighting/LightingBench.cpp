@@ -94,7 +94,7 @@ public:
     void addLightsAhead(int points, int spots) {
         for (int i = 0; i < points; ++i) {
             auto l = rt::make<render::PointLight>(131 + (i % 10) * 0.8, 131 + (i / 10 % 10) * 0.8, 27 + (i / 100) * 0.5,
-                                                  rt::make<quonda::renderer::Point>(1, 0.8, 0.5, 1));
+                                                  rt::make<quonda::renderer::Color>(1, 0.8, 0.5, 1));
             l->addToArea(rt::Dynamic(this));
         }
         for (int i = 0; i < spots; ++i) {
@@ -111,7 +111,7 @@ public:
         for (int i = 0; i < points; ++i) {
             const double x = 4 + (i * 37) % 248, y = 4 + (i * 53) % 248;
             auto l = rt::make<render::PointLight>(x + 0.3, y + 0.6, ground(int(x), int(y)) + 1.7,
-                                                  rt::make<quonda::renderer::Point>(1, 0.8, 0.5, 1));
+                                                  rt::make<quonda::renderer::Color>(1, 0.8, 0.5, 1));
             l->renderDust = true;
             l->addToArea(rt::Dynamic(this));
         }
