@@ -11,6 +11,9 @@
 #include "ui/MyPreloader.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/PauseWindow.h"
+#include "ui/RegisterHud.h"
+#include "ui/RegisterInventory.h"
+#include "ui/RegisterScreens.h"
 #include "ui/ResourceKeyframe.h"
 #include "ui/Screen.h"
 #include "ui/Selection.h"
@@ -35,6 +38,9 @@ void registerClasses() {
     rt::registerClass<ResourceKeyframe>();
     rt::registerClass<MyXMLWindow>();
     rt::registerClass<Selection>();
+    registerScreens();
+    registerHud();
+    registerInventory();
 }
 
 }  // namespace ui

@@ -6,6 +6,8 @@
 #include "quonda/adv/FileUtils.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/adv/ModList.h"
+#include "quonda/adv/RegisterAdvWindows.h"
+#include "quonda/adv/RegisterEventNodes.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::adv {
@@ -17,6 +19,8 @@ void registerClasses() {
     rt::registerClass<FullContainer>();
     rt::registerClass<FileUtils>();
     rt::registerClass<ModList>();
+    registerEventNodes();
+    registerAdvWindows();
 }
 
 }  // namespace quonda::adv

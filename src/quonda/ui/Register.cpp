@@ -21,7 +21,10 @@
 #include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Preloader.h"
 #include "quonda/ui/Prompt.h"
+#include "quonda/ui/RegisterOptions.h"
 #include "quonda/ui/RegisterWidgets.h"
+#include "quonda/ui/RegisterWindows.h"
+#include "quonda/ui/RegisterXmlWindows.h"
 #include "quonda/ui/ScrollWindow.h"
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/StretchDrawableFactory.h"
@@ -79,6 +82,9 @@ void registerClasses() {
     rt::registerClass<ModUploadWindow>();
     rt::registerClass<Preloader>();
     registerWidgets();
+    registerWindows();
+    registerOptions();
+    registerXmlWindows();
 }
 
 }  // namespace quonda::ui

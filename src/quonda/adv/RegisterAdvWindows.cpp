@@ -1,0 +1,9 @@
+#include "quonda/adv/RegisterAdvWindows.h"
+
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::adv {
+
+void registerAdvWindows() {}
+
+}  // namespace quonda::adv

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace quonda::adv {
+
+// Registers the game-level event handler and its node classes by name; part of the folder's
+// registration.
+void registerEventNodes();
+
+}  // namespace quonda::adv

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace quonda::ui {
+
+// Registers the option values, option rows and the buttons that edit them by name; part of the folder's
+// registration.
+void registerOptions();
+
+}  // namespace quonda::ui

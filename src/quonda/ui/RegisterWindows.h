@@ -1,0 +1,9 @@
+#pragma once
+
+namespace quonda::ui {
+
+// Registers the window, screen-region, list-window and scroll-window classes by name; part of the folder's
+// registration.
+void registerWindows();
+
+}  // namespace quonda::ui

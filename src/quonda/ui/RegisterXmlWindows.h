@@ -1,0 +1,9 @@
+#pragma once
+
+namespace quonda::ui {
+
+// Registers the XML window, its elements and the dialogue windows by name; part of the folder's
+// registration.
+void registerXmlWindows();
+
+}  // namespace quonda::ui

@@ -1,0 +1,9 @@
+#include "ui/RegisterHud.h"
+
+#include "runtime/ClassBuilder.h"
+
+namespace ui {
+
+void registerHud() {}
+
+}  // namespace ui

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace ui {
+
+// Registers the HUD, selection, key tooltips and quest list by name; part of the folder's
+// registration.
+void registerHud();
+
+}  // namespace ui

@@ -1,0 +1,9 @@
+#include "ui/RegisterInventory.h"
+
+#include "runtime/ClassBuilder.h"
+
+namespace ui {
+
+void registerInventory() {}
+
+}  // namespace ui

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace ui {
+
+// Registers the screens, menus, save-slot lists and player selection by name; part of the folder's
+// registration.
+void registerScreens();
+
+}  // namespace ui
