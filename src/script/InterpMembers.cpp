@@ -201,7 +201,9 @@ rt::Dynamic Interp::cnew(Name cl, rt::Args args) {
     return rt::createInstance(c, args);
 }
 
-rt::Ref<Locals> Interp::callLocals(const Node* f, const Locals* captured, rt::Args args) {
+// The call helpers below are marked always_inline in the header and called only in this
+// file: defined inline, so no out-of-line copy is asked of the compiler.
+inline rt::Ref<Locals> Interp::callLocals(const Node* f, const Locals* captured, rt::Args args) {
     // Recursion and calls in loops mostly call the function whose map was kept last.
     if (!spareLocals_.empty() && (!captured || captured->size() == 0) && holdsParametersOf(*spareLocals_.back(), f)) {
         rt::Ref<Locals> l = std::move(spareLocals_.back());
@@ -229,7 +231,7 @@ rt::Ref<Locals> Interp::newCallLocals(const Node* f, const Locals* captured, rt:
     return l;
 }
 
-void Interp::recycleLocals(rt::Ref<Locals> done) {
+inline void Interp::recycleLocals(rt::Ref<Locals> done) {
     // A map that a script or a native caller still holds must stay as it is.
     if (spareLocals_.size() >= kSpareLocals || !done || done->refCount() != 1) return;
     // Kept whole when only its cells are left: the next call of the same function fills
@@ -251,7 +253,7 @@ rt::Dynamic Interp::callScriptFitted(const ScriptFunction& fn, rt::Args given) {
     return callScript(fn, fitArguments(fn.node(), given, fitted));
 }
 
-Interp::CallSave Interp::enterCall(const ScriptFunction& fn, rt::Args args) {
+inline Interp::CallSave Interp::enterCall(const ScriptFunction& fn, rt::Args args) {
     const Node* f = fn.node();
     CallSave s{std::move(locals), nullptr, depth, declared.size(), frames_.size(), false};
     // Most calls stay within the variables map they were made in: no swap then.
@@ -264,7 +266,7 @@ Interp::CallSave Interp::enterCall(const ScriptFunction& fn, rt::Args args) {
     return s;
 }
 
-void Interp::leaveCall(CallSave& s) {
+inline void Interp::leaveCall(CallSave& s) {
     restore(s.length);
     recycleLocals(std::exchange(locals, std::move(s.locals)));
     if (s.swapVars) variables = std::move(s.vars);
