@@ -1,9 +1,12 @@
 #include "quonda/adv/RegisterEventNodes.h"
 
+#include "quonda/adv/AdvEventHandler.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::adv {
 
-void registerEventNodes() {}
+void registerEventNodes() {
+    rt::registerClass<AdvEventHandler>();
+}
 
 }  // namespace quonda::adv

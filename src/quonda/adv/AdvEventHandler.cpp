@@ -1,0 +1,363 @@
+#include "quonda/adv/AdvEventHandler.h"
+
+#include <string>
+
+#include "platform/Xml.h"
+#include "quonda/ENode.h"
+#include "quonda/IXml.h"
+#include "quonda/ModHandler.h"
+#include "quonda/XmlPath.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/EventNodeSupport.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Utils.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/lerp/LerpSpriteBase.h"
+#include "quonda/lerp/keyframe/AlphaKeyframe.h"
+#include "quonda/ui/InvokeLater.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "script/Locals.h"
+
+namespace quonda::adv {
+
+AdvEventHandler::AdvEventHandler(rt::Dynamic container_, rt::Dynamic cur_, rt::Dynamic thisValue,
+                                 rt::Dynamic onComplete_, rt::Ref<rt::StringMap> vars_)
+    : EventHandler(std::move(cur_), std::move(onComplete_), std::move(vars_)), container(std::move(container_)) {
+    if (!thisValue.isNull()) setLocal(rt::String("this"), thisValue);
+}
+
+rt::Dynamic AdvEventHandler::resume() {
+    return rt::bindMethod(static_cast<EventHandler*>(this), &EventHandler::handleNext);
+}
+
+bool AdvEventHandler::handleNode(const rt::Ref<platform::Xml>& element) {
+    try {
+        // The name of a node that is no element raises "Bad node type, expected Element ...".
+        rt::checkNotNull(element.get())->get_nodeName();
+        bool handled = false;
+        const bool result = dispatchNode(element, &handled);
+        if (handled) return result;
+        return EventHandler::handleNode(element);
+    } catch (...) {
+        common::Utils::printExceptionTrace(caughtError());
+    }
+    return false;
+}
+
+bool AdvEventHandler::dispatchNode(const rt::Ref<platform::Xml>& element, bool* handled) {
+    *handled = true;
+    const rt::String name = element->get_nodeName();
+    const std::string_view n = name.view();
+    if (n == "achievement") return achievementNode(element);
+    if (n == "applyLerp") {
+        const rt::Dynamic object = getObject(element, rt::String("object"));
+        if (!object.isNull()) applyLerp(element, object);
+        return false;
+    }
+    if (n == "dialogue") return dialogueNode(element);
+    if (n == "fork") return forkNode(element);
+    if (n == "hide") return hideNode(element);
+    if (n == "invokeLater") return invokeLaterNode(element);
+    if (n == "lerp") return lerpNode(element);
+    if (n == "menu") {
+        handleChoice(element, -1);
+        return true;
+    }
+    if (n == "music") return musicNode(element);
+    if (n == "show") return showNode(element);
+    if (n == "sound") return soundNode(element);
+    if (n == "wait") return waitNode(element);
+    if (n == "window") return showWindow(element);
+    *handled = false;
+    return false;
+}
+
+rt::Ref<EventHandler> AdvEventHandler::newChain(const rt::Dynamic& nodes, const rt::Dynamic& onComplete,
+                                                const rt::Ref<rt::StringMap>& vars_) {
+    if (rt::Ref<AdvApp> app = AdvApp::getInstance()) return app->createHandler(container, nodes, {}, onComplete, vars_);
+    return rt::make<AdvEventHandler>(container, nodes, rt::Dynamic(), onComplete, vars_);
+}
+
+rt::Dynamic AdvEventHandler::laterChain(const rt::Ref<platform::Xml>& element) {
+    // Later changes of this chain's variables do not reach the delayed chain.
+    rt::Ref<rt::StringMap> copy = ModHandler::copyVars(vars, nullptr);
+    auto path = rt::make<XmlPath>(element, getCurrentPath());
+    rt::Ref<AdvApp> app = AdvApp::getInstance();
+    const rt::Dynamic state = app ? app->getLocalState() : rt::Dynamic();
+    return nodes::held({rt::Dynamic(this), rt::Dynamic(path), state, rt::Dynamic(copy)},
+                       [](rt::Args, const std::vector<rt::Dynamic>& h) {
+                           h[0].as<AdvEventHandler>()->invoke(h[1].asRef<XmlPath>(), h[2], h[3].asRef<rt::StringMap>());
+                           return rt::Dynamic();
+                       });
+}
+
+bool AdvEventHandler::achievementNode(const rt::Ref<platform::Xml>& element) {
+    rt::String id;
+    if (element->exists(rt::String("eval"))) {
+        const rt::Dynamic v = execute(element, rt::String("eval"));
+        if (!v.isNull()) id = rt::toText(v);
+    } else {
+        id = nodes::text(*element, "id");
+    }
+    const rt::Dynamic store = Services::readStatic("com.brellwick.quonda.achievement.Achievements", "instance");
+    if (!store.isNull()) nodes::call(store, "gainAchievement", {rt::Dynamic(id)});
+    return false;
+}
+
+bool AdvEventHandler::dialogueNode(const rt::Ref<platform::Xml>& element) {
+    const bool modal = !nodes::textIs(*element, "modal", "false");
+    const rt::Dynamic box = showDialogue(element, modal, -1);
+    if (box.isNull()) return false;
+    const rt::String var = nodes::text(*element, "var");
+    if (!var.isNull() && vars) vars->set(var, box);
+    return modal;
+}
+
+bool AdvEventHandler::forkNode(const rt::Ref<platform::Xml>& element) {
+    const bool modal = nodes::textIs(*element, "modal", "true");
+    rt::Ref<rt::StringMap> forked = createVariables();
+    if (rt::Ref<AdvApp> app = AdvApp::getInstance())
+        if (rt::Ref<rt::StringMap> updated = app->updateVars(forked)) forked = updated;
+    const rt::Dynamic namesList = element->attributeNames();
+    if (auto* names = namesList.as<rt::ArrayObj>())
+        for (const rt::Dynamic& n : names->items) forked->set(n.asString(), execute(element, n.asString()));
+    const rt::Dynamic children(rt::make<ENode>(XmlPath::iterate(element->elements()), getCurrentPath(), rt::Dynamic()));
+    newChain(children, modal ? resume() : rt::Dynamic(), forked)->start();
+    return modal;
+}
+
+bool AdvEventHandler::hideNode(const rt::Ref<platform::Xml>& element) {
+    const rt::Dynamic target = execute(element, rt::String("id"));
+    rt::Ref<lerp::LerpSpriteBase> sprite = target.asRef<lerp::LerpSpriteBase>();
+    if (!sprite) return false;
+    const double frames = evalFrames(element, vars, locals);
+    if (frames > 0) {
+        sprite->finishTrack(nodes::keyframeClass<lerp::keyframe::AlphaKeyframe>());
+        sprite->lerp(rt::make<lerp::keyframe::AlphaKeyframe>(0), frames,
+                     nodes::held({target}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+                         h[0].as<display::DisplayObject>()->remove();
+                         return rt::Dynamic();
+                     }));
+    } else if (sprite->parent) {
+        sprite->remove();
+    }
+    return false;
+}
+
+bool AdvEventHandler::invokeLaterNode(const rt::Ref<platform::Xml>& element) {
+    const rt::Dynamic callback = laterChain(element);
+    const bool paused = !nodes::textIs(*element, "paused", "false");
+    auto later = rt::make<ui::InvokeLater>(callback, evalFrames(element, vars, locals), paused);
+    AdvApp::addInvokeLater(later);
+    const rt::String id = nodes::text(*element, "id");
+    if (!id.isNull() && vars) vars->set(id, rt::Dynamic(later));
+    return false;
+}
+
+bool AdvEventHandler::lerpNode(const rt::Ref<platform::Xml>& element) {
+    const rt::Dynamic object = getObject(element, rt::String("object"));
+    if (object.isNull()) return false;
+    advanceLerp(object, 9999, element);
+    const double frames = evalFrames(element, vars, locals);
+    rt::Ref<platform::Xml> from = nodes::firstChild(*element, "from");
+    rt::Ref<platform::Xml> to = nodes::firstChild(*element, "to");
+    if (from && to) {
+        applyLerp(from, object);
+        lerpFromTo(object, frames, from, to);
+        return false;
+    }
+    if (from) applyLerp(from, object);
+    if (nodes::textIs(*element, "modal", "false")) {
+        // The children run as a separate chain when the tween ends.
+        const bool hasChildren = static_cast<bool>(element->firstElement());
+        handleLerp(object, frames, element, hasChildren ? laterChain(element) : rt::Dynamic());
+        return false;
+    }
+    // The chain waits: the children run after the tween, before the next sibling.
+    enterChild(element);
+    rt::Dynamic modal;
+    rt::Dynamic onDone = resume();
+    if (nodes::textIs(*element, "modal", "true")) {
+        modal = nodes::makeInstance(nodes::kLerpModal, {container, object, rt::Dynamic()});
+        if (!modal.isNull()) {
+            onDone = nodes::held({rt::Dynamic(this), modal}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+                nodes::call(h[1], "kill", {});
+                h[0].as<AdvEventHandler>()->handleNext();
+                return rt::Dynamic();
+            });
+        }
+    }
+    if (!handleLerp(object, frames, element, onDone)) return true;
+    // Nothing to animate: the entered children run at once.
+    if (!modal.isNull()) nodes::call(modal, "kill", {});
+    return false;
+}
+
+bool AdvEventHandler::musicNode(const rt::Ref<platform::Xml>& element) {
+    constexpr std::string_view kFadeMusic = "com.brellwick.quonda.sound.FadeMusic";
+    const double frames = evalFrames(element, vars, locals);
+    if (element->exists(rt::String("id"))) {
+        const rt::String id = evalString(element, rt::String("id"), vars, locals);
+        const bool loop = !nodes::textIs(*element, "loop", "false");
+        nodes::callStatic(kFadeMusic, "set", {rt::Dynamic(id), rt::Dynamic(frames), rt::Dynamic(loop)});
+    } else {
+        nodes::callStatic(kFadeMusic, "set", {rt::Dynamic(), rt::Dynamic(frames)});
+    }
+    return false;
+}
+
+bool AdvEventHandler::showNode(const rt::Ref<platform::Xml>& element) {
+    const rt::Dynamic sprite = evalShow(element);
+    if (sprite.isNull()) return false;
+    const rt::String id = nodes::text(*element, "id");
+    if (!id.isNull() && vars) vars->set(id, sprite);
+    // Popups animate themselves.
+    if (nodes::isInstance(sprite, nodes::kPopup)) return false;
+    const double frames = evalFrames(element, vars, locals);
+    if (frames == 0) return false;
+    auto* shown = sprite.as<display::DisplayObject>();
+    if (!shown) return false;
+    shown->set_alpha(0);
+    rt::Ref<lerp::LerpSpriteBase> tweened = sprite.asRef<lerp::LerpSpriteBase>();
+    const rt::Dynamic fadeIn = nodes::held({sprite}, [frames](rt::Args, const std::vector<rt::Dynamic>& h) {
+        if (auto* s = h[0].as<lerp::LerpSpriteBase>(); s && frames > 0)
+            s->lerp(rt::make<lerp::keyframe::AlphaKeyframe>(), frames);
+        else
+            h[0].as<display::DisplayObject>()->set_alpha(1);
+        return rt::Dynamic();
+    });
+    if (tweened && evalFloat(element, rt::String("delay"), vars, locals) > 0) {
+        // Held invisible for a fixed 20 frames, whatever the delay says.
+        tweened->lerp(rt::make<lerp::keyframe::AlphaKeyframe>(0), 20, fadeIn);
+    } else {
+        rt::call(fadeIn, {});
+    }
+    return false;
+}
+
+bool AdvEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
+    constexpr std::string_view kSound = "com.brellwick.quonda.sound.Sound";
+    if (!element->exists(rt::String("id"))) return false;
+    const rt::String id = evalString(element, rt::String("id"), vars, locals);
+    const bool loop = nodes::textIs(*element, "loop", "true");
+    const double volume =
+        element->exists(rt::String("volume")) ? evalFloat(element, rt::String("volume"), vars, locals) : 1.0;
+    const rt::String name = nodes::text(*element, "name");
+    const rt::Dynamic done = nodes::held(
+        {rt::Dynamic(this)},
+        [name](rt::Args a, const std::vector<rt::Dynamic>& h) {
+            auto* self = h[0].as<AdvEventHandler>();
+            if (!name.isNull() && self->vars) self->vars->set(name, rt::argOr(a, 0));
+            self->handleNext();
+            return rt::Dynamic();
+        },
+        1);
+    // Without a sound layer nothing would ever end the wait.
+    if (!rt::ClassRegistry::find(kSound)) return false;
+    nodes::callStatic(kSound, "play", {rt::Dynamic(id), rt::Dynamic(loop), rt::Dynamic(volume), done});
+    return true;
+}
+
+bool AdvEventHandler::waitNode(const rt::Ref<platform::Xml>& element) {
+    const double frames = evalFrames(element, vars, locals);
+    if (frames < 0) return false;
+    if (nodes::textIs(*element, "modal", "false")) {
+        rt::Ref<AdvApp> app = AdvApp::getInstance();
+        const rt::Dynamic state = app ? app->getLocalState() : rt::Dynamic();
+        const rt::Dynamic check =
+            nodes::held({rt::Dynamic(this), state}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+                h[0].as<AdvEventHandler>()->checkContinue(h[1]);
+                return rt::Dynamic();
+            });
+        AdvApp::addInvokeLater(rt::make<ui::InvokeLater>(check, frames, true));
+        return true;
+    }
+    // A modal step of no length would hold input and the chain for good: it is no wait.
+    if (frames == 0) return false;
+    const rt::Dynamic wait =
+        nodes::makeInstance(nodes::kWait, {container, rt::Dynamic(frames), resume(), getWaitOperate(element)});
+    if (wait.isNull()) {
+        // Without the transition layer the chain still resumes after the duration.
+        AdvApp::addInvokeLater(rt::make<ui::InvokeLater>(resume(), frames, true));
+    }
+    return true;
+}
+
+rt::Dynamic AdvEventHandler::getWindowUI(const rt::Ref<platform::Xml>& element, const rt::String& attribute) {
+    rt::String name = evalString(element, attribute, vars, locals);
+    if (name.isNull()) name = rt::String("default");
+    return ModHandler::getWindowUI(name);
+}
+
+rt::Dynamic AdvEventHandler::makeChoice(const rt::Dynamic& container_, const rt::Dynamic&,
+                                        const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                                        const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions,
+                                        int32_t width, int32_t count, bool closeable, double halign, double valign,
+                                        int32_t) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
+    const rt::Dynamic ui = e.get(rt::String("ui"));
+    const rt::Dynamic skin = ModHandler::getButtonUI(ui.isString() ? ui.asString() : rt::String("default"));
+    const rt::Dynamic section = e.get(rt::String("section"));
+    const int32_t cols = e.exists(rt::String("cols")) ? evalInt(node, rt::String("cols"), vars, locals) : 1;
+    return nodes::makeInstance(
+        nodes::kChoice, {container_, skin, section, rt::Dynamic(labels), rt::Dynamic(tooltips), rt::Dynamic(actions),
+                         rt::Dynamic(width), rt::Dynamic(count), rt::Dynamic(closeable), rt::Dynamic(halign),
+                         rt::Dynamic(valign), rt::Dynamic(cols)});
+}
+
+rt::Dynamic AdvEventHandler::createXmlWindow(const rt::Dynamic& container_, const rt::Dynamic& ui,
+                                             const rt::Ref<IXml>& xml, const rt::Dynamic& params, bool animate,
+                                             const rt::Ref<rt::StringMap>& vars_,
+                                             const rt::Ref<script::Locals>& locals_, bool modal) {
+    return nodes::makeInstance(nodes::kAdvXMLWindow, {container_, ui, rt::Dynamic(xml), params, rt::Dynamic(animate),
+                                                      rt::Dynamic(vars_), rt::Dynamic(locals_), rt::Dynamic(modal)});
+}
+
+void AdvEventHandler::reflect(rt::ClassBuilder<AdvEventHandler>& c) {
+    using H = AdvEventHandler;
+    c.name("com.brellwick.quonda.adv.AdvEventHandler")
+        .parent<EventHandler>()
+        .ctor<rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Ref<rt::StringMap>>(
+            {rt::Dynamic(), rt::Dynamic(), rt::Dynamic()})
+        .field("container", &H::container)
+        .method("invoke", &H::invoke)
+        .method("evalShow", &H::evalShow)
+        .method("getObject", &H::getObject)
+        .method("applyLerp", &H::applyLerp)
+        .method("makeChoice", &H::makeChoice)
+        .method("showChoice", &H::showChoice)
+        .method("handleLerp", &H::handleLerp)
+        .method("lerpFromTo", &H::lerpFromTo)
+        .method("showWindow", &H::showWindow)
+        .method("handleNode", &H::handleNode)
+        .method("showSprite", &H::showSprite)
+        .method("getWindowUI", &H::getWindowUI)
+        .method("buildChoice", &H::buildChoice)
+        .method("advanceLerp", &H::advanceLerp)
+        .method("getContainer", &H::getContainer)
+        .method("showDialogue", &H::showDialogue)
+        .method("selectChoice", &H::selectChoice)
+        .method("handleChoice", &H::handleChoice)
+        .method("checkContinue", &H::checkContinue)
+        .method("getWaitOperate", &H::getWaitOperate)
+        .method("makeDialogueBox", &H::makeDialogueBox)
+        .method("createXmlWindow", &H::createXmlWindow)
+        .method("handleTransition", &H::handleTransition)
+        .method("createTypedWindow", &H::createTypedWindow)
+        .staticMethod("removeOnComplete", &H::removeOnComplete)
+        .staticMethod("evalString", &EventHandler::evalString, {rt::Dynamic(false)})
+        .staticMethod("evalFrames", &EventHandler::evalFrames)
+        .staticMethod("evalFloat", &EventHandler::evalFloat)
+        .staticMethod("evalColor", &EventHandler::evalColor)
+        .staticMethod("evalInt", &EventHandler::evalInt)
+        .staticMethod("empty", &H::empty);
+}
+
+}  // namespace quonda::adv

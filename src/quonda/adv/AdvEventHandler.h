@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/EventHandler.h"
+
+namespace rt {
+class ArrayObj;
+}
+
+namespace quonda {
+class IXml;
+class XmlPath;
+}  // namespace quonda
+
+namespace quonda::lerp {
+class LerpSpriteBase;
+}
+
+namespace quonda::adv {
+
+// The game-level runner of event scripts. Beside the engine's node kinds it runs the
+// presentation nodes: dialogue lines, menus, windows, shown and hidden sprites, tweens,
+// waits, sounds, music, achievements, delayed calls and forked chains. Its dialogues,
+// menus, sprites and transitions go into its container. A node that suspends the chain
+// hands handleNext to exactly one party (window, tween, wait, sound, forked chain or
+// delayed call), which resumes it once. Forked and delayed chains get the handler class
+// the application's createHandler chooses. Main thread only.
+class AdvEventHandler : public EventHandler {
+    RT_CLASS(AdvEventHandler)
+public:
+    rt::Dynamic container;  // a ui::Container, or null
+
+    AdvEventHandler(rt::Dynamic container, rt::Dynamic cur, rt::Dynamic thisValue = rt::Dynamic(),
+                    rt::Dynamic onComplete = rt::Dynamic(), rt::Ref<rt::StringMap> vars = nullptr);
+
+    // ---- dispatch and hooks -----------------------------------------------------------------
+    // Every error raised while a node runs is printed on the developer console and the chain
+    // goes on.
+    bool handleNode(const rt::Ref<platform::Xml>& element) override;
+    rt::Dynamic getContainer() override { return container; }
+    // Plays the "fade" transition entry named id, running onDone while the screen is covered.
+    bool handleTransition(const rt::Ref<platform::Xml>& element, const rt::String& id,
+                          const rt::Dynamic& onDone) override;
+    // The choice window of a menu (the dialogue box and layer are for subclasses).
+    virtual rt::Dynamic makeChoice(const rt::Dynamic& container, const rt::Dynamic& dialogue,
+                                   const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                                   const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions,
+                                   int32_t width, int32_t count, bool closeable, double halign, double valign,
+                                   int32_t layer);
+    // The window of a layout; not yet on the stage.
+    virtual rt::Dynamic createXmlWindow(const rt::Dynamic& container, const rt::Dynamic& ui, const rt::Ref<IXml>& xml,
+                                        const rt::Dynamic& params, bool animate, const rt::Ref<rt::StringMap>& vars,
+                                        const rt::Ref<script::Locals>& locals, bool modal);
+    // A window of a built-in type ("count", "prompt"), or null for a type not known here.
+    virtual rt::Dynamic createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& xml, bool modal);
+
+    // The window skin named by the attribute (a string script or its text; "default" when
+    // absent); unknown names give the built-in skin.
+    rt::Dynamic getWindowUI(const rt::Ref<platform::Xml>& element, const rt::String& attribute);
+
+    // ---- dialogue lines and menus -----------------------------------------------------
+    // Shows the line of a dialogue element, one box per speaker; the box of the first
+    // speaker is returned. layer >= 0 adds the boxes to that layer of the container, below 0
+    // places them by the element's placement attributes.
+    virtual rt::Dynamic showDialogue(const rt::Ref<platform::Xml>& node, bool modal, int32_t layer);
+    virtual rt::Dynamic makeDialogueBox(const rt::Dynamic& container, const rt::Dynamic& ui, const rt::Dynamic& xml,
+                                        const rt::Dynamic& text, const rt::Dynamic& speaker,
+                                        const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
+                                        const rt::Dynamic& onClose, bool animate, bool modal,
+                                        const rt::Dynamic& params);
+    void handleChoice(const rt::Ref<platform::Xml>& node, int32_t layer);
+    // The choice window of a menu, or null when none is needed (one option or none; the
+    // chain has then been resumed).
+    rt::Dynamic buildChoice(const rt::Ref<platform::Xml>& node, int32_t layer, const rt::Dynamic& dialogue);
+    void showChoice(const rt::Dynamic& choice, const rt::Ref<platform::Xml>& node, int32_t layer);
+    // Makes the element's children the next elements of the chain, with the local `value`
+    // set when the first of them is taken.
+    void selectChoice(const rt::Ref<platform::Xml>& element, const rt::Dynamic& value);
+
+    // ---- tweens -------------------------------------------------------------------------
+    // The tweenable display object the script attribute gives, or null.
+    rt::Dynamic getObject(const rt::Ref<platform::Xml>& node, const rt::String& attribute);
+    // Starts the tweens the property attributes describe; true when none was started (then
+    // onComplete never runs).
+    bool handleLerp(const rt::Dynamic& object, double frames, const rt::Ref<platform::Xml>& node,
+                    const rt::Dynamic& onComplete);
+    void advanceLerp(const rt::Dynamic& object, double frames, const rt::Ref<platform::Xml>& node);
+    void applyLerp(const rt::Ref<platform::Xml>& node, const rt::Dynamic& object);
+    // Tweens to b, back to a, and so on until a completion finds nothing to tween.
+    void lerpFromTo(const rt::Dynamic& object, double frames, const rt::Ref<platform::Xml>& a,
+                    const rt::Ref<platform::Xml>& b);
+
+    // ---- waits and delayed work ---------------------------------------------------------
+    rt::Dynamic getWaitOperate(const rt::Ref<platform::Xml>& node);
+    // Runs the children of path as a new chain with vars while the application's local
+    // state is still `state`; true when a chain was started.
+    bool invoke(const rt::Ref<XmlPath>& path, const rt::Dynamic& state, const rt::Ref<rt::StringMap>& vars);
+    // Resumes this chain while the application's local state is still `state`.
+    void checkContinue(const rt::Dynamic& state);
+
+    // ---- shown sprites and windows ------------------------------------------------------
+    rt::Dynamic evalShow(const rt::Ref<platform::Xml>& node);
+    void showSprite(const rt::Dynamic& sprite, const rt::Ref<platform::Xml>& node);
+    static void removeOnComplete(const rt::Dynamic& animation);
+    bool showWindow(const rt::Ref<platform::Xml>& node);
+
+    // ---- static attribute readers for scripts -------------------------------------------
+    static void empty() {}
+
+protected:
+    // This handler's handleNext as a function value, for whatever ends a wait.
+    rt::Dynamic resume();
+    // Runs the node kinds of this layer; *handled is false for a name that is not one of them.
+    bool dispatchNode(const rt::Ref<platform::Xml>& element, bool* handled);
+    // A handler of the application's choosing for a new chain over nodes.
+    rt::Ref<EventHandler> newChain(const rt::Dynamic& nodes, const rt::Dynamic& onComplete,
+                                   const rt::Ref<rt::StringMap>& vars);
+    // A function that runs the element's children later as a new chain (copied variables,
+    // the application's local state of now).
+    rt::Dynamic laterChain(const rt::Ref<platform::Xml>& element);
+
+private:
+    bool achievementNode(const rt::Ref<platform::Xml>& element);
+    bool dialogueNode(const rt::Ref<platform::Xml>& element);
+    bool forkNode(const rt::Ref<platform::Xml>& element);
+    bool hideNode(const rt::Ref<platform::Xml>& element);
+    bool invokeLaterNode(const rt::Ref<platform::Xml>& element);
+    bool lerpNode(const rt::Ref<platform::Xml>& element);
+    bool musicNode(const rt::Ref<platform::Xml>& element);
+    bool showNode(const rt::Ref<platform::Xml>& element);
+    bool soundNode(const rt::Ref<platform::Xml>& element);
+    bool waitNode(const rt::Ref<platform::Xml>& element);
+};
+
+}  // namespace quonda::adv

@@ -1,0 +1,283 @@
+// Sprites that event scripts show: the show element and the placing of sprites and windows.
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Xml.h"
+#include "quonda/ModHandler.h"
+#include "quonda/XmlPath.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/AdvEventHandler.h"
+#include "quonda/adv/EventNodeSupport.h"
+#include "quonda/adv/Services.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/display/RectangleDisplayable.h"
+#include "quonda/display/Transform.h"
+#include "quonda/lerp/AnimatedObject.h"
+#include "quonda/lerp/AnimationTracks.h"
+#include "quonda/lerp/LerpSprite.h"
+#include "quonda/ui/Container.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Builtin.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
+
+namespace quonda::adv {
+
+namespace {
+
+using nodes::has;
+
+constexpr std::string_view kTile = "com.brellwick.quonda.tile.Tile";
+constexpr std::string_view kStaticPlayAnimation = "com.brellwick.quonda.tile.render.StaticPlayAnimation";
+constexpr std::string_view kParticleInfo = "com.brellwick.quonda.particles.ParticleInfo";
+constexpr std::string_view kParticleSystem = "com.brellwick.quonda.particles.ParticleSystem";
+constexpr std::string_view kCharacterPlacer = "com.brellwick.quonda.text.CharacterPlacer";
+
+// The tracks of a "lerp" keyframe animation entry, or null (the data layer logs a missing id).
+rt::Ref<lerp::AnimationTracks> keyframeAnimation(const platform::Xml& e) {
+    if (!has(e, "lerp")) return nullptr;
+    const rt::Dynamic entry = ModHandler::getData(rt::String("lerp"), nodes::text(e, "lerp"), true);
+    if (entry.isNull()) return nullptr;
+    auto tracks = rt::make<lerp::AnimationTracks>();
+    tracks->load(rt::readMember(entry, "xml", false));
+    return tracks;
+}
+
+rt::Ref<lerp::AnimatedObject> animatedWith(const rt::Dynamic& drawable, const rt::Ref<lerp::AnimationTracks>& tracks) {
+    auto animated = rt::make<lerp::AnimatedObject>();
+    rt::writeMember(rt::Dynamic(animated), "displayable", drawable, true);
+    animated->setTracks(tracks.get(), false);
+    return animated;
+}
+
+// The leading decimal number of a text, not-a-number without one.
+double leadingNumber(const rt::String& text) {
+    const std::string s(text.view());
+    const char* begin = s.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    return end == begin ? std::nan("") : v;
+}
+
+}  // namespace
+
+void AdvEventHandler::removeOnComplete(const rt::Dynamic& animation) {
+    if (auto* sprite = animation.as<display::DisplayObject>())
+        if (sprite->parent) sprite->remove();
+}
+
+void AdvEventHandler::showSprite(const rt::Dynamic& sprite, const rt::Ref<platform::Xml>& node) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
+    const bool behind = nodes::textIs(e, "behind", "true");
+    const rt::Dynamic into = has(e, "into") ? execute(node, rt::String("into")) : rt::Dynamic();
+    if (auto* target = into.as<display::DisplayObjectContainer>()) {
+        auto* shown = rt::checkNotNull(sprite.as<display::DisplayObject>());
+        if (behind)
+            target->addChildAt(shown, 0);
+        else
+            target->addChild(shown);
+        return;
+    }
+    auto* region = container.as<ui::Container>();
+    if (!region) return;
+    rt::Ref<AdvApp> app = AdvApp::getInstance();
+    region->addDisplay(sprite, app ? app->getUILayer() : 0, behind);
+}
+
+rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
+    const platform::Xml& e = *rt::checkNotNull(node.get());
+    const rt::String path = getCurrentPath();
+    auto layoutPath = [&](const rt::Ref<platform::Xml>& element) {
+        return rt::Dynamic(rt::make<XmlPath>(element, path));
+    };
+    auto format = [&](const rt::Ref<platform::Xml>& element, const rt::Dynamic& sprite, bool colors) {
+        nodes::callStatic(nodes::kXMLWindow, "applyFormat",
+                          {layoutPath(element), sprite, rt::Dynamic(vars), rt::Dynamic(locals), rt::Dynamic(colors)});
+    };
+    auto num = [&](const char* name) { return evalFloat(node, rt::String(name), vars, locals); };
+    const double x = num("x");
+    const double y = num("y");
+    auto scales = [&](double& sx, double& sy) {
+        sx = sy = has(e, "scale") ? num("scale") : 1.0;
+        if (has(e, "scaleX")) sx *= num("scaleX");
+        if (has(e, "scaleY")) sy *= num("scaleY");
+    };
+    auto place = [](display::DisplayObject& sprite, double px, double py, double sx, double sy) {
+        sprite.set_x(px);
+        sprite.set_y(py);
+        sprite.transform->set_scaleX(sx);
+        sprite.transform->set_scaleY(sy);
+    };
+
+    if (has(e, "tile")) {
+        const rt::String tileId = evalString(node, rt::String("tile"), vars, locals);
+        const rt::Dynamic tile = nodes::callStatic(kTile, "get", {rt::Dynamic(tileId)});
+        if (tile.isNull()) return rt::Dynamic();
+        const rt::Dynamic maker = nodes::callStatic(nodes::kXMLWindow, "createTileDisplay",
+                                                    {layoutPath(node), rt::Dynamic(vars), rt::Dynamic(locals)});
+        auto drawableOf = [&](const rt::Dynamic& t) {
+            if (!maker.isNull()) return rt::call(maker, {t, rt::Dynamic(0), rt::Dynamic(0)});
+            return nodes::call(t, "createDisplay", {rt::Dynamic(0), rt::Dynamic(0)});
+        };
+        double sx = 1;
+        double sy = 1;
+        scales(sx, sy);
+        rt::Dynamic sprite;
+        rt::Ref<display::DisplayObject> pivot;
+        if (has(e, "animation")) {
+            const double fps = has(e, "fps") ? leadingNumber(nodes::text(e, "fps")) : 10.0;
+            const rt::Dynamic onComplete = nodes::textIs(e, "removeOnComplete", "true")
+                                               ? rt::Dynamic(rt::makeFunction(
+                                                     [](rt::Args a) {
+                                                         removeOnComplete(rt::argOr(a, 0));
+                                                         return rt::Dynamic();
+                                                     },
+                                                     1))
+                                               : rt::Dynamic();
+            sprite = nodes::makeInstance(kStaticPlayAnimation,
+                                         {tile, rt::Dynamic(nodes::text(e, "animation")), rt::Dynamic(fps), onComplete,
+                                          rt::Dynamic(0), rt::Dynamic(0), maker});
+            if (sprite.isNull()) return rt::Dynamic();
+            if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(e)) {
+                rt::Ref<lerp::AnimatedObject> animated =
+                    animatedWith(rt::readMember(sprite, "displayable", true), tracks);
+                rt::writeMember(sprite, "displayable", rt::Dynamic(), true);
+                rt::checkNotNull(sprite.as<display::DisplayObjectContainer>())->addChild(animated.get());
+                pivot = animated;
+            }
+        } else {
+            const rt::Dynamic drawable = drawableOf(tile);
+            auto plain = rt::make<lerp::LerpSprite>();
+            if (has(e, "lerp")) {
+                if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(e)) {
+                    rt::Ref<lerp::AnimatedObject> animated = animatedWith(drawable, tracks);
+                    plain->addChild(animated.get());
+                    pivot = animated;
+                } else {
+                    rt::writeMember(rt::Dynamic(plain), "displayable", drawable, true);
+                }
+            } else {
+                rt::writeMember(rt::Dynamic(plain), "displayable", drawable, true);
+            }
+            sprite = rt::Dynamic(plain);
+        }
+        auto& shown = *rt::checkNotNull(sprite.as<display::DisplayObject>());
+        place(shown, x, y, sx, sy);
+        if (!pivot) pivot = rt::Ref<display::DisplayObject>(&shown);
+        const double offsetX = num("offsetX");
+        const double offsetY = num("offsetY");
+        pivot->transform->set_center_x(-offsetX * rt::toNumber(nodes::call(tile, "getWidth", {})));
+        pivot->transform->set_center_y(-offsetY * rt::toNumber(nodes::call(tile, "getHeight", {})));
+        format(node, sprite, true);
+        const rt::Dynamic childrenList = e.elementsNamed(rt::String("tile"));
+        if (auto* children = childrenList.as<rt::ArrayObj>()) {
+            const std::vector<rt::Dynamic> list = children->items;
+            for (const rt::Dynamic& item : list) {
+                rt::Ref<platform::Xml> c = item.asRef<platform::Xml>();
+                if (c->exists(rt::String("if")) && !conditionMet(c)) continue;
+                const rt::Dynamic childTile =
+                    nodes::callStatic(kTile, "get", {rt::Dynamic(evalString(c, rt::String("id"), vars, locals))});
+                if (childTile.isNull()) continue;
+                const rt::Dynamic drawable = nodes::call(childTile, "createDisplay", {rt::Dynamic(0), rt::Dynamic(0)});
+                rt::Ref<display::DisplayObject> child;
+                if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(*c))
+                    child = animatedWith(drawable, tracks);
+                else {
+                    child = rt::make<display::DisplayObject>();
+                    rt::writeMember(rt::Dynamic(child), "displayable", drawable, true);
+                }
+                format(c, rt::Dynamic(child), true);
+                child->set_x(evalFloat(c, rt::String("x"), vars, locals));
+                child->set_y(evalFloat(c, rt::String("y"), vars, locals));
+                rt::checkNotNull(sprite.as<display::DisplayObjectContainer>())->addChild(child.get());
+            }
+        }
+        showSprite(sprite, node);
+        return sprite;
+    }
+
+    if (has(e, "solid")) {
+        const int32_t color = static_cast<int32_t>(
+            static_cast<uint32_t>(evalColor(node, rt::String("solid"), vars, locals)) | 0xFF000000u);
+        auto bounds = rt::make<display::Rectangle2D>(x, y, num("width"), num("height"));
+        auto sprite = rt::make<lerp::LerpSprite>(rt::make<display::RectangleDisplayable>(color, bounds.get()).get());
+        format(node, rt::Dynamic(sprite), true);
+        showSprite(rt::Dynamic(sprite), node);
+        return rt::Dynamic(sprite);
+    }
+
+    if (has(e, "particles")) {
+        double sx = 1;
+        double sy = 1;
+        scales(sx, sy);
+        const rt::String id = evalString(node, rt::String("particles"), vars, locals);
+        const rt::Dynamic info =
+            id.isNull() || id.empty() ? rt::Dynamic() : nodes::callStatic(kParticleInfo, "get", {rt::Dynamic(id)});
+        if (info.isNull()) return rt::Dynamic();
+        const rt::Dynamic sprite = nodes::makeInstance(kParticleSystem, {info});
+        auto* shown = sprite.as<display::DisplayObject>();
+        if (!shown) return rt::Dynamic();
+        place(*shown, x, y, sx, sy);
+        format(node, sprite, true);
+        showSprite(sprite, node);
+        return sprite;
+    }
+
+    if (has(e, "tooltip")) {
+        double px = x;
+        double py = y;
+        if (!nodes::textIs(e, "absolute", "true")) {
+            if (auto* region = container.as<ui::Container>()) {
+                px *= region->getWidth();
+                py *= region->getHeight();
+            }
+        }
+        const int32_t color = has(e, "color") ? evalColor(node, rt::String("color"), vars, locals) : 0xFFFFFF;
+        const rt::Dynamic align = nodes::callStatic(kCharacterPlacer, "parse",
+                                                    {rt::Dynamic(evalString(node, rt::String("align"), vars, locals))});
+        const rt::Dynamic message = nodes::callStatic(nodes::kXMLWindow, "parseText",
+                                                      {layoutPath(node), rt::Dynamic(vars), rt::Dynamic(locals)});
+        const bool formatted = nodes::textIs(e, "formatted", "true");
+        rt::Dynamic sprite;
+        if (nodes::textIs(e, "tooltip", "popup")) {
+            auto frames = [&](const char* name) { return has(e, name) ? num(name) : 20.0; };
+            sprite =
+                nodes::makeInstance(nodes::kPopup, {container, rt::Dynamic(px), rt::Dynamic(py), rt::Dynamic(num("dy")),
+                                                    message, rt::Dynamic(color), rt::Dynamic(frames("fadeIn")),
+                                                    rt::Dynamic(frames("hold")), rt::Dynamic(frames("fadeOut")),
+                                                    rt::Dynamic(), rt::Dynamic(formatted), rt::Dynamic(false), align});
+        } else {
+            sprite = nodes::makeInstance(nodes::kTooltip,
+                                         {container, rt::Dynamic(px), rt::Dynamic(py), message, rt::Dynamic(color),
+                                          rt::Dynamic(), rt::Dynamic(formatted), rt::Dynamic(false), align});
+        }
+        if (sprite.isNull()) return rt::Dynamic();
+        format(node, sprite, false);
+        return sprite;
+    }
+
+    if (has(e, "text")) {
+        auto sprite = rt::make<lerp::LerpSprite>();
+        const rt::Dynamic args[] = {layoutPath(node), rt::Dynamic(vars), rt::Dynamic(locals)};
+        if (nodes::textIs(e, "formatted", "true")) {
+            const rt::Dynamic text =
+                nodes::callStatic(nodes::kXMLWindow, "makeFormattedText", {args[0], args[1], args[2]});
+            if (auto* child = text.as<display::DisplayObject>()) sprite->addChild(child);
+        } else {
+            const rt::Dynamic text =
+                nodes::callStatic(nodes::kXMLWindow, "makeTextDisplayable", {args[0], args[1], args[2]});
+            rt::writeMember(rt::Dynamic(sprite), "displayable", text, true);
+        }
+        sprite->set_x(x);
+        sprite->set_y(y);
+        format(node, rt::Dynamic(sprite), false);
+        showSprite(rt::Dynamic(sprite), node);
+        return rt::Dynamic(sprite);
+    }
+    return rt::Dynamic();
+}
+
+}  // namespace quonda::adv
