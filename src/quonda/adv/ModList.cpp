@@ -145,14 +145,14 @@ void ModList::appendElements(const rt::Ref<IXml>& rowTemplate) {
     }
 }
 
-void ModList::init() {
-    ScrollWindow::init();
+void ModList::init(event::Event* e) {
+    ScrollWindow::init(e);
     if (ModHandler::dispatcher)
         ModHandler::dispatcher->addEventListener(rt::String("reload"), rt::bindMethod(this, &ModList::onReload));
 }
 
-void ModList::destroy() {
-    ScrollWindow::destroy();
+void ModList::destroy(event::Event* e) {
+    ScrollWindow::destroy(e);
     if (ModHandler::dispatcher)
         ModHandler::dispatcher->removeEventListener(rt::String("reload"), rt::bindMethod(this, &ModList::onReload));
 }
@@ -405,7 +405,6 @@ void ModList::showOnUILayer(const rt::Ref<ui::Window>& window) {
     rt::Ref<AdvApp> app = AdvApp::getInstance();
     const int32_t layer = rt::checkNotNull(app.get())->getUILayer();
     rt::checkNotNull(container.get())->addDisplay(rt::Dynamic(window), layer, false);
-    window->init();
 }
 
 void ModList::showPrompt(const rt::Dynamic& message, const rt::Dynamic& onYes, const rt::Dynamic& yesText,

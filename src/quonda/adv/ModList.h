@@ -42,8 +42,8 @@ public:
 
     ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate);
 
-    void init() override;
-    void destroy() override;
+    void init(event::Event* e) override;
+    void destroy(event::Event* e) override;
     void close() override;
     void doClose() override;
     void checkReload();

@@ -9,17 +9,12 @@ namespace quonda::ui {
 ScrollWindow::ScrollWindow(rt::Ref<Container> container_, rt::Dynamic windowSkin_, rt::Dynamic renderer_, int32_t rows_,
                            int32_t columns_, rt::Dynamic scrollSkin_, double halign_, double valign_, bool modal_,
                            bool darken_, bool animate_, bool closeButton_, double padTop_)
-    : Window(std::move(container_)),
+    : Window(std::move(container_), nullptr, nullptr, modal_, darken_, animate_, halign_, valign_),
       windowSkin(std::move(windowSkin_)),
       renderer(std::move(renderer_)),
       rows(rows_),
       columns(columns_),
       scrollSkin(std::move(scrollSkin_)),
-      halign(halign_),
-      valign(valign_),
-      modal(modal_),
-      darken(darken_),
-      animate(animate_),
       closeButton(closeButton_),
       padTop(padTop_),
       items(rt::makeArray()) {}
@@ -43,11 +38,6 @@ void ScrollWindow::reflect(rt::ClassBuilder<ScrollWindow>& c) {
         .field("rows", &ScrollWindow::rows)
         .field("columns", &ScrollWindow::columns)
         .field("scrollSkin", &ScrollWindow::scrollSkin)
-        .field("halign", &ScrollWindow::halign)
-        .field("valign", &ScrollWindow::valign)
-        .field("modal", &ScrollWindow::modal)
-        .field("darken", &ScrollWindow::darken)
-        .field("animate", &ScrollWindow::animate)
         .field("closeButton", &ScrollWindow::closeButton)
         .field("padTop", &ScrollWindow::padTop)
         .field("items", &ScrollWindow::items)

@@ -23,11 +23,6 @@ public:
     int32_t rows = 0;
     int32_t columns = 1;
     rt::Dynamic scrollSkin;
-    double halign = 0.5;
-    double valign = 0;
-    bool modal = false;
-    bool darken = false;
-    bool animate = false;
     bool closeButton = false;
     double padTop = PAD_TOP;
     rt::Ref<rt::ArrayObj> items;

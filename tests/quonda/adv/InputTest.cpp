@@ -32,10 +32,11 @@ void FakeSoundManager::reflect(rt::ClassBuilder<FakeSoundManager>& c) {
     c.name("com.brellwick.quonda.sound.SoundManager").noCtor().staticMethod("__setMuted", &FakeSoundManager::setMuted);
 }
 
-// A window scripts must not reach.
-class HiddenWindow : public quonda::ui::Window {
+// A plain window is hidden from scripts; one that says so is reachable.
+using HiddenWindow = quonda::ui::Window;
+class OpenWindow : public quonda::ui::Window {
 public:
-    bool isAccessible() override { return false; }
+    bool isAccessible() override { return true; }
 };
 
 constexpr int32_t kShift = 16, kCtrl = 17, kAlt = 18, kEnter = 13, kD = 68, kM = 77;
@@ -202,7 +203,7 @@ TEST_F(InputTest, ConsoleLinesRunAsXmlEventsWhenTheyStartWithATag) {
 
 TEST_F(InputTest, TheReadHookHidesWindowsThatAreNotAccessible) {
     EXPECT_TRUE(AdvApp::accessVar(rt::Dynamic(rt::make<HiddenWindow>())).isNull());
-    auto open = rt::make<quonda::ui::Window>();
+    auto open = rt::make<OpenWindow>();
     EXPECT_EQ(AdvApp::accessVar(rt::Dynamic(open)).asObject(), open.get());
     EXPECT_EQ(AdvApp::accessVar(rt::Dynamic("text")).asString().str(), "text");
     EXPECT_TRUE(AdvApp::accessVar(rt::Dynamic()).isNull());

@@ -90,7 +90,7 @@ protected:
     }
     rt::Ref<ModList> open() {
         list = rt::make<ModList>(app->screen, nullptr);
-        list->show();
+        app->root->addChild(list.get());
         return list;
     }
     std::vector<std::string> options() const {
@@ -247,6 +247,7 @@ TEST_F(ModListTest, RowsFollowReloadsWhileOnStageAndRowScriptsSeeTheirItemAndBut
     quonda::ModHandler::dispatcher->dispatchEvent(reload.get());
     EXPECT_EQ(list->items->length(), 2);
     list->close();
+    list->finishMove();
     addMod("Three", "import/three");
     quonda::ModHandler::dispatcher->dispatchEvent(reload.get());
     EXPECT_EQ(list->items->length(), 2);  // off stage: no longer listening
