@@ -26,6 +26,7 @@
 #include "quonda/text/Register.h"
 #include "quonda/tile/Register.h"
 #include "quonda/tile/render/Register.h"
+#include "quonda/transition/Register.h"
 #include "quonda/ui/Register.h"
 #include "quonda/voxels/animation/Register.h"
 #include "quonda/voxels/renderer/Register.h"
@@ -67,6 +68,7 @@ void registerAllClasses() {
     quonda::voxels::animation::registerClasses();
     quonda::controls::registerClasses();
     quonda::ui::registerClasses();
+    quonda::transition::registerClasses();
     quonda::adv::registerClasses();
     quonda::achievement::registerClasses();
     quonda::lerp::registerClasses();

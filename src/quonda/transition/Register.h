@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quonda::transition {
+
+// Registers the transition classes for creation and access by name. Safe to call again.
+void registerClasses();
+
+}  // namespace quonda::transition

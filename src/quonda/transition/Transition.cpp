@@ -1,0 +1,55 @@
+#include "quonda/transition/Transition.h"
+
+#include "quonda/Application.h"
+#include "quonda/ui/Container.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda::transition {
+
+namespace {
+
+// The game's application base, which names the layers, sits above this library: it is
+// known by the layer it names. Any other application is refused.
+int32_t transitionLayer() {
+    rt::Ref<Application> app = Application::getInstance();
+    const rt::Dynamic self(rt::checkNotNull(app.get()));
+    const rt::ClassInfo* kind = rt::classInfoOf(rt::classOf(self));
+    if (!kind || !kind->findMember("getTransitionLayer")) rt::invalidCast();
+    return rt::toInt(rt::callMethod(self, "getTransitionLayer", {}));
+}
+
+}  // namespace
+
+Transition::Transition(rt::Ref<ui::Container> container_)
+    : ui::ClickableWindow(std::move(container_), nullptr, nullptr, true, false, false) {
+    clickables->autoAdvance = true;
+    clickables->canSkip = true;
+}
+
+void Transition::add() {
+    const int32_t layer = transitionLayer();
+    rt::checkNotNull(container.get())->addDisplay(rt::Dynamic(this), layer, false);
+}
+
+void Transition::clear() {
+    if (stage) doClose();
+}
+
+void Transition::reflect(rt::ClassBuilder<Transition>& c) {
+    using T = Transition;
+    c.name("com.brellwick.quonda.transition.Transition")
+        .parent<ui::ClickableWindow>()
+        .ctor<rt::Ref<ui::Container>>()
+        .method("add", &T::add)
+        .method("clear", &T::clear)
+        .method("inBounds", &T::inBounds)
+        .method("onEmptySelect", &T::onEmptySelect)
+        .method("onCancel", &T::onCancel)
+        .method("canSelect", &T::canSelect);
+}
+
+}  // namespace quonda::transition

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/controls/IControls.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Point2D.h"
+#include "quonda/ui/Container.h"
+#include "runtime/Class.h"
+
+namespace quonda::ui {
+
+// The standard screen region: a display node whose children are the layers, child n being
+// layer n, made on demand, so a higher layer always draws over a lower one. A region is a
+// script object of its own and shows itself through `sprite`, which its owner places (in
+// the root for a full-window region).
+class ContainerSprite : public Container {
+    RT_CLASS(ContainerSprite)
+public:
+    // Scratch point of getRootBounds, which thus allocates nothing.
+    static rt::Ref<display::Point2D> point;
+
+    double _width = 0;
+    double _height = 0;
+    rt::Ref<controls::IControls> controls;
+    // The region's display node; its children are the layers.
+    rt::Ref<display::DisplayObjectContainer> sprite;
+
+    ContainerSprite(rt::Ref<controls::IControls> controls, double width, double height);
+
+    void getRootBounds(display::Rectangle2D* rect) override;
+    double getWidth() override { return _width; }
+    double getHeight() override { return _height; }
+    void setSize(double width, double height);
+    void addDisplay(const rt::Dynamic& object, int32_t layer = 0, bool toBottom = false) override;
+    rt::Dynamic getControls() override;
+    // Closes the clickable windows of the window layer, from the top, and calls callback once
+    // they have all gone. Unless immediate, windows that hold no priority stay open; a
+    // window that refuses to close stops the walk and the callback is dropped.
+    void closeWindows(const rt::Dynamic& callback = rt::Dynamic(), bool immediate = false) override;
+
+    // Calls first, then second, each when set.
+    static void dualFunc(const rt::Dynamic& first, const rt::Dynamic& second);
+};
+
+}  // namespace quonda::ui

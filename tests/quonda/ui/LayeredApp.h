@@ -1,0 +1,25 @@
+#pragma once
+
+// An application that names the window and transition layers, as the game's application
+// base does.
+
+#include "quonda/Application.h"
+#include "runtime/ClassBuilder.h"
+
+namespace quonda::ui::test {
+
+class LayeredApp : public Application {
+    RT_CLASS(LayeredApp)
+public:
+    int32_t getUILayer() { return 2; }
+    int32_t getTransitionLayer() { return 3; }
+};
+
+inline void LayeredApp::reflect(rt::ClassBuilder<LayeredApp>& c) {
+    c.name("test.LayeredApp")
+        .parent<Application>()
+        .method("getUILayer", &LayeredApp::getUILayer)
+        .method("getTransitionLayer", &LayeredApp::getTransitionLayer);
+}
+
+}  // namespace quonda::ui::test
