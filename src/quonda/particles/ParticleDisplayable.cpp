@@ -5,12 +5,11 @@
 
 #include "platform/Framebuffer.h"
 #include "platform/Image.h"
-#include "platform/graphics4/Usage.h"
 #include "platform/graphics4/VertexStructure.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/particles/Particle.h"
-#include "quonda/particles/ParticleNumbers.h"
+#include "quonda/particles/ParticleQuads.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/ColorMatrix.h"
@@ -78,21 +77,12 @@ void ParticleDisplayable::update() {
         if (batch) batch->quad_count = 0;
         return;
     }
-    const int32_t capacity = quadCapacity(n);
     auto* img = image.as<platform::Image>();
     const int32_t f = img ? 8 : 6;
-    if (!batch) {
-        auto made =
-            rt::make<QuadRenderable>(capacity, getStructure(), int32_t(platform::graphics4::Usage::DynamicUsage));
-        renderable = rt::Dynamic(made);
-        batch = made.get();
-    } else {
-        batch->ensureSize(capacity);
-    }
+    batch = ParticleQuads::batchFor(renderable, n, getStructure());
     const rt::Ref<rt::Float32Array> data = batch->lock();
     std::vector<float>& out = data->data;
-    const double invW = img && img->get_realWidth() > 0 ? 1.0 / img->get_realWidth() : 0;
-    const double invH = img && img->get_realHeight() > 0 ? 1.0 / img->get_realHeight() : 0;
+    const ParticleQuads::TileCorners tiles(img, false);
     if (!matrix) matrix = rt::make<display::Matrix2D>();
     if (!tile) tile = rt::make<display::Rectangle2D>();
     const rt::Ref<display::Matrix2D> keepMatrix = matrix;
@@ -112,14 +102,7 @@ void ParticleDisplayable::update() {
         const double corner[4][2] = {
             {m.tx, m.ty}, {m.tx + m.a, m.ty + m.b}, {m.tx + m.c, m.ty + m.d}, {m.tx + m.a + m.c, m.ty + m.b + m.d}};
         double uv[4][2] = {};
-        if (img) {
-            p->getImageTile(&r);
-            const double tx = numberOr(r.x, 0), ty = numberOr(r.y, 0);
-            const double left = tx * invW, right = (tx + numberOr(r.width, 0)) * invW;
-            const double top = ty * invH, bottom = (ty + numberOr(r.height, 0)) * invH;
-            const double corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-            std::copy(&corners[0][0], &corners[0][0] + 8, &uv[0][0]);
-        }
+        if (img) tiles.of(*p, r, uv);
         const double a = std::min(c.a, 1.0);
         p->fadeAlpha();
         const float colour[4] = {float(c.r * a), float(c.g * a), float(c.b * a), float(a)};

@@ -5,13 +5,12 @@
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
-#include "platform/graphics4/Usage.h"
 #include "platform/graphics4/VertexStructure.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/particles/GenericParticle.h"
-#include "quonda/particles/ParticleNumbers.h"
+#include "quonda/particles/ParticleQuads.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/CachedVertices.h"
 #include "quonda/renderer/Camera.h"
@@ -174,21 +173,13 @@ void ParticleSystem3D::update() {
         if (batch) batch->quad_count = 0;
         return;
     }
-    const int32_t capacity = quadCapacity(n);
     const rt::Ref<platform::graphics4::VertexStructure> structure = getStructure();
     const int32_t f = structure->byteSize() / 4;
-    if (!batch) {
-        auto made = rt::make<QuadRenderable>(capacity, structure, int32_t(platform::graphics4::Usage::DynamicUsage));
-        renderable = rt::Dynamic(made);
-        batch = made.get();
-    } else {
-        batch->ensureSize(capacity);
-    }
+    batch = ParticleQuads::batchFor(renderable, n, structure);
     const rt::Ref<rt::Float32Array> data = batch->lock();
     std::vector<float>& out = data->data;
     auto* img = image.as<platform::Image>();
-    const double invW = img && img->get_realWidth() > 0 ? 1.0 / img->get_realWidth() : 0;
-    const double invH = img && img->get_realHeight() > 0 ? 1.0 / img->get_realHeight() : 0;
+    const ParticleQuads::TileCorners tiles(img, true);
     if (!matrix) matrix = rt::make<display::Matrix2D>();
     if (!tile) tile = rt::make<display::Rectangle2D>();
     // Held here: a particle's getTransform reached by a script may replace the statics.
@@ -215,14 +206,7 @@ void ParticleSystem3D::update() {
         const double corner[4][2] = {
             {dx, dy}, {dx + mx.a, dy + mx.b}, {dx + mx.c, dy + mx.d}, {dx + mx.a + mx.c, dy + mx.b + mx.d}};
         double uv[4][2] = {};
-        if (img) {
-            p->getImageTile(&r);
-            const double tx = numberOr(r.x, 0), ty = numberOr(r.y, 0);
-            const double left = tx * invW, right = (tx + numberOr(r.width, 0)) * invW;
-            const double top = ty * invH, bottom = (ty + numberOr(r.height, 0)) * invH;
-            const double corners[4][2] = {{left, bottom}, {right, bottom}, {left, top}, {right, top}};
-            std::copy(&corners[0][0], &corners[0][0] + 8, &uv[0][0]);
-        }
+        if (img) tiles.of(*p, r, uv);
         for (int v = 0; v < 4; ++v) {
             float* o = out.data() + base + size_t(v) * size_t(f);
             o[0] = float(p->x), o[1] = float(p->y), o[2] = float(p->z);
