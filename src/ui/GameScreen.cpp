@@ -2,26 +2,276 @@
 
 #include <cmath>
 
+#include "physics/Mat3.h"
+#include "physics/RigidBody.h"
+#include "physics/Transform.h"
+#include "physics/Vec3.h"
+#include "platform/Framebuffer.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/TraceOutput.h"
+#include "quonda/display/ScissorSprite.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/renderer/Basis.h"
+#include "quonda/renderer/ColorMatrix.h"
+#include "render/AreaRenderer.h"
+#include "render/DeferredRenderer.h"
+#include "render/MainShader.h"
+#include "runtime/AnonObj.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Tracer.h"
 #include "ui/GameScreenNode.h"
 #include "ui/ShakeKeyframe.h"
+#include "world/Area.h"
+#include "world/CompleteQuest.h"
+#include "world/GameState.h"
+#include "world/Object.h"
+#include "world/Player.h"
+#include "world/QuestInfo.h"
 
 namespace ui {
 
-GameScreen::GameScreen(rt::Dynamic area_, rt::Dynamic player, rt::Dynamic controls_, int32_t index)
-    : area(std::move(area_)), object(std::move(player)), playerIndex(index) {
-    controls = std::move(controls_);
+rt::Dynamic& GameScreen::__self = *new rt::Dynamic();
+
+namespace {
+
+// The frame's graphics as the area renderer takes its output; one record for every screen.
+rt::Ref<rt::AnonObj>& frameOutput() {
+    static rt::Ref<rt::AnonObj>& out = *new rt::Ref<rt::AnonObj>(rt::make<rt::AnonObj>());
+    return out;
+}
+
+void trace(const char* text) {
+    quonda::common::TraceOutput::trace(
+        rt::Dynamic(rt::String(text)),
+        quonda::common::TraceOutput::position("ui/GameScreen.cpp", 0, "GameScreen", "setPlayer"));
+}
+
+world::Area* areaOf(const rt::Dynamic& renderer) {
+    auto* r = renderer.as<render::AreaRenderer>();
+    return r ? r->area.as<world::Area>() : nullptr;
+}
+
+size_t indexIn(const rt::Ref<rt::ArrayObj>& list, const void* object) {
+    if (!list) return size_t(-1);
+    for (size_t i = 0; i < list->items.size(); ++i)
+        if (list->items[i].asObject() == object) return i;
+    return size_t(-1);
+}
+
+}  // namespace
+
+GameScreen::GameScreen(rt::Dynamic area, rt::Dynamic object_, rt::Dynamic controls_, int32_t index)
+    : CameraScreen(std::move(controls_), rt::Dynamic()), playerIndex(index), object(std::move(object_)) {
     // Display objects on the screen find it through their parent.
     sprite = rt::make<GameScreenNode>(this);
+    areaChangedListener = rt::bindMethod(this, &GameScreen::area_changed);
+    showArea(area);
+    // The view layer: its colour grades the 3D picture, its tweens carry the shake.
+    sprite->addChild(rt::make<quonda::lerp::LerpSprite>().get());
+    if (!object.isNull()) {
+        const rt::Dynamic hud = quonda::adv::Services::classValue("ui.GUI");
+        if (!hud.isNull()) {
+            const rt::Dynamic args[] = {object, rt::Dynamic(rt::Ref<GameScreen>(this)), rt::Dynamic()};
+            gui = rt::createInstance(hud, rt::Args(args, 3));
+        }
+        placeEye(false);
+        if (gui.as<quonda::display::DisplayObject>()) addDisplay(gui, OVER_VIEW);
+    }
+    camera->set_zNear(0.0625);
+    camera->set_zFar(200);
 }
 
 GameScreen::~GameScreen() {
-    if (auto* node = dynamic_cast<GameScreenNode*>(sprite.get()); node && node->screen == this) node->screen = nullptr;
+    if (auto* node = dynamic_cast<GameScreenNode*>(sprite.get()); node && node->screen == this) {
+        node->screen = nullptr;
+        node->view = nullptr;
+    }
+}
+
+void GameScreen::showArea(const rt::Dynamic& shown) {
+    area = shown;
+    if (shown.isNull()) {
+        __area = rt::Dynamic();
+        return;
+    }
+    const auto shaders = quonda::adv::Services::readStatic("Main", "shaders").asRef<render::MainShader>();
+    const auto deferred = quonda::adv::Services::readStatic("Main", "deferred").asRef<render::DeferredRenderer>();
+    __area = rt::Dynamic(rt::make<render::AreaRenderer>(shown, shaders, deferred));
+}
+
+rt::Dynamic GameScreen::getArea() {
+    auto* r = __area.as<render::AreaRenderer>();
+    return r ? r->area : rt::Dynamic();
+}
+
+void GameScreen::placeEye(bool withOffset) {
+    auto* o = object.as<world::BaseObject>();
+    if (!o || !o->body || !camera) return;
+    const rt::Ref<physics::Vec3> pb = o->body->getPosition();
+    const rt::Ref<physics::Mat3> rb = o->body->getRotation();
+    const physics::Transform* eye = o->__eye.get();
+    const physics::Vec3 zero;
+    const physics::Mat3 one;
+    const physics::Vec3& pe = eye && eye->position ? *eye->position : zero;
+    const physics::Mat3& re = eye && eye->rotation ? *eye->rotation : one;
+    const physics::Mat3& m = *rb;
+    const double b[3][3] = {{m.e00, m.e01, m.e02}, {m.e10, m.e11, m.e12}, {m.e20, m.e21, m.e22}};
+    const double e[3][3] = {{re.e00, re.e01, re.e02}, {re.e10, re.e11, re.e12}, {re.e20, re.e21, re.e22}};
+    const double px = b[0][0] * pe.x + b[0][1] * pe.y + b[0][2] * pe.z + pb->x;
+    const double py = b[1][0] * pe.x + b[1][1] * pe.y + b[1][2] * pe.z + pb->y;
+    const double pz = b[2][0] * pe.x + b[2][1] * pe.y + b[2][2] * pe.z + pb->z;
+    // Rows 1 and 2 of Rb * Re: the camera's look and up vectors.
+    auto row = [&](int i, int j) { return b[i][0] * e[0][j] + b[i][1] * e[1][j] + b[i][2] * e[2][j]; };
+    camera->set_x(px);
+    camera->set_y(py);
+    camera->set_z(withOffset ? pz + offsetZ : pz);
+    quonda::renderer::Basis* basis = camera->rotation.get();
+    if (basis && basis->v && basis->w) {
+        basis->v->set(row(1, 0), row(1, 1), row(1, 2), 1);
+        basis->w->set(row(2, 0), row(2, 1), row(2, 2), 1);
+    }
+    camera->dirty |= quonda::renderer::Camera::VIEW | quonda::renderer::Camera::INVERSE;
+}
+
+void GameScreen::runAreaEvent(const char* name) {
+    auto* o = object.as<world::BaseObject>();
+    if (!o || !o->area) return;
+    o->area->runEvent(rt::String(name), rt::Dynamic(), rt::String("object"), object);
+}
+
+void GameScreen::listenToObject(bool listen) {
+    auto* o = object.as<world::BaseObject>();
+    if (!o) return;
+    if (listen)
+        o->addEventListener(rt::String("added"), areaChangedListener, 999);
+    else
+        o->removeEventListener(rt::String("added"), areaChangedListener);
+}
+
+void GameScreen::initScreen(const rt::Dynamic& container) {
+    runAreaEvent("screenEnter");
+    CameraScreen::initScreen(container);
+    listenToObject(true);
+    area_changed();
+}
+
+void GameScreen::destroyScreen(const rt::Dynamic& container) {
+    CameraScreen::destroyScreen(container);
+    listenToObject(false);
+    if (__area_init) destroyShownArea();
+    object = rt::Dynamic();
+    showArea(rt::Dynamic());
+    gui = rt::Dynamic();
+    camera = nullptr;
+}
+
+void GameScreen::destroyShownArea() {
+    if (auto* a = areaOf(__area)) a->destroy();
+}
+
+void GameScreen::area_changed(const rt::Dynamic&) {
+    auto* o = object.as<world::BaseObject>();
+    if (!o || !o->area || o->area.get() == areaOf(__area)) return;
+    if (auto* shown = areaOf(__area))
+        shown->runEvent(rt::String("screenExit"), rt::Dynamic(), rt::String("object"), object);
+    if (__area_init) destroyShownArea();
+    showArea(rt::Dynamic(o->area));
+    __area_init = false;
+    runAreaEvent("screenEnter");
+}
+
+void GameScreen::setArea(const rt::Dynamic& area) {
+    auto* a = area.as<world::Area>();
+    if (!a || a == areaOf(__area)) return;
+    rt::Ref<world::Area> keep(a);
+    if (!object.isNull()) setObject(rt::Dynamic());
+    if (__area_init) destroyShownArea();
+    showArea(area);
+    __area_init = !a->isInit;
+    if (__area_init) a->init();
+}
+
+void GameScreen::setObject(const rt::Dynamic& next) {
+    if (next.asObject() == object.asObject()) return;
+    if (!next.isNull() && !next.as<world::BaseObject>()) rt::invalidCast();
+    listenToObject(false);
+    object = next;
+    if (!object.isNull()) {
+        listenToObject(true);
+        area_changed();
+    }
+    if (!gui.isNull()) rt::callMethod(gui, "updateSelection", {});
+}
+
+void GameScreen::setGUI(const rt::Dynamic& player, const rt::Dynamic& eye) {
+    if (auto* old = gui.as<quonda::display::DisplayObject>()) old->remove();
+    gui = rt::Dynamic();
+    if (player.isNull()) return;
+    const rt::Dynamic hud = quonda::adv::Services::classValue("ui.GUI");
+    if (hud.isNull()) return;
+    const rt::Dynamic args[] = {player, rt::Dynamic(rt::Ref<GameScreen>(this)), eye};
+    gui = rt::createInstance(hud, rt::Args(args, 3));
+    if (gui.as<quonda::display::DisplayObject>()) addDisplay(gui, OVER_VIEW);
+    if (!gui.isNull()) rt::callMethod(gui, "resize", {});
+}
+
+void GameScreen::setPlayer(const rt::Dynamic& value) {
+    if (value.isNull()) {
+        trace("Warning: Cannot set player to null.");
+        return;
+    }
+    rt::Ref<world::Player> player = value.asRef<world::Player>();
+    if (!player) rt::invalidCast();
+    auto* shown = areaOf(__area);
+    rt::Ref<world::GameState> state = shown ? shown->state : nullptr;
+    if (!state || !state->localPlayers || playerIndex < 0 || playerIndex >= state->localPlayers->length()) return;
+    const size_t i = indexIn(state->localPlayers, player.get());
+    if (i == size_t(playerIndex)) return;
+    if (i != size_t(-1) || indexIn(state->remotePlayers, player.get()) != size_t(-1)) {
+        trace("Warning: Cannot set player to a currently in use player!");
+        return;
+    }
+    if (indexIn(state->players, player.get()) == size_t(-1)) state->addPlayer(player);
+    const rt::Dynamic oldValue = state->localPlayers->items[size_t(playerIndex)];
+    auto* old = oldValue.as<world::Player>();
+    rt::Ref<world::Area> oldArea = old ? old->area : nullptr;
+    setObject(rt::Dynamic());
+    setGUI(rt::Dynamic(), rt::Dynamic());
+    if (oldArea) oldArea->remove(rt::Ref<world::BaseObject>(old));
+    if (old && state->host.get() == old) state->host = player;
+    state->localPlayers->items[size_t(playerIndex)] = value;
+    if (!player->area) {
+        if (player->area_id >= 0) {
+            if (state->areas && player->area_id < state->areas->length())
+                if (auto* a = state->areas->items[size_t(player->area_id)].as<world::Area>())
+                    a->add(rt::Ref<world::BaseObject>(player));
+        } else if (oldArea) {
+            if (old && old->__eye) player->setEyeTransform(old->__eye, false, false);
+            if (old) player->setTransform(old->getTransformCopy());
+            oldArea->add(rt::Ref<world::BaseObject>(player));
+        }
+    }
+    setObject(value);
+    setGUI(value, rt::Dynamic());
+    if (!state->completeQuests) return;
+    for (const rt::Dynamic& record : std::vector<rt::Dynamic>(state->completeQuests->items)) {
+        auto* done = record.as<world::CompleteQuest>();
+        if (done && done->player == player && done->quest && !done->quest->global) done->fire(state);
+    }
+}
+
+rt::Dynamic GameScreen::getCursor() {
+    return gui.isNull() ? rt::Dynamic() : rt::readMember(gui, "cursorItem", true);
+}
+
+void GameScreen::resize(int32_t width, int32_t height) {
+    CameraScreen::resize(width, height);
+    if (!gui.isNull()) rt::callMethod(gui, "resize", {});
 }
 
 double GameScreen::set_offsetZ(double v) {
@@ -31,8 +281,7 @@ double GameScreen::set_offsetZ(double v) {
 
 void GameScreen::shake(double n, double amplitude, double duration, const rt::Dynamic& onComplete, bool absolute) {
     const double z0 = offsetZ;
-    auto* target = rt::checkNotNull(sprite.get())->getChildAt(0).get();
-    auto* lerpSprite = dynamic_cast<quonda::lerp::LerpSprite*>(target);
+    auto* lerpSprite = dynamic_cast<quonda::lerp::LerpSprite*>(viewLayer());
     if (!lerpSprite) rt::invalidCast();
     auto done = rt::CapturingFunction::make(
         {rt::Dynamic(rt::Ref<GameScreen>(this)), onComplete},
@@ -45,13 +294,66 @@ void GameScreen::shake(double n, double amplitude, double duration, const rt::Dy
     lerpSprite->lerp(rt::make<ShakeKeyframe>(n * 3.141592653589793, amplitude, z0, absolute), duration, done);
 }
 
+void GameScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
+    auto* shown = areaOf(__area);
+    auto drawLayers = [&] {
+        quonda::display::ScissorSprite::setScissor(g, bounds.get());
+        sprite->renderChildren(g, blend);
+        quonda::display::ScissorSprite::setScissor(g, nullptr);
+    };
+    if (!shown || !shown->isInit || !camera) {
+        drawLayers();
+        return;
+    }
+    if (object.isNull()) {
+        const double z = camera->z;
+        camera->set_z((z + offsetZ - oldOffZ) * 0.5 + z * 0.5);
+        oldOffZ = offsetZ;
+    } else {
+        placeEye(true);
+    }
+    bool sawWater = false;
+    auto* view = viewLayer();
+    if (g && view) {
+        __self = object;
+        quonda::renderer::ColorMatrix* colour = view->getWorldColor();
+        rt::Ref<rt::AnonObj> out = frameOutput();
+        out->set("g4", rt::Dynamic(rt::Ref<platform::graphics4::Graphics>(&g->g4())));
+        const rt::Dynamic selection = gui.isNull() ? rt::Dynamic() : rt::readMember(gui, "selection", true);
+        sawWater = __area.as<render::AreaRenderer>()->render(rt::Dynamic(out), camera.get(), colour, selection,
+                                                             rt::Dynamic(bounds));
+        __self = rt::Dynamic();
+    }
+    drawLayers();
+    checkWater(sawWater);
+}
+
+void GameScreen::checkWater(bool sawWater) {
+    bool inWater = false;
+    if (sawWater && camera && camera->rotation) {
+        static quonda::renderer::Point& dir = *new quonda::renderer::Point();
+        camera->rotation->getDir(&dir);
+        const double n = camera->zNear;
+        if (auto* shown = areaOf(__area))
+            inWater = shown->inWater(camera->x + n * dir.x, camera->y + n * dir.y, camera->z + n * (dir.z - 1));
+    }
+    if (inWater == in_water) return;
+    in_water = inWater;
+    // Going under runs "exitWater", coming out "enterWater".
+    if (auto* o = object.as<world::Object>())
+        o->runEvent(rt::Dynamic(rt::Ref<GameScreen>(this)), rt::String(inWater ? "exitWater" : "enterWater"));
+}
+
+// The "blockingEvent" node that queues an event tells the game state when it has to wait.
 void GameScreen::addBlockingEvent(const rt::Dynamic& event) {
     if (event.isNull()) return;
+    if (!__blockingEvents) __blockingEvents = rt::make<rt::ArrayObj>();
     __blockingEvents->items.push_back(event);
     if (__blockingEvents->length() == 1) startBlockingEvent(event);
 }
 
 void GameScreen::finishBlockingEvent(const rt::Dynamic& event) {
+    if (!__blockingEvents) return;
     auto& queue = __blockingEvents->items;
     if (queue.empty() || queue.front().asObject() != event.asObject()) return;
     queue.erase(queue.begin());
@@ -64,21 +366,40 @@ void GameScreen::startBlockingEvent(const rt::Dynamic& event) {
     rt::callMethod(event, "start", {});
 }
 
+void GameScreen::traverse(rt::Tracer& t) {
+    t(areaChangedListener);
+    CameraScreen::traverse(t);
+}
+
+void GameScreen::clearReferences() {
+    areaChangedListener = rt::Dynamic();
+    CameraScreen::clearReferences();
+}
+
 void GameScreen::reflect(rt::ClassBuilder<GameScreen>& c) {
     c.name("ui.GameScreen")
         .parent<CameraScreen>()
         .ctor<rt::Dynamic, rt::Dynamic, rt::Dynamic, int32_t>()
         .constant("NO_PLAYER", rt::Dynamic(NO_PLAYER))
-        .field("area", &GameScreen::area)
-        .field("object", &GameScreen::object)
+        .staticFieldReadOnly("__self", &GameScreen::__self)
         .field("playerIndex", &GameScreen::playerIndex)
-        .field("gui", &GameScreen::gui)
-        .fieldReadOnly("__blockingEvents", &GameScreen::__blockingEvents)
+        .fieldReadOnly("area", &GameScreen::area)
+        .fieldReadOnly("object", &GameScreen::object)
+        .fieldReadOnly("gui", &GameScreen::gui)
         .property("offsetZ", &GameScreen::offsetZ, nullptr, &GameScreen::set_offsetZ)
+        .field("oldOffZ", &GameScreen::oldOffZ)
+        .fieldReadOnly("__area_init", &GameScreen::__area_init)
+        .fieldReadOnly("in_water", &GameScreen::in_water)
+        .fieldReadOnly("__blockingEvents", &GameScreen::__blockingEvents)
         .method("set_offsetZ", &GameScreen::set_offsetZ)
         .method("shake", &GameScreen::shake, {rt::Dynamic(), false})
         .method("getArea", &GameScreen::getArea)
+        .method("setArea", &GameScreen::setArea)
+        .method("setObject", &GameScreen::setObject)
+        .method("setGUI", &GameScreen::setGUI)
         .method("setPlayer", &GameScreen::setPlayer)
+        .method("area_changed", &GameScreen::area_changed, {rt::Dynamic()})
+        .method("getCursor", &GameScreen::getCursor)
         .method("addBlockingEvent", &GameScreen::addBlockingEvent)
         .method("finishBlockingEvent", &GameScreen::finishBlockingEvent)
         .method("hasBlockingEvent", &GameScreen::hasBlockingEvent);

@@ -2,7 +2,31 @@
 
 #include <algorithm>
 
+#include "platform/Framebuffer.h"
+#include "platform/Xml.h"
+#include "quonda/EventHandler.h"
+#include "quonda/IXml.h"
+#include "quonda/ModHandler.h"
+#include "quonda/ModInfo.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Utils.h"
+#include "quonda/common/mutable/Static.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/lerp/LerpSprite.h"
+#include "quonda/renderer/ColorMatrix.h"
+#include "quonda/ui/Container.h"
+#include "quonda/ui/Tooltip.h"
+#include "render/AreaRenderer.h"
+#include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "script/Locals.h"
+#include "world/Area.h"
+#include "world/XmlRead.h"
 
 namespace ui {
 
@@ -15,10 +39,183 @@ void ensureMenuScreenOptions() {
     if (!MenuScreen::OPTIONS || !MenuScreen::FUNCTIONS) MenuScreen::resetOptions();
 }
 
+quonda::IXml* viewOf(const rt::Dynamic& xml) {
+    return xml.as<quonda::IXml>();
+}
+
+rt::Ref<rt::AnonObj>& titleOutput() {
+    static rt::Ref<rt::AnonObj>& out = *new rt::Ref<rt::AnonObj>(rt::make<rt::AnonObj>());
+    return out;
+}
+
 }  // namespace
 
-MenuScreen::MenuScreen(rt::Dynamic renderer_, rt::Dynamic xml_, bool title) : xml(std::move(xml_)), isTitle(title) {
-    renderer = std::move(renderer_);
+MenuScreen::MenuScreen(rt::Dynamic renderer_, rt::Dynamic xml_, bool showVersion)
+    : CameraScreen(rt::Dynamic(), std::move(renderer_)), isTitle(showVersion) {
+    // The view layer grades the background's colours.
+    sprite->addChild(rt::make<quonda::lerp::LerpSprite>().get());
+    vars = quonda::EventHandler::createVariables();
+    if (!__area.isNull()) vars->set(rt::String("area"), world());
+    vars->set(rt::String("camera"), rt::Dynamic(camera));
+    vars->set(rt::String("this"), rt::Dynamic(rt::Ref<MenuScreen>(this)));
+    if (showVersion) addVersionLines();
+    xml = std::move(xml_);
+    addTitleButtons();
+    runEvent(rt::String("init"));
+}
+
+rt::Dynamic MenuScreen::world() const {
+    auto* r = __area.as<render::AreaRenderer>();
+    return r ? r->area : rt::Dynamic();
+}
+
+rt::Ref<rt::ArrayObj> MenuScreen::menuOptions() {
+    auto list = rt::make<rt::ArrayObj>();
+    quonda::IXml* view = viewOf(xml);
+    if (!view) {
+        for (const char* id : {"play", "multiplayer", "menu", "exit"}) list->items.emplace_back(id);
+        return list;
+    }
+    const rt::String text = view->get(rt::String("options"));
+    if (text.isNull()) return list;
+    const std::string all = text.str();
+    size_t from = 0;
+    while (true) {
+        const size_t comma = all.find(',', from);
+        list->items.emplace_back(rt::String(all.substr(from, comma == std::string::npos ? comma : comma - from)));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return list;
+}
+
+bool MenuScreen::showLogo() {
+    quonda::IXml* view = viewOf(xml);
+    if (!view) return true;
+    const rt::String logo = view->get(rt::String("logo"));
+    return logo.isNull() || logo.view() != "false";
+}
+
+void MenuScreen::addVersionLines() {
+    const rt::Ref<rt::StringMap>& infos = quonda::ModHandler::modInfo;
+    const rt::Dynamic core = infos ? infos->get(quonda::ModHandler::modNameToId(rt::String("core"))) : rt::Dynamic();
+    auto* info = core.as<quonda::ModInfo>();
+    const rt::String version = info && !info->version.isNull() ? info->version : rt::String("0.0.0");
+    const rt::Ref<quonda::ui::Container> self(this);
+    right = rt::make<quonda::display::DisplayObjectContainer>();
+    quonda::ui::Tooltip::draw(self, right, rt::make<quonda::common::mutable_::Static>(rt::Dynamic(version)), 0xFFFFFF,
+                              nullptr, false, false, 2);
+    right->set_y(height - 150);
+    addDisplay(rt::Dynamic(right), OVER_VIEW);
+    if (!info || info->versionCheck.isNull() || info->versionCheck.view().starts_with("http")) return;
+    center = rt::make<quonda::display::DisplayObjectContainer>();
+    quonda::ui::Tooltip::draw(self, center,
+                              rt::make<quonda::common::mutable_::Static>(rt::Dynamic(info->versionCheck)));
+    center->set_y(height - 180);
+    addDisplay(rt::Dynamic(center), OVER_VIEW);
+}
+
+void MenuScreen::addTitleButtons() {
+    quonda::IXml* view = viewOf(xml);
+    if (!view) return;
+    auto locals = rt::make<script::Locals>();
+    const rt::Dynamic windowClass = quonda::adv::Services::classValue("com.brellwick.quonda.adv.AdvXMLWindow");
+    const rt::Dynamic elementClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.XMLWindow");
+    const rt::Dynamic factory =
+        elementClass.isNull() ? rt::Dynamic() : rt::readMember(elementClass, "__getElement", false);
+    for (const rt::Dynamic& entry : world::XmlRead::drain(view->elementPathsNamed(rt::String("button")))) {
+        auto* element = entry.as<quonda::IXml>();
+        if (!element) continue;
+        if (element->exists(rt::String("if"))) {
+            rt::Dynamic result;
+            try {
+                result = quonda::EventHandler::_executeI(element, rt::String("if"), vars, locals);
+            } catch (const rt::ScriptException& e) {
+                quonda::common::Utils::printExceptionTrace(rt::Dynamic(rt::String(
+                    "Script Error: " + rt::toText(e.value()).str() + "\n" + element->get(rt::String("if")).str())));
+                result = rt::Dynamic();
+            }
+            if (!(result.isBool() && result.asBool())) continue;
+        }
+        if (windowClass.isNull()) continue;
+        const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<MenuScreen>(this)),
+                                    entry,
+                                    rt::Dynamic(vars),
+                                    rt::Dynamic(locals),
+                                    factory,
+                                    rt::Dynamic(),
+                                    rt::Dynamic()};
+        const rt::Dynamic button = rt::callMethod(windowClass, "buttonFromXml", rt::Args(args, 7));
+        const rt::String name = element->get(rt::String("name"));
+        if (!name.isNull()) vars->set(name, button);
+        if (button.as<quonda::display::DisplayObject>()) addDisplay(button, OVER_VIEW);
+    }
+}
+
+void MenuScreen::runEvent(const rt::String& name, const rt::Dynamic& onComplete, const rt::String& varName,
+                          const rt::Dynamic& varValue) {
+    quonda::IXml* view = viewOf(xml);
+    if (!view || !vars) {
+        if (!onComplete.isNull()) rt::call(onComplete, {});
+        return;
+    }
+    const rt::Dynamic self(rt::Ref<MenuScreen>(this));
+    quonda::adv::AdvApp::runEvent(self, name, rt::Ref<quonda::IXml>(view), self, onComplete, vars, varName, varValue);
+}
+
+void MenuScreen::initScreen(const rt::Dynamic& container) {
+    CameraScreen::initScreen(container);
+    if (auto* a = world().as<world::Area>()) a->init();
+}
+
+void MenuScreen::destroyScreen(const rt::Dynamic& container) {
+    CameraScreen::destroyScreen(container);
+    if (auto* a = world().as<world::Area>()) a->destroy();
+    __area = rt::Dynamic();
+    vars = nullptr;
+    camera = nullptr;
+}
+
+void MenuScreen::resize(int32_t w, int32_t h) {
+    CameraScreen::resize(w, h);
+    if (right) {
+        right->set_x(width - 40);
+        right->set_y(height - 150);
+    }
+    if (center) {
+        center->set_x(width * 0.5);
+        center->set_y(height - 180);
+    }
+    runEvent(rt::String("resize"));
+}
+
+// The scripts move the camera through "camera"; the screen only draws what it sees.
+void MenuScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
+    auto* r = __area.as<render::AreaRenderer>();
+    auto* view = viewLayer();
+    if (r && g && view && camera) {
+        rt::Ref<rt::AnonObj> out = titleOutput();
+        out->set("g4", rt::Dynamic(rt::Ref<platform::graphics4::Graphics>(&g->g4())));
+        r->render(rt::Dynamic(out), camera.get(), view->getWorldColor(), rt::Dynamic(), rt::Dynamic(bounds));
+    }
+    sprite->renderChildren(g, blend);
+}
+
+void MenuScreen::showWindow(const rt::Dynamic& container, const rt::String& id) {
+    const rt::Dynamic element = quonda::ModHandler::getWindow(id);
+    auto* view = element.as<quonda::IXml>();
+    auto* region = container.as<quonda::ui::Container>();
+    if (!view || !region) return;
+    const rt::String skinName = view->get(rt::String("ui"));
+    const rt::Dynamic skin = quonda::ModHandler::getWindowUI(skinName.isNull() ? rt::String("default") : skinName);
+    const rt::Dynamic windowClass = quonda::adv::Services::classValue("ui.MyXMLWindow");
+    if (windowClass.isNull()) return;
+    const rt::Dynamic args[] = {container,         skin,
+                                element,           rt::Dynamic(),
+                                rt::Dynamic(true), rt::Dynamic(quonda::EventHandler::createVariables()),
+                                rt::Dynamic(),     rt::Dynamic(true)};
+    const rt::Dynamic window = rt::createInstance(windowClass, rt::Args(args, 8));
+    if (!window.isNull()) region->addDisplay(window, UI);
 }
 
 void MenuScreen::addOption(const rt::String& name, const rt::Dynamic& function) {
@@ -41,10 +238,15 @@ void MenuScreen::reflect(rt::ClassBuilder<MenuScreen>& c) {
     c.name("ui.MenuScreen")
         .parent<CameraScreen>()
         .ctor<rt::Dynamic, rt::Dynamic, bool>()
-        .field("xml", &MenuScreen::xml)
+        .fieldReadOnly("vars", &MenuScreen::vars)
+        .fieldReadOnly("xml", &MenuScreen::xml)
+        .fieldReadOnly("right", &MenuScreen::right)
+        .fieldReadOnly("center", &MenuScreen::center)
         .field("isTitle", &MenuScreen::isTitle)
+        .method("runEvent", &MenuScreen::runEvent, {rt::Dynamic(), rt::Dynamic(), rt::Dynamic()})
         .staticField("OPTIONS", &MenuScreen::OPTIONS)
         .staticField("FUNCTIONS", &MenuScreen::FUNCTIONS)
+        .staticMethod("showWindow", &MenuScreen::showWindow)
         .staticMethod("addOption", &MenuScreen::addOption)
         .staticMethod("resetOptions", &MenuScreen::resetOptions);
 }

@@ -17,8 +17,8 @@ public:
     static void addOption(const rt::String& name, const rt::Dynamic& function);
     static void resetOptions();
     // Saves the running game into the slot after its "startSave" event; the list, when given,
-    // closes. The overwrite question for ask comes with the prompts; until then a save that
-    // asks is stored as one that does not.
+    // closes. With ask, a slot that already holds a save is overwritten only after "yes" to
+    // the "overwrite" question.
     static void doSave(const rt::Dynamic& container, const rt::Dynamic& list, const rt::String& slot, bool ask = true);
 
 private:

@@ -17,7 +17,7 @@ public:
 
     explicit SplitScreen(rt::Ref<rt::ArrayObj> screens);
 
-    // Side by side for two players, a grid of two by two for three or four.
+    // Two columns of cells, as many rows as needed; a single screen takes the whole window.
     void resize(int32_t width, int32_t height) override;
     void initScreen(const rt::Dynamic& container) override;
     void destroyScreen(const rt::Dynamic& container) override;

@@ -3,6 +3,7 @@
 #include "GameRootFixture.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/event/Event.h"
+#include "quonda/ui/Container.h"
 #include "quonda/ui/InvokeLater.h"
 #include "runtime/AnonObj.h"
 #include "ui/GameScreen.h"
@@ -135,7 +136,8 @@ TEST_F(GameRootTest, AReloadWithoutAGameShowsTheLoaderThenTheTitle) {
     EXPECT_TRUE(root->prepareReload().isNull());
     EXPECT_NE(Main::screen.as<ui::MyPreloader>(), nullptr);
     EXPECT_EQ(Main::game_screens->length(), 0);
-    EXPECT_EQ(root->getRootContainer().asObject(), Main::screen.asObject());
+    // The loading screen is no region of its own: windows go to the whole window.
+    EXPECT_NE(root->getRootContainer().as<quonda::ui::Container>(), nullptr);
     root->reload(rt::Dynamic());
     EXPECT_NE(Main::screen.as<ui::MenuScreen>(), nullptr);
 }
@@ -151,12 +153,14 @@ TEST_F(GameRootTest, AReloadOfUnreadableBytesReturnsToTheTitle) {
     EXPECT_EQ(Main::lastNotice, "save_corrupt");
 }
 
-// The screen is laid out before the root is rescaled for the new size.
+// The screen is laid out before the root is rescaled for the new size: the title keeps
+// its design size and is drawn at half scale.
 TEST_F(GameRootTest, AResizeReachesTheScreen) {
     root->resize(640, 360);
     auto* title = Main::screen.as<ui::MenuScreen>();
-    EXPECT_EQ(title->width, 640);
-    EXPECT_EQ(title->height, 360);
+    EXPECT_EQ(title->width, 1280);
+    EXPECT_EQ(title->height, 720);
+    EXPECT_EQ(title->get_scaleX(), 0.5);
 }
 
 // The mute action reaches the root through the adaptive controls' "release".

@@ -2,9 +2,12 @@
 
 #include "GameRootFixture.h"
 #include "quonda/common/Bytes.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/ui/Prompt.h"
 #include "runtime/Collector.h"
 #include "runtime/RefObj.h"
 #include "ui/PauseWindow.h"
+#include "ui/Screen.h"
 
 namespace gameroottest {
 namespace {
@@ -31,14 +34,24 @@ TEST_F(GameRootTest, OnlyAQuickRepeatOfTheSameSlotIsSkipped) {
     EXPECT_TRUE(root->saveGame(rt::String("slot0")));
 }
 
-// The pause menu's save stores at once, asked or not (the overwrite question comes with
-// the prompts).
+// The pause menu's save stores at once into a free slot or when told not to ask; a slot
+// that holds a save is overwritten only after "yes" to the overwrite question.
 TEST_F(GameRootTest, ThePauseMenuSavesIntoTheSlot) {
     root->startGame(rt::Dynamic(game(1, 1)), controls(1));
     ui::PauseWindow::doSave(root->getRootContainer(), rt::Dynamic(), rt::String("slot4"), false);
     EXPECT_TRUE(Main::hasSave(rt::String("slot4")));
     waitSeconds(1.0);
+    const double first = Main::getSaveTime(rt::String("slot4"));
     ui::PauseWindow::doSave(root->getRootContainer(), rt::Dynamic(), rt::String("slot4"), true);
+    auto* screen = root->getRootContainer().as<ui::Screen>();
+    ASSERT_NE(screen, nullptr);
+    auto* windows = screen->__layers->items.at(2).as<quonda::display::DisplayObjectContainer>();
+    ASSERT_NE(windows, nullptr);
+    auto* prompt = dynamic_cast<quonda::ui::Prompt*>(windows->getChildAt(windows->numChildren() - 1).get());
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(Main::getSaveTime(rt::String("slot4")), first);
+    prompt->accept();
+    EXPECT_GT(Main::getSaveTime(rt::String("slot4")), first);
     EXPECT_FALSE(hasLine("Save skipped"));
 }
 

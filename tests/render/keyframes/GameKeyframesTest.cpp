@@ -506,8 +506,8 @@ protected:
     void SetUp() override {
         GameKeyframesTest::SetUp();
         screen = rt::make<ui::GameScreen>(rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), 0);
-        sprite = rt::make<quonda::lerp::LerpSprite>();
-        screen->sprite->addChild(sprite.get());
+        // The screen's view layer carries the shake.
+        sprite = rt::Ref<quonda::lerp::LerpSprite>(dynamic_cast<quonda::lerp::LerpSprite*>(screen->viewLayer()));
         screen->set_offsetZ(2);
     }
     void TearDown() override {
