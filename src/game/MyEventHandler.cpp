@@ -16,6 +16,8 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -63,8 +65,8 @@ void setGameSpeed(double speed) {
 
 MyEventHandler::MyEventHandler(rt::Dynamic container_, rt::Dynamic nodes, rt::Dynamic thisValue,
                                rt::Dynamic onComplete_, rt::Ref<rt::StringMap> vars_)
-    : EventHandler(std::move(nodes), std::move(onComplete_), std::move(vars_)), container(std::move(container_)) {
-    if (!thisValue.isNull()) setLocal(rt::String("this"), thisValue);
+    : AdvEventHandler(std::move(container_), std::move(nodes), std::move(thisValue), std::move(onComplete_),
+                      std::move(vars_)) {
     setLocal(rt::String("isKeyboard"), rt::bindMethod(this, &MyEventHandler::isKeyboard));
     rt::Ref<quonda::adv::AdvApp> app = nodeApp();
     setLocal(rt::String("state"), app ? app->getLocalState() : rt::Dynamic());
@@ -75,10 +77,6 @@ MyEventHandler::MyEventHandler(rt::Dynamic container_, rt::Dynamic nodes, rt::Dy
         setLocal(rt::String("player"), root ? root->getPlayerForScreen(container) : rt::Dynamic());
     }
     setLocal(rt::String("setTexture"), rt::bindMethod(this, &MyEventHandler::_setTexture));
-}
-
-rt::Dynamic MyEventHandler::resume() {
-    return rt::bindMethod(static_cast<EventHandler*>(this), &EventHandler::handleNext);
 }
 
 bool MyEventHandler::isKeyboard() {
@@ -96,12 +94,23 @@ void MyEventHandler::_setTexture(const rt::Dynamic& image, const rt::Dynamic& xm
     rt::callMethod(object, "_setTexture", args);
 }
 
-rt::Dynamic MyEventHandler::showDialogue(const rt::Ref<platform::Xml>&, bool, int32_t) {
-    return rt::Dynamic();
+rt::Dynamic MyEventHandler::createXmlWindow(const rt::Dynamic& container_, const rt::Dynamic& ui,
+                                            const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& params, bool animate,
+                                            const rt::Ref<rt::StringMap>& vars_, const rt::Ref<script::Locals>& locals_,
+                                            bool modal) {
+    const rt::ClassInfo* game = rt::ClassRegistry::find("ui.MyXMLWindow");
+    if (game && game->canConstruct()) {
+        const std::array<rt::Dynamic, 8> args{container_,           ui,
+                                              rt::Dynamic(xml),     params,
+                                              rt::Dynamic(animate), rt::Dynamic(vars_),
+                                              rt::Dynamic(locals_), rt::Dynamic(modal)};
+        return rt::createInstance(game, args);
+    }
+    return AdvEventHandler::createXmlWindow(container_, ui, xml, params, animate, vars_, locals_, modal);
 }
 
-rt::Dynamic MyEventHandler::createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& node, bool) {
-    if (type.view() != "menu") return rt::Dynamic();
+rt::Dynamic MyEventHandler::createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& node, bool modal) {
+    if (type.isNull() || type.view() != "menu") return AdvEventHandler::createTypedWindow(type, node, modal);
     auto* region = container.as<quonda::ui::Container>();
     const rt::Dynamic pauseClass = Services::classValue("ui.PauseWindow");
     if (!region || pauseClass.isNull()) return rt::Dynamic();
@@ -128,7 +137,7 @@ bool MyEventHandler::handleNode(const rt::Ref<platform::Xml>& element) {
     if (n == "save") return saveNode();
     if (n == "sound" && e.exists(rt::String("id")) && e.exists(rt::String("source"))) return soundNode(element);
     if (n == "title") return darkenThen(true);
-    return EventHandler::handleNode(element);
+    return AdvEventHandler::handleNode(element);
 }
 
 bool MyEventHandler::achievementNode(const rt::Ref<platform::Xml>& element) {
@@ -253,9 +262,8 @@ bool MyEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
 
 void MyEventHandler::reflect(rt::ClassBuilder<MyEventHandler>& c) {
     c.name("MyEventHandler")
-        .parent<quonda::EventHandler>()
+        .parent<quonda::adv::AdvEventHandler>()
         .ctor<rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Ref<rt::StringMap>>()
-        .field("container", &MyEventHandler::container)
         .method("isKeyboard", &MyEventHandler::isKeyboard)
         .method("_setTexture", &MyEventHandler::_setTexture)
         .method("createTypedWindow", &MyEventHandler::createTypedWindow);

@@ -2,25 +2,22 @@
 
 #include <cstdint>
 
-#include "quonda/EventHandler.h"
+#include "quonda/adv/AdvEventHandler.h"
 
 namespace game {
 
 // The handler every event script of the game runs in (the game root's handler factory
 // makes it). It gives each chain the locals isKeyboard, state, container, gui, player and
 // setTexture, and runs the game's own nodes: achievement, blockingEvent, closeWindows,
-// dialogue, gameOver, newGame, save, sound and title. Every other node goes to the
-// engine's handler. Main thread only.
-class MyEventHandler : public quonda::EventHandler {
+// dialogue, gameOver, newGame, save, sound (positional) and title. Every other node goes
+// to the adventure layer's handler. Main thread only.
+class MyEventHandler : public quonda::adv::AdvEventHandler {
     RT_CLASS(MyEventHandler)
 public:
-    rt::Dynamic container;  // the display container the script runs on
-
     MyEventHandler(rt::Dynamic container, rt::Dynamic nodes, rt::Dynamic thisValue, rt::Dynamic onComplete,
                    rt::Ref<rt::StringMap> vars);
 
     bool handleNode(const rt::Ref<platform::Xml>& element) override;
-    rt::Dynamic getContainer() override { return container; }
 
     // Whether the controls behind the container are the keyboard's.
     bool isKeyboard();
@@ -29,13 +26,13 @@ public:
     void _setTexture(const rt::Dynamic& image, const rt::Dynamic& xml, const rt::Dynamic& name,
                      const rt::Dynamic& value);
     // The window of a typed "window" node: "menu" puts the pause menu on the container
-    // (paused unless the node says paused="false") and gives null; other types give null.
-    rt::Dynamic createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& node, bool modal);
-
-protected:
-    // The dialogue window of a "dialogue" node, or null when it makes none; the adventure
-    // layer builds it. A modal dialogue resumes the chain itself when it closes.
-    virtual rt::Dynamic showDialogue(const rt::Ref<platform::Xml>& node, bool modal, int32_t index);
+    // (paused unless the node says paused="false") and gives null; other types are the
+    // adventure layer's.
+    rt::Dynamic createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& node, bool modal) override;
+    // The game's own XML window class when it is there, else the adventure layer's.
+    rt::Dynamic createXmlWindow(const rt::Dynamic& container, const rt::Dynamic& ui, const rt::Ref<quonda::IXml>& xml,
+                                const rt::Dynamic& params, bool animate, const rt::Ref<rt::StringMap>& vars,
+                                const rt::Ref<script::Locals>& locals, bool modal) override;
 
 private:
     bool achievementNode(const rt::Ref<platform::Xml>& element);
@@ -46,8 +43,6 @@ private:
     bool newGameNode(const rt::Ref<platform::Xml>& element);
     bool saveNode();
     bool soundNode(const rt::Ref<platform::Xml>& element);
-    // This handler's handleNext as a function value, for whatever ends a wait.
-    rt::Dynamic resume();
 };
 
 }  // namespace game

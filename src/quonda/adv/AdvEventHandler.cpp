@@ -1,5 +1,6 @@
 #include "quonda/adv/AdvEventHandler.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/Xml.h"
@@ -250,9 +251,13 @@ bool AdvEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
     const double volume =
         element->exists(rt::String("volume")) ? evalFloat(element, rt::String("volume"), vars, locals) : 1.0;
     const rt::String name = nodes::text(*element, "name");
+    // The chain is resumed once, however often the sound layer reports the end.
+    auto ended = std::make_shared<bool>(false);
     const rt::Dynamic done = nodes::held(
         {rt::Dynamic(this)},
-        [name](rt::Args a, const std::vector<rt::Dynamic>& h) {
+        [name, ended](rt::Args a, const std::vector<rt::Dynamic>& h) {
+            if (*ended) return rt::Dynamic();
+            *ended = true;
             auto* self = h[0].as<AdvEventHandler>();
             if (!name.isNull() && self->vars) self->vars->set(name, rt::argOr(a, 0));
             self->handleNext();

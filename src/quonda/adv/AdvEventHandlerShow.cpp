@@ -116,8 +116,11 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
         const rt::String tileId = evalString(node, rt::String("tile"), vars, locals);
         const rt::Dynamic tile = nodes::callStatic(kTile, "get", {rt::Dynamic(tileId)});
         if (tile.isNull()) return rt::Dynamic();
-        const rt::Dynamic maker = nodes::callStatic(nodes::kXMLWindow, "createTileDisplay",
-                                                    {layoutPath(node), rt::Dynamic(vars), rt::Dynamic(locals)});
+        // The layouts' replaceable factory of tile drawable makers.
+        const rt::Dynamic factory = Services::readStatic(nodes::kXMLWindow, "createTileDisplay");
+        const rt::Dynamic maker = rt::isFunctionValue(factory)
+                                      ? rt::call(factory, {layoutPath(node), rt::Dynamic(vars), rt::Dynamic(locals)})
+                                      : rt::Dynamic();
         auto drawableOf = [&](const rt::Dynamic& t) {
             if (!maker.isNull()) return rt::call(maker, {t, rt::Dynamic(0), rt::Dynamic(0)});
             return nodes::call(t, "createDisplay", {rt::Dynamic(0), rt::Dynamic(0)});
