@@ -9,7 +9,7 @@ namespace quonda::ui {
 ScrollWindow::ScrollWindow(rt::Ref<Container> container_, rt::Dynamic windowSkin_, rt::Dynamic renderer_, int32_t rows_,
                            int32_t columns_, rt::Dynamic scrollSkin_, double halign_, double valign_, bool modal_,
                            bool darken_, bool animate_, bool closeButton_, double padTop_)
-    : Window(std::move(container_), nullptr, nullptr, modal_, darken_, animate_, halign_, valign_),
+    : ClickableWindow(std::move(container_), nullptr, nullptr, modal_, darken_, animate_, halign_, valign_),
       windowSkin(std::move(windowSkin_)),
       renderer(std::move(renderer_)),
       rows(rows_),
@@ -29,7 +29,7 @@ void ScrollWindow::clearItems() {
 
 void ScrollWindow::reflect(rt::ClassBuilder<ScrollWindow>& c) {
     c.name("com.brellwick.quonda.ui.ScrollWindow")
-        .parent<Window>()
+        .parent<ClickableWindow>()
         .ctor<rt::Ref<Container>, rt::Dynamic, rt::Dynamic, int32_t, int32_t, rt::Dynamic, double, double, bool, bool,
               bool, bool, double>({rt::Dynamic(0.5), rt::Dynamic(0.0), rt::Dynamic(false), rt::Dynamic(false),
                                    rt::Dynamic(false), rt::Dynamic(false), rt::Dynamic(PAD_TOP)})

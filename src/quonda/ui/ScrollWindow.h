@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/ui/Window.h"
+#include "quonda/ui/ClickableWindow.h"
 
 namespace rt {
 class ArrayObj;
@@ -10,10 +10,10 @@ class ArrayObj;
 
 namespace quonda::ui {
 
-// A window around a scrolling list of rows drawn by a row renderer, placed on its
+// A clickable window around a scrolling list of rows drawn by a row renderer, placed on its
 // container by alignment fractions. So far it keeps its rows and layout choices; the list,
 // its scroll bar and the drawing come with the scroll widgets.
-class ScrollWindow : public Window {
+class ScrollWindow : public ClickableWindow {
     RT_CLASS(ScrollWindow)
 public:
     static constexpr double PAD_TOP = 8;
