@@ -231,9 +231,13 @@ std::vector<GlobalEntry> makeGlobalTable() {
                               return rt::Dynamic();
                           },
                           2));
-    for (const char* name :
-         {"IntValue", "MutableValue", "FloatValue", "BoolValue", "OptionValue", "ArrayOptionValue", "StringValue"})
-        cls(name, (std::string("com.brellwick.quonda.ui.") + name).c_str());
+    // Scripts make the option values that are backed by observable values.
+    for (auto [name, made] : {std::pair{"IntValue", "MutableIntValue"}, std::pair{"MutableValue", "MutableValue"},
+                              std::pair{"FloatValue", "MutableFloatValue"}, std::pair{"BoolValue", "MutableBoolValue"},
+                              std::pair{"OptionValue", "MutableOptionValue"},
+                              std::pair{"ArrayOptionValue", "ArrayOptionValue"},
+                              std::pair{"StringValue", "MutableStringValue"}})
+        cls(name, (std::string("com.brellwick.quonda.ui.") + made).c_str());
     add("setChooseRandom", forward("com.brellwick.quonda.text.TextFormat", "setChooseRandom", 1));
     add("getChooseRandom", forward("com.brellwick.quonda.text.TextFormat", "getChooseRandom", 0));
     add("log", forward("com.brellwick.quonda.DeveloperConsole", "log", 2));

@@ -83,7 +83,7 @@ public:
     bool hasSelection() const { return cursor != cursor_end; }
     void clearSelection();
     rt::String getSelection() const;
-    void action(bool done);
+    virtual void action(bool done);
     bool canCopy() const { return true; }
     void selectAll();
     rt::Ref<display::Point2D> transformPoint(event::TEvent* e);

@@ -20,6 +20,7 @@
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Register.h"
 #include "quonda/renderer/Register.h"
@@ -116,6 +117,11 @@ public:
         static std::vector<std::string> l;
         return l;
     }
+    // A drawable of the tile's size.
+    rt::Dynamic createDisplay() {
+        return rt::Dynamic(
+            rt::make<display::RectangleDisplayable>(-1, rt::make<display::Rectangle2D>(0, 0, w, h).get()));
+    }
     static rt::Ref<FakeTile> get(const rt::String& name) {
         lookups().push_back(name.str());
         auto it = registry().find(name.str());
@@ -164,6 +170,7 @@ inline void FakeTile::reflect(rt::ClassBuilder<FakeTile>& c) {
         .method("getWidth", &FakeTile::getWidth)
         .method("getHeight", &FakeTile::getHeight)
         .method("_render", &FakeTile::_render)
+        .method("createDisplay", &FakeTile::createDisplay)
         .staticMethod("get", &FakeTile::get);
 }
 inline void FakeFontManager::reflect(rt::ClassBuilder<FakeFontManager>& c) {

@@ -1,0 +1,189 @@
+#include "quonda/ui/ChoiceOption.h"
+
+#include "quonda/ModHandler.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/common/mutable/Static.h"
+#include "quonda/controls/IControls.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/text/TextFormat.h"
+#include "quonda/text/TileFormattedText.h"
+#include "quonda/ui/ButtonFactory.h"
+#include "quonda/ui/ItemHandler.h"
+#include "quonda/ui/OptionValue.h"
+#include "quonda/ui/PointFactory.h"
+#include "quonda/ui/StaticButton.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda::ui {
+
+using common::mutable_::Mutable;
+using common::mutable_::Static;
+
+namespace {
+
+rt::Ref<OptionValue> choiceValueOf(const rt::Ref<OptionValue>& v, PointFactory* pts) {
+    rt::checkNotNull(v.get());
+    ChoiceOption::checkArrowSkins(pts);
+    return v;
+}
+
+}  // namespace
+
+void ChoiceOption::checkArrowSkins(PointFactory* pts) {
+    if (!pts) return;
+    for (const rt::Dynamic* skin : {&pts->left, &pts->right})
+        if (!skin->isNull() && !display::InterfaceRef<ButtonFactory>::fromValue(*skin)) rt::invalidCast();
+}
+
+void ChoiceOption::makeArrows(StringButton* row, const rt::Dynamic& controls, double split, double width, double h,
+                              PointFactory* pts, const rt::Dynamic& onHover, const rt::Dynamic& onLeft,
+                              const rt::Dynamic& onRight, rt::Ref<StaticButton>& left, rt::Ref<StaticButton>& right) {
+    const rt::Dynamic leftSkin = pts ? pts->left : rt::Dynamic();
+    const rt::Dynamic rightSkin = pts ? pts->right : rt::Dynamic();
+    auto sizeOf = [](const rt::Dynamic& skin, double h_, double& w, double& hh) {
+        w = 20;
+        hh = h_;
+        if (skin.isNull()) return;
+        auto s = display::InterfaceRef<ButtonFactory>::fromValue(skin);
+        if (!s) rt::invalidCast();
+        w = s->defaultWidth();
+        hh = s->defaultHeight();
+    };
+    double lw, lh, rw, rh;
+    sizeOf(leftSkin, h, lw, lh);
+    sizeOf(rightSkin, h, rw, rh);
+    const rt::Dynamic arrowSkin = ModHandler::getButtonUI(rt::String("dirbutton"));
+    rt::Ref<controls::IControls> c(controls.as<controls::IControls>());
+    left = rt::make<StaticButton>(c, split, (h - lh) * 0.5, lw, lh, leftSkin.isNull() ? arrowSkin : leftSkin,
+                                  leftSkin.isNull() ? rt::make<Static>(rt::Dynamic("<")) : nullptr);
+    left->onHoverFunc = onHover;
+    left->autoRepeat = true;
+    left->onClickFunc = onLeft;
+    row->addChild(left.get());
+    right =
+        rt::make<StaticButton>(c, width - rw - 2, (h - rh) * 0.5, rw, rh, rightSkin.isNull() ? arrowSkin : rightSkin,
+                               rightSkin.isNull() ? rt::make<Static>(rt::Dynamic(">")) : nullptr);
+    right->onHoverFunc = onHover;
+    right->autoRepeat = true;
+    right->onClickFunc = onRight;
+    row->addChild(right.get());
+}
+
+ChoiceOption::ChoiceOption(const rt::Dynamic& controls, const display::InterfaceRef<ItemHandler>& handler_,
+                           const rt::String& section, const rt::Ref<OptionValue>& value_, double x, double y,
+                           double width, double split, const rt::Dynamic& ui, const rt::Ref<PointFactory>& pts)
+    : StringButton(handler_, choiceValueOf(value_, pts.get())->getLabel(section), value_->id, x, y, split - 4,
+                   StringButton::skinHeight(ui), ui) {
+    const double h = StringButton::skinHeight(ui);
+    height = h;
+    value = value_;
+    option = rt::make<text::TileFormattedText>(controls, width - split, false, rt::String(), 1);
+    text::TextFormat& format = *rt::checkNotNull(option->format.get());
+    format.default_color = 0xFFFFFF;
+    format.default_size = value->getSize();
+    option->set_x(split);
+    addChild(option.get());
+    makeArrows(this, controls, split, width, h, pts.get(), rt::bindMethod(this, &ChoiceOption::__onHover),
+               rt::bindMethod(this, &ChoiceOption::stepLeft), rt::bindMethod(this, &ChoiceOption::stepRight), left,
+               right);
+}
+
+void ChoiceOption::init(event::Event* e) {
+    rt::Ref<ChoiceOption> keep(this);
+    StringButton::init(e);
+    rt::checkNotNull(value.get())->addListener(rt::bindMethod(this, &ChoiceOption::update));
+    update(rt::Dynamic());
+}
+
+void ChoiceOption::destroy(event::Event* e) {
+    rt::Ref<ChoiceOption> keep(this);
+    StringButton::destroy(e);
+    if (value) value->removeListener(rt::bindMethod(this, &ChoiceOption::update));
+}
+
+void ChoiceOption::update(const rt::Dynamic&) {
+    rt::Ref<ChoiceOption> keep(this);
+    OptionValue* v = rt::checkNotNull(value.get());
+    const int32_t i = v->getOption();
+    text::TileFormattedText* t = rt::checkNotNull(option.get());
+    rt::checkNotNull(t->format.get())->default_color = v->getColor(i);
+    rt::Ref<Mutable> shown = v->optionToString(i);
+    if (!shown) shown = rt::make<Static>(rt::Dynamic("?"));
+    t->setMutable(shown);
+    double top = 0, tall = 0;
+    if (display::Displayable* d = t->displayable.get()) {
+        if (const rt::Ref<display::Rectangle2D> b = d->getBounds()) {
+            if (!b->y.isNull()) top = rt::toNumber(b->y);
+            if (!b->height.isNull()) tall = rt::toNumber(b->height);
+        }
+    }
+    t->set_y((height - top - tall) * 0.5);
+    if (isEnabled()) __onHover(true);
+}
+
+bool ChoiceOption::setValue(int32_t i) {
+    rt::Ref<ChoiceOption> keep(this);
+    OptionValue* v = rt::checkNotNull(value.get());
+    const int32_t old = v->getOption();
+    v->setOption(i);
+    const int32_t now = v->getOption();
+    update(rt::Dynamic());
+    return old != now;
+}
+
+bool ChoiceOption::onMove(int32_t dx, int32_t) {
+    if (dx == 0) return false;
+    return setValue(rt::wrapAdd(rt::checkNotNull(value.get())->getOption(), dx > 0 ? 1 : -1));
+}
+
+void ChoiceOption::onHover(bool hover, bool fromPointer) {
+    rt::Ref<ChoiceOption> keep(this);
+    display::InterfaceRef<ItemHandler> saved = handler;
+    handler = nullptr;
+    try {
+        StringButton::onHover(hover, fromPointer);
+    } catch (...) {
+        handler = saved;
+        throw;
+    }
+    handler = saved;
+    if (hover != isHover) {
+        isHover = hover;
+        __onHover(hover);
+    }
+}
+
+void ChoiceOption::__onHover(bool hover) {
+    const display::InterfaceRef<ItemHandler> h = handler;
+    if (!h) return;
+    rt::Ref<ChoiceOption> keep(this);
+    const bool combined = isHover || (left && left->mouseOver) || (right && right->mouseOver);
+    if (hover != combined) return;
+    h->onHover(hover ? strValue() : rt::Dynamic(), rt::Dynamic(keep));
+}
+
+void ChoiceOption::reflect(rt::ClassBuilder<ChoiceOption>& c) {
+    using R = ChoiceOption;
+    c.name("com.brellwick.quonda.ui.ChoiceOption")
+        .parent<StringButton>()
+        .ctor<rt::Dynamic, display::InterfaceRef<ItemHandler>, rt::String, rt::Ref<OptionValue>, double, double, double,
+              double, rt::Dynamic, rt::Ref<PointFactory>>()
+        .field("option", &R::option)
+        .field("value", &R::value)
+        .field("height", &R::height)
+        .field("left", &R::left)
+        .field("right", &R::right)
+        .field("isHover", &R::isHover)
+        .method("init", &R::init)
+        .method("destroy", &R::destroy)
+        .method("onHover", &R::onHover)
+        .method("onMove", &R::onMove)
+        .method("update", &R::update)
+        .method("setValue", &R::setValue)
+        .method("__onHover", &R::__onHover);
+}
+
+}  // namespace quonda::ui

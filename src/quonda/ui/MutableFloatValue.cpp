@@ -1,0 +1,49 @@
+#include "quonda/ui/MutableFloatValue.h"
+
+#include "quonda/common/mutable/Mutable.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+
+namespace quonda::ui {
+
+using common::mutable_::Mutable;
+
+MutableFloatValue::MutableFloatValue(const rt::String& id_, const rt::Ref<Mutable>& value_, double min_, double max_)
+    : FloatValue(id_), value(value_), min(min_), delta(max_ - min_) {}
+
+double MutableFloatValue::getValue() {
+    const rt::Dynamic v = rt::checkNotNull(value.get())->get();
+    return ((v.isNull() ? 0.0 : rt::toNumber(v)) - min) / delta;
+}
+
+void MutableFloatValue::setValue(double v) {
+    rt::checkNotNull(value.get())->set(rt::Dynamic(min + v * delta));
+}
+
+void MutableFloatValue::addListener(const rt::Dynamic& listener) {
+    rt::checkNotNull(value.get())->addEventListener(Mutable::UPDATED, listener, 0);
+}
+
+void MutableFloatValue::removeListener(const rt::Dynamic& listener) {
+    rt::checkNotNull(value.get())->removeEventListener(Mutable::UPDATED, listener);
+}
+
+void MutableFloatValue::reflect(rt::ClassBuilder<MutableFloatValue>& c) {
+    using V = MutableFloatValue;
+    c.name("com.brellwick.quonda.ui.MutableFloatValue")
+        .parent<FloatValue>()
+        .ctor<rt::String, rt::Ref<Mutable>, double, double>({rt::Dynamic(0.0), rt::Dynamic(1.0)})
+        .field("value", &V::value)
+        .field("data", &V::data)
+        .field("min", &V::min)
+        .field("delta", &V::delta)
+        // The inherited fields again, so that the field list reads own fields first.
+        .field("id", &V::id)
+        .method("getValue", &V::getValue)
+        .method("setValue", &V::setValue)
+        .method("addListener", &V::addListener)
+        .method("removeListener", &V::removeListener);
+}
+
+}  // namespace quonda::ui
