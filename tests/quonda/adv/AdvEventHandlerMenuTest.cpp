@@ -43,6 +43,19 @@ TEST_F(DialogueAndMenuTest, ADialogueWaitsForItsBoxUnlessNotModal) {
     EXPECT_EQ(vars->get("box").asObject(), free->boxes[0].asObject());
 }
 
+TEST_F(DialogueAndMenuTest, TheElementsSkinWinsOverTheDescriptions) {
+    quonda::ModHandler::window_ui = rt::make<rt::StringMap>();
+    const rt::Dynamic plain(rt::String("plain skin"));
+    const rt::Dynamic mine(rt::String("my skin"));
+    quonda::ModHandler::window_ui->set(rt::String("plain"), plain);
+    quonda::ModHandler::window_ui->set(rt::String("mine"), mine);
+    auto h = run("<e><dialogue modal='false'/><dialogue modal='false' ui='\"mi\" + \"ne\"'/></e>");
+    quonda::ModHandler::window_ui = nullptr;
+    ASSERT_EQ(h->boxes.size(), 2u);
+    EXPECT_EQ(rt::toText(field(h->boxes[0], "ui")).str(), "plain skin");
+    EXPECT_EQ(rt::toText(field(h->boxes[1], "ui")).str(), "my skin");
+}
+
 TEST_F(DialogueAndMenuTest, TheBoxSeesItsSpeakerAndParamsOnlyWhileItIsBuilt) {
     auto h = handler("<e><dialogue speaker='who' window='shout' mood='grim'/></e>");
     vars->set("who", rt::Dynamic(rt::String("Ann")));

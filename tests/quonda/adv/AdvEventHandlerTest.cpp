@@ -97,6 +97,20 @@ TEST_F(AdvEventHandlerTest, WaitsHoldTheChainForTheirDuration) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "done"}));
 }
 
+TEST_F(AdvEventHandlerTest, AWaitKeepsOnlyTweenableObjectsToOperate) {
+    auto sprite = rt::make<LerpSprite>();
+    vars->set("s", rt::Dynamic(sprite));
+    auto h = handler("<e/>");
+    auto wait = platform::Xml::parse(
+                    rt::String("<wait><operate object='5'/><operate object='s'/><operate object='nope()'/></wait>"))
+                    ->firstElement();
+    const rt::Dynamic list = h->getWaitOperate(wait);
+    ASSERT_NE(list.as<rt::ArrayObj>(), nullptr);
+    ASSERT_EQ(list.as<rt::ArrayObj>()->items.size(), 1u);
+    EXPECT_EQ(list.as<rt::ArrayObj>()->items[0].asObject(), sprite.get());
+    EXPECT_TRUE(h->getWaitOperate(platform::Xml::parse(rt::String("<wait/>"))->firstElement()).isNull());
+}
+
 TEST_F(AdvEventHandlerTest, AModalWaitWithoutADurationDoesNotHoldTheChain) {
     run("<e><wait/><script>note('after')</script></e>");
     EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
