@@ -161,6 +161,25 @@ TEST_F(OptionRowsTest, TheRendererIsMadeByNameAndSharesOneLanguageOption) {
     EXPECT_NE(fresh.get(), other.get());
 }
 
+TEST_F(OptionRowsTest, StringButtonsReportHoversAlwaysAndClicksWhileEnabled) {
+    auto b = rt::make<StringButton>(display::InterfaceRef<ItemHandler>(handler), nullptr, rt::String("id"), 0, 0, 50,
+                                    -1, rt::Dynamic(skin));
+    EXPECT_DOUBLE_EQ(rt::toNumber(b->getHeight()), 30);
+    b->onHover(true, true);
+    b->onHover(false, true);
+    EXPECT_TRUE(b->onClick());
+    b->setEnabled(false);
+    b->onHover(true, false);
+    EXPECT_TRUE(b->onClick());
+    EXPECT_EQ(handler->take(), (std::vector<std::string>{"hover id", "hover null", "select id", "hover id"}));
+    // Without a handler it is a plain button; a null id is reported as null.
+    auto plain = rt::make<StringButton>(nullptr, nullptr, rt::String(), 0, 0, 50, 20, rt::Dynamic(skin));
+    EXPECT_TRUE(plain->onClick());
+    plain->handler = display::InterfaceRef<ItemHandler>(handler);
+    plain->onClick();
+    EXPECT_EQ(handler->take(), (std::vector<std::string>{"select null"}));
+}
+
 // ---- choice rows ----------------------------------------------------------------------------
 
 TEST_F(OptionRowsTest, ChoiceArrowsTakeThePointSkinsArrowsWhenThereAreSome) {
