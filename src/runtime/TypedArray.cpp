@@ -56,7 +56,7 @@ void Float64Array::set(int32_t index, const Dynamic& value) {
 }
 
 namespace {
-namespace m {
+namespace typed {
 
 Dynamic length(const Dynamic& self, Args) {
     return Dynamic(static_cast<ArrayBase*>(self.asObject())->length());
@@ -69,18 +69,18 @@ Dynamic iterator(const Dynamic& self, Args) {
 
 const BuiltinTable& typedMembers() {
     static const BuiltinTable table{
-        {"length", true, 0, m::length},
-        {"iterator", false, 0, m::iterator},
+        {"length", true, 0, typed::length},
+        {"iterator", false, 0, typed::iterator},
     };
     return table;
 }
 
-}  // namespace m
+}  // namespace typed
 }  // namespace
 
 template <class T>
 const BuiltinTable* TypedArray<T>::builtins() const {
-    return &m::typedMembers();
+    return &typed::typedMembers();
 }
 
 template class TypedArray<float>;

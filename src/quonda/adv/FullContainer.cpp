@@ -14,7 +14,7 @@ namespace quonda::adv {
 
 namespace {
 
-Application& runningApp() {
+Application& stageApp() {
     rt::Ref<Application> app = Application::getInstance();
     return *rt::checkNotNull(app.get());
 }
@@ -30,15 +30,15 @@ void FullContainer::getRootBounds(display::Rectangle2D* bounds) {
 }
 
 double FullContainer::getWidth() {
-    return runningApp()._width;
+    return stageApp()._width;
 }
 
 double FullContainer::getHeight() {
-    return runningApp()._height;
+    return stageApp()._height;
 }
 
 void FullContainer::addDisplay(const rt::Dynamic& display, int32_t, bool) {
-    Application& app = runningApp();
+    Application& app = stageApp();
     auto* object = display.as<display::DisplayObject>();
     if (!object) rt::invalidCast();
     rt::checkNotNull(app.root.get())->addChild(object);

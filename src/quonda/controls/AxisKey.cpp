@@ -1,16 +1,12 @@
 #include "quonda/controls/AxisKey.h"
 
+#include <numbers>
+
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::controls {
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace
 
 AxisKey::AxisKey(rt::EmptyInit) {}
 
@@ -44,9 +40,9 @@ void AxisKey::setAxis(int32_t a, bool pos) {
 void AxisKey::drawArrow(const rt::Dynamic& builder) {
     switch (dir) {
     case 1: drawKey(builder, 0, 0, 2, 4); break;
-    case -1: drawKeyExt(builder, 0, 0, 2, 4, false, kPi); break;
-    case 2: drawKeyExt(builder, 0, 0, 2, 4, false, -kPi / 2); break;
-    case -2: drawKeyExt(builder, 0, 0, 2, 4, false, kPi / 2); break;
+    case -1: drawKeyExt(builder, 0, 0, 2, 4, false, std::numbers::pi); break;
+    case 2: drawKeyExt(builder, 0, 0, 2, 4, false, -std::numbers::pi / 2); break;
+    case -2: drawKeyExt(builder, 0, 0, 2, 4, false, std::numbers::pi / 2); break;
     default: break;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
@@ -18,8 +19,6 @@
 namespace quonda::controls {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Key code -> layout name, for the codes 8 to 222.
 const std::array<const char*, 223>& keyNames() {
@@ -57,11 +56,11 @@ bool arrowAngle(std::string_view icon, double& angle) {
     if (icon == "up_arrow")
         angle = 0;
     else if (icon == "down_arrow")
-        angle = kPi;
+        angle = std::numbers::pi;
     else if (icon == "right_arrow")
-        angle = -kPi / 2;
+        angle = -std::numbers::pi / 2;
     else if (icon == "left_arrow")
-        angle = kPi / 2;
+        angle = std::numbers::pi / 2;
     else
         return false;
     return true;

@@ -13,7 +13,6 @@ namespace {
 using test::expectElements;
 using test::expectXYZ;
 using testsupport::expectScriptError;
-constexpr double kPi = std::numbers::pi;
 
 TEST(Basis, NewIsIdentity) {
     auto b = rt::make<Basis>();
@@ -41,7 +40,7 @@ TEST(Basis, ElementaryRotationsTurnAboutOwnAxes) {
     };
     for (const Case& c : cases) {
         auto b = rt::make<Basis>();
-        (b.get()->*c.turn)(kPi / 2);
+        (b.get()->*c.turn)(std::numbers::pi / 2);
         expectXYZ(*b->v, c.v[0], c.v[1], c.v[2]);
         expectXYZ(*b->w, c.w[0], c.w[1], c.w[2]);
         EXPECT_EQ(b->v->w, 1);
@@ -104,7 +103,7 @@ TEST(Basis, LookToAims) {
 TEST(Basis, ScratchPointIsShared) {
     auto b = rt::make<Basis>();
     auto first = b->getU();
-    b->pan(kPi / 2);
+    b->pan(std::numbers::pi / 2);
     auto second = b->getU();
     EXPECT_EQ(first.get(), second.get());
     expectXYZ(*first, 0, 1, 0);

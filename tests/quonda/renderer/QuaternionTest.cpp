@@ -14,7 +14,6 @@ namespace {
 
 using test::expectPoint;
 using testsupport::expectScriptError;
-constexpr double kPi = std::numbers::pi;
 constexpr double kEps = 1e-12;
 
 void expectQuat(const Quaternion& q, double w, double x, double y, double z, double eps = kEps) {
@@ -46,7 +45,7 @@ TEST(Quaternion, IdentityLeavesPointsAndLooksAlongMinusY) {
 }
 
 TEST(Quaternion, QuarterTurnAboutZ) {
-    auto q = euler(0, 0, kPi / 2);
+    auto q = euler(0, 0, std::numbers::pi / 2);
     expectQuat(*q, std::sqrt(0.5), 0, 0, std::sqrt(0.5));
     auto p = rt::make<Point>(1, 0, 0, 1);
     q->transform(p.get());
@@ -62,20 +61,20 @@ TEST(Quaternion, EulerRoundTripAndClamp) {
     expectPoint(*out, 0.3, 0.4, -1.1, 9);
 
     // At the pole the asin argument reaches +-1 (up to rounding) and is clamped.
-    euler(0, kPi / 2, 0)->getEuler(out.get());
-    EXPECT_NEAR(out->y, kPi / 2, 1e-7);
-    euler(0, -kPi / 2, 0)->getEuler(out.get());
-    EXPECT_NEAR(out->y, -kPi / 2, 1e-7);
+    euler(0, std::numbers::pi / 2, 0)->getEuler(out.get());
+    EXPECT_NEAR(out->y, std::numbers::pi / 2, 1e-7);
+    euler(0, -std::numbers::pi / 2, 0)->getEuler(out.get());
+    EXPECT_NEAR(out->y, -std::numbers::pi / 2, 1e-7);
     auto beyond = rt::make<Quaternion>(1, 0, 1, 0);  // not unit: s = 2
     beyond->getEuler(out.get());
-    EXPECT_EQ(out->y, kPi / 2);
+    EXPECT_EQ(out->y, std::numbers::pi / 2);
 
     expectScriptError([&] { beyond->getEuler(nullptr); }, "Null Object Reference");
 }
 
 TEST(Quaternion, InterpolationTakesTheShorterArc) {
     auto a = rt::make<Quaternion>();
-    auto b = euler(0, 0, kPi / 2);
+    auto b = euler(0, 0, std::numbers::pi / 2);
     expectQuat(*Quaternion::interp(a.get(), b.get(), 0.5), 0.9238795325112867, 0, 0, 0.3826834323650898);
 
     // t = 0 on the slerp branch gives a exactly.
@@ -100,7 +99,7 @@ TEST(Quaternion, InterpolationTakesTheShorterArc) {
 
 TEST(Quaternion, InterpolationIntoAnOperand) {
     auto a = rt::make<Quaternion>();
-    auto b = euler(0, 0, kPi / 2);
+    auto b = euler(0, 0, std::numbers::pi / 2);
     auto expected = Quaternion::interp(a.get(), b.get(), 0.3);
     auto r = Quaternion::interp(a.get(), b.get(), 0.3, a.get());
     EXPECT_EQ(r.get(), a.get());
@@ -156,7 +155,7 @@ TEST(Quaternion, MatricesAndBasis) {
     // Into an existing basis, leaving the axes' fourth components alone.
     auto b = rt::make<Basis>();
     b->v->w = 7;
-    euler(0, 0, kPi / 2)->toBasis(b.get());
+    euler(0, 0, std::numbers::pi / 2)->toBasis(b.get());
     expectPoint(*b->v, 1, 0, 0, 7);
 }
 

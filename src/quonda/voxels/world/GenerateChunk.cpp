@@ -72,7 +72,6 @@ constexpr std::string_view kModels =
     "////////////////////////////////////////////////////AAECAwQFBgcAAgQGAQMFBwAEAQUCBgMH";
 
 constexpr int32_t kQ = Quads::SIZE;
-constexpr int32_t kU = 12, kV = 13, kFacing = 14;
 constexpr int32_t kPlane = Quads::LEN;
 constexpr int32_t kAbsent = 255;
 
@@ -102,11 +101,11 @@ inline int32_t wholeOf(double d) {
 }
 
 inline int32_t facingOf(const double* q) {
-    return wholeOf(q[kFacing]);
+    return wholeOf(q[Quads::FACING]);
 }
 
 inline int32_t textureOf(const double* q) {
-    return rt::wrapAdd(wholeOf(q[kU]), rt::wrapMul(wholeOf(q[kV]), 65536));
+    return rt::wrapAdd(wholeOf(q[Quads::U]), rt::wrapMul(wholeOf(q[Quads::V]), 65536));
 }
 
 // Whether p1, p2 and p3 lie on one ray from p1 (p2 and p3 on the same side). p2 and p3 are
@@ -169,7 +168,7 @@ bool mergeAlong(double* quads, int32_t a, int32_t b, int32_t near0, int32_t far0
     if (!inLineCopy(qa + near1 * 3, qa + far1 * 3, qb + far1 * 3)) return false;
     std::copy_n(qb + far0 * 3, 3, qa + far0 * 3);
     std::copy_n(qb + far1 * 3, 3, qa + far1 * 3);
-    qb[kFacing] = 0;
+    qb[Quads::FACING] = 0;
     return true;
 }
 
@@ -211,9 +210,9 @@ void placeFace(double* qd, int64_t e, const int32_t* cell, int32_t word, int32_t
         qd[k * 3 + 2] = cell[2] + ((b >> 2) & 1);
     }
     const uint32_t w = static_cast<uint32_t>(word);
-    qd[kU] = w & 0xFFFF;
-    qd[kV] = (w >> 16) & 0xFFFF;
-    qd[kFacing] = facing;
+    qd[Quads::U] = w & 0xFFFF;
+    qd[Quads::V] = (w >> 16) & 0xFFFF;
+    qd[Quads::FACING] = facing;
 }
 
 // How many corners of A's face (offset eA) meet B's face (offset eB) across the plane.
@@ -515,7 +514,7 @@ bool GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
             // both sides of the plane: nothing is drawn between them.
             if (&A == &B && A.ramp == 0 &&
                 ((wA & (opLow | opHigh)) == (opLow | opHigh) || (wA & (opLow | opHigh)) == 0)) {
-                qi[kFacing] = 0;
+                qi[Quads::FACING] = 0;
                 continue;
             }
 
@@ -559,14 +558,14 @@ bool GenerateChunk::sliceAxis(GenThread* t, int32_t d) {
                 }
             }
 
-            qi[kFacing] = code;
+            qi[Quads::FACING] = code;
             if (code == 0) continue;
             ++faces;
             const MaterialCell& owner = code == 1 ? A : B;
             const int32_t face = code == 1 ? highFace : lowFace;
             const int64_t e = faceOffset(owner.ramp, face);
             if (modelByte(e) == kAbsent) {
-                qi[kFacing] = 0;
+                qi[Quads::FACING] = 0;
                 continue;
             }
             const int32_t at[3] = {x[0] + (code == 2 ? q[0] : 0), x[1] + (code == 2 ? q[1] : 0),
@@ -657,8 +656,8 @@ void GenerateChunk::writeQuads(const GenThread* t, int32_t n, int32_t f, float* 
             o[1] = static_cast<float>(moved[j][1]);
             o[2] = static_cast<float>(moved[j][2]);
             o[3] = static_cast<float>(w);
-            o[4] = static_cast<float>(qd[kU]);
-            o[5] = static_cast<float>(qd[kV]);
+            o[4] = static_cast<float>(qd[Quads::U]);
+            o[5] = static_cast<float>(qd[Quads::V]);
         }
     }
 }

@@ -11,7 +11,6 @@ namespace quonda::voxels::world {
 
 namespace {
 constexpr int32_t kNumbers = Quads::SIZE * Quads::CAPACITY;
-constexpr int32_t kU = 12, kV = 13, kFacing = 14;
 }  // namespace
 
 Quads::Quads() : ar_(rt::make<rt::Float64Array>(kNumbers)) {}
@@ -76,23 +75,23 @@ double Quads::getAxis(int32_t quad, int32_t corner, int32_t axis) const {
 }
 
 int32_t Quads::getU(int32_t quad) const {
-    return rt::doubleToInt(numbers()[quadAt(quad) + kU]);
+    return rt::doubleToInt(numbers()[quadAt(quad) + Quads::U]);
 }
 void Quads::setU(int32_t quad, int32_t value) {
-    numbers()[quadAt(quad) + kU] = value;
+    numbers()[quadAt(quad) + Quads::U] = value;
 }
 int32_t Quads::getV(int32_t quad) const {
-    return rt::doubleToInt(numbers()[quadAt(quad) + kV]);
+    return rt::doubleToInt(numbers()[quadAt(quad) + Quads::V]);
 }
 void Quads::setV(int32_t quad, int32_t value) {
-    numbers()[quadAt(quad) + kV] = value;
+    numbers()[quadAt(quad) + Quads::V] = value;
 }
 
 void Quads::setTexture(int32_t quad, int32_t word) {
     const uint32_t w = static_cast<uint32_t>(word);
     double* q = numbers() + quadAt(quad);
-    q[kU] = w & 0xFFFF;
-    q[kV] = (w >> 16) & 0xFFFF;
+    q[Quads::U] = w & 0xFFFF;
+    q[Quads::V] = (w >> 16) & 0xFFFF;
 }
 
 int32_t Quads::getTexture(int32_t quad) const {
@@ -100,10 +99,10 @@ int32_t Quads::getTexture(int32_t quad) const {
 }
 
 int32_t Quads::getFacing(int32_t quad) const {
-    return rt::doubleToInt(numbers()[quadAt(quad) + kFacing]);
+    return rt::doubleToInt(numbers()[quadAt(quad) + Quads::FACING]);
 }
 void Quads::setFacing(int32_t quad, int32_t value) {
-    numbers()[quadAt(quad) + kFacing] = value;
+    numbers()[quadAt(quad) + Quads::FACING] = value;
 }
 
 void Quads::reflect(rt::ClassBuilder<Quads>& c) {

@@ -21,6 +21,8 @@ public:
     static constexpr int32_t SIZE = 15;
     static constexpr int32_t LEN = 256;
     static constexpr int32_t CAPACITY = LEN + 16;
+    // Where a quad's texture axes and its facing sit among its SIZE numbers.
+    static constexpr int32_t U = 12, V = 13, FACING = 14;
 
     Quads();
 
