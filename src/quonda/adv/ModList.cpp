@@ -98,8 +98,7 @@ std::vector<std::string> tagList(const rt::Dynamic& tags) {
 }  // namespace
 
 ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
-    : ScrollWindow(screen, rt::Dynamic(), rt::Dynamic(rowTemplate), 0, 1, rt::Dynamic(), 0.1, 0.5, true, true, true,
-                   true) {
+    : ScrollWindow(screen, 0.1, 0.5, true, true, true), renderer(rt::Dynamic(rowTemplate)), items(rt::makeArray()) {
     rt::checkNotNull(screen.get());
     reloadOnClose = false;
     vars = EventHandler::createVariables();
@@ -115,7 +114,7 @@ ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
         ModHandler::scroll_ui ? ModHandler::scroll_ui->get(rt::String("default")) : rt::Dynamic();
     scrollSkin = scroll.isNull() ? ModHandler::unknown_scroll : scroll;
     if (ModHandler::mods)
-        for (const rt::Dynamic& mod : ModHandler::mods->items) addItem(mod);
+        for (const rt::Dynamic& mod : ModHandler::mods->items) items->items.push_back(mod);
     if (rowTemplate) appendElements(rowTemplate);
     const int32_t w = static_cast<int32_t>(std::floor((screen->getWidth() - getWidth()) * 0.8));
     details = rt::make<ui::Details>(screen, w);
@@ -204,9 +203,9 @@ void ModList::createListButton(const rt::Dynamic& button, const rt::Ref<IXml>& e
 }
 
 void ModList::update() {
-    clearItems();
+    items->items.clear();
     if (ModHandler::mods)
-        for (const rt::Dynamic& mod : ModHandler::mods->items) addItem(mod);
+        for (const rt::Dynamic& mod : ModHandler::mods->items) items->items.push_back(mod);
 }
 
 void ModList::onHover(const rt::Dynamic& item, const rt::Dynamic&) {
@@ -425,6 +424,7 @@ void ModList::reflect(rt::ClassBuilder<ModList>& c) {
         .method("close", &ModList::close)
         .method("doClose", &ModList::doClose)
         .method("checkReload", &ModList::checkReload)
+        .method("getWidth", &ModList::getWidth)
         .method("createListButton", &ModList::createListButton)
         .method("update", &ModList::update)
         .method("onHover", &ModList::onHover)

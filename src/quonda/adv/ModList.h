@@ -5,8 +5,9 @@
 #include "quonda/ui/ScrollWindow.h"
 
 namespace rt {
+class ArrayObj;
 class StringMap;
-}
+}  // namespace rt
 
 namespace script {
 class Locals;
@@ -39,6 +40,16 @@ public:
     rt::Ref<script::Locals> locals;
     bool reloadOnClose = false;
     rt::Ref<ui::Details> details;
+    // Until the rows have a renderer of their own, the window keeps its rows and layout
+    // choices itself and has no list.
+    rt::Dynamic windowSkin;
+    rt::Dynamic renderer;
+    int32_t rows = 0;
+    rt::Dynamic scrollSkin;
+    double padTop = 8;
+    rt::Ref<rt::ArrayObj> items;
+    double windowWidth = 0;
+    double windowHeight = 0;
 
     ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate);
 
@@ -62,6 +73,8 @@ public:
 
     // The store's text for a result code ("Unknown (n)" for codes it does not name).
     static rt::String resultText(int32_t code);
+    double getWidth() const { return windowWidth; }
+    double getHeight() override { return windowHeight; }
     // The answer to one step of an upload.
     void onStoreResponse(const rt::Dynamic& mod, const rt::String& kind, int32_t result, const rt::String& item);
 

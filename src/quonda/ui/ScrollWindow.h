@@ -2,42 +2,50 @@
 
 #include <cstdint>
 
+#include "quonda/display/InterfaceRef.h"
 #include "quonda/ui/ClickableWindow.h"
-
-namespace rt {
-class ArrayObj;
-}
+#include "quonda/ui/scroll/ListGrid.h"
+#include "quonda/ui/scroll/ScrollList.h"
 
 namespace quonda::ui {
 
-// A clickable window around a scrolling list of rows drawn by a row renderer, placed on its
-// container by alignment fractions. So far it keeps its rows and layout choices; the list,
-// its scroll bar and the drawing come with the scroll widgets.
+class ListItemRenderer;
+
+namespace scroll {
+class ListGrid;
+class ScrollUI;
+}  // namespace scroll
+
+// A clickable window whose content is one scrolling list, sized from that list, with an
+// optional close button at its top-right corner that takes the focus like a row.
 class ScrollWindow : public ClickableWindow {
     RT_CLASS(ScrollWindow)
 public:
-    static constexpr double PAD_TOP = 8;
+    // Margin left and right of the list, and the default margin above and below it. Read
+    // whenever a window is made or measured.
+    static int32_t PAD;
 
-    rt::Dynamic windowSkin;
-    rt::Dynamic renderer;
-    int32_t rows = 0;
-    int32_t columns = 1;
-    rt::Dynamic scrollSkin;
-    bool closeButton = false;
-    double padTop = PAD_TOP;
-    rt::Ref<rt::ArrayObj> items;
-    // The window's size in pixels, known once it is laid out.
-    double windowWidth = 0;
-    double windowHeight = 0;
+    rt::Ref<scroll::ScrollList> list;
+    double pad_top = 4;
 
-    ScrollWindow(rt::Ref<Container> container, rt::Dynamic windowSkin, rt::Dynamic renderer, int32_t rows,
-                 int32_t columns, rt::Dynamic scrollSkin, double halign = 0.5, double valign = 0, bool modal = false,
-                 bool darken = false, bool animate = false, bool closeButton = false, double padTop = PAD_TOP);
+    // padTop: null for PAD.
+    ScrollWindow(rt::Ref<Container> container, const rt::Dynamic& ui,
+                 const display::InterfaceRef<ListItemRenderer>& renderer, int32_t rows, int32_t cols,
+                 const display::InterfaceRef<scroll::ScrollUI>& scrollUI, double halign = 0.5, double valign = 0.5,
+                 bool modal = true, bool darken = true, bool animate = true, bool closeButton = true,
+                 const rt::Dynamic& padTop = rt::Dynamic());
 
-    void addItem(const rt::Dynamic& item);
-    void clearItems();
-    double getWidth() const { return windowWidth; }
-    double getHeight() const { return windowHeight; }
+    // The background: ui drawn at the window's size.
+    virtual rt::Dynamic makeDrawable(const rt::Dynamic& ui);
+    virtual rt::Dynamic addItem(const rt::Dynamic& item);
+    virtual double getHeight();
+    double getWidth();
+    // Shows another grid, keeping the focus at the same place on the screen.
+    void switchList(const rt::Ref<scroll::ListGrid>& grid);
+
+protected:
+    // A window whose rows are not laid out by a list yet: no list, the region's size.
+    ScrollWindow(rt::Ref<Container> container, double halign, double valign, bool modal, bool darken, bool animate);
 };
 
 }  // namespace quonda::ui

@@ -69,10 +69,20 @@ Window::Window(rt::Ref<Container> container_, rt::Ref<display::Point2D> size_, d
         auto shade = rt::make<display::RectangleDisplayable>(kDarkenColor, r.get());
         darken = rt::make<lerp::LerpSprite>(shade.get());
     }
-    set_x(halign * (cw - size->x));
-    const double ty = valign * (ch - size->y);
+    place(animate);
+    if (rt::Ref<controls::ControlsHandler>& hub = controls::ControlsHandler::instance(); hub && controls) {
+        mouse = controls.get() == hub->keyboard.get() || controls.get() == hub->get_adaptive().get();
+    }
+}
+
+void Window::place(bool animate) {
+    const double cw = container ? container->getWidth() : 0;
+    const double ch = container ? container->getHeight() : 0;
+    const display::Point2D* s = rt::checkNotNull(size.get());
+    set_x(halign * (cw - s->x));
+    const double ty = valign * (ch - s->y);
     if (animate) {
-        closePosY = valign < 0.4 ? -size->y : ch;
+        closePosY = valign < 0.4 ? -s->y : ch;
         set_y(closePosY);
         lerp(rt::make<lerp::keyframe::YKeyframe>(ty), SLIDE_FRAMES, rt::bindMethod(this, &Window::onOpened));
         if (darken) {
@@ -82,9 +92,6 @@ Window::Window(rt::Ref<Container> container_, rt::Ref<display::Point2D> size_, d
     } else {
         set_y(ty);
         closePosY = std::numeric_limits<double>::quiet_NaN();
-    }
-    if (rt::Ref<controls::ControlsHandler>& hub = controls::ControlsHandler::instance(); hub && controls) {
-        mouse = controls.get() == hub->keyboard.get() || controls.get() == hub->get_adaptive().get();
     }
 }
 

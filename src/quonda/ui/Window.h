@@ -76,6 +76,12 @@ public:
     // Whether any tween of the window runs.
     bool isSliding() const;
 
+protected:
+    // Aligns the window in its region by its size and starts the slide-in, or places it at
+    // once. A window that learns its size only after the window part is built places itself
+    // again.
+    void place(bool animate);
+
 private:
     void pointerListeners(bool add);
     void swallowPointer(bool add);
