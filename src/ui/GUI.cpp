@@ -1,0 +1,529 @@
+#include "ui/GUI.h"
+
+#include <cmath>
+
+#include "physics/Mat3.h"
+#include "physics/RigidBody.h"
+#include "physics/Transform.h"
+#include "physics/Vec3.h"
+#include "quonda/Application.h"
+#include "quonda/EventHandler.h"
+#include "quonda/IXml.h"
+#include "quonda/ModHandler.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
+#include "quonda/common/Storage.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/controls/ControlsHandler.h"
+#include "quonda/controls/IControls.h"
+#include "quonda/display/Point2D.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/display/RectangleDisplayable.h"
+#include "quonda/event/Event.h"
+#include "quonda/lerp/keyframe/XKeyframe.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/ui/ButtonFactory.h"
+#include "quonda/ui/DrawableFactory.h"
+#include "quonda/ui/TouchAdapter.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "script/Cell.h"
+#include "script/Locals.h"
+#include "script/Names.h"
+#include "ui/GUISupport.h"
+#include "ui/GameScreen.h"
+#include "ui/Mat4LookTo.h"
+#include "ui/MyKeyRenderer.h"
+#include "ui/QuestList.h"
+#include "ui/Selection.h"
+#include "world/Action.h"
+#include "world/Area.h"
+#include "world/BaseInfo.h"
+#include "world/Character.h"
+#include "world/Inventory.h"
+#include "world/Item.h"
+#include "world/ItemInfo.h"
+#include "world/Object.h"
+#include "world/ObjectInfo.h"
+#include "world/Player.h"
+#include "world/Quest.h"
+
+namespace ui {
+
+using quonda::common::mutable_::Mutable;
+using quonda::display::DisplayObjectContainer;
+using quonda::lerp::LerpSprite;
+using namespace hud;
+
+rt::Ref<quonda::display::Point2D>& GUI::point() {
+    static rt::Ref<quonda::display::Point2D> p = rt::make<quonda::display::Point2D>();
+    return p;
+}
+
+rt::Ref<quonda::renderer::Point>& GUI::__point() {
+    static rt::Ref<quonda::renderer::Point> p = rt::make<quonda::renderer::Point>();
+    return p;
+}
+
+namespace {
+
+void putLocalHud(script::Locals& locals, const char* name, const rt::Dynamic& value) {
+    locals.put(script::Names::intern(name), rt::Dynamic(rt::make<script::Cell>(value)));
+}
+
+// A settings entry without a type becomes a number of that value.
+void defaultNumberHud(const char* key, double value) {
+    rt::Ref<quonda::common::Settings> settings = quonda::adv::AdvApp::settings;
+    if (!settings) return;
+    rt::Ref<quonda::common::Data> d = settings->get(rt::String(key));
+    if (d && !d->hasData()) d->setFloat(rt::Dynamic(value));
+}
+
+// A key hint of the HUD, faded to three quarters.
+void addHintHud(DisplayObjectContainer* parent, const char* action, const rt::Ref<Mutable>& bindings, double x,
+                double y) {
+    auto hint = rt::make<MyKeyRenderer>(rt::String(action), bindings);
+    hint->set_x(x);
+    hint->set_y(y);
+    hint->set_alpha(0.75);
+    parent->addChild(hint.get());
+}
+
+// The look of a tool slot: the button skin at slot size.
+rt::Dynamic slotDrawableHud(const rt::Dynamic& skin) {
+    if (skin.isNull()) return rt::Dynamic();
+    if (skin.as<quonda::ui::DrawableFactory>()) return quonda::ui::DrawableFactory::createFrom(skin, 64, 64);
+    if (auto* button = dynamic_cast<quonda::ui::ButtonFactory*>(skin.asObject())) return button->createBG(64, 64);
+    return rt::Dynamic();
+}
+
+}  // namespace
+
+GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& container_,
+         const rt::Ref<world::Object>& eye_)
+    : LerpSprite(nullptr) {
+    lookFrames = moveFrames = 0;
+    hidingTool = false;
+    toolTint = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
+    windows = rt::make<rt::ArrayObj>();
+    tooltips = rt::make<rt::ArrayObj>();
+    params = rt::make<rt::AnonObj>();
+    object = object_;
+    container = container_;
+    rt::checkNotNull(object.get());
+    rt::checkNotNull(container.get());
+    controls = rt::Ref<quonda::controls::IControls>(container->getControls().as<quonda::controls::IControls>());
+    eye = eye_ ? eye_ : object;
+
+    if (auto* character = dynamic_cast<world::Character*>(eye.get()); character && character->cursorItem)
+        cursorItem = character->cursorItem;
+    else
+        cursorItem = rt::make<world::Item>(nullptr, 0);
+
+    if (eye->storage) {
+        rt::Ref<quonda::common::Data> tool = eye->storage->get(rt::String("tool"));
+        if (tool && !tool->hasData()) tool->setInt(rt::Dynamic(0));
+        selected_tool = tool;
+    }
+    if (!selected_tool) selected_tool = rt::make<Mutable>();
+    defaultNumberHud("mouse_sensitivity", 0.1);
+    defaultNumberHud("look_sensitivity", 6);
+
+    physics::RigidBody* body = object->body.get();
+    if (body) {
+        rt::Ref<physics::Vec3> factor = body->getRotationFactor();
+        rotatePower = factor && factor->z != 0 ? 7 : 0;
+        if (rotatePower > 0) body->setAngularDamping(20);
+        double x = 0, y = 0, z = 0;
+        body->readPosition(x, y, z);
+        z_ground = last_z = z;
+    }
+    if (auto* info = dynamic_cast<world::ObjectInfo*>(object->info.get())) allowClimb = info->allow_climb;
+
+    quests = rt::make<QuestList>();
+    addChild(quests.get());
+
+    if (body) {
+        physics::Mat3 m;
+        body->readRotation(m);
+        double zAngle;
+        if (m.e02 <= -1)
+            zAngle = -0.5 * std::atan2(m.e21, m.e11);
+        else if (m.e02 >= 1)
+            zAngle = 0.5 * std::atan2(m.e21, m.e11);
+        else
+            zAngle = std::atan2(-m.e01, m.e00);
+        pan = target_pan = zAngle;
+    }
+    if (eye->__eye && eye->__eye->position && eye->__eye->rotation) tilt = target_tilt = eye->getEyeRotation()->x;
+
+    vars = quonda::EventHandler::createVariables();
+    vars->set(rt::String("area"), screenArea());
+    vars->set(rt::String("object"), rt::Dynamic(eye));
+    vars->set(rt::String("gui"), rt::Dynamic(rt::Ref<GUI>(this)));
+    vars->set(rt::String("container"), rt::Dynamic(container));
+
+    locals = rt::make<script::Locals>();
+    putLocalHud(*locals, "exists", rt::bindMethod(vars.get(), &rt::StringMap::exists));
+    putLocalHud(*locals, "eval", rt::bindMethod(this, &GUI::__eval));
+    putLocalHud(*locals, "parseString", rt::bindMethod(this, &GUI::__parseString));
+    putLocalHud(*locals, "state", gameStateOf(screenArea()));
+
+    cursor = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(cursorItem));
+
+    const rt::Dynamic skin = quonda::ModHandler::getButtonUI(rt::String("small"));
+
+    selection = rt::make<Selection>();
+    if (auto* info = object->info.get())
+        container->set_offsetZ(std::sin(info->bob_speed * object->bob_f) * info->bob_ht);
+
+    tools = rt::make<LerpSprite>(nullptr);
+    addChild(tools.get());
+    left = rt::make<DisplayObjectContainer>();
+    left->set_x(2);
+    tools->addChild(left.get());
+    right = rt::make<DisplayObjectContainer>();
+    tools->addChild(right.get());
+
+    auto rect = rt::make<quonda::display::Rectangle2D>(0, 0, 64, 64);
+    auto highlight = rt::make<quonda::display::RectangleDisplayable>(static_cast<int32_t>(0x660088FF), rect.get());
+    tool_selection = rt::make<LerpSprite>(highlight.get());
+    tool_selection->set_x(rt::toInt(selected_tool->get()) * 64.0);
+    tools->addChildAt(tool_selection.get(), 0);
+
+    auto* inventory = eye->inventory.as<world::Inventory>();
+    if (inventory) {
+        rt::Ref<Mutable> bindings = controls ? controls->getControls() : nullptr;
+        const int32_t n = inventory->getWidth();
+        const int32_t half = n >> 1;
+        for (int32_t i = 0; i < n; ++i) {
+            const rt::Ref<world::Item> item = slotItem(i);
+            const rt::Dynamic d = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(item));
+            auto* shown = d.as<quonda::display::DisplayObject>();
+            if (!shown) continue;
+            const rt::Dynamic look = slotDrawableHud(skin);
+            if (!look.isNull()) rt::writeMember(d, "displayable", look, true);
+            DisplayObjectContainer* parent = i >= half ? right.get() : left.get();
+            shown->set_x(i >= half ? (i - n) * 64.0 : i * 64.0);
+            parent->addChild(shown);
+            addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 16, 48);
+        }
+        rt::Ref<world::BaseInfo> suit = world::BaseInfo::get(rt::String("item"), rt::String("suit"));
+        if (auto* suitInfo = dynamic_cast<world::ItemInfo*>(suit.get())) {
+            bag = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(suitInfo->create(1)));
+            if (auto* b = bag.as<quonda::display::DisplayObject>()) {
+                b->set_x(-64);
+                b->set_y(-64);
+                right->addChild(b);
+            }
+        }
+        addHintHud(right.get(), "prev_tool", bindings, -48, -48);
+        addHintHud(right.get(), "next_tool", bindings, -16, -48);
+        addHintHud(right.get(), "cancel", bindings, -48, -16);
+        if (rt::Ref<quonda::IXml> helpXml = helpDefinition()) {
+            if (!firstIcon(helpXml).isNull()) {
+                help = rt::make<LerpSprite>(nullptr);
+                help->set_y(-64);
+                left->addChild(help.get());
+                updateHelp();
+            }
+            addHintHud(left.get(), "help", bindings, 16, -16);
+        }
+    }
+    addChild(tools.get());
+    notifications = rt::make<DisplayObjectContainer>();
+    addChild(notifications.get());
+}
+
+rt::Dynamic GUI::screenArea() const {
+    return container ? container->area : rt::Dynamic();
+}
+
+rt::Dynamic GUI::eventScreen() const {
+    if (container) return rt::Dynamic(container);
+    return quonda::ModHandler::callClass("Main", "getScreenForPlayer", {rt::Dynamic(object)});
+}
+
+rt::Dynamic GUI::hook(const char* name) const {
+    if (!object || !object->vars) return rt::Dynamic();
+    const rt::Dynamic f = object->vars->get(rt::String(name));
+    return rt::isFunctionValue(f) ? f : rt::Dynamic();
+}
+
+void GUI::runObjectEvent(const char* name, const char* local, const rt::Dynamic& value, const rt::Dynamic& onComplete) {
+    if (!object || !object->info) return;
+    rt::Ref<quonda::IXml> xml = object->info->xml;
+    if (!xml || !hasElement(xml, name)) return;
+    quonda::adv::AdvApp::runEvent(eventScreen(), rt::String(name), xml, rt::Dynamic(object), onComplete, object->vars,
+                                  local ? rt::String(local) : rt::String(), value);
+}
+
+rt::Ref<world::Item> GUI::slotItem(int32_t i) const {
+    if (!eye) return nullptr;
+    auto* inventory = eye->inventory.as<world::Inventory>();
+    if (!inventory || i < 0 || i >= inventory->getWidth() || inventory->getHeight() < 1) return nullptr;
+    return inventory->getItem(i, 0);
+}
+
+bool GUI::isLive() const {
+    if (locked) return false;
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    return app && app->speed_mod > 0 && !app->isPaused();
+}
+
+void GUI::listenToTool(const rt::Ref<world::Item>& tool, bool listen) {
+    if (!tool) return;
+    const rt::String changing(world::Item::CHANGING_INFO);
+    const rt::String updated("updated");
+    if (listen) {
+        tool->addEventListener(changing, rt::bindMethod(this, &GUI::selection_changed1));
+        tool->addEventListener(updated, rt::bindMethod(this, &GUI::selection_changed2));
+    } else {
+        tool->removeEventListener(changing, rt::bindMethod(this, &GUI::selection_changed1));
+        tool->removeEventListener(updated, rt::bindMethod(this, &GUI::selection_changed2));
+    }
+}
+
+void GUI::init(quonda::event::Event* e) {
+    rt::Ref<GUI> keep(this);
+    LerpSprite::init(e);
+    resize();
+    const rt::Ref<world::Item> held = getSelectedItem();
+    if (rt::Ref<world::Action> action = getSelectedAction())
+        action->onActivate(rt::Dynamic(held), vars, rt::Dynamic(locals));
+    updateSelection();
+    if (lastTool.isNull() && eye) {
+        const rt::Dynamic hideTool = eye->vars ? eye->vars->get(rt::String("hideTool")) : rt::Dynamic();
+        if (rt::isFunctionValue(hideTool))
+            rt::call(hideTool, {rt::Dynamic(rt::Ref<ui::Mat4LookTo>(eye->getToolTransform())), rt::Dynamic()});
+    }
+    subscribe(true);
+    if (quests) {
+        quests->clear();
+        if (auto* player = dynamic_cast<world::Player*>(eye.get()); player && player->__quests)
+            for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->__quests->items)) addQuest(q);
+    }
+    if (object->info && object->info->xml && hasElement(object->info->xml, "initGUI"))
+        quonda::adv::AdvApp::runEvent(rt::Dynamic(container), rt::String("initGUI"), object->info->xml,
+                                      rt::Dynamic(object), rt::Dynamic(), vars, rt::String("gui"),
+                                      rt::Dynamic(rt::Ref<GUI>(this)));
+}
+
+void GUI::subscribe(bool on) {
+    const auto listen = [on](quonda::event::EventDispatcher* d, const char* type, const rt::Dynamic& f,
+                             int32_t priority = 0) {
+        if (!d) return;
+        if (on)
+            d->addEventListener(rt::String(type), f, priority);
+        else
+            d->removeEventListener(rt::String(type), f);
+    };
+    if (on && eye && eye->inventory.as<world::Inventory>()) listenToTool(getSelectedItem(), true);
+    listen(controls.get(), "tap", rt::bindMethod(this, &GUI::onKey));
+    listen(controls.get(), "press", rt::bindMethod(this, &GUI::onPress));
+    listen(controls.get(), "release", rt::bindMethod(this, &GUI::onRelease));
+    listen(controls.get(), "disconnect", rt::bindMethod(this, &GUI::onDisconnect));
+    if (on && container) container->addDisplay(cursor, 3);
+    listen(selected_tool.get(), "updated", rt::bindMethod(this, &GUI::setSelectedTool));
+    rt::Ref<quonda::ui::TouchAdapter> pointer = quonda::ui::TouchAdapter::instance();
+    bool pointerScheme = !on;
+    if (on && controls) {
+        rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
+        if (hub) {
+            auto* c = static_cast<quonda::event::EventDispatcher*>(controls.get());
+            pointerScheme = c == static_cast<quonda::event::EventDispatcher*>(hub->keyboard.get()) ||
+                            c == static_cast<quonda::event::EventDispatcher*>(hub->adaptive.get());
+        }
+    }
+    if (pointerScheme) {
+        listen(pointer.get(), quonda::ui::TouchAdapter::MOVE, rt::bindMethod(this, &GUI::mouseMove));
+        listen(pointer.get(), quonda::ui::TouchAdapter::MOVE, rt::bindMethod(this, &GUI::cursorMove), 999);
+        listen(pointer.get(), quonda::ui::TouchAdapter::WHEEL, rt::bindMethod(this, &GUI::wheel));
+    }
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    listen(app.get(), "change_clickable", rt::bindMethod(this, &GUI::changeClickable));
+    listen(eye.get(), "removed", rt::bindMethod(this, &GUI::selection_changed1));
+    listen(eye.get(), "added", rt::bindMethod(this, &GUI::area_changed));
+    listen(object.get(), "collect_item", rt::bindMethod(this, &GUI::collect_item));
+    listen(object.get(), "warning", rt::bindMethod(this, &GUI::onWarning));
+    listen(object.get(), "notification", rt::bindMethod(this, &GUI::notification));
+    if (!on || eye != object) {
+        listen(eye.get(), "warning", rt::bindMethod(this, &GUI::onWarning));
+        listen(eye.get(), "notification", rt::bindMethod(this, &GUI::notification));
+    }
+    listen(object->health.get(), "updated", rt::bindMethod(this, &GUI::updateHealth));
+    listen(object->max_health.get(), "updated", rt::bindMethod(this, &GUI::updateHealth));
+    if (on) updateHealth(rt::Dynamic());
+    listen(eye.get(), "add_quest", rt::bindMethod(this, &GUI::add_quest));
+    listen(eye.get(), "rem_quest", rt::bindMethod(this, &GUI::rem_quest));
+    listen(object.get(), "rotate", rt::bindMethod(this, &GUI::changeRotation));
+    listen(eye.get(), "eye_rotate", rt::bindMethod(this, &GUI::changeEyeRotation));
+}
+
+void GUI::destroy(quonda::event::Event* e) {
+    rt::Ref<GUI> keep(this);
+    LerpSprite::destroy(e);
+    if (controls) controls->removeEventListener(rt::String("tap"), rt::bindMethod(this, &GUI::onKey));
+    const rt::Ref<world::Item> held = getSelectedItem();
+    if (eye && eye->inventory.as<world::Inventory>()) listenToTool(held, false);
+    if (e) {
+        endPress(true, held, false);
+        endPress(false, held, false);
+        if (rt::Ref<world::Action> action = getSelectedAction())
+            action->onDeactivate(rt::Dynamic(held), vars, rt::Dynamic(locals));
+    }
+    subscribe(false);
+    if (auto* shown = cursor.as<quonda::display::DisplayObject>(); shown && shown->parent)
+        shown->parent->removeChild(shown);
+    if (!low_hp.isNull()) {
+        stopChannel(low_hp);
+        low_hp = rt::Dynamic();
+    }
+    if (!flight_sfx.isNull()) {
+        rt::callMethod(flight_sfx, "kill", {});
+        flight_sfx = rt::Dynamic();
+    }
+}
+
+void GUI::resize() {
+    if (!container) return;
+    const double w = container->getWidth(), h = container->getHeight();
+    if (tool_selection) {
+        const rt::Dynamic xClass = rt::classOf(rt::Dynamic(rt::make<quonda::lerp::keyframe::XKeyframe>(0.0)));
+        if (tool_selection->hasTrack(xClass)) tool_selection->clearTrack(xClass);
+        tool_selection->set_x(getToolX(selected_tool ? rt::toInt(selected_tool->get()) : 0));
+        tool_selection->set_y(h - 64 - 16);
+    }
+    if (left) left->set_y(h - 64 - 16);
+    if (right) {
+        right->set_y(h - 64 - 16);
+        right->set_x(w - 2);
+    }
+    if (notifications) {
+        notifications->set_x(w * 0.5);
+        notifications->set_y(h);
+    }
+}
+
+void GUI::reflect(rt::ClassBuilder<GUI>& c) {
+    using G = GUI;
+    c.name("ui.GUI")
+        .parent<LerpSprite>()
+        .ctor<rt::Ref<world::Object>, rt::Ref<GameScreen>, rt::Ref<world::Object>>({rt::Dynamic()})
+        .field("object", &G::object)
+        .field("controls", &G::controls)
+        .field("locked", &G::locked)
+        .field("params", &G::params)
+        .field("container", &G::container)
+        .field("cursorItem", &G::cursorItem)
+        .field("cursor", &G::cursor)
+        .field("selected_tool", &G::selected_tool)
+        .field("tools", &G::tools)
+        .field("tool_selection", &G::tool_selection)
+        .field("vars", &G::vars)
+        .field("locals", &G::locals)
+        .field("selection", &G::selection)
+        .field("help", &G::help)
+        .field("pan", &G::pan)
+        .field("tilt", &G::tilt)
+        .field("target_pan", &G::target_pan)
+        .field("target_tilt", &G::target_tilt)
+        .field("z_ground", &G::z_ground)
+        .field("last_z", &G::last_z)
+        .field("quests", &G::quests)
+        .field("notifications", &G::notifications)
+        .field("left", &G::left)
+        .field("right", &G::right)
+        .field("bag", &G::bag)
+        .field("allowClimb", &G::allowClimb)
+        .field("eye", &G::eye)
+        .field("rotatePower", &G::rotatePower)
+        .field("structure_distance", &G::structure_distance)
+        .field("pressObject", &G::pressObject)
+        .field("pressAction", &G::pressAction)
+        .field("altPressAction", &G::altPressAction)
+        .field("altPressObject", &G::altPressObject)
+        .field("tooltips", &G::tooltips)
+        .field("lastWheel", &G::lastWheel)
+        .field("windows", &G::windows)
+        .field("pause_window", &G::pause_window)
+        .field("low_hp", &G::low_hp)
+        .field("warningPopup", &G::warningPopup)
+        .field("lastTool", &G::lastTool)
+        .field("toolTint", &G::toolTint)
+        .field("hidingTool", &G::hidingTool)
+        .field("moveFrames", &G::moveFrames)
+        .field("lookFrames", &G::lookFrames)
+        .field("flight_sfx", &G::flight_sfx)
+        .method("updateHelp", &G::updateHelp)
+        .method("getTool", &G::getTool)
+        .method("getToolX", &G::getToolX)
+        .method("init", &G::init)
+        .method("destroy", &G::destroy)
+        .method("resize", &G::resize)
+        .method("openInventory", &G::openInventory)
+        .method("releasePress", &G::releasePress, {rt::Dynamic(), rt::Dynamic(false)})
+        .method("releaseAltPress", &G::releaseAltPress, {rt::Dynamic(), rt::Dynamic(false)})
+        .method("setSelectedTool", &G::setSelectedTool)
+        .method("selection_changed1", &G::selection_changed1)
+        .method("selection_changed2", &G::selection_changed2)
+        .method("area_changed", &G::area_changed)
+        .method("previousTool", &G::previousTool, {rt::Dynamic(false)})
+        .method("nextTool", &G::nextTool, {rt::Dynamic(false)})
+        .method("setTooltip", &G::setTooltip)
+        .method("setTooltips", &G::setTooltips)
+        .method("updateTooltips", &G::updateTooltips)
+        .method("wheel", &G::wheel)
+        .method("onKey", &G::onKey)
+        .method("addWindow", &G::addWindow)
+        .method("removeWindow", &G::removeWindow)
+        .method("accessStructure", &G::accessStructure, {rt::Dynamic()})
+        .method("onPress", &G::onPress)
+        .method("pauseMenu", &G::pauseMenu)
+        .method("onRelease", &G::onRelease)
+        .method("onDisconnect", &G::onDisconnect)
+        .method("collect_item", &G::collect_item)
+        .method("add_quest", &G::add_quest)
+        .method("addQuest", &G::addQuest)
+        .method("rem_quest", &G::rem_quest)
+        .method("setLowHP", &G::setLowHP)
+        .method("updateHealth", &G::updateHealth)
+        .method("onWarning", &G::onWarning)
+        .method("showWarning", &G::showWarning)
+        .method("notification", &G::notification)
+        .method("isStatic", &G::isStatic)
+        .method("getSelectedItem", &G::getSelectedItem)
+        .method("getSelectedAction", &G::getSelectedAction)
+        .method("__setTool", &G::__setTool)
+        .method("updateTool", &G::updateTool)
+        .method("updateSelection", &G::updateSelection)
+        .method("__eval", &G::__eval)
+        .method("__parseString", &G::__parseString)
+        .method("notSelf", &G::notSelf)
+        .method("__updateSelection", &G::__updateSelection)
+        .method("changeRotation", &G::changeRotation)
+        .method("changeEyeRotation", &G::changeEyeRotation)
+        .method("look", &G::look)
+        .method("mouseMove", &G::mouseMove)
+        .method("cursorMove", &G::cursorMove)
+        .method("changeClickable", &G::changeClickable)
+        .method("canCollect", &G::canCollect)
+        .method("isLadder", &G::isLadder)
+        .method("advanceFrame", &G::advanceFrame)
+        .staticProperty(
+            "point", +[]() { return rt::Dynamic(point()); })
+        .staticProperty(
+            "__point", +[]() { return rt::Dynamic(__point()); },
+            +[](const rt::Dynamic& v) {
+                // A value of another class leaves the scratch point as it was.
+                if (auto* p = v.as<quonda::renderer::Point>()) __point() = rt::Ref<quonda::renderer::Point>(p);
+            })
+        .staticMethod("makeAltSelect", &G::makeAltSelect);
+}
+
+}  // namespace ui

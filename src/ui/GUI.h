@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/lerp/LerpSprite.h"
+#include "runtime/AnonObj.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/StringMap.h"
+
+namespace quonda::common::mutable_ {
+class Mutable;
+}
+namespace quonda::controls {
+class IControls;
+}
+namespace quonda::display {
+class Point2D;
+}
+namespace quonda::event {
+class Event;
+}
+namespace quonda::renderer {
+class Color;
+class Point;
+}  // namespace quonda::renderer
+namespace script {
+class Locals;
+}
+namespace world {
+class Action;
+class BaseObject;
+class Item;
+class Object;
+}  // namespace world
+
+namespace ui {
+
+class GameScreen;
+class QuestList;
+class Selection;
+
+// One local player's HUD and controller: the tool bar with its highlight and key hints, the
+// suit bag, the help icon, the key tooltips, the quest cards, the notices and the item
+// carried on the cursor; it turns the player's actions into tool actions and presses on
+// structures, and each game frame it drives the character: look, water, falls, ladders,
+// walking, jumping, flight, held presses and what the player points at.
+class GUI : public quonda::lerp::LerpSprite {
+    RT_CLASS(GUI)
+public:
+    // Falls below this height deal no damage.
+    static constexpr double MIN_FALL_DAMAGE = 4;
+    // How hard the cursor item is thrown.
+    static constexpr double THROW_POWER = 0.3;
+    // Scratch values of the pointer handlers and of the frame step.
+    static rt::Ref<quonda::display::Point2D>& point();
+    static rt::Ref<quonda::renderer::Point>& __point();
+
+    rt::Ref<world::Object> object;
+    rt::Ref<quonda::controls::IControls> controls;
+    bool locked = false;
+    rt::Ref<rt::AnonObj> params;
+    rt::Ref<GameScreen> container;
+    rt::Ref<world::Item> cursorItem;
+    rt::Dynamic cursor;
+    rt::Ref<quonda::common::mutable_::Mutable> selected_tool;
+    rt::Ref<quonda::lerp::LerpSprite> tools;
+    rt::Ref<quonda::lerp::LerpSprite> tool_selection;
+    rt::Ref<rt::StringMap> vars;
+    rt::Ref<script::Locals> locals;
+    rt::Ref<Selection> selection;
+    rt::Ref<quonda::lerp::LerpSprite> help;
+    double pan = 0;
+    double tilt = 0;
+    double target_pan = 0;
+    double target_tilt = 0;
+    double z_ground = 0;
+    double last_z = 0;
+    rt::Ref<QuestList> quests;
+    rt::Ref<quonda::display::DisplayObjectContainer> notifications;
+    rt::Ref<quonda::display::DisplayObjectContainer> left;
+    rt::Ref<quonda::display::DisplayObjectContainer> right;
+    rt::Dynamic bag;
+    bool allowClimb = true;
+    rt::Ref<world::Object> eye;
+    double rotatePower = 0;
+    double structure_distance = 2;
+    rt::Ref<world::BaseObject> pressObject;
+    rt::Ref<world::Action> pressAction;
+    rt::Ref<world::Action> altPressAction;
+    rt::Ref<world::BaseObject> altPressObject;
+    rt::Ref<rt::ArrayObj> tooltips;
+    double lastWheel = 0;
+    rt::Ref<rt::ArrayObj> windows;
+    rt::Dynamic pause_window;
+    rt::Dynamic low_hp;
+    rt::Dynamic warningPopup;
+    rt::Dynamic lastTool;
+    rt::Ref<quonda::renderer::Color> toolTint;
+    bool hidingTool = false;
+    double moveFrames = 0;
+    double lookFrames = 0;
+    rt::Dynamic flight_sfx;
+
+    GUI(const rt::Ref<world::Object>& object, const rt::Ref<GameScreen>& container,
+        const rt::Ref<world::Object>& eye = nullptr);
+
+    // ---- structure (GUI.cpp) ----
+    void init(quonda::event::Event* e) override;
+    void destroy(quonda::event::Event* e) override;
+    void resize();
+    bool isStatic() override { return false; }
+
+    // ---- tool bar and tooltips (GUITools.cpp) ----
+    void updateHelp();
+    rt::Dynamic getTool(int32_t index);
+    double getToolX(int32_t index);
+    void setSelectedTool(const rt::Dynamic& e);
+    void previousTool(bool wrap = false);
+    void nextTool(bool wrap = false);
+    void setTooltip(int32_t index, const rt::String& action, const rt::Ref<quonda::common::mutable_::Mutable>& text,
+                    double x, double y, const rt::Ref<quonda::display::DisplayObjectContainer>& parent, int32_t align);
+    void setTooltips(const rt::Ref<quonda::common::mutable_::Mutable>& a,
+                     const rt::Ref<quonda::common::mutable_::Mutable>& b,
+                     const rt::Ref<quonda::common::mutable_::Mutable>& c,
+                     const rt::Ref<quonda::common::mutable_::Mutable>& d,
+                     const rt::Ref<quonda::common::mutable_::Mutable>& e);
+    void updateTooltips();
+
+    // ---- player actions (GUIActions.cpp) ----
+    void openInventory();
+    void releasePress(const rt::Ref<world::Item>& tool = nullptr, bool select = false);
+    void releaseAltPress(const rt::Ref<world::Item>& tool = nullptr, bool select = false);
+    void selection_changed1(const rt::Dynamic& e);
+    void selection_changed2(const rt::Dynamic& e);
+    void area_changed(const rt::Dynamic& e);
+    void wheel(const rt::Dynamic& e);
+    void onKey(const rt::Dynamic& e);
+    void addWindow(const rt::Dynamic& w);
+    void removeWindow(const rt::Dynamic& e);
+    bool accessStructure(int32_t mask, const rt::Ref<world::BaseObject>& structure = nullptr);
+    void onPress(const rt::Dynamic& e);
+    void pauseMenu();
+    void onRelease(const rt::Dynamic& e);
+
+    // ---- notices (GUINotices.cpp) ----
+    void onDisconnect(const rt::Dynamic& e);
+    void collect_item(const rt::Dynamic& e);
+    void add_quest(const rt::Dynamic& e);
+    void addQuest(const rt::Dynamic& quest);
+    void rem_quest(const rt::Dynamic& e);
+    void setLowHP(const rt::Dynamic& channel);
+    void updateHealth(const rt::Dynamic& e);
+    void onWarning(const rt::Dynamic& e);
+    void showWarning(const rt::Ref<quonda::common::mutable_::Mutable>& text);
+    void notification(const rt::Dynamic& e);
+
+    // ---- selection and the held tool (GUISelection.cpp) ----
+    rt::Ref<world::Item> getSelectedItem();
+    rt::Ref<world::Action> getSelectedAction();
+    void __setTool();
+    void updateTool();
+    void updateSelection();
+    rt::Dynamic __eval(const rt::String& expression);
+    rt::String __parseString(const rt::Dynamic& value);
+    bool notSelf(const rt::Dynamic& o);
+    void __updateSelection();
+    void changeClickable(const rt::Dynamic& e);
+    static rt::Dynamic makeAltSelect(const rt::Dynamic& e);
+
+    // ---- look angles (GUILook.cpp) ----
+    void changeRotation(const rt::Dynamic& e);
+    void changeEyeRotation(const rt::Dynamic& e);
+    void look(double dx, double dy);
+    void mouseMove(const rt::Dynamic& e);
+    void cursorMove(const rt::Dynamic& e);
+    // The smoothing of the frame step and the look keys.
+    void smoothLook();
+    void keyLook(double dt);
+
+    // ---- the frame step (GUIFrame.cpp) ----
+    bool canCollect(const rt::Dynamic& p);
+    bool isLadder(int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int32_t flag);
+    void advanceFrame(double dt) override;
+
+    // Whether input counts: not locked, the game running at a speed above 0.
+    bool isLive() const;
+    // The listeners of the held tool follow it.
+    void listenToTool(const rt::Ref<world::Item>& tool, bool listen);
+    // The item in slot i of the tool row, or null.
+    rt::Ref<world::Item> slotItem(int32_t i) const;
+
+private:
+    // The area the screen shows, or null.
+    rt::Dynamic screenArea() const;
+    // The screen the character's events run on.
+    rt::Dynamic eventScreen() const;
+    // A function in the character's script variables, or null.
+    rt::Dynamic hook(const char* name) const;
+    // Runs an event of the character's definition when it declares one.
+    void runObjectEvent(const char* name, const char* local, const rt::Dynamic& value, const rt::Dynamic& onComplete);
+    void subscribe(bool on);
+    // The release steps of both presses, shared by the releases and the selection update.
+    void endPress(bool alt, const rt::Ref<world::Item>& tool, bool select);
+    void fallDamage(int32_t damage);
+};
+
+}  // namespace ui

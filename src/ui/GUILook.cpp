@@ -1,0 +1,146 @@
+// The look angles: input moves the targets, the frame step lets the angles follow them;
+// the cursor item sits under the pointer while a window is open, else in the middle.
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/RigidBody.h"
+#include "physics/Transform.h"
+#include "quonda/Application.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
+#include "quonda/controls/IControls.h"
+#include "quonda/display/Point2D.h"
+#include "quonda/event/ObjectEvent.h"
+#include "quonda/event/TEvent.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
+#include "ui/GUI.h"
+#include "ui/GameScreen.h"
+#include "world/Object.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kTiltLimitLook = 1.3089969389957472;
+constexpr double kDegreeLook = 3.141592653589793 / 180;
+
+quonda::common::Data* settingLook(const char* key) {
+    rt::Ref<quonda::common::Settings> settings = quonda::adv::AdvApp::settings;
+    if (!settings) return nullptr;
+    return settings->get(rt::String(key)).get();
+}
+
+bool isNumberLook(const quonda::common::Data* d) {
+    return d && (d->isInt() || d->isFloat() || d->isDouble());
+}
+
+// A setting stored as a number, else the fallback.
+double numberSettingLook(const char* key, double fallback) {
+    quonda::common::Data* d = settingLook(key);
+    return isNumberLook(d) ? rt::toNumber(d->get()) : fallback;
+}
+
+bool boolSettingLook(const char* key) {
+    quonda::common::Data* d = settingLook(key);
+    return d && d->isBool() && rt::toBool(d->get());
+}
+
+// A field of the event's data read by name as a number.
+double eventFieldLook(const rt::Dynamic& e, const char* name) {
+    auto* event = e.as<quonda::event::ObjectEvent>();
+    if (!event || event->object.isNull()) return 0;
+    const rt::Dynamic v = rt::readMember(event->object, name, true);
+    if (v.isNull()) return 0;
+    const double n = rt::toNumber(v);
+    return std::isnan(n) && !v.isNumber() ? 0 : n;
+}
+
+double approachLook(double current, double target, double s) {
+    if (std::fabs(current - target) < 0.0001) return target;
+    return (1 - s) * target + s * current;
+}
+
+}  // namespace
+
+void GUI::look(double dx, double dy) {
+    target_pan += dx * kDegreeLook;
+    if (boolSettingLook("invert_y")) dy = -dy;
+    target_tilt = std::clamp(target_tilt + dy * kDegreeLook, -kTiltLimitLook, kTiltLimitLook);
+    // A NaN from the input must not stick in the angles.
+    if (std::isnan(target_tilt)) target_tilt = tilt;
+}
+
+void GUI::mouseMove(const rt::Dynamic& e) {
+    if (locked || !container || container->object.isNull()) return;
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    if (!app || app->speed_mod <= 0 || app->isPaused() || !quonda::Application::hasFocus) return;
+    auto* event = e.as<quonda::event::TEvent>();
+    if (!event || (event->dx == 0 && event->dy == 0)) return;
+    const double s = numberSettingLook("mouse_sensitivity", 0);
+    look(s * event->dx, s * event->dy);
+    lookFrames += 1;
+}
+
+void GUI::cursorMove(const rt::Dynamic& e) {
+    auto* shown = cursor.as<quonda::display::DisplayObject>();
+    if (!shown || !container) return;
+    auto* event = e.as<quonda::event::TEvent>();
+    if (controls && controls->currentPriority() > 0 && event) {
+        quonda::display::Point2D* p = point().get();
+        p->x = event->stageX;
+        p->y = event->stageY;
+        if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) app->stageToRoot(p, false);
+        globalToLocal(p, false);
+        shown->set_x(p->x);
+        shown->set_y(p->y);
+        return;
+    }
+    shown->set_x(container->getWidth() * 0.5);
+    shown->set_y(container->getHeight() * 0.5);
+}
+
+void GUI::changeRotation(const rt::Dynamic& e) {
+    pan = target_pan = eventFieldLook(e, "z");
+}
+
+void GUI::changeEyeRotation(const rt::Dynamic& e) {
+    tilt = target_tilt = eventFieldLook(e, "x");
+}
+
+void GUI::smoothLook() {
+    rt::Ref<GUI> keep(this);
+    const double s = numberSettingLook("camera_smooth", 0.5);
+    if (tilt != target_tilt && eye && eye->__eye && eye->__eye->position && eye->__eye->rotation) {
+        tilt = approachLook(tilt, target_tilt, s);
+        // The eye's own event would stop the tilt after one step while the pan still moves.
+        const bool notify = !(eye == object && pan != target_pan);
+        eye->setEyeRotation(tilt, 0, 0, false, notify);
+    }
+    if (pan != target_pan && object && object->body) {
+        if (rotatePower > 0) {
+            if (physics::RigidBody* body = object->body.get()) {
+                body->addAngularVelocity(0, 0, (target_pan - pan) * rotatePower);
+                body->wakeUp();
+            }
+            target_pan = pan;
+        } else {
+            pan = approachLook(pan, target_pan, s);
+            object->setRotation(0, 0, pan, false);
+        }
+    }
+}
+
+void GUI::keyLook(double dt) {
+    if (!controls) return;
+    const double lx = controls->getStrength(22) - controls->getStrength(20);
+    const double ly = controls->getStrength(18) - controls->getStrength(16);
+    if (lx == 0 && ly == 0) return;
+    const double sens = numberSettingLook("look_sensitivity", 0);
+    look(sens * lx * dt, sens * ly * dt);
+    lookFrames += dt;
+}
+
+}  // namespace ui

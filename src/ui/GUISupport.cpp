@@ -1,0 +1,53 @@
+#include "ui/GUISupport.h"
+
+#include "platform/AudioChannel.h"
+#include "quonda/IXml.h"
+#include "quonda/ModHandler.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/sound/Sound.h"
+#include "runtime/Reflect.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+#include "world/Area.h"
+
+namespace ui::hud {
+
+rt::Dynamic makeItemDisplay(const rt::Dynamic& screen, const rt::Dynamic& item) {
+    const rt::Dynamic made = quonda::ModHandler::createByName("ui.ItemDisplay", {screen, item});
+    if (made.as<quonda::display::DisplayObject>()) return made;
+    return rt::Dynamic(rt::make<quonda::display::DisplayObjectContainer>());
+}
+
+rt::Dynamic gameStateOf(const rt::Dynamic& area) {
+    auto* a = area.as<world::Area>();
+    return a ? rt::Dynamic(a->state) : rt::Dynamic();
+}
+
+rt::Ref<quonda::IXml> helpDefinition() {
+    rt::Ref<rt::StringMap> vars = quonda::ModHandler::vars;
+    if (!vars) return nullptr;
+    return rt::Ref<quonda::IXml>(vars->get(rt::String("help")).as<quonda::IXml>());
+}
+
+rt::Dynamic firstIcon(const rt::Ref<quonda::IXml>& xml) {
+    if (!xml) return rt::Dynamic();
+    const rt::Dynamic it = xml->elementPathsNamed(rt::String("icon"));
+    if (it.isNull() || !rt::toBool(rt::callMethod(it, "hasNext", {}))) return rt::Dynamic();
+    return rt::callMethod(it, "next", {});
+}
+
+bool hasElement(const rt::Ref<quonda::IXml>& xml, const char* name) {
+    if (!xml) return false;
+    const rt::Dynamic it = xml->elementsNamed(rt::String(name));
+    return !it.isNull() && rt::toBool(rt::callMethod(it, "hasNext", {}));
+}
+
+void stopChannel(const rt::Dynamic& channel) {
+    if (auto* c = channel.as<platform::AudioChannel>()) c->stop();
+}
+
+void playSound(const char* id) {
+    quonda::sound::Sound::play(rt::Dynamic(rt::String(id)));
+}
+
+}  // namespace ui::hud

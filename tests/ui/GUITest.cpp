@@ -1,0 +1,376 @@
+#include <cmath>
+#include <limits>
+
+#include "HudFixture.h"
+#include "quonda/common/Data.h"
+#include "quonda/display/Displayable.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/event/TEvent.h"
+#include "quonda/lerp/keyframe/XKeyframe.h"
+#include "quonda/renderer/Point.h"
+#include "ui/KeyTooltip.h"
+#include "ui/MyKeyRenderer.h"
+#include "ui/QuestItem.h"
+#include "ui/QuestList.h"
+#include "world/BaseObjectInfo.h"
+#include "world/Player.h"
+#include "world/Quest.h"
+
+namespace hudtest {
+namespace {
+
+using quonda::common::mutable_::Mutable;
+
+TEST_F(HudTest, TheToolBarSplitsTheSlotsAndHangsFromTheScreenEdges) {
+    ui::GUI& g = hud();
+    // Five slots: two on the left from x 0, three on the right ending at the right edge.
+    const double expected[] = {0, 64, -192, -128, -64};
+    for (int32_t i = 0; i < 5; ++i) {
+        auto* d = g.getTool(i).as<quonda::display::DisplayObject>();
+        ASSERT_NE(d, nullptr) << i;
+        EXPECT_DOUBLE_EQ(d->get_x(), expected[i]) << i;
+        EXPECT_EQ(d->parent.get(), i < 2 ? g.left.get() : g.right.get()) << i;
+        // Each slot is followed by the hint of its own number.
+        auto* hint = dynamic_cast<ui::MyKeyRenderer*>(d->parent->getChildAt(d->parent->getChildIndex(d) + 1).get());
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->key.str(), "tool" + std::to_string(i + 1));
+    }
+    EXPECT_TRUE(g.getTool(5).isNull());
+    EXPECT_TRUE(g.getTool(-1).isNull());
+    EXPECT_DOUBLE_EQ(g.right->get_x(), 820 - 2);
+    EXPECT_DOUBLE_EQ(g.left->get_y(), 720 - 80);
+    EXPECT_DOUBLE_EQ(g.getToolX(0), 2);
+    EXPECT_DOUBLE_EQ(g.getToolX(4), 820 - 2 - 64);
+    EXPECT_DOUBLE_EQ(g.notifications->get_x(), 410);
+    EXPECT_DOUBLE_EQ(g.notifications->get_y(), 720);
+    // Quest list first, then the tool bar, then the notices.
+    EXPECT_EQ(g.getChildAt(0).get(), g.quests.get());
+    EXPECT_EQ(g.getChildAt(1).get(), g.tools.get());
+    EXPECT_EQ(g.getChildAt(2).get(), g.notifications.get());
+    EXPECT_FALSE(g.bag.isNull());
+    EXPECT_EQ(g.help.get(), nullptr);
+    // The script variables and locals of the HUD.
+    EXPECT_EQ(g.vars->get(rt::String("gui")).asObject(), &g);
+    EXPECT_EQ(g.vars->get(rt::String("object")).asObject(), player.get());
+    EXPECT_EQ(rt::toInt(g.__eval(rt::String("1 + 2"))), 3);
+}
+
+TEST_F(HudTest, SettingsKeepStoredValuesAndGetDefaultsOtherwise) {
+    quonda::adv::AdvApp::settings->get(rt::String("mouse_sensitivity"))->setString(rt::Dynamic(rt::String("x")));
+    hud(false);
+    EXPECT_EQ(quonda::adv::AdvApp::settings->get(rt::String("mouse_sensitivity"))->getString().str(), "x");
+    EXPECT_DOUBLE_EQ(rt::toNumber(quonda::adv::AdvApp::settings->get(rt::String("look_sensitivity"))->get()), 6);
+}
+
+TEST_F(HudTest, StageEntriesSubscribeOnceAndTheCursorGoesToTheTopLayer) {
+    slot(0, "pick");
+    slot(1, "rock");
+    slot(2, "pick");
+    ui::GUI& g = hud(false);
+    showScreen();
+    g.init(nullptr);  // a second init leaves one set of listeners
+    EXPECT_EQ(counter("on"), 2);
+    input->press(rt::String("next_tool"), 26);
+    input->release(rt::String("next_tool"), 26);
+    EXPECT_EQ(selected(), 1);
+    auto* cursor = g.cursor.as<quonda::display::DisplayObject>();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_NE(cursor->parent.get(), nullptr);
+    // Without a stage event: listeners and cursor go, the tool stays active.
+    const int off = counter("off");
+    g.destroy(nullptr);
+    EXPECT_EQ(cursor->parent.get(), nullptr);
+    EXPECT_EQ(counter("off"), off);
+    input->press(rt::String("next_tool"), 26);
+    EXPECT_EQ(selected(), 1);
+}
+
+TEST_F(HudTest, SteppingSkipsUnusableSlotsAndWrapsOnlyWhenAsked) {
+    slot(0, "pick");
+    slot(2, "rock", 0);  // no count: not usable
+    slot(3, "pick");
+    ui::GUI& g = hud();
+    g.nextTool();
+    EXPECT_EQ(selected(), 3);
+    g.nextTool();
+    EXPECT_EQ(selected(), 3);
+    g.nextTool(true);
+    EXPECT_EQ(selected(), 0);
+    g.previousTool();
+    EXPECT_EQ(selected(), 0);
+    g.previousTool(true);
+    EXPECT_EQ(selected(), 3);
+    // The highlight slides to the new slot.
+    g.tool_selection->advanceTracks(5);
+    EXPECT_DOUBLE_EQ(g.tool_selection->get_x(), g.getToolX(3));
+    // A value outside the slots selects nothing and stepping starts from it.
+    g.selected_tool->set(rt::Dynamic(-3));
+    EXPECT_EQ(g.getSelectedItem().get(), nullptr);
+    g.nextTool();
+    EXPECT_EQ(selected(), 0);
+}
+
+TEST_F(HudTest, ToolKeysSelectSlotsByNumber) {
+    ui::GUI& g = hud();
+    const std::pair<const char*, int32_t> cases[] = {{"tool3", 2}, {"tool0", 0}, {"tool-4", 0},
+                                                     {"toolx", 0}, {"tool9", 4}, {"tool2", 1}};
+    for (const auto& [name, expected] : cases) {
+        g.onRelease(actionEvent("release", name));
+        EXPECT_EQ(selected(), expected) << name;
+    }
+}
+
+TEST_F(HudTest, ASelectPressUsesTheHeldToolAndItsReleaseSelects) {
+    slot(0, "pick");
+    slot(1, "pick");
+    ui::GUI& g = hud();
+    input->press(rt::String("select"), 8);
+    EXPECT_EQ(counter("press"), 1);
+    EXPECT_NE(g.pressAction.get(), nullptr);
+    input->release(rt::String("select"), 8);
+    EXPECT_EQ(counter("select"), 1);
+    EXPECT_EQ(counter("release"), 1);
+    EXPECT_EQ(g.pressAction.get(), nullptr);
+
+    // Switching tools while held ends the press without selecting.
+    input->press(rt::String("select"), 8);
+    g.selected_tool->set(rt::Dynamic(1));
+    EXPECT_EQ(counter("release"), 2);
+    EXPECT_EQ(counter("select"), 1);
+    EXPECT_EQ(counter("off"), 1);
+    EXPECT_EQ(counter("on"), 2);
+    input->release(rt::String("select"), 8);
+    EXPECT_EQ(counter("select"), 1);
+}
+
+TEST_F(HudTest, ALockedHudOnlyEndsPresses) {
+    slot(0, "pick");
+    ui::GUI& g = hud();
+    input->press(rt::String("select"), 8);
+    g.locked = true;
+    input->press(rt::String("alternate"), 12);
+    EXPECT_EQ(g.altPressAction.get(), nullptr);
+    input->release(rt::String("select"), 8);
+    EXPECT_EQ(counter("release"), 1);
+    EXPECT_EQ(counter("select"), 0);
+    EXPECT_EQ(g.pressAction.get(), nullptr);
+}
+
+TEST_F(HudTest, StructuresTakeTheInputTheirDefinitionAndTheHeldToolAllow) {
+    slot(0, "pick");  // its action lets nothing through to structures
+    slot(1, "key");   // its action lets everything through
+    ui::GUI& g = hud();
+    auto lever = rt::make<world::BaseObject>();
+    lever->info =
+        rt::make<world::BaseObjectInfo>(rt::String("lever"), rt::String("object"), view(R"(<object id="lever"/>)"));
+    struct Case {
+        int32_t slot, access, mask;
+        bool expected;
+    };
+    const Case cases[] = {{0, 3, 1, false}, {1, 3, 1, true}, {1, 2, 1, false},
+                          {1, 2, 2, true},  {2, 1, 1, true}, {2, 0, 1, false}};
+    for (const Case& c : cases) {
+        g.selected_tool->set(rt::Dynamic(c.slot));
+        lever->info->access = c.access;
+        EXPECT_EQ(g.accessStructure(c.mask, lever), c.expected) << c.slot << " " << c.access << " " << c.mask;
+    }
+    // Without a structure given, the selected object is asked; none means no access.
+    EXPECT_FALSE(g.accessStructure(1));
+}
+
+TEST_F(HudTest, WheelStepsAtMostEveryTenthOfASecondAndNotUnderAWindow) {
+    slot(0, "pick");
+    slot(1, "pick");
+    slot(2, "pick");
+    ui::GUI& g = hud();
+    auto wheelEvent = [](int32_t delta) {
+        auto e = rt::make<quonda::event::TEvent>(rt::String("mouse_wheel"));
+        e->id = delta;
+        return rt::Dynamic(e);
+    };
+    g.lastWheel = -1;
+    g.wheel(wheelEvent(1));
+    g.wheel(wheelEvent(1));
+    EXPECT_EQ(selected(), 1);
+    g.lastWheel = -1;
+    input->incPriority(1);
+    g.wheel(wheelEvent(-1));
+    EXPECT_EQ(selected(), 1);
+    input->incPriority(-1);
+    g.wheel(wheelEvent(-1));
+    EXPECT_EQ(selected(), 0);
+}
+
+TEST_F(HudTest, NextToolWrapsOnlyWithoutAPreviousKey) {
+    slot(0, "pick");
+    slot(4, "pick");
+    ui::GUI& g = hud();
+    g.selected_tool->set(rt::Dynamic(4));
+    table->setKey(rt::Dynamic(rt::String("prev_tool")), rt::Dynamic(rt::make<quonda::controls::KeyboardKey>(81)));
+    g.onKey(actionEvent("tap", "next_tool"));
+    EXPECT_EQ(selected(), 4);
+    table->setKey(rt::Dynamic(rt::String("prev_tool")), rt::Dynamic());
+    g.onKey(actionEvent("tap", "next_tool"));
+    EXPECT_EQ(selected(), 0);
+}
+
+TEST_F(HudTest, TooltipsAreKeptForTheSameTextAndReplacedWithAFade) {
+    ui::GUI& g = hud();
+    auto text = rt::make<Mutable>();
+    text->set(rt::Dynamic(rt::String("Dig")));
+    g.setTooltips(text, nullptr, nullptr, nullptr, text);
+    auto* first = g.tooltips->items.at(0).as<ui::KeyTooltip>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->key.str(), "select");
+    EXPECT_EQ(first->parent.get(), g.left.get());
+    auto* centre = g.tooltips->items.at(4).as<ui::KeyTooltip>();
+    ASSERT_NE(centre, nullptr);
+    EXPECT_TRUE(centre->key.isNull());
+    EXPECT_EQ(centre->parent.get(), g.notifications.get());
+    // Another value of the same text keeps the tooltip.
+    auto same = rt::make<Mutable>();
+    same->set(rt::Dynamic(rt::String("Dig")));
+    g.setTooltip(0, rt::String("select"), same, 64, -40, g.left, 0);
+    EXPECT_EQ(g.tooltips->items.at(0).as<ui::KeyTooltip>(), first);
+    // A new text fades the old one out over 10 frames; the new one waits 20 before showing.
+    auto other = rt::make<Mutable>();
+    other->set(rt::Dynamic(rt::String("Chop")));
+    rt::Ref<ui::KeyTooltip> old(first);
+    g.setTooltip(0, rt::String("select"), other, 64, -40, g.left, 0);
+    auto* replaced = g.tooltips->items.at(0).as<ui::KeyTooltip>();
+    ASSERT_NE(replaced, old.get());
+    old->advanceTracks(10);
+    EXPECT_EQ(old->parent.get(), nullptr);
+    replaced->advanceTracks(20);
+    EXPECT_DOUBLE_EQ(replaced->get_alpha(), 0);
+    replaced->advanceTracks(10);
+    EXPECT_DOUBLE_EQ(replaced->get_alpha(), 1);
+    // A null text only removes.
+    g.setTooltip(0, rt::String("select"), nullptr, 64, -40, g.left, 0);
+    EXPECT_TRUE(g.tooltips->items.at(0).isNull());
+}
+
+TEST_F(HudTest, LookTargetsStayWithinTheTiltLimitAndFollowInversion) {
+    ui::GUI& g = hud();
+    const double t0 = g.target_tilt;
+    g.look(10, 1000);
+    EXPECT_DOUBLE_EQ(g.target_tilt, 1.3089969389957472);
+    EXPECT_NEAR(g.target_pan - g.pan, 10 * 3.141592653589793 / 180, 1e-12);
+    g.look(0, -2000);
+    EXPECT_DOUBLE_EQ(g.target_tilt, -1.3089969389957472);
+    g.target_tilt = t0;
+    quonda::adv::AdvApp::settings->get(rt::String("invert_y"))->setBool(rt::Dynamic(true));
+    g.look(0, 10);
+    EXPECT_NEAR(g.target_tilt, t0 - 10 * 3.141592653589793 / 180, 1e-12);
+}
+
+TEST_F(HudTest, SmoothingFollowsTheCameraSetting) {
+    ui::GUI& g = hud();
+    g.rotatePower = 0;
+    quonda::common::Data* smooth = quonda::adv::AdvApp::settings->get(rt::String("camera_smooth")).get();
+    smooth->setFloat(rt::Dynamic(0.0));
+    g.target_pan = g.pan + 1;
+    g.smoothLook();
+    EXPECT_DOUBLE_EQ(g.pan, g.target_pan);
+    smooth->setFloat(rt::Dynamic(1.0));
+    const double before = g.pan;
+    g.target_pan = before + 1;
+    g.smoothLook();
+    EXPECT_DOUBLE_EQ(g.pan, before);
+    // Within the snap distance the angle lands on its target whatever the smoothing.
+    g.target_pan = before + 0.00005;
+    g.smoothLook();
+    EXPECT_DOUBLE_EQ(g.pan, g.target_pan);
+}
+
+TEST_F(HudTest, RotationEventsSetAngleAndTargetTogether) {
+    ui::GUI& g = hud();
+    player->setRotation(0, 0, 1.5, true);
+    EXPECT_NEAR(g.pan, 1.5, 1e-9);
+    EXPECT_NEAR(g.target_pan, 1.5, 1e-9);
+    // A mouse move without motion changes nothing.
+    auto still = rt::make<quonda::event::TEvent>(rt::String("touch_move"));
+    g.mouseMove(rt::Dynamic(still));
+    EXPECT_DOUBLE_EQ(g.lookFrames, 0);
+}
+
+TEST_F(HudTest, OneWarningAtATimeAndNoticesPileUp) {
+    ui::GUI& g = hud();
+    auto text = rt::make<Mutable>();
+    text->set(rt::Dynamic(rt::String("Careful")));
+    g.showWarning(text);
+    const rt::Dynamic first = g.warningPopup;
+    ASSERT_FALSE(first.isNull());
+    g.showWarning(text);
+    EXPECT_EQ(g.warningPopup.asObject(), first.asObject());
+
+    for (int i = 0; i < 3; ++i)
+        g.notification(
+            rt::Dynamic(rt::make<quonda::event::ObjectEvent>(rt::String("notification"), rt::Dynamic(text))));
+    ASSERT_EQ(g.notifications->numChildren(), 3);
+    auto* a = g.notifications->getChildAt(0).get();
+    auto* b = g.notifications->getChildAt(1).get();
+    auto* c = g.notifications->getChildAt(2).get();
+    const double h = a->displayable ? rt::toNumber(a->displayable->getBounds()->height) : 0;
+    EXPECT_DOUBLE_EQ(a->get_y(), -h - 108);
+    EXPECT_DOUBLE_EQ(b->get_y(), a->get_y() - h - 8);
+    EXPECT_DOUBLE_EQ(c->get_y(), b->get_y() - h - 8);
+}
+
+TEST_F(HudTest, QuestCardsFollowTheEyesQuests) {
+    ui::GUI& g = hud();
+    player->addQuest(rt::String("first"));
+    player->addQuest(rt::String("second"));
+    ASSERT_EQ(g.quests->quests->length(), 2);
+    rt::Ref<world::Quest> second = player->getQuest(rt::String("second"));
+    player->remQuest(second);
+    ASSERT_EQ(g.quests->quests->length(), 1);
+    EXPECT_EQ(g.quests->quests->items[0].as<ui::QuestItem>()->data.asObject(),
+              player->getQuest(rt::String("first")).get());
+    // A quest without a card changes nothing.
+    g.rem_quest(rt::Dynamic(rt::make<quonda::event::ObjectEvent>(rt::String("rem_quest"), rt::Dynamic(second))));
+    EXPECT_EQ(g.quests->quests->length(), 1);
+}
+
+TEST_F(HudTest, ASelectionUpdateWithoutATargetLeavesNoPosition) {
+    ui::GUI& g = hud();
+    g.updateSelection();
+    EXPECT_EQ(g.selection->pos->x, std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(g.selection->object.isNull());
+    EXPECT_TRUE(g.notSelf(rt::Dynamic(rt::make<world::BaseObject>())));
+    EXPECT_FALSE(g.notSelf(rt::Dynamic(player)));
+    const rt::Dynamic alt = ui::GUI::makeAltSelect(actionEvent("press", "cancel"));
+    auto* event = alt.as<quonda::event::ObjectEvent>();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->type.str(), "press");
+}
+
+}  // namespace
+}  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+TEST_F(HudTest, TheFrameStepMovesOnlyWithLiveInput) {
+    ui::GUI& g = hud();
+    const bool focus = quonda::Application::hasFocus;
+    quonda::Application::hasFocus = true;
+    g.advanceFrame(1);
+    EXPECT_DOUBLE_EQ(g.moveFrames, 0);
+    input->press(rt::String("right"), 6);
+    g.advanceFrame(1);
+    EXPECT_DOUBLE_EQ(g.moveFrames, 1);
+    // A window owning the input blocks movement and releases held presses.
+    input->incPriority(1);
+    g.advanceFrame(1);
+    EXPECT_DOUBLE_EQ(g.moveFrames, 1);
+    input->incPriority(-1);
+    // A locked HUD does nothing at all.
+    g.locked = true;
+    g.advanceFrame(1);
+    EXPECT_DOUBLE_EQ(g.moveFrames, 1);
+    quonda::Application::hasFocus = focus;
+}
+
+}  // namespace
+}  // namespace hudtest
