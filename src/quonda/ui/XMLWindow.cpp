@@ -2,36 +2,341 @@
 
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
-#include "quonda/display/Rectangle2D.h"
+#include "quonda/IXml.h"
+#include "quonda/XmlPath.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
+#include "quonda/display/Matrix2D.h"
+#include "quonda/display/Point2D.h"
+#include "quonda/display/TransformedDisplayable.h"
+#include "quonda/lerp/keyframe/YKeyframe.h"
+#include "quonda/text/RevealText.h"
+#include "quonda/ui/Clickable.h"
+#include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/ClickableList.h"
+#include "quonda/ui/CloseButton.h"
+#include "quonda/ui/Container.h"
+#include "quonda/ui/Details.h"
+#include "quonda/ui/DrawableFactory.h"
+#include "quonda/ui/XMLScope.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Convert.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "runtime/Values.h"
 #include "script/Locals.h"
 
 namespace quonda::ui {
 
+rt::Dynamic XMLWindow::createTileDisplay;
+
 namespace {
 
-double rectPart(const rt::Ref<platform::Xml>& element, const char* name, double absent,
-                const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
-    if (!element->exists(rt::String(name))) return absent;
-    return EventHandler::evalFloat(element, rt::String(name), vars, locals);
+bool xmlIsTrue(const rt::Dynamic& v) {
+    return v.isBool() && v.asBool();
 }
 
 }  // namespace
 
-rt::Dynamic XMLWindow::makeRect(const rt::Ref<platform::Xml>& element, int32_t scale,
-                                const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
-    rt::checkNotNull(element.get());
-    if (element->exists(rt::String("eval"))) return EventHandler::_execute(element, rt::String("eval"), vars, locals);
-    const double s = scale;
-    return rt::Dynamic(rt::make<display::Rectangle2D>(
-        rectPart(element, "x", 0, vars, locals) * s, rectPart(element, "y", 0, vars, locals) * s,
-        rectPart(element, "width", 9999, vars, locals) * s, rectPart(element, "height", 9999, vars, locals) * s));
+XMLWindow::XMLWindow(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<IXml> xml_, rt::Ref<rt::StringMap> vars_,
+                     rt::Ref<script::Locals> locals_, bool modal, bool darken, bool animate, rt::Dynamic params_)
+    : XMLWindow(Deferred{}, std::move(container_), std::move(xml_), std::move(vars_), std::move(locals_), modal, darken,
+                animate, std::move(params_)) {
+    build(ui);
+}
+
+XMLWindow::XMLWindow(Deferred, rt::Ref<Container> container_, rt::Ref<IXml> xml_, rt::Ref<rt::StringMap> vars_,
+                     rt::Ref<script::Locals> locals_, bool modal, bool darken, bool animate, rt::Dynamic params_)
+    : ClickableWindow(container_, rt::make<display::Point2D>(0, 0), nullptr, modal, darken, animate, 0.5, 0.5,
+                      rt::make<ClickableList>()) {
+    // What the content's scripts may already reach.
+    __clickables = clickables->clickables;
+    details = rt::make<Details>(container, 200);
+    xml = std::move(xml_);
+    vars = vars_ ? std::move(vars_) : rt::make<rt::StringMap>();
+    locals = locals_ ? std::move(locals_) : rt::make<script::Locals>();
+    revealText = rt::make<rt::ArrayObj>();
+    params = params_.isNull() ? rt::Dynamic(rt::make<rt::AnonObj>()) : std::move(params_);
+}
+
+void XMLWindow::build(const rt::Dynamic& ui) {
+    rt::checkNotNull(xml.get());
+    auto elements = rt::make<rt::ArrayObj>();
+    double halign = 0.5, valign = 0.5, xOffset = 0, yOffset = 0;
+    int32_t width = 0, height = 0;
+    {
+        ScopedVar window(vars, "window", rt::Dynamic(this));
+        runContent(rt::Dynamic(container), elements);
+
+        IXml* view = xml.get();
+        if (view->exists(rt::String("halign")))
+            halign = EventHandler::evalFloatI(view, rt::String("halign"), vars, locals);
+        if (view->exists(rt::String("valign")))
+            valign = EventHandler::evalFloatI(view, rt::String("valign"), vars, locals);
+        if (view->exists(rt::String("xOffset")))
+            xOffset = EventHandler::evalFloatI(view, rt::String("xOffset"), vars, locals);
+        if (view->exists(rt::String("yOffset")))
+            yOffset = EventHandler::evalFloatI(view, rt::String("yOffset"), vars, locals);
+        width = EventHandler::evalIntI(view, rt::String("width"), vars, locals);
+        height = EventHandler::evalIntI(view, rt::String("height"), vars, locals);
+
+        const rt::Dynamic background = ui.isNull() ? rt::Dynamic() : DrawableFactory::createFrom(ui, width, height);
+        setUpBase(width - xOffset * halign, height - yOffset * valign, background, halign, valign);
+        addEntries(elements);
+
+        const rt::Dynamic button = view->exists(rt::String("closeButton"))
+                                       ? EventHandler::__executeI(view, rt::String("closeButton"), vars, locals)
+                                       : rt::Dynamic();
+        if (xmlIsTrue(button)) {
+            closeable = true;
+            closeButton = rt::make<CloseButton>(rt::Dynamic(this), width, 0);
+            addChild(closeButton.get());
+            __clickables->add(closeButton);
+        } else {
+            closeable = view->exists(rt::String("closeable")) &&
+                        xmlIsTrue(EventHandler::__executeI(view, rt::String("closeable"), vars, locals));
+        }
+        details->set_y(height + 10);
+        addChild(details.get());
+    }
+    if (xml->get(rt::String("oneColumn")) == rt::String("true")) __clickables->oneColumn = true;
+}
+
+void XMLWindow::setUpBase(double width, double height, const rt::Dynamic& background, double halign_, double valign_) {
+    // The base window placed itself for an empty size; place it again for the real one.
+    set_displayable(background.as<display::Displayable>());
+    size = rt::make<display::Point2D>(width, height);
+    halign = halign_;
+    valign = valign_;
+    const double cw = container ? container->getWidth() : 0;
+    const double ch = container ? container->getHeight() : 0;
+    set_x(halign * (cw - width));
+    const double ty = valign * (ch - height);
+    rt::Ref<lerp::keyframe::Keyframe> slide = getLerp(rt::registerClass<lerp::keyframe::YKeyframe>()->classValue());
+    if (slide) {
+        closePosY = valign < 0.4 ? -height : ch;
+        set_y(closePosY);
+        static_cast<lerp::keyframe::YKeyframe&>(*slide).y = ty;
+    } else {
+        set_y(ty);
+    }
+}
+
+void XMLWindow::runChildren(const rt::Ref<IXml>& view, const rt::Dynamic& target,
+                            const rt::Ref<rt::ArrayObj>& elements) {
+    const rt::Dynamic callback = rt::CapturingFunction::make(
+        {rt::Dynamic(this), target, rt::Dynamic(elements)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+            auto* self = held[0].as<XMLWindow>();
+            auto element = rt::argOr(a, 0).asRef<platform::Xml>();
+            if (!self || !element) return rt::Dynamic(false);
+            auto path = rt::make<XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
+            self->addElement(held[1], rt::Dynamic(path), self->vars, self->locals, held[2].asRef<rt::ArrayObj>());
+            return rt::Dynamic(false);
+        },
+        2);
+    EventHandler::handleElements(view->elements(), callback, rt::Dynamic(), vars, locals);
+}
+
+void XMLWindow::runContent(const rt::Dynamic& target, const rt::Ref<rt::ArrayObj>& elements) {
+    runChildren(xml, target, elements);
+    const rt::Dynamic appends = xml->elementPathsNamed(rt::String("append"));
+    while (rt::toBool(rt::callMethod(appends, "hasNext", {}))) {
+        const rt::Dynamic p = rt::callMethod(appends, "next", {});
+        if (auto* view = p.as<XmlPath>(); view && view->xml) runChildren(rt::Ref<IXml>(view), target, elements);
+    }
+}
+
+void XMLWindow::addEntries(const rt::Ref<rt::ArrayObj>& elements) {
+    // A copy: a clickable's addition may run code that touches the list.
+    const std::vector<rt::Dynamic> entries = elements->items;
+    for (const rt::Dynamic& e : entries) {
+        if (auto* clickable = e.as<Clickable>()) {
+            addChild(clickable);
+            __clickables->add(rt::Ref<Clickable>(clickable));
+        } else if (auto* object = e.as<display::DisplayObject>()) {
+            addChild(object);
+        }
+    }
+}
+
+void XMLWindow::addElement(const rt::Dynamic& target, const rt::Dynamic& element, const rt::Ref<rt::StringMap>& vars_,
+                           const rt::Ref<script::Locals>& locals_, const rt::Ref<rt::ArrayObj>& elements) {
+    auto* path = element.as<IXml>();
+    if (!path) return;
+    const rt::String name = path->nodeName();
+    if (name == rt::String("children")) {
+        ScopedVar children(vars_, "children", rt::Dynamic(elements));
+        EventHandler::__executeI(path, rt::String(), vars_, locals_);
+        return;
+    }
+    if (name == rt::String("list")) {
+        addList(target, element, vars_, locals_, elements);
+        return;
+    }
+    if (name == rt::String("rearrange")) {
+        rearrange(element, vars_, locals_, elements);
+        return;
+    }
+    if (name == rt::String("revealText")) {
+        addRevealText(target, element, vars_, locals_, elements);
+        return;
+    }
+    const rt::Dynamic e = addBasicElement(element, vars_, locals_);
+    if (!e.isNull()) elements->items.push_back(e);
+}
+
+rt::Dynamic XMLWindow::addBasicElement(const rt::Dynamic& element, const rt::Ref<rt::StringMap>& vars_,
+                                       const rt::Ref<script::Locals>& locals_) {
+    return getElement(element, vars_, locals_, rt::bindMethod(this, &XMLWindow::addBasicElement));
+}
+
+rt::Dynamic XMLWindow::createHandler(const rt::Dynamic&, const rt::Dynamic&, const rt::Ref<rt::StringMap>&,
+                                     const rt::Ref<script::Locals>&) {
+    return {};
+}
+
+void XMLWindow::revealTextComplete(const rt::Dynamic&) {}
+
+void XMLWindow::createListButton(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) {}
+
+void XMLWindow::update() {
+    rt::Ref<XMLWindow> keep(this);
+    __clickables->clear();
+    removeAll();
+    auto elements = rt::make<rt::ArrayObj>();
+    revealText->items.clear();
+    int32_t priority = -1;
+    {
+        ScopedVar window(vars, "window", rt::Dynamic(this));
+        runContent(rt::Dynamic(container), elements);
+        priority = clickables ? clickables->priority : -1;
+        if (priority >= 0) clickables->destroy();
+        clickables = rt::make<ClickableHandler>(container, display::InterfaceRef<Listener>(this), __clickables);
+    }
+    addEntries(elements);
+    if (closeButton) {
+        addChild(closeButton.get());
+        __clickables->add(closeButton);
+    }
+    addChild(details.get());
+    if (priority >= 0) clickables->init(priority, 1);
+    const std::vector<rt::Dynamic> texts = revealText->items;
+    for (const rt::Dynamic& t : texts)
+        if (auto* text = t.as<text::RevealText>()) text->advanceReveal(10000);
+}
+
+void XMLWindow::__setStage(Application* stage_) {
+    ClickableWindow::__setStage(stage_);
+    if (stage_ && !__selected.isNull() && clickables) {
+        const rt::Dynamic selected = __selected;
+        __selected = rt::Dynamic();
+        clickables->setSelected(selected.asRef<Clickable>(), true);
+    }
+}
+
+double XMLWindow::textSpeed() {
+    double speed = 4;
+    if (rt::Ref<common::Settings> settings = adv::AdvApp::settings) {
+        rt::Ref<common::Data> entry = settings->get(rt::String("text_speed"));
+        if (entry && entry->isFloat()) speed = rt::toNumber(entry->getFloat());
+    }
+    return speed < 0.125 ? 999999.0 : speed;
+}
+
+void XMLWindow::advanceFrame(double frames) {
+    ClickableWindow::advanceFrame(frames);
+    if (hasLerp()) return;
+    const double amount = textSpeed() * frames;
+    const std::vector<rt::Dynamic> texts = revealText->items;
+    for (const rt::Dynamic& t : texts)
+        if (auto* text = t.as<text::RevealText>()) text->advanceReveal(amount);
+}
+
+void XMLWindow::onCancel() {
+    if (closeable) close();
+}
+
+void XMLWindow::setSelected(const rt::Dynamic& target) {
+    auto* clickable = target.as<Clickable>();
+    if (!clickable) return;
+    if (stage && clickables)
+        clickables->setSelected(rt::Ref<Clickable>(clickable), true);
+    else if (!stage)
+        __selected = target;
+}
+
+void XMLWindow::transformDisplayable(double a, double b, double c, double d, double tx, double ty) {
+    auto matrix = rt::make<display::Matrix2D>(a, b, c, d, tx, ty);
+    auto wrapper = rt::make<display::TransformedDisplayable>(displayable.get(), matrix.get());
+    set_displayable(wrapper.get());
+}
+
+void XMLWindow::setContainer(const rt::Dynamic& target, const rt::Dynamic& element, const rt::Dynamic& r) {
+    auto* box = rt::checkNotNull(target.as<display::DisplayObjectContainer>());
+    box->removeAll();
+    if (element.isNull()) return;
+    ScopedVar window(vars, "window", rt::Dynamic(this));
+    ScopedLocal item(locals, "item", r);
+    __updateContainer(target, element, vars, locals, rt::bindMethod(this, &XMLWindow::addBasicElement));
 }
 
 void XMLWindow::reflect(rt::ClassBuilder<XMLWindow>& c) {
-    c.name("com.brellwick.quonda.ui.XMLWindow").noCtor().staticMethod("makeRect", &XMLWindow::makeRect);
+    using W = XMLWindow;
+    c.name("com.brellwick.quonda.ui.XMLWindow")
+        .parent<ClickableWindow>()
+        .ctor<rt::Ref<Container>, rt::Dynamic, rt::Ref<IXml>, rt::Ref<rt::StringMap>, rt::Ref<script::Locals>, bool,
+              bool, bool, rt::Dynamic>(
+            {rt::Dynamic(), rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic()})
+        .field("params", &W::params)
+        .field("closeable", &W::closeable)
+        .field("details", &W::details)
+        .field("closeButton", &W::closeButton)
+        .field("__clickables", &W::__clickables)
+        .field("xml", &W::xml)
+        .field("vars", &W::vars)
+        .field("locals", &W::locals)
+        .field("__selected", &W::__selected)
+        .field("revealText", &W::revealText)
+        .method("update", &W::update)
+        .method("onCancel", &W::onCancel)
+        .method("__setStage", &W::__setStage)
+        .method("addElement", &W::addElement)
+        .method("setSelected", &W::setSelected)
+        .method("addChildren", &W::addChildren)
+        .method("getRenderer", &W::getRenderer)
+        .method("isAccessible", &W::isAccessible)
+        .method("setContainer", &W::setContainer)
+        .method("advanceFrame", &W::advanceFrame)
+        .method("createHandler", &W::createHandler)
+        .method("addBasicElement", &W::addBasicElement)
+        .method("createListButton", &W::createListButton)
+        .method("createRendererType", &W::createRendererType)
+        .method("revealTextComplete", &W::revealTextComplete)
+        .method("transformDisplayable", &W::transformDisplayable,
+                {rt::Dynamic(1.0), rt::Dynamic(0.0), rt::Dynamic(0.0), rt::Dynamic(1.0), rt::Dynamic(0.0),
+                 rt::Dynamic(0.0)})
+        .staticMethod("makePoints", &W::makePoints)
+        .staticMethod("getElement", &W::getElement, {rt::Dynamic()})
+        .staticMethod("__getElement", &W::__getElement)
+        .staticMethod("__updateContainer", &W::__updateContainer, {rt::Dynamic()})
+        .staticMethod("parseText", &W::parseText)
+        .staticMethod("parseColor", &W::parseColor)
+        .staticMethod("makeRect", &W::makeRect)
+        .staticMethod("getBlendMode", &W::getBlendMode)
+        .staticMethod("setHSV", &W::setHSV)
+        .staticMethod("applyFormat", &W::applyFormat, {rt::Dynamic(true)})
+        .staticMethod("applyFormatBasic", &W::applyFormatBasic, {rt::Dynamic(true)})
+        .staticMethod("controlsFromVars", &W::controlsFromVars)
+        .staticMethod("makeTextDisplayable", &W::makeTextDisplayable)
+        .staticMethod("makeFormattedText", &W::makeFormattedText)
+        .staticField("createTileDisplay", &W::createTileDisplay);
 }
 
 }  // namespace quonda::ui

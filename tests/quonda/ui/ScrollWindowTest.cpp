@@ -1,5 +1,6 @@
 #include "FocusFixture.h"
 #include "quonda/display/Point2D.h"
+#include "quonda/display/Rectangle2D.h"
 #include "quonda/ui/ListItemRenderer.h"
 #include "quonda/ui/ScrollWindow.h"
 #include "quonda/ui/SolidDrawableFactory.h"

@@ -1,0 +1,272 @@
+#include "quonda/ui/DialogueBox.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/Xml.h"
+#include "quonda/EventHandler.h"
+#include "quonda/IXml.h"
+#include "quonda/XmlPath.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/lerp/keyframe/NullKeyframe.h"
+#include "quonda/text/CharacterPlacer.h"
+#include "quonda/text/FontManager.h"
+#include "quonda/text/TextFormat.h"
+#include "quonda/text/TileRevealText.h"
+#include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/Container.h"
+#include "quonda/ui/Speakable.h"
+#include "quonda/ui/XMLRead.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
+#include "runtime/Values.h"
+#include "script/Cell.h"
+#include "script/Locals.h"
+#include "script/Names.h"
+
+namespace quonda::ui {
+
+using namespace xmlread;
+
+namespace {
+
+// The text "0x" and the digits read as an integer; 0 when they do not read as one.
+int32_t dialogueColour(const rt::String& digits) {
+    if (digits.isNull()) return 0xFFFFFF;
+    const std::string_view d = digits.view();
+    if (d.empty() || d.size() > 8) return 0;
+    uint32_t v = 0;
+    for (char c : d) {
+        int n;
+        if (c >= '0' && c <= '9')
+            n = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            n = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            n = c - 'A' + 10;
+        else
+            return 0;
+        v = v * 16 + static_cast<uint32_t>(n);
+    }
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<IXml> xml_,
+                         rt::Ref<common::mutable_::Mutable> line, rt::Dynamic speaker_, rt::Ref<rt::StringMap> vars_,
+                         rt::Ref<script::Locals> locals_, rt::Dynamic onClose_, bool animate, bool modal,
+                         rt::Dynamic params_)
+    : XMLWindow(Deferred{}, std::move(container_), std::move(xml_), std::move(vars_), std::move(locals_), modal, false,
+                animate, std::move(params_)) {
+    __speak = 0;
+    speaker = std::move(speaker_);
+    mutable_ = std::move(line);
+    build(ui);
+    vars->remove(rt::String("speaker"));
+    onClose = std::move(onClose_);
+    if (clickables) clickables->canSkip = true;
+    if (!closeable && !xml->exists(rt::String("closeable"))) closeable = true;
+    runEvent("onInit", rt::Dynamic());
+    __onClose = rt::CapturingFunction::make(
+        {rt::Dynamic(this)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args) {
+            auto* self = held[0].as<DialogueBox>();
+            if (self) self->runEvent("onClose", rt::bindMethod(self, &DialogueBox::__checkClose));
+            return rt::Dynamic();
+        },
+        0);
+    const rt::Dynamic frames = xml->elementsNamed(rt::String("onFrame"));
+    if (rt::toBool(rt::callMethod(frames, "hasNext", {}))) {
+        auto first = rt::callMethod(frames, "next", {}).asRef<platform::Xml>();
+        if (first) {
+            onFrame = EventHandler::parseXml(first, rt::String());
+            __locals = rt::make<script::Locals>();
+            __locals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
+        }
+    }
+}
+
+void DialogueBox::runEvent(const char* name, const rt::Dynamic& onComplete) {
+    const rt::Dynamic found = xml->elementPathsNamed(rt::String(name));
+    if (!rt::toBool(rt::callMethod(found, "hasNext", {}))) {
+        if (!onComplete.isNull()) rt::call(onComplete, rt::Args());
+        return;
+    }
+    adv::AdvApp::runEvent(rt::Dynamic(container), rt::String(name), xml, rt::Dynamic(this), onComplete, vars);
+}
+
+void DialogueBox::beginSpeak() {
+    if (auto* s = speaker.as<Speakable>())
+        s->beginSpeak();
+    else if (!speaker.isNull())
+        rt::callMethod(speaker, "beginSpeak", {});
+}
+
+void DialogueBox::endSpeak(bool closed) {
+    const rt::Dynamic flag(closed);
+    if (auto* s = speaker.as<Speakable>())
+        s->endSpeak(closed);
+    else if (!speaker.isNull())
+        rt::callMethod(speaker, "endSpeak", rt::Args(&flag, 1));
+}
+
+void DialogueBox::addElement(const rt::Dynamic& target, const rt::Dynamic& element, const rt::Ref<rt::StringMap>& vars_,
+                             const rt::Ref<script::Locals>& locals_, const rt::Ref<rt::ArrayObj>& elements) {
+    IXml* v = rt::checkNotNull(element.as<IXml>());
+    if (v->nodeName() != rt::String("dialogue") || text) {
+        XMLWindow::addElement(target, element, vars_, locals_, elements);
+        return;
+    }
+    auto* screen = target.as<Container>();
+    const rt::Dynamic controls = screen ? screen->getControls() : rt::Dynamic();
+    text = rt::make<text::TileRevealText>(controls, num(v, "width", vars_, locals_), true, rt::String(),
+                                          text::CharacterPlacer::parse(v->get(rt::String("align"))));
+    text::TextFormat& format = *rt::checkNotNull(text->format.get());
+    if (has(v, "size")) format.default_size = integer(v, "size", vars_, locals_);
+    if (has(v, "font")) format.default_font = text::FontManager::get(v->get(rt::String("font")));
+    text->onComplete = rt::CapturingFunction::make(
+        {rt::Dynamic(this), rt::Dynamic(text)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args) {
+            if (auto* self = held[0].as<DialogueBox>()) self->revealTextComplete(held[1]);
+            return rt::Dynamic();
+        },
+        0);
+    format.default_color = has(v, "color") ? dialogueColour(v->get(rt::String("color"))) : 0xFFFFFF;
+    format.vars = vars_;
+    text->set_x(num(v, "x", vars_, locals_));
+    text->set_y(num(v, "y", vars_, locals_));
+    text->setMutable(mutable_);
+    elements->items.push_back(rt::Dynamic(text));
+}
+
+void DialogueBox::advanceFrame(double frames) {
+    rt::Ref<DialogueBox> keep(this);
+    XMLWindow::advanceFrame(frames);
+    if (!hasLerp()) {
+        if (__speak == 0) {
+            beginSpeak();
+            __speak = 1;
+        }
+        if (text) text->advanceReveal(textSpeed() * frames);
+    }
+    if (onFrame) {
+        vars->set(rt::String("frames"), rt::Dynamic(frames));
+        EventHandler::interpret(onFrame, vars, __locals);
+    }
+}
+
+void DialogueBox::revealTextComplete(const rt::Dynamic& t) {
+    vars->set(rt::String("text"), t);
+    rt::Dynamic done;
+    if (text && t.asObject() == text.get() && !speaker.isNull())
+        done = rt::CapturingFunction::make(
+            {rt::Dynamic(this)},
+            [](const std::vector<rt::Dynamic>& held, rt::Args) {
+                if (auto* self = held[0].as<DialogueBox>()) self->endSpeak(false);
+                return rt::Dynamic();
+            },
+            0);
+    runEvent("onTextComplete", done);
+}
+
+void DialogueBox::onEmptySelect() {
+    if (text) {
+        const double amount = 10000;
+        if (text->advanceReveal(amount) != amount) {
+            lerp(rt::make<lerp::keyframe::NullKeyframe>(), 1, rt::Dynamic());
+            return;
+        }
+    }
+    onCancel();
+}
+
+void DialogueBox::close() {
+    rt::Ref<DialogueBox> keep(this);
+    if (!speaker.isNull() && __speak == 1) {
+        endSpeak(true);
+        __speak = 2;
+    }
+    rt::call(__onClose, rt::Args());
+}
+
+rt::Dynamic DialogueBox::__checkClose() {
+    if (get_alpha() == 0)
+        doClose();
+    else
+        ClickableWindow::close();
+    return {};
+}
+
+void DialogueBox::init(event::Event* e) {
+    rt::Ref<DialogueBox> keep(this);
+    XMLWindow::init(e);
+    runEvent("added", rt::Dynamic());
+}
+
+void DialogueBox::destroy(event::Event* e) {
+    rt::Ref<DialogueBox> keep(this);
+    if (e && !speaker.isNull() && __speak == 1) {
+        endSpeak(true);
+        __speak = 2;
+    }
+    XMLWindow::destroy(e);
+    if (e) runEvent("removed", rt::Dynamic());
+}
+
+bool DialogueBox::inBounds(double, double) {
+    return true;
+}
+
+bool DialogueBox::canSelect(Clickable*) {
+    return !hasLerp() && parent && get_y() != closePosY;
+}
+
+bool DialogueBox::canSelectByName(const rt::Dynamic&) {
+    return canSelect(nullptr);
+}
+
+int32_t DialogueBox::dialogueHeight() {
+    return text ? static_cast<int32_t>(std::ceil(text->getHeight())) : 0;
+}
+
+bool DialogueBox::isTextComplete() {
+    return !text || text->isComplete();
+}
+
+void DialogueBox::reflect(rt::ClassBuilder<DialogueBox>& c) {
+    using D = DialogueBox;
+    c.name("com.brellwick.quonda.ui.DialogueBox")
+        .parent<XMLWindow>()
+        .ctor<rt::Ref<Container>, rt::Dynamic, rt::Ref<IXml>, rt::Ref<common::mutable_::Mutable>, rt::Dynamic,
+              rt::Ref<rt::StringMap>, rt::Ref<script::Locals>, rt::Dynamic, bool, bool, rt::Dynamic>(
+            {rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic()})
+        .field("text", &D::text)
+        .field("speaker", &D::speaker)
+        .constant("onFrame", rt::Dynamic())
+        .field("__locals", &D::__locals)
+        .field("mutable", &D::mutable_)
+        .functionField("__onClose", &D::__onClose)
+        .field("__speak", &D::__speak)
+        .method("init", &D::init)
+        .method("close", &D::close)
+        .method("destroy", &D::destroy)
+        .method("inBounds", &D::inBounds)
+        .method("canSelect", &D::canSelectByName)
+        .method("addElement", &D::addElement)
+        .method("advanceFrame", &D::advanceFrame)
+        .method("__checkClose", &D::__checkClose)
+        .method("onEmptySelect", &D::onEmptySelect)
+        .method("dialogueHeight", &D::dialogueHeight)
+        .method("isTextComplete", &D::isTextComplete)
+        .method("revealTextComplete", &D::revealTextComplete);
+}
+
+}  // namespace quonda::ui

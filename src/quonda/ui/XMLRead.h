@@ -1,0 +1,58 @@
+#pragma once
+
+#include "quonda/EventHandler.h"
+#include "quonda/IXml.h"
+#include "quonda/ModHandler.h"
+#include "runtime/StringMap.h"
+#include "script/Locals.h"
+
+// How the layout readers of the XML windows read attributes: numbers, integers and strings
+// as scripts (0 or null when absent), objects as scripts whose failure is reported, and
+// literal numbers as written.
+namespace quonda::ui::xmlread {
+
+using Vars = rt::Ref<rt::StringMap>;
+using Locs = rt::Ref<script::Locals>;
+
+inline rt::String S(const char* s) {
+    return rt::String(s);
+}
+
+inline bool has(IXml* v, const char* name) {
+    return v->exists(S(name));
+}
+
+inline double num(IXml* v, const char* name, const Vars& vars, const Locs& locals) {
+    return has(v, name) ? EventHandler::evalFloatI(v, S(name), vars, locals) : 0.0;
+}
+
+inline int32_t integer(IXml* v, const char* name, const Vars& vars, const Locs& locals) {
+    return has(v, name) ? EventHandler::evalIntI(v, S(name), vars, locals) : 0;
+}
+
+inline rt::String str(IXml* v, const char* name, const Vars& vars, const Locs& locals) {
+    return has(v, name) ? EventHandler::evalStringI(v, S(name), vars, locals) : rt::String();
+}
+
+// The value of an object attribute; a failing script is reported and gives null.
+inline rt::Dynamic object(IXml* v, const char* name, const Vars& vars, const Locs& locals) {
+    return has(v, name) ? EventHandler::__executeI(v, S(name), vars, locals) : rt::Dynamic();
+}
+
+// A literal number: parsed when present (NaN for text that is no number), else absent.
+inline double literal(IXml* v, const char* name, double absent) {
+    return has(v, name) ? EventHandler::parseFloat(v->get(S(name))) : absent;
+}
+
+// A skin of a skin table by id ("default" when null), else the table's fallback.
+inline rt::Dynamic skinOf(const rt::Ref<rt::StringMap>& table, const rt::String& id, const rt::Dynamic& fallback) {
+    const rt::String key = id.isNull() ? S("default") : id;
+    if (table && table->exists(key)) return table->get(key);
+    return fallback;
+}
+
+inline rt::Dynamic buttonSkin(const rt::String& id) {
+    return skinOf(ModHandler::button_ui, id, ModHandler::unknown_button);
+}
+
+}  // namespace quonda::ui::xmlread

@@ -1,0 +1,200 @@
+// The XML window: its attributes, the order it builds in, the variables its scripts see,
+// rebuilding and selection.
+
+#include "XmlWindowFixture.h"
+#include "quonda/display/TransformedDisplayable.h"
+#include "quonda/ui/CloseButton.h"
+#include "quonda/ui/Details.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Reflect.h"
+#include "script/Cell.h"
+#include "script/Names.h"
+
+namespace quonda::ui::test {
+namespace {
+
+class XmlWindowTest : public XmlWindowFixture {
+protected:
+    // A probe element for sprite elements to place, as the variable of that name.
+    rt::Ref<Probe> probe(const char* name) {
+        auto p = rt::make<Probe>(&calls, name, 10, 10);
+        vars->set(rt::String(name), rt::Dynamic(p));
+        return p;
+    }
+};
+
+TEST_F(XmlWindowTest, AttributesReadAfterTheContentDecideSizeButtonsAndPlacement) {
+    struct Case {
+        const char* layout;
+        double width, height, x;
+        bool button, closeable, oneColumn;
+    };
+    const Case cases[] = {
+        {"<w/>", 0, 0, 640, false, false, false},
+        // The close button wins over closeable, which is then not read.
+        {"<w width='100' height='50' closeButton='true' closeable='log(1)'/>", 100, 50, 590, true, true, false},
+        {"<w closeable='true'/>", 0, 0, 640, false, true, false},
+        {"<w closeable='1'/>", 0, 0, 640, false, false, false},
+        {"<w oneColumn='1'/>", 0, 0, 640, false, false, false},
+        {"<w oneColumn='true'/>", 0, 0, 640, false, false, true},
+        // Alignment 0 leaves the offset without effect; at 0.5 an offset of 40 moves 10 pixels.
+        {"<w width='100' halign='0' xOffset='40'/>", 100, 0, 0, false, false, false},
+        {"<w width='100' xOffset='40'/>", 80, 0, 600, false, false, false},
+        // Sizes see what the content set.
+        {"<w width='w + 1'><script>w = 99</script></w>", 100, 0, 590, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        rt::Ref<XMLWindow> w = window(c.layout);
+        EXPECT_EQ(w->size->x, c.width);
+        EXPECT_EQ(w->size->y, c.height);
+        EXPECT_DOUBLE_EQ(w->get_x(), c.x);
+        EXPECT_EQ(static_cast<bool>(w->closeButton), c.button);
+        EXPECT_EQ(w->closeable, c.closeable);
+        EXPECT_EQ(w->__clickables->oneColumn, c.oneColumn);
+        if (c.button) {
+            EXPECT_EQ(w->closeButton->parent.get(), w.get());
+            EXPECT_EQ(w->__clickables->list->get(0).asObject(), w->closeButton.get());
+        }
+        // The details panel is the last child, under the window.
+        EXPECT_EQ(w->getChildAt(w->numChildren() - 1).get(), w->details.get());
+        EXPECT_EQ(w->details->get_y(), c.height + 10);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(XmlWindowTest, FailingAttributeScriptsAreReportedAndCountAsZeroOrFalse) {
+    rt::Ref<XMLWindow> w = window("<w width='nope(' closeButton='nope(' closeable='true'/>");
+    EXPECT_EQ(w->size->x, 0);
+    EXPECT_FALSE(w->closeButton);
+    EXPECT_TRUE(w->closeable);
+    EXPECT_EQ(scriptErrors(), 2);
+}
+
+TEST_F(XmlWindowTest, WindowVariableNamesTheWindowOnlyWhileItBuilds) {
+    vars->set(rt::String("window"), rt::Dynamic(7));
+    rt::Ref<XMLWindow> w = window("<w><script>seen = window</script></w>");
+    EXPECT_TRUE(rt::dynamicEquals(vars->get(rt::String("seen")), rt::Dynamic(w)));
+    EXPECT_TRUE(rt::dynamicEquals(vars->get(rt::String("window")), rt::Dynamic(7)));
+}
+
+TEST_F(XmlWindowTest, ElementsJoinInDocumentOrderWithAppendsLastAndClickablesFocusable) {
+    rt::Ref<Probe> a = probe("a"), b = probe("b"), c = probe("c");
+    rt::Ref<XMLWindow> w = window(
+        "<w><append><sprite value='c'/></append><sprite value='a'/><script>log('s')</script>"
+        "<sprite value='b' if='false'/><sprite value='b'/><unknownThing/></w>");
+    ASSERT_EQ(w->numChildren(), 4);
+    EXPECT_EQ(w->getChildAt(0).get(), a.get());
+    EXPECT_EQ(w->getChildAt(1).get(), b.get());
+    EXPECT_EQ(w->getChildAt(2).get(), c.get());
+    EXPECT_EQ(w->__clickables->list->length(), 3);
+    EXPECT_EQ(log, std::vector<std::string>{"s"});
+    EXPECT_TRUE(traces.empty());
+}
+
+TEST_F(XmlWindowTest, ChildrenScriptsReorderTheElementListAndFailuresLeaveItAlone) {
+    rt::Ref<Probe> a = probe("a"), b = probe("b");
+    vars->set(rt::String("children"), rt::Dynamic(5));
+    rt::Ref<XMLWindow> w = window(
+        "<w><sprite value='a'/><sprite value='b'/><children>children.reverse()</children>"
+        "<children>nope(</children></w>");
+    EXPECT_EQ(w->getChildAt(0).get(), b.get());
+    EXPECT_EQ(w->getChildAt(1).get(), a.get());
+    EXPECT_TRUE(rt::dynamicEquals(vars->get(rt::String("children")), rt::Dynamic(5)));
+    EXPECT_EQ(scriptErrors(), 1);
+}
+
+TEST_F(XmlWindowTest, CancelClosesOnlyACloseableWindow) {
+    for (const char* text : {"<w/>", "<w closeable='true'/>"}) {
+        rt::Ref<XMLWindow> w = window(text, false);
+        int closed = 0;
+        w->onClose = rt::makeFunction([&closed](rt::Args) {
+            ++closed;
+            return rt::Dynamic();
+        });
+        app->root->addChild(w.get());
+        w->onCancel();
+        EXPECT_EQ(closed, w->closeable ? 1 : 0) << text;
+        w->remove();
+    }
+}
+
+TEST_F(XmlWindowTest, SelectionAskedBeforeTheStageIsMadeWhenTheWindowArrives) {
+    rt::Ref<Probe> a = probe("a"), b = probe("b");
+    rt::Ref<XMLWindow> w = window("<w><sprite value='a'/><sprite value='b'/></w>");
+    w->setSelected(rt::Dynamic(b));
+    w->setSelected(rt::Dynamic(3));  // not a clickable: ignored
+    EXPECT_EQ(w->__selected.asObject(), b.get());
+    app->root->addChild(w.get());
+    EXPECT_TRUE(w->__selected.isNull());
+    EXPECT_EQ(w->clickables->selected.get(), b.get());
+    w->remove();
+}
+
+TEST_F(XmlWindowTest, UpdateRebuildsTheContentAndKeepsTheHandlersPriority) {
+    vars->set(rt::String("n"), rt::Dynamic(0));
+    rt::Ref<Probe> a = probe("a");
+    rt::Ref<XMLWindow> w = window("<w closeButton='true'><script>n = n + 1</script><sprite value='a'/></w>");
+    // Never initialised: no priority to keep; the handler is still replaced.
+    rt::Ref<ClickableHandler> before = w->clickables;
+    w->update();
+    EXPECT_NE(w->clickables.get(), before.get());
+    EXPECT_LT(w->clickables->priority, 0);
+    EXPECT_EQ(var("n"), 2);
+
+    app->root->addChild(w.get());
+    const int32_t priority = w->clickables->priority;
+    ASSERT_GE(priority, 0);
+    w->update();
+    EXPECT_EQ(var("n"), 3);
+    EXPECT_EQ(w->clickables->priority, priority);
+    EXPECT_NE(w->clickables->selected.get(), nullptr);
+    ASSERT_EQ(w->numChildren(), 3);
+    EXPECT_EQ(w->getChildAt(0).get(), a.get());
+    EXPECT_EQ(w->getChildAt(1).get(), w->closeButton.get());
+    EXPECT_EQ(w->getChildAt(2).get(), w->details.get());
+    EXPECT_EQ(w->__clickables->list->length(), 2);
+    w->remove();
+}
+
+TEST_F(XmlWindowTest, SetContainerFillsATargetWithItemBoundAndRestored) {
+    rt::Ref<XMLWindow> w = window("<w/>");
+    auto target = rt::make<display::DisplayObjectContainer>();
+    target->addChild(rt::make<display::DisplayObject>().get());
+    const script::Name item = script::Names::intern("item");
+    w->setContainer(rt::Dynamic(target), rt::Dynamic(layout("<f><rect name='r'/><script>got = item</script></f>")),
+                    rt::Dynamic(42));
+    EXPECT_EQ(target->numChildren(), 1);
+    EXPECT_TRUE(rt::dynamicEquals(vars->get(rt::String("got")), rt::Dynamic(42)));
+    script::Locals::Entry* e = w->locals->find(item);
+    EXPECT_TRUE(!e || e->value.isNull());
+    w->setContainer(rt::Dynamic(target), rt::Dynamic(), rt::Dynamic());
+    EXPECT_EQ(target->numChildren(), 0);
+}
+
+TEST_F(XmlWindowTest, TransformDisplayableWrapsTheBackgroundEachTime) {
+    rt::Ref<XMLWindow> w = window("<w width='10' height='10'/>");
+    w->transformDisplayable(2, 0, 0, 2, 0, 0);
+    auto* first = dynamic_cast<display::TransformedDisplayable*>(w->displayable.get());
+    ASSERT_NE(first, nullptr);
+    w->transformDisplayable();
+    auto* second = dynamic_cast<display::TransformedDisplayable*>(w->displayable.get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+}
+
+TEST_F(XmlWindowTest, MembersAreReachableByName) {
+    rt::Ref<XMLWindow> w = window("<w/>");
+    const rt::Dynamic o(w);
+    for (const char* name : {"params", "closeable", "details", "closeButton", "__clickables", "xml", "vars", "locals",
+                             "__selected", "revealText"})
+        EXPECT_TRUE(rt::readMember(o, name, true).isNull() ==
+                    (std::string(name) == "closeButton" || std::string(name) == "__selected"))
+            << name;
+    EXPECT_TRUE(rt::isFunctionValue(rt::readMember(o, "setContainer", true)));
+    rt::writeMember(o, "closeable", rt::Dynamic(true), true);
+    EXPECT_TRUE(w->closeable);
+}
+
+}  // namespace
+}  // namespace quonda::ui::test
