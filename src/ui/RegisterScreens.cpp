@@ -1,9 +1,14 @@
 #include "ui/RegisterScreens.h"
 
 #include "runtime/ClassBuilder.h"
+#include "ui/SelectControllers.h"
+#include "ui/SubContainer.h"
 
 namespace ui {
 
-void registerScreens() {}
+void registerScreens() {
+    rt::registerClass<SelectControllers>();
+    rt::registerClass<SubContainer>();
+}
 
 }  // namespace ui

@@ -1,0 +1,78 @@
+#include "ui/SubContainer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "quonda/Application.h"
+#include "quonda/event/Event.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Tracer.h"
+#include "ui/SelectControllers.h"
+
+namespace ui {
+
+SubContainer::SubContainer(int32_t index_, rt::Ref<quonda::controls::IControls> controls_)
+    : ContainerSprite(std::move(controls_), 0, 0),
+      index(index_),
+      bounds(rt::make<quonda::display::Rectangle>(rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0))) {
+    resizeListener = rt::bindMethod(this, &SubContainer::onResize);
+    addedListener = rt::bindMethod(this, &SubContainer::init);
+    removedListener = rt::bindMethod(this, &SubContainer::destroy);
+    sprite->addEventListener(rt::String(quonda::event::Event::ADDED_TO_STAGE), addedListener);
+    sprite->addEventListener(rt::String(quonda::event::Event::REMOVED_FROM_STAGE), removedListener);
+}
+
+void SubContainer::init(const rt::Dynamic&) {
+    // A panel that comes back on stage never listens twice.
+    destroy();
+    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+        app->addEventListener(rt::String(quonda::event::Event::RESIZE), resizeListener);
+    onResize();
+}
+
+void SubContainer::destroy(const rt::Dynamic&) {
+    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+        app->removeEventListener(rt::String(quonda::event::Event::RESIZE), resizeListener);
+}
+
+void SubContainer::onResize(const rt::Dynamic&) {
+    const double W = quonda::Application::getWidth(), H = quonda::Application::getHeight();
+    const int32_t rows = (SelectControllers::MAX_PLAYERS + 1) / 2;
+    const double w = std::floor(W * 0.5), h = std::floor(H / rows);
+    const double x = (index % 2) * w, y = (index / 2) * h;
+    sprite->set_x(x);
+    sprite->set_y(y);
+    const double scale = std::min(h / 720, w / 820);
+    if (scale > 0) setSize(w / scale, h / scale);
+    sprite->set_scaleX(scale);
+    sprite->set_scaleY(scale);
+    if (!bounds) bounds = rt::make<quonda::display::Rectangle>();
+    bounds->set(rt::Dynamic(int32_t(std::floor(x + 0.5))), rt::Dynamic(int32_t(std::floor(y + 0.5))),
+                rt::Dynamic(int32_t(w)), rt::Dynamic(int32_t(h)));
+}
+
+void SubContainer::traverse(rt::Tracer& t) {
+    t(resizeListener);
+    t(addedListener);
+    t(removedListener);
+    ContainerSprite::traverse(t);
+}
+
+void SubContainer::clearReferences() {
+    resizeListener = addedListener = removedListener = rt::Dynamic();
+    ContainerSprite::clearReferences();
+}
+
+void SubContainer::reflect(rt::ClassBuilder<SubContainer>& c) {
+    c.name("ui.SubContainer")
+        .parent<quonda::ui::ContainerSprite>()
+        .ctor<int32_t, rt::Ref<quonda::controls::IControls>>()
+        .fieldReadOnly("index", &SubContainer::index)
+        .fieldReadOnly("bounds", &SubContainer::bounds)
+        .method("init", &SubContainer::init, {rt::Dynamic()})
+        .method("destroy", &SubContainer::destroy, {rt::Dynamic()})
+        .method("onResize", &SubContainer::onResize, {rt::Dynamic()});
+}
+
+}  // namespace ui
