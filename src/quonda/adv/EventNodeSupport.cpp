@@ -29,7 +29,9 @@ rt::Dynamic held(std::initializer_list<rt::Dynamic> values, HeldFunction::Body b
 
 rt::Dynamic makeInstance(std::string_view className, std::initializer_list<rt::Dynamic> args) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
-    if (!c) return rt::Dynamic();
+    // A constructor that takes fewer values is of another form: its arguments would be
+    // taken for different things.
+    if (!c || !c->canConstruct() || c->constructorArity() < static_cast<int>(args.size())) return rt::Dynamic();
     std::vector<rt::Dynamic> list(args);
     return rt::createInstance(c, rt::Args(list.data(), list.size()));
 }

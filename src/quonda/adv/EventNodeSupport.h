@@ -53,7 +53,8 @@ private:
 
 rt::Dynamic held(std::initializer_list<rt::Dynamic> values, HeldFunction::Body body, int arity = 0);
 
-// A new instance of the class registered under the name; null while it is not registered.
+// A new instance of the class registered under the name; null while it is not registered
+// or while its constructor does not take these arguments.
 rt::Dynamic makeInstance(std::string_view className, std::initializer_list<rt::Dynamic> args);
 // Calls a static operation of a registered class; null while the class or operation is missing.
 rt::Dynamic callStatic(std::string_view className, std::string_view member, std::initializer_list<rt::Dynamic> args);
