@@ -8,6 +8,7 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 
@@ -43,9 +44,11 @@ TEST_F(GlobalsTest, EveryMapHasTheApplicationNamesAfterTheEngineOnes) {
                              "settings",    "getSaveTime", "stableSort",  "Storage",      "Lang",
                              "Mutable"})
         EXPECT_TRUE(vars->exists(rt::String(name))) << name;
-    // Classes of subsystems that are not here yet are present and null.
+    // Classes of subsystems that are not here are present and null; once registered, the
+    // entry is the class.
     EXPECT_TRUE(vars->exists(rt::String("KeyboardKey")));
-    EXPECT_TRUE(vars->get(rt::String("KeyboardKey")).isNull());
+    EXPECT_EQ(vars->get(rt::String("KeyboardKey")).isNull(),
+              rt::ClassRegistry::find("com.brellwick.quonda.controls.KeyboardKey") == nullptr);
     EXPECT_FALSE(vars->get(rt::String("EReg")).isNull());
     EXPECT_EQ(vars->get(rt::String("settings")).asObject(), AdvApp::settings.get());
     EXPECT_TRUE(rt::toBool(eval("STORE && !GOG")));
