@@ -1,5 +1,6 @@
 #include "quonda/ui/RegisterXmlWindows.h"
 
+#include "quonda/ui/CountWindow.h"
 #include "quonda/ui/DialogueBox.h"
 #include "quonda/ui/FakeList.h"
 #include "quonda/ui/XMLWindow.h"
@@ -17,6 +18,7 @@ void registerXmlWindows() {
     rt::registerClass<XmlItemRenderer>();
     rt::registerClass<XmlButton>();
     rt::registerClass<DialogueBox>();
+    rt::registerClass<CountWindow>();
     if (XMLWindow::createTileDisplay.isNull())
         XMLWindow::createTileDisplay = rt::makeFunction(
             [](rt::Args a) {
