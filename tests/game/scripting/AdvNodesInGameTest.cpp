@@ -1,0 +1,119 @@
+// The presentation nodes of the game's handler with the game's own window and transition
+// classes registered: the classes they build by name take the values they are handed.
+#include <algorithm>
+
+#include "ScriptingFixture.h"
+#include "quonda/controls/IControls.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/lerp/LerpSprite.h"
+#include "quonda/transition/FadeOut.h"
+#include "quonda/transition/LerpModal.h"
+#include "quonda/transition/Wait.h"
+#include "quonda/ui/Container.h"
+#include "runtime/AnonObj.h"
+
+namespace game::scripting {
+namespace {
+
+// One player's controls: only the priority counter the transitions read.
+class Controls : public quonda::controls::IControls {
+public:
+    using rt::RefObj::release;
+    bool isPressed(int32_t) override { return false; }
+    double getStrength(int32_t) override { return 0; }
+    void releaseAll() override {}
+    rt::Ref<quonda::common::mutable_::Mutable> getControls() override { return nullptr; }
+    void vibrate(double) override {}
+    int32_t currentPriority() override { return counter; }
+    void incPriority(int32_t amount) override { counter += amount; }
+    void press(const rt::String&, int32_t) override {}
+    void release(const rt::String&, int32_t) override {}
+    int32_t getKeyCode(const rt::String&) override { return -1; }
+    int32_t counter = 0;
+};
+
+// A region with controls that records what is shown on it.
+class Region : public quonda::ui::Container {
+public:
+    rt::Ref<Controls> controls = rt::make<Controls>();
+    void getRootBounds(quonda::display::Rectangle2D*) override {}
+    double getWidth() override { return 640; }
+    double getHeight() override { return 360; }
+    void addDisplay(const rt::Dynamic& display, int32_t, bool) override { shown.push_back(display); }
+    rt::Dynamic getControls() override { return rt::Dynamic(controls); }
+    void closeWindows(const rt::Dynamic& callback, bool) override {
+        if (!callback.isNull()) rt::call(callback, rt::Args());
+    }
+    void traverse(rt::Tracer& t) override {
+        for (rt::Dynamic& d : shown) t(d);
+        t(controls);
+        Container::traverse(t);
+    }
+    void clearReferences() override {
+        shown.clear();
+        controls = nullptr;
+        Container::clearReferences();
+    }
+    template <class T>
+    T* find() const {
+        for (const rt::Dynamic& d : shown)
+            if (auto* t = d.as<T>()) return t;
+        return nullptr;
+    }
+    std::vector<rt::Dynamic> shown;
+};
+
+class AdvNodesInGameTest : public ScriptingTest {
+protected:
+    void TearDown() override {
+        quonda::ModHandler::data = nullptr;
+        quonda::ModHandler::dataOrdered = nullptr;
+        ScriptingTest::TearDown();
+    }
+};
+
+TEST_F(AdvNodesInGameTest, AModalWaitIsATransitionStepThatResumesTheChain) {
+    auto region = rt::make<Region>();
+    auto h = handler("<e><wait frames='3'/><script>log('after')</script></e>", rt::Dynamic(region));
+    h->start();
+    auto* wait = region->find<quonda::transition::Wait>();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_DOUBLE_EQ(wait->frames, 3);
+    EXPECT_TRUE(log.empty());
+    rt::call(wait->onClose, {});
+    EXPECT_EQ(log, (Log{"after", "complete"}));
+}
+
+TEST_F(AdvNodesInGameTest, AFadeTransitionCoversTheScreenBeforeTheElementRuns) {
+    auto entry = rt::make<rt::AnonObj>();
+    entry->set("xml", rt::Dynamic(rt::make<quonda::XmlPath>(root("<t type='fade' frames='20' color='ff0000'/>"),
+                                                            rt::String("data/"))));
+    quonda::ModHandler::setData(rt::String("transition"), rt::String("red"), rt::Dynamic(entry));
+    auto region = rt::make<Region>();
+    auto h = handler("<e><script with='red'>log('ran')</script></e>", rt::Dynamic(region));
+    h->start();
+    auto* fade = region->find<quonda::transition::FadeOut>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(log.empty());
+    // The screen is covered: the fade calls its function once and lets it go.
+    const rt::Dynamic covered = fade->func;
+    fade->func = rt::Dynamic();
+    rt::call(covered, {});
+    EXPECT_EQ(log, (Log{"ran", "complete"}));
+}
+
+TEST_F(AdvNodesInGameTest, AModalTweenHoldsInputUntilItEnds) {
+    auto sprite = rt::make<quonda::lerp::LerpSprite>();
+    vars->set(rt::String("s"), rt::Dynamic(sprite));
+    auto h = handler("<e><lerp object='s' alpha='0' frames='5' modal='true'/><script>log('after')</script></e>",
+                     rt::Dynamic(rt::make<Region>()));
+    h->start();
+    EXPECT_TRUE(log.empty());
+    rt::Ref<quonda::lerp::LerpTracks> tracks = sprite->tracks;
+    ASSERT_NE(tracks, nullptr);
+    tracks->advanceFrame(rt::Dynamic(sprite), 5);
+    EXPECT_EQ(log, (Log{"after", "complete"}));
+}
+
+}  // namespace
+}  // namespace game::scripting
