@@ -1,0 +1,253 @@
+#include "ui/InventoryHandler.h"
+
+#include "quonda/EventHandler.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/display/InterfaceRef.h"
+#include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/Container.h"
+#include "quonda/ui/Details.h"
+#include "quonda/ui/StringTooltip.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "ui/GameScreen.h"
+#include "world/Inventory.h"
+#include "world/Item.h"
+#include "world/ItemInfo.h"
+
+namespace ui {
+
+using world::Inventory;
+using world::Item;
+
+namespace {
+
+bool handlerAllows(int32_t enabled, int32_t bit) {
+    return (enabled & bit) != 0;
+}
+
+// The stack on the cursor of a screen's HUD and the player's object, both read by name since
+// the HUD is a script-visible object of its own.
+rt::Dynamic handlerHudMember(const rt::Dynamic& gui, const char* name) {
+    return rt::hasMember(gui, name) ? rt::readMember(gui, name, true) : rt::Dynamic();
+}
+
+void handlerInsert(Inventory* inventory, Item* item) {
+    rt::checkNotNull(inventory);
+    rt::call(inventory->insertItem, {rt::Dynamic(rt::Ref<Item>(item))});
+}
+
+}  // namespace
+
+InventoryHandler::InventoryHandler(rt::Dynamic container_, rt::Ref<quonda::ui::Details> details_,
+                                   rt::Ref<Inventory> self_, rt::Ref<rt::ArrayObj> all_, const rt::Dynamic& enabled_,
+                                   rt::Dynamic transfer, rt::Dynamic select) {
+    if (auto* screen = container_.as<GameScreen>(); screen && !screen->gui.isNull()) {
+        object = handlerHudMember(screen->gui, "object");
+        cursor = rt::Ref<Item>(handlerHudMember(screen->gui, "cursorItem").as<Item>());
+    }
+    container = std::move(container_);
+    details = std::move(details_);
+    self = std::move(self_);
+    if (!transfer.isNull()) {
+        transferItem = std::move(transfer);
+    } else if (self) {
+        transferItem = rt::CapturingFunction::make(
+            {rt::Dynamic(self)},
+            [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+                defaultTransfer(held[0].as<Inventory>(), rt::argOr(a, 0).as<Item>(), rt::argOr(a, 1).as<Inventory>());
+                return rt::Dynamic();
+            },
+            3);
+    }
+    all = std::move(all_);
+    enabled = enabled_.isNull() ? ALL : rt::toInt(enabled_);
+    __selectItem = std::move(select);
+}
+
+rt::Ref<Inventory> InventoryHandler::target() const {
+    if (!all) return nullptr;
+    for (int32_t i = 0; i < all->length(); ++i) {
+        auto* inv = all->get(i).as<Inventory>();
+        if (!inv || inv == self.get()) continue;
+        return rt::Ref<Inventory>(inv);
+    }
+    return nullptr;
+}
+
+bool InventoryHandler::shiftDown(const rt::Dynamic& container) {
+    auto region = quonda::display::InterfaceRef<quonda::ui::Container>::fromValue(container);
+    if (!region) return false;
+    const rt::Dynamic controls = region->getControls();
+    return rt::toBool(quonda::adv::Services::callStatic("Main", "isShiftDown", {controls}));
+}
+
+void InventoryHandler::onSelect(const rt::Dynamic& itemValue, const rt::Dynamic& button) {
+    rt::Ref<InventoryHandler> keep(this);
+    rt::Ref<Inventory> to = target();
+    if (!__selectItem.isNull()) {
+        rt::call(__selectItem,
+                 {rt::Dynamic(cursor), itemValue, object, rt::Dynamic(to),
+                  rt::Dynamic(quonda::ui::ClickableHandler::ALTERNATE), rt::Dynamic(shiftDown(container))});
+    } else {
+        auto* item = itemValue.as<Item>();
+        if (!item && !itemValue.isNull()) rt::invalidCast();
+        selectItem(container, cursor.get(), item, object, transferItem, to.get(), enabled);
+    }
+    if (details) details->setInfo(rt::Dynamic(), rt::Dynamic());
+    onHover(itemValue, button);
+}
+
+void InventoryHandler::onHover(const rt::Dynamic& itemValue, const rt::Dynamic& button) {
+    rt::Ref<InventoryHandler> keep(this);
+    auto* d = rt::checkNotNull(details.get());
+    d->width = 300;
+    const double bx = rt::toNumber(rt::readMember(button, "x", true));
+    d->set_x(bx - 118);
+    rt::Dynamic info;
+    if (auto* item = itemValue.as<Item>()) {
+        if (item->__info) {
+            info = itemValue;
+        } else {
+            const rt::Dynamic text = rt::hasMember(item->params, "empty_info")
+                                         ? rt::readMember(item->params, "empty_info", true)
+                                         : rt::Dynamic();
+            if (!text.isNull()) {
+                rt::Dynamic value;
+                if (auto* m = text.as<quonda::common::mutable_::Mutable>())
+                    value = m->get();
+                else
+                    value = rt::callMethod(text, "get", {});
+                info = rt::Dynamic(rt::make<quonda::ui::StringTooltip>(rt::toText(value)));
+            }
+        }
+    }
+    d->setInfoPos(info, rt::toNumber(rt::readMember(button, "y", true)), 68, rt::Dynamic());
+}
+
+bool InventoryHandler::isEnabled(const rt::Dynamic&) {
+    return handlerAllows(enabled, GIVE_ENABLED) && handlerAllows(enabled, TAKE_ENABLED);
+}
+
+void InventoryHandler::defaultTransfer(Inventory* self, Item* item, Inventory* target) {
+    handlerInsert(target ? target : self, item);
+}
+
+void InventoryHandler::selectItem(const rt::Dynamic& container, Item* cursor, Item* item, const rt::Dynamic& object,
+                                  const rt::Dynamic& transferItem, Inventory* target, int32_t enabled) {
+    if (!cursor || enabled == 0) return;
+    rt::checkNotNull(item);
+    rt::Ref<Item> keepCursor(cursor), keepItem(item);
+    const bool alternate = quonda::ui::ClickableHandler::ALTERNATE;
+    if (handlerAllows(enabled, COLLECT_ENABLED) && item->__info) item->__info->onCollect(container, item, object);
+
+    // Shift: the stack (or half of it) goes to the other inventory of the window.
+    if (cursor->__count <= 0 && (target || !transferItem.isNull()) && shiftDown(container)) {
+        if (!handlerAllows(enabled, TAKE_ENABLED)) return;
+        rt::Ref<Item> moving = item->clone();
+        if (target && alternate) {
+            const int32_t count = item->__count;
+            const int32_t n = count < 4 ? 1 : count / 2;
+            moving->set_count(n);
+            item->set_count(count - n);
+        } else {
+            item->clear();
+        }
+        if (!transferItem.isNull())
+            rt::call(transferItem,
+                     {rt::Dynamic(moving), rt::Dynamic(rt::Ref<Inventory>(target)), rt::Dynamic(keepCursor)});
+        else
+            handlerInsert(target, moving.get());
+        if (moving->__count > 0) {
+            if (!item->__info || item->__count <= 0)
+                item->copy(moving.get());
+            else
+                item->add(moving.get(), true);
+        }
+        return;
+    }
+
+    if (alternate) {
+        if (cursor->__count <= 0) {
+            // Take half (at least one) onto the empty cursor.
+            if (handlerAllows(enabled, TAKE_ENABLED) && item->__count > 0) {
+                const int32_t half = item->__count / 2;
+                const int32_t limit = item->getMax() - cursor->__count;
+                const int32_t n = half < 2 ? 1 : std::min(half, limit);
+                const int32_t left = item->__count - n;
+                cursor->copy(item);
+                cursor->set_count(n);
+                item->set_count(left);
+            }
+            return;
+        }
+        const bool emptySlot = !item->__info || item->__count <= 0;
+        if (emptySlot || item->is(cursor)) {
+            if (item->__count < cursor->getMax()) {
+                // Give one.
+                if (!handlerAllows(enabled, GIVE_ENABLED)) return;
+                if (!emptySlot) {
+                    item->set_count(item->__count + 1);
+                    cursor->set_count(cursor->__count - 1);
+                } else if (item->accepts(cursor, object)) {
+                    const int32_t rest = cursor->__count - 1;
+                    item->copy(cursor);
+                    item->set_count(1);
+                    cursor->set_count(rest);
+                }
+                return;
+            }
+        }
+    }
+
+    if (handlerAllows(enabled, GIVE_ENABLED) && handlerAllows(enabled, TAKE_ENABLED))
+        item->mergeAndSwap(cursor, object);
+    else if (handlerAllows(enabled, GIVE_ENABLED))
+        item->mergeNoSwap(cursor, object);
+    else if (!alternate && cursor->__count <= 0)
+        item->mergeAndSwap(cursor, object);
+}
+
+int32_t InventoryHandler::parseEnabled(const rt::String& text) {
+    if (text.isNull() || text.empty()) return ALL;
+    if (text == rt::String("give")) return GIVE_ENABLED;
+    if (text == rt::String("no_collect")) return GIVE_TAKE;
+    if (text == rt::String("none")) return 0;
+    if (text == rt::String("take")) return TAKE_ENABLED | COLLECT_ENABLED;
+    return quonda::EventHandler::parseInt(text);
+}
+
+void InventoryHandler::reflect(rt::ClassBuilder<InventoryHandler>& c) {
+    using H = InventoryHandler;
+    c.name("ui.InventoryHandler")
+        .ctor<rt::Dynamic, rt::Ref<quonda::ui::Details>, rt::Ref<Inventory>, rt::Ref<rt::ArrayObj>, rt::Dynamic,
+              rt::Dynamic, rt::Dynamic>()
+        .staticFieldReadOnly("GIVE_ENABLED", &GIVE_ENABLED)
+        .staticFieldReadOnly("TAKE_ENABLED", &TAKE_ENABLED)
+        .staticFieldReadOnly("COLLECT_ENABLED", &COLLECT_ENABLED)
+        .staticFieldReadOnly("GIVE_TAKE", &GIVE_TAKE)
+        .staticFieldReadOnly("ALL", &ALL)
+        .field("object", &H::object)
+        .field("details", &H::details)
+        .field("cursor", &H::cursor)
+        .field("container", &H::container)
+        .field("self", &H::self)
+        .field("transferItem", &H::transferItem)
+        .field("all", &H::all)
+        .field("enabled", &H::enabled)
+        .field("__selectItem", &H::__selectItem)
+        .method("onSelect", &H::onSelect)
+        .method("onHover", &H::onHover)
+        .method("isEnabled", &H::isEnabled)
+        .staticMethod("defaultTransfer", &H::defaultTransfer)
+        .staticMethod("selectItem", &H::selectItem, {rt::Dynamic(ALL)})
+        .staticMethod("parseEnabled", &H::parseEnabled);
+}
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+#include "ui/ItemPopup.h"
+
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/common/mutable/Static.h"
+#include "quonda/display/Displayable.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/ui/Container.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
+#include "runtime/Values.h"
+#include "ui/ItemDisplay.h"
+#include "world/Item.h"
+#include "world/ItemInfo.h"
+
+namespace ui {
+
+namespace {
+
+rt::Ref<quonda::common::mutable_::Mutable> popupMessage(const rt::Ref<world::Item>& item) {
+    const rt::Dynamic name = rt::checkNotNull(item.get())->getName();
+    if (auto* m = name.as<quonda::common::mutable_::Mutable>()) return rt::Ref<quonda::common::mutable_::Mutable>(m);
+    return rt::make<quonda::common::mutable_::Static>(name);
+}
+
+double popupX(const rt::Ref<quonda::ui::Container>& c) {
+    return (rt::checkNotNull(c.get())->getWidth() + ItemDisplay::WIDTH + ItemPopup::PAD) * 0.5;
+}
+
+}  // namespace
+
+ItemPopup::ItemPopup(const rt::Ref<quonda::ui::Container>& container, const rt::Ref<world::Item>& item)
+    : Popup(container, popupX(container), container->getHeight() * 0.5, -64, popupMessage(item)) {
+    auto display = rt::make<ItemDisplay>(rt::Dynamic(container), item);
+    if (quonda::display::Displayable* box = displayable.get()) {
+        const rt::Ref<quonda::display::Rectangle2D> b = box->getBounds();
+        if (b) {
+            display->set_x(rt::toNumber(b->x) - ItemDisplay::WIDTH - 4);
+            display->set_y((rt::toNumber(b->y) + rt::toNumber(b->height) - ItemDisplay::HEIGHT) * 0.5);
+        }
+    }
+    addChild(display.get());
+}
+
+void ItemPopup::reflect(rt::ClassBuilder<ItemPopup>& c) {
+    c.name("ui.ItemPopup")
+        .parent<quonda::ui::Popup>()
+        .ctor<rt::Ref<quonda::ui::Container>, rt::Ref<world::Item>>()
+        .staticFieldReadOnly("PAD", &PAD);
+}
+
+}  // namespace ui
