@@ -8,6 +8,7 @@
 #include "quonda/event/TEvent.h"
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/sound/SoundManager.h"
 #include "ui/KeyTooltip.h"
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestItem.h"
@@ -370,6 +371,60 @@ TEST_F(HudTest, TheFrameStepMovesOnlyWithLiveInput) {
     g.advanceFrame(1);
     EXPECT_DOUBLE_EQ(g.moveFrames, 1);
     quonda::Application::hasFocus = focus;
+}
+
+}  // namespace
+}  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+TEST_F(HudTest, PauseEndsPressesAndOpensOneMenu) {
+    slot(0, "pick");
+    ui::GUI& g = hud();
+    input->press(rt::String("select"), 8);
+    ASSERT_NE(g.pressAction.get(), nullptr);
+    g.onRelease(actionEvent("release", "pause"));
+    // Opening the menu ended the press without selecting.
+    EXPECT_EQ(g.pressAction.get(), nullptr);
+    EXPECT_EQ(counter("release"), 1);
+    EXPECT_EQ(counter("select"), 0);
+    // While the menu is on the stage, "pause" opens nothing new.
+    if (auto* menu = g.pause_window.as<quonda::display::DisplayObject>()) {
+        EXPECT_NE(menu->stage.get(), nullptr);
+        g.onRelease(actionEvent("release", "pause"));
+        EXPECT_EQ(g.pause_window.asObject(), menu);
+    }
+}
+
+TEST_F(HudTest, CancelWithoutAWindowOpensTheInventoryEvent) {
+    ui::GUI& g = hud();
+    player->jumpStrength = 1;
+    g.onRelease(actionEvent("release", "cancel"));
+    EXPECT_DOUBLE_EQ(player->jumpStrength, 7);
+}
+
+TEST_F(HudTest, ACarriedItemKeepsSelectFromTheTool) {
+    slot(0, "pick");
+    ui::GUI& g = hud();
+    g.cursorItem->set_info(rt::Ref<world::ItemInfo>(
+        dynamic_cast<world::ItemInfo*>(world::BaseInfo::get(rt::String("item"), rt::String("rock")).get())));
+    g.cursorItem->set_count(1);
+    // With an item on the cursor the press does not reach the tool.
+    input->press(rt::String("select"), 8);
+    EXPECT_EQ(g.pressAction.get(), nullptr);
+    EXPECT_EQ(counter("press"), 0);
+    input->release(rt::String("select"), 8);
+    EXPECT_EQ(counter("select"), 0);
+}
+
+TEST_F(HudTest, LowHealthTurnsTheMusicDown) {
+    hud();
+    quonda::sound::SoundManager::bgm_peak = 1.0;
+    player->max_health->set(rt::Dynamic(100));
+    player->health->set(rt::Dynamic(19));
+    EXPECT_DOUBLE_EQ(quonda::sound::SoundManager::bgm_peak, 0.5);
+    quonda::sound::SoundManager::bgm_peak = 1.0;
 }
 
 }  // namespace
