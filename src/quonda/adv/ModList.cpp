@@ -271,9 +271,10 @@ void ModList::onSelect(const rt::Dynamic& item, const rt::Dynamic&) {
         return;
     }
     const rt::Dynamic skin = ModHandler::button_ui ? ModHandler::button_ui->get(rt::String("default")) : rt::Dynamic();
-    auto choice = rt::make<ui::Choice>(
-        rt::makeArray(std::move(labels)), skin.isNull() ? ModHandler::unknown_button : skin, rt::String(kSection),
-        rt::makeArray(std::move(actions)), static_cast<int32_t>(std::floor(0.7 * getWidth())), 1);
+    auto choice =
+        rt::make<ui::Choice>(container, skin.isNull() ? ModHandler::unknown_button : skin, rt::String(kSection),
+                             rt::makeArray(std::move(labels)), nullptr, rt::makeArray(std::move(actions)),
+                             static_cast<int32_t>(std::floor(0.7 * getWidth())), 1);
     choice->container = container;
     showOnUILayer(choice);
 }

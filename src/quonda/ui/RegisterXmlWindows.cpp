@@ -3,6 +3,7 @@
 #include "quonda/ui/CountWindow.h"
 #include "quonda/ui/DialogueBox.h"
 #include "quonda/ui/FakeList.h"
+#include "quonda/ui/OptionSelect.h"
 #include "quonda/ui/XMLWindow.h"
 #include "quonda/ui/XmlButton.h"
 #include "quonda/ui/XmlItemRenderer.h"
@@ -19,6 +20,7 @@ void registerXmlWindows() {
     rt::registerClass<XmlButton>();
     rt::registerClass<DialogueBox>();
     rt::registerClass<CountWindow>();
+    rt::registerClass<OptionSelect>();
     if (XMLWindow::createTileDisplay.isNull())
         XMLWindow::createTileDisplay = rt::makeFunction(
             [](rt::Args a) {

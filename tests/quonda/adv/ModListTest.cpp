@@ -96,7 +96,7 @@ protected:
     std::vector<std::string> options() const {
         std::vector<std::string> out;
         if (auto c = app->screen->last<Choice>())
-            for (const rt::Dynamic& v : c->options->items) out.push_back(rt::toText(v).str());
+            for (const rt::String& v : c->functionMap->keys()) out.push_back(v.str());
         return out;
     }
     void writePreview(const std::string& name, size_t size) {
