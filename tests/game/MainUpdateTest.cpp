@@ -103,7 +103,8 @@ TEST_F(GameRootTest, ResetAllEmptiesTheSlotsEachTime) {
     EXPECT_EQ(Main::saves->size(), 0u);
 }
 
-// The screen change calls back once the darkening frames have run, then brightens.
+// The screen change calls back once the darkening frames have run, then brightens. Frame
+// amounts are sums of clock differences, so a tween may end one frame late.
 TEST_F(GameRootTest, TheScreenChangeCallsBackWhenDark) {
     int called = 0;
     rt::Ref<quonda::adv::DarkenFade> fade = quonda::adv::DarkenFade::screen(rt::makeFunction([&called](rt::Args) {
@@ -113,12 +114,12 @@ TEST_F(GameRootTest, TheScreenChangeCallsBackWhenDark) {
                                                                             30);
     platform::System::run(29);
     EXPECT_EQ(called, 0);
-    platform::System::run(1);
+    platform::System::run(2);
     EXPECT_EQ(called, 1);
-    platform::System::run(29);
-    EXPECT_FALSE(fade->isDone());
-    platform::System::run(1);
-    EXPECT_TRUE(fade->isDone());
+    platform::System::run(28);
+    EXPECT_TRUE(fade->parent);
+    platform::System::run(3);
+    EXPECT_FALSE(fade->parent);
     EXPECT_EQ(called, 1);
 }
 

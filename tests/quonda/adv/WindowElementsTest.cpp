@@ -6,6 +6,8 @@
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/text/TextField.h"
 #include "runtime/AnonObj.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 
@@ -87,6 +89,26 @@ TEST_F(WindowElementsTest, OtherElementsReachTheBaseWindowAndNonElementsFail) {
         const std::string error = rt::toText(quonda::EventHandler::caughtError()).str();
         EXPECT_EQ(error.rfind("Bad node type, expected Element but found ", 0), 0u) << error;
     }
+}
+
+TEST_F(WindowElementsTest, SpinnerRunsItsInitOnceAndHearsNothingWithoutAnActionScript) {
+    if (!rt::ClassRegistry::find("com.brellwick.quonda.ui.Spinner")) GTEST_SKIP() << "no spinner in this build";
+    auto value = rt::make<quonda::common::mutable_::Mutable>();
+    value->set(rt::Dynamic(3));
+    vars->set("v", rt::Dynamic(value));
+    auto w = window(
+        "<window><spinner x='7' min='1' max='5' value='v' width='60' height='20'>"
+        "<onInit><script>note('init ' + (spinner != null))</script></onInit></spinner>"
+        "</window>");
+    EXPECT_EQ(log, Log{"init true"});
+    std::vector<quonda::display::DisplayObject*> spinners;
+    for (int32_t i = 0; i < w->numChildren(); ++i) {
+        quonda::display::DisplayObject* c = w->getChildAt(i).get();
+        if (c->classInfo() && c->classInfo()->fullName() == "com.brellwick.quonda.ui.Spinner") spinners.push_back(c);
+    }
+    ASSERT_EQ(spinners.size(), 1u);
+    EXPECT_EQ(spinners[0]->get_x(), 7);
+    EXPECT_EQ(quonda::adv::AdvApp::countListeners(rt::Dynamic(spinners[0]), rt::String("action")), 0);
 }
 
 }  // namespace
