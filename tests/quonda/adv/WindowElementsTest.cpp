@@ -2,7 +2,6 @@
 
 #include "WindowFixture.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/event/Event.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/text/TextField.h"
 #include "runtime/AnonObj.h"
@@ -72,7 +71,7 @@ TEST_F(WindowElementsTest, InputStartsWithItsTextStoresItselfAndRunsItsActionScr
     EXPECT_EQ(field->max_length, 8);
     EXPECT_EQ(field->get_x(), 4);
     EXPECT_EQ(params->get("field").asObject(), static_cast<rt::RefObj*>(field));
-    field->dispatchEvent(rt::make<quonda::event::Event>(quonda::text::TextField::ACTION).get());
+    field->action(true);
     EXPECT_EQ(kept.asObject(), static_cast<rt::RefObj*>(field)) << rt::toText(kept).str();
     EXPECT_EQ(log, Log{"1 true"}) << (traces.empty() ? "" : traces.back());
 }
