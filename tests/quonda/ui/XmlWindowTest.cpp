@@ -3,6 +3,8 @@
 
 #include "XmlWindowFixture.h"
 #include "quonda/display/TransformedDisplayable.h"
+#include "quonda/event/FloatEvent.h"
+#include "quonda/text/RevealText.h"
 #include "quonda/ui/CloseButton.h"
 #include "quonda/ui/Details.h"
 #include "runtime/ArrayObj.h"
@@ -194,6 +196,54 @@ TEST_F(XmlWindowTest, MembersAreReachableByName) {
     EXPECT_TRUE(rt::isFunctionValue(rt::readMember(o, "setContainer", true)));
     rt::writeMember(o, "closeable", rt::Dynamic(true), true);
     EXPECT_TRUE(w->closeable);
+}
+
+}  // namespace
+}  // namespace quonda::ui::test
+
+namespace quonda::ui::test {
+namespace {
+
+// Reports reveal completions as "complete".
+class RevealWindow : public XMLWindow {
+public:
+    std::vector<std::string>* log = nullptr;
+    RevealWindow(rt::Ref<Container> c, rt::Dynamic ui, rt::Ref<IXml> xml, rt::Ref<rt::StringMap> vars)
+        : XMLWindow(Deferred{}, std::move(c), std::move(xml), std::move(vars), nullptr, true, false, true,
+                    rt::Dynamic()) {
+        build(ui);
+    }
+    void revealTextComplete(const rt::Dynamic&) override {
+        if (log) log->push_back("complete");
+    }
+};
+
+TEST_F(XmlWindowTest, RevealTextsTypeOutAfterTheSlideAndReportCompletionOnce) {
+    auto w = rt::make<RevealWindow>(rt::Ref<Container>(region), rt::Dynamic(skin),
+                                    layout("<w><revealText text='Hello there' width='300'/></w>"), vars);
+    w->log = &log;
+    ASSERT_EQ(w->revealText->length(), 1);
+    auto* text = w->revealText->get(0).as<text::RevealText>();
+    app->root->addChild(w.get());
+    for (int i = 0; i < 10; ++i) {
+        auto e = rt::make<event::FloatEvent>(rt::String("enterFrame"), 1.0);
+        app->dispatchEvent(e.get());
+    }
+    // Nothing is typed during the slide: the whole text needs as many frames again.
+    const double left = text->advanceReveal(0.5);
+    EXPECT_LT(left, 0.5);
+    for (int i = 0; i < 60; ++i) {
+        auto e = rt::make<event::FloatEvent>(rt::String("enterFrame"), 1.0);
+        app->dispatchEvent(e.get());
+    }
+    EXPECT_TRUE(text->isComplete());
+    EXPECT_EQ(log, std::vector<std::string>{"complete"});
+    // A rebuild shows its texts whole at once.
+    w->update();
+    auto* rebuilt = w->revealText->get(0).as<text::RevealText>();
+    EXPECT_NE(rebuilt, text);
+    EXPECT_TRUE(rebuilt->isComplete());
+    w->remove();
 }
 
 }  // namespace
