@@ -40,6 +40,8 @@ void PointLight::updateMatrix() {
     radius2 = std::sqrt(std::max(0.0, l));
     if (!matrix) matrix = rt::make<quonda::renderer::Mat4>();
     if (!dust_matrix) dust_matrix = rt::make<quonda::renderer::Mat4>();
+    // A place a script made NaN or infinite keeps the matrices last made.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
     scaleAndPlace(*matrix, radius, x, y, z);
     scaleAndPlace(*dust_matrix, radius2, x, y, z);
 }

@@ -50,6 +50,9 @@ void SpotLight::updateMatrix() {
     const Point& d = *rt::checkNotNull(direction.get());
     Point& t = *rt::checkNotNull(tangent.get());
     Point& b = *rt::checkNotNull(binormal.get());
+    // A place or a direction a script made NaN or infinite keeps the matrices last made.
+    for (const double v : {d.x, d.y, d.z, x, y, z})
+        if (!std::isfinite(v)) return;
     const double flat = std::sqrt(d.y * d.y + d.x * d.x);
     // Straight up or down, or no horizontal part to turn (a direction written by a script).
     if (std::abs(d.z) > 0.999 || !(flat > 0) || !std::isfinite(flat)) {

@@ -58,8 +58,10 @@ rt::Ref<Keyframe> ResourceKeyframe::interp(Keyframe* to, double t) {
 void ResourceKeyframe::apply(const rt::Dynamic& object) {
     const rt::Dynamic& d = display(object);
     if (rt::argToInt(rt::readMember(d, "current", true)) == value) return;
-    auto* text = rt::readMember(d, "text", true).as<quonda::common::mutable_::Mutable>();
-    rt::checkNotNull(text);
+    // Held: the accessors below may run scripts that replace the display's text.
+    const rt::Ref<quonda::common::mutable_::Mutable> text =
+        rt::readMember(d, "text", true).asRef<quonda::common::mutable_::Mutable>();
+    rt::checkNotNull(text.get());
     rt::writeMember(d, "current", rt::Dynamic::fromInt(value), true);
     text->set(rt::Dynamic(quonda::common::Utils::addCommas(value)));
 }

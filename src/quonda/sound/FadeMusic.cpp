@@ -30,8 +30,10 @@ FadeMusic* FadeMusic::running() {
 
 FadeMusic::FadeMusic(const rt::Ref<Music>& music_, const rt::Ref<Track>& to_, double frames_, bool loops_)
     : music(music_), to(to_), frames(frames_), maxFrames(frames_), loops(loops_) {
-    instance = rt::Dynamic(this);
+    // Listen first: without an application this throws, and the running fade must not be
+    // left naming an object that was never made.
     AppLink::listenFrames(rt::bindMethod(this, &FadeMusic::handle_frame));
+    instance = rt::Dynamic(this);
 }
 
 void FadeMusic::set(const rt::Dynamic& id, double frames, bool loops) {

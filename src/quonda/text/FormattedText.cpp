@@ -53,7 +53,8 @@ rt::Ref<display::DisplayObject> FormattedText::makeInline(const rt::Dynamic& mak
 }
 
 bool FormattedText::renderIcons(display::Rectangle2D* bounds, CharacterPos* position) {
-    Character* g = rt::checkNotNull(position->character.get());
+    rt::checkNotNull(bounds);
+    Character* g = rt::checkNotNull(rt::checkNotNull(position)->character.get());
     if (g->userData.isNull()) return true;
     rt::Ref<display::DisplayObject> obj = makeInline(g->userData);
     const double x0 = position->get_x(), y0 = position->get_y();

@@ -325,6 +325,7 @@ rt::Ref<display::Point2D> TextField::transformPoint(event::TEvent* e) {
 }
 
 bool TextField::inBounds(const display::Point2D* p) const {
+    rt::checkNotNull(p);
     return p->x >= 0 && p->x < width_ && p->y >= 0 && p->y <= height_;
 }
 

@@ -7,6 +7,7 @@
 #include "quonda/text/Font.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Values.h"
 
 namespace quonda::text {
 
@@ -26,7 +27,7 @@ rt::Ref<CharacterPos> WrapCharacterPlacer::place(const rt::Ref<Character>& glyph
     } else {
         rt::Dynamic last = line->items.back();
         line->items.pop_back();
-        posOf(last)->line += 1;
+        posOf(last)->line = rt::wrapAdd(posOf(last)->line, 1);
         moved = rt::makeArray({last});
     }
     const double oldTy = ty;
@@ -53,14 +54,14 @@ void WrapCharacterPlacer::reset() {
 
 void WrapCharacterPlacer::advanceLine() {
     ty += finishLine();
-    currentLine += 1;
+    currentLine = rt::wrapAdd(currentLine, 1);
 }
 
 void WrapCharacterPlacer::newLine(const rt::Ref<Font>& font, double scale) {
     tx = 0;
     const double h = std::max(getLineHeight(font, scale), finishLine());
     ty += h;
-    currentLine += 1;
+    currentLine = rt::wrapAdd(currentLine, 1);
     line = rt::makeArray();
 }
 
@@ -77,11 +78,11 @@ rt::Ref<rt::ArrayObj> WrapCharacterPlacer::wrapLine() {
     if (i <= 0) {
         rt::Dynamic last = items.back();
         items.pop_back();
-        posOf(last)->line += 1;
+        posOf(last)->line = rt::wrapAdd(posOf(last)->line, 1);
         return rt::makeArray({last});
     }
     std::vector<rt::Dynamic> moved(items.begin() + i + 1, items.end());
-    for (const rt::Dynamic& v : moved) posOf(v)->line += 1;
+    for (const rt::Dynamic& v : moved) posOf(v)->line = rt::wrapAdd(posOf(v)->line, 1);
     items.resize(static_cast<size_t>(i));
     while (!items.empty() && !posOf(items.back())->character->isDisplayable()) items.pop_back();
     return rt::makeArray(std::move(moved));

@@ -236,6 +236,28 @@ TEST_F(LightTest, NonFiniteNumbersFromDataOrScriptsGiveFiniteGeometry) {
     EXPECT_EQ(huge->basis->w->z, 1);
 }
 
+// A direction or a place a script writes by name as NaN or infinity never reaches the
+// matrices: they stay as last made.
+TEST_F(LightTest, ScriptWrittenDirectionsAndPlacesThatAreNotFiniteKeepTheMatrices) {
+    for (const double bad : {kNaN, kInf, -kInf}) {
+        const rt::Dynamic spot = make("world.SpotLight", {rt::Dynamic(), 1.0, 1.0, 1.0, 0.5});
+        const rt::Dynamic point = make("world.PointLight", {1.0, 1.0, 1.0, 0.5});
+        auto* s = spot.as<SpotLight>();
+        auto* p = point.as<PointLight>();
+        call(spot, "updatePos", {1.0, 2.0, 3.0});
+        call(point, "updatePos", {1.0, 2.0, 3.0});
+        rt::writeMember(rt::readMember(spot, "direction", true), "x", rt::Dynamic(bad), true);
+        call(spot, "updateMatrix");
+        EXPECT_TRUE(finite(s->matrix) && finite(s->inverseMatrix)) << bad;
+        EXPECT_EQ(el(s->matrix, 12), 1);
+        for (const rt::Dynamic& light : {spot, point}) {
+            call(light, "updatePos", {rt::Dynamic(bad), 2.0, 3.0});
+            EXPECT_EQ(el(light.as<SpotLight>() ? s->matrix : p->matrix, 12), 1) << bad;
+        }
+        EXPECT_TRUE(finite(s->matrix) && finite(s->inverseMatrix) && finite(p->matrix) && finite(p->dust_matrix));
+    }
+}
+
 // Adding puts a light last in its list, once; removing takes one and tolerates absence.
 TEST_F(LightTest, AreaListsHoldEachLightOnceLastAdded) {
     auto area = rt::make<Area>(1, 1, 1);
