@@ -1,14 +1,19 @@
 #include "ui/PauseWindow.h"
 
 #include "quonda/Application.h"
+#include "quonda/IXml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/DarkenFade.h"
+#include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
 #include "quonda/ui/Container.h"
-#include "quonda/ui/Prompt.h"
 #include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "world/GameState.h"
+#include "world/XmlRead.h"
 
 namespace ui {
 
@@ -16,6 +21,18 @@ rt::Ref<rt::ArrayObj>& PauseWindow::OPTIONS = *new rt::Ref<rt::ArrayObj>();
 rt::Ref<rt::ArrayObj>& PauseWindow::FUNCTIONS = *new rt::Ref<rt::ArrayObj>();
 
 namespace {
+
+// A yes/no question on the container's window layer; made by name, so it takes the prompt
+// class as it is registered.
+void ask(quonda::ui::Container* region, const char* textId, const rt::Dynamic& onYes) {
+    const rt::Dynamic promptClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.Prompt");
+    if (!region || promptClass.isNull()) return;
+    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<quonda::ui::Container>(region)),
+                                quonda::common::Lang::getText(rt::String("common"), rt::String(textId)), onYes,
+                                rt::Dynamic()};
+    const rt::Dynamic prompt = rt::createInstance(promptClass, rt::Args(args, 4));
+    if (!prompt.isNull()) region->addDisplay(prompt, 2);
+}
 
 void ensurePauseWindowOptions() {
     if (!PauseWindow::OPTIONS || !PauseWindow::FUNCTIONS) PauseWindow::resetOptions();
@@ -42,18 +59,20 @@ void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, 
     if (!app) return;
     // The game root sits above the windows: its save and its game are reached by name.
     const rt::Dynamic root(app);
-    const rt::Dynamic save = rt::makeFunction(
-        [root, container, list, slot](rt::Args) {
-            const rt::Dynamic write = rt::makeFunction(
-                [root, slot](rt::Args) {
-                    const rt::Dynamic arg(slot);
-                    rt::callMethod(root, "saveGame", rt::Args(&arg, 1));
+    const rt::Dynamic save = rt::CapturingFunction::make(
+        {root, container, list, rt::Dynamic(slot)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args) {
+            const rt::Dynamic &root = held[0], &region = held[1], &list = held[2], &slot = held[3];
+            const rt::Dynamic write = rt::CapturingFunction::make(
+                {root, slot},
+                [](const std::vector<rt::Dynamic>& h, rt::Args) {
+                    rt::callMethod(h[0], "saveGame", rt::Args(&h[1], 1));
                     return rt::Dynamic();
                 },
                 0);
             const rt::Dynamic state = rt::callMethod(root, "getLocalState", {});
             if (state.isNull()) return rt::Dynamic();
-            const rt::Dynamic args[] = {container, rt::Dynamic("startSave"), write};
+            const rt::Dynamic args[] = {region, rt::Dynamic("startSave"), write};
             rt::callMethod(state, "runEvent", rt::Args(args, 3));
             if (!list.isNull() && rt::readMember(list, "close", false).isObject()) rt::callMethod(list, "close", {});
             return rt::Dynamic();
@@ -62,19 +81,120 @@ void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, 
     // A slot that holds a save is overwritten only after the player agrees.
     auto* region = container.as<quonda::ui::Container>();
     if (ask && region && quonda::adv::AdvApp::hasSave(slot)) {
-        auto prompt = rt::make<quonda::ui::Prompt>(
-            rt::Ref<quonda::ui::Container>(region),
-            quonda::common::Lang::getText(rt::String("common"), rt::String("overwrite")), save);
-        region->addDisplay(rt::Dynamic(prompt), 2);
+        ::ui::ask(region, "overwrite", save);
         return;
     }
     rt::call(save, {});
 }
 
+namespace {
+
+rt::Ref<rt::ArrayObj> optionIds(const rt::Dynamic& xml) {
+    auto* view = xml.as<quonda::IXml>();
+    if (!view) return PauseWindow::OPTIONS;
+    const std::vector<rt::Dynamic> children = world::XmlRead::drain(view->elementPathsNamed(rt::String("option")));
+    if (children.empty()) return PauseWindow::OPTIONS;
+    auto ids = rt::make<rt::ArrayObj>();
+    for (const rt::Dynamic& c : children)
+        if (auto* option = c.as<quonda::IXml>()) ids->items.emplace_back(option->get(rt::String("id")));
+    return ids;
+}
+
+// Each option element runs its children as an event in the menu's container.
+rt::Ref<rt::ArrayObj> optionFunctions(const rt::Dynamic& xml) {
+    auto* view = xml.as<quonda::IXml>();
+    if (!view) return PauseWindow::FUNCTIONS;
+    const std::vector<rt::Dynamic> children = world::XmlRead::drain(view->elementPathsNamed(rt::String("option")));
+    if (children.empty()) return PauseWindow::FUNCTIONS;
+    auto fns = rt::make<rt::ArrayObj>();
+    for (const rt::Dynamic& c : children) {
+        fns->items.emplace_back(rt::CapturingFunction::make(
+            {c},
+            [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+                if (rt::Ref<quonda::IXml> option = held[0].asRef<quonda::IXml>())
+                    quonda::adv::AdvApp::runXML(option, rt::Dynamic(), rt::argOr(a, 0));
+                return rt::Dynamic();
+            },
+            1));
+    }
+    return fns;
+}
+
+double sinceLastSave() {
+    rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();
+    auto* state = app ? app->getLocalState().as<world::GameState>() : nullptr;
+    return state ? state->sinceLastSave() : 0;
+}
+
+}  // namespace
+
+PauseWindow::PauseWindow(rt::Ref<quonda::ui::Container> container_, rt::Dynamic xml, bool paused_)
+    : MenuWindow(container_, (ensurePauseWindowOptions(), optionIds(xml)), optionFunctions(xml), paused_) {}
+
+void PauseWindow::onSelect(const rt::Dynamic& option) {
+    const std::string_view id = option.isString() ? option.asString().view() : std::string_view();
+    if (id == "quit") {
+        titleScreen();
+        return;
+    }
+    if (id == "save") {
+        // The save-slot list is made by name; without it there is nothing to choose from.
+        const rt::Dynamic listClass = quonda::adv::Services::classValue("ui.SaveList");
+        if (listClass.isNull() || !container) return;
+        const rt::Dynamic region(container);
+        const rt::Dynamic choose = rt::CapturingFunction::make(
+            {region},
+            [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+                const rt::Dynamic slot = rt::argOr(a, 1);
+                if (slot.isString()) doSave(held[0], rt::argOr(a, 0), slot.asString());
+                return rt::Dynamic();
+            },
+            2);
+        const rt::Dynamic args[] = {region,
+                                    quonda::common::Lang::getText(rt::String("common"), rt::String("select_save")),
+                                    rt::Dynamic(false), choose};
+        const rt::Dynamic list = rt::createInstance(listClass, rt::Args(args, 4));
+        if (!list.isNull()) container->addDisplay(list, 2);
+        return;
+    }
+    // Loading from the menu goes through the save-slot list, which is not made yet.
+    if (id == "load") return;
+    MenuWindow::onSelect(option);
+}
+
+void PauseWindow::titleScreen() {
+    if (sinceLastSave() < 10 || !container) {
+        toTitleScreen();
+        return;
+    }
+    ask(container.get(), "confirm_quit",
+        rt::makeFunction(
+            [](rt::Args) {
+                toTitleScreen();
+                return rt::Dynamic();
+            },
+            0));
+}
+
+void PauseWindow::toTitleScreen() {
+    quonda::adv::DarkenFade::screen(rt::makeFunction(
+                                        [](rt::Args) {
+                                            if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+                                                rt::callMethod(rt::Dynamic(app), "titleScreen", {});
+                                            return rt::Dynamic();
+                                        },
+                                        0),
+                                    30);
+}
+
 void PauseWindow::reflect(rt::ClassBuilder<PauseWindow>& c) {
     ensurePauseWindowOptions();
     c.name("ui.PauseWindow")
-        .noCtor()
+        .parent<MenuWindow>()
+        .ctor<rt::Ref<quonda::ui::Container>, rt::Dynamic, bool>({rt::Dynamic(), rt::Dynamic(true)})
+        .method("onSelect", &PauseWindow::onSelect)
+        .method("titleScreen", &PauseWindow::titleScreen)
+        .staticMethod("toTitleScreen", &PauseWindow::toTitleScreen)
         .staticField("OPTIONS", &PauseWindow::OPTIONS)
         .staticField("FUNCTIONS", &PauseWindow::FUNCTIONS)
         .staticMethod("addOption", &PauseWindow::addOption)

@@ -2,13 +2,15 @@
 
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
+#include "ui/MenuWindow.h"
 
 namespace ui {
 
-// The option lists of the pause menu: option ids and, in a parallel list, the function
-// each runs with the menu's container (null: the menu's own handling of that id). Data adds
-// options, which are appended after the built-in entries and the earlier added ones.
-class PauseWindow : public rt::RefObj {
+// The in-game menu of a player: a menu window with its own handling of "save", "load" and
+// "quit". It shows the shared option lists (option ids and, in a parallel list, the function
+// each runs with the menu's container; null: the menu's own handling of that id), to which
+// data appends options, unless its XML names options of its own.
+class PauseWindow : public MenuWindow {
     RT_CLASS(PauseWindow)
 public:
     static rt::Ref<rt::ArrayObj>& OPTIONS;
@@ -21,8 +23,13 @@ public:
     // the "overwrite" question.
     static void doSave(const rt::Dynamic& container, const rt::Dynamic& list, const rt::String& slot, bool ask = true);
 
-private:
-    PauseWindow() = default;
+    // xml: an element whose "option" children replace the shared lists, or null.
+    PauseWindow(rt::Ref<quonda::ui::Container> container, rt::Dynamic xml = rt::Dynamic(), bool paused = true);
+
+    void onSelect(const rt::Dynamic& option) override;
+    // Back to the title, asking first when the game was last saved 10 seconds ago or more.
+    void titleScreen();
+    static void toTitleScreen();
 };
 
 }  // namespace ui

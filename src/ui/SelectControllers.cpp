@@ -5,6 +5,7 @@
 #include "quonda/Application.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
+#include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/AdaptiveControls.h"
@@ -12,7 +13,6 @@
 #include "quonda/controls/KeyboardControls.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/ObjectEvent.h"
-#include "quonda/ui/Prompt.h"
 #include "quonda/ui/Tooltip.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "runtime/ClassBuilder.h"
@@ -113,11 +113,14 @@ void SelectControllers::onResize(quonda::event::Event* e) {
 
 void SelectControllers::onCancel() {
     rt::Ref<quonda::adv::FullContainer> whole = quonda::adv::AdvApp::getFullContainer();
-    if (!whole) return;
-    auto prompt = rt::make<quonda::ui::Prompt>(
-        rt::Ref<quonda::ui::Container>(whole.get()),
-        quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("cancel_game")), onCancelFunc);
-    whole->addDisplay(rt::Dynamic(prompt), 2);
+    const rt::Dynamic promptClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.Prompt");
+    if (!whole || promptClass.isNull()) return;
+    // Made by name, so it takes the prompt class as it is registered.
+    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<quonda::ui::Container>(whole.get())),
+                                quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("cancel_game")),
+                                onCancelFunc, rt::Dynamic()};
+    const rt::Dynamic prompt = rt::createInstance(promptClass, rt::Args(args, 4));
+    if (!prompt.isNull()) whole->addDisplay(prompt, 2);
 }
 
 void SelectControllers::traverse(rt::Tracer& t) {

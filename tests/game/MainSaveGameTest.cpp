@@ -6,6 +6,7 @@
 #include "quonda/ui/Prompt.h"
 #include "runtime/Collector.h"
 #include "runtime/RefObj.h"
+#include "runtime/Reflect.h"
 #include "ui/PauseWindow.h"
 #include "ui/Screen.h"
 
@@ -47,10 +48,10 @@ TEST_F(GameRootTest, ThePauseMenuSavesIntoTheSlot) {
     ASSERT_NE(screen, nullptr);
     auto* windows = screen->__layers->items.at(2).as<quonda::display::DisplayObjectContainer>();
     ASSERT_NE(windows, nullptr);
-    auto* prompt = dynamic_cast<quonda::ui::Prompt*>(windows->getChildAt(windows->numChildren() - 1).get());
-    ASSERT_NE(prompt, nullptr);
+    const rt::Dynamic prompt(windows->getChildAt(windows->numChildren() - 1));
+    ASSERT_NE(prompt.as<quonda::ui::Prompt>(), nullptr);
     EXPECT_EQ(Main::getSaveTime(rt::String("slot4")), first);
-    prompt->accept();
+    rt::callMethod(prompt, rt::hasMember(prompt, "confirm") ? "confirm" : "accept", {});
     EXPECT_GT(Main::getSaveTime(rt::String("slot4")), first);
     EXPECT_FALSE(hasLine("Save skipped"));
 }
