@@ -11,13 +11,12 @@
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/DarkenFade.h"
+#include "quonda/adv/EventNodeSupport.h"
 #include "quonda/adv/Services.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -98,14 +97,11 @@ rt::Dynamic MyEventHandler::createXmlWindow(const rt::Dynamic& container_, const
                                             const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& params, bool animate,
                                             const rt::Ref<rt::StringMap>& vars_, const rt::Ref<script::Locals>& locals_,
                                             bool modal) {
-    const rt::ClassInfo* game = rt::ClassRegistry::find("ui.MyXMLWindow");
-    if (game && game->canConstruct()) {
-        const std::array<rt::Dynamic, 8> args{container_,           ui,
-                                              rt::Dynamic(xml),     params,
-                                              rt::Dynamic(animate), rt::Dynamic(vars_),
-                                              rt::Dynamic(locals_), rt::Dynamic(modal)};
-        return rt::createInstance(game, args);
-    }
+    // The game's window class, once it takes the layout window's values.
+    const rt::Dynamic window = quonda::adv::nodes::makeInstance(
+        "ui.MyXMLWindow", {container_, ui, rt::Dynamic(xml), params, rt::Dynamic(animate), rt::Dynamic(vars_),
+                           rt::Dynamic(locals_), rt::Dynamic(modal)});
+    if (!window.isNull()) return window;
     return AdvEventHandler::createXmlWindow(container_, ui, xml, params, animate, vars_, locals_, modal);
 }
 

@@ -10,7 +10,9 @@
 #include "quonda/transition/LerpModal.h"
 #include "quonda/transition/Wait.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/Window.h"
 #include "runtime/AnonObj.h"
+#include "runtime/Reflect.h"
 
 namespace game::scripting {
 namespace {
@@ -113,6 +115,23 @@ TEST_F(AdvNodesInGameTest, AModalTweenHoldsInputUntilItEnds) {
     ASSERT_NE(tracks, nullptr);
     tracks->advanceFrame(rt::Dynamic(sprite), 5);
     EXPECT_EQ(log, (Log{"after", "complete"}));
+}
+
+TEST_F(AdvNodesInGameTest, AWindowNodeOpensTheLayoutAndWaitsForItsClose) {
+    quonda::ModHandler::windows = rt::make<rt::StringMap>();
+    quonda::ModHandler::windows->set(
+        rt::String("note"), rt::Dynamic(rt::make<quonda::XmlPath>(
+                                root("<w animate='false'><script>log('built')</script></w>"), rt::String("data/"))));
+    auto region = rt::make<Region>();
+    auto h = handler("<e><window id='note' var='w'/><script>log('after')</script></e>", rt::Dynamic(region));
+    h->start();
+    quonda::ModHandler::windows = nullptr;
+    const rt::Dynamic window = vars->get(rt::String("w"));
+    ASSERT_NE(window.as<quonda::ui::Window>(), nullptr);
+    EXPECT_EQ(log, (Log{"built"}));
+    EXPECT_TRUE(rt::isFunctionValue(rt::readMember(window, "onClose", false)));
+    rt::call(rt::readMember(window, "onClose", false), {});
+    EXPECT_EQ(log, (Log{"built", "after", "complete"}));
 }
 
 }  // namespace
