@@ -134,5 +134,21 @@ TEST_F(AdvNodesInGameTest, AWindowNodeOpensTheLayoutAndWaitsForItsClose) {
     EXPECT_EQ(log, (Log{"built", "after", "complete"}));
 }
 
+TEST_F(AdvNodesInGameTest, ADialogueLineWaitsForItsBox) {
+    quonda::ModHandler::windows = rt::make<rt::StringMap>();
+    quonda::ModHandler::windows->set(rt::String("dialogue"), rt::Dynamic(rt::make<quonda::XmlPath>(
+                                                                 root("<w animate='false'/>"), rt::String("data/"))));
+    auto region = rt::make<Region>();
+    auto h = handler("<e><dialogue pause='true' text='hello'/><script>log('after')</script></e>", rt::Dynamic(region));
+    h->start();
+    quonda::ModHandler::windows = nullptr;
+    auto* shown = region->find<quonda::ui::Window>();
+    ASSERT_NE(shown, nullptr);  // placed in the UI layer
+    const rt::Dynamic box(shown);
+    EXPECT_TRUE(log.empty());
+    rt::call(rt::readMember(box, "onClose", false), {});
+    EXPECT_EQ(log, (Log{"after", "complete"}));
+}
+
 }  // namespace
 }  // namespace game::scripting
