@@ -210,7 +210,9 @@ void GUI::advanceFrame(double dt) {
     storedNumberStep(self.get(), "flight_power", fp);
     const double fallDamage = objectInfo ? objectInfo->fall_damage : 0;
     const double power = self->power ? rt::toNumber(self->power->get()) : 0;
-    const bool flying = fp != 0 && power > fp * dt / 60;
+    // Only a positive flight cost lets the character fly: the definitions' default of -1
+    // means no flight (a negative cost would also add power while flying).
+    const bool flying = fp > 0 && power > fp * dt / 60;
     if (flying) {
         z_ground = bz;
     } else if (fallDamage > 0) {

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "HudFixture.h"
+#include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Data.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
@@ -425,6 +426,39 @@ TEST_F(HudTest, LowHealthTurnsTheMusicDown) {
     player->health->set(rt::Dynamic(19));
     EXPECT_DOUBLE_EQ(quonda::sound::SoundManager::bgm_peak, 0.5);
     quonda::sound::SoundManager::bgm_peak = 1.0;
+}
+
+}  // namespace
+}  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+TEST_F(HudTest, FallsAboveFourUnitsDamageByTheDefinitionsRate) {
+    ui::GUI& g = hud();
+    player->setPosition(4.5, 4.5, 3.5);
+    player->info->aabb->min_z = -1;  // the test's character has no shapes of its own
+    double x = 0, y = 0, z = 0;
+    player->body->readPosition(x, y, z);
+    const double feet = z + player->info->aabb->min_z + 0.01;
+    // Solid ground under the feet.
+    player->area->set(int32_t(std::floor(x)), int32_t(std::floor(y)), int32_t(std::floor(feet)) - 1,
+                      rt::String("stone"), rt::String());
+    struct Case {
+        double fall;
+        int health, max, expected;
+    };
+    // 4 exactly does nothing; 2.5 rounds up to 3; the result stays within 0 and the maximum.
+    const Case cases[] = {{4, 10, 10, 10}, {4.5, 10, 10, 7}, {4.75, 3, 10, 0}, {5, 20, 10, 10}};
+    for (const Case& c : cases) {
+        player->max_health->set(rt::Dynamic(c.max));
+        player->health->set(rt::Dynamic(c.health));
+        g.last_z = z;
+        g.z_ground = z + c.fall;
+        g.advanceFrame(1);
+        EXPECT_EQ(rt::toInt(player->health->get()), c.expected) << c.fall;
+        EXPECT_DOUBLE_EQ(g.z_ground, z);
+    }
 }
 
 }  // namespace

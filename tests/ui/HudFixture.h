@@ -28,7 +28,8 @@ protected:
     std::string data() const override {
         return R"(<title id="default"/><campaign id="story" area="meadow" player="hero"/>)"
                R"(<area id="meadow" width="16" height="16" depth="8"/>)"
-               R"(<character id="hero" player="true"><inventory width="5" height="2"/>)"
+               R"(<material id="stone" texture="s"/>)"
+               R"(<character id="hero" player="true" fall_damage="5"><inventory width="5" height="2"/><onFall/>)"
                R"(<openInventory><script>this.jumpStrength = 7</script></openInventory></character>)"
                R"(<action id="tool" accessStructures="none">)"
                R"(<onActivate>gui.params.on = gui.params.on + 1</onActivate>)"
