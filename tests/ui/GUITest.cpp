@@ -10,6 +10,7 @@
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/sound/SoundManager.h"
+#include "quonda/ui/ClickableWindow.h"
 #include "ui/KeyTooltip.h"
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestItem.h"
@@ -459,6 +460,29 @@ TEST_F(HudTest, FallsAboveFourUnitsDamageByTheDefinitionsRate) {
         EXPECT_EQ(rt::toInt(player->health->get()), c.expected) << c.fall;
         EXPECT_DOUBLE_EQ(g.z_ground, z);
     }
+}
+
+}  // namespace
+}  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+TEST_F(HudTest, HudWindowsGoBeneathTheirSiblingsAndLeaveTheListWithTheStage) {
+    ui::GUI& g = hud();
+    auto first = rt::make<quonda::display::DisplayObjectContainer>();
+    screen->addDisplay(rt::Dynamic(first), 2);
+    auto window = rt::make<quonda::ui::ClickableWindow>(screen);
+    screen->addDisplay(rt::Dynamic(window), 2);
+    g.addWindow(rt::Dynamic(window));
+    ASSERT_EQ(g.windows->length(), 1);
+    EXPECT_EQ(window->parent->getChildIndex(window.get()), 0);
+    window->remove();
+    EXPECT_EQ(g.windows->length(), 0);
+    // With no window left, cancel goes to the inventory again.
+    player->jumpStrength = 1;
+    g.onRelease(actionEvent("release", "cancel"));
+    EXPECT_DOUBLE_EQ(player->jumpStrength, 7);
 }
 
 }  // namespace
