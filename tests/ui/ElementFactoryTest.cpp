@@ -109,6 +109,17 @@ TEST_F(ElementFactoryTest, ResourceElementsHoldTheirChildrenInTheirIcon) {
     EXPECT_EQ(countTraces("Script Error: "), 1);
 }
 
+TEST_F(ElementFactoryTest, OtherNamesGoToTheEngineWhoseNestedChildrenComeBackHere) {
+    const rt::Dynamic made = build(R"(<container x="2"><item item="it"/><resource value="amount"/></container>)");
+    auto* box = made.as<quonda::display::DisplayObjectContainer>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(dynamic_cast<ItemDisplay*>(box), nullptr);
+    ASSERT_EQ(box->numChildren(), 2);
+    EXPECT_NE(dynamic_cast<ItemDisplay*>(box->getChildAt(0).get()), nullptr);
+    EXPECT_NE(dynamic_cast<Resource*>(box->getChildAt(1).get()), nullptr);
+    EXPECT_TRUE(build(R"(<noSuchElement/>)").isNull());
+}
+
 TEST_F(ElementFactoryTest, TheFactoryRefusesNodesThatAreNoElements) {
     auto doc = platform::Xml::parse("<a>text</a>");
     const rt::Ref<platform::Xml> textNode = doc->firstElement()->firstChild();

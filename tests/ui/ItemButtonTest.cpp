@@ -42,7 +42,9 @@ TEST_F(ItemButtonTest, ButtonsOfHandlersWithoutGiveAndTakeStartGreyed) {
         auto b = rt::make<ItemButton>(rt::Dynamic(region), skin(), h, stack(ore, 2), 10, 20, nullptr);
         ASSERT_TRUE(b->bg);
         EXPECT_EQ(greyed(*b), grey) << perms;
-        if (b->hover) EXPECT_EQ(b->hover->colorTransform->saturation, grey ? -90 : 0) << perms;
+        if (b->hover) {
+            EXPECT_EQ(b->hover->colorTransform->saturation, grey ? -90 : 0) << perms;
+        }
     }
     auto plain = rt::make<ItemButton>(rt::Dynamic(region), skin(), nullptr, stack(ore, 2), 0, 0, nullptr);
     EXPECT_FALSE(greyed(*plain));
