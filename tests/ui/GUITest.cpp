@@ -487,3 +487,30 @@ TEST_F(HudTest, HudWindowsGoBeneathTheirSiblingsAndLeaveTheListWithTheStage) {
 
 }  // namespace
 }  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+TEST_F(HudTest, WaterAtTheFeetSlowsAndLightensTheCharacter) {
+    ui::GUI& g = hud();
+    player->info->aabb->min_z = -1;  // the test's character has no shapes of its own
+    player->setPosition(4.5, 4.5, 3);
+    // The feet stand 0.01 above the floor of cell z 2.
+    player->area->setWaterLevel(4, 4, 2, 7);
+    g.last_z = 3;
+    g.advanceFrame(1);
+    EXPECT_NEAR(player->body->getLinearDamping(), 19.9, 1e-9);
+    EXPECT_NEAR(player->body->getGravityScale(), 0.505, 1e-9);
+    // Water over the head: fully submerged.
+    player->area->setWaterLevel(4, 4, 3, 7);
+    g.advanceFrame(1);
+    EXPECT_DOUBLE_EQ(player->body->getLinearDamping(), 20);
+    EXPECT_DOUBLE_EQ(player->body->getGravityScale(), 0.5);
+    // Deep water restarts the fall height every frame.
+    g.z_ground = 10;
+    g.advanceFrame(1);
+    EXPECT_DOUBLE_EQ(g.z_ground, 3);
+}
+
+}  // namespace
+}  // namespace hudtest
