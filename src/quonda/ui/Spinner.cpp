@@ -179,7 +179,9 @@ Spinner::Spinner(const rt::Ref<Container>& container, int32_t min_, int32_t max_
 }
 
 int32_t Spinner::getValue() {
-    const rt::Dynamic v = rt::checkNotNull(value.get())->get();
+    // A spinner made without an observable value (the layout's "value" was none) shows 0.
+    if (!value) return 0;
+    const rt::Dynamic v = value->get();
     return v.isNull() ? 0 : rt::toInt(v);
 }
 
@@ -188,7 +190,7 @@ bool Spinner::setValue(int32_t v, bool updateText) {
         v = min;
     else if (v > max)
         v = max;
-    if (v == getValue()) return false;
+    if (v == getValue() || !value) return false;
     rt::Ref<Spinner> keep(this);
     __updateText = updateText;
     try {
@@ -267,7 +269,7 @@ void Spinner::onRelease(bool mouse) {
 void Spinner::init(event::Event* e) {
     rt::Ref<Spinner> keep(this);
     Clickable::init(e);
-    rt::checkNotNull(value.get())->addEventListener(Mutable::UPDATED, rt::bindMethod(this, &Spinner::updateValue));
+    if (value) value->addEventListener(Mutable::UPDATED, rt::bindMethod(this, &Spinner::updateValue));
 }
 
 void Spinner::destroy(event::Event* e) {

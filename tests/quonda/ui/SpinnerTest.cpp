@@ -56,6 +56,18 @@ TEST_F(SpinnerTest, TheFieldSitsBetweenTheButtons) {
     EXPECT_EQ(s->field->__input_type, 3);
 }
 
+// A layout whose "value" is not an observable number makes a spinner without one: it shows
+// 0 and its buttons change nothing.
+TEST_F(SpinnerTest, WithoutAValueItShowsZeroAndStepsNowhere) {
+    value = nullptr;
+    auto s = spinner();
+    EXPECT_EQ(s->field->getText().str(), "0");
+    EXPECT_NO_THROW(s->up->onClick());
+    EXPECT_NO_THROW(s->spinDown());
+    EXPECT_FALSE(s->setValue(7));
+    EXPECT_EQ(s->getValue(), 0);
+}
+
 TEST_F(SpinnerTest, StepsWrapAtTheEndsAndShiftStepsByTen) {
     auto s = spinner();
     value->set(rt::Dynamic(99));
