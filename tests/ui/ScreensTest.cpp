@@ -19,6 +19,7 @@
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/Reflect.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/CameraScreen.h"
 #include "ui/GameScreen.h"
@@ -199,6 +200,9 @@ TEST_F(ScreensTest, GameScreenKeepsTheEyeOffsetAwayFromZero) {
     EXPECT_EQ(s->set_offsetZ(-0.5), -0.5);
     EXPECT_EQ(s->camera->zNear, 0.0625);
     EXPECT_EQ(s->camera->zFar, 200);
+    // Tool scripts reach the camera through the screen by name.
+    const rt::Dynamic byName(s);
+    EXPECT_EQ(rt::readMember(byName, "camera", true).asObject(), s->camera.get());
 }
 
 TEST_F(ScreensTest, SetPlayerRefusesNullAndPlayersInUse) {
