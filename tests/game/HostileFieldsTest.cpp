@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "GameRootFixture.h"
 #include "game/Registration.h"
 #include "platform/System.h"
+#include "platform/Xml.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
@@ -67,6 +69,13 @@ bool swept(const std::string& name) {
     return false;
 }
 
+// The swept classes, each once (HOSTILE_ONLY=part narrows the sweep when hunting one fault).
+bool sweptClass(const rt::ClassInfo* c) {
+    if (!swept(c->fullName()) || rt::ClassRegistry::find(c->fullName()) != c) return false;
+    const char* only = std::getenv("HOSTILE_ONLY");
+    return !only || c->fullName().find(only) != std::string::npos;
+}
+
 // Members that reach the GPU, the audio device or the program's life rather than their object.
 bool skippedMethod(const std::string& name) {
     static const std::set<std::string> names = {"render", "draw", "renderTo", "exit", "quit"};
@@ -101,28 +110,17 @@ std::vector<Hostile> numbers() {
     return out;
 }
 
-class HostileFieldsTest : public ::testing::Test {
+// Over the game root, so that the classes that follow the application's frames can be made.
+class HostileFieldsTest : public gameroottest::GameRootTest {
 protected:
     static void SetUpTestSuite() {
 #ifdef HOSTILE_HAS_SANITIZER
         __sanitizer_set_death_callback(printStep);
 #endif
-        game::registerAllClasses();
-    }
-    void SetUp() override {
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 320;
-        options.height = 200;
-        options.backend = platform::BackendKind::Fake;
-        options.fixedFrameSeconds = 1.0 / 50;
-        platform::System::start(options);
     }
     void TearDown() override {
         currentStep().clear();
-        quonda::controls::ControlsHandler::instance() = nullptr;
-        platform::System::shutdown();
-        rt::Collector::collect();
+        GameRootTest::TearDown();
     }
 
     // Runs one step; a script error is a fine outcome, anything else native is a fault.
@@ -139,8 +137,37 @@ protected:
         }
     }
 
+    static rt::Dynamic byName(const char* name, std::vector<rt::Dynamic> args) {
+        return rt::createInstance(rt::ClassRegistry::find(name), rt::Args(args));
+    }
+    // A font of one glyph, for the classes that cannot be made without one.
+    static rt::Dynamic font() {
+        const char* xml =
+            "<font><info face='T' size='16'/><common lineHeight='20' base='15'/><pages><page id='0' file='p.png'/>"
+            "</pages><chars><char id='65' x='0' y='0' width='8' height='10' xoffset='0' yoffset='0' xadvance='10'/>"
+            "</chars></font>";
+        return byName("com.brellwick.quonda.text.Font",
+                      {rt::Dynamic(platform::Xml::parse(rt::String(xml))->firstElement()), rt::Dynamic("fonts/t.xml")});
+    }
+    // Classes whose constructors want objects of their own kind.
+    static rt::Dynamic madeWithObjects(const std::string& name) {
+        if (name == "com.brellwick.quonda.text.Font") return font();
+        if (name == "com.brellwick.quonda.text.Text")
+            return byName(name.c_str(), {font(), rt::Dynamic(rt::make<rt::ArrayObj>())});
+        if (name == "com.brellwick.quonda.text.LinkCharacter")
+            return byName(name.c_str(), {rt::Dynamic("a"), font(), rt::Dynamic(int32_t{65})});
+        if (name == "com.brellwick.quonda.particles.ParticleSystem")
+            return byName(name.c_str(), {byName("com.brellwick.quonda.particles.ParticleInfo", {}),
+                                         byName("com.brellwick.quonda.particles.ParticleDisplayable", {})});
+        return rt::Dynamic();
+    }
+
     // An instance made as a script makes it (no arguments), or else as a record reader does.
     static rt::Dynamic instance(const rt::ClassInfo* c) {
+        try {
+            if (rt::Dynamic made = madeWithObjects(c->fullName()); !made.isNull()) return made;
+        } catch (const rt::ScriptException&) {
+        }
         if (c->canConstruct()) {
             try {
                 rt::Dynamic made = c->construct(rt::Args());
@@ -202,10 +229,54 @@ protected:
     }
 };
 
+// Statics: each static method with hostile arguments, and each writable static field written
+// in turn (and put back) before the argument-free static methods run.
+TEST_F(HostileFieldsTest, StaticsOfTheEngineClassesTakeHostileValues) {
+    for (const rt::ClassInfo* c : rt::ClassRegistry::all()) {
+        if (!sweptClass(c)) continue;
+        const rt::Dynamic cls = c->classValue();
+        std::vector<const rt::MemberInfo*> methods, fields;
+        for (const rt::MemberInfo* m : c->ownMembers()) {
+            if (m->kind == rt::MemberKind::StaticMethod && m->arity <= 2 && !skippedMethod(m->name))
+                methods.push_back(m);
+            if (m->kind == rt::MemberKind::StaticField && m->writable && !m->holdsFunction) fields.push_back(m);
+        }
+        const auto callAll = [&](const std::string& where, const Hostile& v, bool argumentFreeOnly) {
+            for (const rt::MemberInfo* m : methods) {
+                const int n = m->arity < 0 ? 0 : m->arity;
+                if (argumentFreeOnly && n > 0) continue;
+                step(where + " then " + m->name + "(" + std::to_string(n) + " x " + v.label + ")", [&] {
+                    std::vector<rt::Dynamic> args(static_cast<size_t>(n), v.make());
+                    rt::callMethod(cls, m->name, rt::Args(args));
+                });
+            }
+        };
+        // The static methods may store what they were handed: every static is put back at the end.
+        std::vector<rt::Dynamic> before(fields.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+            step(c->fullName() + "." + fields[i]->name + " read",
+                 [&] { before[i] = rt::readMember(cls, fields[i]->name, false); });
+        for (const Hostile& v : hostileValues()) callAll(c->fullName(), v, false);
+        for (const rt::MemberInfo* f : fields) {
+            rt::Dynamic kept;
+            step(c->fullName() + "." + f->name + " read", [&] { kept = rt::readMember(cls, f->name, true); });
+            for (const Hostile& v : hostileValues()) {
+                const std::string where = c->fullName() + "." + f->name + " = " + v.label;
+                step(where, [&] { rt::writeMember(cls, f->name, v.make(), true); });
+                callAll(where, v, true);
+            }
+            step(c->fullName() + "." + f->name + " put back", [&] { rt::writeMember(cls, f->name, kept, true); });
+        }
+        for (size_t i = 0; i < fields.size(); ++i)
+            step(c->fullName() + "." + fields[i]->name + " put back",
+                 [&] { rt::writeMember(cls, fields[i]->name, before[i], false); });
+    }
+}
+
 TEST_F(HostileFieldsTest, FieldsAndMethodsOfTheEngineClassesTakeHostileValues) {
     int classes = 0;
     for (const rt::ClassInfo* c : rt::ClassRegistry::all()) {
-        if (!swept(c->fullName()) || rt::ClassRegistry::find(c->fullName()) != c) continue;
+        if (!sweptClass(c)) continue;
         const Members ms = members(c);
         const std::string name = c->fullName();
         bool made = false;
@@ -253,7 +324,7 @@ TEST_F(HostileFieldsTest, FieldsAndMethodsOfTheEngineClassesTakeHostileValues) {
             }
         rt::Collector::collect();
     }
-    EXPECT_GE(classes, 90);
+    if (!std::getenv("HOSTILE_ONLY")) EXPECT_GE(classes, 90);
 }
 
 }  // namespace

@@ -202,6 +202,8 @@ void SoundManager::uncompressSound(const rt::Dynamic& fn, const rt::Dynamic& sou
 }
 
 void SoundManager::loadSound(const rt::String& path, const rt::Dynamic& fn) {
+    // Checked here: a load finishes frames later, where no script waits for the error.
+    if (!fn.as<rt::Function>()) rt::nullFunctionPointer();
     common::Assets::loadSoundCached(rt::String(soundFile(path)), rt::makeFunction(
                                                                      [fn](rt::Args a) {
                                                                          uncompressSound(
@@ -212,6 +214,7 @@ void SoundManager::loadSound(const rt::String& path, const rt::Dynamic& fn) {
 }
 
 void SoundManager::loadMusic(const rt::String& path, const rt::Dynamic& fn) {
+    if (!fn.as<rt::Function>()) rt::nullFunctionPointer();
     common::Assets::loadSoundCached(rt::String(soundFile(path)), fn);
 }
 
