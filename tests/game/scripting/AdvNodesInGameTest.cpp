@@ -9,6 +9,7 @@
 #include "quonda/transition/FadeOut.h"
 #include "quonda/transition/LerpModal.h"
 #include "quonda/transition/Wait.h"
+#include "quonda/ui/Choice.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Window.h"
 #include "runtime/AnonObj.h"
@@ -148,6 +149,24 @@ TEST_F(AdvNodesInGameTest, ADialogueLineWaitsForItsBox) {
     EXPECT_TRUE(log.empty());
     rt::call(rt::readMember(box, "onClose", false), {});
     EXPECT_EQ(log, (Log{"after", "complete"}));
+}
+
+TEST_F(AdvNodesInGameTest, AMenuShowsAChoiceWindowThatResumesTheChainWhenItCloses) {
+    auto region = rt::make<Region>();
+    auto h = handler(
+        "<e><menu><choice id='a'><script>log('a')</script></choice><choice id='b'/>"
+        "<close><script>log('cancelled')</script></close></menu><script>log('after')</script></e>",
+        rt::Dynamic(region));
+    h->start();
+    auto* choice = region->find<quonda::ui::Choice>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_FALSE(choice->autoSelect);
+    EXPECT_TRUE(choice->functionMap->exists(rt::String("a")));
+    EXPECT_TRUE(log.empty());
+    // Cancelling runs the close children, then the close resumes the chain.
+    rt::call(choice->functionMap->get(rt::String("__close")), {});
+    rt::call(choice->onClose, {});
+    EXPECT_EQ(log, (Log{"cancelled", "after", "complete"}));
 }
 
 }  // namespace
