@@ -159,7 +159,19 @@ protected:
         if (name == "com.brellwick.quonda.particles.ParticleSystem")
             return byName(name.c_str(), {byName("com.brellwick.quonda.particles.ParticleInfo", {}),
                                          byName("com.brellwick.quonda.particles.ParticleDisplayable", {})});
+        if (name == "com.brellwick.quonda.controls.AdaptiveControls")
+            return byName(name.c_str(), {byName("com.brellwick.quonda.controls.ControlsHandler", {})});
+        if (name == "com.brellwick.quonda.sound.LocationSound")
+            return byName(name.c_str(), {byName("com.brellwick.quonda.display.DisplayObject", {}), rt::Dynamic("a"),
+                                         rt::Dynamic(1.0), byName("com.brellwick.quonda.display.Point2D", {})});
+        if (name == "world.WorldSoundLoop" && !sample().isNull())
+            return byName(name.c_str(), {rt::readMember(sample(), "area", false), sample(), rt::Dynamic("a")});
         return rt::Dynamic();
+    }
+    // A player in an area of a game that is not started, for the world's sounds.
+    static rt::Dynamic& sample() {
+        static rt::Dynamic player;
+        return player;
     }
 
     // An instance made as a script makes it (no arguments), or else as a record reader does.
@@ -274,6 +286,10 @@ TEST_F(HostileFieldsTest, StaticsOfTheEngineClassesTakeHostileValues) {
 }
 
 TEST_F(HostileFieldsTest, FieldsAndMethodsOfTheEngineClassesTakeHostileValues) {
+    const rt::Ref<world::GameState> state = game(1, 1);
+    const rt::Dynamic player = state->players->items[0];
+    rt::writeMember(player, "area", state->areas->items[0], false);
+    sample() = player;
     int classes = 0;
     for (const rt::ClassInfo* c : rt::ClassRegistry::all()) {
         if (!sweptClass(c)) continue;
@@ -324,6 +340,7 @@ TEST_F(HostileFieldsTest, FieldsAndMethodsOfTheEngineClassesTakeHostileValues) {
             }
         rt::Collector::collect();
     }
+    sample() = rt::Dynamic();
     if (!std::getenv("HOSTILE_ONLY")) EXPECT_GE(classes, 90);
 }
 
