@@ -9,13 +9,14 @@ Mask::Mask(rt::Ref<quonda::voxels::world::Model> mask_, rt::Ref<rt::ArrayObj> mo
 
 void Mask::step(double dt) {
     rt::Ref<Mask> keep(this);
-    if (mask && mask->animation) mask->animation->step(dt);
-    // Held: an animation's script may replace the list; by index, as it may change it.
+    // Held: an animation's script may replace the mask, the list, its models or their
+    // animations; by index, as it may change the list.
+    if (const rt::Ref<quonda::voxels::world::Model> m = mask; m && m->animation) rt::Ref(m->animation)->step(dt);
     const rt::Ref<rt::ArrayObj> list = models;
     if (!list) return;
     for (size_t i = 0; i < list->items.size(); ++i) {
-        auto* m = list->items[i].as<quonda::voxels::world::Model>();
-        if (m && m->animation) m->animation->step(dt);
+        const rt::Ref<quonda::voxels::world::Model> m(list->items[i].as<quonda::voxels::world::Model>());
+        if (m && m->animation) rt::Ref(m->animation)->step(dt);
     }
 }
 

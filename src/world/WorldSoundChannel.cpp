@@ -77,12 +77,15 @@ void WorldSoundChannel::start(const rt::Dynamic& given) {
 
 void WorldSoundChannel::enter_frame(const rt::Dynamic&) {
     rt::Ref<WorldSoundChannel> keep(this);
-    auto& items = rt::scratch(loops).items;
-    auto& dying = rt::scratch(kill).items;
+    // Held, with each loop asked: a carrier's script may replace the lists or the loops.
+    const rt::Ref<rt::ArrayObj> heldLoops(&rt::scratch(loops));
+    const rt::Ref<rt::ArrayObj> heldKill(&rt::scratch(kill));
+    auto& items = heldLoops->items;
+    auto& dying = heldKill->items;
     double max = 0;
     // By index: a carrier's script may change the list while it is asked for its place.
     for (size_t i = 0; i < items.size(); ++i) {
-        auto* loop = items[i].as<WorldSoundLoop>();
+        const rt::Ref<WorldSoundLoop> loop(items[i].as<WorldSoundLoop>());
         if (!loop || !loop->area) {
             // Not a live loop (a script wrote the list): it has no place here.
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(i--));
@@ -95,7 +98,7 @@ void WorldSoundChannel::enter_frame(const rt::Dynamic&) {
             max = std::max(max, v);
     }
     for (size_t i = 0; i < dying.size(); ++i)
-        if (auto* loop = dying[i].as<WorldSoundLoop>()) loop->kill();
+        if (const rt::Ref<WorldSoundLoop> loop(dying[i].as<WorldSoundLoop>()); loop) loop->kill();
     dying.clear();
     const bool empty = !loops || loops->items.empty();
     if (empty || max <= kLoopSilent) {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "WorldSoundFixture.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -229,6 +231,28 @@ TEST_F(WorldSoundTest, SilentLoopsStayUntilTheirCarrierOrAreaGoes) {
     } catch (const rt::ScriptException& e) {
         EXPECT_EQ(rt::toText(e.value()).str(), "Null Object Reference");
     }
+}
+
+// A carrier's script that replaces the channel's loop list and the shared kill list while it
+// is asked whether it is in its area: the update ends on the lists it began with.
+TEST_F(WorldSoundTest, CarrierScriptsThatReplaceTheListsLeaveTheUpdateSound) {
+    cameraAt(0);
+    rt::Ref<WorldSoundChannel> shared;
+    auto carrier = rt::make<rt::AnonObj>();
+    carrier->set("inArea", rt::makeFunction(
+                               [&](rt::Args) {
+                                   if (shared) shared->loops = rt::make<rt::ArrayObj>();
+                                   WorldSoundChannel::kill = rt::make<rt::ArrayObj>();
+                                   return rt::Dynamic(false);
+                               },
+                               1));
+    rt::make<WorldSoundLoop>(area, rt::Dynamic(carrier), rt::String("data/a"), 1.0);
+    auto fixed = rt::make<WorldSoundLoop>(area, at(0, 0, 0), rt::String("data/a"), 1.0);
+    shared = channelOf("data/a");
+    ASSERT_TRUE(shared);
+    update();
+    EXPECT_TRUE(shared->loops->items.empty());
+    EXPECT_FALSE(fixed->isStopped());
 }
 
 TEST_F(WorldSoundTest, ChannelEmptiedWhileLoadingStopsTheArrivingPlayback) {
