@@ -1,0 +1,93 @@
+#include "ui/DeleteRenderer.h"
+
+#include "quonda/adv/AdvApp.h"
+#include "quonda/adv/Services.h"
+#include "quonda/common/Lang.h"
+#include "quonda/ui/Button.h"
+#include "quonda/ui/Container.h"
+#include "runtime/CapturingFunction.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
+#include "ui/SaveList.h"
+#include "ui/SaveRenderer.h"
+
+namespace ui {
+
+namespace {
+
+rt::String deleteSlotId(int32_t slot) {
+    return quonda::adv::AdvApp::slotToId(rt::Dynamic(slot));
+}
+
+}  // namespace
+
+DeleteRenderer::DeleteRenderer(rt::Ref<SaveList> list_, rt::Ref<SaveRenderer> renderer_)
+    : list(std::move(list_)), renderer(std::move(renderer_)) {}
+
+rt::Dynamic DeleteRenderer::create(const rt::Dynamic& item, double, double y) {
+    if (!list) return rt::Dynamic();
+    const int32_t slot = rt::toInt(item);
+    const rt::Dynamic click = rt::CapturingFunction::make(
+        {rt::Dynamic(this), item},
+        [](const std::vector<rt::Dynamic>& h, rt::Args) {
+            if (auto* self = h[0].as<DeleteRenderer>()) self->onSelect(rt::toInt(h[1]));
+            return rt::Dynamic();
+        },
+        0);
+    return rt::Dynamic(list->createIconButton(620, y, getHeight(item), rt::String("delete_save"), click,
+                                              isEnabled(slot), rt::Dynamic(rt::String("common.delete_desc"))));
+}
+
+double DeleteRenderer::getWidth() {
+    return SaveList::ICON_SIZE;
+}
+
+double DeleteRenderer::getHeight(const rt::Dynamic& slot) {
+    return renderer ? renderer->getHeight(slot) : 40;
+}
+
+bool DeleteRenderer::isEnabled(int32_t slot) {
+    return slot > 0 && quonda::adv::AdvApp::hasSave(deleteSlotId(slot));
+}
+
+void DeleteRenderer::onSelect(int32_t slot) {
+    if (!isEnabled(slot) || !list || !list->container) return;
+    // A yes/no question over the list, made by name as the prompt class is registered.
+    const rt::Dynamic promptClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.Prompt");
+    if (promptClass.isNull()) return;
+    const rt::Dynamic yes = rt::CapturingFunction::make(
+        {rt::Dynamic(this), rt::Dynamic(slot)},
+        [](const std::vector<rt::Dynamic>& h, rt::Args) {
+            if (auto* self = h[0].as<DeleteRenderer>()) self->delete_(rt::toInt(h[1]));
+            return rt::Dynamic();
+        },
+        0);
+    const rt::Dynamic args[] = {rt::Dynamic(list->container),
+                                quonda::common::Lang::getText(rt::String("common"), rt::String("delete_save")), yes,
+                                rt::Dynamic()};
+    const rt::Dynamic prompt = rt::createInstance(promptClass, rt::Args(args, 4));
+    if (!prompt.isNull()) list->container->addDisplay(prompt, 2);
+}
+
+void DeleteRenderer::delete_(int32_t slot) {
+    quonda::adv::AdvApp::removeSave(deleteSlotId(slot));
+    if (list) list->update();
+}
+
+void DeleteRenderer::reflect(rt::ClassBuilder<DeleteRenderer>& c) {
+    using R = DeleteRenderer;
+    c.name("ui.DeleteRenderer")
+        .ctor<rt::Ref<SaveList>, rt::Ref<SaveRenderer>>()
+        .field("list", &R::list)
+        .field("renderer", &R::renderer)
+        .method("create", &R::create)
+        .method("update", &R::update)
+        .method("getWidth", &R::getWidth)
+        .method("getHeight", &R::getHeight)
+        .method("onSelect", &R::onSelect)
+        .method("delete", &R::delete_)
+        .method("isEnabled", &R::isEnabled);
+}
+
+}  // namespace ui
