@@ -6,6 +6,7 @@
 #include "game/BlockingEvent.h"
 #include "game/DefaultLoadHandler.h"
 #include "game/Main.h"
+#include "game/MyChoice.h"
 #include "platform/Xml.h"
 #include "quonda/XmlPath.h"
 #include "quonda/achievement/Achievements.h"
@@ -91,6 +92,18 @@ void MyEventHandler::_setTexture(const rt::Dynamic& image, const rt::Dynamic& xm
     if (object.isNull()) return;
     const std::array<rt::Dynamic, 4> args{image, xml, rt::Dynamic(vars), rt::Dynamic(locals)};
     rt::callMethod(object, "_setTexture", args);
+}
+
+rt::Dynamic MyEventHandler::makeChoice(const rt::Dynamic& container_, const rt::Dynamic&,
+                                       const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                                       const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions,
+                                       int32_t width, int32_t count, bool closeable, double halign, double valign,
+                                       int32_t) {
+    const ChoiceLayout l = choiceLayout(node);
+    rt::Ref<quonda::ui::Container> on(container_.as<quonda::ui::Container>());
+    rt::Ref<quonda::adv::AdvApp> app = nodeApp();
+    return rt::Dynamic(rt::make<MyChoice>(on, app ? app->getLocalState() : rt::Dynamic(), l.skin, l.section, labels,
+                                          tooltips, actions, width, count, closeable, halign, valign, l.cols));
 }
 
 rt::Dynamic MyEventHandler::createXmlWindow(const rt::Dynamic& container_, const rt::Dynamic& ui,

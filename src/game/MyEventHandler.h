@@ -29,6 +29,12 @@ public:
     // (paused unless the node says paused="false") and gives null; other types are the
     // adventure layer's.
     rt::Dynamic createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& node, bool modal) override;
+    // The adventure layer's choice window, as the game's MyChoice: it also tells the mods'
+    // "selectChoice" hook of each selection.
+    rt::Dynamic makeChoice(const rt::Dynamic& container, const rt::Dynamic& dialogue,
+                           const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
+                           const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions, int32_t width,
+                           int32_t count, bool closeable, double halign, double valign, int32_t layer) override;
     // The game's own XML window class when it is there, else the adventure layer's.
     rt::Dynamic createXmlWindow(const rt::Dynamic& container, const rt::Dynamic& ui, const rt::Ref<quonda::IXml>& xml,
                                 const rt::Dynamic& params, bool animate, const rt::Ref<rt::StringMap>& vars,

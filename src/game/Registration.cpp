@@ -3,6 +3,7 @@
 #include "game/BlockingEvent.h"
 #include "game/DefaultLoadHandler.h"
 #include "game/Main.h"
+#include "game/MyChoice.h"
 #include "game/MyEventHandler.h"
 #include "game/ZipArchive.h"
 #include "game/ZipEntry.h"
@@ -16,8 +17,8 @@
 #include "quonda/common/mutable/Register.h"
 #include "quonda/controls/Register.h"
 #include "quonda/display/Register.h"
-#include "quonda/lerp/Register.h"
 #include "quonda/event/Register.h"
+#include "quonda/lerp/Register.h"
 #include "quonda/particles/Register.h"
 #include "quonda/rasterizer/Register.h"
 #include "quonda/renderer/Register.h"
@@ -80,6 +81,7 @@ void registerAllClasses() {
     rt::registerClass<DefaultLoadHandler>();
     // The game's event scripts and mod archives.
     rt::registerClass<MyEventHandler>();
+    rt::registerClass<MyChoice>();
     rt::registerClass<BlockingEvent>();
     rt::registerClass<ZipEntry>();
     rt::registerClass<ZipArchive>();

@@ -306,15 +306,21 @@ rt::Dynamic AdvEventHandler::makeChoice(const rt::Dynamic& container_, const rt:
                                         const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions,
                                         int32_t width, int32_t count, bool closeable, double halign, double valign,
                                         int32_t) {
+    const ChoiceLayout l = choiceLayout(node);
+    return nodes::makeInstance(nodes::kChoice,
+                               {container_, l.skin, l.section, rt::Dynamic(labels), rt::Dynamic(tooltips),
+                                rt::Dynamic(actions), rt::Dynamic(width), rt::Dynamic(count), rt::Dynamic(closeable),
+                                rt::Dynamic(halign), rt::Dynamic(valign), rt::Dynamic(l.cols)});
+}
+
+AdvEventHandler::ChoiceLayout AdvEventHandler::choiceLayout(const rt::Ref<platform::Xml>& node) {
     const platform::Xml& e = *rt::checkNotNull(node.get());
     const rt::Dynamic ui = e.get(rt::String("ui"));
-    const rt::Dynamic skin = ModHandler::getButtonUI(ui.isString() ? ui.asString() : rt::String("default"));
-    const rt::Dynamic section = e.get(rt::String("section"));
-    const int32_t cols = e.exists(rt::String("cols")) ? evalInt(node, rt::String("cols"), vars, locals) : 1;
-    return nodes::makeInstance(
-        nodes::kChoice, {container_, skin, section, rt::Dynamic(labels), rt::Dynamic(tooltips), rt::Dynamic(actions),
-                         rt::Dynamic(width), rt::Dynamic(count), rt::Dynamic(closeable), rt::Dynamic(halign),
-                         rt::Dynamic(valign), rt::Dynamic(cols)});
+    ChoiceLayout l;
+    l.skin = ModHandler::getButtonUI(ui.isString() ? ui.asString() : rt::String("default"));
+    l.section = e.get(rt::String("section"));
+    l.cols = e.exists(rt::String("cols")) ? evalInt(node, rt::String("cols"), vars, locals) : 1;
+    return l;
 }
 
 rt::Dynamic AdvEventHandler::createXmlWindow(const rt::Dynamic& container_, const rt::Dynamic& ui,

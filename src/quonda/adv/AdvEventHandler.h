@@ -43,6 +43,14 @@ public:
     bool handleTransition(const rt::Ref<platform::Xml>& element, const rt::String& id,
                           const rt::Dynamic& onDone) override;
     // The choice window of a menu (the dialogue box and layer are for subclasses).
+    // What a menu node says of its choice window: the button skin ("ui", else "default"),
+    // the language section of the option texts ("section") and the columns ("cols", else 1).
+    struct ChoiceLayout {
+        rt::Dynamic skin;
+        rt::Dynamic section;
+        int32_t cols = 1;
+    };
+    ChoiceLayout choiceLayout(const rt::Ref<platform::Xml>& node);
     virtual rt::Dynamic makeChoice(const rt::Dynamic& container, const rt::Dynamic& dialogue,
                                    const rt::Ref<platform::Xml>& node, const rt::Ref<rt::ArrayObj>& labels,
                                    const rt::Ref<rt::ArrayObj>& tooltips, const rt::Ref<rt::ArrayObj>& actions,

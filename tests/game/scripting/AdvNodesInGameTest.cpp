@@ -1,8 +1,12 @@
 // The presentation nodes of the game's handler with the game's own window and transition
 // classes registered: the classes they build by name take the values they are handed.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "ScriptingFixture.h"
+#include "game/MyChoice.h"
+#include "quonda/ModHandler.h"
 #include "quonda/controls/IControls.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/lerp/LerpSprite.h"
@@ -13,7 +17,9 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Window.h"
 #include "runtime/AnonObj.h"
+#include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/StringMap.h"
 
 namespace game::scripting {
 namespace {
@@ -167,6 +173,31 @@ TEST_F(AdvNodesInGameTest, AMenuShowsAChoiceWindowThatResumesTheChainWhenItClose
     rt::call(choice->functionMap->get(rt::String("__close")), {});
     rt::call(choice->onClose, {});
     EXPECT_EQ(log, (Log{"cancelled", "after", "complete"}));
+}
+
+// The game's choice window tells the mods' "selectChoice" hook of a selection (the region,
+// the option's name and its text) before the option's own children run.
+TEST_F(AdvNodesInGameTest, TheGamesChoiceWindowTellsTheSelectChoiceHook) {
+    std::vector<std::string> seen;
+    auto vars = rt::make<rt::StringMap>();
+    vars->set(rt::String("selectChoice"), rt::makeFunction([&seen](rt::Args a) {
+                  const rt::Dynamic text = rt::readMember(rt::argOr(a, 2), "value", true);
+                  seen.push_back(rt::toText(rt::argOr(a, 1)).str() + "/" + rt::toText(text).str());
+                  return rt::Dynamic();
+              }));
+    rt::Ref<rt::StringMap> before = quonda::ModHandler::vars;
+    quonda::ModHandler::vars = vars;
+    auto region = rt::make<Region>();
+    auto h = handler("<e><menu><choice id='a'><script>log('a')</script></choice><choice id='b'/></menu></e>",
+                     rt::Dynamic(region));
+    h->start();
+    auto* choice = region->find<MyChoice>();
+    ASSERT_NE(choice, nullptr);
+    choice->onSelect(rt::Dynamic(rt::String("a")), rt::Dynamic());
+    quonda::ModHandler::vars = before;
+    EXPECT_EQ(seen, (std::vector<std::string>{"a/a"}));
+    rt::call(choice->onClose, {});
+    EXPECT_EQ(log, (Log{"a", "complete"}));
 }
 
 }  // namespace
