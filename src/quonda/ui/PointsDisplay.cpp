@@ -1,5 +1,6 @@
 #include "quonda/ui/PointsDisplay.h"
 
+#include <string>
 #include <utility>
 
 #include "quonda/common/mutable/Mutable.h"
@@ -47,6 +48,8 @@ const rt::Dynamic& rowStageListener(bool added) {
     return added ? onAdd : onRemove;
 }
 
+constexpr int32_t kMaxPips = 4096;
+
 }  // namespace
 
 PointsDisplay::PointsDisplay(rt::Dynamic off_, rt::Dynamic on_, const rt::Ref<Mutable>& value, int32_t count,
@@ -57,6 +60,9 @@ PointsDisplay::PointsDisplay(rt::Dynamic off_, rt::Dynamic on_, const rt::Ref<Mu
       mutable_(rt::checkNotNull(value)),
       add(add_),
       min(min_) {
+    // Every pip is a display node of its own: a row longer than any screen shows is refused
+    // rather than built.
+    if (count > kMaxPips) rt::throwError("A row holds at most " + std::to_string(kMaxPips) + " points");
     for (int32_t i = 0; i < count; ++i) {
         auto pip = rt::make<lerp::AnimatedObject>();
         pip->set_x(i * spacing);
@@ -92,8 +98,10 @@ void PointsDisplay::update(event::Event*) {
         if (marks) m = rt::toNumber(held);
     }
     const int64_t a = add;
-    display::Displayable* offPip = off.as<display::Displayable>();
-    display::Displayable* onPip = on.as<display::Displayable>();
+    // Held for the loop: a script run by a pip's change may replace the row's drawables.
+    const rt::Dynamic offHeld = off, onHeld = on;
+    display::Displayable* offPip = offHeld.as<display::Displayable>();
+    display::Displayable* onPip = onHeld.as<display::Displayable>();
     const int32_t n = numChildren();
     for (int32_t i = 0; i < n; ++i) {
         rt::Ref<display::DisplayObject> child = getChildAt(i);

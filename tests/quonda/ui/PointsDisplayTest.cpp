@@ -3,6 +3,7 @@
 #include "quonda/lerp/AnimatedObject.h"
 #include "quonda/ui/PointFactory.h"
 #include "quonda/ui/PointsDisplay.h"
+#include "support/ScriptError.h"
 
 namespace quonda::ui::test {
 namespace {
@@ -80,6 +81,13 @@ TEST_F(PointsDisplayTest, TintsPipsBelowTheMinimumAndStopsPulsesWhenThePreviewEn
     EXPECT_EQ(pips(row), "1 0 0 0 0");
     app->root->addChild(row.get());
     EXPECT_EQ(pips(row), "1 1 1 1 1");
+}
+
+// A pip count from a script is a node per pip: a row no screen could show is refused, not built.
+TEST_F(PointsDisplayTest, ARowLongerThanAnyScreenIsRefused) {
+    testsupport::expectScriptError([&] { rt::make<PointsDisplay>(off, on, value, 2147483647, 10.0, 0, nullptr); },
+                                   "A row holds at most 4096 points");
+    EXPECT_EQ(rt::make<PointsDisplay>(off, on, value, -5, 10.0, 0, nullptr)->numChildren(), 0);
 }
 
 }  // namespace
