@@ -1,5 +1,7 @@
 #include "ui/MyXMLWindow.h"
 
+#include <algorithm>
+
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
@@ -13,8 +15,18 @@
 #include "quonda/text/CharacterPlacer.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/tile/Tile.h"
+#include "quonda/ui/ButtonFactory.h"
+#include "quonda/ui/Container.h"
+#include "quonda/ui/Details.h"
+#include "quonda/ui/FakeList.h"
+#include "quonda/ui/ItemHandler.h"
+#include "quonda/ui/scroll/ListGrid.h"
+#include "quonda/ui/scroll/ScrollList.h"
+#include "quonda/ui/scroll/ScrollUI.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -23,9 +35,15 @@
 #include "script/Cell.h"
 #include "script/Locals.h"
 #include "script/Names.h"
+#include "script/TreeValues.h"
+#include "ui/HoldButton.h"
 #include "ui/IconProgressBar.h"
+#include "ui/InventoryHandler.h"
+#include "ui/ItemButton.h"
 #include "ui/ItemDisplay.h"
+#include "ui/ItemRenderer.h"
 #include "ui/Resource.h"
+#include "world/Inventory.h"
 #include "world/Item.h"
 #include "world/ItemInfo.h"
 
@@ -219,9 +237,243 @@ rt::Dynamic MyXMLWindow::getItem(const rt::Dynamic& xml, const rt::Dynamic& vars
     return rt::Dynamic(display);
 }
 
+// ---- the window ---------------------------------------------------------------------------------
+
+namespace {
+
+// The first child element of the name, as a view with the layout's folder, or null.
+rt::Ref<quonda::IXml> windowChild(quonda::IXml& xml, const char* name) {
+    const rt::Dynamic found = xml.elementPathsNamed(rt::String(name));
+    if (!rt::toBool(rt::callMethod(found, "hasNext", {}))) return nullptr;
+    return rt::Ref<quonda::IXml>(rt::callMethod(found, "next", {}).as<quonda::IXml>());
+}
+
+// "enabled": the script text of the element that supplies it, a null result counting as
+// absent.
+int32_t windowPermissions(quonda::IXml& xml, const FactoryVars& vars, const FactoryLocals& locals) {
+    const rt::String attr("enabled");
+    if (!xml.exists(attr)) return InventoryHandler::ALL;
+    const rt::String text = EventHandler::evalString(xml.getXmlForAttr(attr), attr, vars, locals, true);
+    return InventoryHandler::parseEnabled(text);
+}
+
+}  // namespace
+
+MyXMLWindow::MyXMLWindow(const rt::Ref<quonda::ui::Container>& container, const rt::Dynamic& ui,
+                         const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& params, bool animate,
+                         const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals, bool modal)
+    : AdvXMLWindow(Deferred{}, container, xml, params, animate, vars, locals, modal), inventories(rt::makeArray()) {
+    build(ui);
+}
+
+void MyXMLWindow::addElement(const rt::Dynamic& container, const rt::Dynamic& element, const FactoryVars& vars,
+                             const FactoryLocals& locals, const rt::Ref<rt::ArrayObj>& elements) {
+    rt::Ref<MyXMLWindow> keep(this);
+    const rt::Ref<quonda::IXml> xml = factoryView(element);
+    const rt::String name = xml->nodeName();  // a node that is no element fails here
+    if (name == rt::String("holdButton")) {
+        addHoldButton(container, *xml, vars, locals, elements);
+    } else if (name == rt::String("inventory")) {
+        addInventory(container, *xml, vars, locals, elements);
+    } else if (name == rt::String("item") && factoryLiteralIs(*xml, "selectable", "true")) {
+        addSelectableItem(container, element, *xml, vars, locals, elements);
+    } else {
+        AdvXMLWindow::addElement(container, element, vars, locals, elements);
+    }
+}
+
+rt::Dynamic MyXMLWindow::addBasicElement(const rt::Dynamic& element, const FactoryVars& vars,
+                                         const FactoryLocals& locals) {
+    return getElement(element, rt::Dynamic(vars), rt::Dynamic(locals));
+}
+
+rt::Dynamic MyXMLWindow::createRendererType(const rt::Dynamic& container, const rt::Dynamic& element,
+                                            const FactoryVars& vars, const FactoryLocals& locals) {
+    const rt::Ref<quonda::IXml> xml = factoryView(element);
+    if (!factoryLiteralIs(*xml, "type", "item")) return XMLWindow::createRendererType(container, element, vars, locals);
+    const rt::Dynamic skin = quonda::ModHandler::getButtonUI(factoryLiteralOr(*xml, "itemUI", "item"));
+    const rt::Dynamic handler = createHandler(container, element, vars, locals);
+    return rt::Dynamic(rt::make<ItemRenderer>(
+        container, skin, quonda::display::InterfaceRef<quonda::ui::ItemHandler>::fromValue(handler), nullptr, nullptr,
+        rt::Dynamic()));
+}
+
+rt::Dynamic MyXMLWindow::createHandler(const rt::Dynamic& container, const rt::Dynamic& element,
+                                       const FactoryVars& vars, const FactoryLocals& locals) {
+    const rt::Ref<quonda::IXml> xml = factoryView(element);
+    if (!factoryLiteralIs(*xml, "handler", "item"))
+        return AdvXMLWindow::createHandler(container, element, vars, locals);
+    // Items of such a list are exchanged with the cursor and never quick-transferred.
+    return rt::Dynamic(
+        rt::make<InventoryHandler>(container, details, nullptr, nullptr, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()));
+}
+
+void MyXMLWindow::addHoldButton(const rt::Dynamic& container, quonda::IXml& xml, const FactoryVars& vars,
+                                const FactoryLocals& locals, const rt::Ref<rt::ArrayObj>& elements) {
+    const double x = EventHandler::evalFloatI(&xml, rt::String("x"), vars, locals);
+    const double y = EventHandler::evalFloatI(&xml, rt::String("y"), vars, locals);
+    const double width = EventHandler::evalFloatI(&xml, rt::String("width"), vars, locals);
+    double height = EventHandler::evalFloatI(&xml, rt::String("height"), vars, locals);
+    const rt::Dynamic skin = quonda::ModHandler::getButtonUI(factoryLiteralOr(xml, "ui", "default"));
+    if (height == 0) {
+        if (auto s = quonda::display::InterfaceRef<quonda::ui::ButtonFactory>::fromValue(skin))
+            height = s->defaultHeight();
+    }
+    rt::Ref<Mutable> label;
+    if (xml.exists(rt::String("text")) || xml.exists(rt::String("section")))
+        label = factoryMutable(XMLWindow::parseText(rt::Dynamic(rt::Ref<quonda::IXml>(&xml)), vars, locals));
+    const double scale = factoryFloatOr(xml, "scale", 1, vars, locals);
+    rt::Dynamic onHold;
+    if (rt::Ref<quonda::IXml> hold = windowChild(xml, "onHold")) {
+        if (auto* path = dynamic_cast<quonda::XmlPath*>(hold.get()))
+            onHold = script::TreeValues::expr(EventHandler::parseXml(path->xml, rt::String()).get());
+    }
+    auto button = rt::make<HoldButton>(x, y, width, height, skin, label, onHold, vars, rt::Dynamic(locals));
+    button->set_scaleX(scale);
+    button->set_scaleY(scale);
+    const rt::String key = xml.get(rt::String("key"));
+    if (!key.isNull()) rt::checkNotNull(buttonKeys.get())->set(key, rt::Dynamic(button));
+    createButton(container, elementFactory(), rt::Dynamic(button), rt::Ref<quonda::IXml>(&xml), vars, locals,
+                 rt::Dynamic(rt::Ref<MyXMLWindow>(this)));
+    elements->items.push_back(rt::Dynamic(button));
+}
+
+void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, const FactoryVars& vars,
+                               const FactoryLocals& locals, const rt::Ref<rt::ArrayObj>& elements) {
+    auto* shown = factoryValue(xml, "inventory", vars, locals).as<world::Inventory>();
+    if (!shown) return;
+    const rt::Ref<world::Inventory> inventory(shown);
+    bool listed = false;
+    for (const rt::Dynamic& i : inventories->items) listed = listed || i.as<world::Inventory>() == shown;
+    if (!listed) inventories->items.insert(inventories->items.begin(), rt::Dynamic(inventory));
+
+    const int32_t stX = EventHandler::evalIntI(&xml, rt::String("stX"), vars, locals);
+    const int32_t stY = EventHandler::evalIntI(&xml, rt::String("stY"), vars, locals);
+    int32_t rows =
+        xml.exists(rt::String("rows")) ? EventHandler::evalIntI(&xml, rt::String("rows"), vars, locals) : 9999;
+    int32_t cols =
+        xml.exists(rt::String("cols")) ? EventHandler::evalIntI(&xml, rt::String("cols"), vars, locals) : 9999;
+    const int64_t height = inventory->getHeight(), width = inventory->getWidth();
+    rows = int32_t(std::min<int64_t>(rows, height - stY));
+    cols = int32_t(std::min<int64_t>(cols, width - stX));
+    // A negative start shows empty places before the grid, but never more places than the
+    // grid has, so the work stays bounded by the inventory's size.
+    rows = int32_t(std::clamp<int64_t>(rows, 0, std::max<int64_t>(height, 0)));
+    cols = int32_t(std::clamp<int64_t>(cols, 0, std::max<int64_t>(width, 0)));
+    const int32_t enabled = windowPermissions(xml, vars, locals);
+    const rt::Dynamic transfer = factoryValue(xml, "transfer", vars, locals);
+    const rt::Dynamic select = factoryValue(xml, "select", vars, locals);
+    const rt::Ref<quonda::IXml> decoration = windowChild(xml, "renderer");
+    const rt::Dynamic slotSkin = quonda::ModHandler::getButtonUI(factoryLiteralOr(xml, "itemUI", "item"));
+
+    auto handler =
+        rt::make<InventoryHandler>(container, details, inventory, inventories, rt::Dynamic(enabled), transfer, select);
+    auto renderer = rt::make<ItemRenderer>(container, slotSkin, handler, decoration, vars, rt::Dynamic(locals));
+    rt::Dynamic list;
+    if (factoryLiteralIs(xml, "scroll", "true")) {
+        const rt::Dynamic bar = quonda::ModHandler::getScrollUI(factoryLiteralOr(xml, "ui", "default"));
+        const double width = EventHandler::evalFloatI(&xml, rt::String("scrollWidth"), vars, locals);
+        list = rt::Dynamic(rt::make<quonda::ui::scroll::ScrollList>(
+            rt::Ref<quonda::ui::Container>(container.as<quonda::ui::Container>()), __clickables, renderer, rows, cols,
+            quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>::fromValue(bar), width));
+    } else {
+        const double gapX = EventHandler::evalFloatI(&xml, rt::String("paddingX"), vars, locals);
+        const double gapY = EventHandler::evalFloatI(
+            &xml, rt::String(xml.exists(rt::String("paddingY")) ? "paddingY" : "padding"), vars, locals);
+        list = rt::Dynamic(rt::make<quonda::ui::FakeList>(rt::Dynamic(renderer), rows, cols, elements, gapX, gapY));
+    }
+    rt::checkNotNull(list.asObject());
+    rt::writeMember(list, "x", rt::Dynamic(EventHandler::evalFloatI(&xml, rt::String("x"), vars, locals)), true);
+    rt::writeMember(list, "y", rt::Dynamic(EventHandler::evalFloatI(&xml, rt::String("y"), vars, locals)), true);
+
+    if (rt::Ref<quonda::IXml> init = windowChild(xml, "init")) {
+        const rt::String windowKey("window"), listKey("list");
+        const rt::Dynamic oldWindow = vars->get(windowKey), oldList = vars->get(listKey);
+        vars->set(windowKey, rt::Dynamic(rt::Ref<MyXMLWindow>(this)));
+        vars->set(listKey, list);
+        auto* path = dynamic_cast<quonda::XmlPath*>(init.get());
+        try {
+            if (path) EventHandler::_execute(path->xml, rt::String(), vars, locals);
+        } catch (...) {
+            EventHandler::reportScriptError(path ? EventHandler::sourceText(path->xml, rt::String()) : rt::String());
+        }
+        vars->set(windowKey, oldWindow);
+        vars->set(listKey, oldList);
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < cols; ++c) {
+            const int64_t x = int64_t(stX) + c, y = int64_t(stY) + r;
+            const bool inGrid = x >= 0 && y >= 0 && x < width && y < height;
+            const rt::Dynamic arg = inGrid ? rt::Dynamic(inventory->getItem(int32_t(x), int32_t(y))) : rt::Dynamic();
+            rt::callMethod(list, "addItem", rt::Args(&arg, 1));
+        }
+    }
+    elements->items.push_back(list);
+}
+
+void MyXMLWindow::addSelectableItem(const rt::Dynamic& container, const rt::Dynamic& element, quonda::IXml& xml,
+                                    const FactoryVars& vars, const FactoryLocals& locals,
+                                    const rt::Ref<rt::ArrayObj>& elements) {
+    auto* picked = factoryValue(xml, "item", vars, locals).as<world::Item>();
+    if (!picked) return;
+    const rt::Ref<world::Item> item(picked);
+    const int32_t enabled = windowPermissions(xml, vars, locals);
+    const rt::Dynamic transfer = factoryValue(xml, "transfer", vars, locals);
+    const rt::Dynamic select = factoryValue(xml, "select", vars, locals);
+    const rt::Ref<quonda::IXml> decoration = windowChild(xml, "renderer");
+    const rt::Dynamic slotSkin = quonda::ModHandler::getButtonUI(factoryLiteralOr(xml, "itemUI", "item"));
+    const double scale = factoryFloatOr(xml, "scale", 1, vars, locals);
+    const double x = EventHandler::evalFloatI(&xml, rt::String("x"), vars, locals);
+    const double y = EventHandler::evalFloatI(&xml, rt::String("y"), vars, locals);
+
+    auto handler =
+        rt::make<InventoryHandler>(container, details, nullptr, inventories, rt::Dynamic(enabled), transfer, select);
+    auto renderer = rt::make<ItemRenderer>(container, slotSkin, handler, decoration, vars, rt::Dynamic(locals));
+    const rt::Dynamic made = renderer->create(rt::Dynamic(item), x, y);
+    auto* button = rt::checkNotNull(made.as<ItemButton>());
+    button->set_scaleX(scale);
+    button->set_scaleY(scale);
+
+    // The element's children go under the item display, decorations drawn below it.
+    const rt::Ref<quonda::display::DisplayObjectContainer> inner = button->inner;
+    rt::checkNotNull(inner.get());
+    const rt::Ref<quonda::display::DisplayObject> top = inner->getChildAt(inner->numChildren() - 1);
+    if (top) inner->removeChild(top.get());
+    const rt::Dynamic holder{inner};
+    const rt::Dynamic build = rt::makeFunction(
+        [holder, vars, locals](rt::Args args) {
+            auto* node = args.empty() ? nullptr : args[0].as<platform::Xml>();
+            if (!node) return rt::Dynamic(false);
+            auto path = rt::make<quonda::XmlPath>(rt::Ref<platform::Xml>(node),
+                                                  args.size() > 1 ? rt::toText(args[1]) : rt::String());
+            const rt::Dynamic shown =
+                MyXMLWindow::getElement(rt::Dynamic(path), rt::Dynamic(vars), rt::Dynamic(locals));
+            if (auto* d = shown.as<quonda::display::DisplayObject>())
+                holder.as<quonda::display::DisplayObjectContainer>()->addChild(d);
+            return rt::Dynamic(false);
+        },
+        2);
+    EventHandler::handleElements(xml.elements(), build, rt::Dynamic(), vars, locals);
+    if (top) inner->addChild(top.get());
+
+    if (xml.exists(rt::String("scaleX")))
+        button->set_scaleX(EventHandler::evalFloatI(&xml, rt::String("scaleX"), vars, locals));
+    if (xml.exists(rt::String("scaleY")))
+        button->set_scaleY(EventHandler::evalFloatI(&xml, rt::String("scaleY"), vars, locals));
+    elements->items.push_back(factoryFormat(element, made, vars, locals, true));
+}
+
 void MyXMLWindow::reflect(rt::ClassBuilder<MyXMLWindow>& c) {
+    using W = MyXMLWindow;
     c.name("ui.MyXMLWindow")
-        .noCtor()
+        .parent<quonda::adv::AdvXMLWindow>()
+        .ctor<rt::Ref<quonda::ui::Container>, rt::Dynamic, rt::Ref<quonda::IXml>, rt::Dynamic, bool,
+              rt::Ref<rt::StringMap>, rt::Ref<script::Locals>, bool>({rt::Dynamic(true)})
+        .field("inventories", &W::inventories)
+        .method("addElement", &W::addElement)
+        .method("createHandler", &W::createHandler)
+        .method("addBasicElement", &W::addBasicElement)
+        .method("createRendererType", &W::createRendererType)
         .staticMethod("getElement", &MyXMLWindow::getElement)
         .staticMethod("getItem", &MyXMLWindow::getItem);
 }

@@ -42,10 +42,20 @@ bool darkenFlagOf(const rt::Ref<IXml>& xml) {
 AdvXMLWindow::AdvXMLWindow(const rt::Ref<ui::Container>& c, const rt::Dynamic& ui, const rt::Ref<IXml>& x,
                            const rt::Dynamic& p, bool animate, const rt::Ref<rt::StringMap>& v,
                            const rt::Ref<script::Locals>& l, bool modal)
-    : XMLWindow(Deferred{}, c, x, v, l, modal, darkenFlagOf(x), animate, p), buttonKeys(rt::make<rt::StringMap>()) {
+    : AdvXMLWindow(Deferred{}, c, x, p, animate, v, l, modal) {
     build(ui);
+}
+
+AdvXMLWindow::AdvXMLWindow(Deferred, const rt::Ref<ui::Container>& c, const rt::Ref<IXml>& x, const rt::Dynamic& p,
+                           bool animate, const rt::Ref<rt::StringMap>& v, const rt::Ref<script::Locals>& l, bool modal)
+    : XMLWindow(Deferred{}, c, x, v, l, modal, darkenFlagOf(x), animate, p),
+      buttonKeys(rt::make<rt::StringMap>()),
+      animate_(animate) {}
+
+void AdvXMLWindow::build(const rt::Dynamic& ui) {
+    XMLWindow::build(ui);
     // A window that did not slide in still slides down out of its container.
-    if (!animate) closePosY = container ? container->getHeight() : 0.0;
+    if (!animate_) closePosY = container ? container->getHeight() : 0.0;
     runEvent(rt::String("onInit"));
     if (xml->exists(rt::String("scale"))) {
         const double s = EventHandler::evalFloatI(xml.get(), rt::String("scale"), vars, locals);

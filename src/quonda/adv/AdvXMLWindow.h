@@ -90,7 +90,16 @@ public:
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;
 
+protected:
+    // Stores the fields and makes the window without content; build(ui) completes it, so a
+    // subclass's element handling builds the content (see XMLWindow).
+    AdvXMLWindow(Deferred, const rt::Ref<ui::Container>& container, const rt::Ref<IXml>& xml, const rt::Dynamic& params,
+                 bool animate, const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals, bool modal);
+    // Builds the content, then runs "onInit" and reads the window's scale and "onFrame".
+    void build(const rt::Dynamic& ui);
+
 private:
+    bool animate_ = true;
     // The native tree of onFrame and the value it was read from.
     script::ExprPtr onFrameTree_;
     rt::Dynamic onFrameSource_;
