@@ -3,6 +3,7 @@
 #include "GameRootFixture.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/ui/Button.h"
 #include "quonda/ui/Prompt.h"
 #include "runtime/Collector.h"
 #include "runtime/RefObj.h"
@@ -48,10 +49,13 @@ TEST_F(GameRootTest, ThePauseMenuSavesIntoTheSlot) {
     ASSERT_NE(screen, nullptr);
     auto* windows = screen->__layers->items.at(2).as<quonda::display::DisplayObjectContainer>();
     ASSERT_NE(windows, nullptr);
-    const rt::Dynamic prompt(windows->getChildAt(windows->numChildren() - 1));
-    ASSERT_NE(prompt.as<quonda::ui::Prompt>(), nullptr);
+    rt::Ref<quonda::ui::Prompt> prompt(
+        dynamic_cast<quonda::ui::Prompt*>(windows->getChildAt(windows->numChildren() - 1).get()));
+    ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(Main::getSaveTime(rt::String("slot4")), first);
-    rt::callMethod(prompt, rt::hasMember(prompt, "confirm") ? "confirm" : "accept", {});
+    // The yes button; the save runs once the prompt has slid out.
+    prompt->clickables->clickables->list->get(0).as<quonda::ui::Button>()->onClick();
+    prompt->finishMove();
     EXPECT_GT(Main::getSaveTime(rt::String("slot4")), first);
     EXPECT_FALSE(hasLine("Save skipped"));
 }

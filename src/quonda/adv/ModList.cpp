@@ -409,7 +409,8 @@ void ModList::showOnUILayer(const rt::Ref<ui::Window>& window) {
 
 void ModList::showPrompt(const rt::Dynamic& message, const rt::Dynamic& onYes, const rt::Dynamic& yesText,
                          const rt::Dynamic& noText) {
-    showOnUILayer(rt::make<ui::Prompt>(container, message, onYes, rt::Dynamic(), yesText, noText));
+    showOnUILayer(rt::make<ui::Prompt>(container, message, onYes, rt::Dynamic(), false, rt::Dynamic(), 0.5, 0.5, true,
+                                       yesText, noText));
 }
 
 void ModList::reflect(rt::ClassBuilder<ModList>& c) {

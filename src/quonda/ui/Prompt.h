@@ -1,32 +1,45 @@
 #pragma once
 
-#include "quonda/ui/Window.h"
+#include <cstdint>
+
+#include "quonda/ui/ClickableWindow.h"
 
 namespace quonda::ui {
 
-// A message window. With an accept function it asks: accept and cancel buttons, labelled
-// by default with the "common" texts "yes" and "no"; without one it only tells, with a
-// single OK button. Each button closes the window and then calls its function.
-class Prompt : public Window {
+// A small modal message window: a centred message above one button that dismisses it or a
+// pair of yes and no buttons. A button's function runs once the window has slid out,
+// before any close callback installed earlier; cancel runs its own function at once and
+// closes.
+class Prompt : public ClickableWindow {
     RT_CLASS(Prompt)
 public:
-    rt::Dynamic text;  // a String or an observable text
-    rt::Dynamic onYes;
-    rt::Dynamic onNo;
-    rt::Dynamic yesText;  // null: the default label
-    rt::Dynamic noText;
+    static int32_t WIDTH;
+    static int32_t BWIDTH;
+    static int32_t PAD;
 
-    Prompt(rt::Ref<Container> container, rt::Dynamic text, rt::Dynamic onYes = rt::Dynamic(),
-           rt::Dynamic onNo = rt::Dynamic(), rt::Dynamic yesText = rt::Dynamic(), rt::Dynamic noText = rt::Dynamic());
+    rt::Dynamic onAccept;
+    rt::Dynamic _onCancel;
 
-    // True when the window asks (has an accept button beside cancel).
-    bool asks() const { return !onYes.isNull(); }
-    // The accept (or OK) button.
-    void accept();
-    // The cancel button; on a telling prompt the same as OK.
-    void decline();
-    // The text as it reads now.
-    rt::String currentText() const;
+    // message: an observable text or a string; its current text is shown. Without onAccept
+    // the prompt only tells (one button); otherwise it asks.
+    Prompt(rt::Ref<Container> container, rt::Dynamic message, rt::Dynamic onAccept, rt::Dynamic onDecline,
+           bool closeButton = false, rt::Dynamic cancelAction = rt::Dynamic(), double halign = 0.5, double valign = 0.5,
+           bool focusNo = true, rt::Dynamic yesLabel = rt::Dynamic(), rt::Dynamic noLabel = rt::Dynamic());
+
+    // The yes button: onAccept after the window has gone.
+    void confirm();
+    // The no button: f after the window has gone.
+    void cancel(const rt::Dynamic& f);
+    void onCancel() override;
+
+    // Runs f and then next, each when set: how a result goes in front of onClose.
+    static rt::Dynamic chain(const rt::Dynamic& f, const rt::Dynamic& next);
+
+private:
+    struct Layout;
+    Prompt(rt::Ref<Container> container, Layout layout, rt::Dynamic onAccept, rt::Dynamic onDecline, bool closeButton,
+           rt::Dynamic cancelAction, double halign, double valign, bool focusNo, rt::Dynamic yesLabel,
+           rt::Dynamic noLabel);
 };
 
 }  // namespace quonda::ui

@@ -19,6 +19,7 @@
 #include "quonda/adv/AdvFixture.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/data/DataFixture.h"
+#include "quonda/ui/Button.h"
 #include "quonda/ui/Prompt.h"
 #include "runtime/ScriptException.h"
 #include "ui/MenuScreen.h"
@@ -107,6 +108,13 @@ protected:
         return testsupport::pumpUntil([this] { return said("Notice: "); });
     }
     static std::string modXml(const std::string& name) { return "<mod><name>" + name + "</name><init/></mod>"; }
+    // Presses a button of the prompt (0 yes, 1 no) on the stage and ends its slide out, which
+    // runs the button's function.
+    void press(const rt::Ref<quonda::ui::Prompt>& prompt, int32_t button) {
+        if (!prompt->parent) app->root->addChild(prompt.get());
+        prompt->clickables->clickables->list->get(button).as<quonda::ui::Button>()->onClick();
+        prompt->finishMove();
+    }
 
     rt::Ref<ArchiveApp> app;
 };
@@ -261,7 +269,7 @@ TEST_F(MainArchiveTest, ReimportingAModAsksWhetherToReplaceIt) {
     auto prompt = app->region->last<quonda::ui::Prompt>();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(app->region->shown.back().layer, 2);
-    prompt->accept();
+    press(prompt, 0);
     ASSERT_TRUE(testsupport::pumpUntil([this] { return said("Notice: "); }));
     EXPECT_EQ(importFolders(), std::vector<std::string>{first});
     EXPECT_FALSE(fs::exists(base() / "import" / first / "old.txt"));
@@ -272,7 +280,7 @@ TEST_F(MainArchiveTest, ReimportingAModAsksWhetherToReplaceIt) {
     Main::importZip(rt::String(zip("v3.zip", {{"mod.xml", modXml("Same Mod")}, {"third.txt", "3"}})));
     prompt = app->region->last<quonda::ui::Prompt>();
     ASSERT_TRUE(prompt);
-    prompt->decline();
+    press(prompt, 1);
     ASSERT_TRUE(testsupport::pumpUntil([this] { return said("Notice: "); }));
     EXPECT_EQ(importFolders().size(), 2u);
     EXPECT_EQ(readFile(base() / "import" / first / "new.txt"), "2");

@@ -11,8 +11,12 @@
 #include "quonda/adv/ModList.h"
 #include "quonda/adv/Workshop.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/Lang.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/EventDispatcher.h"
+#include "quonda/text/FormattedText.h"
+#include "quonda/text/TextField.h"
+#include "quonda/ui/Button.h"
 #include "quonda/ui/Choice.h"
 #include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Prompt.h"
@@ -29,6 +33,22 @@ using quonda::adv::ModList;
 using quonda::ui::Choice;
 using quonda::ui::ModUploadWindow;
 using quonda::ui::Prompt;
+
+// The message a prompt shows, whether it asks, and a press of one of its buttons (0 yes or
+// OK, 1 no) with the slide-out that runs the button's function.
+std::string promptText(const rt::Ref<Prompt>& p) {
+    auto* t = dynamic_cast<quonda::text::FormattedText*>(p->getChildAt(0).get());
+    return t ? t->__txt.str() : std::string();
+}
+bool asks(const rt::Ref<Prompt>& p) {
+    return !p->onAccept.isNull();
+}
+void press(const rt::Ref<Prompt>& p, int32_t button) {
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    app->root->addChild(p.get());
+    p->clickables->clickables->list->get(button).as<quonda::ui::Button>()->onClick();
+    p->finishMove();
+}
 
 // A store that accepts every upload: a creation answers "create_item" and goes on with
 // an update that answers "edit_item", as the store client does.
@@ -70,6 +90,15 @@ protected:
         app->loading = false;
         modSettings = quonda::common::Settings::load(rt::String("settings"));
         quonda::ModHandler::mods = rt::makeArray();
+        // Prompts show the current wording of their texts: each text reads as its id.
+        quonda::common::Lang::loadLanguage(
+            platform::Xml::parse(rt::String("<lang id='en'><section id='modio'><text id='preview'>preview</text>"
+                                            "<text id='preview_large'>preview_large</text>"
+                                            "<text id='upload_success'>upload_success</text></section>"
+                                            "<section id='store'><text id='new_id'>new</text></section></lang>"))
+                ->firstElement(),
+            rt::String("data/lang/"));
+        quonda::common::Lang::setLang(rt::String("en"));
     }
     void TearDown() override {
         quonda::adv::Workshop::current() = std::make_shared<quonda::adv::Workshop>();
@@ -78,6 +107,7 @@ protected:
         counting = nullptr;
         fs::current_path(old);
         fs::remove_all(folder);
+        quonda::common::Lang::reset();
         AdvFixture::TearDown();
     }
     rt::Ref<ModInfo> addMod(const char* name, const char* path) {
@@ -162,13 +192,13 @@ TEST_F(ModListTest, DisablingAModWithAWarningAsksFirst) {
     list->enable(rt::Dynamic(mod));
     auto prompt = app->screen->last<Prompt>();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_TRUE(prompt->asks());
-    EXPECT_NE(prompt->currentText().str().find("Saves need it."), std::string::npos);
-    prompt->decline();
+    EXPECT_TRUE(asks(prompt));
+    EXPECT_NE(promptText(prompt).find("Saves need it."), std::string::npos);
+    press(prompt, 1);
     EXPECT_TRUE(list->isEnabled(rt::Dynamic(mod)));
     EXPECT_FALSE(list->reloadOnClose);
     list->enable(rt::Dynamic(mod));
-    app->screen->last<Prompt>()->accept();
+    press(app->screen->last<Prompt>(), 0);
     EXPECT_FALSE(list->isEnabled(rt::Dynamic(mod)));
     // Enabling never asks.
     const size_t shown = app->screen->shown.size();
@@ -181,15 +211,15 @@ TEST_F(ModListTest, ThePreviewMustBeThereAndSmallerThanAMillionBytes) {
     auto mod = addMod("Mine", "data/mods/mine");
     open();
     list->uploadStore(rt::Dynamic(mod));
-    EXPECT_TRUE(app->screen->last<Prompt>()->currentText().view().ends_with("preview"));
+    EXPECT_TRUE(promptText(app->screen->last<Prompt>()).ends_with("preview"));
     writePreview("preview.png", 1000000);
     list->uploadStore(rt::Dynamic(mod));
-    EXPECT_TRUE(app->screen->last<Prompt>()->currentText().view().ends_with("preview_large"));
+    EXPECT_TRUE(promptText(app->screen->last<Prompt>()).ends_with("preview_large"));
     writePreview("preview.png", 999999);
     list->uploadStore(rt::Dynamic(mod));
     auto form = app->screen->last<ModUploadWindow>();
     ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(form->id.isNull());
+    EXPECT_EQ(form->id->getText().str(), "new");
     // A mod that failed to load uploads nothing.
     mod->error = true;
     const size_t shown = app->screen->shown.size();
@@ -208,20 +238,23 @@ TEST_F(ModListTest, ANewUploadStoresTheItemTwiceAndOnlyTheUpdateShowsSuccess) {
     auto form = app->screen->last<ModUploadWindow>();
     ASSERT_NE(form, nullptr);
     const size_t shown = app->screen->shown.size();
-    form->confirm(rt::String(""), rt::String("first"), rt::makeArray({rt::Dynamic("Tools")}));
+    form->id->setText(rt::String(""));
+    form->note->setText(rt::String("first"));
+    form->confirm();
     EXPECT_EQ(workshop->calls, (std::vector<std::string>{"create Mine first", "update 42 preview.jpg"}));
     // One prompt only: the update's success, which offers the item's page.
     ASSERT_EQ(app->screen->shown.size(), shown + 1);
     auto success = app->screen->last<Prompt>();
-    EXPECT_TRUE(success->currentText().view().ends_with("upload_success"));
-    EXPECT_TRUE(success->asks());
+    EXPECT_TRUE(promptText(success).ends_with("upload_success"));
+    EXPECT_TRUE(asks(success));
     EXPECT_EQ(AdvApp::settings->get(rt::String("store:data/mods/mine"))->getString().str(), "42");
     // The next upload starts from the stored id and only updates.
     workshop->calls.clear();
     list->uploadStore(rt::Dynamic(mod));
     form = app->screen->last<ModUploadWindow>();
-    EXPECT_EQ(rt::toText(form->id).str(), "42");
-    form->confirm(rt::String("42"), rt::String("second"), nullptr);
+    EXPECT_EQ(form->id->getText().str(), "42");
+    form->note->setText(rt::String("second"));
+    form->confirm();
     EXPECT_EQ(workshop->calls, (std::vector<std::string>{"update 42 preview.jpg"}));
 }
 
@@ -230,10 +263,12 @@ TEST_F(ModListTest, WithoutAStoreTheUploadFailsWithItsReason) {
     writePreview("preview.png", 10);
     open();
     list->uploadStore(rt::Dynamic(mod));
-    app->screen->last<ModUploadWindow>()->confirm(rt::String("12x"), rt::String(""), nullptr);
+    auto form = app->screen->last<ModUploadWindow>();
+    form->id->setText(rt::String("12x"));
+    form->confirm();
     auto fail = app->screen->last<Prompt>();
-    EXPECT_TRUE(fail->currentText().view().ends_with(": No Store Connection"));
-    EXPECT_FALSE(fail->asks());
+    EXPECT_TRUE(promptText(fail).ends_with(": No Store Connection"));
+    EXPECT_FALSE(asks(fail));
     EXPECT_TRUE(AdvApp::settings->get(rt::String("store:data/mods/mine"))->getString().isNull());
     EXPECT_EQ(ModList::resultText(99).str(), "Unknown (99)");
 }

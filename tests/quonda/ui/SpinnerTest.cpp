@@ -1,4 +1,5 @@
 #include "OptionFixture.h"
+#include "quonda/display/ColorTransform.h"
 #include "quonda/ui/Spinner.h"
 #include "quonda/ui/StaticButton.h"
 
