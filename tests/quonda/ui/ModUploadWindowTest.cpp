@@ -140,5 +140,24 @@ TEST_F(ModUploadWindowTest, HoveringATagShowsItsDescriptionBelowTheWindow) {
     EXPECT_TRUE(w->isEnabled(rt::Dynamic("Art")));
 }
 
+TEST_F(ModUploadWindowTest, TheNotesHaveTheFocusFirstAndEnterMovesOnThenConfirms) {
+    auto w = form(rt::Dynamic("12"));
+    app->root->addChild(w.get());
+    w->note->setText(rt::String("héllo"));
+    w->onOpened();
+    EXPECT_EQ(w->clickables->selected.get(), w->note.get());
+    EXPECT_EQ(app->getFocus().get(), static_cast<display::Focusable*>(w->note.get()));
+    EXPECT_EQ(w->note->cursor, 0);
+    EXPECT_EQ(w->note->cursor_end, 5);  // characters, not bytes
+    w->note->action(true);
+    EXPECT_EQ(w->clickables->selected.get(), w->id.get());
+    EXPECT_EQ(w->id->cursor_end, 2);
+    EXPECT_TRUE(calls.empty());
+    w->id->action(true);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(rt::toText(calls[0].id).str(), "12");
+    EXPECT_EQ(rt::toText(calls[0].notes).str(), "héllo");
+}
+
 }  // namespace
 }  // namespace quonda::ui::test
