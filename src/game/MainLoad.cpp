@@ -12,8 +12,11 @@
 #include "quonda/common/Bytes.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
+#include "quonda/common/Lang.h"
 #include "quonda/common/UTFUtils.h"
 #include "quonda/common/Utils.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/common/mutable/Static.h"
 #include "quonda/ui/Container.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
@@ -85,7 +88,11 @@ void chooseEntry(const rt::Dynamic& container, const rt::Ref<LoadHandler>& handl
             return rt::Dynamic();
         },
         1);
-    const rt::Dynamic args[] = {rt::Dynamic(quonda::ModHandler::entries), choose};
+    // Titled with the "title" text of the "entry" section; an empty title when it is missing.
+    rt::Dynamic title = quonda::common::Lang::getText(rt::String("entry"), rt::String("title"));
+    if (!title.as<quonda::common::mutable_::Mutable>())
+        title = rt::Dynamic(rt::make<quonda::common::mutable_::Static>(rt::Dynamic(rt::String(""))));
+    const rt::Dynamic args[] = {container, title, choose};
     const rt::Dynamic window = rt::createInstance(list, args);
     // Layer 2 holds a region's windows.
     rt::checkNotNull(container.as<quonda::ui::Container>())->addDisplay(window, 2);

@@ -1,6 +1,7 @@
 #include "ui/RegisterInventory.h"
 
 #include "runtime/ClassBuilder.h"
+#include "ui/EntryList.h"
 #include "ui/HoldButton.h"
 #include "ui/IconProgressBar.h"
 #include "ui/InventoryHandler.h"
@@ -8,6 +9,7 @@
 #include "ui/ItemDisplay.h"
 #include "ui/ItemPopup.h"
 #include "ui/ItemRenderer.h"
+#include "ui/LabelledScrollWindow.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/Resource.h"
 
@@ -23,6 +25,10 @@ void registerInventory() {
     rt::registerClass<HoldButton>();
     rt::registerClass<IconProgressBar>();
     rt::registerClass<Resource>();
+    rt::registerClass<LabelledScrollWindow>();
+    rt::registerClass<EntryList>();
+    rt::registerClass<_EntryList::EntryButton>();
+    rt::registerClass<_EntryList::EntryRenderer>();
 }
 
 }  // namespace ui

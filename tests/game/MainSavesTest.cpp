@@ -161,9 +161,11 @@ TEST_F(MainSavesTest, ASavedSlotOnOneScreenMakesTheFirstPlayerHostAndLocal) {
 
 TEST_F(MainSavesTest, AnEmptySlotStartsTheSingleEntryOrCancelsWithoutOne) {
     auto region = rt::make<TestRegion>("one");
-    // No entry (and no list to choose from yet): cancelled.
+    // No single entry: the entry list opens among the region's windows, nothing is
+    // decided until it closes.
     Main::loadSlot(rt::Dynamic(region), rt::String("slot5"), handler());
-    EXPECT_EQ(steps, std::vector<std::string>{"cancel"});
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(region->layers, std::vector<int32_t>{2});
 
     // One entry naming a campaign that is gone: the lookup's line, then a cancel.
     steps.clear();
