@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "quonda/Application.h"
 #include "quonda/ModHandler.h"
@@ -85,12 +86,13 @@ int32_t charCount(const rt::String& s) {
     return n;
 }
 
-// The tags whose names are in the list (a list of anything; only strings match).
-bool listHas(const rt::Ref<rt::ArrayObj>& list, const rt::Dynamic& tag) {
-    if (!list) return false;
-    for (const rt::Dynamic& v : list->items)
-        if (v.isString() && rt::dynamicEquals(v, tag)) return true;
-    return false;
+// The strings of a list (anything else in it is no tag).
+std::unordered_set<std::string> stringsOf(const rt::Ref<rt::ArrayObj>& list) {
+    std::unordered_set<std::string> out;
+    if (list)
+        for (const rt::Dynamic& v : list->items)
+            if (v.isString()) out.insert(rt::toText(v).str());
+    return out;
 }
 
 rt::String settingsKey(const rt::Dynamic& info) {
@@ -186,10 +188,11 @@ ModUploadWindow::ModUploadWindow(rt::Ref<Container> container_, Layout l, rt::Dy
         const rt::Dynamic stored = settings->get(settingsKey(info))->getArray();
         rt::Ref<rt::ArrayObj> selection = stored.asRef<rt::ArrayObj>();
         if (!selection) selection = rt::readMember(info, "tags", true).asRef<rt::ArrayObj>();
+        const std::unordered_set<std::string> chosen = stringsOf(selection);
         tags = rt::makeArray();
         for (const rt::Dynamic& t : TAGS->items) {
             auto on = rt::make<Mutable>();
-            on->set(rt::Dynamic(listHas(selection, t)));
+            on->set(rt::Dynamic(t.isString() && chosen.count(rt::toText(t).str()) != 0));
             auto value = rt::make<MutableBoolValue>(rt::toText(t), on);
             tags->items.push_back(rt::Dynamic(value));
             grid->addItem(rt::Dynamic(value));

@@ -43,7 +43,7 @@ struct Prompt::Layout {
 namespace {
 
 rt::String promptText(const rt::Dynamic& message) {
-    rt::checkNotNull(message.asObject() || message.isString() ? &message : nullptr);
+    if (message.isNull()) rt::nullObjectReference();
     if (auto* m = message.as<Mutable>()) return rt::toText(m->get());
     return rt::toText(message);
 }
