@@ -103,6 +103,22 @@ TEST_F(MyXMLWindowTest, RowsAndColumnsAreLimitedToTheGridAndGapsFollowPaddingAtt
     }
 }
 
+TEST_F(MyXMLWindowTest, InitRunsOnTheNewListBeforeItIsFilledAndPutsTheVariablesBack) {
+    vars->set(rt::String("list"), rt::Dynamic(rt::String("outer")));
+    rt::Ref<MyXMLWindow> w = open(R"(<window width="300" height="200">
+        <inventory inventory="bag" rows="1" enabled="'none'"><init>list.x = 40</init></inventory>
+        <inventory inventory="chest" rows="1"><init>list.x = (</init></inventory>
+    </window>)");
+    ASSERT_TRUE(w);
+    const std::vector<ItemButton*> buttons = children<ItemButton>(*w);
+    ASSERT_EQ(buttons.size(), 5u);  // a failing init still leaves the list filled
+    EXPECT_EQ(buttons[0]->get_x(), 40);
+    EXPECT_EQ(dynamic_cast<InventoryHandler*>(buttons[0]->handler.get())->enabled, 0);
+    EXPECT_EQ(dynamic_cast<InventoryHandler*>(buttons[3]->handler.get())->enabled, InventoryHandler::ALL);
+    EXPECT_EQ(countTraces("Script Error: "), 1);
+    EXPECT_EQ(rt::toText(vars->get(rt::String("list"))).str(), "outer");
+}
+
 TEST_F(MyXMLWindowTest, HoldButtonsTakeTheSkinsHeightUnlessGivenAndAreBoundToTheirKey) {
     rt::Ref<MyXMLWindow> w = open(R"(<window width="300" height="200">
         <holdButton x="4" y="5" width="80" key="use"><onHold/></holdButton>
