@@ -202,8 +202,8 @@ void BreakBrick::render(platform::graphics4::Graphics* g, quonda::renderer::shad
     OverlayDrawing::Cell cell;
     std::string_view why;
     if (!crackCell(*this, cell, why)) return OverlayDrawing::warnOnce(warned_, "a crack", why);
-    const auto* emitColor =
-        info.isNull() ? nullptr : rt::readMember(info, "break_emit", true).as<quonda::renderer::Color>();
+    const rt::Dynamic emit = info.isNull() ? rt::Dynamic() : rt::readMember(info, "break_emit", true);
+    const auto* emitColor = emit.as<quonda::renderer::Color>();
     OverlayDrawing::setVector(g, shader, OverlayDrawing::EMIT, emitColor ? emitColor->r : 0,
                               emitColor ? emitColor->g : 0, emitColor ? emitColor->b : 0, dist);
     static const rt::String& colorName = *new rt::String("colorTransform");

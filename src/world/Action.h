@@ -123,6 +123,9 @@ public:
 
     // The number the screen's player carries as "extend_raytrace" (0 without one).
     static double extendReach(const rt::Dynamic& screen);
+    // A member read by name, null when o has none: class instances answer from their
+    // reflected members, other objects by their own test.
+    static rt::Dynamic memberOrNull(const rt::Dynamic& o, const char* name);
     // A coordinate's cell: floor(v + 0.5).
     static int32_t cell(double v);
 

@@ -52,17 +52,12 @@ Footprint footprintOf(const quonda::common::Bounds3D_Float& box, double angle) {
     return f;
 }
 
-rt::Dynamic entryOf(const rt::Dynamic& o, const char* name) {
-    if (o.isNull() || !rt::hasMember(o, name)) return rt::Dynamic();
-    return rt::readMember(o, name, true);
-}
-
 // Whether every footprint cell needs ground: a structure that will be a dynamic body. A
 // "build" without "body", or a "body" without "type", makes the kit's default type, dynamic.
 bool needsFullSupport(BaseObjectInfo& info) {
-    const rt::Dynamic build = entryOf(info.params, "build");
+    const rt::Dynamic build = Action::memberOrNull(info.params, "build");
     if (build.isNull()) return true;
-    const rt::Dynamic type = entryOf(entryOf(build, "body"), "type");
+    const rt::Dynamic type = Action::memberOrNull(Action::memberOrNull(build, "body"), "type");
     if (type.isNull()) return true;
     return type.isNumber() && rt::toNumber(type) == double(physics::RigidBodyConfig::DYNAMIC);
 }
@@ -112,9 +107,9 @@ bool Action::placeSelection(const rt::Dynamic& screen, BaseObject* object, Area*
         return rt::Dynamic(blockFilter(holder.get(), defRef.get(), rt::argOr(args, 0).as<BaseObject>()));
     });
 
-    auto* camera = screen.isNull() || !rt::hasMember(screen, "camera")
-                       ? nullptr
-                       : rt::readMember(screen, "camera", true).as<quonda::renderer::Camera>();
+    // Held through the ray: a block filter's script may replace the screen's camera.
+    const rt::Dynamic cameraHeld = memberOrNull(screen, "camera");
+    auto* camera = cameraHeld.as<quonda::renderer::Camera>();
     a.raytraceCamera(true, blocks, rt::checkNotNull(camera), f.r + reach + extendReach(screen));
     const RaytraceCallback& ray = *rt::checkNotNull(a.raytraceCallback.get());
     double P[3];

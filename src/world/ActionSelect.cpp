@@ -26,20 +26,6 @@ namespace world {
 
 namespace {
 
-// A member read by name that is simply absent on objects of other kinds.
-rt::Dynamic memberOrNull(const rt::Dynamic& o, const char* name) {
-    if (o.isNull()) return rt::Dynamic();
-    // Class instances answer from their reflected members, other objects by their own test.
-    const rt::RefObj* p = o.asObject();
-    if (const rt::ClassInfo* c = p ? p->classInfo() : nullptr) {
-        const rt::MemberInfo* m = c->findMember(name);
-        if (!m || !m->readable) return rt::Dynamic();
-    } else if (!rt::hasMember(o, name)) {
-        return rt::Dynamic();
-    }
-    return rt::readMember(o, name, true);
-}
-
 // The cell a ray hit, from the record's triple; false when the ray hit no cell.
 bool hitCell(const RaytraceCallback& ray, int32_t& x, int32_t& y, int32_t& z) {
     auto* triple = ray.tile.as<rt::ArrayBase>();
@@ -59,6 +45,19 @@ int32_t Action::cell(double v) {
     return ToolCells::floorCell(v + 0.5);
 }
 
+rt::Dynamic Action::memberOrNull(const rt::Dynamic& o, const char* name) {
+    if (o.isNull()) return rt::Dynamic();
+    // Class instances answer from their reflected members, other objects by their own test.
+    const rt::RefObj* p = o.asObject();
+    if (const rt::ClassInfo* c = p ? p->classInfo() : nullptr) {
+        const rt::MemberInfo* m = c->findMember(name);
+        if (!m || !m->readable) return rt::Dynamic();
+    } else if (!rt::hasMember(o, name)) {
+        return rt::Dynamic();
+    }
+    return rt::readMember(o, name, true);
+}
+
 double Action::extendReach(const rt::Dynamic& screen) {
     const rt::Dynamic player = memberOrNull(memberOrNull(screen, "gui"), "object");
     const rt::Dynamic params = memberOrNull(memberOrNull(player, "info"), "params");
@@ -76,7 +75,9 @@ double Action::raytrace(const rt::Dynamic& screen, Area* area, double reach, quo
     if (auto* from = source.as<BaseObject>()) {
         distance = area->raytraceObject(true, filter, from, length, flags, incWater);
     } else {
-        auto* camera = memberOrNull(screen, "camera").as<quonda::renderer::Camera>();
+        // Held through the ray: a filter's script may replace the screen's camera.
+        const rt::Dynamic cameraHeld = memberOrNull(screen, "camera");
+        auto* camera = cameraHeld.as<quonda::renderer::Camera>();
         distance = area->raytraceCamera(true, filter, rt::checkNotNull(camera), length, flags, incWater);
     }
     const RaytraceCallback& ray = *rt::checkNotNull(area->raytraceCallback.get());

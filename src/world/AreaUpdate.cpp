@@ -75,7 +75,8 @@ void Area::particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt:
         if (!r.isNull()) rt::callMethod(r, "dispose", rt::Args());
         const rt::Dynamic owner = rt::readMember(s, "object", true);
         if (owner.isNull()) continue;
-        if (auto* list = rt::readMember(owner, "particles", true).as<rt::ArrayObj>()) {
+        const rt::Dynamic particles = rt::readMember(owner, "particles", true);
+        if (auto* list = particles.as<rt::ArrayObj>()) {
             auto it = std::find_if(list->items.begin(), list->items.end(),
                                    [&s](const rt::Dynamic& e) { return rt::dynamicEquals(e, s); });
             if (it != list->items.end()) list->items.erase(it);

@@ -13,9 +13,11 @@ namespace world {
 namespace {
 
 template <class T>
-T* typedMember(const rt::Dynamic& record, const char* name) {
-    T* value = rt::readMember(record, name, true).as<T>();
+T* typedMember(const rt::Dynamic& record, const char* name, rt::Dynamic* held = nullptr) {
+    rt::Dynamic read = rt::readMember(record, name, true);
+    T* value = read.as<T>();
     if (!value) rt::nullObjectReference();
+    if (held) *held = std::move(read);
     return value;
 }
 
@@ -23,8 +25,8 @@ T* typedMember(const rt::Dynamic& record, const char* name) {
 
 ToolSelection::ToolSelection(const rt::Dynamic& selection)
     : record_(selection),
-      pos_((rt::checkNotNull(selection.asObject()), typedMember<quonda::renderer::Point>(selection, "pos"))),
-      bounds_(typedMember<quonda::common::Bounds3D_Float>(selection, "bounds")) {}
+      pos_((rt::checkNotNull(selection.asObject()), typedMember<quonda::renderer::Point>(selection, "pos", &posHeld_))),
+      bounds_(typedMember<quonda::common::Bounds3D_Float>(selection, "bounds", &boundsHeld_)) {}
 
 quonda::renderer::Mat4& ToolSelection::boundsTransform() const {
     return *typedMember<quonda::renderer::Mat4>(record_, "boundsTransform");

@@ -32,6 +32,8 @@ public:
 
 private:
     rt::Dynamic record_;
+    // The point and box as read, held: a script run by a tool may replace the record's fields.
+    rt::Dynamic posHeld_, boundsHeld_;
     quonda::renderer::Point* pos_;
     quonda::common::Bounds3D_Float* bounds_;
 };

@@ -5,9 +5,17 @@
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Camera.h"
 #include "runtime/AnonObj.h"
+#include "runtime/ClassBuilder.h"
 
 namespace world::testing {
 namespace {
+
+// A screen as the game makes it: a class instance whose camera is a reflected field.
+class ClassScreen : public rt::RefObj {
+    RT_CLASS(ClassScreen)
+public:
+    rt::Ref<quonda::renderer::Camera> camera;
+};
 
 class PlaceTest : public ToolTest {
 protected:
@@ -61,6 +69,19 @@ TEST_F(PlaceTest, RestsOnTheTopFaceOfTheAimedBlock) {
     EXPECT_NEAR(selection->pos->z, 6, 1e-9);
     EXPECT_NEAR(selection->bounds->min_z, 6, 1e-9);
     EXPECT_NEAR(selection->bounds->max_z, 6.5, 1e-9);
+}
+
+// Tools reach the camera of the game's own screen class by name, as of a script's screen.
+TEST_F(PlaceTest, AimsThroughTheCameraOfAGameScreenInstance) {
+    rt::registerClass<ClassScreen>();
+    auto game = rt::make<ClassScreen>();
+    game->camera = camera;
+    put(3, 3, 5, stone);
+    look(3.5, 3.5, 10);
+    selection->reset();
+    EXPECT_TRUE(Action::placeSelection(rt::Dynamic(game), holder.get(), area.get(), sel(), structure(1, 1, 0.5).get(),
+                                       0, 5, false));
+    EXPECT_NEAR(selection->pos->z, 6, 1e-9);
 }
 
 TEST_F(PlaceTest, QuarterTurnSwapsTheFootprint) {
@@ -131,3 +152,7 @@ TEST_F(PlaceTest, OversizedBoxesFitNowhere) {
 
 }  // namespace
 }  // namespace world::testing
+
+void world::testing::ClassScreen::reflect(rt::ClassBuilder<ClassScreen>& c) {
+    c.name("test.ClassScreen").noCtor().field("camera", &ClassScreen::camera);
+}
