@@ -15,6 +15,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "quonda/ui/Clickable.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Tooltip.h"
 #include "render/AreaRenderer.h"
@@ -25,6 +26,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
+#include "ui/MenuOptions.h"
 #include "world/Area.h"
 #include "world/XmlRead.h"
 
@@ -58,9 +60,11 @@ MenuScreen::MenuScreen(rt::Dynamic renderer_, rt::Dynamic xml_, bool showVersion
     if (!__area.isNull()) vars->set(rt::String("area"), world());
     vars->set(rt::String("camera"), rt::Dynamic(camera));
     vars->set(rt::String("this"), rt::Dynamic(rt::Ref<MenuScreen>(this)));
-    if (showVersion) addVersionLines();
     xml = std::move(xml_);
-    addTitleButtons();
+    auto menu = rt::make<MenuOptions>(rt::Ref<MenuScreen>(this), menuOptions(), showLogo());
+    addDisplay(rt::Dynamic(menu), OVER_VIEW);
+    if (showVersion) addVersionLines();
+    addTitleButtons(menu);
     runEvent(rt::String("init"));
 }
 
@@ -115,7 +119,7 @@ void MenuScreen::addVersionLines() {
     addDisplay(rt::Dynamic(center), OVER_VIEW);
 }
 
-void MenuScreen::addTitleButtons() {
+void MenuScreen::addTitleButtons(const rt::Ref<MenuOptions>& menu) {
     quonda::IXml* view = viewOf(xml);
     if (!view) return;
     auto locals = rt::make<script::Locals>();
@@ -148,7 +152,10 @@ void MenuScreen::addTitleButtons() {
         const rt::Dynamic button = rt::callMethod(windowClass, "buttonFromXml", rt::Args(args, 7));
         const rt::String name = element->get(rt::String("name"));
         if (!name.isNull()) vars->set(name, button);
-        if (button.as<quonda::display::DisplayObject>()) addDisplay(button, OVER_VIEW);
+        // The buttons join the title menu, and its focus list when they take the focus.
+        if (auto* node = button.as<quonda::display::DisplayObject>()) menu->addChild(node);
+        if (rt::Ref<quonda::ui::Clickable> clickable = button.asRef<quonda::ui::Clickable>())
+            menu->addClickable(clickable);
     }
 }
 

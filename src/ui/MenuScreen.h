@@ -11,6 +11,8 @@ class DisplayObjectContainer;
 
 namespace ui {
 
+class MenuOptions;
+
 // The title or game-over screen: a live background area (its renderer, or none) with the
 // title definition's buttons and script events over it, and on the title screen the
 // version line of the core data pack and its message line.
@@ -55,7 +57,7 @@ public:
 
 private:
     void addVersionLines();
-    void addTitleButtons();
+    void addTitleButtons(const rt::Ref<MenuOptions>& menu);
     rt::Dynamic world() const;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/DeleteRenderer.h"
 #include "ui/ExportRenderer.h"
 #include "ui/MenuButton.h"
+#include "ui/MenuOptions.h"
 #include "ui/MenuWindow.h"
 #include "ui/MyStaticPlayAnimation.h"
 #include "ui/SaveButton.h"
@@ -18,6 +19,7 @@ namespace ui {
 void registerScreens() {
     rt::registerClass<MenuButton>();
     rt::registerClass<MenuWindow>();
+    rt::registerClass<MenuOptions>();
     rt::registerClass<SelectControllers>();
     rt::registerClass<AbstractSaveButton>();
     rt::registerClass<SaveButton>();

@@ -1,0 +1,118 @@
+// The title menu: its row of buttons, the title events its choices run, and how "play"
+// reaches the save-slot list or slot 0.
+
+#include <gtest/gtest.h>
+
+#include "platform/Xml.h"
+#include "quonda/XmlPath.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Bytes.h"
+#include "quonda/display/Point2D.h"
+#include "quonda/display/Transform.h"
+#include "runtime/AnonObj.h"
+#include "tests/game/GameRootFixture.h"
+#include "ui/MenuButton.h"
+#include "ui/MenuOptions.h"
+#include "ui/MenuScreen.h"
+#include "ui/MenuWindow.h"
+#include "ui/SaveList.h"
+
+namespace {
+
+using quonda::adv::AdvApp;
+
+class TitleMenuTest : public gameroottest::GameRootTest {
+protected:
+    // A title whose select, cancelLoad and hover events write into the record "rec".
+    rt::Ref<ui::MenuScreen> title(const char* options) {
+        const std::string text = std::string("<title options='") + options +
+                                 "'><select><script>rec.ids = rec.ids + id + ','</script></select>"
+                                 "<hover><script>rec.hover = id</script></hover>"
+                                 "<cancelLoad><script>rec.cancels = rec.cancels + 1</script></cancelLoad>"
+                                 "<load><script>rec.slot = slot</script></load>"
+                                 "<setState><script>rec.states = rec.states + 1</script></setState></title>";
+        auto xml =
+            rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
+        auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(xml), false);
+        rec = rt::make<rt::AnonObj>();
+        rec->set("ids", rt::Dynamic(rt::String("")));
+        rec->set("cancels", rt::Dynamic(0));
+        rec->set("states", rt::Dynamic(0));
+        screen->vars->set(rt::String("rec"), rt::Dynamic(rec));
+        return screen;
+    }
+    template <class T>
+    static std::vector<T*> onLayer(const rt::Ref<ui::MenuScreen>& screen, int32_t layer) {
+        std::vector<T*> found;
+        auto* l = layer < screen->__layers->length()
+                      ? screen->__layers->items[layer].as<quonda::display::DisplayObjectContainer>()
+                      : nullptr;
+        for (int32_t i = 0; l && i < l->numChildren(); ++i)
+            if (auto* t = dynamic_cast<T*>(l->getChildAt(i).get())) found.push_back(t);
+        return found;
+    }
+    std::string ids() const { return rec->get("ids").asString().str(); }
+    rt::Ref<rt::AnonObj> rec;
+};
+
+TEST_F(TitleMenuTest, TheDefaultRowStandsCentredOnTheBottomEdge) {
+    auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), false);
+    auto menus = onLayer<ui::MenuOptions>(screen, 1);
+    ASSERT_EQ(menus.size(), 1u);
+    ui::MenuOptions* menu = menus[0];
+    ASSERT_TRUE(menu->size);
+    EXPECT_DOUBLE_EQ(menu->size->x, 800);
+    EXPECT_DOUBLE_EQ(menu->size->y, 720);
+    std::vector<double> xs;
+    for (int32_t i = 0; i < menu->numChildren(); ++i)
+        if (auto* b = dynamic_cast<ui::MenuButton*>(menu->getChildAt(i).get())) {
+            xs.push_back(b->get_x() - (b->transform ? b->transform->center_x : 0));
+            EXPECT_NEAR(b->get_y() - (b->transform ? b->transform->center_y : 0), 630, 1e-9);
+        }
+    EXPECT_EQ(xs, (std::vector<double>{0, 210, 420, 630}));
+    EXPECT_TRUE(menu->first);
+    EXPECT_EQ(menu->screen.get(), screen.get());
+}
+
+TEST_F(TitleMenuTest, CancelRunsTheSelectEventAndOpensTheExtraMenu) {
+    auto screen = title("play,menu");
+    ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
+    menu->onHover(rt::Dynamic(rt::String("play")));
+    EXPECT_EQ(rec->get("hover").asString().str(), "play");
+    menu->onCancel();
+    EXPECT_EQ(ids(), "menu,");
+    EXPECT_EQ(onLayer<ui::MenuWindow>(screen, 2).size(), 1u);
+    // Unknown ids run only the event; a closed menu runs nothing.
+    menu->onSelect(rt::Dynamic(rt::String("other")));
+    EXPECT_EQ(ids(), "menu,other,");
+    menu->doClose();
+    menu->onSelect(rt::Dynamic(rt::String("play")));
+    EXPECT_EQ(ids(), "menu,other,");
+}
+
+TEST_F(TitleMenuTest, PlayAndReloadOfferTheLoadListWhenASaveExists) {
+    ASSERT_TRUE(AdvApp::setSave(rt::String("slot2"), rt::make<quonda::common::Bytes>(std::vector<uint8_t>{1})));
+    auto screen = title("play,reload");
+    ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
+    for (const char* id : {"play", "reload"}) {
+        menu->onSelect(rt::Dynamic(rt::String(id)));
+        auto lists = onLayer<ui::SaveList>(screen, 2);
+        ASSERT_EQ(lists.size(), 1u) << id;
+        EXPECT_TRUE(lists[0]->exportRenderer) << id;
+        // Closing the list without a choice tells the title.
+        lists[0]->doClose();
+        EXPECT_TRUE(onLayer<ui::SaveList>(screen, 2).empty());
+    }
+    EXPECT_EQ(rt::toInt(rec->get("cancels")), 2);
+    EXPECT_EQ(ids(), "play,reload,");
+}
+
+TEST_F(TitleMenuTest, PlayWithoutSavesGoesStraightToSlotZero) {
+    auto screen = title("play");
+    ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
+    menu->onSelect(rt::Dynamic(rt::String("play")));
+    EXPECT_TRUE(onLayer<ui::SaveList>(screen, 2).empty());
+    EXPECT_EQ(ids(), "play,");
+}
+
+}  // namespace
