@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Xml.h"
+#include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/ModHandler.h"
+#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Bytes.h"
@@ -13,8 +16,12 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextFormat.h"
+#include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/StringMap.h"
 #include "runtime/Values.h"
+#include "ui/MyXMLWindow.h"
 #include "ui/SaveList.h"
 #include "world/Campaign.h"
 #include "world/GameState.h"
@@ -75,7 +82,33 @@ AbstractSaveButton::AbstractSaveButton(double x, double y, int32_t slot_, const 
 
 void AbstractSaveButton::setHeader(const rt::Dynamic& container) {
     auto* target = container.as<quonda::display::DisplayObjectContainer>();
-    if (!target || state) return;
+    if (!target) return;
+    if (state) {
+        // The campaign's preview runs as an event script over the save's head; its display
+        // elements are built as window elements into the header.
+        const rt::Ref<quonda::IXml> preview = firstSavePreview(state);
+        if (!preview) return;
+        rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+        vars->set(rt::String("state"), rt::Dynamic(state));
+        vars->set(rt::String("this"), rt::Dynamic(state));
+        vars->set(rt::String("slot"), rt::Dynamic(slot));
+        vars->set(rt::String("time"), rt::Dynamic(makeTime(state->saveTime)));
+        const rt::Dynamic build = rt::CapturingFunction::make(
+            {container, rt::Dynamic(vars)},
+            [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+                auto element = rt::argOr(a, 0).asRef<platform::Xml>();
+                if (!element) return rt::Dynamic(false);
+                auto path = rt::make<quonda::XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
+                const rt::Dynamic made = MyXMLWindow::getElement(rt::Dynamic(path), held[1], rt::Dynamic());
+                auto* shown = made.as<quonda::display::DisplayObject>();
+                auto* into = held[0].as<quonda::display::DisplayObjectContainer>();
+                if (shown && into) into->addChild(shown);
+                return rt::Dynamic(false);
+            },
+            2);
+        quonda::EventHandler::handleElements(preview->elements(), build, rt::Dynamic(), vars, nullptr);
+        return;
+    }
     auto text = rt::make<quonda::text::MutableTextDisplayable>(568, false, 1, false);
     text->setColor(0xFFFFFF);
     const rt::Dynamic line = empty ? rt::Dynamic(SaveList::EMPTY_SLOT)

@@ -30,7 +30,7 @@ class SaveListTest : public gameroottest::GameRootTest {
 protected:
     std::string data() const override {
         return R"(<title id="default"/><campaign id="story" area="meadow" player="hero">)"
-               R"(<preview height="48"/><preview height="90"/></campaign><quest id="first"/>)"
+               R"(<preview height="48"><text x="slot * 10" y="5"/></preview><preview height="90"/></campaign><quest id="first"/>)"
                R"(<quest id="second"/><area id="meadow" width="16" height="16" depth="8"/><character id="hero" player="true"/>)";
     }
     static rt::Ref<quonda::ui::Container> whole() {
@@ -131,6 +131,12 @@ TEST_F(SaveListTest, ASavedGameTakesTheFirstPreviewHeight) {
     ASSERT_TRUE(button->state);
     ASSERT_TRUE(button->bounds);
     EXPECT_DOUBLE_EQ(button->bounds->max_y - button->bounds->min_y, 48);
+    // The preview's elements see the slot number and land in the header.
+    auto* header =
+        dynamic_cast<quonda::display::DisplayObjectContainer*>(button->getChildAt(button->numChildren() - 1).get());
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->numChildren(), 1);
+    EXPECT_DOUBLE_EQ(header->getChildAt(0)->get_x(), 10);
     auto renderer = rt::make<ui::SaveRenderer>(nullptr);
     EXPECT_DOUBLE_EQ(renderer->getHeight(rt::Dynamic(1)), 40);
     renderer->create(rt::Dynamic(1), 0, 0);
