@@ -157,6 +157,8 @@ TEST_F(ModUploadWindowTest, TheNotesHaveTheFocusFirstAndEnterMovesOnThenConfirms
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(rt::toText(calls[0].id).str(), "12");
     EXPECT_EQ(rt::toText(calls[0].notes).str(), "héllo");
+    app->setFocus(nullptr);
+    app->root->removeChild(w.get());
 }
 
 }  // namespace
