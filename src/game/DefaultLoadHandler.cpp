@@ -41,7 +41,7 @@ void removeLoadWindow(const rt::Dynamic& window) {
         d->remove();
         return;
     }
-    if (!window.isObject() || !rt::hasMember(window, "parent")) return;
+    if (!window.isObject() || !rt::hasReadableMember(window, "parent")) return;
     const rt::Dynamic parent = rt::readMember(window, "parent", true);
     if (parent.isNull()) return;
     const rt::Dynamic args[] = {window};
@@ -269,7 +269,7 @@ bool DefaultLoadHandler::notVehicle(const rt::Dynamic& shape) {
     auto* object = body ? body->userData.as<world::BaseObject>() : nullptr;
     if (!object || !object->info) return true;
     const rt::Dynamic params = object->info->params;
-    if (!params.isObject() || !rt::hasMember(params, "vehicle")) return true;
+    if (!params.isObject() || !rt::hasReadableMember(params, "vehicle")) return true;
     const rt::Dynamic vehicle = rt::readMember(params, "vehicle", true);
     return !(vehicle.isBool() && vehicle.asBool());
 }

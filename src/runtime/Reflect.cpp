@@ -102,6 +102,15 @@ bool hasMember(const Dynamic& o, std::string_view name) {
     }
 }
 
+bool hasReadableMember(const Dynamic& o, std::string_view name) {
+    const RefObj* p = o.asObject();
+    if (const ClassInfo* c = p ? p->classInfo() : nullptr) {
+        const MemberInfo* m = c->findMember(name);
+        return m && m->readable;
+    }
+    return hasMember(o, name);
+}
+
 Ref<ArrayObj> fieldNames(const Dynamic& o) {
     auto out = makeArray();
     RefObj* p = o.asObject();

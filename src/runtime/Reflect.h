@@ -21,6 +21,9 @@ Dynamic readMember(const Dynamic& o, std::string_view name, bool withAccessors);
 void writeMember(const Dynamic& o, std::string_view name, const Dynamic& value, bool withAccessors);
 // True only for an anonymous object's own field and a class value's static member.
 bool hasMember(const Dynamic& o, std::string_view name);
+// Whether readMember(o, name, true) reaches a member: hasMember, and for an instance of a
+// registered class, a readable member of its class (a field, property or method).
+bool hasReadableMember(const Dynamic& o, std::string_view name);
 // A new array of the field names: a class instance's fields (not methods, not fields that
 // hold a function), an anonymous object's fields; empty for everything else.
 Ref<ArrayObj> fieldNames(const Dynamic& o);

@@ -35,7 +35,7 @@ bool handlerAllows(int32_t enabled, int32_t bit) {
 // The stack on the cursor of a screen's HUD and the player's object, both read by name since
 // the HUD is a script-visible object of its own.
 rt::Dynamic handlerHudMember(const rt::Dynamic& gui, const char* name) {
-    return rt::hasMember(gui, name) ? rt::readMember(gui, name, true) : rt::Dynamic();
+    return rt::hasReadableMember(gui, name) ? rt::readMember(gui, name, true) : rt::Dynamic();
 }
 
 void handlerInsert(Inventory* inventory, Item* item) {
@@ -115,7 +115,7 @@ void InventoryHandler::onHover(const rt::Dynamic& itemValue, const rt::Dynamic& 
         if (item->__info) {
             info = itemValue;
         } else {
-            const rt::Dynamic text = rt::hasMember(item->params, "empty_info")
+            const rt::Dynamic text = rt::hasReadableMember(item->params, "empty_info")
                                          ? rt::readMember(item->params, "empty_info", true)
                                          : rt::Dynamic();
             if (!text.isNull()) {

@@ -10,7 +10,6 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Material.h"
 #include "runtime/ArrayObj.h"
-#include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -46,16 +45,7 @@ int32_t Action::cell(double v) {
 }
 
 rt::Dynamic Action::memberOrNull(const rt::Dynamic& o, const char* name) {
-    if (o.isNull()) return rt::Dynamic();
-    // Class instances answer from their reflected members, other objects by their own test.
-    const rt::RefObj* p = o.asObject();
-    if (const rt::ClassInfo* c = p ? p->classInfo() : nullptr) {
-        const rt::MemberInfo* m = c->findMember(name);
-        if (!m || !m->readable) return rt::Dynamic();
-    } else if (!rt::hasMember(o, name)) {
-        return rt::Dynamic();
-    }
-    return rt::readMember(o, name, true);
+    return rt::hasReadableMember(o, name) ? rt::readMember(o, name, true) : rt::Dynamic();
 }
 
 double Action::extendReach(const rt::Dynamic& screen) {

@@ -41,7 +41,7 @@ rt::Dynamic gameScreensOfRoot() {
 
 // What a screen's observable area holds now.
 rt::Dynamic currentArea(const rt::Dynamic& screen) {
-    if (!rt::hasMember(screen, "__area")) return rt::Dynamic();
+    if (!rt::hasReadableMember(screen, "__area")) return rt::Dynamic();
     const rt::Dynamic holder = rt::readMember(screen, "__area", true);
     if (auto* m = holder.as<quonda::common::mutable_::Mutable>()) return m->value.isNull() ? m->getValue() : m->value;
     return holder;

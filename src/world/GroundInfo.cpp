@@ -110,7 +110,7 @@ void GroundInfo::generateSides(int32_t from, int32_t to) {
 void GroundInfo::unload() {
     if (__ladder.isNull()) return;
     // The mesh's buffers go with it.
-    if (rt::hasMember(__ladder, "dispose")) rt::callMethod(__ladder, "dispose", rt::Args());
+    if (rt::hasReadableMember(__ladder, "dispose")) rt::callMethod(__ladder, "dispose", rt::Args());
     __ladder = rt::Dynamic();
 }
 

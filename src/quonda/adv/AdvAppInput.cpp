@@ -128,8 +128,8 @@ void AdvApp::toggleConsole() {
     if (!console) console = rt::make<DeveloperConsole>();
     const rt::Dynamic target(console);
     static const rt::Dynamic kNull;
-    if (rt::hasMember(target, "resize")) rt::callMethod(target, "resize", rt::Args(&kNull, 1));
-    if (rt::hasMember(target, "_toggle")) rt::callMethod(target, "_toggle", {});
+    if (rt::hasReadableMember(target, "resize")) rt::callMethod(target, "resize", rt::Args(&kNull, 1));
+    if (rt::hasReadableMember(target, "_toggle")) rt::callMethod(target, "_toggle", {});
     updateDevConsole();
 }
 
@@ -156,7 +156,7 @@ void AdvApp::showFocusPopup(const rt::Dynamic& text) {
         fadeFocusPopup(1.0);
         return;
     }
-    if (rt::hasMember(popup, "alpha")) rt::writeMember(popup, "alpha", rt::Dynamic(0.0), true);
+    if (rt::hasReadableMember(popup, "alpha")) rt::writeMember(popup, "alpha", rt::Dynamic(0.0), true);
     rt::writeMember(popup, "scaleX", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
     rt::writeMember(popup, "scaleY", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
     rt::checkNotNull(root.get())->addChild(focus_popup.get());
@@ -167,7 +167,8 @@ void AdvApp::fadeFocusPopup(double target) {
     // A new fade ends any fade under way, so a popup shown again while it fades out stays.
     const int32_t fade = ++focusFade_;
     const rt::Dynamic popup(focus_popup);
-    const double from = rt::hasMember(popup, "alpha") ? rt::toNumber(rt::readMember(popup, "alpha", true)) : 1.0;
+    const double from =
+        rt::hasReadableMember(popup, "alpha") ? rt::toNumber(rt::readMember(popup, "alpha", true)) : 1.0;
     // Counted down by the frame amounts, as delayed calls are, so whole frames end it exactly.
     auto left = std::make_shared<double>(kFocusFadeFrames);
     addFrameListener(rt::CapturingFunction::make(
@@ -177,7 +178,7 @@ void AdvApp::fadeFocusPopup(double target) {
             if (!app || app->focusFade_ != fade) return rt::Dynamic(false);
             *left -= rt::toNumber(rt::argOr(a, 0));
             const double done = *left <= 0 ? 1.0 : 1.0 - *left / kFocusFadeFrames;
-            if (rt::hasMember(held[1], "alpha"))
+            if (rt::hasReadableMember(held[1], "alpha"))
                 rt::writeMember(held[1], "alpha", rt::Dynamic(from + (target - from) * done), true);
             if (done < 1.0) return rt::Dynamic(true);
             if (target <= 0) rt::callMethod(held[1], "remove", {});

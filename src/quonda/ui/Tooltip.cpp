@@ -33,7 +33,7 @@ const rt::String& tipUpdated() {
 // The layer the application names for windows; 0 for an application that names none.
 int32_t uiLayer() {
     const rt::Dynamic app(Application::getInstance());
-    if (app.isNull() || !rt::hasMember(app, "getUILayer")) return 0;
+    if (app.isNull() || !rt::hasReadableMember(app, "getUILayer")) return 0;
     return rt::toInt(rt::callMethod(app, "getUILayer", {}));
 }
 
