@@ -3,7 +3,6 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
-#include "quonda/ui/Button.h"
 #include "quonda/ui/Container.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
@@ -14,41 +13,11 @@
 
 namespace ui {
 
-namespace {
-
-rt::String deleteSlotId(int32_t slot) {
-    return quonda::adv::AdvApp::slotToId(rt::Dynamic(slot));
-}
-
-}  // namespace
-
 DeleteRenderer::DeleteRenderer(rt::Ref<SaveList> list_, rt::Ref<SaveRenderer> renderer_)
-    : list(std::move(list_)), renderer(std::move(renderer_)) {}
-
-rt::Dynamic DeleteRenderer::create(const rt::Dynamic& item, double, double y) {
-    if (!list) return rt::Dynamic();
-    const int32_t slot = rt::toInt(item);
-    const rt::Dynamic click = rt::CapturingFunction::make(
-        {rt::Dynamic(this), item},
-        [](const std::vector<rt::Dynamic>& h, rt::Args) {
-            if (auto* self = h[0].as<DeleteRenderer>()) self->onSelect(rt::toInt(h[1]));
-            return rt::Dynamic();
-        },
-        0);
-    return rt::Dynamic(list->createIconButton(620, y, getHeight(item), rt::String("delete_save"), click,
-                                              isEnabled(slot), rt::Dynamic(rt::String("common.delete_desc"))));
-}
-
-double DeleteRenderer::getWidth() {
-    return SaveList::ICON_SIZE;
-}
-
-double DeleteRenderer::getHeight(const rt::Dynamic& slot) {
-    return renderer ? renderer->getHeight(slot) : 40;
-}
+    : SaveIconRenderer(std::move(list_), std::move(renderer_), 620, "delete_save", "common.delete_desc") {}
 
 bool DeleteRenderer::isEnabled(int32_t slot) {
-    return slot > 0 && quonda::adv::AdvApp::hasSave(deleteSlotId(slot));
+    return slot > 0 && quonda::adv::AdvApp::hasSave(slotId(slot));
 }
 
 void DeleteRenderer::onSelect(int32_t slot) {
@@ -71,7 +40,7 @@ void DeleteRenderer::onSelect(int32_t slot) {
 }
 
 void DeleteRenderer::delete_(int32_t slot) {
-    quonda::adv::AdvApp::removeSave(deleteSlotId(slot));
+    quonda::adv::AdvApp::removeSave(slotId(slot));
     if (list) list->update();
 }
 
