@@ -15,6 +15,8 @@
 #include "world/Area.h"
 #include "world/CharacterInfo.h"
 #include "world/GameState.h"
+#include "world/Item.h"
+#include "world/ItemInfo.h"
 #include "world/Quest.h"
 #include "world/QuestInfo.h"
 #include "world/RefList.h"
@@ -56,12 +58,14 @@ bool Player::collectItem(const rt::Dynamic& item) {
     const rt::Dynamic def = rt::readMember(item, "info", true);
     if (!def.isNull()) {
         const rt::Dynamic screen = GameState::getScreenForPlayer(rt::Dynamic(self));
-        if (rt::hasMember(def, "onCollect"))
+        if (rt::hasReadableMember(def, "onCollect"))
             rt::callMethod(def, "onCollect", std::initializer_list<rt::Dynamic>{screen, item, rt::Dynamic(self)});
         if (rt::readMember(item, "info", true).isNull()) return true;  // the collect script used it up
     }
-    if (rt::hasMember(item, "copy")) tmp = rt::callMethod(item, "copy", rt::Args());
-    if (inventory.isNull() || !rt::hasMember(inventory, "_addItem")) return false;
+    // The event's shared stack takes a copy (made again if a script cleared it).
+    if (!tmp.as<Item>()) tmp = rt::Dynamic(rt::make<Item>());
+    tmp.as<Item>()->copy(item.as<Item>());
+    if (inventory.isNull() || !rt::hasReadableMember(inventory, "_addItem")) return false;
     const rt::Dynamic placed =
         rt::callMethod(inventory, "_addItem", std::initializer_list<rt::Dynamic>{item, rt::Dynamic(true)});
     if (!rt::toBool(placed)) return false;

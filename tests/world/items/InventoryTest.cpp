@@ -1,5 +1,8 @@
 #include "ItemsFixture.h"
 #include "quonda/common/Array2D.h"
+#include "quonda/event/ObjectEvent.h"
+#include "runtime/Function.h"
+#include "world/Player.h"
 
 namespace world::testing {
 namespace {
@@ -220,6 +223,31 @@ TEST_F(InventoryTest, AddAllAndScriptAccess) {
                    "inv.getItem(1, 1).count + inv.getCountById('ore') * 10"),
         vars, nullptr);
     EXPECT_EQ(rt::toInt(r), 33);
+}
+
+// A player collects a loose item's stack into its own inventory (the last free slot first)
+// and says so with a "collect_item" event carrying a copy of the stack.
+TEST_F(InventoryTest, APlayerCollectsIntoItsInventoryAndAnnouncesACopy) {
+    auto p = rt::make<Player>();
+    auto inv = rt::make<Inventory>(3, 1);
+    p->inventory = rt::Dynamic(inv);
+    std::vector<std::string> seen;
+    p->addEventListener(rt::String(Player::COLLECT_ITEM), rt::makeFunction([&seen](rt::Args a) {
+                            auto* e = rt::argOr(a, 0).as<quonda::event::ObjectEvent>();
+                            auto* copy = e ? e->object.as<Item>() : nullptr;
+                            seen.push_back(copy && copy->get_info()
+                                               ? copy->get_info()->id.str() + ":" + std::to_string(copy->get_count())
+                                               : "?");
+                            return rt::Dynamic();
+                        }));
+    auto stack = rt::make<Item>(ore, 4);
+    EXPECT_TRUE(p->collectItem(rt::Dynamic(stack)));
+    EXPECT_EQ(layout(*inv), "- - ore:4");
+    EXPECT_EQ(seen, (std::vector<std::string>{"ore:4"}));
+    // Without an inventory nothing is taken and nothing is said.
+    p->inventory = rt::Dynamic();
+    EXPECT_FALSE(p->collectItem(rt::Dynamic(rt::make<Item>(ore, 1))));
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 }  // namespace
