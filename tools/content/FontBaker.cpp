@@ -87,15 +87,17 @@ void FontBaker::bake(const FontFace& face, const std::string& faceName, OutputFo
         if (g.width > 0) packed.push_back(&g);
     packShelves(packed);
 
-    // White everywhere, so that filtering at a glyph's edge fades its alpha and never
-    // darkens its colour.
+    // White ink with its colour premultiplied by its coverage, clear elsewhere: the 2D tree
+    // blends premultiplied colours, so a clear texel adds nothing and filtering at a glyph's
+    // edge fades it evenly.
     Canvas page(PAGE, PAGE);
-    page.fillRect(0, 0, PAGE, PAGE, {1, 1, 1, 0});
+    page.fillRect(0, 0, PAGE, PAGE, {0, 0, 0, 0});
     for (const PlacedGlyph& g : glyphs)
         for (int y = 0; y < g.image.height; ++y)
-            for (int x = 0; x < g.image.width; ++x)
-                page.at(g.x + PADDING + x, g.y + PADDING + y).a =
-                    g.image.coverage[static_cast<size_t>(y) * g.image.width + x] / 255.0f;
+            for (int x = 0; x < g.image.width; ++x) {
+                const float c = g.image.coverage[static_cast<size_t>(y) * g.image.width + x] / 255.0f;
+                page.at(g.x + PADDING + x, g.y + PADDING + y) = {c, c, c, c};
+            }
 
     PlacedGlyph space;
     space.code = 32;

@@ -187,7 +187,14 @@ TEST_F(ContentGeneratorTest, TheDefaultFontDescribesItsPageGlyphsAndKerning) {
     EXPECT_EQ(glyphs[160].width, 1);
     EXPECT_EQ(glyphs[160].height, 1);
     EXPECT_EQ(glyphs[160].xadvance, glyphs[32].xadvance);
-    EXPECT_EQ(pagePixels.argbAt(glyphs[160].x, glyphs[160].y) >> 24, 0u);
+    // Clear texels are clear in every channel and ink is premultiplied: the 2D tree blends
+    // premultiplied colours, so a clear texel must add nothing to what lies beneath.
+    EXPECT_EQ(pagePixels.argbAt(glyphs[160].x, glyphs[160].y), 0u);
+    for (int y = a.y; y < a.y + a.height; ++y)
+        for (int x = a.x; x < a.x + a.width; ++x) {
+            const uint32_t p = pagePixels.argbAt(x, y);
+            ASSERT_LE((p >> 16) & 255u, p >> 24) << x << "," << y;
+        }
 
     // Kerning: pairs of glyphs the font has, "A" then "V" drawn closer together.
     bool av = false;
