@@ -141,15 +141,7 @@ bool ChoiceOption::onMove(int32_t dx, int32_t) {
 
 void ChoiceOption::onHover(bool hover, bool fromPointer) {
     rt::Ref<ChoiceOption> keep(this);
-    display::InterfaceRef<ItemHandler> saved = handler;
-    handler = nullptr;
-    try {
-        StringButton::onHover(hover, fromPointer);
-    } catch (...) {
-        handler = saved;
-        throw;
-    }
-    handler = saved;
+    hoverQuietly(hover, fromPointer);
     if (hover != isHover) {
         isHover = hover;
         __onHover(hover);

@@ -91,15 +91,7 @@ void PointOption::update(const rt::Dynamic&) {
 
 void PointOption::onHover(bool hover, bool fromPointer) {
     rt::Ref<PointOption> keep(this);
-    display::InterfaceRef<ItemHandler> saved = handler;
-    handler = nullptr;
-    try {
-        StringButton::onHover(hover, fromPointer);
-    } catch (...) {
-        handler = saved;
-        throw;
-    }
-    handler = saved;
+    hoverQuietly(hover, fromPointer);
     if (hover != isHover) {
         isHover = hover;
         __onHover(hover);

@@ -47,6 +47,19 @@ void StringButton::clearReferences() {
     Button::clearReferences();
 }
 
+void StringButton::hoverQuietly(bool hover, bool fromPointer) {
+    rt::Ref<StringButton> keep(this);
+    display::InterfaceRef<ItemHandler> saved = handler;
+    handler = nullptr;
+    try {
+        StringButton::onHover(hover, fromPointer);
+    } catch (...) {
+        handler = saved;
+        throw;
+    }
+    handler = saved;
+}
+
 void StringButton::reflect(rt::ClassBuilder<StringButton>& c) {
     using B = StringButton;
     c.name("com.brellwick.quonda.ui.StringButton")

@@ -30,6 +30,9 @@ public:
     void clearReferences() override;
 
 protected:
+    // The button's own hover look, without telling the item handler: rows that combine the
+    // hover of their arrows with their own tell it themselves.
+    void hoverQuietly(bool hover, bool fromPointer);
     rt::Dynamic strValue() const { return str.isNull() ? rt::Dynamic() : rt::Dynamic(str); }
 };
 
