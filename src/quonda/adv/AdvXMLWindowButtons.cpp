@@ -79,20 +79,6 @@ rt::Ref<ui::Button> nestedButton(const rt::Ref<IXml>& xml, const rt::Ref<rt::Str
     return button;
 }
 
-// A function of no arguments that runs the element's children as an event script with the
-// button's variables.
-rt::Dynamic buttonScript(const rt::Dynamic& container, const rt::Ref<IXml>& element,
-                         const rt::Ref<rt::StringMap>& map) {
-    return rt::CapturingFunction::make(
-        {container, rt::Dynamic(element), rt::Dynamic(map)},
-        [](const std::vector<rt::Dynamic>& held, rt::Args) {
-            parts::startScript(held[0], rt::Ref<IXml>(held[1].as<IXml>()),
-                               rt::Ref<rt::StringMap>(held[2].as<rt::StringMap>()));
-            return rt::Dynamic();
-        },
-        -1);
-}
-
 }  // namespace
 
 rt::Ref<Mutable> AdvXMLWindow::parseButtonText(const rt::Ref<IXml>& xml, const rt::Ref<rt::StringMap>& vars,
@@ -219,11 +205,11 @@ rt::Ref<rt::StringMap> AdvXMLWindow::createButton(const rt::Dynamic& container, 
 
     if (asButton) {
         if (rt::Ref<IXml> e = parts::firstChild(xml, "onSelect"))
-            asButton->onClickFunc = buttonScript(container, e, map);
+            asButton->onClickFunc = parts::scriptRunner(container, e, map);
         const auto withMouse = [&](const char* name, rt::Dynamic& slot) {
             rt::Ref<IXml> e = parts::firstChild(xml, name);
             if (!e) return;
-            const rt::Dynamic run = buttonScript(container, e, map);
+            const rt::Dynamic run = parts::scriptRunner(container, e, map);
             slot = rt::CapturingFunction::make(
                 {rt::Dynamic(map), run},
                 [](const std::vector<rt::Dynamic>& held, rt::Args a) {
@@ -236,7 +222,7 @@ rt::Ref<rt::StringMap> AdvXMLWindow::createButton(const rt::Dynamic& container, 
         withMouse("onPress", asButton->_onPressFunc);
         withMouse("onRelease", asButton->_onReleaseFunc);
         if (rt::Ref<IXml> e = parts::firstChild(xml, "onHover")) {
-            const rt::Dynamic run = buttonScript(container, e, map);
+            const rt::Dynamic run = parts::scriptRunner(container, e, map);
             asButton->onHoverFunc = rt::CapturingFunction::make(
                 {rt::Dynamic(map), run},
                 [](const std::vector<rt::Dynamic>& held, rt::Args a) {
@@ -255,11 +241,11 @@ rt::Ref<rt::StringMap> AdvXMLWindow::createButton(const rt::Dynamic& container, 
 
     rt::Ref<IXml> removed = parts::firstChild(xml, "removed");
     rt::Ref<IXml> added = parts::firstChild(xml, "added");
-    const rt::Dynamic runRemoved = removed ? buttonScript(container, removed, map) : rt::Dynamic();
+    const rt::Dynamic runRemoved = removed ? parts::scriptRunner(container, removed, map) : rt::Dynamic();
     if (removed) object->addEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), runRemoved);
     if (added) {
         // Each arrival runs the leaving script first.
-        const rt::Dynamic runAdded = buttonScript(container, added, map);
+        const rt::Dynamic runAdded = parts::scriptRunner(container, added, map);
         object->addEventListener(rt::String(event::Event::ADDED_TO_STAGE),
                                  rt::CapturingFunction::make(
                                      {runRemoved, runAdded},

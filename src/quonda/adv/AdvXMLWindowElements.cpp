@@ -41,19 +41,6 @@ rt::Ref<rt::StringMap> ownElementVars(const rt::Ref<rt::StringMap>& vars, AdvXML
     return map;
 }
 
-// A listener that runs the element's children as an event script with map.
-rt::Dynamic elementScript(const rt::Dynamic& container, const rt::Ref<IXml>& element,
-                          const rt::Ref<rt::StringMap>& map) {
-    return rt::CapturingFunction::make(
-        {container, rt::Dynamic(element), rt::Dynamic(map)},
-        [](const std::vector<rt::Dynamic>& held, rt::Args) {
-            parts::startScript(held[0], rt::Ref<IXml>(held[1].as<IXml>()),
-                               rt::Ref<rt::StringMap>(held[2].as<rt::StringMap>()));
-            return rt::Dynamic();
-        },
-        -1);
-}
-
 // The number spinner of the widget set, made by name (container, min, max, value, width,
 // height).
 rt::Dynamic newSpinner(const rt::Dynamic& container, int32_t min, int32_t max, const rt::Dynamic& value, double width,
@@ -147,7 +134,7 @@ rt::Dynamic AdvXMLWindow::makeInput(const rt::Dynamic& c, const rt::Ref<IXml>& x
         rt::writeMember(params, xml->get(rt::String("param")).view(), rt::Dynamic(field), true);
     if (rt::Ref<IXml> action = parts::firstChild(xml, "onAction"))
         field->addEventListener(rt::String("action"),
-                                elementScript(c, action, ownElementVars(v, this, "text", rt::Dynamic(field))));
+                                parts::scriptRunner(c, action, ownElementVars(v, this, "text", rt::Dynamic(field))));
     return rt::Dynamic(field);
 }
 
@@ -168,7 +155,7 @@ rt::Dynamic AdvXMLWindow::makeSpinner(const rt::Dynamic& c, const rt::Ref<IXml>&
         rt::Ref<rt::StringMap> map = ownElementVars(v, this, "spinner", spinner);
         if (action) {
             if (auto* d = spinner.as<event::EventDispatcher>())
-                d->addEventListener(rt::String("action"), elementScript(c, action, map));
+                d->addEventListener(rt::String("action"), parts::scriptRunner(c, action, map));
         }
         if (init) parts::startScript(c, init, map);
     }

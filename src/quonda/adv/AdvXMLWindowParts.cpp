@@ -27,6 +27,18 @@ rt::Ref<IXml> firstChild(const rt::Ref<IXml>& xml, const char* name) {
     return rt::Ref<IXml>(first.as<IXml>());
 }
 
+rt::Dynamic scriptRunner(const rt::Dynamic& container, const rt::Ref<IXml>& element,
+                         const rt::Ref<rt::StringMap>& vars) {
+    return rt::CapturingFunction::make(
+        {container, rt::Dynamic(element), rt::Dynamic(vars)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args) {
+            startScript(held[0], rt::Ref<IXml>(held[1].as<IXml>()),
+                        rt::Ref<rt::StringMap>(held[2].as<rt::StringMap>()));
+            return rt::Dynamic();
+        },
+        -1);
+}
+
 void startScript(const rt::Dynamic& container, const rt::Ref<IXml>& element, const rt::Ref<rt::StringMap>& vars) {
     rt::Ref<AdvApp> app = AdvApp::getInstance();
     rt::checkNotNull(app.get())

@@ -18,6 +18,10 @@ namespace quonda::adv::parts {
 rt::Ref<IXml> firstChild(const rt::Ref<IXml>& xml, const char* name);
 // Runs the children of element as a new event script with vars, for container, no owner.
 void startScript(const rt::Dynamic& container, const rt::Ref<IXml>& element, const rt::Ref<rt::StringMap>& vars);
+// A function (any arguments, all ignored) that runs startScript with these three when called:
+// what a button's click or an element's event runs.
+rt::Dynamic scriptRunner(const rt::Dynamic& container, const rt::Ref<IXml>& element,
+                         const rt::Ref<rt::StringMap>& vars);
 // The attribute run as a script; a failing script is reported and gives null.
 rt::Dynamic evalReported(const rt::Ref<IXml>& xml, const char* attribute, const rt::Ref<rt::StringMap>& vars,
                          const rt::Ref<script::Locals>& locals);
