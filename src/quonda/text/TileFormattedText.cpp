@@ -105,7 +105,8 @@ Params paramsOf(const std::vector<std::string>& pieces, double defaultHeight) {
     return p;
 }
 
-// Scale and colour of an inline object.
+// Scale, colour and hue shift of an inline object. The hue shift is the XML windows' own,
+// reached by name: while they are not registered an element keeps its plain colours.
 void dress(display::DisplayObject* o, const Params& p) {
     o->set_scaleX(p.scaleX);
     o->set_scaleY(p.scaleY);
@@ -113,6 +114,11 @@ void dress(display::DisplayObject* o, const Params& p) {
     if (c->red != p.r) c->set_red(p.r);
     if (c->green != p.g) c->set_green(p.g);
     if (c->blue != p.b) c->set_blue(p.b);
+    if (!p.hasHsv) return;
+    const rt::Dynamic setHSV = staticByName("com.brellwick.quonda.ui.XMLWindow", "setHSV");
+    if (setHSV.isNull()) return;
+    std::vector<rt::Dynamic> values(p.hsv.begin(), p.hsv.end());
+    rt::call(setHSV, {rt::Dynamic(rt::Ref<display::DisplayObject>(o)), rt::Dynamic(rt::makeArray(std::move(values)))});
 }
 
 rt::Dynamic makeNull() {

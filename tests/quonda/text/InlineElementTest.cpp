@@ -80,6 +80,26 @@ void PlayerStandIn::reflect(rt::ClassBuilder<PlayerStandIn>& c) {
         .ctor<rt::Dynamic, rt::String, double, rt::Dynamic, double, double>();
 }
 
+// The XML windows' hue shift as text reaches it by name: records each call.
+class HsvStandIn : public rt::RefObj {
+    RT_CLASS(HsvStandIn)
+public:
+    static void setHSV(const rt::Dynamic& target, const rt::Dynamic& hsv) {
+        std::string values;
+        for (const rt::Dynamic& v : hsv.as<rt::ArrayObj>()->items) values += rt::toText(v).str() + " ";
+        calls.push_back({target, values});
+    }
+    struct Call {
+        rt::Dynamic target;
+        std::string values;
+    };
+    static inline std::vector<Call> calls;
+};
+
+void HsvStandIn::reflect(rt::ClassBuilder<HsvStandIn>& c) {
+    c.name("com.brellwick.quonda.ui.XMLWindow").noCtor().staticMethod("setHSV", &HsvStandIn::setHSV);
+}
+
 void TileStandIn::reflect(rt::ClassBuilder<TileStandIn>& c) {
     c.name("com.brellwick.quonda.tile.Tile")
         .noCtor()
@@ -206,6 +226,44 @@ TEST_F(InlineElementTest, LinksAndKeysUseTheWidgetsWhenTheyAreRegistered) {
     EXPECT_EQ(renderer->action.view(), "jump");
     EXPECT_TRUE(renderer->noArrow);
     EXPECT_EQ(renderer->get_scaleX(), 2);
+}
+
+TEST_F(InlineElementTest, ElementsWithThreeHsvNumbersTakeTheWindowsHueShift) {
+    rt::registerClass<TileStandIn>();
+    rt::registerClass<PlayerStandIn>();
+    TileStandIn::drawable = rt::make<display::RectangleDisplayable>(0xFF0000);
+    EventHandler::setGlobal("pic", rt::Dynamic(platform::Image::create(12, 10)));
+    const struct {
+        const char* tag;
+        const char* parameter;
+        const char* applied;  // the numbers handed over, or null for no call
+    } cases[] = {
+        {"image", "getGlobal('pic') hsv=0.5,1,1", "0.5 1 1 "},
+        {"tile", "grass hsv=10,-0.5,2,0.25", "10 -0.5 2 0.25 "},
+        {"tile", "grass anim=walk hsv=0.5,x,1", "0.5 nan 1 "},
+        {"tile", "grass hsv=0.5,1", nullptr},
+        {"image", "getGlobal('pic')", nullptr},
+    };
+    // Before the windows are there the element keeps its colours and nothing fails.
+    auto early = placed("tile", "grass hsv=0.5,1,1");
+    EXPECT_TRUE(rt::call(early->character->userData, {}).asRef<display::DisplayObject>());
+    rt::registerClass<HsvStandIn>();
+    for (const auto& c : cases) {
+        HsvStandIn::calls.clear();
+        auto glyph = placed(c.tag, c.parameter);
+        ASSERT_TRUE(glyph) << c.parameter;
+        const rt::Dynamic made = rt::call(glyph->character->userData, {});
+        if (!c.applied) {
+            EXPECT_TRUE(HsvStandIn::calls.empty()) << c.parameter;
+            continue;
+        }
+        ASSERT_EQ(HsvStandIn::calls.size(), 1u) << c.parameter;
+        EXPECT_EQ(HsvStandIn::calls[0].target.asObject(), made.asObject()) << c.parameter;
+        EXPECT_EQ(HsvStandIn::calls[0].values, c.applied) << c.parameter;
+    }
+    HsvStandIn::calls.clear();
+    EventHandler::setGlobal("pic", rt::Dynamic());
+    TileStandIn::drawable = nullptr;
 }
 
 }  // namespace
