@@ -12,7 +12,9 @@
 #include "ui/SaveList.h"
 #include "ui/SaveRenderer.h"
 #include "ui/SelectControllers.h"
+#include "ui/SelectPlayer.h"
 #include "ui/SubContainer.h"
+#include "ui/SubContainerNode.h"
 
 namespace ui {
 
@@ -29,6 +31,8 @@ void registerScreens() {
     rt::registerClass<DeleteRenderer>();
     rt::registerClass<MyStaticPlayAnimation>();
     rt::registerClass<SubContainer>();
+    rt::registerClass<SubContainerNode>();
+    rt::registerClass<SelectPlayer>();
 }
 
 }  // namespace ui

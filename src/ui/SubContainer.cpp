@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "quonda/Application.h"
+#include "platform/Framebuffer.h"
+#include "quonda/display/ScissorSprite.h"
+#include "quonda/renderer/BlendMode.h"
 #include "quonda/event/Event.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Tracer.h"
 #include "ui/SelectControllers.h"
+#include "ui/SubContainerNode.h"
 
 namespace ui {
 
@@ -16,11 +20,16 @@ SubContainer::SubContainer(int32_t index_, rt::Ref<quonda::controls::IControls> 
     : ContainerSprite(std::move(controls_), 0, 0),
       index(index_),
       bounds(rt::make<quonda::display::Rectangle>(rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0))) {
+    sprite = rt::make<SubContainerNode>(this);
     resizeListener = rt::bindMethod(this, &SubContainer::onResize);
     addedListener = rt::bindMethod(this, &SubContainer::init);
     removedListener = rt::bindMethod(this, &SubContainer::destroy);
     sprite->addEventListener(rt::String(quonda::event::Event::ADDED_TO_STAGE), addedListener);
     sprite->addEventListener(rt::String(quonda::event::Event::REMOVED_FROM_STAGE), removedListener);
+}
+
+SubContainer::~SubContainer() {
+    if (auto* node = dynamic_cast<SubContainerNode*>(sprite.get()); node && node->panel == this) node->panel = nullptr;
 }
 
 void SubContainer::init(const rt::Dynamic&) {
@@ -52,6 +61,36 @@ void SubContainer::onResize(const rt::Dynamic&) {
                 rt::Dynamic(int32_t(w)), rt::Dynamic(int32_t(h)));
 }
 
+namespace {
+
+// Puts the clip that was in force back when the panel's drawing ends, even when it failed.
+class ClipRestore {
+public:
+    ClipRestore(platform::Framebuffer* g, rt::Ref<quonda::display::Rectangle> previous)
+        : g_(g), previous_(std::move(previous)) {}
+    ~ClipRestore() { quonda::display::ScissorSprite::setScissor(g_, previous_.get()); }
+    ClipRestore(const ClipRestore&) = delete;
+    ClipRestore& operator=(const ClipRestore&) = delete;
+
+private:
+    platform::Framebuffer* g_;
+    rt::Ref<quonda::display::Rectangle> previous_;
+};
+
+}  // namespace
+
+void SubContainer::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
+    quonda::display::DisplayObjectContainer* node = rt::checkNotNull(sprite.get());
+    if (!bounds || !g) {
+        node->DisplayObjectContainer::render(g, blend);
+        return;
+    }
+    // Another player's quarter never shows what this panel holds.
+    ClipRestore restore(g, quonda::display::ScissorSprite::currentScissor);
+    quonda::display::ScissorSprite::setScissor(g, bounds.get());
+    node->DisplayObjectContainer::render(g, blend);
+}
+
 void SubContainer::traverse(rt::Tracer& t) {
     t(resizeListener);
     t(addedListener);
@@ -60,6 +99,7 @@ void SubContainer::traverse(rt::Tracer& t) {
 }
 
 void SubContainer::clearReferences() {
+    if (auto* node = dynamic_cast<SubContainerNode*>(sprite.get()); node && node->panel == this) node->panel = nullptr;
     resizeListener = addedListener = removedListener = rt::Dynamic();
     ContainerSprite::clearReferences();
 }
@@ -72,7 +112,8 @@ void SubContainer::reflect(rt::ClassBuilder<SubContainer>& c) {
         .fieldReadOnly("bounds", &SubContainer::bounds)
         .method("init", &SubContainer::init, {rt::Dynamic()})
         .method("destroy", &SubContainer::destroy, {rt::Dynamic()})
-        .method("onResize", &SubContainer::onResize, {rt::Dynamic()});
+        .method("onResize", &SubContainer::onResize, {rt::Dynamic()})
+        .method("render", &SubContainer::render);
 }
 
 }  // namespace ui

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/System.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/controls/AdaptiveControls.h"
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/ControlsHandler.h"
+#include "quonda/display/Rectangle.h"
+#include "quonda/display/ScissorSprite.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/ui/Tooltip.h"
 #include "tests/game/GameRootFixture.h"
@@ -17,6 +20,20 @@
 namespace {
 
 using quonda::controls::AdaptiveControls;
+using quonda::display::ScissorSprite;
+
+// A node that notes the clip in force when it is drawn, as "x y width height" ("none"
+// without one).
+class ClipProbe final : public quonda::display::DisplayObject {
+public:
+    std::vector<std::string> seen;
+    void render(platform::Framebuffer*, quonda::renderer::BlendMode*) override {
+        const quonda::display::Rectangle* r = ScissorSprite::currentScissor.get();
+        seen.push_back(r ? std::to_string(rt::toInt(r->x)) + " " + std::to_string(rt::toInt(r->y)) + " " +
+                               std::to_string(rt::toInt(r->width)) + " " + std::to_string(rt::toInt(r->height))
+                         : "none");
+    }
+};
 
 class JoinTest : public gameroottest::GameRootTest {
 protected:
@@ -115,6 +132,31 @@ TEST_F(JoinTest, LeavingTheStageGivesThePointerBackAndTakesThePanelsOff) {
     EXPECT_TRUE(AdaptiveControls::ADAPTIVE_ONLY);
     EXPECT_FALSE(panel->sprite->parent);
     EXPECT_EQ(panels->length(), 1);  // the list keeps its entries
+}
+
+// Each panel draws only inside its own quarter of the window, and the clip ends with it.
+TEST_F(JoinTest, APanelDrawsOnlyInsideItsQuarter) {
+    release(pad(), "select");
+    release(pad(), "select");
+    release(pad(), "select");
+    std::vector<rt::Ref<ClipProbe>> probes;
+    for (const rt::Dynamic& entry : panels->items) {
+        auto probe = rt::make<ClipProbe>();
+        entry.as<ui::SubContainer>()->addDisplay(rt::Dynamic(probe), 2);
+        probes.push_back(probe);
+    }
+    auto after = rt::make<ClipProbe>();  // drawn after the panels, over the whole window
+    root->root->addChild(after.get());
+    platform::System::run(1);
+    const char* quarters[] = {"0 0 640 360", "640 0 640 360", "0 360 640 360"};
+    for (size_t i = 0; i < probes.size(); ++i) {
+        ASSERT_FALSE(probes[i]->seen.empty()) << "panel " << i << " was drawn";
+        EXPECT_EQ(probes[i]->seen.back(), quarters[i]) << "panel " << i;
+    }
+    ASSERT_FALSE(after->seen.empty());
+    EXPECT_EQ(after->seen.back(), "none");
+    after->remove();
+    for (const rt::Dynamic& entry : panels->items) entry.as<ui::SubContainer>()->sprite->remove();
 }
 
 }  // namespace
