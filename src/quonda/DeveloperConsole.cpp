@@ -6,12 +6,18 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/Mouse.h"
 #include "quonda/Application.h"
 #include "quonda/EventHandler.h"
+#include "quonda/common/Lang.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
+#include "quonda/common/mutable/Static.h"
+#include "quonda/event/Event.h"
+#include "quonda/ui/TouchAdapter.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -34,6 +40,12 @@ bool endsWith(std::string_view s, std::string_view end) {
 
 // The source file of the exception printer, by which its traces are told apart.
 constexpr std::string_view kUtilsFile = "Utils.cpp";
+
+// The controls hub, reached by name: null until the controls exist.
+rt::Dynamic controlsHub() {
+    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.controls.ControlsHandler");
+    return c && c->findStatic("instance") ? rt::readMember(c->classValue(), "instance", false) : rt::Dynamic();
+}
 
 }  // namespace
 
@@ -75,14 +87,6 @@ std::string DeveloperConsole::localDateTime() {
     return text;
 }
 
-DeveloperConsole::DeveloperConsole() {
-    if (rt::Ref<rt::ArrayObj> waiting = items()) {
-        rows->items = waiting->items;
-        items() = nullptr;
-    }
-    cur_item = 0;
-}
-
 void DeveloperConsole::begin(const rt::Dynamic& f, const rt::Dynamic& action) {
     startDate() = localDateTime();
     handleAction() = action.isNull()
@@ -106,12 +110,20 @@ void DeveloperConsole::begin(const rt::Dynamic& f, const rt::Dynamic& action) {
             return rt::Dynamic();
         },
         1));
-    font() = f;
+    font() = rt::Dynamic(rt::make<common::mutable_::Static>(f));
+    if (rt::Ref<Application> app = Application::getInstance()) {
+        app->addEventListener(rt::String(event::Event::RESIZE), rt::makeFunction(
+                                                                    [](rt::Args a) {
+                                                                        resize(rt::argOr(a, 0).as<event::Event>());
+                                                                        return rt::Dynamic();
+                                                                    },
+                                                                    1));
+    }
 }
 
 void DeveloperConsole::addEntry(const rt::Ref<LogItem>& item) {
     if (rt::Ref<DeveloperConsole> console = instance()) {
-        console->addItem(item);
+        console->addItem(rt::Dynamic(item));
         return;
     }
     if (!items()) items() = rt::makeArray();
@@ -191,12 +203,21 @@ void DeveloperConsole::onError(const rt::Dynamic& error) {
             }
             app->clear();
         }
+        const rt::Dynamic hub = controlsHub();
+        if (!hub.isNull()) rt::callMethod(hub, "resetListeners", {});
+        // The pointer reaches the console again.
+        if (platform::Mouse::get())
+            if (rt::Ref<ui::TouchAdapter> touch = ui::TouchAdapter::instance()) touch->addMouseListeners();
     } catch (...) {
         // Tearing the game down must not keep the console from coming down.
     }
     if (!instance()) instance() = rt::make<DeveloperConsole>();
+    resize();
     rt::Ref<DeveloperConsole> console = instance();
-    console->shown = true;
+    console->set_y(0);
+    if (rt::Ref<Application> app = Application::getInstance())
+        rt::checkNotNull(app->root.get())->addChild(console.get());
+    console->tracks = nullptr;
     console->canClose = false;
     if (!promptSendReport().isNull()) {
         rt::Dynamic captured = error;
@@ -207,6 +228,13 @@ void DeveloperConsole::onError(const rt::Dynamic& error) {
                                          },
                                          0)});
     }
+    // Before the controls exist there is no pointer lock to give up.
+    const rt::Dynamic hub = controlsHub();
+    if (!hub.isNull()) {
+        const rt::Dynamic keyboard = rt::readMember(hub, "keyboard", false);
+        if (!keyboard.isNull()) rt::writeMember(keyboard, "lockMouse", rt::Dynamic(false), false);
+    }
+    if (rt::Ref<ui::TouchAdapter> touch = ui::TouchAdapter::instance()) touch->unlock();
 }
 
 rt::Dynamic DeveloperConsole::defaultAction(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
@@ -215,8 +243,9 @@ rt::Dynamic DeveloperConsole::defaultAction(const rt::String& text, const rt::Re
     try {
         result = EventHandler::_eval(text, vars, nullptr);
     } catch (const rt::ScriptException& e) {
-        common::Utils::printExceptionTrace(rt::Dynamic(
-            rt::String("Script Error: " + std::string(string(e.value()).view()) + "\n" + std::string(text.view()))));
+        common::Utils::printExceptionTrace(
+            rt::Dynamic(rt::String("Script Error: " + std::string(string(e.value()).view()) + "\n" +
+                                   std::string(common::Lang::escape(text).view()))));
         result = rt::Dynamic();
     }
     if (item) showResult(item.get(), result);
@@ -227,63 +256,6 @@ void DeveloperConsole::showResult(LogItem* item, const rt::Dynamic& result) {
     rt::checkNotNull(item);
     item->secondColor = GREY;
     item->add(utfsafe(string(result)));
-}
-
-void DeveloperConsole::addItem(const rt::Ref<LogItem>& item) {
-    rt::checkNotNull(rows.get())->items.emplace_back(item);
-}
-
-void DeveloperConsole::clear() {
-    rt::checkNotNull(rows.get())->items.clear();
-    items() = nullptr;
-}
-
-rt::Ref<rt::StringMap> DeveloperConsole::getVars() {
-    if (!vars) vars = EventHandler::createVariables();
-    return vars;
-}
-
-void DeveloperConsole::addConsoleText(std::string& buffer) const {
-    for (const rt::Dynamic& row : rt::checkNotNull(rows.get())->items) {
-        const auto* item = row.as<LogItem>();
-        if (!item || !item->lines) continue;
-        for (const rt::Dynamic& line : item->lines->items) {
-            buffer += "\n";
-            buffer += line.stringView();
-        }
-    }
-}
-
-void DeveloperConsole::reflect(rt::ClassBuilder<DeveloperConsole>& c) {
-    c.name("com.brellwick.quonda.DeveloperConsole")
-        .field("rows", &DeveloperConsole::rows)
-        .field("vars", &DeveloperConsole::vars)
-        .field("watch", &DeveloperConsole::watch)
-        .field("canClose", &DeveloperConsole::canClose)
-        .field("selectable_items", &DeveloperConsole::selectable_items)
-        .field("cur_item", &DeveloperConsole::cur_item)
-        .field("_height", &DeveloperConsole::_height)
-        .method("addItem", &DeveloperConsole::addItem)
-        .method("clear", &DeveloperConsole::clear)
-        .method("confirm", &DeveloperConsole::confirm)
-        .method("setHeight", &DeveloperConsole::setHeight)
-        .method("resetHeight", &DeveloperConsole::resetHeight)
-        .method("getVars", &DeveloperConsole::getVars)
-        .staticProperty(
-            "instance", +[] { return instance(); }, +[](rt::Ref<DeveloperConsole> c) { instance() = std::move(c); })
-        .staticProperty(
-            "items", +[] { return items(); }, +[](rt::Ref<rt::ArrayObj> a) { items() = std::move(a); })
-        .staticProperty(
-            "promptSendReport", +[] { return promptSendReport(); },
-            +[](rt::Dynamic f) { promptSendReport() = std::move(f); })
-        .staticProperty(
-            "handleAction", +[] { return handleAction(); }, +[](rt::Dynamic f) { handleAction() = std::move(f); })
-        .staticMethod("begin", &DeveloperConsole::begin, {rt::Dynamic()})
-        .staticMethod("log", &DeveloperConsole::log, {rt::Dynamic(WHITE)})
-        .staticMethod("string", &DeveloperConsole::string)
-        .staticMethod("utfsafe", &DeveloperConsole::utfsafe)
-        .staticMethod("onError", &DeveloperConsole::onError)
-        .staticMethod("showResult", &DeveloperConsole::showResult);
 }
 
 }  // namespace quonda

@@ -1,14 +1,13 @@
 // DeveloperConsole: confirmed lines and the built-in commands.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "quonda/Application.h"
 #include "quonda/DeveloperConsole.h"
+#include "quonda/MyTextField.h"
+#include "quonda/event/Event.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -16,14 +15,6 @@
 namespace quonda {
 
 namespace {
-
-// Bytes of memory the process holds (its resident set).
-double totalMemory() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 // An integer as the command line gives it: hexadecimal after "0x", otherwise decimal
 // with leading blanks and a sign; trailing text is ignored, no digit reads as 0.
@@ -70,11 +61,18 @@ int32_t sizeScale(const std::string& name) {
 
 }  // namespace
 
-void DeveloperConsole::confirm(const rt::String& text) {
+void DeveloperConsole::confirm(event::Event*) {
     // Only a console on the screen takes lines.
-    if (!shown) return;
-    const std::string line(text.view());
-    auto item = rt::make<LogItem>(text, WHITE);
+    if (!onStage()) return;
+    rt::Ref<DeveloperConsole> keep(this);
+    MyTextField* field = rt::checkNotNull(text.get());
+    const rt::String typed = field->getText();
+    const std::string line(typed.view());
+    auto item = rt::make<LogItem>(typed, WHITE);
+    field->setText(rt::String(""));
+    field->set_cursor(0);
+    field->set_cursor_end(0);
+    field->updateCursor();
     if (item->getLineCount() == 0) return;
     try {
         runCommand(line, item.get());
@@ -82,9 +80,9 @@ void DeveloperConsole::confirm(const rt::String& text) {
         item->secondColor = RED;
         item->add(utfsafe(string(e.value())));
     }
-    addItem(item);
+    addItem(rt::Dynamic(item));
     rt::ArrayObj& history = *rt::checkNotNull(selectable_items.get());
-    history.items.emplace_back(text);
+    history.items.emplace_back(typed);
     cur_item = history.length();
 }
 
@@ -94,14 +92,14 @@ void DeveloperConsole::runCommand(const std::string& line, LogItem* item) {
     } else if (line == "totalMemory") {
         showResult(item, rt::Dynamic(totalMemory()));
     } else if (startsWith(line, "debug")) {
-        debugShown = argumentFrom(line, 6) != "hide";
+        debugInfo(argumentFrom(line, 6) != "hide");
     } else if (startsWith(line, "watch")) {
         const std::string expr = argumentFrom(line, 6);
         std::vector<rt::Dynamic>& watched = rt::checkNotNull(watch.get())->items;
         const bool known =
             std::any_of(watched.begin(), watched.end(), [&](const rt::Dynamic& w) { return w.stringView() == expr; });
         if (!expr.empty() && !known) watched.emplace_back(rt::String(expr));
-        debugShown = true;
+        debugInfo(true);
     } else if (startsWith(line, "unwatch")) {
         const std::string expr = argumentFrom(line, 8);
         std::vector<rt::Dynamic>& watched = rt::checkNotNull(watch.get())->items;
@@ -114,35 +112,21 @@ void DeveloperConsole::runCommand(const std::string& line, LogItem* item) {
         }
     } else if (startsWith(line, "size")) {
         if (const int32_t scale = sizeScale(argumentFrom(line, 5))) {
-            scaleX = scaleY = scale;
+            set_scaleY(scale);
+            set_scaleX(scale);
             resetHeight();
         }
     } else if (startsWith(line, "height")) {
         setHeight(parseCommandInt(argumentFrom(line, 7)));
     } else {
-        const rt::Dynamic action = handleAction();
-        if (action.isNull()) return;
         const rt::Dynamic result = rt::call(
-            action, {rt::Dynamic(rt::String(line)), rt::Dynamic(getVars()), rt::Dynamic(rt::Ref<LogItem>(item))});
-        // The console closes at once (it has no slide yet) and then runs the result.
+            handleAction(), {rt::Dynamic(rt::String(line)), rt::Dynamic(vars), rt::Dynamic(rt::Ref<LogItem>(item))});
+        // The console slides up and runs the result once it has closed.
         if (!result.isNull() && canClose) {
-            shown = false;
-            rt::call(result, {});
+            onClose = result;
+            slideTo(-getHeight(), rt::bindMethod(this, &DeveloperConsole::doClose));
         }
     }
-}
-
-void DeveloperConsole::setHeight(int32_t height) {
-    const double windowHeight = Application::getHeight();
-    const int32_t lowest = static_cast<int32_t>(std::lround(50 * scaleY));
-    const int32_t highest = static_cast<int32_t>(std::lround(windowHeight - 30 * scaleY));
-    _height = std::max(lowest, std::min(height, highest));
-}
-
-void DeveloperConsole::resetHeight() {
-    const int32_t h = _height;
-    _height = -1;
-    setHeight(h);
 }
 
 }  // namespace quonda

@@ -2,7 +2,10 @@
 
 #include "quonda/Application.h"
 #include "quonda/ENode.h"
+#include "quonda/ConsoleRenderer.h"
 #include "quonda/DataKind.h"
+#include "quonda/DebugInfo.h"
+#include "quonda/DebugInfoText.h"
 #include "quonda/DeveloperConsole.h"
 #include "quonda/EmptyXml.h"
 #include "quonda/EntryCopier.h"
@@ -13,6 +16,7 @@
 #include "quonda/Math.h"
 #include "quonda/ModHandler.h"
 #include "quonda/ModInfo.h"
+#include "quonda/MyTextField.h"
 #include "quonda/StackItem.h"
 #include "quonda/Std.h"
 #include "quonda/TextFocusable.h"
@@ -28,6 +32,10 @@ void registerClasses() {
     rt::registerClass<TextFocusable>();
     rt::registerClass<LogItem>();
     rt::registerClass<DeveloperConsole>();
+    rt::registerClass<ConsoleRenderer>();
+    rt::registerClass<MyTextField>();
+    rt::registerClass<DebugInfo>();
+    rt::registerClass<DebugInfoText>();
     rt::registerClass<IXml>();
     rt::registerClass<XmlPath>();
     rt::registerClass<XmlDual>();

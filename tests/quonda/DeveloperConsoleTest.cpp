@@ -6,11 +6,36 @@
 #include <filesystem>
 
 #include "AppFixture.h"
+#include "quonda/ConsoleRenderer.h"
+#include "quonda/DebugInfo.h"
+#include "quonda/DebugInfoText.h"
+#include "quonda/MyTextField.h"
+#include "quonda/adv/Register.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/Register.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/common/mutable/Register.h"
+#include "quonda/controls/Register.h"
 #include "quonda/display/Point2D.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/display/SizedDisplayable.h"
+#include "quonda/event/Register.h"
+#include "quonda/lerp/Register.h"
+#include "quonda/lerp/keyframe/Register.h"
+#include "quonda/text/Register.h"
+#include "quonda/text/TextDisplayable.h"
+#include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/ClickableList.h"
+#include "quonda/ui/Popup.h"
+#include "quonda/ui/Register.h"
+#include "quonda/ui/scroll/ListGrid.h"
+#include "quonda/ui/scroll/ScrollList.h"
+#include "quonda/ui/scroll/ScrollUI.h"
+#include "quonda/ui/scroll/Scrollbar.h"
 #include "runtime/Collector.h"
+#include "runtime/Register.h"
 #include "runtime/Values.h"
 #include "support/AssetFolder.h"
 #include "support/LoopbackHttpServer.h"
@@ -24,7 +49,18 @@ using Lines = std::vector<std::string>;
 class DeveloperConsoleTest : public AppFixture {
 protected:
     void SetUp() override {
+        // The window reaches the toolkit, the tweens and the whole-window container by name.
+        rt::registerRuntimeClasses();
+        event::registerClasses();
+        common::mutable_::registerClasses();
+        common::registerClasses();
         AppFixture::SetUp();
+        lerp::registerClasses();
+        lerp::keyframe::registerClasses();
+        controls::registerClasses();
+        text::registerClasses();
+        ui::registerClasses();
+        adv::registerClasses();
         home = testsupport::tempPath("console-home");
         std::filesystem::remove_all(home);
         ::setenv("QUONDA_HOME", home.c_str(), 1);
@@ -38,6 +74,7 @@ protected:
             2));
     }
     void TearDown() override {
+        if (app && app->root) app->root->removeAll();
         common::TraceOutput::set(rt::Dynamic());
         DeveloperConsole::instance() = nullptr;
         DeveloperConsole::items() = nullptr;
@@ -54,41 +91,68 @@ protected:
         common::TraceOutput::trace(rt::Dynamic(text), common::TraceOutput::position(file, line, "C", "m"));
     }
 
-    // Each row as "colour: lines joined by |".
-    static Lines describe(const std::vector<rt::Dynamic>& rows) {
+    // Each row of the console's log as its lines, each "colour:text", joined by "|".
+    static Lines describe(const DeveloperConsole& console) {
         Lines out;
-        for (const rt::Dynamic& row : rows) {
-            const auto* item = row.as<LogItem>();
-            char colour[16];
-            std::snprintf(colour, sizeof colour, "%08X", static_cast<uint32_t>(item->color));
-            std::string text = colour + std::string(":");
-            for (size_t i = 0; i < item->lines->items.size(); ++i) {
-                text += (i ? "|" : "") + std::string(item->lines->items[i].stringView());
+        const auto& grid = *console.list->list;
+        for (int32_t i = 0; i < grid.getNumChildren(); ++i) {
+            auto* row = dynamic_cast<display::DisplayObjectContainer*>(grid.getChildAt(i).get());
+            std::string text;
+            for (int32_t j = 0; j < row->getNumChildren(); ++j) {
+                const auto* line = dynamic_cast<text::TextDisplayable*>(row->getChildAt(j)->displayable.get());
+                char colour[16];
+                std::snprintf(colour, sizeof colour, "%08X", static_cast<uint32_t>(line->color));
+                text += (j ? "|" : "") + std::string(colour) + ":" + std::string(line->__text.view());
             }
             out.push_back(text);
         }
         return out;
     }
+    static int32_t rowCount(const DeveloperConsole& console) { return console.list->list->getNumChildren(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            auto e = rt::make<event::FloatEvent>("enterFrame", 1.0);
+            app->dispatchEvent(e.get());
+        }
+    }
+    // The console built and slid fully down.
+    rt::Ref<DeveloperConsole> shown() {
+        DeveloperConsole::toggle();
+        frames(10);
+        return DeveloperConsole::instance();
+    }
+    static void type(DeveloperConsole& console, const char* line) {
+        console.text->setText(rt::String(line));
+        console.text->keyDown(13);
+    }
+    static bool onRoot(const rt::Ref<display::DisplayObject>& o) { return o && o->stage; }
 
     std::string home;
     Lines previous;
 };
 
 TEST_F(DeveloperConsoleTest, TracesWaitForTheConsoleWithTheirColoursAndReachTheOldOutput) {
+    makeApp();
     DeveloperConsole::begin(rt::Dynamic("font"));
     traceFrom("game/Main.cpp", 12, "hello");
     traceFrom("quonda/common/Utils.cpp", 99, "Boom");
     DeveloperConsole::log(rt::Dynamic());
     DeveloperConsole::log(rt::Dynamic(3.5), static_cast<int32_t>(0xFF00FF00u));
+    DeveloperConsole::log(rt::Dynamic("two\nlines"));
     EXPECT_EQ(previous, (Lines{"hello", "Boom"}));
     ASSERT_TRUE(DeveloperConsole::items());
     auto console = rt::make<DeveloperConsole>();
     EXPECT_FALSE(DeveloperConsole::items());
-    EXPECT_EQ(describe(console->rows->items),
-              (Lines{"FFFFFF00:game/Main.cpp:12: hello", "FFFF0000:Boom", "FFFFFFFF:null", "FF00FF00:3.5"}));
+    EXPECT_EQ(describe(*console), (Lines{"FFFFFF00:game/Main.cpp:12: hello", "FFFF0000:Boom", "FFFFFFFF:null",
+                                         "FF00FF00:3.5", "FFFFFFFF:two|FFFFFFFF:    lines"}));
+    // Each line is one text height below the one before.
+    auto* last = dynamic_cast<display::DisplayObjectContainer*>(console->list->list->getChildAt(4).get());
+    EXPECT_EQ(last->getChildAt(1)->get_y() - last->getChildAt(0)->get_y(), DeveloperConsole::TXT_HT);
 }
 
 TEST_F(DeveloperConsoleTest, ATraceMadeWhileAnEntryIsAddedGoesToTheOldOutputOnly) {
+    makeApp();
     DeveloperConsole::begin(rt::Dynamic("font"));
     DeveloperConsole::instance() = rt::make<DeveloperConsole>();
     DeveloperConsole::oldTrace() = rt::makeFunction(
@@ -100,10 +164,10 @@ TEST_F(DeveloperConsoleTest, ATraceMadeWhileAnEntryIsAddedGoesToTheOldOutputOnly
         2);
     traceFrom("x.cpp", 3, "outer");
     EXPECT_EQ(previous, (Lines{"outer", "inner"}));
-    EXPECT_EQ(describe(DeveloperConsole::instance()->rows->items), (Lines{"FFFFFF00:x.cpp:3: outer"}));
+    EXPECT_EQ(describe(*DeveloperConsole::instance()), (Lines{"FFFFFF00:x.cpp:3: outer"}));
     // And the console has the output back afterwards.
     traceFrom("x.cpp", 4, "after");
-    EXPECT_EQ(DeveloperConsole::instance()->rows->length(), 2);
+    EXPECT_EQ(rowCount(*DeveloperConsole::instance()), 2);
 }
 
 TEST_F(DeveloperConsoleTest, ValuesBecomeSafeLogText) {
@@ -127,11 +191,113 @@ TEST_F(DeveloperConsoleTest, ValuesBecomeSafeLogText) {
     }
 }
 
+TEST_F(DeveloperConsoleTest, TheStartingSizeFollowsTheWindowHeight) {
+    makeApp();
+    DeveloperConsole::begin(rt::Dynamic("font"));
+    const struct {
+        int32_t windowHeight;
+        double scale;
+        int32_t height;
+    } cases[] = {{403, 1, 140}, {404, 1, 280}, {604, 1, 280}, {605, 2, 420}, {100, 1, 70}};
+    for (const auto& c : cases) {
+        Application::setSize(1280, c.windowHeight);
+        auto console = rt::make<DeveloperConsole>();
+        EXPECT_EQ(console->get_scaleY(), c.scale) << c.windowHeight;
+        EXPECT_EQ(console->get_scaleX(), c.scale) << c.windowHeight;
+        EXPECT_EQ(console->_height, c.height) << c.windowHeight;
+        // The list shows the height in console units; the input line and the button sit on
+        // its lower edge, the button at screen scale.
+        const double listHeight = c.height / c.scale;
+        EXPECT_EQ(console->list->viewportHeight, listHeight);
+        EXPECT_EQ(console->bottom->get_y(), listHeight + 8);
+        EXPECT_EQ(console->getHeight(), listHeight + 8 + DeveloperConsole::TXT_HT - 3);
+        EXPECT_EQ(console->bottom_unscaled->get_y(), console->getHeight());
+        EXPECT_EQ(console->bottom_unscaled->get_scaleY(), 1 / c.scale);
+        auto bounds = console->displayable->getBounds();
+        EXPECT_EQ(rt::toNumber(bounds->height), console->getHeight());
+        EXPECT_EQ(rt::toNumber(bounds->width), console->getWidth());
+    }
+    auto console = rt::make<DeveloperConsole>();
+    EXPECT_EQ(console->text->get_x(), 18);
+    EXPECT_EQ(console->text->get_y(), -4);
+    EXPECT_EQ(console->text->__input_type, 1);
+    EXPECT_GT(console->getWidth(), ConsoleRenderer::WIDTH);
+    // The scroll bar stays at the window's right edge.
+    DeveloperConsole::instance() = console;
+    DeveloperConsole::resize();
+    EXPECT_EQ(console->list->scrollbar->get_x(), 1280 - console->list->ui->getWidth() - 4);
+    // Clamping to the current height changes nothing, not even the bar.
+    console->setHeight(1);
+    EXPECT_EQ(console->_height, 50);
+    console->list->scrollbar->set_x(7);
+    console->setHeight(2);
+    EXPECT_EQ(console->list->scrollbar->get_x(), 7);
+}
+
+TEST_F(DeveloperConsoleTest, TheConsoleSlidesDownAndUpAndKeepsItsLog) {
+    makeApp();
+    DeveloperConsole::begin(rt::Dynamic("font"));
+    DeveloperConsole::toggle();
+    auto console = DeveloperConsole::instance();
+    ASSERT_TRUE(console);
+    ASSERT_TRUE(onRoot(console));
+    EXPECT_EQ(console->get_y(), -console->getHeight());
+    frames(5);
+    // A toggle while it slides is ignored.
+    DeveloperConsole::toggle();
+    frames(5);
+    EXPECT_EQ(console->get_y(), 0);
+    EXPECT_EQ(app->getFocus().object(), console->text.get());
+    EXPECT_TRUE(console->inBounds(-5000, 5000));
+    DeveloperConsole::log(rt::Dynamic("kept"));
+    console->text->setText(rt::String("half typed"));
+    console->onCancel();
+    frames(10);
+    EXPECT_FALSE(onRoot(console));
+    DeveloperConsole::toggle();
+    frames(10);
+    EXPECT_EQ(describe(*console), (Lines{"FFFFFFFF:kept"}));
+    EXPECT_EQ(console->text->getText().view(), "");
+    EXPECT_EQ(console->text->cursor, 0);
+}
+
+TEST_F(DeveloperConsoleTest, UpAndDownWalkTheHistory) {
+    makeApp();
+    DeveloperConsole::begin(rt::Dynamic("font"), rt::makeFunction([](rt::Args) { return rt::Dynamic(); }, 3));
+    auto console = shown();
+    MyTextField& field = *console->text;
+    auto key = [&](int32_t code) {
+        EXPECT_TRUE(field.keyDown(code));
+        return std::string(field.getText().view()) + "@" + std::to_string(field.cursor) + "," +
+               std::to_string(console->cur_item);
+    };
+    // With no history Up leaves the input as it is; Down empties it.
+    field.setText(rt::String("draft"));
+    EXPECT_EQ(key(38), "draft@5,0");
+    EXPECT_EQ(key(40), "@0,0");
+    for (const char* line : {"a = 1", "bb", "bb"}) type(*console, line);
+    EXPECT_EQ(console->cur_item, 3);
+    // Duplicates stay; Up stops at the oldest line; Down past the newest empties the input.
+    EXPECT_EQ(key(38), "bb@2,2");
+    EXPECT_EQ(key(38), "bb@2,1");
+    EXPECT_EQ(key(38), "a = 1@5,0");
+    EXPECT_EQ(key(38), "a = 1@5,0");
+    EXPECT_EQ(key(40), "bb@2,1");
+    EXPECT_EQ(key(40), "bb@2,2");
+    EXPECT_EQ(key(40), "@0,3");
+    EXPECT_EQ(key(40), "@0,3");
+    // Other keys are the text field's.
+    field.setText(rt::String("ab"));
+    const int32_t end = field.cursor;
+    field.keyDown(37);
+    EXPECT_EQ(field.cursor, end - 1);
+}
+
 TEST_F(DeveloperConsoleTest, AnEscapingErrorStopsTheFrameListenersAndShowsTheConsoleForGood) {
     makeApp();
-    int frames = 0;
+    int frameCount = 0;
     app->addEventListener("enterFrame", rt::makeFunction([&](rt::Args) {
-                              ++frames;
+                              ++frameCount;
                               return rt::Dynamic();
                           }));
     app->root->addChild(rt::make<display::DisplayObject>().get());
@@ -143,87 +309,181 @@ TEST_F(DeveloperConsoleTest, AnEscapingErrorStopsTheFrameListenersAndShowsTheCon
     DeveloperConsole::begin(rt::Dynamic("font"));
     Application::throwCriticalError(rt::Dynamic("kaput"));
     frameAt(10);
-    EXPECT_EQ(frames, 0);
-    EXPECT_EQ(app->root->getNumChildren(), 0);
+    EXPECT_EQ(frameCount, 0);
     auto console = DeveloperConsole::instance();
     ASSERT_TRUE(console);
-    EXPECT_TRUE(console->shown);
+    // Shown at once, fully down and alone on the cleared root.
+    ASSERT_EQ(app->root->getNumChildren(), 1);
+    EXPECT_EQ(app->root->getChildAt(0).get(), console.get());
+    EXPECT_EQ(console->get_y(), 0);
+    EXPECT_FALSE(console->tracks);
     EXPECT_FALSE(console->canClose);
     EXPECT_FALSE(send.isNull());
-    ASSERT_GE(console->rows->length(), 1);
-    EXPECT_EQ(describe({console->rows->items[0]})[0].substr(0, 15), "FFFF0000:kaput");
-    // "clear" does nothing now.
-    console->confirm(rt::String("clear"));
-    EXPECT_GE(console->rows->length(), 2);
+    ASSERT_GE(rowCount(*console), 1);
+    EXPECT_EQ(describe(*console)[0].substr(0, 15), "FFFF0000:kaput");
+    // Neither toggling, "clear" nor an action's returned value takes it away now.
+    DeveloperConsole::toggle();
+    frames(10);
+    EXPECT_TRUE(onRoot(console));
+    type(*console, "clear");
+    EXPECT_GE(rowCount(*console), 2);
+    DeveloperConsole::handleAction() =
+        rt::makeFunction([](rt::Args) { return rt::makeFunction([](rt::Args) { return rt::Dynamic(); }); }, 3);
+    type(*console, "x");
+    frames(10);
+    EXPECT_TRUE(onRoot(console));
 }
 
 TEST_F(DeveloperConsoleTest, ConfirmedLinesRunTheCommandTable) {
     makeApp();
     Application::setSize(1920, 1080);
     Lines actions;
+    int closed = 0;
     DeveloperConsole::begin(rt::Dynamic("font"), rt::makeFunction(
                                                      [&](rt::Args a) {
                                                          actions.emplace_back(a[0].stringView());
                                                          if (a[0].stringView() == "fail")
                                                              rt::throwValue(rt::Dynamic("bad"));
+                                                         if (a[0].stringView() == "<go/>")
+                                                             return rt::makeFunction([&](rt::Args) {
+                                                                 ++closed;
+                                                                 return rt::Dynamic();
+                                                             });
                                                          return rt::Dynamic();
                                                      },
                                                      3));
     auto console = rt::make<DeveloperConsole>();
+    DeveloperConsole::instance() = console;
     auto watched = [&] {
         Lines w;
         for (auto& d : console->watch->items) w.emplace_back(d.stringView());
         return w;
     };
-    console->confirm(rt::String("x = 1"));
+    // Off the stage a line is ignored, and stays in the input.
+    type(*console, "x = 1");
     EXPECT_TRUE(actions.empty());
-    console->shown = true;
-    console->confirm(rt::String("   "));
-    EXPECT_EQ(console->rows->length(), 0);
+    EXPECT_EQ(console->text->getText().view(), "x = 1");
+    shown();
+    type(*console, "   ");
+    EXPECT_EQ(console->text->getText().view(), "");
+    EXPECT_EQ(rowCount(*console), 0);
     EXPECT_EQ(console->selectable_items->length(), 0);
 
-    console->confirm(rt::String("debughide"));
-    EXPECT_TRUE(console->debugShown);
-    console->confirm(rt::String("debug hide"));
-    EXPECT_FALSE(console->debugShown);
-    console->confirm(rt::String("watch"));
-    EXPECT_TRUE(console->debugShown);
-    console->confirm(rt::String("watch x+1"));
-    console->confirm(rt::String("watch x+1"));
-    console->confirm(rt::String("watch y"));
+    auto overlayShown = [&] { return console->debug_info && onRoot(console->debug_info); };
+    type(*console, "debughide");
+    EXPECT_TRUE(overlayShown());
+    type(*console, "debug hide");
+    EXPECT_FALSE(overlayShown());
+    type(*console, "watch");
+    EXPECT_TRUE(overlayShown());
+    type(*console, "watch x+1");
+    type(*console, "watch x+1");
+    type(*console, "watch y");
     EXPECT_EQ(watched(), (Lines{"x+1", "y"}));
-    console->confirm(rt::String("unwatch z"));
-    console->confirm(rt::String("unwatch x+1"));
+    type(*console, "unwatch z");
+    type(*console, "unwatch x+1");
     EXPECT_EQ(watched(), (Lines{"y"}));
-    console->confirm(rt::String("unwatch all"));
+    type(*console, "unwatch all");
     EXPECT_TRUE(watched().empty());
 
-    console->confirm(rt::String("height 5"));
-    EXPECT_EQ(console->_height, 50);
-    console->confirm(rt::String("height 0x190"));
+    // The window starts doubled on 1080 pixels.
+    EXPECT_EQ(console->get_scaleY(), 2);
+    type(*console, "height 5");
+    EXPECT_EQ(console->_height, 100);
+    type(*console, "height 0x190");
     EXPECT_EQ(console->_height, 400);
-    console->confirm(rt::String("size large"));
-    EXPECT_EQ(console->scaleY, 4);
+    type(*console, "size large");
+    EXPECT_EQ(console->get_scaleY(), 4);
     EXPECT_EQ(console->_height, 400);
-    console->confirm(rt::String("height 100000"));
+    EXPECT_EQ(console->list->viewportHeight, 100);
+    type(*console, "height 100000");
     EXPECT_EQ(console->_height, 960);
-    console->confirm(rt::String("height"));
+    type(*console, "height");
     EXPECT_EQ(console->_height, 200);
-    console->confirm(rt::String("size huge"));
-    EXPECT_EQ(console->scaleY, 4);
+    type(*console, "size huge");
+    EXPECT_EQ(console->get_scaleY(), 4);
 
     // Command words win over script lines that begin with them.
-    console->confirm(rt::String("heightScale = 2"));
-    console->confirm(rt::String("x = 2"));
-    console->confirm(rt::String("fail"));
+    type(*console, "heightScale = 2");
+    type(*console, "x = 2");
+    type(*console, "fail");
     EXPECT_EQ(actions, (Lines{"x = 2", "fail"}));
-    EXPECT_EQ(describe({console->rows->items.back()}), (Lines{"FFFFFFFF:fail|    bad"}));
-    EXPECT_EQ(console->rows->items.back().as<LogItem>()->secondColor, DeveloperConsole::RED);
+    EXPECT_EQ(describe(*console).back(), "FFFFFFFF:fail|FFFF0000:    bad");
     EXPECT_EQ(console->cur_item, console->selectable_items->length());
 
     // The log empties, then takes the typed line itself.
-    console->confirm(rt::String("clear"));
-    EXPECT_EQ(describe(console->rows->items), (Lines{"FFFFFFFF:clear"}));
+    type(*console, "clear");
+    EXPECT_EQ(describe(*console), (Lines{"FFFFFFFF:clear"}));
+
+    // An action that hands back a function closes the console, which then runs it once.
+    type(*console, "<go/>");
+    EXPECT_EQ(closed, 0);
+    frames(10);
+    EXPECT_FALSE(onRoot(console));
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(console->onClose.isNull());
+}
+
+TEST_F(DeveloperConsoleTest, CopyLogPutsEveryShownLineOnTheClipboard) {
+    makeApp();
+    DeveloperConsole::begin(rt::Dynamic("font"));
+    DeveloperConsole::log(rt::Dynamic("first\nsecond"));
+    auto console = shown();
+    DeveloperConsole::log(rt::Dynamic(" third "));
+    console->copyText();
+    EXPECT_EQ(fake->clipboardText(), "\nfirst\n    second\nthird");
+    int popups = 0;
+    for (int32_t i = 0; i < app->root->getNumChildren(); ++i)
+        popups += dynamic_cast<ui::Popup*>(app->root->getChildAt(i).get()) != nullptr;
+    EXPECT_EQ(popups, 1);
+    // The button is a focusable element of the window.
+    ASSERT_EQ(console->bottom_unscaled->getNumChildren(), 1);
+    EXPECT_EQ(console->clickables->clickables->list->length(), 1);
+    std::string report = DeveloperConsole::reportText(rt::Dynamic("e"));
+    EXPECT_EQ(report.substr(report.find("Log:")), "Log:\nfirst\n    second\nthird");
+}
+
+TEST_F(DeveloperConsoleTest, TheDebugOverlayCountsFramesAndShowsWatchedValues) {
+    makeApp();
+    DeveloperConsole::begin(rt::Dynamic("font"));
+    auto console = shown();
+    auto overlayText = [&] {
+        auto* info = dynamic_cast<DebugInfoText*>(console->debug_info->getChildAt(0).get());
+        return std::string(rt::toText(info->text->get()).view());
+    };
+    auto fps = [&] {
+        const std::string t = overlayText();
+        return t.substr(0, t.find('\n'));
+    };
+    fake->setTime(20);
+    type(*console, "debug");
+    EXPECT_EQ(fps(), "FPS: 1");
+    const std::string shownText = overlayText();
+    EXPECT_EQ(std::count(shownText.begin(), shownText.end(), '\n'), 1) << shownText;
+    EXPECT_EQ(shownText.find("\nMEM: "), 6u);
+    EXPECT_EQ(shownText.substr(shownText.size() - 3), " MB");
+    // A frame exactly one second old still counts.
+    for (double t : {20.5, 21.0}) {
+        fake->setTime(t);
+        frames(1);
+    }
+    EXPECT_EQ(fps(), "FPS: 3");
+    fake->setTime(23);
+    frames(1);
+    EXPECT_EQ(fps(), "FPS: 1");
+
+    console->vars->set(rt::String("x"), rt::Dynamic(4));
+    for (const char* line : {"watch x*2", "watch null", "watch nope("}) type(*console, line);
+    // Shown from the next frame on.
+    frames(1);
+    const std::string t = overlayText();
+    EXPECT_NE(t.find("\nx*2: 8\nnull: null\nnope(: "), std::string::npos) << t;
+    EXPECT_GT(t.size(), t.find("nope(: ") + 7) << t;
+    // Hidden and shown again, it starts counting afresh.
+    type(*console, "debug hide");
+    fake->setTime(25);
+    type(*console, "debug");
+    EXPECT_EQ(fps(), "FPS: 1");
 }
 
 TEST_F(DeveloperConsoleTest, TheReportHoldsTheRealSystemAndTheWaitingLog) {

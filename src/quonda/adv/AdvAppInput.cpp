@@ -124,12 +124,7 @@ void AdvApp::reloadMods() {
 }
 
 void AdvApp::toggleConsole() {
-    rt::Ref<DeveloperConsole>& console = DeveloperConsole::instance();
-    if (!console) console = rt::make<DeveloperConsole>();
-    const rt::Dynamic target(console);
-    static const rt::Dynamic kNull;
-    if (rt::hasReadableMember(target, "resize")) rt::callMethod(target, "resize", rt::Args(&kNull, 1));
-    if (rt::hasReadableMember(target, "_toggle")) rt::callMethod(target, "_toggle", {});
+    DeveloperConsole::toggle();
     updateDevConsole();
 }
 

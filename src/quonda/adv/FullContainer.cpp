@@ -46,6 +46,8 @@ void FullContainer::addDisplay(const rt::Dynamic& display, int32_t, bool) {
 
 rt::Dynamic FullContainer::getControls() {
     const rt::Dynamic hub = Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
+    // Before the controls exist (an error while the data loads) the window has none.
+    if (hub.isNull()) return rt::Dynamic();
     return rt::callMethod(hub, "get_adaptive", {});
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quonda/text/TextField.h"
+
+namespace quonda {
+
+// The developer console's input line: a text field in the console's font and size whose
+// Up and Down keys walk the history of confirmed lines instead of moving the caret.
+class MyTextField : public text::TextField {
+    RT_CLASS(MyTextField)
+public:
+    // Called with true for Up and false for Down.
+    rt::Dynamic onUp;
+
+    MyTextField(const rt::Dynamic& container, double width, const rt::Dynamic& onUp);
+    ~MyTextField() override;
+
+    bool keyDown(int32_t keyCode) override;
+};
+
+}  // namespace quonda
