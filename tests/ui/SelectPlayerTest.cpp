@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "game/DefaultLoadHandler.h"
 #include "game/Main.h"
 #include "platform/Image.h"
 #include "platform/Xml.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
+#include "quonda/controls/AdaptiveControls.h"
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/ControlsHandler.h"
+#include "quonda/event/ObjectEvent.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/ui/ClickableHandler.h"
@@ -25,6 +28,7 @@
 #include "render/AreaRenderer.h"
 #include "runtime/ScriptException.h"
 #include "tests/game/GameRootFixture.h"
+#include "ui/SelectControllers.h"
 #include "ui/SelectPlayer.h"
 #include "ui/SubContainer.h"
 #include "world/BaseObjectInfo.h"
@@ -278,6 +282,47 @@ TEST_F(SelectPlayerTest, CancellingAsksFirst) {
                 if (dynamic_cast<quonda::ui::Prompt*>(layer->getChildAt(j).get())) ++prompts;
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(completed, 0);
+}
+
+// The load of a game with several players: each device that joins gets a choice window in
+// its panel, and the game begins once every player has a character and one confirms.
+TEST_F(SelectPlayerTest, TheLoadOpensAChoiceWindowInEveryJoinedPanel) {
+    state = game(0, 0);
+    auto handler = rt::make<game::DefaultLoadHandler>();
+    int begun = 0;
+    rt::Ref<quonda::adv::FullContainer> whole = quonda::adv::AdvApp::getFullContainer();
+    handler->setPlayers(rt::Dynamic(rt::Ref<quonda::ui::Container>(whole.get())), state,
+                        rt::makeFunction([&](rt::Args) {
+                            ++begun;
+                            return rt::Dynamic();
+                        }));
+    auto* join = handler->select.as<ui::SelectControllers>();
+    ASSERT_NE(join, nullptr);
+    for (int device = 0; device < 2; ++device) {
+        hub->get_adaptive()->current = rt::make<quonda::controls::Controls>(hub->gamepadMapping, hub->keyNames);
+        join->onInput(rt::Dynamic(rt::make<quonda::event::ObjectEvent>(rt::String("release"), rt::Dynamic("select"))));
+    }
+    ASSERT_EQ(handler->players->length(), 2);
+    std::vector<rt::Ref<ui::SelectPlayer>> chosen;
+    for (int32_t i = 0; i < 2; ++i) {
+        chosen.push_back(handler->players->items[size_t(i)].asRef<ui::SelectPlayer>());
+        ASSERT_TRUE(chosen.back()) << "the choice window of the game";
+        EXPECT_EQ(chosen.back()->index, i);
+        EXPECT_EQ(chosen.back()->container.get(), join->containers->items[size_t(i)].as<quonda::ui::Container>());
+        EXPECT_TRUE(chosen.back()->stage);
+        EXPECT_FALSE(chosen.back()->newPlayer.isNull());
+    }
+    chosen[1]->onEmptySelect();
+    EXPECT_EQ(begun, 1);
+    ASSERT_EQ(state->localPlayers->length(), 2);
+    EXPECT_EQ(state->localPlayers->items[0].asObject(), chosen[0]->newPlayer.asObject());
+    EXPECT_EQ(state->localPlayers->items[1].asObject(), chosen[1]->newPlayer.asObject());
+    EXPECT_EQ(state->host.get(), state->localPlayers->items[0].asObject());
+    handler->done();
+    for (auto& w : chosen) {
+        EXPECT_FALSE(w->stage);
+        EXPECT_FALSE(w->icon) << "a closed window keeps no images";
+    }
 }
 
 }  // namespace
