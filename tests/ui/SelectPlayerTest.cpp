@@ -39,9 +39,10 @@ class SelectPlayerTest : public gameroottest::GameRootTest {
 protected:
     std::string data() const override {
         // Every rebuild of a choice window runs the campaign's elements once: they count the
-        // rebuilds in offZ and add one rectangle.
+        // rebuilds in offZ and add a rectangle and a button.
         return R"(<title id="default"/><campaign id="story" area="meadow" player="hero">)"
                R"(<selectPlayer><script>this.offZ = this.offZ + 1;</script><rect width="10" height="10"/>)"
+               R"(<button width="40" height="20"/>)"
                R"(</selectPlayer></campaign><area id="meadow" width="16" height="16" depth="8"/>)"
                R"(<character id="hero" player="true"/><character id="scout" player="true"/>)"
                R"(<character id="giant" player="true"/><character id="broken" player="true"/>)";
@@ -229,7 +230,8 @@ TEST_F(SelectPlayerTest, ThePortraitFollowsTheCharacterAndItsImagesAreReleased) 
     EXPECT_EQ(shown(w).asObject(), w.newPlayer.asObject()) << "without characters a new one is made at once";
     // Opening first found no character to show, then the new one: two builds.
     EXPECT_EQ(w.offZ, 2) << "the campaign's elements run on every change";
-    EXPECT_EQ(w.numChildren(), 1);
+    EXPECT_EQ(w.numChildren(), 2);
+    EXPECT_EQ(w.clickables->clickables->list->length(), 1) << "the button takes the focus";
 
     const rt::Ref<platform::Image> first = w.texture;
     w.setPlayer(rt::Dynamic(character("scout")));
@@ -243,7 +245,8 @@ TEST_F(SelectPlayerTest, ThePortraitFollowsTheCharacterAndItsImagesAreReleased) 
     w.setPlayer(rt::Dynamic());
     EXPECT_EQ(updates.size(), 3u) << "no character, no model";
     EXPECT_EQ(w.offZ, 5);
-    EXPECT_EQ(w.numChildren(), 1) << "the elements are built anew, not added to the old ones";
+    EXPECT_EQ(w.numChildren(), 2) << "the elements are built anew, not added to the old ones";
+    EXPECT_EQ(w.clickables->clickables->list->length(), 1);
 
     const rt::Ref<platform::Image> icon = w.icon, texture = w.texture;
     w.remove();
