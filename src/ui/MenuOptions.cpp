@@ -7,6 +7,7 @@
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/BitmapDisplayable.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
@@ -164,8 +165,10 @@ void MenuOptions::startGame(const rt::Dynamic& containers) {
             return rt::Dynamic();
         },
         2);
-    auto list = rt::make<SaveList>(
-        container, quonda::common::Lang::getText(rt::String("common"), rt::String("select_save")), true, choose);
+    auto list = rt::make<SaveList>(container,
+                                   quonda::common::Lang::getText(rt::String("common"), rt::String("select_save"))
+                                       .asRef<quonda::common::mutable_::Mutable>(),
+                                   true, choose);
     const rt::Ref<MenuScreen> title = screen;
     list->onClose = rt::CapturingFunction::make(
         {rt::Dynamic(title)},

@@ -18,12 +18,12 @@
 #include "quonda/ui/Details.h"
 #include "quonda/ui/scroll/ListGrid.h"
 #include "quonda/ui/scroll/ScrollList.h"
-#include "quonda/ui/scroll/ScrollUI.h"
 #include "quonda/ui/scroll/Scrollbar.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/DeleteRenderer.h"
 #include "ui/ExportRenderer.h"
@@ -63,10 +63,6 @@ rt::Dynamic saveListSkin() {
     return quonda::ModHandler::getWindowUI(rt::String("default"));
 }
 
-rt::Dynamic saveListScrollSkin() {
-    return quonda::ModHandler::getScrollUI(rt::String("default"));
-}
-
 rt::Ref<quonda::common::mutable_::Mutable> emptySlotText(bool loadMode) {
     SaveList::EMPTY_SLOT =
         quonda::common::Lang::getText(rt::String("common"), rt::String(loadMode ? "new_game" : "empty_slot"))
@@ -76,13 +72,12 @@ rt::Ref<quonda::common::mutable_::Mutable> emptySlotText(bool loadMode) {
 
 }  // namespace
 
-SaveList::SaveList(rt::Ref<quonda::ui::Container> container_, const rt::Dynamic& /*title*/, bool loadMode,
-                   const rt::Dynamic& onComplete_, double halign_, double valign_)
-    : ScrollWindow((emptySlotText(loadMode), container_), saveListSkin(),
-                   quonda::display::InterfaceRef<quonda::ui::ListItemRenderer>(freshSaveRenderer(loadMode)),
-                   static_cast<int32_t>(std::floor(VIEW_HEIGHT / SaveRenderer::DEFAULT_HEIGHT)), loadMode ? 3 : 1,
-                   quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>::fromValue(saveListScrollSkin()),
-                   halign_, valign_) {
+SaveList::SaveList(rt::Ref<quonda::ui::Container> container_, const rt::Ref<quonda::common::mutable_::Mutable>& title,
+                   bool loadMode, const rt::Dynamic& onComplete_, double halign_, double valign_)
+    : LabelledScrollWindow((emptySlotText(loadMode), rt::checkNotNull(title.get()), container_), saveListSkin(), title,
+                           quonda::display::InterfaceRef<quonda::ui::ListItemRenderer>(freshSaveRenderer(loadMode)),
+                           static_cast<int32_t>(std::floor(VIEW_HEIGHT / SaveRenderer::DEFAULT_HEIGHT)),
+                           loadMode ? 3 : 1, halign_, valign_) {
     slotRenderer = std::move(pendingSaveRenderer());
     slotRenderer->handler = quonda::display::InterfaceRef<quonda::ui::ItemHandler>(this);
     if (loadMode) {
@@ -231,20 +226,20 @@ rt::Ref<quonda::ui::Button> SaveList::createIconButton(double x, double y, doubl
 
 void SaveList::traverse(rt::Tracer& t) {
     t(rt::Dynamic(slotRenderer));
-    ScrollWindow::traverse(t);
+    LabelledScrollWindow::traverse(t);
 }
 
 void SaveList::clearReferences() {
     slotRenderer = nullptr;
-    ScrollWindow::clearReferences();
+    LabelledScrollWindow::clearReferences();
 }
 
 void SaveList::reflect(rt::ClassBuilder<SaveList>& c) {
     using L = SaveList;
     c.name("ui.SaveList")
-        .parent<quonda::ui::ScrollWindow>()
-        .ctor<rt::Ref<quonda::ui::Container>, rt::Dynamic, bool, rt::Dynamic, double, double>(
-            {rt::Dynamic(0.5), rt::Dynamic(0.5)})
+        .parent<LabelledScrollWindow>()
+        .ctor<rt::Ref<quonda::ui::Container>, rt::Ref<quonda::common::mutable_::Mutable>, bool, rt::Dynamic, double,
+              double>({rt::Dynamic(0.5), rt::Dynamic(0.5)})
         .field("details", &L::details)
         .field("exportRenderer", &L::exportRenderer)
         .field("deleteRenderer", &L::deleteRenderer)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "quonda/ui/ItemHandler.h"
-#include "quonda/ui/ScrollWindow.h"
+#include "ui/LabelledScrollWindow.h"
 
 namespace quonda::common::mutable_ {
 class Mutable;
@@ -20,10 +20,10 @@ class DeleteRenderer;
 class ExportRenderer;
 class SaveRenderer;
 
-// The window in which the player picks a save slot: one row per stored save, newest first,
-// plus a row for a free slot. In load mode each row also offers export and delete buttons.
+// The window in which the player picks a save slot: a titled list with one row per stored
+// save, newest first, plus a row for a free slot. In load mode each row also offers export and delete buttons.
 // The owner's onComplete(list, slot id) saves or loads and closes the list.
-class SaveList : public quonda::ui::ScrollWindow, public quonda::ui::ItemHandler {
+class SaveList : public LabelledScrollWindow, public quonda::ui::ItemHandler {
     RT_CLASS(SaveList)
 public:
     static constexpr int32_t ICON_SIZE = 20;
@@ -42,8 +42,9 @@ public:
     rt::Ref<DeleteRenderer> deleteRenderer;
     rt::Dynamic onComplete;
 
-    SaveList(rt::Ref<quonda::ui::Container> container, const rt::Dynamic& title, bool loadMode,
-             const rt::Dynamic& onComplete, double halign = 0.5, double valign = 0.5);
+    // title: the text shown above the rows; required.
+    SaveList(rt::Ref<quonda::ui::Container> container, const rt::Ref<quonda::common::mutable_::Mutable>& title,
+             bool loadMode, const rt::Dynamic& onComplete, double halign = 0.5, double valign = 0.5);
 
     void onSelect(const rt::Dynamic& slot, const rt::Dynamic& button) override;
     void onHover(const rt::Dynamic&, const rt::Dynamic&) override {}

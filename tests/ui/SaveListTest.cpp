@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/Services.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Storage.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/scroll/ListGrid.h"
+#include "quonda/ui/scroll/ScrollList.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/AbstractSaveButton.h"
 #include "ui/DeleteRenderer.h"
@@ -47,7 +52,7 @@ protected:
             times->get(id)->deleteData();
     }
     rt::Ref<ui::SaveList> makeList(bool loadMode) {
-        auto list = rt::make<ui::SaveList>(whole(), rt::Dynamic(), loadMode,
+        auto list = rt::make<ui::SaveList>(whole(), title(), loadMode,
                                            rt::makeFunction(
                                                [this](rt::Args a) {
                                                    chosen.push_back(a[1].asString().str());
@@ -55,6 +60,10 @@ protected:
                                                },
                                                2));
         return list;
+    }
+    static rt::Ref<quonda::common::mutable_::Mutable> title() {
+        return quonda::common::Lang::getText(rt::String("common"), rt::String("select_save"))
+            .asRef<quonda::common::mutable_::Mutable>();
     }
     std::vector<std::string> chosen;
 };
@@ -80,6 +89,29 @@ TEST_F(SaveListTest, RowsAreNewestFirstWithTheFreeSlotLastOrSecond) {
     store(3, 0);
     store(4, 300);
     EXPECT_EQ(makeList(false)->rowSlots(), (std::vector<int32_t>{2, 6, 4, 5, 1, 3}));
+}
+
+TEST_F(SaveListTest, TheTitleStandsInABandAboveTheRows) {
+    for (const bool loadMode : {false, true}) {
+        auto list = makeList(loadMode);
+        const quonda::display::DisplayObject* heading = nullptr;
+        for (int32_t i = 0; i < list->numChildren(); ++i) {
+            const rt::Ref<quonda::display::DisplayObject> child = list->getChildAt(i);
+            auto* text = dynamic_cast<quonda::text::MutableTextDisplayable*>(child->displayable.get());
+            if (text && text->getText().get() == title().get()) heading = child.get();
+        }
+        ASSERT_TRUE(heading) << loadMode;
+        EXPECT_DOUBLE_EQ(heading->get_y(), -12);
+        // Fifteen rows of 40 under the band; the hover panel goes below the whole window.
+        EXPECT_DOUBLE_EQ(list->list->getViewportHeight(), 600);
+        EXPECT_DOUBLE_EQ(list->getHeight(), list->quonda::ui::ScrollWindow::getHeight() + 30);
+        EXPECT_DOUBLE_EQ(list->details->get_y(), list->getHeight() + 10);
+    }
+    // Made by name, a list needs its title.
+    const rt::Dynamic args[] = {rt::Dynamic(whole()), rt::Dynamic(), rt::Dynamic(true),
+                                rt::makeFunction([](rt::Args) { return rt::Dynamic(); }, 2)};
+    EXPECT_THROW(rt::createInstance(quonda::adv::Services::classValue("ui.SaveList"), rt::Args(args, 4)),
+                 rt::ScriptException);
 }
 
 TEST_F(SaveListTest, FullSlotsAndSlotZeroDependOnTheMode) {
