@@ -6,12 +6,15 @@
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/ui/Container.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
+#include "ui/SaveList.h"
 #include "world/GameState.h"
 #include "world/XmlRead.h"
 
@@ -157,9 +160,89 @@ void PauseWindow::onSelect(const rt::Dynamic& option) {
         if (!list.isNull()) container->addDisplay(list, 2);
         return;
     }
-    // Loading from the menu goes through the save-slot list, which is not made yet.
-    if (id == "load") return;
+    if (id == "load") {
+        if (!container) return;
+        const rt::Dynamic choose = rt::CapturingFunction::make(
+            {rt::Dynamic(this), rt::Dynamic(container)},
+            [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+                const rt::Dynamic slot = rt::argOr(a, 1);
+                auto* self = held[0].as<PauseWindow>();
+                if (self && slot.isString())
+                    self->doLoad(held[1].asRef<quonda::ui::Container>(), rt::argOr(a, 0), slot.asString());
+                return rt::Dynamic();
+            },
+            2);
+        auto list = rt::make<SaveList>(container,
+                                       quonda::common::Lang::getText(rt::String("common"), rt::String("load"))
+                                           .asRef<quonda::common::mutable_::Mutable>(),
+                                       true, choose);
+        container->addDisplay(rt::Dynamic(list), 2);
+        return;
+    }
     MenuWindow::onSelect(option);
+}
+
+void PauseWindow::doLoad(const rt::Ref<quonda::ui::Container>& region, const rt::Dynamic&, const rt::String& slot) {
+    rt::checkNotNull(region.get());
+    if (sinceLastSave() < 10) {
+        onLoad(region, slot);
+        return;
+    }
+    const rt::Dynamic load = rt::CapturingFunction::make(
+        {rt::Dynamic(this), rt::Dynamic(region), rt::Dynamic(slot)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args) {
+            if (auto* self = held[0].as<PauseWindow>())
+                self->onLoad(held[1].asRef<quonda::ui::Container>(), held[2].asString());
+            return rt::Dynamic();
+        },
+        0);
+    ask(region.get(), "confirm_quit", load);
+}
+
+void PauseWindow::onLoad(const rt::Ref<quonda::ui::Container>& region, const rt::String& slot) {
+    rt::checkNotNull(region.get());
+    // The blocking step is made by name, as the prompts are.
+    const rt::Dynamic blockClass = quonda::adv::Services::classValue("com.brellwick.quonda.transition.Block");
+    const rt::Dynamic regionArg[] = {rt::Dynamic(region)};
+    const rt::Dynamic block =
+        blockClass.isNull() ? rt::Dynamic() : rt::createInstance(blockClass, rt::Args(regionArg, 1));
+    // A failed load gives the input back.
+    const rt::Dynamic unblock = rt::CapturingFunction::make(
+        {block},
+        [](const std::vector<rt::Dynamic>& held, rt::Args) {
+            if (!held[0].isNull()) rt::callMethod(held[0], "clear", {});
+            return rt::Dynamic();
+        },
+        0);
+    const rt::Dynamic handlerClass = quonda::adv::Services::classValue("DefaultLoadHandler");
+    if (handlerClass.isNull()) {
+        rt::call(unblock, {});
+        return;
+    }
+    // The players of the loaded game keep their screens and controls.
+    const rt::Dynamic screens = quonda::adv::Services::callStatic("Main", "getGameScreens", {});
+    const rt::Dynamic args[] = {rt::makeFunction(
+                                    [](rt::Args a) {
+                                        loadState(rt::argOr(a, 0), rt::argOr(a, 1));
+                                        return rt::Dynamic();
+                                    },
+                                    2),
+                                unblock, screens, rt::Dynamic()};
+    const rt::Dynamic handler = rt::createInstance(handlerClass, rt::Args(args, 4));
+    quonda::adv::Services::callStatic("Main", "loadSlot", {rt::Dynamic(container), rt::Dynamic(slot), handler});
+}
+
+void PauseWindow::loadState(const rt::Dynamic& state, const rt::Dynamic& controls) {
+    rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();
+    if (!app) return;
+    app->addFrameListener(rt::CapturingFunction::make(
+        {state, controls},
+        [](const std::vector<rt::Dynamic>& held, rt::Args) {
+            // Answering nothing ends the listener after its one call.
+            quonda::adv::Services::callStatic("Main", "setState", {held[0], held[1]});
+            return rt::Dynamic();
+        },
+        1));
 }
 
 void PauseWindow::titleScreen() {
@@ -193,6 +276,9 @@ void PauseWindow::reflect(rt::ClassBuilder<PauseWindow>& c) {
         .parent<MenuWindow>()
         .ctor<rt::Ref<quonda::ui::Container>, rt::Dynamic, bool>({rt::Dynamic(), rt::Dynamic(true)})
         .method("onSelect", &PauseWindow::onSelect)
+        .method("doLoad", &PauseWindow::doLoad)
+        .method("onLoad", &PauseWindow::onLoad)
+        .staticMethod("loadState", &PauseWindow::loadState)
         .method("titleScreen", &PauseWindow::titleScreen)
         .staticMethod("toTitleScreen", &PauseWindow::toTitleScreen)
         .staticField("OPTIONS", &PauseWindow::OPTIONS)

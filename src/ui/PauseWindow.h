@@ -27,6 +27,14 @@ public:
     PauseWindow(rt::Ref<quonda::ui::Container> container, rt::Dynamic xml = rt::Dynamic(), bool paused = true);
 
     void onSelect(const rt::Dynamic& option) override;
+    // The load list's choice: loads the slot, asking first when the game was last saved 10
+    // seconds ago or more. The list stays open; the loaded game replaces the screens.
+    void doLoad(const rt::Ref<quonda::ui::Container>& container, const rt::Dynamic& list, const rt::String& slot);
+    // Blocks the input of the container and loads the slot for the game's current player
+    // screens; a load that fails gives the input back.
+    void onLoad(const rt::Ref<quonda::ui::Container>& container, const rt::String& slot);
+    // The completion of a load from the pause menu: the game switches on the next frame.
+    static void loadState(const rt::Dynamic& state, const rt::Dynamic& controls);
     // Back to the title, asking first when the game was last saved 10 seconds ago or more.
     void titleScreen();
     static void toTitleScreen();

@@ -1,16 +1,24 @@
 // Menu windows and the pause menu: the column's size, which function an option runs, the
-// pause they hold while on stage, and the pause menu's option lists.
+// pause they hold while on stage, the pause menu's option lists and its loading of a save.
 
 #include <gtest/gtest.h>
 
+#include "platform/System.h"
 #include "platform/Xml.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
+#include "quonda/common/Bytes.h"
+#include "quonda/common/Lang.h"
 #include "quonda/display/Point2D.h"
+#include "quonda/text/MutableTextDisplayable.h"
+#include "quonda/transition/Block.h"
+#include "quonda/ui/Prompt.h"
 #include "tests/game/GameRootFixture.h"
+#include "ui/GameScreen.h"
 #include "ui/MenuWindow.h"
 #include "ui/PauseWindow.h"
+#include "ui/SaveList.h"
 
 namespace {
 
@@ -97,6 +105,121 @@ TEST_F(MenusTest, PauseMenuListsTheSharedOptionsUnlessItsXmlNamesItsOwn) {
     EXPECT_EQ(own->functions->length(), 2);
     ui::PauseWindow::resetOptions();
     EXPECT_EQ(ui::PauseWindow::OPTIONS->length(), 5);
+}
+
+// The pause menu of a running game's screen, on the screen's window layer.
+class PauseLoadTest : public MenusTest {
+protected:
+    void SetUp() override {
+        MenusTest::SetUp();
+        if (HasFatalFailure()) return;
+        state = game(1, 1);
+        state->setFlag(rt::String("saved"), true);
+        root->startGame(rt::Dynamic(state), controls(1));
+        ASSERT_TRUE(root->saveGame(rt::String("slot1")));
+        state->setFlag(rt::String("saved"), false);
+        screen = rt::Ref<ui::GameScreen>(game::Main::getGameScreens()->items.at(0).as<ui::GameScreen>());
+        ASSERT_TRUE(screen);
+        menu = rt::make<ui::PauseWindow>(rt::Ref<quonda::ui::Container>(screen.get()));
+        screen->addDisplay(rt::Dynamic(menu), 2);
+    }
+    void TearDown() override {
+        state = nullptr;
+        screen = nullptr;
+        menu = nullptr;
+        MenusTest::TearDown();
+    }
+    template <class T>
+    std::vector<T*> onLayer(int32_t layer) const {
+        std::vector<T*> found;
+        auto* l = screen->__layers->items.at(layer).as<quonda::display::DisplayObjectContainer>();
+        for (int32_t i = 0; l && i < l->numChildren(); ++i)
+            if (auto* t = dynamic_cast<T*>(l->getChildAt(i).get())) found.push_back(t);
+        return found;
+    }
+    // "load" in the menu (a list opened before is closed first), then the slot's row.
+    ui::SaveList* chooseSlot(int32_t slot) {
+        for (auto* open : onLayer<ui::SaveList>(2)) open->doClose();
+        menu->onSelect(rt::Dynamic("load"));
+        auto lists = onLayer<ui::SaveList>(2);
+        if (lists.size() != 1) return nullptr;
+        lists[0]->onSelect(rt::Dynamic(slot), rt::Dynamic());
+        return lists[0];
+    }
+    rt::Ref<world::GameState> state;
+    rt::Ref<ui::GameScreen> screen;
+    rt::Ref<ui::PauseWindow> menu;
+};
+
+TEST_F(PauseLoadTest, SaveAndLoadOpenTheSlotListInTheirModesUnderTheirTitles) {
+    const std::pair<const char*, const char*> cases[] = {{"save", "select_save"}, {"load", "load"}};
+    for (const auto& [option, titleId] : cases) {
+        for (auto* open : onLayer<ui::SaveList>(2)) open->doClose();
+        menu->onSelect(rt::Dynamic(option));
+        auto lists = onLayer<ui::SaveList>(2);
+        ASSERT_EQ(lists.size(), 1u) << option;
+        EXPECT_EQ(static_cast<bool>(lists[0]->exportRenderer), std::string(option) == "load") << option;
+        const rt::Dynamic title = quonda::common::Lang::getText(rt::String("common"), rt::String(titleId));
+        bool titled = false;
+        for (int32_t i = 0; i < lists[0]->numChildren(); ++i) {
+            auto* text =
+                dynamic_cast<quonda::text::MutableTextDisplayable*>(lists[0]->getChildAt(i)->displayable.get());
+            titled = titled || (text && text->getText().get() == title.as<rt::RefObj>());
+        }
+        EXPECT_TRUE(titled) << option;
+        EXPECT_EQ(onLayer<ui::PauseWindow>(2).size(), 1u) << "the menu stays open under the list";
+    }
+}
+
+TEST_F(PauseLoadTest, LoadingASaveSwitchesToItOnThePlayersScreens) {
+    ui::SaveList* list = chooseSlot(1);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->exportRenderer) << "a load list";
+    EXPECT_EQ(onLayer<quonda::transition::Block>(3).size(), 1u) << "the input is held while loading";
+    EXPECT_EQ(game::Main::state.asObject(), state.get()) << "not before the next frame";
+    for (int i = 0; i < 120 && game::Main::state.asObject() == state.get(); ++i) platform::System::run(1);
+    auto* loaded = game::Main::state.as<world::GameState>();
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(loaded, state.get());
+    EXPECT_TRUE(loaded->getFlag(rt::String("saved")));
+    auto* now = game::Main::screen.as<ui::GameScreen>();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->controls.isString() ? now->controls.asString().str() : "", "controls0");
+    ASSERT_EQ(loaded->localPlayers->length(), 1);
+    EXPECT_EQ(now->object.asObject(), loaded->localPlayers->items[0].asObject());
+    EXPECT_FALSE(root->isPaused());
+}
+
+TEST_F(PauseLoadTest, TenSecondsAfterTheLastSaveLoadingAsksFirst) {
+    // Ten seconds after the last save the player confirms before anything is loaded.
+    state->lastSaveTime = quonda::Application::time() - 10;
+    ASSERT_TRUE(chooseSlot(1));
+    EXPECT_EQ(onLayer<quonda::ui::Prompt>(2).size(), 1u);
+    EXPECT_TRUE(onLayer<quonda::transition::Block>(3).empty());
+    onLayer<quonda::ui::Prompt>(2).at(0)->cancel(rt::Dynamic());
+    platform::System::run(30);
+    EXPECT_TRUE(onLayer<quonda::ui::Prompt>(2).empty());
+    EXPECT_TRUE(onLayer<quonda::transition::Block>(3).empty());
+    ASSERT_TRUE(chooseSlot(1));
+    ASSERT_EQ(onLayer<quonda::ui::Prompt>(2).size(), 1u);
+    onLayer<quonda::ui::Prompt>(2).at(0)->confirm();
+    for (int i = 0; i < 120 && game::Main::state.asObject() == state.get(); ++i) platform::System::run(1);
+    auto* loaded = game::Main::state.as<world::GameState>();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->getFlag(rt::String("saved"))) << "yes loads the slot";
+}
+
+TEST_F(PauseLoadTest, AnUnreadableSaveGivesTheInputBack) {
+    // The block goes; the menu and its list stay; the game runs on.
+    ASSERT_TRUE(quonda::adv::AdvApp::setSave(rt::String("slot2"),
+                                             rt::make<quonda::common::Bytes>(std::vector<uint8_t>{1, 2, 3})));
+    ASSERT_TRUE(chooseSlot(2));
+    EXPECT_TRUE(onLayer<quonda::transition::Block>(3).empty());
+    EXPECT_EQ(onLayer<ui::SaveList>(2).size(), 1u);
+    EXPECT_EQ(onLayer<ui::PauseWindow>(2).size(), 1u);
+    platform::System::run(40);
+    EXPECT_EQ(game::Main::state.asObject(), state.get());
+    EXPECT_EQ(game::Main::lastNotice, "save_corrupt");
 }
 
 }  // namespace
