@@ -1,9 +1,11 @@
-// The title menu: its row of buttons, the title events its choices run, and how "play"
-// reaches the save-slot list or slot 0.
+// The title menu: its row of buttons, the title events its choices run, how "play" reaches
+// the save-slot list or slot 0, and the way from "play" into a running game.
 
 #include <gtest/gtest.h>
 
+#include "platform/System.h"
 #include "platform/Xml.h"
+#include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Bytes.h"
@@ -11,11 +13,17 @@
 #include "quonda/display/Transform.h"
 #include "runtime/AnonObj.h"
 #include "tests/game/GameRootFixture.h"
+#include "ui/EntryList.h"
+#include "ui/GameScreen.h"
 #include "ui/MenuButton.h"
 #include "ui/MenuOptions.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuWindow.h"
 #include "ui/SaveList.h"
+#include "world/Area.h"
+#include "world/Campaign.h"
+#include "world/GameState.h"
+#include "world/Player.h"
 
 namespace {
 
@@ -113,6 +121,94 @@ TEST_F(TitleMenuTest, PlayWithoutSavesGoesStraightToSlotZero) {
     menu->onSelect(rt::Dynamic(rt::String("play")));
     EXPECT_TRUE(onLayer<ui::SaveList>(screen, 2).empty());
     EXPECT_EQ(ids(), "play,");
+}
+
+}  // namespace
+
+namespace {
+
+// "play" on a title with nothing saved, through the game root's new game of slot 0, into
+// the running game. The title's "load" and "setState" events write into the record "rec".
+class PlayTest : public TitleMenuTest {
+protected:
+    std::string data() const override {
+        return R"(<title id="default" options="play"><load><script>rec.slot = slot</script></load>)"
+               R"(<setState><script>rec.states = rec.states + 1</script></setState></title>)" +
+               entries() +
+               R"(<campaign id="story" area="meadow" player="hero"/><campaign id="other" area="meadow" player="hero"/>)"
+               R"(<area id="meadow" width="16" height="16" depth="16"/><character id="hero" player="true"/>)";
+    }
+    // The games the data offers.
+    virtual std::string entries() const { return R"(<entry id="main" campaign="story"/>)"; }
+
+    // The title menu of the root's title screen, with "rec" in the title's variables.
+    ui::MenuOptions* titleMenu() {
+        auto* screen = game::Main::screen.as<ui::MenuScreen>();
+        if (!screen) return nullptr;
+        rec = rt::make<rt::AnonObj>();
+        rec->set("states", rt::Dynamic(0));
+        screen->vars->set(rt::String("rec"), rt::Dynamic(rec));
+        auto menus = onLayer<ui::MenuOptions>(rt::Ref<ui::MenuScreen>(screen), 1);
+        return menus.size() == 1 ? menus[0] : nullptr;
+    }
+    // Runs frames until a game screen is current; at most 300.
+    static ui::GameScreen* runUntilInGame() {
+        for (int i = 0; i < 300 && !game::Main::screen.as<ui::GameScreen>(); ++i) platform::System::run(1);
+        return game::Main::screen.as<ui::GameScreen>();
+    }
+    // The running game holds one local player of the campaign, standing in the area the
+    // game screen shows; the title saw the load of slot 0 and the state once.
+    void expectRunningGame(const ui::GameScreen& screen, ui::MenuOptions& menu, const char* campaign) {
+        EXPECT_FALSE(menu.screen) << "the title menu closed";
+        EXPECT_EQ(rec->get("slot").isString() ? rec->get("slot").asString().str() : "", "slot0");
+        EXPECT_EQ(rt::toInt(rec->get("states")), 1);
+        auto* state = game::Main::state.as<world::GameState>();
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(state->campaign);
+        EXPECT_EQ(state->campaign->id.str(), campaign);
+        ASSERT_EQ(state->localPlayers->length(), 1);
+        auto* player = state->localPlayers->items[0].as<world::Player>();
+        ASSERT_TRUE(player);
+        EXPECT_EQ(screen.object.asObject(), player);
+        ASSERT_TRUE(player->area);
+        EXPECT_EQ(screen.area.asObject(), player->area.get());
+        bool inArea = false;
+        for (const rt::Dynamic& o : player->area->objects->items) inArea = inArea || o.asObject() == player;
+        EXPECT_TRUE(inArea);
+    }
+};
+
+TEST_F(PlayTest, PlayWithTheOnlyGameStartsItWithThePlayerInItsArea) {
+    ui::MenuOptions* menu = titleMenu();
+    ASSERT_TRUE(menu);
+    menu->onSelect(rt::Dynamic(rt::String("play")));
+    ui::GameScreen* screen = runUntilInGame();
+    ASSERT_TRUE(screen) << "no game screen after 300 frames";
+    expectRunningGame(*screen, *menu, "story");
+}
+
+// With several games to choose from, the load waits for the player's choice.
+class ChoosePlayTest : public PlayTest {
+protected:
+    std::string entries() const override {
+        return R"(<entry id="main" campaign="story"/><entry id="second" campaign="other"/>)";
+    }
+};
+
+TEST_F(ChoosePlayTest, PlayWaitsForTheChoiceOfAGame) {
+    ui::MenuOptions* menu = titleMenu();
+    ASSERT_TRUE(menu);
+    menu->onSelect(rt::Dynamic(rt::String("play")));
+    platform::System::run(60);
+    auto title = rt::Ref<ui::MenuScreen>(game::Main::screen.as<ui::MenuScreen>());
+    ASSERT_TRUE(title) << "still on the title";
+    auto lists = onLayer<ui::EntryList>(title, 2);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(menu->screen) << "nothing is set up before the choice";
+    lists[0]->onSelect(quonda::ModHandler::entries->items.at(1), rt::Dynamic());
+    ui::GameScreen* screen = runUntilInGame();
+    ASSERT_TRUE(screen) << "no game screen after 300 frames";
+    expectRunningGame(*screen, *menu, "other");
 }
 
 }  // namespace
