@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "DataFixture.h"
+#include "platform/System.h"
+#include "quonda/Application.h"
 #include "quonda/DeveloperConsole.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/text/FontManager.h"
@@ -59,6 +61,11 @@ TEST_F(ReloadTest, AReloadClearsTheTablesAndReadsTheDataAgain) {
 TEST_F(ReloadTest, TheConsoleGetsAFreshVariableMap) {
     writeMod("data/core", "Core");
     ASSERT_TRUE(load());
+    // The console is a window over the whole game window: it needs the application.
+    platform::SystemOptions options;
+    options.backend = platform::BackendKind::Fake;
+    platform::System::start(options);
+    auto app = rt::make<quonda::Application>(rt::Dynamic());
     auto console = rt::make<quonda::DeveloperConsole>();
     quonda::DeveloperConsole::instance() = console;
     console->vars = rt::make<rt::StringMap>();
@@ -68,6 +75,12 @@ TEST_F(ReloadTest, TheConsoleGetsAFreshVariableMap) {
     ASSERT_TRUE(console->vars);
     EXPECT_FALSE(console->vars->exists("stale"));
     EXPECT_TRUE(console->vars->exists("trace"));
+    // With the console's own functions.
+    EXPECT_TRUE(console->vars->exists("copy"));
+    console = nullptr;
+    app = nullptr;
+    quonda::Application::setInstance(nullptr);
+    platform::System::shutdown();
 }
 
 TEST_F(ReloadTest, TheDefaultFontStaysAndOtherFontsWaitForTheData) {
