@@ -275,7 +275,11 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         if (passDone) passDone("anti-aliasing luma");
 
         DeferredRenderer::beginWith(outG.get(), nullptr);
-        const rt::Ref<Shader> aa = screenShader(fxaa2, "fxaa.frag");
+        // The anti-aliasing program carries its luma on in alpha; the window keeps its own
+        // opaque alpha under the view, or the view would show as see-through wherever the
+        // frame buffer's alpha counts (screenshots, composited windows).
+        if (!fxaa2) screenShader(fxaa2, "fxaa.frag")->colorWrite = Shader::RGB;
+        const rt::Ref<Shader> aa = fxaa2;
         aa->bind(outG.get(), BlendMode::NONE().get());
         aa->uniformImage(outG.get(), rt::String("colorTexture"), d.color.get(), true, false, false);
         fullCrop(aa.get(), outG.get());

@@ -319,6 +319,9 @@ void GameScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* b
         quonda::renderer::ColorMatrix* colour = view->getWorldColor();
         rt::Ref<rt::AnonObj> out = frameOutput();
         out->set("g4", rt::Dynamic(rt::Ref<platform::graphics4::Graphics>(&g->g4())));
+        // The frame places the view by the output's size: without it the final copy lands nowhere.
+        out->set("width", rt::Dynamic(int32_t(g->get_width())));
+        out->set("height", rt::Dynamic(int32_t(g->get_height())));
         const rt::Dynamic selection = gui.isNull() ? rt::Dynamic() : rt::readMember(gui, "selection", true);
         sawWater = __area.as<render::AreaRenderer>()->render(rt::Dynamic(out), camera.get(), colour, selection,
                                                              rt::Dynamic(bounds));

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/archive/ZipFixture.h"
+#include "support/ReadPng.h"
 #include "support/TempPath.h"
 
 extern char** environ;
@@ -110,7 +112,9 @@ protected:
 // A new game played, saved and exported; the save loads again, and so does the exported
 // file in another home (a player handing it on).
 TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
-    ProgramRun made = run({"--new-game", "--frames", "300", "--save", "slot0", "--export", "slot0"});
+    const fs::path shot = base / "last-frame.png";
+    ProgramRun made =
+        run({"--new-game", "--frames", "300", "--save", "slot0", "--export", "slot0", "--screenshot", shot.string()});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(lines(made.out, "started ").size(), 1u) << made.out;
     const std::vector<std::string> saved = lines(made.out, "saved slot0 ");
@@ -122,6 +126,22 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
     // The game's own content runs its scripts on the way: the hero's creation, the area's
     // generation, the story's events, the quests given and the timers.
     EXPECT_EQ(dataFaults(made.out), std::vector<std::string>{}) << made.out;
+
+    // The last frame shows the world behind the HUD: the middle of the view, clear of the
+    // quest cards and tool bars, is not one colour, and the view is opaque.
+    const platform::Pixels frame = testsupport::readPng(shot.string());
+    EXPECT_EQ(frame.width(), 1280);
+    EXPECT_EQ(frame.height(), 720);
+    std::set<uint32_t> colours;
+    int seeThrough = 0;
+    for (int y = 120; y < 600 && frame.height() == 720; y += 4)
+        for (int x = 320; x < 960 && frame.width() == 1280; x += 4) {
+            const uint32_t argb = frame.argbAt(x, y);
+            colours.insert(argb & 0xFFFFFFu);
+            seeThrough += argb >> 24 != 0xFF;
+        }
+    EXPECT_GT(colours.size(), 16u);
+    EXPECT_EQ(seeThrough, 0);
 
     ProgramRun loaded = run({"--load", "slot0", "--frames", "60"});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
