@@ -37,14 +37,14 @@ BreakBrick::BreakBrick(int32_t x, int32_t y, int32_t z, rt::Dynamic area_, rt::D
 }
 
 rt::Dynamic BreakBrick::cdf() const {
-    if (animation.isNull() || !rt::hasMember(animation, "cdf")) return rt::Dynamic();
+    if (animation.isNull() || !rt::hasReadableMember(animation, "cdf")) return rt::Dynamic();
     return rt::readMember(animation, "cdf", true);
 }
 
 double BreakBrick::getMaxFrame() const {
     const rt::Dynamic times = cdf();
     const auto* list = times.as<rt::ArrayBase>();
-    // Until tile animations carry their frame times, a crack lasts one unit as without one.
+    // Without an animation, or with one that has no frame times, a crack lasts one unit.
     if (!list) return 1.0;
     const double last = list->length() > 0 ? rt::toNumber(list->get(list->length() - 1)) : 0;
     return last / deltaFrame;

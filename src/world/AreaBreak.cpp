@@ -9,7 +9,6 @@
 #include "quonda/tile/TileAnimation.h"
 #include "render/BreakBrick.h"
 #include "runtime/IntMap.h"
-#include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "world/Area.h"
@@ -29,13 +28,6 @@ void traceMissing(const std::string& what, const rt::String& id) {
     quonda::common::TraceOutput::trace(
         rt::Dynamic(rt::String(what + id.str())),
         quonda::common::TraceOutput::position("AreaBreak.cpp", 0, "Area", "getBrickBreak"));
-}
-
-// The picture of a tile's base layer. Tiles do not carry their layers yet; until they do,
-// the tile stands for its own base picture.
-rt::Dynamic tileBase(const rt::Ref<quonda::tile::Tile>& tile) {
-    const rt::Dynamic t(tile);
-    return rt::hasMember(t, "base") ? rt::readMember(t, "base", true) : t;
 }
 
 }  // namespace
@@ -58,7 +50,8 @@ rt::Dynamic Area::getBrickBreak(int32_t x, int32_t y, int32_t z) {
     if (!tile) traceMissing("No Tile found: ", tileId);
     rt::Ref<quonda::tile::TileAnimation> anim = quonda::tile::TileAnimation::_get(animId);
     if (!anim) traceMissing("No Animation found: ", animId);
-    const rt::Dynamic base = tile ? tileBase(tile) : rt::Dynamic();
+    // The crack is drawn from the tile's base layer: a tile without one has nothing to show.
+    const rt::Dynamic base = tile && tile->base ? rt::Dynamic(tile->base) : rt::Dynamic();
     if (!tile || !anim || base.isNull()) {
         endBrickBreak(x, y, z);
         return rt::Dynamic();

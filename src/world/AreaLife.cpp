@@ -29,6 +29,7 @@
 #include "world/AreaInfo.h"
 #include "world/AreaItems.h"
 #include "world/BaseObject.h"
+#include "world/Billboards.h"
 #include "world/GroundRenderer.h"
 #include "world/PowerNetwork.h"
 #include "world/Projectiles.h"
@@ -181,7 +182,11 @@ void Area::destroy() {
                 if (o->body && world) world->removeRigidBody(o->body.get());
                 o->area = nullptr;
             }
-    if (!billboards.isNull() && rt::hasMember(billboards, "area"))
+    // The registry forgets the area and its chunk systems; another object put there by a
+    // script only loses its area, when it has one.
+    if (auto* registry = billboards.as<Billboards>())
+        registry->destroy();
+    else if (!billboards.isNull() && rt::hasReadableMember(billboards, "area"))
         rt::writeMember(billboards, "area", rt::Dynamic(), true);
     break_map = nullptr;
     atmosphere = rt::Dynamic();

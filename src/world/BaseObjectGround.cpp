@@ -4,7 +4,6 @@
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/tile/Tile.h"
 #include "render/QuadOverlay.h"
-#include "runtime/Reflect.h"
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
 
@@ -14,10 +13,9 @@ namespace world {
 void BaseObject::makeGround() {
     const BaseObjectInfo* def = info.get();
     if (!def || def->ground_tile.isNull() || !def->ground_bounds) return;
-    const rt::Dynamic tile(quonda::tile::Tile::get(def->ground_tile));
-    if (tile.isNull() || !rt::hasMember(tile, "base")) return;
-    const rt::Dynamic base = rt::readMember(tile, "base", true);
-    if (base.isNull()) return;
+    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::get(def->ground_tile);
+    if (!tile || !tile->base) return;
+    const rt::Dynamic base(tile->base);
     const bool rotate = !def->xml || def->xml->get(rt::String("rotate_ground")) != rt::String("false");
     ground = rt::Dynamic(
         rt::make<render::QuadOverlay>(def->ground_bounds, base, rt::Dynamic(rt::Ref<BaseObject>(this)), rotate));

@@ -40,7 +40,8 @@ rt::Dynamic sheetKey(const rt::Dynamic& p) {
 BillboardParticleSystem::BillboardParticleSystem(const rt::Dynamic& sheet, int32_t type_) : LightParticleSystem() {
     boundsDirty = false;
     emptyBounds(rt::scratch(bounds));
-    image = sheet.isObject() && rt::hasMember(sheet, "image") ? rt::readMember(sheet, "image", true) : rt::Dynamic();
+    image = sheet.isObject() && rt::hasReadableMember(sheet, "image") ? rt::readMember(sheet, "image", true)
+                                                                      : rt::Dynamic();
     type = type_;
 }
 

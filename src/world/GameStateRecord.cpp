@@ -109,7 +109,7 @@ std::vector<uint8_t> inflateStateTail(std::string_view packed, size_t cap) {
 // definition's own getIndex when it has one, else a matching entry already registered.
 int32_t savedMaterialIndex(const rt::Ref<BaseInfo>& def, int32_t ramp, const rt::String& overlay) {
     const rt::Dynamic d(def);
-    if (rt::hasMember(d, "getIndex")) {
+    if (rt::hasReadableMember(d, "getIndex")) {
         const rt::Dynamic r =
             rt::callMethod(d, "getIndex", std::initializer_list<rt::Dynamic>{rt::Dynamic(ramp), rt::Dynamic(overlay)});
         return r.isInt() ? r.asInt() : -1;

@@ -10,7 +10,6 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/tile/Tile.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
@@ -107,9 +106,8 @@ void ItemInfo::makeIcon() {
     quonda::IXml& x = *rt::checkNotNull(xml.get());
     rt::Ref<quonda::tile::Tile> def = tile.isNull() ? nullptr : quonda::tile::Tile::_get(tile);
     if (!tile.isNull() && !def) WorldTrace::say("No Tile found: " + tile.str(), "ItemInfo", "makeIcon", __LINE__);
-    // A tile whose sheet has not been laid out yet draws nothing, as one that is missing.
-    const rt::Dynamic tileValue(def);
-    if (!def || !rt::hasMember(tileValue, "base") || rt::readMember(tileValue, "base", true).isNull()) {
+    // A tile without a base layer draws nothing, as one that is missing.
+    if (!def || !def->base) {
         __icon = rt::make<Icon>();
         return;
     }
@@ -117,7 +115,7 @@ void ItemInfo::makeIcon() {
     if (x.exists(rt::String("scale"))) scale *= quonda::EventHandler::parseFloat(itemAttr(x, "scale"));
     const int32_t type = parseType(itemAttr(x, "display_type"));
     const double fps = x.exists(rt::String("fps")) ? quonda::EventHandler::parseFloat(itemAttr(x, "fps")) : 10.0;
-    __icon = Icon::fromTile(tileValue, type, scale, itemAttr(x, "animation"), fps);
+    __icon = Icon::fromTile(rt::Dynamic(def), type, scale, itemAttr(x, "animation"), fps);
     __icon->color = tint;
 }
 

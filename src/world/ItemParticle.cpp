@@ -37,7 +37,7 @@ constexpr int32_t kPathVersion = 10;
 
 // The pixel width of one cell of the icon's sheet.
 double tileWidthOf(const rt::Dynamic& sheet) {
-    if (sheet.isObject() && rt::hasMember(sheet, "tileWidth")) {
+    if (sheet.isObject() && rt::hasReadableMember(sheet, "tileWidth")) {
         const double w = rt::toNumber(rt::readMember(sheet, "tileWidth", true));
         if (w > 0) return w;
     }

@@ -8,7 +8,6 @@
 #include "render/PointLight.h"
 #include "render/SpotLight.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "world/WorldTrace.h"
 #include "world/XmlRead.h"
@@ -21,12 +20,6 @@ constexpr double kDegrees = 3.14159265358979323846 / 180;
 
 bool isNot(quonda::IXml& x, const char* name, const char* text) {
     return !XmlRead::is(x, name, text);
-}
-
-// The base layer of a tile; tiles without layers stand for their own picture.
-rt::Dynamic lightTileBase(const rt::Ref<quonda::tile::Tile>& tile) {
-    const rt::Dynamic t(tile);
-    return rt::hasMember(t, "base") ? rt::readMember(t, "base", true) : t;
 }
 
 }  // namespace
@@ -70,7 +63,8 @@ rt::Ref<render::Light> LightInfo::makeSpot() {
     if (!tile.isNull()) {
         rt::Ref<quonda::tile::Tile> found = quonda::tile::Tile::_get(tile);
         if (!found) WorldTrace::say("No Tile found: " + tile.str(), "LightInfo", "create", __LINE__);
-        if (found && directLight) picture = lightTileBase(found);
+        // The spot projects the tile's base layer; a tile without one projects nothing.
+        if (found && directLight && found->base) picture = rt::Dynamic(found->base);
     }
     auto spot = rt::make<render::SpotLight>(picture, r, g, b, spread);
     spot->fadePower = fade;

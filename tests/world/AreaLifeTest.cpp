@@ -9,6 +9,7 @@
 #include "quonda/voxels/world/ChunkEvent.h"
 #include "render/Atmosphere.h"
 #include "world/BaseObject.h"
+#include "world/Billboards.h"
 #include "world/GameState.h"
 #include "world/GroundRenderer.h"
 #include "world/Timer.h"
@@ -80,11 +81,16 @@ TEST_F(AreaLifeTest, InitAndDestroyRunOnceEach) {
     a->init();
     a->init();
     EXPECT_EQ(lines, std::vector<std::string>{"init"});
+    const rt::Ref<Billboards> registry = a->billboards.asRef<Billboards>();
+    ASSERT_TRUE(registry && registry->area && registry->chunks);
     a->destroy();
     a->destroy();
     EXPECT_EQ(lines, (std::vector<std::string>{"init", "destroy"}));
     EXPECT_FALSE(a->isInit);
     EXPECT_EQ(a->objects, nullptr);
+    // The sprite registry forgets the area and its chunks.
+    EXPECT_EQ(registry->area, nullptr);
+    EXPECT_EQ(registry->chunks, nullptr);
 }
 
 TEST_F(AreaLifeTest, DestroyDropsObjectsWithoutEvents) {

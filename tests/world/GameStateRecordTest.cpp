@@ -10,6 +10,7 @@
 #include "world/CharacterInfo.h"
 #include "world/Item.h"
 #include "world/ItemInfo.h"
+#include "world/MaterialInfo.h"
 #include "world/PowerGroup.h"
 #include "world/PowerNetwork.h"
 
@@ -273,6 +274,33 @@ TEST_F(GameStateRecordTest, UnknownMaterialsKeepTheTableInStep) {
     load(body, 8);
     EXPECT_EQ(log, (std::vector<std::string>{"read 8"}));
     EXPECT_TRUE(GameFlags::error);
+}
+
+// A saved material that this run has not made yet is made again by its definition, so the
+// saved cells keep their look.
+TEST_F(GameStateRecordTest, SavedMaterialsAreMadeAgainByTheirDefinitions) {
+    auto stone = define<MaterialInfo>(R"(<material id="stone" texture="s"/>)");
+    BaseInfo::loadInfo(stone);
+    Materials* reg = Materials::get_materials();
+    const int32_t before = reg->length();
+    const Bytes body = Writer()
+                           .end()
+                           .end()
+                           .end()
+                           .i32(0)
+                           .end()
+                           .str("")
+                           .raw(emptyStorage())
+                           .str("stone")
+                           .byte(0)
+                           .str("moss")
+                           .end()
+                           .bytes();
+    load(body, 8);
+    ASSERT_EQ(reg->length(), before + 1);
+    EXPECT_EQ(reg->get(before)->info.asObject(), stone.get());
+    EXPECT_EQ(rt::toText(reg->get(before)->data).str(), "moss");
+    EXPECT_EQ(stone->getIndex(0, rt::String("moss")), before);
 }
 
 TEST_F(GameStateRecordTest, TailBlockMustInflateWithinItsLimitAndEndExactly) {

@@ -15,6 +15,7 @@
 #include "quonda/common/CompoundIterator.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Point2D.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
@@ -139,22 +140,12 @@ int32_t AdvApp::xmlInfo(const rt::Ref<IXml>& xml, const rt::Dynamic& thisValue, 
 }
 
 rt::Ref<display::Point2D> AdvApp::getDisplayPoint(const rt::Dynamic& object, double x, double y) {
-    if (!object.as<display::DisplayObject>()) return rt::make<display::Point2D>(0, 0);
-    // The node's transform and those of its parents up to the root, which take the point to
-    // root coordinates (the root's own takes window pixels to root space).
-    double px = x, py = y;
-    if (rt::hasMember(object, "getWorldTransform")) {
-        const rt::Dynamic m = rt::callMethod(object, "getWorldTransform", {});
-        const auto field = [&m](const char* n) { return rt::toNumber(rt::readMember(m, n, true)); };
-        px = field("a") * x + field("c") * y + field("tx");
-        py = field("b") * x + field("d") * y + field("ty");
-    } else {
-        for (rt::Dynamic at = object; !at.isNull(); at = rt::readMember(at, "parent", true)) {
-            px = px * rt::toNumber(rt::readMember(at, "scaleX", true)) + rt::toNumber(rt::readMember(at, "x", true));
-            py = py * rt::toNumber(rt::readMember(at, "scaleY", true)) + rt::toNumber(rt::readMember(at, "y", true));
-        }
-    }
-    auto point = rt::make<display::Point2D>(px, py);
+    auto* node = object.as<display::DisplayObject>();
+    if (!node) return rt::make<display::Point2D>(0, 0);
+    // The node's concatenated matrix (its own and its parents' up to the root, brought up to
+    // date when marked changed) takes the point to root coordinates, rotation and all.
+    const display::Matrix2D& m = *rt::checkNotNull(node->getWorldTransform());
+    auto point = rt::make<display::Point2D>(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
     rt::Ref<Application> app = Application::getInstance();
     rt::checkNotNull(app.get())->rootToStage(point.get(), false);
     return point;

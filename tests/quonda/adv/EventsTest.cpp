@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AdvFixture.h"
 #include "platform/Xml.h"
 #include "quonda/XmlPath.h"
@@ -87,6 +89,11 @@ TEST_F(EventsTest, DisplayPointsAreWindowPixels) {
     p = AdvApp::getDisplayPoint(rt::Dynamic(node), 40, 60);
     EXPECT_NEAR(p->x, 640, 1e-9);
     EXPECT_NEAR(p->y, 360, 1e-9);
+    // A turned node turns the point with it: a quarter turn takes (40, 60) to (-60, 40).
+    rt::writeMember(rt::Dynamic(node), "rotation", rt::Dynamic(std::acos(-1.0) / 2), true);
+    p = AdvApp::getDisplayPoint(rt::Dynamic(node), 40, 60);
+    EXPECT_NEAR(p->x, 540, 1e-9);
+    EXPECT_NEAR(p->y, 340, 1e-9);
 }
 
 TEST_F(EventsTest, AnInformationPanelPlacesItsElementsAndTellsItsHeight) {

@@ -39,7 +39,8 @@ protected:
 };
 
 // One overlay per cell, listed once; progress grows by the amounts and the break ends with a
-// puff once it reaches the overlay's length (1 for a crack animation without frame times).
+// puff once it reaches the overlay's length (the "break" animation's one frame of length 1
+// lasts 6 ticks at 10 frames per second).
 TEST_F(AreaBreakTest, ProgressGrowsOnOneOverlayUntilTheBreakEnds) {
     rt::Ref<Area> a = area();
     const rt::Dynamic first = a->getBrickBreak(2, 3, 4);
@@ -54,7 +55,8 @@ TEST_F(AreaBreakTest, ProgressGrowsOnOneOverlayUntilTheBreakEnds) {
     EXPECT_TRUE(brick(first)->advanced);
     EXPECT_EQ(puffs(), 0);
 
-    EXPECT_FALSE(a->incBrickBreak(2, 3, 4, 0.75, 4));
+    EXPECT_TRUE(a->incBrickBreak(2, 3, 4, 5.5, 0x200));
+    EXPECT_FALSE(a->incBrickBreak(2, 3, 4, 0.25, 4));
     EXPECT_EQ(brick(first)->flags, 0x200);  // a refused step writes no flags
     EXPECT_EQ(a->overlays->length(), 0);
     EXPECT_TRUE(a->break_map->get(Area::getIdx(2, 3, 4)).isNull());
@@ -127,6 +129,32 @@ TEST_F(AreaBreakTest, AMissingCrackTileOrAnimationStartsNoBreak) {
     EXPECT_NE(std::find(traces.begin(), traces.end(), "No Animation found: flake"), traces.end());
     EXPECT_EQ(a->overlays->length(), 0);
     EXPECT_EQ(puffs(), 0);
+}
+
+// The crack draws the break tile's base layer and lasts as long as the break animation's frame
+// times say; a break tile without a base layer starts no break.
+TEST_F(AreaBreakTest, TheCrackUsesTheTilesBaseLayerAndTheAnimationsFrameTimes) {
+    quonda::tile::TileAnimation::setAnimation(rt::String("slow"),
+                                              view("<animation><frame count=\"3\" length=\"2\"/></animation>"));
+    quonda::tile::Tile::setTile(rt::String("bare"), rt::String(),
+                                platform::Xml::parse(rt::String("<tile/>"))->firstElement());
+    rt::Ref<Area> a = withLog(rt::make<Area>(areaInfo("slow", 1, 1, 1, "", "break_anim=\"slow\""), nullptr));
+    BreakBrick* o = brick(a->getBrickBreak(1, 1, 1));
+    ASSERT_NE(o, nullptr);
+    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::_get(rt::String("break"));
+    ASSERT_TRUE(tile && tile->base);
+    EXPECT_EQ(o->tile.asObject(), tile->base.get());
+    EXPECT_DOUBLE_EQ(o->getMaxFrame(), 36);  // frame times 2, 4, 6 at 1/6 per tick
+    EXPECT_TRUE(a->incBrickBreak(1, 1, 1, 13));
+    EXPECT_EQ(o->current, 1);
+    EXPECT_FALSE(a->incBrickBreak(1, 1, 1, 23));
+    EXPECT_EQ(puffs(), 1);
+
+    rt::Ref<Area> bare = withLog(rt::make<Area>(areaInfo("bare", 1, 1, 1, "", "break_tile=\"bare\""), nullptr));
+    EXPECT_TRUE(bare->getBrickBreak(0, 0, 0).isNull());
+    EXPECT_FALSE(bare->incBrickBreak(0, 0, 0, 0.5));
+    EXPECT_EQ(bare->overlays->length(), 0);
+    EXPECT_EQ(puffs(), 1);
 }
 
 // The overlay's own progress rules, with frame times: the length is the last end time over

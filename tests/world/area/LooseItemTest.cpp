@@ -67,6 +67,14 @@ TEST_F(LooseItemTest, ALooseItemShowsItsIconsCellAtItsRate) {
     EXPECT_DOUBLE_EQ(rt::toNumber(p->tile_rect->x), 32);
     EXPECT_DOUBLE_EQ(rt::toNumber(p->tile_rect->y), 16);
     EXPECT_DOUBLE_EQ(p->__width, 16);
+    EXPECT_DOUBLE_EQ(p->scale, 1.0 / 16);
+    // Its size is the icon's scale over the width of the sheet's cells.
+    auto wide = rt::make<quonda::tile::AutoTileBitmap>(rt::String("wide.png"), rt::Dynamic(), 32, 32);
+    wide->imageLoaded(rt::Dynamic(platform::Image::create(64, 64)));
+    stone->__icon = rt::make<Icon>(wide, 1, 0, 0, 1.0, rt::String(), 30);
+    p = drop(2.5, 1.5, 1.5);
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->scale, 1.0 / 32);
 }
 
 TEST_F(LooseItemTest, ClearedScratchPointAndVectorAreMadeAgain) {

@@ -1,6 +1,9 @@
 #include "ItemsFixture.h"
+#include "platform/Xml.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/tile/AutoTileBitmap.h"
+#include "quonda/tile/Tile.h"
 #include "world/AreaItems.h"
 #include "world/Icon.h"
 #include "world/UniformRandom.h"
@@ -63,6 +66,27 @@ TEST_F(ItemInfoTest, DisplayNameAndIcon) {
     gem->makeIcon();
     EXPECT_NE(gem->getIcon(), icon);
     EXPECT_FALSE(GameFlags::error);  // a missing tile raises no flag
+}
+
+// An item's icon is the cell of its tile's base layer; a tile without a base layer draws
+// nothing, as a missing one.
+TEST_F(ItemInfoTest, TheIconIsTheCellOfTheTilesBaseLayer) {
+    quonda::tile::Tile::tiles = rt::Dynamic();
+    quonda::tile::Tile::setTile(
+        rt::String("ruby"), rt::String(),
+        platform::Xml::parse(rt::String(R"(<tile sheet="gems.png" x="3" y="1"/>)"))->firstElement());
+    quonda::tile::Tile::setTile(rt::String("blank"), rt::String(),
+                                platform::Xml::parse(rt::String("<tile/>"))->firstElement());
+    rt::Ref<Icon> ruby = item(R"(<item id="ruby" tile="ruby" scale="2" color="ff0000"/>)")->getIcon();
+    EXPECT_EQ(ruby->sheet, quonda::tile::Tile::_get(rt::String("ruby"))->base->sheet);
+    EXPECT_NE(ruby->sheet, nullptr);
+    EXPECT_EQ(ruby->x, 3);
+    EXPECT_EQ(ruby->y, 1);
+    EXPECT_DOUBLE_EQ(ruby->scale, 1.2);
+    EXPECT_DOUBLE_EQ(ruby->color->r, 1);
+    EXPECT_DOUBLE_EQ(ruby->color->g, 0);
+    EXPECT_EQ(item(R"(<item id="plain" tile="blank"/>)")->getIcon()->sheet, nullptr);
+    quonda::tile::Tile::tiles = rt::Dynamic();
 }
 
 TEST_F(ItemInfoTest, UnknownActionIsReportedAndTheInitScriptRuns) {

@@ -4,9 +4,11 @@
 #include <limits>
 
 #include "../AreaFixture.h"
+#include "platform/Image.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/particles/AnimatedParticle.h"
 #include "quonda/tile/AutoTileBitmap.h"
+#include "quonda/tile/Register.h"
 #include "world/BillboardChunk.h"
 #include "world/Billboards.h"
 
@@ -19,6 +21,7 @@ class BillboardChunkTest : public AreaTest {
 protected:
     void SetUp() override {
         AreaTest::SetUp();
+        quonda::tile::registerClasses();  // sheets answer by name
         area = rt::make<Area>(2, 1, 1);
         registry = rt::make<Billboards>(area);
     }
@@ -66,6 +69,13 @@ TEST_F(BillboardChunkTest, SpritesGroupByChunkTypeAndSheet) {
     EXPECT_NE(registry->getChunk(2, 0, 0, 0), registry->getChunk(0, 0, 0, 0));
     EXPECT_EQ(batchOf(2, 0, 0, 0, a)->type, 2);
     EXPECT_TRUE(batch->step(1));
+
+    // A batch draws with its sheet's image.
+    auto lit = rt::make<quonda::tile::AutoTileBitmap>(rt::String("lit"), rt::Dynamic(), 16, 16);
+    lit->imageLoaded(rt::Dynamic(platform::Image::create(32, 32)));
+    registry->add(rt::Dynamic(sprite(rt::Dynamic(lit), 1, 1, 1)), 0);
+    ASSERT_FALSE(lit->image.isNull());
+    EXPECT_EQ(batchOf(0, 0, 0, 0, rt::Dynamic(lit))->image.asObject(), lit->image.asObject());
 }
 
 TEST_F(BillboardChunkTest, MovesKeepOrChangeTheBatch) {

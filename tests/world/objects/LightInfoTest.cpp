@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "platform/Xml.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/tile/Tile.h"
 #include "render/PointLight.h"
 #include "render/SpotLight.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
 #include "world/LightInfo.h"
 #include "world/ObjectFixture.h"
 
@@ -94,6 +98,27 @@ TEST_F(LightInfoTest, SpotLightPowersAndBeam) {
         EXPECT_EQ(s->dust_radius, 0) << bad;
         EXPECT_EQ(s->directPower, 2) << bad;
     }
+}
+
+// A spot projects its tile's base layer, only while it draws direct light; a tile without a
+// base layer projects nothing.
+TEST_F(LightInfoTest, ASpotProjectsItsTilesBaseLayer) {
+    quonda::tile::Tile::tiles = rt::Dynamic();
+    quonda::tile::Tile::setTile(rt::String("beam"), rt::String(),
+                                platform::Xml::parse(rt::String(R"(<tile sheet="beam.png" x="2"/>)"))->firstElement());
+    quonda::tile::Tile::setTile(rt::String("blank"), rt::String(),
+                                platform::Xml::parse(rt::String("<tile/>"))->firstElement());
+    const auto projected = [this](const char* xml) {
+        rt::Ref<render::Light> light = def(xml)->create(at(0, 0, 0));
+        auto* s = dynamic_cast<render::SpotLight*>(light.get());
+        return s ? s->tile : rt::Dynamic(rt::String("no spot"));
+    };
+    const rt::Dynamic beam = projected(R"(<light id="s" type="spot" tile="beam"/>)");
+    EXPECT_EQ(beam.asObject(), quonda::tile::Tile::_get(rt::String("beam"))->base.get());
+    EXPECT_EQ(rt::toInt(rt::readMember(beam, "x", true)), 2);
+    EXPECT_TRUE(projected(R"(<light id="s" type="spot" tile="beam" direct_light="false"/>)").isNull());
+    EXPECT_TRUE(projected(R"(<light id="s" type="spot" tile="blank"/>)").isNull());
+    quonda::tile::Tile::tiles = rt::Dynamic();
 }
 
 TEST_F(LightInfoTest, LightsJoinTheirAreaListOnce) {

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/Xml.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/tile/Tile.h"
+#include "render/QuadOverlay.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Collector.h"
@@ -40,6 +43,26 @@ protected:
         rt::registerClass<CountedSound>();
     }
 };
+
+// The ground decal is drawn from the ground tile's base layer; a tile without one, or no
+// such tile, gives the object no decal.
+TEST_F(ObjectSurfaceTest, TheGroundDecalDrawsTheTilesBaseLayer) {
+    quonda::tile::Tile::tiles = rt::Dynamic();
+    quonda::tile::Tile::setTile(rt::String("rug"), rt::String(),
+                                platform::Xml::parse(rt::String(R"(<tile sheet="rug.png"/>)"))->firstElement());
+    quonda::tile::Tile::setTile(rt::String("blank"), rt::String(),
+                                platform::Xml::parse(rt::String("<tile/>"))->firstElement());
+    rt::Ref<Object> rug = make(objectDef("rugged", box(R"(ground="rug" rotate_ground="false")")));
+    auto* decal = rug->ground.as<render::QuadOverlay>();
+    ASSERT_NE(decal, nullptr);
+    EXPECT_EQ(decal->tile.asObject(), quonda::tile::Tile::_get(rt::String("rug"))->base.get());
+    EXPECT_FALSE(decal->rotate);
+    for (const char* tile : {"blank", "missing"}) {
+        const std::string attrs = std::string(R"(ground=")") + tile + R"(")";
+        EXPECT_TRUE(make(objectDef(std::string("on_") + tile, box(attrs)))->ground.isNull()) << tile;
+    }
+    quonda::tile::Tile::tiles = rt::Dynamic();
+}
 
 TEST_F(ObjectSurfaceTest, MemberTableInItsOrder) {
     const rt::ClassInfo* c = rt::ClassRegistry::find("world.Object");
