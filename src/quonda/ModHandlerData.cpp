@@ -1,7 +1,9 @@
 // ModHandler: the typed data entries, their merging and aliases, and the lookups of data
 // entries, plain entries, windows and skins.
 
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Xml.h"
@@ -18,6 +20,7 @@
 #include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
+#include "runtime/EnumValue.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -30,11 +33,69 @@ namespace quonda {
 
 namespace {
 
+// Where each entry object stands in its type's order list, so that replacing the value of an
+// id finds its slot without walking the list (a mod redefining one id many times would
+// otherwise walk it once per redefinition). Objects are matched by identity, as the list's
+// equality matches them; other values walk the list. The list is a field scripts can edit:
+// a slot that no longer holds what the index says, or a value the index does not know, makes
+// the index be read again from the list before it is trusted.
+struct OrderIndex {
+    rt::Ref<rt::ArrayObj> list;  // the list described
+    std::unordered_map<const rt::RefObj*, std::set<size_t>> slots;
+};
+
+std::unordered_map<std::string, OrderIndex>& orderIndexes() {
+    static auto& indexes = *new std::unordered_map<std::string, OrderIndex>();
+    return indexes;
+}
+
+// Values matched by identity: objects other than enum values and functions, which compare
+// by their contents.
+const rt::RefObj* identityOf(const rt::Dynamic& v) {
+    const rt::RefObj* p = v.asObject();
+    if (!p || dynamic_cast<const rt::EnumValue*>(p) || dynamic_cast<const rt::Function*>(p)) return nullptr;
+    return p;
+}
+
+void indexSlot(OrderIndex& index, const rt::Dynamic& value, size_t slot) {
+    if (const rt::RefObj* p = identityOf(value)) index.slots[p].insert(slot);
+}
+
+void unindexSlot(OrderIndex& index, const rt::RefObj* p, size_t slot) {
+    auto it = index.slots.find(p);
+    if (it == index.slots.end()) return;
+    it->second.erase(slot);
+    if (it->second.empty()) index.slots.erase(it);
+}
+
+void readIndex(OrderIndex& index, rt::ArrayObj* order) {
+    index.list = rt::Ref<rt::ArrayObj>(order);
+    index.slots.clear();
+    for (size_t i = 0; i < order->items.size(); ++i) indexSlot(index, order->items[i], i);
+}
+
+// The first slot of the list holding the object p, or the list's size when none does.
+size_t firstSlotOf(OrderIndex& index, rt::ArrayObj* order, const rt::RefObj* p) {
+    const auto& items = order->items;
+    const auto lookup = [&]() -> size_t {
+        auto it = index.slots.find(p);
+        return it == index.slots.end() ? items.size() : *it->second.begin();
+    };
+    if (index.list.get() != order) readIndex(index, order);
+    size_t slot = lookup();
+    if (slot >= items.size() || items[slot].asObject() != p) {
+        readIndex(index, order);
+        slot = lookup();
+    }
+    return slot;
+}
+
 // The id map and the order list of a type, made when missing.
 void ensureType(const rt::String& type, rt::StringMap*& ids, rt::ArrayObj*& order) {
     if (!ModHandler::data || !ModHandler::dataOrdered) {
         ModHandler::data = rt::make<rt::StringMap>();
         ModHandler::dataOrdered = rt::make<rt::StringMap>();
+        orderIndexes().clear();
     }
     const rt::String key = rt::StringMap::keyOf(rt::Dynamic(type));
     ids = ModHandler::data->get(key).as<rt::StringMap>();
@@ -56,7 +117,9 @@ rt::StringMap* idsOf(const rt::String& type) {
     return ModHandler::data->get(type).as<rt::StringMap>();
 }
 
-// Stores value under id and keeps the order list: the replaced value's slot, else a new one.
+// Stores value under id and keeps the order list: the first slot holding the replaced value
+// takes the new one, else the new one is appended (also when a script took the replaced
+// value out of the list).
 void storeInOrder(const rt::String& type, const rt::String& id, const rt::Dynamic& value) {
     rt::StringMap* ids;
     rt::ArrayObj* order;
@@ -65,16 +128,28 @@ void storeInOrder(const rt::String& type, const rt::String& id, const rt::Dynami
     const bool had = ids->exists(key);
     const rt::Dynamic old = ids->get(key);
     ids->set(key, value);
+    OrderIndex& index = orderIndexes()[rt::StringMap::keyOf(rt::Dynamic(type)).str()];
+    if (index.list.get() != order) readIndex(index, order);
+    auto& items = order->items;
+    size_t slot = items.size();
     if (had) {
-        for (rt::Dynamic& slot : order->items) {
-            if (rt::dynamicEquals(slot, old)) {
-                slot = value;
-                return;
-            }
+        if (const rt::RefObj* p = identityOf(old)) {
+            slot = firstSlotOf(index, order, p);
+        } else {
+            for (size_t i = 0; i < items.size(); ++i)
+                if (rt::dynamicEquals(items[i], old)) {
+                    slot = i;
+                    break;
+                }
         }
     }
-    // Also when a script took the old value out of the list: the new one is listed.
-    order->items.push_back(value);
+    if (slot < items.size()) {
+        if (const rt::RefObj* p = identityOf(items[slot])) unindexSlot(index, p, slot);
+        items[slot] = value;
+    } else {
+        items.push_back(value);
+    }
+    indexSlot(index, value, slot);
 }
 
 rt::Dynamic attr(const rt::Ref<platform::Xml>& xml, const char* name) {

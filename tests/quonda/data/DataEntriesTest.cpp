@@ -85,6 +85,61 @@ TEST_F(DataEntriesTest, EqualsSharesTheEntryAndTakesTheReplacedSlot) {
     EXPECT_FALSE(ModHandler::dataExists("item", "c"));
 }
 
+// Many redefinitions of the ids of a long list, aliases among them: every id keeps the slot
+// it was first stored in, and a redefinition takes the first slot holding the value it
+// replaces.
+TEST_F(DataEntriesTest, ManyRedefinitionsKeepTheFirstSlots) {
+    constexpr int kIds = 400, kRounds = 6;
+    const auto put = [](int id, int round) {
+        auto value = rt::make<rt::AnonObj>();
+        value->set("id", rt::Dynamic(rt::String("i" + std::to_string(id) + "." + std::to_string(round))));
+        ModHandler::setData("many", rt::String("i" + std::to_string(id)), rt::Dynamic(value));
+    };
+    for (int i = 0; i < kIds; ++i) put(i, 0);
+    for (int round = 1; round <= kRounds; ++round)
+        for (int k = 0; k < kIds; ++k) put((k * 37 + round) % kIds, round);  // every id, scrambled
+    for (int k = 0; k < 1000; ++k) put(kIds - 1, kRounds + 1 + k);           // one id over and over
+    std::vector<std::string> expected;
+    for (int i = 0; i < kIds - 1; ++i) expected.push_back("i" + std::to_string(i) + "." + std::to_string(kRounds));
+    expected.push_back("i" + std::to_string(kIds - 1) + "." + std::to_string(kRounds + 1000));
+    EXPECT_EQ(orderIds("many"), expected);
+
+    // An alias shares the entry of i1 and gets a slot at the end; redefining the alias takes
+    // the first slot holding that entry, which is i1's, and i1's entry moves to the end.
+    ModHandler::setData("many", "alias", ModHandler::getData("many", "i1"));
+    put(1000, 0);  // a new id after the alias
+    ModHandler::setData("many", "alias", rt::Dynamic(rt::make<rt::AnonObj>()));
+    rt::writeMember(ModHandler::getData("many", "alias"), "id", rt::Dynamic(rt::String("alias")), false);
+    const std::vector<std::string> ids = orderIds("many");
+    ASSERT_EQ(ids.size(), size_t(kIds + 2));
+    EXPECT_EQ(ids[1], "alias");
+    EXPECT_EQ(ids[kIds], "i1." + std::to_string(kRounds));
+    EXPECT_EQ(ids[kIds + 1], "i1000.0");
+}
+
+// Scripts may reorder, shorten or replace a type's order list: a redefinition takes the
+// slot where the replaced value stands now, and is appended when the list lost it.
+TEST_F(DataEntriesTest, RedefinitionsFollowTheOrderListAsScriptsLeftIt) {
+    for (const char* id : {"a", "b", "c", "d"}) store(std::string(R"(<item id=")") + id + R"("/>)");
+    const rt::Dynamic list = ModHandler::dataOrdered->get(rt::String("item"));
+    rt::callMethod(list, "reverse", {});
+    store(R"(<item id="b" v="2"/>)");
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"d", "c", "b", "a"}));
+    EXPECT_EQ(attr("b", "v"), "2");
+    const rt::Dynamic c[] = {entry("c")};
+    rt::callMethod(list, "remove", rt::Args(c, 1));
+    store(R"(<item id="c" v="2"/>)");
+    store(R"(<item id="d" v="2"/>)");
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"d", "b", "a", "c"}));
+    // A new list in the type's place: only what it holds is replaced in place.
+    const rt::Dynamic a[] = {entry("a")};
+    ModHandler::dataOrdered->set(rt::String("item"), rt::Dynamic(rt::makeArray(std::vector<rt::Dynamic>(a, a + 1))));
+    store(R"(<item id="b" v="3"/>)");
+    store(R"(<item id="a" v="3"/>)");
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(attr("a", "v"), "3");
+}
+
 TEST_F(DataEntriesTest, TheKindScriptRunsThenInitElementsParentsFirstLastToFirst) {
     store(R"(<item id="p"><init>trace('p1');</init><init>trace('p2');</init></item>)", "item",
           "trace('kind ' + this.id);");
