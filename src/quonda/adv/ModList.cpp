@@ -110,6 +110,8 @@ ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
         padTop = EventHandler::evalFloatI(rowTemplate.get(), rt::String("pad_top"), vars, locals);
     const rt::Dynamic skin = ModHandler::window_ui ? ModHandler::window_ui->get(rt::String("default")) : rt::Dynamic();
     windowSkin = skin.isNull() ? AdvApp::no_ui : skin;
+    // The built-in skins are made on first use; nothing may have asked for them yet.
+    ModHandler::ensureFallbackSkins();
     const rt::Dynamic scroll =
         ModHandler::scroll_ui ? ModHandler::scroll_ui->get(rt::String("default")) : rt::Dynamic();
     scrollSkin = scroll.isNull() ? ModHandler::unknown_scroll : scroll;
@@ -270,6 +272,7 @@ void ModList::onSelect(const rt::Dynamic& item, const rt::Dynamic&) {
         rt::call(actions[0], rt::Args());
         return;
     }
+    ModHandler::ensureFallbackSkins();
     const rt::Dynamic skin = ModHandler::button_ui ? ModHandler::button_ui->get(rt::String("default")) : rt::Dynamic();
     auto choice =
         rt::make<ui::Choice>(container, skin.isNull() ? ModHandler::unknown_button : skin, rt::String(kSection),

@@ -90,6 +90,10 @@ protected:
         app->loading = false;
         modSettings = quonda::common::Settings::load(rt::String("settings"));
         quonda::ModHandler::mods = rt::makeArray();
+        // As at start-up, the built-in skins are not made yet, whatever ran before.
+        quonda::ModHandler::unknown_button = rt::Dynamic();
+        quonda::ModHandler::unknown_scroll = rt::Dynamic();
+        quonda::ModHandler::unknown_progress = rt::Dynamic();
         // Prompts show the current wording of their texts: each text reads as its id.
         quonda::common::Lang::loadLanguage(
             platform::Xml::parse(rt::String("<lang id='en'><section id='modio'><text id='preview'>preview</text>"
