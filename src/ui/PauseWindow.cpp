@@ -223,7 +223,8 @@ void PauseWindow::onLoad(const rt::Ref<quonda::ui::Container>& region, const rt:
     const rt::Dynamic screens = quonda::adv::Services::callStatic("Main", "getGameScreens", {});
     const rt::Dynamic args[] = {rt::makeFunction(
                                     [](rt::Args a) {
-                                        loadState(rt::argOr(a, 0), rt::argOr(a, 1));
+                                        loadState(rt::argOr(a, 0).asRef<world::GameState>(),
+                                                  rt::argOr(a, 1).asRef<rt::ArrayObj>());
                                         return rt::Dynamic();
                                     },
                                     2),
@@ -232,11 +233,12 @@ void PauseWindow::onLoad(const rt::Ref<quonda::ui::Container>& region, const rt:
     quonda::adv::Services::callStatic("Main", "loadSlot", {rt::Dynamic(container), rt::Dynamic(slot), handler});
 }
 
-void PauseWindow::loadState(const rt::Dynamic& state, const rt::Dynamic& controls) {
+void PauseWindow::loadState(const rt::Ref<world::GameState>& state, const rt::Ref<rt::ArrayObj>& controls) {
+    rt::checkNotNull(state.get());
     rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();
     if (!app) return;
     app->addFrameListener(rt::CapturingFunction::make(
-        {state, controls},
+        {rt::Dynamic(state), rt::Dynamic(controls)},
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
             // Answering nothing ends the listener after its one call.
             quonda::adv::Services::callStatic("Main", "setState", {held[0], held[1]});

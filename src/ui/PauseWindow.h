@@ -4,6 +4,10 @@
 #include "runtime/Class.h"
 #include "ui/MenuWindow.h"
 
+namespace world {
+class GameState;
+}
+
 namespace ui {
 
 // The in-game menu of a player: a menu window with its own handling of "save", "load" and
@@ -34,7 +38,7 @@ public:
     // screens; a load that fails gives the input back.
     void onLoad(const rt::Ref<quonda::ui::Container>& container, const rt::String& slot);
     // The completion of a load from the pause menu: the game switches on the next frame.
-    static void loadState(const rt::Dynamic& state, const rt::Dynamic& controls);
+    static void loadState(const rt::Ref<world::GameState>& state, const rt::Ref<rt::ArrayObj>& controls);
     // Back to the title, asking first when the game was last saved 10 seconds ago or more.
     void titleScreen();
     static void toTitleScreen();

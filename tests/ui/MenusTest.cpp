@@ -14,6 +14,8 @@
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/transition/Block.h"
 #include "quonda/ui/Prompt.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuWindow.h"
@@ -188,6 +190,21 @@ TEST_F(PauseLoadTest, LoadingASaveSwitchesToItOnThePlayersScreens) {
     ASSERT_EQ(loaded->localPlayers->length(), 1);
     EXPECT_EQ(now->object.asObject(), loaded->localPlayers->items[0].asObject());
     EXPECT_FALSE(root->isPaused());
+}
+
+TEST_F(PauseLoadTest, ByNameTheLoadStepsRefuseWhatIsNotAScreenOrAGame) {
+    const rt::Dynamic self(menu);
+    const std::vector<std::pair<const char*, std::vector<rt::Dynamic>>> calls = {
+        {"doLoad", {rt::Dynamic(rt::String("screen")), rt::Dynamic(), rt::Dynamic(rt::String("slot1"))}},
+        {"onLoad", {rt::Dynamic(), rt::Dynamic(rt::String("slot1"))}},
+        {"loadState", {rt::Dynamic(), rt::Dynamic()}},
+        {"loadState", {rt::Dynamic(rt::String("state")), rt::Dynamic()}},
+    };
+    for (const auto& [name, args] : calls)
+        EXPECT_THROW(rt::callMethod(self, name, rt::Args(args.data(), args.size())), rt::ScriptException) << name;
+    platform::System::run(2);
+    EXPECT_EQ(game::Main::state.asObject(), state.get());
+    EXPECT_TRUE(onLayer<quonda::transition::Block>(3).empty());
 }
 
 TEST_F(PauseLoadTest, TenSecondsAfterTheLastSaveLoadingAsksFirst) {
