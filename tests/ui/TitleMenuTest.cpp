@@ -133,6 +133,7 @@ class PlayTest : public TitleMenuTest {
 protected:
     std::string data() const override {
         return R"(<title id="default" options="play"><load><script>rec.slot = slot</script></load>)"
+               R"(<cancelLoad><script>rec.cancelled = true</script></cancelLoad>)"
                R"(<setState><script>rec.states = rec.states + 1</script></setState></title>)" +
                entries() +
                R"(<campaign id="story" area="meadow" player="hero"/><campaign id="other" area="meadow" player="hero"/>)"
@@ -157,10 +158,11 @@ protected:
         return game::Main::screen.as<ui::GameScreen>();
     }
     // The running game holds one local player of the campaign, standing in the area the
-    // game screen shows; the title saw the load of slot 0 and the state once.
-    void expectRunningGame(const ui::GameScreen& screen, ui::MenuOptions& menu, const char* campaign) {
+    // game screen shows; the title saw the load of the slot and the state once.
+    void expectRunningGame(const ui::GameScreen& screen, ui::MenuOptions& menu, const char* campaign,
+                           const char* slot = "slot0") {
         EXPECT_FALSE(menu.screen) << "the title menu closed";
-        EXPECT_EQ(rec->get("slot").isString() ? rec->get("slot").asString().str() : "", "slot0");
+        EXPECT_EQ(rec->get("slot").isString() ? rec->get("slot").asString().str() : "", slot);
         EXPECT_EQ(rt::toInt(rec->get("states")), 1);
         auto* state = game::Main::state.as<world::GameState>();
         ASSERT_TRUE(state);
@@ -185,6 +187,30 @@ TEST_F(PlayTest, PlayWithTheOnlyGameStartsItWithThePlayerInItsArea) {
     ui::GameScreen* screen = runUntilInGame();
     ASSERT_TRUE(screen) << "no game screen after 300 frames";
     expectRunningGame(*screen, *menu, "story");
+}
+
+TEST_F(PlayTest, PlayWithASaveLoadsTheChosenSlot) {
+    auto saved = game(1, 1);
+    saved->setFlag(rt::String("saved"), true);
+    root->startGame(rt::Dynamic(saved), controls(1));
+    ASSERT_TRUE(root->saveGame(rt::String("slot1")));
+    root->titleScreen();
+    ui::MenuOptions* menu = titleMenu();
+    ASSERT_TRUE(menu);
+    menu->onSelect(rt::Dynamic(rt::String("play")));
+    auto lists = onLayer<ui::SaveList>(rt::Ref<ui::MenuScreen>(game::Main::screen.as<ui::MenuScreen>()), 2);
+    ASSERT_EQ(lists.size(), 1u);
+    const rt::Ref<ui::SaveList> list(lists[0]);
+    list->onSelect(rt::Dynamic(1), rt::Dynamic());
+    ui::GameScreen* screen = runUntilInGame();
+    ASSERT_TRUE(screen) << "no game screen after 300 frames";
+    expectRunningGame(*screen, *menu, "story", "slot1");
+    auto* loaded = game::Main::state.as<world::GameState>();
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded, saved.get());
+    EXPECT_TRUE(loaded->getFlag(rt::String("saved")));
+    EXPECT_FALSE(list->parent) << "the list closed";
+    EXPECT_TRUE(rec->get("cancelled").isNull()) << "a load that proceeds is no cancel";
 }
 
 // With several games to choose from, the load waits for the player's choice.
