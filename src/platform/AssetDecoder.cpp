@@ -30,8 +30,8 @@
 // file it cannot read. Real files need a few megabytes at most. The memory comes zeroed: on
 // such a failure the decoder frees every slot of its comment list, filled or not. On some
 // errors in a file's set-up the decoder forgets a buffer; every block is therefore noted
-// while a decode runs, and what is left when it ends is freed then. The blocks of one
-// decode also share the cap: a few bytes of header per codebook can ask for tables of
+// while a decoder lives, and what is left when it is closed is freed then. The blocks of one
+// decoder also share the cap: a few bytes of header per codebook can ask for tables of
 // tens of megabytes each.
 #include <alloca.h>
 
@@ -62,19 +62,16 @@ void assetDecoderSoundFree(void* p) {
     }
     std::free(p);
 }
-// The blocks of one decode on this thread, freed with it.
-class SoundDecodeBlocks {
+// Makes blocks the record of the decoder's allocations on this thread while it lives.
+class SoundBlocksInUse {
 public:
-    SoundDecodeBlocks() { soundBlocks = &blocks_; }
-    ~SoundDecodeBlocks() {
-        soundBlocks = nullptr;
-        for (const auto& [p, bytes] : blocks_.sizes) std::free(p);
-    }
-    SoundDecodeBlocks(const SoundDecodeBlocks&) = delete;
-    SoundDecodeBlocks& operator=(const SoundDecodeBlocks&) = delete;
+    explicit SoundBlocksInUse(SoundBlocks* blocks) : previous_(soundBlocks) { soundBlocks = blocks; }
+    ~SoundBlocksInUse() { soundBlocks = previous_; }
+    SoundBlocksInUse(const SoundBlocksInUse&) = delete;
+    SoundBlocksInUse& operator=(const SoundBlocksInUse&) = delete;
 
 private:
-    SoundBlocks blocks_;
+    SoundBlocks* previous_;
 };
 }  // namespace
 #define STB_VORBIS_NO_STDIO
@@ -129,6 +126,43 @@ bool plausibleSoundComments(const std::vector<uint8_t>& b) {
     return count <= b.size() / 4 && uint64_t{count} * sizeof(char*) <= kMaxSoundTable;
 }
 
+// The last page header in the file: its position (its granule, the frames decoded up to
+// the end of that page, or 0 when no page gives one; pages without a position are passed
+// over) and whether the file ends inside that page. A file cut short still holds the
+// header of its last page, so its position tells how long the file was meant to be.
+struct LastSoundPage {
+    int64_t granule = 0;
+    bool cut = false;
+};
+
+LastSoundPage lastSoundPage(const std::vector<uint8_t>& b) {
+    static const uint8_t kCapture[] = {'O', 'g', 'g', 'S', 0};
+    constexpr size_t kHeader = 27;  // up to the count of lacing values
+    LastSoundPage page;
+    bool last = true;
+    for (size_t at = b.size() >= 14 ? b.size() - 14 + 1 : 0; at-- > 0;) {
+        if (std::memcmp(&b[at], kCapture, sizeof kCapture) != 0) continue;
+        if (last) {
+            // The header, its lacing values and the body they give must all be there.
+            last = false;
+            size_t end = at + kHeader;
+            if (end <= b.size()) {
+                const size_t lacing = b[at + kHeader - 1];
+                end += lacing;
+                for (size_t i = 0; i < lacing && at + kHeader + i < b.size(); ++i) end += b[at + kHeader + i];
+            }
+            page.cut = end > b.size();
+        }
+        uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | b[at + 6 + static_cast<size_t>(i)];
+        if (granule != ~uint64_t{0}) {
+            page.granule = granule > uint64_t{INT64_MAX} ? 0 : static_cast<int64_t>(granule);
+            return page;
+        }
+    }
+    return page;
+}
+
 }  // namespace
 
 namespace platform {
@@ -151,39 +185,97 @@ std::optional<Pixels> AssetDecoder::decodeImage(const std::vector<uint8_t>& byte
     return pixels;
 }
 
-rt::Ref<Sound> AssetDecoder::decodeSound(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
-    if (!plausibleSoundComments(bytes) || !SoundSetupCheck::codebooksUsable(bytes)) return nullptr;
-    SoundDecodeBlocks blocks;
+struct AssetDecoder::SoundStream::Blocks : SoundBlocks {};
+
+AssetDecoder::SoundStream::SoundStream() : blocks_(std::make_unique<Blocks>()) {}
+
+AssetDecoder::SoundStream::~SoundStream() {
+    {
+        SoundBlocksInUse use(blocks_.get());
+        if (decoder_) stb_vorbis_close(decoder_);
+    }
+    for (const auto& [p, bytes] : blocks_->sizes) std::free(p);
+}
+
+std::unique_ptr<AssetDecoder::SoundStream> AssetDecoder::SoundStream::open(
+    std::shared_ptr<const std::vector<uint8_t>> bytes) {
+    if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(INT_MAX)) return nullptr;
+    if (!plausibleSoundComments(*bytes) || !SoundSetupCheck::codebooksUsable(*bytes)) return nullptr;
+    std::unique_ptr<SoundStream> stream(new SoundStream());
+    SoundBlocksInUse use(stream->blocks_.get());
     int error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
-    if (!v) return nullptr;
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    const int channels = info.channels;
-    if (channels <= 0 || channels > 8 || info.sample_rate == 0 || info.sample_rate > 384000) {
-        stb_vorbis_close(v);
-        return nullptr;
-    }
-    std::vector<int16_t> samples;
-    float decoded[4096];
-    int16_t buffer[4096];
-    bool tooLong = false;
-    const int64_t limit = std::min(kMaxSoundSamples, static_cast<int64_t>(bytes.size()) * kMaxSoundSamplesPerByte);
-    for (;;) {
+    stream->decoder_ = stb_vorbis_open_memory(bytes->data(), static_cast<int>(bytes->size()), &error, nullptr);
+    if (!stream->decoder_) return nullptr;
+    const stb_vorbis_info info = stb_vorbis_get_info(stream->decoder_);
+    if (info.channels <= 0 || info.channels > 8 || info.sample_rate == 0 || info.sample_rate > 384000) return nullptr;
+    stream->channels_ = info.channels;
+    stream->sampleRate_ = static_cast<int32_t>(info.sample_rate);
+    stream->maxFrames_ =
+        std::min(kMaxSoundSamples, static_cast<int64_t>(bytes->size()) * kMaxSoundSamplesPerByte) / info.channels;
+    const LastSoundPage last = lastSoundPage(*bytes);
+    // A claim past the limits is cut to them: the data falls short of it either way.
+    stream->declaredFrames_ = std::min(last.granule, stream->maxFrames_);
+    stream->cut_ = last.cut;
+    stream->bytes_ = std::move(bytes);
+    return stream;
+}
+
+int32_t AssetDecoder::SoundStream::read(int16_t* out, int32_t frames) {
+    constexpr int32_t kPiece = 1024;
+    SoundBlocksInUse use(blocks_.get());
+    scratch_.resize(static_cast<size_t>(kPiece) * channels_);
+    int32_t done = 0;
+    while (done < frames) {
+        const int32_t want = std::min(kPiece, frames - done);
         // Frames of interleaved samples; 0 at the end of the stream or on bad data.
-        const int frames = stb_vorbis_get_samples_float_interleaved(v, channels, decoded, 4096);
-        if (frames <= 0) break;
-        for (size_t i = 0, n = static_cast<size_t>(frames) * channels; i < n; ++i) buffer[i] = soundSample(decoded[i]);
-        if (static_cast<int64_t>(samples.size()) + int64_t{frames} * channels > limit) {
-            tooLong = true;
-            break;
-        }
-        samples.insert(samples.end(), buffer, buffer + static_cast<size_t>(frames) * channels);
+        const int got =
+            stb_vorbis_get_samples_float_interleaved(decoder_, channels_, scratch_.data(), want * channels_);
+        if (got <= 0) break;
+        int16_t* to = out + static_cast<size_t>(done) * channels_;
+        for (size_t i = 0, n = static_cast<size_t>(got) * channels_; i < n; ++i) to[i] = soundSample(scratch_[i]);
+        done += got;
     }
-    const int32_t rate = static_cast<int32_t>(info.sample_rate);
-    stb_vorbis_close(v);
-    if (tooLong) return nullptr;
-    return rt::make<Sound>(std::move(samples), channels, rate);
+    return done;
+}
+
+bool AssetDecoder::SoundStream::rewind() {
+    SoundBlocksInUse use(blocks_.get());
+    return stb_vorbis_seek_start(decoder_) != 0;
+}
+
+std::shared_ptr<const std::vector<int16_t>> AssetDecoder::decodeSamples(
+    const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+    std::unique_ptr<SoundStream> stream = SoundStream::open(bytes);
+    if (!stream) return nullptr;
+    auto samples = std::make_shared<std::vector<int16_t>>();
+    const size_t channels = static_cast<size_t>(stream->channels());
+    int16_t buffer[4096];
+    const auto piece = static_cast<int32_t>(std::size(buffer) / channels);
+    for (;;) {
+        const int32_t frames = stream->read(buffer, piece);
+        if (frames <= 0) break;
+        if (static_cast<int64_t>(samples->size() / channels) + frames > stream->maxFrames()) return nullptr;
+        samples->insert(samples->end(), buffer, buffer + static_cast<size_t>(frames) * channels);
+    }
+    return samples;
+}
+
+rt::Ref<Sound> AssetDecoder::decodeSound(const std::vector<uint8_t>& bytes) {
+    auto shared = std::make_shared<const std::vector<uint8_t>>(bytes);
+    std::unique_ptr<SoundStream> stream = SoundStream::open(shared);
+    if (!stream) return nullptr;
+    const int32_t channels = stream->channels(), rate = stream->sampleRate();
+    stream.reset();
+    std::shared_ptr<const std::vector<int16_t>> samples = decodeSamples(shared);
+    if (!samples) return nullptr;
+    return rt::make<Sound>(std::vector<int16_t>(*samples), channels, rate);
+}
+
+rt::Ref<Sound> AssetDecoder::readSound(std::vector<uint8_t>&& bytes) {
+    auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    std::unique_ptr<SoundStream> stream = SoundStream::open(shared);
+    if (!stream) return nullptr;
+    return rt::make<Sound>(std::move(shared), stream->channels(), stream->sampleRate(), stream->declaredFrames());
 }
 
 }  // namespace platform

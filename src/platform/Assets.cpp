@@ -202,8 +202,29 @@ void Assets::loadImageFromPath(const std::string& path, bool readable, std::func
 
 void Assets::loadSoundFromPath(const std::string& path, std::function<void(rt::Ref<Sound>)> done, Failed failed) {
     startLoad<Sound>(
-        path, [](std::vector<uint8_t>&& bytes) { return AssetDecoder::decodeSound(bytes); }, std::move(done),
+        path, [](std::vector<uint8_t>&& bytes) { return AssetDecoder::readSound(std::move(bytes)); }, std::move(done),
         std::move(failed));
+}
+
+void Assets::decodeSoundData(std::shared_ptr<const std::vector<uint8_t>> bytes,
+                             std::function<void(std::shared_ptr<const std::vector<int16_t>>)> done) {
+    inFlightCount.fetch_add(1);
+    // The continuation holds the caller's values: made, run and released on the main thread
+    // only, as with loads.
+    auto held = std::make_shared<std::unique_ptr<decltype(done)>>(std::make_unique<decltype(done)>(std::move(done)));
+    LoaderPool::get().submit([bytes = std::move(bytes), held]() {
+        std::unique_ptr<std::function<void(std::shared_ptr<const std::vector<int16_t>>)>> k = std::move(*held);
+        std::shared_ptr<const std::vector<int16_t>> samples;
+        try {
+            samples = AssetDecoder::decodeSamples(bytes);
+        } catch (...) {
+            samples = nullptr;
+        }
+        MainThread::post([k = std::shared_ptr<decltype(k)::element_type>(std::move(k)), samples] {
+            InFlightGuard guard;
+            if (*k) (*k)(samples);
+        });
+    });
 }
 
 void Assets::setRoots(const fs::path& base, std::vector<fs::path> list) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 namespace platform {
 
 // Loads files by path on loader threads: blobs as they are, images decoded (PNG, JPEG) to
-// pixels kept on the CPU, sounds decoded (Ogg Vorbis) to samples. Each call returns at
+// pixels kept on the CPU, sounds (Ogg Vorbis) checked and kept compressed: effects are
+// decoded in full before their first play (Sound.uncompress, on a loader thread through
+// decodeSoundData), music as it plays. Each call returns at
 // once; exactly one of its two continuations runs later on the main thread, when the
 // frame loop pumps MainThread, never inside the call. Calls belong to the main thread.
 //
@@ -33,6 +36,11 @@ public:
     static void loadImageFromPath(const std::string& path, bool readable, std::function<void(rt::Ref<Image>)> done,
                                   Failed failed);
     static void loadSoundFromPath(const std::string& path, std::function<void(rt::Ref<Sound>)> done, Failed failed);
+    // Decodes a loaded sound's compressed data on a loader thread; done gets the samples, or
+    // null when the data decodes to more than the limits allow, on the main thread like the
+    // continuation of a load (and counted as one in inFlight).
+    static void decodeSoundData(std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                std::function<void(std::shared_ptr<const std::vector<int16_t>>)> done);
 
     // The folder paths are relative to, and the folders (relative to it, or absolute)
     // that paths may reach.

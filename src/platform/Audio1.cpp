@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/AssetDecoder.h"
 #include "platform/AudioMixer.h"
 #include "platform/System.h"
 
@@ -49,21 +50,32 @@ void ensureAudioDevice() {
 
 }  // namespace
 
-rt::Ref<AudioChannel> Audio1::start(const rt::Ref<Sound>& sound, bool loop, bool stream) {
+rt::Ref<AudioChannel> Audio1::play(const rt::Ref<Sound>& sound, bool loop) {
     if (!sound) return nullptr;
+    // Played before it was decoded: decoded here, once.
+    if (!sound->get_uncompressedData()) sound->uncompressNow();
     ensureAudioDevice();
     keepTime();
     auto voice =
-        AudioMixer::get().start(sound->sharedSamples(), sound->get_channels(), sound->get_sampleRate(), loop, stream);
+        AudioMixer::get().start(sound->sharedSamples(), sound->get_channels(), sound->get_sampleRate(), loop, false);
     return voice ? rt::make<AudioChannel>(std::move(voice)) : nullptr;
 }
 
-rt::Ref<AudioChannel> Audio1::play(const rt::Ref<Sound>& sound, bool loop) {
-    return start(sound, loop, false);
-}
-
 rt::Ref<AudioChannel> Audio1::stream(const rt::Ref<Sound>& sound, bool loop) {
-    return start(sound, loop, true);
+    if (!sound) return nullptr;
+    ensureAudioDevice();
+    keepTime();
+    std::shared_ptr<AudioVoice> voice;
+    if (sound->compressed()) {
+        // Each channel decodes the shared file on its own, from the start.
+        voice =
+            AudioMixer::get().startStream(AssetDecoder::SoundStream::open(sound->compressed()), sound->frames(), loop);
+    } else {
+        // Decoded already (also played as an effect): its samples, on a stream channel.
+        voice =
+            AudioMixer::get().start(sound->sharedSamples(), sound->get_channels(), sound->get_sampleRate(), loop, true);
+    }
+    return voice ? rt::make<AudioChannel>(std::move(voice)) : nullptr;
 }
 
 void Audio1::mix(float* out, int32_t frames) {

@@ -16,9 +16,12 @@ class Audio1 {
 public:
     Audio1() = delete;
 
-    // A decoded sound on a free mixing channel, or null when none is free (or no sound).
+    // A decoded sound on a free mixing channel, or null when none is free (or no sound). A
+    // sound not decoded yet is decoded first, in full.
     static rt::Ref<AudioChannel> play(const rt::Ref<Sound>& sound, bool loop);
-    // Music on a free stream channel, or null when none is free (or no sound).
+    // Music on a free stream channel, or null when none is free (or no sound): a compressed
+    // sound is decoded while it plays, a little ahead of the output and never in full. Data
+    // that cannot be read on ends the channel (it reports finished), looping or not.
     static rt::Ref<AudioChannel> stream(const rt::Ref<Sound>& sound, bool loop);
 
     // Mixes frames of stereo output (what the device asks for); tests drive it by hand.
@@ -31,9 +34,6 @@ public:
     static int32_t playing();
     // Without a device: moves the channels on to the platform clock.
     static void keepTime();
-
-private:
-    static rt::Ref<AudioChannel> start(const rt::Ref<Sound>& sound, bool loop, bool stream);
 };
 
 }  // namespace platform

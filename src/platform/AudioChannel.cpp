@@ -13,8 +13,16 @@ namespace platform {
 AudioChannel::AudioChannel(std::shared_ptr<AudioVoice> voice) : voice_(std::move(voice)) {}
 
 void AudioChannel::stop() {
-    std::lock_guard<std::mutex> guard(AudioMixer::get().lock());
-    voice_->finished = true;
+    std::unique_ptr<AssetDecoder::SoundStream> decoder;
+    std::vector<int16_t> buffer;
+    {
+        std::lock_guard<std::mutex> guard(AudioMixer::get().lock());
+        voice_->finished = true;
+        // A stream lets go of its decoder and buffer at once (freed outside the lock).
+        decoder = std::move(voice_->decoder);
+        buffer.swap(voice_->buffer);
+        voice_->bufferFrames = 0;
+    }
 }
 
 double AudioChannel::get_volume() const {
@@ -43,6 +51,11 @@ double AudioChannel::get_position() const {
 double AudioChannel::get_length() const {
     std::lock_guard<std::mutex> guard(AudioMixer::get().lock());
     return static_cast<double>(voice_->frames()) / voice_->rate;
+}
+
+int64_t AudioChannel::bufferedSamples() const {
+    std::lock_guard<std::mutex> guard(AudioMixer::get().lock());
+    return voice_->bufferedSamples();
 }
 
 void AudioChannel::reflect(rt::ClassBuilder<AudioChannel>& c) {

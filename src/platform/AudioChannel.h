@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "runtime/Class.h"
@@ -24,6 +25,10 @@ public:
     // Seconds played (within the current pass of a looping sound) and the sound's length.
     double get_position() const;
     double get_length() const;
+    // Samples decoded ahead for this channel alone: a streamed one's buffer, which stays
+    // within AudioMixer::kStreamBufferFrames frames; 0 for a decoded sound, which plays
+    // from the sound's own samples.
+    int64_t bufferedSamples() const;
 
 private:
     std::shared_ptr<AudioVoice> voice_;

@@ -160,17 +160,32 @@ TEST(AssetDecoderTest, RejectsWhatItCannotOrMustNotDecode) {
         EXPECT_FALSE(AssetDecoder::decodeSound(std::vector<uint8_t>(bytes.begin(), bytes.end())));
 }
 
-TEST(AssetLoaderTest, AVorbisStreamDecodesToInterleavedSamples) {
+TEST(AssetLoaderTest, AVorbisFileLoadsCompressedAndDecodesOnALoaderThreadToInterleavedSamples) {
     AssetFolder folder("vorbis");
     std::ifstream in(std::string(PLATFORM_FIXTURES_DIR) + "/tone.ogg", std::ios::binary);
     folder.write("data/tone.ogg", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     Outcome sound;
     Assets::loadSoundFromPath("data/tone.ogg", doneInto<Sound>(sound), failedInto(sound));
     ASSERT_TRUE(pumpLoads());
-    auto* tone = sound.asset.as<Sound>();
+    rt::Ref<Sound> tone = sound.asset.asRef<Sound>();
     ASSERT_NE(tone, nullptr);
     EXPECT_EQ(tone->get_channels(), 2);
     EXPECT_EQ(tone->get_sampleRate(), 22050);
+    EXPECT_NEAR(tone->get_length(), 0.5, 0.01);
+    EXPECT_FALSE(tone->get_uncompressedData());
+    EXPECT_TRUE(tone->samples().empty());
+
+    // Two requests while it decodes share the one decode; neither is answered inside its call.
+    int done = 0;
+    tone->uncompress([&] { ++done; });
+    tone->uncompress([&] { ++done; });
+    EXPECT_EQ(done, 0);
+    EXPECT_GE(Assets::inFlight(), 1);
+    ASSERT_TRUE(pumpLoads());
+    EXPECT_EQ(done, 2);
+    ASSERT_TRUE(tone->get_uncompressedData());
+    EXPECT_FALSE(tone->compressed());
+    EXPECT_EQ(tone->samples().size(), 11025u * 2);
     EXPECT_NEAR(tone->get_length(), 0.5, 0.01);
     // A 440 Hz tone at half volume: loud somewhere, never clipped, both channels alike.
     int16_t peak = 0;
@@ -180,6 +195,9 @@ TEST(AssetLoaderTest, AVorbisStreamDecodesToInterleavedSamples) {
     }
     EXPECT_GT(peak, 12000);
     EXPECT_LT(peak, 20000);
+    // Decoded, it answers at once.
+    tone->uncompress([&] { ++done; });
+    EXPECT_EQ(done, 3);
 }
 
 TEST(AssetLoaderTest, ASoundThatIsNoVorbisStreamFails) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "SoundFixture.h"
+#include "platform/AssetDecoder.h"
 #include "platform/AudioMixer.h"
 #include "platform/Sound.h"
 
@@ -78,15 +79,26 @@ TEST_F(MixerTest, WithoutAnOutputDeviceChannelsKeepTimeByThePlatformClock) {
     Audio1::setDeviceEnabled(true);
     rt::Ref<AudioChannel> once = Audio1::play(level(1, 0.5), false);
     rt::Ref<AudioChannel> looping = Audio1::play(level(1), true);
+    // Streams decode what they pass over: a looping one wraps, a cut one ends.
+    const std::string tone = toneBytes();
+    rt::Ref<AudioChannel> music =
+        Audio1::stream(platform::AssetDecoder::readSound(std::vector<uint8_t>(tone.begin(), tone.end())), true);
+    rt::Ref<AudioChannel> cut =
+        Audio1::stream(platform::AssetDecoder::readSound(std::vector<uint8_t>(tone.begin(), tone.end() - 300)), true);
+    ASSERT_TRUE(music && cut);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setTime(10.3);
     EXPECT_NEAR(once->get_position(), 0.3, 1e-9);
+    EXPECT_NEAR(music->get_position(), 0.3, 1e-9);
     setTime(10.6);
     EXPECT_TRUE(once->get_finished());
     EXPECT_NEAR(looping->get_position(), 0.6, 1e-9);
     setTime(11.7);
     EXPECT_NEAR(looping->get_position(), 0.7, 1e-9);
-    EXPECT_EQ(Audio1::playing(), 1);
+    EXPECT_NEAR(music->get_position(), 0.2, 1e-6);
+    EXPECT_LE(music->bufferedSamples(), int64_t{platform::AudioMixer::kStreamBufferFrames} * 2);
+    EXPECT_TRUE(cut->get_finished());
+    EXPECT_EQ(Audio1::playing(), 2);
 }
 
 TEST_F(MixerTest, DamagedSoundFilesReachTheCallerAsNothingOrAsWhatDecodes) {

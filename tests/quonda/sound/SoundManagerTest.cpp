@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
 
 #include "SoundFixture.h"
+#include "platform/AudioMixer.h"
+#include "platform/Sound.h"
 #include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Register.h"
@@ -178,6 +181,75 @@ TEST_F(SoundManagerTest, MusicThatDoesNotLoopReportsItsEndOnceAheadByTheLead) {
     mix(1.0);
     frame();
     EXPECT_EQ(ends, 1);
+}
+
+TEST_F(SoundManagerTest, MusicIsStreamedFromItsFileWhileEffectsAreDecodedOnceAndCached) {
+    initDefaults();
+    // An effect's sound is decoded before its first play; later plays start at once.
+    effect("data/a");
+    std::vector<rt::Dynamic> sounds;
+    SoundManager::loadMusic(rt::String("data/a"), into(sounds));
+    ASSERT_EQ(sounds.size(), 1u);  // in the cache: answered at once
+    ASSERT_TRUE(sounds[0].as<platform::Sound>());
+    EXPECT_TRUE(sounds[0].as<platform::Sound>()->get_uncompressedData());
+
+    // Music: handed over and played compressed, from a buffer far smaller than the piece.
+    SoundManager::playBGM(rt::Dynamic(list({"data/m/x"})));
+    loadAll();
+    ASSERT_EQ(music().size(), 1u);
+    rt::Ref<AudioChannel> x = music()[0];
+    ASSERT_TRUE(x);
+    EXPECT_NEAR(x->get_length(), 0.5, 1e-9);
+    int64_t most = 0;
+    for (int i = 0; i < 40; ++i) {
+        mix(0.02);
+        most = std::max(most, x->bufferedSamples());
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, int64_t{platform::AudioMixer::kStreamBufferFrames} * 2);
+    EXPECT_LT(most, int64_t{11025} * 2);
+    EXPECT_NEAR(x->get_position(), 0.3, 0.01);
+    SoundManager::loadMusic(rt::String("data/m/x"), into(sounds));
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_FALSE(sounds[1].as<platform::Sound>()->get_uncompressedData());
+
+    // _playMusic streams at the gain given; stopping the music ends and empties its channels.
+    rt::Ref<AudioChannel> direct = SoundManager::_playMusic(sounds[1], false, 0.2);
+    ASSERT_TRUE(direct);
+    EXPECT_NEAR(direct->get_volume(), 0.2, 1e-6);
+    mix(0.1);
+    EXPECT_GT(direct->bufferedSamples(), 0);
+    direct->stop();
+    SoundManager::stopBGM();
+    EXPECT_TRUE(x->get_finished());
+    EXPECT_EQ(x->bufferedSamples(), 0);
+    EXPECT_FALSE(sounds[1].as<platform::Sound>()->get_uncompressedData());
+}
+
+TEST_F(SoundManagerTest, CutMusicEndsAndReportsItsEndLoopingOrNot) {
+    initDefaults();
+    const std::string tone = toneBytes();
+    folder.write("data/m/cut.ogg", tone.substr(0, tone.size() - 300));
+    int ends = 0;
+    const rt::Dynamic onEnd = rt::makeFunction([&](rt::Args) { return rt::Dynamic(++ends); }, 0);
+    SoundManager::playBGM(rt::Dynamic(list({"data/m/cut"})), 1.0, false, onEnd, 0);
+    loadAll();
+    ASSERT_EQ(music().size(), 1u);
+    rt::Ref<AudioChannel> once = music()[0];
+    ASSERT_TRUE(once);
+    mix(1.0);
+    frame();
+    EXPECT_TRUE(once->get_finished());
+    EXPECT_EQ(ends, 1);
+
+    SoundManager::playBGM(rt::Dynamic(list({"data/m/cut"})), 1.0, true);
+    loadAll();
+    rt::Ref<AudioChannel> looping = music()[0];
+    ASSERT_TRUE(looping);
+    mix(2.0);
+    EXPECT_TRUE(looping->get_finished());
+    SoundManager::__updateBGM();
+    EXPECT_EQ(platform::Audio1::playing(), 0);
 }
 
 TEST_F(SoundManagerTest, FadesPeaksAndLingeringChannels) {
