@@ -95,7 +95,10 @@ DeveloperConsole::DeveloperConsole()
 
     if (rt::Ref<rt::ArrayObj> waiting = items()) {
         items() = nullptr;
-        for (const rt::Dynamic& item : waiting->items) addItem(item);
+        // Scripts may have put anything in the list: only log entries become rows, so that
+        // an error's console always comes down.
+        for (const rt::Dynamic& item : waiting->items)
+            if (item.as<LogItem>()) addItem(item);
     }
 
     const rt::Dynamic prompt = makeTextSprite(rt::String(">"), WHITE);

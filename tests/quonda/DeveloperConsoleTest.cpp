@@ -140,6 +140,8 @@ TEST_F(DeveloperConsoleTest, TracesWaitForTheConsoleWithTheirColoursAndReachTheO
     DeveloperConsole::log(rt::Dynamic());
     DeveloperConsole::log(rt::Dynamic(3.5), static_cast<int32_t>(0xFF00FF00u));
     DeveloperConsole::log(rt::Dynamic("two\nlines"));
+    // What a script slips into the waiting list is no entry and is left out.
+    DeveloperConsole::items()->items.emplace_back(rt::Dynamic(5));
     EXPECT_EQ(previous, (Lines{"hello", "Boom"}));
     ASSERT_TRUE(DeveloperConsole::items());
     auto console = rt::make<DeveloperConsole>();
