@@ -60,7 +60,9 @@ GroundInfo::GroundInfo(const rt::Ref<quonda::IXml>& xml_)
 
 void GroundInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     BaseInfo::init(vars, locals);
-    quonda::IXml& view = *rt::checkNotNull(xml.get());
+    // Held here: the pieces' scripts may replace the field while it is read.
+    const rt::Ref<quonda::IXml> held = xml;
+    quonda::IXml& view = *rt::checkNotNull(held.get());
     __ground_tiles = rt::makeArray(std::vector<rt::Dynamic>(TOTAL));
     fps = XmlRead::floatAttr(view, "fps", 10);
     for (const rt::Ref<platform::Xml>& piece : XmlRead::children(view, "ground")) {

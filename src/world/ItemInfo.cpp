@@ -66,7 +66,9 @@ int32_t ItemInfo::parseType(const rt::String& text) {
 }
 
 void ItemInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
-    quonda::IXml& x = *rt::checkNotNull(xml.get());
+    // Held here: the action's init and the attribute scripts may replace the field meanwhile.
+    const rt::Ref<quonda::IXml> view = xml;
+    quonda::IXml& x = *rt::checkNotNull(view.get());
     tile = itemAttr(x, "tile");
     name = x.exists(rt::String("name")) ? itemAttr(x, "name") : rt::String("items.") + id;
     const std::vector<rt::Ref<quonda::IXml>> renderers = XmlRead::childViews(x, "renderer");

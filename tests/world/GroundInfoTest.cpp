@@ -2,6 +2,9 @@
 
 #include "DefinitionFixture.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/EventHandler.h"
+#include "runtime/Reflect.h"
+#include "runtime/StringMap.h"
 #include "world/GroundInfo.h"
 
 namespace world::testing {
@@ -39,6 +42,20 @@ TEST_F(GroundInfoTest, PiecesSidesAndSizes) {
     // The piece without a type is skipped with a line.
     ASSERT_FALSE(traces.empty());
     EXPECT_NE(traces.back().find("without type"), std::string::npos);
+}
+
+// A script reading a ground set again whose piece drops the set's view: the reading goes on
+// with the view it started with.
+TEST_F(GroundInfoTest, ReadingAgainKeepsTheViewAScriptDrops) {
+    auto g = define<GroundInfo>(R"(<ground id="g"/>)");
+    g->xml = view(R"(<ground id="g" cableWidth="0.5"><ground type="belt" x="g.xml = null" width="4"/></ground>)");
+    rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    vars->set("g", rt::Dynamic(g));
+    const rt::Dynamic args[] = {rt::Dynamic(vars), rt::Dynamic()};
+    rt::callMethod(rt::Dynamic(g), "init", rt::Args(args, 2));
+    EXPECT_EQ(g->xml, nullptr);
+    EXPECT_EQ(g->cableWidth, 0.5);
+    EXPECT_EQ(rect(*g, GroundInfo::BELT)[2], 4);
 }
 
 TEST_F(GroundInfoTest, PieceNamesAndLookups) {

@@ -1,9 +1,11 @@
 #include "ItemsFixture.h"
 #include "platform/Xml.h"
+#include "quonda/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
+#include "runtime/Reflect.h"
 #include "world/AreaItems.h"
 #include "world/Icon.h"
 #include "world/UniformRandom.h"
@@ -87,6 +89,20 @@ TEST_F(ItemInfoTest, TheIconIsTheCellOfTheTilesBaseLayer) {
     EXPECT_DOUBLE_EQ(ruby->color->g, 0);
     EXPECT_EQ(item(R"(<item id="plain" tile="blank"/>)")->getIcon()->sheet, nullptr);
     quonda::tile::Tile::tiles = rt::Dynamic();
+}
+
+// A script reading a definition again while its action's init drops the definition's view:
+// the reading goes on with the view it started with.
+TEST_F(ItemInfoTest, ReadingAgainKeepsTheViewAScriptDrops) {
+    action(R"(<action id="wipe"><init>info.xml = null</init></action>)");
+    auto wiped = item(R"(<item id="w" action="wipe"/>)");
+    EXPECT_EQ(wiped->xml, nullptr);
+    wiped->xml = view(R"(<item id="w" action="wipe" stackable="false" cost="7"/>)");  // held by nothing else
+    const rt::Dynamic args[] = {rt::Dynamic(quonda::EventHandler::createVariables()), rt::Dynamic()};
+    rt::callMethod(rt::Dynamic(wiped), "init", rt::Args(args, 2));
+    EXPECT_EQ(wiped->xml, nullptr);
+    EXPECT_FALSE(wiped->stackable);
+    EXPECT_EQ(wiped->cost, 7);
 }
 
 TEST_F(ItemInfoTest, UnknownActionIsReportedAndTheInitScriptRuns) {
