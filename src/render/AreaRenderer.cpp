@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/Framebuffer.h"
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
 #include "quonda/common/Bounds3D_Float.h"
@@ -317,6 +318,15 @@ void AreaRenderer::bindCopyOn(platform::graphics4::Graphics* g, const rt::Dynami
     if (!rect.isNull()) screenCrop(rect, outputSize(output, true), outputSize(output, false), c);
     shader->uniform4f(g, rt::String("screenCrop"), c[0], c[1], c[2], c[3]);
     shader->uniformMatrix4Transposed(g, rt::String("colorTransform"), colorTransform);
+}
+
+rt::Dynamic AreaRenderer::windowOutput(platform::Framebuffer* frame) {
+    static rt::Ref<rt::AnonObj>& out = *new rt::Ref<rt::AnonObj>(rt::make<rt::AnonObj>());
+    rt::checkNotNull(frame);
+    out->set("g4", rt::Dynamic(rt::Ref<platform::graphics4::Graphics>(&frame->g4())));
+    out->set("width", rt::Dynamic(int32_t(frame->get_width())));
+    out->set("height", rt::Dynamic(int32_t(frame->get_height())));
+    return rt::Dynamic(out);
 }
 
 Mat4* AreaRenderer::getScreenToWorld(Camera* camera) {

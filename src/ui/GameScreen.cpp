@@ -17,7 +17,6 @@
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
-#include "runtime/AnonObj.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -38,12 +37,6 @@ namespace ui {
 rt::Dynamic& GameScreen::__self = *new rt::Dynamic();
 
 namespace {
-
-// The frame's graphics as the area renderer takes its output; one record for every screen.
-rt::Ref<rt::AnonObj>& frameOutput() {
-    static rt::Ref<rt::AnonObj>& out = *new rt::Ref<rt::AnonObj>(rt::make<rt::AnonObj>());
-    return out;
-}
 
 void trace(const char* text) {
     quonda::common::TraceOutput::trace(
@@ -317,14 +310,9 @@ void GameScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* b
     if (g && view) {
         __self = object;
         quonda::renderer::ColorMatrix* colour = view->getWorldColor();
-        rt::Ref<rt::AnonObj> out = frameOutput();
-        out->set("g4", rt::Dynamic(rt::Ref<platform::graphics4::Graphics>(&g->g4())));
-        // The frame places the view by the output's size: without it the final copy lands nowhere.
-        out->set("width", rt::Dynamic(int32_t(g->get_width())));
-        out->set("height", rt::Dynamic(int32_t(g->get_height())));
         const rt::Dynamic selection = gui.isNull() ? rt::Dynamic() : rt::readMember(gui, "selection", true);
-        sawWater = __area.as<render::AreaRenderer>()->render(rt::Dynamic(out), camera.get(), colour, selection,
-                                                             rt::Dynamic(bounds));
+        sawWater = __area.as<render::AreaRenderer>()->render(render::AreaRenderer::windowOutput(g), camera.get(),
+                                                             colour, selection, rt::Dynamic(bounds));
         __self = rt::Dynamic();
     }
     drawLayers();

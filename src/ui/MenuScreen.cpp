@@ -19,7 +19,6 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Tooltip.h"
 #include "render/AreaRenderer.h"
-#include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -43,11 +42,6 @@ void ensureMenuScreenOptions() {
 
 quonda::IXml* viewOf(const rt::Dynamic& xml) {
     return xml.as<quonda::IXml>();
-}
-
-rt::Ref<rt::AnonObj>& titleOutput() {
-    static rt::Ref<rt::AnonObj>& out = *new rt::Ref<rt::AnonObj>(rt::make<rt::AnonObj>());
-    return out;
 }
 
 }  // namespace
@@ -201,9 +195,8 @@ void MenuScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* b
     auto* r = __area.as<render::AreaRenderer>();
     auto* view = viewLayer();
     if (r && g && view && camera) {
-        rt::Ref<rt::AnonObj> out = titleOutput();
-        out->set("g4", rt::Dynamic(rt::Ref<platform::graphics4::Graphics>(&g->g4())));
-        r->render(rt::Dynamic(out), camera.get(), view->getWorldColor(), rt::Dynamic(), rt::Dynamic(bounds));
+        r->render(render::AreaRenderer::windowOutput(g), camera.get(), view->getWorldColor(), rt::Dynamic(),
+                  rt::Dynamic(bounds));
     }
     sprite->renderChildren(g, blend);
 }

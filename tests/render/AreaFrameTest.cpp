@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <span>
 
+#include "platform/Framebuffer.h"
 #include "platform/Image.h"
 #include "platform/StorageFile.h"
+#include "platform/System.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
@@ -32,6 +35,7 @@ class AreaFrameTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
+        forgetFrameStatics();  // made on the device of an earlier case
         registerTestArea();
         auto file = std::make_shared<platform::StorageFile>(
             (std::filesystem::temp_directory_path() / "quonda-frame-test").string(), "settings");
@@ -124,6 +128,35 @@ TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
     frame();
     EXPECT_EQ(ownTargets(begun()),
               (std::vector<std::string>{"normal", "color", "normal", "texture", "color", "output"}));
+}
+
+// A screen hands the window's frame buffer over as the output: the final pass places the
+// view in the screen's rectangle of it and leaves the window's alpha as it was.
+TEST_F(AreaFrameTest, TheWindowTakesTheViewInTheScreensRectangle) {
+    struct Case {
+        double x, y, w, h;  // fractions of the window
+        std::vector<float> crop;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1, {1, 1, 0, 0}}, {0, 0, 0.5, 1, {0.5, 1, -0.5, 0}}, {0.5, 0.5, 0.5, 0.5, {0.5, 0.5, 0.5, -0.5}}};
+    const Case* now = nullptr;
+    std::vector<float> crop;
+    platform::System::notifyOnFrames([&](std::span<platform::Framebuffer* const> frames) {
+        platform::Framebuffer* window = frames[0];
+        const double W = window->get_width(), H = window->get_height();
+        window->g4().begin();
+        view->render(AreaRenderer::windowOutput(window), camera.get(), ident.get(), rt::Dynamic(),
+                     rect(now->x * W, now->y * H, now->w * W, now->h * H));
+        crop = constant("screenCrop");
+        window->g4().end();
+    });
+    for (const Case& c : cases) {
+        now = &c;
+        crop.clear();
+        ASSERT_EQ(platform::System::run(1), 1);
+        EXPECT_EQ(crop, c.crop) << c.x << " " << c.y << " " << c.w << " " << c.h;
+    }
+    EXPECT_EQ(AreaRenderer::fxaa2->colorWrite, quonda::renderer::shader::Shader::RGB);
 }
 
 TEST_F(AreaFrameTest, CutOffFollowsTheBufferSize) {
