@@ -22,7 +22,7 @@ DebugInfoText::DebugInfoText(const rt::Ref<rt::ArrayObj>& watch_, const rt::Ref<
                              const rt::Ref<display::RectangleDisplayable>& bg_) {
     text = rt::make<common::mutable_::Mutable>();
     auto shown = rt::make<text::MutableTextDisplayable>(4096, true);
-    shown->setSize(DeveloperConsole::TXT_HT * 2);
+    shown->setSize(rt::wrapMul(DeveloperConsole::TXT_HT, 2));
     shown->setColor(DeveloperConsole::WHITE);
     if (auto font = DeveloperConsole::font().asRef<common::mutable_::Mutable>()) shown->setFont(font);
     shown->setText(text);

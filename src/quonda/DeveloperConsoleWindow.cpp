@@ -138,11 +138,11 @@ DeveloperConsole::DeveloperConsole()
     if (r >= 864) {
         set_scaleX(2);
         set_scaleY(2);
-        setHeight(TXT_HT * 30);
+        setHeight(rt::wrapMul(TXT_HT, 30));
     } else if (r >= 576) {
-        setHeight(TXT_HT * 20);
+        setHeight(rt::wrapMul(TXT_HT, 20));
     } else {
-        setHeight(TXT_HT * 10);
+        setHeight(rt::wrapMul(TXT_HT, 10));
     }
 }
 

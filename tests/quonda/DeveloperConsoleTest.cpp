@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "AppFixture.h"
 #include "quonda/ConsoleRenderer.h"
@@ -35,6 +36,7 @@
 #include "quonda/ui/scroll/ScrollUI.h"
 #include "quonda/ui/scroll/Scrollbar.h"
 #include "runtime/Collector.h"
+#include "runtime/Reflect.h"
 #include "runtime/Register.h"
 #include "runtime/Values.h"
 #include "support/AssetFolder.h"
@@ -234,6 +236,23 @@ TEST_F(DeveloperConsoleTest, TheStartingSizeFollowsTheWindowHeight) {
     console->list->scrollbar->set_x(7);
     console->setHeight(2);
     EXPECT_EQ(console->list->scrollbar->get_x(), 7);
+}
+
+TEST_F(DeveloperConsoleTest, AnyTextHeightAScriptWritesStillGivesAWorkingConsole) {
+    makeApp();
+    DeveloperConsole::begin(rt::Dynamic("font"));
+    for (int32_t height : {0, -14, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+        rt::writeMember(DeveloperConsole::staticClassInfo()->classValue(), "TXT_HT", rt::Dynamic(height), true);
+        DeveloperConsole::log(rt::Dynamic("waiting\nline"));
+        auto console = shown();
+        ASSERT_TRUE(console) << height;
+        type(*console, "height 300");
+        type(*console, "1 + 1");
+        EXPECT_EQ(console->selectable_items->length(), 2) << height;
+        DeveloperConsole::instance() = nullptr;
+        app->root->removeAll();
+    }
+    DeveloperConsole::TXT_HT = 14;
 }
 
 TEST_F(DeveloperConsoleTest, TheConsoleSlidesDownAndUpAndKeepsItsLog) {
