@@ -81,7 +81,9 @@ bool AdvEventHandler::handleLerp(const rt::Dynamic& object, double frames, const
         const rt::Dynamic v = execute(node, rt::String(name));
         return v.isNull() ? 0.0 : rt::toNumber(v);
     };
-    display::Transform& t = *rt::checkNotNull(sprite.transform.get());
+    // Held: the attribute scripts may give the sprite another transform meanwhile.
+    const rt::Ref<display::Transform> held = sprite.transform;
+    display::Transform& t = *rt::checkNotNull(held.get());
 
     if (has(e, "alpha")) start(rt::make<kf::AlphaKeyframe>(num("alpha")));
     if (has(e, "rotation")) start(rt::make<kf::RotationKeyframe>(num("rotation")));
@@ -169,7 +171,9 @@ void AdvEventHandler::applyLerp(const rt::Ref<platform::Xml>& node, const rt::Dy
     LerpSpriteBase& sprite = *rt::checkNotNull(object.as<LerpSpriteBase>());
     const platform::Xml& e = *rt::checkNotNull(node.get());
     advanceLerp(object, 9999, node);
-    display::Transform& t = *rt::checkNotNull(sprite.transform.get());
+    // Held: the attribute scripts may give the sprite another transform meanwhile.
+    const rt::Ref<display::Transform> held = sprite.transform;
+    display::Transform& t = *rt::checkNotNull(held.get());
     auto num = [&](const char* name) { return evalFloat(node, rt::String(name), vars, locals); };
     auto value = [&](const char* name) {
         const rt::Dynamic v = execute(node, rt::String(name));

@@ -113,6 +113,25 @@ TEST_F(LerpNodeTest, ScalingKeepsTheMirror) {
     EXPECT_DOUBLE_EQ(flat->get_x(), 50);
 }
 
+// An attribute script that gives the sprite another transform while the node reads it: the
+// node goes on with the transform it started from, and what it starts or sets reaches the
+// sprite as it is now.
+TEST_F(LerpNodeTest, AnAttributeScriptMayReplaceTheTransform) {
+    auto other = rt::make<LerpSprite>();
+    vars->set("other", rt::Dynamic(other));
+    const char* swap = "(s.transform = other.transform) == null ? 0 : ";
+    run(std::string("<e><applyLerp object='s' scale='") + swap + "2' scaleX='" + swap + "3' x='" + swap + "7'/></e>");
+    EXPECT_EQ(sprite->transform, other->transform);
+    EXPECT_DOUBLE_EQ(other->get_x(), 7);
+
+    sprite->transform = rt::make<quonda::display::Transform>();
+    run(std::string("<e><lerp object='s' scale='") + swap + "2' x='" + swap + "5' frames='2' modal='false'/></e>");
+    EXPECT_EQ(sprite->transform, other->transform);
+    advance(*sprite, 2);
+    EXPECT_DOUBLE_EQ(other->get_x(), 5);
+    EXPECT_DOUBLE_EQ(other->transform->scaleY, 2);
+}
+
 TEST_F(LerpNodeTest, TheCompletionSurvivesAScaleTweenThatReplacesIt) {
     run("<e><lerp object='s' scale='2' scaleX='3' frames='5'/><script>note('after')</script></e>");
     advance(*sprite, 5);
