@@ -159,6 +159,26 @@ TEST_F(AudioStreamTest, DamagedMusicEndsItsChannelEvenWhenItLoops) {
         for (float f : out.samples) ASSERT_TRUE(f >= -1.0f && f <= 1.0f);
     }
     EXPECT_GE(opened, 3);
+
+    // Bytes changed at random all over the audio pages: whatever opens plays within its
+    // buffer, stays in range and ends where it does not loop.
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int variant = 0; variant < 16; ++variant) {
+        SCOPED_TRACE(variant);
+        std::vector<uint8_t> bytes = tone;
+        for (int k = 0; k < 8; ++k) bytes[3600 + next() % (bytes.size() - 3600)] = static_cast<uint8_t>(next());
+        rt::Ref<Sound> music = compressed(bytes);
+        if (!music) continue;
+        rt::Ref<AudioChannel> channel = Audio1::stream(music, false);
+        ASSERT_TRUE(channel);
+        for (int piece = 0; piece < 20 && !channel->get_finished(); ++piece) {
+            const Output out = mixed(channel, 0.25, 4096);
+            EXPECT_LE(out.mostBuffered, int64_t{AudioMixer::kStreamBufferFrames} * 2);
+            for (float f : out.samples) ASSERT_TRUE(f >= -1.0f && f <= 1.0f);
+        }
+        EXPECT_TRUE(channel->get_finished());
+    }
     // A file that is no sound at all is refused.
     EXPECT_FALSE(compressed(std::vector<uint8_t>(tone.begin(), tone.begin() + 2000)));
     EXPECT_FALSE(compressed(std::vector<uint8_t>(4000, 'x')));
