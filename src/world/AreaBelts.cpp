@@ -126,7 +126,9 @@ rt::Ref<rt::ArrayObj> Area::followIncomingBelts(const rt::Ref<rt::ArrayObj>& sta
                                                 const rt::Dynamic& objectFilter, const rt::Ref<BaseObject>& exclude) {
     rt::checkNotNull(starts.get());
     rt::Ref<rt::ArrayObj> results = resultList ? resultList : rt::make<rt::ArrayObj>();
-    quonda::common::Dequeue& queue = *rt::checkNotNull(cache_queue.get());
+    // Held: the filters' scripts may replace the area's queue meanwhile.
+    const rt::Ref<quonda::common::Dequeue> held = cache_queue;
+    quonda::common::Dequeue& queue = *rt::checkNotNull(held.get());
     queue.clear();
     std::vector<rt::Ref<Node3D>> startNodes;
     std::unordered_set<uint32_t> startKeys;
@@ -176,7 +178,9 @@ rt::Ref<rt::ArrayObj> Area::followOutgoingBelts(int32_t x, int32_t y, int32_t z,
                                                 const rt::Ref<rt::ArrayObj>& resultList, const rt::Dynamic& itemFilter,
                                                 const rt::Dynamic& objectFilter) {
     rt::Ref<rt::ArrayObj> results = resultList ? resultList : rt::make<rt::ArrayObj>();
-    quonda::common::Dequeue& queue = *rt::checkNotNull(cache_queue.get());
+    // Held: the filters' scripts may replace the area's queue meanwhile.
+    const rt::Ref<quonda::common::Dequeue> held = cache_queue;
+    quonda::common::Dequeue& queue = *rt::checkNotNull(held.get());
     queue.clear();
     queue.addLast(rt::Dynamic(rt::make<Node3D>(x, y, z)));
     BeltFind find{itemFilter, objectFilter, nullptr,

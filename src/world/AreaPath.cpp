@@ -145,7 +145,9 @@ rt::Ref<Node3D> Area::pathfind(double sx, double sy, double sz, double tx, doubl
 
 rt::Dynamic Area::findClosest(double sx, double sy, double sz, const rt::Dynamic& test, int32_t mask,
                               const rt::Ref<Node3D>& excluded, int32_t maxDepth) {
-    quonda::common::Dequeue& queue = *rt::checkNotNull(cache_queue.get());
+    // Held: the test's script may replace the area's queue meanwhile.
+    const rt::Ref<quonda::common::Dequeue> held = cache_queue;
+    quonda::common::Dequeue& queue = *rt::checkNotNull(held.get());
     queue.clear();
     std::unordered_set<uint32_t> closed;
     addStartTiles(*this, sx, sy, sz, [&](rt::Ref<Node3D> n) { queue.addLast(rt::Dynamic(std::move(n))); });

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "quonda/common/Dequeue.h"
 #include "quonda/common/Node3D.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
@@ -128,6 +129,18 @@ TEST_F(WalkTest, FindClosestTakesTheNearestAcceptedTile) {
     tested.clear();
     EXPECT_TRUE(a->findClosest(2.05, 2.5, 1, test, 0, nullptr, 0).isNull());
     EXPECT_EQ(tested, (std::vector<std::string>{"1,2", "2,2"}));  // both start tiles, nothing more
+
+    // A test whose script gives the area a new search queue ends nothing in use.
+    const rt::Dynamic area(a);
+    rt::Dynamic swapping = rt::makeFunction(
+        [&](rt::Args t) {
+            rt::writeMember(area, "cache_queue", rt::Dynamic(rt::make<quonda::common::Dequeue>()), true);
+            return rt::call(test, t);
+        },
+        3);
+    tested.clear();
+    found = a->findClosest(2.5, 2.5, 1, swapping, 0, nullptr);
+    EXPECT_EQ(rt::readMember(found, "path", true).as<Node3D>()->depth, 4);
 }
 
 }  // namespace

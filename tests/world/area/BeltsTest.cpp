@@ -5,6 +5,7 @@
 #include "quonda/common/Dequeue.h"
 #include "quonda/common/Node3D.h"
 #include "runtime/Function.h"
+#include "runtime/Reflect.h"
 #include "world/BeltResult.h"
 #include "world/Object.h"
 #include "world/ObjectInfo.h"
@@ -82,6 +83,28 @@ TEST_F(BeltsTest, OutgoingSearchesFollowBeltsAndSpreadAtSplitters) {
               (std::vector<std::string>{"i1@5,5", "i4@4,5", "i2@6,5", "i5@5,6", "i3@7,5"}));
     EXPECT_EQ(finds(a->followOutgoingBelts(7, 5, 1, nullptr, all(), rt::Dynamic())),
               (std::vector<std::string>{"i3@7,5"}));  // no belt: only the tile itself
+}
+
+// A filter whose script gives the area a new search queue (as scripts may, by name) ends
+// nothing in use: both searches find what they find without it.
+TEST_F(BeltsTest, AFilterReplacingTheSearchQueueChangesNothing) {
+    groundWord(5, 5, 1, belt(kRight, kPoweredBelt | kSplitter));
+    groundWord(6, 5, 1, belt(kRight));
+    groundWord(5, 6, 1, belt(kDown));
+    itemOn(5, 5, 1), itemOn(6, 5, 2), itemOn(7, 5, 3), itemOn(4, 5, 4), itemOn(5, 6, 5);
+    const rt::Dynamic area(a);
+    const rt::Dynamic swapping = rt::makeFunction(
+        [area](rt::Args) {
+            rt::writeMember(area, "cache_queue", rt::Dynamic(rt::make<quonda::common::Dequeue>()), true);
+            return rt::Dynamic(true);
+        },
+        1);
+    EXPECT_EQ(finds(a->followOutgoingBelts(5, 5, 1, nullptr, swapping, rt::Dynamic())),
+              (std::vector<std::string>{"i1@5,5", "i4@4,5", "i2@6,5", "i5@5,6", "i3@7,5"}));
+    auto starts = rt::makeArray({rt::Dynamic(rt::make<Node3D>(7, 5, 1))});
+    const std::vector<std::string> incoming = finds(a->followIncomingBelts(starts, nullptr, all(), all(), nullptr));
+    EXPECT_EQ(incoming, (std::vector<std::string>{"i2@6,5", "i1@5,5", "i5@5,6"}));
+    EXPECT_EQ(finds(a->followIncomingBelts(starts, nullptr, swapping, swapping, nullptr)), incoming);
 }
 
 // Node heights: incoming nodes rise next to any solid cell and drop where the cell under
