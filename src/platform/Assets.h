@@ -18,9 +18,9 @@ namespace platform {
 // Loads files by path on loader threads: blobs as they are, images decoded (PNG, JPEG) to
 // pixels kept on the CPU, sounds (Ogg Vorbis) checked and kept compressed: effects are
 // decoded in full before their first play (Sound.uncompress, on a loader thread through
-// decodeSoundData), music as it plays. Each call returns at
-// once; exactly one of its two continuations runs later on the main thread, when the
-// frame loop pumps MainThread, never inside the call. Calls belong to the main thread.
+// decodeSoundData), music while it plays. Each call returns at once; exactly one of its
+// two continuations runs later on the main thread, when the frame loop pumps MainThread,
+// never inside the call. Calls belong to the main thread.
 //
 // Paths come from data and mods, so they are confined: a path is relative to the base
 // folder and must lie inside one of the roots (by default "data" and "mods" of the
