@@ -412,7 +412,9 @@ bool ModHandler::checkRequires(const rt::Ref<ModInfo>& info, bool strict) {
         for (const rt::Dynamic& name : i.requires_->items)
             if (!isEnabled(name)) return false;
     if (strict && i.load_after) {
-        for (const rt::Dynamic& name : i.load_after->items) {
+        // Walked on a copy: shouldEnable may be a script's, which can change the list meanwhile.
+        const std::vector<rt::Dynamic> after = i.load_after->items;
+        for (const rt::Dynamic& name : after) {
             rt::Ref<ModInfo> other =
                 modInfo ? modInfo->get(modNameToId(rt::argToString(name))).asRef<ModInfo>() : nullptr;
             if (other && rt::toBool(rt::call(shouldEnable, {rt::Dynamic(other)})) && !isEnabled(name)) return false;

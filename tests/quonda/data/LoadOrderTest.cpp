@@ -6,6 +6,9 @@
 #include "DataFixture.h"
 #include "quonda/common/Data.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/StringMap.h"
 
 namespace datatest {
 namespace {
@@ -94,6 +97,29 @@ TEST_F(LoadOrderTest, RequirementsAndLoadAfterDecideTheOrder) {
         EXPECT_EQ(enabledOrder(), c.loaded);
         EXPECT_EQ(failures(), c.failed);
     }
+}
+
+// A shouldEnable of a script's that lengthens the load-after list being checked: the check
+// goes on over the names it started with, and names of absent mods hold nothing back.
+TEST_F(LoadOrderTest, AShouldEnableThatChangesTheLoadAfterListIsSafe) {
+    int grown = 0;
+    ModHandler::shouldEnable = rt::makeFunction(
+        [&grown](rt::Args) {
+            if (grown++ < 8 && ModHandler::modInfo)
+                for (const rt::String& id : ModHandler::modInfo->keys()) {
+                    const rt::Dynamic list = rt::readMember(ModHandler::modInfo->get(id), "load_after", true);
+                    for (int k = 0; k < 64 && !list.isNull(); ++k) {
+                        const rt::Dynamic name(rt::String("Nowhere" + std::to_string(k)));
+                        rt::callMethod(list, "push", rt::Args(&name, 1));
+                    }
+                }
+            return rt::Dynamic(true);
+        },
+        1);
+    loadInOrder({{"A", {}, {}}, {"B", {}, {"A", "Later"}}});
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(enabledOrder(), (Names{"A", "B"}));
+    EXPECT_EQ(failures(), Names{});
 }
 
 TEST_F(LoadOrderTest, EveryDescriptionIsListedButOnlyLoadedModsCountAsEnabled) {
