@@ -120,6 +120,20 @@ TEST_F(AudioStreamTest, ALoopingStreamStartsOverUntilStoppedAndStreamChannelsRun
     EXPECT_EQ(looping->bufferedSamples(), 0);
     EXPECT_TRUE(Audio1::stream(music, true));
     EXPECT_FALSE(Audio1::stream(nullptr, true));
+    Audio1::stopAll();
+
+    // Played as an effect, the sound is decoded first; streamed after that, it plays from its
+    // samples, which no channel copies.
+    rt::Ref<AudioChannel> effect = Audio1::play(music, false);
+    ASSERT_TRUE(effect);
+    EXPECT_TRUE(music->get_uncompressedData());
+    EXPECT_NEAR(effect->get_length(), 0.5, 1e-9);
+    rt::Ref<AudioChannel> fromSamples = Audio1::stream(music, false);
+    ASSERT_TRUE(fromSamples);
+    mixed(fromSamples, 0.6);
+    EXPECT_TRUE(effect->get_finished());
+    EXPECT_TRUE(fromSamples->get_finished());
+    EXPECT_EQ(fromSamples->bufferedSamples(), 0);
 }
 
 TEST_F(AudioStreamTest, DamagedMusicEndsItsChannelEvenWhenItLoops) {
