@@ -485,7 +485,9 @@ void Object::__setVisible() {
     if (canAddChildren()) showChildren();
     if (billboards && area) {
         const rt::Dynamic registry = rt::readMember(rt::Dynamic(area), "billboards", false);
-        for (const rt::Dynamic& b : billboards->items) {
+        // Walked on a copy: a script's registry may change the list meanwhile.
+        const std::vector<rt::Dynamic> list = billboards->items;
+        for (const rt::Dynamic& b : list) {
             if (registry.isNull()) break;
             quonda::common::callByName(registry, "remove", {b});
             for (const char* axis : {"x", "y", "z"})
@@ -501,8 +503,10 @@ void Object::__setInvisible(const rt::Ref<Area>& a) {
     hideChildren(a);
     if (billboards && a) {
         const rt::Dynamic registry = rt::readMember(rt::Dynamic(a), "billboards", false);
+        // Walked on a copy: a script's registry may change the list meanwhile.
+        const std::vector<rt::Dynamic> list = billboards->items;
         if (!registry.isNull())
-            for (const rt::Dynamic& b : billboards->items) quonda::common::callByName(registry, "remove", {b});
+            for (const rt::Dynamic& b : list) quonda::common::callByName(registry, "remove", {b});
     }
 }
 

@@ -8,9 +8,12 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/tile/Tile.h"
 #include "render/QuadOverlay.h"
+#include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Collector.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
 #include "world/Billboards.h"
 #include "world/LightInfo.h"
 #include "world/ObjectFixture.h"
@@ -62,6 +65,28 @@ TEST_F(ObjectSurfaceTest, TheGroundDecalDrawsTheTilesBaseLayer) {
         EXPECT_TRUE(make(objectDef(std::string("on_") + tile, box(attrs)))->ground.isNull()) << tile;
     }
     quonda::tile::Tile::tiles = rt::Dynamic();
+}
+
+// A sprite registry a script put in the area, whose "remove" gives the object a new billboard
+// list: leaving the area goes on over the billboards the object had.
+TEST_F(ObjectSurfaceTest, ARegistryChangingTheBillboardListWhileItIsWalkedIsSafe) {
+    rt::Ref<Area> a = floorArea(cube);
+    rt::Ref<Object> o = make(objectDef("lit", box()));
+    put(a, o);
+    for (int i = 0; i < 3; ++i) o->addBillboard(rt::Dynamic(), 0, 0, 1);
+    int removed = 0;
+    auto registry = rt::make<rt::AnonObj>();
+    const rt::Dynamic object(o);
+    registry->set("remove", rt::makeFunction(
+                                [&removed, object](rt::Args) {
+                                    ++removed;
+                                    rt::writeMember(object, "billboards", rt::Dynamic(rt::makeArray()), true);
+                                    return rt::Dynamic();
+                                },
+                                1));
+    a->billboards = rt::Dynamic(registry);
+    o->remove();
+    EXPECT_EQ(removed, 3);
 }
 
 TEST_F(ObjectSurfaceTest, MemberTableInItsOrder) {
