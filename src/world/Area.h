@@ -452,7 +452,9 @@ public:
                         const rt::Dynamic& filter, const rt::Dynamic& light);
     // Files a particle (loose item, projectile) with the area's billboards: op "add", or
     // "move" / "remove" with its place before; nothing while the area has no billboards.
-    void fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z);
+    // False when no script can have run: the area's own registry moved the particle within
+    // its chunk.
+    bool fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z);
 
     void traverse(rt::Tracer& tracer) override;
 

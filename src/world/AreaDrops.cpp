@@ -7,6 +7,7 @@
 #include "world/Area.h"
 #include "world/AreaItems.h"
 #include "world/BaseObject.h"
+#include "world/Billboards.h"
 #include "world/Icon.h"
 #include "world/Projectiles.h"
 
@@ -28,12 +29,19 @@ void Area::fireProjectile(const rt::Dynamic& item, const rt::Dynamic& spawner, c
         ->spawnProjectile(item, rt::Ref<BaseObject>(s), rt::Ref<Icon>(i), x, y, z, dir, speed, range, filter, light);
 }
 
-void Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z) {
-    if (billboards.isNull()) return;
+bool Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z) {
+    if (billboards.isNull()) return false;
+    const std::string_view name(op);
+    // Every moving item and projectile reports each update: the registry of the area's own
+    // class is called without the lookup by name (a script's registry is not).
+    if (rt::RefObj* b = billboards.asObject();
+        name == "move" && b && b->classInfo() == Billboards::staticClassInfo() && Billboards::staticClassInfo())
+        return !static_cast<Billboards*>(b)->refile(particle, type, x, y, z);
     const rt::Dynamic args[] = {particle, rt::Dynamic(type), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
     // Adding takes the particle and its type only.
-    const size_t n = std::string_view(op) == "add" ? 2 : 5;
+    const size_t n = name == "add" ? 2 : 5;
     rt::callMethod(billboards, op, rt::Args(args, n));
+    return true;
 }
 
 }  // namespace world

@@ -607,8 +607,7 @@ AreaItems::~AreaItems() = default;
 
 void AreaItems::billboards(const char* op, ItemParticle& p, double x, double y, double z) {
     if (!area || area->billboards.isNull()) return;
-    area->fileBillboard(op, rt::Dynamic(rt::Ref<ItemParticle>(&p)), p.type, x, y, z);
-    scriptsMayHaveRun();
+    if (area->fileBillboard(op, rt::Dynamic(rt::Ref<ItemParticle>(&p)), p.type, x, y, z)) scriptsMayHaveRun();
 }
 
 void AreaItems::add(const rt::Ref<ItemParticle>& particle) {

@@ -8,6 +8,7 @@
 #include "quonda/particles/Particle.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Scratch.h"
+#include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/BillboardChunk.h"
 
@@ -31,16 +32,30 @@ rt::Ref<rt::ArrayObj> emptyChunks(Area& a) {
     return list;
 }
 
+// The chunk filed at those chunk coordinates, read in place; null for none.
+BillboardChunk* chunkIn(const quonda::common::Array3D& grid, int32_t cx, int32_t cy, int32_t cz) {
+    if (!grid.array) return nullptr;
+    const int32_t i = rt::wrapAdd(rt::wrapMul(rt::wrapAdd(rt::wrapMul(cz, grid.height), cy), grid.width), cx);
+    const auto& cells = grid.array->items;
+    return i >= 0 && size_t(i) < cells.size() ? cells[size_t(i)].as<BillboardChunk>() : nullptr;
+}
+
 }  // namespace
 
 Billboards::Billboards(const rt::Ref<Area>& area_) : area(area_), filed(rt::make<rt::ArrayObj>()) {
     if (area) chunks = emptyChunks(*area);
 }
 
-rt::Ref<BillboardChunk> Billboards::getChunk(int32_t type, double x, double y, double z) {
+quonda::common::Array3D* Billboards::gridOf(int32_t type) const {
     if (!chunks || type < 0 || size_t(type) >= chunks->items.size()) return nullptr;
     auto* grid = chunks->items[size_t(type)].as<quonda::common::Array3D>();
     if (!grid || grid->width <= 0 || grid->height <= 0 || grid->depth <= 0) return nullptr;
+    return grid;
+}
+
+rt::Ref<BillboardChunk> Billboards::getChunk(int32_t type, double x, double y, double z) {
+    quonda::common::Array3D* grid = gridOf(type);
+    if (!grid) return nullptr;
     const int32_t cx = chunkIndex(x, grid->width), cy = chunkIndex(y, grid->height), cz = chunkIndex(z, grid->depth);
     rt::Ref<BillboardChunk> c = grid->get(cx, cy, cz).asRef<BillboardChunk>();
     if (!c) {
@@ -63,18 +78,34 @@ void Billboards::add(const rt::Dynamic& particle, int32_t type) {
 }
 
 void Billboards::move(const rt::Dynamic& particle, int32_t type, double ox, double oy, double oz) {
-    ++moves;
+    refile(particle, type, ox, oy, oz);
+}
+
+bool Billboards::refile(const rt::Dynamic& particle, int32_t type, double ox, double oy, double oz) {
+    moves = rt::wrapAdd(moves, 1);
     auto* p = particle.as<quonda::particles::Particle>();
-    if (!p) return;
+    if (!p) return true;
+    // Nearly every move stays in its chunk: that chunk is found once and read in place.
+    if (quonda::common::Array3D* grid = gridOf(type)) {
+        const int32_t cx = chunkIndex(ox, grid->width), cy = chunkIndex(oy, grid->height),
+                      cz = chunkIndex(oz, grid->depth);
+        if (cx == chunkIndex(p->x, grid->width) && cy == chunkIndex(p->y, grid->height) &&
+            cz == chunkIndex(p->z, grid->depth))
+            if (BillboardChunk* c = chunkIn(*grid, cx, cy, cz)) {
+                c->update(particle, ox, oy, oz);
+                return true;
+            }
+    }
     rt::Ref<BillboardChunk> from = getChunk(type, ox, oy, oz);
     rt::Ref<BillboardChunk> to = getChunk(type, p->x, p->y, p->z);
-    if (!from || !to) return;
+    if (!from || !to) return true;
     if (from == to) {
         from->update(particle, ox, oy, oz);
-        return;
+        return true;
     }
     from->remove(particle);
     to->add(particle);
+    return false;
 }
 
 void Billboards::remove(const rt::Dynamic& particle, int32_t type, double x, double y, double z) {

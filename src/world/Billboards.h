@@ -9,6 +9,11 @@ namespace world {
 
 class Area;
 class BillboardChunk;
+}
+namespace quonda::common {
+class Array3D;
+}
+namespace world {
 
 // An area's registry of world sprites (billboards, loose items, projectiles): each is kept
 // in the batch of its tile sheet in the chunk of its render type and registered position.
@@ -29,10 +34,17 @@ public:
     void add(const rt::Dynamic& particle, int32_t type);
     // Refiles a particle after it moved from (ox, oy, oz) or its look changed.
     void move(const rt::Dynamic& particle, int32_t type, double ox, double oy, double oz);
+    // move, telling whether the particle stayed in its chunk: only a change of chunk makes a
+    // batch, which reads its sheet by name.
+    bool refile(const rt::Dynamic& particle, int32_t type, double ox, double oy, double oz);
     void remove(const rt::Dynamic& particle, int32_t type, double x, double y, double z);
     // Forgets every chunk (the area has dropped its particle systems).
     void __clear();
     void destroy();
+
+private:
+    // The chunk grid of the render type, or null when there is none or it is empty.
+    quonda::common::Array3D* gridOf(int32_t type) const;
 };
 
 }  // namespace world

@@ -9,6 +9,8 @@
 #include "quonda/particles/AnimatedParticle.h"
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Register.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Function.h"
 #include "world/BillboardChunk.h"
 #include "world/Billboards.h"
 
@@ -112,6 +114,38 @@ TEST_F(BillboardChunkTest, MovesKeepOrChangeTheBatch) {
     EXPECT_EQ(moved->particles->items.size(), 1u);
     registry->remove(rt::Dynamic(p), 0, 16.1, 1, 1);
     EXPECT_EQ(systems(), 0u);
+}
+
+// Items and projectiles report every move through the area: its own registry is called
+// directly and says whether anything beyond the chunk's batch ran; a registry a script put
+// there is called by name.
+TEST_F(BillboardChunkTest, TheAreaFilesMovesWithItsRegistryOrAScriptsOne) {
+    const rt::Dynamic a = sheet();
+    auto p = sprite(a, 10, 1, 1);
+    registry->add(rt::Dynamic(p), 0);
+    area->billboards = rt::Dynamic(registry);
+    registry->moves = std::numeric_limits<int32_t>::max();  // the counter wraps
+    p->x = 11;
+    EXPECT_FALSE(area->fileBillboard("move", rt::Dynamic(p), 0, 10, 1, 1));
+    EXPECT_EQ(registry->moves, std::numeric_limits<int32_t>::min());
+    EXPECT_TRUE(batchOf(0, 0, 0, 0, a)->boundsDirty);
+    p->x = 17;
+    EXPECT_TRUE(area->fileBillboard("move", rt::Dynamic(p), 0, 11, 1, 1));
+    EXPECT_TRUE(batchOf(0, 17, 1, 1, a));
+
+    int32_t calls = 0;
+    auto script = rt::make<rt::AnonObj>();
+    script->set("move", rt::makeFunction(
+                            [&calls](rt::Args args) {
+                                calls += args.size() == 5;
+                                return rt::Dynamic();
+                            },
+                            5));
+    area->billboards = rt::Dynamic(script);
+    EXPECT_TRUE(area->fileBillboard("move", rt::Dynamic(p), 0, 17, 1, 1));
+    EXPECT_EQ(calls, 1);
+    area->billboards = rt::Dynamic();
+    EXPECT_FALSE(area->fileBillboard("move", rt::Dynamic(p), 0, 17, 1, 1));
 }
 
 TEST_F(BillboardChunkTest, PlacesOutsideTheGridUseTheBorderChunks) {
