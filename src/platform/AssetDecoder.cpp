@@ -62,7 +62,7 @@ void assetDecoderSoundFree(void* p) {
     }
     std::free(p);
 }
-// Makes blocks the record of the decoder's allocations on this thread while it lives.
+// Notes the decoder's allocations on this thread in blocks for as long as it is in scope.
 class SoundBlocksInUse {
 public:
     explicit SoundBlocksInUse(SoundBlocks* blocks) : previous_(soundBlocks) { soundBlocks = blocks; }
