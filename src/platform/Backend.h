@@ -48,6 +48,11 @@ public:
     virtual std::string clipboardText() = 0;
     virtual void setClipboardText(const std::string& text) = 0;
 
+    // The system's mouse cursor over the window: shown or hidden, and captured (the
+    // pointer stays in the window, invisible, and only its movement is reported).
+    virtual void setSystemCursorVisible(bool visible) = 0;
+    virtual void setMouseLocked(bool locked) = 0;
+
     virtual int framebufferWidth() = 0;
     virtual int framebufferHeight() = 0;
     virtual void beginFrame() = 0;

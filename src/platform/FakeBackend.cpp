@@ -14,6 +14,9 @@ void FakeBackend::start(const SystemOptions& options) {
     height_ = options.height;
     title_ = options.title;
     mode_ = options.mode;
+    cursorVisible_ = true;
+    mouseLocked_ = false;
+    drops_.clear();
     started_ = true;
     calls.push_back("start");
 }
@@ -22,6 +25,14 @@ void FakeBackend::shutdown() {
     if (!started_) return;
     started_ = false;
     calls.push_back("shutdown");
+}
+
+bool FakeBackend::pollEvents() {
+    // Taken first: a handler may drop another file, which waits for the next poll.
+    std::vector<std::string> drops = std::move(drops_);
+    drops_.clear();
+    for (const std::string& path : drops) System::sendDropFilesEvent(path);
+    return !quitRequested_;
 }
 
 void FakeBackend::present() {
@@ -47,6 +58,16 @@ void FakeBackend::setWindowMode(WindowMode mode) {
 
 void FakeBackend::hideWindow() {
     calls.push_back("hide");
+}
+
+void FakeBackend::setSystemCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    calls.push_back(visible ? "cursor show" : "cursor hide");
+}
+
+void FakeBackend::setMouseLocked(bool locked) {
+    mouseLocked_ = locked;
+    calls.push_back(locked ? "lock" : "unlock");
 }
 
 void FakeBackend::beginFrame() {

@@ -24,7 +24,7 @@ public:
     static FakeBackend* current();
 
     // Records, in call order ("start", "begin", "clear", "end", "present", "resize WxH",
-    // "title T", "mode M", "hide", "shutdown").
+    // "title T", "mode M", "hide", "cursor show", "cursor hide", "lock", "unlock", "shutdown").
     std::vector<std::string> calls;
     std::vector<Clear> clears;
     SystemOptions startOptions;
@@ -35,13 +35,17 @@ public:
     void advanceTime(double seconds) { time_ += seconds; }
     void requestQuit() { quitRequested_ = true; }
     void setMinimized(bool minimized) { minimized_ = minimized; }
+    // A file dropped on the window: its path reaches the system with the next events.
+    void dropFile(const std::string& path) { drops_.push_back(path); }
+    bool cursorVisible() const { return cursorVisible_; }
+    bool mouseLocked() const { return mouseLocked_; }
     // The colour the pretend frame buffer holds (transparent black before any clear).
     uint32_t colorBuffer() const { return colorBuffer_; }
 
     void start(const SystemOptions& options) override;
     void shutdown() override;
     double time() override { return time_; }
-    bool pollEvents() override { return !quitRequested_; }
+    bool pollEvents() override;
     void present() override;
 
     int windowWidth() override { return width_; }
@@ -55,6 +59,8 @@ public:
     void hideWindow() override;
     std::string clipboardText() override { return clipboard_; }
     void setClipboardText(const std::string& text) override { clipboard_ = text; }
+    void setSystemCursorVisible(bool visible) override;
+    void setMouseLocked(bool locked) override;
 
     int framebufferWidth() override { return width_; }
     int framebufferHeight() override { return height_; }
@@ -77,6 +83,9 @@ private:
     std::string clipboard_;
     WindowMode mode_ = WindowMode::Windowed;
     uint32_t colorBuffer_ = 0;
+    bool cursorVisible_ = true;
+    bool mouseLocked_ = false;
+    std::vector<std::string> drops_;
     graphics4::FakeDevice device_;
 };
 

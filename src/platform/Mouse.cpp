@@ -1,5 +1,8 @@
 #include "platform/Mouse.h"
 
+#include "platform/Backend.h"
+#include "platform/System.h"
+
 namespace platform {
 
 namespace {
@@ -44,6 +47,22 @@ void Mouse::clearListeners() {
     up_.clear();
     move_.clear();
     wheel_.clear();
+}
+
+void Mouse::showSystemCursor() {
+    if (Backend* b = System::backend()) b->setSystemCursorVisible(true);
+}
+
+void Mouse::hideSystemCursor() {
+    if (Backend* b = System::backend()) b->setSystemCursorVisible(false);
+}
+
+void Mouse::lock() {
+    if (Backend* b = System::backend()) b->setMouseLocked(true);
+}
+
+void Mouse::unlock() {
+    if (Backend* b = System::backend()) b->setMouseLocked(false);
 }
 
 }  // namespace platform

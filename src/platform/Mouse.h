@@ -7,7 +7,7 @@ namespace platform {
 
 // Mouse 0: button presses and releases (0 left, 1 right, 2 middle) and moves in window
 // pixels (origin top left), and wheel steps (positive away from the player). The back end
-// feeds it from its event loop, on the main thread.
+// feeds it from its event loop, on the main thread. The cursor calls go to the back end.
 class Mouse {
 public:
     using ButtonListener = std::function<void(int button, int x, int y)>;
@@ -27,6 +27,15 @@ public:
     void sendWheelEvent(int delta);
 
     void clearListeners();
+
+    // The system cursor over the window. Shown or hidden and locked or not are independent:
+    // a locked pointer is invisible whatever was asked, and once unlocked it shows as last
+    // asked.
+    void showSystemCursor();
+    void hideSystemCursor();
+    // Captures the pointer: it stays in the window and moves report only their movement.
+    void lock();
+    void unlock();
 
 private:
     Mouse() = default;

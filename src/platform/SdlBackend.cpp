@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -105,6 +106,7 @@ void SdlBackend::start(const SystemOptions& options) {
     startTime_ = Clock::now();
     nextFrame_ = startTime_ + kHeadlessFramePeriod;
     quitRequested_ = false;
+    lockWarned_ = false;
 }
 
 void SdlBackend::shutdown() {
@@ -180,6 +182,13 @@ void SdlBackend::handleEvent(const void* sdlEvent) {
             mouse->sendWheelEvent(delta);
         }
         break;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT: {
+        // The event owns its text, which goes back to SDL even when the listener throws.
+        std::unique_ptr<char, decltype(&SDL_free)> text(event.drop.file, &SDL_free);
+        if (event.type == SDL_DROPFILE && text) System::sendDropFilesEvent(text.get());
+        break;
+    }
     default: Gamepad::handleSdlEvent(&event); break;
     }
 }
@@ -193,6 +202,22 @@ std::string SdlBackend::clipboardText() {
 
 void SdlBackend::setClipboardText(const std::string& text) {
     SDL_SetClipboardText(text.c_str());
+}
+
+void SdlBackend::setSystemCursorVisible(bool visible) {
+    if (videoStarted_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// Relative mode: SDL hides the cursor and keeps the pointer in the window while it has the
+// focus; leaving it shows the cursor again as SDL_ShowCursor last set it.
+void SdlBackend::setMouseLocked(bool locked) {
+    if (!videoStarted_) return;
+    if (SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE) == 0 || !locked) return;
+    // Without a display nothing can be captured, and nothing is lost by that.
+    if (headless_ || lockWarned_) return;
+    lockWarned_ = true;
+    std::printf("WARNING: cannot capture the mouse pointer: %s\n", SDL_GetError());
+    std::fflush(stdout);
 }
 
 void SdlBackend::present() {

@@ -37,6 +37,8 @@ public:
     void hideWindow() override;
     std::string clipboardText() override;
     void setClipboardText(const std::string& text) override;
+    void setSystemCursorVisible(bool visible) override;
+    void setMouseLocked(bool locked) override;
 
     int framebufferWidth() override;
     int framebufferHeight() override;
@@ -64,6 +66,8 @@ private:
     bool videoStarted_ = false;
     bool quitRequested_ = false;
     bool headless_ = false;
+    // A pointer that cannot be captured is said once per run.
+    bool lockWarned_ = false;
     // Offscreen frames are never shown, so nothing paces them but us.
     bool paced_ = false;
     // Headless frames are drawn into a frame buffer object of our own: the offscreen

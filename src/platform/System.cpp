@@ -34,6 +34,7 @@ struct State {
     std::vector<std::function<void()>> shutdownListeners;
     System::ClipboardOut cut, copy;
     System::ClipboardIn paste;
+    System::DropFilesListener dropFiles;
     bool stopRequested = false;
     bool inRun = false;
     double fixedFrameSeconds = 0;
@@ -152,6 +153,17 @@ void System::sendPasteEvent() {
     call(b->clipboardText());
 }
 
+void System::notifyOnDropFiles(DropFilesListener listener) {
+    state().dropFiles = std::move(listener);
+}
+
+void System::sendDropFilesEvent(const std::string& path) {
+    if (!backend() || path.empty() || !state().dropFiles) return;
+    // A copy: the listener may replace itself.
+    DropFilesListener call = state().dropFiles;
+    call(path);
+}
+
 double System::get_time() {
     Backend* b = backend();
     if (!b) return 0.0;
@@ -208,6 +220,7 @@ void System::shutdown() {
     s.cut = nullptr;
     s.copy = nullptr;
     s.paste = nullptr;
+    s.dropFiles = nullptr;
     SystemObjects::keyboard().clearListeners();
     SystemObjects::mouse().clearListeners();
     Gamepad::clearAll();

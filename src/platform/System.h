@@ -36,6 +36,13 @@ public:
     static void sendCutEvent();
     static void sendCopyEvent();
     static void sendPasteEvent();
+    // Files dropped on the window: the listener receives each one's path (UTF-8) as the
+    // system gives it; nothing is read here. One listener at a time; a later call replaces
+    // the earlier one. The back ends deliver drops through sendDropFilesEvent from their
+    // event loop; an empty path is not delivered.
+    using DropFilesListener = std::function<void(const std::string& path)>;
+    static void notifyOnDropFiles(DropFilesListener listener);
+    static void sendDropFilesEvent(const std::string& path);
     // Called by shutdown, before the window goes away.
     static void notifyOnShutdown(std::function<void()> listener);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FakeBackend.h"
 #include "platform/System.h"
 
 namespace {
@@ -32,6 +33,29 @@ TEST(MouseTest, ListenersHearButtonsMovesAndWheelWhileTheSystemRuns) {
     platform::System::start(options);
     platform::Mouse::get(0)->sendDownEvent(1, 0, 0);
     EXPECT_EQ(heard.size(), 4u);
+    platform::System::shutdown();
+}
+
+TEST(MouseTest, CursorAndLockRequestsReachTheBackEnd) {
+    platform::SystemOptions options;
+    options.backend = platform::BackendKind::Fake;
+    platform::System::start(options);
+    platform::FakeBackend& fake = *platform::FakeBackend::current();
+    platform::Mouse& mouse = *platform::Mouse::get(0);
+    EXPECT_TRUE(fake.cursorVisible());
+    EXPECT_FALSE(fake.mouseLocked());
+    mouse.hideSystemCursor();
+    mouse.lock();
+    EXPECT_FALSE(fake.cursorVisible());
+    EXPECT_TRUE(fake.mouseLocked());
+    mouse.unlock();
+    mouse.showSystemCursor();
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"start", "cursor hide", "lock", "unlock", "cursor show"}));
+    // A new run starts with a free, visible pointer.
+    mouse.lock();
+    platform::System::shutdown();
+    platform::System::start(options);
+    EXPECT_FALSE(platform::FakeBackend::current()->mouseLocked());
     platform::System::shutdown();
 }
 

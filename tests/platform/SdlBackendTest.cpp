@@ -2,13 +2,17 @@
 // rasteriser. GL calls here only set up state that the clear must override.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Framebuffer.h"
+#include "platform/Mouse.h"
 #include "platform/PngFile.h"
 #include "platform/System.h"
 #include "platform/Window.h"
@@ -168,6 +172,36 @@ TEST_F(SdlBackendTest, FrameWrittenAsPngReadsBackTheSame) {
     ASSERT_EQ(back.width(), 64);
     ASSERT_EQ(back.height(), 48);
     EXPECT_EQ(back.rgba(), p.rgba());
+}
+
+// SDL hands over a dropped path as text the receiver frees; dragged text is not a file.
+TEST_F(SdlBackendTest, DroppedFilesReachTheListenerAndDraggedTextDoesNot) {
+    std::vector<std::string> dropped;
+    System::notifyOnDropFiles([&](const std::string& path) { dropped.push_back(path); });
+    for (auto [type, text] : {std::pair{SDL_DROPBEGIN, (const char*)nullptr},
+                              {SDL_DROPFILE, "/home/p/Spiel ü.tvs"},
+                              {SDL_DROPTEXT, "some text"},
+                              {SDL_DROPCOMPLETE, nullptr}}) {
+        SDL_Event e{};
+        e.type = type;
+        e.drop.file = text ? SDL_strdup(text) : nullptr;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    System::run(1);
+    EXPECT_EQ(dropped, std::vector<std::string>{"/home/p/Spiel ü.tvs"});
+}
+
+// Without a display the pointer cannot be captured; asking is harmless and says nothing.
+TEST_F(SdlBackendTest, CursorAndLockRequestsWorkHeadless) {
+    platform::Mouse& mouse = *platform::Mouse::get(0);
+    testing::internal::CaptureStdout();
+    mouse.hideSystemCursor();
+    mouse.lock();
+    System::run(1);
+    mouse.unlock();
+    mouse.showSystemCursor();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST(SdlBackendRestartTest, StartsAgainAfterShutdown) {

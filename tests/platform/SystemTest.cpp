@@ -244,3 +244,39 @@ TEST_F(SystemTest, FramebufferReadsBackTheFakeColourBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SystemTest, DroppedFilesReachTheListenerFromTheEventLoopAndNotAfterShutdown) {
+    FakeBackend& fake = start();
+    std::vector<std::string> dropped;
+    fake.dropFile("/tmp/ignored before anyone listens.tvs");
+    System::run(1);
+    System::notifyOnDropFiles([&](const std::string& path) {
+        dropped.push_back(path);
+        // A file dropped while one is handled arrives with the next events, not inside this one.
+        if (dropped.size() == 1) fake.dropFile("/later.zip");
+    });
+    fake.dropFile("/home/p/My Save.tvs");
+    fake.dropFile("");
+    fake.dropFile("/home/p/mod.zip");
+    EXPECT_TRUE(dropped.empty());  // nothing is delivered outside the event loop
+    System::run(1);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/home/p/My Save.tvs", "/home/p/mod.zip"}));
+    System::run(1);
+    EXPECT_EQ(dropped.back(), "/later.zip");
+    // A later listener replaces the earlier one, and shutdown forgets it.
+    std::vector<std::string> other;
+    System::notifyOnDropFiles([&](const std::string& path) { other.push_back(path); });
+    System::sendDropFilesEvent("/a.tvs");
+    EXPECT_EQ(other, std::vector<std::string>{"/a.tvs"});
+    EXPECT_EQ(dropped.size(), 3u);
+    System::shutdown();
+    System::sendDropFilesEvent("/b.tvs");
+    FakeBackend& again = start();
+    again.dropFile("/c.tvs");
+    System::run(1);
+    EXPECT_EQ(other.size(), 1u);
+}
+
+}  // namespace

@@ -7,10 +7,6 @@
 
 namespace quonda::ui {
 
-// The platform mouse reports buttons, moves and the wheel; it has no control over the
-// system cursor, so showing, hiding and capturing are kept here as state for the rest of
-// the engine to read.
-
 rt::Ref<TouchAdapter>& TouchAdapter::instance() {
     static rt::Ref<TouchAdapter>& a = *new rt::Ref<TouchAdapter>();
     return a;
@@ -74,20 +70,42 @@ void TouchAdapter::mouse_wheel(int32_t delta) {
     dispatchEvent(e.get());
 }
 
+// The flags say what the adapter wants; the platform mouse follows them only on a change,
+// and a locked pointer stays invisible until it is unlocked. Without a platform mouse only
+// the flags change.
 void TouchAdapter::showMouse() {
+    if (mouse_shown) return;
     mouse_shown = true;
+    platform::Mouse* mouse = platform::Mouse::get();
+    if (mouse && !mouse_locked) mouse->showSystemCursor();
 }
 
 void TouchAdapter::hideMouse() {
+    if (!mouse_shown) return;
     mouse_shown = false;
+    platform::Mouse* mouse = platform::Mouse::get();
+    if (mouse && !mouse_locked) mouse->hideSystemCursor();
 }
 
 void TouchAdapter::lock() {
+    if (mouse_locked) return;
     mouse_locked = true;
+    platform::Mouse* mouse = platform::Mouse::get();
+    if (!mouse) return;
+    if (mouse_shown) mouse->hideSystemCursor();
+    mouse->lock();
 }
 
 void TouchAdapter::unlock() {
+    if (!mouse_locked) return;
     mouse_locked = false;
+    platform::Mouse* mouse = platform::Mouse::get();
+    if (!mouse) return;
+    mouse->unlock();
+    if (mouse_shown)
+        mouse->showSystemCursor();
+    else
+        mouse->hideSystemCursor();
 }
 
 void TouchAdapter::reflect(rt::ClassBuilder<TouchAdapter>& c) {

@@ -9,8 +9,8 @@ namespace quonda::ui {
 
 // The one source of pointer events of the UI: it turns the platform mouse into
 // "touch_down", "touch_up", "touch_move" and "mouse_wheel" (stage pixels, mouse button n
-// as id -n), and keeps whether the system cursor is shown and whether the pointer is
-// captured. Windows listen to it at their priority and cancel what they take.
+// as id -n), and shows, hides and captures the system cursor through the platform mouse.
+// Windows listen to it at their priority and cancel what they take.
 class TouchAdapter : public event::EventDispatcher {
     RT_CLASS(TouchAdapter)
 public:

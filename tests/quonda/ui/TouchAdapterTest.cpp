@@ -31,6 +31,14 @@ protected:
         FocusFixture::TearDown();
     }
     platform::Mouse& mouse() { return *platform::Mouse::get(); }
+    // The cursor and lock requests the platform received since the last call.
+    std::vector<std::string> cursorCalls() {
+        std::vector<std::string> out;
+        for (const std::string& c : fake->calls)
+            if (c.rfind("cursor ", 0) == 0 || c == "lock" || c == "unlock") out.push_back(c);
+        fake->calls.clear();
+        return out;
+    }
 
     rt::Ref<TouchAdapter> adapter;
 };
@@ -62,12 +70,53 @@ TEST_F(TouchAdapterTest, PointerActivityShowsTheCursorButTheWheelDoesNot) {
     adapter->hideMouse();
     mouse().sendWheelEvent(1);
     EXPECT_FALSE(adapter->mouse_shown);
+    EXPECT_FALSE(fake->cursorVisible());
     mouse().sendMoveEvent(1, 1, 1, 1);
     EXPECT_TRUE(adapter->mouse_shown);
+    EXPECT_TRUE(fake->cursorVisible());
+    mouse().sendDownEvent(0, 1, 1);  // already shown: the platform is not asked again
+    EXPECT_EQ(cursorCalls(), (std::vector<std::string>{"cursor hide", "cursor show"}));
+}
+
+// What the platform is asked for each sequence of cursor operations, from a shown and free
+// pointer: it follows the flags only on a change, and a locked pointer stays hidden.
+TEST_F(TouchAdapterTest, CursorAndLockReachThePlatformOnlyOnChange) {
+    using Ops = std::vector<void (TouchAdapter::*)()>;
+    using Log = std::vector<std::string>;
+    const auto lock = &TouchAdapter::lock, unlock = &TouchAdapter::unlock, show = &TouchAdapter::showMouse,
+               hide = &TouchAdapter::hideMouse;
+    const struct {
+        Ops ops;
+        Log platform;
+        bool visible, locked;
+    } cases[] = {
+        {{lock, lock}, {"cursor hide", "lock"}, false, true},
+        {{unlock}, {}, true, false},
+        {{lock, hide, unlock}, {"cursor hide", "lock", "unlock", "cursor hide"}, false, false},
+        {{hide, lock, show, unlock}, {"cursor hide", "lock", "unlock", "cursor show"}, true, false},
+        {{lock, unlock, unlock}, {"cursor hide", "lock", "unlock", "cursor show"}, true, false},
+        {{show, hide, hide, show}, {"cursor hide", "cursor show"}, true, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        adapter->unlock();
+        adapter->showMouse();
+        cursorCalls();
+        for (auto op : cases[i].ops) ((*adapter).*op)();
+        EXPECT_EQ(cursorCalls(), cases[i].platform) << "case " << i;
+        EXPECT_EQ(fake->cursorVisible(), cases[i].visible) << "case " << i;
+        EXPECT_EQ(fake->mouseLocked(), cases[i].locked) << "case " << i;
+        EXPECT_EQ(adapter->mouse_locked, cases[i].locked) << "case " << i;
+    }
+}
+
+// Without a platform mouse the operations keep only the flags.
+TEST_F(TouchAdapterTest, WithoutAPlatformMouseOnlyTheFlagsChange) {
+    platform::System::shutdown();
     adapter->lock();
     adapter->hideMouse();
-    adapter->unlock();
+    EXPECT_TRUE(adapter->mouse_locked);
     EXPECT_FALSE(adapter->mouse_shown);
+    adapter->unlock();
     EXPECT_FALSE(adapter->mouse_locked);
 }
 
