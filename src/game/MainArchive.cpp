@@ -116,6 +116,9 @@ std::string_view trimSpace(std::string_view s) {
 
 // The whole of a save text file, refused when it is larger than any save can be.
 std::string readSaveText(const std::string& path) {
+    // Only a plain file: a dropped folder, device or pipe is not read (a pipe would block).
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) rt::throwError("Cannot read " + path);
     std::ifstream in(path, std::ios::binary);
     if (!in) rt::throwError("Cannot read " + path);
     std::string text;

@@ -35,14 +35,12 @@ bool keyboardIsFree(const rt::Dynamic& hub) {
     return !priority.isNumber() || rt::toInt(priority) == 0;
 }
 
-// Takes or gives back the pointer. The platform has no pointer lock or cursor calls, so only
-// the pointer adapter's flags follow the focus.
+// Takes or gives back the pointer through the pointer adapter, which captures or releases
+// the platform mouse and hides or shows its cursor when the state changes.
 void lockPointer(bool locked) {
     const rt::Dynamic touch = Services::readStatic(kTouchAdapter, "instance");
     if (touch.isNull()) return;
-    const rt::Dynamic current = rt::readMember(touch, "mouse_locked", true);
-    if (current.isBool() && current.asBool() == locked) return;
-    rt::writeMember(touch, "mouse_locked", rt::Dynamic(locked), true);
+    rt::callMethod(touch, locked ? "lock" : "unlock", rt::Args());
 }
 
 // The single local player of the running game, or null.

@@ -163,6 +163,7 @@ void Main::splash() {
     titleScreen();
     // It makes itself the instance.
     rt::make<quonda::achievement::Achievements>(settings);
+    platform::System::notifyOnDropFiles([](const std::string& path) { dropFile(rt::String(path)); });
 }
 
 }  // namespace game

@@ -1,0 +1,66 @@
+// The game root and the platform's window: files dropped on it, and the pointer captured
+// while the game has the focus and no window is open.
+#include <fstream>
+
+#include "GameRootFixture.h"
+#include "platform/FakeBackend.h"
+#include "quonda/common/Bytes.h"
+#include "quonda/controls/KeyboardControls.h"
+#include "quonda/ui/TouchAdapter.h"
+
+namespace gameroottest {
+namespace {
+
+using game::Main;
+
+class MainDropTest : public GameRootTest {
+protected:
+    platform::FakeBackend& fake() { return *platform::FakeBackend::current(); }
+    // Runs frames until done() holds, at most the given number.
+    bool runUntil(const std::function<bool()>& done, int frames = 300) {
+        for (int i = 0; i < frames && !done(); ++i) platform::System::run(1);
+        return done();
+    }
+};
+
+TEST_F(MainDropTest, ASaveDroppedOnTheTitleStartsItsGameAndAMissingFileIsOnlyReported) {
+    ASSERT_TRUE(Main::isTitleScreen());
+    const std::string missing = (folder->base() / "gone.tvs").string();
+    fake().dropFile(missing);
+    platform::System::run(1);
+    EXPECT_TRUE(hasLine("Import Fail: Cannot read " + missing));
+    EXPECT_EQ(Main::lastNotice, "import_fail");
+    EXPECT_TRUE(Main::state.isNull());
+    // A folder is not read either.
+    lines.clear();
+    fake().dropFile(folder->base().string());
+    platform::System::run(1);
+    EXPECT_TRUE(hasLine("Import Fail: Cannot read"));
+
+    const std::string path = (folder->base() / "my save.tvs").string();
+    std::ofstream(path) << Main::encodeSave(Main::makeSave(game(1, 1))->data).str();
+    fake().dropFile(path);
+    EXPECT_TRUE(runUntil([] { return !Main::state.isNull(); }));
+}
+
+TEST_F(MainDropTest, PointerFollowsTheFocusWhileNoWindowHoldsTheKeyboard) {
+    rt::Ref<quonda::controls::KeyboardControls> keyboard = quonda::controls::ControlsHandler::instance()->keyboard;
+    rt::Ref<quonda::ui::TouchAdapter> touch = quonda::ui::TouchAdapter::instance();
+    ASSERT_TRUE(keyboard && touch);
+    root->startGame(rt::Dynamic(game(1, 1)), controls(1));
+    ASSERT_TRUE(runUntil([&] { return keyboard->priority == 0; }, 100));
+    platform::System::run(1);
+    EXPECT_TRUE(fake().mouseLocked());
+    EXPECT_FALSE(fake().cursorVisible());
+    touch->showMouse();  // the pointer stays invisible while it is captured
+    EXPECT_FALSE(fake().cursorVisible());
+    root->lose_focus();
+    EXPECT_FALSE(fake().mouseLocked());
+    EXPECT_TRUE(fake().cursorVisible());
+    root->gain_focus();
+    EXPECT_TRUE(fake().mouseLocked());
+    EXPECT_FALSE(fake().cursorVisible());
+}
+
+}  // namespace
+}  // namespace gameroottest
