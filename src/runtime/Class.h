@@ -13,12 +13,6 @@ class ClassInfo;
 template <class T>
 class ClassBuilder;
 
-namespace detail {
-// The registered class of T; set by rt::registerClass<T>().
-template <class T>
-inline const ClassInfo* classInfoOf = nullptr;
-}  // namespace detail
-
 }  // namespace rt
 
 // Declares the class's reflection hooks. Put it first in the class body; it leaves the

@@ -15,6 +15,12 @@ bool ClassInfo::isSubclassOf(const ClassInfo* other) const noexcept {
     return false;
 }
 
+bool detail::inheritsFrom(const ClassInfo* from, const ClassInfo* cls) noexcept {
+    for (const ClassInfo* c = from->parent(); c; c = c->parent())
+        if (c == cls) return true;
+    return false;
+}
+
 const MemberInfo* ClassInfo::findMember(std::string_view name) const {
     auto it = instance_.find(name);
     return it == instance_.end() ? nullptr : it->second;

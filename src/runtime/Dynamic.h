@@ -89,7 +89,7 @@ public:
     // The object as T, or nullptr when it is no T (or no object).
     template <class T>
     T* as() const noexcept {
-        return kind_ == Kind::Object ? dynamic_cast<T*>(o_) : nullptr;
+        return kind_ == Kind::Object ? objectCast<T>(o_) : nullptr;
     }
     template <class T>
     Ref<T> asRef() const noexcept {

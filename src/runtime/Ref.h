@@ -83,7 +83,7 @@ Ref<T> make(A&&... args) {
 
 template <class T, class U>
 Ref<T> refCast(const Ref<U>& r) noexcept {
-    return Ref<T>(dynamic_cast<T*>(r.get()));
+    return Ref<T>(objectCast<T>(r.get()));
 }
 
 }  // namespace rt

@@ -84,4 +84,28 @@ private:
     mutable const RefObj* gcNext_ = nullptr;
 };
 
+namespace detail {
+// The registered class of T; set by rt::registerClass<T>().
+template <class T>
+inline const ClassInfo* classInfoOf = nullptr;
+// Whether cls is a strict ancestor of the registered class from.
+bool inheritsFrom(const ClassInfo* from, const ClassInfo* cls) noexcept;
+}  // namespace detail
+
+// The object as T, or null when it is no T. A registered class is told by its class record
+// (its own, then its registered parents, which are C++ bases of it): the language's cast
+// compares type names across deep hierarchies and costs far more on the paths that ask
+// every frame. Other types, and classes whose chain does not name T, take the language's cast.
+template <class T>
+T* objectCast(RefObj* o) noexcept {
+    if (!o) return nullptr;
+    if constexpr (requires { static_cast<T*>(o); }) {
+        if (const ClassInfo* want = detail::classInfoOf<T>) {
+            const ClassInfo* own = o->classInfo();
+            if (own == want || (own && detail::inheritsFrom(own, want))) return static_cast<T*>(o);
+        }
+    }
+    return dynamic_cast<T*>(o);
+}
+
 }  // namespace rt
