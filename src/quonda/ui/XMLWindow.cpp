@@ -66,7 +66,9 @@ XMLWindow::XMLWindow(Deferred, rt::Ref<Container> container_, rt::Ref<IXml> xml_
 }
 
 void XMLWindow::build(const rt::Dynamic& ui) {
-    rt::checkNotNull(xml.get());
+    // Held: the content's scripts may give the window another layout, or none, while it builds.
+    const rt::Ref<IXml> layout(rt::checkNotNull(xml.get()));
+    IXml* view = layout.get();
     auto elements = rt::make<rt::ArrayObj>();
     double halign = 0.5, valign = 0.5, xOffset = 0, yOffset = 0;
     int32_t width = 0, height = 0;
@@ -74,7 +76,6 @@ void XMLWindow::build(const rt::Dynamic& ui) {
         ScopedVar window(vars, "window", rt::Dynamic(this));
         runContent(rt::Dynamic(container), elements);
 
-        IXml* view = xml.get();
         if (view->exists(rt::String("halign")))
             halign = EventHandler::evalFloatI(view, rt::String("halign"), vars, locals);
         if (view->exists(rt::String("valign")))
@@ -105,7 +106,7 @@ void XMLWindow::build(const rt::Dynamic& ui) {
         details->set_y(height + 10);
         addChild(details.get());
     }
-    if (xml->get(rt::String("oneColumn")) == rt::String("true")) __clickables->oneColumn = true;
+    if (view->get(rt::String("oneColumn")) == rt::String("true")) __clickables->oneColumn = true;
 }
 
 void XMLWindow::setUpBase(double width, double height, const rt::Dynamic& background, double halign_, double valign_) {
@@ -145,8 +146,9 @@ void XMLWindow::runChildren(const rt::Ref<IXml>& view, const rt::Dynamic& target
 }
 
 void XMLWindow::runContent(const rt::Dynamic& target, const rt::Ref<rt::ArrayObj>& elements) {
-    runChildren(xml, target, elements);
-    const rt::Dynamic appends = xml->elementPathsNamed(rt::String("append"));
+    const rt::Ref<IXml> layout(rt::checkNotNull(xml.get()));
+    runChildren(layout, target, elements);
+    const rt::Dynamic appends = layout->elementPathsNamed(rt::String("append"));
     while (rt::toBool(rt::callMethod(appends, "hasNext", {}))) {
         const rt::Dynamic p = rt::callMethod(appends, "next", {});
         if (auto* view = p.as<XmlPath>(); view && view->xml) runChildren(rt::Ref<IXml>(view), target, elements);

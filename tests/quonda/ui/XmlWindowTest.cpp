@@ -73,6 +73,25 @@ TEST_F(XmlWindowTest, FailingAttributeScriptsAreReportedAndCountAsZeroOrFalse) {
     EXPECT_EQ(scriptErrors(), 2);
 }
 
+// Content or attribute scripts that take the layout from the window while it builds: the
+// build goes on with the layout it began with.
+TEST_F(XmlWindowTest, ScriptsMayDropTheLayoutWhileTheWindowBuilds) {
+    const char* layouts[] = {
+        "<w width='(window.xml = null) == null ? 100 : 0' height='50' closeable='true' oneColumn='true'/>",
+        "<w width='100' height='50' closeable='true' oneColumn='true'><script>window.xml = null</script></w>",
+    };
+    for (const char* text : layouts) {
+        SCOPED_TRACE(text);
+        rt::Ref<XMLWindow> w = window(text);
+        EXPECT_FALSE(w->xml);
+        EXPECT_EQ(w->size->x, 100);
+        EXPECT_EQ(w->size->y, 50);
+        EXPECT_TRUE(w->closeable);
+        EXPECT_TRUE(w->__clickables->oneColumn);
+    }
+    EXPECT_EQ(scriptErrors(), 0);
+}
+
 TEST_F(XmlWindowTest, WindowVariableNamesTheWindowOnlyWhileItBuilds) {
     vars->set(rt::String("window"), rt::Dynamic(7));
     rt::Ref<XMLWindow> w = window("<w><script>seen = window</script></w>");
