@@ -1,6 +1,7 @@
 // AdvApp: frame listeners and delayed calls.
 
 #include <algorithm>
+#include <vector>
 
 #include "quonda/adv/AdvApp.h"
 #include "quonda/event/Event.h"
@@ -91,9 +92,10 @@ void AdvApp::removeInvokeLater(const rt::Dynamic& inv) {
 void AdvApp::clearInvokes() {
     if (!invokes) return;
     // The list goes first, so the stops below find none to leave.
-    const rt::Ref<rt::ArrayObj> kept = invokes;
+    // Walked on a copy: a stop's removal hook may change the list, which scripts reach by name.
+    const std::vector<rt::Dynamic> kept = invokes->items;
     invokes = nullptr;
-    for (const rt::Dynamic& item : kept->items) {
+    for (const rt::Dynamic& item : kept) {
         if (auto* inv = item.as<ui::InvokeLater>()) inv->destroy();
     }
 }

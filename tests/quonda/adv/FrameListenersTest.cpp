@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AdvFixture.h"
 #include "quonda/ui/InvokeLater.h"
 #include "runtime/ArrayObj.h"
@@ -96,6 +98,32 @@ TEST_F(FrameListenersTest, AFiringCallHasLeftTheListSoItMayScheduleOrClearCalls)
     EXPECT_EQ(AdvApp::invokes, nullptr);
     dispatch("update", 10);
     EXPECT_EQ(log.back(), "again");
+}
+
+// Removal hooks that refill the list being cleared, which a script may hold by name: every
+// pending call is still stopped once.
+TEST_F(FrameListenersTest, ClearInvokesStopsEachCallWhileItsHooksChangeTheList) {
+    makeApp();
+    for (const char* name : {"a", "b", "c"}) AdvApp::invokeLater(logger(name), 2);
+    const rt::Ref<rt::ArrayObj> held = AdvApp::invokes;
+    rt::ArrayObj* list = held.get();
+    int removed = 0;
+    for (const rt::Dynamic& d : std::vector<rt::Dynamic>(list->items))
+        d.as<quonda::ui::InvokeLater>()->onRemoved = rt::makeFunction(
+            [list, &removed](rt::Args) {
+                ++removed;
+                list->items.clear();
+                for (int i = 0; i < 64; ++i) list->items.emplace_back(i);
+                return rt::Dynamic();
+            },
+            1);
+    AdvApp::clearInvokes();
+    EXPECT_EQ(removed, 3);
+    EXPECT_EQ(AdvApp::invokes, nullptr);
+    dispatch("update", 5);
+    dispatch("enterFrame", 5);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(AdvApp::countListeners(rt::Dynamic(app), rt::String()), 0);
 }
 
 TEST_F(FrameListenersTest, ClearInvokesStopsEveryPendingCallWithoutRunningIt) {
