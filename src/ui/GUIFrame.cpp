@@ -126,10 +126,13 @@ void GUI::advanceFrame(double dt) {
     if (locked || !object || !container) return;
     rt::Ref<world::Area> area = object->area;
     if (!area || rt::Dynamic(area).asObject() != screenArea().asObject()) return;
-    physics::RigidBody* body = object->body.get();
+    // Held: the character's hooks below may take its body or definition away meanwhile.
+    const rt::Ref<physics::RigidBody> bodyHeld = object->body;
+    physics::RigidBody* body = bodyHeld.get();
     if (!body) return;
     rt::Ref<world::Object> self = object;
-    auto* info = self->info.get();
+    const rt::Ref<world::BaseObjectInfo> infoHeld = self->info;
+    auto* info = infoHeld.get();
     auto* objectInfo = dynamic_cast<world::ObjectInfo*>(info);
 
     // Look.
@@ -343,7 +346,9 @@ void GUI::advanceFrame(double dt) {
                     if (!onGround) mx = 0;
                 }
             }
-            quonda::renderer::Point* move = __point().get();
+            // Held: the adjustment hook may give the shared vector another point.
+            const rt::Ref<quonda::renderer::Point> moveHeld = __point();
+            quonda::renderer::Point* move = moveHeld.get();
             auto* camera = rt::readMember(rt::Dynamic(container), "camera", true).as<quonda::renderer::Camera>();
             quonda::renderer::Basis* basis = camera ? camera->rotation.get() : nullptr;
             if (basis && basis->v && basis->w) {
@@ -356,7 +361,7 @@ void GUI::advanceFrame(double dt) {
                 move->set(mx, my, climb);
             }
             if (const rt::Dynamic f = hook("adjustMovement"); !f.isNull())
-                rt::call(f, {rt::Dynamic(keep), rt::Dynamic(rt::Ref<quonda::renderer::Point>(move)), rt::Dynamic(dt)});
+                rt::call(f, {rt::Dynamic(keep), rt::Dynamic(moveHeld), rt::Dynamic(dt)});
             moveFrames += dt;
             if (self->move(move->x, move->y, move->z, dt, moveScale) && info)
                 container->set_offsetZ(std::sin(info->bob_speed * self->bob_f) * info->bob_ht);

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "HudFixture.h"
+#include "physics/World.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Data.h"
 #include "quonda/display/Displayable.h"
@@ -11,11 +12,13 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/ui/ClickableWindow.h"
+#include "runtime/ScriptException.h"
 #include "ui/KeyTooltip.h"
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestItem.h"
 #include "ui/QuestList.h"
 #include "world/BaseObjectInfo.h"
+#include "world/CharacterInfo.h"
 #include "world/Player.h"
 #include "world/Quest.h"
 
@@ -510,6 +513,50 @@ TEST_F(HudTest, WaterAtTheFeetSlowsAndLightensTheCharacter) {
     g.z_ground = 10;
     g.advanceFrame(1);
     EXPECT_DOUBLE_EQ(g.z_ground, 3);
+}
+
+}  // namespace
+}  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+// A look hook of the character that takes its body out of the world and away from it, and
+// drops the definition it alone held: the step goes on with what it read before the hook
+// and stops with a script error where it asks the character for its body again.
+TEST_F(HudTest, ALookHookMayTakeTheBodyAndTheDefinitionAway) {
+    ui::GUI& g = hud();
+    player->info = rt::make<world::CharacterInfo>(view("<character id='solo'/>"));
+    player->vars->set(rt::String("handleLook"), rt::makeFunction([this](rt::Args) {
+                          player->area->world->removeRigidBody(player->body.get());
+                          player->body = nullptr;
+                          player->info = nullptr;
+                          return rt::Dynamic();
+                      }));
+    EXPECT_THROW(g.advanceFrame(1), rt::ScriptException);
+    EXPECT_FALSE(player->body);
+    EXPECT_FALSE(player->info);
+}
+
+// A movement hook that gives the HUD's shared move vector another point: the step moves by
+// the point it handed the hook.
+TEST_F(HudTest, AMovementHookMayReplaceTheMoveVector) {
+    ui::GUI& g = hud();
+    const bool focus = quonda::Application::hasFocus;
+    quonda::Application::hasFocus = true;
+    player->vars->set(rt::String("adjustMovement"), rt::makeFunction([](rt::Args a) {
+                          rt::argOr(a, 1).as<quonda::renderer::Point>()->set(0, 0, 0);
+                          ui::GUI::__point() = rt::make<quonda::renderer::Point>(9, 9, 9);
+                          return rt::Dynamic();
+                      }));
+    input->press(rt::String("right"), 6);
+    const rt::Ref<physics::Vec3> before = player->body->getLinearVelocity();
+    g.advanceFrame(1);
+    const rt::Ref<physics::Vec3> after = player->body->getLinearVelocity();
+    EXPECT_DOUBLE_EQ(g.moveFrames, 1);
+    EXPECT_DOUBLE_EQ(after->x, before->x);
+    EXPECT_DOUBLE_EQ(after->y, before->y);
+    quonda::Application::hasFocus = focus;
 }
 
 }  // namespace
