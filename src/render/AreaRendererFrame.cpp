@@ -124,8 +124,11 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     if (auto* image = output.as<Image>()) outG = image->get_g4();
     Shader::end(rt::checkNotNull(outG.get()));
     rt::checkNotNull(camera);
-    DeferredRenderer& d = *rt::checkNotNull(deferred.get());
-    MyChunkRenderer& chunks = *rt::checkNotNull(renderer.get());
+    // Held for the frame: the scripts it runs (overlays, models, the sky) may clear the fields.
+    const rt::Ref<DeferredRenderer> deferredHeld = deferred;
+    const rt::Ref<MyChunkRenderer> chunksHeld = renderer;
+    DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
+    MyChunkRenderer& chunks = *rt::checkNotNull(chunksHeld.get());
 
     // 2. Shadows, under an atmosphere with the sun up.
     rt::Dynamic atmosphere;
@@ -326,8 +329,12 @@ rt::Ref<Graphics> AreaRenderer::renderMasks(Graphics* g, Camera* camera) {
                           uncopyS = uncopyDepth.asRef<Shader>();
     if (camera->dirty & 2) camera->updateView();
     quonda::renderer::Mat4* vp = camera->transform.get();
-    DeferredRenderer& d = *rt::checkNotNull(deferred.get());
-    MainShader& set = *rt::checkNotNull(rt::checkNotNull(renderer.get())->shaders.get());
+    // Held: the masks' models drawn by name may clear the fields.
+    const rt::Ref<DeferredRenderer> deferredHeld = deferred;
+    const rt::Ref<MyChunkRenderer> chunks = renderer;
+    const rt::Ref<MainShader> shaders = rt::checkNotNull(chunks.get())->shaders;
+    DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
+    MainShader& set = *rt::checkNotNull(shaders.get());
     const double sx = 1.0 / d.water->get_width(), sy = 1.0 / d.water->get_height();
     rt::Ref<Graphics> current(g);
     auto* masks = rt::checkNotNull(rt::readMember(area, "masks", false).as<rt::ArrayObj>());
@@ -349,8 +356,8 @@ rt::Ref<Graphics> AreaRenderer::renderMasks(Graphics* g, Camera* camera) {
         blockS->bind(current.get(), BlendMode::NONE().get());
         drawShell(current.get(), blockS.get(), shell.get(), vp);
         auto inner = rt::readMember(m, "models", false).asRef<rt::ArrayObj>();
-        renderer->renderModels(current.get(), inner.get(), set.objectShader.get(), set.animatedObjectShader.get(),
-                               BlendMode::NONE().get(), false, camera->x, camera->y, camera->z);
+        chunks->renderModels(current.get(), inner.get(), set.objectShader.get(), set.animatedObjectShader.get(),
+                             BlendMode::NONE().get(), false, camera->x, camera->y, camera->z);
         uncopyS->bind(current.get(), BlendMode::NONE().get());
         uncopyS->uniformImageDepth(current.get(), rt::String("depthTex"), d.water.get());
         uncopyS->uniform2f(current.get(), rt::String("depthScale"), sx, sy);
@@ -363,7 +370,11 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
     // Held for the pass: a script's overlay may put another list in the area's place.
     const auto list = rt::readMember(area, "overlays", false).asRef<rt::ArrayObj>();
     if (!list || list->length() == 0) return;
-    DeferredRenderer& d = *deferred;
+    // Held: a script's overlay may clear the view's fields while it is asked or drawn.
+    const rt::Ref<DeferredRenderer> deferredHeld = deferred;
+    const rt::Ref<MyChunkRenderer> chunks = renderer;
+    DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
+    rt::checkNotNull(chunks.get());
     rt::Ref<Graphics> g = beginTarget(d.color.get(), d.texTargets.get());
     if (!overlay) {
         overlay =
@@ -383,7 +394,7 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
         Overlay* native = o.as<Overlay>();
         auto box = native ? rt::Ref<quonda::common::Bounds3D_Float>(native->getBounds())
                           : rt::callMethod(o, "getBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();
-        if (!MyChunkRenderer::inView(area, renderer->trans.get(), box.get(), camera->x, camera->y, camera->z, cutoff))
+        if (!MyChunkRenderer::inView(area, chunks->trans.get(), box.get(), camera->x, camera->y, camera->z, cutoff))
             continue;
         if (native) {
             native->render(g.get(), s.get(), camera);
@@ -441,7 +452,8 @@ rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t dep
 
 void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& atmosphere,
                                 quonda::renderer::Mat4* screenToWorld, bool waterDrawn) {
-    DeferredRenderer& d = *deferred;
+    const rt::Ref<DeferredRenderer> deferredHeld = deferred;
+    DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
     const double fog = rt::toNumber(rt::readMember(area, "fog", false));
     auto* sky = atmosphere.isNull()
                     ? nullptr

@@ -79,7 +79,9 @@ void bindFlagAndDepth(Shader& s, Graphics* g, DeferredRenderer& d) {
 
 rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     rt::checkNotNull(camera);
-    DeferredRenderer& d = *rt::checkNotNull(deferred.get());
+    // Held: a mod's water model drawn by name may clear the field.
+    const rt::Ref<DeferredRenderer> deferredHeld = deferred;
+    DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
     const rt::Dynamic info = rt::readMember(area, "info", false);
     camera->updateView();
     double p14 = 0, p6 = 0;

@@ -8,6 +8,7 @@
 #include "platform/StorageFile.h"
 #include "platform/System.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"
@@ -23,6 +24,9 @@
 #include "render/SkyStandIn.h"
 #include "render/TestArea.h"
 #include "runtime/AnonObj.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "support/ScriptError.h"
 
 namespace render::testing {
 namespace {
@@ -224,6 +228,21 @@ TEST_F(AreaFrameTest, ShadowMapsOnlyWithTheSunUpAndTheSettingNotFalse) {
         EXPECT_EQ(!AreaRenderer::shadow_map.isNull(), c.drawn);
     }
     forgetFrameStatics();
+}
+
+// A script's overlay asked for its bounds takes the view's G-buffer away: the frame goes on
+// with the buffers it began with and stops with a script error where the view is asked for
+// them again.
+TEST_F(AreaFrameTest, AnOverlayMayTakeTheBuffersAwayMidFrame) {
+    auto overlay = rt::make<rt::AnonObj>();
+    overlay->set("getBounds", rt::makeFunction([this](rt::Args) {
+                     rt::writeMember(rt::Dynamic(view), "deferred", rt::Dynamic(), true);
+                     return rt::Dynamic(rt::make<quonda::common::Bounds3D_Float>(0, 0, 0, 1, 1, 1));
+                 }));
+    area->overlays->items.emplace_back(overlay);
+    deferred = nullptr;  // the view holds the only reference
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { frame(); }), "Null Object Reference");
+    EXPECT_FALSE(view->deferred);
 }
 
 }  // namespace

@@ -91,5 +91,17 @@ TEST_F(AreaViewNullFieldsTest, ListsClearedByDrawsAreMadeAgainOrKeptForThePass) 
     EXPECT_EQ(plainDrawn, 1);  // the pass finishes the list it began
 }
 
+// A mod's water model drawn by name that takes the view's G-buffer away: the water pass
+// finishes on the buffers it began with.
+TEST_F(AreaViewNullFieldsTest, AWaterModelMayTakeTheBuffersAway) {
+    auto water = rt::make<rt::AnonObj>();
+    water->set("render", clearing("deferred"));
+    view->waterModels->items.emplace_back(water);
+    deferred = nullptr;  // the view holds the only reference
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { view->renderWater(g.get(), camera.get()); }), "(no error)");
+    EXPECT_FALSE(view->deferred);
+    EXPECT_EQ(view->waterModels->length(), 0);
+}
+
 }  // namespace
 }  // namespace render::testing
