@@ -196,7 +196,10 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     // 7, 8.
     Shader::end(g.get());
     if (passDone) passDone("g-buffer");
-    quonda::renderer::Mat4* screenToWorld = getScreenToWorld(camera);
+    // Held: a script may give the camera another inverse, or the view another scratch matrix,
+    // before the light is composed with this one.
+    const rt::Ref<quonda::renderer::Mat4> screenToWorldHeld(getScreenToWorld(camera));
+    quonda::renderer::Mat4* screenToWorld = screenToWorldHeld.get();
 
     // 9. Overlays.
     renderOverlays(camera, cutoff);

@@ -245,5 +245,19 @@ TEST_F(AreaFrameTest, AnOverlayMayTakeTheBuffersAwayMidFrame) {
     EXPECT_FALSE(view->deferred);
 }
 
+// A script's overlay asked for its bounds gives the camera another inverse and the view's
+// scratch matrix another value: the frame lights the scene with the screen-to-world matrix
+// it read before.
+TEST_F(AreaFrameTest, AnOverlayMayReplaceTheMatricesTheLightIsComposedWith) {
+    auto overlay = rt::make<rt::AnonObj>();
+    overlay->set("getBounds", rt::makeFunction([this](rt::Args) {
+                     rt::writeMember(rt::Dynamic(camera), "inverse", rt::Dynamic(rt::make<Mat4>()), true);
+                     AreaRenderer::cache = rt::make<Mat4>();
+                     return rt::Dynamic(rt::make<quonda::common::Bounds3D_Float>(0, 0, 0, 1, 1, 1));
+                 }));
+    area->overlays->items.emplace_back(overlay);
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { frame(); }), "(no error)");
+}
+
 }  // namespace
 }  // namespace render::testing
