@@ -132,7 +132,11 @@ void MyChunkRenderer::render(platform::graphics4::Graphics* g, double x, double 
 }
 
 void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
-    MainShader& set = *rt::checkNotNull(shaders.get());
+    // Held with the batch: a ground mesh drawn by name may give the renderer another shader
+    // set or list meanwhile.
+    const rt::Ref<MainShader> held = shaders;
+    const rt::Ref<rt::ArrayObj> batch = renderables;
+    MainShader& set = *rt::checkNotNull(held.get());
     set.bindGroundShader(g);
     set.groundShader->uniformMatrix4(g, rt::String("transform"), trans.get());
 
@@ -156,7 +160,8 @@ void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
     set.groundShader->uniformImage(g, rt::String("normalTexture"), normal.get(), true, true, mip);
 
     static const rt::String chunkPos("chunkPos");
-    for (const rt::Dynamic& r : renderables->items) {
+    const std::vector<rt::Dynamic> drawn = rt::checkNotNull(batch.get())->items;
+    for (const rt::Dynamic& r : drawn) {
         ++models;
         auto* chunk = rt::checkNotNull(rt::readMember(r, "chunk", false).as<Chunk>());
         set.groundShader->uniform3f(g, chunkPos, float(16.0 * chunk->x), float(16.0 * chunk->y),
@@ -164,7 +169,7 @@ void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
         const rt::Dynamic arg(g);
         rt::callMethod(r, "render", rt::Args(&arg, 1));
     }
-    renderables->items.clear();
+    batch->items.clear();
 }
 
 rt::Ref<platform::Image> MyChunkRenderer::setupTex(const rt::Ref<platform::Image>& tex) {

@@ -15,6 +15,9 @@
 #include "render/MainShader.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
 
 namespace render::testing {
 namespace {
@@ -241,6 +244,29 @@ TEST_F(MyChunkRendererTest, RenderStampsChunksDrawsTheGroundBatchAndTheAreaModel
             call.substr(call.rfind(' ') + 1) == std::to_string(const_cast<platform::Image*>(color)->texture()))
             colorBound = true;
     EXPECT_TRUE(colorBound);
+}
+
+// Ground meshes drawn by name that give the renderer another batch list and shader set while
+// the batch is drawn: the batch finishes with the list and shaders it began with.
+TEST_F(MyChunkRendererTest, AGroundMeshMayReplaceTheBatchAndTheShaders) {
+    int draws = 0;
+    auto mesh = [&](int32_t x) {
+        auto m = rt::make<rt::AnonObj>();
+        m->set("chunk", rt::Dynamic(meshed(area.get(), x, 0, 0)));
+        m->set("render", rt::makeFunction([this, &draws](rt::Args) {
+                   ++draws;
+                   rt::writeMember(rt::Dynamic(renderer), "renderables", rt::Dynamic(rt::makeArray()), true);
+                   rt::writeMember(rt::Dynamic(renderer), "shaders", rt::Dynamic(rt::make<MainShader>()), true);
+                   return rt::Dynamic();
+               }));
+        return rt::Dynamic(m);
+    };
+    renderer->renderables->items = {mesh(0), mesh(1)};
+    set = nullptr;  // the renderer holds the only reference
+    renderer->start(g.get(), renderer->trans.get());
+    renderer->render(g.get(), 8, 8, 8);
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(R::models, 2);
 }
 
 TEST_F(MyChunkRendererTest, EmptyPositionsAreEnteredOnlyInsideTheUnsavedBox) {
