@@ -123,8 +123,11 @@ void AreaRenderer::renderIcon(Image* target, Camera* camera, rt::ArrayObj* model
     const int32_t tw = target->get_width(), th = target->get_height();
     const rt::Ref<quonda::common::Pair> pair = getIconTexture(2 * tw, 2 * th);
     if (!pair) return;
-    Image& a = *rt::checkNotNull(pair->first.as<Image>());
-    Image& b = *rt::checkNotNull(pair->second.as<Image>());
+    // Held, as the top models and the particles below: the particles' scripts may change the
+    // pair, the model list or the particle list while the icon is drawn.
+    const rt::Ref<Image> aHeld(pair->first.as<Image>()), bHeld(pair->second.as<Image>());
+    Image& a = *rt::checkNotNull(aHeld.get());
+    Image& b = *rt::checkNotNull(bHeld.get());
     const Color light = lightColor ? Color(lightColor->r, lightColor->g, lightColor->b) : Color(10, 10, 10);
     const Color amb = ambient ? Color(ambient->r, ambient->g, ambient->b) : Color(0, 0, 0);
 
@@ -140,12 +143,12 @@ void AreaRenderer::renderIcon(Image* target, Camera* camera, rt::ArrayObj* model
     const rt::Ref<MainShader> shaders = sharedShaders();
     camera->updateView();
 
-    std::vector<Model*> top;
+    std::vector<rt::Ref<Model>> top;
     IconPass pass{*shaders, g.get(), camera->transform.get(), amb, light, *pos};
     for (const rt::Dynamic& v : models->items) {
         Model& m = *rt::checkNotNull(v.as<Model>());
         if (m.userData.isString() && m.userData.asString() == rt::String("top"))
-            top.push_back(&m);
+            top.emplace_back(&m);
         else
             pass.draw(m);
     }
@@ -154,7 +157,7 @@ void AreaRenderer::renderIcon(Image* target, Camera* camera, rt::ArrayObj* model
     g = FramePass::switchTo(g.get(), &a, nullptr);
     drawLines(g.get(), &b, b.get_width(), b.get_height(), camera, 1.0, 8.0, 0.0, 0.0);
     if (particles)
-        for (const rt::Dynamic& p : particles->items) {
+        for (const rt::Dynamic& p : std::vector<rt::Dynamic>(particles->items)) {
             const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(camera),
                                         rt::Dynamic(BlendMode::PREMULTIPLIED_ALPHA())};
             rt::callMethod(p, "render", rt::Args(args, 3));
@@ -163,7 +166,7 @@ void AreaRenderer::renderIcon(Image* target, Camera* camera, rt::ArrayObj* model
     if (!top.empty()) {
         g = FramePass::switchTo(g.get(), &b, extra.get());
         IconPass topPass{*shaders, g.get(), camera->transform.get(), amb, light, *pos};
-        for (Model* m : top) topPass.draw(*m);
+        for (const rt::Ref<Model>& m : top) topPass.draw(*m);
     }
 
     // A 2 x 2 box filter into the caller's image, upright as a user-interface image.

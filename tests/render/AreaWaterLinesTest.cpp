@@ -35,9 +35,12 @@
 #include "render/MyChunkRenderer.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Function.h"
 #include "runtime/IntMap.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "support/ScriptError.h"
 
 namespace render::testing {
 
@@ -295,6 +298,40 @@ TEST_F(AreaWaterLinesTest, IconTargetsAreSharedBySizeRefusedPastTheLargestAndCle
     EXPECT_TRUE(AreaRenderer::iconTextures.isNull());
     EXPECT_NE(AreaRenderer::getIconTexture(64, 32).get(), a.get());
     AreaRenderer::clearIconTextures();
+}
+
+// Particles drawn by name that empty the model list, add to the particle list and take the
+// shared icon targets out of their pair while the icon is drawn: the icon finishes with the
+// models, particles and targets it began with.
+TEST_F(AreaWaterLinesTest, IconParticlesMayChangeTheListsAndTargetsTheyAreDrawnWith) {
+    auto target = platform::Image::createRenderTarget(16, 8);
+    auto models = rt::makeArray({rt::Dynamic(iconModel("top")), rt::Dynamic(iconModel())});
+    auto particles = rt::makeArray();
+    int drawn = 0;
+    auto particle = rt::make<rt::AnonObj>();
+    particle->set("render", rt::makeFunction([&](rt::Args) {
+                      ++drawn;
+                      models->items.clear();
+                      for (int i = 0; i < 64; ++i) particles->items.emplace_back(i);
+                      if (auto pair = AreaRenderer::getIconTexture(32, 16)) {
+                          pair->first = rt::Dynamic();
+                          pair->second = rt::Dynamic();
+                      }
+                      return rt::Dynamic();
+                  }));
+    particles->items.emplace_back(particle);
+    AreaRenderer::clearIconTextures();
+    gpu().calls.clear();
+    EXPECT_EQ(testsupport::scriptErrorOf([&] {
+                  AreaRenderer::renderIcon(target.get(), camera.get(), models.get(), particles.get(), nullptr, nullptr,
+                                           nullptr, nullptr);
+              }),
+              "(no error)");
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(callsFrom(0, {"beginTarget"}).back().substr(0, 12 + std::to_string(target->texture()).size()),
+              "beginTarget " + std::to_string(target->texture()));
+    AreaRenderer::clearIconTextures();
+    AreaRenderer::halfSize = rt::Dynamic();  // made on this case's device
 }
 
 TEST_F(AreaWaterLinesTest, IconDrawsModelsThenOutlinesThenTopModelsThenHalvesIntoTheTarget) {
