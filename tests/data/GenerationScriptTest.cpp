@@ -306,13 +306,13 @@ TEST_F(GenerationScriptTest, TheStartAreaHasItsYardPondSlopesAndPoweredBelt) {
 }
 
 TEST_F(GenerationScriptTest, TheTitleAreaKeepsItsPoolInItsBasin) {
-    RecordingArea area(16, 16, 16);
+    RecordingArea area(32, 32, 16);
     EXPECT_EQ(generate("title", area), std::vector<std::string>{});
     EXPECT_EQ(area.outside, std::set<std::string>{});
     EXPECT_EQ(definedMissing(area.materials), std::set<std::string>{});
     ASSERT_FALSE(area.flooded.empty());
     for (const auto& [x, y, z] : area.flooded) {
-        EXPECT_TRUE(x >= 9 && x < 13 && y >= 4 && y < 8) << x << "," << y << "," << z;
+        EXPECT_TRUE(x >= 17 && x < 21 && y >= 12 && y < 16) << x << "," << y << "," << z;
         EXPECT_TRUE(area.solid(x, y, 2));
     }
 }
