@@ -142,7 +142,8 @@ void sortBackToFront(std::vector<rt::Dynamic>& q) {
 }  // namespace
 
 void AreaRenderer::gatherParticles(Camera* camera, platform::graphics4::Graphics* g, double cutoffSq) {
-    auto* list = rt::readMember(area, "particles", false).as<rt::ArrayObj>();
+    // Held: a particle's scripts may give the area another list meanwhile.
+    const auto list = rt::readMember(area, "particles", false).asRef<rt::ArrayObj>();
     if (!list) return;
     for (int32_t i = 0; i < list->length(); ++i) {
         const rt::Dynamic p = list->items[static_cast<size_t>(i)];

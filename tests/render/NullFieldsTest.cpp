@@ -103,5 +103,26 @@ TEST_F(AreaViewNullFieldsTest, AWaterModelMayTakeTheBuffersAway) {
     EXPECT_EQ(view->waterModels->length(), 0);
 }
 
+// Particles asked for their bounds that give the area another particle list: the gathering
+// finishes the list it began.
+TEST_F(AreaViewNullFieldsTest, AParticleMayReplaceTheAreasParticleList) {
+    int asked = 0;
+    const auto particle = [&] {
+        auto p = rt::make<rt::AnonObj>();
+        p->set("type", rt::Dynamic(0));
+        p->set("getBounds", rt::makeFunction([this, &asked](rt::Args) {
+                   ++asked;
+                   rt::writeMember(rt::Dynamic(area), "particles", rt::Dynamic(rt::makeArray()), true);
+                   // Flat on x: asked, never drawn.
+                   return rt::Dynamic(rt::make<quonda::common::Bounds3D_Float>(1, 1, 30, 0, 1, 1));
+               }));
+        return rt::Dynamic(p);
+    };
+    area->particles->items = {particle(), particle()};
+    EXPECT_EQ(testsupport::scriptErrorOf([&] { view->renderTransparent(camera.get(), g.get(), rt::Dynamic(), 0); }),
+              "(no error)");
+    EXPECT_EQ(asked, 2);
+}
+
 }  // namespace
 }  // namespace render::testing
