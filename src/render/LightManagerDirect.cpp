@@ -144,11 +144,12 @@ void drawPointLights(const DirectFrame& f, rt::ArrayObj& lights) {
 }
 
 // The sheet image and the tile's rectangle in it as fractions of the image; false when
-// the sheet's image has not arrived or the tile's cell names no rectangle.
-bool spotTexture(const rt::Dynamic& tile, Image*& image, double crop[4]) {
+// the sheet's image has not arrived or the tile's cell names no rectangle. The image is
+// held: the sheet's offset script may give the sheet another.
+bool spotTexture(const rt::Dynamic& tile, rt::Ref<Image>& image, double crop[4]) {
     const rt::Dynamic sheet = rt::readMember(tile, "sheet", false);
     if (sheet.isNull()) return false;
-    image = rt::readMember(sheet, "image", false).as<Image>();
+    image = rt::readMember(sheet, "image", false).asRef<Image>();
     if (!image || image->get_width() <= 0 || image->get_height() <= 0) return false;
     if (!ByName::has(sheet, "getOffset")) return false;
     const rt::Dynamic cell[] = {rt::readMember(tile, "x", false), rt::readMember(tile, "y", false)};
@@ -180,11 +181,11 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
         const double dx = l->x - f.cx, dy = l->y - f.cy, dz = l->z - f.cz;
         if (!(std::sqrt(dx * dx + dy * dy + dz * dz) < l->length + 12) || !LightManager::spotInView(f.view, l))
             continue;
-        Image* image = nullptr;
+        rt::Ref<Image> image;
         double crop[4];
         if (!spotTexture(l->tile, image, crop)) continue;
         l->_render = true;
-        s->uniformImage(f.g, rt::String("spot_texture"), image, true, true);
+        s->uniformImage(f.g, rt::String("spot_texture"), image.get(), true, true);
         s->uniform4f(f.g, rt::String("crop"), crop[0], crop[1], crop[2], crop[3]);
         const Point& d = *l->direction;
         s->uniform4f(f.g, rt::String("lightPos"), l->x, l->y, l->z,
@@ -353,8 +354,10 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
     point_lights = 0;
     spot_lights = 0;
 
-    rt::ArrayObj* pl = lightsOf(area, "point_lights");
-    rt::ArrayObj* sl = lightsOf(area, "spot_lights");
+    // Held: a spot's sheet script may give the area other lists meanwhile.
+    const rt::Ref<rt::ArrayObj> plHeld(lightsOf(area, "point_lights")), slHeld(lightsOf(area, "spot_lights"));
+    rt::ArrayObj* pl = plHeld.get();
+    rt::ArrayObj* sl = slHeld.get();
     if (pl && pl->length() > 0) drawPointLights(f, *pl);
     if (sl && sl->length() > 0) drawSpotLights(f, *sl);
     if (lightUp)

@@ -285,6 +285,47 @@ TEST_F(DirectLightingTest, SpotWithoutASheetRectangleIsSkippedThatFrame) {
     EXPECT_EQ(LightManager::spot_lights, 0);
 }
 
+// A sheet's offset script that gives the sheet another image and the area another spot-light
+// list: the light is drawn with the image it read, and the pass finishes the list it began.
+TEST_F(DirectLightingTest, ASheetScriptMayReplaceTheImageAndTheLightList) {
+    auto camera = cameraAt(0, 0, 0, 0, 10, 0);
+    SpotLight* s = spotLight(0, 5, 0, 0, 1, 0).get();  // the area's list holds it alone
+    const double e[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 0, 1};
+    Mat4::setMatrixFrom(s->matrix->matrix, e, 16);
+    auto sheet = rt::make<rt::AnonObj>();
+    auto tile = rt::make<rt::AnonObj>();
+    tile->set("sheet", rt::Dynamic(sheet));
+    tile->set("x", rt::Dynamic(0));
+    tile->set("y", rt::Dynamic(0));
+    s->tile = rt::Dynamic(tile);
+    auto image = platform::Image::create(4, 4);
+    const std::string texture = std::to_string(image->texture());
+    sheet->set("image", rt::Dynamic(image));
+    image = nullptr;  // the sheet holds it alone
+    auto rect = rt::make<rt::AnonObj>();
+    for (const char* k : {"x", "y", "width", "height"}) rect->set(k, rt::Dynamic(2));
+    sheet->set("rects", rt::Dynamic(rt::makeArray({rt::Dynamic(rect)})));
+    rt::AnonObj* own = sheet.get();
+    sheet->set("getOffset", rt::makeFunction(
+                                [this, own](rt::Args) {
+                                    own->set("image", rt::Dynamic(platform::Image::create(4, 4)));
+                                    area->spot_lights = rt::makeArray();
+                                    return rt::Dynamic(0);
+                                },
+                                2));
+    tile = nullptr;
+    const size_t from = gpu().calls.size();
+    run(camera.get());
+    EXPECT_EQ(LightManager::spot_lights, 1);
+    EXPECT_EQ(draws(from), 1);
+    bool bound = false;
+    for (size_t i = from; i < gpu().calls.size(); ++i)
+        if (gpu().calls[i].rfind("setTexture", 0) == 0 &&
+            gpu().calls[i].substr(gpu().calls[i].rfind(' ') + 1) == texture)
+            bound = true;
+    EXPECT_TRUE(bound);
+}
+
 TEST_F(DirectLightingTest, SunFadesInJustAboveTheHorizon) {
     auto camera = cameraAt(0, 0, 0, 0, 10, 0);
     auto sky = rt::make<Atmosphere>(rt::make<AtmosphereOptions>(), 0);
