@@ -225,7 +225,9 @@ void SelectPlayer::renderPortrait(world::Player& player) {
     }
     setLocal(rt::String("storage"), rt::Dynamic(player.storage));
     if (texture && genXml) world::Object::_setTexture(texture, genXml, vars, locals);
-    auto* model = models && models->length() > 0 ? models->items[0].as<quonda::voxels::world::Model>() : nullptr;
+    // Held: the model script may take the model out of the window's list.
+    const rt::Ref<quonda::voxels::world::Model> model(
+        models && models->length() > 0 ? models->items[0].as<quonda::voxels::world::Model>() : nullptr);
     const rt::Dynamic update = member("updateModel");
     if (!update.isNull()) rt::call(update, {rt::Dynamic(player.storage), rt::Dynamic(model), rt::Dynamic(texture)});
     auto camera = rt::make<quonda::renderer::Camera>();

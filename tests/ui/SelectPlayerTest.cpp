@@ -256,6 +256,30 @@ TEST_F(SelectPlayerTest, ThePortraitFollowsTheCharacterAndItsImagesAreReleased) 
     EXPECT_FALSE(heldByIcons(texture));
 }
 
+// A model hook that empties the window's model list: the portrait is placed and drawn with
+// the model it handed the hook.
+TEST_F(SelectPlayerTest, AModelHookMayEmptyTheModelList) {
+    state = game(0, 0);
+    portraitOf("scout", "32", "64");
+    auto scout = definition<world::CharacterInfo>("character", "scout");
+    scout->modelTransform->_set(12, 2.5);
+    ui::SelectPlayer& w = join(0);
+    ui::SelectPlayer* self = &w;
+    int hooked = 0;
+    rt::writeMember(scout->params, "updateModel",
+                    rt::makeFunction(
+                        [self, &hooked](rt::Args) {
+                            ++hooked;
+                            self->models->items.clear();
+                            return rt::Dynamic();
+                        },
+                        3),
+                    false);
+    w.setPlayer(rt::Dynamic(character("scout")));
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(w.models->length(), 0);
+}
+
 // What scripts and data hand the window is checked.
 TEST_F(SelectPlayerTest, BadSlotsCharactersAndTextureSizesRaiseScriptErrors) {
     state = game(0, 0);
