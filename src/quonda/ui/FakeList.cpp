@@ -28,14 +28,16 @@ rt::Dynamic FakeList::addItem(const rt::Dynamic& item) {
         curHeight += rowHeight + paddingY;
         rowHeight = 0;
     }
-    // C++ renderers answer through their interface, others by name.
-    ListItemRenderer* r = renderer.as<ListItemRenderer>();
-    const double width = r ? r->getWidth() : rt::toNumber(rt::callMethod(renderer, "getWidth", {}));
+    // C++ renderers answer through their interface, others by name. Held: making the row
+    // may run scripts that give the list another renderer.
+    const rt::Dynamic held = renderer;
+    ListItemRenderer* r = held.as<ListItemRenderer>();
+    const double width = r ? r->getWidth() : rt::toNumber(rt::callMethod(held, "getWidth", {}));
     const double x = offsetX + curCol * (width + paddingX);
     const double y = offsetY + curHeight;
     const rt::Dynamic createArgs[] = {item, rt::Dynamic(x), rt::Dynamic(y)};
-    const rt::Dynamic row = r ? r->create(item, x, y) : rt::callMethod(renderer, "create", rt::Args(createArgs));
-    const double h = r ? r->getHeight(item) : rt::toNumber(rt::callMethod(renderer, "getHeight", rt::Args(&item, 1)));
+    const rt::Dynamic row = r ? r->create(item, x, y) : rt::callMethod(held, "create", rt::Args(createArgs));
+    const double h = r ? r->getHeight(item) : rt::toNumber(rt::callMethod(held, "getHeight", rt::Args(&item, 1)));
     if (!std::isnan(rowHeight)) rowHeight = std::isnan(h) ? h : std::max(rowHeight, h);
     if (!row.isNull() && children) children->items.push_back(row);
     return row;

@@ -27,7 +27,10 @@ rt::Dynamic ListSprite::addItem(const rt::Dynamic& item) {
 
 rt::Dynamic ListSprite::addMixedItem(const rt::Dynamic& item, const display::InterfaceRef<ListItemRenderer>& given) {
     rt::Ref<ListSprite> keep(this);
-    ListItemRenderer& r = given ? *given.get() : own();
+    // Held: making the row may run scripts that give the list another renderer.
+    const display::InterfaceRef<ListItemRenderer> held =
+        given ? given : display::InterfaceRef<ListItemRenderer>(&own());
+    ListItemRenderer& r = *held.get();
     // Wrapping: scripts may have written any column.
     curCol = static_cast<int32_t>(static_cast<uint32_t>(curCol) + 1u);
     if (curCol >= cols) {

@@ -1,7 +1,13 @@
+#include <functional>
+
 #include "FocusFixture.h"
+#include "quonda/ui/FakeList.h"
 #include "quonda/ui/ListItemRenderer.h"
 #include "quonda/ui/ListSprite.h"
+#include "quonda/ui/scroll/DefaultScrollUI.h"
 #include "quonda/ui/scroll/ListGrid.h"
+#include "quonda/ui/scroll/ScrollList.h"
+#include "runtime/Reflect.h"
 
 namespace quonda::ui::test {
 namespace {
@@ -23,6 +29,22 @@ public:
     void update(const rt::Dynamic&, const rt::Dynamic&) override {}
     double getWidth() override { return 40; }
     double getHeight(const rt::Dynamic& item) override { return item.asNumber(); }
+};
+
+// Rows of height 10 made through a hook that may change the list being filled, as a row's
+// scripts can; the hook runs once.
+class HookedRenderer : public rt::RefObj, public ListItemRenderer {
+public:
+    std::function<void()> hook;
+    rt::Dynamic create(const rt::Dynamic&, double, double) override {
+        const std::function<void()> run = std::move(hook);
+        hook = nullptr;
+        if (run) run();
+        return rt::Dynamic(rt::make<display::DisplayObject>());
+    }
+    void update(const rt::Dynamic&, const rt::Dynamic&) override {}
+    double getWidth() override { return 40; }
+    double getHeight(const rt::Dynamic&) override { return 10; }
 };
 
 class ListGridTest : public FocusFixture {
@@ -131,6 +153,44 @@ TEST_F(ListGridTest, FixedGridPlacesWithOffsetsAndEachRenderersPitch) {
     EXPECT_EQ(sprite->getWidth(), 80);
     sprite->renderer = nullptr;
     EXPECT_THROW(sprite->addItem(rt::Dynamic(1.0)), rt::ScriptException);
+}
+
+// A row whose making takes the renderer from the list it fills (by name, as a script may):
+// the row is finished with the renderer it began with.
+TEST_F(ListGridTest, ARowMayTakeTheRendererFromItsList) {
+    {
+        auto hooked = rt::make<HookedRenderer>();
+        auto fake = rt::make<FakeList>(rt::Dynamic(hooked), 2, 2, rt::makeArray(), 0, 0);
+        FakeList* list = fake.get();
+        hooked->hook = [list] { rt::writeMember(rt::Dynamic(list), "renderer", rt::Dynamic(), true); };
+        hooked = nullptr;
+        EXPECT_TRUE(fake->addItem(rt::Dynamic(1)).as<display::DisplayObject>());
+        EXPECT_TRUE(fake->renderer.isNull());
+        EXPECT_EQ(fake->rowHeight, 10);
+    }
+    {
+        auto hooked = rt::make<HookedRenderer>();
+        auto sprite = rt::make<ListSprite>(windowList, display::InterfaceRef<ListItemRenderer>(hooked.get()), 3, 2);
+        ListSprite* list = sprite.get();
+        hooked->hook = [list] { rt::writeMember(rt::Dynamic(list), "renderer", rt::Dynamic(), true); };
+        hooked = nullptr;
+        EXPECT_TRUE(sprite->addItem(rt::Dynamic(1)).as<display::DisplayObject>());
+        EXPECT_FALSE(sprite->renderer);
+        EXPECT_EQ(sprite->rowHeight, 10);
+    }
+    {
+        auto hooked = rt::make<HookedRenderer>();
+        auto skin = rt::make<scroll::DefaultScrollUI>();
+        auto scrolling =
+            rt::make<scroll::ScrollList>(region, windowList, display::InterfaceRef<ListItemRenderer>(hooked.get()), 2,
+                                         1, display::InterfaceRef<scroll::ScrollUI>(skin.get()));
+        scroll::ScrollList* list = scrolling.get();
+        hooked->hook = [list] { rt::writeMember(rt::Dynamic(list), "renderer", rt::Dynamic(), true); };
+        hooked = nullptr;
+        EXPECT_TRUE(scrolling->addItem(rt::Dynamic(1)).as<display::DisplayObject>());
+        EXPECT_FALSE(scrolling->renderer);
+        EXPECT_EQ(scrolling->list->rowHeight, 10);
+    }
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ std::vector<rt::Dynamic>& ListGrid::rowEnds() {
 
 rt::Dynamic ListGrid::addItem(const display::InterfaceRef<ListItemRenderer>& renderer, const rt::Dynamic& item,
                               int32_t cols, double width) {
-    ListItemRenderer* r = renderer.get();
+    // A copy: the caller may hand its own field, which the row's scripts may replace.
+    const display::InterfaceRef<ListItemRenderer> held = renderer;
+    ListItemRenderer* r = held.get();
     if (!r) rt::nullObjectReference();
     rt::Ref<ListGrid> keep(this);
     const double colWidth = width < 0 ? r->getWidth() : width;
