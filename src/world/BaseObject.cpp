@@ -594,7 +594,9 @@ void BaseObject::updateViewTransform() {
         if (!array) array = transformToArray(getEyeTransform());
         if (!m->transform) m->transform = rt::make<Mat4>();
         quonda::renderer::Mat4base::setMatrix(m->transform->matrix, rt::Ref<ElementArray>(array));
-        m->transform->multiplyThis(getModelTransform(m)->matrix);
+        // The model's own placement acts first, in the eye's space: its scale leaves the
+        // eye's position alone.
+        m->transform->multiplyThis(getModelTransform(m)->matrix, true);
         m->bounds_dirty = true;
     }
 }
@@ -627,7 +629,9 @@ rt::Ref<ElementArray> BaseObject::updateModelTransform(Model* model, rt::Ref<Ele
     rt::checkNotNull(model);
     if (!model->transform) model->transform = rt::make<Mat4>();
     quonda::renderer::Mat4base::setMatrix(model->transform->matrix, array);
-    model->transform->multiplyThis(getModelTransform(model)->matrix);
+    // The model's own placement acts first, in the body's space: its scale leaves the
+    // body's position alone.
+    model->transform->multiplyThis(getModelTransform(model)->matrix, true);
     model->bounds_dirty = true;
     return array;
 }

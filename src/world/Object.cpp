@@ -297,7 +297,7 @@ void Object::setRenderable(int32_t slot, const rt::Ref<TexturedObject>& data) {
     quonda::renderer::ElementArray* base = linked ? transformToArray(getEyeTransform()) : getTransform();
     if (!model->transform) model->transform = rt::make<quonda::renderer::Mat4>();
     quonda::renderer::Mat4base::setMatrix(model->transform->matrix, rt::Ref<quonda::renderer::ElementArray>(base));
-    model->transform->multiplyThis(getModelTransform(model)->matrix);
+    model->transform->multiplyThis(getModelTransform(model)->matrix, true);  // own placement first
     model->bounds_dirty = true;
     if (animated && model->animation) animated->items.push_back(rt::Dynamic(rt::Ref<Model>(model)));
 }

@@ -1,6 +1,7 @@
 #include "world/BaseObject.h"
 
 #include <cmath>
+#include <functional>
 
 #include "ObjectFixture.h"
 #include "physics/Joint.h"
@@ -296,6 +297,59 @@ TEST_F(BaseObjectTest, ViewLinkedModelsFollowTheEye) {
     EXPECT_DOUBLE_EQ(onBody->transform->_get(14), 0);
     o->setPosition(5, 0, 0);
     EXPECT_DOUBLE_EQ(onBody->transform->_get(12), 5);
+}
+
+// A model's own transform shapes it around the body (or the eye): its scale must not
+// reach the body's position, whichever path places the model.
+TEST_F(BaseObjectTest, ModelsKeepTheirOwnPlacementAroundTheBody) {
+    TestMain::models->set("a", rt::Dynamic(modelData()));
+    rt::Ref<ObjectInfo> def = objectDef("crate", box(R"(eye="[0, 0, 2]")"));
+    auto shaped = [] {
+        auto r = ref("a");
+        r->transform = rt::make<Mat4>();
+        r->transform->setScale(2, 3, 4);
+        r->transform->translate(0, 0, 1);
+        return r;
+    };
+    auto onEye = shaped();
+    onEye->linkView = true;
+    def->models = rt::makeArray({rt::Dynamic(shaped()), rt::Dynamic(onEye)});
+    rt::Ref<Object> o = make(def);
+    o->setRotation(0, 0, kHalfPi);  // local x along world y
+    o->setPosition(4, 5, 6);
+    o->setEyePosition(0, 0, 2);
+
+    struct Case {
+        const char* path;
+        std::function<Model*()> place;
+        double z;
+    };
+    const Case cases[] = {
+        {"body",
+         [&] {
+             o->updateTransform();
+             return o->models->get(0).as<Model>();
+         },
+         7},
+        {"eye",
+         [&] {
+             o->updateViewTransform();
+             return o->models->get(1).as<Model>();
+         },
+         9},
+        {"new data",
+         [&] {
+             o->setRenderable(0, TestMain::models->get("a").as<quonda::voxels::world::TexturedObject>());
+             return o->models->get(0).as<Model>();
+         },
+         7},
+    };
+    for (const Case& c : cases) {
+        Model* m = c.place();
+        ASSERT_TRUE(m && m->transform) << c.path;
+        const double want[16] = {0, 2, 0, 0, -3, 0, 0, 0, 0, 0, 4, 0, 4, 5, c.z, 1};
+        for (int32_t i = 0; i < 16; ++i) EXPECT_NEAR(m->transform->_get(i), want[i], 1e-12) << c.path << " " << i;
+    }
 }
 
 TEST_F(BaseObjectTest, PowerClampsAndRestores) {
