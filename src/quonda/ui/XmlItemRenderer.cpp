@@ -41,6 +41,8 @@ XmlItemRenderer::XmlItemRenderer(rt::Dynamic addBasicElement_, rt::Dynamic creat
 }
 
 void XmlItemRenderer::buildRow(const rt::Dynamic& item, const rt::Dynamic& add) {
+    // The row's scripts may give the renderer another layout: the row is built from this one.
+    const rt::Ref<IXml> layout(rt::checkNotNull(xml.get()));
     ScopedLocal bound(locals, "item", item);
     const rt::Dynamic callback = rt::CapturingFunction::make(
         {rt::Dynamic(this), add},
@@ -55,11 +57,12 @@ void XmlItemRenderer::buildRow(const rt::Dynamic& item, const rt::Dynamic& add) 
             return rt::Dynamic(false);
         },
         2);
-    EventHandler::handleElements(xml->elements(), callback, rt::Dynamic(), vars, locals);
+    EventHandler::handleElements(layout->elements(), callback, rt::Dynamic(), vars, locals);
 }
 
 rt::Dynamic XmlItemRenderer::create(const rt::Dynamic& item, double x, double y) {
-    const rt::String id = xml->exists(rt::String("ui")) ? xml->get(rt::String("ui")) : rt::String("item");
+    const rt::Ref<IXml> layout(rt::checkNotNull(xml.get()));
+    const rt::String id = layout->exists(rt::String("ui")) ? layout->get(rt::String("ui")) : rt::String("item");
     const rt::Dynamic skin = ModHandler::getButtonUI(id);
     auto displays = rt::make<rt::ArrayObj>();
     buildRow(item, rt::makeFunction(
@@ -70,7 +73,7 @@ rt::Dynamic XmlItemRenderer::create(const rt::Dynamic& item, double x, double y)
                        1));
     rt::Ref<display::DisplayObjectContainer> row;
     rt::Ref<display::DisplayObjectContainer> content;
-    if (xml->get(rt::String("clickable")) == rt::String("false")) {
+    if (layout->get(rt::String("clickable")) == rt::String("false")) {
         auto* factory = skin.as<ButtonFactory>();
         const rt::Dynamic bg = factory ? factory->createBG(width, getHeight(item)) : rt::Dynamic();
         row = rt::make<display::DisplayObjectContainer>(bg.as<display::Displayable>());
@@ -80,13 +83,13 @@ rt::Dynamic XmlItemRenderer::create(const rt::Dynamic& item, double x, double y)
     } else {
         auto button =
             rt::make<XmlButton>(handler, item, x, y, width, getHeight(item), skin, rt::Ref<XmlItemRenderer>(this));
-        if (xml->get(rt::String("clickOnSelect")) == rt::String("true")) button->clickOnSelect = true;
+        if (layout->get(rt::String("clickOnSelect")) == rt::String("true")) button->clickOnSelect = true;
         row = button;
         content = button->inner;
     }
     for (const rt::Dynamic& d : displays->items)
         if (auto* o = d.as<display::DisplayObject>()) content->addChild(o);
-    rt::call(createListButton, {rt::Dynamic(content), rt::Dynamic(xml), item});
+    rt::call(createListButton, {rt::Dynamic(content), rt::Dynamic(layout), item});
     return rt::Dynamic(row);
 }
 

@@ -5,6 +5,7 @@
 #include "quonda/ui/ItemHandler.h"
 #include "quonda/ui/XmlButton.h"
 #include "quonda/ui/XmlItemRenderer.h"
+#include "runtime/ScriptException.h"
 #include "script/Names.h"
 
 namespace quonda::ui::test {
@@ -54,6 +55,20 @@ TEST_F(XmlItemRendererTest, RowsAreButtonsWithTheTemplateBuiltForTheirItem) {
     b->update();
     EXPECT_EQ(b->inner->numChildren(), skinLayers + 2);
     EXPECT_EQ(var("n"), 1);
+}
+
+// A row's script that takes the renderer's layout away finishes the row from the layout it
+// began with; the next row is refused with a script error.
+TEST_F(XmlItemRendererTest, ARowWhoseScriptDropsTheLayoutIsBuiltFromTheOneItBeganWith) {
+    rt::Ref<XmlItemRenderer> r =
+        renderer("<renderer width='10' height='10' clickable='false'><script>r.xml = null</script><rect/></renderer>");
+    vars->set(rt::String("r"), rt::Dynamic(r));
+    const rt::Dynamic row = r->create(rt::Dynamic(1), 0, 0);
+    EXPECT_FALSE(row.as<XmlButton>());
+    EXPECT_EQ(row.as<display::DisplayObjectContainer>()->numChildren(), 1);  // the rect
+    EXPECT_FALSE(r->xml);
+    EXPECT_THROW(r->create(rt::Dynamic(2), 0, 0), rt::ScriptException);
+    vars->set(rt::String("r"), rt::Dynamic());
 }
 
 TEST_F(XmlItemRendererTest, ButtonsReportToTheHandlerAndDisabledItemsAreFadedButStillReport) {
