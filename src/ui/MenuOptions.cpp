@@ -2,9 +2,7 @@
 
 #include "platform/Image.h"
 #include "platform/System.h"
-#include "quonda/Application.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/DarkenFade.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -21,6 +19,7 @@
 #include "ui/MenuButton.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuWindow.h"
+#include "ui/PauseWindow.h"
 #include "ui/SaveList.h"
 #include "world/XmlRead.h"
 
@@ -131,15 +130,7 @@ void MenuOptions::act(const rt::String& option) {
         auto menu = rt::make<MenuWindow>(container, MenuScreen::OPTIONS, MenuScreen::FUNCTIONS, false);
         container->addDisplay(rt::Dynamic(menu), 2);
     } else if (id == "title") {
-        quonda::adv::DarkenFade::screen(
-            rt::makeFunction(
-                [](rt::Args) {
-                    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
-                        rt::callMethod(rt::Dynamic(app), "titleScreen", {});
-                    return rt::Dynamic();
-                },
-                0),
-            30);
+        PauseWindow::toTitleScreen();
     } else if (id == "exit") {
         platform::System::stop();
     }
