@@ -11,6 +11,7 @@ template <class Self, class Hash, class Eq>
 Ref<MapObj> DynamicKeyMap<Self, Hash, Eq>::mapCopy() const {
     auto copy = make<Self>();
     copy->table_ = table_;
+    copy->changed();
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "runtime/MapObj.h"
@@ -17,12 +18,26 @@ public:
     bool exists(const Dynamic& key) const { return mapExists(key); }
     bool remove(const Dynamic& key) { return mapRemove(key); }
     std::vector<Dynamic> keys() const { return mapKeys(); }
-    void clear() { table_.clear(); }
+    void clear() {
+        table_.clear();
+        changed();
+    }
+    // The value found for a key stays the map's while this number stays the same: a map and
+    // each change of it get a fresh stamp, so a caller may remember a lookup by (map, version)
+    // even across maps freed and made at the same place.
+    uint64_t version() const noexcept { return version_; }
+    const Dynamic* find(const Dynamic& key) const { return table_.find(key); }
 
     Dynamic mapGet(const Dynamic& key) const override { return table_.get(key); }
-    void mapSet(const Dynamic& key, Dynamic value) override { table_.set(key, std::move(value)); }
+    void mapSet(const Dynamic& key, Dynamic value) override {
+        table_.set(key, std::move(value));
+        changed();
+    }
     bool mapExists(const Dynamic& key) const override { return table_.find(key) != nullptr; }
-    bool mapRemove(const Dynamic& key) override { return table_.remove(key); }
+    bool mapRemove(const Dynamic& key) override {
+        changed();
+        return table_.remove(key);
+    }
     std::vector<Dynamic> mapKeys() const override { return table_.keys(); }
     std::vector<Dynamic> mapValues() const override { return table_.values(); }
     void mapClear() override { clear(); }
@@ -34,7 +49,10 @@ public:
     void clearReferences() override { clear(); }
 
 private:
+    void changed() noexcept { version_ = nextStamp(); }
+
     OrderedTable<Dynamic, Hash, Eq> table_;
+    uint64_t version_ = nextStamp();
 };
 
 }  // namespace rt

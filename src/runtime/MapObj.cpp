@@ -1,8 +1,15 @@
 #include "runtime/MapObj.h"
 
+#include <atomic>
+
 #include "runtime/Values.h"
 
 namespace rt {
+
+uint64_t MapObj::nextStamp() noexcept {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 String MapObj::scriptText() const {
     std::vector<Dynamic> keys = mapKeys(), values = mapValues();

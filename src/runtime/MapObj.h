@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "runtime/Dynamic.h"
@@ -26,6 +27,11 @@ public:
     ValueKind valueKind() const override { return ValueKind::Map; }
     // "{k => v, k2 => v2}"
     String scriptText() const override;
+
+protected:
+    // A number no map has been given before, for the stamps by which callers tell that a map
+    // is the same map in the same state (even one made where a freed map stood).
+    static uint64_t nextStamp() noexcept;
 };
 
 }  // namespace rt

@@ -1,7 +1,5 @@
 #include "runtime/StringMap.h"
 
-#include <atomic>
-
 #include "runtime/MapMembers.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
@@ -11,11 +9,6 @@ namespace rt {
 String StringMap::keyOf(const Dynamic& key) {
     if (key.isNull()) return String();
     return toText(key);
-}
-
-uint64_t StringMap::nextStamp() noexcept {
-    static std::atomic<uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void StringMap::set(const String& key, Dynamic value) {

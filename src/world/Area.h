@@ -39,6 +39,9 @@ namespace quonda::voxels::world {
 class ChunkEvent;
 class Material;
 }  // namespace quonda::voxels::world
+namespace quonda::particles {
+class AnimatedParticle;
+}
 namespace physics {
 class Shape;
 class Joint;
@@ -455,6 +458,9 @@ public:
     // False when no script can have run: the area's own registry moved the particle within
     // its chunk.
     bool fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z);
+    // fileBillboard's "move" for a particle in hand, which every moving loose item reports
+    // each update: the area's own registry refiles it without making a script value of it.
+    bool moveBillboard(quonda::particles::AnimatedParticle& particle, int32_t type, double ox, double oy, double oz);
 
     void traverse(rt::Tracer& tracer) override;
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "quonda/particles/AnimatedParticle.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "world/Area.h"
@@ -42,6 +43,15 @@ bool Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t ty
     const size_t n = name == "add" ? 2 : 5;
     rt::callMethod(billboards, op, rt::Args(args, n));
     return true;
+}
+
+bool Area::moveBillboard(quonda::particles::AnimatedParticle& particle, int32_t type, double ox, double oy,
+                         double oz) {
+    rt::RefObj* b = billboards.asObject();
+    if (b && b->classInfo() == Billboards::staticClassInfo() && Billboards::staticClassInfo())
+        return !static_cast<Billboards*>(b)->refile(particle, type, ox, oy, oz);
+    return fileBillboard("move", rt::Dynamic(rt::Ref<quonda::particles::AnimatedParticle>(&particle)), type, ox, oy,
+                         oz);
 }
 
 }  // namespace world

@@ -209,37 +209,35 @@ template <class T>
 // The step's updates read, for each item, the item, its body, the body's shape, the kit's
 // body and the body's first contact with its manifold: all far apart in memory, and each
 // found through the one before. The step asks for them in stages a few items ahead, each
-// stage reading only what an earlier one fetched, so the waits overlap.
+// stage reading only what an earlier one fetched, so the waits overlap. ItemAt(j) is the
+// item of the pass's entry j or null; the pass holds every item it names.
+template <class ItemAt>
 class ItemPrefetch {
 public:
-    explicit ItemPrefetch(const std::vector<rt::Dynamic>& pass) : pass_(pass) {
+    ItemPrefetch(size_t size, ItemAt at) : size_(size), at_(at) {
         for (size_t i = 0; i < kItem; ++i) {
-            if (i < pass.size()) item(i);
-            if (i + kBody >= kItem && i + kBody - kItem < pass.size()) body(i + kBody - kItem);
+            if (i < size_) item(i);
+            if (i + kBody >= kItem && i + kBody - kItem < size_) body(i + kBody - kItem);
         }
     }
     // Called before the update of item i.
     void before(size_t i) {
-        if (i + kItem < pass_.size()) item(i + kItem);
-        if (i + kBody < pass_.size()) body(i + kBody);
-        if (i + kParts < pass_.size()) parts(i + kParts);
-        if (i + kLinks < pass_.size()) links(i + kLinks);
-        if (i + kNormal < pass_.size()) normal(i + kNormal);
+        if (i + kItem < size_) item(i + kItem);
+        if (i + kBody < size_) body(i + kBody);
+        if (i + kParts < size_) parts(i + kParts);
+        if (i + kLinks < size_) links(i + kLinks);
+        if (i + kNormal < size_) normal(i + kNormal);
     }
 
 private:
     static constexpr size_t kItem = 16, kBody = 12, kParts = 8, kLinks = 5, kNormal = 2;
-    ItemParticle* at(size_t j) const {
-        rt::RefObj* o = pass_[j].asObject();
-        return o && o->classInfo() == ItemParticle::staticClassInfo() ? static_cast<ItemParticle*>(o) : nullptr;
-    }
     physics::RigidBody* bodyAt(size_t j) const {
-        ItemParticle* p = at(j);
+        ItemParticle* p = at_(j);
         return p ? p->body.get() : nullptr;
     }
-    void item(size_t j) const { prefetchObject(pass_[j].asObject(), sizeof(ItemParticle)); }
+    void item(size_t j) const { prefetchObject(at_(j), sizeof(ItemParticle)); }
     void body(size_t j) const {
-        if (ItemParticle* p = at(j)) {
+        if (ItemParticle* p = at_(j)) {
             prefetchObject(p->body.get());
             prefetchObject(p->__last.get());
             prefetchObject(p->item.get());
@@ -267,7 +265,8 @@ private:
         physics::Manifold* m = c ? c->getManifold(0) : nullptr;
         if (m) prefetchObject(m->normal.get());
     }
-    const std::vector<rt::Dynamic>& pass_;
+    size_t size_;
+    ItemAt at_;
 };
 
 }  // namespace
@@ -713,10 +712,11 @@ void AreaItems::step(double dt) {
     auto kept = rt::make<rt::ArrayObj>();
     kept->items.reserve(list->items.size());
     std::vector<rt::Dynamic> pass(list->items);
-    ItemPrefetch ahead(pass);
+    // The index has the pass's items at hand, type-tested once.
+    ItemPrefetch ahead(pass.size(), [index = index_.get()](size_t j) { return index->at(int32_t(j)); });
     for (size_t i = 0; i < pass.size(); ++i) {
         ahead.before(i);
-        ItemParticle* p = itemParticleOf(pass[i]);
+        ItemParticle* p = index_->at(int32_t(i));
         if (!p) continue;
         stepItem_ = true;
         stepIndex_ = int32_t(i);
@@ -884,7 +884,7 @@ bool AreaItems::update(double dt, ItemParticle& p) {
         const double dx = ax - p.__last->x, dy = ay - p.__last->y, dz = az - p.__last->z;
         p.isMoving = dx * dx + dy * dy + dz * dz > dt * 1e-7 * dt;
         p.__last->set(ax, ay, az);
-        billboards("move", p, ox, oy, oz);
+        if (area && area->moveBillboard(p, p.type, ox, oy, oz)) scriptsMayHaveRun();
     }
     return true;
 }

@@ -81,9 +81,14 @@ void BillboardParticleSystem::removeParticle(const rt::Dynamic& p) {
 }
 
 void BillboardParticleSystem::updateParticle(const rt::Dynamic& p, double oldX, double oldY, double oldZ) {
+    if (auto* particle = p.as<Particle>()) return updateParticle(*particle, oldX, oldY, oldZ);
     dirty = true;
-    auto* particle = p.as<Particle>();
-    if (!particle || oldX != particle->x || oldY != particle->y || oldZ != particle->z) boundsDirty = true;
+    boundsDirty = true;
+}
+
+void BillboardParticleSystem::updateParticle(const Particle& p, double oldX, double oldY, double oldZ) {
+    dirty = true;
+    if (oldX != p.x || oldY != p.y || oldZ != p.z) boundsDirty = true;
 }
 
 void BillboardParticleSystem::reflect(rt::ClassBuilder<BillboardParticleSystem>& c) {
@@ -96,23 +101,29 @@ void BillboardParticleSystem::reflect(rt::ClassBuilder<BillboardParticleSystem>&
         .method("getBounds", &B::getBounds)
         .method("addParticle", &B::addParticle)
         .method("removeParticle", &B::removeParticle)
-        .method("updateParticle", &B::updateParticle);
+        .method("updateParticle", static_cast<void (B::*)(const rt::Dynamic&, double, double, double)>(&B::updateParticle));
 }
 
 BillboardChunk::BillboardChunk(const rt::Ref<Area>& area_, int32_t type_)
     : area(area_), type(type_), particles(rt::make<rt::ObjectMap>()) {}
 
 void BillboardChunk::add(const rt::Dynamic& p) {
-    if (!p.as<AnimatedParticle>()) return;
+    addTo(p);
+}
+
+bool BillboardChunk::addTo(const rt::Dynamic& p) {
+    if (!p.as<AnimatedParticle>()) return false;
     const rt::Dynamic sheet = sheetKey(p);
     rt::ObjectMap& map = rt::scratch(particles);
     rt::Ref<BillboardParticleSystem> batch = map.get(sheet).asRef<BillboardParticleSystem>();
-    if (!batch) {
+    const bool made = !batch;
+    if (made) {
         batch = rt::make<BillboardParticleSystem>(sheet, type);
         if (area) rt::scratch(area->particles).items.emplace_back(batch);
         map.set(sheet, rt::Dynamic(batch));
     }
     batch->addParticle(p);
+    return made;
 }
 
 void BillboardChunk::remove(const rt::Dynamic& p) {
@@ -140,6 +151,25 @@ void BillboardChunk::update(const rt::Dynamic& p, double oldX, double oldY, doub
     if (batch) batch->updateParticle(p, oldX, oldY, oldZ);
 }
 
+void BillboardChunk::update(const AnimatedParticle& p, double oldX, double oldY, double oldZ) {
+    if (BillboardParticleSystem* batch = batchOf(p)) batch->updateParticle(p, oldX, oldY, oldZ);
+}
+
+BillboardParticleSystem* BillboardChunk::batchOf(const AnimatedParticle& p) {
+    const rt::ObjectMap* map = particles.get();
+    if (!map) return nullptr;
+    // Only an object's or no sheet is remembered: those keys are told apart by identity alone.
+    const rt::RefObj* sheet = p.sheet.asObject();
+    const bool none = p.sheet.isNull(), known = sheet || none;
+    if (known && map == lastMap_ && map->version() == lastVersion_ && sheet == lastSheet_ && none == lastNone_)
+        return lastBatch_;
+    const rt::Dynamic* found = map->find(p.sheet);
+    BillboardParticleSystem* batch = found ? found->as<BillboardParticleSystem>() : nullptr;
+    // The map holds the sheet and the batch while its version stands.
+    if (known) lastMap_ = map, lastVersion_ = map->version(), lastSheet_ = sheet, lastNone_ = none, lastBatch_ = batch;
+    return batch;
+}
+
 void BillboardChunk::reflect(rt::ClassBuilder<BillboardChunk>& c) {
     using B = BillboardChunk;
     c.name("world.BillboardChunk")
@@ -149,7 +179,7 @@ void BillboardChunk::reflect(rt::ClassBuilder<BillboardChunk>& c) {
         .field("particles", &B::particles)
         .method("add", &B::add)
         .method("remove", &B::remove)
-        .method("update", &B::update);
+        .method("update", static_cast<void (B::*)(const rt::Dynamic&, double, double, double)>(&B::update));
 }
 
 }  // namespace world

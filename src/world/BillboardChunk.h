@@ -6,6 +6,11 @@
 #include "runtime/Class.h"
 #include "runtime/ObjectMap.h"
 
+namespace quonda::particles {
+class AnimatedParticle;
+class Particle;
+}
+
 namespace world {
 
 class Area;
@@ -27,6 +32,7 @@ public:
     void removeParticle(const rt::Dynamic& p);
     // p was at (oldX, oldY, oldZ): its quads are rebuilt, its bounds when it moved.
     void updateParticle(const rt::Dynamic& p, double oldX, double oldY, double oldZ);
+    void updateParticle(const quonda::particles::Particle& p, double oldX, double oldY, double oldZ);
 };
 
 // The batches of one render type in one voxel chunk, one per tile sheet.
@@ -40,8 +46,22 @@ public:
     BillboardChunk(const rt::Ref<Area>& area = nullptr, int32_t type = 0);
 
     void add(const rt::Dynamic& p);
+    // add, telling whether it made a batch: a new batch reads its sheet's image by name.
+    bool addTo(const rt::Dynamic& p);
     void remove(const rt::Dynamic& p);
     void update(const rt::Dynamic& p, double oldX, double oldY, double oldZ);
+    // update for a particle in hand, which every moving loose item calls each update.
+    void update(const quonda::particles::AnimatedParticle& p, double oldX, double oldY, double oldZ);
+
+private:
+    // The batch of the particle's sheet (null for none). The last answer is kept while the
+    // map is the same map unchanged: the items of a chunk nearly always share one sheet.
+    BillboardParticleSystem* batchOf(const quonda::particles::AnimatedParticle& p);
+    const rt::ObjectMap* lastMap_ = nullptr;
+    uint64_t lastVersion_ = 0;
+    const rt::RefObj* lastSheet_ = nullptr;
+    bool lastNone_ = false;
+    BillboardParticleSystem* lastBatch_ = nullptr;
 };
 
 }  // namespace world

@@ -5,7 +5,7 @@
 
 #include "quonda/common/Array3D.h"
 #include "quonda/common/Bounds3D_Int.h"
-#include "quonda/particles/Particle.h"
+#include "quonda/particles/AnimatedParticle.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Scratch.h"
 #include "runtime/Values.h"
@@ -16,11 +16,12 @@ namespace world {
 
 namespace {
 
-// floor(v / 16) within 0..size - 1; not a number gives 0.
+// floor(v / 16) within 0..size - 1; not a number gives 0. Every moving sprite asks it six
+// times per update: the bounds are tested before the floor, which within them is a truncation.
 int32_t chunkIndex(double v, int32_t size) {
-    const double c = std::floor(v * 0.0625);
-    if (!(c > 0)) return 0;
-    if (c > size - 1) return std::max(size - 1, 0);
+    const double c = v * 0.0625;
+    if (!(c >= 1)) return 0;
+    if (c >= size) return std::max(size - 1, 0);
     return static_cast<int32_t>(c);
 }
 
@@ -85,27 +86,44 @@ bool Billboards::refile(const rt::Dynamic& particle, int32_t type, double ox, do
     moves = rt::wrapAdd(moves, 1);
     auto* p = particle.as<quonda::particles::Particle>();
     if (!p) return true;
-    // Nearly every move stays in its chunk: that chunk is found once and read in place.
-    if (quonda::common::Array3D* grid = gridOf(type)) {
-        const int32_t cx = chunkIndex(ox, grid->width), cy = chunkIndex(oy, grid->height),
-                      cz = chunkIndex(oz, grid->depth);
-        if (cx == chunkIndex(p->x, grid->width) && cy == chunkIndex(p->y, grid->height) &&
-            cz == chunkIndex(p->z, grid->depth))
-            if (BillboardChunk* c = chunkIn(*grid, cx, cy, cz)) {
-                c->update(particle, ox, oy, oz);
-                return true;
-            }
+    if (BillboardChunk* c = sameChunk(*p, type, ox, oy, oz)) {
+        c->update(particle, ox, oy, oz);
+        return true;
     }
+    return changeChunk(particle, *p, type, ox, oy, oz);
+}
+
+bool Billboards::refile(quonda::particles::AnimatedParticle& p, int32_t type, double ox, double oy, double oz) {
+    moves = rt::wrapAdd(moves, 1);
+    if (BillboardChunk* c = sameChunk(p, type, ox, oy, oz)) {
+        c->update(p, ox, oy, oz);
+        return true;
+    }
+    return changeChunk(rt::Dynamic(rt::Ref<quonda::particles::AnimatedParticle>(&p)), p, type, ox, oy, oz);
+}
+
+// Nearly every move stays in its chunk: that chunk is found once and read in place.
+BillboardChunk* Billboards::sameChunk(const quonda::particles::Particle& p, int32_t type, double ox, double oy,
+                                      double oz) const {
+    quonda::common::Array3D* grid = gridOf(type);
+    if (!grid) return nullptr;
+    const int32_t cx = chunkIndex(ox, grid->width), cy = chunkIndex(oy, grid->height), cz = chunkIndex(oz, grid->depth);
+    if (cx != chunkIndex(p.x, grid->width) || cy != chunkIndex(p.y, grid->height) || cz != chunkIndex(p.z, grid->depth))
+        return nullptr;
+    return chunkIn(*grid, cx, cy, cz);
+}
+
+bool Billboards::changeChunk(const rt::Dynamic& particle, const quonda::particles::Particle& p, int32_t type,
+                             double ox, double oy, double oz) {
     rt::Ref<BillboardChunk> from = getChunk(type, ox, oy, oz);
-    rt::Ref<BillboardChunk> to = getChunk(type, p->x, p->y, p->z);
+    rt::Ref<BillboardChunk> to = getChunk(type, p.x, p.y, p.z);
     if (!from || !to) return true;
     if (from == to) {
         from->update(particle, ox, oy, oz);
         return true;
     }
     from->remove(particle);
-    to->add(particle);
-    return false;
+    return !to->addTo(particle);
 }
 
 void Billboards::remove(const rt::Dynamic& particle, int32_t type, double x, double y, double z) {

@@ -13,6 +13,10 @@ class BillboardChunk;
 namespace quonda::common {
 class Array3D;
 }
+namespace quonda::particles {
+class AnimatedParticle;
+class Particle;
+}
 namespace world {
 
 // An area's registry of world sprites (billboards, loose items, projectiles): each is kept
@@ -34,9 +38,11 @@ public:
     void add(const rt::Dynamic& particle, int32_t type);
     // Refiles a particle after it moved from (ox, oy, oz) or its look changed.
     void move(const rt::Dynamic& particle, int32_t type, double ox, double oy, double oz);
-    // move, telling whether the particle stayed in its chunk: only a change of chunk makes a
-    // batch, which reads its sheet by name.
+    // move, telling whether no script can have run: only a new batch, made when the particle
+    // enters a chunk without one for its sheet, reads its sheet by name.
     bool refile(const rt::Dynamic& particle, int32_t type, double ox, double oy, double oz);
+    // refile for a particle in hand: a move within its chunk makes no script value of it.
+    bool refile(quonda::particles::AnimatedParticle& particle, int32_t type, double ox, double oy, double oz);
     void remove(const rt::Dynamic& particle, int32_t type, double x, double y, double z);
     // Forgets every chunk (the area has dropped its particle systems).
     void __clear();
@@ -45,6 +51,12 @@ public:
 private:
     // The chunk grid of the render type, or null when there is none or it is empty.
     quonda::common::Array3D* gridOf(int32_t type) const;
+    // The chunk holding the particle when it stayed in the chunk of (ox, oy, oz); else null.
+    BillboardChunk* sameChunk(const quonda::particles::Particle& p, int32_t type, double ox, double oy,
+                              double oz) const;
+    // refile's move into another chunk (or one not made yet).
+    bool changeChunk(const rt::Dynamic& particle, const quonda::particles::Particle& p, int32_t type, double ox,
+                     double oy, double oz);
 };
 
 }  // namespace world

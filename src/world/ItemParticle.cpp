@@ -156,7 +156,7 @@ void ItemParticle::setPosition(const rt::Ref<Area>& area, double px, double py, 
     rt::scratch(BaseObject::tmpVec).set(px, py, pz);
     x = px, y = py, z = pz;
     placeBody(px, py, pz);
-    if (area) area->fileBillboard("move", rt::Dynamic(rt::Ref<ItemParticle>(this)), type, ox, oy, oz);
+    if (area) area->moveBillboard(*this, type, ox, oy, oz);
     isMoving = true;
 }
 

@@ -142,7 +142,7 @@ bool Projectiles::handleProjectile(const rt::Ref<Projectile>& proj, double dt) {
         billboards("remove", p, ox, oy, oz);
         return false;
     }
-    if (moved) billboards("move", p, ox, oy, oz);
+    if (moved && area) area->moveBillboard(p, p.type, ox, oy, oz);
     return true;
 }
 

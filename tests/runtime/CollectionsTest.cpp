@@ -327,6 +327,37 @@ TEST(MapTest, StringMapStampChangesWithEveryAddedOrRemovedKeyAndIsNeverShared) {
     EXPECT_NE(make<StringMap>()->stamp(), sm->stamp());
 }
 
+// Callers remember a lookup by (map, version): any change, a replaced value too, and any other
+// map (a copy, a new map) has another version.
+TEST(MapTest, ObjectMapVersionChangesWithEveryChangeAndIsNeverShared) {
+    auto m = make<ObjectMap>();
+    Dynamic k(make<AnonObj>());
+    uint64_t last = m->version();
+    auto changed = [&] {
+        const bool moved = m->version() != last;
+        last = m->version();
+        return moved;
+    };
+    m->set(k, Dynamic(1));
+    EXPECT_TRUE(changed());
+    m->get(k);
+    EXPECT_FALSE(m->exists(Dynamic(make<AnonObj>())));
+    EXPECT_FALSE(changed());  // reading changes nothing
+    ASSERT_TRUE(m->find(k));
+    EXPECT_EQ(toInt(*m->find(k)), 1);
+    m->set(k, Dynamic(2));
+    EXPECT_TRUE(changed());
+    m->remove(k);
+    EXPECT_TRUE(changed());
+    m->clear();
+    EXPECT_TRUE(changed());
+    callBy(Dynamic(m), "set", {k, Dynamic(3)});  // by name
+    EXPECT_TRUE(changed());
+    Ref<MapObj> copy = m->mapCopy();
+    EXPECT_NE(static_cast<ObjectMap*>(copy.get())->version(), m->version());
+    EXPECT_NE(make<ObjectMap>()->version(), m->version());
+}
+
 TEST(MapTest, IntMapKeysByValue) {
     Dynamic m(make<IntMap>());
     callBy(m, "set", {Dynamic(3), Dynamic("a")});

@@ -148,6 +148,52 @@ TEST_F(BillboardChunkTest, TheAreaFilesMovesWithItsRegistryOrAScriptsOne) {
     EXPECT_FALSE(area->fileBillboard("move", rt::Dynamic(p), 0, 17, 1, 1));
 }
 
+// A moving item reports with itself in hand: the chunk finds the batch of its sheet again
+// only while the chunk's map is unchanged, and entering a chunk that has a batch for the sheet
+// runs nothing by name.
+TEST_F(BillboardChunkTest, MovesInHandReachTheChunksCurrentBatch) {
+    const rt::Dynamic a = sheet();
+    auto p = sprite(a, 1, 1, 1), stays = sprite(a, 2, 1, 1);
+    registry->add(rt::Dynamic(p), 0);
+    registry->add(rt::Dynamic(stays), 0);
+    area->billboards = rt::Dynamic(registry);
+    rt::Ref<BillboardChunk> chunk = registry->getChunk(0, 1, 1, 1);
+    rt::Ref<BillboardParticleSystem> first = batchOf(0, 1, 1, 1, a);
+    ASSERT_TRUE(first);
+    first->dirty = first->boundsDirty = false;
+    p->x = 1.5;
+    EXPECT_FALSE(area->moveBillboard(*p, 0, 1, 1, 1));
+    EXPECT_TRUE(first->dirty);
+    EXPECT_TRUE(first->boundsDirty);
+
+    // A script puts another batch in the map for the sheet: later moves reach that one.
+    auto other = rt::make<BillboardParticleSystem>(a, 0);
+    chunk->particles->set(a, rt::Dynamic(other));
+    first->dirty = false;
+    p->x = 2.5;
+    EXPECT_FALSE(area->moveBillboard(*p, 0, 1.5, 1, 1));
+    EXPECT_TRUE(other->dirty);
+    EXPECT_FALSE(first->dirty);
+    // A map put in place of the chunk's, and none at all.
+    chunk->particles = rt::make<rt::ObjectMap>();
+    other->dirty = false;
+    EXPECT_FALSE(area->moveBillboard(*p, 0, 2.5, 1, 1));
+    EXPECT_FALSE(other->dirty);
+    chunk->particles = nullptr;
+    EXPECT_FALSE(area->moveBillboard(*p, 0, 2.5, 1, 1));
+    chunk->particles = rt::make<rt::ObjectMap>();
+    chunk->particles->set(a, rt::Dynamic(first));
+
+    // Into the next chunk, which makes a batch (reading the sheet by name), and back into the
+    // first, whose batch for the sheet stands.
+    p->x = 17;
+    EXPECT_TRUE(area->moveBillboard(*p, 0, 2.5, 1, 1));
+    EXPECT_TRUE(batchOf(0, 17, 1, 1, a));
+    p->x = 3;
+    EXPECT_FALSE(area->moveBillboard(*p, 0, 17, 1, 1));
+    EXPECT_EQ(first->particles->items.back().asObject(), p.get());
+}
+
 TEST_F(BillboardChunkTest, PlacesOutsideTheGridUseTheBorderChunks) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
