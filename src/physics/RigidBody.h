@@ -32,6 +32,8 @@ public:
     void removeShape(Shape* shape);
     int32_t getNumShapes() const { return int32_t(shapes_.size()); }
     // The shape at index; child order follows Bullet's (a removed shape's slot takes the last).
+    // Where the shape list lies, for a caller that asks the memory for it ahead of use.
+    const void* shapeStorage() const noexcept { return shapes_.data(); }
     Shape* getShape(int32_t index) const {
         return index < 0 || size_t(index) >= shapes_.size() ? nullptr : shapes_[size_t(index)].get();
     }

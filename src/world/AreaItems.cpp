@@ -241,6 +241,7 @@ private:
             prefetchObject(p->body.get());
             prefetchObject(p->__last.get());
             prefetchObject(p->item.get());
+            prefetchObject(p->color.get());
         }
     }
     void parts(size_t j) const {
@@ -249,12 +250,13 @@ private:
         prefetchObject(b->firstContact());
         // The kit's body: its place and activation state lie in its first lines.
         prefetchObject(reinterpret_cast<const char*>(b->bulletBody()), 512);
-        // Reads the body's list of shapes, the one wait left here.
-        prefetchObject(b->getShape(0));
+        prefetchObject(static_cast<const char*>(b->shapeStorage()), 16);
     }
     void links(size_t j) const {
         physics::RigidBody* b = bodyAt(j);
-        physics::Contact* c = b ? b->firstContact() : nullptr;
+        if (!b) return;
+        prefetchObject(b->getShape(0));
+        physics::Contact* c = b->firstContact();
         if (!c) return;
         if (physics::Manifold* m = c->getManifold(0)) prefetchObject(m);
         if (physics::Contact* n = c->nextOf(b)) prefetchObject(n);
@@ -321,6 +323,7 @@ private:
     // spread-out list falls back on the table instead of a huge grid.
     static constexpr int64_t kGridCellsPerItem = 4;
     static constexpr int64_t kGridCellsMin = 4096;
+    static constexpr size_t kBuildAhead = 8;
 
     static uint64_t pack(int32_t x, int32_t y, int32_t z);
     // The grid cell's place, or -1 outside the grid.
@@ -466,6 +469,8 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
     entries_.resize(list.size());
     int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
     for (size_t i = 0; i < list.size(); ++i) {
+        // The items are read here first: ask for them a few entries ahead.
+        if (i + kBuildAhead < list.size()) prefetchObject(list[i + kBuildAhead].asObject(), 128);
         Entry& e = entries_[i];
         e = Entry{itemParticleOf(list[i]), 0, 0, 0, 0, 0, 0, -1, -1};
         if (e.item) {
