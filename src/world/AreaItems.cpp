@@ -230,7 +230,7 @@ public:
     }
 
 private:
-    static constexpr size_t kItem = 16, kBody = 12, kParts = 8, kLinks = 5, kNormal = 2;
+    static constexpr size_t kItem = 24, kBody = 18, kParts = 12, kLinks = 7, kNormal = 3;
     physics::RigidBody* bodyAt(size_t j) const {
         ItemParticle* p = at_(j);
         return p ? p->body.get() : nullptr;
