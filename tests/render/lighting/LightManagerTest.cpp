@@ -206,6 +206,21 @@ protected:
         LightManager::renderDirectLighting(g.get(), camera, rt::Dynamic(area), deferred.get(), nullptr, lightUp,
                                            rt::Dynamic(), screenToWorld.get());
     }
+    // Points the spot light's pyramid along +y from (0, 5, 0).
+    static void aimAlongY(SpotLight& s) {
+        const double e[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 0, 1};
+        Mat4::setMatrixFrom(s.matrix->matrix, e, 16);
+    }
+    // Gives the light a tile at cell (0, 0) of a script sheet, which is returned empty.
+    static rt::Ref<rt::AnonObj> giveSheetTile(SpotLight& s) {
+        auto sheet = rt::make<rt::AnonObj>();
+        auto tile = rt::make<rt::AnonObj>();
+        tile->set("sheet", rt::Dynamic(sheet));
+        tile->set("x", rt::Dynamic(0));
+        tile->set("y", rt::Dynamic(0));
+        s.tile = rt::Dynamic(tile);
+        return sheet;
+    }
     rt::Ref<DeferredRenderer> deferred;
     rt::Ref<Mat4> screenToWorld;
     rt::Ref<platform::graphics4::Graphics> g;
@@ -262,17 +277,11 @@ TEST_F(DirectLightingTest, PointLightsAreDrawnWithinReachAndInFront) {
 TEST_F(DirectLightingTest, SpotWithoutASheetRectangleIsSkippedThatFrame) {
     auto camera = cameraAt(0, 0, 0, 0, 10, 0);
     auto s = spotLight(0, 5, 0, 0, 1, 0);
-    const double e[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 0, 1};  // the pyramid along +y
-    Mat4::setMatrixFrom(s->matrix->matrix, e, 16);
+    aimAlongY(*s);
     run(camera.get());  // no tile at all
     EXPECT_FALSE(s->_render);
     // A tile whose sheet has no image yet, then one whose cell names no rectangle.
-    auto sheet = rt::make<rt::AnonObj>();
-    auto tile = rt::make<rt::AnonObj>();
-    tile->set("sheet", rt::Dynamic(sheet));
-    tile->set("x", rt::Dynamic(0));
-    tile->set("y", rt::Dynamic(0));
-    s->tile = rt::Dynamic(tile);
+    auto sheet = giveSheetTile(*s);
     const size_t from = gpu().calls.size();
     run(camera.get());
     EXPECT_FALSE(s->_render);
@@ -290,14 +299,8 @@ TEST_F(DirectLightingTest, SpotWithoutASheetRectangleIsSkippedThatFrame) {
 TEST_F(DirectLightingTest, ASheetScriptMayReplaceTheImageAndTheLightList) {
     auto camera = cameraAt(0, 0, 0, 0, 10, 0);
     SpotLight* s = spotLight(0, 5, 0, 0, 1, 0).get();  // the area's list holds it alone
-    const double e[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 0, 1};
-    Mat4::setMatrixFrom(s->matrix->matrix, e, 16);
-    auto sheet = rt::make<rt::AnonObj>();
-    auto tile = rt::make<rt::AnonObj>();
-    tile->set("sheet", rt::Dynamic(sheet));
-    tile->set("x", rt::Dynamic(0));
-    tile->set("y", rt::Dynamic(0));
-    s->tile = rt::Dynamic(tile);
+    aimAlongY(*s);
+    auto sheet = giveSheetTile(*s);
     auto image = platform::Image::create(4, 4);
     const std::string texture = std::to_string(image->texture());
     sheet->set("image", rt::Dynamic(image));
@@ -313,7 +316,6 @@ TEST_F(DirectLightingTest, ASheetScriptMayReplaceTheImageAndTheLightList) {
                                     return rt::Dynamic(0);
                                 },
                                 2));
-    tile = nullptr;
     const size_t from = gpu().calls.size();
     run(camera.get());
     EXPECT_EQ(LightManager::spot_lights, 1);
