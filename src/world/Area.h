@@ -55,6 +55,7 @@ class AreaInfo;
 class MaterialInfo;
 class AreaItems;
 class BaseObject;
+class Billboards;
 class GameState;
 class ItemCallback;
 class ItemParticle;
@@ -465,6 +466,8 @@ public:
     void traverse(rt::Tracer& tracer) override;
 
 private:
+    // The billboards when they are a registry of the area's own class, else null.
+    Billboards* ownBillboards() const;
     void build(int32_t width, int32_t height, int32_t depth, double gravity);
     void makeTimers();
     void makeUnsavedChunk(int32_t cx, int32_t cy, int32_t cz);

@@ -30,14 +30,19 @@ void Area::fireProjectile(const rt::Dynamic& item, const rt::Dynamic& spawner, c
         ->spawnProjectile(item, rt::Ref<BaseObject>(s), rt::Ref<Icon>(i), x, y, z, dir, speed, range, filter, light);
 }
 
+// Every moving item and projectile reports each update: a registry of the area's own class is
+// called without the lookup by name (a script's registry is not).
+Billboards* Area::ownBillboards() const {
+    // Before the classes are registered no class record matches.
+    const rt::ClassInfo* own = Billboards::staticClassInfo();
+    rt::RefObj* b = billboards.asObject();
+    return own && b && b->classInfo() == own ? static_cast<Billboards*>(b) : nullptr;
+}
+
 bool Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z) {
     if (billboards.isNull()) return false;
     const std::string_view name(op);
-    // Every moving item and projectile reports each update: the registry of the area's own
-    // class is called without the lookup by name (a script's registry is not).
-    if (rt::RefObj* b = billboards.asObject();
-        name == "move" && b && b->classInfo() == Billboards::staticClassInfo() && Billboards::staticClassInfo())
-        return !static_cast<Billboards*>(b)->refile(particle, type, x, y, z);
+    if (Billboards* own = ownBillboards(); own && name == "move") return !own->refile(particle, type, x, y, z);
     const rt::Dynamic args[] = {particle, rt::Dynamic(type), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
     // Adding takes the particle and its type only.
     const size_t n = name == "add" ? 2 : 5;
@@ -47,9 +52,7 @@ bool Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t ty
 
 bool Area::moveBillboard(quonda::particles::AnimatedParticle& particle, int32_t type, double ox, double oy,
                          double oz) {
-    rt::RefObj* b = billboards.asObject();
-    if (b && b->classInfo() == Billboards::staticClassInfo() && Billboards::staticClassInfo())
-        return !static_cast<Billboards*>(b)->refile(particle, type, ox, oy, oz);
+    if (Billboards* own = ownBillboards()) return !own->refile(particle, type, ox, oy, oz);
     return fileBillboard("move", rt::Dynamic(rt::Ref<quonda::particles::AnimatedParticle>(&particle)), type, ox, oy,
                          oz);
 }
