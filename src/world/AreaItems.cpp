@@ -200,10 +200,13 @@ ItemParticle* itemParticleOf(const rt::Dynamic& v) {
 }
 
 // Asks the memory for an object's lines ahead of use; it never faults or changes anything.
+// The compiler counts a prefetch as no effect at all, so a function made only of prefetches
+// looks pure and its calls are dropped as unused: the empty volatile statement keeps them.
 template <class T>
 [[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
     if (!o) return;
     for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(reinterpret_cast<const char*>(o) + off);
+    asm volatile("");
 }
 
 // The step's updates read, for each item, the item, its body, the body's shape, the kit's
