@@ -70,12 +70,12 @@ public:
     static rt::Ref<Point> scatterCol;
     // 512 colours (red, green, blue) of the sky by the sine of the view ray's elevation.
     static rt::Ref<rt::Float64Array> scatterCoeff;
-    static rt::Ref<platform::Image> scatterMap;
+    static rt::Ref<platform::Image>& scatterMap;
     static rt::Ref<quonda::renderer::shader::Shader> atmosphereShader;
     static rt::Ref<quonda::renderer::shader::Shader> skyboxShader;
     static rt::Ref<quonda::renderer::shader::Shader> sunShader;
     static rt::Ref<quonda::renderer::shader::Shader> moonShader;
-    static rt::Ref<quonda::renderer::QuadRenderable> skybox;
+    static rt::Ref<quonda::renderer::QuadRenderable>& skybox;
     static rt::Ref<quonda::renderer::Mat4> matrix;  // four corner rays for the programs
     static rt::Ref<quonda::renderer::Mat4> tmpMat;
     static rt::Ref<Point> right;

@@ -32,12 +32,14 @@ using quonda::renderer::QuadRenderable;
 using quonda::renderer::shader::Shader;
 
 rt::Ref<rt::Float64Array> Atmosphere::scatterCoeff;
-rt::Ref<Image> Atmosphere::scatterMap;
+// Shared GPU resources live as long as the program, never destroyed on exit: the graphics
+// context is gone by then and a destroyed holder would warn of a buffer not cleaned up.
+rt::Ref<Image>& Atmosphere::scatterMap = *new rt::Ref<Image>();
 rt::Ref<Shader> Atmosphere::atmosphereShader;
 rt::Ref<Shader> Atmosphere::skyboxShader;
 rt::Ref<Shader> Atmosphere::sunShader;
 rt::Ref<Shader> Atmosphere::moonShader;
-rt::Ref<QuadRenderable> Atmosphere::skybox;
+rt::Ref<QuadRenderable>& Atmosphere::skybox = *new rt::Ref<QuadRenderable>();
 rt::Ref<Mat4> Atmosphere::matrix;
 rt::Ref<Mat4> Atmosphere::tmpMat;
 rt::Ref<Atmosphere::Point> Atmosphere::right;

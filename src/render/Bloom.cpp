@@ -29,8 +29,10 @@ rt::Ref<quonda::renderer::ColorMatrix> Bloom::matrix;
 double Bloom::power = 0;
 rt::Ref<quonda::renderer::ColorMatrix> Bloom::blend;
 rt::Ref<platform::math::FastMatrix3> Bloom::KERNEL;
-rt::Ref<Image> Bloom::back;
-rt::Ref<Image> Bloom::front;
+// Shared GPU resources live as long as the program, never destroyed on exit: the graphics
+// context is gone by then and a destroyed holder would warn of a buffer not cleaned up.
+rt::Ref<Image>& Bloom::back = *new rt::Ref<Image>();
+rt::Ref<Image>& Bloom::front = *new rt::Ref<Image>();
 rt::Ref<Shader> Bloom::horizontal;
 rt::Ref<Shader> Bloom::vertical;
 

@@ -36,8 +36,8 @@ public:
     static double power;
     static rt::Ref<quonda::renderer::ColorMatrix> blend;
     static rt::Ref<platform::math::FastMatrix3> KERNEL;
-    static rt::Ref<platform::Image> back;
-    static rt::Ref<platform::Image> front;
+    static rt::Ref<platform::Image>& back;
+    static rt::Ref<platform::Image>& front;
     static rt::Ref<quonda::renderer::shader::Shader> horizontal;
     static rt::Ref<quonda::renderer::shader::Shader> vertical;
 

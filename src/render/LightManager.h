@@ -47,7 +47,7 @@ public:
     static int32_t spot_lights;   // spot lights drawn as volumes this frame
     static constexpr double DUST_SPEED = 1.0 / 1500;
     static constexpr double FRUSTUM_NEAR = 0.01;
-    static rt::Ref<quonda::renderer::QuadRenderable> light_points;
+    static rt::Ref<quonda::renderer::QuadRenderable>& light_points;
     static double fade_ct;
     static double dust_ct;
     static rt::Ref<physics::Transform> __transform;

@@ -20,7 +20,9 @@ namespace render {
 
 using quonda::common::Bounds3D_Float;
 
-rt::Ref<quonda::renderer::QuadRenderable> QuadOverlay::face;
+// Shared GPU resources live as long as the program, never destroyed on exit: the graphics
+// context is gone by then and a destroyed holder would warn of a buffer not cleaned up.
+rt::Ref<quonda::renderer::QuadRenderable>& QuadOverlay::face = *new rt::Ref<quonda::renderer::QuadRenderable>();
 
 QuadOverlay::QuadOverlay(rt::Ref<Bounds3D_Float> bounds_, rt::Dynamic tile_, rt::Dynamic parent_, bool rotate_)
     : bounds(std::move(bounds_)),

@@ -35,7 +35,7 @@ public:
     bool rotate = false;
 
     // The one-quad mesh of every decal, also the "quad" primitive; null until first made.
-    static rt::Ref<quonda::renderer::QuadRenderable> face;
+    static rt::Ref<quonda::renderer::QuadRenderable>& face;
 
     QuadOverlay(rt::Ref<quonda::common::Bounds3D_Float> bounds = nullptr, rt::Dynamic tile = {},
                 rt::Dynamic parent = {}, bool rotate = false);

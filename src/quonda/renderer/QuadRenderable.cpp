@@ -15,9 +15,11 @@ using platform::graphics4::IndexBuffer;
 using platform::graphics4::Usage;
 using platform::graphics4::VertexStructure;
 
-rt::Ref<IndexBuffer> QuadRenderable::ibo;
+// Shared GPU resources live as long as the program, never destroyed on exit: the graphics
+// context is gone by then and a destroyed holder would warn of a buffer not cleaned up.
+rt::Ref<IndexBuffer>& QuadRenderable::ibo = *new rt::Ref<IndexBuffer>();
 int32_t QuadRenderable::ibo_count = -1;
-rt::Ref<QuadRenderable> QuadRenderable::SCREEN_QUAD;
+rt::Ref<QuadRenderable>& QuadRenderable::SCREEN_QUAD = *new rt::Ref<QuadRenderable>();
 
 namespace {
 

@@ -20,10 +20,10 @@ public:
     int32_t quad_count = 0;
 
     // The shared quad index buffer and its index count (-1 before the first draw).
-    static rt::Ref<platform::graphics4::IndexBuffer> ibo;
+    static rt::Ref<platform::graphics4::IndexBuffer>& ibo;
     static int32_t ibo_count;
     // The full-screen quad, made on first request.
-    static rt::Ref<QuadRenderable> SCREEN_QUAD;
+    static rt::Ref<QuadRenderable>& SCREEN_QUAD;
 
     QuadRenderable(int32_t quadCount, rt::Ref<platform::graphics4::VertexStructure> structure, int32_t usage = 0);
 

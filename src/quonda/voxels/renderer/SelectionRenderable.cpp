@@ -10,7 +10,9 @@ namespace quonda::voxels::renderer {
 
 using quonda::renderer::QuadRenderable;
 
-rt::Ref<SelectionRenderable> SelectionRenderable::instance;
+// Shared GPU resources live as long as the program, never destroyed on exit: the graphics
+// context is gone by then and a destroyed holder would warn of a buffer not cleaned up.
+rt::Ref<SelectionRenderable>& SelectionRenderable::instance = *new rt::Ref<SelectionRenderable>();
 
 namespace {
 

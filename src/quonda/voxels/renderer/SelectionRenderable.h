@@ -13,7 +13,7 @@ class SelectionRenderable : public quonda::renderer::QuadRenderable {
     RT_CLASS(SelectionRenderable)
 public:
     static constexpr int32_t QUADS = 56;
-    static rt::Ref<SelectionRenderable> instance;
+    static rt::Ref<SelectionRenderable>& instance;
 
     SelectionRenderable();
 
