@@ -21,7 +21,8 @@ int32_t LightManager::point_lights = 0;
 int32_t LightManager::spot_lights = 0;
 // Shared GPU resources live as long as the program, never destroyed on exit: the graphics
 // context is gone by then and a destroyed holder would warn of a buffer not cleaned up.
-rt::Ref<quonda::renderer::QuadRenderable>& LightManager::light_points = *new rt::Ref<quonda::renderer::QuadRenderable>();
+rt::Ref<quonda::renderer::QuadRenderable>& LightManager::light_points =
+    *new rt::Ref<quonda::renderer::QuadRenderable>();
 double LightManager::fade_ct = 0;
 double LightManager::dust_ct = 0;
 rt::Ref<physics::Transform> LightManager::__transform;

@@ -45,7 +45,6 @@ public:
     const Dynamic& valueAt(size_t i) const { return table_.entries()[i].value; }
 
 private:
-
     OrderedTable<String> table_;
     uint64_t stamp_ = nextStamp();
 };

@@ -50,8 +50,7 @@ bool Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t ty
     return true;
 }
 
-bool Area::moveBillboard(quonda::particles::AnimatedParticle& particle, int32_t type, double ox, double oy,
-                         double oz) {
+bool Area::moveBillboard(quonda::particles::AnimatedParticle& particle, int32_t type, double ox, double oy, double oz) {
     if (Billboards* own = ownBillboards()) return !own->refile(particle, type, ox, oy, oz);
     return fileBillboard("move", rt::Dynamic(rt::Ref<quonda::particles::AnimatedParticle>(&particle)), type, ox, oy,
                          oz);

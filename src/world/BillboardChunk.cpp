@@ -101,7 +101,8 @@ void BillboardParticleSystem::reflect(rt::ClassBuilder<BillboardParticleSystem>&
         .method("getBounds", &B::getBounds)
         .method("addParticle", &B::addParticle)
         .method("removeParticle", &B::removeParticle)
-        .method("updateParticle", static_cast<void (B::*)(const rt::Dynamic&, double, double, double)>(&B::updateParticle));
+        .method("updateParticle",
+                static_cast<void (B::*)(const rt::Dynamic&, double, double, double)>(&B::updateParticle));
 }
 
 BillboardChunk::BillboardChunk(const rt::Ref<Area>& area_, int32_t type_)

@@ -9,7 +9,7 @@
 namespace quonda::particles {
 class AnimatedParticle;
 class Particle;
-}
+}  // namespace quonda::particles
 
 namespace world {
 

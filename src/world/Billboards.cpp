@@ -113,8 +113,8 @@ BillboardChunk* Billboards::sameChunk(const quonda::particles::Particle& p, int3
     return chunkIn(*grid, cx, cy, cz);
 }
 
-bool Billboards::changeChunk(const rt::Dynamic& particle, const quonda::particles::Particle& p, int32_t type,
-                             double ox, double oy, double oz) {
+bool Billboards::changeChunk(const rt::Dynamic& particle, const quonda::particles::Particle& p, int32_t type, double ox,
+                             double oy, double oz) {
     rt::Ref<BillboardChunk> from = getChunk(type, ox, oy, oz);
     rt::Ref<BillboardChunk> to = getChunk(type, p.x, p.y, p.z);
     if (!from || !to) return true;

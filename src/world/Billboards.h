@@ -9,14 +9,14 @@ namespace world {
 
 class Area;
 class BillboardChunk;
-}
+}  // namespace world
 namespace quonda::common {
 class Array3D;
 }
 namespace quonda::particles {
 class AnimatedParticle;
 class Particle;
-}
+}  // namespace quonda::particles
 namespace world {
 
 // An area's registry of world sprites (billboards, loose items, projectiles): each is kept
