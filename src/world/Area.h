@@ -462,12 +462,12 @@ public:
     // fileBillboard's "move" for a particle in hand, which every moving loose item reports
     // each update: the area's own registry refiles it without making a script value of it.
     bool moveBillboard(quonda::particles::AnimatedParticle& particle, int32_t type, double ox, double oy, double oz);
+    // The billboards when they are a registry of the area's own class, else null.
+    Billboards* ownBillboards() const;
 
     void traverse(rt::Tracer& tracer) override;
 
 private:
-    // The billboards when they are a registry of the area's own class, else null.
-    Billboards* ownBillboards() const;
     void build(int32_t width, int32_t height, int32_t depth, double gravity);
     void makeTimers();
     void makeUnsavedChunk(int32_t cx, int32_t cy, int32_t cz);

@@ -617,6 +617,19 @@ void AreaItems::billboards(const char* op, ItemParticle& p, double x, double y, 
     if (area->fileBillboard(op, rt::Dynamic(rt::Ref<ItemParticle>(&p)), p.type, x, y, z)) scriptsMayHaveRun();
 }
 
+inline bool AreaItems::moveBillboard(ItemParticle& p, double ox, double oy, double oz, bool fromStep) {
+    // Only the step's own updates keep the memo: it stands while no script has run. A memo
+    // of the area's registry shows it to be of the area's own class.
+    if (fromStep) {
+        const rt::RefObj* registry = area->billboards.asObject();
+        Billboards* own = registry && registry == billboardMemo_.owner()
+                              ? static_cast<Billboards*>(const_cast<rt::RefObj*>(registry))
+                              : area->ownBillboards();
+        if (own) return !own->refile(p, p.type, ox, oy, oz, billboardMemo_);
+    }
+    return area->moveBillboard(p, p.type, ox, oy, oz);
+}
+
 void AreaItems::add(const rt::Ref<ItemParticle>& particle) {
     ItemParticle& p = *rt::checkNotNull(particle.get());
     if (p.collides() && area && area->world) area->world->addRigidBody(p.body);
@@ -712,10 +725,12 @@ void AreaItems::step(double dt) {
             self.indexed_ = false;
             self.stepItem_ = false;
             self.positionsKnown_ = self.cellsKnown_ = false;
+            self.billboardMemo_.forget();
         }
     } scope{*this};
     indexed_ = true;
     gravityKnown_ = cellsKnown_ = false;
+    billboardMemo_.forget();
     positionsKnown_ = true;
     auto kept = rt::make<rt::ArrayObj>();
     kept->items.reserve(list->items.size());
@@ -892,7 +907,7 @@ bool AreaItems::update(double dt, ItemParticle& p) {
         const double dx = ax - p.__last->x, dy = ay - p.__last->y, dz = az - p.__last->z;
         p.isMoving = dx * dx + dy * dy + dz * dz > dt * 1e-7 * dt;
         p.__last->set(ax, ay, az);
-        if (area && area->moveBillboard(p, p.type, ox, oy, oz)) scriptsMayHaveRun();
+        if (area && moveBillboard(p, ox, oy, oz, fromStep)) scriptsMayHaveRun();
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
+#include "world/Billboards.h"
 
 namespace physics {
 class RigidBody;
@@ -86,6 +87,8 @@ private:
     void routeAtSplitter(ItemParticle& p, int32_t tx, int32_t ty, int32_t tz, int32_t w);
     void turnSplitter(int32_t x, int32_t y, int32_t z);
     void billboards(const char* op, ItemParticle& p, double x, double y, double z);
+    // Billboards.move of the item from (ox, oy, oz); true when a script may have run.
+    bool moveBillboard(ItemParticle& p, double ox, double oy, double oz, bool fromStep);
 
     // The area's gravity for the running step: read once, and again after anything that may
     // have run a script.
@@ -97,7 +100,10 @@ private:
         int32_t cx = 0, cy = 0, cz = 0;
     };
     const CellCache& cellOf(double x, double y, double z);
-    void scriptsMayHaveRun() { gravityKnown_ = positionsKnown_ = cellsKnown_ = false; }
+    void scriptsMayHaveRun() {
+        gravityKnown_ = positionsKnown_ = cellsKnown_ = false;
+        billboardMemo_.forget();
+    }
 
     // The items of the running step by cell, for the merge scan; used only while indexed_
     // (a step runs and no item has left the list), kept between steps for its capacity.
@@ -112,6 +118,8 @@ private:
     std::unique_ptr<CellReader> cells_;
     CellCache cell_;
     bool cellsKnown_ = false;
+    // The step's last billboard move within a chunk, kept while no script has run.
+    Billboards::MoveMemo billboardMemo_;
     double gravity_ = 0;
 };
 

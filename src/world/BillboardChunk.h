@@ -52,11 +52,11 @@ public:
     void update(const rt::Dynamic& p, double oldX, double oldY, double oldZ);
     // update for a particle in hand, which every moving loose item calls each update.
     void update(const quonda::particles::AnimatedParticle& p, double oldX, double oldY, double oldZ);
-
-private:
     // The batch of the particle's sheet (null for none). The last answer is kept while the
     // map is the same map unchanged: the items of a chunk nearly always share one sheet.
     BillboardParticleSystem* batchOf(const quonda::particles::AnimatedParticle& p);
+
+private:
     const rt::ObjectMap* lastMap_ = nullptr;
     uint64_t lastVersion_ = 0;
     const rt::RefObj* lastSheet_ = nullptr;

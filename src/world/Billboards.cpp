@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "quonda/common/Array3D.h"
 #include "quonda/common/Bounds3D_Int.h"
@@ -100,6 +101,48 @@ bool Billboards::refile(quonda::particles::AnimatedParticle& p, int32_t type, do
         return true;
     }
     return changeChunk(rt::Dynamic(rt::Ref<quonda::particles::AnimatedParticle>(&p)), p, type, ox, oy, oz);
+}
+
+bool Billboards::refile(quonda::particles::AnimatedParticle& p, int32_t type, double ox, double oy, double oz,
+                        MoveMemo& memo) {
+    const rt::RefObj* sheet = p.sheet.asObject();
+    if (memo.owner_ == this && memo.type_ == type && memo.sheet_ == sheet && (sheet || p.sheet.isNull())) {
+        // Both places within the chunk's extent: every test is made, with no branch between.
+        const double* lo = memo.lo_;
+        const double* hi = memo.hi_;
+        const bool inside = (lo[0] <= ox) & (ox < hi[0]) & (lo[1] <= oy) & (oy < hi[1]) & (lo[2] <= oz) & (oz < hi[2]) &
+                            (lo[0] <= p.x) & (p.x < hi[0]) & (lo[1] <= p.y) & (p.y < hi[1]) & (lo[2] <= p.z) &
+                            (p.z < hi[2]);
+        if (inside) {
+            moves = rt::wrapAdd(moves, 1);
+            if (memo.batch_) memo.batch_->updateParticle(p, ox, oy, oz);
+            return true;
+        }
+    }
+    return refileAndRemember(p, type, ox, oy, oz, memo);
+}
+
+bool Billboards::refileAndRemember(quonda::particles::AnimatedParticle& p, int32_t type, double ox, double oy,
+                                   double oz, MoveMemo& memo) {
+    memo.forget();
+    const rt::RefObj* sheet = p.sheet.asObject();
+    quonda::common::Array3D* grid = gridOf(type);
+    BillboardChunk* c = grid ? sameChunk(p, type, ox, oy, oz) : nullptr;
+    if (!c) return refile(p, type, ox, oy, oz);
+    moves = rt::wrapAdd(moves, 1);
+    BillboardParticleSystem* batch = c->batchOf(p);
+    if (batch) batch->updateParticle(p, ox, oy, oz);
+    // Only an object's or no sheet is remembered: those keys are told apart by identity alone.
+    if (!sheet && !p.sheet.isNull()) return true;
+    const int32_t at[3] = {chunkIndex(ox, grid->width), chunkIndex(oy, grid->height), chunkIndex(oz, grid->depth)};
+    const int32_t size[3] = {grid->width, grid->height, grid->depth};
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < 3; ++a) {
+        memo.lo_[a] = at[a] == 0 ? -inf : 16.0 * at[a];
+        memo.hi_[a] = at[a] == size[a] - 1 ? inf : 16.0 * (at[a] + 1);
+    }
+    memo.owner_ = this, memo.type_ = type, memo.sheet_ = sheet, memo.batch_ = batch;
+    return true;
 }
 
 // Nearly every move stays in its chunk: that chunk is found once and read in place.

@@ -9,6 +9,7 @@ namespace world {
 
 class Area;
 class BillboardChunk;
+class BillboardParticleSystem;
 }  // namespace world
 namespace quonda::common {
 class Array3D;
@@ -43,12 +44,36 @@ public:
     bool refile(const rt::Dynamic& particle, int32_t type, double ox, double oy, double oz);
     // refile for a particle in hand: a move within its chunk makes no script value of it.
     bool refile(quonda::particles::AnimatedParticle& particle, int32_t type, double ox, double oy, double oz);
+
+    // The batch of the last move within a chunk, for a caller that moves many particles in
+    // a row and knows when the chunks may have changed since (a script ran, a particle was
+    // added or removed): it then calls forget().
+    class MoveMemo {
+    public:
+        void forget() { owner_ = nullptr; }
+        // The registry the memo holds a move of, or null.
+        const Billboards* owner() const { return owner_; }
+
+    private:
+        friend class Billboards;
+        const Billboards* owner_ = nullptr;
+        int32_t type_ = 0;
+        const rt::RefObj* sheet_ = nullptr;  // null: no sheet
+        double lo_[3] = {}, hi_[3] = {};     // the chunk's extent, open where it is the grid's edge
+        BillboardParticleSystem* batch_ = nullptr;
+    };
+    // refile, reading the chunk and batch from the memo when the particle stayed in the
+    // remembered chunk; the memo then holds this move's.
+    bool refile(quonda::particles::AnimatedParticle& particle, int32_t type, double ox, double oy, double oz,
+                MoveMemo& memo);
     void remove(const rt::Dynamic& particle, int32_t type, double x, double y, double z);
     // Forgets every chunk (the area has dropped its particle systems).
     void __clear();
     void destroy();
 
 private:
+    [[gnu::noinline]] bool refileAndRemember(quonda::particles::AnimatedParticle& particle, int32_t type, double ox,
+                                             double oy, double oz, MoveMemo& memo);
     // The chunk grid of the render type, or null when there is none or it is empty.
     quonda::common::Array3D* gridOf(int32_t type) const;
     // The chunk holding the particle when it stayed in the chunk of (ox, oy, oz); else null.
