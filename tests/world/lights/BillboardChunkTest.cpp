@@ -197,33 +197,37 @@ TEST_F(BillboardChunkTest, MovesInHandReachTheChunksCurrentBatch) {
 
 // A run of moves with a memo files the particle as moves without one: within the remembered
 // chunk only its batch is marked; across a chunk's edge, past the grid's border and at a place
-// that is not a number the particle lands in the chunk of its place, and the memo follows.
+// that is not a number the particle lands in the chunk of its place.
 TEST_F(BillboardChunkTest, MovesWithAMemoLandInTheChunkOfTheirPlace) {
     const rt::Dynamic a = sheet();
     auto p = sprite(a, 1, 1, 1);
     registry->add(rt::Dynamic(p), 0);
-    registry->add(rt::Dynamic(sprite(a, 20, 1, 1)), 0);  // the second chunk has a batch
+    // Both chunks keep a batch while the particle moves between them.
+    registry->add(rt::Dynamic(sprite(a, 5, 1, 1)), 0);
+    registry->add(rt::Dynamic(sprite(a, 20, 1, 1)), 0);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Billboards::MoveMemo memo;
     double from = 1;
     int32_t moves = registry->moves;
     for (double x : {1.5, 15.99, 16.0, 31.5, 1e6, 20.0, 15.0, -7.0, nan, 2.0, 2.5}) {
-        BillboardParticleSystem* near = batchOf(0, 1, 1, 1, a);
-        BillboardParticleSystem* far = batchOf(0, 20, 1, 1, a);
+        rt::Ref<BillboardParticleSystem> near(batchOf(0, 1, 1, 1, a)), far(batchOf(0, 20, 1, 1, a));
         near->dirty = far->dirty = false;
+        const bool stays = registry->getChunk(0, from, 1, 1) == registry->getChunk(0, x, 1, 1);
         p->x = x;
         registry->refile(*p, 0, from, 1, 1, memo);
         EXPECT_EQ(registry->moves, ++moves);
-        BillboardParticleSystem* own = batchOf(0, x, 1, 1, a);
-        BillboardParticleSystem* other = own == near ? far : near;
-        auto holds = [&](BillboardParticleSystem* b) {
+        rt::Ref<BillboardParticleSystem> own(batchOf(0, x, 1, 1, a));
+        rt::Ref<BillboardParticleSystem> other = own == near ? far : near;
+        auto holds = [&](const rt::Ref<BillboardParticleSystem>& b) {
             const auto& items = b->particles->items;
-            return std::any_of(items.begin(), items.end(), [&](const rt::Dynamic& d) { return d.asObject() == p; });
+            return std::any_of(items.begin(), items.end(),
+                               [&](const rt::Dynamic& d) { return d.asObject() == p.get(); });
         };
         EXPECT_TRUE(holds(own)) << x;
         EXPECT_FALSE(holds(other)) << x;
         EXPECT_TRUE(own->dirty) << x;
-        EXPECT_EQ(memo.owner(), registry.get());
+        // Only a move within a chunk is remembered.
+        EXPECT_EQ(memo.owner(), stays ? registry.get() : nullptr) << x;
         from = x;
     }
     // A memo of another registry is not read.
