@@ -751,12 +751,9 @@ void AreaItems::step(double dt) {
     if (items == list) items = kept;
 }
 
-const AreaItems::CellCache& AreaItems::cellOf(double x, double y, double z) {
-    // Compared as numbers: a NaN is never the kept place, so its cell is worked out anew.
-    if (!(x == cell_.x && y == cell_.y && z == cell_.z)) {
-        cell_.x = x, cell_.y = y, cell_.z = z;
-        cell_.cx = floorCell(x), cell_.cy = floorCell(y), cell_.cz = floorCell(z);
-    }
+const AreaItems::CellCache& AreaItems::newCell(double x, double y, double z) {
+    cell_.x = x, cell_.y = y, cell_.z = z;
+    cell_.cx = floorCell(x), cell_.cy = floorCell(y), cell_.cz = floorCell(z);
     return cell_;
 }
 
@@ -796,8 +793,9 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p, int32_t self) {
     };
     // The cheap tests have no effect, so they sift the cells first; the few items left are
     // offered the stack in list order.
-    static thread_local std::vector<int32_t> candidates;
-    candidates.clear();
+    // A list of its own, empty without an allocation until a candidate is found: offering
+    // the stack can run scripts, which may update items and so scan again.
+    std::vector<int32_t> candidates;
     if (positionsKnown_ && !index_->hasDuplicates()) {
         // No script has run in this step and no item stands twice in the list, so every
         // entry's position is its item's own: the distance is read from the index.

@@ -99,7 +99,11 @@ private:
         double x = 0.5, y = 0.5, z = 0.5;
         int32_t cx = 0, cy = 0, cz = 0;
     };
-    const CellCache& cellOf(double x, double y, double z);
+    const CellCache& cellOf(double x, double y, double z) {
+        // Compared as numbers: a NaN is never the kept place, so its cell is worked out anew.
+        return x == cell_.x && y == cell_.y && z == cell_.z ? cell_ : newCell(x, y, z);
+    }
+    [[gnu::noinline]] const CellCache& newCell(double x, double y, double z);
     void scriptsMayHaveRun() {
         gravityKnown_ = positionsKnown_ = cellsKnown_ = false;
         billboardMemo_.forget();
