@@ -15,16 +15,24 @@
 #include "GameDataFixture.h"
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
+#include "quonda/IXml.h"
+#include "quonda/ModHandler.h"
+#include "quonda/Std.h"
 #include "quonda/common/Noise.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "render/Atmosphere.h"
+#include "render/AtmosphereOptions.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "script/Locals.h"
+#include "world/AreaInfo.h"
 #include "world/BaseInfo.h"
 #include "world/XmlRead.h"
 
@@ -315,6 +323,47 @@ TEST_F(GenerationScriptTest, TheTitleAreaKeepsItsPoolInItsBasin) {
         EXPECT_TRUE(x >= 17 && x < 21 && y >= 12 && y < 16) << x << "," << y << "," << z;
         EXPECT_TRUE(area.solid(x, y, 2));
     }
+}
+
+// The title's background is its area seen from where the resize script puts the camera, at
+// the title's start time: the camera has to stand inside the area (the chunk walk enters no
+// chunk from outside it) and the sun has to light the island, not the moon.
+TEST_F(GenerationScriptTest, TheTitleSeesItsIslandByDayFromInsideTheArea) {
+    const rt::Dynamic title = quonda::ModHandler::getData(rt::String("title"), rt::String("default"), false);
+    ASSERT_FALSE(title.isNull());
+    rt::Ref<quonda::IXml> xml = rt::readMember(title, "xml", false).asRef<quonda::IXml>();
+    ASSERT_TRUE(xml);
+    rt::Ref<world::AreaInfo> area(
+        dynamic_cast<world::AreaInfo*>(world::BaseInfo::_get(rt::String("area"), xml->get(rt::String("area"))).get()));
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(area->atmosphere);
+
+    std::vector<std::array<double, 6>> looks;
+    auto camera = rt::make<rt::AnonObj>();
+    camera->set(
+        "lookTo", rt::makeFunction([&looks](rt::Args a) {
+            looks.push_back({numArg(a, 0), numArg(a, 1), numArg(a, 2), numArg(a, 3), numArg(a, 4), numArg(a, 5)});
+            return rt::Dynamic();
+        }));
+    rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    vars->set(rt::String("camera"), rt::Dynamic(camera));
+    for (const rt::Ref<platform::Xml>& resize : world::XmlRead::children(*xml, "resize"))
+        for (const rt::Ref<platform::Xml>& script : world::XmlRead::children(*resize, "script"))
+            quonda::EventHandler::_execute(script, rt::String(), vars, rt::make<script::Locals>());
+    ASSERT_EQ(looks.size(), 1u);
+    // The definition counts its sides in chunks.
+    const auto inside = [&area](double x, double y, double z) {
+        constexpr int32_t n = quonda::voxels::world::Chunk::SIZE;
+        return x >= 0 && y >= 0 && z >= 0 && x < area->width * n && y < area->height * n && z < area->depth * n;
+    };
+    const auto [x, y, z, tx, ty, tz] = looks[0];
+    EXPECT_TRUE(inside(x, y, z)) << x << "," << y << "," << z;
+    EXPECT_TRUE(inside(tx, ty, tz)) << tx << "," << ty << "," << tz;
+
+    const rt::String start = xml->get(rt::String("start_time"));
+    auto sky = rt::make<render::Atmosphere>(area->atmosphere, start.isNull() ? 0.0 : quonda::Std::parseFloat(start));
+    EXPECT_GT(sky->__lightDir->z, 0.5);
+    EXPECT_GT(sky->l_diffshadow, 0.2) << "the moon lights the title";
 }
 
 }  // namespace
