@@ -17,7 +17,6 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
-#include "runtime/StringMap.h"
 #include "runtime/Values.h"
 
 namespace quonda::ui {
@@ -36,15 +35,6 @@ int32_t uiLayer() {
     const rt::Dynamic app(Application::getInstance());
     if (app.isNull() || !rt::hasReadableMember(app, "getUILayer")) return 0;
     return rt::toInt(rt::callMethod(app, "getUILayer", {}));
-}
-
-// The skin registered for popups; without one, the default window skin. The registry's own
-// lookup would give the empty skin for a missing id, and the box would not show.
-rt::Dynamic popupSkin() {
-    const rt::String popup("popup");
-    const rt::Ref<rt::StringMap>& skins = ModHandler::window_ui;
-    if (skins && skins->exists(rt::StringMap::keyOf(rt::Dynamic(popup)))) return ModHandler::getWindowUI(popup);
-    return ModHandler::getWindowUI(rt::String("default"));
 }
 
 }  // namespace
@@ -70,7 +60,8 @@ display::Displayable* Tooltip::box(display::DisplayObject* t, rt::Ref<rt::RefObj
     const double w = rt::toNumber(b->width), h = rt::toNumber(b->height);
     // Written so that a size that is not a number counts as none.
     if (!(w != 0 && h != 0 && w == w && h == h)) return nullptr;
-    const rt::Dynamic skin = popupSkin();
+    // Without a popup skin in the data, the default window skin: the box must show.
+    const rt::Dynamic skin = ModHandler::getWindowUIOrDefault(rt::String("popup"));
     const rt::Dynamic drawn = DrawableFactory::createFrom(skin, w + 2 * PAD, h + 2 * PAD);
     auto moved = rt::make<display::MovedDisplayable>(
         drawn.as<display::Displayable>(), t->get_x() + rt::toNumber(b->x) - PAD, t->get_y() + rt::toNumber(b->y) - PAD);
