@@ -85,6 +85,19 @@ void drawStar(Canvas& c, float x, float y) {
     c.fillPolygon(inner, rgb(0xf2c230));
 }
 
+// The suit's bag: a pack with a flap, a pocket and its two straps.
+void drawSuit(Canvas& c, float x, float y) {
+    c.drawLine(x + 11, y + 4, x + 11, y + 10, 4, ICON_OUTLINE);
+    c.drawLine(x + 21, y + 4, x + 21, y + 10, 4, ICON_OUTLINE);
+    c.drawLine(x + 11, y + 4, x + 21, y + 4, 4, ICON_OUTLINE);
+    c.drawLine(x + 11, y + 4, x + 21, y + 4, 2, rgb(0x5a4a30));
+    c.fillRoundRect(x + 5, y + 8, 22, 22, 5, ICON_OUTLINE);
+    c.fillRoundRect(x + 6, y + 9, 20, 20, 4, rgb(0x4f7a3a));
+    c.fillRoundRect(x + 6, y + 9, 20, 8, 3, rgb(0x3f6430));
+    c.fillRoundRect(x + 10, y + 19, 12, 8, 2, rgb(0x3f6430));
+    c.fillCircle(x + 16, y + 16, 1.5f, rgb(0xd8c070));
+}
+
 }  // namespace
 
 void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputFolder& out) {
@@ -102,6 +115,7 @@ void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputF
     drawGenerator(c, 7 * CELL, 0);
     drawBattery(c, 0, CELL);
     drawStar(c, CELL, CELL);
+    drawSuit(c, 2 * CELL, CELL);
     out.png("core/tiles/items.png", c);
 }
 
