@@ -134,9 +134,6 @@ public:
     static rt::Dynamic _getEntryXml(const rt::String& id);
     static rt::Dynamic getWindow(const rt::String& id);
     static rt::Dynamic getWindowUI(const rt::String& id);
-    // The window skin registered under id; without one, the default window skin (getWindowUI
-    // itself gives the empty skin for a missing id).
-    static rt::Dynamic getWindowUIOrDefault(const rt::String& id);
     static rt::Dynamic getButtonUI(const rt::String& id);
     static rt::Dynamic getScrollUI(const rt::String& id);
     static rt::Dynamic getProgressUI(const rt::String& id);

@@ -367,11 +367,6 @@ rt::Dynamic ModHandler::getWindowUI(const rt::String& id) {
     return classMember("com.brellwick.quonda.adv.AdvApp", "no_ui");
 }
 
-rt::Dynamic ModHandler::getWindowUIOrDefault(const rt::String& id) {
-    const bool own = window_ui && window_ui->exists(rt::StringMap::keyOf(rt::Dynamic(id)));
-    return getWindowUI(own ? id : rt::String("default"));
-}
-
 rt::Dynamic ModHandler::getButtonUI(const rt::String& id) {
     const rt::String key = rt::StringMap::keyOf(rt::Dynamic(id));
     ensureFallbackSkins();

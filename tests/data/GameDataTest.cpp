@@ -136,6 +136,14 @@ TEST_F(GameDataTest, DefinitionsNameOnlyWhatTheDataDefines) {
     ASSERT_FALSE(title.isNull());
     auto* titleXml = rt::readMember(title, "xml", false).as<quonda::IXml>();
     if (!defined("area")(titleXml->get(rt::String("area")).str())) missing.push_back("title area");
+    // Names the engine asks for itself: the HUD's bag, and the skins that windows, text boxes
+    // (the title's version line) and the details panel lie on; an undefined skin draws nothing.
+    if (!defined("item")("suit")) missing.push_back("item suit");
+    for (const char* skin : {"default", "popup", "details"}) {
+        const rt::Ref<rt::StringMap>& skins = quonda::ModHandler::window_ui;
+        if (!skins || !skins->exists(rt::StringMap::keyOf(rt::Dynamic(rt::String(skin)))))
+            missing.push_back(std::string("window skin ") + skin);
+    }
     EXPECT_EQ(missing, std::vector<std::string>{});
 }
 

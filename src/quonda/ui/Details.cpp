@@ -58,7 +58,7 @@ void Details::setInfo(const rt::Dynamic& info_, const rt::Dynamic& additional) {
     set_visible(true);
     height = rt::wrapAdd(y, PAD);
     keepInside();
-    set_displayable(DrawableFactory::createFrom(ModHandler::getWindowUIOrDefault(rt::String("details")), width, height)
+    set_displayable(DrawableFactory::createFrom(ModHandler::getWindowUI(rt::String("details")), width, height)
                         .as<display::Displayable>());
 }
 

@@ -60,8 +60,7 @@ display::Displayable* Tooltip::box(display::DisplayObject* t, rt::Ref<rt::RefObj
     const double w = rt::toNumber(b->width), h = rt::toNumber(b->height);
     // Written so that a size that is not a number counts as none.
     if (!(w != 0 && h != 0 && w == w && h == h)) return nullptr;
-    // Without a popup skin in the data, the default window skin: the box must show.
-    const rt::Dynamic skin = ModHandler::getWindowUIOrDefault(rt::String("popup"));
+    const rt::Dynamic skin = ModHandler::getWindowUI(rt::String("popup"));
     const rt::Dynamic drawn = DrawableFactory::createFrom(skin, w + 2 * PAD, h + 2 * PAD);
     auto moved = rt::make<display::MovedDisplayable>(
         drawn.as<display::Displayable>(), t->get_x() + rt::toNumber(b->x) - PAD, t->get_y() + rt::toNumber(b->y) - PAD);

@@ -1,6 +1,5 @@
 #include "WidgetFixture.h"
 #include "quonda/ModHandler.h"
-#include "quonda/display/RectangleDisplayable.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/StringTooltip.h"
@@ -84,18 +83,6 @@ TEST_F(DetailsTest, TheInfoDrawsInsideTheMarginAndThePanelFitsIt) {
     panel->setInfo(rt::Dynamic(info(30)), additional);
     EXPECT_EQ(take(), (std::vector<std::string>{"addInfo 192 4 4", "additional 30"}));
     EXPECT_EQ(panel->height, 44);
-}
-
-// Data without a skin of its own for the panel: it lies on the default window skin, not on
-// the empty skin, which would leave its text on whatever is behind it.
-TEST_F(DetailsTest, WithoutADetailsSkinThePanelTakesTheDefaultWindowSkin) {
-    auto fallback = rt::make<SolidDrawableFactory>(0x60182028, true);
-    ModHandler::window_ui = rt::make<rt::StringMap>();
-    ModHandler::window_ui->set(rt::String("default"), rt::Dynamic(fallback));
-    panel->setInfo(rt::Dynamic(info(60)));
-    auto* drawn = dynamic_cast<display::RectangleDisplayable*>(panel->displayable.get());
-    ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->color, fallback->color);
 }
 
 TEST_F(DetailsTest, NothingDrawnOrNullHidesThePanel) {

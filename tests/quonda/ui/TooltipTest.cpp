@@ -102,31 +102,21 @@ TEST_F(TooltipTest, TheBoxFollowsTheTextPlusTwoPixelsAndGoesWhileItIsEmpty) {
     t->remove();
 }
 
-TEST_F(TooltipTest, TheBoxTakesThePopupSkinElseTheDefaultWindowSkin) {
+// The box lies on the window skin registered as "popup", at the text's bounds less the padding.
+TEST_F(TooltipTest, TheBoxTakesThePopupSkin) {
     auto popup = rt::make<SolidDrawableFactory>(0x7F000000, true);
-    auto fallback = rt::make<SolidDrawableFactory>(0x60182028, true);
-    // The data of a game may define only the default window skin, as the title screen's
-    // does: its version text must still sit on a box.
-    struct Case {
-        bool popupDefined;
-        int32_t color;
-    };
-    for (const Case c : {Case{true, popup->color}, Case{false, fallback->color}}) {
-        SCOPED_TRACE(c.popupDefined);
-        ModHandler::window_ui = rt::make<rt::StringMap>();
-        ModHandler::window_ui->set(rt::String("default"), rt::Dynamic(fallback));
-        if (c.popupDefined) ModHandler::window_ui->set(rt::String("popup"), rt::Dynamic(popup));
-        message->set(rt::Dynamic("hello"));
-        auto t = rt::make<Tooltip>(stage, 0, 0, message);
-        sizeText(t, -52, 3, 52, 18, "0.1.0");
-        ASSERT_EQ(box(t), "-54 1 56 22");
-        auto* moved = dynamic_cast<display::MovedDisplayable*>(t->displayable.get());
-        auto* drawn = dynamic_cast<display::RectangleDisplayable*>(moved->displayable.get());
-        ASSERT_NE(drawn, nullptr);
-        EXPECT_EQ(drawn->color, c.color);
-        EXPECT_TRUE(t->canDisplay());
-        t->remove();
-    }
+    ModHandler::window_ui = rt::make<rt::StringMap>();
+    ModHandler::window_ui->set(rt::String("popup"), rt::Dynamic(popup));
+    message->set(rt::Dynamic("hello"));
+    auto t = rt::make<Tooltip>(stage, 0, 0, message);
+    sizeText(t, -52, 3, 52, 18, "0.1.0");
+    ASSERT_EQ(box(t), "-54 1 56 22");
+    auto* moved = dynamic_cast<display::MovedDisplayable*>(t->displayable.get());
+    auto* drawn = dynamic_cast<display::RectangleDisplayable*>(moved->displayable.get());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->color, popup->color);
+    EXPECT_TRUE(t->canDisplay());
+    t->remove();
 }
 
 TEST_F(TooltipTest, ShowFadesInAfterAPauseOrAtOnce) {
