@@ -618,15 +618,9 @@ void AreaItems::billboards(const char* op, ItemParticle& p, double x, double y, 
 }
 
 inline bool AreaItems::moveBillboard(ItemParticle& p, double ox, double oy, double oz, bool fromStep) {
-    // Only the step's own updates keep the memo: it stands while no script has run. A memo
-    // of the area's registry shows it to be of the area's own class.
-    if (fromStep) {
-        const rt::RefObj* registry = area->billboards.asObject();
-        Billboards* own = registry && registry == billboardMemo_.owner()
-                              ? static_cast<Billboards*>(const_cast<rt::RefObj*>(registry))
-                              : area->ownBillboards();
-        if (own) return !own->refile(p, p.type, ox, oy, oz, billboardMemo_);
-    }
+    // Only the step's own updates keep the memo: it stands while no script has run.
+    if (Billboards* own = fromStep ? area->ownBillboards() : nullptr)
+        return !own->refile(p, p.type, ox, oy, oz, billboardMemo_);
     return area->moveBillboard(p, p.type, ox, oy, oz);
 }
 

@@ -152,10 +152,6 @@ void BillboardChunk::update(const rt::Dynamic& p, double oldX, double oldY, doub
     if (batch) batch->updateParticle(p, oldX, oldY, oldZ);
 }
 
-void BillboardChunk::update(const AnimatedParticle& p, double oldX, double oldY, double oldZ) {
-    if (BillboardParticleSystem* batch = batchOf(p)) batch->updateParticle(p, oldX, oldY, oldZ);
-}
-
 BillboardParticleSystem* BillboardChunk::batchOf(const AnimatedParticle& p) {
     const rt::ObjectMap* map = particles.get();
     if (!map) return nullptr;

@@ -50,8 +50,6 @@ public:
     bool addTo(const rt::Dynamic& p);
     void remove(const rt::Dynamic& p);
     void update(const rt::Dynamic& p, double oldX, double oldY, double oldZ);
-    // update for a particle in hand, which every moving loose item calls each update.
-    void update(const quonda::particles::AnimatedParticle& p, double oldX, double oldY, double oldZ);
     // The batch of the particle's sheet (null for none). The last answer is kept while the
     // map is the same map unchanged: the items of a chunk nearly always share one sheet.
     BillboardParticleSystem* batchOf(const quonda::particles::AnimatedParticle& p);

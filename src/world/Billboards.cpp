@@ -87,7 +87,7 @@ bool Billboards::refile(const rt::Dynamic& particle, int32_t type, double ox, do
     moves = rt::wrapAdd(moves, 1);
     auto* p = particle.as<quonda::particles::Particle>();
     if (!p) return true;
-    if (BillboardChunk* c = sameChunk(*p, type, ox, oy, oz)) {
+    if (BillboardChunk* c = sameChunk(gridOf(type), *p, ox, oy, oz)) {
         c->update(particle, ox, oy, oz);
         return true;
     }
@@ -95,12 +95,8 @@ bool Billboards::refile(const rt::Dynamic& particle, int32_t type, double ox, do
 }
 
 bool Billboards::refile(quonda::particles::AnimatedParticle& p, int32_t type, double ox, double oy, double oz) {
-    moves = rt::wrapAdd(moves, 1);
-    if (BillboardChunk* c = sameChunk(p, type, ox, oy, oz)) {
-        c->update(p, ox, oy, oz);
-        return true;
-    }
-    return changeChunk(rt::Dynamic(rt::Ref<quonda::particles::AnimatedParticle>(&p)), p, type, ox, oy, oz);
+    MoveMemo once;
+    return refileAndRemember(p, type, ox, oy, oz, once);
 }
 
 bool Billboards::refile(quonda::particles::AnimatedParticle& p, int32_t type, double ox, double oy, double oz,
@@ -125,14 +121,14 @@ bool Billboards::refile(quonda::particles::AnimatedParticle& p, int32_t type, do
 bool Billboards::refileAndRemember(quonda::particles::AnimatedParticle& p, int32_t type, double ox, double oy,
                                    double oz, MoveMemo& memo) {
     memo.forget();
-    const rt::RefObj* sheet = p.sheet.asObject();
-    quonda::common::Array3D* grid = gridOf(type);
-    BillboardChunk* c = grid ? sameChunk(p, type, ox, oy, oz) : nullptr;
-    if (!c) return refile(p, type, ox, oy, oz);
     moves = rt::wrapAdd(moves, 1);
+    quonda::common::Array3D* grid = gridOf(type);
+    BillboardChunk* c = sameChunk(grid, p, ox, oy, oz);
+    if (!c) return changeChunk(rt::Dynamic(rt::Ref<quonda::particles::AnimatedParticle>(&p)), p, type, ox, oy, oz);
     BillboardParticleSystem* batch = c->batchOf(p);
     if (batch) batch->updateParticle(p, ox, oy, oz);
     // Only an object's or no sheet is remembered: those keys are told apart by identity alone.
+    const rt::RefObj* sheet = p.sheet.asObject();
     if (!sheet && !p.sheet.isNull()) return true;
     const int32_t at[3] = {chunkIndex(ox, grid->width), chunkIndex(oy, grid->height), chunkIndex(oz, grid->depth)};
     const int32_t size[3] = {grid->width, grid->height, grid->depth};
@@ -146,9 +142,8 @@ bool Billboards::refileAndRemember(quonda::particles::AnimatedParticle& p, int32
 }
 
 // Nearly every move stays in its chunk: that chunk is found once and read in place.
-BillboardChunk* Billboards::sameChunk(const quonda::particles::Particle& p, int32_t type, double ox, double oy,
-                                      double oz) const {
-    quonda::common::Array3D* grid = gridOf(type);
+BillboardChunk* Billboards::sameChunk(const quonda::common::Array3D* grid, const quonda::particles::Particle& p,
+                                      double ox, double oy, double oz) {
     if (!grid) return nullptr;
     const int32_t cx = chunkIndex(ox, grid->width), cy = chunkIndex(oy, grid->height), cz = chunkIndex(oz, grid->depth);
     if (cx != chunkIndex(p.x, grid->width) || cy != chunkIndex(p.y, grid->height) || cz != chunkIndex(p.z, grid->depth))

@@ -72,13 +72,15 @@ public:
     void destroy();
 
 private:
+    // refile, remembering the move in the memo when it stays within a chunk.
     [[gnu::noinline]] bool refileAndRemember(quonda::particles::AnimatedParticle& particle, int32_t type, double ox,
                                              double oy, double oz, MoveMemo& memo);
     // The chunk grid of the render type, or null when there is none or it is empty.
     quonda::common::Array3D* gridOf(int32_t type) const;
-    // The chunk holding the particle when it stayed in the chunk of (ox, oy, oz); else null.
-    BillboardChunk* sameChunk(const quonda::particles::Particle& p, int32_t type, double ox, double oy,
-                              double oz) const;
+    // The chunk of the grid (null: none) holding the particle when it stayed in the chunk of
+    // (ox, oy, oz); else null.
+    static BillboardChunk* sameChunk(const quonda::common::Array3D* grid, const quonda::particles::Particle& p,
+                                     double ox, double oy, double oz);
     // refile's move into another chunk (or one not made yet).
     bool changeChunk(const rt::Dynamic& particle, const quonda::particles::Particle& p, int32_t type, double ox,
                      double oy, double oz);
