@@ -5,6 +5,9 @@
 #include <cmath>
 #include <optional>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "physics/Contact.h"
 #include "physics/ContactLink.h"
@@ -96,10 +99,17 @@ constexpr double kStuckCosine = 0.9;
 }
 
 [[gnu::always_inline]] inline int32_t floorCell(double v) {
+#if defined(__SSE2__)
+    // The processor's truncation answers INT32_MIN for a value outside the int range or NaN,
+    // which spares the range test; the far path gives INT32_MIN its exact answer.
+    const int32_t t = _mm_cvttsd_si32(_mm_set_sd(v));
+    if (t != INT32_MIN) return double(t) > v ? t - 1 : t;
+#else
     if (v >= -2147483648.0 && v < 2147483648.0) {
         const int32_t t = static_cast<int32_t>(v);
         return double(t) > v ? t - 1 : t;
     }
+#endif
     return floorFarCell(v);
 }
 
@@ -202,9 +212,11 @@ ItemParticle* itemParticleOf(const rt::Dynamic& v) {
 // Asks the memory for an object's lines ahead of use; it never faults or changes anything.
 // The compiler counts a prefetch as no effect at all, so a function made only of prefetches
 // looks pure and its calls are dropped as unused: the empty volatile statement keeps them.
+// The sizes are constants, so the loop is unrolled: each line asked for is one instruction.
 template <class T>
 [[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
     if (!o) return;
+#pragma GCC unroll 16
     for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(reinterpret_cast<const char*>(o) + off);
     asm volatile("");
 }
@@ -367,28 +379,31 @@ void AreaItems::MergeIndex::forNear(const CellCache& place, Visit&& visit) const
             // without items counts as out of reach. The sums are formed as the distances
             // are, (x + y) + z, so rounding never skips a cell holding a partner.
             const double bx = x - double(cx), by = y - double(cy), bz = z - double(cz);
-            const double gx[3] = {bx * bx, 0, (1 - bx) * (1 - bx)};
-            const double gy[3] = {by * by, 0, (1 - by) * (1 - by)};
-            double gz[3] = {bz * bz, 0, (1 - bz) * (1 - bz)};
+            const double gx0 = bx * bx, gx2 = (1 - bx) * (1 - bx);
+            const double gy0 = by * by, gy2 = (1 - by) * (1 - by);
             const int32_t* levels = levelCount_.data() + (dz - 1);
-            for (int k = 0; k < 3; ++k)
-                if (levels[k] == 0) gz[k] = kReachSq;
+            const double gz[3] = {levels[0] ? bz * bz : kReachSq, levels[1] ? 0 : kReachSq,
+                                  levels[2] ? (1 - bz) * (1 - bz) : kReachSq};
             const int64_t sxy = sizeX_ * sizeY_;
             const int32_t* centre = grid_.data() + ((dz * sizeY_ + dy) * sizeX_ + dx);
             // The heads of the chains within reach first, then one walk over them (one copy
             // of the visit, which the compiler keeps inline).
             int32_t heads[27];
             int n = 0;
+            // One row at gaps gy and gz: its middle cell, and its ends when they come nearer
+            // than the reach.
+            auto row = [&](const int32_t* r, double gy, double gz) {
+                if ((gx0 + gy) + gz < kReachSq) heads[n++] = r[-1];
+                heads[n++] = r[0];
+                if ((gx2 + gy) + gz < kReachSq) heads[n++] = r[1];
+            };
             for (int k = 0; k < 3; ++k) {
-                if (gz[k] >= kReachSq) continue;
+                const double g = gz[k];
+                if (g >= kReachSq) continue;
                 const int32_t* plane = centre + (k - 1) * sxy;
-                for (int j = 0; j < 3; ++j) {
-                    if (gy[j] + gz[k] >= kReachSq) continue;
-                    const int32_t* row = plane + (j - 1) * sizeX_;
-                    if ((gx[0] + gy[j]) + gz[k] < kReachSq) heads[n++] = row[-1];
-                    heads[n++] = row[0];
-                    if ((gx[2] + gy[j]) + gz[k] < kReachSq) heads[n++] = row[1];
-                }
+                if (gy0 + g < kReachSq) row(plane - sizeX_, gy0, g);
+                row(plane, 0, g);
+                if (gy2 + g < kReachSq) row(plane + sizeX_, gy2, g);
             }
             const Entry* entries = entries_.data();
             for (int h = 0; h < n; ++h)

@@ -10,7 +10,7 @@ namespace {
 // The merge scan of a step against updating each item on its own, which scans the whole list:
 // clustered stacks of two kinds over several cells and levels, updated without physics (so
 // only merges change them), end the same either way. Also with one item listed twice, with
-// one item far away (the items then do not fit the step's grid of cells) and with billboards
+// items far away (the items then do not fit the step's grid of cells) and with billboards
 // (filing runs script hooks, after which the scan reads the items themselves).
 TEST_F(LooseItemTest, MergesTakeTheFirstItemInListOrder) {
     struct Drop {
@@ -31,7 +31,13 @@ TEST_F(LooseItemTest, MergesTakeTheFirstItemInListOrder) {
         a->billboards = filed ? rt::Dynamic(rt::make<Billboards>()) : rt::Dynamic();
         std::vector<rt::Ref<ItemParticle>> ps;
         for (const Drop& d : drops) ps.push_back(drop(d.x, d.y, d.z, d.count, d.wood ? wood : stone));
-        if (far) ps.push_back(drop(4000.5, 4.5, 1.5, 7));
+        if (far) {
+            ps.push_back(drop(4000.5, 4.5, 1.5, 7));
+            // Past the range of cell numbers, and where truncation meets its lowest value:
+            // like stacks within reach of each other still meet.
+            for (double x : {3e9, -2147483648.3})
+                for (double dx : {0.0, -0.4}) ps.push_back(drop(x + dx, 4.5, 1.5, 7));
+        }
         if (twice) a->items->items->items.push_back(rt::Dynamic(ps[5]));
         for (int round = 0; round < 2; ++round) {
             if (stepped) {
@@ -55,6 +61,9 @@ TEST_F(LooseItemTest, MergesTakeTheFirstItemInListOrder) {
             int merged = 0;
             for (auto& [count, collides] : reference) merged += !collides;
             EXPECT_GT(merged, 20);
+            if (far)  // each far pair became one stack
+                for (size_t i = reference.size() - 4; i < reference.size(); i += 2)
+                    EXPECT_NE(reference[i].second, reference[i + 1].second);
             EXPECT_EQ(play(twice, far, true, false), reference);
             EXPECT_EQ(play(twice, far, true, true), reference);
         }
