@@ -29,11 +29,17 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
-#include <sanitizer/common_interface_defs.h>
+// Only a sanitized program has the sanitizer's runtime to link against; its header is there
+// in any build.
+#if defined(__SANITIZE_ADDRESS__)
+#define HOSTILE_HAS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
 #define HOSTILE_HAS_SANITIZER 1
 #endif
+#endif
+#ifdef HOSTILE_HAS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 namespace hostilefields {
