@@ -390,12 +390,12 @@ void AreaItems::MergeIndex::forNear(const CellCache& place, Visit&& visit) const
             // of the visit, which the compiler keeps inline).
             int32_t heads[27];
             int n = 0;
-            // One row at gaps gy and gz: its middle cell, and its ends when they come nearer
-            // than the reach.
-            auto row = [&](const int32_t* r, double gy, double gz) {
-                if ((gx0 + gy) + gz < kReachSq) heads[n++] = r[-1];
+            // One row at the gaps gy (its own) and gl (its level's): its middle cell, and its
+            // ends when they come nearer than the reach.
+            auto row = [&](const int32_t* r, double gy, double gl) {
+                if ((gx0 + gy) + gl < kReachSq) heads[n++] = r[-1];
                 heads[n++] = r[0];
-                if ((gx2 + gy) + gz < kReachSq) heads[n++] = r[1];
+                if ((gx2 + gy) + gl < kReachSq) heads[n++] = r[1];
             };
             for (int k = 0; k < 3; ++k) {
                 const double g = gz[k];
