@@ -41,7 +41,7 @@ public:
     void initScreen(const rt::Dynamic& container) override;
     void destroyScreen(const rt::Dynamic& container) override;
     void resize(int32_t width, int32_t height) override;
-    void render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend);
+    void render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) override;
 
     // The title menu's options: the definition's comma-separated list, or the defaults.
     rt::Ref<rt::ArrayObj> menuOptions();

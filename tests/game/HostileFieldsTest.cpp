@@ -347,7 +347,9 @@ TEST_F(HostileFieldsTest, FieldsAndMethodsOfTheEngineClassesTakeHostileValues) {
         rt::Collector::collect();
     }
     sample() = rt::Dynamic();
-    if (!std::getenv("HOSTILE_ONLY")) EXPECT_GE(classes, 90);
+    if (!std::getenv("HOSTILE_ONLY")) {
+        EXPECT_GE(classes, 90);
+    }
 }
 
 }  // namespace

@@ -90,7 +90,9 @@ TEST_F(XmlItemRendererTest, RowsThatAreNotClickableArePlainContainers) {
                      "'><rect/></renderer>");
         const rt::Dynamic row = r->create(rt::Dynamic(1), 3, 4);
         EXPECT_EQ(row.as<XmlButton>() == nullptr, std::string(flag) == "false") << flag;
-        if (auto* b = row.as<XmlButton>()) EXPECT_TRUE(b->clickOnSelect);
+        if (auto* b = row.as<XmlButton>()) {
+            EXPECT_TRUE(b->clickOnSelect);
+        }
         EXPECT_EQ(row.as<display::DisplayObject>()->get_x(), 3);
     }
     rt::Ref<XmlItemRenderer> r = renderer("<renderer width='10' height='item'/>");

@@ -61,9 +61,10 @@ TEST_F(LooseItemTest, MergesTakeTheFirstItemInListOrder) {
             int merged = 0;
             for (auto& [count, collides] : reference) merged += !collides;
             EXPECT_GT(merged, 20);
-            if (far)  // each far pair became one stack
+            if (far) {  // each far pair became one stack
                 for (size_t i = reference.size() - 4; i < reference.size(); i += 2)
                     EXPECT_NE(reference[i].second, reference[i + 1].second);
+            }
             EXPECT_EQ(play(twice, far, true, false), reference);
             EXPECT_EQ(play(twice, far, true, true), reference);
         }
