@@ -91,17 +91,12 @@ constexpr double kStuckCosine = 0.9;
     return (m.flags & Material::FLAG_BLOCK) && m.ramp != -1;
 }
 
-// The grid cell of a coordinate, as detail::cellFloor, inline for the per-item paths: within
-// the int range by truncation, else clamped.
-[[gnu::noinline]] int32_t floorFarCell(double v) {
-    const double f = std::floor(std::clamp(v, -2147483648.0, 2147483647.0));
-    return f > -2147483649.0 && f < 2147483648.0 ? static_cast<int32_t>(f) : INT32_MIN;
-}
-
+// The grid cell of a coordinate, detail::cellFloor inline for the per-item paths: within the
+// int range by truncation; the rest (far, or NaN) goes to cellFloor itself.
 [[gnu::always_inline]] inline int32_t floorCell(double v) {
 #if defined(__SSE2__)
     // The processor's truncation answers INT32_MIN for a value outside the int range or NaN,
-    // which spares the range test; the far path gives INT32_MIN its exact answer.
+    // which spares the range test; cellFloor gives INT32_MIN its exact answer.
     const int32_t t = _mm_cvttsd_si32(_mm_set_sd(v));
     if (t != INT32_MIN) return double(t) > v ? t - 1 : t;
 #else
@@ -110,7 +105,7 @@ constexpr double kStuckCosine = 0.9;
         return double(t) > v ? t - 1 : t;
     }
 #endif
-    return floorFarCell(v);
+    return detail::cellFloor(v);
 }
 
 // The unit push of a belt of each direction, as cos and sin of a quarter turn times it.

@@ -139,11 +139,10 @@ TEST_F(GameDataTest, DefinitionsNameOnlyWhatTheDataDefines) {
     // Names the engine asks for itself: the HUD's bag, and the skins that windows, text boxes
     // (the title's version line) and the details panel lie on; an undefined skin draws nothing.
     if (!defined("item")("suit")) missing.push_back("item suit");
-    for (const char* skin : {"default", "popup", "details"}) {
-        const rt::Ref<rt::StringMap>& skins = quonda::ModHandler::window_ui;
+    const rt::Ref<rt::StringMap>& skins = quonda::ModHandler::window_ui;
+    for (const char* skin : {"default", "popup", "details"})
         if (!skins || !skins->exists(rt::StringMap::keyOf(rt::Dynamic(rt::String(skin)))))
             missing.push_back(std::string("window skin ") + skin);
-    }
     EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
