@@ -1,7 +1,8 @@
 #include "quonda/adv/AdvEventHandler.h"
 
-#include <memory>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/Xml.h"
 #include "quonda/ENode.h"
@@ -9,6 +10,7 @@
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/ChainResume.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Utils.h"
@@ -34,8 +36,45 @@ AdvEventHandler::AdvEventHandler(rt::Dynamic container_, rt::Dynamic cur_, rt::D
     if (!thisValue.isNull()) setLocal(rt::String("this"), thisValue);
 }
 
+AdvEventHandler::~AdvEventHandler() = default;
+
+namespace {
+
+// Chains started inside chains nest their runners on the C++ stack.
+int nestedStarts = 0;
+
+}  // namespace
+
 rt::Dynamic AdvEventHandler::resume() {
-    return rt::bindMethod(static_cast<EventHandler*>(this), &EventHandler::handleNext);
+    if (running_) return rt::Dynamic(running_);
+    auto outside = rt::make<ChainResume>(rt::Ref<EventHandler>(this), "script");
+    outside->settle(true);
+    return rt::Dynamic(outside);
+}
+
+bool AdvEventHandler::suspendingNode(std::string_view kind, NodeRun run, const rt::Ref<platform::Xml>& element) {
+    auto mine = rt::make<ChainResume>(rt::Ref<EventHandler>(this), kind);
+    rt::Ref<ChainResume> outer = std::exchange(running_, mine);
+    bool suspends = false;
+    try {
+        suspends = (this->*run)(element);
+    } catch (...) {
+        running_ = outer;
+        mine->settle(false);
+        throw;
+    }
+    running_ = outer;
+    return mine->settle(suspends);
+}
+
+void AdvEventHandler::startNested(const rt::Ref<EventHandler>& chain) {
+    if (nestedStarts >= kMaxNestedStarts)
+        rt::throwError("More than " + std::to_string(kMaxNestedStarts) + " chains started inside one another");
+    struct Depth {
+        Depth() { ++nestedStarts; }
+        ~Depth() { --nestedStarts; }
+    } depth;
+    rt::checkNotNull(chain.get())->start();
 }
 
 bool AdvEventHandler::handleNode(const rt::Ref<platform::Xml>& element) {
@@ -62,20 +101,17 @@ bool AdvEventHandler::dispatchNode(const rt::Ref<platform::Xml>& element, bool* 
         if (!object.isNull()) applyLerp(element, object);
         return false;
     }
-    if (n == "dialogue") return dialogueNode(element);
-    if (n == "fork") return forkNode(element);
+    if (n == "dialogue") return suspendingNode(n, &AdvEventHandler::dialogueNode, element);
+    if (n == "fork") return suspendingNode(n, &AdvEventHandler::forkNode, element);
     if (n == "hide") return hideNode(element);
     if (n == "invokeLater") return invokeLaterNode(element);
-    if (n == "lerp") return lerpNode(element);
-    if (n == "menu") {
-        handleChoice(element, -1);
-        return true;
-    }
+    if (n == "lerp") return suspendingNode(n, &AdvEventHandler::lerpNode, element);
+    if (n == "menu") return suspendingNode(n, &AdvEventHandler::menuNode, element);
     if (n == "music") return musicNode(element);
     if (n == "show") return showNode(element);
-    if (n == "sound") return soundNode(element);
-    if (n == "wait") return waitNode(element);
-    if (n == "window") return showWindow(element);
+    if (n == "sound") return suspendingNode(n, &AdvEventHandler::soundNode, element);
+    if (n == "wait") return suspendingNode(n, &AdvEventHandler::waitNode, element);
+    if (n == "window") return suspendingNode(n, &AdvEventHandler::showWindow, element);
     *handled = false;
     return false;
 }
@@ -97,6 +133,11 @@ rt::Dynamic AdvEventHandler::laterChain(const rt::Ref<platform::Xml>& element) {
                            h[0].as<AdvEventHandler>()->invoke(h[1].asRef<XmlPath>(), h[2], h[3].asRef<rt::StringMap>());
                            return rt::Dynamic();
                        });
+}
+
+bool AdvEventHandler::menuNode(const rt::Ref<platform::Xml>& element) {
+    handleChoice(element, -1);
+    return true;
 }
 
 bool AdvEventHandler::achievementNode(const rt::Ref<platform::Xml>& element) {
@@ -130,7 +171,7 @@ bool AdvEventHandler::forkNode(const rt::Ref<platform::Xml>& element) {
     if (auto* names = namesList.as<rt::ArrayObj>())
         for (const rt::Dynamic& n : names->items) forked->set(n.asString(), execute(element, n.asString()));
     const rt::Dynamic children(rt::make<ENode>(XmlPath::iterate(element->elements()), getCurrentPath(), rt::Dynamic()));
-    newChain(children, modal ? resume() : rt::Dynamic(), forked)->start();
+    startNested(newChain(children, modal ? resume() : rt::Dynamic(), forked));
     return modal;
 }
 
@@ -188,9 +229,9 @@ bool AdvEventHandler::lerpNode(const rt::Ref<platform::Xml>& element) {
     if (nodes::textIs(*element, "modal", "true")) {
         modal = nodes::makeInstance(nodes::kLerpModal, {container, object, rt::Dynamic()});
         if (!modal.isNull()) {
-            onDone = nodes::held({rt::Dynamic(this), modal}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
-                nodes::call(h[1], "kill", {});
-                h[0].as<AdvEventHandler>()->handleNext();
+            onDone = nodes::held({modal, onDone}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+                nodes::call(h[0], "kill", {});
+                rt::call(h[1], {});
                 return rt::Dynamic();
             });
         }
@@ -251,23 +292,40 @@ bool AdvEventHandler::soundNode(const rt::Ref<platform::Xml>& element) {
     const double volume =
         element->exists(rt::String("volume")) ? evalFloat(element, rt::String("volume"), vars, locals) : 1.0;
     const rt::String name = nodes::text(*element, "name");
-    // The chain is resumed once, however often the sound layer reports the end.
-    auto ended = std::make_shared<bool>(false);
-    const rt::Dynamic done = nodes::held(
-        {rt::Dynamic(this)},
-        [name, ended](rt::Args a, const std::vector<rt::Dynamic>& h) {
-            if (*ended) return rt::Dynamic();
-            *ended = true;
+    // Sound.play hands over the channel once it plays, or null at once when nothing plays.
+    // A loop never ends by itself: the chain goes on once it has started.
+    const rt::Dynamic started = nodes::held(
+        {rt::Dynamic(this), resume()},
+        [name, loop](rt::Args a, const std::vector<rt::Dynamic>& h) {
             auto* self = h[0].as<AdvEventHandler>();
-            if (!name.isNull() && self->vars) self->vars->set(name, rt::argOr(a, 0));
-            self->handleNext();
+            const rt::Dynamic channel = rt::argOr(a, 0);
+            if (!name.isNull() && self->vars) self->vars->set(name, channel);
+            if (channel.isNull() || loop)
+                rt::call(h[1], {});
+            else
+                self->awaitChannel(channel, h[1]);
             return rt::Dynamic();
         },
         1);
     // Without a sound layer nothing would ever end the wait.
     if (!rt::ClassRegistry::find(kSound)) return false;
-    nodes::callStatic(kSound, "play", {rt::Dynamic(id), rt::Dynamic(loop), rt::Dynamic(volume), done});
+    nodes::callStatic(kSound, "play", {rt::Dynamic(id), rt::Dynamic(loop), rt::Dynamic(volume), started});
     return true;
+}
+
+void AdvEventHandler::awaitChannel(const rt::Dynamic& channel, const rt::Dynamic& onEnd) {
+    // Looked at once per frame, also while the game is paused; a value that does not say
+    // it is still playing counts as finished, so nothing holds the chain for good.
+    const rt::Dynamic poll =
+        nodes::held({rt::Dynamic(this), channel, onEnd}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+            const rt::Dynamic finished = rt::readMember(h[1], "finished", false);
+            if (finished.isBool() && !finished.asBool())
+                h[0].as<AdvEventHandler>()->awaitChannel(h[1], h[2]);
+            else
+                rt::call(h[2], {});
+            return rt::Dynamic();
+        });
+    AdvApp::addInvokeLater(rt::make<ui::InvokeLater>(poll, 0, true));
 }
 
 bool AdvEventHandler::waitNode(const rt::Ref<platform::Xml>& element) {
@@ -276,18 +334,19 @@ bool AdvEventHandler::waitNode(const rt::Ref<platform::Xml>& element) {
     if (nodes::textIs(*element, "modal", "false")) {
         rt::Ref<AdvApp> app = AdvApp::getInstance();
         const rt::Dynamic state = app ? app->getLocalState() : rt::Dynamic();
-        const rt::Dynamic check =
-            nodes::held({rt::Dynamic(this), state}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
-                h[0].as<AdvEventHandler>()->checkContinue(h[1]);
-                return rt::Dynamic();
-            });
+        const rt::Dynamic check = nodes::held({state, resume()}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+            // A chain of an old local state stays suspended.
+            if (isLocalState(h[0])) rt::call(h[1], {});
+            return rt::Dynamic();
+        });
         AdvApp::addInvokeLater(rt::make<ui::InvokeLater>(check, frames, true));
         return true;
     }
-    // A modal step of no length would hold input and the chain for good: it is no wait.
-    if (frames == 0) return false;
+    // A modal step counts down only from a positive duration: a wait of no length holds
+    // for one frame, a step that ends on its first frame, and never for good.
+    const double length = frames > 0 ? frames : std::numeric_limits<double>::min();
     const rt::Dynamic wait =
-        nodes::makeInstance(nodes::kWait, {container, rt::Dynamic(frames), resume(), getWaitOperate(element)});
+        nodes::makeInstance(nodes::kWait, {container, rt::Dynamic(length), resume(), getWaitOperate(element)});
     if (wait.isNull()) {
         // Without the transition layer the chain still resumes after the duration.
         AdvApp::addInvokeLater(rt::make<ui::InvokeLater>(resume(), frames, true));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "quonda/EventHandler.h"
 
@@ -19,20 +20,26 @@ class LerpSpriteBase;
 
 namespace quonda::adv {
 
+class ChainResume;
+
 // The game-level runner of event scripts. Beside the engine's node kinds it runs the
 // presentation nodes: dialogue lines, menus, windows, shown and hidden sprites, tweens,
 // waits, sounds, music, achievements, delayed calls and forked chains. Its dialogues,
 // menus, sprites and transitions go into its container. A node that suspends the chain
-// hands handleNext to exactly one party (window, tween, wait, sound, forked chain or
-// delayed call), which resumes it once. Forked and delayed chains get the handler class
+// hands its one-shot resume to exactly one party (window, tween, wait, sound, forked chain
+// or delayed call); a resume that comes while the node still runs lets the runner go on
+// instead of nesting it. Forked and delayed chains get the handler class
 // the application's createHandler chooses. Main thread only.
 class AdvEventHandler : public EventHandler {
     RT_CLASS(AdvEventHandler)
 public:
     rt::Dynamic container;  // a ui::Container, or null
+    // Chains started inside chains (forks, delayed chains) nest the runner on the C++ stack.
+    static constexpr int kMaxNestedStarts = 200;
 
     AdvEventHandler(rt::Dynamic container, rt::Dynamic cur, rt::Dynamic thisValue = rt::Dynamic(),
                     rt::Dynamic onComplete = rt::Dynamic(), rt::Ref<rt::StringMap> vars = nullptr);
+    ~AdvEventHandler() override;
 
     // ---- dispatch and hooks -----------------------------------------------------------------
     // Every error raised while a node runs is printed on the developer console and the chain
@@ -117,8 +124,12 @@ public:
     static void empty() {}
 
 protected:
-    // This handler's handleNext as a function value, for whatever ends a wait.
+    // The resume of the node now running, for whatever ends its wait; outside a node (a
+    // script calling a node operation) a resume that runs the chain on when called.
     rt::Dynamic resume();
+    // Starts a chain made inside this one; past kMaxNestedStarts chains started inside one
+    // another it raises an error and starts nothing.
+    static void startNested(const rt::Ref<EventHandler>& chain);
     // Runs the node kinds of this layer; *handled is false for a name that is not one of them.
     bool dispatchNode(const rt::Ref<platform::Xml>& element, bool* handled);
     // A handler of the application's choosing for a new chain over nodes.
@@ -129,6 +140,17 @@ protected:
     rt::Dynamic laterChain(const rt::Ref<platform::Xml>& element);
 
 private:
+    using NodeRun = bool (AdvEventHandler::*)(const rt::Ref<platform::Xml>&);
+    // Runs a node that may suspend the chain, with its own resume.
+    bool suspendingNode(std::string_view kind, NodeRun run, const rt::Ref<platform::Xml>& element);
+    bool menuNode(const rt::Ref<platform::Xml>& element);
+    // Whether the application's local state is still `state`.
+    static bool isLocalState(const rt::Dynamic& state);
+    // Resumes the chain once the channel Sound.play handed over has finished.
+    void awaitChannel(const rt::Dynamic& channel, const rt::Dynamic& onEnd);
+
+    rt::Ref<ChainResume> running_;  // the resume of the suspending node now running
+
     bool achievementNode(const rt::Ref<platform::Xml>& element);
     bool dialogueNode(const rt::Ref<platform::Xml>& element);
     bool forkNode(const rt::Ref<platform::Xml>& element);

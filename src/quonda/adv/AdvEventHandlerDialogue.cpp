@@ -1,5 +1,6 @@
 // Dialogue lines and menus of the game-level event handler.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/Xml.h"
@@ -9,6 +10,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvEventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/ui/Container.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
@@ -34,6 +36,18 @@ rt::Dynamic localValue(const rt::Ref<script::Locals>& locals, const rt::String& 
     if (!locals) return rt::Dynamic();
     script::Cell* cell = locals->cellOf(script::Names::intern(name.view()));
     return cell ? cell->r : rt::Dynamic();
+}
+
+// The number of ticks a menu asks for, within 0 to the options it has: asking for more
+// (or fewer than none) would leave a window that cannot be confirmed.
+int32_t menuCount(int32_t asked, int32_t options) {
+    if (asked >= 0 && asked <= options) return asked;
+    const int32_t count = asked < 0 ? 0 : options;
+    common::TraceOutput::trace(rt::Dynamic(rt::String("WARNING: menu count " + std::to_string(asked) +
+                                                      " is outside 0 to " + std::to_string(options) + "; " +
+                                                      std::to_string(count) + " is used")),
+                               rt::Dynamic());
+    return count;
 }
 
 }  // namespace
@@ -108,13 +122,12 @@ rt::Dynamic AdvEventHandler::showDialogue(const rt::Ref<platform::Xml>& node, bo
         }
         rt::Dynamic onClose;
         if (modal) {
-            onClose =
-                nodes::held({rt::Dynamic(this), rt::Dynamic(others)}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
-                    const std::vector<rt::Dynamic> boxes = h[1].as<rt::ArrayObj>()->items;
-                    for (const rt::Dynamic& box : boxes) nodes::call(box, "close", {});
-                    h[0].as<AdvEventHandler>()->handleNext();
-                    return rt::Dynamic();
-                });
+            onClose = nodes::held({rt::Dynamic(others), resume()}, [](rt::Args, const std::vector<rt::Dynamic>& h) {
+                const std::vector<rt::Dynamic> boxes = h[0].as<rt::ArrayObj>()->items;
+                for (const rt::Dynamic& box : boxes) nodes::call(box, "close", {});
+                rt::call(h[1], {});
+                return rt::Dynamic();
+            });
         }
         return makeBox(all.empty() ? rt::Dynamic() : all.front(), onClose, false);
     }
@@ -193,19 +206,20 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
         // goes on after the menu rather than waiting for a window that never opens.
         if (!labels->items.empty() && !actions->items.front().isNull()) rt::call(actions->items.front(), {});
         if (!dialogue.isNull()) nodes::call(dialogue, "doClose", {});
-        handleNext();
+        rt::call(resume(), {});
         return rt::Dynamic();
     }
 
     const int32_t width = e.exists(rt::String("width")) ? evalInt(node, rt::String("width"), vars, locals) : 500;
-    const int32_t count = e.exists(rt::String("count")) ? evalInt(node, rt::String("count"), vars, locals) : 1;
+    const int32_t asked = e.exists(rt::String("count")) ? evalInt(node, rt::String("count"), vars, locals) : 1;
+    const int32_t count = menuCount(asked, static_cast<int32_t>(labels->items.size()));
     const bool closeable = nodes::textIs(e, "closeable", "true");
     const rt::Dynamic choice = makeChoice(container, dialogue, node, labels, tooltips, actions, width, count, closeable,
                                           halign, valign, layer);
     if (choice.isNull()) {
         // No window class to show the options: the chain must not wait for it.
         if (!dialogue.isNull()) nodes::call(dialogue, "doClose", {});
-        handleNext();
+        rt::call(resume(), {});
         return rt::Dynamic();
     }
 
@@ -230,10 +244,10 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
         const rt::Dynamic params = rt::readMember(dialogue, "params", false);
         if (auto* record = params.as<rt::AnonObj>()) record->set("choice", choice);
         rt::writeMember(choice, "onClose",
-                        nodes::held({self, dialogue},
+                        nodes::held({dialogue, resume()},
                                     [](rt::Args, const std::vector<rt::Dynamic>& h) {
-                                        nodes::call(h[1], "close", {});
-                                        h[0].as<AdvEventHandler>()->handleNext();
+                                        nodes::call(h[0], "close", {});
+                                        rt::call(h[1], {});
                                         return rt::Dynamic();
                                     }),
                         false);

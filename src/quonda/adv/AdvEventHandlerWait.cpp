@@ -61,16 +61,20 @@ rt::Dynamic AdvEventHandler::getWaitOperate(const rt::Ref<platform::Xml>& node) 
 
 bool AdvEventHandler::invoke(const rt::Ref<XmlPath>& path, const rt::Dynamic& state,
                              const rt::Ref<rt::StringMap>& vars_) {
-    if (!nodes::sameState(state, localState())) return false;
+    if (!isLocalState(state)) return false;
     const XmlPath& at = *rt::checkNotNull(path.get());
     const rt::Dynamic children(
         rt::make<ENode>(XmlPath::iterate(rt::checkNotNull(at.xml.get())->elements()), at.path, rt::Dynamic()));
-    newChain(children, rt::Dynamic(), vars_)->start();
+    startNested(newChain(children, rt::Dynamic(), vars_));
     return true;
 }
 
+bool AdvEventHandler::isLocalState(const rt::Dynamic& state) {
+    return nodes::sameState(state, localState());
+}
+
 void AdvEventHandler::checkContinue(const rt::Dynamic& state) {
-    if (nodes::sameState(state, localState())) handleNext();
+    if (isLocalState(state)) handleNext();
 }
 
 }  // namespace quonda::adv

@@ -80,11 +80,11 @@ bool AdvEventHandler::showWindow(const rt::Ref<platform::Xml>& node) {
     showSprite(window, node);
     if (modal && !nodes::textIs(e, "wait", "false")) {
         rt::writeMember(window, "onClose",
-                        nodes::held({rt::Dynamic(this)},
+                        nodes::held({rt::Dynamic(this), resume()},
                                     [](rt::Args, const std::vector<rt::Dynamic>& h) {
                                         auto* self = h[0].as<AdvEventHandler>();
                                         if (self->vars) self->vars->remove(kEnterChild);
-                                        self->handleNext();
+                                        rt::call(h[1], {});
                                         return rt::Dynamic();
                                     }),
                         false);

@@ -42,9 +42,14 @@ rt::Ref<OptionRenderer> choiceRenderer(const rt::Ref<Container>& container, cons
                                     PointFactory::getDefault(), Choice::PAD_X, Choice::PAD_Y, 0.5, rt::Dynamic());
 }
 
+// A window of no columns would be only its padding wide: it gets one.
+int32_t choiceCols(int32_t cols) {
+    return cols > 0 ? cols : 1;
+}
+
 int32_t choiceRows(const rt::Ref<rt::ArrayObj>& options, int32_t cols, int32_t count) {
     const int32_t n = rt::checkNotNull(options.get())->length();
-    const int32_t c = cols > 0 ? cols : 1;
+    const int32_t c = choiceCols(cols);
     return (n + c - 1) / c + (count != 1 ? 1 : 0);
 }
 
@@ -67,7 +72,7 @@ Choice::Choice(rt::Ref<Container> container_, rt::Dynamic buttonUI_, rt::String 
                bool closeButton_, double halign_, double valign_, int32_t cols)
     : ListWindow(container_, adv::AdvApp::no_ui,
                  display::InterfaceRef<ListItemRenderer>(choiceRenderer(container_, section, width, buttonUI_)),
-                 choiceRows(options, cols, count_), cols, false, true, closeButton_, halign_, valign_) {
+                 choiceRows(options, cols, count_), choiceCols(cols), false, true, closeButton_, halign_, valign_) {
     autoSelect = true;
     rt::checkNotNull(callbacks.get());
     const int32_t n = options->length();
@@ -93,7 +98,7 @@ Choice::Choice(rt::Ref<Container> container_, rt::Dynamic buttonUI_, rt::String 
     }
     const double rowWidth = renderer ? renderer->getWidth() : width;
     const double rowHeight = renderer ? renderer->getHeight(rt::Dynamic()) : 0;
-    const int32_t c = cols > 0 ? cols : 1;
+    const int32_t c = choiceCols(cols);
     const double x0 = (c * rowWidth + 8 - width) * 0.5;
     const int32_t listRows = (n + c - 1) / c;
     if (count != 1) {

@@ -26,10 +26,13 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "runtime/Tracer.h"
 #include "runtime/Values.h"
 #include "script/Cell.h"
 #include "script/Locals.h"
 #include "script/Names.h"
+#include "script/TreeReader.h"
+#include "script/TreeValues.h"
 
 namespace quonda::ui {
 
@@ -121,6 +124,12 @@ void DialogueBox::endSpeak(bool closed) {
 void DialogueBox::addElement(const rt::Dynamic& target, const rt::Dynamic& element, const rt::Ref<rt::StringMap>& vars_,
                              const rt::Ref<script::Locals>& locals_, const rt::Ref<rt::ArrayObj>& elements) {
     IXml* v = rt::checkNotNull(element.as<IXml>());
+    if (v->nodeName() == rt::String("dialogue") && text && lineToPlace_) {
+        // The line keeps its reveal and its place in the speaker's turn.
+        lineToPlace_ = false;
+        elements->items.push_back(rt::Dynamic(text));
+        return;
+    }
     if (v->nodeName() != rt::String("dialogue") || text) {
         XMLWindow::addElement(target, element, vars_, locals_, elements);
         return;
@@ -145,6 +154,17 @@ void DialogueBox::addElement(const rt::Dynamic& target, const rt::Dynamic& eleme
     text->set_y(num(v, "y", vars_, locals_));
     text->setMutable(mutable_);
     elements->items.push_back(rt::Dynamic(text));
+}
+
+void DialogueBox::update() {
+    rt::Ref<DialogueBox> keep(this);
+    lineToPlace_ = static_cast<bool>(text);
+    const bool whole = text && text->isComplete();
+    XMLWindow::update();
+    lineToPlace_ = false;
+    // Back on the stage the line sets its text again and reveals it anew; a line already
+    // shown whole stays whole (its completion has run and does not run again).
+    if (whole && text) text->advanceReveal(10000);
 }
 
 void DialogueBox::advanceFrame(double frames) {
@@ -241,6 +261,30 @@ bool DialogueBox::isTextComplete() {
     return !text || text->isComplete();
 }
 
+rt::Dynamic DialogueBox::get_onFrame() {
+    if (onFrameValue_.isNull() && onFrame) onFrameValue_ = script::TreeValues::expr(onFrame.get());
+    return onFrameValue_;
+}
+
+void DialogueBox::set_onFrame(const rt::Dynamic& value) {
+    onFrame = value.isNull() ? nullptr : script::TreeReader::expr(value);
+    onFrameValue_ = value;
+}
+
+void DialogueBox::set_speaker(const rt::Dynamic& value) {
+    speaker = value.as<Speakable>() ? value : rt::Dynamic();
+}
+
+void DialogueBox::traverse(rt::Tracer& t) {
+    t(onFrameValue_);
+    XMLWindow::traverse(t);
+}
+
+void DialogueBox::clearReferences() {
+    onFrameValue_ = rt::Dynamic();
+    XMLWindow::clearReferences();
+}
+
 void DialogueBox::reflect(rt::ClassBuilder<DialogueBox>& c) {
     using D = DialogueBox;
     c.name("com.brellwick.quonda.ui.DialogueBox")
@@ -249,8 +293,8 @@ void DialogueBox::reflect(rt::ClassBuilder<DialogueBox>& c) {
               rt::Ref<rt::StringMap>, rt::Ref<script::Locals>, rt::Dynamic, bool, bool, rt::Dynamic>(
             {rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic()})
         .field("text", &D::text)
-        .field("speaker", &D::speaker)
-        .constant("onFrame", rt::Dynamic())
+        .property("speaker", &D::speaker, nullptr, &D::set_speaker)
+        .property("onFrame", &D::get_onFrame, &D::set_onFrame)
         .field("__locals", &D::__locals)
         .field("mutable", &D::mutable_)
         .functionField("__onClose", &D::__onClose)

@@ -21,7 +21,7 @@ class DialogueBox : public XMLWindow {
 public:
     rt::Ref<text::TileRevealText> text;
     rt::Dynamic speaker;  // a Speakable, or null
-    script::ExprPtr onFrame;
+    script::ExprPtr onFrame;  // scripts see it as a tree value (get_onFrame)
     rt::Ref<script::Locals> __locals;
     rt::Ref<common::mutable_::Mutable> mutable_;
     rt::Dynamic __onClose;
@@ -43,11 +43,27 @@ public:
     void addElement(const rt::Dynamic& container, const rt::Dynamic& element, const rt::Ref<rt::StringMap>& vars,
                     const rt::Ref<script::Locals>& locals, const rt::Ref<rt::ArrayObj>& elements) override;
 
+    // A rebuild keeps the line: the first dialogue element of the new content shows it again.
+    void update() override;
+
     int32_t dialogueHeight();
     bool isTextComplete();
     rt::Dynamic __checkClose();
 
+    // The onFrame script as script values (made on first read); a write parses the value
+    // back, so a value that is no script tree raises a script error.
+    rt::Dynamic get_onFrame();
+    void set_onFrame(const rt::Dynamic& value);
+    // Only a Speakable is kept; anything else leaves the box without a speaker.
+    void set_speaker(const rt::Dynamic& value);
+
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override;
+
 private:
+    rt::Dynamic onFrameValue_;  // the tree values last read or written, or null
+    bool lineToPlace_ = false;  // a rebuild has dropped the line from the box
+
     // Runs the layout's event of that name with the box as this; onComplete at its end (at
     // once without such an event).
     void runEvent(const char* name, const rt::Dynamic& onComplete);

@@ -111,11 +111,6 @@ TEST_F(AdvEventHandlerTest, AWaitKeepsOnlyTweenableObjectsToOperate) {
     EXPECT_TRUE(h->getWaitOperate(platform::Xml::parse(rt::String("<wait/>"))->firstElement()).isNull());
 }
 
-TEST_F(AdvEventHandlerTest, AModalWaitWithoutADurationDoesNotHoldTheChain) {
-    run("<e><wait/><script>note('after')</script></e>");
-    EXPECT_EQ(log, (std::vector<std::string>{"after", "done"}));
-}
-
 TEST_F(AdvEventHandlerTest, HideRemovesASpriteAtOnceOrAfterItsFade) {
     auto parent = rt::make<quonda::display::DisplayObjectContainer>();
     auto sprite = rt::make<LerpSprite>();

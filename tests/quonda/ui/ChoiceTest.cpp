@@ -94,5 +94,20 @@ TEST_F(ChoiceTest, CancelClosesWithTheCloseButtonOrTheCloseEntryAndOtherwiseStay
     EXPECT_EQ(calls, std::vector<std::string>{"earlier"});
 }
 
+TEST_F(ChoiceTest, NoColumnsOrFewerGiveTheOneColumnWindow) {
+    auto make = [this](int32_t cols) {
+        auto options = rt::makeArray({rt::Dynamic("a"), rt::Dynamic("b")});
+        return rt::make<Choice>(rt::Ref<Container>(region), rt::Dynamic(skin), rt::String("s"), options, nullptr,
+                                rt::makeArray(), 200, 1, true, 0.5, 0.5, cols);
+    };
+    rt::Ref<Choice> one = make(1);
+    EXPECT_GT(one->getWidth(), 200);
+    for (int32_t cols : {0, -3}) {
+        rt::Ref<Choice> c = make(cols);
+        EXPECT_DOUBLE_EQ(c->getWidth(), one->getWidth()) << cols;
+        EXPECT_DOUBLE_EQ(c->getHeight(), one->getHeight()) << cols;
+    }
+}
+
 }  // namespace
 }  // namespace quonda::ui::test

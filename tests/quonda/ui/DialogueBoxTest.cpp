@@ -138,5 +138,46 @@ TEST_F(DialogueBoxTest, TheFrameScriptSeesFramesAndTheBoxEveryFrameAlsoWhileSlid
     b->remove();
 }
 
+TEST_F(DialogueBoxTest, ARebuildKeepsTheLineRevealingAndTheSpeakersTurn) {
+    rt::Ref<DialogueBox> b = box("<w><dialogue width='280'/><dialogue/></w>", false);
+    app->root->addChild(b.get());
+    frames(2);
+    ASSERT_EQ(b->text->parent.get(), b.get());
+    EXPECT_FALSE(b->isTextComplete());
+    b->update();
+    ASSERT_TRUE(b->text);
+    EXPECT_EQ(b->text->parent.get(), b.get());
+    EXPECT_EQ(b->numChildren(), 2);  // the line and the details panel
+    EXPECT_EQ(b->getChildAt(0).get(), b->text.get());
+    EXPECT_FALSE(b->isTextComplete());  // not shown whole, as a rebuild does with other texts
+    frames(100);
+    EXPECT_TRUE(b->isTextComplete());
+    EXPECT_EQ(speaker->heard, (std::vector<std::string>{"begin", "end"}));
+    // A line shown whole stays whole, and its end is not told twice.
+    b->update();
+    EXPECT_TRUE(b->isTextComplete());
+    EXPECT_EQ(speaker->heard, (std::vector<std::string>{"begin", "end"}));
+    b->remove();
+}
+
+TEST_F(DialogueBoxTest, ScriptsReachTheFrameScriptAndSetOnlySpeakersAsTheSpeaker) {
+    rt::Ref<DialogueBox> b = box("<w><onFrame>log(frames)</onFrame></w>", false);
+    const rt::Dynamic tree = rt::readMember(rt::Dynamic(b), "onFrame", true);
+    ASSERT_TRUE(tree.isObject());
+    // A tree handed back is run; another value is refused with a script error.
+    rt::Ref<DialogueBox> other = box("<w/>", false);
+    rt::writeMember(rt::Dynamic(other), "onFrame", tree, true);
+    app->root->addChild(other.get());
+    frames(1);
+    EXPECT_EQ(log, std::vector<std::string>{"1"});
+    EXPECT_THROW(rt::writeMember(rt::Dynamic(other), "onFrame", rt::Dynamic(5), true), rt::ScriptException);
+    other->remove();
+
+    rt::writeMember(rt::Dynamic(b), "speaker", rt::Dynamic(rt::String("a name")), true);
+    EXPECT_TRUE(b->speaker.isNull());
+    rt::writeMember(rt::Dynamic(b), "speaker", rt::Dynamic(speaker), true);
+    EXPECT_EQ(b->speaker.asObject(), speaker.get());
+}
+
 }  // namespace
 }  // namespace quonda::ui::test
