@@ -1,8 +1,10 @@
 #include "quonda/adv/DarkenFade.h"
 
 #include "quonda/Application.h"
+#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
+#include "quonda/common/Utils.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/event/Event.h"
@@ -12,6 +14,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "script/Error.h"
 
 namespace quonda::adv {
 
@@ -39,7 +42,15 @@ void DarkenFade::runFunc() {
     if (func.isNull()) return;
     const rt::Dynamic f = func;
     func = rt::Dynamic();
-    rt::call(f, rt::Args());
+    // A failing change (a title screen that cannot be built) is reported; the screen must
+    // still come back from black.
+    try {
+        rt::call(f, rt::Args());
+    } catch (const rt::ScriptException& e) {
+        common::Utils::printExceptionTrace(e.value());
+    } catch (const script::Error&) {
+        common::Utils::printExceptionTrace(EventHandler::caughtError());
+    }
 }
 
 void DarkenFade::hold(double holdFrames, double fadeFrames) {

@@ -133,5 +133,47 @@ TEST_F(ButtonGroupTest, OtherChildrenGoThroughTheWindowsElements) {
     EXPECT_EQ(g->buttons->items.size(), 1u);
 }
 
+TEST_F(ButtonGroupTest, AnIndexOutsideTheButtonsKeepsTheSelectionButTakesTheFocus) {
+    auto g = group(button("A") + button("B") + button("C"));
+    ASSERT_TRUE(g);
+    open(w);
+    rt::Ref<quonda::ui::ClickableHandler> focus = w->focusHandler();
+    ASSERT_TRUE(focus);
+    g->setSelected(1);
+    for (int32_t index : {-1, 99}) {
+        SCOPED_TRACE(index);
+        focus->setSelected(nullptr, true);
+        log.clear();
+        g->setSelected(index);
+        EXPECT_EQ(g->selected, 1);
+        EXPECT_TRUE(log.empty());  // no button heard a change
+        EXPECT_EQ(focus->getSelected().get(), static_cast<quonda::ui::Clickable*>(g.get()));
+    }
+}
+
+TEST_F(ButtonGroupTest, AClosedWindowOfScriptedButtonsAndGroupsLeavesNothingBehind) {
+    std::string content;
+    for (int i = 0; i < 25; ++i) content += button("A");
+    for (int g = 0; g < 5; ++g) {
+        content += "<buttonGroup>";
+        for (int i = 0; i < 5; ++i) content += button("B");
+        content += "</buttonGroup>";
+    }
+    const std::string layout = "<window width='400' height='100'>" + content + "</window>";
+    auto openAndClose = [&] {
+        auto w = window(layout);
+        open(w);
+        w->close();
+        for (int i = 0; i < 20; ++i) frame(1);
+        ASSERT_FALSE(w->parent);
+    };
+    openAndClose();  // the first window leaves the caches it fills
+    rt::Collector::collect();
+    const int64_t before = rt::RefObj::liveCount();
+    openAndClose();
+    rt::Collector::collect();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+}
+
 }  // namespace
 }  // namespace advtest

@@ -127,5 +127,34 @@ TEST_F(DarkenFadeTest, FadeNeitherMovesThePriorityCounterNorListensBelowIt) {
     EXPECT_EQ(region->controls->counter, before);
 }
 
+TEST_F(DarkenFadeTest, AFailingChangeIsReportedAndTheScreenStillComesBack) {
+    const rt::Dynamic failing = rt::makeFunction([this](rt::Args) -> rt::Dynamic {
+        ++calls;
+        rt::throwError("no title");
+    });
+    struct Case {
+        const char* name;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"at black", false}, Case{"cut short", true}}) {
+        SCOPED_TRACE(c.name);
+        calls = 0;
+        traces.clear();
+        rt::Ref<DarkenFade> fade = DarkenFade::screen(failing, 30);
+        ASSERT_TRUE(fade);
+        if (c.cancel) {
+            frame(1);
+            fade->onEmptySelect();
+        }
+        for (int i = 0; i < 120; ++i) frame(1);
+        EXPECT_EQ(calls, 1);
+        int reports = 0;
+        for (const std::string& t : traces) reports += t.find("no title") != std::string::npos;
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(darkness(), 1);
+        EXPECT_FALSE(fade->parent);
+    }
+}
+
 }  // namespace
 }  // namespace advtest

@@ -2,6 +2,7 @@
 
 #include "WindowFixture.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/event/TEvent.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/CompoundButton.h"
@@ -177,6 +178,18 @@ TEST_F(XmlButtonTest, PressKeyBindsAStaticButtonOnlyToAKnownAction) {
     rt::call(known->onPressFunc, rt::Args());
     const rt::Dynamic none;
     rt::call(known->onReleaseFunc, rt::Args(&none, 1));
+    EXPECT_EQ(region->controls->pressed, (Log{"press jump 14", "release jump 14"}));
+}
+
+TEST_F(XmlButtonTest, AHeldPressKeyButtonLeavingTheStageReleasesItsAction) {
+    rt::Ref<quonda::ui::StaticButton> b(
+        build("<button static='true' pressKey='jump' width='50' height='20'/>").as<quonda::ui::StaticButton>());
+    ASSERT_TRUE(b);
+    app->root->addChild(b.get());
+    auto down = rt::make<quonda::event::TEvent>(rt::String("down"), 0, 10, 10);
+    b->down(down.get());
+    EXPECT_EQ(region->controls->pressed, Log{"press jump 14"});
+    app->root->removeChild(b.get());
     EXPECT_EQ(region->controls->pressed, (Log{"press jump 14", "release jump 14"}));
 }
 
