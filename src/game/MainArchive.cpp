@@ -31,6 +31,8 @@
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Utils.h"
+#include "quonda/common/mutable/MutableTemplateStatic.h"
+#include "quonda/text/TextFormat.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Prompt.h"
 #include "runtime/ArrayObj.h"
@@ -38,6 +40,7 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "world/GameState.h"
 
@@ -213,14 +216,27 @@ void emptyImportFolder(const std::string& target) {
     }
 }
 
+// The notice names the mod. Its name is outside input: it goes in as a value, not as part of a
+// title (where braces or ">>" would be read), and escaped, since the notice is shown as markup.
+rt::Dynamic importNoticeText(const rt::String& name) {
+    const rt::String section("mods"), id("import_mod");
+    if (!quonda::common::Lang::hasText(section, id)) return {};
+    auto values = rt::make<rt::StringMap>();
+    values->set(rt::String("{modname}"), rt::Dynamic(quonda::text::TextFormat::escapeMarkup(name)));
+    auto filled = rt::make<quonda::common::mutable_::MutableTemplateStatic>(
+        quonda::common::Lang::getText(section, id).asRef<quonda::common::mutable_::Mutable>(), values);
+    // Its text form stays the title the localisation would have made, as notices are logged.
+    filled->__string = rt::String("mods.import_mod{modname:" + name.str() + "}");
+    return rt::Dynamic(filled);
+}
+
 void showModNotice(const rt::String& folder) {
     rt::Ref<quonda::ModInfo> mod = quonda::ModHandler::getModFromPath(folder);
     if (!mod) {
         showNotice("mods", "bad_mod");
         return;
     }
-    const rt::Dynamic text = quonda::common::Lang::getTextFromTitle(
-        rt::String("mods.import_mod{modname:" + mod->name.str() + "}"), rt::Dynamic());
+    const rt::Dynamic text = importNoticeText(mod->name);
     // Counted as the game's other notices are; its text carries the mod's name.
     Main::lastNotice = "import_mod";
     ++Main::noticeCount;

@@ -20,6 +20,7 @@
 #include "quonda/common/mutable/Concat.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/EventDispatcher.h"
+#include "quonda/text/TextFormat.h"
 #include "quonda/ui/Choice.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
@@ -242,9 +243,10 @@ void ModList::setEnabled(const rt::Dynamic& mod, bool value) {
 void ModList::enable(const rt::Dynamic& mod) {
     const rt::Dynamic warning = modField(mod, "disableWarning");
     if (!modPath(mod).isNull() && isEnabled(mod) && !warning.isNull()) {
-        const std::string name = rt::toText(modField(mod, "name")).str();
-        const std::string question =
-            replaceAll(wording(text(kSection, "disable_warning")), "{mod}", name) + "\n\n" + rt::toText(warning).str();
+        // Both come from the mod and are shown as markup: escaped, they read as written.
+        const std::string name = quonda::text::TextFormat::escapeMarkup(rt::toText(modField(mod, "name"))).str();
+        const std::string question = replaceAll(wording(text(kSection, "disable_warning")), "{mod}", name) + "\n\n" +
+                                     quonda::text::TextFormat::escapeMarkup(rt::toText(warning)).str();
         showPrompt(rt::Dynamic(question),
                    action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.setEnabled(m, false); }));
         return;
@@ -355,7 +357,7 @@ void ModList::doUpload(const rt::String& preview, const rt::Dynamic& mod, const 
 void ModList::onStoreResponse(const rt::Dynamic& mod, const rt::String& kind, int32_t result, const rt::String& item) {
     if (result != 1) {
         const rt::Dynamic fail = text(kSection, "upload_fail");
-        const std::string suffix = ": " + resultText(result).str();
+        const std::string suffix = ": " + quonda::text::TextFormat::escapeMarkup(resultText(result)).str();
         // The prompt follows the language while it is shown.
         if (auto m = fail.asRef<common::mutable_::Mutable>())
             showPrompt(rt::Dynamic(rt::make<common::mutable_::Concat>(m, rt::String(suffix))));

@@ -164,6 +164,18 @@ int32_t TextFormat::chooseIndex(int32_t seed, int32_t n) {
     return i < 0 ? 0 : (i >= n ? n - 1 : i);
 }
 
+rt::String TextFormat::escapeMarkup(const rt::String& text) {
+    const std::string_view in = text.view();
+    if (in.find('[') == std::string_view::npos) return text;
+    std::string out;
+    out.reserve(in.size() + 8);
+    for (const char c : in) {
+        out += c;
+        if (c == '[') out += '[';
+    }
+    return rt::String(std::move(out));
+}
+
 void TextFormat::parseFormattedText(const rt::String& text, const rt::Ref<rt::ObjectMap>& map) {
     auto st = std::make_shared<ParseState>();
     st->buf = text.str();

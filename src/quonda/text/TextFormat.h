@@ -73,6 +73,9 @@ public:
     static int32_t getChooseRandom() { return chooseRandomSeed; }
     // The option index the generator gives for a seed and a number of options.
     static int32_t chooseIndex(int32_t seed, int32_t n);
+    // The text with every "[" doubled, so that markup shows it as it stands and runs none of
+    // its tags: for names and messages that come from outside the game's own data.
+    static rt::String escapeMarkup(const rt::String& text);
 
 private:
     FormattedTextHandler* handler_ = nullptr;

@@ -116,7 +116,9 @@ ModUploadWindow::ModUploadWindow(rt::Ref<Container> container_, rt::Dynamic info
               Layout l;
               rt::checkNotNull(info_.asObject());
               const double W = formWidth(), PAD = Prompt::PAD;
-              const std::string name = rt::toText(rt::readMember(info_, "name", true)).str();
+              // The title is markup and the name the mod's own: escaped, it reads as written.
+              const std::string name =
+                  text::TextFormat::escapeMarkup(rt::toText(rt::readMember(info_, "name", true))).str();
               const std::string title = replaceAll(
                   wording(common::Lang::getText(rt::String(kStore), rt::String("upload_title"))).str(), "{name}", name);
               l.title = rt::make<text::TileFormattedText>(rt::checkNotNull(container_.get())->getControls(),

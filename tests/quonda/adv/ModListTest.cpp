@@ -98,7 +98,8 @@ protected:
         quonda::common::Lang::loadLanguage(
             platform::Xml::parse(rt::String("<lang id='en'><section id='modio'><text id='preview'>preview</text>"
                                             "<text id='preview_large'>preview_large</text>"
-                                            "<text id='upload_success'>upload_success</text></section>"
+                                            "<text id='upload_success'>upload_success</text>"
+                                            "<text id='disable_warning'>Disable {mod}?</text></section>"
                                             "<section id='store'><text id='new_id'>new</text></section></lang>"))
                 ->firstElement(),
             rt::String("data/lang/"));
@@ -209,6 +210,19 @@ TEST_F(ModListTest, DisablingAModWithAWarningAsksFirst) {
     list->enable(rt::Dynamic(mod));
     EXPECT_EQ(app->screen->shown.size(), shown);
     EXPECT_TRUE(list->isEnabled(rt::Dynamic(mod)));
+}
+
+TEST_F(ModListTest, TheDisablePromptShowsTheModsOwnTextsAsWritten) {
+    open();
+    for (const char* name : {"[b]x", "[eval=noSuch.x]"}) {
+        auto mod = addMod(name, (std::string("import/") + (name[1] == 'b' ? "b" : "e")).c_str());
+        mod->disableWarning = rt::String(std::string("See [eval=noSuch.y] in ") + name);
+        list->enable(rt::Dynamic(mod));
+        const std::string shown = promptText(app->screen->last<Prompt>());
+        EXPECT_NE(shown.find("Disable [" + std::string(name) + "?"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("See [[eval=noSuch.y] in ["), std::string::npos) << shown;
+    }
+    for (const std::string& line : traces) EXPECT_EQ(line.find("Script Error"), std::string::npos) << line;
 }
 
 TEST_F(ModListTest, ThePreviewMustBeThereAndSmallerThanAMillionBytes) {

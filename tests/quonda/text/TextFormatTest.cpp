@@ -20,6 +20,25 @@ TEST_F(MarkupFixture, BracketsThatAreNotTagsArePlainText) {
     for (const Case& c : cases) EXPECT_EQ(plain(c.text), c.shown) << c.text;
 }
 
+TEST_F(MarkupFixture, EscapedTextShowsItsBracketsAndRunsNoTag) {
+    auto bold = test::letters();
+    FontManager::set("bold", rt::Dynamic(bold));
+    struct Case {
+        const char* text;
+        const char* shown;  // '=' and '/' have no glyph in the letters font
+    };
+    const Case cases[] = {{"a[b]c", "a[b]c"},         {"[[", "[["},          {"x[", "x["},
+                          {"[i]I[/b]", "[i]I[b]"}, {"[ins=[b]]", "[ins[b]]"}, {"[if=true|yes]", "[iftrue|yes]"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(TextFormat::escapeMarkup(rt::String(c.text)).str()),
+                  (std::map<test::Style, std::string>{{{font.get(), 0, 0}, c.shown}}))
+            << c.text;
+    }
+    EXPECT_TRUE(handler->tags.empty());
+    EXPECT_EQ(TextFormat::escapeMarkup(rt::String("no tags")).str(), "no tags");
+    EXPECT_TRUE(TextFormat::escapeMarkup(rt::String()).isNull());
+}
+
 TEST_F(MarkupFixture, FontsFollowBoldAndFallBackToTheDefault) {
     EXPECT_EQ(parse("[b]bold[/b]normal"), (std::map<test::Style, std::string>{{{font.get(), 0, 0}, "boldnormal"}}));
     auto bold = test::letters();

@@ -4,7 +4,9 @@
 #include "OptionFixture.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/text/TextField.h"
+#include "quonda/text/TileFormattedText.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/ListSprite.h"
 #include "quonda/ui/ModUploadWindow.h"
@@ -98,6 +100,33 @@ TEST_F(ModUploadWindowTest, OnlyAnIdOfDigitsReachesTheUploadAndTheUploadRunsOnce
             EXPECT_TRUE(calls[0].id.isNull()) << text;
         EXPECT_EQ(rt::toText(calls[0].notes).str(), "notes");
     }
+}
+
+TEST_F(ModUploadWindowTest, TheTitleShowsTheModsNameAsWritten) {
+    common::Lang::loadLanguage(
+        platform::Xml::parse(
+            rt::String("<lang id='en'><section id='store'><text id='upload_title'>Upload {name}</text></section></lang>"))
+            ->firstElement(),
+        rt::String("data/lang/"));
+    common::Lang::setLang(rt::String("en"));
+    std::vector<std::string> traces;
+    common::TraceOutput::set(rt::makeFunction([&traces](rt::Args a) {
+        traces.push_back(rt::toText(rt::argOr(a, 0)).str());
+        return rt::Dynamic();
+    }));
+    for (const char* name : {"[b]x", "[eval=noSuch.x]"}) {
+        auto mod = rt::make<rt::AnonObj>();
+        mod->set("name", rt::Dynamic(name));
+        mod->set("path", rt::Dynamic("data/mods/mine"));
+        mod->set("tags", rt::Dynamic(strings({})));
+        auto w = rt::make<ModUploadWindow>(rt::Ref<Container>(region), rt::Dynamic(mod), rt::Dynamic(), rt::Dynamic());
+        std::string shown;
+        for (int32_t i = 0; i < w->numChildren(); ++i)
+            if (auto* t = dynamic_cast<text::TileFormattedText*>(w->getChildAt(i).get())) shown = t->__txt.str();
+        EXPECT_EQ(shown, "Upload [" + std::string(name)) << name;
+    }
+    common::TraceOutput::set(rt::Dynamic());
+    for (const std::string& line : traces) EXPECT_EQ(line.find("Script Error"), std::string::npos) << line;
 }
 
 TEST_F(ModUploadWindowTest, TagsShowTheStoredChoiceOrTheModsOwnAndConfirmStoresThem) {
