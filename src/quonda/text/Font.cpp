@@ -1,6 +1,8 @@
 #include "quonda/text/Font.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/Xml.h"
@@ -11,6 +13,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 namespace quonda::text {
 
@@ -29,6 +32,45 @@ rt::Ref<platform::Xml> required(const platform::Xml* parent, const char* name) {
     rt::Ref<platform::Xml> child = firstChild(parent, name);
     if (!child) rt::checkNotNull(static_cast<platform::Xml*>(nullptr));
     return child;
+}
+
+// Font descriptions come from mods: the glyph and kerning tables are bounded, and codes
+// outside Unicode are not glyphs.
+constexpr size_t kMaxElements = 65536;
+constexpr int32_t kMaxCode = 0x10FFFF;
+// What a byte that is not UTF-8 reads as.
+constexpr int32_t kReplacement = 0xFFFD;
+
+void warn(const std::string& what, int32_t line) {
+    common::TraceOutput::trace(rt::Dynamic("WARNING: " + what),
+                               common::TraceOutput::position("quonda/text/Font.cpp", line,
+                                                             "com.brellwick.quonda.text.Font", "new"));
+}
+
+// Calls fn on the first kMaxElements children of that name, with one warning when there are more.
+void forEachBounded(const platform::Xml* parent, const char* name,
+                    const std::function<void(const rt::Ref<platform::Xml>&)>& fn) {
+    size_t n = 0;
+    forEachChild(parent, name, [&](const rt::Ref<platform::Xml>& e) {
+        if (n++ < kMaxElements) fn(e);
+    });
+    if (n > kMaxElements)
+        warn("font has " + std::to_string(n) + " " + name + " elements; only the first " +
+                 std::to_string(kMaxElements) + " are read",
+             __LINE__);
+}
+
+bool validCode(int32_t code, const char* what) {
+    if (code >= 0 && code <= kMaxCode) return true;
+    warn(std::string("font ") + what + " " + std::to_string(code) + " is not a character code; skipped", __LINE__);
+    return false;
+}
+
+// Every metric is scaled by the size and the line height, and the baseline divides by the
+// line height: a font without both is refused.
+void requirePositive(double v, const char* what) {
+    if (!(std::isfinite(v) && v > 0))
+        rt::throwError(std::string("Font ") + what + " must be a number above 0, not " + rt::numberText(v));
 }
 
 std::string withoutDotDot(std::string s) {
@@ -52,6 +94,7 @@ Font::Font(const rt::Ref<platform::Xml>& root, const rt::String& path) : smooth(
     rt::Ref<platform::Xml> info = required(root.get(), "info");
     fontName = rt::String(attrString(info.get(), "face"));
     size = floatAttr(info.get(), "size") * internalScaleY;
+    requirePositive(size, "size");
     if (info->exists("smooth")) {
         const std::string s = attrString(info.get(), "smooth");
         smooth = s == "true" || s == "1";
@@ -61,6 +104,7 @@ Font::Font(const rt::Ref<platform::Xml>& root, const rt::String& path) : smooth(
 
     rt::Ref<platform::Xml> common = required(root.get(), "common");
     lineHeight = floatAttr(common.get(), "lineHeight") * internalScaleY;
+    requirePositive(lineHeight, "lineHeight");
     baseline = floatAttr(common.get(), "base") * internalScaleY / lineHeight;
 
     characters = rt::make<rt::IntMap>();
@@ -68,16 +112,19 @@ Font::Font(const rt::Ref<platform::Xml>& root, const rt::String& path) : smooth(
     const double offX = floatAttr(common.get(), "xoffset") * internalScaleX;
     const double offY = floatAttr(common.get(), "yoffset") * internalScaleY;
     rt::Ref<Font> self(this);
-    forEachChild(chars.get(), "char", [&](const rt::Ref<platform::Xml>& e) {
+    forEachBounded(chars.get(), "char", [&](const rt::Ref<platform::Xml>& e) {
+        if (!validCode(intAttr(e.get(), "id"), "char id")) return;
         auto c = rt::make<Character>(e, self);
         c->xoffset += offX;
         c->yoffset += offY;
         characters->set(c->id, rt::Dynamic(c));
     });
     if (rt::Ref<platform::Xml> kernings = firstChild(root.get(), "kernings")) {
-        forEachChild(kernings.get(), "kerning", [&](const rt::Ref<platform::Xml>& e) {
+        forEachBounded(kernings.get(), "kerning", [&](const rt::Ref<platform::Xml>& e) {
+            const int32_t first = intAttr(e.get(), "first");
+            if (!validCode(first, "kerning first") || !validCode(intAttr(e.get(), "second"), "kerning second")) return;
             if (auto* c = characters->get(intAttr(e.get(), "second")).as<Character>())
-                c->addKerning(intAttr(e.get(), "first"), floatAttr(e.get(), "amount"));
+                c->addKerning(first, floatAttr(e.get(), "amount"));
         });
     }
 }
@@ -122,33 +169,33 @@ rt::Dynamic Font::iterator() {
 int32_t Font::nextCodePoint(std::string_view s, size_t& i) {
     const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b = at(i);
-    int n = 0;
-    int32_t cp = 0;
     if (b < 0x80) {
         ++i;
         return b;
-    } else if ((b & 0xE0) == 0xC0) {
-        n = 1, cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-        n = 2, cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-        n = 3, cp = b & 0x07;
-    } else {
-        ++i;
-        return b;
     }
-    if (i + n >= s.size()) {
+    int n = 0;
+    int32_t cp = 0;
+    if ((b & 0xE0) == 0xC0)
+        n = 1, cp = b & 0x1F;
+    else if ((b & 0xF0) == 0xE0)
+        n = 2, cp = b & 0x0F;
+    else if ((b & 0xF8) == 0xF0)
+        n = 3, cp = b & 0x07;
+    // A byte that starts no sequence, or a sequence cut short, is one replacement character,
+    // and reading goes on with the next byte.
+    if (n == 0 || i + n >= s.size()) {
         ++i;
-        return b;
+        return kReplacement;
     }
     for (int k = 1; k <= n; ++k) {
         if ((at(i + k) & 0xC0) != 0x80) {
             ++i;
-            return b;
+            return kReplacement;
         }
         cp = (cp << 6) | (at(i + k) & 0x3F);
     }
     i += n + 1;
+    if (cp > 0x10FFFF) return kReplacement;
     // A high surrogate written on its own combines with what follows, as a UTF-16 pair does.
     if (cp >= 0xD800 && cp <= 0xDBFF) {
         int32_t low = 0;

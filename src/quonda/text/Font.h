@@ -56,9 +56,9 @@ public:
     // Every glyph of the table.
     rt::Dynamic iterator();
 
-    // Decodes the code point at byte i of s and moves i past it. Malformed bytes are taken
-    // one at a time as their own value; a UTF-16 surrogate written as UTF-8 combines with a
-    // following low surrogate. Never reads past the end.
+    // Decodes the code point at byte i of s and moves i past it. A malformed byte is one
+    // U+FFFD of its own; a UTF-16 surrogate written as UTF-8 combines with a following low
+    // surrogate. Never reads past the end.
     static int32_t nextCodePoint(std::string_view s, size_t& i);
     // The number of code points of s.
     static int32_t codePointCount(std::string_view s);

@@ -1,5 +1,7 @@
 #include "quonda/text/FontAttributes.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,34 +13,40 @@
 
 namespace quonda::text {
 
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
 int32_t leadingInt(std::string_view s, bool* ok) {
     size_t i = 0;
+    // Digits are summed in 64 bits and stop growing once past the 32-bit range, so a long
+    // number cannot wrap; the result is then clamped.
+    constexpr int64_t kBeyond = int64_t(1) << 33;
+    int64_t v = 0;
     if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        uint32_t v = 0;
         size_t digits = 0;
         for (i = 2; i < s.size(); ++i, ++digits) {
-            const char c = s[i];
-            int d;
-            if (c >= '0' && c <= '9')
-                d = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                d = c - 'A' + 10;
-            else
-                break;
-            v = v * 16u + static_cast<uint32_t>(d);
+            const int d = hexDigit(s[i]);
+            if (d < 0) break;
+            v = std::min(v * 16 + d, kBeyond);
         }
         if (ok) *ok = digits > 0;
-        return static_cast<int32_t>(v);
+        // Eight hexadecimal digits are a 32-bit pattern (0xFFFFFFFF is -1); more clamp to it.
+        return static_cast<int32_t>(static_cast<uint32_t>(std::min<int64_t>(v, 0xFFFFFFFF)));
     }
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     const size_t start = i;
-    uint32_t v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10u + static_cast<uint32_t>(s[i] - '0');
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = std::min(v * 10 + (s[i] - '0'), kBeyond);
     if (ok) *ok = i > start;
-    return static_cast<int32_t>(negative ? 0u - v : v);
+    return static_cast<int32_t>(std::clamp<int64_t>(negative ? -v : v, INT32_MIN, INT32_MAX));
 }
 
 double leadingFloat(std::string_view s, bool* ok) {
@@ -67,9 +75,8 @@ double leadingFloat(std::string_view s, bool* ok) {
 }
 
 int32_t roundInt(double v) {
-    const double r = std::floor(v + 0.5);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) return 0;
-    return static_cast<int32_t>(r);
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
 }
 
 rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call, rt::Args args) {

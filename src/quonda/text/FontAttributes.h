@@ -19,12 +19,13 @@ class Xml;
 namespace quonda::text {
 
 // The leading decimal integer (sign allowed), or hexadecimal after "0x"/"0X"; ok is false
-// when the text starts with neither. Values wrap to 32 bits.
+// when the text starts with neither. Decimal values beyond 32 bits clamp; hexadecimal ones
+// are a 32-bit pattern, clamped to 0xFFFFFFFF.
 int32_t leadingInt(std::string_view s, bool* ok = nullptr);
 // The leading decimal floating-point number; ok is false when there is none.
 double leadingFloat(std::string_view s, bool* ok = nullptr);
 
-// floor(v + 0.5) as a 32-bit integer; 0 when out of range or not a number.
+// floor(v + 0.5) as a 32-bit integer, clamped into its range; 0 for not a number.
 int32_t roundInt(double v);
 
 // A member of an object or class value reached by name, called (call) or read; null when the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 
 #include "Registered.h"
@@ -11,8 +13,10 @@
 #include "quonda/event/Event.h"
 #include "quonda/text/Character.h"
 #include "quonda/text/CharacterPos.h"
+#include "quonda/text/FontAttributes.h"
 #include "quonda/text/FontManager.h"
 #include "runtime/Collector.h"
+#include "runtime/IntMap.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 
@@ -90,6 +94,68 @@ TEST(FontTest, ADescriptionMissingARequiredPartIsRefused) {
     EXPECT_NO_THROW(makeFont(full));
 }
 
+TEST(FontTest, ASizeOrLineHeightThatIsNotAboveZeroRefusesTheFont) {
+    struct Case {
+        const char* size;
+        const char* lineHeight;
+    };
+    const Case cases[] = {{"16", "0"}, {"-1", "20"}, {"abc", "20"}, {"16", "-3"}, {"1e999", "20"}, {"16", "1e999"}};
+    for (const Case& c : cases) {
+        const std::string xml = "<font><info face='T' size='" + std::string(c.size) + "'/><common lineHeight='" +
+                                c.lineHeight + "' base='10'/><pages><page file='p.png'/></pages><chars/></font>";
+        EXPECT_THROW(makeFont(xml), rt::ScriptException) << c.size << " " << c.lineHeight;
+    }
+    EXPECT_NO_THROW(makeFont(fontXml({}, 0.5, 0, 0.25)));
+}
+
+TEST(FontTest, CodesOutsideUnicodeAreSkippedWithAWarningEach) {
+    test::TraceCatcher traces;
+    auto f = makeFont(fontXml({{-5, 1}, {0x110000, 1}, {65, 10}, {0x10FFFF, 1}, {0, 1}}, 20, 15, 16, "",
+                              "<kernings><kerning first='-1' second='65' amount='3'/>"
+                              "<kerning first='66' second='65' amount='-2'/></kernings>"));
+    std::string big = fontXml({{66, 10}});
+    big.replace(big.find("id='66'"), 7, "id='99999999999'");
+    auto g = makeFont(big);
+    EXPECT_EQ(f->characters->size(), 3u);
+    EXPECT_EQ(g->characters->size(), 0u);
+    EXPECT_EQ(f->getCharacter(65)->getKerning(66), -2);
+    EXPECT_EQ(f->getCharacter(65)->getKerning(-1), 0);
+    ASSERT_EQ(traces.lines->size(), 4u);
+    for (const std::string& line : *traces.lines) EXPECT_EQ(line.rfind("WARNING: ", 0), 0u) << line;
+    EXPECT_NE(traces.lines->at(3).find("2147483647"), std::string::npos) << traces.lines->at(3);
+}
+
+TEST(FontTest, GlyphTablesStopAt65536Elements) {
+    test::TraceCatcher traces;
+    std::string xml = fontXml({});
+    std::string chars;
+    for (int id = 1; id <= 70000; ++id) chars += "<char id='" + std::to_string(id) + "'/>";
+    xml.replace(xml.find("</chars>"), 0, chars);
+    auto f = makeFont(xml);
+    EXPECT_EQ(f->characters->size(), 65536u);
+    EXPECT_TRUE(f->characters->exists(65536));
+    EXPECT_FALSE(f->characters->exists(65537));
+    ASSERT_EQ(traces.lines->size(), 1u);
+    EXPECT_EQ(traces.lines->at(0).rfind("WARNING: ", 0), 0u);
+}
+
+TEST(FontTest, NumbersThatOverflowClamp) {
+    struct IntCase {
+        const char* text;
+        int32_t value;
+    };
+    const IntCase ints[] = {{"99999999999", INT32_MAX},  {"-99999999999", INT32_MIN}, {"2147483647", INT32_MAX},
+                            {"-2147483648", INT32_MIN},  {"0xFFFFFFFF", -1},          {"0x1FFFFFFFFF", -1},
+                            {"0x7FFFFFFF", INT32_MAX},   {"12abc", 12},               {"x", 0}};
+    for (const IntCase& c : ints) EXPECT_EQ(leadingInt(c.text), c.value) << c.text;
+    struct RoundCase {
+        double v;
+        int32_t value;
+    };
+    const RoundCase rounds[] = {{std::nan(""), 0}, {1e20, INT32_MAX}, {-1e20, INT32_MIN}, {2.5, 3}, {-2.5, -2}};
+    for (const RoundCase& c : rounds) EXPECT_EQ(roundInt(c.v), c.value) << c.v;
+}
+
 TEST(FontTest, SmoothIsTrueOrOneElseFalseAndTheDefaultWhenMissing) {
     struct Case {
         const char* attr;
@@ -161,6 +227,11 @@ TEST(FontTest, CodePointWalkNeverReadsPastTheEnd) {
     const Case cases[] = {{"", 0},         {"ab", 2},           {"\xC3\xA9", 1},     {"\xC3", 1},
                           {"\xE4\xB8", 2}, {"\xF0\x9F\x98", 3}, {"\xED\xA0\xBD", 1}, {"\xFF\xFE", 2}};
     for (const Case& c : cases) EXPECT_EQ(Font::codePointCount(c.text), c.count) << c.text.size();
+    // A stray byte is one replacement character, never the byte's own value.
+    for (const char* bad : {"\xE9", "\xC3", "\x80", "\xFF", "\xF5\x80\x80\x80"}) {
+        size_t i = 0;
+        EXPECT_EQ(Font::nextCodePoint(bad, i), 0xFFFD) << bad;
+    }
     EXPECT_EQ(Font::byteOffset("a\xC3\xA9z", 2), 3u);
     EXPECT_EQ(Font::byteOffset("ab", 9), 2u);
 }
