@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,18 @@ public:
     static void setStats(const std::map<std::string, int32_t>& stats);
     static void setLeaderboard(const std::string& name, int32_t score);
 
+    // Asks for the client's floating on-screen keyboard over a rectangle of the window, in a
+    // mode (0 single line, 3 numeric). When one opens, onDismissed is kept as the one pending
+    // callback, replacing an earlier one, and runs once when the client reports the keyboard
+    // gone. Returns whether a keyboard opened: never here, as the client is not running.
+    static bool showFloatingTextInput(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      std::function<void()> onDismissed);
+    // The client's report that the keyboard was dismissed.
+    static void floatingTextInputDismissed();
+
+    struct TextInputRequest {
+        int32_t mode, x, y, width, height;
+    };
     // What the client holds.
     struct Local {
         std::set<std::string> achievements;
@@ -33,6 +46,8 @@ public:
         std::vector<std::pair<std::string, int32_t>> scores;
         // How many times the whole state was pushed.
         int32_t fullPushes = 0;
+        // Every on-screen keyboard asked for, in order.
+        std::vector<TextInputRequest> textInputs;
     };
     static const Local& local();
     static void resetLocal();

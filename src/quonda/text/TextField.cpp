@@ -31,6 +31,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "store/StoreAPI.h"
 
 namespace quonda::text {
 
@@ -101,6 +102,10 @@ rt::String TextField::getText() const {
 
 int32_t TextField::length() const {
     return Font::codePointCount(getText().view());
+}
+
+int32_t TextField::clampedIndex(int32_t i) const {
+    return std::clamp(i, 0, length());
 }
 
 void TextField::replace(int32_t from, int32_t to, std::string_view s) {
@@ -260,12 +265,7 @@ void TextField::clearFocus() {
 
 void TextField::insert(const rt::String& given) {
     std::string s = given.str();
-    if (hasSelection()) {
-        const int32_t lo = std::min(cursor, cursor_end), hi = std::max(cursor, cursor_end);
-        replace(lo, hi, "");
-        cursor = cursor_end = lo;
-        updateCursor();
-    }
+    clearSelection();
     const int32_t len = length();
     int32_t added = Font::codePointCount(s);
     if (max_length > 0) {
@@ -275,14 +275,15 @@ void TextField::insert(const rt::String& given) {
             s.resize(Font::byteOffset(s, added));
         }
     }
-    replace(cursor, cursor, s);
-    cursor = cursor_end = cursor + added;
+    const int32_t at = clampedIndex(cursor);
+    replace(at, at, s);
+    cursor = cursor_end = at + added;
     updateCursor();
 }
 
 void TextField::clearSelection() {
     if (!hasSelection()) return;
-    const int32_t lo = std::min(cursor, cursor_end), hi = std::max(cursor, cursor_end);
+    const int32_t lo = clampedIndex(std::min(cursor, cursor_end)), hi = clampedIndex(std::max(cursor, cursor_end));
     replace(lo, hi, "");
     cursor = cursor_end = lo;
     updateCursor();
@@ -366,6 +367,21 @@ void TextField::lose_focus(event::TEvent* e) {
 
 void TextField::gainFocus() {
     if (selection) selection->set_visible(true);
+    requestOnScreenKeyboard();
+}
+
+void TextField::requestOnScreenKeyboard() {
+    rt::Ref<Application> app = Application::getInstance();
+    if (!app) return;
+    // The field's top and bottom edges in window pixels; the keyboard spans the window's width.
+    auto top = rt::make<display::Point2D>(0, 0);
+    auto bottom = rt::make<display::Point2D>(0, height_);
+    app->rootToStage(localToGlobal(top.get(), false).get(), false);
+    app->rootToStage(localToGlobal(bottom.get(), false).get(), false);
+    const double y = std::floor(top->y);
+    rt::Ref<TextField> self(this);
+    store::StoreAPI::showFloatingTextInput(__input_type, 0, roundInt(y), Application::getWidth(),
+                                           roundInt(std::ceil(bottom->y - top->y)), [self] { self->clearFocus(); });
 }
 
 void TextField::loseFocus() {

@@ -112,9 +112,13 @@ private:
     // The pointer listeners, made once so that removal finds them.
     rt::Dynamic pointerListener(int which);
     int32_t length() const;
+    // Scripts may set the cursors anywhere: edits use them clamped into [0, length].
+    int32_t clampedIndex(int32_t i) const;
     // The text with the characters [from, to) replaced by s.
     void replace(int32_t from, int32_t to, std::string_view s);
     int32_t indexAt(event::TEvent* e);
+    // Asks the store client for its on-screen keyboard over the field's rows of the window.
+    void requestOnScreenKeyboard();
 };
 
 }  // namespace quonda::text

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include "StageFixture.h"
 #include "quonda/display/InvertRectangle.h"
 #include "quonda/display/Point2D.h"
@@ -10,6 +11,7 @@
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "runtime/Function.h"
+#include "store/StoreAPI.h"
 
 namespace quonda::text {
 namespace {
@@ -64,6 +66,45 @@ TEST_F(TextFieldTest, EditingKeysOnASelection) {
     EXPECT_FALSE(f->keyDown(ESCAPE));
     EXPECT_FALSE(f->keyUp(ESCAPE));
     EXPECT_TRUE(f->keyUp(LEFT));
+}
+
+TEST_F(TextFieldTest, CursorsOutsideTheTextActOnItsWholeLength) {
+    auto f = field("abc");
+    select(f.get(), 99, -5);
+    EXPECT_EQ(f->getSelection().str(), "abc");
+    f->clearSelection();
+    EXPECT_EQ(state(f.get()), " 0 0");
+    f = field("abc");
+    select(f.get(), 99, -5);
+    f->insert("x");
+    EXPECT_EQ(state(f.get()), "x 1 1");
+    f = field("abc");
+    select(f.get(), 99, 99);
+    f->insert("x");
+    EXPECT_EQ(state(f.get()), "abcx 4 4");
+}
+
+TEST_F(TextFieldTest, TakingTheFocusAsksForTheOnScreenKeyboardOverTheField) {
+    store::StoreAPI::resetLocal();
+    auto f = field("abc", 100);
+    f->__input_type = 3;
+    stage()->addChild(f.get());
+    f->set_y(30.5);
+    focus(f.get());
+    ASSERT_EQ(store::StoreAPI::local().textInputs.size(), 1u);
+    const store::StoreAPI::TextInputRequest r = store::StoreAPI::local().textInputs[0];
+    // The stage shows the root one pixel to one: the field's rows are 30.5 to 46.5.
+    EXPECT_EQ(r.mode, 3);
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 30);
+    EXPECT_EQ(r.width, Application::getWidth());
+    EXPECT_EQ(r.height, 16);
+    // The stand-in opens nothing: the field keeps the focus and keeps working.
+    EXPECT_TRUE(f->hasFocus());
+    f->textInput("d");
+    EXPECT_EQ(f->getText().str(), "abcd");
+    stage()->removeChild(f.get());
+    store::StoreAPI::resetLocal();
 }
 
 TEST_F(TextFieldTest, TypingRespectsTheMaximumLength) {
