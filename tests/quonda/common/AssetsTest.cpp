@@ -126,7 +126,7 @@ TEST_F(AssetsTest, RequestsWhileLoadingJoinAndFailuresStayCachedAsNull) {
 }
 
 TEST_F(AssetsTest, AFontCountsTwoUnitsWhetherItLoadsOrFails) {
-    folder.write("data/fonts/good.fnt", "<font><info smooth='1'/><common/><pages><page id='0' file='page.png'/></pages><chars/></font>");
+    folder.write("data/fonts/good.fnt", "<font><info smooth='1' size='16'/><common lineHeight='20'/><pages><page id='0' file='page.png'/></pages><chars/></font>");
     folder.write("data/fonts/nopage.fnt", "<font><pages><page file='missing.png'/></pages></font>");
     folder.write("data/fonts/broken.fnt", "<font><pages>");
     struct Case {

@@ -40,7 +40,7 @@ protected:
     }
     // A bitmap font description with one page image beside it.
     void writeFont(const std::string& rel) {
-        write(rel, "<font><info smooth=\"0\"/><common/><pages><page file=\"page.png\"/></pages><chars/></font>");
+        write(rel, "<font><info smooth=\"0\" size=\"16\"/><common lineHeight=\"20\"/><pages><page file=\"page.png\"/></pages><chars/></font>");
         folder->writePng((std::filesystem::path(rel).parent_path() / "page.png").string(), 2, 2, 0xFFFFFFFF);
     }
     static std::string firstChildAttr(const rt::Ref<quonda::IXml>& view, const char* attr) {

@@ -19,7 +19,7 @@ protected:
         WidgetFixture::SetUp();
         registerTextKinds();  // so that the collector sees inside the links' faces
         font = rt::make<text::Font>(
-            platform::Xml::parse(rt::String("<font><info/><common/><pages><page file='p.png'/></pages><chars/></font>"))
+            platform::Xml::parse(rt::String("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"))
                 ->firstElement(),
             rt::String(""));
         font->size = 40;

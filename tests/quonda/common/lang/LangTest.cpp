@@ -121,9 +121,9 @@ TEST_F(LangTest, SwitchingAnnouncesTheChangeBeforeTheCachedValuesRefresh) {
 
 TEST_F(LangTest, SwitchingSetsTheLanguagesFontOrTheDefaultEntry) {
     auto fallback = rt::make<mutable_::Mutable>();
-    auto appFont = rt::make<text::Font>(element("<font><info/><common/><pages><page file='p.png'/></pages><chars/></font>"), rt::String("f.fnt"));
+    auto appFont = rt::make<text::Font>(element("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"), rt::String("f.fnt"));
     fallback->value = rt::Dynamic(appFont);
-    auto own = rt::make<text::Font>(element("<font><info/><common/><pages><page file='p.png'/></pages><chars/></font>"), rt::String("f.fnt"));
+    auto own = rt::make<text::Font>(element("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"), rt::String("f.fnt"));
     Lang::getLang("en")->__fontLoaded(rt::Dynamic(own));
     Lang::getLang("de")->__fontLoaded(rt::Dynamic("not a font"));
     EXPECT_FALSE(Lang::getLang("de")->font);

@@ -58,7 +58,7 @@ protected:
     void frame(double value) { app->dispatchEvent(rt::make<event::FloatEvent>(rt::String("enterFrame"), value).get()); }
 
     static rt::Ref<text::Font> font(bool smooth, rt::Dynamic page) {
-        auto f = rt::make<text::Font>(platform::Xml::parse(rt::String("<font><info/><common/><pages><page file='p.png'/></pages><chars/></font>"))->firstElement(), rt::String(""));
+        auto f = rt::make<text::Font>(platform::Xml::parse(rt::String("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"))->firstElement(), rt::String(""));
         f->smooth = smooth;
         f->userData = std::move(page);
         return f;
