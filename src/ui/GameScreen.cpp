@@ -7,6 +7,7 @@
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
 #include "platform/Framebuffer.h"
+#include "quonda/renderer/BlendMode.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/TraceOutput.h"
@@ -239,10 +240,13 @@ void GameScreen::setPlayer(const rt::Dynamic& value) {
     if (old && state->host.get() == old) state->host = player;
     state->localPlayers->items[size_t(playerIndex)] = value;
     if (!player->area) {
-        if (player->area_id >= 0) {
-            if (state->areas && player->area_id < state->areas->length())
-                if (auto* a = state->areas->items[size_t(player->area_id)].as<world::Area>())
-                    a->add(rt::Ref<world::BaseObject>(player));
+        // An area number that names no area of the game counts as none: the new player
+        // takes the old one's place rather than standing in no area at all.
+        world::Area* own = nullptr;
+        if (player->area_id >= 0 && state->areas && player->area_id < state->areas->length())
+            own = state->areas->items[size_t(player->area_id)].as<world::Area>();
+        if (own) {
+            own->add(rt::Ref<world::BaseObject>(player));
         } else if (oldArea) {
             if (old && old->__eye) player->setEyeTransform(old->__eye, false, false);
             if (old) player->setTransform(old->getTransformCopy());
@@ -393,7 +397,8 @@ void GameScreen::reflect(rt::ClassBuilder<GameScreen>& c) {
         .method("getCursor", &GameScreen::getCursor)
         .method("addBlockingEvent", &GameScreen::addBlockingEvent)
         .method("finishBlockingEvent", &GameScreen::finishBlockingEvent)
-        .method("hasBlockingEvent", &GameScreen::hasBlockingEvent);
+        .method("hasBlockingEvent", &GameScreen::hasBlockingEvent)
+        .method("render", &GameScreen::render);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Framebuffer.h"
+#include "quonda/renderer/BlendMode.h"
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
@@ -70,12 +71,12 @@ rt::Dynamic MenuScreen::world() const {
 rt::Ref<rt::ArrayObj> MenuScreen::menuOptions() {
     auto list = rt::make<rt::ArrayObj>();
     quonda::IXml* view = viewOf(xml);
-    if (!view) {
+    const rt::String text = view ? view->get(rt::String("options")) : rt::String();
+    // A title that names no options offers the four of every title.
+    if (text.isNull()) {
         for (const char* id : {"play", "multiplayer", "menu", "exit"}) list->items.emplace_back(id);
         return list;
     }
-    const rt::String text = view->get(rt::String("options"));
-    if (text.isNull()) return list;
     const std::string all = text.str();
     size_t from = 0;
     while (true) {
@@ -244,6 +245,7 @@ void MenuScreen::reflect(rt::ClassBuilder<MenuScreen>& c) {
         .fieldReadOnly("center", &MenuScreen::center)
         .field("isTitle", &MenuScreen::isTitle)
         .method("runEvent", &MenuScreen::runEvent, {rt::Dynamic(), rt::Dynamic(), rt::Dynamic()})
+        .method("render", &MenuScreen::render)
         .staticField("OPTIONS", &MenuScreen::OPTIONS)
         .staticField("FUNCTIONS", &MenuScreen::FUNCTIONS)
         .staticMethod("showWindow", &MenuScreen::showWindow)

@@ -8,6 +8,7 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/Popup.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
@@ -57,6 +58,18 @@ void PauseWindow::resetOptions() {
     FUNCTIONS = rt::makeArray(std::vector<rt::Dynamic>(5));
 }
 
+namespace {
+
+void saveFailed(quonda::ui::Container* region) {
+    if (!region) return;
+    const rt::Dynamic text = quonda::common::Lang::getText(rt::String("common"), rt::String("save_fail"));
+    rt::make<quonda::ui::Popup>(rt::Ref<quonda::ui::Container>(region), region->getWidth() * 0.5,
+                                region->getHeight() * 0.5, 0, text.asRef<quonda::common::mutable_::Mutable>(),
+                                0xFF2222, 20, 60, 20, nullptr, true);
+}
+
+}  // namespace
+
 void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, const rt::String& slot, bool ask) {
     rt::Ref<quonda::Application> app = quonda::Application::getInstance();
     if (!app) return;
@@ -67,9 +80,11 @@ void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, 
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
             const rt::Dynamic &root = held[0], &region = held[1], &list = held[2], &slot = held[3];
             const rt::Dynamic write = rt::CapturingFunction::make(
-                {root, slot},
+                {root, slot, region},
                 [](const std::vector<rt::Dynamic>& h, rt::Args) {
-                    rt::callMethod(h[0], "saveGame", rt::Args(&h[1], 1));
+                    // A save that was not stored must not pass for one.
+                    if (!rt::toBool(rt::callMethod(h[0], "saveGame", rt::Args(&h[1], 1))))
+                        saveFailed(h[2].as<quonda::ui::Container>());
                     return rt::Dynamic();
                 },
                 0);

@@ -99,7 +99,11 @@ void SaveList::onSelect(const rt::Dynamic& slot, const rt::Dynamic&) {
 int32_t SaveList::getFirstEmpty() {
     for (int32_t i = 1; i <= LAST_FREE; ++i)
         if (!quonda::adv::AdvApp::hasSave(listSlotId(i))) return i;
-    return exportRenderer ? LAST_FREE + 1 : -1;
+    if (!exportRenderer) return -1;
+    // Loading offers a new game in the smallest free slot past them: a slot taken by an
+    // imported save must not be listed twice.
+    for (int32_t i = LAST_FREE + 1;; ++i)
+        if (!quonda::adv::AdvApp::hasSave(listSlotId(i))) return i;
 }
 
 int32_t SaveList::sortSaves(int32_t a, int32_t b) {

@@ -31,8 +31,8 @@ public:
     static constexpr double ROW_WIDTH = 600;
     // Rows with this many saves or more put the free slot second.
     static constexpr int32_t FREE_ROW_AFTER = 5;
-    // The slots offered as free rows: the first unused of 1 to LAST_FREE, else LAST_FREE + 1
-    // when loading.
+    // The slots offered as free rows: the first unused of 1 to LAST_FREE, else the first
+    // unused after them when loading.
     static constexpr int32_t LAST_FREE = 7;
 
     static rt::Ref<quonda::common::mutable_::Mutable>& EMPTY_SLOT;

@@ -295,6 +295,8 @@ void SelectPlayer::onEmptySelect() {
     for (const rt::Dynamic& slot : rt::checkNotNull(state->localPlayers.get())->items)
         if (slot.isNull()) ready = false;
     if (ready) {
+        if (completed_) return;
+        completed_ = true;
         if (!onComplete.isNull()) rt::call(onComplete, {});
         return;
     }

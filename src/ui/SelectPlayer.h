@@ -75,6 +75,9 @@ public:
     bool isAccessible() override { return true; }
 
 private:
+    // The game was asked to begin: a second confirm before it has must not start it again.
+    bool completed_ = false;
+
     // The slot's character, or null while the list does not reach the slot.
     rt::Dynamic current() const;
     // Asks the game root for a new character for this slot.

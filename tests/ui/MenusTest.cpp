@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FakeBackend.h"
 #include "platform/System.h"
 #include "platform/Xml.h"
 #include "quonda/XmlPath.h"
@@ -13,6 +14,7 @@
 #include "quonda/display/Point2D.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/transition/Block.h"
+#include "quonda/ui/Popup.h"
 #include "quonda/ui/Prompt.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -237,6 +239,26 @@ TEST_F(PauseLoadTest, AnUnreadableSaveGivesTheInputBack) {
     platform::System::run(40);
     EXPECT_EQ(game::Main::state.asObject(), state.get());
     EXPECT_EQ(game::Main::lastNotice, "save_corrupt");
+}
+
+TEST_F(PauseLoadTest, ASaveThatWasNotStoredSaysSo) {
+    auto failures = [this] {
+        const rt::Dynamic text = quonda::common::Lang::getText(rt::String("common"), rt::String("save_fail"));
+        int n = 0;
+        for (const rt::Dynamic& layer : screen->__layers->items)
+            if (auto* l = layer.as<quonda::display::DisplayObjectContainer>())
+                for (int32_t i = 0; i < l->numChildren(); ++i)
+                    if (auto* p = dynamic_cast<quonda::ui::Popup*>(l->getChildAt(i).get()))
+                        n += p->message.get() == text.as<rt::RefObj>();
+        return n;
+    };
+    // The set-up saved slot 1 a moment ago: a second save so soon is not stored.
+    ui::PauseWindow::doSave(rt::Dynamic(screen), rt::Dynamic(), rt::String("slot1"), false);
+    EXPECT_EQ(failures(), 1);
+    platform::FakeBackend::current()->setTime(platform::System::get_time() + 5);
+    ui::PauseWindow::doSave(rt::Dynamic(screen), rt::Dynamic(), rt::String("slot2"), false);
+    EXPECT_EQ(failures(), 1);
+    EXPECT_TRUE(quonda::adv::AdvApp::hasSave(rt::String("slot2")));
 }
 
 }  // namespace

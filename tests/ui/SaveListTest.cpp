@@ -122,6 +122,12 @@ TEST_F(SaveListTest, FullSlotsAndSlotZeroDependOnTheMode) {
     EXPECT_EQ(load->rowSlots(), (std::vector<int32_t>{7, 8, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(load->getFirstEmpty(), 8);
     EXPECT_EQ(makeList(false)->getFirstEmpty(), -1);
+    // Slots past seven (imported saves) are passed over, each listed once.
+    store(8, 50);
+    store(9, 40);
+    load = makeList(true);
+    EXPECT_EQ(load->getFirstEmpty(), 10);
+    EXPECT_EQ(load->rowSlots(), (std::vector<int32_t>{7, 10, 6, 5, 4, 3, 2, 1, 0, 8, 9}));
 }
 
 TEST_F(SaveListTest, EmptyAndUnreadableSlotsShowOneCentredLine) {

@@ -226,6 +226,20 @@ TEST_F(ScreensTest, SetPlayerRefusesNullAndPlayersInUse) {
     EXPECT_EQ(s->object.asObject(), third.asObject());
 }
 
+TEST_F(ScreensTest, ANewPlayerOfAnAreaNumberBeyondTheAreasTakesTheOldOnesPlace) {
+    rt::Ref<world::GameState> state = game(3, 2);
+    auto area = state->areas->items[0].asRef<world::Area>();
+    auto s = rt::make<ui::GameScreen>(rt::Dynamic(area), rt::Dynamic(), rt::Dynamic(), 0);
+    auto old = state->localPlayers->items[0].asRef<world::Player>();
+    auto next = state->players->items[2].asRef<world::Player>();
+    area->add(rt::Ref<world::BaseObject>(old.get()));
+    ASSERT_EQ(old->area.get(), area.get());
+    next->area_id = 99;
+    s->setPlayer(rt::Dynamic(next));
+    EXPECT_EQ(next->area.get(), area.get());
+    EXPECT_FALSE(old->area);
+}
+
 struct Binding {
     const char* action;
     rt::Dynamic key;

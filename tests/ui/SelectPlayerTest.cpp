@@ -203,6 +203,9 @@ TEST_F(SelectPlayerTest, TheGameBeginsOnAConfirmationOnceEverySlotHasACharacter)
     EXPECT_EQ(completed, 0) << "choosing is not confirming";
     second.onEmptySelect();
     EXPECT_EQ(completed, 1);
+    // A second confirm before the game has begun does not begin it again.
+    second.onEmptySelect();
+    EXPECT_EQ(completed, 1);
 }
 
 // The portrait: the icon, the texture at the definition's size (kept while the size stays,

@@ -82,6 +82,26 @@ TEST_F(TitleMenuTest, TheDefaultRowStandsCentredOnTheBottomEdge) {
     EXPECT_EQ(menu->screen.get(), screen.get());
 }
 
+TEST_F(TitleMenuTest, ATitleThatNamesNoOptionsOffersTheFourOfEveryTitle) {
+    struct Case {
+        const char* xml;
+        size_t buttons;
+    };
+    for (const Case& c : {Case{nullptr, 4}, Case{"<title id='t'/>", 4}, Case{"<title options='play,exit'/>", 2}}) {
+        SCOPED_TRACE(c.xml ? c.xml : "no title");
+        rt::Dynamic xml;
+        if (c.xml)
+            xml = rt::Dynamic(
+                rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(c.xml))->firstElement(), rt::String("data/")));
+        auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), xml, false);
+        ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
+        size_t buttons = 0;
+        for (int32_t i = 0; i < menu->numChildren(); ++i)
+            buttons += dynamic_cast<ui::MenuButton*>(menu->getChildAt(i).get()) != nullptr;
+        EXPECT_EQ(buttons, c.buttons);
+    }
+}
+
 TEST_F(TitleMenuTest, CancelRunsTheSelectEventAndOpensTheExtraMenu) {
     auto screen = title("play,menu");
     ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
