@@ -98,6 +98,35 @@ void drawSuit(Canvas& c, float x, float y) {
     c.fillCircle(x + 16, y + 16, 1.5f, rgb(0xd8c070));
 }
 
+// The save list's export column: an arrow rising out of an open tray.
+void drawExport(Canvas& c, float x, float y) {
+    c.drawLine(x + 5, y + 20, x + 5, y + 28, 5, ICON_OUTLINE);
+    c.drawLine(x + 27, y + 20, x + 27, y + 28, 5, ICON_OUTLINE);
+    c.drawLine(x + 5, y + 28, x + 27, y + 28, 5, ICON_OUTLINE);
+    c.drawLine(x + 5, y + 20, x + 5, y + 28, 3, rgb(0xa8b0b8));
+    c.drawLine(x + 27, y + 20, x + 27, y + 28, 3, rgb(0xa8b0b8));
+    c.drawLine(x + 5, y + 28, x + 27, y + 28, 3, rgb(0xa8b0b8));
+    c.drawLine(x + 16, y + 22, x + 16, y + 8, 6, ICON_OUTLINE);
+    c.fillPolygon({x + 7, y + 12, x + 16, y + 2, x + 25, y + 12}, ICON_OUTLINE);
+    c.drawLine(x + 16, y + 21, x + 16, y + 9, 3, rgb(0x52c050));
+    c.fillPolygon({x + 10, y + 11, x + 16, y + 4.5f, x + 22, y + 11}, rgb(0x52c050));
+}
+
+// The save list's delete column: a red cross.
+void drawDelete(Canvas& c, float x, float y) {
+    c.drawLine(x + 8, y + 8, x + 24, y + 24, 7, ICON_OUTLINE);
+    c.drawLine(x + 24, y + 8, x + 8, y + 24, 7, ICON_OUTLINE);
+    c.drawLine(x + 8, y + 8, x + 24, y + 24, 4, rgb(0xd04040));
+    c.drawLine(x + 24, y + 8, x + 8, y + 24, 4, rgb(0xd04040));
+}
+
+// The emblem above a menu window's heading: a gem.
+void drawEmblem(Canvas& c, float x, float y) {
+    c.fillPolygon({x + 16, y + 2, x + 29, y + 16, x + 16, y + 30, x + 3, y + 16}, ICON_OUTLINE);
+    c.fillPolygon({x + 16, y + 5, x + 26, y + 16, x + 16, y + 27, x + 6, y + 16}, rgb(0x4a8ad0));
+    c.fillPolygon({x + 16, y + 5, x + 26, y + 16, x + 16, y + 16}, rgb(0x7ab0e8));
+}
+
 }  // namespace
 
 void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputFolder& out) {
@@ -116,6 +145,9 @@ void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputF
     drawBattery(c, 0, CELL);
     drawStar(c, CELL, CELL);
     drawSuit(c, 2 * CELL, CELL);
+    drawExport(c, 3 * CELL, CELL);
+    drawDelete(c, 4 * CELL, CELL);
+    drawEmblem(c, 5 * CELL, CELL);
     out.png("core/tiles/items.png", c);
 }
 
