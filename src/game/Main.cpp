@@ -181,6 +181,9 @@ void Main::reflect(rt::ClassBuilder<Main>& c) {
         .method("createPreloader", &M::createPreloader)
         .method("createHandler", &M::createHandler)
         // the game update
+        // Scripts run only inside a started program (or a tool with no platform to hand
+        // over), and one run starts one platform: by name the entry changes nothing.
+        .staticMethod("main", +[] {})
         .staticMethod("update", &M::update)
         .staticMethod("__handleAnimated", &M::__handleAnimated)
         .staticMethod("getGameScreens", &M::getGameScreens)
@@ -191,6 +194,11 @@ void Main::reflect(rt::ClassBuilder<Main>& c) {
         .staticMethod("resetAll", &M::resetAll)
         // helpers
         .staticMethod("getDblFace", &M::getDblFace)
+        // Makes dbl_face afresh; whoever holds the previous one keeps it.
+        .staticMethod("makeDblFace", +[] {
+            Main::dbl_face = rt::Dynamic();
+            Main::getDblFace();
+        })
         .staticMethod("setSphereVertex", &M::setSphereVertex)
         .staticMethod("makeTexturedObject", &M::makeTexturedObject, {rt::Dynamic(true)})
         .staticMethod("playSoundAt", &M::playSoundAt, {rt::Dynamic(false), rt::Dynamic(1.0), rt::Dynamic(1.0)})

@@ -263,11 +263,16 @@ void Application::reflect(rt::ClassBuilder<Application>& c) {
         .field("speed_mod", &Application::speed_mod)
         .field("frameTime", &Application::frameTime)
         .field("focus", &Application::focus)
+        // By name the frame buffers come as a script list, whose entries are never frame
+        // buffers: the first converts to none, and the frame runs without drawing.
+        .method("__renderFrames", &Application::renderFrame)
         .method("renderElements", &Application::renderElements)
+        .method("renderRoot", &Application::renderRoot)
         .method("isPaused", &Application::isPaused)
         .method("isPausedOrFrozen", &Application::isPausedOrFrozen)
         .method("pause", &Application::pause, {rt::Dynamic(1)})
         .method("unpause", &Application::unpause, {rt::Dynamic(1)})
+        .method("renderFrame", &Application::renderFrame)
         .method("resize", &Application::resize)
         .method("clear", &Application::clear)
         .method("defaultFocus", &Application::defaultFocus)

@@ -176,7 +176,7 @@ public:
         return *this;
     }
 
-    // Listed for enumeration; not readable or writable by name.
+    // A compile-time constant: listed, never read or written by name (a readable one is a staticFieldReadOnly).
     ClassBuilder& constant(std::string_view n, Dynamic value) {
         MemberInfo& m = info_.addMember(n, MemberKind::Constant);
         m.readable = false;

@@ -143,9 +143,9 @@ void AbstractSaveButton::reflect(rt::ClassBuilder<AbstractSaveButton>& c) {
         .field("empty", &B::empty)
         .method("setHeader", &B::setHeader)
         .staticMethod("makeTime", &B::makeTime)
-        .constant("MINUTE", rt::Dynamic(MINUTE))
-        .constant("HOUR", rt::Dynamic(HOUR))
-        .constant("DAY", rt::Dynamic(DAY));
+        .staticFieldReadOnly("MINUTE", &AbstractSaveButton::MINUTE)
+        .staticFieldReadOnly("HOUR", &AbstractSaveButton::HOUR)
+        .staticFieldReadOnly("DAY", &AbstractSaveButton::DAY);
 }
 
 }  // namespace ui

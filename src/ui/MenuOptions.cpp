@@ -238,8 +238,8 @@ void MenuOptions::reflect(rt::ClassBuilder<MenuOptions>& c) {
         .method("onCancel", &M::onCancel)
         .method("onHover", static_cast<void (M::*)(const rt::Dynamic&)>(&M::onHover))
         .method("isEnabled", &M::isEnabled)
-        .constant("PAD", rt::Dynamic(PAD))
-        .constant("BWIDTH", rt::Dynamic(BWIDTH));
+        .staticFieldReadOnly("PAD", &MenuOptions::PAD)
+        .staticFieldReadOnly("BWIDTH", &MenuOptions::BWIDTH);
 }
 
 }  // namespace ui

@@ -259,7 +259,7 @@ void SaveList::reflect(rt::ClassBuilder<SaveList>& c) {
         .method("createIconButton", &L::createIconButton)
         .staticMethod("sortSaves", &L::sortSaves)
         .staticField("EMPTY_SLOT", &L::EMPTY_SLOT)
-        .constant("ICON_SIZE", rt::Dynamic(ICON_SIZE));
+        .staticFieldReadOnly("ICON_SIZE", &SaveList::ICON_SIZE);
 }
 
 }  // namespace ui

@@ -59,7 +59,7 @@ void SaveRenderer::reflect(rt::ClassBuilder<SaveRenderer>& c) {
         .method("update", &R::update)
         .method("getWidth", &R::getWidth)
         .method("getHeight", &R::getHeight)
-        .constant("WIDTH", rt::Dynamic(WIDTH));
+        .staticFieldReadOnly("WIDTH", &SaveRenderer::WIDTH);
 }
 
 }  // namespace ui

@@ -140,7 +140,7 @@ void SelectControllers::reflect(rt::ClassBuilder<SelectControllers>& c) {
     c.name("ui.SelectControllers")
         .parent<quonda::ui::ClickableWindow>()
         .ctor<rt::Ref<quonda::ui::Container>, rt::Ref<rt::ArrayObj>, rt::Dynamic, rt::Dynamic>()
-        .constant("MAX_PLAYERS", rt::Dynamic(MAX_PLAYERS))
+        .staticFieldReadOnly("MAX_PLAYERS", &SelectControllers::MAX_PLAYERS)
         .fieldReadOnly("tooltip", &SelectControllers::tooltip)
         .fieldReadOnly("containers", &SelectControllers::containers)
         .field("addContainer", &SelectControllers::addContainer)

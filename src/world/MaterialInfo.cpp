@@ -181,9 +181,9 @@ void MaterialInfo::reflect(rt::ClassBuilder<MaterialInfo>& c) {
         .method("onDig", &MaterialInfo::onDig, {rt::Dynamic(true)})
         .method("getIndex", &MaterialInfo::getIndex)
         .method("getTextureForFace", &MaterialInfo::getTextureForFace)
-        .constant("DIG_POWER", DIG_POWER)
-        .constant("FLAG_BLOCK_WATER", FLAG_BLOCK_WATER)
-        .constant("FLAG_BLOCK_LIGHT", FLAG_BLOCK_LIGHT)
+        .staticFieldReadOnly("DIG_POWER", &MaterialInfo::DIG_POWER)
+        .staticFieldReadOnly("FLAG_BLOCK_WATER", &MaterialInfo::FLAG_BLOCK_WATER)
+        .staticFieldReadOnly("FLAG_BLOCK_LIGHT", &MaterialInfo::FLAG_BLOCK_LIGHT)
         .staticMethod("get", &MaterialInfo::get);
 }
 

@@ -11,7 +11,8 @@ namespace tool {
 
 namespace {
 
-// Constants are listed for enumeration only and have no line of their own.
+// Constants are listed too, so that a modder sees every name; they have no access letters
+// since they cannot be read or written by name.
 const char* kindName(rt::MemberKind k) {
     switch (k) {
     case rt::MemberKind::Field: return "field";
@@ -19,7 +20,7 @@ const char* kindName(rt::MemberKind k) {
     case rt::MemberKind::Method: return "method";
     case rt::MemberKind::StaticField: return "static-field";
     case rt::MemberKind::StaticMethod: return "static-method";
-    case rt::MemberKind::Constant: return nullptr;
+    case rt::MemberKind::Constant: return "constant";
     }
     return nullptr;
 }

@@ -206,6 +206,8 @@ void Achievements::reflect(rt::ClassBuilder<Achievements>& c) {
         .method("getStatMutable", &Achievements::getStatMutable)
         .method("getStat", &Achievements::getStat)
         .method("setStat", &Achievements::setStat)
+        .method("writeAchievements", &Achievements::writeAchievements)
+        .method("readAchievements", &Achievements::readAchievements)
         .method("iterator", &Achievements::iterator)
         .method("submitScore", &Achievements::submitScore)
         .staticField("index", &Achievements::index)

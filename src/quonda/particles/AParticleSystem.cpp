@@ -208,7 +208,7 @@ void AParticleSystem::reflect(rt::ClassBuilder<AParticleSystem>& c) {
         .method("updatePos", &A::updatePos)
         .method("spawnParticles", &A::spawnParticles)
         .method("handleParticle", &A::handleParticle)
-        .constant("MAX_PARTICLES", rt::Dynamic(MAX_PARTICLES));
+        .staticFieldReadOnly("MAX_PARTICLES", &AParticleSystem::MAX_PARTICLES);
 }
 
 }  // namespace quonda::particles

@@ -65,7 +65,7 @@ void ParticleSystem::reflect(rt::ClassBuilder<ParticleSystem>& c) {
         .field("system", &P::system)
         .method("advanceFrame", &P::advanceFrame)
         .method("handle_frame", &P::handle_frame)
-        .constant("MAX_PARTICLES", rt::Dynamic(MAX_PARTICLES));
+        .staticFieldReadOnly("MAX_PARTICLES", &ParticleSystem::MAX_PARTICLES);
 }
 
 }  // namespace quonda::particles

@@ -381,7 +381,7 @@ void Tile::reflect(rt::ClassBuilder<Tile>& c) {
         .method("_render", &T::_render)
         .method("newDisplay", &T::newDisplay, {rt::Dynamic(0.0), rt::Dynamic(0.0), rt::Dynamic(0)})
         .method("createDisplay", &T::createDisplay, {rt::Dynamic(0), rt::Dynamic(0)})
-        .constant("DEFAULT_SIZE", rt::Dynamic(DEFAULT_SIZE))
+        .staticFieldReadOnly("DEFAULT_SIZE", &Tile::DEFAULT_SIZE)
         .staticField("tiles", &T::tiles)
         .staticMethod("get", &T::get)
         .staticMethod("_get", &T::_get)
