@@ -102,6 +102,19 @@ TEST_F(TitleMenuTest, ATitleThatNamesNoOptionsOffersTheFourOfEveryTitle) {
     }
 }
 
+TEST_F(TitleMenuTest, AddedOptionsGoSecondInTheExtraMenuUntilReset) {
+    ui::MenuScreen::resetOptions();
+    ui::MenuScreen::addOption(rt::String("A"), rt::Dynamic());
+    ui::MenuScreen::addOption(rt::String("B"), rt::Dynamic());
+    std::vector<std::string> ids;
+    for (const rt::Dynamic& v : ui::MenuScreen::OPTIONS->items) ids.push_back(v.asString().str());
+    EXPECT_EQ(ids, (std::vector<std::string>{"options", "B", "A", "mods", "close"}));
+    EXPECT_EQ(ui::MenuScreen::FUNCTIONS->length(), 5);
+    ui::MenuScreen::resetOptions();
+    EXPECT_EQ(ui::MenuScreen::OPTIONS->length(), 3);
+    EXPECT_EQ(ui::MenuScreen::FUNCTIONS->length(), 3);
+}
+
 TEST_F(TitleMenuTest, CancelRunsTheSelectEventAndOpensTheExtraMenu) {
     auto screen = title("play,menu");
     ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
