@@ -80,9 +80,9 @@ void AdvEventHandler::startNested(const rt::Ref<EventHandler>& chain) {
 bool AdvEventHandler::handleNode(const rt::Ref<platform::Xml>& element) {
     try {
         // The name of a node that is no element raises "Bad node type, expected Element ...".
-        rt::checkNotNull(element.get())->get_nodeName();
+        const rt::String name = rt::checkNotNull(element.get())->get_nodeName();
         bool handled = false;
-        const bool result = dispatchNode(element, &handled);
+        const bool result = dispatchNode(element, name.view(), &handled);
         if (handled) return result;
         return EventHandler::handleNode(element);
     } catch (...) {
@@ -91,10 +91,8 @@ bool AdvEventHandler::handleNode(const rt::Ref<platform::Xml>& element) {
     return false;
 }
 
-bool AdvEventHandler::dispatchNode(const rt::Ref<platform::Xml>& element, bool* handled) {
+bool AdvEventHandler::dispatchNode(const rt::Ref<platform::Xml>& element, std::string_view n, bool* handled) {
     *handled = true;
-    const rt::String name = element->get_nodeName();
-    const std::string_view n = name.view();
     if (n == "achievement") return achievementNode(element);
     if (n == "applyLerp") {
         const rt::Dynamic object = getObject(element, rt::String("object"));

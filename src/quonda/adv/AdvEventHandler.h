@@ -131,7 +131,7 @@ protected:
     // another it raises an error and starts nothing.
     static void startNested(const rt::Ref<EventHandler>& chain);
     // Runs the node kinds of this layer; *handled is false for a name that is not one of them.
-    bool dispatchNode(const rt::Ref<platform::Xml>& element, bool* handled);
+    bool dispatchNode(const rt::Ref<platform::Xml>& element, std::string_view name, bool* handled);
     // A handler of the application's choosing for a new chain over nodes.
     rt::Ref<EventHandler> newChain(const rt::Dynamic& nodes, const rt::Dynamic& onComplete,
                                    const rt::Ref<rt::StringMap>& vars);
