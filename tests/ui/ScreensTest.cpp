@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/Services.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/controls/AdaptiveControls.h"
@@ -238,6 +239,34 @@ TEST_F(ScreensTest, ANewPlayerOfAnAreaNumberBeyondTheAreasTakesTheOldOnesPlace) 
     s->setPlayer(rt::Dynamic(next));
     EXPECT_EQ(next->area.get(), area.get());
     EXPECT_FALSE(old->area);
+}
+
+TEST_F(ScreensTest, TheScreensConstantsAndTheControllerCodesReadByName) {
+    struct Case {
+        const char* cls;
+        const char* name;
+        double value;
+    };
+    const Case cases[] = {
+        {"ui.Screen", "VIEW", 0},           {"ui.Screen", "OVER_VIEW", 1},
+        {"ui.Screen", "UI", 2},             {"ui.Screen", "OVER_UI", 3},
+        {"ui.MenuWindow", "PAD", 12},       {"ui.MenuWindow", "BWIDTH", 300},
+        {"ui.MenuOptions", "PAD", 40},      {"ui.MenuOptions", "BWIDTH", 170},
+        {"ui.SaveList", "ICON_SIZE", 20},   {"ui.SaveRenderer", "WIDTH", 600},
+        {"ui.AbstractSaveButton", "MINUTE", 60}, {"ui.AbstractSaveButton", "HOUR", 3600},
+        {"ui.AbstractSaveButton", "DAY", 86400}, {"ui.SelectControllers", "MAX_PLAYERS", 4},
+    };
+    for (const Case& c : cases) {
+        const rt::Dynamic v = rt::readMember(quonda::adv::Services::classValue(c.cls), c.name, true);
+        EXPECT_TRUE(v.isNumber() && rt::toNumber(v) == c.value) << c.cls << "." << c.name;
+    }
+    const char* codes[] = {"UP",      "DOWN",      "LEFT",       "RIGHT",     "SELECT",    "CANCEL",
+                           "ALTERNATE", "JUMP",    "LOOK_UP",    "LOOK_DOWN", "LOOK_LEFT", "LOOK_RIGHT",
+                           "PREV_TOOL", "NEXT_TOOL", "ROTATE_LEFT", "ROTATE_RIGHT"};
+    for (size_t i = 0; i < std::size(codes); ++i) {
+        const rt::Dynamic v = rt::readMember(quonda::adv::Services::classValue("ui.MyController"), codes[i], true);
+        EXPECT_TRUE(v.isNumber() && rt::toNumber(v) == 2.0 * static_cast<double>(i)) << codes[i];
+    }
 }
 
 struct Binding {
