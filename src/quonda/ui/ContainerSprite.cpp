@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "quonda/Application.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
@@ -32,6 +33,17 @@ rt::Ref<display::Matrix2D>& scratchMatrix() {
 int32_t uiLayer() {
     rt::Ref<Application> app = Application::getInstance();
     return rt::toInt(rt::callMethod(rt::Dynamic(rt::checkNotNull(app.get())), "getUILayer", {}));
+}
+
+void closeRefusing(ClickableWindow& window) {
+    // A window that ignores cancel (one without a darkening layer, say) would hold the
+    // caller's callback for good, and with it the script waiting on it: take it off as the
+    // immediate path does, and say so.
+    const rt::String name = rt::className(rt::classOf(rt::Dynamic(&window)));
+    common::TraceOutput::trace(rt::Dynamic("WARNING: closeWindows: " + std::string(name.view()) +
+                                           " refused to close; closed at once"),
+                               rt::Dynamic());
+    window.doClose();
 }
 
 }  // namespace
@@ -152,10 +164,7 @@ void ContainerSprite::closeWindows(const rt::Dynamic& callback, bool immediate) 
             window->doClose();
         else
             window->onCancel();
-        if (window->stage && !window->isSliding()) {
-            setPending(pending() + 1);
-            return;
-        }
+        if (window->stage && !window->isSliding()) closeRefusing(*window);
     }
     setPending(pending() - 1);
     if (!holder->items[0].isNull() && pending() < 1) {

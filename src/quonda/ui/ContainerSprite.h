@@ -36,7 +36,7 @@ public:
     rt::Dynamic getControls() override;
     // Closes the clickable windows of the window layer, from the top, and calls callback once
     // they have all gone. Unless immediate, windows that hold no priority stay open; a
-    // window that refuses to close stops the walk and the callback is dropped.
+    // window that refuses to close on cancel is closed at once, with a warning.
     void closeWindows(const rt::Dynamic& callback = rt::Dynamic(), bool immediate = false) override;
 
     // Calls first, then second, each when set.

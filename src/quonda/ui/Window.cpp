@@ -140,16 +140,19 @@ void Window::decPriority() {
 }
 
 void Window::onResize(event::Event*) {
+    // A window made without a region has nothing to align to: it keeps where it was put.
+    rt::Ref<Container> c = container;
+    if (!c) return;
     rt::Ref<Window> keep(this);
     if (halign != 0) {
-        const double nx = (rt::checkNotNull(container.get())->getWidth() - size->x) * halign;
+        const double nx = (c->getWidth() - size->x) * halign;
         if (rt::Ref<lerp::keyframe::Keyframe> to = getLerp(xKind()))
             static_cast<lerp::keyframe::XKeyframe&>(*to).x = nx;
         else
             set_x(nx);
     }
     if (valign != 0) {
-        const double ny = (rt::checkNotNull(container.get())->getHeight() - size->y) * valign;
+        const double ny = (c->getHeight() - size->y) * valign;
         if (rt::Ref<lerp::keyframe::Keyframe> to = getLerp(yKind()))
             static_cast<lerp::keyframe::YKeyframe&>(*to).y = ny;
         else
@@ -157,7 +160,6 @@ void Window::onResize(event::Event*) {
     }
     if (darken && darken->displayable) {
         rt::Ref<display::Rectangle2D> b = darken->displayable->getBounds();
-        Container* c = rt::checkNotNull(container.get());
         const double bw = b ? rt::toNumber(b->width) : 0;
         const double bh = b ? rt::toNumber(b->height) : 0;
         if (bw != 0 && bh != 0) {

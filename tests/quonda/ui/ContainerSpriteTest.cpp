@@ -2,6 +2,7 @@
 
 #include "FocusFixture.h"
 #include "LayeredApp.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/FloatEvent.h"
@@ -116,15 +117,25 @@ TEST_F(ContainerSpriteTest, TheCallbackRunsOnceWhenTheLastWindowHasClosed) {
     EXPECT_EQ(got, (std::vector<std::string>{"lower closed", "upper closed", "done"}));
 }
 
-TEST_F(ContainerSpriteTest, AWindowThatRefusesToCloseStopsTheWalkForGood) {
-    auto lower = open("lower", false);
-    auto upper = open("upper", true);
+TEST_F(ContainerSpriteTest, AWindowThatRefusesToCloseIsTakenOffWithAWarning) {
+    std::vector<std::string> traces;
+    common::TraceOutput::set(rt::makeFunction([&traces](rt::Args a) {
+        traces.push_back(rt::toText(rt::argOr(a, 0)).str());
+        return rt::Dynamic();
+    }));
+    auto lower = open("lower", true);
+    auto upper = open("upper", false);
     frames(10);
     screen->closeWindows(logged("done"));
-    frames(20);
-    EXPECT_EQ(upper->parent, nullptr);
-    EXPECT_EQ(lower->parent.get(), layer(2));
+    EXPECT_EQ(upper->parent, nullptr) << "refused cancel, closed at once";
     EXPECT_EQ(take(), std::vector<std::string>{"upper closed"});
+    frames(10);
+    common::TraceOutput::set(rt::Dynamic());
+    EXPECT_EQ(lower->parent, nullptr);
+    EXPECT_EQ(take(), (std::vector<std::string>{"lower closed", "done"}));
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0].rfind("WARNING: ", 0), 0u);
+    EXPECT_NE(traces[0].find("ClickableWindow"), std::string::npos) << traces[0];
 }
 
 TEST_F(ContainerSpriteTest, ClosingAtOnceTakesEveryWindowOffWithinTheCall) {

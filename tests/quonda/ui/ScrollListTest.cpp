@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "FocusFixture.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/ui/ListItemRenderer.h"
@@ -239,6 +241,48 @@ TEST_F(ScrollListTest, TrackPressPagesTowardThePointerAndHoldsTheActions) {
     auto outside = pointer(TouchAdapter::DOWN, barX + 7, 60);
     touch->dispatchEvent(outside.get());
     EXPECT_FALSE(outside->cancelled);
+}
+
+// A skin whose track always shows: only the knob hides when the content fits.
+class TrackSkin : public scroll::DefaultScrollUI {
+public:
+    bool isAlwaysVisible() override { return true; }
+};
+
+TEST_F(ScrollListTest, AReleaseEndsADragWhoseKnobHidMeanwhile) {
+    skin = rt::make<TrackSkin>();
+    auto l = make(5, {30, 30, 30, 30, 30, 30});  // knob 40 at the top of the bar
+    auto& knob = *l->scrollbar->knob;
+    const double barX = 100 + 100;
+    auto press = pointer(TouchAdapter::DOWN, barX + 3, 50 + 10);
+    touch->dispatchEvent(press.get());
+    ASSERT_TRUE(press->cancelled);
+    EXPECT_TRUE(region->controls->send("tap", "down"));
+    l->clear();
+    l->addItem(rt::Dynamic(30.0));
+    ASSERT_FALSE(knob.visible) << "the content fits now";
+    auto release = pointer(TouchAdapter::UP, 0, 0);
+    touch->dispatchEvent(release.get());
+    EXPECT_FALSE(release->cancelled) << "a hidden knob leaves the release to others";
+    EXPECT_EQ(knob.pressed, nullptr);
+    EXPECT_FALSE(region->controls->send("tap", "down")) << "the actions pass again";
+}
+
+TEST_F(ScrollListTest, ATargetThatIsNotANumberLeavesTheListWhereItIs) {
+    auto l = make(5, {30, 30, 30, 30, 30, 30});
+    l->updateScroll(20);
+    for (double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+        l->updateScroll(bad);
+        EXPECT_EQ(offset(*l), 20) << bad;
+    }
+    // A renderer whose nominal height is not a number: the wheel moves nothing.
+    struct NanRows : RowRenderer {
+        double getHeight(const rt::Dynamic& item) override { return item.isNull() ? std::nan("") : item.asNumber(); }
+    };
+    l->renderer = display::InterfaceRef<ListItemRenderer>(rt::make<NanRows>().get());
+    wheel(150, 60, 1);
+    EXPECT_EQ(offset(*l), 20);
+    EXPECT_EQ(visibleItems(*l), (std::vector<bool>{true, true, true, true, false, false}));
 }
 
 }  // namespace

@@ -229,6 +229,18 @@ TEST_F(WindowTest, AResizeRetargetsTheSlideAndRealignsAWindowAtRest) {
     resize(900, 900);
     EXPECT_EQ(corner->get_x(), 7);
     EXPECT_EQ(corner->get_y(), 0);
+
+    // Without a region there is nothing to align to: the window stays where it was put.
+    auto loose = rt::make<Window>(nullptr, rt::make<display::Point2D>(200, 100), nullptr, false, false, false, 0.5,
+                                  0.5);
+    loose->set_x(30);
+    loose->set_y(40);
+    app->root->addChild(loose.get());
+    resize(500, 500);
+    EXPECT_EQ(loose->get_x(), 30);
+    EXPECT_EQ(loose->get_y(), 40);
+    loose->remove();
+    EXPECT_EQ(loose->parent, nullptr);
 }
 
 TEST_F(WindowTest, TheDarkeningLayerLiesUnderTheWindowFadesWithItAndCoversAResizedRegion) {

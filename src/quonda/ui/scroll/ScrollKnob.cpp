@@ -173,12 +173,15 @@ void ScrollKnob::move(event::Event* e) {
 }
 
 void ScrollKnob::up(event::Event* e) {
-    if (!visible || !pressed) return;
+    if (!pressed) return;
+    // Any release ends a held press, also of a knob hidden since (its list shrank): the
+    // press would otherwise keep swallowing the player's actions. Only a visible knob keeps
+    // the release to itself.
     rt::Ref<ScrollKnob> keep(this);
     pressed = nullptr;
     darkenTo(0);
     hovered = false;
-    rt::checkNotNull(e)->cancel();
+    if (visible) rt::checkNotNull(e)->cancel();
     swallowActions(false);
 }
 

@@ -220,6 +220,8 @@ void ScrollList::updateRowVisible(int32_t row) {
 }
 
 void ScrollList::updateScroll(double target, bool updateBar) {
+    // A renderer whose nominal height is not a number would otherwise put the grid at NaN.
+    if (!std::isfinite(target)) return;
     const double v = std::floor(target + 0.5);
     const double old = offset();
     if (v == old) return;
