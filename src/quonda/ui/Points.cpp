@@ -96,6 +96,8 @@ void Points::destroy(event::Event* e) {
             adapter->removeEventListener(rt::String(TouchAdapter::MOVE), rt::bindMethod(this, &Points::move));
         }
     }
+    // Leaving the stage ends a press: shown again, the row must not drag on a stale hold.
+    pressed = false;
     listenActions(false);
 }
 
@@ -168,10 +170,12 @@ void Points::move(event::Event* e) {
 }
 
 void Points::up(event::Event* e) {
-    if (!visible || !pressed) return;
+    if (!pressed) return;
+    // Any release ends the press, also of a row hidden meanwhile, which would otherwise
+    // keep the player's actions; only a visible row keeps the release to itself.
     rt::Ref<Points> keep(this);
     pressed = false;
-    if (e) e->cancel();
+    if (e && visible) e->cancel();
     listenActions(false);
 }
 

@@ -82,15 +82,16 @@ ProgressBar::ProgressBar(double width, double height, const rt::Dynamic& skinVal
     progress->set_displayable(rt::Dynamic(fill).as<display::Displayable>());
     skin->setProgress(rt::Dynamic(progress), color);
     addChild(progress.get());
-    if (!vertical) {
-        mask->set_scaleX(skin->getPercent(initial, width));
-    } else {
+    if (vertical) {
         mask->set_y(height);
         progress->set_y(height);
         mask->transform->set_center_y(height);
         progress->transform->set_center_y(height);
-        mask->set_scaleY(skin->getPercent(initial, width));
     }
+    // The first fill as any later one: along the bar's own length, snapped to whole pixels
+    // (and empty for a bar without length). Called as this class's, not an override's: a
+    // subclass is not built yet.
+    ProgressBar::setProgress(initial, 0, rt::Dynamic());
 }
 
 void ProgressBar::setProgress(double value, int32_t frames, const rt::Dynamic& onComplete) {

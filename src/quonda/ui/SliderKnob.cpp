@@ -62,6 +62,8 @@ void SliderKnob::init(event::Event* e) {
 
 void SliderKnob::destroy(event::Event* e) {
     LerpSprite::destroy(e);
+    // Leaving the stage ends a press: shown again, the knob must not drag on a stale hold.
+    pressed = nullptr;
     if (!mouse) return;
     if (rt::Ref<TouchAdapter> touch = TouchAdapter::instance()) {
         touch->removeEventListener(rt::String(TouchAdapter::DOWN), rt::bindMethod(this, &SliderKnob::down));
@@ -132,12 +134,14 @@ void SliderKnob::move(event::Event* e) {
 }
 
 void SliderKnob::up(event::Event* e) {
-    if (!visible || !pressed) return;
+    if (!pressed) return;
+    // Any release ends the press, also of a knob hidden meanwhile, which would otherwise
+    // keep the player's actions; only a visible knob keeps the release to itself.
     rt::Ref<SliderKnob> keep(this);
     pressed = nullptr;
     darken(KNOB);
     hovered = false;
-    if (e) e->cancel();
+    if (e && visible) e->cancel();
     setModal(false);
 }
 

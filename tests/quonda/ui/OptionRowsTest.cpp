@@ -423,6 +423,33 @@ TEST_F(OptionRowsTest, PipSelectorsAskForThePointedPipAndPreviewTheChange) {
     TouchAdapter::instance() = nullptr;
 }
 
+TEST_F(OptionRowsTest, APipPressEndsOnAnyReleaseAndWhenTheRowLeaves) {
+    auto touch = rt::make<TouchAdapter>();
+    auto v = rt::make<MutableIntValue>(rt::String("p"), observable(rt::Dynamic(2)), 0, 5);
+    auto p = rt::make<Points>(region, rt::Ref<IntValue>(v), rt::makeFunction([](rt::Args) { return rt::Dynamic(); }, 1),
+                              rt::Dynamic(pip(10)), rt::Dynamic(pip(12)), 13);
+    p->mouse = true;
+    onStage(p);
+    // Hidden while held: the release still ends the press, and is left to others.
+    touch->dispatchEvent(pointer(TouchAdapter::DOWN, 20, 5).get());
+    ASSERT_TRUE(p->pressed);
+    EXPECT_TRUE(region->controls->send("press", "select"));
+    p->set_visible(false);
+    auto up = pointer(TouchAdapter::UP, 20, 5);
+    touch->dispatchEvent(up.get());
+    EXPECT_FALSE(up->cancelled);
+    EXPECT_FALSE(p->pressed);
+    EXPECT_FALSE(region->controls->send("press", "select"));
+    // Taken off the stage while held.
+    p->set_visible(true);
+    touch->dispatchEvent(pointer(TouchAdapter::DOWN, 20, 5).get());
+    ASSERT_TRUE(p->pressed);
+    app->root->removeChild(p.get());
+    EXPECT_FALSE(p->pressed);
+    EXPECT_FALSE(region->controls->send("press", "select"));
+    TouchAdapter::instance() = nullptr;
+}
+
 // ---- slider rows ----------------------------------------------------------------------------
 
 TEST_F(OptionRowsTest, SliderRowsStepBySixteenthsAndWriteEveryChangeBack) {

@@ -77,6 +77,21 @@ TEST_F(ProgressBarTest, SnapsTheFillToWholePixels) {
     }
 }
 
+TEST_F(ProgressBarTest, TheFirstFillIsSnappedAlongTheBarsOwnLength) {
+    skin->inset = 2;
+    auto made = bar(10, 100, 0.333, true, true);
+    EXPECT_NEAR(made->mask->get_scaleY(), 0.34, 1e-12);
+    auto set = bar(10, 100, 1.0, true, true);
+    set->setProgress(0.333, 0);
+    EXPECT_DOUBLE_EQ(made->mask->get_scaleY(), set->mask->get_scaleY());
+    skin->inset = 0;
+    for (bool vertical : {false, true}) {
+        auto empty = vertical ? bar(10, 0, 0.5, true, true) : bar(0, 10, 0.5);
+        const double scale = vertical ? empty->mask->get_scaleY() : empty->mask->get_scaleX();
+        EXPECT_EQ(scale, 0) << vertical;
+    }
+}
+
 TEST_F(ProgressBarTest, AnImmediateValueStopsARunningTween) {
     auto b = bar(100, 10, 0);
     app->root->addChild(b.get());

@@ -93,6 +93,21 @@ TEST_F(SliderTest, DraggingTheKnobSetsTheValueAndHoldsTheRegionsActions) {
     EXPECT_FALSE(send(TouchAdapter::UP, 135, 60));  // no press to end
 }
 
+TEST_F(SliderTest, APressEndsOnAnyReleaseAndWhenTheSliderLeaves) {
+    auto s = slider();
+    ASSERT_TRUE(send(TouchAdapter::DOWN, 105, 52));
+    s->knob->set_visible(false);
+    EXPECT_FALSE(send(TouchAdapter::UP, 105, 52)) << "a hidden knob leaves the release to others";
+    EXPECT_EQ(s->knob->pressed, nullptr);
+    EXPECT_FALSE(region->controls->send("tap", "select"));
+
+    s->knob->set_visible(true);
+    ASSERT_TRUE(send(TouchAdapter::DOWN, 105, 52));
+    app->root->removeChild(s.get());
+    EXPECT_EQ(s->knob->pressed, nullptr);
+    EXPECT_FALSE(region->controls->send("tap", "select"));
+}
+
 TEST_F(SliderTest, PressingTheTrackPagesTowardsThePointer) {
     auto s = slider();
     EXPECT_TRUE(send(TouchAdapter::DOWN, 250, 53));
