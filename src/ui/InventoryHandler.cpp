@@ -2,6 +2,7 @@
 
 #include "quonda/EventHandler.h"
 #include "quonda/adv/Services.h"
+#include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/InterfaceRef.h"
 #include "quonda/ui/ClickableHandler.h"
@@ -139,6 +140,14 @@ void InventoryHandler::defaultTransfer(Inventory* self, Item* item, Inventory* t
     handlerInsert(target ? target : self, item);
 }
 
+void InventoryHandler::putBack(Item* slot, Item* moving) {
+    if (moving->__count <= 0) return;
+    if (!slot->__info || slot->__count <= 0)
+        slot->copy(moving);
+    else
+        slot->add(moving, true);
+}
+
 void InventoryHandler::selectItem(const rt::Dynamic& container, Item* cursor, Item* item, const rt::Dynamic& object,
                                   const rt::Dynamic& transferItem, Inventory* target, int32_t enabled) {
     if (!cursor || enabled == 0) return;
@@ -159,17 +168,20 @@ void InventoryHandler::selectItem(const rt::Dynamic& container, Item* cursor, It
         } else {
             item->clear();
         }
-        if (!transferItem.isNull())
-            rt::call(transferItem,
-                     {rt::Dynamic(moving), rt::Dynamic(rt::Ref<Inventory>(target)), rt::Dynamic(keepCursor)});
-        else
-            handlerInsert(target, moving.get());
-        if (moving->__count > 0) {
-            if (!item->__info || item->__count <= 0)
-                item->copy(moving.get());
+        try {
+            if (!transferItem.isNull())
+                rt::call(transferItem,
+                         {rt::Dynamic(moving), rt::Dynamic(rt::Ref<Inventory>(target)), rt::Dynamic(keepCursor)});
             else
-                item->add(moving.get(), true);
+                handlerInsert(target, moving.get());
+        } catch (const std::exception&) {
+            // The slot was emptied for the delivery: a failing transfer must not lose the
+            // stack, and the click itself ends normally.
+            putBack(item, moving.get());
+            quonda::common::Utils::printExceptionTrace(quonda::EventHandler::caughtError());
+            return;
         }
+        putBack(item, moving.get());
         return;
     }
 

@@ -65,6 +65,8 @@ private:
     // Where a quick transfer goes: the first inventory of the window other than self.
     rt::Ref<world::Inventory> target() const;
     static bool shiftDown(const rt::Dynamic& container);
+    // What a quick transfer left of the moving stack goes back into the slot it came from.
+    static void putBack(world::Item* slot, world::Item* moving);
 };
 
 }  // namespace ui

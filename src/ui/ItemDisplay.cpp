@@ -1,6 +1,7 @@
 #include "ui/ItemDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
@@ -52,7 +53,9 @@ ItemDisplay::ItemDisplay(rt::Dynamic container_, rt::Ref<Item> item_, const rt::
     vars->set(rt::String("container"), container);
     renderer = std::move(renderer_);
     const double s = countSize.isNull() ? 20.0 : rt::toNumber(countSize);
-    if (s > 0) {
+    // No count for a size that is no finite positive number (a window's "scale" 0 asks
+    // for 20 / 0): a text of that size would stand at y = -inf.
+    if (std::isfinite(s) && s > 0) {
         auto text = rt::make<quonda::text::TextDisplayable>(WIDTH - PAD, false, rt::String(), 2);
         text->color = 0xFFFFFF;
         text->size = s;

@@ -1,14 +1,29 @@
 #include "InventoryFixture.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/display/RectangleDisplayable.h"
+#include "quonda/ui/DefaultButtonFactory.h"
+#include "quonda/ui/SolidDrawableFactory.h"
 #include "script/TreeValues.h"
 #include "ui/HoldButton.h"
 #include "ui/IconProgressBar.h"
 
 namespace ui::test {
 
+// The built-in skin with a disabled look, which is what makes a button able to be disabled.
+class DisablingSkin : public quonda::ui::DefaultButtonFactory {
+public:
+    using DefaultButtonFactory::DefaultButtonFactory;
+    rt::Dynamic createDisabled(double w, double h) override {
+        return rt::Dynamic(rt::make<quonda::display::RectangleDisplayable>(
+            0x80000000, rt::make<quonda::display::Rectangle2D>(0, 0, w, h).get()));
+    }
+};
+
 class HoldButtonTest : public InventoryTest {
 protected:
-    rt::Ref<HoldButton> holdButton(const char* script) {
+    rt::Ref<HoldButton> holdButton(const char* script, rt::Dynamic skin = rt::Dynamic()) {
+        if (skin.isNull()) skin = quonda::ModHandler::getButtonUI(rt::String("default"));
         vars = quonda::EventHandler::createVariables();
         vars->set(rt::String("log"), rt::makeFunction(
                                          [this](rt::Args a) {
@@ -18,8 +33,7 @@ protected:
                                          1));
         const rt::Dynamic tree = script::TreeValues::expr(
             quonda::EventHandler::parseString(rt::String(script), rt::String("test"), 1).get());
-        auto b = rt::make<HoldButton>(0, 0, 100, 30, quonda::ModHandler::getButtonUI(rt::String("default")), nullptr,
-                                      tree, vars, rt::Dynamic());
+        auto b = rt::make<HoldButton>(0, 0, 100, 30, skin, nullptr, tree, vars, rt::Dynamic());
         b->onClickFunc = rt::makeFunction(
             [this](rt::Args) {
                 log.push_back("click");
@@ -63,9 +77,11 @@ TEST_F(HoldButtonTest, HoldingRunsTheScriptEachFrameWithItsStepAndReleaseClicksO
 }
 
 TEST_F(HoldButtonTest, ADisabledButtonHoldsButDoesNotClick) {
-    auto b = holdButton("log('held')");
-    if (!b->disabled) GTEST_SKIP() << "the skin has no disabled look";
+    const rt::Dynamic solid(rt::make<quonda::ui::SolidDrawableFactory>(0xff303030));
+    auto b = holdButton("log('held')", rt::Dynamic(rt::make<DisablingSkin>(solid, solid, 30)));
+    ASSERT_TRUE(b->disabled);
     b->setEnabled(false);
+    ASSERT_FALSE(b->isEnabled());
     b->onPress(true);
     frame();
     b->onRelease(true);

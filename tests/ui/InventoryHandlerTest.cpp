@@ -212,6 +212,32 @@ TEST_F(InventoryHandlerTest, QuickTransferIntoAFullInventoryLeavesTheRestInTheSl
     EXPECT_EQ(show(loose), "ore 6");  // undelivered, so back in the slot
 }
 
+TEST_F(InventoryHandlerTest, AThrowingTransferPutsTheStackBackAndIsReportedOnce) {
+    auto player = rt::make<world::Inventory>(2, 1);
+    auto chest = rt::make<world::Inventory>(2, 1);
+    auto all = rt::makeArray({rt::Dynamic(chest), rt::Dynamic(player)});
+    region->shift = true;
+    auto failing = rt::make<InventoryHandler>(
+        rt::Dynamic(region), details(), player, all, rt::Dynamic(),
+        rt::makeFunction([](rt::Args) -> rt::Dynamic { rt::throwValue(rt::Dynamic("no room")); }, 3), rt::Dynamic());
+    failing->cursor = cursor;
+    // The whole stack, and the halved one (alternate with a target).
+    for (bool alternate : {false, true}) {
+        SCOPED_TRACE(alternate);
+        traces.clear();
+        player->getItem(0, 0)->copy(stack(ore, 6).get());
+        EXPECT_NO_THROW(select(*failing, player->getItem(0, 0), alternate));
+        EXPECT_EQ(show(player->getItem(0, 0)), "ore 6");
+        EXPECT_EQ(show(chest->getItem(0, 0)), "empty");
+        EXPECT_EQ(show(cursor), "empty");
+        ASSERT_FALSE(traces.empty());
+        EXPECT_NE(traces[0].find("no room"), std::string::npos) << traces[0];
+        int reports = 0;
+        for (const std::string& t : traces) reports += t.find("no room") != std::string::npos;
+        EXPECT_EQ(reports, 1);
+    }
+}
+
 TEST_F(InventoryHandlerTest, ASelectFunctionReplacesTheRuleAndTheCollectHookRunsWithCollectPermission) {
     std::vector<std::string> seen;
     auto h = rt::make<InventoryHandler>(rt::Dynamic(region), details(), nullptr, nullptr, rt::Dynamic(), rt::Dynamic(),

@@ -59,7 +59,7 @@ TEST_F(ItemDisplayTest, TheCountShowsFromTwoOrAsTheStoredTextAndFollowsTheStack)
 }
 
 TEST_F(ItemDisplayTest, ACountSizeOfZeroOrLessGivesNoCountNodes) {
-    for (double size : {0.0, -4.0, std::nan("")}) {
+    for (double size : {0.0, -4.0, std::nan(""), double(INFINITY)}) {
         auto d = shown(stack(ore, 5), rt::Dynamic(size));
         EXPECT_FALSE(d->__count) << size;
         EXPECT_FALSE(d->__count_bg) << size;

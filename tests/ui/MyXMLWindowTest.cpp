@@ -158,6 +158,15 @@ TEST_F(MyXMLWindowTest, OnlySelectableItemsBecomeButtonsWithAHandlerOthersAreDis
     EXPECT_EQ(children<ItemDisplay>(*w).size(), 2u);
 }
 
+TEST_F(MyXMLWindowTest, AnItemOfScaleZeroShowsNoCount) {
+    rt::Ref<MyXMLWindow> w = open(R"(<window width="300" height="200"><item item="gem" scale="0"/></window>)");
+    ASSERT_TRUE(w);
+    const std::vector<ItemDisplay*> shown = children<ItemDisplay>(*w);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0]->__count);
+    EXPECT_FALSE(shown[0]->__count_bg);
+}
+
 TEST_F(MyXMLWindowTest, ItemListsGetTheGamesRendererAndCursorHandler) {
     rt::Ref<MyXMLWindow> w = open(R"(<window width="300" height="200"/>)");
     ASSERT_TRUE(w);
