@@ -20,7 +20,12 @@
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/ModHandler.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/tile/Tile.h"
+#include "quonda/ui/ContainerSprite.h"
+#include "quonda/ui/MutableBoolValue.h"
+#include "quonda/ui/Spinner.h"
+#include "quonda/ui/ToggleButton.h"
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
@@ -144,6 +149,42 @@ TEST_F(GameDataTest, DefinitionsNameOnlyWhatTheDataDefines) {
         if (!skins || !skins->exists(rt::StringMap::keyOf(rt::Dynamic(rt::String(skin)))))
             missing.push_back(std::string("window skin ") + skin);
     EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+// The widgets' marks and arrows come from the shipped data: a toggle row and a spinner
+// build on them without a lookup falling through.
+TEST_F(GameDataTest, TheWidgetTilesAndTheSpinnerSkinResolve) {
+    load();
+    struct Mark {
+        const char* id;
+        int32_t size;
+    } marks[] = {{"checkbox.on", 16}, {"checkbox.off", 16}, {"point.on", 12}, {"point.off", 12}};
+    for (const Mark& m : marks) {
+        rt::Ref<quonda::tile::Tile> t = quonda::tile::Tile::_get(rt::String(m.id));
+        ASSERT_TRUE(t) << m.id;
+        EXPECT_EQ(t->getWidth(), m.size) << m.id;
+        EXPECT_EQ(t->getHeight(), m.size) << m.id;
+    }
+    const rt::Ref<rt::StringMap>& buttons = quonda::ModHandler::button_ui;
+    ASSERT_TRUE(buttons);
+    EXPECT_TRUE(buttons->exists(rt::StringMap::keyOf(rt::Dynamic(rt::String("spinnerbutton")))));
+
+    std::vector<std::string> traced;
+    quonda::common::TraceOutput::set(rt::makeFunction([&traced](rt::Args a) {
+        traced.push_back(rt::toText(rt::argOr(a, 0)).str());
+        return rt::Dynamic();
+    }));
+    auto flag = rt::make<quonda::common::mutable_::Mutable>();
+    flag->set(rt::Dynamic(true));
+    auto toggle = rt::make<quonda::ui::ToggleButton>(
+        rt::make<quonda::ui::MutableBoolValue>(rt::String("flag"), flag), 0, 0, 200, 40,
+        quonda::ModHandler::getButtonUI(rt::String("default")), nullptr, rt::Dynamic());
+    auto count = rt::make<quonda::common::mutable_::Mutable>();
+    count->set(rt::Dynamic(3));
+    auto region = rt::make<quonda::ui::ContainerSprite>(nullptr, 400, 300);
+    auto spinner = rt::make<quonda::ui::Spinner>(region, 0, 9, count, 120, 30);
+    quonda::common::TraceOutput::set(rt::Dynamic());
+    for (const std::string& line : traced) EXPECT_EQ(line.find("No Tile found"), std::string::npos) << line;
 }
 
 // Quests, items, structures and block materials that the scripts name by a literal id.

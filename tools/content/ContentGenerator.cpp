@@ -9,6 +9,7 @@
 #include "LogoImage.h"
 #include "MaterialTextures.h"
 #include "SceneImages.h"
+#include "WidgetSheet.h"
 
 namespace content {
 
@@ -21,6 +22,7 @@ void ContentGenerator::run(OutputFolder& out, const std::string& fontFile) {
     ItemIcons::generate(materials, out);
     EffectSheet::generate(out);
     KeySheet::generate(face, out);
+    WidgetSheet::generate(out);
     LogoImage::generate(face, materials, out);
 }
 
