@@ -45,7 +45,8 @@ public:
     rt::Ref<quonda::IXml> lastRenderer;
     rt::Ref<world::Item> lastItem;
 
-    // countSize: the count's text size; null gives 20, 0 or less (or NaN) no count at all.
+    // countSize: the count's text size; null gives 20, and anything but a finite size above 0
+    // no count at all.
     ItemDisplay(rt::Dynamic container, rt::Ref<world::Item> item, const rt::Dynamic& countSize = rt::Dynamic(),
                 rt::Ref<quonda::IXml> renderer = nullptr);
 

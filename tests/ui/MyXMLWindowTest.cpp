@@ -1,9 +1,15 @@
+#include <fstream>
+#include <sstream>
+
 #include "InventoryFixture.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "script/Cell.h"
+#include "script/Locals.h"
+#include "script/Names.h"
 #include "ui/HoldButton.h"
 #include "ui/InventoryHandler.h"
 #include "ui/ItemButton.h"
@@ -165,6 +171,49 @@ TEST_F(MyXMLWindowTest, AnItemOfScaleZeroShowsNoCount) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(shown[0]->__count);
     EXPECT_FALSE(shown[0]->__count_bg);
+}
+
+// The game's own chest window, as the data ships it: the chest's slots and the presser's
+// bag, each slot on its template, and a Shift click moves a stack across.
+TEST_F(MyXMLWindowTest, TheShippedChestWindowShowsBothBagsAndMovesAStackAcross) {
+    std::ifstream file(std::string(QUONDA_SOURCE_ROOT) + "/data-source/core/windows.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    rt::Ref<platform::Xml> chestLayout;
+    const rt::Ref<rt::ArrayObj> layouts =
+        platform::Xml::parse(rt::String(text.str()))->firstElement()->elements().asRef<rt::ArrayObj>();
+    for (const rt::Dynamic& e : layouts->items)
+        if (auto* x = e.as<platform::Xml>(); x && x->get(rt::String("id")).view() == "chest") chestLayout = x;
+    ASSERT_TRUE(chestLayout);
+    auto box = rt::make<world::Inventory>(9, 4);
+    auto hero = rt::make<world::Inventory>(8, 4);
+    hero->getItem(0, 0)->copy(stack(ore, 6).get());
+    auto holder = [](const rt::Ref<world::Inventory>& inv) {
+        auto o = rt::make<rt::AnonObj>();
+        o->set("inventory", rt::Dynamic(inv));
+        return rt::Dynamic(o);
+    };
+    auto locals = rt::make<script::Locals>();
+    locals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(holder(box))));
+    locals->put(script::Names::intern("object"), rt::Dynamic(rt::make<script::Cell>(holder(hero))));
+    const rt::Dynamic layout(rt::make<quonda::XmlPath>(chestLayout, rt::String("data/core/")));
+    const rt::Dynamic made = quonda::adv::nodes::makeInstance(
+        "ui.MyXMLWindow", {rt::Dynamic(region), rt::Dynamic(), layout, rt::Dynamic(), rt::Dynamic(false),
+                           rt::Dynamic(vars), rt::Dynamic(locals), rt::Dynamic(true)});
+    rt::Ref<MyXMLWindow> w(made.as<MyXMLWindow>());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(countTraces("Script Error"), 0);
+    const std::vector<ItemButton*> buttons = children<ItemButton>(*w);
+    ASSERT_EQ(buttons.size(), 9u * 4 + 8 * 4);
+    ItemButton* first = nullptr;
+    for (ItemButton* b : buttons)
+        if (b->item.get() == hero->getItem(0, 0).get()) first = b;
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->inner->numChildren(), 1) << "the slot template lies under the item";
+    region->shift = true;
+    first->handler->onSelect(rt::Dynamic(first->item), rt::Dynamic(first));
+    EXPECT_EQ(hero->getItem(0, 0)->get_count(), 0);
+    EXPECT_EQ(box->getItem(0, 0)->get_count(), 6);
 }
 
 TEST_F(MyXMLWindowTest, ItemListsGetTheGamesRendererAndCursorHandler) {
