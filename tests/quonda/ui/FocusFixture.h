@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../AppFixture.h"
+#include "TestRegion.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
@@ -33,43 +34,6 @@
 #include "runtime/Register.h"
 
 namespace quonda::ui::test {
-
-// A player's controls that only dispatch what the test sends and keep a priority counter.
-class TestControls : public controls::IControls {
-public:
-    using rt::RefObj::release;
-    int32_t counter = 0;
-    bool isPressed(int32_t) override { return false; }
-    double getStrength(int32_t) override { return 0; }
-    void releaseAll() override {}
-    rt::Ref<common::mutable_::Mutable> getControls() override { return nullptr; }
-    void vibrate(double) override {}
-    int32_t currentPriority() override { return counter; }
-    void incPriority(int32_t amount) override { counter += amount; }
-    void press(const rt::String&, int32_t) override {}
-    void release(const rt::String&, int32_t) override {}
-    int32_t getKeyCode(const rt::String&) override { return -1; }
-
-    // Sends one action event; true when a listener cancelled it.
-    bool send(const char* type, const char* action) {
-        auto e = rt::make<event::ObjectEvent>(rt::String(type), rt::Dynamic(action));
-        dispatchEvent(e.get());
-        return e->cancelled;
-    }
-};
-
-class TestRegion : public Container {
-public:
-    rt::Ref<TestControls> controls = rt::make<TestControls>();
-    // Other controls to hand out instead (the input hub's schemes), when set.
-    rt::Dynamic other;
-    void getRootBounds(display::Rectangle2D*) override {}
-    double getWidth() override { return 1280; }
-    double getHeight() override { return 720; }
-    void addDisplay(const rt::Dynamic&, int32_t, bool) override {}
-    rt::Dynamic getControls() override { return other.isNull() ? rt::Dynamic(controls) : other; }
-    void closeWindows(const rt::Dynamic&, bool) override {}
-};
 
 // An element that logs the handler's calls as "name op args".
 class Probe : public Clickable {

@@ -243,6 +243,23 @@ TEST_F(ScrollListTest, TrackPressPagesTowardThePointerAndHoldsTheActions) {
     EXPECT_FALSE(outside->cancelled);
 }
 
+TEST_F(ScrollListTest, AWheelStepOnALongListRefreshesOnlyTheRowsAtItsEdges) {
+    auto l = make(20, {});
+    constexpr int kRows = 10000;
+    for (int i = 0; i < kRows; ++i) l->addItem(rt::Dynamic(20.0));
+    // Every row is given the look it must not have after the step: a row the step refreshes
+    // is put right, every other one stays wrong.
+    const double after = 10;
+    auto inViewAfter = [&](int i) { return i * 20 - after < 400 && (i + 1) * 20 - after > 0; };
+    for (int i = 0; i < kRows; ++i) l->list->getChildAt(i)->visible = !inViewAfter(i);
+    ASSERT_TRUE(wheel(150, 60, 1));
+    ASSERT_EQ(offset(*l), after);
+    int refreshed = 0;
+    for (int i = 0; i < kRows; ++i) refreshed += l->list->getChildAt(i)->visible == inViewAfter(i);
+    EXPECT_GT(refreshed, 0);
+    EXPECT_LE(refreshed, 20 + 2);
+}
+
 // A skin whose track always shows: only the knob hides when the content fits.
 class TrackSkin : public scroll::DefaultScrollUI {
 public:

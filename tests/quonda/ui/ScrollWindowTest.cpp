@@ -1,4 +1,9 @@
 #include "FocusFixture.h"
+#include "quonda/EventHandler.h"
+#include "quonda/event/FloatEvent.h"
+#include "quonda/ui/Button.h"
+#include "quonda/ui/ClickableWindow.h"
+#include "quonda/ui/DefaultButtonFactory.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/ui/ListItemRenderer.h"
@@ -6,7 +11,10 @@
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/scroll/DefaultScrollUI.h"
 #include "quonda/ui/scroll/ListGrid.h"
+#include "runtime/StringMap.h"
 #include "runtime/Values.h"
+#include "script/InterpClasses.h"
+#include "script/Register.h"
 
 namespace quonda::ui::test {
 namespace {
@@ -45,6 +53,13 @@ protected:
                                       display::InterfaceRef<ListItemRenderer>(cells.get()), 5, 1,
                                       display::InterfaceRef<scroll::ScrollUI>(skin.get()), 0.5, 0.5, true, true, false,
                                       false, padTop);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            auto e = rt::make<event::FloatEvent>(rt::String("enterFrame"), 1.0);
+            app->dispatchEvent(e.get());
+        }
     }
 
     rt::Ref<WideRenderer> cells;
@@ -96,6 +111,69 @@ TEST_F(ScrollWindowTest, RowsJoinTheWindowsFocusAndASwitchKeepsTheFocusInPlace) 
     EXPECT_NE(w->clickables->selected.get(), second);
     EXPECT_EQ(w->clickables->selected->get_y(), second->get_y());
     w->remove();  // the test region's controls are out of the collector's sight
+}
+
+TEST_F(ScrollWindowTest, OpeningAndClosingWindowsLeavesNoObjectBehind) {
+    const rt::Dynamic solid(rt::make<SolidDrawableFactory>(0xff404040));
+    const rt::Dynamic buttons(rt::make<DefaultButtonFactory>(solid, solid, 30));
+    auto round = [&] {
+        {
+            auto w = rt::make<ClickableWindow>(region, rt::make<display::Point2D>(300, 100), nullptr, true, true);
+            for (int i = 0; i < 3; ++i) w->addClickable(rt::make<Button>(10 + 90 * i, 10, 80, 30, buttons, nullptr,
+                                                                         rt::Dynamic()));
+            app->root->addChild(w.get());
+            frames(12);
+            w->close();
+            frames(12);
+            EXPECT_EQ(w->parent, nullptr);
+        }
+        {
+            auto s = make();
+            app->root->addChild(s.get());
+            for (int i = 0; i < 100; ++i) s->addItem(rt::Dynamic(i));
+            region->controls->send("tap", "down");
+            s->doClose();
+        }
+        rt::Collector::collect();
+    };
+    round();  // the first round makes the shared scratch objects
+    const int64_t before = rt::RefObj::liveCount();
+    round();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+    EXPECT_EQ(region->controls->counter, 0);
+}
+
+TEST_F(ScrollWindowTest, AScriptOpensAWindowMovesTheFocusSelectsAndCloses) {
+    script::registerClasses();
+    script::registerInterpClasses();
+    const rt::Dynamic solid(rt::make<SolidDrawableFactory>(0xff404040));
+    std::vector<std::string> log;
+    rt::Ref<rt::StringMap> vars = EventHandler::createVariables();
+    vars->set(rt::String("region"), rt::Dynamic(region));
+    vars->set(rt::String("skin"), rt::Dynamic(rt::make<DefaultButtonFactory>(solid, solid, 30)));
+    vars->set(rt::String("stage"), rt::Dynamic(app->root));
+    vars->set(rt::String("log"), rt::makeFunction(
+                                     [&log](rt::Args a) {
+                                         log.push_back(rt::toText(rt::argOr(a, 0)).str());
+                                         return rt::Dynamic();
+                                     },
+                                     1));
+    const char* text = R"(
+        var w = new ClickableWindow(region, new Point2D(300, 100), null, true, true, false);
+        var a = new Button(10, 10, 80, 30, skin, null, function() { log("a"); });
+        var b = new Button(100, 10, 80, 30, skin, null, function() { log("b"); w.close(); });
+        w.addClickable(a);
+        w.addClickable(b);
+        stage.addChild(w);
+        log(w.clickables.selected == a);
+        w.clickables.moveSelection(1, 0);
+        log(w.clickables.selected == b);
+        w.clickables.doClick(false);
+        log(w.parent == null);
+    )";
+    EventHandler::interpret(EventHandler::parseString(rt::String(text), rt::String("test"), 1), vars, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"true", "true", "b", "true"}));
+    EXPECT_EQ(region->controls->counter, 0);
 }
 
 }  // namespace

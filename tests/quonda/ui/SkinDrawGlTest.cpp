@@ -3,22 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <span>
-
-#include "platform/Framebuffer.h"
+#include "RootDrawGlFixture.h"
 #include "platform/Image.h"
 #include "platform/System.h"
-#include "platform/graphics4/Graphics.h"
-#include "quonda/Application.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
-#include "quonda/display/DisplayFixture.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Rectangle2D.h"
-#include "quonda/renderer/shader/BitmapShader2D.h"
-#include "quonda/renderer/shader/Shader.h"
 #include "quonda/tile/Register.h"
 #include "quonda/ui/KnobDrawableFactory.h"
 #include "quonda/ui/Register.h"
@@ -28,42 +20,16 @@
 namespace quonda::ui {
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFFF00u;
-constexpr uint32_t kBlack = 0xFF000000u;
+using test::kBlack;
+using test::paint;
 
-void expectColour(uint32_t got, uint32_t want, int x, int y) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
-        if (std::abs(a - b) > 2) {
-            ADD_FAILURE() << "at (" << x << ", " << y << ") got " << std::hex << got << ", want " << want;
-            return;
-        }
-    }
-}
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFFF00u;
 
 rt::Ref<display::Rectangle2D> box(double x, double y, double w, double h) {
     return rt::make<display::Rectangle2D>(x, y, w, h);
 }
 
-// A w x h image whose pixel colours colourAt gives.
-template <class F>
-rt::Ref<platform::Image> paint(int w, int h, F colourAt) {
-    auto image = platform::Image::create(w, h);
-    auto texels = image->lock();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colourAt(x, y);
-            uint8_t* p = &texels[static_cast<size_t>(y * w + x) * 4];
-            p[0] = (c >> 16) & 0xFF;
-            p[1] = (c >> 8) & 0xFF;
-            p[2] = c & 0xFF;
-            p[3] = 0xFF;
-        }
-    image->unlock();
-    return image;
-}
-
-class SkinDrawGlTest : public ::testing::Test {
+class SkinDrawGlTest : public test::RootDrawGlFixture {
 protected:
     static void SetUpTestSuite() {
         rt::registerRuntimeClasses();
@@ -73,44 +39,13 @@ protected:
         tile::registerClasses();
         ui::registerClasses();
     }
-    void SetUp() override {
-        platform::SystemOptions options;
-        options.width = 160;
-        options.height = 90;
-        options.headless = true;
-        options.framebuffer.verticalSync = false;
-        testing::internal::CaptureStdout();
-        platform::System::start(options);
-        testing::internal::GetCapturedStdout();
-        Application::setInstance(nullptr);
-        display::test::forgetShaders();
-        renderer::shader::BitmapShader2D::linearDefault = false;
-        app = rt::make<Application>();
-        platform::System::notifyOnFrames([this](std::span<platform::Framebuffer* const> fbs) {
-            auto& g = fbs[0]->g4();
-            g.begin();
-            g.clear(kBlack, std::nullopt, std::nullopt);
-            app->renderRoot(fbs[0]);
-            pixels = fbs[0]->readPixels();
-            g.end();
-            renderer::shader::Shader::current = nullptr;
-        });
-    }
-    void TearDown() override {
-        display::test::forgetShaders();
-        app = nullptr;
-        Application::setInstance(nullptr);
-        platform::System::shutdown();
-    }
+    void SetUp() override { start(160, 90); }
     void show(const rt::Dynamic& drawable, double x, double y) {
         auto node = rt::make<display::DisplayObject>(drawable.as<display::Displayable>());
         node->set_x(x);
         node->set_y(y);
         app->root->addChild(node.get());
     }
-
-    rt::Ref<Application> app;
-    platform::Pixels pixels;
 };
 
 TEST_F(SkinDrawGlTest, ANineSliceFramesItsContentAndAKnobStretchesBetweenItsCaps) {
@@ -137,18 +72,12 @@ TEST_F(SkinDrawGlTest, ANineSliceFramesItsContentAndAKnobStretchesBetweenItsCaps
     // 30 high at (100, 10): caps 2, stretch rows 12 each, the middle at 24 to 26 of the knob.
     show(knob->create(4, 30), 100, 10);
 
-    ASSERT_EQ(platform::System::run(1), 1);
-    struct Probe {
-        int x, y;
-        uint32_t want;
-    };
-    const Probe probes[] = {
+    drawAndCheck({
         {8, 8, kRed},    {9, 21, kRed},     {31, 8, kRed},     {31, 21, kRed},    {20, 9, kGreen},  {20, 21, kGreen},
         {8, 15, kBlue},  {31, 15, kBlue},   {20, 15, kYellow}, {11, 11, kYellow}, {7, 15, kBlack},  {32, 15, kBlack},
         {20, 7, kBlack}, {20, 22, kBlack},  {101, 10, kRed},   {101, 17, kGreen}, {101, 24, kBlue}, {101, 30, kGreen},
         {101, 39, kRed}, {101, 40, kBlack}, {104, 20, kBlack},
-    };
-    for (const Probe& p : probes) expectColour(pixels.argbAt(p.x, p.y), p.want, p.x, p.y);
+    });
 }
 
 }  // namespace
