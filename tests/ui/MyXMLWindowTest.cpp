@@ -183,7 +183,7 @@ TEST_F(MyXMLWindowTest, TheShippedChestWindowShowsBothBagsAndMovesAStackAcross) 
     const rt::Ref<rt::ArrayObj> layouts =
         platform::Xml::parse(rt::String(text.str()))->firstElement()->elements().asRef<rt::ArrayObj>();
     for (const rt::Dynamic& e : layouts->items)
-        if (auto* x = e.as<platform::Xml>(); x && x->get(rt::String("id")).view() == "chest") chestLayout = x;
+        if (auto* x = e.as<platform::Xml>(); x && rt::toText(x->get(rt::String("id"))).str() == "chest") chestLayout = x;
     ASSERT_TRUE(chestLayout);
     auto box = rt::make<world::Inventory>(9, 4);
     auto hero = rt::make<world::Inventory>(8, 4);
@@ -210,8 +210,12 @@ TEST_F(MyXMLWindowTest, TheShippedChestWindowShowsBothBagsAndMovesAStackAcross) 
         if (b->item.get() == hero->getItem(0, 0).get()) first = b;
     ASSERT_TRUE(first);
     EXPECT_GT(first->inner->numChildren(), 1) << "the slot template lies under the item";
+    // The game gives the handlers the HUD's cursor; here there is no HUD.
+    auto* handler = dynamic_cast<InventoryHandler*>(first->handler.get());
+    ASSERT_TRUE(handler);
+    handler->cursor = rt::make<world::Item>(nullptr, 0);
     region->shift = true;
-    first->handler->onSelect(rt::Dynamic(first->item), rt::Dynamic(first));
+    handler->onSelect(rt::Dynamic(first->item), rt::Dynamic(first));
     EXPECT_EQ(hero->getItem(0, 0)->get_count(), 0);
     EXPECT_EQ(box->getItem(0, 0)->get_count(), 6);
 }

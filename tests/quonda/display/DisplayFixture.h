@@ -30,10 +30,16 @@
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/BitmapShader2D.h"
 #include "quonda/renderer/shader/CompiledPipeline.h"
+#include "quonda/renderer/shader/FontShader2D.h"
 #include "quonda/renderer/shader/GradColorShader2D.h"
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/SolidColorShader2D.h"
+#include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
+#include "quonda/renderer/shader/SolidColorShader2DTint.h"
+#include "quonda/renderer/shader/UVBitmapShader2D.h"
+#include "quonda/renderer/shader/UVBitmapShader2DAlpha.h"
+#include "quonda/renderer/shader/UVBitmapShader2DTint.h"
 #include "runtime/Function.h"
 
 namespace quonda::display::test {
@@ -89,8 +95,14 @@ inline void forgetShaders() {
     Shader::current = nullptr;
     Shader::bound = nullptr;
     SolidColorShader2D::instance = nullptr;
+    SolidColorShader2DAlpha::instance = nullptr;
+    SolidColorShader2DTint::instance = nullptr;
     GradColorShader2D::instance = nullptr;
     BitmapShader2D::instance = nullptr;
+    UVBitmapShader2D::instance = nullptr;
+    UVBitmapShader2DAlpha::instance = nullptr;
+    UVBitmapShader2DTint::instance = nullptr;
+    FontShader2D::instance = nullptr;
     BitmapShader2D::linearDefault = true;
 }
 

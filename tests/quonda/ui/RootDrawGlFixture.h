@@ -16,6 +16,8 @@
 #include "platform/graphics4/Graphics.h"
 #include "quonda/Application.h"
 #include "quonda/display/DisplayFixture.h"
+#include "quonda/display/ScissorSprite.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/BitmapShader2D.h"
 #include "quonda/renderer/shader/Shader.h"
 
@@ -81,6 +83,12 @@ protected:
     void TearDown() override {
         if (app) app->root->removeAll(0);
         display::test::forgetShaders();
+        display::ScissorSprite::currentScissor = nullptr;
+        // The shared quads live in the driver of this window: the next test's window makes
+        // its own.
+        renderer::QuadRenderable::SCREEN_QUAD = nullptr;
+        renderer::QuadRenderable::ibo = nullptr;
+        renderer::QuadRenderable::ibo_count = -1;
         app = nullptr;
         Application::setInstance(nullptr);
         platform::System::shutdown();

@@ -149,6 +149,9 @@ TEST_F(ScrollWindowTest, AScriptOpensAWindowMovesTheFocusSelectsAndCloses) {
     const rt::Dynamic solid(rt::make<SolidDrawableFactory>(0xff404040));
     std::vector<std::string> log;
     rt::Ref<rt::StringMap> vars = EventHandler::createVariables();
+    // The engine hands scripts their classes as variables.
+    vars->set(rt::String("ClickableWindow"), rt::registerClass<ClickableWindow>()->classValue());
+    vars->set(rt::String("Button"), rt::registerClass<Button>()->classValue());
     vars->set(rt::String("region"), rt::Dynamic(region));
     vars->set(rt::String("skin"), rt::Dynamic(rt::make<DefaultButtonFactory>(solid, solid, 30)));
     vars->set(rt::String("stage"), rt::Dynamic(app->root));

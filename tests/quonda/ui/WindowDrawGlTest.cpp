@@ -22,6 +22,7 @@
 #include "quonda/ui/ListItemRenderer.h"
 #include "quonda/ui/Register.h"
 #include "quonda/ui/scroll/DefaultScrollUI.h"
+#include "quonda/ui/scroll/ListGrid.h"
 #include "quonda/ui/scroll/ScrollList.h"
 #include "runtime/Register.h"
 
@@ -74,7 +75,7 @@ class StripeRows : public rt::RefObj, public ListItemRenderer {
 public:
     rt::Dynamic create(const rt::Dynamic& item, double x, double y) override {
         auto c = rt::make<Clickable>(nullptr, 100, 20);
-        c->set_displayable(solid(item.asInt() % 2 ? kRowB : kRowA, 100, 20));
+        c->set_displayable(solid(item.asInt() % 2 ? kRowB : kRowA, 100, 20).as<display::Displayable>());
         c->set_x(x);
         c->set_y(y);
         return rt::Dynamic(c);
@@ -115,7 +116,7 @@ TEST_F(WindowDrawGlTest, ADarkenedWindowOverAClippedListShowsItsButtonsLooks) {
     auto scrollSkin = rt::make<scroll::DefaultScrollUI>();
     auto list = rt::make<scroll::ScrollList>(screen, rt::make<ClickableList>(),
                                              display::InterfaceRef<ListItemRenderer>(rows.get()), 3, 1,
-                                             display::InterfaceRef<ScrollUI>(scrollSkin.get()));
+                                             display::InterfaceRef<scroll::ScrollUI>(scrollSkin.get()));
     list->set_x(10);
     list->set_y(10);
     app->root->addChild(list.get());
