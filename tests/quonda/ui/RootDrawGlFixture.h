@@ -2,7 +2,8 @@
 
 // The application's root drawn on the real driver (SDL's offscreen driver over Mesa's
 // software rasteriser) at a window size the test gives, cleared to black, and read back
-// after each frame; a colour check with a little rounding allowed, and painted images.
+// after each frame; a colour check with a little rounding allowed, painted images, solid
+// rectangles and a button skin of solid looks.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,13 @@
 #include "platform/graphics4/Graphics.h"
 #include "quonda/Application.h"
 #include "quonda/display/DisplayFixture.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/BitmapShader2D.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "quonda/ui/ButtonFactory.h"
 
 namespace quonda::ui::test {
 
@@ -53,6 +57,33 @@ rt::Ref<platform::Image> paint(int w, int h, F colourAt) {
     image->unlock();
     return image;
 }
+
+// A w x h rectangle of one ARGB colour.
+inline rt::Dynamic solidRect(uint32_t argb, double w, double h) {
+    return rt::Dynamic(rt::make<display::RectangleDisplayable>(static_cast<int32_t>(argb),
+                                                               rt::make<display::Rectangle2D>(0, 0, w, h).get()));
+}
+
+// A button skin of opaque looks, one colour a state (pressed as normal).
+class StateSkin : public rt::RefObj, public ButtonFactory {
+public:
+    uint32_t base, hover, disabled;
+    StateSkin(uint32_t base_, uint32_t hover_, uint32_t disabled_) : base(base_), hover(hover_), disabled(disabled_) {}
+    double defaultWidth() override { return 50; }
+    double defaultHeight() override { return 30; }
+    rt::Dynamic createBG(double w, double h) override { return solidRect(base, w, h); }
+    rt::Dynamic createHover(double w, double h) override { return solidRect(hover, w, h); }
+    rt::Dynamic createPressed(double w, double h) override { return solidRect(base, w, h); }
+    rt::Dynamic createDisabled(double w, double h) override { return solidRect(disabled, w, h); }
+    int32_t getTextColor() override { return -1; }
+    int32_t getTextSize() override { return -1; }
+    int32_t getTextAlign() override { return 1; }
+    rt::Dynamic getFont() override { return {}; }
+    double getDropShadow() override { return 0; }
+    int32_t getDropShadowColor() override { return 0; }
+    rt::Ref<renderer::BlendMode> getBlendMode() override { return nullptr; }
+    double getPressY() override { return 0; }
+};
 
 class RootDrawGlFixture : public ::testing::Test {
 protected:

@@ -17,7 +17,6 @@
 #include "quonda/lerp/Register.h"
 #include "quonda/tile/Register.h"
 #include "quonda/ui/Button.h"
-#include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/ClickableWindow.h"
 #include "quonda/ui/ListItemRenderer.h"
 #include "quonda/ui/Register.h"
@@ -46,36 +45,12 @@ uint32_t darkened(uint32_t c) {
     return out;
 }
 
-rt::Dynamic solid(uint32_t argb, double w, double h) {
-    return rt::Dynamic(rt::make<display::RectangleDisplayable>(static_cast<int32_t>(argb),
-                                                               rt::make<display::Rectangle2D>(0, 0, w, h).get()));
-}
-
-// Opaque looks, one colour a state.
-class StateSkin : public rt::RefObj, public ButtonFactory {
-public:
-    double defaultWidth() override { return 50; }
-    double defaultHeight() override { return 30; }
-    rt::Dynamic createBG(double w, double h) override { return solid(kBase, w, h); }
-    rt::Dynamic createHover(double w, double h) override { return solid(kHover, w, h); }
-    rt::Dynamic createPressed(double w, double h) override { return solid(kBase, w, h); }
-    rt::Dynamic createDisabled(double w, double h) override { return solid(kDisabled, w, h); }
-    int32_t getTextColor() override { return -1; }
-    int32_t getTextSize() override { return -1; }
-    int32_t getTextAlign() override { return 1; }
-    rt::Dynamic getFont() override { return {}; }
-    double getDropShadow() override { return 0; }
-    int32_t getDropShadowColor() override { return 0; }
-    rt::Ref<renderer::BlendMode> getBlendMode() override { return nullptr; }
-    double getPressY() override { return 0; }
-};
-
 // Rows 100 x 20, alternating in colour.
 class StripeRows : public rt::RefObj, public ListItemRenderer {
 public:
     rt::Dynamic create(const rt::Dynamic& item, double x, double y) override {
         auto c = rt::make<Clickable>(nullptr, 100, 20);
-        c->set_displayable(solid(item.asInt() % 2 ? kRowB : kRowA, 100, 20).as<display::Displayable>());
+        c->set_displayable(test::solidRect(item.asInt() % 2 ? kRowB : kRowA, 100, 20).as<display::Displayable>());
         c->set_x(x);
         c->set_y(y);
         return rt::Dynamic(c);
@@ -129,7 +104,7 @@ TEST_F(WindowDrawGlTest, ADarkenedWindowOverAClippedListShowsItsButtonsLooks) {
                                             0, 0);
     window->set_x(160);
     window->set_y(100);
-    const rt::Dynamic skin(rt::make<StateSkin>());
+    const rt::Dynamic skin(rt::make<test::StateSkin>(kBase, kHover, kDisabled));
     auto hovered = rt::make<Button>(0, 0, 50, 30, skin, nullptr, rt::Dynamic());
     auto disabled = rt::make<Button>(60, 0, 50, 30, skin, nullptr, rt::Dynamic());
     disabled->setEnabled(false);
