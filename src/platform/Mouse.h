@@ -5,9 +5,10 @@
 
 namespace platform {
 
-// Mouse 0: button presses and releases (0 left, 1 right, 2 middle) and moves in window
-// pixels (origin top left), and wheel steps (positive away from the player). The back end
-// feeds it from its event loop, on the main thread. The cursor calls go to the back end.
+// Mouse 0: button presses and releases (0 left, 1 right, 2 middle), moves in window pixels
+// (origin top left) and wheel steps (positive toward the player, that is down a list). The
+// back end feeds it from its event loop, on the main thread. The cursor calls go to the
+// back end.
 class Mouse {
 public:
     using ButtonListener = std::function<void(int button, int x, int y)>;

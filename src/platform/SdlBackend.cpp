@@ -142,8 +142,10 @@ void SdlBackend::handleEvent(const void* sdlEvent) {
     switch (event.type) {
     case SDL_QUIT: quitRequested_ = true; break;
     case SDL_KEYDOWN: {
-        const int code = SdlKeyCodes::toKeyCode(event.key.keysym.sym);
-        if (keyboard) keyboard->sendDownEvent(code);
+        const int code = SdlKeyCodes::toKeyCode(event.key.keysym.sym, event.key.keysym.scancode);
+        // A held key is reported once: the schemes and the text field repeat on their own
+        // clock, and the system's repeats would come on top of theirs.
+        if (keyboard && event.key.repeat == 0) keyboard->sendDownEvent(code);
         // The clipboard shortcuts; a held key repeats them like typed letters.
         if ((event.key.keysym.mod & KMOD_CTRL) != 0) {
             if (code == 'X') System::sendCutEvent();
@@ -153,7 +155,7 @@ void SdlBackend::handleEvent(const void* sdlEvent) {
         break;
     }
     case SDL_KEYUP:
-        if (keyboard) keyboard->sendUpEvent(SdlKeyCodes::toKeyCode(event.key.keysym.sym));
+        if (keyboard) keyboard->sendUpEvent(SdlKeyCodes::toKeyCode(event.key.keysym.sym, event.key.keysym.scancode));
         break;
     case SDL_TEXTINPUT:
         if (keyboard) keyboard->sendTextEvent(event.text.text);
@@ -178,8 +180,10 @@ void SdlBackend::handleEvent(const void* sdlEvent) {
         break;
     case SDL_MOUSEWHEEL:
         if (Mouse* mouse = Mouse::get(0)) {
-            const int delta = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-            mouse->sendWheelEvent(delta);
+            // SDL counts a turn away from the user positive; the game counts a turn toward
+            // the end of a list positive. A flipped wheel is reported as the user turned it.
+            const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            mouse->sendWheelEvent(-away);
         }
         break;
     case SDL_DROPFILE:

@@ -4,6 +4,9 @@
 #include "quonda/Application.h"
 #include "quonda/display/Focusable.h"
 #include "quonda/event/KeyEvent.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
 
 namespace quonda {
 
@@ -29,10 +32,17 @@ void setModifier(int32_t keyCode, bool down) {
 
 }  // namespace
 
+rt::Dynamic Application::inputHub() {
+    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.controls.ControlsHandler");
+    return c && c->findStatic("instance") ? rt::readMember(c->classValue(), "instance", false) : rt::Dynamic();
+}
+
 void Application::setFocus(const display::InterfaceRef<display::Focusable>& requested) {
     shiftDown = ctrlDown = altDown = false;
     display::InterfaceRef<display::Focusable> target = requested ? requested : defaultFocus();
-    // The input hub's held actions would be released here; it does not exist yet.
+    // An action held while the focus moves would never see its key come up.
+    const rt::Dynamic hub = inputHub();
+    if (!hub.isNull()) rt::callMethod(hub, "releaseAll", {});
     if (target == focus) return;
     display::InterfaceRef<display::Focusable> previous = focus;
     focus = target;

@@ -41,12 +41,6 @@ bool endsWith(std::string_view s, std::string_view end) {
 // The source file of the exception printer, by which its traces are told apart.
 constexpr std::string_view kUtilsFile = "Utils.cpp";
 
-// The controls hub, reached by name: null until the controls exist.
-rt::Dynamic controlsHub() {
-    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.controls.ControlsHandler");
-    return c && c->findStatic("instance") ? rt::readMember(c->classValue(), "instance", false) : rt::Dynamic();
-}
-
 }  // namespace
 
 rt::Ref<DeveloperConsole>& DeveloperConsole::instance() {
@@ -203,7 +197,7 @@ void DeveloperConsole::onError(const rt::Dynamic& error) {
             }
             app->clear();
         }
-        const rt::Dynamic hub = controlsHub();
+        const rt::Dynamic hub = Application::inputHub();
         if (!hub.isNull()) rt::callMethod(hub, "resetListeners", {});
         // The pointer reaches the console again.
         if (platform::Mouse::get())
@@ -229,7 +223,7 @@ void DeveloperConsole::onError(const rt::Dynamic& error) {
                                          0)});
     }
     // Before the controls exist there is no pointer lock to give up.
-    const rt::Dynamic hub = controlsHub();
+    const rt::Dynamic hub = Application::inputHub();
     if (!hub.isNull()) {
         const rt::Dynamic keyboard = rt::readMember(hub, "keyboard", false);
         if (!keyboard.isNull()) rt::writeMember(keyboard, "lockMouse", rt::Dynamic(false), false);

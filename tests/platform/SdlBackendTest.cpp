@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Framebuffer.h"
+#include "platform/Keyboard.h"
 #include "platform/Mouse.h"
 #include "platform/PngFile.h"
 #include "platform/System.h"
@@ -189,6 +190,38 @@ TEST_F(SdlBackendTest, DroppedFilesReachTheListenerAndDraggedTextDoesNot) {
     }
     System::run(1);
     EXPECT_EQ(dropped, std::vector<std::string>{"/home/p/Spiel ü.tvs"});
+}
+
+// A held key is heard once (the system's repeats are dropped), and the wheel counts a turn
+// toward the player positive, the flipped direction as the user turned it.
+TEST_F(SdlBackendTest, KeyRepeatsAreDroppedAndTheWheelCountsTowardThePlayer) {
+    std::vector<std::string> heard;
+    platform::Keyboard::get(0)->notify([&](int k) { heard.push_back("down " + std::to_string(k)); },
+                                       [&](int k) { heard.push_back("up " + std::to_string(k)); });
+    platform::Mouse::get(0)->notify({}, {}, {}, [&](int d) { heard.push_back("wheel " + std::to_string(d)); });
+    const auto pushKey = [](Uint32 type, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_BACKSPACE;
+        e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+        e.key.repeat = repeat;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    const auto pushWheel = [](Uint32 direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = 1;
+        e.wheel.direction = direction;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    pushKey(SDL_KEYDOWN, 0);
+    pushKey(SDL_KEYDOWN, 1);
+    pushKey(SDL_KEYDOWN, 1);
+    pushKey(SDL_KEYUP, 0);
+    pushWheel(SDL_MOUSEWHEEL_NORMAL);
+    pushWheel(SDL_MOUSEWHEEL_FLIPPED);
+    System::run(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"down 8", "up 8", "wheel -1", "wheel 1"}));
 }
 
 // Without a display the pointer cannot be captured; asking is harmless and says nothing.

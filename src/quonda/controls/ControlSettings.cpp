@@ -104,6 +104,10 @@ void ControlSettings::save(common::BytesOutput& output) {
 }
 
 void ControlSettings::load(common::BytesInput& input) {
+    if (!loadEntries(input)) rt::throwError("Empty settings!");
+}
+
+bool ControlSettings::loadEntries(common::BytesInput& input) {
     bool nothingRead = true;
     for (;;) {
         const int32_t length = input.readUInt16();
@@ -119,7 +123,7 @@ void ControlSettings::load(common::BytesInput& input) {
         key->load(input);
         map().set(rt::Dynamic(key), rt::Dynamic(action));
     }
-    if (nothingRead) rt::throwError("Empty settings!");
+    return !nothingRead;
 }
 
 void ControlSettings::saveTo(const rt::Ref<common::BytesOutput>& output) {

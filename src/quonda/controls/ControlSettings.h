@@ -37,6 +37,9 @@ public:
     void save(common::BytesOutput& output);
     // Adds the entries of one record; throws "Empty settings!" for a record with none.
     void load(common::BytesInput& input);
+    // Adds the entries of one record and tells whether it held any; after an empty record
+    // the input stands past its end marker. Throws for a broken record.
+    bool loadEntries(common::BytesInput& input);
 
     void saveTo(const rt::Ref<common::BytesOutput>& output);
     void loadFrom(const rt::Ref<common::BytesInput>& input);

@@ -82,22 +82,30 @@ void ControlsHandler::updateSettings() {
     auto padTable = rt::make<ControlSettings>();
     rt::checkNotNull(keyboardMapping.get())->set(rt::Dynamic(keyboardTable));
     rt::checkNotNull(gamepadMapping.get())->set(rt::Dynamic(padTable));
+    bool keyboardRead = false;
+    bool padRead = false;
     rt::Ref<common::Data> data = settings ? settings->get(rt::String("controls")) : nullptr;
     if (data && data->isBytes()) {
         try {
             rt::Ref<common::Bytes> bytes = data->getBytes();
             common::BytesInput input(rt::checkNotNull(bytes.get())->data);
-            keyboardTable->load(input);
-            validateKeyboard(keyboardTable);
-            padTable->load(input);
-            validateGamepad(padTable);
-            return;
-        } catch (...) {
-            // An unreadable record gives the defaults, over what was read of it.
+            // An empty table (a device the player unbound whole) still ends where the next
+            // one starts; a broken one leaves nothing after it to trust.
+            keyboardRead = keyboardTable->loadEntries(input);
+            padRead = padTable->loadEntries(input);
+        } catch (const rt::ScriptException&) {
+            // The table that broke, and those after it, fall back to their device's defaults.
         }
     }
-    defaultKeyboard(keyboardTable);
-    defaultGamepad(padTable);
+    // Each device falls back on its own, so one bad table keeps the other's bindings.
+    if (keyboardRead)
+        validateKeyboard(keyboardTable);
+    else
+        defaultKeyboard(keyboardTable);
+    if (padRead)
+        validateGamepad(padTable);
+    else
+        defaultGamepad(padTable);
 }
 
 void ControlsHandler::save() {

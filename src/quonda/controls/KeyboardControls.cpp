@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/SdlKeyCodes.h"
 #include "quonda/Application.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/controls/KeyboardKey.h"
@@ -152,17 +153,29 @@ void KeyboardControls::fixAltKeyboard(const rt::Ref<ControlSettings>& settings) 
 }
 
 int32_t KeyboardControls::getLayout() {
-    if (layout == -1) layout = __getLayout();
+    if (layout == -1) layout = detectLayout();
     return layout;
 }
 
-int32_t KeyboardControls::__getLayout() {
-    // The system's keyboard layout is not told to programs here; the locale says which
+int32_t KeyboardControls::detectLayout() {
+    using platform::SdlKeyCodes;
+    const int32_t q = SdlKeyCodes::typedAtLetterPosition('q');
+    if (q != 0)
+        return layoutOfKeys(q, SdlKeyCodes::typedAtLetterPosition('w'), SdlKeyCodes::typedAtLetterPosition('e'),
+                            SdlKeyCodes::typedAtLetterPosition('y'));
+    // Without a video system no keyboard is told to the program; the locale says which
     // layout its country types with.
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);
         if (value && *value) return layoutOfLocale(value);
     }
+    return QWERTY;
+}
+
+int32_t KeyboardControls::layoutOfKeys(int32_t q, int32_t w, int32_t e, int32_t y) {
+    if (q == 'a' && w == 'z') return AZERTY;
+    if (y == 'z') return QWERTZ;
+    if (q == '\'' && w == ',' && e == '.') return DVORAK;
     return QWERTY;
 }
 
@@ -206,7 +219,7 @@ void KeyboardControls::reflect(rt::ClassBuilder<KeyboardControls>& c) {
         .staticMethod("defaultKeyboard", &KeyboardControls::defaultKeyboard)
         .staticMethod("fixAltKeyboard", &KeyboardControls::fixAltKeyboard)
         .staticMethod("getLayout", &KeyboardControls::getLayout)
-        .staticMethod("__getLayout", &KeyboardControls::__getLayout)
+        .staticMethod("__getLayout", &KeyboardControls::detectLayout)
         .staticMethod("keyboardKey", &KeyboardControls::keyboardKey)
         .staticMethod("mouseKey", &KeyboardControls::mouseKey);
 }

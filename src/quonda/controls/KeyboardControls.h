@@ -41,7 +41,11 @@ public:
     // Takes the arrows, Space and Escape back for the menu actions where they are free.
     static void fixAltKeyboard(const rt::Ref<ControlSettings>& settings);
     static int32_t getLayout();
-    static int32_t __getLayout();
+    // The layout of the keyboard in use; the locale's guess when no video system runs.
+    static int32_t detectLayout();
+    // The layout from what it types on the keys at the US Q, W, E and Y positions; 0 for a
+    // layout it does not tell apart (or none known).
+    static int32_t layoutOfKeys(int32_t q, int32_t w, int32_t e, int32_t y);
     // The layout a locale name ("de_DE.UTF-8", "fr_BE", ...) usually types with.
     static int32_t layoutOfLocale(std::string_view locale);
     static rt::Dynamic keyboardKey(int32_t code);

@@ -4,6 +4,7 @@
 #include "platform/Gamepad.h"
 #include "quonda/controls/AxisKey.h"
 #include "quonda/controls/ControllerKey.h"
+#include "support/ScriptError.h"
 
 namespace quonda::controls::test {
 
@@ -140,6 +141,16 @@ TEST_F(GamepadControlsTest, PadListenersFollowThePadObject) {
     pad = nullptr;
     platform::Gamepad::get(1)->sendButton(1, 1);
     EXPECT_TRUE(events.empty());
+}
+
+// A scheme made without a pad object has nothing to read or shake.
+TEST_F(GamepadControlsTest, WithoutAPadObjectTheCallbacksFailOnTheNullObject) {
+    auto bare = rt::make<GamepadControls>(nullptr, pad->controls, pad->keyNames);
+    using testsupport::expectScriptError;
+    expectScriptError([&] { bare->checkConnected(); }, "Null Object Reference");
+    expectScriptError([&] { bare->onButton(0, 1); }, "Null Object Reference");
+    expectScriptError([&] { bare->onAxis(0, 1); }, "Null Object Reference");
+    expectScriptError([&] { bare->vibrate(0.5); }, "Null Object Reference");
 }
 
 }  // namespace quonda::controls::test

@@ -17,6 +17,7 @@
 #include "quonda/text/Register.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "support/ScriptError.h"
 
 namespace quonda::controls::test {
 
@@ -127,7 +128,16 @@ TEST_F(GlyphTest, EachKindDrawsItsCellsInOrder) {
               (Log{"cell 0,0 at -10,-10", "cell 4,0 at -10,-10", "turned -1 0 0 1"}));
     // A keyboard key: the cap of its layout entry (a plain key here).
     EXPECT_EQ(glyph(*rt::make<KeyboardKey>(38)), (Log{"cell 1,0 at -10,-10"}));
-    EXPECT_ANY_THROW(rt::make<KeyboardKey>()->createDisplay(0));  // no key code, no layout key
+}
+
+TEST_F(GlyphTest, AKeyWithoutACodeOrASheetCannotBeDrawn) {
+    using testsupport::expectScriptError;
+    // No key code, so no layout key to draw.
+    expectScriptError([] { rt::make<KeyboardKey>()->createDisplay(0); }, "Null Object Reference");
+    AbstractKey::key_bitmap() = rt::Dynamic();
+    for (rt::Ref<AbstractKey> key : {rt::Ref<AbstractKey>(rt::make<ControllerKey>(0)),
+                                     rt::Ref<AbstractKey>(rt::make<KeyboardKey>(38))})
+        expectScriptError([&] { key->createDisplay(0); }, "Null Object Reference");
 }
 
 TEST_F(GlyphTest, StickArrowsTurnByDirection) {

@@ -1,4 +1,7 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "ControlsFixture.h"
 #include "platform/Gamepad.h"
@@ -8,6 +11,7 @@
 #include "quonda/controls/AxisKey.h"
 #include "quonda/controls/ControllerKey.h"
 #include "quonda/event/KeyEvent.h"
+#include "support/ScriptError.h"
 
 namespace quonda::controls::test {
 
@@ -91,23 +95,62 @@ TEST_F(HubTest, SavedBindingsComeBackWithTheMenuKeysRestored) {
     EXPECT_EQ(bound(again->keyboardMapping, kb('Q')), "select");
 }
 
-TEST_F(HubTest, AnUnreadableRecordGivesTheDefaultsOverWhatWasRead) {
-    auto keyboard = table({{"jump", kb('J')}, {"up", kb('I')}});
-    common::BytesOutput out;
-    keyboard->save(out);
-    std::vector<uint8_t> bytes = out.getBytes();
-    bytes.insert(bytes.end(), {6, 0, 's', 'e'});  // the pad table cut short
-    settings->get(rt::String("controls"))->setBytes(rt::Dynamic(rt::make<common::Bytes>(bytes)));
+// Each device falls back to its defaults on its own: one table that cannot be read keeps
+// the other's bindings.
+TEST_F(HubTest, AnUnreadableTableGivesItsOwnDeviceTheDefaults) {
+    common::BytesOutput keyboardOut;
+    table({{"jump", kb('J')}, {"up", kb('I')}})->save(keyboardOut);
+    const std::vector<uint8_t> keyboardBytes = keyboardOut.getBytes();
+    common::BytesOutput padOut;
+    table({{"select", padButton(3)}})->save(padOut);
+    const std::vector<uint8_t> padBytes = padOut.getBytes();
+    const auto record = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> bytes;
+        for (const auto& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+        return rt::Dynamic(rt::make<common::Bytes>(bytes));
+    };
+    const std::vector<uint8_t> empty = {0, 0};
+    const std::vector<uint8_t> cutShort = {6, 0, 's', 'e'};
+    struct Case {
+        const char* what;
+        rt::Dynamic bytes;
+        bool keyboardKept, padKept;
+    };
+    const Case cases[] = {
+        {"the pad unbound whole", record({keyboardBytes, empty}), true, false},
+        {"the pad cut short", record({keyboardBytes, cutShort}), true, false},
+        {"the keyboard unbound whole", record({empty, padBytes}), false, true},
+        {"the keyboard cut short", record({cutShort}), false, false},
+    };
     auto hub = rt::make<ControlsHandler>(settings);
-    EXPECT_EQ(bound(hub->keyboardMapping, kb('J')), "jump");
-    EXPECT_EQ(bound(hub->keyboardMapping, kb('W')), "up");
-    EXPECT_EQ(bound(hub->keyboardMapping, kb('I')), "");
-    EXPECT_EQ(bound(hub->gamepadMapping, padButton(12)), "up");
+    for (const Case& c : cases) {
+        settings->get(rt::String("controls"))->setBytes(c.bytes);
+        hub->updateSettings();
+        SCOPED_TRACE(c.what);
+        // A kept keyboard table has the player's "up" on I, W unbound and the arrows back.
+        EXPECT_EQ(bound(hub->keyboardMapping, kb('I')), c.keyboardKept ? "up" : "");
+        EXPECT_EQ(bound(hub->keyboardMapping, kb('W')), c.keyboardKept ? "" : "up");
+        EXPECT_EQ(bound(hub->keyboardMapping, kb(38)), "up_alt");
+        EXPECT_EQ(bound(hub->gamepadMapping, padButton(3)), c.padKept ? "select" : "");
+        EXPECT_EQ(bound(hub->gamepadMapping, padButton(12)), c.padKept ? "" : "up");
+    }
 
     settings->get(rt::String("controls"))->setInt(rt::Dynamic(5));  // not bytes at all
     hub->updateSettings();
     EXPECT_EQ(bound(hub->keyboardMapping, kb('J')), "");
     EXPECT_EQ(bound(hub->keyboardMapping, kb('W')), "up");
+}
+
+// Moving the key focus lets go of every held action: its key-up may never come.
+TEST_F(HubTest, MovingTheKeyFocusReleasesHeldActions) {
+    auto hub = rt::make<ControlsHandler>(settings);
+    hub->keyboard->handleDown(kb('W'));
+    Log heard;
+    watch(*hub->keyboard, heard);
+    ASSERT_TRUE(hub->keyboard->isPressed(0));
+    app->setFocus(nullptr);
+    EXPECT_FALSE(hub->keyboard->isPressed(0));
+    EXPECT_EQ(heard, (Log{"release up"}));
 }
 
 TEST_F(HubTest, PadSlotsConnectAndComeBack) {
@@ -162,6 +205,109 @@ TEST_F(HubTest, PadSlotsConnectAndComeBack) {
     hub->onGamepadConnect(9);  // a slot the platform does not serve
     hub->onGamepadDisconnect(1);
     EXPECT_TRUE(hubEvents.empty());
+}
+
+// SDL's own pads, attached as virtual game controllers, through the platform to the hub.
+class SdlPadTest : public HubTest {
+protected:
+    void SetUp() override {
+        HubTest::SetUp();
+        platform::Gamepad::startSdl();
+        ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << SDL_GetError();
+    }
+    void TearDown() override {
+        for (SDL_JoystickID id : attached)
+            if (SDL_Joystick* j = SDL_JoystickFromInstanceID(id)) SDL_JoystickDetachVirtual(deviceOf(j));
+        platform::Gamepad::stopSdl();
+        HubTest::TearDown();
+    }
+    // Attaches a pad and returns its SDL instance id.
+    SDL_JoystickID attach(const char* name) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+        desc.name = name;
+        const int device = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(device, 0) << SDL_GetError();
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
+        attached.push_back(id);
+        pump();
+        return id;
+    }
+    void detach(SDL_JoystickID id) {
+        SDL_JoystickDetachVirtual(deviceOf(SDL_JoystickFromInstanceID(id)));
+        std::erase(attached, id);
+        pump();
+    }
+    void button(SDL_JoystickID id, SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(SDL_JoystickFromInstanceID(id), b, down ? 1 : 0);
+        pump();
+    }
+    void axis(SDL_JoystickID id, SDL_GameControllerAxis a, int16_t value) {
+        SDL_JoystickSetVirtualAxis(SDL_JoystickFromInstanceID(id), a, value);
+        pump();
+    }
+    static int deviceOf(SDL_Joystick* j) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (j && SDL_JoystickGetDeviceInstanceID(i) == SDL_JoystickInstanceID(j)) return i;
+        return -1;
+    }
+    static void pump() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) platform::Gamepad::handleSdlEvent(&e);
+    }
+    std::vector<SDL_JoystickID> attached;
+};
+
+TEST_F(SdlPadTest, VirtualPadsTakeSlotsAndDriveTheirSchemes) {
+    auto hub = rt::make<ControlsHandler>(settings);
+    Log hubEvents;
+    for (const char* type : {"connect", "disconnect"})
+        hub->addEventListener(rt::String(type), rt::makeFunction(
+                                                    [&hubEvents, type](rt::Args a) {
+                                                        auto* scheme = a[0].as<event::ObjectEvent>()
+                                                                           ->object.as<GamepadControls>();
+                                                        hubEvents.push_back(std::string(type) + " " +
+                                                                            std::to_string(scheme->gamepad->index));
+                                                        return rt::Dynamic();
+                                                    },
+                                                    1));
+    const SDL_JoystickID first = attach("first");
+    const SDL_JoystickID second = attach("second");
+    EXPECT_EQ(take(hubEvents), (Log{"connect 0", "connect 1"}));
+    EXPECT_EQ(platform::Gamepad::get(1)->id(), "second");
+
+    auto scheme = hub->gamepads->get(1).asRef<GamepadControls>();
+    ASSERT_TRUE(scheme);
+    Log actions;
+    watch(*scheme, actions);
+    std::vector<std::string> values;
+    platform::Gamepad::get(1)->notify(
+        this, [&](int i, double v) { values.push_back("axis " + std::to_string(i) + " " + std::to_string(v)); },
+        [&](int i, double v) { values.push_back("button " + std::to_string(i) + " " + std::to_string(v)); });
+    button(second, SDL_CONTROLLER_BUTTON_A, true);
+    button(second, SDL_CONTROLLER_BUTTON_A, false);
+    button(second, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    // SDL counts the stick pushed up negative; the game positive, its "up" direction (bound
+    // as the alternative, and heard as "up").
+    axis(second, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    axis(second, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    EXPECT_EQ(take(actions), (Log{"tap select", "press select", "release select", "tap down", "press down",
+                                  "tap up", "press up"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"button 0 1.000000", "button 0 0.000000", "button 13 1.000000",
+                                                "axis 1 1.000000", "axis 5 1.000000", "button 7 1.000000"}));
+    platform::Gamepad::get(1)->remove(this);
+
+    // The first slot frees and is the one a new pad takes.
+    detach(first);
+    EXPECT_EQ(take(hubEvents), (Log{"disconnect 0"}));
+    attach("third");
+    EXPECT_EQ(take(hubEvents), (Log{"connect 0"}));
+    EXPECT_EQ(platform::Gamepad::get(0)->id(), "third");
 }
 
 TEST_F(HubTest, ResetListenersSubscribesEverySchemeAgain) {
@@ -275,6 +421,16 @@ TEST_F(AdaptiveTest, LosingTheCurrentPadFallsBackToTheKeyboard) {
     // A scheme that went away no longer switches the front.
     padScheme->handleDown(padButton(1));
     EXPECT_EQ(front->current.get(), static_cast<IControls*>(hub->keyboard.get()));
+}
+
+// The hub always sends the scheme; anything else in the event is a fault of its sender.
+TEST_F(AdaptiveTest, ADisconnectWithoutASchemeFails) {
+    using testsupport::expectScriptError;
+    const auto sent = [](const rt::Dynamic& object) {
+        return rt::Dynamic(rt::make<event::ObjectEvent>(rt::String("disconnect"), object));
+    };
+    expectScriptError([&] { front->disconnect(sent(rt::Dynamic())); }, "Null Object Reference");
+    expectScriptError([&] { front->disconnect(sent(padButton(1))); }, "Invalid Cast");
 }
 
 TEST_F(AdaptiveTest, PrioritiesMoveTheFrontAndTheKeyboardOnly) {

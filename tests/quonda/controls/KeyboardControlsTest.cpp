@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "ControlsFixture.h"
 #include "quonda/controls/MouseKey.h"
 #include "quonda/event/KeyEvent.h"
@@ -66,6 +69,23 @@ TEST_F(KeyboardControlsTest, DefaultsFollowTheLayout) {
                                                        {"en_US.UTF-8", 0}, {"C", 0},     {"", 0},
                                                        {"french", 0}};
     for (const auto& [locale, layout] : locales) EXPECT_EQ(KeyboardControls::layoutOfLocale(locale), layout) << locale;
+
+    // What the keys at the US Q, W, E and Y positions type tells the layout in use.
+    struct Typed {
+        int32_t q, w, e, y, layout;
+    };
+    const Typed typed[] = {{'q', 'w', 'e', 'y', 0},   {'a', 'z', 'e', 'y', 2}, {'q', 'w', 'e', 'z', 1},
+                           {'\'', ',', '.', 'f', 3}, {'a', 'w', 'e', 'y', 0}, {0x0439, 0x0446, 0x0443, 0x043d, 0}};
+    for (const Typed& t : typed) EXPECT_EQ(KeyboardControls::layoutOfKeys(t.q, t.w, t.e, t.y), t.layout) << t.q;
+    // No video system runs here: the locale decides.
+    const char* before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(KeyboardControls::detectLayout(), KeyboardControls::QWERTZ);
+    if (before)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
 
 TEST_F(KeyboardControlsTest, FixedMenuKeysComeBackWhereFree) {

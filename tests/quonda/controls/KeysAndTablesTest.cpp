@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL_scancode.h>
+
 #include "ControlsFixture.h"
+#include "platform/SdlKeyCodes.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Lang.h"
@@ -93,6 +96,18 @@ TEST_F(KeysTest, KeyNamesAndSharedLayoutKeys) {
     EXPECT_FALSE(a->mutable_.isNull());
     EXPECT_EQ(a->mutable_.asObject(), b->mutable_.asObject());
     EXPECT_TRUE(rt::make<KeyboardKey>()->mutable_.isNull());
+}
+
+// The keys of the main block that type no letter count by position and have a name the
+// layouts describe.
+TEST_F(KeysTest, ThePlatformsPunctuationKeysHaveNames) {
+    for (SDL_Scancode at : {SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_EQUALS, SDL_SCANCODE_MINUS, SDL_SCANCODE_COMMA,
+                            SDL_SCANCODE_PERIOD, SDL_SCANCODE_SLASH, SDL_SCANCODE_GRAVE, SDL_SCANCODE_LEFTBRACKET,
+                            SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_APOSTROPHE,
+                            SDL_SCANCODE_1}) {
+        const int code = platform::SdlKeyCodes::toKeyCode(0, at);
+        EXPECT_NE(KeyboardKey::getKeyName(code).view(), "??") << at << " gives " << code;
+    }
 }
 
 TEST_F(KeysTest, LoadingSetsTheWholePayload) {
