@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "platform/AssetDecoder.h"
@@ -23,6 +24,14 @@ void SDLCALL audioDeviceFill(void*, Uint8* stream, int bytes) {
     AudioMixer::get().mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
+// No output to be had: the player is told once why nothing is heard, and the channels keep
+// time by the clock from then on.
+void goSilent() {
+    audioSilent = true;
+    std::printf("WARNING: no audio device (%s): the game runs without sound\n", SDL_GetError());
+    std::fflush(stdout);
+}
+
 // Opens the output when it is wanted and not open (again, after the platform shut SDL down).
 void ensureAudioDevice() {
     std::lock_guard<std::mutex> guard(audioDeviceMutex);
@@ -31,7 +40,7 @@ void ensureAudioDevice() {
         return;
     audioDevice = 0;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        audioSilent = true;
+        goSilent();
         return;
     }
     SDL_AudioSpec want{};
@@ -45,7 +54,7 @@ void ensureAudioDevice() {
     if (audioDevice != 0)
         SDL_PauseAudioDevice(audioDevice, 0);
     else
-        audioSilent = true;
+        goSilent();
 }
 
 }  // namespace
@@ -78,6 +87,14 @@ rt::Ref<AudioChannel> Audio1::stream(const rt::Ref<Sound>& sound, bool loop) {
     return voice ? rt::make<AudioChannel>(std::move(voice)) : nullptr;
 }
 
+void Audio1::beginStarts() {
+    AudioMixer::get().beginStarts();
+}
+
+void Audio1::endStarts() {
+    AudioMixer::get().endStarts();
+}
+
 void Audio1::mix(float* out, int32_t frames) {
     AudioMixer::get().mix(out, frames);
 }
@@ -85,6 +102,10 @@ void Audio1::mix(float* out, int32_t frames) {
 void Audio1::setDeviceEnabled(bool enabled) {
     std::lock_guard<std::mutex> guard(audioDeviceMutex);
     audioDeviceEnabled = enabled;
+    if (!enabled) {
+        audioSilent = false;
+        audioSilentClock = -1;
+    }
     if (!enabled && audioDevice != 0) {
         if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_CloseAudioDevice(audioDevice);
         audioDevice = 0;

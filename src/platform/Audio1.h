@@ -24,9 +24,23 @@ public:
     // that cannot be read on ends the channel (it reports finished), looping or not.
     static rt::Ref<AudioChannel> stream(const rt::Ref<Sound>& sound, bool loop);
 
+    // Starts made while a batch is open begin together, on one output sample, when its
+    // outermost end comes: the parts of one music stay in step.
+    static void beginStarts();
+    static void endStarts();
+    // A batch open for the life of the object, closed also when a start throws.
+    class StartBatch {
+    public:
+        StartBatch() { beginStarts(); }
+        ~StartBatch() { endStarts(); }
+        StartBatch(const StartBatch&) = delete;
+        StartBatch& operator=(const StartBatch&) = delete;
+    };
+
     // Mixes frames of stereo output (what the device asks for); tests drive it by hand.
     static void mix(float* out, int32_t frames);
-    // Without a device the output is mixed only by mix (tests); on by default.
+    // Without a device the output is mixed only by mix (tests); on by default. Switching it
+    // off also forgets a device that would not open, so the next start tries again.
     static void setDeviceEnabled(bool enabled);
     // Ends every channel.
     static void stopAll();

@@ -94,6 +94,40 @@ void mixStream(AudioVoice& v, float* out, int32_t frames) {
     if (v.passEnded && v.position >= static_cast<double>(v.length)) passOver(v);
 }
 
+// A decoded sound into the output. The voice's fields are read into locals once: the
+// stores into out could otherwise alias its gain, and every frame would read it again.
+void mixDecoded(AudioVoice& v, float* out, int32_t frames) {
+    const int16_t* samples = v.samples->data();
+    const int64_t length = v.frames();
+    const auto end = static_cast<double>(length);
+    const double step = static_cast<double>(v.rate) / AudioMixer::kOutputRate;
+    const int32_t channels = v.channels;
+    const int32_t right = channels > 1 ? 1 : 0;
+    const float gain = v.volume / 32768.0f;
+    const bool loop = v.loop;
+    double position = v.position;
+    for (int32_t i = 0; i < frames; ++i) {
+        if (position >= end) {
+            if (!loop) break;
+            position = std::fmod(position, end);
+        }
+        const auto at = static_cast<int64_t>(position);
+        const auto frac = static_cast<float>(position - static_cast<double>(at));
+        const int64_t next = at + 1 < length ? at + 1 : (loop ? 0 : at);
+        const int16_t* a = samples + at * channels;
+        const int16_t* n = samples + next * channels;
+        const float l0 = a[0], r0 = a[right];
+        out[2 * i] += (l0 + (n[0] - l0) * frac) * gain;
+        out[2 * i + 1] += (r0 + (n[right] - r0) * frac) * gain;
+        position += step;
+    }
+    v.position = position;
+    if (!loop && position >= end) {
+        v.finished = true;
+        v.position = end;
+    }
+}
+
 // Moves a stream on without mixing: it decodes what it passes over, so that it ends where
 // it would have been heard to end.
 void advanceStream(AudioVoice& v, double seconds) {
@@ -113,9 +147,31 @@ AudioMixer& AudioMixer::get() {
 
 int32_t AudioMixer::busy(bool stream) const {
     int32_t n = 0;
-    for (const auto& v : voices_)
-        if (!v->finished && v->stream == stream) ++n;
+    for (const auto* list : {&voices_, &waiting_})
+        for (const auto& v : *list)
+            if (!v->finished && v->stream == stream) ++n;
     return n;
+}
+
+void AudioMixer::add(std::shared_ptr<AudioVoice> voice) {
+    (batchDepth_ > 0 ? waiting_ : voices_).push_back(std::move(voice));
+}
+
+void AudioMixer::beginStarts() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ++batchDepth_;
+}
+
+void AudioMixer::endStarts() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    for (auto& v : waiting_) voices_.push_back(std::move(v));
+    waiting_.clear();
+}
+
+void AudioMixer::setTap(Tap tap) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    tap_ = std::move(tap);
 }
 
 std::shared_ptr<AudioVoice> AudioMixer::start(std::shared_ptr<const std::vector<int16_t>> samples, int32_t channels,
@@ -131,7 +187,7 @@ std::shared_ptr<AudioVoice> AudioMixer::start(std::shared_ptr<const std::vector<
     voice->length = voice->samples ? static_cast<int64_t>(voice->samples->size()) / voice->channels : 0;
     // Nothing to play ends at once, also when it loops.
     voice->finished = voice->length == 0;
-    voices_.push_back(voice);
+    add(voice);
     return voice;
 }
 
@@ -153,7 +209,7 @@ std::shared_ptr<AudioVoice> AudioMixer::startStream(std::unique_ptr<AssetDecoder
     } else {
         voice->finished = true;
     }
-    voices_.push_back(voice);
+    add(voice);
     return voice;
 }
 
@@ -171,34 +227,11 @@ void AudioMixer::mix(float* out, int32_t frames) {
             v.finished = true;
             continue;
         }
-        const int16_t* samples = v.samples->data();
-        const double step = static_cast<double>(v.rate) / kOutputRate;
-        const int32_t right = v.channels > 1 ? 1 : 0;
-        for (int32_t i = 0; i < frames; ++i) {
-            if (v.position >= static_cast<double>(length)) {
-                if (!v.loop) {
-                    v.finished = true;
-                    v.position = static_cast<double>(length);
-                    break;
-                }
-                v.position = std::fmod(v.position, static_cast<double>(length));
-            }
-            const auto at = static_cast<int64_t>(v.position);
-            const auto frac = static_cast<float>(v.position - static_cast<double>(at));
-            const int64_t next = at + 1 < length ? at + 1 : (v.loop ? 0 : at);
-            const float l0 = sampleAt(samples, at, v.channels, 0), l1 = sampleAt(samples, next, v.channels, 0);
-            const float r0 = sampleAt(samples, at, v.channels, right), r1 = sampleAt(samples, next, v.channels, right);
-            out[2 * i] += (l0 + (l1 - l0) * frac) * v.volume;
-            out[2 * i + 1] += (r0 + (r1 - r0) * frac) * v.volume;
-            v.position += step;
-        }
-        if (!v.loop && v.position >= static_cast<double>(length)) {
-            v.finished = true;
-            v.position = static_cast<double>(length);
-        }
+        mixDecoded(v, out, frames);
     }
     std::erase_if(voices_, [](const std::shared_ptr<AudioVoice>& v) { return v->finished; });
     for (int32_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    if (tap_) tap_(out, frames);
 }
 
 void AudioMixer::advance(double seconds) {
@@ -229,8 +262,10 @@ void AudioMixer::advance(double seconds) {
 
 void AudioMixer::stopAll() {
     std::lock_guard<std::mutex> guard(mutex_);
-    for (const auto& v : voices_) endVoice(*v);
+    for (const auto* list : {&voices_, &waiting_})
+        for (const auto& v : *list) endVoice(*v);
     voices_.clear();
+    waiting_.clear();
 }
 
 int32_t AudioMixer::playing() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -65,8 +66,17 @@ public:
     // a decoder (data that does not open) the voice has ended at once.
     std::shared_ptr<AudioVoice> startStream(std::unique_ptr<AssetDecoder::SoundStream> decoder, int64_t frames,
                                             bool loop);
+    // Starts made between these two wait and join the output together, at the end, so that
+    // they begin on one output sample (the parts of one music). Batches may nest; the
+    // outermost end publishes.
+    void beginStarts();
+    void endStarts();
     // Adds frames x 2 interleaved stereo samples (clamped to -1..1) into out, overwriting it.
     void mix(float* out, int32_t frames);
+    // Hears every buffer mix makes, on the thread that mixes, under the mixer's lock (so it
+    // must not start or stop anything). Empty to stop listening.
+    using Tap = std::function<void(const float* out, int32_t frames)>;
+    void setTap(Tap tap);
     // Moves every voice on by that many seconds without mixing (an output that only
     // keeps time).
     void advance(double seconds);
@@ -79,9 +89,15 @@ public:
 private:
     AudioMixer() = default;
     int32_t busy(bool stream) const;
+    // A voice the caller has made ready joins the output, or the batch being gathered.
+    void add(std::shared_ptr<AudioVoice> voice);
 
     std::mutex mutex_;
     std::vector<std::shared_ptr<AudioVoice>> voices_;
+    // Voices started inside a batch, not mixed until it ends.
+    std::vector<std::shared_ptr<AudioVoice>> waiting_;
+    int32_t batchDepth_ = 0;
+    Tap tap_;
 };
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 // parse every script themselves.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,15 +14,22 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameDataFixture.h"
 #include "game/Main.h"
+#include "platform/Audio1.h"
+#include "platform/AudioChannel.h"
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
 #include "quonda/ModHandler.h"
+#include "quonda/common/Storage.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/sound/Sound.h"
+#include "quonda/sound/SoundManager.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/ui/ContainerSprite.h"
 #include "quonda/ui/MutableBoolValue.h"
@@ -88,6 +97,50 @@ TEST_F(GameDataTest, TheRepositoryDataLoadsWithoutProblems) {
     EXPECT_EQ(problems, std::vector<std::string>{});
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Enable Mod: core"), lines.end());
     EXPECT_FALSE(game::Main::error);
+}
+
+// Every sound the data defines loads, decodes and plays to its end through the real mixer,
+// on SDL's dummy output device, without a line on the console.
+TEST_F(GameDataTest, EverySoundOfTheDataPlays) {
+    load();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> said;
+    quonda::common::TraceOutput::set(rt::makeFunction([&said](rt::Args a) {
+        said.push_back(rt::toText(rt::argOr(a, 0)).str());
+        return rt::Dynamic();
+    }));
+    testing::internal::CaptureStdout();
+    platform::Audio1::setDeviceEnabled(true);
+    quonda::sound::SoundManager::init(rt::Dynamic(rt::make<quonda::common::Storage>()));
+    const rt::Ref<rt::StringMap> sounds = quonda::sound::Sound::sound.asRef<rt::StringMap>();
+    ASSERT_TRUE(sounds);
+    std::vector<std::pair<std::string, rt::Ref<platform::AudioChannel>>> played;
+    for (const rt::String& id : sounds->keys()) {
+        quonda::sound::Sound::play(rt::Dynamic(id), false, 1.0, rt::makeFunction([&played, id](rt::Args a) {
+                                                                     played.emplace_back(
+                                                                         id.str(),
+                                                                         rt::argOr(a, 0).asRef<platform::AudioChannel>());
+                                                                     return rt::Dynamic();
+                                                                 },
+                                                                 1));
+    }
+    EXPECT_TRUE(testsupport::pumpLoads());
+    EXPECT_FALSE(played.empty());
+    EXPECT_EQ(played.size(), sounds->keys().size());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (platform::Audio1::playing() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const auto& [id, channel] : played) {
+        ASSERT_TRUE(channel) << id << " did not start";
+        EXPECT_TRUE(channel->get_finished()) << id << " did not play to its end";
+        EXPECT_GT(channel->get_length(), 0.0) << id;
+    }
+    platform::Audio1::setDeviceEnabled(false);
+    quonda::sound::SoundManager::reset();
+    quonda::common::TraceOutput::pump();
+    quonda::common::TraceOutput::set(rt::Dynamic());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(said, std::vector<std::string>{});
 }
 
 // Every id an attribute of a definition names must be defined. Kinds the loader reads only

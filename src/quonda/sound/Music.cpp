@@ -217,9 +217,20 @@ void Music::playNextTrack() {
     if (rt::Ref<Track> t = getTrack()) t->playOnce();
 }
 
+void Music::trackStarted(const rt::String& trackId, const rt::Ref<rt::ArrayObj>& paths) {
+    startedTrack_ = rt::Dynamic(trackId);
+    startedPaths_ = rt::Dynamic(paths);
+}
+
+rt::Dynamic Music::playingTrack() const {
+    return SoundManager::sameObject(SoundManager::cur_bgm, startedPaths_) ? startedTrack_ : rt::Dynamic();
+}
+
 void Music::_update() {
     if (selectTrack) return;
-    const rt::Dynamic cur = FadeMusic::getBGM();
+    // A switch tells where it leads; without one, the track still playing is the one to
+    // keep, so an unchanged choice does not fade it out and in again.
+    const rt::Dynamic cur = FadeMusic::running() ? FadeMusic::getBGM() : playingTrack();
     if (!cur.isNull() && !(map && map->exists(rt::StringMap::keyOf(cur)))) return;
     rt::Ref<Track> t = getTrack();
     if (!t && cur.isNull()) return;

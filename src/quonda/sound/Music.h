@@ -79,8 +79,18 @@ public:
     // Two ids are the same when both are null or both are equal texts.
     static bool sameId(const rt::Dynamic& a, const rt::Dynamic& b);
 
+    // One of its tracks gave the music player this path list.
+    void trackStarted(const rt::String& trackId, const rt::Ref<rt::ArrayObj>& paths);
+
 private:
     void addTrack(const rt::Ref<Track>& track);
+    // The id of the track whose path list is still the current music, or null.
+    rt::Dynamic playingTrack() const;
+
+    // The track this music last started and the path list it gave; only strings, so no
+    // cycle runs through them.
+    rt::Dynamic startedTrack_;
+    rt::Dynamic startedPaths_;
 };
 
 }  // namespace quonda::sound

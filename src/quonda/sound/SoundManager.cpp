@@ -31,6 +31,7 @@ double SoundManager::BGM_VOL = 0;
 double SoundManager::VOICE_VOL = 0;
 double SoundManager::MAIN_VOL = SoundManager::FULL_VOLUME;
 double SoundManager::bgm_vol = 0;
+double SoundManager::requestedBGMVol = 0;
 double SoundManager::bgm_peak = 1.0;
 // Never destroyed: channels and callbacks may still be asked for while statics go.
 rt::Dynamic& SoundManager::bgmc = *new rt::Dynamic();
@@ -299,11 +300,16 @@ void startMusic(const std::shared_ptr<MusicLoad>& load) {
     if (!list) return;
     const rt::ArrayObj* paths = channelList(load->paths);
     const int32_t count = paths ? paths->length() : 0;
-    for (int32_t j = 0; j < count; ++j) {
-        const rt::Dynamic sound = j < static_cast<int32_t>(load->sounds.size()) ? load->sounds[j] : rt::Dynamic();
-        rt::Ref<AudioChannel> channel = platform::Audio1::stream(sound.asRef<platform::Sound>(), load->loop);
-        if (channel) channel->set_volume(SoundManager::MAIN_VOL * SoundManager::BGM_VOL * SoundManager::bgm_vol);
-        list->set(j, channel ? rt::Dynamic(channel) : rt::Dynamic());
+    {
+        // The parts of one music begin on one output sample, however the audio thread runs.
+        const platform::Audio1::StartBatch together;
+        for (int32_t j = 0; j < count; ++j) {
+            const rt::Dynamic sound =
+                j < static_cast<int32_t>(load->sounds.size()) ? load->sounds[j] : rt::Dynamic();
+            rt::Ref<AudioChannel> channel = platform::Audio1::stream(sound.asRef<platform::Sound>(), load->loop);
+            if (channel) channel->set_volume(SoundManager::MAIN_VOL * SoundManager::BGM_VOL * SoundManager::bgm_vol);
+            list->set(j, channel ? rt::Dynamic(channel) : rt::Dynamic());
+        }
     }
     if (!load->onStart.isNull()) rt::call(load->onStart, {});
     if (!load->loop && !load->onComplete.isNull())
@@ -322,6 +328,7 @@ void SoundManager::playBGM(const rt::Dynamic& paths, double volume, bool loop, c
     cur_bgm = rt::Dynamic();
     const rt::ArrayObj* list = channelList(paths);
     if (!list || list->items.empty()) return;
+    requestedBGMVol = volume;
     bgm_vol = volume * bgm_peak;
     cur_bgm = paths;
     bgmc = rt::Dynamic(rt::makeArray());
@@ -409,9 +416,8 @@ void SoundManager::__updateBGM(double fade) {
 void SoundManager::setBGMPeak(double peak) {
     if (!std::isfinite(peak)) peak = 0;
     if (peak == bgm_peak) return;
-    // From a peak of 0 there is no ratio: the music volume stays where it is.
-    if (bgm_peak != 0) bgm_vol *= peak / bgm_peak;
     bgm_peak = peak;
+    bgm_vol = requestedBGMVol * peak;
     __updateBGM(1.0);
 }
 
@@ -423,6 +429,7 @@ void SoundManager::reset() {
     SFX_VOL = BGM_VOL = VOICE_VOL = 0;
     MAIN_VOL = FULL_VOLUME;
     bgm_vol = 0;
+    requestedBGMVol = 0;
     bgm_peak = 1.0;
     bgmc = rt::Dynamic();
     cur_bgm = rt::Dynamic();

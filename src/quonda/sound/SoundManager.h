@@ -32,6 +32,9 @@ public:
     static rt::Dynamic& cur_bgm;
     // The current music's volume times the peak.
     static double bgm_vol;
+    // The volume the current music was asked for, before the peak: a peak of 0 would
+    // otherwise lose it for good.
+    static double requestedBGMVol;
     static constexpr const char* EXT = ".ogg";
     static rt::Dynamic& settings;
     // Channels of earlier music that play on.

@@ -183,7 +183,9 @@ void Track::play(bool loop) {
         playOnce();
         return;
     }
-    SoundManager::playBGM(rt::Dynamic(getArray(rt::String(""))), Sound::getVolume(rt::Dynamic(id)), loop);
+    rt::Ref<rt::ArrayObj> ar = getArray(rt::String(""));
+    if (music) music->trackStarted(id, ar);
+    SoundManager::playBGM(rt::Dynamic(ar), Sound::getVolume(rt::Dynamic(id)), loop);
 }
 
 void Track::playOnce() {
@@ -196,6 +198,7 @@ void Track::playOnce() {
     rt::Dynamic onComplete, onStart;
     if (music) {
         music->__lastAr = rt::Dynamic(ar);
+        music->trackStarted(id, ar);
         onComplete = rt::bindMethod(music.get(), &Music::playNextTrack);
         if (!music->__preloaded) onStart = rt::bindMethod(music.get(), &Music::__preload);
     }

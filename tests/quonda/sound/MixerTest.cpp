@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "SoundFixture.h"
@@ -77,8 +81,13 @@ TEST_F(MixerTest, ChannelsRunOutPerKindAndComeBackWhenTheyEnd) {
 TEST_F(MixerTest, WithoutAnOutputDeviceChannelsKeepTimeByThePlatformClock) {
     setenv("SDL_AUDIODRIVER", "none-such", 1);
     Audio1::setDeviceEnabled(true);
+    testing::internal::CaptureStdout();
     rt::Ref<AudioChannel> once = Audio1::play(level(1, 0.5), false);
     rt::Ref<AudioChannel> looping = Audio1::play(level(1), true);
+    // The player hears why nothing plays, once.
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.rfind("WARNING: no audio device (", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     // Streams decode what they pass over: a looping one wraps, a cut one ends.
     const std::string tone = toneBytes();
     rt::Ref<AudioChannel> music =
@@ -99,6 +108,84 @@ TEST_F(MixerTest, WithoutAnOutputDeviceChannelsKeepTimeByThePlatformClock) {
     EXPECT_LE(music->bufferedSamples(), int64_t{platform::AudioMixer::kStreamBufferFrames} * 2);
     EXPECT_TRUE(cut->get_finished());
     EXPECT_EQ(Audio1::playing(), 2);
+}
+
+// The callback may run between two starts of a batch; the batch still joins the output
+// whole, so its voices stand on one sample from then on.
+TEST_F(MixerTest, VoicesStartedInOneBatchBeginOnOneSample) {
+    rt::Ref<AudioChannel> first, second, third;
+    {
+        const Audio1::StartBatch together;
+        first = Audio1::play(level(1000), false);
+        EXPECT_EQ(mixedPeak(300), 0.0f);
+        second = Audio1::stream(level(2000), false);
+        EXPECT_EQ(mixedPeak(700), 0.0f);
+        third = Audio1::play(level(4000), true);
+        EXPECT_FALSE(first->get_finished());
+    }
+    std::vector<float> out(2 * 10);
+    Audio1::mix(out.data(), 10);
+    // Each frame, the first one too, holds all three.
+    for (float f : out) EXPECT_NEAR(f, 7000.0f / 32768.0f, 1e-6);
+    EXPECT_DOUBLE_EQ(first->get_position(), second->get_position());
+    EXPECT_DOUBLE_EQ(first->get_position(), third->get_position());
+    EXPECT_NEAR(first->get_position(), 10.0 / 44100.0, 1e-9);
+}
+
+// A gain set while the audio thread mixes lands between two buffers: a buffer never holds
+// two gains.
+TEST_F(MixerTest, AGainChangedWhileMixingLandsInTheNextBuffer) {
+    rt::Ref<AudioChannel> c = Audio1::play(level(16384, 60), false);
+    constexpr int32_t kFrames = 1 << 16;
+    for (int round = 0; round < 8; ++round) {
+        c->set_volume(1.0);
+        std::vector<float> during(2 * kFrames), after(2 * kFrames);
+        std::thread audio([&] { Audio1::mix(during.data(), kFrames); });
+        c->set_volume(0.5);
+        audio.join();
+        Audio1::mix(after.data(), kFrames);
+        const float level = during.front();
+        EXPECT_TRUE(level == 0.5f || level == 0.25f) << level;
+        EXPECT_EQ(std::count(during.begin(), during.end(), level), 2 * kFrames) << "round " << round;
+        EXPECT_EQ(std::count(after.begin(), after.end(), 0.25f), 2 * kFrames);
+    }
+}
+
+// The real output on SDL's dummy driver: the tone reaches the device's callback at its gain,
+// then the channel ends and the output falls silent.
+TEST_F(MixerTest, AToneReachesTheOutputDeviceAndEnds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::mutex heard;
+    float peak = 0;
+    int32_t silentBuffers = 0;
+    bool ended = false;
+    platform::AudioMixer::get().setTap([&](const float* out, int32_t frames) {
+        const std::lock_guard<std::mutex> guard(heard);
+        float p = 0;
+        for (int32_t i = 0; i < frames * 2; ++i) p = std::max(p, std::abs(out[i]));
+        peak = std::max(peak, p);
+        if (ended && p == 0) ++silentBuffers;
+    });
+    std::vector<int16_t> tone(4410);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(32767 * std::sin(i * 2 * M_PI / 100));
+    Audio1::setDeviceEnabled(true);
+    rt::Ref<AudioChannel> c = Audio1::play(rt::make<platform::Sound>(std::move(tone), 1, 44100), false);
+    ASSERT_TRUE(c);
+    c->set_volume(0.5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool finished = c->get_finished();
+        const std::lock_guard<std::mutex> guard(heard);
+        ended = finished;
+        done = silentBuffers > 0;
+    }
+    Audio1::setDeviceEnabled(false);
+    platform::AudioMixer::get().setTap({});
+    EXPECT_TRUE(c->get_finished());
+    EXPECT_TRUE(done) << "no silence after the tone";
+    EXPECT_NEAR(peak, 0.5f, 0.01f);
 }
 
 TEST_F(MixerTest, DamagedSoundFilesReachTheCallerAsNothingOrAsWhatDecodes) {

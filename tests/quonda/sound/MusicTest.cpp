@@ -255,5 +255,30 @@ TEST_F(MusicTest, ASwitchFadesOutThenStartsAndFadesInALoopingTarget) {
     EXPECT_FALSE(FadeMusic::running());
 }
 
+// With no switch running, the track still playing is the one update keeps: an unchanged
+// choice leaves it alone, a changed one switches, and music stopped meanwhile starts again.
+TEST_F(MusicTest, UpdateLeavesThePlayingTrackAlone) {
+    Music::load(view("<music id='a'><track id='x' path='m/x' if='pick == 0'/><track id='y' path='m/y'/></music>"));
+    music("a")->vars->set(rt::String("pick"), rt::Dynamic(0));
+    FadeMusic::set(rt::Dynamic("a"), 60);
+    for (int i = 0; i < 8 && FadeMusic::running(); ++i) frame(30);
+    ASSERT_FALSE(FadeMusic::running());
+    const rt::Dynamic playing = SoundManager::cur_bgm;
+    ASSERT_FALSE(playing.isNull());
+    Music::update();
+    EXPECT_FALSE(FadeMusic::running());
+    EXPECT_EQ(SoundManager::cur_bgm.asObject(), playing.asObject());
+    EXPECT_NEAR(gain(), 0.3, 1e-6);
+
+    music("a")->vars->set(rt::String("pick"), rt::Dynamic(1));
+    Music::update();
+    EXPECT_EQ(rt::toText(FadeMusic::getBGM()).str(), "y");
+    for (int i = 0; i < 8 && FadeMusic::running(); ++i) frame(30);
+    music("a")->vars->set(rt::String("pick"), rt::Dynamic(0));
+    SoundManager::stopBGM();
+    Music::update();
+    EXPECT_EQ(rt::toText(FadeMusic::getBGM()).str(), "x");
+}
+
 }  // namespace
 }  // namespace soundtest

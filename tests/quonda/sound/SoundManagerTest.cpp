@@ -268,6 +268,12 @@ TEST_F(SoundManagerTest, FadesPeaksAndLingeringChannels) {
     EXPECT_NEAR(x->get_volume(), 0.15, 1e-6);
     SoundManager::setBGMPeak(1.0);
     EXPECT_NEAR(x->get_volume(), 0.3, 1e-6);
+    // A peak of 0 silences the music without losing its volume.
+    SoundManager::setBGMPeak(0);
+    EXPECT_EQ(x->get_volume(), 0.0);
+    SoundManager::setBGMPeak(1.0);
+    EXPECT_DOUBLE_EQ(SoundManager::bgm_vol, 1.0);
+    EXPECT_NEAR(x->get_volume(), 0.3, 1e-6);
     SoundManager::fadeBGM(0);
     EXPECT_TRUE(x->get_finished());
     EXPECT_EQ(SoundManager::cur_bgm.asObject(), paths.get());
