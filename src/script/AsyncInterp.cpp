@@ -1,8 +1,8 @@
 #include "script/AsyncInterp.h"
 
 #include <algorithm>
+#include <chrono>
 
-#include "platform/System.h"
 #include "quonda/Application.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Utils.h"
@@ -19,7 +19,12 @@ namespace script {
 
 namespace {
 
-AsyncInterp::Clock clockSlot = &platform::System::get_time;
+double realSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+AsyncInterp::Clock clockSlot = &realSeconds;
 
 const rt::Dynamic& keepMarker() {
     static const rt::Dynamic* marker = [] {
@@ -55,7 +60,7 @@ bool AsyncInterp::isKeep(const rt::Dynamic& v) noexcept {
 }
 
 void AsyncInterp::setClock(Clock clock) {
-    clockSlot = clock ? clock : &platform::System::get_time;
+    clockSlot = clock ? clock : &realSeconds;
 }
 
 double AsyncInterp::now() {

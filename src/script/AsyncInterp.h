@@ -18,7 +18,7 @@ namespace script {
 class AsyncInterp : public Interp {
     RT_CLASS(AsyncInterp)
 public:
-    // The time a frame may spend on steps, in seconds of the platform clock.
+    // The time a frame may spend on steps, in seconds of real time.
     static constexpr double kSlice = 0.005;
 
     explicit AsyncInterp(rt::Ref<rt::StringMap> variables = nullptr);
@@ -39,7 +39,10 @@ public:
     // A fresh cell under the name, outside the declaration log.
     void setLocal(const rt::String& name, rt::Dynamic value);
 
-    // The platform clock the slice is measured with; tests put a fake one in.
+    // The clock the slice is measured with: a monotonic real clock in every mode, since the
+    // platform's time stands still within a frame of a headless run, and a slice measured on
+    // it would never end. Scripts never read it, so where the slices fall changes nothing a
+    // script computes. Tests put a fake one in.
     using Clock = double (*)();
     static void setClock(Clock clock);
     static double now();

@@ -173,6 +173,22 @@ TEST_F(AsyncInterpTest, ACompletionMayStartTheNextRun) {
     EXPECT_EQ(frame(), "");
 }
 
+// No platform runs here, so its clock stands still, as it does within a headless frame; the
+// slice must still end.
+TEST_F(AsyncInterpTest, TheRealClockEndsTheSliceOfAnEndlessLoop) {
+    script::AsyncInterp::setClock(nullptr);
+    start("var n = 0; while (true) { n++; if (n == 100000000) return n; }");
+    frame();
+    ASSERT_TRUE(completions.empty());
+    EXPECT_FALSE(async->queue->items.empty());
+    frame();
+    EXPECT_TRUE(completions.empty());
+    // The run is ended by hand, so that nothing of it outlives the test.
+    async->queue->items.clear();
+    frame();
+    EXPECT_EQ(completions.size(), 1u);
+}
+
 TEST_F(AsyncInterpTest, RunsNeedAGameApplication) {
     quonda::Application::setInstance(nullptr);
     EXPECT_THROW(start("1"), rt::ScriptException);

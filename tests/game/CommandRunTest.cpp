@@ -1,0 +1,50 @@
+// The game steps of the command line, run in the process over the fake platform.
+
+#include "GameRootFixture.h"
+#include "game/CommandRun.h"
+#include "script/AsyncInterp.h"
+
+namespace gameroottest {
+namespace {
+
+double jumpingSeconds = 0;
+// Each read a second later: every frame's slice ends after one step, as a step that takes
+// longer than a slice would.
+double jumpingClock() {
+    return jumpingSeconds += 1;
+}
+
+class EndlessGenerationTest : public GameRootTest {
+protected:
+    std::string data() const override {
+        return R"(<title id="default"/><campaign id="story" area="meadow"/>)"
+               R"(<area id="meadow" width="16" height="16" depth="8"><generate>trace('generating'); while (true) {}</generate></area>)";
+    }
+    void TearDown() override {
+        script::AsyncInterp::setClock(nullptr);
+        GameRootTest::TearDown();
+    }
+};
+
+// A generation script that never ends is spread over frames like any other, so the run
+// goes on and its frame guard ends it, instead of the first frame never ending.
+TEST_F(EndlessGenerationTest, IsCutIntoSlicesAndEndsByTheFrameGuard) {
+    script::AsyncInterp::setClock(&jumpingClock);
+    game::CommandLine options;
+    options.newGame = true;
+    options.campaign = "story";
+    options.frames = 1;
+    game::CommandRun run(options);
+    int frames = 0;
+    while (run.frame() && frames < 2 * game::CommandRun::MAX_WAIT_FRAMES) {
+        platform::System::run(1);
+        ++frames;
+    }
+    EXPECT_TRUE(run.failed());
+    EXPECT_EQ(run.reason(), "the game did not start");
+    EXPECT_GT(frames, game::CommandRun::MAX_WAIT_FRAMES);
+    EXPECT_TRUE(hasLine("generating"));
+}
+
+}  // namespace
+}  // namespace gameroottest
