@@ -88,8 +88,8 @@ void chooseEntry(const rt::Dynamic& container, const rt::Ref<LoadHandler>& handl
             return rt::Dynamic();
         },
         1);
-    // Titled with the "title" text of the "entry" section; an empty title when it is missing.
-    rt::Dynamic title = quonda::common::Lang::getText(rt::String("entry"), rt::String("title"));
+    // Titled with the "entry" text of the "title" section; an empty title when it is missing.
+    rt::Dynamic title = quonda::common::Lang::getText(rt::String("title"), rt::String("entry"));
     if (!title.as<quonda::common::mutable_::Mutable>())
         title = rt::Dynamic(rt::make<quonda::common::mutable_::Static>(rt::Dynamic(rt::String(""))));
     const rt::Dynamic args[] = {container, title, choose};

@@ -38,6 +38,9 @@ public:
     // A compressed tail may not inflate beyond this (256 MiB): an imported save is outside
     // input. Tests lower it.
     static size_t maxTailBytes;
+    // The material variants one load may add to the registry (far above any real data): each
+    // is a new material, and cells address at most 65,536. Tests lower it.
+    static int32_t maxLoadedVariants;
 
     rt::Ref<rt::ArrayObj> areas;
     rt::Ref<rt::StringMap> flags;

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "quonda/Application.h"
@@ -30,10 +31,12 @@
 #include "world/Campaign.h"
 #include "world/CompleteQuest.h"
 #include "world/GameState.h"
+#include "world/MaterialInfo.h"
 #include "world/Object.h"
 #include "world/Player.h"
 #include "world/QuestInfo.h"
 #include "world/RefList.h"
+#include "world/WorldTrace.h"
 #include "world/XmlRead.h"
 
 namespace world {
@@ -45,6 +48,7 @@ using quonda::voxels::world::Material;
 using quonda::voxels::world::Materials;
 
 size_t GameState::maxTailBytes = size_t(256) << 20;
+int32_t GameState::maxLoadedVariants = 4096;
 
 namespace {
 
@@ -140,8 +144,24 @@ void writeMaterialTable(BytesOutput* out) {
     out->writeUInt16(kStateListEnd);
 }
 
+int32_t registeredMaterials() {
+    Materials* reg = Materials::get_materials();
+    return reg ? reg->length() : 0;
+}
+
+// The overlay a loaded entry may use: one that names no material would make a variant that
+// looks like the plain one, and a forged table can name any number of them.
+rt::String knownOverlay(const rt::String& overlay, int32_t& dropped) {
+    if (overlay.isNull() || dynamic_cast<MaterialInfo*>(BaseInfo::_get(rt::String("material"), overlay).get()))
+        return overlay;
+    ++dropped;
+    return rt::String();
+}
+
 rt::Ref<rt::IntMap> readMaterialTable(BytesInput* in) {
     auto remap = rt::make<rt::IntMap>();
+    const int32_t before = registeredMaterials();
+    int32_t dropped = 0;
     int32_t saved = 0;
     for (rt::String id = UTFUtils::readUTF(in); !id.isNull(); id = UTFUtils::readUTF(in), ++saved) {
         if (id.empty()) continue;
@@ -149,9 +169,15 @@ rt::Ref<rt::IntMap> readMaterialTable(BytesInput* in) {
         const int32_t ramp = in->readByte();
         const rt::String overlay = UTFUtils::readUTF(in);
         if (!def) continue;
-        const int32_t index = savedMaterialIndex(def, ramp, overlay);
+        const int32_t index = savedMaterialIndex(def, ramp, knownOverlay(overlay, dropped));
+        if (registeredMaterials() - before > GameState::maxLoadedVariants)
+            rt::throwError("The save's material table names too many variants");
         if (index >= 0) remap->set(saved, rt::Dynamic(index));
     }
+    if (dropped > 0)
+        WorldTrace::say("WARNING: " + std::to_string(dropped) +
+                            " saved materials name an overlay that does not exist; they load without it",
+                        "GameState", "read", __LINE__);
     return remap;
 }
 

@@ -8,10 +8,17 @@
 #include "game/Main.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/BytesOutput.h"
+#include "quonda/common/Lang.h"
+#include "quonda/common/Storage.h"
+#include "quonda/common/UTFUtils.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/text/MutableTextDisplayable.h"
 #include "world/AreaInfo.h"
 #include "world/Campaign.h"
 #include "world/CharacterInfo.h"
 #include "world/GameState.h"
+#include "world/MaterialInfo.h"
 #include "world/Player.h"
 
 namespace game::loadtest {
@@ -183,6 +190,75 @@ TEST_F(MainSavesTest, AnEmptySlotStartsTheSingleEntryOrCancelsWithoutOne) {
     ASSERT_TRUE(finished);
     EXPECT_EQ(finished->areas->length(), 1);
     EXPECT_EQ(finished->localPlayers->length(), 0);
+}
+
+// A region that keeps the windows added to it, until the test lets them go.
+class KeepingRegion : public TestRegion {
+public:
+    KeepingRegion() : TestRegion("one") {}
+    void addDisplay(const rt::Dynamic& window, int32_t layer, bool top) override {
+        TestRegion::addDisplay(window, layer, top);
+        added.push_back(window);
+    }
+    std::vector<rt::Dynamic> added;
+};
+
+// The entry list is titled with text "entry" of section "title", on data that defines only
+// that pair.
+TEST_F(MainSavesTest, TheEntryListTakesItsTitleFromTheTitleSection) {
+    quonda::common::Lang::loadLanguage(
+        platform::Xml::parse(
+            rt::String("<lang id='en'><section id='title'><text id='entry'>Pick a story</text></section></lang>"))
+            ->firstElement(),
+        rt::String("data/lang/"));
+    quonda::common::Lang::setLang(rt::String("en"));
+    auto region = rt::make<KeepingRegion>();
+    Main::loadSlot(rt::Dynamic(region), rt::String("slot5"), handler());
+    ASSERT_EQ(region->added.size(), 1u);
+    std::string title;
+    auto* window = region->added[0].as<quonda::display::DisplayObjectContainer>();
+    for (int32_t i = 0; window && i < window->numChildren(); ++i) {
+        rt::Ref<quonda::display::DisplayObject> child = window->getChildAt(i);
+        if (auto* text = dynamic_cast<quonda::text::MutableTextDisplayable*>(child->displayable.get()))
+            title = rt::toText(text->getText()->get()).str();
+    }
+    EXPECT_EQ(title, "Pick a story");
+    region->added.clear();
+    quonda::common::Lang::reset();
+}
+
+// A forged save whose material table makes more variants than a load may add fails as a
+// corrupt save; the slot's own save still loads after it.
+TEST_F(MainSavesTest, ASaveNamingTooManyMaterialVariantsIsCorrupt) {
+    define<world::MaterialInfo>(R"(<material id="stone" texture="s" ramp="true"/>)");
+    define<world::MaterialInfo>(R"(<material id="moss" texture="m"/>)");
+    quonda::adv::AdvApp::saves->set("slot0", rt::Dynamic(Main::makeSave(rt::make<world::GameState>(campaign))));
+    const int32_t cap = world::GameState::maxLoadedVariants;
+    world::GameState::maxLoadedVariants = 10;
+    Bytes forged = header(8, "main");
+    for (uint8_t b : Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}) forged.push_back(b);
+    auto storage = rt::make<quonda::common::BytesOutput>();
+    rt::make<quonda::common::Storage>()->write(storage.get());
+    for (uint8_t b : storage->getBytes()) forged.push_back(b);
+    auto table = rt::make<quonda::common::BytesOutput>();
+    for (int32_t ramp = 1; ramp <= 11; ++ramp) {
+        quonda::common::UTFUtils::writeUTF(table.get(), rt::String("stone"));
+        table->writeByte(ramp);
+        quonda::common::UTFUtils::writeUTF(table.get(), rt::String("moss"));
+    }
+    table->writeUInt16(0xFFFF);
+    for (uint8_t b : table->getBytes()) forged.push_back(b);
+    quonda::adv::AdvApp::saves->set("slot1", rt::Dynamic(bytes(forged)));
+
+    auto region = rt::make<TestRegion>("one");
+    Main::loadSlot(rt::Dynamic(region), rt::String("slot1"), handler());
+    EXPECT_EQ(steps, std::vector<std::string>{"cancel"});
+    EXPECT_TRUE(traced("save_corrupt"));
+    world::GameState::maxLoadedVariants = cap;
+
+    steps.clear();
+    Main::loadSlot(rt::Dynamic(region), rt::String("slot0"), handler(rt::makeArray({rt::Dynamic(region)})));
+    EXPECT_EQ(steps, (std::vector<std::string>{"generate", "complete"}));
 }
 
 }  // namespace

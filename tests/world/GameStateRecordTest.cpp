@@ -83,6 +83,18 @@ protected:
         for (int32_t i = 0; i < Materials::get_materials()->length(); ++i) w.u16(0);
         return w.end().bytes();
     }
+    // A version 8 body whose material table holds the entries (definition id, overlay).
+    // With ramps, an overlay "o.3" is overlay o with ramp 3.
+    static Bytes materialBody(const std::vector<std::pair<std::string, std::string>>& entries, bool ramps = false) {
+        Writer w;
+        w.end().end().end().i32(0).end().str("").raw(emptyStorage());
+        for (const auto& [id, overlay] : entries) {
+            const size_t dot = ramps ? overlay.find('.') : std::string::npos;
+            const int ramp = dot == std::string::npos ? 0 : std::stoi(overlay.substr(dot + 1));
+            w.str(id.c_str()).byte(ramp).str(overlay.substr(0, dot).c_str());
+        }
+        return w.end().bytes();
+    }
     rt::Ref<Player> hero(const rt::Ref<GameState>& s) {
         static bool defined = false;
         if (!defined || !BaseInfo::exists(rt::String("character"), rt::String("hero"))) {
@@ -281,26 +293,52 @@ TEST_F(GameStateRecordTest, UnknownMaterialsKeepTheTableInStep) {
 TEST_F(GameStateRecordTest, SavedMaterialsAreMadeAgainByTheirDefinitions) {
     auto stone = define<MaterialInfo>(R"(<material id="stone" texture="s"/>)");
     BaseInfo::loadInfo(stone);
+    BaseInfo::loadInfo(define<MaterialInfo>(R"(<material id="moss" texture="m"/>)"));
     Materials* reg = Materials::get_materials();
     const int32_t before = reg->length();
-    const Bytes body = Writer()
-                           .end()
-                           .end()
-                           .end()
-                           .i32(0)
-                           .end()
-                           .str("")
-                           .raw(emptyStorage())
-                           .str("stone")
-                           .byte(0)
-                           .str("moss")
-                           .end()
-                           .bytes();
-    load(body, 8);
+    load(materialBody({{"stone", "moss"}}), 8);
     ASSERT_EQ(reg->length(), before + 1);
     EXPECT_EQ(reg->get(before)->info.asObject(), stone.get());
     EXPECT_EQ(rt::toText(reg->get(before)->data).str(), "moss");
     EXPECT_EQ(stone->getIndex(0, rt::String("moss")), before);
+}
+
+// A forged table may name any number of overlays; those that name no material load as the
+// plain material, with one warning for the whole load, and the next save names only that.
+TEST_F(GameStateRecordTest, UnknownOverlaysLoadAsThePlainMaterial) {
+    auto stone = define<MaterialInfo>(R"(<material id="stone" texture="s"/>)");
+    BaseInfo::loadInfo(stone);
+    Materials* reg = Materials::get_materials();
+    const int32_t before = reg->length();
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 10000; ++i) entries.emplace_back("stone", "forged" + std::to_string(i));
+    traces.clear();
+    rt::Ref<GameState> loaded = load(materialBody(entries), 8);
+    EXPECT_EQ(reg->length(), before + 1);
+    size_t warnings = 0;
+    for (const std::string& t : traces) warnings += t.find("WARNING: ") != std::string::npos;
+    EXPECT_EQ(warnings, 1u);
+    const Bytes again = save(loaded, false);
+    EXPECT_EQ(std::string(again.begin(), again.end()).find("forged"), std::string::npos);
+}
+
+// Every known variant a table names is a new material; past the cap the load fails whole.
+TEST_F(GameStateRecordTest, TooManyNewVariantsFailTheLoad) {
+    BaseInfo::loadInfo(define<MaterialInfo>(R"(<material id="stone" texture="s" ramp="true"/>)"));
+    BaseInfo::loadInfo(define<MaterialInfo>(R"(<material id="moss" texture="m"/>)"));
+    BaseInfo::loadInfo(define<MaterialInfo>(R"(<material id="lichen" texture="l"/>)"));
+    const int32_t cap = GameState::maxLoadedVariants;
+    GameState::maxLoadedVariants = 20;
+    auto variants = [](const char* overlay, int count) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (int ramp = 1; ramp <= count; ++ramp) entries.emplace_back("stone", overlay + ("." + std::to_string(ramp)));
+        return entries;
+    };
+    auto fits = rt::make<BytesInput>(materialBody(variants("moss", 20), true));
+    EXPECT_NO_THROW(fresh()->read(fits.get(), 8, true));
+    auto over = rt::make<BytesInput>(materialBody(variants("lichen", 21), true));
+    EXPECT_ANY_THROW(fresh()->read(over.get(), 8, true));
+    GameState::maxLoadedVariants = cap;
 }
 
 TEST_F(GameStateRecordTest, TailBlockMustInflateWithinItsLimitAndEndExactly) {
