@@ -216,7 +216,7 @@ public:
     // ---- the update step --------------------------------------------------------------------
     void update(const rt::Dynamic& event);
     // The sub-step count of an update of amount a: "steps" of the settings when it holds an
-    // Int32, else max(2, ceil(1.5 a)).
+    // Int32, else max(2, ceil(1.5 a)); either way at most 1,000.
     static int32_t subSteps(double a);
     static void particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt::ArrayObj>& kept, double a);
     // Water: the flow step (the water itself comes with the ground's water operations).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "physics/World.h"
@@ -23,6 +24,7 @@
 #include "world/PowerNetwork.h"
 #include "world/Projectiles.h"
 #include "world/Timer.h"
+#include "world/WorldTrace.h"
 
 namespace world {
 
@@ -38,18 +40,40 @@ double number(const rt::Dynamic& o, const char* name) {
 
 }  // namespace
 
+namespace {
+
+// More sub-steps than this per update would stall the frame for no gain in accuracy; a
+// stored count beyond it comes from a hand-edited or hostile settings file.
+constexpr int32_t kMaxSubSteps = 1000;
+
+// The stored count inside 0..kMaxSubSteps, warning once per value that had to be clamped
+// (the count is read at every update).
+int32_t storedSubSteps(int32_t stored) {
+    static int32_t warnedFor = 0;
+    const int32_t kept = std::clamp(stored, int32_t(0), kMaxSubSteps);
+    if (kept != stored && stored != warnedFor) {
+        warnedFor = stored;
+        WorldTrace::say("WARNING: The setting steps=" + std::to_string(stored) + " is outside 0.." +
+                            std::to_string(kMaxSubSteps) + "; " + std::to_string(kept) + " is used",
+                        "Area", "subSteps", __LINE__);
+    }
+    return kept;
+}
+
+}  // namespace
+
 int32_t Area::subSteps(double a) {
     if (rt::Ref<quonda::common::Settings> s = quonda::adv::AdvApp::settings) {
         rt::Ref<quonda::common::Data> steps = s->get(rt::String("steps"));
         if (steps && steps->isInt()) {
             const rt::Dynamic v = steps->getInt();
-            if (v.isInt()) return v.asInt();
+            if (v.isInt()) return storedSubSteps(v.asInt());
         }
     }
     const double n = std::ceil(a * 1.5);
     // An amount too large for an Int (or NaN) still steps a bounded number of times.
     if (!(n >= 2)) return 2;
-    return n > 1e6 ? 1000000 : int32_t(n);
+    return n > kMaxSubSteps ? kMaxSubSteps : int32_t(n);
 }
 
 void Area::handlePhysics(double a) {

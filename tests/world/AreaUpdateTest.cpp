@@ -42,11 +42,26 @@ TEST_F(AreaUpdateTest, SubStepCounts) {
     EXPECT_EQ(Area::subSteps(1.4), 3);
     EXPECT_EQ(Area::subSteps(8), 12);
     EXPECT_EQ(Area::subSteps(NAN), 2);
+    EXPECT_EQ(Area::subSteps(1e300), 1000);
     steps([](quonda::common::Data& d) { d.setFloat(rt::Dynamic(5.0)); });
     EXPECT_EQ(Area::subSteps(8), 12);  // a Float is not a count
     steps([](quonda::common::Data& d) { d.setInt(rt::Dynamic(int32_t(5))); });
     EXPECT_EQ(Area::subSteps(8), 5);
     EXPECT_EQ(Area::subSteps(0.5), 5);
+}
+
+// A count from a hand-edited settings file is clamped, with one warning however many
+// updates read it.
+TEST_F(AreaUpdateTest, AStoredCountOutsideItsRangeIsClampedWithOneWarning) {
+    for (const auto& [stored, used] : {std::pair{2000000000, 1000}, std::pair{-5, 0}}) {
+        steps([stored = stored](quonda::common::Data& d) { d.setInt(rt::Dynamic(int32_t(stored))); });
+        traces.clear();
+        EXPECT_EQ(Area::subSteps(1), used);
+        EXPECT_EQ(Area::subSteps(1), used);
+        size_t warnings = 0;
+        for (const std::string& t : traces) warnings += t.find("WARNING: The setting steps=") != std::string::npos;
+        EXPECT_EQ(warnings, 1u) << stored;
+    }
 }
 
 TEST_F(AreaUpdateTest, AStoredCountOfZeroStopsPhysicsButNotTheRest) {
