@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "game/Main.h"
 #include "platform/Assets.h"
@@ -194,8 +193,7 @@ void CommandRun::startSavedGame() {
 }
 
 void CommandRun::startImport() {
-    std::ifstream in(options_.importFile, std::ios::binary);
-    if (!in) return fail("cannot read " + options_.importFile);
+    if (const std::string refused = Main::importRefusal(options_.importFile); !refused.empty()) return fail(refused);
     callRootMember("dropFile", {rt::Dynamic(options_.importFile)});
 }
 

@@ -116,6 +116,12 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
         CommandLine run = options;
         std::error_code ec;
         if (!run.importFile.empty()) run.importFile = fs::absolute(run.importFile, ec).string();
+        // Refused before anything starts; the import step checks again when it opens it.
+        if (const std::string refused = run.importFile.empty() ? std::string() : Main::importRefusal(run.importFile);
+            !refused.empty()) {
+            std::fprintf(stderr, "quonda: %s\n", refused.c_str());
+            return 1;
+        }
         steps = std::make_unique<CommandRun>(run);
     }
     try {

@@ -247,6 +247,10 @@ public:
     static void importFile(const rt::String& text);
     // A file dropped on the window: a ".zip" is a mod archive, anything else a save text.
     static void dropFile(const rt::String& path);
+    // Why the file at path may not be imported (empty when it may): only a regular file no
+    // larger than any save text or mod archive is ever opened, since a pipe or a device would
+    // block the read for ever.
+    static std::string importRefusal(const std::string& path);
     static void importZip(const rt::String& path);
     // Unpacks into folder (emptied first), or into a new "import/" folder when it is null.
     static void doImportMod(const rt::Ref<ZipArchive>& entries, const rt::String& folder);

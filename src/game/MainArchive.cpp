@@ -117,11 +117,13 @@ std::string_view trimSpace(std::string_view s) {
     return s.substr(first, s.find_last_not_of(space) - first + 1);
 }
 
-// The whole of a save text file, refused when it is larger than any save can be.
+bool isModArchive(const std::string& file) {
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".zip") == 0;
+}
+
+// The whole of a save text file (checked by importRefusal first), refused when it grows
+// larger than any save can be.
 std::string readSaveText(const std::string& path) {
-    // Only a plain file: a dropped folder, device or pipe is not read (a pipe would block).
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) rt::throwError("Cannot read " + path);
     std::ifstream in(path, std::ios::binary);
     if (!in) rt::throwError("Cannot read " + path);
     std::string text;
@@ -386,6 +388,19 @@ void Main::importFile(const rt::String& text) {
     setState(state, rt::makeArray({adaptive}));
 }
 
+std::string Main::importRefusal(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) return "Cannot read " + path;
+    if (!fs::is_regular_file(status)) return "Cannot read " + path + ": not a regular file";
+    const uintmax_t size = fs::file_size(path, ec);
+    const bool archive = isModArchive(path);
+    if (ec) return "Cannot read " + path;
+    if (size > (archive ? ZipArchive::Limits{}.totalBytes : kMaxSaveText))
+        return (archive ? "Mod archive too large: " : "Save file too large: ") + path;
+    return {};
+}
+
 void Main::dropFile(const rt::String& path) {
     if (!isTitleScreen()) {
         showNotice("common", "import_save");
@@ -393,9 +408,10 @@ void Main::dropFile(const rt::String& path) {
     }
     try {
         const std::string file(trimSpace(urlDecode(path.view())));
+        if (const std::string refused = importRefusal(file); !refused.empty()) rt::throwError(refused);
         const rt::Dynamic container = rootContainer();
         rt::Dynamic work;
-        if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".zip") == 0) {
+        if (isModArchive(file)) {
             work = rt::makeFunction(
                 [file](rt::Args) {
                     importZip(rt::String(file));

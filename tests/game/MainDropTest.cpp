@@ -1,5 +1,7 @@
 // The game root and the platform's window: files dropped on it, and the pointer captured
 // while the game has the focus and no window is open.
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "GameRootFixture.h"
@@ -36,6 +38,15 @@ TEST_F(MainDropTest, ASaveDroppedOnTheTitleStartsItsGameAndAMissingFileIsOnlyRep
     fake().dropFile(folder->base().string());
     platform::System::run(1);
     EXPECT_TRUE(hasLine("Import Fail: Cannot read"));
+    // Nor a pipe, as a save or as an archive: opening one would wait for a writer for ever.
+    for (const char* name : {"pipe.tvs", "pipe.zip"}) {
+        const std::string pipe = (folder->base() / name).string();
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        lines.clear();
+        fake().dropFile(pipe);
+        platform::System::run(1);
+        EXPECT_TRUE(hasLine("Import Fail: Cannot read " + pipe + ": not a regular file")) << name;
+    }
 
     const std::string path = (folder->base() / "my save.tvs").string();
     std::ofstream(path) << Main::encodeSave(Main::makeSave(game(1, 1))->data).str();

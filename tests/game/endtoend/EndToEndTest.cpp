@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -181,7 +182,7 @@ TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
     const Case cases[] = {
         {{"--load", "slot3"}, "slot3 is empty"},
         {{"--new-game", "--campaign", "no_such_campaign"}, "no campaign no_such_campaign"},
-        {{"--import", "missing.tvs"}, "cannot read"},
+        {{"--import", "missing.tvs"}, "Cannot read"},
     };
     for (const Case& c : cases) {
         ProgramRun r = run(c.args);
@@ -189,6 +190,12 @@ TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
+    // A pipe is refused before anything opens it, which would wait for a writer for ever.
+    const fs::path pipe = base / "pipe.tvs";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ProgramRun piped = run({"--import", pipe.string()});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_NE(piped.err.find("not a regular file"), std::string::npos) << piped.err;
     ProgramRun bad = run({"--save", "slot0"});
     EXPECT_EQ(bad.status, 2);
 }
