@@ -13,6 +13,7 @@
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 #include "platform/Mouse.h"
+#include "platform/QuitSignals.h"
 #include "platform/SdlKeyCodes.h"
 #include "platform/System.h"
 #include "platform/graphics4/GlDevice.h"
@@ -98,6 +99,7 @@ void SdlBackend::start(const SystemOptions& options) {
     chooseVideoDriver(options);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) sdlFailure("cannot start the video system");
     videoStarted_ = true;
+    QuitSignals::install();
     Gamepad::startSdl();
     createWindow(options);
     createContext(options);
@@ -118,6 +120,7 @@ void SdlBackend::shutdown() {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     Gamepad::stopSdl();
+    QuitSignals::uninstall();
     if (videoStarted_) SDL_Quit();
     videoStarted_ = false;
     // The driver choice belongs to this run only.

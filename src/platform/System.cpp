@@ -8,6 +8,7 @@
 
 #include "platform/Backend.h"
 #include "platform/FakeBackend.h"
+#include "platform/QuitSignals.h"
 #include "platform/Framebuffer.h"
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
@@ -200,6 +201,7 @@ int System::run(int maxFrames) {
             listener(std::span<Framebuffer* const>(framebuffers));
         }
         s.backend->present();
+        QuitSignals::frameEnded();
         ++frames;
         s.fixedFrames += 1;
     }

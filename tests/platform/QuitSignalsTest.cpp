@@ -1,0 +1,53 @@
+#include "platform/QuitSignals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int reportPipe = -1;
+
+// Stands in for the window system's handler, which turns the signal into a quit request.
+void quitRequest(int) {
+    const char q = 'q';
+    [[maybe_unused]] ssize_t n = write(reportPipe, &q, 1);
+}
+
+char readOne(int fd) {
+    char c = 0;
+    return read(fd, &c, 1) == 1 ? c : 0;
+}
+
+// A child whose main thread never returns to its frame loop: the first SIGTERM still reaches
+// the window system's handler, the second ends the process with 128 + the signal.
+TEST(QuitSignalsTest, ASecondSignalEndsAProcessStuckOutsideItsFrames) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        reportPipe = fds[1];
+        struct sigaction before{};
+        before.sa_handler = &quitRequest;
+        sigemptyset(&before.sa_mask);
+        sigaction(SIGTERM, &before, nullptr);
+        platform::QuitSignals::install();
+        const char ready = 'r';
+        [[maybe_unused]] ssize_t n = write(fds[1], &ready, 1);
+        for (;;) pause();
+    }
+    close(fds[1]);
+    EXPECT_EQ(readOne(fds[0]), 'r');
+    kill(child, SIGTERM);
+    EXPECT_EQ(readOne(fds[0]), 'q');
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    close(fds[0]);
+}
+
+}  // namespace
