@@ -1,3 +1,5 @@
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,47 @@ TEST_F(AreaRecordTest, AChunkOutsideTheGridIsReadAndDropped) {
     EXPECT_EQ(events, 0);
     EXPECT_EQ(a->waterFlowTiles, nullptr);
     EXPECT_EQ(a->getChunk(5, 0, 0), nullptr);
+}
+
+// The record of an area holding every material of the fixture and ground words of every bit
+// group, as the writer wrote it before it wrote in blocks: the bytes may not change, and
+// reading them back and writing again gives them again.
+TEST_F(AreaRecordTest, TheRecordOfEveryCellKindKeepsItsBytes) {
+    rt::Ref<Area> a = area("kinds", 1, 1, 1, R"(<timer id="t" seconds="3">1</timer>)");
+    const int32_t materials[] = {0, cube, ramp, dark, floorOnly};
+    for (int32_t i = 0; i < Chunk::CELLS; ++i) {
+        const int32_t material = materials[(i * 7 + i / 16) % 5];
+        a->setIndex(Chunk::getX(i), Chunk::getY(i), Chunk::getZ(i), material);
+        // Every bit of the word somewhere; water only where a cell can hold it.
+        const uint32_t word = i % 3 == 0 ? (uint32_t(i) * 2654435761u) >> 16 : 0;
+        a->getChunk(0, 0, 0)->flags()->data[size_t(i)] = uint16_t(material == 0 ? word : word & 0x1FFF);
+    }
+    // Loading settles words the ground's rules would not keep (a powered bit without power);
+    // the fixture holds the settled area.
+    auto saveOf = [](Area& area) {
+        auto out = rt::make<BytesOutput>();
+        Area::save(&area, out.get());
+        return out->getBytes();
+    };
+    auto loadOf = [&](const std::vector<uint8_t>& record) {
+        BytesInput in(record);
+        const size_t length = size_t(in.readUInt24());
+        EXPECT_EQ(length, in.remaining());
+        rt::Ref<Area> b = rt::make<Area>(a->info, nullptr);
+        b->read(&in, 14, identity());
+        return b;
+    };
+    const std::vector<uint8_t> settled = saveOf(*loadOf(saveOf(*a)));
+    const std::string path = std::string(WORLD_FIXTURES_DIR) + "/area-record.bin";
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> fixture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (fixture.empty()) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(settled.data()), std::streamsize(settled.size()));
+        FAIL() << "no fixture; written from this run: " << path;
+    }
+    EXPECT_EQ(settled, fixture);
+    EXPECT_EQ(saveOf(*loadOf(fixture)), fixture);
 }
 
 // Versions 4 and 5 keep the ground in one grid after the chunks; version 7 has no timers.
