@@ -17,6 +17,7 @@
 #include "runtime/IntMap.h"
 #include "world/Area.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 #include "world/Register.h"
 
 namespace {
@@ -45,7 +46,7 @@ rt::Ref<world::Area> poolArea(int32_t stone) {
         }
     for (int32_t z = 1; z <= 8; ++z)
         for (int32_t y = 8; y < 40; ++y)
-            for (int32_t x = 8; x < 40; ++x) a->setGround(x, y, z, world::GroundRenderer::setWaterLevel(0, 7));
+            for (int32_t x = 8; x < 40; ++x) a->setGround(x, y, z, world::GroundWord::withWaterLevel(0, 7));
     a->waterFlowTiles = nullptr;
     for (int32_t z = 1; z <= 8; ++z)
         for (int32_t y = 8; y < 40; ++y) a->setIndex(40, y, z, 0);

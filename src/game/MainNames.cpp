@@ -29,6 +29,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/BaseInfo.h"
+#include "world/GroundWord.h"
 #include "world/Item.h"
 #include "world/ItemInfo.h"
 
@@ -105,11 +106,6 @@ rt::Dynamic makeItem(rt::Args a) {
 // ---- the ground word ----------------------------------------------------------------------
 
 rt::Dynamic groundWordFns(const char* which);
-
-int32_t wordBits(int32_t word, int shift, uint32_t mask, int32_t value) {
-    const uint32_t w = static_cast<uint32_t>(word);
-    return static_cast<int32_t>((w & ~(mask << shift)) | ((static_cast<uint32_t>(value) & mask) << shift));
-}
 
 rt::Dynamic getDirFromFacing(rt::Args a) {
     const rt::Dynamic v = gameArg(a, 0);
@@ -188,19 +184,19 @@ std::vector<GameName> makeGameNames() {
     mainStatic("getPrimitive", "getPrimitive", 1);
     cls("RotateKeyframe", "world.RotateKeyframe");
     cls("EyeRotateKeyframe", "world.EyeRotateKeyframe");
-    num("SPLITTER", 64);
-    num("BELT", 4);
-    num("CABLE", 2);
-    num("POWSTRUC", 128);
-    num("DRAIN", 256);
-    num("SWITCH", 32);
-    num("POWERED", 1);
+    num("SPLITTER", world::GroundWord::SPLITTER);
+    num("BELT", world::GroundWord::BELT);
+    num("CABLE", world::GroundWord::CABLE);
+    num("POWSTRUC", world::GroundWord::POWSTRUC);
+    num("DRAIN", world::GroundWord::DRAIN);
+    num("SWITCH", world::GroundWord::SWITCH);
+    num("POWERED", world::GroundWord::POWERED);
     cls("MoveKeyframe", "world.MoveKeyframe");
-    num("LADDER", 7680);
-    num("LADDER_L", 2048);
-    num("LADDER_R", 512);
-    num("LADDER_U", 1024);
-    num("LADDER_D", 4096);
+    num("LADDER", world::GroundWord::LADDER);
+    num("LADDER_L", world::GroundWord::LADDER_L);
+    num("LADDER_R", world::GroundWord::LADDER_R);
+    num("LADDER_U", world::GroundWord::LADDER_U);
+    num("LADDER_D", world::GroundWord::LADDER_D);
     add("getWaterLevel", groundWordFns("getWaterLevel"));
     add("setWaterLevel", groundWordFns("setWaterLevel"));
     num("FLAG_BLOCK", 1);
@@ -369,17 +365,20 @@ std::vector<GameName> makeGameNames() {
 
 rt::Dynamic groundWordFns(const char* which) {
     const std::string w = which;
+    using world::GroundWord;
     if (w == "getWaterLevel")
-        return gameFn([](rt::Args a) { return rt::Dynamic(int32_t((uint32_t(gameIntArg(a, 0)) >> 13) & 7)); }, 1);
+        return gameFn([](rt::Args a) { return rt::Dynamic(GroundWord::waterLevel(gameIntArg(a, 0))); }, 1);
     if (w == "setWaterLevel")
-        return gameFn([](rt::Args a) { return rt::Dynamic(wordBits(gameIntArg(a, 0), 13, 7, gameIntArg(a, 1))); }, 2);
-    if (w == "getDir")
-        return gameFn([](rt::Args a) { return rt::Dynamic(int32_t((uint32_t(gameIntArg(a, 0)) >> 3) & 3)); }, 1);
+        return gameFn(
+            [](rt::Args a) { return rt::Dynamic(GroundWord::withWaterLevel(gameIntArg(a, 0), gameIntArg(a, 1))); }, 2);
+    if (w == "getDir") return gameFn([](rt::Args a) { return rt::Dynamic(GroundWord::dir(gameIntArg(a, 0))); }, 1);
     if (w == "setDir")
-        return gameFn([](rt::Args a) { return rt::Dynamic(wordBits(gameIntArg(a, 0), 3, 3, gameIntArg(a, 1))); }, 2);
+        return gameFn([](rt::Args a) { return rt::Dynamic(GroundWord::withDir(gameIntArg(a, 0), gameIntArg(a, 1))); },
+                      2);
     if (w == "oppositeDir")
-        return gameFn([](rt::Args a) { return rt::Dynamic(int32_t((uint32_t(gameIntArg(a, 0)) - 2u) & 3u)); }, 1);
-    // getLadderFlag: 0x200 shifted by the direction (in 32-bit wrapping arithmetic).
+        return gameFn([](rt::Args a) { return rt::Dynamic(GroundWord::oppositeDir(gameIntArg(a, 0))); }, 1);
+    // getLadderFlag: the first ladder bit shifted by the whole direction (in 32-bit wrapping
+    // arithmetic), unlike the ground word's own helper, which keeps two bits of it.
     return gameFn(
         [](rt::Args a) { return rt::Dynamic(int32_t(uint32_t(0x200) << (uint32_t(gameIntArg(a, 0)) & 31u))); }, 1);
 }

@@ -37,6 +37,7 @@
 #include "world/AreaInfo.h"
 #include "world/AreaItems.h"
 #include "world/BaseObjectInfo.h"
+#include "world/GroundWord.h"
 #include "world/Item.h"
 #include "world/ItemCallback.h"
 #include "world/ItemParticle.h"
@@ -157,10 +158,10 @@ void GUI::advanceFrame(double dt) {
         rt::Ref<rt::ArrayObj> shield = area->getWaterBlock(bx, by, bz);
         if (shield && shield->length() > 0) {
             v = 10;
-        } else if (area->getGround(ix, iy, iz + 1) & 0xE000) {
+        } else if (world::GroundWord::hasWater(area->getGround(ix, iy, iz + 1))) {
             v = 20;
         } else {
-            const double level = world::Area::waterLevel(area->getGround(ix, iy, iz));
+            const double level = world::GroundWord::waterLevel(area->getGround(ix, iy, iz));
             v = std::max(0.0, level / 7 - (feetZ - iz)) * 10 + 10;
         }
         if (body->getLinearDamping() != v) body->setLinearDamping(v);
@@ -249,7 +250,7 @@ void GUI::advanceFrame(double dt) {
             const int32_t dx = dirs[dir][0], dy = dirs[dir][1];
             const int32_t nx = ix - dx, ny = iy - dy;
             const double d2 = (bx - (nx + 0.5)) * (bx - (nx + 0.5)) + (by - (ny + 0.5)) * (by - (ny + 0.5));
-            if (d2 < limit && isLadder(nx, ny, iz, dx, dy, 0x200 << dir)) {
+            if (d2 < limit && isLadder(nx, ny, iz, dx, dy, world::GroundWord::ladderFlag(dir))) {
                 limit = d2;
                 g = 0;
                 bestX = dx, bestY = dy;

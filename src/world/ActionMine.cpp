@@ -14,6 +14,7 @@
 #include "world/Action.h"
 #include "world/Area.h"
 #include "world/GameState.h"
+#include "world/GroundWord.h"
 #include "world/MaterialInfo.h"
 #include "world/ToolCells.h"
 #include "world/ToolSelection.h"
@@ -24,16 +25,17 @@ using quonda::voxels::world::Material;
 
 namespace {
 
-constexpr int32_t kLadders = 0x1E00;
-constexpr int32_t kPartsOnTop = 0x15E;  // cable, belt and its direction, splitter, drain
-constexpr int32_t kMined = 0x1F5E;      // the parts on top and the ladders
+constexpr int32_t kPartsOnTop =
+    GroundWord::CABLE | GroundWord::BELT | GroundWord::DIR_BITS | GroundWord::SPLITTER | GroundWord::DRAIN;
+constexpr int32_t kMined = kPartsOnTop | GroundWord::LADDER;
 
 // Ladders in the order of preference, with the face whose hit picks each first.
 struct LadderSide {
     int32_t bit;
     int32_t face;
 };
-constexpr LadderSide kLadderOrder[] = {{0x800, 0}, {0x200, 1}, {0x400, 2}, {0x1000, 3}};
+constexpr LadderSide kLadderOrder[] = {
+    {GroundWord::LADDER_L, 0}, {GroundWord::LADDER_R, 1}, {GroundWord::LADDER_U, 2}, {GroundWord::LADDER_D, 3}};
 
 rt::Dynamic warningText(const char* id) {
     return quonda::common::Lang::getText(rt::String("warning"), rt::String(id));
@@ -66,9 +68,9 @@ int32_t chooseLadder(int32_t word, int32_t face) {
 void ladderSlab(quonda::common::Bounds3D_Float& b, int32_t bit, int32_t x, int32_t y, int32_t z, double t) {
     ToolCells::unitCube(b, x, y, z);
     switch (bit) {
-    case 0x800: b.min_x = x - t, b.max_x = x; break;
-    case 0x200: b.min_x = x + 1, b.max_x = x + 1 + t; break;
-    case 0x400: b.min_y = y + 1, b.max_y = y + 1 + t; break;
+    case GroundWord::LADDER_L: b.min_x = x - t, b.max_x = x; break;
+    case GroundWord::LADDER_R: b.min_x = x + 1, b.max_x = x + 1 + t; break;
+    case GroundWord::LADDER_U: b.min_y = y + 1, b.max_y = y + 1 + t; break;
     default: b.min_y = y - t, b.max_y = y; break;
     }
 }
@@ -126,7 +128,7 @@ int32_t Action::mineHold(Area* area, const rt::Dynamic& object, const rt::Dynami
     s.cell(x, y, z);
     const int32_t flags = s.flags();
     const int32_t w = a.getGround(x, y, z);
-    if (flags != 0 && ToolCells::fullBlock(ToolCells::material(a, x, y, z)) && (w & kLadders)) {
+    if (flags != 0 && ToolCells::fullBlock(ToolCells::material(a, x, y, z)) && (w & GroundWord::LADDER)) {
         const int32_t bit = w & flags;
         if (advance(a, x, y, z, 5 * frames, bit)) return 0;
         a.endBrickBreak(x, y, z);

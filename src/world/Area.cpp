@@ -36,6 +36,7 @@
 #include "world/Billboards.h"
 #include "world/GameState.h"
 #include "world/GroundEvent.h"
+#include "world/GroundWord.h"
 #include "world/ItemCallback.h"
 #include "world/ItemParticle.h"
 #include "world/PowerNetwork.h"
@@ -213,7 +214,7 @@ int32_t Area::isBlocking(int32_t x, int32_t y, int32_t z) {
 }
 
 int32_t Area::__isBlockingIncWater(int32_t x, int32_t y, int32_t z) {
-    if (__incWater && waterLevel(getGround(x, y, z)) != 0) return 0;
+    if (__incWater && GroundWord::waterLevel(getGround(x, y, z)) != 0) return 0;
     return isBlocking(x, y, z);
 }
 

@@ -82,7 +82,6 @@ public:
     static constexpr int32_t WATER_FLOW_COUNT = 30;
     static constexpr int32_t WIDTH = 1024;
     static constexpr int32_t OFF = 512;
-    static constexpr int32_t BELT_POWERED = 5;
     // Collision group of the ground body's shapes.
     static constexpr int32_t GROUND_GROUP = 0x100;
     // Loose items form this collision group.
@@ -274,7 +273,6 @@ public:
     int32_t isBlocking(int32_t x, int32_t y, int32_t z);
     // As isBlocking, but a wet cell counts as a cube while __incWater is set.
     int32_t __isBlockingIncWater(int32_t x, int32_t y, int32_t z);
-    static int32_t waterLevel(int32_t groundWord) { return (groundWord >> 13) & 7; }
     // Sizes in cells.
     int32_t getWidth() const;
     int32_t getHeight() const;

@@ -17,6 +17,7 @@
 #include "world/AreaWalk.h"
 #include "world/BaseObject.h"
 #include "world/BeltResult.h"
+#include "world/GroundWord.h"
 #include "world/Item.h"
 #include "world/ItemCallback.h"
 #include "world/ItemInfo.h"
@@ -163,7 +164,7 @@ rt::Ref<rt::ArrayObj> Area::followIncomingBelts(const rt::Ref<rt::ArrayObj>& sta
         find.collect(*this, *n, results, objects, items);
         appendFinds(*results, objects, false, n);
         const int32_t w = getGround(n->x, n->y, n->z);
-        if ((w & 5) == 5 && ((w & 0x40) || ((w >> 3) & 3) == d)) {
+        if ((w & GroundWord::RUNNING_BELT) == GroundWord::RUNNING_BELT && GroundWord::isBeltDir(w, d)) {
             appendFinds(*results, items, true, n);
             makeNode(&queue, rt::wrapSub(n->x, 1), n->y, n->z, n, kRight);
             makeNode(&queue, rt::wrapAdd(n->x, 1), n->y, n->z, n, kLeft);
@@ -195,9 +196,9 @@ rt::Ref<rt::ArrayObj> Area::followOutgoingBelts(int32_t x, int32_t y, int32_t z,
         appendFinds(*results, objects, false, n);
         appendFinds(*results, items, true, n);
         const int32_t w = getGround(n->x, n->y, n->z);
-        if ((w & 5) != 5) continue;
-        const bool s = (w & 0x40) != 0;
-        const int32_t d = (w >> 3) & 3;
+        if ((w & GroundWord::RUNNING_BELT) != GroundWord::RUNNING_BELT) continue;
+        const bool s = (w & GroundWord::SPLITTER) != 0;
+        const int32_t d = GroundWord::dir(w);
         if (s || d == kLeft) makeNodeOutgoing(&queue, rt::wrapSub(n->x, 1), n->y, n->z, n, kLeft);
         if (s || d == kRight) makeNodeOutgoing(&queue, rt::wrapAdd(n->x, 1), n->y, n->z, n, kRight);
         if (s || d == kDown) makeNodeOutgoing(&queue, n->x, rt::wrapSub(n->y, 1), n->z, n, kDown);

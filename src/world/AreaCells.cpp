@@ -10,6 +10,7 @@
 #include "world/Area.h"
 #include "world/GroundEvent.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 #include "world/MaterialInfo.h"
 #include "world/WaterCells.h"
 
@@ -61,7 +62,7 @@ bool Area::setIndex(int32_t x, int32_t y, int32_t z, int32_t index) {
         // A cell that stops blocking no longer holds up a switch or power structure above it.
         if (shape == -1) {
             const int32_t above = int32_t(uint32_t(z) + 1u);
-            setGround(x, y, above, getGround(x, y, above) & ~(GroundRenderer::SWITCH | GroundRenderer::POWSTRUC));
+            setGround(x, y, above, getGround(x, y, above) & ~(GroundWord::SWITCH | GroundWord::POWSTRUC));
         }
     }
     if (body) body->wakeUp();

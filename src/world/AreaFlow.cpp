@@ -4,6 +4,7 @@
 #include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 #include "world/UniformRandom.h"
 #include "world/WaterCells.h"
 
@@ -44,7 +45,7 @@ void Area::flowCell(int32_t x, int32_t y, int32_t z, int32_t q) {
     // Every read of the examination comes before its first write: one reader serves them.
     WaterCells cells(*this);
     for (int32_t k = 0; k < 3; ++k)
-        if (cells.ground(x, y, flowWrap(z, -k)) & GroundRenderer::DRAIN) {
+        if (cells.ground(x, y, flowWrap(z, -k)) & GroundWord::DRAIN) {
             lower(x, y, z);
             waterFlowCount = WATER_FLOW_COUNT;
             return;
@@ -92,7 +93,7 @@ void Area::flowCell(int32_t x, int32_t y, int32_t z, int32_t q) {
 }
 
 void Area::__updateWater(int32_t x, int32_t y, int32_t z, int32_t old, int32_t current) {
-    const int32_t o = waterLevel(old), n = waterLevel(current);
+    const int32_t o = GroundWord::waterLevel(old), n = GroundWord::waterLevel(current);
     updateWaterHeight(x, y, z, o, n);
     if (!waterFlowTiles) waterFlowTiles = rt::make<rt::IntMap>();
     if (n != 0)

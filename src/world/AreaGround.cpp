@@ -6,6 +6,7 @@
 #include "world/Area.h"
 #include "world/GroundEvent.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 
 namespace world {
 
@@ -13,8 +14,8 @@ using quonda::voxels::world::Chunk;
 
 namespace {
 
-constexpr int32_t kGroundMeshBits = 0x1FFF;
-constexpr int32_t kGroundWaterBits = 0xE000;
+// Every bit below the water level: what the ground mesh draws.
+constexpr int32_t kGroundMeshBits = GroundWord::WATER - 1;
 
 int32_t wrapAdd(int32_t v, int32_t d) {
     return int32_t(uint32_t(v) + uint32_t(d));
@@ -47,8 +48,8 @@ int32_t Area::__setGround(Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t
     static const rt::String kUpdateGround(UPDATE_GROUND);
     auto e = rt::make<GroundEvent>(kUpdateGround, x, y, z, old, word);
     dispatchEvent(e.get());
-    if (changed & kGroundWaterBits) __updateWater(x, y, z, old, word);
-    if (changed & GroundRenderer::DRAIN)
+    if (changed & GroundWord::HAS_WATER) __updateWater(x, y, z, old, word);
+    if (changed & GroundWord::DRAIN)
         for (int32_t k = 0; k < 3; ++k) __updateWaterMineBlock(x, y, wrapAdd(z, k));
     return old;
 }
@@ -72,11 +73,11 @@ void Area::updateGround(int32_t cx, int32_t cy, int32_t cz, int32_t changed) {
     auto* r = c->renderable.as<GroundRenderer>();
     if (!r) rt::invalidCast();
     if (changed & kGroundMeshBits) r->dirty |= GroundRenderer::GROUND_DIRTY;
-    if (changed & kGroundWaterBits) r->dirty |= GroundRenderer::WATER_DIRTY;
+    if (changed & GroundWord::HAS_WATER) r->dirty |= GroundRenderer::WATER_DIRTY;
 }
 
 void Area::__updateGroundXY(int32_t cx, int32_t cy, int32_t cz, int32_t x, int32_t y, int32_t changed) {
-    const int32_t water = changed & kGroundWaterBits;
+    const int32_t water = changed & GroundWord::HAS_WATER;
     updateGround(cx, cy, cz, changed);
     const int32_t lx = x & 15, ly = y & 15;
     if (lx == 0 || lx == 15) {

@@ -36,6 +36,7 @@
 #include "world/BaseObject.h"
 #include "world/BeltResult.h"
 #include "world/BodyContacts.h"
+#include "world/GroundWord.h"
 #include "world/Item.h"
 #include "world/ItemInfo.h"
 #include "world/ItemParticle.h"
@@ -50,18 +51,11 @@ using quonda::voxels::world::Materials;
 
 namespace {
 
-constexpr int32_t kBeltBit = 4;
-constexpr int32_t kSplitter = 0x40;
-constexpr int32_t kDirBits = 0x18;
 constexpr double kMergeDistSq = 0.5;
 // The class's constants as scripts read them.
-const int32_t kBeltPowered = AreaItems::BELT;
+const int32_t kRunningBelt = GroundWord::RUNNING_BELT;
 const double kBeltSpeed = AreaItems::BELT_SPEED;
 const int32_t kScale = AreaItems::SCALE;
-
-int32_t beltDir(int32_t w) {
-    return (w >> 3) & 3;
-}
 
 // The direction of the step from a to b: along the axis of the larger change.
 int32_t stepDir(const Node3D& a, const Node3D& b) {
@@ -935,7 +929,7 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
     int32_t w = -1;
     if (solidMaterial(cells.material(tx, ty, tz))) {
         tz = rt::wrapAdd(tz, 1);
-    } else if (const int32_t own = cells.ground(tx, ty, tz); own & kBeltBit) {
+    } else if (const int32_t own = cells.ground(tx, ty, tz); own & GroundWord::BELT) {
         w = own;
     } else {
         // Off a belt, the item counts as lying on the neighbouring tile towards its larger
@@ -952,15 +946,15 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
     }
     if (w < 0) w = cells.ground(tx, ty, tz);
     const bool same = p.splitter_x == tx && p.splitter_y == ty && p.splitter_z == tz;
-    if (!same && !p.searchedPath && !p.path && (w & kSplitter)) {
+    if (!same && !p.searchedPath && !p.path && (w & GroundWord::SPLITTER)) {
         routeAtSplitter(p, tx, ty, tz, w);
         cells.forget();
         scriptsMayHaveRun();
     }
-    if (p.path && (w & kSplitter)) {
+    if (p.path && (w & GroundWord::SPLITTER)) {
         Node3D* n = p.path->getParent(tx, ty, tz).get();
         if (n && n->parent) {
-            w = (w & ~kDirBits) | (stepDir(*n, *n->parent) << 3);
+            w = GroundWord::withDir(w, stepDir(*n, *n->parent));
             if (!same) {
                 a.setGround(tx, ty, tz, w);
                 cells.forget();
@@ -968,8 +962,8 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
             }
         }
     }
-    if ((w & BELT) == BELT) {
-        const double c = kBeltAxes.c[beltDir(w)], s = kBeltAxes.s[beltDir(w)];
+    if ((w & GroundWord::RUNNING_BELT) == GroundWord::RUNNING_BELT) {
+        const double c = kBeltAxes.c[GroundWord::dir(w)], s = kBeltAxes.s[GroundWord::dir(w)];
         const double travel = dt * BELT_SPEED, limit = travel / 2;
         double vx = c * travel, vy = s * travel, vz = 0;
         if (std::abs(c) >= 0.001 && std::abs(s) < 0.001) vy = std::clamp((ty + 0.5) - p.y, -limit, limit);
@@ -1001,7 +995,7 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
                 b.wakeUp();
         }
     }
-    const bool onSplitter = (w & kSplitter) != 0;
+    const bool onSplitter = (w & GroundWord::SPLITTER) != 0;
     if (p.splitter_x != -1 && (!onSplitter || !same)) {
         leaveSplitter(rt::Ref<ItemParticle>(&p));
         scriptsMayHaveRun();
@@ -1015,7 +1009,7 @@ void AreaItems::routeAtSplitter(ItemParticle& p, int32_t tx, int32_t ty, int32_t
     const rt::Dynamic accept =
         rt::makeFunction([](rt::Args a) { return rt::Dynamic(acceptObject(rt::argOr(a, 0))); }, 1);
     area->followOutgoingBelts(tx, ty, tz, __results, rt::Dynamic(), accept);
-    const int32_t dir = beltDir(w);
+    const int32_t dir = GroundWord::dir(w);
     BeltResult* best = nullptr;
     double bestPriority = 0;
     for (const rt::Dynamic& v : std::vector<rt::Dynamic>(__results->items)) {
@@ -1057,7 +1051,7 @@ bool AreaItems::isStuck(physics::RigidBody* body, quonda::renderer::Point* v) {
 
 void AreaItems::turnSplitter(int32_t x, int32_t y, int32_t z) {
     const int32_t w = area->getGround(x, y, z);
-    area->setGround(x, y, z, (w & ~kDirBits) | (((beltDir(w) + 2) & 3) << 3));
+    area->setGround(x, y, z, GroundWord::withDir(w, GroundWord::oppositeDir(GroundWord::dir(w))));
 }
 
 void AreaItems::leaveSplitter(const rt::Ref<ItemParticle>& particle) {
@@ -1085,7 +1079,7 @@ void AreaItems::reflect(rt::ClassBuilder<AreaItems>& c) {
         .method("dropItem", &AreaItems::dropItem)
         .method("iterator", &AreaItems::iterator)
         .method("destroy", &AreaItems::destroy)
-        .staticFieldReadOnly("BELT", &kBeltPowered)
+        .staticFieldReadOnly("BELT", &kRunningBelt)
         .staticFieldReadOnly("BELT_SPEED", &kBeltSpeed)
         .staticMethod("acceptObject", &AreaItems::acceptObject)
         .staticMethod("isStuck", &AreaItems::isStuck)

@@ -32,8 +32,6 @@ class ItemParticle;
 class AreaItems : public rt::RefObj {
     RT_CLASS(AreaItems)
 public:
-    // The BELT and POWERED bits of a ground word together: only such a belt runs.
-    static constexpr int32_t BELT = 5;
     static constexpr double BELT_SPEED = 0.125;
     static constexpr int32_t SCALE = 55;  // speed factor of dropped items
 

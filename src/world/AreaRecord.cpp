@@ -26,6 +26,7 @@
 #include "world/GameFlags.h"
 #include "world/GameState.h"
 #include "world/GroundEvent.h"
+#include "world/GroundWord.h"
 #include "world/ItemParticle.h"
 #include "world/Timer.h"
 
@@ -38,7 +39,6 @@ using quonda::voxels::world::Chunk;
 namespace {
 
 constexpr int32_t kEnd = 0xFFFF;
-constexpr int32_t kWaterBits = 0xE000;
 // The first save versions with ground words per chunk, a depth field, timers, no clock.
 constexpr int32_t kChunkGround = 6;
 constexpr int32_t kGridDepth = 5;
@@ -152,7 +152,7 @@ void Area::readChunks(BytesInput* in, int32_t version, const rt::Ref<rt::IntMap>
             const int32_t cx = x * 16 + Chunk::getX(i), cy = y * 16 + Chunk::getY(i), cz = z * 16 + i / 256;
             auto e = rt::make<GroundEvent>(rt::String(UPDATE_GROUND), cx, cy, cz, 0, w);
             dispatchEvent(e.get());
-            if (w & kWaterBits) __updateWater(cx, cy, cz, 0, w);
+            if (w & GroundWord::HAS_WATER) __updateWater(cx, cy, cz, 0, w);
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "world/AreaWalk.h"
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
+#include "world/GroundWord.h"
 
 namespace world {
 
@@ -114,10 +115,10 @@ bool Area::emptyBounds(quonda::common::Bounds3D_Float* bounds, int32_t mask, dou
 }
 
 int32_t Area::getLadderDir(int32_t x, int32_t y, int32_t z) {
-    if (getGround(rt::wrapSub(x, 1), y, z) & 0x200) return 2;
-    if (getGround(rt::wrapAdd(x, 1), y, z) & 0x800) return 0;
-    if (getGround(x, rt::wrapSub(y, 1), z) & 0x400) return 3;
-    if (getGround(x, rt::wrapAdd(y, 1), z) & 0x1000) return 1;
+    if (getGround(rt::wrapSub(x, 1), y, z) & GroundWord::LADDER_R) return 2;
+    if (getGround(rt::wrapAdd(x, 1), y, z) & GroundWord::LADDER_L) return 0;
+    if (getGround(x, rt::wrapSub(y, 1), z) & GroundWord::LADDER_U) return 3;
+    if (getGround(x, rt::wrapAdd(y, 1), z) & GroundWord::LADDER_D) return 1;
     return -1;
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 #include "world/WaterCells.h"
 
 namespace world {
@@ -35,11 +36,11 @@ constexpr int32_t kSideDy[4] = {0, 0, -1, 1};
 }  // namespace
 
 bool Area::hasWater(int32_t x, int32_t y, int32_t z) {
-    return waterLevel(getGround(x, y, z)) != 0;
+    return GroundWord::waterLevel(getGround(x, y, z)) != 0;
 }
 
 int32_t Area::getWaterLevel(int32_t x, int32_t y, int32_t z) {
-    return waterLevel(getGround(x, y, z));
+    return GroundWord::waterLevel(getGround(x, y, z));
 }
 
 void Area::changeWaterLevel(int32_t x, int32_t y, int32_t z, int32_t old, int32_t level) {
@@ -54,20 +55,20 @@ void Area::setWaterLevel(int32_t x, int32_t y, int32_t z, int32_t level) {
     if (!inBounds(cx, cy, cz)) return;
     Chunk* c = getChunk(cx, cy, cz);
     const int32_t w = c ? c->flags()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
-    const int32_t word = GroundRenderer::setWaterLevel(w, level);
+    const int32_t word = GroundWord::withWaterLevel(w, level);
     if (c)
         __setGround(c, x, y, z, word);
     else
         setGround(x, y, z, word);  // makes the chunk
-    if (waterLevel(w) != level) changeWaterLevel(x, y, z, waterLevel(w), level);
+    if (GroundWord::waterLevel(w) != level) changeWaterLevel(x, y, z, GroundWord::waterLevel(w), level);
 }
 
 int32_t Area::addWaterLevel(int32_t x, int32_t y, int32_t z, int32_t delta) {
     if (!inBounds(x >> 4, y >> 4, z >> 4)) return 0;
-    const int32_t w = getGround(x, y, z), old = waterLevel(w);
+    const int32_t w = getGround(x, y, z), old = GroundWord::waterLevel(w);
     const int64_t sum = int64_t(old) + delta;
     const int32_t level = sum < 1 ? 0 : (sum >= 8 ? 7 : int32_t(sum));
-    setGround(x, y, z, GroundRenderer::setWaterLevel(w, level));
+    setGround(x, y, z, GroundWord::withWaterLevel(w, level));
     if (level != old) changeWaterLevel(x, y, z, old, level);
     return level - old;
 }
@@ -160,7 +161,7 @@ void Area::__updateWaterMineBlock(int32_t x, int32_t y, int32_t z) {
         Chunk* c = inBounds(cx, cy, cz) ? getChunk(cx, cy, cz) : nullptr;
         if (!c) return;  // no words: every cell reads dry
         const uint16_t* words = c->flags()->data.data();
-        constexpr uint16_t kLevelBits = 0xE000;
+        constexpr uint16_t kLevelBits = GroundWord::HAS_WATER;
         uint16_t wet = 0;
         for (int32_t k = 0; k < 2; ++k) {
             const int32_t i = lx + 16 * ly + 256 * (lz + k);

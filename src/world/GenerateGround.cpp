@@ -19,6 +19,7 @@
 #include "world/AreaInfo.h"
 #include "world/GroundInfo.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 
 namespace world {
 
@@ -41,8 +42,7 @@ namespace {
 constexpr double kGroundAxes[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 1}};
 constexpr int32_t kBottom = 0, kTop = 1, kLeft = 2, kRight = 3, kBack = 4, kFront = 5;
 // The ground word bits that draw something here.
-constexpr int32_t kDrawn =
-    GroundRenderer::BELT | GroundRenderer::DRAIN | GroundRenderer::CABLE_SWITCH | GroundRenderer::LADDER;
+constexpr int32_t kDrawn = GroundWord::BELT | GroundWord::DRAIN | GroundWord::CABLE_SWITCH | GroundWord::LADDER;
 
 double groundImageInverse(const rt::Dynamic& image, bool height) {
     const auto* i = image.as<platform::Image>();
@@ -295,10 +295,10 @@ void GenerateGround::handleGround(quonda::voxels::world::GenThread* thread, Gene
             const int32_t w = k < words.size() ? words[k] : 0;
             if (!(w & kDrawn)) continue;
             const int32_t x = at(sx, i), y = at(sy, j);
-            if (w & GroundRenderer::BELT) beltCell(gen, x, y, z, w);
-            if (w & GroundRenderer::DRAIN) drainCell(gen, x, y, z);
-            if (w & GroundRenderer::CABLE_SWITCH) cableCell(gen, x, y, z, w);
-            if (w & GroundRenderer::LADDER) ladderCell(gen, x, y, z, w);
+            if (w & GroundWord::BELT) beltCell(gen, x, y, z, w);
+            if (w & GroundWord::DRAIN) drainCell(gen, x, y, z);
+            if (w & GroundWord::CABLE_SWITCH) cableCell(gen, x, y, z, w);
+            if (w & GroundWord::LADDER) ladderCell(gen, x, y, z, w);
         }
     layer.active = false;
     if (layer.quads == 0) return;
@@ -311,8 +311,8 @@ void GenerateGround::handleGround(quonda::voxels::world::GenThread* thread, Gene
 }
 
 void GenerateGround::beltCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w) {
-    const int32_t d = GroundRenderer::getDir(w);
-    const bool splitter = (w & GroundRenderer::SPLITTER) != 0, p = (w & GroundRenderer::POWERED) != 0;
+    const int32_t d = GroundWord::dir(w);
+    const bool splitter = (w & GroundWord::SPLITTER) != 0, p = (w & GroundWord::POWERED) != 0;
     const int32_t top = splitter ? GroundInfo::SPLITTER : GroundInfo::BELT;
     const int32_t sideBase = splitter ? GroundInfo::SPLITTER_RIGHT : GroundInfo::BELT_RIGHT;
     addQuad(gen, x, y, z, x, y, beltOffset_, 1, 1, top, kTop, d, 0, p);
@@ -326,7 +326,7 @@ void GenerateGround::beltCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t 
     const int32_t c = (d & 1) ? 1 : 3;
     const int32_t rots[4] = {(c + d + 2) & 3, (c + d) & 3, (5 - c + d) & 3, (7 - c + d) & 3};
     slabSides(
-        gen, x, y, z, GroundRenderer::BELT, p, [&](int32_t k) { return sideBase + 3 - rots[k]; },
+        gen, x, y, z, GroundWord::BELT, p, [&](int32_t k) { return sideBase + 3 - rots[k]; },
         [&](int32_t k) { return rots[k]; });
 }
 
@@ -352,7 +352,7 @@ void GenerateGround::beltLips(GenerateChunk* gen, int32_t x, int32_t y, int32_t 
         else if (rampBits(int32_t(nx), int32_t(ny), z) & f.lifts)
             nz = int32_t(uint32_t(z) + 1);
         const int32_t n = area->getGround(int32_t(nx), int32_t(ny), nz);
-        if ((n & GroundRenderer::SPLITTER) || GroundRenderer::getBeltDir(n) == f.feeds)
+        if ((n & GroundWord::SPLITTER) || GroundWord::beltDir(n) == f.feeds)
             addQuad(gen, x, y, z, x, y, beltOffset_, 1, 1, GroundInfo::BELT_LIP, kTop, f.feeds, 0, p);
     }
 }
@@ -369,8 +369,7 @@ void GenerateGround::drainCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t
                                          GroundInfo::DRAIN_DOWN};
     static constexpr int32_t rots[4] = {1, 3, 2, 0};
     slabSides(
-        gen, x, y, z, GroundRenderer::DRAIN, true, [](int32_t k) { return tiles[k]; },
-        [](int32_t k) { return rots[k]; });
+        gen, x, y, z, GroundWord::DRAIN, true, [](int32_t k) { return tiles[k]; }, [](int32_t k) { return rots[k]; });
 }
 
 template <class TileOf, class RotOf>
@@ -388,12 +387,12 @@ void GenerateGround::slabSides(GenerateChunk* gen, int32_t x, int32_t y, int32_t
 
 void GenerateGround::cableCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w) {
     const double cw = cableWidth_, ch = cableHeight_;
-    const bool p = (w & GroundRenderer::POWERED) != 0;
-    const int32_t lines = GroundRenderer::LADDER | GroundRenderer::CABLE_SWITCH;
+    const bool p = (w & GroundWord::POWERED) != 0;
+    const int32_t lines = GroundWord::LADDER | GroundWord::CABLE_SWITCH;
     const int32_t conn = GroundRenderer::getNeighbors(area.get(), x, y, z, lines, false);
     const int32_t any =
-        GroundRenderer::getNeighbors(area.get(), x, y, z, lines | GroundRenderer::BELT | GroundRenderer::DRAIN, true);
-    const bool alone = any == 0 && (w & GroundRenderer::CABLE);
+        GroundRenderer::getNeighbors(area.get(), x, y, z, lines | GroundWord::BELT | GroundWord::DRAIN, true);
+    const bool alone = any == 0 && (w & GroundWord::CABLE);
     addQuad(gen, x, y, z, x + left, y + left, ch, cw, cw, GroundInfo::CABLE_CENTER_TOP, kTop, 0, 0, p);
     const Material* below = materialAt(x, y, int32_t(uint32_t(z) - 1));
     if (!below || !(below->flags & Material::FLAG_OPAQUE_TOP))
@@ -422,9 +421,9 @@ void GenerateGround::cableCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t
 
 void GenerateGround::ladderCell(GenerateChunk* gen, int32_t x, int32_t y, int32_t z, int32_t w) {
     const double lt = ladderThickness_;
-    const bool p = (w & GroundRenderer::POWERED) != 0;
+    const bool p = (w & GroundWord::POWERED) != 0;
     for (int32_t i = 0; i < 4; ++i) {
-        const int32_t bit = GroundRenderer::LADDER_R << i;
+        const int32_t bit = GroundWord::LADDER_R << i;
         if (!(w & bit)) continue;
         const double posts[2] = {lt * 0.5, 1 - lt * 1.5};
         for (double along : posts) addCubeD(gen, x, y, z, along, 0, i, p);

@@ -18,6 +18,7 @@
 #include "runtime/ScriptException.h"
 #include "world/Area.h"
 #include "world/GenerateGround.h"
+#include "world/GroundWord.h"
 #include "world/PowerNetwork.h"
 #include "world/WorldTrace.h"
 
@@ -47,7 +48,7 @@ rt::Ref<platform::graphics4::VertexStructure> GroundRenderer::getFormat() {
 
 void GroundRenderer::update(int32_t changed) {
     if (changed & 0x1FFF) dirty |= GROUND_DIRTY;
-    if (changed & 0xE000) dirty |= WATER_DIRTY;
+    if (changed & GroundWord::HAS_WATER) dirty |= WATER_DIRTY;
 }
 
 bool GroundRenderer::canRender() {
@@ -101,8 +102,8 @@ void GroundRenderer::dispose() {
 
 int32_t GroundRenderer::getDirFromXY(double dx, double dy) {
     // A tie goes to the y axis.
-    if (std::abs(dx) > std::abs(dy)) return dx > 0 ? RIGHT : LEFT;
-    return dy > 0 ? UP : DOWN;
+    if (std::abs(dx) > std::abs(dy)) return dx > 0 ? GroundWord::RIGHT : GroundWord::LEFT;
+    return dy > 0 ? GroundWord::UP : GroundWord::DOWN;
 }
 
 int32_t GroundRenderer::dirToSide(int32_t dir) {
@@ -139,7 +140,7 @@ bool GroundRenderer::isNeighbor(Area* area, bool down, int32_t x, int32_t y, int
     Area& a = *rt::checkNotNull(area);
     if (a.getGround(x, y, z) & mask) return true;
     // A ladder above or below belongs to that cell's wall, not to this cell's line.
-    const int32_t other = mask & ~LADDER;
+    const int32_t other = mask & ~GroundWord::LADDER;
     if (int64_t(z) < int64_t(a.getDepth()) - 1 && (a.getGround(x, y, z + 1) & other)) return true;
     return down && z >= 1 && (a.getGround(x, y, z - 1) & other) != 0;
 }
@@ -181,17 +182,17 @@ int32_t GroundRenderer::getNeighbors(Area* area, int32_t x, int32_t y, int32_t z
 }
 
 int32_t GroundRenderer::powerNeighbors(Area& a, int32_t x, int32_t y, int32_t z, int32_t mask, int32_t flags) {
-    if ((mask & CABLE_SWITCH) == CABLE_SWITCH) {
+    if ((mask & GroundWord::CABLE_SWITCH) == GroundWord::CABLE_SWITCH) {
         const int32_t b = a.getGround(x, y, int32_t(uint32_t(z) - 1));
-        if (b & LADDER_L) flags |= 1;
-        if (b & LADDER_R) flags |= 2;
-        if (b & LADDER_U) flags |= 8;
-        if (b & LADDER_D) flags |= 4;
+        if (b & GroundWord::LADDER_L) flags |= 1;
+        if (b & GroundWord::LADDER_R) flags |= 2;
+        if (b & GroundWord::LADDER_U) flags |= 8;
+        if (b & GroundWord::LADDER_D) flags |= 4;
     }
     const rt::Dynamic g = groundPowerGroup(a, x, y, z);
     if (g.isNull()) return flags;
     // A line ending in this cell reaches across it to a powered structure of its own group.
-    const int32_t n = LADDER | CABLE_SWITCH;
+    const int32_t n = GroundWord::LADDER | GroundWord::CABLE_SWITCH;
     const int64_t w = a.getWidth(), h = a.getHeight();
     if (x < w - 1 && isNeighbor(&a, true, x + 1, y, z, n) && samePowerGroup(g, groundPowerGroup(a, x - 1, y, z)))
         flags |= 1;
@@ -222,15 +223,15 @@ void GroundRenderer::reflect(rt::ClassBuilder<GroundRenderer>& c) {
         .method("getWaterVertexHeight", &GroundRenderer::waterVertexHeightByName)
         .method("setVertex", &GroundRenderer::setVertex)
         .staticMethod("getFormat", &GroundRenderer::getFormat)
-        .staticMethod("getDir", &GroundRenderer::getDir)
-        .staticMethod("setDir", &GroundRenderer::setDir)
-        .staticMethod("hasWater", &GroundRenderer::hasWater)
-        .staticMethod("getWaterLevel", &GroundRenderer::getWaterLevel)
-        .staticMethod("setWaterLevel", &GroundRenderer::setWaterLevel)
-        .staticMethod("oppositeDir", &GroundRenderer::oppositeDir)
-        .staticMethod("getLadderFlag", &GroundRenderer::getLadderFlag)
-        .staticMethod("getBeltDir", &GroundRenderer::getBeltDir)
-        .staticMethod("isBeltDir", &GroundRenderer::isBeltDir)
+        .staticMethod("getDir", &GroundWord::dir)
+        .staticMethod("setDir", &GroundWord::withDir)
+        .staticMethod("hasWater", &GroundWord::hasWater)
+        .staticMethod("getWaterLevel", &GroundWord::waterLevel)
+        .staticMethod("setWaterLevel", &GroundWord::withWaterLevel)
+        .staticMethod("oppositeDir", &GroundWord::oppositeDir)
+        .staticMethod("getLadderFlag", &GroundWord::ladderFlag)
+        .staticMethod("getBeltDir", &GroundWord::beltDir)
+        .staticMethod("isBeltDir", &GroundWord::isBeltDir)
         .staticMethod("getDirFromXY", &GroundRenderer::getDirFromXY)
         .staticMethod("dirToSide", &GroundRenderer::dirToSide)
         .staticMethod("getDirFromFacing", &GroundRenderer::getDirFromFacing)

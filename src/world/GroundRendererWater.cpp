@@ -20,6 +20,7 @@
 #include "world/AreaInfo.h"
 #include "world/GenerateGround.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 
 namespace world {
 
@@ -86,8 +87,7 @@ private:
 // that holds water, else the level of the cell itself.
 int32_t waterColumnValue(const WaterCellReader& cells, int32_t x, int32_t y, int32_t z) {
     const int32_t up = cells.word(x, y, rt::wrapAdd(z, 1));
-    return GroundRenderer::hasWater(up) ? 7 + GroundRenderer::getWaterLevel(up)
-                                        : GroundRenderer::getWaterLevel(cells.word(x, y, z));
+    return GroundWord::hasWater(up) ? 7 + GroundWord::waterLevel(up) : GroundWord::waterLevel(cells.word(x, y, z));
 }
 
 // Column values around one chunk, each worked out once per slice: the tops, sides and
@@ -211,7 +211,7 @@ private:
             const int32_t b[3] = {x[0] + q[0], x[1] + q[1], x[2] + q[2]};
             wB = own_[index(b)];
         }
-        const int32_t lA = GroundRenderer::getWaterLevel(wA), lB = GroundRenderer::getWaterLevel(wB);
+        const int32_t lA = GroundWord::waterLevel(wA), lB = GroundWord::waterLevel(wB);
         bool wetA = lA > 0;
         const bool wetB = lB > 0;
         // A dry cell whose four top corners the water below rises over is no surface.
@@ -235,7 +235,7 @@ private:
             return true;
         }
         // Water above makes the column go on upwards: the cell is full whatever its level.
-        if (lW < 7 && GroundRenderer::hasWater(cells_.word(W[0], W[1], W[2] + 1))) lW = 7;
+        if (lW < 7 && GroundWord::hasWater(cells_.word(W[0], W[1], W[2] + 1))) lW = 7;
         if (d == 2)
             top(r, W, lW, corners);
         else
@@ -244,7 +244,7 @@ private:
     }
 
     bool covered(int32_t x, int32_t y, int32_t z) const {
-        const int32_t lP = GroundRenderer::getWaterLevel(cells_.word(x, y, z));
+        const int32_t lP = GroundWord::waterLevel(cells_.word(x, y, z));
         if (lP == 0) return false;
         static constexpr int32_t order[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         for (const auto& c : order)
@@ -276,15 +276,15 @@ private:
             for (int32_t k = 0; k < 4; ++k) std::copy_n(old + 3 * from[k], 3, r + 3 * k);
         }
         // A surface raised to the cell above would lie inside the water two cells up.
-        if (fullCount == 4 && GroundRenderer::hasWater(cells_.word(W[0], W[1], W[2] + 2))) r[kWaterKind] = 0;
+        if (fullCount == 4 && GroundWord::hasWater(cells_.word(W[0], W[1], W[2] + 2))) r[kWaterKind] = 0;
     }
 
     void side(double* r, int32_t d, const int32_t* W, const int32_t* D, int32_t lW, const uint8_t* corners) const {
-        const bool capped = GroundRenderer::hasWater(cells_.word(D[0], D[1], D[2] + 1)) ||
-                            GroundRenderer::hasWater(cells_.word(W[0], W[1], W[2] + 1));
+        const bool capped = GroundWord::hasWater(cells_.word(D[0], D[1], D[2] + 1)) ||
+                            GroundWord::hasWater(cells_.word(W[0], W[1], W[2] + 1));
         const double cap = W[2] + (capped ? 1 : 2);
         const int32_t P[3] = {D[0], D[1], D[2] - 1};
-        const bool belowD = GroundRenderer::hasWater(cells_.word(P[0], P[1], P[2]));
+        const bool belowD = GroundWord::hasWater(cells_.word(P[0], P[1], P[2]));
         for (int32_t k = 0; k < 4; ++k) {
             const int32_t dx = corners[k] & 1, dy = (corners[k] >> 1) & 1, dz = (corners[k] >> 2) & 1;
             double z = W[2];

@@ -11,6 +11,7 @@
 #include "world/Area.h"
 #include "world/AreaInfo.h"
 #include "world/BaseObject.h"
+#include "world/GroundWord.h"
 
 namespace world {
 
@@ -43,7 +44,7 @@ PowerGroup::PowerGroup()
 
 void PowerGroup::addCable(const rt::Ref<Area>& area, int32_t key, int32_t x, int32_t y, int32_t z) {
     Area& a = *rt::checkNotNull(area.get());
-    const bool belt = (a.getGround(x, y, z) & BELT) != 0;
+    const bool belt = (a.getGround(x, y, z) & GroundWord::BELT) != 0;
     const rt::Dynamic was = __cables->get(key);
     const bool wasBelt = was.isBool() && was.asBool();
     if (wasBelt != belt) {
@@ -52,7 +53,7 @@ void PowerGroup::addCable(const rt::Ref<Area>& area, int32_t key, int32_t x, int
     }
     __cables->set(key, rt::Dynamic(belt));
     const int32_t word = a.getGround(x, y, z);
-    a.setGround(x, y, z, hasPower ? (word | POWERED_BIT) : (word & ~POWERED_BIT));
+    a.setGround(x, y, z, hasPower ? (word | GroundWord::POWERED) : (word & ~GroundWord::POWERED));
 }
 
 bool PowerGroup::removeCable(const rt::Ref<Area>& area, int32_t key, int32_t x, int32_t y, int32_t z) {
@@ -63,7 +64,7 @@ bool PowerGroup::removeCable(const rt::Ref<Area>& area, int32_t key, int32_t x, 
     }
     if (!__cables->remove(key)) return false;
     Area& a = *rt::checkNotNull(area.get());
-    a.setGround(x, y, z, a.getGround(x, y, z) & ~POWERED_BIT);
+    a.setGround(x, y, z, a.getGround(x, y, z) & ~GroundWord::POWERED);
     return true;
 }
 
@@ -184,7 +185,7 @@ void PowerGroup::markCells(Area* area, bool on) {
     for (int32_t key : __cables->keys()) {
         const int32_t x = Area::getIdxX(key), y = Area::getIdxY(key), z = Area::getIdxZ(key);
         const int32_t word = area->getGround(x, y, z);
-        area->setGround(x, y, z, on ? (word | POWERED_BIT) : (word & ~POWERED_BIT));
+        area->setGround(x, y, z, on ? (word | GroundWord::POWERED) : (word & ~GroundWord::POWERED));
     }
 }
 

@@ -19,10 +19,6 @@ class BaseObject;
 class PowerGroup : public rt::RefObj {
     RT_CLASS(PowerGroup)
 public:
-    // Bit 0 of a ground word: the cell carries power.
-    static constexpr int32_t POWERED_BIT = 0x1;
-    static constexpr int32_t BELT = 0x4;
-
     rt::Ref<rt::IntMap> __cables;  // key -> whether the cell was a belt when added
     int32_t belts = 0;
     rt::Ref<rt::ObjectMap> __objects;  // object -> true, in the order they joined

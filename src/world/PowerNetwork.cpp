@@ -12,6 +12,7 @@
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
 #include "world/GroundEvent.h"
+#include "world/GroundWord.h"
 #include "world/PowerGroup.h"
 #include "world/RefList.h"
 
@@ -32,9 +33,9 @@ int32_t PowerNetwork::word(int32_t x, int32_t y, int32_t z) {
 template <class F>
 void PowerNetwork::forJoined(int32_t x, int32_t y, int32_t z, bool side, F f) {
     for (int32_t zz = z - 1; zz <= z + 1; ++zz) {
-        if (zz != z && (word(x, y, zz) & POWEREDL)) f(x, y, zz);
+        if (zz != z && (word(x, y, zz) & GroundWord::NETWORK)) f(x, y, zz);
         if (!side && zz != z) continue;
-        const int32_t mask = zz == z ? POWEREDL : POWERED;
+        const int32_t mask = zz == z ? GroundWord::NETWORK : GroundWord::CONDUCTS;
         const int32_t around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
         for (const auto& n : around)
             if (word(n[0], n[1], zz) & mask) f(n[0], n[1], zz);
@@ -52,7 +53,7 @@ rt::Ref<PowerGroup> PowerNetwork::newGroup() {
 }
 
 bool PowerNetwork::hasCable(int32_t x, int32_t y, int32_t z, bool ladders) {
-    return (word(x, y, z) & (ladders ? POWEREDL : POWERED)) != 0;
+    return (word(x, y, z) & (ladders ? GroundWord::NETWORK : GroundWord::CONDUCTS)) != 0;
 }
 
 rt::Ref<PowerGroup> PowerNetwork::__addGroup(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z) {
@@ -70,13 +71,13 @@ rt::Ref<PowerGroup> PowerNetwork::__addGroup(const rt::Ref<PowerGroup>& group, i
 void PowerNetwork::update_ground(const rt::Dynamic& event) {
     auto* e = event.as<GroundEvent>();
     if (!e || !area) return;
-    const bool now = (e->current & POWEREDL) != 0;
-    if (now == ((e->old & POWEREDL) != 0)) return;
+    const bool now = (e->current & GroundWord::NETWORK) != 0;
+    if (now == ((e->old & GroundWord::NETWORK) != 0)) return;
     const int32_t x = e->x, y = e->y, z = e->z;
     const int32_t key = Area::getIdx(x, y, z);
     if (now) {
         rt::Ref<PowerGroup> group = __addGroup(nullptr, x, y, z);
-        forJoined(x, y, z, (e->current & POWERED) != 0,
+        forJoined(x, y, z, (e->current & GroundWord::CONDUCTS) != 0,
                   [&](int32_t nx, int32_t ny, int32_t nz) { group = __addGroup(group, nx, ny, nz); });
         if (!group) group = newGroup();
         group->addCable(area, key, x, y, z);
@@ -101,7 +102,7 @@ void PowerNetwork::__addAdjacent(const rt::Ref<PowerGroup>& group, int32_t x, in
         const int32_t cx = Area::getIdxX(key), cy = Area::getIdxY(key), cz = Area::getIdxZ(key);
         tile_groups->set(key, value);
         group->addCable(area, key, cx, cy, cz);
-        forJoined(cx, cy, cz, (word(cx, cy, cz) & POWERED) != 0, [&](int32_t nx, int32_t ny, int32_t nz) {
+        forJoined(cx, cy, cz, (word(cx, cy, cz) & GroundWord::CONDUCTS) != 0, [&](int32_t nx, int32_t ny, int32_t nz) {
             const int32_t next = Area::getIdx(nx, ny, nz);
             if (pending.count(next)) stack.push_back(next);
         });
@@ -126,7 +127,7 @@ void PowerNetwork::splitGroup(const rt::Ref<PowerGroup>& group) {
     for (int32_t key : order) {
         if (!pending.count(key)) continue;
         const int32_t x = Area::getIdxX(key), y = Area::getIdxY(key), z = Area::getIdxZ(key);
-        if (word(x, y, z) & POWEREDL) {
+        if (word(x, y, z) & GroundWord::NETWORK) {
             __addAdjacent(newGroup(), x, y, z, pending);
         } else {
             pending.erase(key);
@@ -180,9 +181,9 @@ void PowerNetwork::reflect(rt::ClassBuilder<PowerNetwork>& c) {
     c.name("world.PowerNetwork")
         .ctor<rt::Ref<Area>>({rt::Dynamic()})
         .staticProperty(
-            "POWERED", +[]() { return POWERED; })
+            "POWERED", +[]() { return GroundWord::CONDUCTS; })
         .staticProperty(
-            "POWEREDL", +[]() { return POWEREDL; })
+            "POWEREDL", +[]() { return GroundWord::NETWORK; })
         .field("area", &N::area)
         .field("tile_groups", &N::tile_groups)
         .field("groups", &N::groups)

@@ -20,12 +20,6 @@ class PowerGroup;
 class PowerNetwork : public rt::RefObj {
     RT_CLASS(PowerNetwork)
 public:
-    // Ground bits that conduct in every direction, diagonals across one level included:
-    // cable, belt, powered structure and drain.
-    static constexpr int32_t POWERED = 0x186;
-    // POWERED and the ladder bits: a cell with any of these is a network cell.
-    static constexpr int32_t POWEREDL = 0x1F86;
-
     rt::Ref<Area> area;
     rt::Ref<rt::IntMap> tile_groups;  // tile key -> PowerGroup
     rt::Ref<rt::ArrayObj> groups;

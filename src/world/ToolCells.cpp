@@ -1,4 +1,5 @@
 #include "world/ToolCells.h"
+#include "world/GroundWord.h"
 
 #include <cmath>
 
@@ -52,7 +53,7 @@ int32_t ToolCells::shape(Area& area, int32_t x, int32_t y, int32_t z) {
 bool ToolCells::isGround(Area& area, int32_t x, int32_t y, int32_t z, bool water) {
     const Material* m = material(area, x, y, z);
     if (blocking(m) && (m->ramp == 0 || (m->ramp & 2) != 0)) return true;
-    return water && (area.getGround(x, y, z) & 0xE000) != 0;
+    return water && GroundWord::hasWater(area.getGround(x, y, z));
 }
 
 int32_t ToolCells::minePower(const Material* m) {

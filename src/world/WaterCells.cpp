@@ -5,6 +5,7 @@
 #include "quonda/voxels/world/Materials.h"
 #include "world/Area.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 #include "world/MaterialInfo.h"
 
 namespace world {
@@ -53,7 +54,7 @@ int32_t WaterCells::blocking(int32_t x, int32_t y, int32_t z) {
 
 int32_t WaterCells::blockingWater(int32_t x, int32_t y, int32_t z) {
     for (int32_t k = 0; k < 3; ++k)
-        if (ground(x, y, cellsWrap(z, -k)) & GroundRenderer::DRAIN) return 0;
+        if (ground(x, y, cellsWrap(z, -k)) & GroundWord::DRAIN) return 0;
     const Material* m = Materials::get_materials()->get(index(x, y, z));
     return m && (m->flags & MaterialInfo::FLAG_BLOCK_WATER) ? m->ramp : -1;
 }

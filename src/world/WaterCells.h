@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/GroundWord.h"
+
 namespace quonda::voxels::world {
 class Chunk;
 }
@@ -34,7 +36,7 @@ public:
         const uint16_t* words = wordsOf(x, y, z, inGrid, true);
         return words ? words[cellOf(x, y, z)] : 0;
     }
-    int32_t level(int32_t x, int32_t y, int32_t z) { return (ground(x, y, z) >> 13) & 7; }
+    int32_t level(int32_t x, int32_t y, int32_t z) { return GroundWord::waterLevel(ground(x, y, z)); }
     // The shape value: the material's ramp when it blocks (0 a full cube), else -1.
     int32_t blocking(int32_t x, int32_t y, int32_t z);
     // The shape value for water: 0 within a drain's reach (the cell or one of the two below

@@ -9,6 +9,7 @@
 #include "quonda/common/Bounds3D_Float.h"
 #include "runtime/ClassBuilder.h"
 #include "world/Area.h"
+#include "world/GroundWord.h"
 #include "world/WorldDetector.h"
 
 namespace world {
@@ -31,8 +32,8 @@ void WorldGeometry::computeAabb(physics::Aabb* out, physics::Transform* t) const
 }
 
 double WorldGeometry::waterDrop(int32_t x, int32_t y, int32_t z) const {
-    const int32_t above = Area::waterLevel(area->getGround(x, y, z + 1));
-    const int32_t level = above > 0 ? 7 + above : Area::waterLevel(area->getGround(x, y, z));
+    const int32_t above = GroundWord::waterLevel(area->getGround(x, y, z + 1));
+    const int32_t level = above > 0 ? 7 + above : GroundWord::waterLevel(area->getGround(x, y, z));
     return 1 - level / 7.0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "GroundFixture.h"
 #include "world/GroundEvent.h"
+#include "world/GroundWord.h"
 
 namespace world::testing {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(AreaCellsTest, SetAndOverlayGoThroughDefinitions) {
 TEST_F(AreaCellsTest, RemovingABlockDropsTheSwitchAboveIt) {
     auto a = makeArea(1, 1, 1);
     a->set(4, 4, 4, rt::String("stone"), rt::String());
-    a->setGround(4, 4, 5, GroundRenderer::CABLE_SWITCH);
+    a->setGround(4, 4, 5, GroundWord::CABLE_SWITCH);
     a->set(4, 4, 4, rt::String("glass"), rt::String());  // still a blocking cube
     EXPECT_EQ(a->getGround(4, 4, 5), 0xA2);
     a->set(4, 4, 4, rt::String(), rt::String());
@@ -74,7 +75,7 @@ TEST_F(AreaCellsTest, RemovingABlockDropsTheSwitchAboveIt) {
 
 TEST_F(AreaCellsTest, WaterBlockingAndFlagTests) {
     auto a = makeArea(1, 1, 1);
-    a->setGround(2, 2, 2, GroundRenderer::DRAIN);
+    a->setGround(2, 2, 2, GroundWord::DRAIN);
     // A drain closes its cell and the two above it.
     EXPECT_EQ(a->isBlockingWater(2, 2, 2), 0);
     EXPECT_EQ(a->isBlockingWater(2, 2, 4), 0);
@@ -100,11 +101,11 @@ TEST_F(AreaCellsTest, GroundChangesMarkTheChunksThatDrawTheCell) {
     };
     const int32_t G = GroundRenderer::GROUND_DIRTY, W = GroundRenderer::WATER_DIRTY;
     const Case cases[] = {
-        {16, 5, 3, GroundRenderer::CABLE, {{1, 0, 0, G}, {0, 0, 0, G}}},
-        {16, 5, 3, GroundRenderer::WATER, {{1, 0, 0, W}, {0, 0, 0, W}}},
-        {16, 16, 3, GroundRenderer::CABLE, {{1, 1, 0, G}, {0, 1, 0, G}, {1, 0, 0, G}}},
-        {16, 16, 3, GroundRenderer::WATER, {{1, 1, 0, W}, {0, 1, 0, W}, {1, 0, 0, W}, {0, 0, 0, W}}},
-        {5, 5, 16, GroundRenderer::CABLE, {{0, 0, 1, G}, {0, 0, 0, G}}},
+        {16, 5, 3, GroundWord::CABLE, {{1, 0, 0, G}, {0, 0, 0, G}}},
+        {16, 5, 3, GroundWord::WATER, {{1, 0, 0, W}, {0, 0, 0, W}}},
+        {16, 16, 3, GroundWord::CABLE, {{1, 1, 0, G}, {0, 1, 0, G}, {1, 0, 0, G}}},
+        {16, 16, 3, GroundWord::WATER, {{1, 1, 0, W}, {0, 1, 0, W}, {1, 0, 0, W}, {0, 0, 0, W}}},
+        {5, 5, 16, GroundWord::CABLE, {{0, 0, 1, G}, {0, 0, 0, G}}},
     };
     for (const Case& c : cases) {
         a->setGround(c.x, c.y, c.z, 0);
@@ -124,11 +125,11 @@ TEST_F(AreaCellsTest, UnchangedWordsAnnounceNothing) {
     auto a = makeArea(1, 1, 1);
     giveRenderers(*a);
     int32_t* changes = countEvents(*a, Area::UPDATE_GROUND);
-    a->setGround(3, 3, 3, GroundRenderer::CABLE);
+    a->setGround(3, 3, 3, GroundWord::CABLE);
     clearDirty(*a);
-    EXPECT_EQ(a->setGround(3, 3, 3, GroundRenderer::CABLE), GroundRenderer::CABLE);
-    a->remGround(3, 3, 3, GroundRenderer::BELT);
-    a->addGround(-5, 3, 3, GroundRenderer::BELT);
+    EXPECT_EQ(a->setGround(3, 3, 3, GroundWord::CABLE), GroundWord::CABLE);
+    a->remGround(3, 3, 3, GroundWord::BELT);
+    a->addGround(-5, 3, 3, GroundWord::BELT);
     EXPECT_EQ(*changes, 1);
     EXPECT_EQ(dirtyOf(*a, 0, 0, 0), 0);
     EXPECT_FALSE(a->waterFlowTiles && a->waterFlowTiles->size() > 0);
@@ -142,13 +143,13 @@ TEST_F(AreaCellsTest, ReplacingGroundMinesFirst) {
                      mined.push_back(v[1].asInt());
                      return rt::Dynamic();
                  }));
-    const int32_t kept = GroundRenderer::setWaterLevel(0, 3);
-    a->setGround(1, 1, 1, kept | GroundRenderer::CABLE);
-    a->replaceGround(1, 1, 1, GroundRenderer::BELT);
-    EXPECT_EQ(a->getGround(1, 1, 1), kept | GroundRenderer::BELT);
+    const int32_t kept = GroundWord::withWaterLevel(0, 3);
+    a->setGround(1, 1, 1, kept | GroundWord::CABLE);
+    a->replaceGround(1, 1, 1, GroundWord::BELT);
+    EXPECT_EQ(a->getGround(1, 1, 1), kept | GroundWord::BELT);
     a->replaceGround(1, 1, 1, 0);
     EXPECT_EQ(a->getGround(1, 1, 1), kept);
-    EXPECT_EQ(mined, (std::vector<int32_t>{GroundRenderer::CABLE, GroundRenderer::BELT}));
+    EXPECT_EQ(mined, (std::vector<int32_t>{GroundWord::CABLE, GroundWord::BELT}));
 }
 
 TEST_F(AreaCellsTest, ADrainRequeuesTheWaterAboveAfterTheEvent) {
@@ -161,7 +162,7 @@ TEST_F(AreaCellsTest, ADrainRequeuesTheWaterAboveAfterTheEvent) {
                             queuedAtEvent.push_back(a->waterFlowTiles ? int32_t(a->waterFlowTiles->size()) : 0);
                             return rt::Dynamic();
                         }));
-    a->addGround(2, 2, 3, GroundRenderer::DRAIN);
+    a->addGround(2, 2, 3, GroundWord::DRAIN);
     EXPECT_EQ(queuedAtEvent, std::vector<int32_t>{0});
     ASSERT_TRUE(a->waterFlowTiles);
     EXPECT_TRUE(a->waterFlowTiles->exists(Area::getIdx(2, 2, 4)));

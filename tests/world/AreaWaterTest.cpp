@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GroundFixture.h"
+#include "world/GroundWord.h"
 
 namespace world::testing {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(AreaWaterTest, ExtendedLevelsAndDropValues) {
     EXPECT_EQ(a->__getWaterLevelDrop(3, 1, 1), 0);   // above the stone floor
     a->setWaterLevel(4, 1, 1, 7);
     EXPECT_EQ(a->__getWaterLevelDrop(4, 1, 2), 0);  // above a full cell
-    a->setGround(6, 1, 1, GroundRenderer::DRAIN);
+    a->setGround(6, 1, 1, GroundWord::DRAIN);
     EXPECT_EQ(a->__getWaterLevelDrop(6, 1, 3), 0);  // the cell below is within the drain's reach
 }
 
@@ -147,7 +148,7 @@ TEST_F(AreaWaterTest, FlowSpreadsFallsDrainsAndLeaves) {
     auto c = basin();
     c->setWaterLevel(2, 2, 1, 6);
     c->setWaterLevel(2, 2, 2, 3);
-    c->setGround(5, 5, 1, GroundRenderer::DRAIN);
+    c->setGround(5, 5, 1, GroundWord::DRAIN);
     c->setWaterLevel(5, 5, 2, 2);
     c->setWaterLevel(20, 20, 0, 2);
     c->waterFlowTiles = nullptr;
@@ -187,7 +188,7 @@ TEST_F(AreaWaterTest, TheBudgetDecidesSmallDifferences) {
 TEST_F(AreaWaterTest, ASpringFeedsWithoutLosing) {
     auto a = basin();
     a->set(3, 3, 2, rt::String("stone"), rt::String());
-    a->setGround(3, 3, 2, GroundRenderer::setWaterLevel(0, 7));
+    a->setGround(3, 3, 2, GroundWord::withWaterLevel(0, 7));
     for (int32_t i = 0; i < 3; ++i) a->stepWater();
     EXPECT_EQ(a->getWaterLevel(3, 3, 2), 7);
     int32_t fed = 0;

@@ -11,6 +11,7 @@
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
 #include "world/Generate.h"
+#include "world/GroundWord.h"
 #include "world/VCoord.h"
 
 namespace world::testing {
@@ -61,12 +62,12 @@ TEST_F(GenerateTest, BoxesSetTestAndMine) {
 TEST_F(GenerateTest, WaterBoxesSkipDrainedCellsUnlessClearing) {
     auto a = makeArea(1, 1, 1);
     hookLevels(*a);
-    a->setGround(1, 0, 0, GroundRenderer::DRAIN);
+    a->setGround(1, 0, 0, GroundWord::DRAIN);
     Generate::setWaterLevel(a.get(), 3, 1, 1, 4, 1, 0, 0);
     EXPECT_EQ((std::vector<int32_t>{a->getWaterLevel(1, 0, 0), a->getWaterLevel(1, 0, 1), a->getWaterLevel(1, 0, 2),
                                     a->getWaterLevel(1, 0, 3)}),
               (std::vector<int32_t>{0, 0, 0, 3}));
-    a->setGround(1, 0, 1, GroundRenderer::setWaterLevel(0, 4));
+    a->setGround(1, 0, 1, GroundWord::withWaterLevel(0, 4));
     Generate::setWaterLevel(a.get(), 0, 1, 1, 4, 1, 0, 0);
     EXPECT_EQ(a->getWaterLevel(1, 0, 1), 0);
     EXPECT_EQ(hooks, (std::vector<std::string>{"1,0,3:0>3", "1,0,1:4>0", "1,0,3:3>0"}));

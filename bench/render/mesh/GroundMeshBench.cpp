@@ -11,6 +11,7 @@
 #include "quonda/voxels/world/Chunk.h"
 #include "render/mesh/MeshWorld.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ void BM_GroundDenseChunk(benchmark::State& state) {
     // Cables with ladders on every side, one line of them in every layer above the floor:
     // nearly as many quads as the mesher's output holds, spread over the workers.
     for (int32_t z = 1; z < 16; ++z)
-        for (int32_t x = 16; x < 25; ++x)
-            w.area->setGround(x, 16 + z, z, GroundRenderer::CABLE | GroundRenderer::LADDER);
+        for (int32_t x = 16; x < 25; ++x) w.area->setGround(x, 16 + z, z, GroundWord::CABLE | GroundWord::LADDER);
     w.meshMiddle();
     for (auto _ : state) {
         w.renderer->dirty |= GroundRenderer::GROUND_DIRTY;
@@ -50,8 +50,8 @@ BENCHMARK(BM_GroundDenseChunk)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_GroundBeltAndCableLines(benchmark::State& state) {
     MeshBenchWorld w;
     for (int32_t x = 16; x < 32; ++x) {
-        w.area->setGround(x, 20, 1, GroundRenderer::BELT);
-        w.area->setGround(x, 26, 1, GroundRenderer::CABLE);
+        w.area->setGround(x, 20, 1, GroundWord::BELT);
+        w.area->setGround(x, 26, 1, GroundWord::CABLE);
     }
     w.meshMiddle();
     for (auto _ : state) {
@@ -69,7 +69,7 @@ void BM_WaterAlternatingLevels(benchmark::State& state) {
     for (int32_t z = 1; z < 16; z += 2)
         for (int32_t y = 16; y < 32; ++y)
             for (int32_t x = 16; x < 32; ++x)
-                w.area->setGround(x, y, z, GroundRenderer::setWaterLevel(0, (x + y) % 2 ? 3 : 7));
+                w.area->setGround(x, y, z, GroundWord::withWaterLevel(0, (x + y) % 2 ? 3 : 7));
     w.meshMiddle();
     for (auto _ : state) w.renderer->updateWater();
     state.counters["quads"] = w.renderer->water ? w.renderer->water->quad_count : 0;

@@ -16,13 +16,13 @@
 #include "world/GenerateGround.h"
 #include "world/GroundInfo.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 
 namespace world::testing {
 namespace {
 
 using quonda::voxels::world::GenerateChunk;
 using quonda::voxels::world::GenThread;
-using G = GroundRenderer;
 
 // What one written quad shows: the piece of the tile set (told by its texture rectangle),
 // the side it faces, the texture's quarter turns and whether it glows.
@@ -43,7 +43,7 @@ protected:
         ground = define<GroundInfo>(R"(<ground id="g"/>)");
         ground->beltDepth = 0.25;
         a->info->groundInfo = ground;
-        a->setGround(0, 0, 0, GroundRenderer::POWERED);  // makes the chunk
+        a->setGround(0, 0, 0, GroundWord::POWERED);  // makes the chunk
         chunk = a->getChunk(0, 0, 0);
         GenerateChunk::output();
     }
@@ -103,31 +103,31 @@ constexpr int32_t kBottom = 0, kTop = 1, kLeft = 2, kRight = 3, kBack = 4, kFron
 
 TEST_F(GroundFacesTest, EachSliceDrawsItsOwnLayer) {
     a->setIndex(3, 4, 0, floorOnly);  // see-through from above
-    a->setGround(3, 4, 1, GroundRenderer::BELT);
+    a->setGround(3, 4, 1, GroundWord::BELT);
     EXPECT_EQ(mesh({-1, 0, 2}), 0);
     EXPECT_EQ(mesh({1}), 6);  // top, bottom, four sides
     a->setIndex(3, 4, 0, cube);
     EXPECT_EQ(mesh({1}), 5);
     a->setIndex(4, 4, 0, cube);
-    a->setGround(4, 4, 1, GroundRenderer::BELT);  // a neighbour hides a side of each
+    a->setGround(4, 4, 1, GroundWord::BELT);  // a neighbour hides a side of each
     EXPECT_EQ(mesh({1}), 8);
     ground->beltDepth = 0;
     EXPECT_EQ(mesh({1}), 2);
 }
 
 TEST_F(GroundFacesTest, CablesLaddersAndDrains) {
-    a->setGround(3, 4, 1, GroundRenderer::CABLE);  // alone: centre and four arms of 3 or 4
+    a->setGround(3, 4, 1, GroundWord::CABLE);  // alone: centre and four arms of 3 or 4
     EXPECT_EQ(mesh({1}), 2 + 4 * 4);
     a->setIndex(3, 4, 0, cube);
     EXPECT_EQ(mesh({1}), 1 + 4 * 3);
-    a->setGround(3, 4, 1, GroundRenderer::SWITCH);  // a bare centre block
+    a->setGround(3, 4, 1, GroundWord::SWITCH);  // a bare centre block
     EXPECT_EQ(mesh({1}), 1 + 4);
-    a->setGround(3, 4, 1, GroundRenderer::DRAIN);
+    a->setGround(3, 4, 1, GroundWord::DRAIN);
     EXPECT_EQ(mesh({1}), 1 + 4);
     // A ladder in an open cell: two posts of 4, two rungs of 4, caps at both ends.
-    a->setGround(3, 4, 1, GroundRenderer::LADDER_R);
+    a->setGround(3, 4, 1, GroundWord::LADDER_R);
     EXPECT_EQ(mesh({1}), 8 + 8 + 4);
-    a->setGround(3, 4, 2, GroundRenderer::LADDER_R);
+    a->setGround(3, 4, 2, GroundWord::LADDER_R);
     EXPECT_EQ(mesh({1}), 8 + 8 + 2);
 }
 
@@ -144,25 +144,26 @@ float eastArmEdgeHeight(int32_t quads) {
 TEST_F(GroundFacesTest, ArmsDiveTowardBeltsAndStayLevelTowardCables) {
     a->setIndex(3, 4, 0, cube);
     a->setIndex(4, 4, 0, cube);
-    a->setGround(3, 4, 1, GroundRenderer::CABLE);
-    a->setGround(4, 4, 1, GroundRenderer::BELT);
+    a->setGround(3, 4, 1, GroundWord::CABLE);
+    a->setGround(4, 4, 1, GroundWord::BELT);
     EXPECT_NEAR(eastArmEdgeHeight(mesh({1})), 1.001f, 1e-5);
-    a->setGround(4, 4, 1, GroundRenderer::CABLE);
+    a->setGround(4, 4, 1, GroundWord::CABLE);
     EXPECT_NEAR(eastArmEdgeHeight(mesh({1})), 1.001f + ground->cableHeight, 1e-5);
 }
 
 TEST_F(GroundFacesTest, BeltAndSplitterSidesTurnWithTheBelt) {
     numberedPieces();
     a->setIndex(3, 4, 0, cube);  // hides the bottoms
-    a->setGround(3, 4, 1, G::setDir(G::BELT, G::UP));
+    a->setGround(3, 4, 1, GroundWord::withDir(GroundWord::BELT, GroundWord::UP));
     EXPECT_EQ(shownOn(mesh({1}), 3, 4), sorted({{GroundInfo::BELT, kTop, 1, false},
                                                 {GroundInfo::BELT_DOWN, kLeft, 0, false},
                                                 {GroundInfo::BELT_UP, kRight, 2, false},
                                                 {GroundInfo::BELT_LEFT, kBack, 1, false},
                                                 {GroundInfo::BELT_RIGHT, kFront, 3, false}}));
     // A powered splitter running right glows, and takes no lip from a belt feeding it.
-    a->setGround(3, 4, 1, G::setDir(G::BELT | G::SPLITTER | G::POWERED, G::RIGHT));
-    a->setGround(3, 3, 1, G::setDir(G::BELT, G::UP));
+    a->setGround(3, 4, 1,
+                 GroundWord::withDir(GroundWord::BELT | GroundWord::SPLITTER | GroundWord::POWERED, GroundWord::RIGHT));
+    a->setGround(3, 3, 1, GroundWord::withDir(GroundWord::BELT, GroundWord::UP));
     EXPECT_EQ(shownOn(mesh({1}), 3, 4), sorted({{GroundInfo::SPLITTER, kTop, 0, true},
                                                 {GroundInfo::SPLITTER_LEFT, kLeft, 1, true},
                                                 {GroundInfo::SPLITTER_RIGHT, kRight, 3, true},
@@ -184,15 +185,55 @@ TEST_F(GroundFacesTest, LipsShowWhereBeltsFeedFromTheSideAcrossRamps) {
         int32_t floor, beside;      // the materials under the belt and in the neighbour's cell at z 1
         std::vector<int32_t> lips;  // their turns
     } cases[] = {
-        {"fed from -y", G::RIGHT, 3, 3, 1, G::setDir(G::BELT, G::UP), 0, 0, {1}},
-        {"running beside it", G::RIGHT, 3, 3, 1, G::setDir(G::BELT, G::RIGHT), 0, 0, {}},
-        {"a splitter any way round", G::RIGHT, 3, 3, 1, G::setDir(G::BELT | G::SPLITTER, G::LEFT), 0, 0, {1}},
-        {"fed from +y", G::LEFT, 3, 5, 1, G::setDir(G::BELT, G::DOWN), 0, 0, {3}},
-        {"fed from -x", G::UP, 2, 4, 1, G::setDir(G::BELT, G::RIGHT), 0, 0, {0}},
-        {"behind it", G::RIGHT, 2, 4, 1, G::setDir(G::BELT, G::RIGHT), 0, 0, {}},
-        {"a floor sloping down to -y", G::RIGHT, 3, 3, 0, G::setDir(G::BELT, G::UP), slopeFront, 0, {1}},
-        {"not at the same level then", G::RIGHT, 3, 3, 1, G::setDir(G::BELT, G::UP), slopeFront, 0, {}},
-        {"a slope up beside it", G::RIGHT, 3, 3, 2, G::setDir(G::BELT, G::UP), 0, slopeBack, {1}},
+        {"fed from -y", GroundWord::RIGHT, 3, 3, 1, GroundWord::withDir(GroundWord::BELT, GroundWord::UP), 0, 0, {1}},
+        {"running beside it",
+         GroundWord::RIGHT,
+         3,
+         3,
+         1,
+         GroundWord::withDir(GroundWord::BELT, GroundWord::RIGHT),
+         0,
+         0,
+         {}},
+        {"a splitter any way round",
+         GroundWord::RIGHT,
+         3,
+         3,
+         1,
+         GroundWord::withDir(GroundWord::BELT | GroundWord::SPLITTER, GroundWord::LEFT),
+         0,
+         0,
+         {1}},
+        {"fed from +y", GroundWord::LEFT, 3, 5, 1, GroundWord::withDir(GroundWord::BELT, GroundWord::DOWN), 0, 0, {3}},
+        {"fed from -x", GroundWord::UP, 2, 4, 1, GroundWord::withDir(GroundWord::BELT, GroundWord::RIGHT), 0, 0, {0}},
+        {"behind it", GroundWord::RIGHT, 2, 4, 1, GroundWord::withDir(GroundWord::BELT, GroundWord::RIGHT), 0, 0, {}},
+        {"a floor sloping down to -y",
+         GroundWord::RIGHT,
+         3,
+         3,
+         0,
+         GroundWord::withDir(GroundWord::BELT, GroundWord::UP),
+         slopeFront,
+         0,
+         {1}},
+        {"not at the same level then",
+         GroundWord::RIGHT,
+         3,
+         3,
+         1,
+         GroundWord::withDir(GroundWord::BELT, GroundWord::UP),
+         slopeFront,
+         0,
+         {}},
+        {"a slope up beside it",
+         GroundWord::RIGHT,
+         3,
+         3,
+         2,
+         GroundWord::withDir(GroundWord::BELT, GroundWord::UP),
+         0,
+         slopeBack,
+         {1}},
     };
     for (const Case& c : cases) {
         for (const bool lipPiece : {true, false}) {
@@ -202,7 +243,7 @@ TEST_F(GroundFacesTest, LipsShowWhereBeltsFeedFromTheSideAcrossRamps) {
                     rt::Dynamic(rt::make<quonda::display::Rectangle2D>(16 * 7, 16, 0, 16));
             a->setIndex(3, 4, 0, c.floor);
             a->setIndex(c.nx, c.ny, 1, c.beside);
-            a->setGround(3, 4, 1, G::setDir(G::BELT, c.dir));
+            a->setGround(3, 4, 1, GroundWord::withDir(GroundWord::BELT, c.dir));
             a->setGround(c.nx, c.ny, c.nz, c.word);
             std::vector<Shown> want = {{GroundInfo::BELT, kTop, c.dir, false}};
             if (lipPiece)
@@ -217,13 +258,13 @@ TEST_F(GroundFacesTest, LipsShowWhereBeltsFeedFromTheSideAcrossRamps) {
 TEST_F(GroundFacesTest, PowerLightsBeltsAndDrainsAlwaysGlow) {
     numberedPieces();
     a->setIndex(3, 4, 0, floorOnly);  // the bottoms show
-    for (const int32_t power : {0, G::POWERED}) {
-        a->setGround(3, 4, 1, G::BELT | power);
+    for (const int32_t power : {0, GroundWord::POWERED}) {
+        a->setGround(3, 4, 1, GroundWord::BELT | power);
         const auto belt = shownOn(mesh({1}), 3, 4);
         ASSERT_EQ(belt.size(), 6u);
         for (const Shown& s : belt) EXPECT_EQ(s.glows, power != 0) << s;
     }
-    a->setGround(3, 4, 1, G::DRAIN);
+    a->setGround(3, 4, 1, GroundWord::DRAIN);
     EXPECT_EQ(shownOn(mesh({1}), 3, 4), sorted({{GroundInfo::DRAIN, kTop, 0, true},
                                                 {GroundInfo::DRAIN, kBottom, 0, true},
                                                 {GroundInfo::DRAIN_LEFT, kLeft, 1, true},
@@ -234,7 +275,7 @@ TEST_F(GroundFacesTest, PowerLightsBeltsAndDrainsAlwaysGlow) {
 
 TEST_F(GroundFacesTest, AChunkPastTheOutputFillsItExactly) {
     auto& words = chunk->flags()->data;
-    for (auto& w : words) w = uint16_t(GroundRenderer::CABLE | GroundRenderer::LADDER);
+    for (auto& w : words) w = uint16_t(GroundWord::CABLE | GroundWord::LADDER);
     EXPECT_EQ(mesh({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), GenerateGround::OUTPUT_FLOATS / 32);
     EXPECT_GT(dropped, 0);
     // Through the mesher's workers: the room filled, one warning for the rebuild.

@@ -5,6 +5,7 @@
 #include "world/AreaDefinitionFixture.h"
 #include "world/GroundInfo.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 
 namespace world::testing {
 namespace {
@@ -30,7 +31,7 @@ protected:
         a = area();
         auto ground = define<GroundInfo>(R"(<ground id="g"/>)");
         a->info->groundInfo = ground;
-        a->setGround(0, 0, 0, GroundRenderer::POWERED);
+        a->setGround(0, 0, 0, GroundWord::POWERED);
         chunk = a->getChunk(0, 0, 0);
     }
     rt::Ref<Area> a;
@@ -43,8 +44,8 @@ TEST_F(GroundMeshTest, RebuildsWhenStaleAndKeepsItsLargerStorage) {
     EXPECT_EQ(r->quad_count, 0);
     EXPECT_EQ(r->dirty, GroundRenderer::WATER_DIRTY);
 
-    for (int32_t x = 2; x < 12; ++x) a->setGround(x, 3, 1, GroundRenderer::BELT);
-    r->update(GroundRenderer::BELT);
+    for (int32_t x = 2; x < 12; ++x) a->setGround(x, 3, 1, GroundWord::BELT);
+    r->update(GroundWord::BELT);
     EXPECT_TRUE(r->canRender());
     EXPECT_EQ(r->quad_count, 10);
     const int32_t room = r->vertices->vertexCount;
@@ -58,7 +59,7 @@ TEST_F(GroundMeshTest, RebuildsWhenStaleAndKeepsItsLargerStorage) {
     EXPECT_TRUE(found);
 
     for (int32_t x = 3; x < 12; ++x) a->setGround(x, 3, 1, 0);
-    r->update(GroundRenderer::BELT);
+    r->update(GroundWord::BELT);
     EXPECT_TRUE(r->canRender());
     EXPECT_EQ(r->quad_count, 1);
     EXPECT_EQ(r->vertices->vertexCount, room);

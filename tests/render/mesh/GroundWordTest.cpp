@@ -4,6 +4,7 @@
 #include "quonda/voxels/world/Material.h"
 #include "runtime/IntMap.h"
 #include "world/GroundFixture.h"
+#include "world/GroundWord.h"
 #include "world/PowerGroup.h"
 #include "world/PowerNetwork.h"
 
@@ -14,16 +15,16 @@ using G = GroundRenderer;
 using quonda::voxels::world::Material;
 
 TEST(GroundWordTest, FieldHelpersKeepEveryOtherBit) {
-    EXPECT_EQ(G::setDir(0xFFFF, 1), 0xFFEF);
-    EXPECT_EQ(G::setWaterLevel(0xFFFF, 0), 0x1FFF);
-    EXPECT_EQ(G::getWaterLevel(G::setWaterLevel(0, 9)), 1);
-    EXPECT_EQ(G::setWaterLevel(G::BELT, 7), G::BELT | 0xE000);
-    EXPECT_EQ(G::getBeltDir(0x18), -1);  // direction bits without a belt
-    EXPECT_EQ(G::getBeltDir(G::BELT | 0x10), 2);
-    for (int32_t d = -1; d < 4; ++d) EXPECT_TRUE(G::isBeltDir(G::SPLITTER, d)) << d;
-    EXPECT_EQ(G::oppositeDir(0), 2);
-    EXPECT_EQ(G::oppositeDir(3), 1);
-    EXPECT_EQ(G::getLadderFlag(2), G::LADDER_L);
+    EXPECT_EQ(GroundWord::withDir(0xFFFF, 1), 0xFFEF);
+    EXPECT_EQ(GroundWord::withWaterLevel(0xFFFF, 0), 0x1FFF);
+    EXPECT_EQ(GroundWord::waterLevel(GroundWord::withWaterLevel(0, 9)), 1);
+    EXPECT_EQ(GroundWord::withWaterLevel(GroundWord::BELT, 7), GroundWord::BELT | 0xE000);
+    EXPECT_EQ(GroundWord::beltDir(0x18), -1);  // direction bits without a belt
+    EXPECT_EQ(GroundWord::beltDir(GroundWord::BELT | 0x10), 2);
+    for (int32_t d = -1; d < 4; ++d) EXPECT_TRUE(GroundWord::isBeltDir(GroundWord::SPLITTER, d)) << d;
+    EXPECT_EQ(GroundWord::oppositeDir(0), 2);
+    EXPECT_EQ(GroundWord::oppositeDir(3), 1);
+    EXPECT_EQ(GroundWord::ladderFlag(2), GroundWord::LADDER_L);
     const int32_t sides[4] = {3, 5, 2, 4};
     for (int32_t d = 0; d < 4; ++d) EXPECT_EQ(G::dirToSide(d), sides[d]) << d;
 }
@@ -32,7 +33,11 @@ TEST(GroundWordTest, DirectionsFromVectorsAndBack) {
     struct Case {
         double x, y;
         int32_t dir;
-    } cases[] = {{0, 0, G::DOWN}, {1, 1, G::UP}, {-2, 1, G::LEFT}, {3, -2.9, G::RIGHT}, {0.5, -0.5, G::DOWN}};
+    } cases[] = {{0, 0, GroundWord::DOWN},
+                 {1, 1, GroundWord::UP},
+                 {-2, 1, GroundWord::LEFT},
+                 {3, -2.9, GroundWord::RIGHT},
+                 {0.5, -0.5, GroundWord::DOWN}};
     for (const Case& c : cases) EXPECT_EQ(G::getDirFromXY(c.x, c.y), c.dir) << c.x << "," << c.y;
 
     auto p = rt::make<quonda::renderer::Point>(7, 7, 7, 7);
@@ -71,37 +76,37 @@ using GroundNeighborTest = GroundTest;
 
 TEST_F(GroundNeighborTest, LaddersAboveAndBelowNeverCount) {
     auto a = makeArea();
-    a->setGround(3, 3, 1, G::LADDER_R);
-    a->setGround(3, 3, 2, G::CABLE | G::LADDER_L);
-    EXPECT_TRUE(G::isNeighbor(a.get(), false, 3, 3, 1, G::LADDER));     // its own ladder
-    EXPECT_FALSE(G::isNeighbor(a.get(), false, 3, 3, 1, G::LADDER_L));  // the ladder above
-    EXPECT_TRUE(G::isNeighbor(a.get(), false, 3, 3, 1, G::CABLE));      // the cable above
-    EXPECT_FALSE(G::isNeighbor(a.get(), false, 3, 3, 3, G::CABLE));     // below, not asked
-    EXPECT_TRUE(G::isNeighbor(a.get(), true, 3, 3, 3, G::CABLE));
-    EXPECT_FALSE(G::isNeighbor(a.get(), true, 3, 3, 3, G::LADDER));
+    a->setGround(3, 3, 1, GroundWord::LADDER_R);
+    a->setGround(3, 3, 2, GroundWord::CABLE | GroundWord::LADDER_L);
+    EXPECT_TRUE(G::isNeighbor(a.get(), false, 3, 3, 1, GroundWord::LADDER));     // its own ladder
+    EXPECT_FALSE(G::isNeighbor(a.get(), false, 3, 3, 1, GroundWord::LADDER_L));  // the ladder above
+    EXPECT_TRUE(G::isNeighbor(a.get(), false, 3, 3, 1, GroundWord::CABLE));      // the cable above
+    EXPECT_FALSE(G::isNeighbor(a.get(), false, 3, 3, 3, GroundWord::CABLE));     // below, not asked
+    EXPECT_TRUE(G::isNeighbor(a.get(), true, 3, 3, 3, GroundWord::CABLE));
+    EXPECT_FALSE(G::isNeighbor(a.get(), true, 3, 3, 3, GroundWord::LADDER));
     // The floor of the area, and the top layer that has nothing above it.
-    a->setGround(5, 5, 0, G::BELT);
-    EXPECT_TRUE(G::isNeighbor(a.get(), true, 5, 5, 0, G::BELT));
-    EXPECT_FALSE(G::isNeighbor(a.get(), true, 6, 5, 0, G::BELT));
-    a->setGround(5, 5, 31, G::BELT);
-    EXPECT_FALSE(G::isNeighbor(a.get(), false, 6, 5, 31, G::BELT));
+    a->setGround(5, 5, 0, GroundWord::BELT);
+    EXPECT_TRUE(G::isNeighbor(a.get(), true, 5, 5, 0, GroundWord::BELT));
+    EXPECT_FALSE(G::isNeighbor(a.get(), true, 6, 5, 0, GroundWord::BELT));
+    a->setGround(5, 5, 31, GroundWord::BELT);
+    EXPECT_FALSE(G::isNeighbor(a.get(), false, 6, 5, 31, GroundWord::BELT));
 }
 
 TEST_F(GroundNeighborTest, ConnectionsStopAtTheAreaEdge) {
     auto a = makeArea();
-    a->setGround(0, 0, 0, G::CABLE);
-    a->setGround(1, 0, 0, G::CABLE);
-    a->setGround(0, 1, 1, G::CABLE);  // one level up still joins
-    EXPECT_EQ(G::getNeighbors(a.get(), 0, 0, 0, G::CABLE, false), 2 | 8);
-    a->setGround(31, 31, 0, G::CABLE);
-    a->setGround(30, 31, 0, G::CABLE);
-    EXPECT_EQ(G::getNeighbors(a.get(), 31, 31, 0, G::CABLE, false), 1);
+    a->setGround(0, 0, 0, GroundWord::CABLE);
+    a->setGround(1, 0, 0, GroundWord::CABLE);
+    a->setGround(0, 1, 1, GroundWord::CABLE);  // one level up still joins
+    EXPECT_EQ(G::getNeighbors(a.get(), 0, 0, 0, GroundWord::CABLE, false), 2 | 8);
+    a->setGround(31, 31, 0, GroundWord::CABLE);
+    a->setGround(30, 31, 0, GroundWord::CABLE);
+    EXPECT_EQ(G::getNeighbors(a.get(), 31, 31, 0, GroundWord::CABLE, false), 1);
 }
 
 TEST_F(GroundNeighborTest, PowerJoinsLaddersBelowAndTheCellsOwnGroup) {
     auto a = makeArea();
-    a->setGround(5, 5, 0, G::LADDER_L);
-    a->setGround(8, 5, 1, G::POWSTRUC);
+    a->setGround(5, 5, 0, GroundWord::LADDER_L);
+    a->setGround(8, 5, 1, GroundWord::POWSTRUC);
     auto net = rt::make<PowerNetwork>();
     net->tile_groups = rt::make<rt::IntMap>();
     auto g = rt::make<PowerGroup>();
@@ -110,13 +115,13 @@ TEST_F(GroundNeighborTest, PowerJoinsLaddersBelowAndTheCellsOwnGroup) {
     net->tile_groups->set(key(6, 5, 1), rt::Dynamic(g));
     a->power = net;
 
-    EXPECT_EQ(G::getNeighbors(a.get(), 5, 5, 1, G::CABLE_SWITCH, false), 0);
-    EXPECT_EQ(G::getNeighbors(a.get(), 5, 5, 1, G::CABLE_SWITCH, true), 1);
+    EXPECT_EQ(G::getNeighbors(a.get(), 5, 5, 1, GroundWord::CABLE_SWITCH, false), 0);
+    EXPECT_EQ(G::getNeighbors(a.get(), 5, 5, 1, GroundWord::CABLE_SWITCH, true), 1);
     // A structure beyond +x and the cell behind in the same group: the line runs through.
-    EXPECT_EQ(G::getNeighbors(a.get(), 7, 5, 1, G::CABLE, false), 0);
-    EXPECT_EQ(G::getNeighbors(a.get(), 7, 5, 1, G::CABLE, true), 1);
+    EXPECT_EQ(G::getNeighbors(a.get(), 7, 5, 1, GroundWord::CABLE, false), 0);
+    EXPECT_EQ(G::getNeighbors(a.get(), 7, 5, 1, GroundWord::CABLE, true), 1);
     net->tile_groups->set(key(6, 5, 1), rt::Dynamic(rt::make<PowerGroup>()));
-    EXPECT_EQ(G::getNeighbors(a.get(), 7, 5, 1, G::CABLE, true), 0);
+    EXPECT_EQ(G::getNeighbors(a.get(), 7, 5, 1, GroundWord::CABLE, true), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "world/AreaDefinitionFixture.h"
 #include "world/GroundInfo.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 
 namespace world::testing {
 namespace {
@@ -16,10 +17,10 @@ class GroundNullFieldsTest : public AreaDefinitionTest {};
 TEST_F(GroundNullFieldsTest, ARebuildIntoClearedStorageIsAScriptError) {
     rt::Ref<Area> a = area();
     a->info->groundInfo = define<GroundInfo>(R"(<ground id="g"/>)");
-    a->setGround(0, 0, 0, GroundRenderer::POWERED);
+    a->setGround(0, 0, 0, GroundWord::POWERED);
     auto r = rt::make<GroundRenderer>(a, rt::Ref<quonda::voxels::world::Chunk>(a->getChunk(0, 0, 0)));
-    for (int32_t x = 2; x < 6; ++x) a->setGround(x, 3, 1, GroundRenderer::BELT);
-    r->update(GroundRenderer::BELT);
+    for (int32_t x = 2; x < 6; ++x) a->setGround(x, 3, 1, GroundWord::BELT);
+    r->update(GroundWord::BELT);
     rt::writeMember(rt::Dynamic(r), "vertices", rt::Dynamic(), true);
     testsupport::expectScriptError([&] { r->canRender(); }, "Null Object Reference");
 }

@@ -13,6 +13,7 @@
 #include "world/AreaDefinitionFixture.h"
 #include "world/GroundInfo.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 
 namespace world::testing {
 namespace {
@@ -28,7 +29,7 @@ protected:
         a->setGround(0, 0, 0, 0);  // makes the chunk
     }
     void water(int32_t x, int32_t y, int32_t z, int32_t level) {
-        a->setGround(x, y, z, GroundRenderer::setWaterLevel(a->getGround(x, y, z), level));
+        a->setGround(x, y, z, GroundWord::withWaterLevel(a->getGround(x, y, z), level));
     }
     rt::Ref<GroundRenderer> renderer(int32_t cx = 0, int32_t cy = 0) {
         return rt::make<GroundRenderer>(a, rt::Ref<quonda::voxels::world::Chunk>(a->getChunk(cx, cy, 0)));
@@ -223,21 +224,21 @@ TEST_F(WaterMeshTest, TheMeshIsMadeForTheFirstWaterAndOnlyGrows) {
     EXPECT_EQ(r->dirty & GroundRenderer::WATER_DIRTY, 0);
 
     for (int32_t x = 0; x < 12; x += 2) water(x, 3, 2, 4);
-    r->update(GroundRenderer::WATER);
+    r->update(GroundWord::WATER);
     auto mesh = r->getWater();
     ASSERT_NE(mesh.get(), nullptr);
     EXPECT_EQ(mesh->quad_count, 6 * 6);
     const int32_t room = mesh->vertices->vertexCount;
 
     for (int32_t x = 2; x < 12; x += 2) water(x, 3, 2, 0);
-    r->update(GroundRenderer::WATER);
+    r->update(GroundWord::WATER);
     EXPECT_EQ(r->getWater().get(), mesh.get());
     EXPECT_EQ(mesh->quad_count, 6);
     EXPECT_EQ(mesh->vertices->vertexCount, room);
     EXPECT_EQ(r->getWater().get(), mesh.get());  // clean: not rebuilt
 
     water(0, 3, 2, 0);  // drained
-    r->update(GroundRenderer::WATER);
+    r->update(GroundWord::WATER);
     EXPECT_EQ(r->getWater().get(), mesh.get());
     EXPECT_EQ(mesh->quad_count, 0);
     EXPECT_FALSE(mesh->canRender());

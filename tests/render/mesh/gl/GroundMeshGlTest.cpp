@@ -15,6 +15,7 @@
 #include "quonda/voxels/world/Chunk.h"
 #include "render/mesh/MeshWorld.h"
 #include "world/GroundRenderer.h"
+#include "world/GroundWord.h"
 
 namespace world::testing {
 namespace {
@@ -130,7 +131,7 @@ struct View {
 constexpr Vec3 kRight{1, 0, 0};
 
 TEST_F(GroundMeshGlTest, ABeltShowsItsTopFromAboveAndItsSideFromBeside) {
-    area->setGround(23, 8, 1, GroundRenderer::BELT);  // running along +x
+    area->setGround(23, 8, 1, GroundWord::BELT);  // running along +x
     GroundRenderer& r = makeRenderer();
     ASSERT_TRUE(r.canRender());
     const Vec4 colour{1, 0.5f, 0.25f, 1};
@@ -163,7 +164,7 @@ TEST_F(GroundMeshGlTest, ABeltShowsItsTopFromAboveAndItsSideFromBeside) {
 }
 
 TEST_F(GroundMeshGlTest, AWaterCellShowsTheFaceTowardTheEyeAndNothingFromInside) {
-    area->setGround(23, 8, 1, GroundRenderer::setWaterLevel(0, 7));  // the cell 23..24, 8..9, 1..2
+    area->setGround(23, 8, 1, GroundWord::withWaterLevel(0, 7));  // the cell 23..24, 8..9, 1..2
     GroundRenderer& r = makeRenderer();
     auto mesh = r.getWater();
     ASSERT_TRUE(mesh);
