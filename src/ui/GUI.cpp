@@ -37,7 +37,6 @@
 #include "script/Names.h"
 #include "ui/GUISupport.h"
 #include "ui/GameScreen.h"
-#include "ui/Mat4LookTo.h"
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestList.h"
 #include "ui/Selection.h"
@@ -48,6 +47,7 @@
 #include "world/Inventory.h"
 #include "world/Item.h"
 #include "world/ItemInfo.h"
+#include "world/Mat4LookTo.h"
 #include "world/Object.h"
 #include "world/ObjectInfo.h"
 #include "world/Player.h"
@@ -300,7 +300,7 @@ void GUI::init(quonda::event::Event* e) {
     if (lastTool.isNull() && eye) {
         const rt::Dynamic hideTool = eye->vars ? eye->vars->get(rt::String("hideTool")) : rt::Dynamic();
         if (rt::isFunctionValue(hideTool))
-            rt::call(hideTool, {rt::Dynamic(rt::Ref<ui::Mat4LookTo>(eye->getToolTransform())), rt::Dynamic()});
+            rt::call(hideTool, {rt::Dynamic(rt::Ref<world::Mat4LookTo>(eye->getToolTransform())), rt::Dynamic()});
     }
     subscribe(true);
     if (quests) {

@@ -22,7 +22,6 @@
 #include "script/Locals.h"
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
-#include "ui/Mat4LookTo.h"
 #include "ui/Selection.h"
 #include "world/Action.h"
 #include "world/Area.h"
@@ -31,6 +30,7 @@
 #include "world/Inventory.h"
 #include "world/Item.h"
 #include "world/ItemInfo.h"
+#include "world/Mat4LookTo.h"
 #include "world/Object.h"
 #include "world/RaytraceCallback.h"
 
@@ -196,8 +196,8 @@ void GUI::updateTool() {
     const rt::Dynamic hideTool = eye && eye->vars ? eye->vars->get(rt::String("hideTool")) : rt::Dynamic();
     if (rt::isFunctionValue(hideTool) && !previous.isNull()) {
         hidingTool = true;
-        rt::call(hideTool,
-                 {rt::Dynamic(rt::Ref<Mat4LookTo>(eye->getToolTransform())), rt::bindMethod(this, &GUI::__setTool)});
+        rt::call(hideTool, {rt::Dynamic(rt::Ref<world::Mat4LookTo>(eye->getToolTransform())),
+                            rt::bindMethod(this, &GUI::__setTool)});
         return;
     }
     __setTool();
@@ -232,7 +232,7 @@ void GUI::__setTool() {
     }
     const rt::Dynamic showTool = eye->vars ? eye->vars->get(rt::String("showTool")) : rt::Dynamic();
     if (rt::isFunctionValue(showTool) && !lastTool.isNull())
-        rt::call(showTool, {rt::Dynamic(rt::Ref<Mat4LookTo>(eye->getToolTransform())), rt::Dynamic()});
+        rt::call(showTool, {rt::Dynamic(rt::Ref<world::Mat4LookTo>(eye->getToolTransform())), rt::Dynamic()});
 }
 
 void GUI::changeClickable(const rt::Dynamic& e) {

@@ -5,7 +5,6 @@
 #include "ui/GameScreen.h"
 #include "ui/GameScreenNode.h"
 #include "ui/LookToKeyframe.h"
-#include "ui/Mat4LookTo.h"
 #include "ui/MenuScreen.h"
 #include "ui/MyController.h"
 #include "ui/MyPreloader.h"
@@ -19,6 +18,7 @@
 #include "ui/Selection.h"
 #include "ui/ShakeKeyframe.h"
 #include "ui/SplitScreen.h"
+#include "world/Object.h"
 
 namespace ui {
 
@@ -31,12 +31,12 @@ void registerClasses() {
     rt::registerClass<MyController>();
     rt::registerClass<SplitScreen>();
     rt::registerClass<PauseWindow>();
-    rt::registerClass<Mat4LookTo>();
     rt::registerClass<GameScreenNode>();
     rt::registerClass<LookToKeyframe>();
     rt::registerClass<ShakeKeyframe>();
     rt::registerClass<ResourceKeyframe>();
     rt::registerClass<MyXMLWindow>();
+    world::Object::textureElementMaker = &MyXMLWindow::getElement;
     rt::registerClass<Selection>();
     registerScreens();
     registerHud();

@@ -17,9 +17,6 @@ namespace quonda::event {
 class Event;
 }
 
-namespace ui {
-class Mat4LookTo;
-}
 namespace script {
 struct Expr;
 }
@@ -28,6 +25,8 @@ class LightParticleSystem;
 }
 
 namespace world {
+
+class Mat4LookTo;
 
 class Billboard;
 class ObjectInfo;
@@ -126,6 +125,12 @@ public:
     // The render target at that index of textures, made or remade at the size the element
     // gives and drawn from it; null outside an area.
     rt::Ref<platform::Image> setTexture(const rt::Ref<platform::Xml>& xml, int32_t index);
+    // Makes the display object of one XML element that an object's texture draws (an
+    // XmlPath, the variables and the locals). The game's windows know every such element and
+    // fill this at start-up; until then those elements draw nothing.
+    using TextureElementMaker = rt::Dynamic (*)(const rt::Dynamic& path, const rt::Dynamic& vars,
+                                                const rt::Dynamic& locals);
+    static TextureElementMaker textureElementMaker;
     // Fills the image with the element's colour "bg".
     static void _setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<platform::Xml>& xml,
                             const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
@@ -192,9 +197,9 @@ public:
     // ---- transforms (ObjectTransforms.cpp) ----
     void updateView() override;
     void updateBothTransforms();
-    ui::Mat4LookTo* getModelLookTransform();
+    Mat4LookTo* getModelLookTransform();
     // Only while the object holds a tool.
-    ui::Mat4LookTo* getToolTransform();
+    Mat4LookTo* getToolTransform();
 
     // ---- attachments (ObjectAttachments.cpp) ----
     void addLight(const rt::String& id, double power = 1.0);

@@ -11,11 +11,12 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
-#include "ui/MyXMLWindow.h"
 #include "world/BaseObjectInfo.h"
 #include "world/Object.h"
 
 namespace world {
+
+Object::TextureElementMaker Object::textureElementMaker = nullptr;
 
 void Object::_setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<platform::Xml>& xml,
                          const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
@@ -37,11 +38,10 @@ void Object::_setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<pl
         const rt::Dynamic onUnknown = rt::makeFunction(
             [holder, vars, locals](rt::Args args) {
                 auto* element = args.empty() ? nullptr : args[0].as<platform::Xml>();
-                if (!element) return rt::Dynamic(false);
+                if (!element || !textureElementMaker) return rt::Dynamic(false);
                 auto path = rt::make<quonda::XmlPath>(rt::Ref<platform::Xml>(element),
                                                       args.size() > 1 ? rt::toText(args[1]) : rt::String());
-                const rt::Dynamic made =
-                    ui::MyXMLWindow::getElement(rt::Dynamic(path), rt::Dynamic(vars), rt::Dynamic(locals));
+                const rt::Dynamic made = textureElementMaker(rt::Dynamic(path), rt::Dynamic(vars), rt::Dynamic(locals));
                 auto* shown = made.as<quonda::display::DisplayObject>();
                 if (shown) holder.as<quonda::display::DisplayObjectContainer>()->addChild(shown);
                 return rt::Dynamic(false);

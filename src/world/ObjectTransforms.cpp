@@ -6,8 +6,8 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "ui/Mat4LookTo.h"
 #include "world/BaseObjectInfo.h"
+#include "world/Mat4LookTo.h"
 #include "world/Object.h"
 #include "world/ObjectInfo.h"
 
@@ -34,25 +34,25 @@ double Object::lookScale(const quonda::renderer::Mat4* m) {
     return std::sqrt(at(1) * at(1) + at(5) * at(5) + at(9) * at(9));
 }
 
-ui::Mat4LookTo* Object::getModelLookTransform() {
-    if (auto* made = __modelTransform.as<ui::Mat4LookTo>()) return made;
+Mat4LookTo* Object::getModelLookTransform() {
+    if (auto* made = __modelTransform.as<Mat4LookTo>()) return made;
     if (!modelTransform) modelTransform = rt::make<quonda::renderer::Mat4>();
     const double scale = lookScale(info ? info->modelTransform.get() : nullptr);
-    auto handle = rt::make<ui::Mat4LookTo>(modelTransform, scale, rt::bindMethod(this, &Object::updateBothTransforms));
+    auto handle = rt::make<Mat4LookTo>(modelTransform, scale, rt::bindMethod(this, &Object::updateBothTransforms));
     __modelTransform = rt::Dynamic(handle);
     return handle.get();
 }
 
-ui::Mat4LookTo* Object::getToolTransform() {
-    if (auto* made = __toolTransform.as<ui::Mat4LookTo>()) return made;
+Mat4LookTo* Object::getToolTransform() {
+    if (auto* made = __toolTransform.as<Mat4LookTo>()) return made;
     rt::checkNotNull(tool.get());
     const rt::Dynamic own = rt::readMember(tool->info, "transform", false);
     const quonda::renderer::Mat4* source = own.as<quonda::renderer::Mat4>();
     if (!source && info) source = info->modelTransform.get();
     if (!toolTransform) toolTransform = rt::make<quonda::renderer::Mat4>();
     auto handle =
-        rt::make<ui::Mat4LookTo>(toolTransform, lookScale(source),
-                                 rt::bindMethod(static_cast<BaseObject*>(this), &BaseObject::updateToolTransform));
+        rt::make<Mat4LookTo>(toolTransform, lookScale(source),
+                             rt::bindMethod(static_cast<BaseObject*>(this), &BaseObject::updateToolTransform));
     __toolTransform = rt::Dynamic(handle);
     return handle.get();
 }

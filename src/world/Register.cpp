@@ -1,5 +1,7 @@
 #include "world/Register.h"
 
+#include "quonda/voxels/world/Chunk.h"  // GroundRenderer is made by name with a null chunk
+#include "render/LightParticleSystem.h"
 #include "runtime/ClassBuilder.h"
 #include "world/AABBCallback.h"
 #include "world/Action.h"
@@ -10,36 +12,31 @@
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
 #include "world/BeltResult.h"
+#include "world/Billboard.h"
+#include "world/BillboardChunk.h"
 #include "world/BillboardInfo.h"
+#include "world/Billboards.h"
 #include "world/Campaign.h"
 #include "world/Character.h"
 #include "world/CharacterInfo.h"
+#include "world/CompleteQuest.h"
 #include "world/GameState.h"
 #include "world/Generate.h"
-#include "quonda/voxels/world/Chunk.h"  // GroundRenderer is made by name with a null chunk
-#include "world/GroundRenderer.h"
 #include "world/GenerateGround.h"
 #include "world/GroundEvent.h"
 #include "world/GroundInfo.h"
-#include "render/LightParticleSystem.h"
-#include "world/Billboard.h"
-#include "world/BillboardChunk.h"
-#include "world/Billboards.h"
+#include "world/GroundRenderer.h"
 #include "world/Icon.h"
 #include "world/Inventory.h"
 #include "world/Item.h"
-#include "world/ItemEvent.h"
 #include "world/ItemCallback.h"
+#include "world/ItemEvent.h"
 #include "world/ItemInfo.h"
 #include "world/ItemParticle.h"
 #include "world/LightInfo.h"
 #include "world/Mask.h"
-#include "world/StaticPos.h"
-#include "world/WorldSound.h"
-#include "world/WorldSoundBase.h"
-#include "world/WorldSoundChannel.h"
-#include "world/WorldSoundLoop.h"
 #include "world/MaskInfo.h"
+#include "world/Mat4LookTo.h"
 #include "world/MaterialInfo.h"
 #include "world/ModelInfo.h"
 #include "world/Object.h"
@@ -47,19 +44,23 @@
 #include "world/ObjectInfo.h"
 #include "world/ObjectKeyframes.h"
 #include "world/Player.h"
-#include "world/Quest.h"
-#include "world/CompleteQuest.h"
 #include "world/PowerGroup.h"
 #include "world/PowerNetwork.h"
 #include "world/Projectile.h"
 #include "world/Projectiles.h"
+#include "world/Quest.h"
 #include "world/QuestInfo.h"
 #include "world/RaytraceCallback.h"
 #include "world/ScriptScope.h"
+#include "world/StaticPos.h"
 #include "world/Timer.h"
 #include "world/VCoord.h"
 #include "world/WorldDetector.h"
 #include "world/WorldGeometry.h"
+#include "world/WorldSound.h"
+#include "world/WorldSoundBase.h"
+#include "world/WorldSoundChannel.h"
+#include "world/WorldSoundLoop.h"
 
 namespace world {
 
@@ -103,6 +104,7 @@ void registerClasses() {
     rt::registerClass<EyeRotateKeyframe>();
     rt::registerClass<ModelTintKeyframe>();
     rt::registerClass<Object>();
+    rt::registerClass<Mat4LookTo>();
     rt::registerClass<Character>();
     rt::registerClass<Player>();
     rt::registerClass<Quest>();

@@ -19,10 +19,10 @@
 #include "runtime/ClassRegistry.h"
 #include "ui/GameScreen.h"
 #include "ui/LookToKeyframe.h"
-#include "ui/Mat4LookTo.h"
 #include "ui/ResourceKeyframe.h"
 #include "ui/ShakeKeyframe.h"
 #include "world/EyeRotateKeyframe.h"
+#include "world/Mat4LookTo.h"
 #include "world/ModelInfo.h"
 #include "world/MoveKeyframe.h"
 #include "world/ObjectFixture.h"
@@ -423,10 +423,10 @@ TEST_F(GameKeyframesTest, WorldKindsMoveAndTurnBodyAndEye) {
 TEST_F(GameKeyframesTest, LookToTurnsItsCameraBetweenLooks) {
     auto m = rt::make<Mat4>();
     int updates = 0;
-    auto camera = rt::make<ui::Mat4LookTo>(m, 1.0, rt::makeFunction([&](rt::Args) {
-                                               ++updates;
-                                               return rt::Dynamic();
-                                           }));
+    auto camera = rt::make<world::Mat4LookTo>(m, 1.0, rt::makeFunction([&](rt::Args) {
+                                                  ++updates;
+                                                  return rt::Dynamic();
+                                              }));
     auto target = rt::make<ui::LookToKeyframe>(rt::Dynamic(camera), rt::make<Point>(1, 2, 3), rt::make<Point>(4, 2, 3));
     target->apply(rt::Dynamic());
     EXPECT_EQ(updates, 1);

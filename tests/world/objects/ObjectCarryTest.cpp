@@ -8,10 +8,10 @@
 #include "quonda/renderer/Point.h"
 #include "render/LightParticleSystem.h"
 #include "render/PointLight.h"
-#include "ui/Mat4LookTo.h"
 #include "world/Billboard.h"
 #include "world/Billboards.h"
 #include "world/LightInfo.h"
+#include "world/Mat4LookTo.h"
 #include "world/ObjectFixture.h"
 
 namespace world::testing {
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ObjectCarryTest, LookHandlesKeepTheDefinitionsScale) {
     rt::Ref<Object> plain = placed();
-    ui::Mat4LookTo* h = plain->getModelLookTransform();
+    world::Mat4LookTo* h = plain->getModelLookTransform();
     EXPECT_EQ(h->scale, 1);
     EXPECT_EQ(plain->getModelLookTransform(), h);
     EXPECT_EQ(h->matrix.get(), plain->modelTransform.get());
@@ -62,10 +62,10 @@ TEST_F(ObjectCarryTest, LookHandlesKeepTheDefinitionsScale) {
 TEST_F(ObjectCarryTest, LookToWritesTheLookAndReadsItBack) {
     auto m = rt::make<quonda::renderer::Mat4>();
     int32_t updates = 0;
-    auto h = rt::make<ui::Mat4LookTo>(m, 2.0, rt::makeFunction([&](rt::Args) {
-                                          ++updates;
-                                          return rt::Dynamic();
-                                      }));
+    auto h = rt::make<world::Mat4LookTo>(m, 2.0, rt::makeFunction([&](rt::Args) {
+                                             ++updates;
+                                             return rt::Dynamic();
+                                         }));
     h->lookTo(1, 2, 3, 1, 5, 3);  // looking along +y
     const std::vector<double>& e = m->matrix->items;
     EXPECT_EQ(updates, 1);

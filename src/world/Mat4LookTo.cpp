@@ -1,4 +1,4 @@
-#include "ui/Mat4LookTo.h"
+#include "world/Mat4LookTo.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
-namespace ui {
+namespace world {
 
 namespace {
 
@@ -72,6 +72,7 @@ void Mat4LookTo::getLookTo(quonda::renderer::Point* position, quonda::renderer::
 }
 
 void Mat4LookTo::reflect(rt::ClassBuilder<Mat4LookTo>& c) {
+    // Scripts know the class by the name of the folder it was first written in.
     c.name("ui.Mat4LookTo")
         .ctor<rt::Ref<quonda::renderer::Mat4>, double, rt::Dynamic>({1.0, rt::Dynamic()})
         .field("matrix", &Mat4LookTo::matrix)
@@ -81,4 +82,4 @@ void Mat4LookTo::reflect(rt::ClassBuilder<Mat4LookTo>& c) {
         .method("getLookTo", &Mat4LookTo::getLookTo);
 }
 
-}  // namespace ui
+}  // namespace world

@@ -4,7 +4,7 @@
 #include "quonda/renderer/Point.h"
 #include "runtime/Class.h"
 
-namespace ui {
+namespace world {
 
 // Writes a look-at orientation at a fixed uniform scale, with a position, into a matrix
 // that belongs to someone else, then tells the owner. World objects hand one out for their
@@ -25,4 +25,4 @@ public:
     void getLookTo(quonda::renderer::Point* position, quonda::renderer::Point* target);
 };
 
-}  // namespace ui
+}  // namespace world
