@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "quonda/common/TraceOutput.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Function.h"
@@ -15,6 +14,7 @@
 #include "script/ArgList.h"
 #include "script/ErrorObj.h"
 #include "script/InterpClasses.h"
+#include "script/InterpHost.h"
 #include "script/ScriptFunction.h"
 #include "script/StackLimit.h"
 
@@ -67,10 +67,6 @@ InterpStatics& interpStatics() {
 // The active interpreter of this thread, whose call stack traces print.
 thread_local Interp* activeInterp = nullptr;
 
-std::vector<std::string> activeCallStack() {
-    return activeInterp ? activeInterp->callStack() : std::vector<std::string>();
-}
-
 // The trace function of a fresh variables map.
 rt::Dynamic makeTraceFunction(std::shared_ptr<Interp*> self) {
     // Holds the interpreter weakly: the map lives in the interpreter, and a strong link
@@ -91,12 +87,16 @@ rt::Dynamic makeTraceFunction(std::shared_ptr<Interp*> self) {
             auto rest = rt::makeArray(std::vector<rt::Dynamic>(a.begin() + 1, a.end()));
             pos.as<rt::AnonObj>()->set("customParams", rt::Dynamic(std::move(rest)));
         }
-        quonda::common::TraceOutput::trace(rt::Dynamic(rt::toText(first)), pos);
+        InterpHost::trace(rt::Dynamic(rt::toText(first)), pos);
         return rt::Dynamic();
     });
 }
 
 }  // namespace
+
+std::vector<std::string> InterpHost::callStack() {
+    return activeInterp ? activeInterp->callStack() : std::vector<std::string>();
+}
 
 // ---- statics -------------------------------------------------------------------------------
 
@@ -107,7 +107,6 @@ void Interp::ensureStatics() {
         breakPtr_ = s.markers[0].asObject();
         continuePtr_ = s.markers[1].asObject();
         returnPtr_ = s.markers[2].asObject();
-        quonda::common::TraceOutput::setCallStackSource(&activeCallStack);
     }
 }
 

@@ -3,8 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "quonda/common/TraceOutput.h"
-#include "quonda/common/Utils.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassObj.h"
@@ -15,6 +13,7 @@
 #include "runtime/Values.h"
 #include "script/ErrorObj.h"
 #include "script/Interp.h"
+#include "script/InterpHost.h"
 #include "script/ScriptFunction.h"
 
 namespace script {
@@ -181,7 +180,7 @@ rt::Dynamic Interp::fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args a
         std::string name = "null";
         rt::Dynamic c = rt::classOf(o);
         if (!c.isNull()) name = rt::className(c).str();
-        quonda::common::TraceOutput::trace(rt::Dynamic(name + " has no function: " + f->text.str()), posInfos());
+        InterpHost::trace(rt::Dynamic(name + " has no function: " + f->text.str()), posInfos());
         return rt::Dynamic();
     }
     return call(o, func, args);
@@ -290,7 +289,7 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
             throw;
         }
         // Outside a script try a failing function reports its error and yields null.
-        quonda::common::Utils::printExceptionTrace(handledValue());
+        InterpHost::printError(handledValue());
         result = rt::Dynamic();
     } catch (...) {
         leaveCall(saved);

@@ -7,9 +7,11 @@
 #include <string>
 #include <thread>
 
+#include "quonda/common/Utils.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
+#include "script/InterpHost.h"
 
 namespace quonda::common {
 
@@ -82,6 +84,7 @@ void TraceOutput::set(rt::Dynamic output) {
         old = std::move(slot());
         slot() = std::move(output);
     }
+    serveInterpreter();
     // old is released outside the lock: its destructor may run arbitrary code.
 }
 
@@ -130,15 +133,11 @@ rt::Dynamic TraceOutput::position(std::string_view fileName, int32_t lineNumber,
 }
 
 std::string TraceOutput::defaultLine(const rt::Dynamic& value, const rt::Dynamic& position) {
-    std::string line;
-    if (auto* pos = position.as<rt::AnonObj>()) {
-        line += rt::toText(pos->get("fileName")).view();
-        line += ':';
-        line += rt::toText(pos->get("lineNumber")).view();
-        line += ": ";
-    }
-    line += rt::toText(value).view();
-    return line;
+    return script::InterpHost::defaultLine(value, position);
+}
+
+void TraceOutput::serveInterpreter() {
+    script::InterpHost::install(&TraceOutput::trace, &Utils::printExceptionTrace);
 }
 
 void TraceOutput::setCallStackSource(CallStackSource source) {
@@ -147,7 +146,7 @@ void TraceOutput::setCallStackSource(CallStackSource source) {
 
 std::vector<std::string> TraceOutput::currentCallStack() {
     const CallStackSource source = callStackSource.load();
-    return source ? source() : std::vector<std::string>();
+    return source ? source() : script::InterpHost::callStack();
 }
 
 }  // namespace quonda::common

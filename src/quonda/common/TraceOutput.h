@@ -35,8 +35,12 @@ public:
     // The line the default output writes: "file:line: text".
     static std::string defaultLine(const rt::Dynamic& value, const rt::Dynamic& position);
 
+    // Makes the interpreter's traces and the script errors it prints go through this
+    // output. Start-up (registerClasses) calls it, and so does set.
+    static void serveInterpreter();
+
     // The script call stack of the calling thread, one printable frame per entry, innermost
-    // first. The interpreter installs the source when it starts; until then it is empty.
+    // first: the running interpreter's, unless a source is installed (tests).
     using CallStackSource = std::vector<std::string> (*)();
     static void setCallStackSource(CallStackSource source);
     static std::vector<std::string> currentCallStack();

@@ -1,0 +1,55 @@
+#include "script/InterpHost.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "runtime/AnonObj.h"
+#include "runtime/Values.h"
+
+namespace script {
+
+namespace {
+
+void plainTrace(const rt::Dynamic& value, const rt::Dynamic& position) {
+    const std::string line = InterpHost::defaultLine(value, position) + '\n';
+    // One write per line: stdio locks the stream per call, so lines of threads never mix.
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+void plainError(const rt::Dynamic& error) {
+    InterpHost::trace(error, rt::Dynamic());
+}
+
+// Traces come from any thread; the program fills these once at start-up.
+std::atomic<InterpHost::TraceSink> traceSink{&plainTrace};
+std::atomic<InterpHost::ErrorPrinter> errorPrinter{&plainError};
+
+}  // namespace
+
+void InterpHost::install(TraceSink trace, ErrorPrinter printError) {
+    traceSink = trace ? trace : &plainTrace;
+    errorPrinter = printError ? printError : &plainError;
+}
+
+void InterpHost::trace(const rt::Dynamic& value, const rt::Dynamic& position) {
+    traceSink.load()(value, position);
+}
+
+void InterpHost::printError(const rt::Dynamic& error) {
+    errorPrinter.load()(error);
+}
+
+std::string InterpHost::defaultLine(const rt::Dynamic& value, const rt::Dynamic& position) {
+    std::string line;
+    if (auto* pos = position.as<rt::AnonObj>()) {
+        line += rt::toText(pos->get("fileName")).view();
+        line += ':';
+        line += rt::toText(pos->get("lineNumber")).view();
+        line += ": ";
+    }
+    line += rt::toText(value).view();
+    return line;
+}
+
+}  // namespace script
