@@ -173,12 +173,25 @@ public:
     void renderWaterBlock(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, rt::ArrayObj* models,
                           int32_t animated);
 
-    // The lighting composition added onto the begun texture target (the frame's step 15);
+    // The lighting composition added onto the begun texture target (the frame's lighting);
     // waterDrawn: the water passes ran this frame, so pixels may be seen through water.
     void composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
                       quonda::renderer::Mat4* screenToWorld, bool waterDrawn);
 
 private:
+    // The steps of render, in their order (AreaRendererFrame.cpp).
+    struct Frame;
+    void takeOutput(Frame& f);
+    void renderShadows(Frame& f);
+    void sizeTargets(Frame& f);
+    void renderGBuffer(Frame& f);
+    void renderEdgeLines(Frame& f);
+    void renderLightGrid(Frame& f);
+    void renderSkyAndTransparent(Frame& f);
+    void renderLighting(Frame& f);
+    void finishOnOutput(Frame& f);
+    void antiAliasOnOutput(Frame& f);
+
     void gatherShapes(quonda::renderer::Camera* camera, double cutoffSq);
     void renderOverlays(quonda::renderer::Camera* camera, double cutoff);
     void gatherWater();

@@ -35,6 +35,7 @@
 #include "render/Bloom.h"
 #include "render/ByName.h"
 #include "render/DeferredRenderer.h"
+#include "render/FramePass.h"
 #include "render/GameRoot.h"
 #include "render/IndirectRenderer.h"
 #include "render/LightManager.h"
@@ -59,54 +60,23 @@ using quonda::renderer::shader::Shader;
 
 namespace {
 
-rt::Ref<quonda::common::Data> setting(const char* key) {
-    quonda::common::Settings* s = quonda::adv::AdvApp::settings.get();
-    return s ? s->get(rt::String(key)) : nullptr;
-}
 rt::Dynamic settingInt(const char* key) {
-    auto d = setting(key);
+    auto d = FramePass::setting(key);
     return d ? d->getInt() : rt::Dynamic();
 }
 rt::Dynamic settingFloat(const char* key) {
-    auto d = setting(key);
+    auto d = FramePass::setting(key);
     return d ? d->getFloat() : rt::Dynamic();
 }
 // Unset, or stored as another kind, counts as on.
 bool settingNotFalse(const char* key) {
-    auto d = setting(key);
+    auto d = FramePass::setting(key);
     const rt::Dynamic v = d ? d->getBool() : rt::Dynamic();
     return !(v.isBool() && !v.asBool());
 }
 
-rt::Dynamic gameRootImage(const char* name) {
-    auto* images = gameRootStatic("images").as<rt::StringMap>();
-    return images ? images->get(rt::String(name)) : rt::Dynamic();
-}
-
-rt::Ref<Graphics> beginTarget(Image* target, rt::ArrayObj* extra) {
-    rt::Ref<Graphics> g = rt::checkNotNull(target)->get_g4();
-    DeferredRenderer::beginWith(g.get(), extra);
-    return g;
-}
-
-rt::Ref<Shader> screenShader(rt::Ref<Shader>& slot, const char* fragment) {
-    if (!slot)
-        slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment(fragment),
-                                quonda::renderer::shader::SolidColorShader2D::getStructure());
-    return slot;
-}
-
-// "crop" maps the whole source image onto the screen quad.
-void fullCrop(Shader* s, Graphics* g) {
-    s->uniform4f(g, rt::String("crop"), 0.5, Image::renderTargetsInvertedY() ? 0.5 : -0.5, 0.5, 0.5);
-}
-
 bool boxHasSize(const quonda::common::Bounds3D_Float& b) {
     return b.max_x - b.min_x > 0 && b.max_y - b.min_y > 0 && b.max_z - b.min_z > 0;
-}
-
-void drawScreenQuad(Graphics* g) {
-    quonda::renderer::QuadRenderable::screenQuad()->render(g);
 }
 
 // The shift of the "shrink" setting, held to the range a shift of 32 bits has.
@@ -117,29 +87,73 @@ int32_t shrinkSetting() {
 
 }  // namespace
 
-bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::renderer::Mat4base* colorTransform,
-                          const rt::Dynamic& selection, const rt::Dynamic& bounds) {
-    // 1. Hand-over: the caller began the output.
-    auto outG = rt::readMember(output, "g4", true).asRef<Graphics>();
-    if (auto* image = output.as<Image>()) outG = image->get_g4();
-    Shader::end(rt::checkNotNull(outG.get()));
-    rt::checkNotNull(camera);
-    // Held for the frame: the scripts it runs (overlays, models, the sky) may clear the fields.
-    const rt::Ref<DeferredRenderer> deferredHeld = deferred;
-    const rt::Ref<MyChunkRenderer> chunksHeld = renderer;
-    DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
-    MyChunkRenderer& chunks = *rt::checkNotNull(chunksHeld.get());
+// What one frame carries from step to step.
+struct AreaRenderer::Frame {
+    Frame(const rt::Dynamic& output, Camera* camera, quonda::renderer::Mat4base* colorTransform,
+          const rt::Dynamic& selection, const rt::Dynamic& bounds)
+        : output(output), camera(camera), colorTransform(colorTransform), selection(selection), bounds(bounds) {}
 
-    // 2. Shadows, under an atmosphere with the sun up.
+    const rt::Dynamic& output;
+    Camera* camera;
+    quonda::renderer::Mat4base* colorTransform;
+    const rt::Dynamic& selection;
+    const rt::Dynamic& bounds;
+    rt::Ref<Graphics> outG;
+    // Held for the frame: the scripts it runs (overlays, models, the sky) may clear the fields.
+    rt::Ref<DeferredRenderer> deferred;
+    rt::Ref<MyChunkRenderer> chunks;
     rt::Dynamic atmosphere;
     bool sunUp = false, useShadows = false;
+    int32_t shrink = 0, width = 0, height = 0;  // width and height unshrunk
+    double cutoff = 0, bloom = 0;
+    // Held: a script may give the camera another inverse, or the view another scratch
+    // matrix, before the light is composed with this one.
+    rt::Ref<quonda::renderer::Mat4> screenToWorld;
+    bool waterInView = false;
+};
+
+bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::renderer::Mat4base* colorTransform,
+                          const rt::Dynamic& selection, const rt::Dynamic& bounds) {
+    Frame f(output, camera, colorTransform, selection, bounds);
+    takeOutput(f);
+    renderShadows(f);
+    sizeTargets(f);
+    renderGBuffer(f);
+    renderOverlays(camera, f.cutoff);
+    if (passDone) passDone("overlays");
+    renderEdgeLines(f);
+    renderLightGrid(f);
+    renderSkyAndTransparent(f);
+    renderLighting(f);
+    if (f.bloom > 0) Bloom::process(f.deferred->texture.get(), f.bloom);
+    if (passDone) passDone("bloom added");
+    finishOnOutput(f);
+    if (passDone) passDone("anti-aliasing or copy");
+    return f.waterInView;
+}
+
+void AreaRenderer::takeOutput(Frame& f) {
+    // The caller began the output.
+    f.outG = rt::readMember(f.output, "g4", true).asRef<Graphics>();
+    if (auto* image = f.output.as<Image>()) f.outG = image->get_g4();
+    Shader::end(rt::checkNotNull(f.outG.get()));
+    rt::checkNotNull(f.camera);
+    f.deferred = deferred;
+    f.chunks = renderer;
+    rt::checkNotNull(f.deferred.get());
+    rt::checkNotNull(f.chunks.get());
+}
+
+// Shadows, under an atmosphere with the sun up.
+void AreaRenderer::renderShadows(Frame& f) {
+    Camera* camera = f.camera;
     const double shadowZ = rt::toNumber(rt::readMember(rt::readMember(area, "info", false), "shadow_z", false));
-    if (camera->z >= shadowZ) atmosphere = rt::readMember(area, "atmosphere", false);
-    if (!atmosphere.isNull()) {
-        auto* dir = rt::readMember(atmosphere, "lightDir", false).as<quonda::voxels::renderer::Vec3>();
-        sunUp = dir && dir->z > 0;
-        if (sunUp && settingNotFalse("shadows") && shadows) {
-            useShadows = true;
+    if (camera->z >= shadowZ) f.atmosphere = rt::readMember(area, "atmosphere", false);
+    if (!f.atmosphere.isNull()) {
+        auto* dir = rt::readMember(f.atmosphere, "lightDir", false).as<quonda::voxels::renderer::Vec3>();
+        f.sunUp = dir && dir->z > 0;
+        if (f.sunUp && settingNotFalse("shadows") && shadows) {
+            f.useShadows = true;
             if (!shadow_map.as<quonda::voxels::renderer::PSSMShadowMap>())
                 shadow_map = rt::Dynamic(rt::make<quonda::voxels::renderer::PSSMShadowMap>(1024, 4));
             auto* map = shadow_map.as<quonda::voxels::renderer::PSSMShadowMap>();
@@ -148,87 +162,88 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
         }
     }
     if (passDone) passDone("shadows");
+}
 
-    // 3. Size and cut-off.
-    const int32_t shrink = shrinkSetting();
-    const int32_t bw = rt::toInt(rt::readMember(bounds, "width", false)),
-                  bh = rt::toInt(rt::readMember(bounds, "height", false));
-    const int32_t w = bw >> shrink, h = bh >> shrink;
-    d.resize(w, h);
+// The targets' size, the chunks' cut-off and the bloom strength.
+void AreaRenderer::sizeTargets(Frame& f) {
+    f.shrink = shrinkSetting();
+    f.width = rt::toInt(rt::readMember(f.bounds, "width", false));
+    f.height = rt::toInt(rt::readMember(f.bounds, "height", false));
+    const int32_t w = f.width >> f.shrink, h = f.height >> f.shrink;
+    f.deferred->resize(w, h);
     const uint32_t sq = uint32_t(w) * uint32_t(w) + uint32_t(h) * uint32_t(h);
-    chunks.cutoffSq = double(int32_t(sq)) * 0.0002;
-    const double cutoff = chunks.cutoffSq;
-
-    // 4. Bloom strength.
-    double bloom = 0;
-    if (shrink < 2) {
+    f.chunks->cutoffSq = double(int32_t(sq)) * 0.0002;
+    f.cutoff = f.chunks->cutoffSq;
+    if (f.shrink < 2) {
         const rt::Dynamic v = settingFloat("bloom");
-        bloom = v.isNumber() ? v.asNumber() : 0.5;
+        f.bloom = v.isNumber() ? v.asNumber() : 0.5;
     }
+}
 
-    // 5. G-buffer.
-    rt::Ref<Graphics> g = beginTarget(d.normal.get(), d.targets.get());
-    if (atmosphere.isNull())
+// The G-buffer: cleared, then the chunks, the models and the model masks.
+void AreaRenderer::renderGBuffer(Frame& f) {
+    DeferredRenderer& d = *f.deferred;
+    MyChunkRenderer& chunks = *f.chunks;
+    Camera* camera = f.camera;
+    rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.normal.get(), d.targets.get());
+    if (f.atmosphere.isNull())
         g->clear(0xFF000000u, 1.0, 0);
     else
         g->clear(std::nullopt, 1.0, 0);
     if (passDone) passDone("g-buffer clear");
 
-    // 6. Chunks and models.
     if (camera->dirty & 2) camera->updateView();
     chunks.start(g.get(), camera->transform.get());
     Shader* chunkShader = rt::checkNotNull(chunks.shader.get());
-    auto* grid = gameRootImage("grid").as<Image>();
+    auto* grid = gameRootImage(rt::String("grid")).as<Image>();
     if (grid) chunkShader->uniformImage(g.get(), rt::String("gridTexture"), grid, false, true, false);
-    if (selection.isNull()) {
+    if (f.selection.isNull()) {
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), 0, 0, 0, 0);
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), 0, 0, 0, 0);
     } else {
-        auto* c = rt::checkNotNull(rt::readMember(selection, "grid", false).as<quonda::renderer::Color>());
-        auto* dir = rt::checkNotNull(rt::readMember(selection, "gridDir", false).as<quonda::renderer::Point>());
+        auto* c = rt::checkNotNull(rt::readMember(f.selection, "grid", false).as<quonda::renderer::Color>());
+        auto* dir = rt::checkNotNull(rt::readMember(f.selection, "gridDir", false).as<quonda::renderer::Point>());
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), c->r * c->a, c->g * c->a, c->b * c->a, c->a);
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), dir->x, dir->y, dir->z, dir->w);
     }
     chunks.render(g.get(), camera->x, camera->y, camera->z);
     auto* masks = rt::readMember(area, "masks", false).as<rt::ArrayObj>();
     if (masks && masks->length() > 0) g = renderMasks(g.get(), camera);
-
-    // 7, 8.
     Shader::end(g.get());
     if (passDone) passDone("g-buffer");
-    // Held: a script may give the camera another inverse, or the view another scratch matrix,
-    // before the light is composed with this one.
-    const rt::Ref<quonda::renderer::Mat4> screenToWorldHeld(getScreenToWorld(camera));
-    quonda::renderer::Mat4* screenToWorld = screenToWorldHeld.get();
+    f.screenToWorld = getScreenToWorld(camera);
+}
 
-    // 9. Overlays.
-    renderOverlays(camera, cutoff);
-    if (passDone) passDone("overlays");
-
-    // 10. Edge lines, over the unshrunk size of the view.
-    g = beginTarget(d.color.get(), nullptr);
-    drawLines(g.get(), d.normal.get(), bw, bh, camera, linesMul, linesPow, linesFade, linesDepth);
+// Edge lines into the colour target, over the unshrunk size of the view.
+void AreaRenderer::renderEdgeLines(Frame& f) {
+    DeferredRenderer& d = *f.deferred;
+    rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.color.get(), nullptr);
+    drawLines(g.get(), d.normal.get(), f.width, f.height, f.camera, linesMul, linesPow, linesFade, linesDepth);
     Shader::end(g.get());
     if (passDone) passDone("lines");
+}
 
-    // 11. Light grid.
+void AreaRenderer::renderLightGrid(Frame& f) {
     const rt::Dynamic ind = settingInt("indScale");
     rt::checkNotNull(indirect.get())
-        ->render(area, rt::Dynamic(camera), atmosphere, ind.isInt() ? ind.asInt() : (shrink == 0 ? 4 : 2));
+        ->render(area, rt::Dynamic(f.camera), f.atmosphere, ind.isInt() ? ind.asInt() : (f.shrink == 0 ? 4 : 2));
     if (passDone) passDone("light grid");
+}
 
-    // 12. Sky, water and transparent objects.
-    g = beginTarget(d.normal.get(), d.targets.get());
-    if (!atmosphere.isNull()) {
+// The sky, the water and the transparent objects, then the block selection over the
+// stamped outline.
+void AreaRenderer::renderSkyAndTransparent(Frame& f) {
+    Camera* camera = f.camera;
+    rt::Ref<Graphics> g = FramePass::switchTo(nullptr, f.deferred->normal.get(), f.deferred->targets.get());
+    if (!f.atmosphere.isNull()) {
         const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(camera)};
-        rt::callMethod(atmosphere, "render", rt::Args(args, 2));
+        rt::callMethod(f.atmosphere, "render", rt::Args(args, 2));
     }
     if (passDone) passDone("sky");
     gatherWater();
-    const bool waterInView = waterModels && waterModels->length() > 0;
-    renderTransparent(camera, g.get(), selection, cutoff);
-
-    // 13. Block selection over the stamped outline.
+    f.waterInView = waterModels && waterModels->length() > 0;
+    renderTransparent(camera, g.get(), f.selection, f.cutoff);
+    const rt::Dynamic& selection = f.selection;
     if (!selection.isNull() && boxHasSize(*rt::checkNotNull(
                                    rt::readMember(selection, "bounds", false).as<quonda::common::Bounds3D_Float>()))) {
         if (!select) {
@@ -248,56 +263,65 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     }
     Shader::end(g.get());
     if (passDone) passDone("transparent and water");
+}
 
-    // 15. Lighting composition, added onto the texture target.
-    g = beginTarget(d.texture.get(), nullptr);
-    composeLight(g.get(), camera, atmosphere, screenToWorld, waterInView);
-    // 16. Direct lights, the sun or moon and the dust around lights.
+// The lighting composition added onto the texture target, then the direct lights, the sun
+// or moon and the dust around lights.
+void AreaRenderer::renderLighting(Frame& f) {
+    DeferredRenderer& d = *f.deferred;
+    rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.texture.get(), nullptr);
+    composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView);
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
-    LightManager::renderDirectLighting(g.get(), camera, area, &d, mask.as<Image>(), sunUp,
-                                       useShadows ? shadow_map : rt::Dynamic(), screenToWorld);
+    LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), f.sunUp,
+                                       f.useShadows ? shadow_map : rt::Dynamic(), f.screenToWorld.get());
     Shader::end(g.get());
     if (passDone) passDone("direct lights");
+}
 
-    // 18. Bloom.
-    if (bloom > 0) Bloom::process(d.texture.get(), bloom);
-    if (passDone) passDone("bloom added");
-
-    // 19 to 23. Debug view, anti-aliasing and the copy into the output rectangle.
+// The debug view, or the anti-aliasing, or the plain copy into the output rectangle; the
+// output is left begun with its last quad drawn.
+void AreaRenderer::finishOnOutput(Frame& f) {
+    DeferredRenderer& d = *f.deferred;
+    Graphics* outG = f.outG.get();
     if (MODE > 0) {
-        DeferredRenderer::beginWith(outG.get(), nullptr);
-        bindCopyOn(outG.get(), output, (MODE == 1 ? d.normal : d.color).get(), colorTransform, BlendMode::NONE().get(),
-                   false, bounds);
+        DeferredRenderer::beginWith(outG, nullptr);
+        bindCopyOn(outG, f.output, (MODE == 1 ? d.normal : d.color).get(), f.colorTransform, BlendMode::NONE().get(),
+                   false, f.bounds);
     } else if (settingNotFalse("fxaa")) {
-        auto cg = beginTarget(d.color.get(), nullptr);
-        const rt::Ref<Shader> pre = screenShader(fxaa1, "fxaapre.frag");
-        pre->bind(cg.get(), BlendMode::NONE().get());
-        fullCrop(pre.get(), cg.get());
-        pre->uniform4f(cg.get(), rt::String("screenCrop"), 1, 1, 0, 0);
-        pre->uniformMatrix4Transposed(cg.get(), rt::String("colorTransform"), colorTransform);
-        pre->uniformImage(cg.get(), rt::String("colorTexture"), d.texture.get(), true, false, false);
-        drawScreenQuad(cg.get());
-        Shader::end(cg.get());
-        if (passDone) passDone("anti-aliasing luma");
-
-        DeferredRenderer::beginWith(outG.get(), nullptr);
-        // The anti-aliasing program carries its luma on in alpha; the window keeps its own
-        // opaque alpha under the view, or the view would show as see-through wherever the
-        // frame buffer's alpha counts (screenshots, composited windows).
-        if (!fxaa2) screenShader(fxaa2, "fxaa.frag")->colorWrite = Shader::RGB;
-        const rt::Ref<Shader> aa = fxaa2;
-        aa->bind(outG.get(), BlendMode::NONE().get());
-        aa->uniformImage(outG.get(), rt::String("colorTexture"), d.color.get(), true, false, false);
-        fullCrop(aa.get(), outG.get());
-        setScreenCrop(output, bounds);
-        aa->uniform2f(outG.get(), rt::String("sampleDist"), 1.0 / d.color->get_width(), 1.0 / d.color->get_height());
+        antiAliasOnOutput(f);
     } else {
-        DeferredRenderer::beginWith(outG.get(), nullptr);
-        bindCopyOn(outG.get(), output, d.texture.get(), colorTransform, BlendMode::NONE().get(), false, bounds);
+        DeferredRenderer::beginWith(outG, nullptr);
+        bindCopyOn(outG, f.output, d.texture.get(), f.colorTransform, BlendMode::NONE().get(), false, f.bounds);
     }
-    drawScreenQuad(outG.get());
-    if (passDone) passDone("anti-aliasing or copy");
-    return waterInView;
+    FramePass::drawScreenQuad(outG);
+}
+
+// The anti-aliasing's luma pass into the colour target, then its program bound on the
+// output.
+void AreaRenderer::antiAliasOnOutput(Frame& f) {
+    DeferredRenderer& d = *f.deferred;
+    Graphics* outG = f.outG.get();
+    auto cg = FramePass::switchTo(nullptr, d.color.get(), nullptr);
+    const rt::Ref<Shader> pre = FramePass::screenShader(fxaa1, "fxaapre.frag");
+    pre->bind(cg.get(), BlendMode::NONE().get());
+    FramePass::fullScreen(pre.get(), cg.get());
+    pre->uniformMatrix4Transposed(cg.get(), rt::String("colorTransform"), f.colorTransform);
+    pre->uniformImage(cg.get(), rt::String("colorTexture"), d.texture.get(), true, false, false);
+    FramePass::drawScreenQuad(cg.get());
+    Shader::end(cg.get());
+    if (passDone) passDone("anti-aliasing luma");
+
+    DeferredRenderer::beginWith(outG, nullptr);
+    // The anti-aliasing program carries its luma on in alpha; the window keeps its own
+    // opaque alpha under the view, or the view would show as see-through wherever the
+    // frame buffer's alpha counts (screenshots, composited windows).
+    if (!fxaa2) FramePass::screenShader(fxaa2, "fxaa.frag")->colorWrite = Shader::RGB;
+    const rt::Ref<Shader> aa = fxaa2;
+    aa->bind(outG, BlendMode::NONE().get());
+    aa->uniformImage(outG, rt::String("colorTexture"), d.color.get(), true, false, false);
+    FramePass::fullCrop(aa.get(), outG);
+    setScreenCrop(f.output, f.bounds);
+    aa->uniform2f(outG, rt::String("sampleDist"), 1.0 / d.color->get_width(), 1.0 / d.color->get_height());
 }
 
 namespace {
@@ -347,7 +371,7 @@ rt::Ref<Graphics> AreaRenderer::renderMasks(Graphics* g, Camera* camera) {
         rt::checkNotNull(shell.get());
         // Save the scene depth under the shell into the water target's depth.
         Shader::end(current.get());
-        current = beginTarget(d.water.get(), nullptr);
+        current = FramePass::switchTo(nullptr, d.water.get(), nullptr);
         copyS->bind(current.get(), BlendMode::NONE().get());
         copyS->uniformImageDepth(current.get(), rt::String("depthTex"), d.normal.get());
         copyS->uniform2f(current.get(), rt::String("depthScale"), sx, sy);
@@ -355,7 +379,7 @@ rt::Ref<Graphics> AreaRenderer::renderMasks(Graphics* g, Camera* camera) {
         drawShell(current.get(), copyS.get(), shell.get(), vp);
         // The shell's depth and mark, the inner models against it, then the scene back.
         Shader::end(current.get());
-        current = beginTarget(d.normal.get(), d.targets.get());
+        current = FramePass::switchTo(nullptr, d.normal.get(), d.targets.get());
         blockS->bind(current.get(), BlendMode::NONE().get());
         drawShell(current.get(), blockS.get(), shell.get(), vp);
         auto inner = rt::readMember(m, "models", false).asRef<rt::ArrayObj>();
@@ -378,7 +402,7 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
     const rt::Ref<MyChunkRenderer> chunks = renderer;
     DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
     rt::checkNotNull(chunks.get());
-    rt::Ref<Graphics> g = beginTarget(d.color.get(), d.texTargets.get());
+    rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.color.get(), d.texTargets.get());
     if (!overlay) {
         overlay =
             rt::make<Shader>(platform::Shaders::vertex("overlay.vert"), platform::Shaders::fragment("overlay.frag"),
@@ -467,8 +491,7 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
         s->uniformImage(g, rt::String("colorTex"), d.color.get(), true, false, false);
         s->uniformImage(g, rt::String("normalTex"), d.normal.get(), true, false, false);
         s->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
-        fullCrop(s, g);
-        s->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
+        FramePass::fullScreen(s, g);
         s->uniform4f(g, rt::String("camera"), camera->x, camera->y, camera->z, fog * fog);
         if (sky)
             s->uniform3f(g, rt::String("skyColor"), sky->x, sky->y, sky->z);
@@ -483,7 +506,7 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
             auto* o = rt::checkNotNull(ind.offset.get());
             s->uniform3f(g, rt::String("lightOffset"), o->x, o->y, o->z);
         }
-        drawScreenQuad(g);
+        FramePass::drawScreenQuad(g);
     };
     if (!waterDrawn) {
         // No water pass ran, so no pixel is seen through water.
@@ -499,9 +522,8 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     mark->bind(g, BlendMode::NONE().get());
     mark->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
     mark->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
-    fullCrop(mark.get(), g);
-    mark->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
-    drawScreenQuad(g);
+    FramePass::fullScreen(mark.get(), g);
+    FramePass::drawScreenQuad(g);
     if (passDone) passDone("composition marks");
     draw(ambientPath(ambientAir, 1, codes::EQUAL).get());
     if (passDone) passDone("composition");

@@ -51,8 +51,7 @@ double fraction(double v) {
 // A loaded image of the game root by the name an area definition gives, or null.
 Image* namedImage(const rt::Dynamic& name) {
     if (!name.isString()) return nullptr;
-    auto* images = gameRootStatic("images").as<rt::StringMap>();
-    return images ? images->get(name.asString()).as<Image>() : nullptr;
+    return gameRootImage(name.asString()).as<Image>();
 }
 
 template <typename T>

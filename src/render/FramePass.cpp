@@ -31,8 +31,9 @@ rt::Ref<Graphics> FramePass::switchTo(Graphics* g, platform::Image* target, rt::
     return next;
 }
 
-rt::Ref<Shader> FramePass::screenShader(rt::Dynamic& slot, const char* fragment, int32_t depthMode) {
-    if (auto* s = slot.as<Shader>()) return rt::Ref<Shader>(s);
+namespace {
+
+rt::Ref<Shader> makeScreenShader(const char* fragment, int32_t depthMode) {
     auto s = depthMode < 0
                  ? rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment(fragment),
                                     quonda::renderer::shader::SolidColorShader2D::getStructure())
@@ -40,12 +41,29 @@ rt::Ref<Shader> FramePass::screenShader(rt::Dynamic& slot, const char* fragment,
                                     quonda::renderer::shader::SolidColorShader2D::getStructure(), depthMode);
     // A depth mode turns culling on; the full-screen quad has no back to cull.
     s->cullMode = codes::CULL_NONE;
+    return s;
+}
+
+}  // namespace
+
+rt::Ref<Shader> FramePass::screenShader(rt::Dynamic& slot, const char* fragment, int32_t depthMode) {
+    if (auto* s = slot.as<Shader>()) return rt::Ref<Shader>(s);
+    auto s = makeScreenShader(fragment, depthMode);
     slot = rt::Dynamic(s);
     return s;
 }
 
-void FramePass::fullScreen(Shader* s, Graphics* g) {
+rt::Ref<Shader> FramePass::screenShader(rt::Ref<Shader>& slot, const char* fragment) {
+    if (!slot) slot = makeScreenShader(fragment, -1);
+    return slot;
+}
+
+void FramePass::fullCrop(Shader* s, Graphics* g) {
     s->uniform4f(g, rt::String("crop"), 0.5, platform::Image::renderTargetsInvertedY() ? 0.5 : -0.5, 0.5, 0.5);
+}
+
+void FramePass::fullScreen(Shader* s, Graphics* g) {
+    fullCrop(s, g);
     s->uniform4f(g, rt::String("screenCrop"), 1, 1, 0, 0);
 }
 

@@ -26,6 +26,11 @@ public:
     // that scripts may have set to anything: whatever is no shader there is replaced.
     static rt::Ref<quonda::renderer::shader::Shader> screenShader(rt::Dynamic& slot, const char* fragment,
                                                                   int32_t depthMode = -1);
+    // The same for a slot of the frame's own, which holds a shader or nothing.
+    static rt::Ref<quonda::renderer::shader::Shader> screenShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
+                                                                  const char* fragment);
+    // "crop" over the whole source image.
+    static void fullCrop(quonda::renderer::shader::Shader* s, platform::graphics4::Graphics* g);
     // "crop" over the whole source and "screenCrop" over the whole target.
     static void fullScreen(quonda::renderer::shader::Shader* s, platform::graphics4::Graphics* g);
     static void drawScreenQuad(platform::graphics4::Graphics* g);

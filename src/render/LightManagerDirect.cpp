@@ -203,8 +203,7 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
 // A loaded image of the game's image map by name, or null.
 Image* namedImage(const rt::Dynamic& name) {
     if (!name.isString()) return nullptr;
-    auto* images = gameRootStatic("images").as<rt::StringMap>();
-    Image* image = images ? images->get(name.asString()).as<Image>() : nullptr;
+    Image* image = gameRootImage(name.asString()).as<Image>();
     return image && image->get_width() > 0 ? image : nullptr;
 }
 
