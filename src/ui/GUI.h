@@ -190,6 +190,23 @@ public:
     rt::Ref<world::Item> slotItem(int32_t i) const;
 
 private:
+    // The steps of advanceFrame, in their order (GUIFrame.cpp).
+    struct FrameStep;
+    bool beginFrameStep(FrameStep& s);
+    void stepLook(FrameStep& s);
+    void stepWater(FrameStep& s);
+    void stepFallHeight(FrameStep& s);
+    void stepViewTint(FrameStep& s);
+    void collectItemsInReach(FrameStep& s);
+    void stepGroundAndFlight(FrameStep& s);
+    void stepLadders(FrameStep& s);
+    void stepMovement(FrameStep& s);
+    void moveByControls(FrameStep& s);
+    void jumpOrFly(FrameStep& s);
+    double ladderClimb(FrameStep& s, double& mx, double& my);
+    void walk(FrameStep& s, double mx, double my, double climb);
+    void stepHeldPresses(FrameStep& s);
+
     // The area the screen shows, or null.
     rt::Dynamic screenArea() const;
     // The screen the character's events run on.
