@@ -1,5 +1,6 @@
 #include "game/BlockingEvent.h"
 
+#include "platform/MainThread.h"
 #include "quonda/ENode.h"
 #include "quonda/EventHandler.h"
 #include "quonda/XmlPath.h"
@@ -27,6 +28,7 @@ BlockingEvent::BlockingEvent(const rt::Dynamic& container, const rt::Ref<quonda:
 }
 
 void BlockingEvent::start(const rt::Dynamic& onEnd_) {
+    QUONDA_MAIN_THREAD();
     // A screen may set onEnd first and start without one.
     if (!onEnd_.isNull()) onEnd = onEnd_;
     handler->start();

@@ -2,6 +2,7 @@
 // animated models, deferred callbacks), and small members over the controls and the stores.
 
 #include "game/Main.h"
+#include "platform/MainThread.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Settings.h"
@@ -43,6 +44,7 @@ bool controlsPress(const rt::Dynamic& controls, int32_t code) {
 }  // namespace
 
 void Main::update(const rt::Dynamic& event) {
+    QUONDA_MAIN_THREAD();
     if (auto* tick = event.as<quonda::event::FloatEvent>()) {
         if (tick->value > 0) {
             // The light animation belongs to the lighting, which sits beside the game root.

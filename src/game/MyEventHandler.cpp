@@ -7,6 +7,7 @@
 #include "game/DefaultLoadHandler.h"
 #include "game/Main.h"
 #include "game/MyChoice.h"
+#include "platform/MainThread.h"
 #include "platform/Xml.h"
 #include "quonda/XmlPath.h"
 #include "quonda/achievement/Achievements.h"
@@ -132,6 +133,7 @@ rt::Dynamic MyEventHandler::createTypedWindow(const rt::String& type, const rt::
 }
 
 bool MyEventHandler::handleNode(const rt::Ref<platform::Xml>& element) {
+    QUONDA_MAIN_THREAD();
     const platform::Xml& e = *rt::checkNotNull(element.get());
     if (e.get_nodeType() != platform::Xml::Element)
         rt::throwError("Bad node type, expected Element but found " + std::to_string(e.get_nodeType()));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/ZipEntry.h"
+#include "platform/MainThread.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 
@@ -81,6 +82,7 @@ void ZipArchive::close() {
 }
 
 rt::Ref<ZipArchive> ZipArchive::open(const std::string& path, Limits limits) {
+    QUONDA_MAIN_THREAD();
     int error = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!zip) {
@@ -170,6 +172,7 @@ std::string ZipArchive::safePath(std::string_view name) {
 }
 
 void ZipArchive::extractTo(const std::string& folder) {
+    QUONDA_MAIN_THREAD();
     ZipFd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.fd < 0) fileFailed("Cannot open folder", folder);
     for (const rt::Dynamic& v : entries->items) {

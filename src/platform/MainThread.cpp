@@ -1,5 +1,7 @@
 #include "platform/MainThread.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -28,6 +30,12 @@ TaskQueue& taskQueue() {
 
 bool MainThread::isCurrent() {
     return std::this_thread::get_id() == mainThreadId;
+}
+
+void MainThread::require(const char* function) {
+    if (isCurrent()) return;
+    std::fprintf(stderr, "FATAL: %s runs on the main thread only, and was called on another thread\n", function);
+    std::abort();
 }
 
 void MainThread::post(std::function<void()> task) {

@@ -15,6 +15,9 @@ public:
 
     // True on the thread that started the program.
     static bool isCurrent();
+    // Stops the program with a line naming the function when called off the main thread:
+    // the check behind QUONDA_MAIN_THREAD.
+    static void require(const char* function);
     // Appends a task; safe from any thread.
     static void post(std::function<void()> task);
     // Runs, oldest first, the tasks that were queued when the pump began; tasks they post
@@ -27,3 +30,11 @@ public:
 };
 
 }  // namespace platform
+
+// At the top of a function that may run only on the main thread: checked in debug builds
+// (the sanitizer build among them), nothing in release builds.
+#ifdef NDEBUG
+#define QUONDA_MAIN_THREAD() ((void)0)
+#else
+#define QUONDA_MAIN_THREAD() ::platform::MainThread::require(__func__)
+#endif

@@ -1,4 +1,5 @@
 #include "platform/StorageFile.h"
+#include "platform/MainThread.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +64,7 @@ std::string StorageFile::path() const {
 }
 
 std::optional<std::vector<uint8_t>> StorageFile::read() {
+    QUONDA_MAIN_THREAD();
     const std::string p = path();
     struct stat st;
     if (::stat(p.c_str(), &st) != 0) return std::nullopt;  // no file yet: nothing to keep
@@ -75,6 +77,7 @@ std::optional<std::vector<uint8_t>> StorageFile::read() {
 }
 
 bool StorageFile::write(const std::vector<uint8_t>& bytes) {
+    QUONDA_MAIN_THREAD();
     const std::string p = path();
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);

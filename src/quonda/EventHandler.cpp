@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/MainThread.h"
 #include "platform/Xml.h"
 #include "quonda/ENode.h"
 #include "quonda/IXml.h"
@@ -82,6 +83,7 @@ void EventHandler::start() {
 }
 
 void EventHandler::handleNext() {
+    QUONDA_MAIN_THREAD();
     rt::Ref<EventHandler> keep(this);  // a node may drop the last other reference
     for (;;) {
         if (additional && !additional->isEmpty()) {

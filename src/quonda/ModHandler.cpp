@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/MainThread.h"
 #include "quonda/DeveloperConsole.h"
 #include "quonda/EventHandler.h"
 #include "quonda/ModInfo.h"
@@ -222,6 +223,7 @@ rt::String ModHandler::getResource(const rt::String& folder, const rt::String& n
 // ---- reload ---------------------------------------------------------------------------------
 
 void ModHandler::reloadData(const rt::Ref<common::Settings>& settings, const rt::Dynamic& callback) {
+    QUONDA_MAIN_THREAD();
     if (isLoading()) {
         logLine("Warning: data is still loading; the reload is refused until the load has completed");
         return;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/Assets.h"
+#include "platform/MainThread.h"
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/MapEventHandler.h"
@@ -273,6 +274,7 @@ rt::Ref<rt::ArrayObj> ModHandler::getStoreMods(const rt::Ref<rt::ArrayObj>& fold
 }
 
 void ModHandler::loadData(const rt::Ref<common::Settings>& settings, const rt::Dynamic& callback) {
+    QUONDA_MAIN_THREAD();
     if (loading_) {
         logLine("Warning: data is still loading; a new load is refused until it has completed");
         return;

@@ -16,6 +16,7 @@
 #include "physics/Shape.h"
 #include "physics/Vec3.h"
 #include "physics/World.h"
+#include "platform/MainThread.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/common/Storage.h"
@@ -711,6 +712,7 @@ void AreaItems::collect(const rt::Ref<Area>& a, const rt::Ref<BaseObject>& objec
 }
 
 void AreaItems::step(double dt) {
+    QUONDA_MAIN_THREAD();
     if (!items || items->items.empty()) return;
     rt::Ref<AreaItems> keep(this);
     rt::Ref<rt::ArrayObj> list = items;

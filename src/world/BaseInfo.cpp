@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MainThread.h"
 #include "quonda/EventHandler.h"
 #include "quonda/ModHandler.h"
 #include "runtime/AnonObj.h"
@@ -23,6 +24,7 @@ BaseInfo::BaseInfo(rt::String id_, rt::String type_, rt::Ref<quonda::IXml> xml_)
 void BaseInfo::init(const rt::Ref<rt::StringMap>&, const rt::Ref<script::Locals>&) {}
 
 void BaseInfo::build() {
+    QUONDA_MAIN_THREAD();
     params = rt::Dynamic(rt::make<rt::AnonObj>());
     // The globals are read once: a later load's fresh map is not this definition's.
     const rt::Ref<rt::StringMap> vars = quonda::ModHandler::vars;

@@ -57,6 +57,20 @@ TEST(MainThreadTest, OnlyTheMainThreadPumps) {
     EXPECT_TRUE(ran);
 }
 
+#ifndef NDEBUG
+// A debug build stops at once, naming the function, where a main-thread-only function runs
+// on another thread; on the main thread the check lets it through.
+void mainThreadOnlyWork() {
+    QUONDA_MAIN_THREAD();
+}
+
+TEST(MainThreadTest, TheDebugGuardStopsMainThreadOnlyWorkOnAnotherThread) {
+    mainThreadOnlyWork();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread(mainThreadOnlyWork).join(), "mainThreadOnlyWork runs on the main thread only");
+}
+#endif
+
 TEST(MainThreadTest, TheFrameLoopPumpsOncePerFrameBeforeItsListeners) {
     MainThread::pump();
     SystemOptions options;

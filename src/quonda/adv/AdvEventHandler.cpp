@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/MainThread.h"
 #include "platform/Xml.h"
 #include "quonda/ENode.h"
 #include "quonda/IXml.h"
@@ -78,6 +79,7 @@ void AdvEventHandler::startNested(const rt::Ref<EventHandler>& chain) {
 }
 
 bool AdvEventHandler::handleNode(const rt::Ref<platform::Xml>& element) {
+    QUONDA_MAIN_THREAD();
     try {
         // The name of a node that is no element raises "Bad node type, expected Element ...".
         const rt::String name = rt::checkNotNull(element.get())->get_nodeName();

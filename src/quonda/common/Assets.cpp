@@ -8,6 +8,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Image.h"
+#include "platform/MainThread.h"
 #include "platform/Sound.h"
 #include "platform/Xml.h"
 #include "platform/internal/BytesBlob.h"
@@ -119,6 +120,7 @@ rt::Dynamic parsedFont(const rt::String& path, const rt::String& text) {
 }  // namespace
 
 void Assets::loadData(const rt::String& path, const rt::Dynamic& fn) {
+    QUONDA_MAIN_THREAD();
     requests = rt::wrapAdd(requests, 1);
     platform::Assets::loadBlobFromPath(
         std::string(path.view()),
@@ -126,6 +128,7 @@ void Assets::loadData(const rt::String& path, const rt::Dynamic& fn) {
 }
 
 void Assets::loadText(const rt::String& path, const rt::Dynamic& fn) {
+    QUONDA_MAIN_THREAD();
     requests = rt::wrapAdd(requests, 1);
     platform::Assets::loadBlobFromPath(
         std::string(path.view()),
@@ -134,6 +137,7 @@ void Assets::loadText(const rt::String& path, const rt::Dynamic& fn) {
 }
 
 void Assets::loadImage(const rt::String& path, const rt::Dynamic& fn) {
+    QUONDA_MAIN_THREAD();
     requests = rt::wrapAdd(requests, 1);
     const bool readable = flagSet(readableImages, path);
     platform::Assets::loadImageFromPath(
@@ -147,6 +151,7 @@ void Assets::loadImage(const rt::String& path, const rt::Dynamic& fn) {
 }
 
 void Assets::loadSound(const rt::String& path, const rt::Dynamic& fn) {
+    QUONDA_MAIN_THREAD();
     requests = rt::wrapAdd(requests, 1);
     platform::Assets::loadSoundFromPath(
         std::string(path.view()), [fn](rt::Ref<platform::Sound> sound) { finishLoad(fn, rt::Dynamic(sound)); },
@@ -154,6 +159,7 @@ void Assets::loadSound(const rt::String& path, const rt::Dynamic& fn) {
 }
 
 void Assets::loadFont(const rt::String& path, const rt::Dynamic& fn) {
+    QUONDA_MAIN_THREAD();
     // The font's own unit; it stands for the page image once the description is in.
     requests = rt::wrapAdd(requests, 1);
     loadText(path, rt::makeFunction(
@@ -197,6 +203,7 @@ void Assets::loadFont(const rt::String& path, const rt::Dynamic& fn) {
 }
 
 void Assets::loadKeyboard(const rt::String& path, const rt::Dynamic& fn) {
+    QUONDA_MAIN_THREAD();
     loadText(path, rt::makeFunction(
                        [path, fn](rt::Args args) {
                            const rt::Dynamic text = args.empty() ? rt::Dynamic() : args[0];

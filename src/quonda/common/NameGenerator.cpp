@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/MainThread.h"
 #include "quonda/common/Lang.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
@@ -59,6 +60,7 @@ rt::Ref<rt::StringMap>& NameGenerator::orig_names = *new rt::Ref<rt::StringMap>(
 rt::Ref<rt::StringMap>& NameGenerator::names = *new rt::Ref<rt::StringMap>(rt::make<rt::StringMap>());
 
 rt::Dynamic NameGenerator::getName(const rt::String& id) {
+    QUONDA_MAIN_THREAD();
     rt::Ref<rt::ArrayObj> w = workingList(Lang::getNameMapping(id), true);
     if (!w) return rt::Dynamic();
     auto& items = w->items;

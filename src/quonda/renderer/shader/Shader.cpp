@@ -1,6 +1,7 @@
 #include "quonda/renderer/shader/Shader.h"
 
 #include "platform/Image.h"
+#include "platform/MainThread.h"
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/TextureUnit.h"
 #include "platform/math/FastMatrix3.h"
@@ -72,6 +73,7 @@ CompiledPipeline* Shader::compile(BlendMode* mode) {
 }
 
 void Shader::bind(Graphics* g, BlendMode* mode) {
+    QUONDA_MAIN_THREAD();
     if (current.get() == this && blend.get() == mode) return;
     rt::checkNotNull(g);
     current = this;

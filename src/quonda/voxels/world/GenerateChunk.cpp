@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/MainThread.h"
 #include "platform/Mutex.h"
 #include "platform/Thread.h"
 #include "quonda/renderer/Point.h"
@@ -688,12 +689,14 @@ GenThread* GenerateChunk::thread(int32_t i) {
 }
 
 void GenerateChunk::beginThreads(const Job& job) {
+    QUONDA_MAIN_THREAD();
     if (tOnWorker) rt::throwError("GenerateChunk: a worker cannot start a job of its own pool");
     for (int32_t i = 0; i < THREADS; ++i) rt::checkNotNull(thread(i))->start();
     GenPool::get().post(rt::make<GenJob>(job));
 }
 
 void GenerateChunk::waitThreads() {
+    QUONDA_MAIN_THREAD();
     if (tOnWorker) rt::throwError("GenerateChunk: a worker cannot wait for its own pool");
     GenPool::get().wait();
 }
