@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/FullContainer.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/common/Bytes.h"
@@ -15,6 +16,7 @@
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/Details.h"
 #include "quonda/ui/scroll/ListGrid.h"
 #include "quonda/ui/scroll/ScrollList.h"
 #include "runtime/Reflect.h"

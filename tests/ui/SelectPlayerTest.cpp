@@ -26,6 +26,7 @@
 #include "quonda/voxels/renderer/SelectionRenderable.h"
 #include "quonda/voxels/world/Model.h"
 #include "render/AreaRenderer.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/SelectControllers.h"
