@@ -7,6 +7,7 @@
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
 #include "quonda/IXml.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/lerp/AnimationTrack.h"
 #include "quonda/lerp/keyframe/Keyframe.h"
 #include "runtime/ArrayIterator.h"
@@ -69,6 +70,15 @@ bool isKeyframeKind(const rt::Dynamic& cls) {
     return c && base && c->isSubclassOf(base) && c->canConstruct() && c->hasEmptyFactory();
 }
 
+// A track of no playable kind is left out rather than failing the whole animation; the
+// warning names the type, so that a misspelt one in a mod can be found.
+void warnSkippedTrack(const rt::Dynamic& type) {
+    const std::string what = type.isString() ? "of type \"" + type.asString().str() + "\"" : "of no type";
+    common::TraceOutput::trace(
+        rt::Dynamic(rt::String("WARNING: animation track " + what + " skipped: no keyframe kind")),
+        common::TraceOutput::position("AnimationTracks.cpp", 0, "AnimationTracks", "load"));
+}
+
 }  // namespace
 
 AnimationTracks::AnimationTracks() = default;
@@ -122,10 +132,11 @@ void AnimationTracks::load(const rt::Dynamic& element) {
         auto* x = c.as<platform::Xml>();
         if (!x) continue;
         const rt::Dynamic type = x->get(rt::String("type"));
-        // A track of no known keyframe kind has nothing to play: it is left out.
-        if (!type.isString()) continue;
-        const rt::Dynamic cls = stringToClass(type.asString());
-        if (!isKeyframeKind(cls)) continue;
+        const rt::Dynamic cls = type.isString() ? stringToClass(type.asString()) : rt::Dynamic();
+        if (!isKeyframeKind(cls)) {
+            warnSkippedTrack(type);
+            continue;
+        }
         rt::Ref<AnimationTrack> track(createTrack(cls).as<AnimationTrack>());
         track->load(x);
         map().set(rt::className(cls), rt::Dynamic(track));

@@ -22,10 +22,14 @@ void LerpSprite::init(event::Event*) {
                                                   rt::bindMethod(this, &LerpSprite::handle_frame));
 }
 
+// Both events, not only the present mode's: `__static` written by name changes the mode
+// without moving the listener, and a sprite leaving the stage must not keep one.
 void LerpSprite::destroy(event::Event*) {
     rt::Ref<Application> app = Application::getInstance();
-    rt::checkNotNull(app.get())->removeEventListener(rt::String(frameEvent()),
-                                                     rt::bindMethod(this, &LerpSprite::handle_frame));
+    Application& a = *rt::checkNotNull(app.get());
+    const rt::Dynamic listener = rt::bindMethod(this, &LerpSprite::handle_frame);
+    a.removeEventListener(rt::String(event::Event::ENTER_FRAME), listener);
+    a.removeEventListener(rt::String(event::Event::UPDATE), listener);
 }
 
 void LerpSprite::handle_frame(event::Event* e) {

@@ -21,6 +21,7 @@ public:
     // Subscribes to the frame event of the present mode (after unsubscribing, so that one
     // listener is left).
     void init(event::Event* e) override;
+    // Unsubscribes from both frame events, whatever the present mode.
     void destroy(event::Event* e) override;
     // Advances by the event's amount times the frame speed.
     virtual void handle_frame(event::Event* e);

@@ -1,6 +1,5 @@
 #include "quonda/lerp/LerpTracks.h"
 
-#include <utility>
 #include <vector>
 
 #include "runtime/ClassBuilder.h"
@@ -56,9 +55,23 @@ void LerpTracks::advanceFrame(const rt::Dynamic& object, double dt) {
 
 void LerpTracks::runCallbacks() {
     if (!complete || complete->items.empty()) return;
-    std::vector<rt::Dynamic> callbacks;
-    callbacks.swap(complete->items);
-    for (const rt::Dynamic& f : callbacks) rt::callFunction(rt::Dynamic(), f, rt::Args());
+    std::vector<rt::Dynamic> nested;
+    const bool outer = !runningBusy_;
+    std::vector<rt::Dynamic>& list = outer ? running_ : nested;
+    // The spare list is emptied on every exit, a failing callback's included, so that no
+    // callback outlives its pass there; its capacity stays for the next pass.
+    struct Release {
+        LerpTracks& set;
+        bool outer;
+        ~Release() {
+            if (!outer) return;
+            set.running_.clear();
+            set.runningBusy_ = false;
+        }
+    } release{*this, outer};
+    runningBusy_ = true;
+    list.swap(complete->items);
+    for (const rt::Dynamic& f : list) rt::callFunction(rt::Dynamic(), f, rt::Args());
 }
 
 bool LerpTracks::isEmpty() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "quonda/lerp/LerpTrack.h"
 #include "quonda/lerp/Tracks.h"
 #include "runtime/ArrayObj.h"
@@ -36,6 +38,12 @@ private:
     // Runs the callbacks gathered in `complete`. They are taken out first, so that a pass a
     // callback causes on this set does not lose the others.
     void runCallbacks();
+
+    // The list the callbacks are swapped into while they run. Kept on the set so that the two
+    // buffers trade places pass after pass and a warm pass allocates nothing; a pass started
+    // from inside a callback finds it busy and takes a list of its own.
+    std::vector<rt::Dynamic> running_;
+    bool runningBusy_ = false;
 };
 
 }  // namespace quonda::lerp

@@ -5,6 +5,7 @@
 #include "LerpFixture.h"
 #include "platform/Xml.h"
 #include "quonda/XmlPath.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/lerp/AnimationTrack.h"
 #include "quonda/lerp/AnimationTracks.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
@@ -14,6 +15,7 @@
 #include "quonda/lerp/keyframe/ShakeKeyframe.h"
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "quonda/lerp/keyframe/YKeyframe.h"
+#include "runtime/Builtin.h"
 
 namespace quonda::lerp::test {
 namespace {
@@ -218,12 +220,25 @@ TEST_F(AnimationTracksTest, TypeNamesResolveToKindsAndBack) {
 }
 
 TEST_F(AnimationTracksTest, TracksOfNoPlayableKindAreLeftOut) {
+    std::vector<std::string> traces;
+    common::TraceOutput::set(rt::makeFunction([&](rt::Args args) {
+        traces.push_back(rt::toText(rt::argOr(args, 0)).str());
+        return rt::Dynamic();
+    }));
     auto a = rt::make<AnimationTracks>();
-    a->load(rt::Dynamic(parse(R"(<lerp><track><key frame="50"/></track><track type="nothing"><key frame="60"/></track>
+    a->load(rt::Dynamic(parse(R"(<lerp><track><key frame="50"/></track><track type="nosuch"><key frame="60"/></track>
         <track type=""><key frame="70"/></track><track type="com.brellwick.quonda.lerp.AnimationTracks"/>
         <track type="alpha"/></lerp>)")));
+    common::TraceOutput::set(rt::Dynamic());
     ASSERT_EQ(a->tracks->size(), 1u);
     EXPECT_EQ(a->endFrame, -1);
+    // One warning per skipped track, naming what it gave.
+    ASSERT_EQ(traces.size(), 4u);
+    for (const std::string& line : traces) EXPECT_EQ(line.rfind("WARNING: ", 0), 0u) << line;
+    EXPECT_NE(traces[0].find("no type"), std::string::npos) << traces[0];
+    EXPECT_NE(traces[1].find("\"nosuch\""), std::string::npos) << traces[1];
+    EXPECT_NE(traces[2].find("\"\""), std::string::npos) << traces[2];
+    EXPECT_NE(traces[3].find("\"com.brellwick.quonda.lerp.AnimationTracks\""), std::string::npos) << traces[3];
     // A kind that cannot be read from a file stops the load at its track.
     auto b = rt::make<AnimationTracks>();
     b->endFrame = 3;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,34 @@ TEST_F(LerpSpriteTest, TheFrameListenerFollowsTheStageAndTheStaticMode) {
     EXPECT_EQ(sprite->getFrame(classOf<XKeyframe>()), 5);
     rt::writeMember(rt::Dynamic(sprite), "__static", rt::Dynamic(false), false);
     EXPECT_FALSE(sprite->isStatic());
+}
+
+// `__static` written by name changes the mode without moving the listener; leaving the stage
+// must still take the listener away, whichever event it was on.
+TEST_F(LerpSpriteTest, LeavingTheStageLeavesNoFrameListenerWhateverTheMode) {
+    const auto listening = [&] {
+        return app->hasEventListener(rt::String(event::Event::ENTER_FRAME)) ||
+               app->hasEventListener(rt::String(event::Event::UPDATE));
+    };
+    const std::function<void()> unsetStatic[] = {
+        [&] { rt::writeMember(rt::Dynamic(sprite), "__static", rt::Dynamic(false), false); },
+        [&] { sprite->setStatic(false); },
+    };
+    for (const auto& change : unsetStatic) {
+        sprite->__static = true;
+        sprite->lerp(rt::make<XKeyframe>(100), 100);
+        ASSERT_FALSE(listening());
+        show();
+        enterFrames(1);
+        change();
+        app->root->removeChild(sprite.get());
+        EXPECT_FALSE(listening());
+        const double at = sprite->getFrame(classOf<XKeyframe>());
+        enterFrames(1);
+        frame(event::Event::UPDATE, 1);
+        EXPECT_EQ(sprite->getFrame(classOf<XKeyframe>()), at);
+        sprite->clearLerp();
+    }
 }
 
 TEST_F(LerpSpriteTest, TheAnimationFollowsTheDrawable) {

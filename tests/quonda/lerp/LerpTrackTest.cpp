@@ -214,6 +214,29 @@ TEST_F(LerpTracksTest, ACallbackStartsTheNextTweenOfItsKindFromRest) {
     EXPECT_TRUE(set->isEmpty());
 }
 
+// A callback that runs another pass of its own set: the callbacks queued with it still run,
+// and each exactly once, twice over so that the reused list is checked warm too.
+TEST_F(LerpTracksTest, ACallbackThatAdvancesItsOwnSetLosesAndRepeatsNoCallback) {
+    for (int round = 0; round < 2; ++round) {
+        log.clear();
+        start(rt::make<XKeyframe>(1), 1,
+              rt::makeFunction(
+                  [this](rt::Args) {
+                      log.push_back("x");
+                      set->advanceFrame(object(), 1);
+                      return rt::Dynamic();
+                  },
+                  0));
+        start(rt::make<AlphaKeyframe>(0), 1, logger("alpha"));
+        start(rt::make<PositionKeyframe>(5, 5), 2, logger("position"));
+        set->advanceFrame(object(), 1);
+        EXPECT_EQ(log, (std::vector<std::string>{"x", "position", "alpha"}));
+        EXPECT_TRUE(set->isEmpty());
+        set->advanceFrame(object(), 1);
+        EXPECT_EQ(log.size(), 3u);
+    }
+}
+
 TEST_F(LerpTracksTest, IdleEntriesAreRemovedByThePassAndAdvanceTrackNeedsAnEntry) {
     set->getTrack(classOf<AlphaKeyframe>());
     EXPECT_TRUE(set->hasTrack(classOf<AlphaKeyframe>()));
