@@ -62,7 +62,8 @@ rt::Ref<ui::Container> wholeWindow() {
 }
 
 display::InterfaceRef<ui::scroll::ScrollUI> scrollSkin() {
-    auto skin = display::InterfaceRef<ui::scroll::ScrollUI>::fromValue(ModHandler::getScrollUI(rt::String("default")));
+    auto skin = display::InterfaceRef<ui::scroll::ScrollUI>(
+        ui::scroll::ScrollUI::of(ModHandler::getScrollUI(rt::String("default"))));
     if (skin) return skin;
     // Before any skin is known the built-in one draws the bar.
     return display::InterfaceRef<ui::scroll::ScrollUI>(rt::make<ui::scroll::DefaultScrollUI>());

@@ -21,8 +21,8 @@ LabelledScrollWindow::LabelledScrollWindow(rt::Ref<quonda::ui::Container> contai
                                            const quonda::display::InterfaceRef<quonda::ui::ListItemRenderer>& renderer,
                                            int32_t rows, int32_t cols, double halign_, double valign_)
     : ScrollWindow(std::move(container_), ui, renderer, rows, cols,
-                   quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>::fromValue(
-                       quonda::ModHandler::getScrollUI(rt::String("default"))),
+                   quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>(
+                       quonda::ui::scroll::ScrollUI::of(quonda::ModHandler::getScrollUI(rt::String("default")))),
                    halign_, valign_) {
     quonda::ui::scroll::ScrollList* l = rt::checkNotNull(list.get());
     l->set_y(l->get_y() + HT);

@@ -375,7 +375,7 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
         const double width = EventHandler::evalFloatI(&xml, rt::String("scrollWidth"), vars, locals);
         list = rt::Dynamic(rt::make<quonda::ui::scroll::ScrollList>(
             rt::Ref<quonda::ui::Container>(container.as<quonda::ui::Container>()), __clickables, renderer, rows, cols,
-            quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>::fromValue(bar), width));
+            quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>(quonda::ui::scroll::ScrollUI::of(bar)), width));
     } else {
         const double gapX = EventHandler::evalFloatI(&xml, rt::String("paddingX"), vars, locals);
         const double gapY = EventHandler::evalFloatI(

@@ -52,22 +52,37 @@ int32_t AbstractDrawableFactory::getHash(double width, double height) const {
     return rt::wrapAdd(rt::wrapMul(roundKey(height), 4096), roundKey(width));
 }
 
+bool AbstractDrawableFactory::hasOwnKey(double width, double height) noexcept {
+    const double w = std::floor(width + 0.5);
+    const double h = std::floor(height + 0.5);
+    // Written so that NaN fails too.
+    return w >= 0 && w <= MAX_KEY_WIDTH && h >= 0 && h <= MAX_KEY_HEIGHT;
+}
+
 rt::Dynamic AbstractDrawableFactory::create(double width, double height) {
     if (!map) map = rt::make<rt::IntMap>();
+    // A size whose key it could share with another size is made each time, never stored,
+    // so that no user gets a drawable made for another size.
+    if (!hasOwnKey(width, height)) return makeFresh(width, height);
     const int32_t key = getHash(width, height);
     rt::Dynamic d = map->get(key);
     if (d.isNull()) {
-        // Kept alive through makeDrawable, which may run scripts that replace the map.
+        // Kept alive past makeDrawable, which may run scripts that drop the factory.
         rt::Ref<AbstractDrawableFactory> self(this);
-        {
-            const FactoryNesting nesting;
-            d = makeDrawable(width, height);
-        }
+        d = makeFresh(width, height);
         if (!map) map = rt::make<rt::IntMap>();
         if (!map->exists(key) && static_cast<int64_t>(map->size()) >= MAX_CACHED) map->clear();
         map->set(key, d);
     }
     return d;
+}
+
+rt::Dynamic AbstractDrawableFactory::makeFresh(double width, double height) {
+    // Kept alive through makeDrawable, which may run scripts that replace the map or drop
+    // the factory.
+    rt::Ref<AbstractDrawableFactory> self(this);
+    const FactoryNesting nesting;
+    return makeDrawable(width, height);
 }
 
 rt::Dynamic AbstractDrawableFactory::makeDrawable(double, double) {

@@ -19,6 +19,10 @@ public:
     static constexpr int32_t MAX_CACHED = 512;
     // How deep skins made of skins may be asked in one another before the request fails.
     static constexpr int32_t MAX_NESTING = 200;
+    // The rounded sizes whose keys no other size shares: widths 0 to 4095, heights 0 to
+    // 524287. Other sizes bypass the cache.
+    static constexpr double MAX_KEY_WIDTH = 4095;
+    static constexpr double MAX_KEY_HEIGHT = 524287;
 
     // Key -> drawable; null until the first create.
     rt::Ref<rt::IntMap> map;
@@ -26,7 +30,8 @@ public:
     AbstractDrawableFactory() = default;
 
     // The kept drawable of that size's key, made on a miss. A null result is not kept as a
-    // result: the next create of the key tries again.
+    // result: the next create of the key tries again. Sizes outside the key range (or not
+    // numbers) get a new drawable each call.
     rt::Dynamic create(double width, double height) override;
     // round(height) * 4096 + round(width), wrapping in 32 bits; halves round up.
     int32_t getHash(double width, double height) const;
@@ -35,6 +40,11 @@ public:
 
     // round(v) of the key: floor(v + 0.5), keeping the low 32 bits.
     static int32_t roundKey(double v) noexcept;
+    // True when the rounded size lies where keys are distinct.
+    static bool hasOwnKey(double width, double height) noexcept;
+
+private:
+    rt::Dynamic makeFresh(double width, double height);
 };
 
 }  // namespace quonda::ui

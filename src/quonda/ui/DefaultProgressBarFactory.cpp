@@ -3,25 +3,11 @@
 #include <cmath>
 #include <utility>
 
-#include "quonda/display/ColorTransform.h"
-#include "quonda/display/DisplayObject.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
 namespace quonda::ui {
-
-void ProgressBarFactory::tint(const rt::Dynamic& displayObject, int32_t color, double white) {
-    if (displayObject.isNull()) rt::nullObjectReference();
-    auto* o = displayObject.as<display::DisplayObject>();
-    if (!o) rt::invalidCast();
-    const rt::Ref<display::ColorTransform> ct = rt::checkNotNull(o->colorTransform);
-    const auto c = static_cast<uint32_t>(color);
-    ct->set_red(static_cast<double>((c >> 16) & 0xFF) / white);
-    ct->set_green(static_cast<double>((c >> 8) & 0xFF) / white);
-    ct->set_blue(static_cast<double>(c & 0xFF) / white);
-}
 
 DefaultProgressBarFactory::DefaultProgressBarFactory(rt::Dynamic bg_, rt::Dynamic progress_, double white_)
     : bg(std::move(bg_)), progress(std::move(progress_)), white(white_) {}
@@ -45,6 +31,7 @@ int32_t DefaultProgressBarFactory::getTextSize(double barHeight) {
 void DefaultProgressBarFactory::reflect(rt::ClassBuilder<DefaultProgressBarFactory>& c) {
     using D = DefaultProgressBarFactory;
     c.name("com.brellwick.quonda.ui.DefaultProgressBarFactory")
+        .parent<ProgressBarFactory>()
         .ctor<rt::Dynamic, rt::Dynamic, double>({rt::Dynamic(255)})
         .field("bg", &D::bg)
         .field("progress", &D::progress)

@@ -10,7 +10,7 @@ namespace quonda::ui {
 
 // The built-in progress-bar skin: a background and a fill look, the fill tinted in the
 // bar's colour, 128 by 16.
-class DefaultProgressBarFactory : public rt::RefObj, public ProgressBarFactory {
+class DefaultProgressBarFactory : public ProgressBarFactory {
     RT_CLASS(DefaultProgressBarFactory)
 public:
     rt::Dynamic bg;

@@ -42,7 +42,7 @@ int32_t snapPixels(double length, double f) {
 
 display::InterfaceRef<ProgressBarFactory> ProgressBar::skinOf(const rt::Dynamic& ui) {
     if (ui.isNull()) rt::nullObjectReference();
-    auto skin = display::InterfaceRef<ProgressBarFactory>::fromValue(ui);
+    display::InterfaceRef<ProgressBarFactory> skin(ProgressBarFactory::of(ui));
     if (!skin) rt::invalidCast();
     return skin;
 }

@@ -2,14 +2,17 @@
 
 #include <cstdint>
 
+#include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
 namespace quonda::ui {
 
 // How a progress bar looks: its background and fill drawables, how the bar's colour tints
 // them, how far the fill reaches, and how the value text is drawn. The skin always draws
-// horizontally; a pure interface over a script-visible object.
-class ProgressBarFactory {
+// horizontally. Script-visible, so that reflection can tell a skin by it; an object of
+// another class that answers the eleven operations by name serves through `of`.
+class ProgressBarFactory : public rt::RefObj {
+    RT_CLASS(ProgressBarFactory)
 public:
     // Drawables at a size (the colour is the bar's, 0xRRGGBB), or null.
     virtual rt::Dynamic createBG(double width, double height, int32_t color) = 0;
@@ -28,9 +31,12 @@ public:
     // The value text's font, or null for the default one.
     virtual rt::Dynamic getFont() = 0;
 
-protected:
-    ~ProgressBarFactory() = default;
+    // The value as a skin: a ProgressBarFactory itself, or an object of another class that
+    // answers all eleven operations by name (a script's object) behind an adapter; null for
+    // anything else.
+    static rt::Ref<ProgressBarFactory> of(const rt::Dynamic& v);
 
+protected:
     // Sets the red, green and blue multipliers of the object's colour transform to the
     // colour's channels divided by white. Null is "Null Object Reference", another object
     // than a display object "Invalid Cast".

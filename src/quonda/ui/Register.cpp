@@ -20,6 +20,7 @@
 #include "quonda/ui/ListSprite.h"
 #include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Preloader.h"
+#include "quonda/ui/ProgressBarFactory.h"
 #include "quonda/ui/Prompt.h"
 #include "quonda/ui/RegisterOptions.h"
 #include "quonda/ui/RegisterWidgets.h"
@@ -39,6 +40,7 @@
 #include "quonda/ui/scroll/ListGrid.h"
 #include "quonda/ui/scroll/ScrollKnob.h"
 #include "quonda/ui/scroll/ScrollList.h"
+#include "quonda/ui/scroll/ScrollUI.h"
 #include "quonda/ui/scroll/Scrollbar.h"
 #include "runtime/ClassBuilder.h"
 
@@ -55,6 +57,8 @@ void registerClasses() {
     rt::registerClass<AlphaDisplayable>();
     rt::registerClass<KnobDrawableFactory>();
     rt::registerClass<XMLButtonFactory>();
+    rt::registerClass<ProgressBarFactory>();
+    rt::registerClass<scroll::ScrollUI>();
     rt::registerClass<XMLScrollFactory>();
     rt::registerClass<XMLProgressBarFactory>();
     rt::registerClass<DefaultButtonFactory>();

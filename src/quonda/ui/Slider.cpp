@@ -14,7 +14,7 @@ namespace quonda::ui {
 Slider::Slider(const rt::Ref<Container>& container, double width, double value_, const rt::Dynamic& skin)
     : DisplayObjectContainer(nullptr) {
     if (skin.isNull()) rt::nullObjectReference();
-    ui = display::InterfaceRef<scroll::ScrollUI>::fromValue(skin);
+    ui = display::InterfaceRef<scroll::ScrollUI>(scroll::ScrollUI::of(skin));
     if (!ui) rt::invalidCast();
     _width = width;
     rt::Ref<display::DisplayObject> track = rt::checkNotNull(ui->createScrollbar(width));

@@ -116,6 +116,7 @@ rt::Dynamic XMLProgressBarFactory::getFont() {
 void XMLProgressBarFactory::reflect(rt::ClassBuilder<XMLProgressBarFactory>& c) {
     using X = XMLProgressBarFactory;
     c.name("com.brellwick.quonda.ui.XMLProgressBarFactory")
+        .parent<ProgressBarFactory>()
         .ctor<rt::Ref<platform::Xml>>()
         .field("bg", &X::bg)
         .field("progress", &X::progress)

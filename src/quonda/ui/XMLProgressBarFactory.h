@@ -15,7 +15,7 @@ namespace quonda::ui {
 // A progress-bar skin read from a "progressUI" element: background and fill looks from
 // solid colours, tiles or window skins, stacked from the element and its "child" elements;
 // where the fill starts and ends; how the two are tinted; the value text's style.
-class XMLProgressBarFactory : public rt::RefObj, public ProgressBarFactory {
+class XMLProgressBarFactory : public ProgressBarFactory {
     RT_CLASS(XMLProgressBarFactory)
 public:
     rt::Dynamic bg;

@@ -113,6 +113,7 @@ double XMLScrollFactory::getDarkness(int32_t state) {
 void XMLScrollFactory::reflect(rt::ClassBuilder<XMLScrollFactory>& c) {
     using X = XMLScrollFactory;
     c.name("com.brellwick.quonda.ui.XMLScrollFactory")
+        .parent<scroll::ScrollUI>()
         .ctor<rt::Ref<platform::Xml>>()
         .field("bar", &X::bar)
         .field("knob", &X::knob)

@@ -16,7 +16,7 @@ namespace quonda::ui {
 // A scroll-bar skin read from a "scrollUI" element: track and knob looks from solid colours,
 // tiles, window skins or knob skins, stacked from the element and its "child" elements; the
 // bar's width and smallest knob come from the looks.
-class XMLScrollFactory : public rt::RefObj, public scroll::ScrollUI {
+class XMLScrollFactory : public scroll::ScrollUI {
     RT_CLASS(XMLScrollFactory)
 public:
     rt::Dynamic bar;

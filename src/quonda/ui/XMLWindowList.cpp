@@ -68,10 +68,10 @@ void XMLWindow::addList(const rt::Dynamic& target, const rt::Dynamic& element, c
                                      ? ModHandler::scroll_ui->get(id)
                                      : ModHandler::unknown_scroll;
         const double scrollWidth = num(v, "scrollWidth", vars_, locals_);
-        auto scrolling =
-            rt::make<scroll::ScrollList>(rt::Ref<Container>(target.as<Container>()), __clickables,
-                                         display::InterfaceRef<ListItemRenderer>::fromValue(renderer), rows, cols,
-                                         display::InterfaceRef<scroll::ScrollUI>::fromValue(skin), scrollWidth);
+        auto scrolling = rt::make<scroll::ScrollList>(
+            rt::Ref<Container>(target.as<Container>()), __clickables,
+            display::InterfaceRef<ListItemRenderer>::fromValue(renderer), rows, cols,
+            display::InterfaceRef<scroll::ScrollUI>(scroll::ScrollUI::of(skin)), scrollWidth);
         addItemFn = rt::bindMethod(scrolling.get(), &scroll::ScrollList::addItem);
         list = rt::Dynamic(scrolling);
     } else {

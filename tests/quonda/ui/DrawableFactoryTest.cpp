@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "SkinFixture.h"
 #include "quonda/display/CompoundDisplayable.h"
@@ -78,6 +79,38 @@ TEST_F(DrawableFactoryTest, SizesOfOneKeyShareADrawableAndNothingMadeIsAskedForA
     // A cache dropped by name starts again.
     rt::writeMember(rt::Dynamic(f), "map", rt::Dynamic(), false);
     EXPECT_FALSE(rt::dynamicEquals(a, f->create(100, 30)));
+}
+
+// Outside the sizes whose keys are their own, two sizes can share a key: such sizes are made
+// on every call and never stored, so no user gets a drawable of another size.
+TEST_F(DrawableFactoryTest, SizesThatCouldShareAKeyBypassTheCache) {
+    auto f = rt::make<CountingFactory>();
+    const rt::Dynamic wide = f->create(4096, 0);
+    const rt::Dynamic tall = f->create(0, 1);
+    EXPECT_FALSE(rt::dynamicEquals(wide, tall));
+    // (0, 1) lies inside the range and keeps its key; (4096, 0) is not stored.
+    EXPECT_EQ(f->map->size(), 1u);
+    EXPECT_TRUE(rt::dynamicEquals(f->map->get(4096), tall));
+    EXPECT_TRUE(rt::dynamicEquals(tall, f->create(0, 1)));
+    f->map->clear();
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, double> outside[] = {{4096, 0},    {-3, 10},  {nan, 10},     {10, nan},
+                                                 {10, 524288}, {-0.6, 0}, {1e300, 1e300}};
+    for (const auto& [w, h] : outside) {
+        const int before = f->made;
+        const rt::Dynamic a = f->create(w, h);
+        EXPECT_FALSE(rt::dynamicEquals(a, f->create(w, h))) << w << " x " << h;
+        EXPECT_EQ(f->made, before + 2);
+        EXPECT_EQ(f->map->size(), 0u);
+    }
+    // The edges of the range are still cached.
+    const std::pair<double, double> inside[] = {{0, 0}, {4095, 524287}, {-0.5, 524287.4}, {4095.4, 0}};
+    for (const auto& [w, h] : inside) {
+        const rt::Dynamic a = f->create(w, h);
+        EXPECT_TRUE(rt::dynamicEquals(a, f->create(w, h))) << w << " x " << h;
+    }
+    EXPECT_EQ(f->map->size(), 4u);
 }
 
 TEST_F(DrawableFactoryTest, EverNewSizesDoNotGrowTheCacheWithoutEnd) {

@@ -4,7 +4,17 @@
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/display/TransformedDisplayable.h"
 #include "quonda/lerp/LerpTracks.h"
+#include "quonda/ui/DefaultProgressBarFactory.h"
 #include "quonda/ui/ProgressBar.h"
+#include "quonda/ui/SolidDrawableFactory.h"
+#include "quonda/ui/XMLProgressBarFactory.h"
+#include "quonda/ui/XMLScrollFactory.h"
+#include "quonda/ui/scroll/DefaultScrollUI.h"
+#include "quonda/ui/scroll/ScrollUI.h"
+#include "runtime/AnonObj.h"
+#include "runtime/ClassRegistry.h"
+#include "script/Interp.h"
+#include "script/Parser.h"
 
 namespace quonda::ui::test {
 namespace {
@@ -171,6 +181,100 @@ TEST_F(ProgressBarTest, ByNameTheSkinIsCheckedAndSetProgressTakesItsDefaults) {
     rt::callMethod(b, "setProgress", half);
     EXPECT_DOUBLE_EQ(b.as<ProgressBar>()->mask->get_scaleX(), 0.5);
     EXPECT_EQ(rt::readMember(b, "ui", true).as<LogSkin>(), skin.get());
+}
+
+// A script's object with the skin's operations serves as a skin wherever one is taken; what
+// its functions give back is converted like any script value.
+TEST_F(ProgressBarTest, AScriptObjectWithTheOperationsIsASkin) {
+    auto interp = rt::make<script::Interp>();
+    interp->variables->set(rt::String("solid"), rt::Dynamic(rt::make<SolidDrawableFactory>(0x808080)));
+    script::Parser parser;
+    const rt::Dynamic made = interp->execute(parser.parseString(R"(
+        var log = [];
+        var skin = {
+            log: log,
+            createBG: function(w, h, c) { log.push("bg " + w + " x " + h); return solid.create(w, h); },
+            createProgress: function(w, h, c) { log.push("fill " + c); return solid.create(w, h); },
+            setProgress: function(o, c) { o.alpha = 0.5; },
+            setBG: function(o, c) { log.push("setBG"); },
+            getPercent: function(p, len) { return p / 2; },
+            defaultWidth: function() { return 90; },
+            defaultHeight: function() { return "tall"; },
+            textMultiplier: function() { return 0.25; },
+            getTextSize: function(h) { return h * 2.7; },
+            getTextOffsetY: function() { return 3; },
+            getFont: function() { return null; }
+        };
+        skin;)",
+                                                                "skin"));
+    auto b = rt::make<ProgressBar>(100, 20, made, 0x336699, 0.8);
+    ASSERT_EQ(b->numChildren(), 3);
+    EXPECT_DOUBLE_EQ(b->mask->get_scaleX(), 0.4);
+    EXPECT_DOUBLE_EQ(b->progress->get_alpha(), 0.5);
+    const rt::Dynamic log = rt::readMember(made, "log", false);
+    ASSERT_TRUE(log.as<rt::ArrayObj>());
+    std::vector<std::string> lines;
+    for (const rt::Dynamic& line : log.as<rt::ArrayObj>()->items) lines.push_back(rt::toText(line).str());
+    EXPECT_EQ(lines, (std::vector<std::string>{"bg 100 x 20", "setBG", "fill 3368601"}));
+    ProgressBarFactory* ui = b->ui.get();
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(ui->defaultWidth(), 90);
+    EXPECT_EQ(ui->defaultHeight(), 0);
+    EXPECT_EQ(ui->getTextSize(10), 27);
+    EXPECT_EQ(ui->getTextOffsetY(), 3);
+    EXPECT_TRUE(ui->getFont().isNull());
+
+    // An object lacking one of the operations is no skin.
+    auto partial = rt::make<rt::AnonObj>();
+    for (const char* name : {"createBG", "createProgress", "setProgress", "setBG", "getPercent", "defaultWidth",
+                             "defaultHeight", "textMultiplier", "getTextSize", "getTextOffsetY"})
+        partial->set(name, rt::readMember(made, name, false));
+    try {
+        rt::make<ProgressBar>(100, 20, rt::Dynamic(partial), 0, 1.0);
+        ADD_FAILURE() << "a partial skin was taken";
+    } catch (const rt::ScriptException& e) {
+        EXPECT_EQ(rt::toText(e.value()).str(), "Invalid Cast");
+    }
+}
+
+// Reflection tells the skins by the interfaces they implement.
+TEST_F(ProgressBarTest, TheSkinsImplementTheirInterfacesByReflection) {
+    EXPECT_TRUE(XMLProgressBarFactory::staticClassInfo()->isSubclassOf(ProgressBarFactory::staticClassInfo()));
+    EXPECT_TRUE(DefaultProgressBarFactory::staticClassInfo()->isSubclassOf(ProgressBarFactory::staticClassInfo()));
+    EXPECT_TRUE(XMLScrollFactory::staticClassInfo()->isSubclassOf(scroll::ScrollUI::staticClassInfo()));
+    EXPECT_TRUE(scroll::DefaultScrollUI::staticClassInfo()->isSubclassOf(scroll::ScrollUI::staticClassInfo()));
+    EXPECT_FALSE(XMLScrollFactory::staticClassInfo()->isSubclassOf(ProgressBarFactory::staticClassInfo()));
+    EXPECT_EQ(rt::ClassRegistry::find("com.brellwick.quonda.ui.ProgressBarFactory"),
+              ProgressBarFactory::staticClassInfo());
+    EXPECT_EQ(rt::ClassRegistry::find("com.brellwick.quonda.ui.scroll.ScrollUI"), scroll::ScrollUI::staticClassInfo());
+}
+
+// A scroll skin from a script: the skin asks it by name, and a knob that is no display object
+// reads as none.
+TEST_F(ProgressBarTest, AScriptObjectWithTheScrollOperationsIsAScrollSkin) {
+    auto interp = rt::make<script::Interp>();
+    script::Parser parser;
+    const rt::Dynamic made = interp->execute(parser.parseString(R"(var s = {
+            isAlwaysVisible: function() { return 1; },
+            getWidth: function() { return 7; },
+            getMinKnobHeight: function() { return 12; },
+            createScrollbar: function(h) { return null; },
+            createKnob: function() { return "knob"; },
+            setKnobHeight: function(k, h) {},
+            getDarkness: function(state) { return state / 4; }
+        };
+        s;)",
+                                                                "scroll"));
+    const rt::Ref<scroll::ScrollUI> ui = scroll::ScrollUI::of(made);
+    ASSERT_TRUE(ui);
+    EXPECT_TRUE(ui->isAlwaysVisible());
+    EXPECT_EQ(ui->getWidth(), 7);
+    EXPECT_EQ(ui->getMinKnobHeight(), 12);
+    EXPECT_FALSE(ui->createKnob());
+    EXPECT_FALSE(ui->createScrollbar(40));
+    EXPECT_EQ(ui->getDarkness(2), 0.5);
+    EXPECT_FALSE(scroll::ScrollUI::of(rt::Dynamic(rt::make<rt::AnonObj>())));
+    EXPECT_FALSE(scroll::ScrollUI::of(rt::Dynamic("text")));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Skins drawn on the real driver through the real tile builder and read back: a nine-slice
-// picture stretched around its content, and a knob stretched between its caps.
+// picture stretched around its content, one stretched and repeated over a larger size, and a
+// knob stretched between its caps.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 #include "RootDrawGlFixture.h"
 #include "platform/Image.h"
@@ -20,6 +24,7 @@
 namespace quonda::ui {
 namespace {
 
+using test::expectColour;
 using test::kBlack;
 using test::paint;
 
@@ -39,7 +44,7 @@ protected:
         tile::registerClasses();
         ui::registerClasses();
     }
-    void SetUp() override { start(160, 90); }
+    void SetUp() override { start(240, 90); }
     void show(const rt::Dynamic& drawable, double x, double y) {
         auto node = rt::make<display::DisplayObject>(drawable.as<display::Displayable>());
         node->set_x(x);
@@ -78,6 +83,77 @@ TEST_F(SkinDrawGlTest, ANineSliceFramesItsContentAndAKnobStretchesBetweenItsCaps
         {20, 7, kBlack}, {20, 22, kBlack},  {101, 10, kRed},   {101, 17, kGreen}, {101, 24, kBlue}, {101, 30, kGreen},
         {101, 39, kRed}, {101, 40, kBlack}, {104, 20, kBlack},
     });
+}
+
+// A 32 x 32 sheet with an 8-pixel border, one colour per cell, and a 2 x 2 white mark in the
+// centre cell's corner that shows where each copy of the centre begins. Drawn at 100 x 50,
+// stretched and with the centre repeated, every pixel is checked against where the layout
+// puts it; pixels within a fraction of a pixel of a seam are left out.
+TEST_F(SkinDrawGlTest, ANineSliceStretchesOrRepeatsItsCentreCellByCell) {
+    constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    constexpr int kSheet = 32, kBorder = 8, kMid = kSheet - 2 * kBorder, kMark = 2;
+    constexpr int kW = 100, kH = 50;
+    const uint32_t cellColour[3][3] = {{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu},
+                                       {0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu},
+                                       {0xFF808000u, 0xFF008080u, 0xFF800080u}};
+    auto cellOf = [](int p) { return p < kBorder ? 0 : p < kSheet - kBorder ? 1 : 2; };
+    auto sheet = paint(kSheet, kSheet, [&](int x, int y) {
+        if (x >= kBorder && x < kBorder + kMark && y >= kBorder && y < kBorder + kMark) return kWhite;
+        return cellColour[cellOf(y)][cellOf(x)];
+    });
+    auto nineSlice = [&](int32_t repeat) {
+        return rt::make<StretchDrawableFactory>(rt::Dynamic(sheet), box(0, 0, kSheet, kSheet).get(),
+                                                box(0, 0, kSheet, kSheet).get(),
+                                                box(kBorder, kBorder, kMid, kMid).get(), repeat);
+    };
+    const int left[2] = {10, 120}, top = 20;
+    show(nineSlice(0)->create(kW, kH), left[0], top);
+    show(nineSlice(StretchDrawableFactory::CENTER)->create(kW, kH), left[1], top);
+    ASSERT_EQ(platform::System::run(1), 1);
+
+    // Along one axis: the cell of a picture pixel's centre and where it falls in that cell's
+    // sheet pixels (stretched over the middle, or counted from the start of its copy); false
+    // when the centre lies within a third of a pixel of a seam or of the mark's edge.
+    struct Axis {
+        int cell;
+        double inCell;
+    };
+    auto along = [&](int p, int length, bool repeated, Axis& out) {
+        const double c = p + 0.5, middle = length - 2 * kBorder;
+        std::vector<double> edges = {double(kBorder), double(length - kBorder)};
+        if (repeated) {
+            for (double start = kBorder; start < length - kBorder; start += kMid) edges.push_back(start + kMark);
+        } else {
+            edges.push_back(kBorder + kMark * middle / kMid);
+        }
+        for (double e : edges)
+            if (std::abs(c - e) < 1.0 / 3) return false;
+        if (c < kBorder)
+            out = {0, c};
+        else if (c >= length - kBorder)
+            out = {2, c - (length - kBorder)};
+        else
+            out = {1, repeated ? std::fmod(c - kBorder, kMid) : (c - kBorder) * kMid / middle};
+        return true;
+    };
+    int checked = 0;
+    for (int r = 0; r < 2; ++r)
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                Axis ax, ay;
+                if (!along(x, kW, r == 1, ax) || !along(y, kH, r == 1, ay)) continue;
+                const bool mark = ax.cell == 1 && ay.cell == 1 && ax.inCell < kMark && ay.inCell < kMark;
+                expectColour(pixels.argbAt(left[r] + x, top + y), mark ? kWhite : cellColour[ay.cell][ax.cell],
+                             left[r] + x, top + y);
+                ++checked;
+            }
+    EXPECT_GT(checked, kW * kH);  // most of both pictures
+    // Around the pictures nothing is drawn.
+    for (int r = 0; r < 2; ++r) {
+        expectColour(pixels.argbAt(left[r] - 1, top + 10), kBlack, left[r] - 1, top + 10);
+        expectColour(pixels.argbAt(left[r] + kW, top + 10), kBlack, left[r] + kW, top + 10);
+        expectColour(pixels.argbAt(left[r] + 10, top + kH), kBlack, left[r] + 10, top + kH);
+    }
 }
 
 }  // namespace

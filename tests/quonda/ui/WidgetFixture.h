@@ -22,7 +22,7 @@
 
 namespace quonda::ui::test {
 
-class LogSkin : public rt::RefObj, public ProgressBarFactory {
+class LogSkin : public ProgressBarFactory {
 public:
     std::vector<std::string> calls;
     double inset = 0;  // pixels the fill leaves free at each end, as skins from data do

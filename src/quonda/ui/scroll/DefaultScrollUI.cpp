@@ -52,6 +52,7 @@ double DefaultScrollUI::getDarkness(int32_t state) {
 void DefaultScrollUI::reflect(rt::ClassBuilder<DefaultScrollUI>& c) {
     using D = DefaultScrollUI;
     c.name("com.brellwick.quonda.ui.scroll.DefaultScrollUI")
+        .parent<ScrollUI>()
         .ctor<rt::Dynamic, rt::Dynamic>({rt::Dynamic(), rt::Dynamic()})
         .field("scrollbar_factory", &D::scrollbar_factory)
         .field("knob_factory", &D::knob_factory)

@@ -10,7 +10,7 @@ namespace quonda::ui::scroll {
 
 // The built-in scroll-bar skin: a track and a one-pixel knob stretched to its height, both
 // SCROLL wide, the knob at least MIN_KNOB high.
-class DefaultScrollUI : public rt::RefObj, public ScrollUI {
+class DefaultScrollUI : public ScrollUI {
     RT_CLASS(DefaultScrollUI)
 public:
     static int32_t SCROLL;
