@@ -57,6 +57,11 @@ double KeyframeTarget::element(const Mat4base& m, int i) {
     return Mat4base::at(*m.matrix, i);
 }
 
+double KeyframeTarget::scaleFactor(const Mat4base& m, const Mat4base& base, int i) {
+    const double b = element(base, i);
+    return b == 0 ? 1.0 : element(m, i) / b;
+}
+
 void KeyframeTarget::call(const rt::Dynamic& object, std::string_view method) {
     rt::callMethod(object, method, rt::Args());
 }

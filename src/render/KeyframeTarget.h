@@ -32,6 +32,9 @@ public:
     static void updateTool(const rt::Dynamic& object);
     // The element at i, 0 past the end of the list.
     static double element(const quonda::renderer::Mat4base& m, int i);
+    // Element i of m over element i of base: how far m scales that axis against base. A base
+    // element of 0 gives no meaningful factor, so it reads as 1 (the size kept).
+    static double scaleFactor(const quonda::renderer::Mat4base& m, const quonda::renderer::Mat4base& base, int i);
     static void call(const rt::Dynamic& object, std::string_view method);
 };
 

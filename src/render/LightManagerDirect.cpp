@@ -84,6 +84,12 @@ bool isDark(const quonda::renderer::Color* c) {
     return !c || (c->r == 0 && c->g == 0 && c->b == 0);
 }
 
+// A light too faint to reach anywhere (or a spot of no width) has a volume of no size: drawing
+// it lights nothing, and a spot's inverse frame would divide by 0.
+bool hasVolume(double size) {
+    return std::abs(size) > 0;
+}
+
 // Within 12 units beyond its range, and beyond its range only in front of the camera.
 bool inReach(const DirectFrame& f, double x, double y, double z, double range) {
     const double dx = x - f.cx, dy = y - f.cy, dz = z - f.cz;
@@ -129,7 +135,7 @@ void drawPointLights(const DirectFrame& f, rt::ArrayObj& lights) {
         auto* l = lights.items[size_t(i)].as<PointLight>();
         if (!l) continue;
         l->_render = false;
-        if (!l->directLight || isDark(l->color.get()) || !l->matrix) continue;
+        if (!l->directLight || isDark(l->color.get()) || !l->matrix || !hasVolume(l->radius)) continue;
         l->_render = inReach(f, l->x, l->y, l->z, l->radius);
         if (!l->_render) continue;
         const quonda::renderer::Color& c = *l->color;
@@ -177,7 +183,9 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
         auto* l = lights.items[size_t(i)].as<SpotLight>();
         if (!l) continue;
         l->_render = false;
-        if (l->tile.isNull() || isDark(l->color.get()) || !l->matrix || !l->inverseMatrix || !l->direction) continue;
+        if (l->tile.isNull() || isDark(l->color.get()) || !l->matrix || !l->inverseMatrix || !l->direction ||
+            !hasVolume(l->spread * l->length))
+            continue;
         const double dx = l->x - f.cx, dy = l->y - f.cy, dz = l->z - f.cz;
         if (!(std::sqrt(dx * dx + dy * dy + dz * dz) < l->length + 12) || !LightManager::spotInView(f.view, l))
             continue;

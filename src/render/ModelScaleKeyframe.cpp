@@ -26,9 +26,9 @@ void ModelScaleKeyframe::setFromObject(const rt::Dynamic& object) {
     const rt::Dynamic& o = KeyframeTarget::worldObject(object);
     Mat4base& m = KeyframeTarget::matrix(o, "modelTransform");
     Mat4base& base = KeyframeTarget::matrix(rt::readMember(o, "info", false), "modelTransform");
-    scaleX = KeyframeTarget::element(m, 0) / KeyframeTarget::element(base, 0);
-    scaleY = KeyframeTarget::element(m, 5) / KeyframeTarget::element(base, 5);
-    scaleZ = KeyframeTarget::element(m, 10) / KeyframeTarget::element(base, 10);
+    scaleX = KeyframeTarget::scaleFactor(m, base, 0);
+    scaleY = KeyframeTarget::scaleFactor(m, base, 5);
+    scaleZ = KeyframeTarget::scaleFactor(m, base, 10);
 }
 
 rt::Ref<Keyframe> ModelScaleKeyframe::copy(double f) {

@@ -12,15 +12,6 @@ namespace render {
 using quonda::lerp::keyframe::Keyframe;
 using quonda::renderer::Mat4base;
 
-namespace {
-
-// A factor measured against a base element of 0 has no meaning: the tool keeps its size.
-double ratio(double value, double base) {
-    return base == 0 ? 1.0 : value / base;
-}
-
-}  // namespace
-
 ToolScaleKeyframe::ToolScaleKeyframe(double scaleX_, double scaleY_, double scaleZ_)
     : scaleX(scaleX_), scaleY(scaleY_), scaleZ(scaleZ_) {}
 
@@ -35,9 +26,9 @@ void ToolScaleKeyframe::setFromObject(const rt::Dynamic& object) {
     const rt::Dynamic& o = KeyframeTarget::worldObject(object);
     Mat4base& m = KeyframeTarget::matrix(o, "toolTransform");
     Mat4base& base = KeyframeTarget::toolBase(o);
-    scaleX = ratio(KeyframeTarget::element(m, 0), KeyframeTarget::element(base, 0));
-    scaleY = ratio(KeyframeTarget::element(m, 5), KeyframeTarget::element(base, 5));
-    scaleZ = ratio(KeyframeTarget::element(m, 10), KeyframeTarget::element(base, 10));
+    scaleX = KeyframeTarget::scaleFactor(m, base, 0);
+    scaleY = KeyframeTarget::scaleFactor(m, base, 5);
+    scaleZ = KeyframeTarget::scaleFactor(m, base, 10);
 }
 
 rt::Ref<Keyframe> ToolScaleKeyframe::copy(double f) {

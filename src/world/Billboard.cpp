@@ -84,6 +84,19 @@ void Billboard::setRelativePos(double x_, double y_, double z_) {
 
 void Billboard::lerp(double x_, double y_, double z_, double alpha, double frames, const rt::Dynamic& onComplete,
                      double scaleX_) {
+    // A tween of no length (or not a number of frames) would step by an infinite amount and
+    // never land. It lands at once instead, and only its completion waits for the next step:
+    // the owner's update then reports the jump and runs the callback as for any tween's end
+    // (a fade-then-remove still removes).
+    if (!(frames > 0)) {
+        setRelativePos(x_, y_, z_);
+        rt::scratch(color).a = alpha;
+        set_scaleX(scaleX_);
+        dx = dy = dz = da = dsx = 0;
+        toFrames = std::numeric_limits<double>::min();
+        toComplete = onComplete;
+        return;
+    }
     dx = (x_ - objectX) / frames;
     dy = (y_ - objectY) / frames;
     dz = (z_ - objectZ) / frames;

@@ -82,6 +82,9 @@ rt::Ref<Icon> BillboardInfo::getIcon() {
 }
 
 rt::Ref<Billboard> BillboardInfo::create(const rt::Dynamic& parent) {
+    // Without a sheet (a missing tile, traced when the icon was made) there is nothing to
+    // show: an untextured batch would draw plain squares.
+    if (!getIcon()->sheet) return nullptr;
     auto b = rt::make<Billboard>(parent, rt::Dynamic(getIcon()), offsetX, offsetY, offsetZ);
     b->setRelativePos(offsetX, offsetY, offsetZ);
     return b;

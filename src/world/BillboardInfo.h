@@ -35,7 +35,8 @@ public:
     void makeIcon();
     // The kept icon, made on first use.
     rt::Ref<Icon> getIcon();
-    // A new billboard carried by parent at this definition's offset.
+    // A new billboard carried by parent at this definition's offset; null when the icon has
+    // no sheet (its tile is missing).
     rt::Ref<Billboard> create(const rt::Dynamic& parent);
 };
 

@@ -1,6 +1,7 @@
 #include "world/Mat4LookTo.h"
 
 #include <cmath>
+#include <vector>
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -30,6 +31,23 @@ double elementAt(const quonda::renderer::Mat4* m, size_t i) {
     return m->matrix->items[i];
 }
 
+bool hasDirection(const LookVec& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The three axes at the scale (right turned round, back, up) and the position.
+void writeLook(std::vector<double>& e, double s, const LookVec& r, const LookVec& b, const LookVec& u,
+               const LookVec& at) {
+    if (e.size() < 16) e.resize(16, 0.0);
+    const LookVec axes[3] = {{-s * r.x, -s * r.y, -s * r.z}, {s * b.x, s * b.y, s * b.z}, {s * u.x, s * u.y, s * u.z}};
+    for (int i = 0; i < 3; ++i) {
+        e[size_t(i)] = axes[i].x;
+        e[size_t(4 + i)] = axes[i].y;
+        e[size_t(8 + i)] = axes[i].z;
+    }
+    e[12] = at.x, e[13] = at.y, e[14] = at.z;
+}
+
 }  // namespace
 
 Mat4LookTo::Mat4LookTo(rt::Ref<quonda::renderer::Mat4> matrix_, double scale_, rt::Dynamic onUpdate_)
@@ -45,19 +63,9 @@ void Mat4LookTo::lookTo(double x, double y, double z, double tx, double ty, doub
     const LookVec r = normalised(cross(b, h));
     const LookVec u = normalised(cross(b, r));
     // A target on the position, or straight below it, gives no direction: the matrix keeps
-    // the look it had rather than taking NaN values.
-    for (const LookVec& v : {r, u})
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return;
-    std::vector<double>& e = m.matrix->items;
-    if (e.size() < 16) e.resize(16, 0.0);
-    const double s = scale;
-    const LookVec axes[3] = {{-s * r.x, -s * r.y, -s * r.z}, {s * b.x, s * b.y, s * b.z}, {s * u.x, s * u.y, s * u.z}};
-    for (int i = 0; i < 3; ++i) {
-        e[size_t(i)] = axes[i].x;
-        e[size_t(4 + i)] = axes[i].y;
-        e[size_t(8 + i)] = axes[i].z;
-    }
-    e[12] = x, e[13] = y, e[14] = z;
+    // the look it had rather than taking NaN values. The update still runs, as after any
+    // look, so that whoever follows the matrix is never left waiting for one.
+    if (hasDirection(r) && hasDirection(u)) writeLook(m.matrix->items, scale, r, b, u, {x, y, z});
     if (!onUpdate.isNull()) rt::callFunction(rt::Dynamic(), onUpdate, rt::Args());
 }
 

@@ -18,7 +18,8 @@ public:
 
     Mat4LookTo(rt::Ref<quonda::renderer::Mat4> matrix = nullptr, double scale = 1, rt::Dynamic onUpdate = {});
 
-    // Stands the matrix at (x, y, z) looking at (tx, ty, tz), then calls onUpdate.
+    // Stands the matrix at (x, y, z) looking at (tx, ty, tz), then calls onUpdate. A target
+    // on the position or straight below it leaves the matrix as it was; onUpdate still runs.
     void lookTo(double x, double y, double z, double tx, double ty, double tz);
     // Overwrites both points with the look the matrix holds, the target as far from the
     // position as the points were apart when passed in.

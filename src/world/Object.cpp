@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "physics/ShapeConfig.h"
+#include "physics/Transform.h"
 #include "physics/World.h"
 #include "platform/graphics4/Graphics.h"
 #include "quonda/Application.h"
@@ -23,6 +24,7 @@
 #include "quonda/lerp/LerpTracks.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
+#include "render/Light.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassRegistry.h"
@@ -34,8 +36,11 @@
 #include "script/Locals.h"
 #include "world/Action.h"
 #include "world/Area.h"
+#include "world/Billboard.h"
+#include "world/BillboardInfo.h"
 #include "world/GameState.h"
 #include "world/ItemParticle.h"
+#include "world/LightInfo.h"
 #include "world/Mat4LookTo.h"
 #include "world/ObjectInfo.h"
 #include "world/ObjectKeyframes.h"
@@ -93,6 +98,36 @@ rt::Dynamic firstScript(quonda::IXml* xml, const char* name) {
     return found.empty() ? rt::Dynamic() : Action::parseNode(found.front());
 }
 
+// Takes a billboard out of the registry with the type and the place it was filed at: the
+// registry keeps it in the batch of that chunk, wherever the billboard stands now.
+void unfileBillboard(const rt::Dynamic& registry, const rt::Dynamic& b) {
+    quonda::common::callByName(registry, "remove",
+                               {b, rt::readMember(b, "__type", false), rt::readMember(b, "__lastX", false),
+                                rt::readMember(b, "__lastY", false), rt::readMember(b, "__lastZ", false)});
+}
+
+// The definition's lights, placed by the eye as the object stands now; they join an area
+// with the object's other children.
+void makeLights(Object& o, const ObjectInfo& def) {
+    if (!def.lights || def.lights->length() == 0) return;
+    o.lights = rt::make<rt::ArrayObj>();
+    rt::Ref<physics::Transform> eye(o.getEyeTransform());
+    // A copy: the definitions' scripts may change the list.
+    for (const rt::Dynamic& d : std::vector<rt::Dynamic>(def.lights->items))
+        if (auto* info = d.as<LightInfo>()) o.lights->items.emplace_back(info->create(eye));
+}
+
+// The definition's billboards at their offsets from the eye; one whose tile is missing makes
+// none.
+void makeBillboards(Object& o, const ObjectInfo& def) {
+    if (!def.billboards || def.billboards->length() == 0) return;
+    o.billboards = rt::make<rt::ArrayObj>();
+    const rt::Dynamic self{rt::Ref<Object>(&o)};
+    for (const rt::Dynamic& d : std::vector<rt::Dynamic>(def.billboards->items))
+        if (auto* info = d.as<BillboardInfo>())
+            if (rt::Ref<Billboard> b = info->create(self)) o.billboards->items.emplace_back(b);
+}
+
 }  // namespace
 
 Object::Object()
@@ -124,11 +159,11 @@ Object::Object(rt::Ref<ObjectInfo> info_, rt::Ref<GameState> state_)
     vars->set("this", rt::Dynamic(rt::Ref<Object>(this)));
     vars->set("storage", rt::Dynamic(storage));
     vars->set("state", rt::Dynamic(state_));
-    // Lights, particle systems and billboards are made by their own subsystems, which come
-    // later: the lists say the definition has them.
-    if (def.lights && def.lights->length() > 0) lights = rt::make<rt::ArrayObj>();
+    makeLights(*this, def);
+    // Particle systems are made by their own subsystem, which comes later: the list says the
+    // definition has them.
     if (def.particles && def.particles->length() > 0) particles = rt::make<rt::ArrayObj>();
-    if (def.billboards && def.billboards->length() > 0) billboards = rt::make<rt::ArrayObj>();
+    makeBillboards(*this, def);
 
     quonda::IXml* xml = def.xml.get();
     onFrame = firstScript(xml, "onFrame");
@@ -489,7 +524,7 @@ void Object::__setVisible() {
         const std::vector<rt::Dynamic> list = billboards->items;
         for (const rt::Dynamic& b : list) {
             if (registry.isNull()) break;
-            quonda::common::callByName(registry, "remove", {b});
+            unfileBillboard(registry, b);
             for (const char* axis : {"x", "y", "z"})
                 rt::writeMember(b, std::string("__last") + char(axis[0] - 'a' + 'A'), rt::readMember(b, axis, false),
                                 false);
@@ -506,7 +541,7 @@ void Object::__setInvisible(const rt::Ref<Area>& a) {
         // Walked on a copy: a script's registry may change the list meanwhile.
         const std::vector<rt::Dynamic> list = billboards->items;
         if (!registry.isNull())
-            for (const rt::Dynamic& b : list) quonda::common::callByName(registry, "remove", {b});
+            for (const rt::Dynamic& b : list) unfileBillboard(registry, b);
     }
 }
 

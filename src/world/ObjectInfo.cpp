@@ -6,6 +6,7 @@
 #include "runtime/ScriptException.h"
 #include "world/BillboardInfo.h"
 #include "world/GameState.h"
+#include "world/Icon.h"
 #include "world/LightInfo.h"
 #include "world/Object.h"
 #include "world/XmlRead.h"
@@ -52,10 +53,10 @@ void ObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::
     jump_frames = XmlRead::floatAttr(x, "jump_frames", 8);
     health_bar = rt::Dynamic();
     if (x.exists(rt::String("health_bar"))) {
-        // A billboard description is what the world shows above the object; anything else
-        // the script gives is dropped.
+        // An icon, or a billboard description, is what the world shows above the object;
+        // anything else the script gives is dropped.
         const rt::Dynamic bar = EventHandler::_executeI(&x, rt::String("health_bar"), vars, locals_);
-        if (bar.as<BillboardInfo>()) health_bar = bar;
+        if (bar.as<Icon>() || bar.as<BillboardInfo>()) health_bar = bar;
     }
     health_bar_z = EventHandler::evalFloatI(&x, rt::String("health_bar_z"), vars, locals_);
     allow_climb = !XmlRead::is(x, "allow_climb", "false");

@@ -21,7 +21,7 @@ public:
     double jump = 0;
     double jump_frames = 8;
     double fall_damage = 0;
-    rt::Dynamic health_bar;  // a BillboardInfo, or null
+    rt::Dynamic health_bar;  // an Icon or a BillboardInfo, or null
     double health_bar_z = 0;
     bool allow_climb = true;
 

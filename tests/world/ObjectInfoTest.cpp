@@ -4,6 +4,7 @@
 
 #include "DefinitionFixture.h"
 #include "world/BillboardInfo.h"
+#include "world/Icon.h"
 #include "world/Character.h"
 #include "world/CharacterInfo.h"
 #include "world/GameState.h"
@@ -57,11 +58,13 @@ TEST_F(ObjectInfoTest, LightsParticlesAndBillboards) {
 }
 
 // The health bar keeps a billboard description that its script makes, and nothing else.
-TEST_F(ObjectInfoTest, HealthBarKeepsOnlyABillboardDescription) {
+TEST_F(ObjectInfoTest, HealthBarKeepsOnlyAnIconOrABillboardDescription) {
     quonda::ModHandler::vars->set("BillboardInfo", classValue("world.BillboardInfo"));
+    quonda::ModHandler::vars->set("Icon", classValue("world.Icon"));
     rt::Ref<ObjectInfo> o = object(R"X(<object health_bar="new BillboardInfo(null)" health_bar_z="1.5 * 2"/>)X");
     EXPECT_NE(o->health_bar.as<BillboardInfo>(), nullptr);
     EXPECT_DOUBLE_EQ(o->health_bar_z, 3);
+    EXPECT_NE(object(R"X(<object health_bar="new Icon()"/>)X")->health_bar.as<Icon>(), nullptr);
     EXPECT_TRUE(object(R"(<object health_bar="'bar'"/>)")->health_bar.isNull());
 }
 

@@ -298,6 +298,12 @@ TEST_F(GameKeyframesTest, ModelKindsMoveScaleAndTintTheDrawnModel) {
     EXPECT_EQ(elements(*o->modelTransform), (std::vector<double>{4, 0, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1}));
     scale->setFromObject(obj);
     EXPECT_EQ(textOf(*scale), "SCALE 0 [2,1,0.5]");
+    // A definition with 0 on its diagonal gives that axis no factor: it reads as 1.
+    rt::Ref<Object> flat = scaled();
+    rt::readMember(rt::Dynamic(flat), "info", false).as<ObjectInfo>()->modelTransform->_set(5, 0);
+    flat->modelTransform->_set(0, 6);
+    scale->setFromObject(rt::Dynamic(flat));
+    EXPECT_EQ(textOf(*scale), "SCALE 0 [3,1,1]");
 
     rt::make<render::ModelTintKeyframe>(0.5, 0.25, 1, 1)->apply(obj);
     auto tint = rt::make<render::ModelTintKeyframe>(0, 0, 0, 0);
@@ -450,10 +456,15 @@ TEST_F(GameKeyframesTest, LookToTurnsItsCameraBetweenLooks) {
     EXPECT_EQ(textOf(*mid), "LOOKTO 0 [2,3,4,1]->[2,1,2,1]");
     EXPECT_EQ(textOf(*start->copy(4)), "LOOKTO 4 [1,2,3,1]->[4,2,3,1]");
 
-    // A look with no direction leaves the matrix as it was.
+    // A look with no direction (onto its own position, or straight down) leaves the matrix
+    // as it was, and still tells the owner once.
     const std::vector<double> before = elements(*m);
-    camera->lookTo(2, 2, 2, 2, 2, 2);
-    EXPECT_EQ(elements(*m), before);
+    for (double tz : {2.0, -5.0}) {
+        updates = 0;
+        camera->lookTo(2, 2, 2, 2, 2, tz);
+        EXPECT_EQ(elements(*m), before) << tz;
+        EXPECT_EQ(updates, 1) << tz;
+    }
 
     EXPECT_EQ(errorOf([&] { rt::make<ui::LookToKeyframe>()->apply(rt::Dynamic()); }), "Null Object Reference");
     auto pointless = rt::make<ui::LookToKeyframe>(rt::Dynamic(camera));

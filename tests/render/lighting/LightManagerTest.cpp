@@ -328,6 +328,39 @@ TEST_F(DirectLightingTest, ASheetScriptMayReplaceTheImageAndTheLightList) {
     EXPECT_TRUE(bound);
 }
 
+// A point light too faint to reach anywhere and a spot of no width have volumes of no size:
+// the passes skip them, with no draw and no light uniform. Given a size, both are drawn.
+TEST_F(DirectLightingTest, LightsWhoseVolumeHasNoSizeAreSkipped) {
+    auto camera = cameraAt(0, 0, 0, 0, 10, 0);
+    auto point = pointLight(0, 3, 0, 0.04, 0.04, 0.04);
+    ASSERT_EQ(point->radius, 0);
+    auto spot = spotLight(0, 5, 0, 0, 1, 0);
+    aimAlongY(*spot);
+    auto sheet = giveSheetTile(*spot);
+    sheet->set("image", rt::Dynamic(platform::Image::create(4, 4)));
+    auto rect = rt::make<rt::AnonObj>();
+    for (const char* k : {"x", "y", "width", "height"}) rect->set(k, rt::Dynamic(2));
+    sheet->set("rects", rt::Dynamic(rt::makeArray({rt::Dynamic(rect)})));
+    sheet->set("getOffset", rt::makeFunction([](rt::Args) { return rt::Dynamic(0); }, 2));
+    for (double spread : {0.0, std::nan("")}) {
+        spot->spread = spread;
+        const size_t from = gpu().calls.size();
+        run(camera.get());
+        EXPECT_EQ(draws(from), 0);
+        EXPECT_FALSE(point->_render);
+        EXPECT_FALSE(spot->_render);
+        EXPECT_EQ(LightManager::point_lights + LightManager::spot_lights, 0);
+        for (const auto& [handle, pipeline] : gpu().pipelines)
+            EXPECT_EQ(pipeline.constants.count("lightPos") + pipeline.constants.count("lightColor"), 0u);
+    }
+    point->radius = 5;
+    spot->spread = 0.5;
+    const size_t from = gpu().calls.size();
+    run(camera.get());
+    EXPECT_EQ(draws(from), 2);
+    EXPECT_EQ(LightManager::point_lights + LightManager::spot_lights, 2);
+}
+
 TEST_F(DirectLightingTest, SunFadesInJustAboveTheHorizon) {
     auto camera = cameraAt(0, 0, 0, 0, 10, 0);
     auto sky = rt::make<Atmosphere>(rt::make<AtmosphereOptions>(), 0);

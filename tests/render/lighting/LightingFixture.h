@@ -133,6 +133,7 @@ protected:
     }
     rt::Ref<SpotLight> spotLight(double x, double y, double z, double dx, double dy, double dz) {
         auto l = rt::make<SpotLight>();
+        l->spread = 0.5;  // a cone of some width: a spread of 0 lights nothing
         l->x = x;
         l->y = y;
         l->z = z;

@@ -79,13 +79,17 @@ TEST_F(BillboardTest, DefinitionsReadTheirAttributes) {
     EXPECT_EQ(black->color->a, 1);
 }
 
-TEST_F(BillboardTest, AMissingTileGivesAnIconWithoutSheetMadeOnce) {
+// A definition whose tile is missing (or not given) has an icon without a sheet, and makes no
+// billboard: an untextured one would draw plain squares.
+TEST_F(BillboardTest, AMissingTileGivesAnIconWithoutSheetMadeOnceAndNoBillboard) {
     rt::Ref<BillboardInfo> d = info(R"(<billboard tile="nowhere"/>)");
     rt::Ref<Icon> icon = d->getIcon();
     ASSERT_TRUE(icon);
     EXPECT_FALSE(icon->sheet);
     EXPECT_NE(icon->color, d->color);  // the definition's colour is not attached
     EXPECT_EQ(d->getIcon(), icon);
+    EXPECT_FALSE(d->create(rt::Dynamic()));
+    EXPECT_FALSE(info("<billboard/>")->create(rt::Dynamic()));
     EXPECT_EQ(traces, std::vector<std::string>{"No Tile found: nowhere"});
     d->makeIcon();
     EXPECT_NE(d->__icon, icon);
@@ -147,6 +151,34 @@ TEST_F(BillboardTest, TweensLandOnTheirTargetsAndCallBackOnce) {
     EXPECT_TRUE(b->toComplete.isNull());
     // Leaving out the stretch tweens it back to 1.
     EXPECT_DOUBLE_EQ(b->scaleX, 1);
+}
+
+// A tween of no length lands on its targets at once and calls back once, in the next step.
+TEST_F(BillboardTest, TweensOfNoLengthLandAtOnceAndCallBackOnce) {
+    for (double frames : {0.0, -1.0, std::nan("")}) {
+        rt::Ref<Billboard> b = free(1, 2, 3);
+        int calls = 0;
+        b->lerp(5, 6, 7, 0.25, frames, rt::makeFunction([&](rt::Args a) {
+                    ++calls;
+                    EXPECT_EQ(a[0].as<Billboard>(), b.get());
+                    return rt::Dynamic();
+                }),
+                0.5);
+        EXPECT_EQ(b->x, 5);
+        EXPECT_EQ(b->y, 6);
+        EXPECT_EQ(b->z, 7);
+        EXPECT_EQ(b->color->a, 0.25);
+        EXPECT_EQ(b->scaleX, 0.5);
+        EXPECT_EQ(calls, 0);
+        EXPECT_TRUE(b->advanceFrames(1));  // the jump is reported
+        EXPECT_EQ(calls, 1) << frames;
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(b->advanceFrames(1));
+        EXPECT_EQ(calls, 1) << frames;
+        EXPECT_EQ(b->objectX, 5);
+        EXPECT_EQ(b->color->a, 0.25);
+        EXPECT_EQ(b->scaleX, 0.5);
+        EXPECT_TRUE(std::isfinite(b->dx) && std::isfinite(b->da) && std::isfinite(b->dsx));
+    }
 }
 
 TEST_F(BillboardTest, AStretchIsReportedOnceAndWidensTheQuadOnly) {

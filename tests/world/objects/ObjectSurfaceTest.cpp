@@ -6,6 +6,7 @@
 #include "platform/Xml.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/event/FloatEvent.h"
 #include "quonda/tile/Tile.h"
 #include "render/QuadOverlay.h"
 #include "runtime/AnonObj.h"
@@ -14,9 +15,12 @@
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "world/BillboardChunk.h"
 #include "world/Billboards.h"
 #include "world/LightInfo.h"
 #include "world/ObjectFixture.h"
+#include "world/WorldSoundChannel.h"
+#include "world/WorldSoundLoop.h"
 
 namespace world::testing {
 namespace {
@@ -201,6 +205,83 @@ TEST_F(ObjectSurfaceTest, ObjectsLeavingAnAreaLeaveNothingBehind) {
         }
         while (a->objects && a->objects->length() > 0)
             rt::Ref<BaseObject>(a->objects->get(0).as<BaseObject>())->remove();
+        a->world = nullptr;
+        a = nullptr;
+    }
+    rt::Collector::collect();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+}
+
+// One object carrying a point and a spot light, a billboard, a mask and a looping world
+// sound moves, hides, shows again and leaves its area: the area's light and mask lists, the
+// billboard registry and the sound channels end empty, and nothing it made stays alive.
+TEST_F(ObjectSurfaceTest, AnObjectCarryingEverythingLeavesNothingBehind) {
+    BaseInfo::loadInfo(BaseInfo::create<LightInfo>(view(R"(<light id="lamp" r="1" g="1" b="1"/>)")));
+    BaseInfo::loadInfo(
+        BaseInfo::create<LightInfo>(view(R"(<light id="beam" type="spot" spread="0.3" r="1" g="1" b="1"/>)")));
+    TestMain::models->set(rt::String("glass"), rt::Dynamic(modelData()));
+    rt::Ref<ObjectInfo> def = objectDef(
+        "carrier", box("", R"(<light id="lamp"/><light id="beam"/><mask id="glass"><model id="glass"/></mask>
+                              <billboard tile="nowhere"/>)"));
+    auto update = [this] {
+        auto e = rt::make<quonda::event::FloatEvent>(rt::String("update"), 1.0);
+        app->dispatchEvent(e.get());
+    };
+    // Batched billboards anywhere in the registry's chunk at the point.
+    auto batched = [](Billboards& registry, double x, double y, double z) {
+        int32_t n = 0;
+        for (const rt::Dynamic& system : registry.getChunk(0, x, y, z)->particles->mapValues())
+            if (auto* list = rt::readMember(system, "particles", false).as<rt::ArrayObj>()) n += list->length();
+        return n;
+    };
+    int64_t before = 0;
+    // The first round fills the caches that every later object shares.
+    for (int round = 0; round < 2; ++round) {
+        rt::Collector::collect();
+        before = rt::RefObj::liveCount();
+        // Two chunks side by side, so that the object can move from one to the other.
+        auto a = rt::make<Area>(2, 1, 1);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 32; ++x) a->setIndex(x, y, 0, cube);
+        a->isInit = true;
+        rt::Ref<Billboards> registry = a->billboards.asRef<Billboards>();
+        ASSERT_TRUE(registry);
+        rt::Ref<Object> o = make(def);
+        // The definition's lights are made with the object; its billboard of a missing tile
+        // is not.
+        EXPECT_EQ(o->lights->length(), 2);
+        EXPECT_EQ(o->billboards->length(), 0);
+        put(a, o);
+        o->setPosition(4.5, 4.5, 1.5);
+        o->addBillboard(rt::Dynamic(), 0, 0, 1);
+        rt::make<WorldSoundLoop>(a, rt::Dynamic(o), rt::String("data/hum"), 1.0);
+        update();
+        EXPECT_EQ(a->point_lights->length(), 1);
+        EXPECT_EQ(a->spot_lights->length(), 1);
+        EXPECT_EQ(a->masks->length(), 1);
+        EXPECT_EQ(batched(*registry, 4.5, 4.5, 2.5), 1);
+        EXPECT_TRUE(WorldSoundChannel::channels->exists(rt::String("data/hum")));
+
+        // Moving takes the lights and the billboard along, into the other chunk.
+        o->setPosition(20.5, 8.5, 1.5);
+        update();
+        EXPECT_EQ(batched(*registry, 4.5, 4.5, 2.5), 0);
+        EXPECT_EQ(batched(*registry, 20.5, 8.5, 2.5), 1);
+        // Hidden, the mask and the billboard leave the area; shown, they come back once.
+        o->set_visible(false);
+        EXPECT_EQ(a->masks->length(), 0);
+        EXPECT_EQ(batched(*registry, 20.5, 8.5, 2.5), 0);
+        o->set_visible(true);
+        EXPECT_EQ(a->masks->length(), 1);
+        EXPECT_EQ(batched(*registry, 20.5, 8.5, 2.5), 1);
+
+        o->remove();
+        update();  // the sound's channel finds its carrier gone
+        EXPECT_EQ(a->point_lights->length() + a->spot_lights->length() + a->masks->length(), 0);
+        EXPECT_EQ(batched(*registry, 20.5, 8.5, 2.5), 0);
+        EXPECT_FALSE(WorldSoundChannel::channels->exists(rt::String("data/hum")));
+        o = nullptr;
+        registry = nullptr;
         a->world = nullptr;
         a = nullptr;
     }
