@@ -27,6 +27,11 @@ public:
     // The controls scheme whose bindings key glyphs show, or null.
     virtual rt::Dynamic getControls() = 0;
 
+    // The four operations under their names, as the interface scripts see ("implemented"
+    // by any object that answers to them). Registered once.
+    static void registerInterface();
+    static constexpr const char* NAME = "com.brellwick.quonda.text.FormattedTextHandler";
+
 protected:
     ~FormattedTextHandler() = default;
 };

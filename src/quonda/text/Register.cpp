@@ -3,10 +3,14 @@
 #include "quonda/text/Character.h"
 #include "quonda/text/CharacterPlacer.h"
 #include "quonda/text/CharacterPos.h"
+#include "quonda/text/DisplayCharacter.h"
 #include "quonda/text/Font.h"
 #include "quonda/text/FontManager.h"
 #include "quonda/text/FormattedText.h"
 #include "quonda/text/FormattedTextDisplayable.h"
+#include "quonda/text/FormattedTextHandler.h"
+#include "quonda/text/ImageCharacter.h"
+#include "quonda/text/KeyCharacter.h"
 #include "quonda/text/LinkCharacter.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/RevealText.h"
@@ -14,6 +18,7 @@
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/text/TextField.h"
 #include "quonda/text/TextFormat.h"
+#include "quonda/text/TileCharacter.h"
 #include "quonda/text/TileFormattedText.h"
 #include "quonda/text/TileRevealText.h"
 #include "quonda/text/WrapCharacterPlacer.h"
@@ -25,6 +30,10 @@ void registerClasses() {
     rt::registerClass<Font>();
     rt::registerClass<Character>();
     rt::registerClass<LinkCharacter>();
+    rt::registerClass<DisplayCharacter>();
+    rt::registerClass<ImageCharacter>();
+    rt::registerClass<TileCharacter>();
+    rt::registerClass<KeyCharacter>();
     rt::registerClass<FontManager>();
     rt::registerClass<CharacterPos>();
     rt::registerClass<CharacterPlacer>();
@@ -33,6 +42,7 @@ void registerClasses() {
     rt::registerClass<Text>();
     rt::registerClass<TextDisplayable>();
     rt::registerClass<MutableTextDisplayable>();
+    FormattedTextHandler::registerInterface();
     rt::registerClass<TextFormat>();
     rt::registerClass<FormattedTextDisplayable>();
     rt::registerClass<FormattedText>();

@@ -16,6 +16,7 @@
 #include "quonda/text/FontManager.h"
 #include "quonda/text/FormattedTextHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"
+#include "quonda/text/ScriptTextHandler.h"
 #include "quonda/text/Text.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
@@ -98,8 +99,12 @@ rt::Ref<rt::MapObj> formatChildMap(rt::MapObj* parent, const rt::Dynamic& key) {
 TextFormat::TextFormat(const rt::Dynamic& handlerObject, double width, bool multiline, int32_t alignment, bool wordWrap,
                        double linePadding)
     : default_size(SIZE), default_color(COLOR), handler(handlerObject) {
-    handler_ = dynamic_cast<FormattedTextHandler*>(handlerObject.asObject());
-    if (!handler_) rt::checkNotNull(static_cast<FormattedTextHandler*>(nullptr));
+    handler_ = dynamic_cast<FormattedTextHandler*>(rt::checkNotNull(handlerObject.asObject()));
+    if (!handler_) {
+        if (!ScriptTextHandler::implementedBy(handler)) rt::invalidCast();
+        scriptHandler_ = std::make_unique<ScriptTextHandler>(&handler);
+        handler_ = scriptHandler_.get();
+    }
     setStyle(width, multiline, alignment, wordWrap, linePadding);
     default_font = FontManager::defaultFont;
     for (auto [name, slot] : {std::pair{"bold", &bold}, std::pair{"italic", &italic}}) {
@@ -107,6 +112,8 @@ TextFormat::TextFormat(const rt::Dynamic& handlerObject, double width, bool mult
         *slot = m && m->get().as<Font>() ? m : default_font;
     }
 }
+
+TextFormat::~TextFormat() = default;
 
 void TextFormat::setStyle(double width, bool multiline, int32_t alignment, bool wordWrap, double linePadding) {
     placer = handler_->createPlacer(width, multiline, alignment, wordWrap, linePadding);

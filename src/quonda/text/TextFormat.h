@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/Class.h"
@@ -21,6 +22,7 @@ namespace quonda::text {
 class CharacterPlacer;
 class Font;
 class FormattedTextHandler;
+class ScriptTextHandler;
 
 // The bracket-tag markup parser and the text's default style. A parse lays the text out
 // glyph by glyph through one placer and sorts the displayable glyphs into runs by font,
@@ -50,9 +52,11 @@ public:
     // The handler's object; handler_ is the same object seen as a handler.
     rt::Dynamic handler;
 
-    // handlerObject must implement FormattedTextHandler.
+    // handlerObject must be a FormattedTextHandler, or an object that answers to its four
+    // operations by name.
     TextFormat(const rt::Dynamic& handlerObject, double width, bool multiline, int32_t alignment = 0,
                bool wordWrap = true, double linePadding = 0);
+    ~TextFormat() override;
 
     void setStyle(double width, bool multiline, int32_t alignment = 0, bool wordWrap = true, double linePadding = 0);
     // reset, parse, finish: every position in the map is final afterwards.
@@ -79,6 +83,8 @@ public:
 
 private:
     FormattedTextHandler* handler_ = nullptr;
+    // The adapter of a handler that is a script object, over the field handler.
+    std::unique_ptr<ScriptTextHandler> scriptHandler_;
 };
 
 }  // namespace quonda::text

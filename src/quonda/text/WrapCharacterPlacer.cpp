@@ -7,6 +7,7 @@
 #include "quonda/text/Font.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
 namespace quonda::text {

@@ -11,6 +11,10 @@
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
+#include "runtime/StringMap.h"
 
 namespace quonda::text {
 namespace {
@@ -206,6 +210,29 @@ TEST_F(InlineElementTest, TilesComeFromTheRegistryByName) {
     }
     auto missing = placed("tile", "stone");
     EXPECT_EQ(missing->character->xadvance, 0);
+    TileStandIn::drawable = nullptr;
+}
+
+TEST_F(InlineElementTest, AMakerReplacedByAScriptMakesTheNextTilesObject) {
+    rt::registerClass<TileStandIn>();
+    TileStandIn::drawable = rt::make<display::RectangleDisplayable>(0xFF0000);
+    const rt::ClassInfo* kind = rt::ClassRegistry::find("com.brellwick.quonda.text.TileCharacter");
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(kind->parent(), rt::ClassRegistry::find("com.brellwick.quonda.text.DisplayCharacter"));
+    const rt::Dynamic original = rt::readMember(kind->classValue(), "makeTile", true);
+    auto before = placed("tile", "grass scale=3");
+    auto vars = EventHandler::createVariables();
+    const rt::Dynamic replacement = EventHandler::_eval(
+        rt::String("function(tile, sx, sy, color, hsv) { madeAt = sx; return null; }"), vars, nullptr);
+    rt::writeMember(kind->classValue(), "makeTile", replacement, true);
+    // Both glyphs call the maker as it is now.
+    for (const auto& glyph : {before, placed("tile", "grass scale=3")}) {
+        vars->set(rt::String("madeAt"), rt::Dynamic());
+        EXPECT_TRUE(rt::call(glyph->character->userData, {}).isNull());
+        EXPECT_EQ(rt::toNumber(vars->get(rt::String("madeAt"))), 3);
+    }
+    rt::writeMember(kind->classValue(), "makeTile", original, true);
+    EXPECT_TRUE(rt::call(before->character->userData, {}).as<display::DisplayObject>());
     TileStandIn::drawable = nullptr;
 }
 

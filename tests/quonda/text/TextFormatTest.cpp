@@ -5,6 +5,11 @@
 #include "MarkupFixture.h"
 #include "quonda/EventHandler.h"
 #include "quonda/text/Character.h"
+#include "quonda/text/ScriptTextHandler.h"
+#include "runtime/AnonObj.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/ScriptException.h"
 
 namespace quonda::text {
 namespace {
@@ -27,8 +32,12 @@ TEST_F(MarkupFixture, EscapedTextShowsItsBracketsAndRunsNoTag) {
         const char* text;
         const char* shown;  // '=' and '/' have no glyph in the letters font
     };
-    const Case cases[] = {{"a[b]c", "a[b]c"},         {"[[", "[["},          {"x[", "x["},
-                          {"[i]I[/b]", "[i]I[b]"}, {"[ins=[b]]", "[ins[b]]"}, {"[if=true|yes]", "[iftrue|yes]"}};
+    const Case cases[] = {{"a[b]c", "a[b]c"},
+                          {"[[", "[["},
+                          {"x[", "x["},
+                          {"[i]I[/b]", "[i]I[b]"},
+                          {"[ins=[b]]", "[ins[b]]"},
+                          {"[if=true|yes]", "[iftrue|yes]"}};
     for (const Case& c : cases) {
         EXPECT_EQ(parse(TextFormat::escapeMarkup(rt::String(c.text)).str()),
                   (std::map<test::Style, std::string>{{{font.get(), 0, 0}, c.shown}}))
@@ -37,6 +46,34 @@ TEST_F(MarkupFixture, EscapedTextShowsItsBracketsAndRunsNoTag) {
     EXPECT_TRUE(handler->tags.empty());
     EXPECT_EQ(TextFormat::escapeMarkup(rt::String("no tags")).str(), "no tags");
     EXPECT_TRUE(TextFormat::escapeMarkup(rt::String()).isNull());
+}
+
+TEST_F(MarkupFixture, AScriptObjectAnsweringTheFourNamesIsAHandler) {
+    auto vars = EventHandler::createVariables();
+    vars->set(rt::String("seen"), rt::Dynamic(""));
+    vars->set(rt::String("lines"), rt::Dynamic(rt::make<WrapCharacterPlacer>(1000.0)));
+    const auto fn = [&](const char* text) { return EventHandler::_eval(rt::String(text), vars, nullptr); };
+    auto obj = rt::make<rt::AnonObj>();
+    obj->set("createPlacer", fn("function(w, multi, align, wrap, pad) { return lines; }"));
+    obj->set("startCustomTag",
+             fn("function(tag, p, map, ins) { seen = seen + \"<\" + tag + \">\"; ins(p); return true; }"));
+    obj->set("endCustomTag", fn("function(tag) { seen = seen + \"</\" + tag + \">\"; return false; }"));
+    obj->set("getControls", fn("function() { return null; }"));
+    EXPECT_TRUE(ScriptTextHandler::implementedBy(rt::Dynamic(obj)));
+    auto fmt = rt::make<TextFormat>(rt::Dynamic(obj), 1000, true);
+    EXPECT_EQ(parse("a[q=x]b[/q]", fmt), (std::map<test::Style, std::string>{{{font.get(), 0, 0}, "axb"}}));
+    EXPECT_EQ(rt::toText(vars->get(rt::String("seen"))).str(), "<q></q>");
+    // An object missing one of the names is no handler.
+    auto partial = rt::make<rt::AnonObj>();
+    partial->set("createPlacer", obj->get("createPlacer"));
+    EXPECT_FALSE(ScriptTextHandler::implementedBy(rt::Dynamic(partial)));
+    EXPECT_THROW(rt::make<TextFormat>(rt::Dynamic(partial), 1000, true), rt::ScriptException);
+    // The interface lists its operations by name; the C++ handlers answer through it.
+    const rt::ClassInfo* c = rt::ClassRegistry::find(FormattedTextHandler::NAME);
+    ASSERT_TRUE(c);
+    for (const char* name : {"createPlacer", "startCustomTag", "endCustomTag", "getControls"})
+        EXPECT_TRUE(c->findMember(name)) << name;
+    EXPECT_TRUE(c->findMember("getControls")->invoke(handler.get(), rt::Args()).isNull());
 }
 
 TEST_F(MarkupFixture, FontsFollowBoldAndFallBackToTheDefault) {

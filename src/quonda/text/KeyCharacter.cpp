@@ -1,0 +1,93 @@
+#include "quonda/text/KeyCharacter.h"
+
+#include <cmath>
+#include <string>
+
+#include "quonda/display/DisplayObject.h"
+#include "quonda/text/ElementParams.h"
+#include "quonda/text/FontAttributes.h"
+#include "quonda/text/TileFormattedText.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
+
+namespace quonda::text {
+
+// Key caps are drawn by the widgets' key renderer; while it is not registered the glyph keeps
+// its room in the line with an empty object.
+rt::Dynamic& KeyCharacter::makeIcon = *new rt::Dynamic(rt::makeFunction(
+    [](rt::Args a) {
+        const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.KeyRenderer");
+        if (!c || !c->canConstruct()) return rt::Dynamic(rt::make<display::DisplayObject>());
+        const rt::Dynamic made = rt::createInstance(
+            c, rt::Args({rt::argOr(a, 0), rt::argOr(a, 1), rt::Dynamic(rt::toBool(rt::argOr(a, 2)))}));
+        if (auto* o = made.as<display::DisplayObject>()) {
+            const double scale = rt::toNumber(rt::argOr(a, 3));
+            o->set_scaleX(o->get_scaleX() * scale);
+            o->set_scaleY(o->get_scaleY() * scale);
+        }
+        return made;
+    },
+    4));
+
+double KeyCharacter::keyWidth() {
+    const rt::Dynamic w = staticByName("com.brellwick.quonda.ui.KeyRenderer", "WIDTH");
+    return w.isNumber() ? w.asNumber() : 32;
+}
+
+KeyCharacter::KeyCharacter(const rt::String& parameter, const rt::Ref<Font>& font_, rt::Dynamic controls)
+    : DisplayCharacter(font_) {
+    const double keyW = keyWidth();
+    xadvance = keyW * 1.75;
+    xoffset = keyW * 0.875;
+    const auto pieces = TileFormattedText::split(parameter.view(), ' ');
+    double scale = 1.0, h = keyW;
+    bool heightGiven = false, noArrow = false;
+    const rt::Dynamic hub = staticByName("com.brellwick.quonda.controls.ControlsHandler", "instance");
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i];
+        if (piece == "no_arrow") {
+            noArrow = true;
+        } else if (piece == "ignoreHeight") {
+            h = -std::fabs(h);
+        }
+        if (const size_t eq = piece.find('='); eq != std::string::npos) {
+            const std::string key = piece.substr(0, eq);
+            const std::string_view v = std::string_view(piece).substr(eq + 1);
+            if (key == "height") {
+                h = ElementParams::floatParam(v);
+                heightGiven = true;
+            } else if (key == "scale") {
+                scale = ElementParams::floatParam(v);
+            } else if (key == "type" && v == "gamepad") {
+                controls = memberByName(hub, "gamepadMapping", false);
+            } else if (key == "type" && v == "keyboard") {
+                controls = memberByName(hub, "keyboardMapping", false);
+            }
+        }
+    }
+    if (!heightGiven) h = scale * h;
+    xadvance *= scale;
+    xoffset *= scale;
+    yoffset = 0;
+    const rt::String action(pieces.empty() ? std::string() : pieces[0]);
+    userData = rt::makeFunction(
+        [action, controls, noArrow, scale](rt::Args) {
+            return rt::call(makeIcon, {rt::Dynamic(action), controls, rt::Dynamic(noArrow), rt::Dynamic(scale)});
+        },
+        0);
+    updateFont(font_, h * 0.75);
+}
+
+void KeyCharacter::reflect(rt::ClassBuilder<KeyCharacter>& c) {
+    c.name("com.brellwick.quonda.text.KeyCharacter")
+        .parent<DisplayCharacter>()
+        .ctor<rt::String, rt::Ref<Font>, rt::Dynamic>()
+        .staticField("makeIcon", &KeyCharacter::makeIcon);
+}
+
+}  // namespace quonda::text
