@@ -99,7 +99,8 @@ CountWindow::CountWindow(rt::Ref<Container> container_, rt::Dynamic, rt::Dynamic
             if (!pair->first.isNull()) {
                 if (rt::Ref<tile::Tile> t = tile::Tile::get(rt::toText(pair->first))) {
                     auto icon = rt::make<display::DisplayObject>(t->createDisplay(0, 0).as<display::Displayable>());
-                    const double s = t->getHeight() != 0 ? ICON / t->getHeight() : 0;
+                    // A tile without height cannot be fitted to the icon size: it shows as it is.
+                    const double s = t->getHeight() != 0 ? ICON / t->getHeight() : 1;
                     icon->set_scaleX(s);
                     icon->set_scaleY(s);
                     icon->set_x(x + TEXT_W);

@@ -2,6 +2,7 @@
 // blend modes, the format attributes and the container filler.
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/Image.h"
@@ -11,6 +12,7 @@
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/display/Bitmap.h"
@@ -194,6 +196,31 @@ rt::Dynamic xmlMakeProgressBar(IXml* v, const Vars& vars, const Locs& locals) {
     bar->set_y(rt::toNumber(r->y));
     return rt::Dynamic(bar);
 }
+
+// Layouts come from mods: containers nested past this depth are left empty, so a deep
+// layout neither runs the stack out nor builds without end.
+constexpr int32_t kMaxContainerDepth = 64;
+
+// Counts the containers being filled, one level for each fill that is running.
+class ContainerDepth {
+public:
+    ContainerDepth() { ++level_; }
+    ~ContainerDepth() { --level_; }
+    ContainerDepth(const ContainerDepth&) = delete;
+    ContainerDepth& operator=(const ContainerDepth&) = delete;
+
+    // False past the limit, with one warning for the level that reached it.
+    bool allowed() const {
+        if (level_ <= kMaxContainerDepth) return true;
+        common::TraceOutput::trace(rt::Dynamic("WARNING: container elements nested deeper than " +
+                                               std::to_string(kMaxContainerDepth) + " levels are left empty"),
+                                   rt::Dynamic());
+        return false;
+    }
+
+private:
+    static inline int32_t level_ = 0;
+};
 
 }  // namespace
 
@@ -420,6 +447,8 @@ void XMLWindow::__updateContainer(const rt::Dynamic& container, const rt::Dynami
                                   const Locs& locals, const rt::Dynamic& createElement) {
     auto* target = rt::checkNotNull(container.as<display::DisplayObjectContainer>());
     IXml* view = xmlView(xml);
+    ContainerDepth depth;
+    if (!depth.allowed()) return;
     ScopedVar scope(vars, "container", container);
     const rt::Dynamic make = createElement.isNull()
                                  ? rt::makeFunction(

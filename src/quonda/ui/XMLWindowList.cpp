@@ -123,8 +123,8 @@ void XMLWindow::rearrange(const rt::Dynamic& element, const Vars& vars_, const L
     int32_t to = integer(v, "to", vars_, locals_);
     if (to >= from) --to;
     const auto size = static_cast<int32_t>(items.size());
-    if (to < 0) to = std::max(0, size + to);
-    if (to > size) to = size;
+    // A negative index counts nothing from the end: it is the front of the list.
+    to = std::clamp(to, 0, size);
     items.insert(items.begin() + to, moved);
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
+#include "script/TreeValues.h"
 
 namespace quonda::ui {
 
@@ -37,7 +38,7 @@ XmlItemRenderer::XmlItemRenderer(rt::Dynamic addBasicElement_, rt::Dynamic creat
     IXml* view = rt::checkNotNull(xml.get());
     width = EventHandler::evalFloat(view->getXmlForAttr(rt::String("width")), rt::String("width"), vars, locals);
     if (rt::Ref<platform::Xml> e = view->getXmlForAttr(rt::String("height")); e && e->exists(rt::String("height")))
-        height = EventHandler::parseXml(e, rt::String("height"));
+        height = script::TreeValues::expr(EventHandler::parseXml(e, rt::String("height")).get());
 }
 
 void XmlItemRenderer::buildRow(const rt::Dynamic& item, const rt::Dynamic& add) {
@@ -98,9 +99,9 @@ void XmlItemRenderer::update(const rt::Dynamic&, const rt::Dynamic&) {}
 double XmlItemRenderer::getHeight(const rt::Dynamic& item) {
     if (!item.isNull() && heights->exists(item)) return rt::toNumber(heights->get(item));
     rt::Dynamic value;
-    if (height) {
+    if (!height.isNull()) {
         ScopedLocal bound(locals, "item", item);
-        value = EventHandler::interpret(height, vars, locals);
+        value = EventHandler::interpretValue(height, vars, rt::Dynamic(locals));
     }
     const double h = value.isNumber() ? value.asNumber() : 0.0;
     if (!item.isNull()) heights->set(item, rt::Dynamic(h));
@@ -114,7 +115,7 @@ void XmlItemRenderer::reflect(rt::ClassBuilder<XmlItemRenderer>& c) {
         .field("xml", &R::xml)
         .field("handler", &R::handler)
         .field("width", &R::width)
-        .constant("height", rt::Dynamic())
+        .field("height", &R::height)
         .functionField("addBasicElement", &R::addBasicElement)
         .functionField("createListButton", &R::createListButton)
         .field("vars", &R::vars)

@@ -3,7 +3,6 @@
 #include "quonda/ui/ListItemRenderer.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
-#include "script/Expr.h"
 
 namespace rt {
 class ObjectMap;
@@ -31,7 +30,7 @@ public:
     rt::Ref<IXml> xml;
     rt::Dynamic handler;  // an ItemHandler, or null
     double width = 0;
-    script::ExprPtr height;
+    rt::Dynamic height;            // the parsed height script in its script form, or null
     rt::Dynamic addBasicElement;   // function (view, vars, locals) -> display object or null
     rt::Dynamic createListButton;  // function (content, template, item)
     rt::Ref<rt::StringMap> vars;

@@ -3,6 +3,7 @@
 #include "XmlWindowFixture.h"
 #include "quonda/common/Pair.h"
 #include "quonda/event/FloatEvent.h"
+#include "quonda/tile/Tile.h"
 #include "quonda/ui/CountWindow.h"
 #include "quonda/ui/Spinner.h"
 
@@ -57,6 +58,23 @@ TEST_F(CountWindowTest, CostLinesShowSignedTotalsThatFollowTheQuantity) {
     const std::pair<double, const char*> totals[] = {
         {1234, "+1,234"}, {1500000, "+1,500K"}, {999999, "+999,999"}, {-2000000, "-2,000K"}};
     for (const auto& [total, text] : totals) EXPECT_EQ(CountWindow::costText(total).str(), text);
+}
+
+TEST_F(CountWindowTest, ACostTileWithoutHeightShowsItsIconUnscaled) {
+    tile::Tile::tiles = rt::Dynamic();
+    tile::Tile::setTile(rt::String("flat"), rt::String(), platform::Xml::parse(rt::String("<tile/>"))->firstElement());
+    rt::Ref<CountWindow> w = count({rt::Dynamic(rt::make<common::Pair>(rt::Dynamic("flat"), rt::Dynamic(2)))});
+    const double iconX = (CountWindow::WIDTH - CountWindow::COST_W) * 0.5 + CountWindow::TEXT_W;
+    int icons = 0;
+    for (int32_t i = 0; i < w->numChildren(); ++i) {
+        rt::Ref<display::DisplayObject> c = w->getChildAt(i);
+        if (c->get_x() != iconX) continue;
+        ++icons;
+        EXPECT_EQ(c->get_scaleX(), 1);
+        EXPECT_EQ(c->get_scaleY(), 1);
+    }
+    EXPECT_EQ(icons, 1);
+    tile::Tile::reset();
 }
 
 TEST_F(CountWindowTest, ConfirmWaitsForTheSlideThenAnswersAtOnceAndCancelDoesNot) {

@@ -105,7 +105,8 @@ TEST_F(ModUploadWindowTest, OnlyAnIdOfDigitsReachesTheUploadAndTheUploadRunsOnce
 TEST_F(ModUploadWindowTest, TheTitleShowsTheModsNameAsWritten) {
     common::Lang::loadLanguage(
         platform::Xml::parse(
-            rt::String("<lang id='en'><section id='store'><text id='upload_title'>Upload {name}</text></section></lang>"))
+            rt::String(
+                "<lang id='en'><section id='store'><text id='upload_title'>Upload {name}</text></section></lang>"))
             ->firstElement(),
         rt::String("data/lang/"));
     common::Lang::setLang(rt::String("en"));

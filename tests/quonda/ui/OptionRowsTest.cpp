@@ -104,6 +104,29 @@ TEST_F(OptionRowsTest, EachItemKindGetsItsRow) {
     EXPECT_NE(r->create(rt::Dynamic(OptionRenderer::languageOption()), 0, 0).as<ChoiceOption>(), nullptr);
 }
 
+TEST_F(OptionRowsTest, RowsListenToTheirValueOnlyWhileOnTheStage) {
+    auto r = renderer();
+    std::vector<rt::Ref<Mutable>> values;
+    const auto value = [&](const rt::Dynamic& initial) {
+        values.push_back(observable(initial));
+        return values.back();
+    };
+    const rt::Dynamic items[] = {
+        rt::Dynamic(rt::make<MutableIntValue>(rt::String("int"), value(rt::Dynamic(1)), 0, 3)),
+        rt::Dynamic(rt::make<MutableFloatValue>(rt::String("float"), value(rt::Dynamic(0.5)))),
+        rt::Dynamic(
+            rt::make<ArrayOptionValue>(rt::String("choice"), value(rt::Dynamic(0)), rt::Dynamic(list({"a", "b"})))),
+        rt::Dynamic(rt::make<MutableBoolValue>(rt::String("bool"), value(rt::Dynamic(true)))),
+        rt::Dynamic(rt::make<MutableStringValue>(rt::String("text"), value(rt::Dynamic("t")))),
+    };
+    std::vector<rt::Ref<display::DisplayObject>> rows;
+    for (const rt::Dynamic& item : items) rows.push_back(r->create(item, 0, 0).asRef<display::DisplayObject>());
+    for (auto& row : rows) app->root->addChild(row.get());
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_TRUE(values[i]->hasEventListener(Mutable::UPDATED)) << i;
+    for (auto& row : rows) app->root->removeChild(row.get());
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_FALSE(values[i]->hasEventListener(Mutable::UPDATED)) << i;
+}
+
 TEST_F(OptionRowsTest, SizesSplitAndTextRows) {
     auto r = rt::make<OptionRenderer>(region, rt::String(), display::InterfaceRef<ItemHandler>(handler), 300,
                                       rt::Dynamic(skin), PointFactory::getDefault(), 10, 4, 0.5, rt::Dynamic());

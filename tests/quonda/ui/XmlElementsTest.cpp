@@ -95,6 +95,27 @@ TEST_F(XmlElementsTest, ContainersBuildTheirChildrenWithTheContainerVariableScop
     EXPECT_EQ(o->get_scaleX(), 2);
 }
 
+TEST_F(XmlElementsTest, ContainersNestedPast64LevelsAreLeftEmptyWithOneWarning) {
+    for (int levels : {100, 20000}) {
+        traces.clear();
+        std::string xml;
+        for (int i = 0; i < levels; ++i) xml += "<container><rect/>";
+        for (int i = 0; i < levels; ++i) xml += "</container>";
+        rt::Ref<display::DisplayObject> o = element(xml);
+        int filled = 0;
+        for (auto* c = dynamic_cast<display::DisplayObjectContainer*>(o.get()); c && c->numChildren() > 0;
+             c = dynamic_cast<display::DisplayObjectContainer*>(c->getChildAt(c->numChildren() - 1).get()))
+            ++filled;
+        EXPECT_EQ(filled, 64) << levels;
+        ASSERT_EQ(traces.size(), 1u) << levels;
+        EXPECT_EQ(traces[0].rfind("WARNING: ", 0), 0u) << traces[0];
+        // The limit counts open fills only: the next layout builds as deep again.
+        EXPECT_EQ(dynamic_cast<display::DisplayObjectContainer*>(element("<container><rect/></container>").get())
+                      ->numChildren(),
+                  1);
+    }
+}
+
 TEST_F(XmlElementsTest, UnknownElementsGiveNothing) {
     EXPECT_EQ(element("<nothingKnown/>"), nullptr);
     EXPECT_EQ(element("<sprite value='3'/>"), nullptr);
@@ -183,6 +204,10 @@ TEST_F(XmlElementsTest, RearrangeMovesOneEntryCountingPositionsBeforeTheRemoval)
     EXPECT_EQ(order("<rearrange from='0' to='3'/>"), "bcade");
     EXPECT_EQ(order("<rearrange from='numChildren - 1' to='0'/>"), "eabcd");
     EXPECT_EQ(order("<rearrange from='9' to='0'/>"), "abcde");
+    // Negative indexes: "from" removes nothing, "to" is the front.
+    EXPECT_EQ(order("<rearrange from='4' to='-1'/>"), "eabcd");
+    EXPECT_EQ(order("<rearrange from='4' to='-9'/>"), "eabcd");
+    EXPECT_EQ(order("<rearrange from='-1' to='2'/>"), "abcde");
     EXPECT_EQ(order("<rearrange from='getChildIndex(c)' to='getChildIndex(a)'/>"), "cabde");
     EXPECT_TRUE(vars->get(rt::String("numChildren")).isNull());
     EXPECT_FALSE(vars->get(rt::String("getChildIndex")).isNull());

@@ -5,6 +5,7 @@
 #include "quonda/ui/ItemHandler.h"
 #include "quonda/ui/XmlButton.h"
 #include "quonda/ui/XmlItemRenderer.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "script/Names.h"
 
@@ -55,6 +56,18 @@ TEST_F(XmlItemRendererTest, RowsAreButtonsWithTheTemplateBuiltForTheirItem) {
     b->update();
     EXPECT_EQ(b->inner->numChildren(), skinLayers + 2);
     EXPECT_EQ(var("n"), 1);
+}
+
+TEST_F(XmlItemRendererTest, TheHeightScriptIsReadAndWrittenByName) {
+    rt::Ref<XmlItemRenderer> r = renderer("<renderer width='10' height='item * 2'/>");
+    const rt::Dynamic h = rt::readMember(rt::Dynamic(r), "height", true);
+    EXPECT_FALSE(h.isNull());
+    rt::Ref<XmlItemRenderer> other = renderer("<renderer width='10'/>");
+    EXPECT_TRUE(rt::readMember(rt::Dynamic(other), "height", true).isNull());
+    EXPECT_EQ(other->getHeight(rt::Dynamic(3)), 0);
+    rt::writeMember(rt::Dynamic(other), "height", h, true);
+    EXPECT_EQ(other->getHeight(rt::Dynamic(4)), 8);
+    EXPECT_EQ(r->getHeight(rt::Dynamic(5)), 10);
 }
 
 // A row's script that takes the renderer's layout away finishes the row from the layout it

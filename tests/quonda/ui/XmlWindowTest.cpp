@@ -8,7 +8,9 @@
 #include "quonda/ui/CloseButton.h"
 #include "quonda/ui/Details.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/Collector.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "script/Cell.h"
 #include "script/Names.h"
 
@@ -191,6 +193,61 @@ TEST_F(XmlWindowTest, SetContainerFillsATargetWithItemBoundAndRestored) {
     EXPECT_TRUE(!e || e->value.isNull());
     w->setContainer(rt::Dynamic(target), rt::Dynamic(), rt::Dynamic());
     EXPECT_EQ(target->numChildren(), 0);
+}
+
+// A window whose own elements throw when they carry the attribute "boom".
+class ThrowingWindow : public XMLWindow {
+public:
+    ThrowingWindow(rt::Ref<Container> c, rt::Dynamic ui, rt::Ref<IXml> xml, rt::Ref<rt::StringMap> vars)
+        : XMLWindow(Deferred{}, std::move(c), std::move(xml), std::move(vars), nullptr, true, false, false,
+                    rt::Dynamic()) {
+        build(ui);
+    }
+    rt::Dynamic addBasicElement(const rt::Dynamic& element, const rt::Ref<rt::StringMap>& v,
+                                const rt::Ref<script::Locals>& l) override {
+        if (auto* x = element.as<IXml>(); x && x->exists(rt::String("boom"))) rt::throwError("boom");
+        return XMLWindow::addBasicElement(element, v, l);
+    }
+};
+
+TEST_F(XmlWindowTest, AnElementThrowingThroughTheBuildSetsTheScopedVariablesBack) {
+    auto w = rt::make<ThrowingWindow>(rt::Ref<Container>(region), rt::Dynamic(skin), layout("<w/>"), vars);
+    vars->set(rt::String("window"), rt::Dynamic("outer window"));
+    vars->set(rt::String("container"), rt::Dynamic("outer container"));
+    auto target = rt::make<display::DisplayObjectContainer>();
+    EXPECT_THROW(w->setContainer(rt::Dynamic(target),
+                                 rt::Dynamic(layout("<f><container><rect/><container><rect boom='1'/></container>"
+                                                    "</container></f>")),
+                                 rt::Dynamic(7)),
+                 rt::ScriptException);
+    EXPECT_EQ(rt::toText(vars->get(rt::String("window"))).str(), "outer window");
+    EXPECT_EQ(rt::toText(vars->get(rt::String("container"))).str(), "outer container");
+    script::Locals::Entry* e = w->locals->find(script::Names::intern("item"));
+    EXPECT_TRUE(!e || e->value.isNull());
+}
+
+TEST_F(XmlWindowTest, AClosedWindowLeavesNothingAliveAfterACollection) {
+    const std::string text =
+        "<w><rect name='r' width='10' height='10'/><text name='t' text='Named'/>"
+        "<list cols='2'><renderer width='50' height='20'><rect width='5' height='5'/><text text='item'/></renderer>"
+        "<init>addItem('a'); addItem('b'); addItem('c')</init></list></w>";
+    const auto openAndClose = [&] {
+        auto own = EventHandler::createVariables();
+        auto w = rt::make<XMLWindow>(rt::Ref<Container>(region), rt::Dynamic(skin), layout(text), own, nullptr, true,
+                                     false, false);
+        app->root->addChild(w.get());
+        EXPECT_FALSE(own->get(rt::String("r")).isNull());
+        w->close();
+        w->remove();
+    };
+    // The first window fills what lives on (texts, skins).
+    openAndClose();
+    rt::Collector::collect();
+    const int64_t before = rt::RefObj::liveCount();
+    openAndClose();
+    rt::Collector::collect();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+    EXPECT_EQ(scriptErrors(), 0) << ::testing::PrintToString(traces);
 }
 
 TEST_F(XmlWindowTest, TransformDisplayableWrapsTheBackgroundEachTime) {
