@@ -18,6 +18,8 @@
 
 namespace quonda {
 
+double (*DebugInfoText::memoryInUse)() = &DeveloperConsole::totalMemory;
+
 DebugInfoText::DebugInfoText(const rt::Ref<rt::ArrayObj>& watch_, const rt::Ref<DeveloperConsole>& console_,
                              const rt::Ref<display::RectangleDisplayable>& bg_) {
     text = rt::make<common::mutable_::Mutable>();
@@ -57,7 +59,7 @@ void DebugInfoText::update(event::Event*) {
     size_t old = 0;
     while (old < stamps.size() && rt::toNumber(stamps[old]) < now - 1) ++old;
     stamps.erase(stamps.begin(), stamps.begin() + static_cast<std::ptrdiff_t>(old));
-    const double mem = std::floor(DeveloperConsole::totalMemory() / 1024 / 1024 * 100 + 0.5);
+    const double mem = std::floor(memoryInUse() / 1024 / 1024 * 100 + 0.5);
     std::string s =
         "FPS: " + std::to_string(stamps.size()) + "\nMEM: " + rt::toText(rt::Dynamic(mem / 100)).str() + " MB";
     if (watch) {

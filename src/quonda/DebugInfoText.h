@@ -37,6 +37,9 @@ public:
     rt::Ref<display::RectangleDisplayable> bg;
     rt::Ref<common::mutable_::Mutable> text;
 
+    // The memory figure shown, in bytes: the console's, unless a test puts a fixed one here.
+    static double (*memoryInUse)();
+
     DebugInfoText(const rt::Ref<rt::ArrayObj>& watch, const rt::Ref<DeveloperConsole>& console,
                   const rt::Ref<display::RectangleDisplayable>& bg);
 

@@ -418,6 +418,7 @@ void DeveloperConsole::reflect(rt::ClassBuilder<DeveloperConsole>& c) {
             "startDate", +[] { return rt::String(startDate()); },
             +[](rt::String s) { startDate() = std::string(s.isNull() ? "null" : s.view()); })
         .staticMethod("showResult", &D::showResult)
+        .staticMethod("sendReport", &D::sendReport)
         .staticMethod("totalMemory", &D::totalMemory)
         .staticProperty(
             "handleAction", +[] { return handleAction(); }, +[](rt::Dynamic f) { handleAction() = std::move(f); })

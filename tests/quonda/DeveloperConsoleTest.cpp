@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "AppFixture.h"
+#include "platform/Xml.h"
 #include "quonda/ConsoleRenderer.h"
 #include "quonda/DebugInfo.h"
 #include "quonda/DebugInfoText.h"
@@ -25,6 +26,9 @@
 #include "quonda/event/Register.h"
 #include "quonda/lerp/Register.h"
 #include "quonda/lerp/keyframe/Register.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/renderer/Register.h"
+#include "quonda/text/Font.h"
 #include "quonda/text/Register.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/ui/ClickableHandler.h"
@@ -505,6 +509,114 @@ TEST_F(DeveloperConsoleTest, TheDebugOverlayCountsFramesAndShowsWatchedValues) {
     fake->setTime(25);
     type(*console, "debug");
     EXPECT_EQ(fps(), "FPS: 1");
+}
+
+// A font of every printable ASCII character, 8 x 10 pixels each on a line of 14, so that
+// texts measure as they would on screen; it has no page image and draws nothing.
+rt::Ref<text::Font> asciiFont() {
+    std::string xml =
+        "<font><info face='Test' size='14'/><common lineHeight='14' base='11'/>"
+        "<pages><page id='0' file='page.png'/></pages><chars>";
+    for (int c = 33; c < 127; ++c)
+        xml += "<char id='" + std::to_string(c) +
+               "' x='0' y='0' width='8' height='10' xoffset='0' yoffset='0' xadvance='9' page='0'/>";
+    xml += "<char id='32' x='0' y='0' width='0' height='0' xoffset='0' yoffset='0' xadvance='5' page='0'/>";
+    return rt::make<text::Font>(platform::Xml::parse(rt::String(xml + "</chars></font>"))->firstElement(),
+                                rt::String("fonts/test.xml"));
+}
+
+class DebugOverlayTest : public DeveloperConsoleTest {
+protected:
+    void SetUp() override {
+        DeveloperConsoleTest::SetUp();
+        renderer::registerClasses();
+        DebugInfoText::memoryInUse = [] { return memory; };
+        makeApp();
+        DeveloperConsole::begin(rt::Dynamic(asciiFont()));
+        console = shown();
+        fake->setTime(20);
+        type(*console, "debug");
+    }
+    void TearDown() override {
+        DebugInfoText::memoryInUse = &DeveloperConsole::totalMemory;
+        memory = 0;
+        console = nullptr;
+        DeveloperConsoleTest::TearDown();
+    }
+    DebugInfoText& overlay() { return *dynamic_cast<DebugInfoText*>(console->debug_info->getChildAt(0).get()); }
+    std::string overlayText() { return std::string(rt::toText(overlay().text->get()).view()); }
+    std::string line(size_t n) {
+        std::string t = overlayText() + "\n";
+        size_t at = 0;
+        for (size_t i = 0; i < n; ++i) at = t.find('\n', at) + 1;
+        return t.substr(at, t.find('\n', at) - at);
+    }
+    void frameAtTime(double t) {
+        fake->setTime(t);
+        frames(1);
+    }
+
+    static inline double memory = 0;
+    rt::Ref<DeveloperConsole> console;
+};
+
+TEST_F(DebugOverlayTest, ASteadySixtyFramesASecondReadsSixtyOne) {
+    // Stamps from 20 to 21 inclusive: the frame exactly one second old still counts.
+    for (int k = 1; k <= 60; ++k) frameAtTime(20 + k / 60.0);
+    EXPECT_EQ(line(0), "FPS: 61");
+    frameAtTime(21 + 1 / 60.0);
+    EXPECT_EQ(line(0), "FPS: 61");
+}
+
+TEST_F(DebugOverlayTest, TheMemoryReadsInMebibytesToTwoDecimals) {
+    const std::pair<double, const char*> cases[] = {
+        {12.0 * 1024 * 1024, "MEM: 12 MB"},
+        {12.34 * 1024 * 1024, "MEM: 12.34 MB"},
+        {12.5 * 1024 * 1024, "MEM: 12.5 MB"},
+        // Past what a 32-bit count holds.
+        {5.0 * 1024 * 1024 * 1024, "MEM: 5120 MB"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        memory = bytes;
+        frames(1);
+        EXPECT_EQ(line(1), text);
+    }
+    EXPECT_GT(DeveloperConsole::totalMemory(), 0.0);
+}
+
+TEST_F(DebugOverlayTest, AnEngineObjectShowsItsShortClassName) {
+    console->vars->set(rt::String("p"), rt::Dynamic(rt::make<renderer::Point>()));
+    type(*console, "watch p");
+    frames(1);
+    EXPECT_EQ(line(2), "p: [Point]");
+}
+
+TEST_F(DebugOverlayTest, ShownAgainItReusesThePanelWithOneFrameListener) {
+    const DebugInfo* panel = console->debug_info.get();
+    type(*console, "debug hide");
+    EXPECT_FALSE(onRoot(console->debug_info));
+    fake->setTime(30);
+    type(*console, "debug");
+    EXPECT_EQ(console->debug_info.get(), panel);
+    // Refreshed at once, with the stamps of before dropped.
+    EXPECT_EQ(overlay().times->items.size(), 1u);
+    frames(2);
+    // One listener: one more stamp per frame.
+    EXPECT_EQ(overlay().times->items.size(), 3u);
+}
+
+TEST_F(DebugOverlayTest, AfterACapturedErrorTheOverlayFreezesUntilShownAgain) {
+    Application::throwCriticalError(rt::Dynamic("kaput"));
+    const std::string frozen = overlayText();
+    const size_t stamps = overlay().times->items.size();
+    memory = 7.0 * 1024 * 1024;
+    frameAtTime(20.5);
+    EXPECT_EQ(overlayText(), frozen);
+    EXPECT_EQ(overlay().times->items.size(), stamps);
+    type(*console, "debug hide");
+    type(*console, "debug");
+    frameAtTime(20.75);
+    EXPECT_EQ(line(1), "MEM: 7 MB");
 }
 
 TEST_F(DeveloperConsoleTest, TheReportHoldsTheRealSystemAndTheWaitingLog) {
