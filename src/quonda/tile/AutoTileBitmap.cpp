@@ -106,6 +106,9 @@ void AutoTileBitmap::loadGrid() {
     const int32_t w = img->get_width(), h = img->get_height(), tw = tileWidth, th = tileHeight;
     // A tile size of 0 or less cuts nothing: such a sheet has no cells.
     if (tw <= 0 || th <= 0 || w <= 0 || h <= 0) {
+        if (tw <= 0 || th <= 0)
+            warn("WARNING: Tile sheet " + id.str() + " has no usable cell size (" + std::to_string(tw) + " x " +
+                 std::to_string(th) + "): it has no cells");
         tiles_width = 0;
         return;
     }
@@ -147,7 +150,11 @@ void AutoTileBitmap::loadImages(const rt::Dynamic& images, int32_t offsetX, int3
             // has nothing to show and is skipped.
             const int32_t n = intAttr(*e, "equals");
             const auto* same = n >= 0 && n < frames->length() ? frames->items[size_t(n)].as<TileFrame>() : nullptr;
-            if (!same) continue;
+            if (!same) {
+                warn("WARNING: Tile sheet " + id.str() + ": an image names entry " + std::to_string(n) +
+                     " in equals, which is not set; it is skipped");
+                continue;
+            }
             frame = rt::make<TileFrame>(same->id, fx, fy);
         } else {
             frame = rt::make<TileFrame>(counter, fx, fy);

@@ -346,8 +346,10 @@ rt::Dynamic Tile::createDisplay(int32_t column, int32_t row) {
     const int32_t key = rt::wrapAdd(rt::wrapAdd(column, rt::wrapMul(row, 32768)), 536887296);
     rt::Dynamic made = displayables->get(key);
     if (!made.isNull()) return made;
-    made = newDisplay(column, row, rt::make<TileBuilder>().get(), 0, 0, 0);
-    displayables->set(key, made);
+    auto builder = rt::make<TileBuilder>();
+    made = newDisplay(column, row, builder.get(), 0, 0, 0);
+    // Drawn while a sheet's image is still on its way: made again on the next call.
+    if (!builder->incomplete) displayables->set(key, made);
     return made;
 }
 

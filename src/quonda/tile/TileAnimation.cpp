@@ -128,14 +128,22 @@ TileAnimation::TileAnimation(rt::String id_, rt::Ref<IXml> xml_)
     }
 }
 
-bool TileAnimation::full() const {
-    return getFrameCount() >= MAX_FRAMES;
+bool TileAnimation::full() {
+    if (getFrameCount() < MAX_FRAMES) return false;
+    if (!capped_) {
+        capped_ = true;
+        sayAnimation("WARNING: Too many frames in animation " + id.str() + ": only the first " +
+                         std::to_string(MAX_FRAMES) + " are kept",
+                     "addFrames");
+    }
+    return true;
 }
 
 void TileAnimation::append(int32_t x, int32_t y, bool visible, double offsetX, double offsetY, double length) {
     if (full()) return;
     frames->items.push_back(rt::Dynamic(rt::make<Frame>(x, y, visible, offsetX, offsetY)));
-    cdf->items.push_back(rt::Dynamic(length));
+    // A negative (or not numeric) length lasts no time: the running sums never go back.
+    cdf->items.push_back(rt::Dynamic(length > 0 ? length : 0.0));
 }
 
 void TileAnimation::addFrames(const rt::Ref<platform::Xml>& element) {

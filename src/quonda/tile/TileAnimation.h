@@ -75,7 +75,10 @@ public:
 
 private:
     void append(int32_t x, int32_t y, bool visible, double offsetX, double offsetY, double length);
-    bool full() const;
+    // True when no further frame fits; the first refused frame is reported, once.
+    bool full();
+
+    bool capped_ = false;
 };
 
 }  // namespace quonda::tile

@@ -25,6 +25,7 @@ void TileBuilder::start() {
     data = rt::make<rt::ArrayObj>();
     displayables = rt::make<rt::ArrayObj>();
     lastImage = nullptr;
+    incomplete = false;
 }
 
 // A script may add before starting or clear the lists by name: they are made again.
@@ -37,7 +38,10 @@ void TileBuilder::addRect(platform::Image* image, double x, double y, display::R
     if (!rect || !(num(rect->width) > 0) || !(num(rect->height) > 0)) return;
     // A sheet whose image has not arrived has nothing to show yet; its rectangles must not
     // join the next run and be drawn from another image.
-    if (!image) return;
+    if (!image) {
+        incomplete = true;
+        return;
+    }
     ensureStarted();
     if (image != lastImage.get()) {
         buildLast();
@@ -52,7 +56,13 @@ void TileBuilder::addRect(platform::Image* image, double x, double y, display::R
 
 void TileBuilder::addTile(TileBitmap* sheet, double x, double y, int32_t index, TileArgs* args, int32_t subtile,
                           TileFrame* frame) {
-    if (!sheet || index < 0) return;
+    if (!sheet) return;
+    // Before its image arrives a sheet has no cells yet: what is built now is not whole.
+    if (!sheet->image.as<platform::Image>()) {
+        incomplete = true;
+        return;
+    }
+    if (index < 0) return;
     const rt::Ref<display::Rectangle2D> rect = sheet->getTileRect(index);
     if (!rect) return;
     if (subtile < 0)

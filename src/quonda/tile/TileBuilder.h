@@ -37,6 +37,9 @@ public:
     rt::Ref<platform::Image> lastImage;
     // Texture inset in texels of every rectangle built.
     double delta = 0;
+    // Since start: a rectangle was left out because its image has not arrived, so what
+    // finish returns is not the whole drawing.
+    bool incomplete = false;
 
     static double DEFAULT_DELTA;
 

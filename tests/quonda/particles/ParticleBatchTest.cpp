@@ -320,6 +320,33 @@ TEST_F(ParticleBatchTest, TexturedBatchesAreTintedByColourOverWhite) {
     EXPECT_EQ(gpu().count("draw "), 1);
 }
 
+// A batch that was drawn, destroyed and dropped leaves no object and no GPU buffer behind.
+TEST_F(ParticleBatchTest, ADroppedBatchLeavesNothingAlive) {
+    const rt::Ref<ParticleInfo> info =
+        definition("<particles power='64'><spawn>particle.decay = -1; particle.velZ = 0.01;</spawn></particles>");
+    auto c = camera();
+    // The buffers held while the batch is drawn.
+    auto play = [&] {
+        auto s = rt::make<ParticleSystem3D>(info);
+        s->step(1);
+        s->step(1);
+        s->update();
+        s->render(&fb->g4(), c.get(), renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
+        const size_t held = gpu().buffers.size();
+        s->destroy();
+        return held;
+    };
+    // The first batch makes the shared programs and index buffer, and parses the scripts.
+    play();
+    rt::Collector::collect();
+    const size_t buffers = gpu().buffers.size();
+    const int64_t before = rt::RefObj::liveCount();
+    EXPECT_EQ(play(), buffers + 1);
+    rt::Collector::collect();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+    EXPECT_EQ(gpu().buffers.size(), buffers);
+}
+
 TEST_F(ParticleBatchTest, NothingToDrawBindsNothing) {
     auto s = batch();
     s->addParticle(rt::Dynamic(fixed(0, 0, 0, 0)));

@@ -51,6 +51,26 @@ TEST_F(ParticleSystemTest, AnEffectWithATotalLeavesItsParentTheFrameAfterItsLast
     EXPECT_EQ(endless->parent.get(), layer.get());
 }
 
+// Once a finished effect has left its parent and is dropped, nothing of it stays alive.
+TEST_F(ParticleSystemTest, AFinishedEffectLeavesNoObjectAlive) {
+    const rt::Ref<ParticleInfo> info =
+        definition("<particles power='10' spawnCount='10'><spawn>particle.decay = 0.5; particle.velX = 1;</spawn>"
+                   "</particles>");
+    auto play = [&] {
+        auto s = rt::make<ParticleSystem>(info);
+        layer->addChild(s.get());
+        for (int i = 0; i < 5; ++i) frame(*s, 1);
+        EXPECT_FALSE(s->parent);
+    };
+    // The first run parses the definition's scripts, which the definition keeps.
+    play();
+    rt::Collector::collect();
+    const int64_t before = rt::RefObj::liveCount();
+    play();
+    rt::Collector::collect();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+}
+
 TEST_F(ParticleSystemTest, ATransparentEffectStandsStill) {
     auto s = effect("<particles power='1'><spawn>particle.decay = 0; particle.velX = 1;</spawn></particles>");
     frame(*s, 1);

@@ -117,6 +117,28 @@ TEST_F(RendererTest, CompletionMayClearTheRenderer) {
     r->incFrame(1);
 }
 
+// Frames of negative length last no time, a negative rate runs no clock and the frames past
+// the bound are dropped with one warning: the last frame shows and nothing completes.
+TEST_F(RendererTest, AnAnimationWithoutAClockShowsItsLastFrame) {
+    anim("broken",
+         "<animation fps=\"-30\"><repeat count=\"70000\"><frame x=\"1\" length=\"-2\"/></repeat></animation>");
+    rt::Ref<TileAnimation> broken = TileAnimation::_get(rt::String("broken"));
+    EXPECT_EQ(broken->getFrameCount(), TileAnimation::MAX_FRAMES);
+    EXPECT_EQ(broken->getMaxTime(), 0);
+    EXPECT_EQ(count("WARNING: Too many frames in animation broken: only the first 65536 are kept"), 1);
+    auto r = renderer(30);
+    r->setAnimation(rt::String("broken"));
+    r->setOnComplete(recorder());
+    for (double t : {0.0, 3.0, -1.0}) {
+        r->setFrameTime(t);
+        EXPECT_EQ(r->current, TileAnimation::MAX_FRAMES - 1) << t;
+    }
+    r->incFrame(100);
+    EXPECT_EQ(r->current, TileAnimation::MAX_FRAMES - 1);
+    EXPECT_TRUE(completions.empty());
+    EXPECT_EQ(traces.size(), 1u);
+}
+
 TEST_F(RendererTest, UnknownNamesFallBackToSingle) {
     auto r = renderer();
     r->setAnimation(rt::String("nope"));

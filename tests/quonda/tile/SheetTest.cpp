@@ -79,6 +79,9 @@ TEST_F(SheetTest, NegativeWidthCountsColumns) {
 TEST_F(SheetTest, UnusableSizesCutNothing) {
     for (auto [tw, th] : {std::pair{0, 16}, std::pair{16, 0}}) {
         auto s = sheet(64, 64, tw, th);
+        EXPECT_EQ(count("WARNING: Tile sheet sheet.png has no usable cell size (" + std::to_string(tw) + " x " +
+                        std::to_string(th) + "): it has no cells"),
+                  1);
         EXPECT_EQ(s->rectCount(), 0);
         EXPECT_EQ(s->getOffset(1, 1), 1);
         EXPECT_FALSE(s->getTileRect2(1, 1));
@@ -114,6 +117,8 @@ TEST_F(SheetTest, DescriptionBuildsTheFrameTable) {
     // The image child with a negative frame keeps its rectangle; the one naming the
     // unfilled entry 1 adds nothing.
     EXPECT_EQ(allRects(*s), (Rects{{0, 0, 16, 16}, {16, 0, 8, 16}, {4, 4, 16, 16}}));
+    EXPECT_EQ(traces, (std::vector<std::string>{"WARNING: Tile sheet data/core/d.png: an image names entry 1 in equals, "
+                                                "which is not set; it is skipped"}));
     EXPECT_EQ(s->tiles_width, 2);
     ASSERT_TRUE(s->frames);
     EXPECT_EQ(s->frames->length(), 4);

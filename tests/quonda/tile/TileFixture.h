@@ -44,7 +44,7 @@ protected:
         DisplayFixture::SetUp();
         forget();
         // Every image path a test uses waits in the cache for arrive: no file is read.
-        for (const char* name : {"a", "d", "f", "h", "t", "s", "lay", "fresh", "none"})
+        for (const char* name : {"a", "d", "f", "h", "t", "s", "lay", "late", "fresh", "none"})
             common::Assets::makeImageData(rt::String(std::string("data/core/") + name + ".png"), false);
         common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
             traces.push_back(rt::toText(rt::argOr(a, 0)).str());

@@ -4,7 +4,11 @@
 #include "TileFixture.h"
 #include "quonda/display/BitmapDisplayable.h"
 #include "quonda/display/CompoundDisplayable.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/renderer/CachedVertices.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/tile/TileArgs.h"
+#include "quonda/tile/TileBatch.h"
 #include "quonda/tile/TileBuilder.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
@@ -142,6 +146,10 @@ TEST_F(TileTest, StridesGiveEachCellOfABlockItsOwnCell) {
     EXPECT_EQ(cells(*square, 8, 0), std::vector<std::string>{"1,0"});
     // Invalid strides draw no layers rather than dividing by zero.
     EXPECT_TRUE(cells(*define("zero", "<tile stride=\"x\"><tile sheet=\"lay.png\" p=\"1\"/></tile>"), 0, 0).empty());
+    // So do layers whose first sheet has no cell size.
+    Tile::loadTilesheet(rt::String("data/core/f.png"), view("<tilesheet width=\"0\" height=\"0\"/>"));
+    arrive("data/core/f.png", 64, 64);
+    EXPECT_TRUE(cells(*define("nocell", "<tile><tile sheet=\"f.png\" p=\"1\"/></tile>"), 8, 8).empty());
 }
 
 TEST_F(TileTest, CallerOffsetsMoveTheBaseAndOnlyAnimatedLayers) {
@@ -168,6 +176,44 @@ TEST_F(TileTest, DrawablesAreCachedPerOffsets) {
     EXPECT_EQ(t->getWidth(), 8);
     EXPECT_EQ(t->getHeight(), 8);
     EXPECT_EQ(rect(t->getInnerBounds().get()), (std::vector<double>{8, 0, 8, 8}));
+}
+
+// A drawable made while one of its sheets has no image yet is not kept: once the image has
+// arrived the tile is drawn whole, and that drawable is the one kept.
+TEST_F(TileTest, AHalfBuiltDrawableIsMadeAgainOnceItsSheetArrives) {
+    Tile::loadTilesheet(rt::String("data/core/late.png"), view("<tilesheet width=\"8\" height=\"8\"/>"));
+    rt::Ref<Tile> t =
+        define("two", "<tile sheet=\"lay.png\" x=\"1\"><tile sheet=\"late.png\" x=\"2\" p=\"0\"/></tile>");
+    const rt::Dynamic early = t->createDisplay(0, 0);
+    EXPECT_TRUE(early.as<display::BitmapDisplayable>());
+    EXPECT_NE(t->createDisplay(0, 0).asObject(), early.asObject());
+    arrive("data/core/late.png", 64, 64);
+    const rt::Dynamic whole = t->createDisplay(0, 0);
+    const auto* both = whole.as<display::CompoundDisplayable>();
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->displayables->length(), 2);
+    EXPECT_EQ(t->createDisplay(0, 0).asObject(), whole.asObject());
+}
+
+// The cached drawable of a tile lets its GPU buffer go while no node shows it, and makes a
+// new one when it is shown again.
+TEST_F(TileTest, ACachedDrawableNoNodeShowsHasFreedItsBuffer) {
+    rt::Ref<Tile> t = define("pair", "<tile sheet=\"lay.png\" x=\"1\"><tile sheet=\"lay.png\" x=\"2\" p=\"0\"/></tile>");
+    const rt::Dynamic made = t->createDisplay(0, 0);
+    auto* batch = made.as<TileBatch>();
+    ASSERT_TRUE(batch);
+    for (int shown = 0; shown < 2; ++shown) {
+        auto node = rt::make<display::DisplayObject>(t->createDisplay(0, 0).as<display::Displayable>());
+        app->root->addChild(node.get());
+        drawRoot();
+        ASSERT_TRUE(batch->renderable->vertices->vbo) << shown;
+        EXPECT_TRUE(gpu().buffers.count(batch->renderable->vertices->vbo->handle())) << shown;
+        const auto handle = batch->renderable->vertices->vbo->handle();
+        app->root->removeChild(node.get());
+        EXPECT_FALSE(batch->renderable->vertices->vbo) << shown;
+        EXPECT_FALSE(gpu().buffers.count(handle)) << shown;
+    }
+    EXPECT_EQ(t->createDisplay(0, 0).asObject(), made.asObject());
 }
 
 TEST_F(TileTest, RegistryAliasesAndMessages) {

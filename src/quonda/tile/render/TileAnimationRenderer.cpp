@@ -176,10 +176,11 @@ void TileAnimationRenderer::incFrame(double amount) {
 void TileAnimationRenderer::setFrameTime(double x) {
     if (!anim || !frames || std::isnan(x)) return;
     const double L = anim->getMaxTime() / deltaFrame;
-    // A length that is not a positive number (a rate or table a script broke) has no clock.
+    // A length that is not a positive number (frames of no length, a negative rate, or a
+    // table a script broke) has no clock: the last frame shows and it never completes.
     if (!(L > 0) || !std::isfinite(L)) {
         frame = 0;
-        current = 0;
+        current = std::max(0, frames->length() - 1);
         return;
     }
     if ((x < 0 || x >= L) && !onComplete.isNull()) rt::call(onComplete, {rt::Dynamic(animation)});
