@@ -85,9 +85,10 @@ std::string markup(int pieces, char variant) {
     return s;
 }
 
-void PageOfMarkupFromScratch(benchmark::State& state) {
+// Two texts of the given length set in turn, so each pass lays a text out from scratch.
+void alternateLayouts(benchmark::State& state, int pieces) {
     setUpText();
-    const rt::String a(markup(40, 'a')), b(markup(40, 'b'));
+    const rt::String a(markup(pieces, 'a')), b(markup(pieces, 'b'));
     auto text = rt::make<quonda::text::TileFormattedText>(rt::Dynamic(), 640, true, a);
     bool flip = false;
     for (auto _ : state) {
@@ -96,6 +97,8 @@ void PageOfMarkupFromScratch(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(a.view().size());
 }
+
+void PageOfMarkupFromScratch(benchmark::State& state) { alternateLayouts(state, 40); }
 BENCHMARK(PageOfMarkupFromScratch)->Unit(benchmark::kMicrosecond);
 
 void SameTextSetAgain(benchmark::State& state) {
@@ -106,17 +109,7 @@ void SameTextSetAgain(benchmark::State& state) {
 }
 BENCHMARK(SameTextSetAgain)->Unit(benchmark::kNanosecond);
 
-void TenThousandGlyphsWrapped(benchmark::State& state) {
-    setUpText();
-    const rt::String a(markup(200, 'a')), b(markup(200, 'b'));
-    auto text = rt::make<quonda::text::TileFormattedText>(rt::Dynamic(), 640, true, a);
-    bool flip = false;
-    for (auto _ : state) {
-        flip = !flip;
-        text->setText(flip ? b : a);
-    }
-    state.counters["bytes"] = static_cast<double>(a.view().size());
-}
+void TenThousandGlyphsWrapped(benchmark::State& state) { alternateLayouts(state, 200); }
 BENCHMARK(TenThousandGlyphsWrapped)->Unit(benchmark::kMicrosecond);
 
 // Every shown observable text checks its value each frame; nothing changed, so nothing is
