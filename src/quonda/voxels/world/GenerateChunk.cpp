@@ -689,15 +689,17 @@ GenThread* GenerateChunk::thread(int32_t i) {
 }
 
 void GenerateChunk::beginThreads(const Job& job) {
-    QUONDA_MAIN_THREAD();
+    // A worker of this pool gets a script error, not the main-thread stop: the job that
+    // called it is only a script fault.
     if (tOnWorker) rt::throwError("GenerateChunk: a worker cannot start a job of its own pool");
+    QUONDA_MAIN_THREAD();
     for (int32_t i = 0; i < THREADS; ++i) rt::checkNotNull(thread(i))->start();
     GenPool::get().post(rt::make<GenJob>(job));
 }
 
 void GenerateChunk::waitThreads() {
-    QUONDA_MAIN_THREAD();
     if (tOnWorker) rt::throwError("GenerateChunk: a worker cannot wait for its own pool");
+    QUONDA_MAIN_THREAD();
     GenPool::get().wait();
 }
 
