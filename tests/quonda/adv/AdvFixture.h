@@ -18,7 +18,9 @@
 #include "quonda/display/Register.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/events/Registered.h"
+#include "quonda/ui/Button.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/Prompt.h"
 #include "quonda/ui/Register.h"
 #include "runtime/Builtin.h"
 #include "runtime/Collector.h"
@@ -77,6 +79,15 @@ public:
     rt::Dynamic getRootContainer() override { return rt::Dynamic(screen); }
     void reload(const rt::Dynamic& state) override { reloads.push_back(rt::toText(state).str()); }
 };
+
+// A press of one of a prompt's buttons (0 yes or OK, 1 no) on the running application's
+// stage, with the slide-out that runs the button's function.
+inline void press(const rt::Ref<quonda::ui::Prompt>& p, int32_t button) {
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    app->root->addChild(p.get());
+    p->clickables->clickables->list->get(button).as<quonda::ui::Button>()->onClick();
+    p->finishMove();
+}
 
 // The classes the views, the runner and the application base reach by name.
 inline void registerAll() {

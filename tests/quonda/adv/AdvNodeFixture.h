@@ -8,9 +8,13 @@
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvEventHandler.h"
+#include "quonda/common/Register.h"
+#include "quonda/common/mutable/Register.h"
+#include "quonda/controls/Register.h"
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "quonda/lerp/Register.h"
 #include "quonda/lerp/keyframe/Register.h"
+#include "quonda/text/Register.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
@@ -134,6 +138,12 @@ class AdvNodeTest : public AdvFixture {
 protected:
     void SetUp() override {
         AdvFixture::SetUp();
+        // The collector walks objects by their registered fields: the windows the nodes
+        // make hold texts, observable values and controls, whose cycles it must see.
+        quonda::common::registerClasses();
+        quonda::common::mutable_::registerClasses();
+        quonda::controls::registerClasses();
+        quonda::text::registerClasses();
         quonda::lerp::keyframe::registerClasses();
         quonda::lerp::registerClasses();
         nodeApp = rt::make<NodeApp>();

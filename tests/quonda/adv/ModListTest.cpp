@@ -34,20 +34,13 @@ using quonda::ui::Choice;
 using quonda::ui::ModUploadWindow;
 using quonda::ui::Prompt;
 
-// The message a prompt shows, whether it asks, and a press of one of its buttons (0 yes or
-// OK, 1 no) with the slide-out that runs the button's function.
+// The message a prompt shows and whether it asks.
 std::string promptText(const rt::Ref<Prompt>& p) {
     auto* t = dynamic_cast<quonda::text::FormattedText*>(p->getChildAt(0).get());
     return t ? t->__txt.str() : std::string();
 }
 bool asks(const rt::Ref<Prompt>& p) {
     return !p->onAccept.isNull();
-}
-void press(const rt::Ref<Prompt>& p, int32_t button) {
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
-    app->root->addChild(p.get());
-    p->clickables->clickables->list->get(button).as<quonda::ui::Button>()->onClick();
-    p->finishMove();
 }
 
 // A store that accepts every upload: a creation answers "create_item" and goes on with
