@@ -78,6 +78,10 @@ void DebugInfoText::update(event::Event*) {
         }
     }
     rt::checkNotNull(text.get())->set(rt::Dynamic(rt::String(s)));
+    // The text drawable follows its value only from its first draw on; the refresh that
+    // runs as the panel comes onto the stage precedes that draw, so the value is laid out
+    // here to measure this frame's text rather than the last one shown.
+    if (auto* shown = dynamic_cast<text::MutableTextDisplayable*>(displayable.object())) shown->handleEvent(nullptr);
     const rt::Ref<display::Rectangle2D> bounds = displayable ? displayable->getBounds() : nullptr;
     const auto h = static_cast<int32_t>(std::ceil(bounds ? rt::toNumber(bounds->height) : 0.0));
     if (h != _height) {

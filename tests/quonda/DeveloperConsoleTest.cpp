@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -22,6 +23,7 @@
 #include "quonda/controls/Register.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/SizedDisplayable.h"
 #include "quonda/event/Register.h"
 #include "quonda/lerp/Register.h"
@@ -589,6 +591,39 @@ TEST_F(DebugOverlayTest, AnEngineObjectShowsItsShortClassName) {
     type(*console, "watch p");
     frames(1);
     EXPECT_EQ(line(2), "p: [Point]");
+}
+
+TEST_F(DebugOverlayTest, TheBackgroundFitsTheTextOfTheSameFrame) {
+    // (x, y, width, height) of the background, and the text's height and width.
+    auto background = [&] {
+        const auto r = overlay().bg->getBounds();
+        return std::vector<double>{rt::toNumber(r->x), rt::toNumber(r->y), rt::toNumber(r->width), rt::toNumber(r->height)};
+    };
+    auto textSize = [&] {
+        const auto r = overlay().displayable->getBounds();
+        return std::pair<double, double>{rt::toNumber(r->height), rt::toNumber(r->width)};
+    };
+    // Fitted as it came onto the stage, before it was ever drawn.
+    const double twoLines = textSize().first;
+    ASSERT_GT(twoLines, 0);
+    EXPECT_EQ(background(), (std::vector<double>{8, 8, 256, std::ceil(twoLines) + 4}));
+
+    console->vars->set(rt::String("m"), rt::Dynamic("one\ntwo\nthree"));
+    console->vars->set(rt::String("w"), rt::Dynamic(std::string(60, 'w')));
+    type(*console, "watch m");
+    type(*console, "watch w");
+    frames(1);
+    const auto [sixLines, wide] = textSize();
+    EXPECT_GT(sixLines, twoLines);
+    EXPECT_GT(wide, 256);
+    EXPECT_EQ(background(), (std::vector<double>{8, 8, 256, std::ceil(sixLines) + 4}));
+
+    // Changed while hidden: shown again, it fits the new text at once.
+    type(*console, "debug hide");
+    type(*console, "unwatch m");
+    type(*console, "debug");
+    EXPECT_LT(textSize().first, sixLines);
+    EXPECT_EQ(background(), (std::vector<double>{8, 8, 256, std::ceil(textSize().first) + 4}));
 }
 
 TEST_F(DebugOverlayTest, ShownAgainItReusesThePanelWithOneFrameListener) {
