@@ -4,6 +4,7 @@
 
 #include "StageFixture.h"
 #include "platform/Framebuffer.h"
+#include "platform/Image.h"
 #include "platform/graphics4/FakeDevice.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/renderer/BlendMode.h"
@@ -11,6 +12,7 @@
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/FontShader2D.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "quonda/text/FontManager.h"
 #include "quonda/text/FormattedText.h"
 #include "quonda/text/FormattedTextDisplayable.h"
 #include "quonda/text/TextDisplayable.h"
@@ -93,6 +95,29 @@ TEST_F(TextDrawTest, FormattedTextDrawsOneBatchPerColourAndShakeLevel) {
                            [](const std::string& v) { return v.find("0.25") != std::string::npos; }),
               wiggles.end());
     d->decRef();
+}
+
+TEST_F(TextDrawTest, FormattedTextDrawsOnceForEachFontColourAndShakeGroup) {
+    auto big = test::letters(40, 30, 32);
+    big->userData = rt::Dynamic(platform::Image::create(64, 32));
+    FontManager::set("big", rt::Dynamic(big));
+    const std::pair<const char*, int> cases[] = {
+        {"abc", 1},
+        {"a[color=ff0000]b[/color]c", 2},
+        // A style met again joins the batch of its first run.
+        {"[color=ff0000]a[/color]b[color=ff0000]c[/color]d", 2},
+        {"a[font=big]b[/font]c", 2},
+        {"a[font=big]b[color=ff0000]c[shake=1]d[/shake][/color][/font][shake=1]e", 5},
+    };
+    for (const auto& [markup, groups] : cases) {
+        auto t = rt::make<FormattedText>(rt::Dynamic(), 500, true, rt::String(markup));
+        auto* d = dynamic_cast<FormattedTextDisplayable*>(t->displayable.get());
+        d->incRef();
+        gpu().calls.clear();
+        draw(d);
+        EXPECT_EQ(gpu().count("draw "), groups) << markup;
+        d->decRef();
+    }
 }
 
 }  // namespace
