@@ -14,6 +14,7 @@ namespace {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT};
 
 struct sigaction handlersBefore[2];
+struct sigaction ourHandler;
 bool quitHandlersOn = false;
 std::atomic<int64_t> lastFrameEnd{0};
 std::atomic<int> quitSignalsSeen{0};
@@ -47,6 +48,9 @@ void onQuitSignal(int signal, siginfo_t* info, void* context) {
         monotonicNanoseconds() - lastFrameEnd.load() > int64_t(QuitSignals::kStuckSeconds) * 1000000000;
     if (quitSignalsSeen.fetch_add(1) > 0 || stuck) _exit(128 + signal);
     passOnQuitSignal(signal, info, context);
+    // The window system's handler puts itself back in place as it runs, which would leave
+    // the second signal to it alone: take the place back.
+    sigaction(signal, &ourHandler, nullptr);
 }
 
 }  // namespace
@@ -55,11 +59,11 @@ void QuitSignals::install() {
     if (quitHandlersOn) return;
     quitSignalsSeen = 0;
     frameEnded();
-    struct sigaction ours{};
-    ours.sa_sigaction = &onQuitSignal;
-    ours.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&ours.sa_mask);
-    for (int signal : kQuitSignals) sigaction(signal, &ours, &handlersBefore[quitSlotOf(signal)]);
+    ourHandler = {};
+    ourHandler.sa_sigaction = &onQuitSignal;
+    ourHandler.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&ourHandler.sa_mask);
+    for (int signal : kQuitSignals) sigaction(signal, &ourHandler, &handlersBefore[quitSlotOf(signal)]);
     quitHandlersOn = true;
 }
 

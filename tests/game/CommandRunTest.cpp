@@ -2,6 +2,7 @@
 
 #include "GameRootFixture.h"
 #include "game/CommandRun.h"
+#include "quonda/common/Data.h"
 #include "script/AsyncInterp.h"
 
 namespace gameroottest {
@@ -44,6 +45,28 @@ TEST_F(EndlessGenerationTest, IsCutIntoSlicesAndEndsByTheFrameGuard) {
     EXPECT_EQ(run.reason(), "the game did not start");
     EXPECT_GT(frames, game::CommandRun::MAX_WAIT_FRAMES);
     EXPECT_TRUE(hasLine("generating"));
+}
+
+// Settings a player edited by hand to two billion physics sub-steps: a new game still starts
+// and plays, with the bounded count and one warning however many frames read it.
+TEST_F(GameRootTest, AHugeStepCountInTheSettingsStartsAGameWithOneWarning) {
+    quonda::adv::AdvApp::settings->get(rt::String("steps"))->setInt(rt::Dynamic(int32_t(2000000000)));
+    game::CommandLine options;
+    options.newGame = true;
+    options.campaign = "story";
+    options.frames = 3;
+    game::CommandRun run(options);
+    int frames = 0;
+    while (run.frame() && frames < game::CommandRun::MAX_WAIT_FRAMES) {
+        platform::System::run(1);
+        ++frames;
+    }
+    EXPECT_FALSE(run.failed()) << run.reason();
+    EXPECT_TRUE(run.finished());
+    size_t warnings = 0;
+    for (const std::string& l : lines)
+        warnings += l.find("WARNING: The setting steps=2000000000 is outside 0..1000; 1000 is used") != std::string::npos;
+    EXPECT_EQ(warnings, 1u);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@ namespace {
 
 int reportPipe = -1;
 
-// Stands in for the window system's handler, which turns the signal into a quit request.
+// Stands in for the window system's handler, which turns the signal into a quit request and,
+// as the window system's does, puts itself back in place.
 void quitRequest(int) {
+    signal(SIGTERM, &quitRequest);
     const char q = 'q';
     [[maybe_unused]] ssize_t n = write(reportPipe, &q, 1);
 }
@@ -47,6 +49,37 @@ TEST(QuitSignalsTest, ASecondSignalEndsAProcessStuckOutsideItsFrames) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    close(fds[0]);
+}
+
+// A child that ends no frame for longer than the stuck bound: its first signal ends it at
+// once, and the window system's handler never sees it.
+TEST(QuitSignalsTest, AFirstSignalEndsAProcessWhoseLastFrameIsLongPast) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        reportPipe = fds[1];
+        struct sigaction before{};
+        before.sa_handler = &quitRequest;
+        sigemptyset(&before.sa_mask);
+        sigaction(SIGTERM, &before, nullptr);
+        platform::QuitSignals::install();
+        sleep(platform::QuitSignals::kStuckSeconds + 1);
+        const char ready = 'r';
+        [[maybe_unused]] ssize_t n = write(fds[1], &ready, 1);
+        for (;;) pause();
+    }
+    close(fds[1]);
+    EXPECT_EQ(readOne(fds[0]), 'r');
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    // The pipe holds nothing more: the quit request was never made.
+    EXPECT_EQ(readOne(fds[0]), 0);
     close(fds[0]);
 }
 

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/archive/ZipFixture.h"
@@ -51,6 +54,10 @@ protected:
     // The program with the arguments, headless and without waiting for the display, its
     // output kept; no shell is involved.
     ProgramRun run(std::vector<std::string> args) {
+        return finish(start(std::move(args)));
+    }
+    // The program started as run starts it; 0 when it could not start.
+    pid_t start(std::vector<std::string> args) {
         args.insert(args.begin(), {QUONDA_PROGRAM, "--headless", "-novsync", "--root", (base / "root").string()});
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -71,15 +78,19 @@ protected:
         posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
-        ProgramRun r;
         const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
-        if (spawned != 0) return r;
+        return spawned == 0 ? pid : 0;
+    }
+    // Waits for a started program and reads what it wrote.
+    ProgramRun finish(pid_t pid) {
+        ProgramRun r;
+        if (pid == 0) return r;
         int status = 0;
         waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readAll(out);
-        r.err = readAll(err);
+        r.out = readAll(base / "out.txt");
+        r.err = readAll(base / "err.txt");
         return r;
     }
     // The lines of the run's output that start with prefix.
@@ -198,6 +209,38 @@ TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
     EXPECT_NE(piped.err.find("not a regular file"), std::string::npos) << piped.err;
     ProgramRun bad = run({"--save", "slot0"});
     EXPECT_EQ(bad.status, 2);
+}
+
+// A mod whose script never ends holds the game where a quit request is never read; two
+// SIGTERMs end it, the second at once.
+TEST_F(EndToEndTest, TwoTerminationSignalsEndAGameStuckInAScript) {
+    fs::create_directories(base / "root" / "import" / "stuck");
+    std::ofstream(base / "root" / "import" / "stuck" / "mod.xml")
+        << "<mod><name>Stuck</name><script>trace('stuck'); while (true) {}</script><init/></mod>";
+    const pid_t pid = start({"--frames", "1000000"});
+    ASSERT_NE(pid, 0);
+    // The script runs once its line is out; a run that ended first fails below.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (readAll(base / "out.txt").find("stuck") == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, SIGTERM);
+    int status = 0;
+    const auto signalled = std::chrono::steady_clock::now();
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - signalled < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        FAIL() << "the game outlived two SIGTERMs";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_NE(readAll(base / "out.txt").find("stuck"), std::string::npos);
 }
 
 }  // namespace
