@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "quonda/Application.h"
-#include "quonda/adv/AdvApp.h"
-#include "quonda/common/Utils.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -13,6 +10,7 @@
 #include "runtime/Values.h"
 #include "script/AsyncHandlers.h"
 #include "script/ErrorObj.h"
+#include "script/InterpHost.h"
 #include "script/TreeReader.h"
 
 namespace script {
@@ -88,11 +86,7 @@ void AsyncInterp::executeAsync(const ExprPtr& e, rt::Dynamic complete) {
             return async->handleExpr(tree ? tree->root() : nullptr);
         },
         0));
-    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
-    if (!app) rt::nullObjectReference();
-    auto* adv = dynamic_cast<quonda::adv::AdvApp*>(app.get());
-    if (!adv) rt::invalidCast();
-    adv->addFrameListener(rt::bindMethod(this, &AsyncInterp::handleAsync), true);
+    InterpHost::addFrameListener(rt::bindMethod(this, &AsyncInterp::handleAsync));
 }
 
 bool AsyncInterp::handleAsync(double) {
@@ -117,7 +111,7 @@ bool AsyncInterp::handleAsync(double) {
         }
     } catch (const std::exception&) {
         rt::Dynamic text = failureText();
-        quonda::common::Utils::printExceptionTrace(rt::Dynamic("Script Error: " + rt::toText(text).str()));
+        InterpHost::printError(rt::Dynamic("Script Error: " + rt::toText(text).str()));
     }
     if (queue) queue->items.clear();
     run_ = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "runtime/AnonObj.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
 namespace script {
@@ -21,9 +22,14 @@ void plainError(const rt::Dynamic& error) {
     InterpHost::trace(error, rt::Dynamic());
 }
 
+void noFrames(const rt::Dynamic&) {
+    rt::nullObjectReference();
+}
+
 // Traces come from any thread; the program fills these once at start-up.
 std::atomic<InterpHost::TraceSink> traceSink{&plainTrace};
 std::atomic<InterpHost::ErrorPrinter> errorPrinter{&plainError};
+std::atomic<InterpHost::FrameListener> frameListener{&noFrames};
 
 }  // namespace
 
@@ -32,12 +38,20 @@ void InterpHost::install(TraceSink trace, ErrorPrinter printError) {
     errorPrinter = printError ? printError : &plainError;
 }
 
+void InterpHost::installFrames(FrameListener add) {
+    frameListener = add ? add : &noFrames;
+}
+
 void InterpHost::trace(const rt::Dynamic& value, const rt::Dynamic& position) {
     traceSink.load()(value, position);
 }
 
 void InterpHost::printError(const rt::Dynamic& error) {
     errorPrinter.load()(error);
+}
+
+void InterpHost::addFrameListener(const rt::Dynamic& step) {
+    frameListener.load()(step);
 }
 
 std::string InterpHost::defaultLine(const rt::Dynamic& value, const rt::Dynamic& position) {

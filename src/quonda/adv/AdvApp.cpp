@@ -28,6 +28,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Interp.h"
+#include "script/InterpHost.h"
 
 namespace quonda::adv {
 
@@ -58,6 +59,16 @@ rt::Dynamic xmlWindowElementFactory() {
 rt::Ref<AdvApp> advAppOrNull() {
     rt::Ref<Application> app = Application::getInstance();
     return rt::Ref<AdvApp>(dynamic_cast<AdvApp*>(app.get()));
+}
+
+// Asynchronous scripts step on the frames of the running application, which must be an
+// application base: the frame listeners are its own.
+void stepOnAppFrames(const rt::Dynamic& step) {
+    rt::Ref<Application> app = Application::getInstance();
+    if (!app) rt::nullObjectReference();
+    auto* adv = dynamic_cast<AdvApp*>(app.get());
+    if (!adv) rt::invalidCast();
+    adv->addFrameListener(step, true);
 }
 
 }  // namespace
@@ -100,6 +111,7 @@ void AdvApp::installHooks(const rt::Dynamic&, const rt::Dynamic& keyboard) {
     __prev_game_speed = 1.0;
     loading = true;
     script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return accessVar(rt::argOr(a, 0)); }, 1));
+    script::InterpHost::installFrames(&stepOnAppFrames);
     if (auto* kb = keyboard.as<common::Keyboard>()) common::Lang::defaultKeyboard = rt::Ref<common::Keyboard>(kb);
     if (getElement.isNull()) getElement = xmlWindowElementFactory();
     const char* handler = "com.brellwick.quonda.ui.ClickableHandler";
