@@ -41,6 +41,9 @@
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "world/BaseInfo.h"
+#include "world/Icon.h"
+#include "world/LightInfo.h"
+#include "world/ObjectInfo.h"
 
 namespace gamedata {
 namespace {
@@ -238,6 +241,29 @@ TEST_F(GameDataTest, TheWidgetTilesAndTheSpinnerSkinResolve) {
     auto spinner = rt::make<quonda::ui::Spinner>(region, 0, 9, count, 120, 30);
     quonda::common::TraceOutput::set(rt::Dynamic());
     for (const std::string& line : traced) EXPECT_EQ(line.find("No Tile found"), std::string::npos) << line;
+}
+
+// The world's lights and billboards have data to show: a torch on the generator, and the
+// hero's health bar, cut from the item icon sheet and drawn unlit.
+TEST_F(GameDataTest, TheGeneratorCarriesATorchAndTheHeroAHealthBar) {
+    load();
+    rt::Ref<world::ObjectInfo> generator = world::BaseInfo::getAs<world::ObjectInfo>(rt::String("structure"),
+                                                                                     rt::String("generator"));
+    ASSERT_TRUE(generator);
+    ASSERT_TRUE(generator->lights);
+    ASSERT_EQ(generator->lights->length(), 1);
+    EXPECT_EQ(generator->lights->get(0).as<world::LightInfo>()->id.str(), "torch");
+
+    rt::Ref<world::ObjectInfo> hero = world::BaseInfo::getAs<world::ObjectInfo>(rt::String("character"),
+                                                                                rt::String("hero"));
+    ASSERT_TRUE(hero);
+    auto* bar = hero->health_bar.as<world::Icon>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->sheet);
+    EXPECT_EQ(bar->sheet->id.str(), "data/core/tiles/items.png");
+    EXPECT_EQ(std::make_pair(bar->x, bar->y), std::make_pair(6, 1));
+    EXPECT_EQ(bar->type, 1);  // emissive
+    EXPECT_GT(hero->health_bar_z, 0);
 }
 
 // Quests, items, structures and block materials that the scripts name by a literal id.

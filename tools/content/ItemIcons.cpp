@@ -127,6 +127,15 @@ void drawEmblem(Canvas& c, float x, float y) {
     c.fillPolygon({x + 16, y + 5, x + 26, y + 16, x + 16, y + 16}, rgb(0x7ab0e8));
 }
 
+// The bar floated over a hurt character: the full width of the cell, since the world
+// stretches it by the health left. A dark rim around a green fill with a lighter top.
+void drawHealthBar(Canvas& c, float x, float y) {
+    c.fillRoundRect(x + 1, y + 12, 30, 8, 2, ICON_OUTLINE);
+    c.fillRoundRect(x + 2, y + 13, 28, 6, 1.5f, rgb(0x3fae46));
+    c.fillRect(static_cast<int>(x) + 3, static_cast<int>(y) + 14, static_cast<int>(x) + 29, static_cast<int>(y) + 16,
+               rgb(0x7ad67e));
+}
+
 }  // namespace
 
 void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputFolder& out) {
@@ -148,6 +157,7 @@ void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputF
     drawExport(c, 3 * CELL, CELL);
     drawDelete(c, 4 * CELL, CELL);
     drawEmblem(c, 5 * CELL, CELL);
+    drawHealthBar(c, 6 * CELL, CELL);
     out.png("core/tiles/items.png", c);
 }
 

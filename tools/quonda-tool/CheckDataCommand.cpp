@@ -94,13 +94,15 @@ int checkData(const fs::path& dir, std::ostream& out, std::ostream& err) {
         return rt::Dynamic();
     }));
 
-    // Scripts see the names the game's scripts see: the data loader's and the application
-    // base's.
+    // Scripts see the names the game's scripts see: the data loader's, the application
+    // base's and the game's own (definitions reach items, icons and the like by them).
     const rt::Dynamic savedVars = quonda::EventHandler::additionalVars;
     if (savedVars.isNull())
         quonda::EventHandler::additionalVars = rt::makeFunction(
             [](rt::Args a) {
-                quonda::adv::AdvApp::addBaseVars(rt::argOr(a, 0).asRef<rt::StringMap>());
+                const rt::Ref<rt::StringMap> vars = rt::argOr(a, 0).asRef<rt::StringMap>();
+                quonda::adv::AdvApp::addBaseVars(vars);
+                game::Main::addGameVars(vars);
                 return rt::Dynamic();
             },
             1);
