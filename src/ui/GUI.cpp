@@ -294,8 +294,11 @@ void GUI::init(quonda::event::Event* e) {
     LerpSprite::init(e);
     resize();
     const rt::Ref<world::Item> held = getSelectedItem();
-    if (rt::Ref<world::Action> action = getSelectedAction())
-        action->onActivate(rt::Dynamic(held), vars, rt::Dynamic(locals));
+    if (!activated) {
+        activated = true;
+        if (rt::Ref<world::Action> action = getSelectedAction())
+            action->onActivate(rt::Dynamic(held), vars, rt::Dynamic(locals));
+    }
     updateSelection();
     if (lastTool.isNull() && eye) {
         const rt::Dynamic hideTool = eye->vars ? eye->vars->get(rt::String("hideTool")) : rt::Dynamic();
@@ -374,16 +377,16 @@ void GUI::destroy(quonda::event::Event* e) {
     if (e) {
         endPress(true, held, false);
         endPress(false, held, false);
-        if (rt::Ref<world::Action> action = getSelectedAction())
-            action->onDeactivate(rt::Dynamic(held), vars, rt::Dynamic(locals));
+        if (activated) {
+            activated = false;
+            if (rt::Ref<world::Action> action = getSelectedAction())
+                action->onDeactivate(rt::Dynamic(held), vars, rt::Dynamic(locals));
+        }
     }
     subscribe(false);
     if (auto* shown = cursor.as<quonda::display::DisplayObject>(); shown && shown->parent)
         shown->parent->removeChild(shown);
-    if (!low_hp.isNull()) {
-        stopChannel(low_hp);
-        low_hp = rt::Dynamic();
-    }
+    endAlarm();
     if (!flight_sfx.isNull()) {
         rt::callMethod(flight_sfx, "kill", {});
         flight_sfx = rt::Dynamic();

@@ -93,6 +93,13 @@ public:
     rt::Ref<rt::ArrayObj> windows;
     rt::Dynamic pause_window;
     rt::Dynamic low_hp;
+    // Set while this player's low-health alarm is on, whether or not its sound channel has
+    // arrived (a data set without the sound hands none): the music peak follows the flags,
+    // never the channel.
+    bool alarmOn = false;
+    // Set while the held tool's action is activated by init, so a second init does not
+    // activate it again against one deactivation.
+    bool activated = false;
     rt::Dynamic warningPopup;
     rt::Dynamic lastTool;
     rt::Ref<quonda::renderer::Color> toolTint;
@@ -103,6 +110,10 @@ public:
 
     GUI(const rt::Ref<world::Object>& object, const rt::Ref<GameScreen>& container,
         const rt::Ref<world::Object>& eye = nullptr);
+    ~GUI() override;
+
+    // Players whose low-health alarm is on: the music peak is theirs together.
+    static int32_t alarmsOn();
 
     // ---- structure (GUI.cpp) ----
     void init(quonda::event::Event* e) override;
@@ -219,6 +230,8 @@ private:
     // The release steps of both presses, shared by the releases and the selection update.
     void endPress(bool alt, const rt::Ref<world::Item>& tool, bool select);
     void fallDamage(int32_t damage);
+    // Stops this player's alarm and its sound; the music comes back once no alarm is on.
+    void endAlarm();
 };
 
 }  // namespace ui

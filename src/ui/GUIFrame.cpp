@@ -1,5 +1,6 @@
 // The HUD's frame step: it drives the player character every game frame.
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -273,7 +274,10 @@ void GUI::stepGroundAndFlight(FrameStep& s) {
     const double d = std::fabs(s.bz - z_ground);
     z_ground = s.bz;
     if (!(d > MIN_FALL_DAMAGE)) return;
-    const int32_t damage = rt::doubleToInt(std::floor((d - MIN_FALL_DAMAGE) * fallDamage + 0.5));
+    // A blow past the Int range (a fall from far away, a huge rate) is the largest one, not
+    // the checked conversion's out-of-range value, which would read as no damage.
+    const double blow = std::floor((d - MIN_FALL_DAMAGE) * fallDamage + 0.5);
+    const int32_t damage = blow >= 2147483647.0 ? INT32_MAX : rt::doubleToInt(blow);
     if (damage <= 0 || !info || !hud::hasElement(info->xml, "onFall")) return;
     const rt::Dynamic apply = rt::CapturingFunction::make(
         {rt::Dynamic(s.keep)},

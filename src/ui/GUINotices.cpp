@@ -81,23 +81,52 @@ void GUI::rem_quest(const rt::Dynamic& e) {
     }
 }
 
+namespace {
+
+int32_t alarmCount = 0;
+
+}  // namespace
+
+// A HUD dropped without its destroy (its screen collected whole) takes its alarm out of the
+// count; the music is the next HUD's to bring back.
+GUI::~GUI() {
+    if (alarmOn && alarmCount > 0) --alarmCount;
+}
+
+int32_t GUI::alarmsOn() {
+    return alarmCount;
+}
+
 void GUI::updateHealth(const rt::Dynamic&) {
-    if (healthLowNote(object.get())) {
-        if (!low_hp.isNull()) return;
-        quonda::sound::Sound::play(rt::Dynamic(rt::String("low_hp")), true, 1.0, rt::bindMethod(this, &GUI::setLowHP));
-        quonda::sound::SoundManager::setBGMPeak(0.5);
+    if (!healthLowNote(object.get())) {
+        endAlarm();
         return;
     }
-    if (low_hp.isNull()) return;
-    hud::stopChannel(low_hp);
-    low_hp = rt::Dynamic();
-    quonda::sound::SoundManager::setBGMPeak(1.0);
+    if (alarmOn) return;
+    alarmOn = true;
+    ++alarmCount;
+    quonda::sound::SoundManager::setBGMPeak(0.5);
+    quonda::sound::Sound::play(rt::Dynamic(rt::String("low_hp")), true, 1.0, rt::bindMethod(this, &GUI::setLowHP));
+}
+
+void GUI::endAlarm() {
+    if (!low_hp.isNull()) {
+        hud::stopChannel(low_hp);
+        low_hp = rt::Dynamic();
+    }
+    if (!alarmOn) return;
+    alarmOn = false;
+    if (--alarmCount <= 0) {
+        alarmCount = 0;
+        quonda::sound::SoundManager::setBGMPeak(1.0);
+    }
 }
 
 void GUI::setLowHP(const rt::Dynamic& channel) {
     if (!low_hp.isNull()) hud::stopChannel(low_hp);
     low_hp = channel;
-    if (!healthLowNote(object.get())) {
+    // A channel that arrives after the alarm ended has nothing to sound for.
+    if (!alarmOn && !low_hp.isNull()) {
         hud::stopChannel(low_hp);
         low_hp = rt::Dynamic();
     }

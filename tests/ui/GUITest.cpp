@@ -74,8 +74,8 @@ TEST_F(HudTest, StageEntriesSubscribeOnceAndTheCursorGoesToTheTopLayer) {
     slot(2, "pick");
     ui::GUI& g = hud(false);
     showScreen();
-    g.init(nullptr);  // a second init leaves one set of listeners
-    EXPECT_EQ(counter("on"), 2);
+    g.init(nullptr);  // a second init leaves one set of listeners and one activation
+    EXPECT_EQ(counter("on"), 1);
     input->press(rt::String("next_tool"), 26);
     input->release(rt::String("next_tool"), 26);
     EXPECT_EQ(selected(), 1);
@@ -119,7 +119,8 @@ TEST_F(HudTest, SteppingSkipsUnusableSlotsAndWrapsOnlyWhenAsked) {
 TEST_F(HudTest, ToolKeysSelectSlotsByNumber) {
     ui::GUI& g = hud();
     const std::pair<const char*, int32_t> cases[] = {{"tool3", 2}, {"tool0", 0}, {"tool-4", 0},
-                                                     {"toolx", 0}, {"tool9", 4}, {"tool2", 1}};
+                                                     {"toolx", 0}, {"tool9", 4}, {"tool2", 1},
+                                                     {"tool99999999999", 4}, {"tool-99999999999", 0}};
     for (const auto& [name, expected] : cases) {
         g.onRelease(actionEvent("release", name));
         EXPECT_EQ(selected(), expected) << name;
@@ -423,13 +424,44 @@ TEST_F(HudTest, ACarriedItemKeepsSelectFromTheTool) {
     EXPECT_EQ(counter("select"), 0);
 }
 
-TEST_F(HudTest, LowHealthTurnsTheMusicDown) {
-    hud();
-    quonda::sound::SoundManager::bgm_peak = 1.0;
+// The alarm turns the music down while a player's health is low; the music comes back when
+// it is no longer low for any player, whether or not the alarm's sound ever arrived (this
+// data has none: the sound's callback comes at once, without a channel).
+TEST_F(HudTest, TheLowHealthAlarmHoldsTheMusicDownUntilNoPlayerIsLow) {
+    using quonda::sound::SoundManager;
+    ui::GUI& g = hud();
+    SoundManager::setBGMPeak(1.0);
     player->max_health->set(rt::Dynamic(100));
-    player->health->set(rt::Dynamic(19));
-    EXPECT_DOUBLE_EQ(quonda::sound::SoundManager::bgm_peak, 0.5);
-    quonda::sound::SoundManager::bgm_peak = 1.0;
+    const struct {
+        int health;
+        bool alarm;
+        double peak;
+    } steps[] = {{19, true, 0.5}, {15, true, 0.5}, {20, false, 1.0}, {19, true, 0.5},
+                 {0, false, 1.0}, {19, true, 0.5}, {80, false, 1.0}};
+    for (const auto& step : steps) {
+        player->health->set(rt::Dynamic(step.health));
+        SCOPED_TRACE(step.health);
+        EXPECT_EQ(g.alarmOn, step.alarm);
+        EXPECT_DOUBLE_EQ(SoundManager::bgm_peak, step.peak);
+    }
+    EXPECT_EQ(ui::GUI::alarmsOn(), 0);
+
+    // A second player's HUD: the music waits for both, and comes back when the last HUD
+    // with its alarm on is destroyed.
+    auto other = rt::make<world::Player>(definition<world::CharacterInfo>("character", "hero"), state);
+    other->max_health->set(rt::Dynamic(100));
+    other->health->set(rt::Dynamic(10));
+    auto otherScreen = rt::make<ui::GameScreen>(rt::Dynamic(player->area), rt::Dynamic(other), rt::Dynamic(input), 1);
+    auto otherHud = rt::make<ui::GUI>(other, otherScreen);
+    otherHud->updateHealth(rt::Dynamic());
+    player->health->set(rt::Dynamic(10));
+    player->health->set(rt::Dynamic(90));
+    EXPECT_DOUBLE_EQ(SoundManager::bgm_peak, 0.5);
+    EXPECT_EQ(ui::GUI::alarmsOn(), 1);
+    otherHud->destroy(nullptr);
+    EXPECT_FALSE(otherHud->alarmOn);
+    EXPECT_EQ(ui::GUI::alarmsOn(), 0);
+    EXPECT_DOUBLE_EQ(SoundManager::bgm_peak, 1.0);
 }
 
 }  // namespace
@@ -453,7 +485,8 @@ TEST_F(HudTest, FallsAboveFourUnitsDamageByTheDefinitionsRate) {
         int health, max, expected;
     };
     // 4 exactly does nothing; 2.5 rounds up to 3; the result stays within 0 and the maximum.
-    const Case cases[] = {{4, 10, 10, 10}, {4.5, 10, 10, 7}, {4.75, 3, 10, 0}, {5, 20, 10, 10}};
+    // A fall far past any Int still deals a bounded blow.
+    const Case cases[] = {{4, 10, 10, 10}, {4.5, 10, 10, 7}, {4.75, 3, 10, 0}, {5, 20, 10, 10}, {1e12, 10, 10, 0}};
     for (const Case& c : cases) {
         player->max_health->set(rt::Dynamic(c.max));
         player->health->set(rt::Dynamic(c.health));
