@@ -833,7 +833,8 @@ bool BaseObject::isPlayer() {
 }
 
 bool BaseObject::dropItem(const rt::Dynamic& item, double speed) {
-    if (item.isNull() || field(item, "info").isNull() || !area) return false;
+    // An item's definition is a property: its stored value alone is always null.
+    if (item.isNull() || rt::readMember(item, "info", true).isNull() || !area) return false;
     const rt::Dynamic items = field(rt::Dynamic(area), "items");
     if (items.isNull()) return false;
     Point& dir = *getViewDir();

@@ -11,6 +11,11 @@
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/sound/SoundManager.h"
+#include "quonda/ModHandler.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/display/ColorTransform.h"
+#include "world/Area.h"
+#include "world/AreaItems.h"
 #include "quonda/ui/ClickableWindow.h"
 #include "runtime/ScriptException.h"
 #include "ui/KeyTooltip.h"
@@ -590,6 +595,131 @@ TEST_F(HudTest, AMovementHookMayReplaceTheMoveVector) {
     EXPECT_DOUBLE_EQ(after->x, before->x);
     EXPECT_DOUBLE_EQ(after->y, before->y);
     quonda::Application::hasFocus = focus;
+}
+
+}  // namespace
+}  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+TEST_F(HudTest, ReleasingSelectThrowsTheCarriedItem) {
+    slot(0, "pick");
+    ui::GUI& g = hud();
+    g.cursorItem->set_info(rt::Ref<world::ItemInfo>(
+        dynamic_cast<world::ItemInfo*>(world::BaseInfo::get(rt::String("item"), rt::String("rock")).get())));
+    g.cursorItem->set_count(1);
+    const size_t loose = player->area->items->items->items.size();
+    g.onRelease(actionEvent("release", "select"));
+    EXPECT_FALSE(g.cursorItem->__info);
+    EXPECT_EQ(player->area->items->items->items.size(), loose + 1);
+    // Nothing carried: the release goes to the tool.
+    EXPECT_EQ(counter("select"), 0);
+}
+
+// A listener of the eye that cancels "select_object" keeps the structure pressed; without
+// it the release ends the press and selects.
+TEST_F(HudTest, ACancelledSelectObjectKeepsThePressOnTheStructure) {
+    slot(1, "key");  // its action lets everything through to structures
+    ui::GUI& g = hud();
+    g.selected_tool->set(rt::Dynamic(1));
+    auto lever = rt::make<world::BaseObject>();
+    lever->info =
+        rt::make<world::BaseObjectInfo>(rt::String("lever"), rt::String("object"), view(R"(<object id="lever"/>)"));
+    lever->info->access = 1;
+    int asked = 0;
+    bool refuse = true;
+    const rt::Dynamic listener = rt::makeFunction([&](rt::Args a) {
+        ++asked;
+        if (refuse) rt::argOr(a, 0).as<quonda::event::Event>()->cancel();
+        return rt::Dynamic();
+    });
+    player->addEventListener(rt::String("select_object"), listener);
+    for (bool cancelled : {true, false}) {
+        refuse = cancelled;
+        g.selection->object = rt::Dynamic(lever);
+        g.onPress(actionEvent("press", "select"));
+        ASSERT_EQ(g.pressObject.get(), lever.get());
+        g.onRelease(actionEvent("release", "select"));
+        EXPECT_EQ(g.pressObject.get(), cancelled ? lever.get() : nullptr) << cancelled;
+    }
+    EXPECT_EQ(asked, 2);
+    player->removeEventListener(rt::String("select_object"), listener);
+}
+
+// With a HUD window open, cancel belongs to the window: the inventory stays shut.
+TEST_F(HudTest, CancelWithAHudWindowOpenGoesToTheWindow) {
+    ui::GUI& g = hud();
+    auto window = rt::make<quonda::ui::ClickableWindow>(screen);
+    screen->addDisplay(rt::Dynamic(window), 2);
+    g.addWindow(rt::Dynamic(window));
+    player->jumpStrength = 1;
+    g.onPress(actionEvent("press", "cancel"));
+    g.onRelease(actionEvent("release", "cancel"));
+    EXPECT_DOUBLE_EQ(player->jumpStrength, 1);
+    window->remove();
+}
+
+TEST_F(HudTest, ADisconnectedPadOpensThePauseMenuWithAWarning) {
+    ui::GUI& g = hud();
+    g.onDisconnect(rt::Dynamic());
+    auto* menu = g.pause_window.as<quonda::display::DisplayObject>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->stage.get(), nullptr);
+    EXPECT_FALSE(g.warningPopup.isNull());
+}
+
+// Mouse looks turn the view only while the window has the focus and the game runs.
+TEST_F(HudTest, MouseLookIsIgnoredWithoutFocusAndWhileTheGameStands) {
+    ui::GUI& g = hud();
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    const bool focus = quonda::Application::hasFocus;
+    const double speed = app->speed_mod;
+    auto move = rt::make<quonda::event::TEvent>(rt::String("touch_move"));
+    move->dx = 40;
+    move->dy = 0;
+    const struct {
+        bool focus;
+        double speed;
+        bool turns;
+    } cases[] = {{false, 1, false}, {true, 0, false}, {true, 1, true}};
+    for (const auto& c : cases) {
+        quonda::Application::hasFocus = c.focus;
+        app->speed_mod = c.speed;
+        const double before = g.target_pan;
+        g.mouseMove(rt::Dynamic(move));
+        EXPECT_EQ(g.target_pan != before, c.turns) << c.focus << " " << c.speed;
+    }
+    quonda::Application::hasFocus = focus;
+    app->speed_mod = speed;
+}
+
+// The help icon is drawn at the size its definition gives and scaled to the 64-pixel slot.
+TEST_F(HudTest, TheHelpIconIsScaledFromItsSizeToTheSlot) {
+    quonda::ModHandler::vars->set(rt::String("help"), rt::Dynamic(view(R"(<help><icon size="32"/></help>)")));
+    auto withHelp = rt::make<ui::GUI>(player, screen);
+    ASSERT_TRUE(withHelp->help);
+    EXPECT_DOUBLE_EQ(withHelp->help->get_scaleX(), 2);
+    EXPECT_DOUBLE_EQ(withHelp->help->get_scaleY(), 2);
+    quonda::ModHandler::vars->remove(rt::String("help"));
+}
+
+// When the camera sits in another object, its tint is laid over the character's.
+TEST_F(HudTest, TheViewTakesTheEyesTintOverTheCharacters) {
+    ui::GUI& g = hud();
+    auto* view = screen->sprite && screen->sprite->numChildren() > 0 ? screen->sprite->getChildAt(0).get() : nullptr;
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->colorTransform);
+    player->__tint = rt::make<quonda::renderer::Color>(0.5, 1.0, 1.0, 1.0);
+    auto camera = rt::make<world::Player>(definition<world::CharacterInfo>("character", "hero"), state);
+    camera->__tint = rt::make<quonda::renderer::Color>(0.5, 0.5, 1.0, 1.0);
+    for (bool elsewhere : {false, true}) {
+        g.eye = elsewhere ? rt::Ref<world::Object>(camera) : rt::Ref<world::Object>(player);
+        g.advanceFrame(1);
+        EXPECT_DOUBLE_EQ(view->colorTransform->red, elsewhere ? 0.25 : 0.5) << elsewhere;
+        EXPECT_DOUBLE_EQ(view->colorTransform->green, elsewhere ? 0.5 : 1.0) << elsewhere;
+        EXPECT_DOUBLE_EQ(view->colorTransform->blue, 1.0) << elsewhere;
+    }
 }
 
 }  // namespace
