@@ -24,6 +24,7 @@
 #include "ui/QuestList.h"
 #include "world/BaseObjectInfo.h"
 #include "world/CharacterInfo.h"
+#include "world/ObjectInfo.h"
 #include "world/Player.h"
 #include "world/Quest.h"
 
@@ -719,6 +720,72 @@ TEST_F(HudTest, TheViewTakesTheEyesTintOverTheCharacters) {
         EXPECT_DOUBLE_EQ(view->colorTransform->red, elsewhere ? 0.25 : 0.5) << elsewhere;
         EXPECT_DOUBLE_EQ(view->colorTransform->green, elsewhere ? 0.5 : 1.0) << elsewhere;
         EXPECT_DOUBLE_EQ(view->colorTransform->blue, 1.0) << elsewhere;
+    }
+}
+
+}  // namespace
+}  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+// A tool whose selection script answers what the test puts in gui.params, and two posts
+// that trace when the pointer comes over them and leaves them.
+class SelectionTest : public HudTest {
+protected:
+    std::string data() const override {
+        return HudTest::data() +
+               R"(<action id="aim" accessStructures="none"><getSelection>)"
+               R"(selection.pos.x = gui.params.x; selection.object = gui.params.target; gui.params.accept)"
+               R"(</getSelection></action><item id="sight" action="aim"/>)"
+               R"(<object id="post_a"><onOver><script>trace("over a")</script></onOver>)"
+               R"(<onOut><script>trace("out a")</script></onOut></object>)"
+               R"(<object id="post_b"><onOver><script>trace("over b")</script></onOver>)"
+               R"(<onOut><script>trace("out b")</script></onOut></object>)";
+    }
+    void aim(bool accept, double x, const rt::Dynamic& target = rt::Dynamic()) {
+        rt::writeMember(rt::Dynamic(gui->params), "accept", rt::Dynamic(accept), true);
+        rt::writeMember(rt::Dynamic(gui->params), "x", rt::Dynamic(x), true);
+        rt::writeMember(rt::Dynamic(gui->params), "target", target, true);
+        gui->updateSelection();
+    }
+    rt::Dynamic post(const char* id) {
+        return definition<world::ObjectInfo>("object", id)->create(rt::Dynamic(state), false);
+    }
+};
+
+// A refusing tool marks the selection red and without a place; an accepting one whose
+// script left no place gets 0, so the place counts as valid.
+TEST_F(SelectionTest, TheToolsAnswerSetsThePlaceAndColour) {
+    slot(0, "sight");
+    ui::GUI& g = hud();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        bool accept;
+        double x, expected;
+        bool red;
+    } cases[] = {{true, inf, 0, false}, {true, 3, 3, false}, {false, 3, inf, true}, {false, inf, inf, true}};
+    for (const auto& c : cases) {
+        aim(c.accept, c.x);
+        EXPECT_EQ(g.selection->pos->x, c.expected) << c.accept << " " << c.x;
+        EXPECT_EQ(g.selection->color->r == 1 && g.selection->color->b == 0, c.red) << c.accept << " " << c.x;
+    }
+}
+
+// The object left is told first, then the one pointed at; pointing at the same one again
+// tells neither.
+TEST_F(SelectionTest, TheObjectLeftHearsOutBeforeTheNextHearsOver) {
+    slot(0, "sight");
+    hud();
+    const rt::Dynamic a = post("post_a"), b = post("post_b");
+    const struct {
+        rt::Dynamic target;
+        std::vector<std::string> heard;
+    } steps[] = {{a, {"over a"}}, {a, {}}, {b, {"out a", "over b"}}, {rt::Dynamic(), {"out b"}}};
+    for (const auto& step : steps) {
+        lines.clear();
+        aim(true, 1, step.target);
+        EXPECT_EQ(lines, step.heard);
     }
 }
 
