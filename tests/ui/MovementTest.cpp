@@ -1,7 +1,10 @@
-// The HUD's frame step driving a character with a body of its own on a stone floor, with
-// the real physics, keys coming in as the platform hands them to the application, and one
-// "update" per tick of the fixed 50-ticks clock.
+// The HUD's frame step driving a character with a body of its own on a test area, with the
+// real physics, keys coming in as the platform hands them to the application, and one
+// "update" per tick of the fixed 50-ticks clock. The area: a stone floor three cells thick
+// (its top at z 3), a pool of water one cell deep at x 2 and two cells deep at x 4, and a tower
+// 12 cells high at x 6.
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -25,6 +28,7 @@
 namespace {
 
 constexpr int32_t kSpace = 32, kEnter = 13, kShift = 16;
+constexpr int32_t kFloor = 3;
 
 // The real hero's start tag and its first shape, as the game's data writes them: the test's
 // character moves with the same speed, jump, collision groups and body.
@@ -41,7 +45,9 @@ std::string heroFromGameData() {
     // Only what moves the body: the health bar and model need the game's icons and models.
     open = std::regex_replace(open, std::regex(R"(\s(health_bar|health_bar_z|eye)="[^"]*")"), "");
     return open + shape.str() + R"(<inventory width="5" height="2"/>)" +
-           R"(<onJump><script>trace("onJump " + fly)</script></onJump></character>)";
+           R"(<onJump><script>trace("onJump " + fly)</script></onJump>)"
+           R"(<onFall><script>trace("onFall " + damage)</script></onFall>)"
+           R"(<onDamage><script>trace("onDamage " + damage)</script></onDamage></character>)";
 }
 
 class MovementTest : public gameroottest::GameRootTest {
@@ -72,14 +78,34 @@ protected:
         root->startGame(rt::Dynamic(state), rt::makeArray({rt::Dynamic(keyboard)}));
         player = state->players->items[0].asRef<world::Player>();
         ASSERT_TRUE(player->area);
-        for (int32_t x = 0; x < 16; ++x)
-            for (int32_t y = 0; y < 16; ++y) player->area->set(x, y, 0, rt::String("stone"), rt::String());
+        buildArea(*player->area);
         auto* screen = game::Main::game_screens->items.at(0).as<ui::GameScreen>();
         ASSERT_NE(screen, nullptr);
         gui = rt::Ref<ui::GUI>(screen->gui.as<ui::GUI>());
         ASSERT_TRUE(gui);
         // Standing still on the floor, long enough for the body to settle and fall asleep.
-        player->setPosition(8.5, 8.5, 1.2);
+        standAt(8.5, 8.5);
+    }
+
+    static void buildArea(world::Area& a) {
+        const rt::String stone("stone"), none;
+        for (int32_t x = 0; x < 16; ++x)
+            for (int32_t y = 0; y < 16; ++y)
+                for (int32_t z = 0; z < kFloor; ++z) a.set(x, y, z, stone, none);
+        // The pool: x 2 one cell deep, x 4 two cells deep, y 2 to 4.
+        for (int32_t y = 2; y <= 4; ++y) {
+            a.set(2, y, 2, none, none);
+            a.setWaterLevel(2, y, 2, 7);
+            for (int32_t z : {1, 2}) {
+                a.set(4, y, z, none, none);
+                a.setWaterLevel(4, y, z, 7);
+            }
+        }
+        for (int32_t z = kFloor; z < kFloor + 12; ++z) a.set(6, 12, z, stone, none);
+    }
+    // Puts the character down at (x, y) on the floor and lets it settle and fall asleep.
+    void standAt(double x, double y, double z = kFloor + 0.2) {
+        player->setPosition(x, y, z);
         tick(40);
         lines.clear();
     }
@@ -155,6 +181,7 @@ TEST_F(MovementTest, JumpKeysLiftTheCharacterOffTheFloorAndItLands) {
 // W walks, Shift slows the walk, and letting go stops it; the body stays on the floor.
 TEST_F(MovementTest, WalkKeysMoveAlongTheFloorAndStopOnRelease) {
     auto walk = [&](bool shift) {
+        standAt(8.5, 8.5);
         const Place from = place();
         if (shift) root->onKeyDown(kShift);
         root->onKeyDown('W');
@@ -170,13 +197,72 @@ TEST_F(MovementTest, WalkKeysMoveAlongTheFloorAndStopOnRelease) {
         return std::hypot(to.x - from.x, to.y - from.y);
     };
     const double full = walk(false);
-    player->setPosition(8.5, 8.5, 1.2);
-    tick(40);
     const double slow = walk(true);
 
     EXPECT_GT(full, 0.5);
     EXPECT_GT(slow, 0.2 * full);
     EXPECT_LT(slow, 0.8 * full);
+}
+
+// Shallow water slows the character a little and lightens it a little; water over the
+// head slows it fully and halves its weight.
+TEST_F(MovementTest, WaterSlowsAndLightensByItsDepthAtTheFeet) {
+    const struct {
+        double x;
+        double damping, gravity;
+    } rows[] = {{2.5, 19.9, 0.505}, {4.5, 20, 0.5}, {8.5, 10, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.x);
+        standAt(row.x, 3.5, kFloor + 0.2);
+        EXPECT_NEAR(player->body->getLinearDamping(), row.damping, 0.02);
+        EXPECT_NEAR(player->body->getGravityScale(), row.gravity, 0.002);
+    }
+}
+
+// Sliding off the tower's top deals the fall's damage through "onFall" and then "onDamage"
+// (taken once the cell under the feet blocks, so a frame before landing at most: 12 cells
+// at half a point per cell past 4 give 3 or 4); a drop of under four cells deals none.
+TEST_F(MovementTest, FallsFromHighEnoughHurtThroughTheDefinitionsEvents) {
+    const struct {
+        double x, y, z;
+        int least, most;
+    } rows[] = {{8.5, 8.5, kFloor + 3.5, 0, 0}, {6.9, 12.5, kFloor + 12.2, 3, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.z);
+        player->health->set(rt::Dynamic(100));
+        standAt(row.x, row.y, row.z);
+        player->body->addLinearVelocity(10, 0, 0);
+        // Read at once: a well-fed character heals again over the following frames.
+        for (int i = 0; i < 80 && count("onFall") == 0; ++i) tick();
+        const int32_t health = rt::toInt(player->health->get());
+        tick(20);
+        int damage = 0;
+        for (const std::string& l : lines)
+            if (l.rfind("onFall ", 0) == 0) damage = std::stoi(l.substr(7));
+        EXPECT_GE(damage, row.least);
+        EXPECT_LE(damage, row.most);
+        const std::vector<std::string> heard = {"onFall " + std::to_string(damage),
+                                                "onDamage " + std::to_string(damage)};
+        EXPECT_EQ(lines, damage > 0 ? heard : std::vector<std::string>{});
+        EXPECT_NEAR(place().z, kFloor, 0.1);
+        EXPECT_EQ(health, 100 - damage);
+    }
+}
+
+// A window that opens while W is held takes the player's input: the walk stops.
+TEST_F(MovementTest, AWindowOpeningMidWalkStopsIt) {
+    const Place from = place();
+    root->onKeyDown('W');
+    tick(10);
+    const Place walking = place();
+    keyboard->incPriority(1);
+    tick(15);
+    const Place stopped = place();
+    tick(10);
+    root->onKeyUp('W');
+    keyboard->incPriority(-1);
+    EXPECT_GT(std::hypot(walking.x - from.x, walking.y - from.y), 0.3);
+    EXPECT_NEAR(std::hypot(place().x - stopped.x, place().y - stopped.y), 0, 0.01);
 }
 
 }  // namespace
