@@ -10,11 +10,15 @@
 #include <regex>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "physics/RigidBody.h"
 #include "quonda/Application.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "platform/Gamepad.h"
+#include "quonda/controls/AxisKey.h"
 #include "quonda/controls/ControlSettings.h"
+#include "quonda/controls/GamepadControls.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/KeyboardControls.h"
 #include "quonda/controls/KeyboardKey.h"
@@ -74,17 +78,25 @@ protected:
         bindings->set(rt::Dynamic(table));
         keyboard = rt::make<quonda::controls::KeyboardControls>(bindings, ui::MyController::actions(), false);
         keyboard->init();
-        state = game(1, 1);
-        root->startGame(rt::Dynamic(state), rt::makeArray({rt::Dynamic(keyboard)}));
+        ASSERT_NO_FATAL_FAILURE(start({rt::Dynamic(keyboard)}));
         player = state->players->items[0].asRef<world::Player>();
-        ASSERT_TRUE(player->area);
-        buildArea(*player->area);
-        auto* screen = game::Main::game_screens->items.at(0).as<ui::GameScreen>();
-        ASSERT_NE(screen, nullptr);
-        gui = rt::Ref<ui::GUI>(screen->gui.as<ui::GUI>());
-        ASSERT_TRUE(gui);
+        gui = huds.at(0);
         // Standing still on the floor, long enough for the body to settle and fall asleep.
         standAt(8.5, 8.5);
+    }
+    // A game of one local player per controls value, on the test area, with their HUDs.
+    void start(const std::vector<rt::Dynamic>& controls) {
+        state = game(int(controls.size()), int(controls.size()));
+        root->startGame(rt::Dynamic(state), rt::makeArray(controls));
+        ASSERT_TRUE(state->players->items.at(0).as<world::Player>()->area);
+        buildArea(*state->players->items[0].as<world::Player>()->area);
+        ASSERT_EQ(game::Main::game_screens->items.size(), controls.size());
+        for (const rt::Dynamic& s : game::Main::game_screens->items) {
+            auto* screen = s.as<ui::GameScreen>();
+            ASSERT_NE(screen, nullptr);
+            huds.emplace_back(screen->gui.as<ui::GUI>());
+            ASSERT_TRUE(huds.back());
+        }
     }
 
     static void buildArea(world::Area& a) {
@@ -114,6 +126,7 @@ protected:
         if (keyboard) keyboard->destroy();
         keyboard = nullptr;
         gui = nullptr;
+        huds.clear();
         player = nullptr;
         state = nullptr;
         GameRootTest::TearDown();
@@ -145,6 +158,7 @@ protected:
     rt::Ref<world::GameState> state;
     rt::Ref<world::Player> player;
     rt::Ref<ui::GUI> gui;
+    std::vector<rt::Ref<ui::GUI>> huds;
 };
 
 // Space or Enter lifts the settled character and lets it land again: letting go ends the
@@ -263,6 +277,73 @@ TEST_F(MovementTest, AWindowOpeningMidWalkStopsIt) {
     keyboard->incPriority(-1);
     EXPECT_GT(std::hypot(walking.x - from.x, walking.y - from.y), 0.3);
     EXPECT_NEAR(std::hypot(place().x - stopped.x, place().y - stopped.y), 0, 0.01);
+}
+
+// Four pads, one player each on one area in the split screen: each pad's stick walks its own
+// character and no other.
+class FourPadsTest : public MovementTest {
+protected:
+    void SetUp() override {
+        GameRootTest::SetUp();
+        focus = quonda::Application::hasFocus;
+        quonda::Application::hasFocus = true;
+        auto table = rt::make<quonda::controls::ControlSettings>();
+        const struct {
+            const char* action;
+            int32_t axis;
+            bool positive;
+        } sticks[] = {{"up", 1, false}, {"down", 1, true}, {"left", 0, false}, {"right", 0, true}};
+        for (const auto& s : sticks)
+            table->setKey(rt::Dynamic(rt::String(s.action)),
+                          rt::Dynamic(rt::make<quonda::controls::AxisKey>(s.axis, s.positive)));
+        auto bindings = rt::make<quonda::common::mutable_::Mutable>();
+        bindings->set(rt::Dynamic(table));
+        std::vector<rt::Dynamic> controls;
+        for (int slot = 0; slot < 4; ++slot) {
+            platform::Gamepad::sendConnect(slot, "pad");
+            auto pad = rt::make<quonda::controls::GamepadControls>(platform::Gamepad::get(slot), bindings,
+                                                                   ui::MyController::actions());
+            pad->init();
+            pads.push_back(pad);
+            controls.emplace_back(pad);
+        }
+        ASSERT_NO_FATAL_FAILURE(start(controls));
+    }
+    void TearDown() override {
+        for (auto& pad : pads) pad->destroy();
+        pads.clear();
+        for (int slot = 0; slot < 4; ++slot) platform::Gamepad::sendDisconnect(slot);
+        MovementTest::TearDown();
+    }
+    Place placeOf(int i) const {
+        Place p{};
+        state->players->items[size_t(i)].as<world::Player>()->body->readPosition(p.x, p.y, p.z);
+        return p;
+    }
+
+    std::vector<rt::Ref<quonda::controls::GamepadControls>> pads;
+};
+
+TEST_F(FourPadsTest, EachPadWalksOnlyItsOwnCharacter) {
+    const double spots[4][2] = {{10.5, 6.5}, {10.5, 10.5}, {13.5, 6.5}, {13.5, 10.5}};
+    for (int moved = 0; moved < 4; ++moved) {
+        for (int i = 0; i < 4; ++i)
+            state->players->items[size_t(i)].as<world::Player>()->setPosition(spots[i][0], spots[i][1], kFloor + 0.2);
+        tick(40);
+        Place before[4];
+        for (int i = 0; i < 4; ++i) before[i] = placeOf(i);
+        platform::Gamepad::get(moved)->sendAxis(1, -1.0);
+        tick(15);
+        platform::Gamepad::get(moved)->sendAxis(1, 0.0);
+        for (int i = 0; i < 4; ++i) {
+            const Place now = placeOf(i);
+            const double walked = std::hypot(now.x - before[i].x, now.y - before[i].y);
+            if (i == moved)
+                EXPECT_GT(walked, 0.5) << "pad " << moved;
+            else
+                EXPECT_LT(walked, 0.01) << "pad " << moved << " moved player " << i;
+        }
+    }
 }
 
 }  // namespace
