@@ -14,6 +14,8 @@
 
 #include "physics/RigidBody.h"
 #include "quonda/Application.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Storage.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "platform/Gamepad.h"
 #include "quonda/controls/AxisKey.h"
@@ -260,6 +262,36 @@ TEST_F(MovementTest, FallsFromHighEnoughHurtThroughTheDefinitionsEvents) {
         EXPECT_EQ(lines, damage > 0 ? heard : std::vector<std::string>{});
         EXPECT_NEAR(place().z, kFloor, 0.1);
         EXPECT_EQ(health, 100 - damage);
+    }
+}
+
+// With power and a flight cost, Space held past the jump flies: "onJump" with fly true once,
+// a point of power per tick at a cost of 60 (fp x dt / 60), the character kept up; Shift
+// held keeps it on its feet.
+TEST_F(MovementTest, HeldJumpFliesOnPowerUnlessShiftIsHeld) {
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        standAt(8.5, 8.5);
+        player->storage->get(rt::String("flight_power"))->setInt(rt::Dynamic(60));
+        player->max_power->set(rt::Dynamic(100));
+        player->power->set(rt::Dynamic(100));
+        if (shift) root->onKeyDown(kShift);
+        root->onKeyDown(kSpace);
+        tick(40);
+        const double height = place().z - kFloor;
+        const int32_t power = rt::toInt(player->power->get());
+        root->onKeyUp(kSpace);
+        if (shift) root->onKeyUp(kShift);
+        tick(60);
+        EXPECT_EQ(count("onJump true"), shift ? 0 : 1);
+        if (shift) {
+            EXPECT_EQ(power, 100);
+        } else {
+            // The ground jump's 8 ticks come first, then a tick of flight each.
+            EXPECT_NEAR(power, 100 - 32, 2);
+            EXPECT_GT(height, 1.0);
+        }
+        EXPECT_NEAR(place().z, kFloor, 0.05);
     }
 }
 
