@@ -112,7 +112,10 @@ double Area::getSoundDistance(double x, double y, double z) {
     const rt::Dynamic screens = gameScreensOfRoot();
     const auto* list = screens.as<rt::ArrayObj>();
     if (!list) return best;
-    for (const rt::Dynamic& screen : std::vector<rt::Dynamic>(list->items)) {
+    // Walked by index over the held list, without a copy: every sound asks on every update,
+    // and a screen read by name may still change the list.
+    for (size_t i = 0; i < list->items.size(); ++i) {
+        const rt::Dynamic screen = list->items[i];
         if (!screen.isObject() || currentArea(screen).asObject() != this) continue;
         const rt::Dynamic camera = rt::readMember(screen, "camera", true);
         auto* c = camera.as<quonda::renderer::Camera>();

@@ -20,6 +20,7 @@
 #include "world/Area.h"
 #include "world/AreaInfo.h"
 #include "world/AreaItems.h"
+#include "world/Billboard.h"
 #include "world/GroundInfo.h"
 #include "world/PowerNetwork.h"
 #include "world/Projectiles.h"
@@ -36,6 +37,97 @@ double amountOf(const rt::Dynamic& event) {
 
 double number(const rt::Dynamic& o, const char* name) {
     return rt::toNumber(rt::readMember(o, name, true));
+}
+
+// A list walked as it was when the walk began, though what the walk calls (scripts, tween
+// callbacks) may change it. The copy lives in a buffer kept between updates, so a warm
+// update copies without allocating; a walk begun inside another finds the buffer taken and
+// grows its own.
+class ListWalk {
+public:
+    explicit ListWalk(const std::vector<rt::Dynamic>& items) {
+        items_.swap(spare());
+        items_.assign(items.begin(), items.end());
+    }
+    ~ListWalk() {
+        items_.clear();
+        if (spare().capacity() < items_.capacity()) items_.swap(spare());
+    }
+    ListWalk(const ListWalk&) = delete;
+    ListWalk& operator=(const ListWalk&) = delete;
+    std::vector<rt::Dynamic>::const_iterator begin() const { return items_.begin(); }
+    std::vector<rt::Dynamic>::const_iterator end() const { return items_.end(); }
+
+private:
+    static std::vector<rt::Dynamic>& spare() {
+        static std::vector<rt::Dynamic> buffer;
+        return buffer;
+    }
+    std::vector<rt::Dynamic> items_;
+};
+
+// The list the particle systems that go on are kept in: the one emptied an update before
+// when nothing else holds it (a script may have kept the area's list), else a new one.
+rt::Ref<rt::ArrayObj>& spareParticleList() {
+    static rt::Ref<rt::ArrayObj> spare;
+    return spare;
+}
+
+rt::Ref<rt::ArrayObj> takeParticleList() {
+    rt::Ref<rt::ArrayObj>& spare = spareParticleList();
+    if (spare && spare->refCount() == 1 && spare->items.empty()) return std::move(spare);
+    return rt::make<rt::ArrayObj>();
+}
+
+void keepParticleList(rt::Ref<rt::ArrayObj>&& list) {
+    if (!list || list->refCount() != 1) return;
+    list->items.clear();
+    // Clearing may have run destructors that took the spare place meanwhile.
+    if (list->refCount() == 1) spareParticleList() = std::move(list);
+}
+
+// A billboard the area owns, reached by name when it is not one of ours.
+void updateBillboardByName(Area& area, const rt::Dynamic& b, double a) {
+    const rt::Dynamic arg[] = {rt::Dynamic(a)};
+    const bool changed = rt::toBool(rt::callMethod(b, "advanceFrames", arg));
+    const double lx = number(b, "__lastX"), ly = number(b, "__lastY"), lz = number(b, "__lastZ");
+    const double x = number(b, "x"), y = number(b, "y"), z = number(b, "z");
+    if (!changed && x == lx && y == ly && z == lz) return;
+    if (!area.billboards.isNull()) {
+        const rt::Dynamic moveArgs[] = {b, rt::readMember(b, "__type", true), rt::Dynamic(lx), rt::Dynamic(ly),
+                                        rt::Dynamic(lz)};
+        rt::callMethod(area.billboards, "move", moveArgs);
+    }
+    rt::writeMember(b, "__lastX", rt::Dynamic(x), true);
+    rt::writeMember(b, "__lastY", rt::Dynamic(y), true);
+    rt::writeMember(b, "__lastZ", rt::Dynamic(z), true);
+}
+
+// Whether updating the billboards can call anything that changes their list: a tween end's
+// function, a registry of another class than the area's own, a billboard not of ours.
+bool mayChangeList(const Area& area, const std::vector<rt::Dynamic>& list) {
+    if (!area.billboards.isNull() && !area.ownBillboards()) return true;
+    for (const rt::Dynamic& b : list) {
+        const auto* bb = b.as<Billboard>();
+        if (!bb || !bb->toComplete.isNull()) return true;
+    }
+    return false;
+}
+
+// Each billboard the area owns advances once; one whose look or place changed is refiled.
+void updateBillboards(Area& area, const rt::Ref<rt::ArrayObj> list, double a) {
+    if (!mayChangeList(area, list->items)) {
+        // Walked in place: no copy, and no count taken and dropped for each billboard.
+        for (size_t i = 0; i < list->items.size(); ++i)
+            if (auto* bb = list->items[i].as<Billboard>()) bb->updateIn(&area, a);
+        return;
+    }
+    for (const rt::Dynamic& b : ListWalk(list->items)) {
+        if (auto* bb = b.as<Billboard>())
+            bb->updateIn(&area, a);
+        else
+            updateBillboardByName(area, b, a);
+    }
 }
 
 }  // namespace
@@ -89,7 +181,7 @@ void Area::handlePhysics(double a) {
 void Area::particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt::ArrayObj>& kept, double a) {
     rt::checkNotNull(running.get());
     rt::checkNotNull(kept.get());
-    for (const rt::Dynamic& s : std::vector<rt::Dynamic>(running->items)) {
+    for (const rt::Dynamic& s : ListWalk(running->items)) {
         const rt::Dynamic arg[] = {rt::Dynamic(a)};
         if (rt::toBool(rt::callMethod(s, "step", arg))) {
             kept->items.push_back(s);
@@ -127,33 +219,19 @@ void Area::update(const rt::Dynamic& event) {
     if (projectiles) projectiles->step(a);
 
     rt::Ref<rt::ArrayObj> running = particles;
-    particles = rt::make<rt::ArrayObj>();
+    particles = takeParticleList();
     if (running) particlesStep(running, particles, a);
+    keepParticleList(std::move(running));
 
     if (power) power->advanceFrame(a);
 
     if (animated)
-        for (const rt::Dynamic& m : std::vector<rt::Dynamic>(animated->items)) {
+        for (const rt::Dynamic& m : ListWalk(animated->items)) {
             auto* model = m.as<quonda::voxels::world::Model>();
             if (model && model->animation) model->animation->step(a);
         }
 
-    if (relative_billboards)
-        for (const rt::Dynamic& b : std::vector<rt::Dynamic>(relative_billboards->items)) {
-            const rt::Dynamic arg[] = {rt::Dynamic(a)};
-            const bool changed = rt::toBool(rt::callMethod(b, "advanceFrames", arg));
-            const double lx = number(b, "__lastX"), ly = number(b, "__lastY"), lz = number(b, "__lastZ");
-            const double x = number(b, "x"), y = number(b, "y"), z = number(b, "z");
-            if (!changed && x == lx && y == ly && z == lz) continue;
-            if (!billboards.isNull()) {
-                const rt::Dynamic moveArgs[] = {b, rt::readMember(b, "__type", true), rt::Dynamic(lx), rt::Dynamic(ly),
-                                                rt::Dynamic(lz)};
-                rt::callMethod(billboards, "move", moveArgs);
-            }
-            rt::writeMember(b, "__lastX", rt::Dynamic(x), true);
-            rt::writeMember(b, "__lastY", rt::Dynamic(y), true);
-            rt::writeMember(b, "__lastZ", rt::Dynamic(z), true);
-        }
+    if (relative_billboards) updateBillboards(*this, relative_billboards, a);
 
     // Timers in ascending id order, each firing at most once.
     if (timers) {

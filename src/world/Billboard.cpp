@@ -106,6 +106,14 @@ void Billboard::lerp(double x_, double y_, double z_, double alpha, double frame
     toComplete = onComplete;
 }
 
+// The caller holds the billboard: the advance may end a tween whose callback removes it.
+void Billboard::updateIn(Area* owner, double dt) {
+    const bool changed = advanceFrames(dt);
+    if (!changed && x == __lastX && y == __lastY && z == __lastZ) return;
+    if (owner && !owner->billboards.isNull()) owner->moveBillboard(*this, __type, __lastX, __lastY, __lastZ);
+    __lastX = x, __lastY = y, __lastZ = z;
+}
+
 bool Billboard::advanceFrames(double dt) {
     bool changed = AnimatedParticle::advanceFrames(dt);
     quonda::renderer::Color& c = rt::scratch(color);

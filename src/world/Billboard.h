@@ -41,6 +41,9 @@ public:
               double scaleX = 1);
     // One update of dt ticks; true when what is drawn changed (frame, alpha or stretch).
     bool advanceFrames(double dt) override;
+    // Its owner's update: advances dt ticks and, when what is drawn changed or it moved,
+    // refiles it in the area's registry under its new place (area may be null).
+    void updateIn(Area* area, double dt);
     void setRelativePos(double x, double y, double z);
     double get_scaleX() const { return scaleX; }
     double set_scaleX(double v);

@@ -6,7 +6,6 @@
 #include "physics/Mat3.h"
 #include "physics/Vec3.h"
 #include "quonda/EventHandler.h"
-#include "quonda/common/ByName.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Utils.h"
 #include "quonda/event/Event.h"
@@ -172,15 +171,7 @@ void Object::stepBillboards(double dt) {
     if (!list) return;
     for (size_t i = 0; i < list->items.size(); ++i) {
         const rt::Dynamic b = list->items[i];
-        auto* bb = b.as<Billboard>();
-        if (!bb) continue;
-        const bool changed = bb->advanceFrames(dt);
-        if (!changed && bb->x == bb->__lastX && bb->y == bb->__lastY && bb->z == bb->__lastZ) continue;
-        if (area && !area->billboards.isNull())
-            quonda::common::callByName(area->billboards, "move",
-                                       {b, rt::Dynamic(bb->__type), rt::Dynamic(bb->__lastX), rt::Dynamic(bb->__lastY),
-                                        rt::Dynamic(bb->__lastZ)});
-        bb->__lastX = bb->x, bb->__lastY = bb->y, bb->__lastZ = bb->z;
+        if (auto* bb = b.as<Billboard>()) bb->updateIn(area.get(), dt);
     }
 }
 

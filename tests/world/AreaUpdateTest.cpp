@@ -9,6 +9,8 @@
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/event/FloatEvent.h"
+#include "runtime/AnonObj.h"
+#include "runtime/Function.h"
 #include "world/AreaItems.h"
 #include "world/GroundInfo.h"
 #include "world/Timer.h"
@@ -141,6 +143,26 @@ TEST_F(AreaUpdateTest, EmptyListsStayTheSameObjects) {
     rt::ArrayObj* items = a->items->items.get();
     tick(*a, 1);
     EXPECT_EQ(a->items->items.get(), items);
+}
+
+// The update keeps the running particle systems in a new list, or in the one it emptied an
+// update before; a list a script still holds is never emptied or reused.
+TEST_F(AreaUpdateTest, AParticleListHeldElsewhereKeepsWhatItHeld) {
+    rt::Ref<Area> a = area();
+    auto system = [](bool goesOn) {
+        auto s = rt::make<rt::AnonObj>();
+        s->set("step", rt::makeFunction([goesOn](rt::Args) { return rt::Dynamic(goesOn); }, 1));
+        return rt::Dynamic(s);
+    };
+    a->particles->items = {system(true), system(false)};
+    const rt::Ref<rt::ArrayObj> held = a->particles;
+    for (int i = 0; i < 3; ++i) {
+        tick(*a, 1);
+        EXPECT_NE(a->particles.get(), held.get());
+        ASSERT_EQ(a->particles->items.size(), 1u);
+        EXPECT_EQ(held->items.size(), 2u);
+    }
+    EXPECT_EQ(a->particles->items[0].asObject(), held->items[0].asObject());
 }
 
 }  // namespace
