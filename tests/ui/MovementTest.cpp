@@ -29,7 +29,12 @@
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
 #include "ui/MyController.h"
+#include "quonda/renderer/Point.h"
 #include "world/Area.h"
+#include "world/AreaItems.h"
+#include "world/Inventory.h"
+#include "world/Item.h"
+#include "world/ItemInfo.h"
 
 namespace {
 
@@ -60,7 +65,7 @@ class MovementTest : public gameroottest::GameRootTest {
 protected:
     std::string data() const override {
         return R"(<title id="default"/><campaign id="story" area="meadow" player="hero"/>)"
-               R"(<area id="meadow" width="16" height="16" depth="16"/><material id="stone" texture="s"/>)" +
+               R"(<area id="meadow" width="16" height="16" depth="16"/><material id="stone" texture="s"/><item id="rock"/>)" +
                heroFromGameData();
     }
     void SetUp() override {
@@ -292,6 +297,30 @@ TEST_F(MovementTest, HeldJumpFliesOnPowerUnlessShiftIsHeld) {
             EXPECT_GT(height, 1.0);
         }
         EXPECT_NEAR(place().z, kFloor, 0.05);
+    }
+}
+
+// A loose item lying within half a cell of the character's box is picked up; one further
+// away stays where it lies.
+TEST_F(MovementTest, LooseItemsWithinReachArePickedUp) {
+    const struct {
+        double gap, y;
+        int taken;
+    } rows[] = {{0.9, 6.5, 0}, {0.3, 10.5, 1}};
+    auto rock = rt::make<world::Item>();
+    rock->set_info(rt::Ref<world::ItemInfo>(
+        dynamic_cast<world::ItemInfo*>(world::BaseInfo::get(rt::String("item"), rt::String("rock")).get())));
+    rock->set_count(1);
+    auto still = rt::make<quonda::renderer::Point>(0, 0, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.gap);
+        standAt(8.5, row.y);
+        auto& inventory = *player->inventory.as<world::Inventory>();
+        const int32_t before = inventory.getCountById(rt::String("rock"));
+        player->area->items->dropItem(rt::Dynamic(rock), rt::Dynamic(), rt::Dynamic(), 8.5 + 0.3 + row.gap, row.y,
+                                      kFloor + 0.3, rt::Dynamic(still), 0);
+        tick(40);
+        EXPECT_EQ(inventory.getCountById(rt::String("rock")) - before, row.taken);
     }
 }
 
