@@ -419,9 +419,7 @@ TEST_F(HudTest, CancelWithoutAWindowOpensTheInventoryEvent) {
 TEST_F(HudTest, ACarriedItemKeepsSelectFromTheTool) {
     slot(0, "pick");
     ui::GUI& g = hud();
-    g.cursorItem->set_info(rt::Ref<world::ItemInfo>(
-        dynamic_cast<world::ItemInfo*>(world::BaseInfo::get(rt::String("item"), rt::String("rock")).get())));
-    g.cursorItem->set_count(1);
+    carry("rock");
     // With an item on the cursor the press does not reach the tool.
     input->press(rt::String("select"), 8);
     EXPECT_EQ(g.pressAction.get(), nullptr);
@@ -607,9 +605,7 @@ namespace {
 TEST_F(HudTest, ReleasingSelectThrowsTheCarriedItem) {
     slot(0, "pick");
     ui::GUI& g = hud();
-    g.cursorItem->set_info(rt::Ref<world::ItemInfo>(
-        dynamic_cast<world::ItemInfo*>(world::BaseInfo::get(rt::String("item"), rt::String("rock")).get())));
-    g.cursorItem->set_count(1);
+    carry("rock");
     const size_t loose = player->area->items->items->items.size();
     g.onRelease(actionEvent("release", "select"));
     EXPECT_FALSE(g.cursorItem->__info);

@@ -91,9 +91,17 @@ protected:
             item->clear();
             return;
         }
-        item->set_info(rt::Ref<world::ItemInfo>(
-            dynamic_cast<world::ItemInfo*>(world::BaseInfo::get(rt::String("item"), rt::String(id)).get())));
+        item->set_info(itemInfo(id));
         item->set_count(count);
+    }
+    // One item of the definition on the HUD's cursor.
+    void carry(const char* id) {
+        gui->cursorItem->set_info(itemInfo(id));
+        gui->cursorItem->set_count(1);
+    }
+    static rt::Ref<world::ItemInfo> itemInfo(const char* id) {
+        return rt::Ref<world::ItemInfo>(
+            dynamic_cast<world::ItemInfo*>(world::BaseInfo::get(rt::String("item"), rt::String(id)).get()));
     }
     int32_t selected() const { return rt::toInt(gui->selected_tool->get()); }
 
