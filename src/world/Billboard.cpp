@@ -106,10 +106,13 @@ void Billboard::lerp(double x_, double y_, double z_, double alpha, double frame
     toComplete = onComplete;
 }
 
-// The caller holds the billboard: the advance may end a tween whose callback removes it.
+// A caller that may run a tween's end holds the billboard: the callback may remove it.
 void Billboard::updateIn(Area* owner, double dt) {
     const bool changed = advanceFrames(dt);
     if (!changed && x == __lastX && y == __lastY && z == __lastZ) return;
+    // Held while it is refiled: a registry, or a sheet, reached by name may run a script that
+    // drops it.
+    rt::Ref<Billboard> keep(this);
     if (owner && !owner->billboards.isNull()) owner->moveBillboard(*this, __type, __lastX, __lastY, __lastZ);
     __lastX = x, __lastY = y, __lastZ = z;
 }
