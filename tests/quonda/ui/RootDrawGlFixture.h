@@ -1,62 +1,21 @@
 #pragma once
 
-// The application's root drawn on the real driver (SDL's offscreen driver over Mesa's
-// software rasteriser) at a window size the test gives, cleared to black, and read back
-// after each frame; a colour check with a little rounding allowed, painted images, solid
-// rectangles and a button skin of solid looks.
-
-#include <gtest/gtest.h>
+// The display tree's drawing fixture for the widgets, with solid rectangles and a button skin
+// of solid looks.
 
 #include <cstdint>
-#include <cstdlib>
-#include <span>
 
-#include "platform/Framebuffer.h"
-#include "platform/Image.h"
-#include "platform/System.h"
-#include "platform/graphics4/Graphics.h"
-#include "quonda/Application.h"
-#include "quonda/display/DisplayFixture.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
-#include "quonda/display/ScissorSprite.h"
-#include "quonda/renderer/QuadRenderable.h"
-#include "quonda/renderer/shader/BitmapShader2D.h"
-#include "quonda/renderer/shader/Shader.h"
+#include "quonda/display/RootDrawGlFixture.h"
 #include "quonda/ui/ButtonFactory.h"
 
 namespace quonda::ui::test {
 
-inline constexpr uint32_t kBlack = 0xFF000000u;
-
-// Each channel within 2 of the wanted one.
-inline void expectColour(uint32_t got, uint32_t want, int x, int y) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
-        if (std::abs(a - b) > 2) {
-            ADD_FAILURE() << "at (" << x << ", " << y << ") got " << std::hex << got << ", want " << want;
-            return;
-        }
-    }
-}
-
-// A w x h image whose pixel colours colourAt gives.
-template <class F>
-rt::Ref<platform::Image> paint(int w, int h, F colourAt) {
-    auto image = platform::Image::create(w, h);
-    auto texels = image->lock();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colourAt(x, y);
-            uint8_t* p = &texels[static_cast<size_t>(y * w + x) * 4];
-            p[0] = (c >> 16) & 0xFF;
-            p[1] = (c >> 8) & 0xFF;
-            p[2] = c & 0xFF;
-            p[3] = 0xFF;
-        }
-    image->unlock();
-    return image;
-}
+using display::test::expectColour;
+using display::test::kBlack;
+using display::test::paint;
+using display::test::RootDrawGlFixture;
 
 // A w x h rectangle of one ARGB colour.
 inline rt::Dynamic solidRect(uint32_t argb, double w, double h) {
@@ -83,60 +42,6 @@ public:
     int32_t getDropShadowColor() override { return 0; }
     rt::Ref<renderer::BlendMode> getBlendMode() override { return nullptr; }
     double getPressY() override { return 0; }
-};
-
-class RootDrawGlFixture : public ::testing::Test {
-protected:
-    // Starts the window and the application; the registrations are the caller's.
-    void start(int width, int height) {
-        platform::SystemOptions options;
-        options.width = width;
-        options.height = height;
-        options.headless = true;
-        options.framebuffer.verticalSync = false;
-        testing::internal::CaptureStdout();
-        platform::System::start(options);
-        testing::internal::GetCapturedStdout();
-        Application::setInstance(nullptr);
-        display::test::forgetShaders();
-        renderer::shader::BitmapShader2D::linearDefault = false;
-        app = rt::make<Application>();
-        platform::System::notifyOnFrames([this](std::span<platform::Framebuffer* const> fbs) {
-            auto& g = fbs[0]->g4();
-            g.begin();
-            g.clear(kBlack, std::nullopt, std::nullopt);
-            app->renderRoot(fbs[0]);
-            pixels = fbs[0]->readPixels();
-            g.end();
-            renderer::shader::Shader::current = nullptr;
-        });
-    }
-    void TearDown() override {
-        if (app) app->root->removeAll(0);
-        display::test::forgetShaders();
-        display::ScissorSprite::currentScissor = nullptr;
-        // The shared quads live in the driver of this window: the next test's window makes
-        // its own.
-        renderer::QuadRenderable::SCREEN_QUAD = nullptr;
-        renderer::QuadRenderable::ibo = nullptr;
-        renderer::QuadRenderable::ibo_count = -1;
-        app = nullptr;
-        Application::setInstance(nullptr);
-        platform::System::shutdown();
-    }
-
-    struct Probe {
-        int x, y;
-        uint32_t want;
-    };
-    // Draws one frame and checks the probes against it.
-    void drawAndCheck(std::initializer_list<Probe> probes) {
-        ASSERT_EQ(platform::System::run(1), 1);
-        for (const Probe& p : probes) expectColour(pixels.argbAt(p.x, p.y), p.want, p.x, p.y);
-    }
-
-    rt::Ref<Application> app;
-    platform::Pixels pixels;
 };
 
 }  // namespace quonda::ui::test
