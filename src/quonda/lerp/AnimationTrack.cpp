@@ -24,7 +24,10 @@ rt::ArrayObj& AnimationTrack::list() {
 }
 
 Keyframe& AnimationTrack::at(int32_t index) {
-    const rt::Dynamic& v = list().items[size_t(index)];
+    return keyOf(list().items[size_t(index)]);
+}
+
+Keyframe& AnimationTrack::keyOf(const rt::Dynamic& v) {
     if (v.isNull()) rt::nullObjectReference();
     auto* k = v.as<Keyframe>();
     if (!k) rt::invalidCast();
@@ -53,20 +56,19 @@ rt::Ref<Keyframe> AnimationTrack::get(int32_t index) {
 }
 
 int32_t AnimationTrack::lower_bound(double frame) {
+    const rt::Dynamic* keys = list().items.data();
     int32_t first = 0;
     int32_t count = keyframeCount();
+    // Both halves are chosen without a branch: the comparisons of a search are as good as
+    // random, and a mispredicted jump per step costs more than the step.
     while (count > 0) {
         const int32_t step = count / 2;
         const int32_t mid = first + step;
-        const double f = at(mid).getFrame();
-        if (frame > f) {
-            first = mid + 1;
-            count = count - step - 1;
-        } else if (f == frame) {
-            return mid;
-        } else {
-            count = step;
-        }
+        const double f = keyOf(keys[mid]).getFrame();
+        if (f == frame) return mid;
+        const bool after = frame > f;
+        first = after ? mid + 1 : first;
+        count = after ? count - step - 1 : step;
     }
     return first;
 }

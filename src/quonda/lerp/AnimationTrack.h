@@ -66,6 +66,8 @@ private:
     // The keyframe at an index known to be in the list; an entry written by name that is
     // no keyframe raises "Invalid Cast".
     keyframe::Keyframe& at(int32_t index);
+    // The entry as a keyframe; a null entry or one of another class is a script error.
+    static keyframe::Keyframe& keyOf(const rt::Dynamic& v);
     void announce();
 };
 

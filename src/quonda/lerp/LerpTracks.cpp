@@ -43,8 +43,9 @@ void LerpTracks::advanceFrame(const rt::Dynamic& object, double dt) {
     done->items.clear();
     names->items.clear();
     for (const rt::String& key : table->keys()) {
-        if (!table->exists(key)) continue;
-        rt::Ref<LerpTrack> track(table->get(key).as<LerpTrack>());
+        const size_t at = table->indexOf(key);
+        if (at == rt::StringMap::npos) continue;
+        rt::Ref<LerpTrack> track(table->valueAt(at).as<LerpTrack>());
         if (!track || !track->advanceFrame(object, dt, done.get())) names->items.emplace_back(key);
     }
     for (const rt::Dynamic& name : names->items)
@@ -75,9 +76,11 @@ void LerpTracks::runCallbacks() {
 }
 
 bool LerpTracks::isEmpty() {
-    rt::StringMap& table = map();
-    for (const rt::String& key : table.keys())
-        if (auto* t = table.get(key).as<LerpTrack>(); t && t->hasKeyframes()) return false;
+    // Asked after every pass: read in place, as nothing here runs a script that could change
+    // the table (a removed entry's place holds null).
+    const rt::StringMap& table = map();
+    for (size_t i = 0, n = table.positions(); i < n; ++i)
+        if (auto* t = table.valueAt(i).as<LerpTrack>(); t && t->hasKeyframes()) return false;
     return true;
 }
 
