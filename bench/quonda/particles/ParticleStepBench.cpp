@@ -1,8 +1,11 @@
 // A world particle batch holding its full 512 particles: one emitter step (gravity and the
 // generic step of every particle, the filter and the bounds), and the rewrite of its vertex
-// data. Both run every frame for every live effect.
+// data. Both run every frame for every live effect. Target (Release): a frame of 20 full
+// batches, each stepped and rewritten, in 2 ms, with no allocation per live particle.
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "platform/Register.h"
 #include "platform/Xml.h"
@@ -17,6 +20,7 @@
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -58,5 +62,26 @@ void BM_VertexRewriteOfAFullBatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * s->count());
 }
 BENCHMARK(BM_VertexRewriteOfAFullBatch);
+
+// One frame of 20 full batches: each stepped and its vertices rewritten.
+void BM_FrameOfTwentyFullBatches(benchmark::State& state) {
+    std::vector<rt::Ref<ParticleSystem3D>> batches;
+    for (int i = 0; i < 20; ++i) batches.push_back(fullBatch());
+    int64_t particles = 0;
+    for (auto& s : batches) {
+        s->update();
+        particles += s->count();
+    }
+    const int64_t before = benchsupport::allocations.load();
+    for (auto _ : state)
+        for (auto& s : batches) {
+            s->step(1);
+            s->update();
+        }
+    const double perFrame = double(benchsupport::allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/frame"] = perFrame;
+    state.counters["allocs/particle"] = perFrame / double(particles);
+}
+BENCHMARK(BM_FrameOfTwentyFullBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The hot paths of tiles: a cached tile drawable handed out again, an animation renderer
-// stepping its clock every frame, and a builder packing a run of cells into one batch.
-// Targets (Release): the first two allocate nothing per call; a 1,000-cell batch is built
-// in well under a millisecond, its vertices written once.
+// The hot paths of tiles: a cached tile drawable handed out again, animation renderers
+// stepping their clocks every frame, and a builder packing a run of cells into one batch.
+// Targets (Release): the first two allocate nothing per call, and 500 renderers step in
+// 0.1 ms; a 200-cell run is built into its batch in 50 us, its vertices written once.
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "platform/FakeBackend.h"
 #include "platform/Image.h"
@@ -89,6 +91,26 @@ void BM_RendererFrameStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RendererFrameStep);
 
+// One frame of 500 renderers of the same animation, each at its own point of it.
+void BM_RenderersFrame(benchmark::State& state) {
+    Scene scene;
+    std::vector<rt::Ref<render::TileAnimationRenderer>> renderers;
+    for (int i = 0; i < 500; ++i) {
+        auto r = rt::make<render::TileAnimationRenderer>(scene.tile, 30);
+        r->setAnimation(rt::String("run"));
+        r->incRef(1);
+        r->incFrame(i * 0.37);
+        renderers.push_back(r);
+    }
+    const int64_t before = benchsupport::allocations.load();
+    for (auto _ : state)
+        for (auto& r : renderers) r->incFrame(0.7);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(double(benchsupport::allocations.load() - before) / double(state.iterations()));
+    for (auto& r : renderers) r->decRef(1);
+}
+BENCHMARK(BM_RenderersFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_BuildBatch(benchmark::State& state) {
     Scene scene;
     const int32_t n = int32_t(state.range(0));
@@ -100,6 +122,6 @@ void BM_BuildBatch(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_BuildBatch)->Arg(1000);
+BENCHMARK(BM_BuildBatch)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
