@@ -102,10 +102,10 @@ bool AnimationTracks::setFrame(double f, const rt::Dynamic& target) {
     if (f == frame) return false;
     frame = f;
     rt::Ref<rt::StringMap> table(&map());
-    for (const rt::String& key : table->keys()) {
-        rt::Ref<AnimationTrack> t(table->get(key).as<AnimationTrack>());
+    order_.forEach(*table, [&](const rt::String&, const rt::Dynamic& value) {
+        rt::Ref<AnimationTrack> t(value.as<AnimationTrack>());
         if (t && t->hasKeyframes()) t->apply(f, target);
-    }
+    });
     return true;
 }
 

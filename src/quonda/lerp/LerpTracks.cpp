@@ -42,12 +42,10 @@ void LerpTracks::advanceFrame(const rt::Dynamic& object, double dt) {
     rt::Ref<rt::ArrayObj> names(&rt::scratch(remove));
     done->items.clear();
     names->items.clear();
-    for (const rt::String& key : table->keys()) {
-        const size_t at = table->indexOf(key);
-        if (at == rt::StringMap::npos) continue;
-        rt::Ref<LerpTrack> track(table->valueAt(at).as<LerpTrack>());
+    order_.forEach(*table, [&](const rt::String& key, const rt::Dynamic& value) {
+        rt::Ref<LerpTrack> track(value.as<LerpTrack>());
         if (!track || !track->advanceFrame(object, dt, done.get())) names->items.emplace_back(key);
-    }
+    });
     for (const rt::Dynamic& name : names->items)
         if (name.isString()) table->remove(name.asString());
     names->items.clear();

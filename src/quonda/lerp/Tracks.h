@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quonda/lerp/TrackOrder.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
@@ -31,6 +32,9 @@ protected:
     static rt::String keyOf(const rt::Dynamic& keyframeClass);
     // The map, made again when a script dropped it.
     rt::StringMap& map();
+
+    // The order of the map's keys for the passes of every frame.
+    TrackOrder order_;
 };
 
 }  // namespace quonda::lerp
