@@ -56,6 +56,18 @@ rt::Ref<Keyframe> AnimationTrack::get(int32_t index) {
 }
 
 int32_t AnimationTrack::lower_bound(double frame) {
+    const rt::ArrayObj& l = list();
+    const int32_t n = l.length();
+    if (framesList_ == &l && frames_.size() == size_t(n)) {
+        const auto i = int32_t(std::lower_bound(frames_.begin(), frames_.end(), frame) - frames_.begin());
+        if (isPlaceOf(l, i, frame)) return i;
+        framesList_ = nullptr;
+    }
+    if (++plainSearches_ * 8 >= n) copyFrames(l);
+    return searchKeys(frame);
+}
+
+int32_t AnimationTrack::searchKeys(double frame) {
     const rt::Dynamic* keys = list().items.data();
     int32_t first = 0;
     int32_t count = keyframeCount();
@@ -71,6 +83,33 @@ int32_t AnimationTrack::lower_bound(double frame) {
         count = after ? count - step - 1 : step;
     }
     return first;
+}
+
+void AnimationTrack::copyFrames(const rt::ArrayObj& l) {
+    plainSearches_ = 0;
+    framesList_ = nullptr;
+    frames_.clear();
+    for (const rt::Dynamic& v : l.items) {
+        Keyframe* k = v.as<Keyframe>();
+        const double f = k ? k->getFrame() : 0;
+        // Out of order (or not a number): the search over the copy would not find places.
+        if (!k || !(frames_.empty() || frames_.back() <= f)) return;
+        frames_.push_back(f);
+    }
+    framesList_ = &l;
+}
+
+bool AnimationTrack::isPlaceOf(const rt::ArrayObj& l, int32_t i, double frame) {
+    const int32_t n = l.length();
+    if (i < n) {
+        Keyframe* k = l.items[size_t(i)].as<Keyframe>();
+        if (!k || !(k->getFrame() >= frame)) return false;
+    }
+    if (i > 0) {
+        Keyframe* p = l.items[size_t(i - 1)].as<Keyframe>();
+        if (!p || !(p->getFrame() < frame)) return false;
+    }
+    return true;
 }
 
 bool AnimationTrack::hasKeyframe(int32_t frame) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/lerp/keyframe/Keyframe.h"
@@ -69,6 +70,24 @@ private:
     // The entry as a keyframe; a null entry or one of another class is a script error.
     static keyframe::Keyframe& keyOf(const rt::Dynamic& v);
     void announce();
+
+    // The search over the keyframes themselves.
+    int32_t searchKeys(double frame);
+    // Takes the copy of the frames when every entry is a keyframe and they are in order.
+    void copyFrames(const rt::ArrayObj& l);
+    // Whether i is where frame belongs in the list as it is now: no keyframe before i at or
+    // after frame, none at i before it.
+    static bool isPlaceOf(const rt::ArrayObj& l, int32_t i, double frame);
+
+    // A copy of the keyframes' frames that a lookup searches, without reaching every
+    // keyframe on its way; the place it gives is checked against the keyframes themselves,
+    // since scripts may write frames or the list by name.
+    std::vector<double> frames_;
+    const rt::ArrayObj* framesList_ = nullptr;  // the list the copy was taken of; null: none
+    // Searches made without the copy since it was last taken: the copy is taken again once
+    // they have cost about as much as taking it, so a list that keeps changing is not
+    // copied at every lookup.
+    int64_t plainSearches_ = 0;
 };
 
 }  // namespace quonda::lerp

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "quonda/lerp/keyframe/YKeyframe.h"
 #include "runtime/Builtin.h"
+#include "runtime/Reflect.h"
 
 namespace quonda::lerp::test {
 namespace {
@@ -69,6 +71,34 @@ TEST_F(AnimationTrackTest, LookupBisectsAndBlendsBetweenNeighbours) {
     EXPECT_FALSE(empty->hasKeyframes());
     EXPECT_EQ(empty->keyframeCount(), 0);
     EXPECT_EQ(empty->toString().str(), "[]");
+}
+
+// Lookups, repeated so that they run over the track's copy of its frames, agree with a
+// search of the frames as they are after every kind of edit: by the track's own methods, a
+// frame written by name, and the list replaced by name.
+TEST_F(AnimationTrackTest, RepeatedLookupsFollowEveryEdit) {
+    std::vector<int> even;
+    for (int f = 0; f < 128; f += 2) even.push_back(f);
+    auto t = xTrack(even);
+    auto agree = [&](const char* after) {
+        const std::vector<double> now = frames(*t);
+        for (int round = 0; round < 3; ++round)
+            for (double f = -1.5; f < 140; f += 0.5) {
+                const auto want = int32_t(std::lower_bound(now.begin(), now.end(), f) - now.begin());
+                ASSERT_EQ(t->lower_bound(f), want) << after << " at " << f;
+            }
+    };
+    agree("start");
+    t->createKeyframe(31);
+    agree("an insertion");
+    rt::writeMember(rt::Dynamic(t->get(10)), "frame", rt::Dynamic(19.5), false);
+    agree("a frame written by name");
+    t->removeKeyframes(40, 60);
+    agree("a removal");
+    auto shorter = rt::make<rt::ArrayObj>();
+    for (int i = 0; i < 5; ++i) shorter->items.push_back(rt::Dynamic(t->get(i)));
+    rt::writeMember(rt::Dynamic(t), "keyframes", rt::Dynamic(shorter), false);
+    agree("the list replaced");
 }
 
 TEST_F(AnimationTrackTest, CreatingKeyframesCopiesTheFollowingOneOrMakesAFreshOne) {
