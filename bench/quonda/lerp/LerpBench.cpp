@@ -113,6 +113,13 @@ struct Stage {
         quonda::Application::setInstance(nullptr);
     }
     void enterFrame() { app->dispatchEvent(frame.get()); }
+    // Frames after a first one, with their allocations.
+    void measureFrames(benchmark::State& state) {
+        enterFrame();
+        const int64_t before = allocationsNow();
+        for (auto _ : state) enterFrame();
+        state.counters["allocs/frame"] = double(allocationsNow() - before) / double(state.iterations());
+    }
 };
 
 // One "enterFrame" of 1,000 sprites on the stage, each with three running tweens (alpha,
@@ -126,10 +133,7 @@ void BM_OnStageSpritesFrame(benchmark::State& state) {
         return s;
     };
     Stage<LerpSprite, decltype(make)> stage(1000, make);
-    stage.enterFrame();
-    const int64_t before = allocationsNow();
-    for (auto _ : state) stage.enterFrame();
-    state.counters["allocs/frame"] = double(allocationsNow() - before) / double(state.iterations());
+    stage.measureFrames(state);
     state.counters["tweens"] = 3000;
 }
 BENCHMARK(BM_OnStageSpritesFrame)->Unit(benchmark::kMicrosecond);
@@ -150,10 +154,7 @@ void BM_AnimatedObjectsFrame(benchmark::State& state) {
         return o;
     };
     Stage<AnimatedObject, decltype(make)> stage(1000, make);
-    stage.enterFrame();
-    const int64_t before = allocationsNow();
-    for (auto _ : state) stage.enterFrame();
-    state.counters["allocs/frame"] = double(allocationsNow() - before) / double(state.iterations());
+    stage.measureFrames(state);
 }
 BENCHMARK(BM_AnimatedObjectsFrame)->Unit(benchmark::kMicrosecond);
 
