@@ -1,10 +1,9 @@
 #include "runtime/TypedArray.h"
 
-#include <limits>
-
 #include "runtime/ArrayIterator.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Float32.h"
 #include "runtime/Values.h"
 
 namespace rt {
@@ -16,13 +15,7 @@ Dynamic Float32Array::get(int32_t index) const {
 
 void Float32Array::set(int32_t index, const Dynamic& value) {
     if (!holds(index)) return;
-    // Narrowing a double beyond the float range is undefined: saturate to infinity as
-    // the hardware conversion would.
-    const double d = toNumber(value);
-    constexpr double kMax = std::numeric_limits<float>::max();
-    data[static_cast<size_t>(index)] = d > kMax    ? std::numeric_limits<float>::infinity()
-                                       : d < -kMax ? -std::numeric_limits<float>::infinity()
-                                                   : static_cast<float>(d);
+    data[static_cast<size_t>(index)] = toFloat32(toNumber(value));
 }
 
 Dynamic Uint32Array::get(int32_t index) const {

@@ -1,11 +1,13 @@
 #include "quonda/renderer/QuadRenderable.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "platform/graphics4/Graphics.h"
 #include "quonda/renderer/shader/SolidColorShader2D.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Float32.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda::renderer {
@@ -30,13 +32,22 @@ using FloatIndex = __int128;
 // Stores a corner value at a float index of the array, as 32-bit float with the array's own
 // conversion; an index outside the array writes nothing.
 void putCornerValue(rt::Float32Array& a, FloatIndex index, double value) {
-    if (index < 0 || index >= a.length()) return;
-    a.set(static_cast<int32_t>(index), rt::Dynamic(value));
+    if (index < 0 || index >= static_cast<FloatIndex>(a.data.size())) return;
+    a.data[static_cast<size_t>(index)] = rt::toFloat32(value);
 }
 
 // Float index where corner 0 of quad q begins.
 FloatIndex quadStart(int32_t q, int32_t stride, int32_t offset) {
     return FloatIndex{offset} + 4 * FloatIndex{q} * stride;
+}
+
+// Where the `width` values of each corner of a quad starting at float index p begin, when
+// every one of them lies inside the array: the common case, written without a check per
+// value. Null when some would fall outside (or the stride runs backwards).
+float* wholeQuad(rt::Float32Array& a, FloatIndex p, int32_t stride, int32_t width) {
+    if (p < 0 || stride < 0) return nullptr;
+    if (p + 3 * FloatIndex{stride} + width > static_cast<FloatIndex>(a.data.size())) return nullptr;
+    return a.data.data() + static_cast<size_t>(p);
 }
 
 }  // namespace
@@ -112,6 +123,13 @@ void QuadRenderable::setQuadVerts(rt::Float32Array* a, int32_t q, double x0, dou
     rt::Float32Array& array = *rt::checkNotNull(a);
     const FloatIndex p = quadStart(q, stride, offset);
     const double xy[4][2] = {{x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}};
+    if (float* d = wholeQuad(array, p, stride, 2)) {
+        for (std::ptrdiff_t k = 0; k < 4; ++k) {
+            d[k * stride] = rt::toFloat32(xy[k][0]);
+            d[k * stride + 1] = rt::toFloat32(xy[k][1]);
+        }
+        return;
+    }
     for (int k = 0; k < 4; ++k) {
         putCornerValue(array, p + k * FloatIndex{stride}, xy[k][0]);
         putCornerValue(array, p + k * FloatIndex{stride} + 1, xy[k][1]);
@@ -123,6 +141,10 @@ void QuadRenderable::setQuadData(rt::Float32Array* a, int32_t q, double v0, doub
     rt::Float32Array& array = *rt::checkNotNull(a);
     const FloatIndex p = quadStart(q, stride, offset);
     const double values[4] = {v0, v1, v2, v3};
+    if (float* d = wholeQuad(array, p, stride, 1)) {
+        for (std::ptrdiff_t k = 0; k < 4; ++k) d[k * stride] = rt::toFloat32(values[k]);
+        return;
+    }
     for (int k = 0; k < 4; ++k) putCornerValue(array, p + k * FloatIndex{stride}, values[k]);
 }
 

@@ -36,6 +36,23 @@ rt::Ref<rt::MapObj> batchChildMap(rt::MapObj* parent, const rt::Dynamic& key) {
     return m;
 }
 
+// The positions of glyphs the filter keeps, in order. The run itself when it keeps them
+// all, which is the common case: a long text then copies nothing.
+rt::Ref<rt::ArrayObj> keptGlyphs(const rt::Ref<rt::ArrayObj>& glyphs, Rectangle2D* bounds,
+                           const FormattedTextDisplayable::Filter& filter) {
+    const std::vector<rt::Dynamic>& all = glyphs->items;
+    rt::Ref<rt::ArrayObj> out;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const bool keep = filter(bounds, rt::checkNotNull(all[i].as<CharacterPos>()));
+        if (keep && out) out->items.push_back(all[i]);
+        if (keep || out) continue;
+        out = rt::makeArray();
+        out->items.reserve(all.size() - 1);
+        out->items.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return out ? out : glyphs;
+}
+
 double batchNum(const rt::Dynamic& v) {
     return v.isNumber() ? v.asNumber() : 0;
 }
@@ -96,12 +113,7 @@ void FormattedTextDisplayable::finish(const rt::Ref<rt::ObjectMap>& map, const F
                 rt::Ref<rt::MapObj> oldShakes;
                 if (auto* oc = text->mapGet(f).as<rt::MapObj>()) oldShakes = oc->mapGet(c).asRef<rt::MapObj>();
                 rt::Ref<Text> old = oldShakes ? oldShakes->mapGet(k).asRef<Text>() : nullptr;
-                if (!glyphs->items.empty() && filter) {
-                    auto kept = rt::makeArray();
-                    for (const rt::Dynamic& p : glyphs->items)
-                        if (filter(bounds.get(), rt::checkNotNull(p.as<CharacterPos>()))) kept->items.push_back(p);
-                    glyphs = kept;
-                }
+                if (!glyphs->items.empty() && filter) glyphs = keptGlyphs(glyphs, bounds.get(), filter);
                 if (glyphs->items.empty()) {
                     if (old) {
                         old->dispose();

@@ -1,6 +1,7 @@
 #include "quonda/text/Text.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/Image.h"
 #include "quonda/display/Rectangle2D.h"
@@ -76,7 +77,7 @@ void Text::placeCharacters(const rt::Ref<rt::ArrayObj>& out, const rt::Ref<Font>
         if (c == 10) p->newLine(font, scale);
         if (g) {
             rt::Ref<CharacterPos> pos = p->place(g, prev, scale, c);
-            if (pos && g->isDisplayable() && out) out->items.emplace_back(pos);
+            if (pos && g->isDisplayable() && out) out->items.emplace_back(std::move(pos));
         }
         prev = c;
     }
