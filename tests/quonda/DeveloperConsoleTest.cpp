@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "AppFixture.h"
-#include "platform/Xml.h"
+#include "AsciiFont.h"
 #include "quonda/ConsoleRenderer.h"
 #include "quonda/DebugInfo.h"
 #include "quonda/DebugInfoText.h"
@@ -30,7 +30,6 @@
 #include "quonda/lerp/keyframe/Register.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/Register.h"
-#include "quonda/text/Font.h"
 #include "quonda/text/Register.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/ui/ClickableHandler.h"
@@ -513,20 +512,6 @@ TEST_F(DeveloperConsoleTest, TheDebugOverlayCountsFramesAndShowsWatchedValues) {
     EXPECT_EQ(fps(), "FPS: 1");
 }
 
-// A font of every printable ASCII character, 8 x 10 pixels each on a line of 14, so that
-// texts measure as they would on screen; it has no page image and draws nothing.
-rt::Ref<text::Font> asciiFont() {
-    std::string xml =
-        "<font><info face='Test' size='14'/><common lineHeight='14' base='11'/>"
-        "<pages><page id='0' file='page.png'/></pages><chars>";
-    for (int c = 33; c < 127; ++c)
-        xml += "<char id='" + std::to_string(c) +
-               "' x='0' y='0' width='8' height='10' xoffset='0' yoffset='0' xadvance='9' page='0'/>";
-    xml += "<char id='32' x='0' y='0' width='0' height='0' xoffset='0' yoffset='0' xadvance='5' page='0'/>";
-    return rt::make<text::Font>(platform::Xml::parse(rt::String(xml + "</chars></font>"))->firstElement(),
-                                rt::String("fonts/test.xml"));
-}
-
 class DebugOverlayTest : public DeveloperConsoleTest {
 protected:
     void SetUp() override {
@@ -534,7 +519,7 @@ protected:
         renderer::registerClasses();
         DebugInfoText::memoryInUse = [] { return memory; };
         makeApp();
-        DeveloperConsole::begin(rt::Dynamic(asciiFont()));
+        DeveloperConsole::begin(rt::Dynamic(test::asciiFont()));
         console = shown();
         fake->setTime(20);
         type(*console, "debug");

@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's root drawn on the real driver (SDL's offscreen driver over Mesa's
-// software rasteriser) at a window size the test gives, cleared to black (depth to far), and
+// software rasteriser) at a window size the test gives, cleared to black or a colour the test gives (depth to far), and
 // read back after each frame; a colour check with a little rounding allowed and painted
 // images.
 
@@ -58,8 +58,9 @@ rt::Ref<platform::Image> paint(int w, int h, F colourAt) {
 
 class RootDrawGlFixture : public ::testing::Test {
 protected:
-    // Starts the window and the application; the registrations are the caller's.
-    void start(int width, int height) {
+    // Starts the window and the application, each frame cleared to `clear` before the
+    // root is drawn; the registrations are the caller's.
+    void start(int width, int height, uint32_t clear = kBlack) {
         platform::SystemOptions options;
         options.width = width;
         options.height = height;
@@ -72,10 +73,10 @@ protected:
         display::test::forgetShaders();
         renderer::shader::BitmapShader2D::linearDefault = false;
         app = rt::make<Application>();
-        platform::System::notifyOnFrames([this](std::span<platform::Framebuffer* const> fbs) {
+        platform::System::notifyOnFrames([this, clear](std::span<platform::Framebuffer* const> fbs) {
             auto& g = fbs[0]->g4();
             g.begin();
-            g.clear(kBlack, 1.0, std::nullopt);
+            g.clear(clear, 1.0, std::nullopt);
             app->renderRoot(fbs[0]);
             if (drawAfterRoot) drawAfterRoot(*fbs[0]);
             pixels = fbs[0]->readPixels();
