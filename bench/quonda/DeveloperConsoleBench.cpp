@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "AsciiFont.h"
+#include "ConsoleSupport.h"
 #include "platform/FakeBackend.h"
 #include "platform/Framebuffer.h"
 #include "platform/Image.h"
@@ -23,23 +23,12 @@
 #include "quonda/DebugInfoText.h"
 #include "quonda/DeveloperConsole.h"
 #include "quonda/MyTextField.h"
-#include "quonda/Register.h"
-#include "quonda/adv/Register.h"
-#include "quonda/common/Register.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/common/mutable/Register.h"
-#include "quonda/controls/Register.h"
-#include "quonda/display/Register.h"
 #include "quonda/event/FloatEvent.h"
-#include "quonda/event/Register.h"
-#include "quonda/lerp/Register.h"
-#include "quonda/lerp/keyframe/Register.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/renderer/shader/Shader.h"
-#include "quonda/text/Register.h"
-#include "quonda/ui/Register.h"
 #include "runtime/Register.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
@@ -111,19 +100,9 @@ private:
         script::registerInterpClasses();
         platform::registerClasses();
         platform::graphics4::registerClasses();
-        quonda::event::registerClasses();
-        quonda::common::mutable_::registerClasses();
-        quonda::common::registerClasses();
-        quonda::registerClasses();
-        quonda::display::registerClasses();
         quonda::renderer::registerClasses();
         quonda::renderer::shader::registerClasses();
-        quonda::lerp::registerClasses();
-        quonda::lerp::keyframe::registerClasses();
-        quonda::controls::registerClasses();
-        quonda::text::registerClasses();
-        quonda::ui::registerClasses();
-        quonda::adv::registerClasses();
+        quonda::test::registerConsoleClasses();
     }
 };
 

@@ -9,29 +9,18 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "AsciiFont.h"
-#include "platform/Image.h"
+#include "ConsoleSupport.h"
 #include "quonda/DebugInfo.h"
 #include "quonda/DebugInfoText.h"
 #include "quonda/DeveloperConsole.h"
 #include "quonda/MyTextField.h"
-#include "quonda/adv/Register.h"
-#include "quonda/common/Register.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
-#include "quonda/common/mutable/Register.h"
-#include "quonda/controls/Register.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
-#include "quonda/event/FloatEvent.h"
-#include "quonda/event/Register.h"
-#include "quonda/lerp/Register.h"
-#include "quonda/lerp/keyframe/Register.h"
-#include "quonda/text/Register.h"
-#include "quonda/ui/Register.h"
 #include "quonda/display/RootDrawGlFixture.h"
+#include "quonda/event/FloatEvent.h"
 #include "runtime/Collector.h"
-#include "runtime/Register.h"
 #include "runtime/Values.h"
 #include "support/TempPath.h"
 
@@ -47,17 +36,8 @@ constexpr uint32_t kQuarter = 0xFF404040u, kSixteenth = 0xFF101010u;
 class DeveloperConsoleGlTest : public display::test::RootDrawGlFixture {
 protected:
     static void SetUpTestSuite() {
-        rt::registerRuntimeClasses();
         display::test::registerDrawingClasses();
-        event::registerClasses();
-        common::mutable_::registerClasses();
-        common::registerClasses();
-        lerp::registerClasses();
-        lerp::keyframe::registerClasses();
-        controls::registerClasses();
-        text::registerClasses();
-        ui::registerClasses();
-        adv::registerClasses();
+        test::registerConsoleClasses();
     }
     void SetUp() override {
         home = testsupport::tempPath("console-gl-home");
@@ -68,11 +48,7 @@ protected:
         // Solid glyphs: every glyph cell of the page is white.
         auto font = test::asciiFont();
         font->smooth = false;
-        auto page = platform::Image::create(16, 16);
-        auto texels = page->lock();
-        std::fill(texels.begin(), texels.end(), uint8_t{0xFF});
-        page->unlock();
-        font->userData = rt::Dynamic(page);
+        font->userData = rt::Dynamic(display::test::paint(16, 16, [](int, int) { return kWhite; }));
         DeveloperConsole::begin(rt::Dynamic(font));
     }
     void TearDown() override {

@@ -8,41 +8,31 @@
 #include <limits>
 
 #include "AppFixture.h"
-#include "AsciiFont.h"
+#include "ConsoleSupport.h"
 #include "quonda/ConsoleRenderer.h"
 #include "quonda/DebugInfo.h"
 #include "quonda/DebugInfoText.h"
 #include "quonda/MyTextField.h"
-#include "quonda/adv/Register.h"
 #include "quonda/common/Data.h"
-#include "quonda/common/Register.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/common/mutable/Register.h"
-#include "quonda/controls/Register.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/SizedDisplayable.h"
-#include "quonda/event/Register.h"
-#include "quonda/lerp/Register.h"
-#include "quonda/lerp/keyframe/Register.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/Register.h"
-#include "quonda/text/Register.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/ClickableList.h"
 #include "quonda/ui/Popup.h"
-#include "quonda/ui/Register.h"
 #include "quonda/ui/scroll/ListGrid.h"
 #include "quonda/ui/scroll/ScrollList.h"
 #include "quonda/ui/scroll/ScrollUI.h"
 #include "quonda/ui/scroll/Scrollbar.h"
 #include "runtime/Collector.h"
 #include "runtime/Reflect.h"
-#include "runtime/Register.h"
 #include "runtime/Values.h"
 #include "support/AssetFolder.h"
 #include "support/LoopbackHttpServer.h"
@@ -56,18 +46,8 @@ using Lines = std::vector<std::string>;
 class DeveloperConsoleTest : public AppFixture {
 protected:
     void SetUp() override {
-        // The window reaches the toolkit, the tweens and the whole-window container by name.
-        rt::registerRuntimeClasses();
-        event::registerClasses();
-        common::mutable_::registerClasses();
-        common::registerClasses();
+        test::registerConsoleClasses();
         AppFixture::SetUp();
-        lerp::registerClasses();
-        lerp::keyframe::registerClasses();
-        controls::registerClasses();
-        text::registerClasses();
-        ui::registerClasses();
-        adv::registerClasses();
         home = testsupport::tempPath("console-home");
         std::filesystem::remove_all(home);
         ::setenv("QUONDA_HOME", home.c_str(), 1);

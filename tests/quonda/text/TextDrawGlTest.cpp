@@ -7,25 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
-#include <span>
 #include <vector>
 
 #include "Registered.h"
 #include "TextFixture.h"
-#include "platform/Framebuffer.h"
-#include "platform/Image.h"
 #include "platform/System.h"
-#include "platform/graphics4/Graphics.h"
-#include "quonda/Application.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/display/DisplayFixture.h"
+#include "quonda/display/RootDrawGlFixture.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/CachedVertices.h"
-#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/FontShader2D.h"
-#include "quonda/renderer/shader/Shader.h"
 #include "quonda/text/FontManager.h"
 #include "quonda/text/FormattedText.h"
 #include "quonda/text/FormattedTextDisplayable.h"
@@ -41,7 +33,7 @@ namespace {
 using renderer::shader::FontShader2D;
 
 constexpr int kWidth = 160, kHeight = 60;
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kBlack = display::test::kBlack, kWhite = 0xFFFFFFFFu;
 // Pixels whose centre lies closer than this to a quad's edge are not judged.
 constexpr double kEdge = 0.3;
 
@@ -51,56 +43,26 @@ struct Quad {
     uint32_t colour;
 };
 
-class TextDrawGlTest : public ::testing::Test {
+class TextDrawGlTest : public display::test::RootDrawGlFixture {
 protected:
     static void SetUpTestSuite() { test::registerTextTestClasses(); }
     void SetUp() override {
-        platform::SystemOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.headless = true;
-        options.framebuffer.verticalSync = false;
-        testing::internal::CaptureStdout();
-        platform::System::start(options);
-        testing::internal::GetCapturedStdout();
-        Application::setInstance(nullptr);
-        forget();
-        app = rt::make<Application>();
-        platform::System::notifyOnFrames([this](std::span<platform::Framebuffer* const> fbs) {
-            auto& g = fbs[0]->g4();
-            g.begin();
-            g.clear(kBlack, std::nullopt, std::nullopt);
-            app->renderRoot(fbs[0]);
-            pixels = fbs[0]->readPixels();
-            g.end();
-            phase = static_cast<float>(std::fmod(FontShader2D::wiggle_ct, 2.0 * std::numbers::pi));
-        });
+        // The clock's listener belongs to another test's application.
+        FontShader2D::wiggle_ct = -1;
+        start(kWidth, kHeight);
         FontManager::font_map = rt::make<rt::StringMap>();
         FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
         auto font = test::letters();
         font->smooth = false;
         // A white page: every glyph cell is solid.
-        auto page = platform::Image::create(16, 16);
-        auto texels = page->lock();
-        std::fill(texels.begin(), texels.end(), uint8_t{0xFF});
-        page->unlock();
-        font->userData = rt::Dynamic(page);
+        font->userData = rt::Dynamic(display::test::paint(16, 16, [](int, int) { return kWhite; }));
         FontManager::set("default", rt::Dynamic(font));
     }
     void TearDown() override {
         if (app) app->root->removeAll(0);
-        forget();
-        renderer::QuadRenderable::SCREEN_QUAD = nullptr;
-        renderer::QuadRenderable::ibo = nullptr;
-        renderer::QuadRenderable::ibo_count = -1;
         FontManager::font_map = nullptr;
         FontManager::defaultFont = nullptr;
-        app = nullptr;
-        Application::setInstance(nullptr);
-        platform::System::shutdown();
-    }
-    static void forget() {
-        display::test::forgetShaders();
+        RootDrawGlFixture::TearDown();
         FontShader2D::wiggle_ct = -1;
     }
 
@@ -152,19 +114,9 @@ protected:
                 }
                 if (nearEdge) continue;
                 inside += want != kBlack;
-                expectColour(pixels.argbAt(x, y), want, x, y);
+                display::test::expectColour(pixels.argbAt(x, y), want, x, y);
             }
         return inside;
-    }
-
-    static void expectColour(uint32_t got, uint32_t want, int x, int y) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
-            if (std::abs(a - b) > 2) {
-                ADD_FAILURE() << "at (" << x << ", " << y << ") got " << std::hex << got << ", want " << want;
-                return;
-            }
-        }
     }
 
     // One frame of the application, whose clock moved the font shader's phase by about one
@@ -173,10 +125,10 @@ protected:
         auto tick = rt::make<event::FloatEvent>("enterFrame", 1.5);
         app->dispatchEvent(tick.get());
         ASSERT_EQ(platform::System::run(1), 1);
+        // Only "enterFrame" moves the clock: the value the frame drew with.
+        phase = static_cast<float>(std::fmod(FontShader2D::wiggle_ct, 2.0 * std::numbers::pi));
     }
 
-    rt::Ref<Application> app;
-    platform::Pixels pixels;
     float phase = 0;
 };
 
