@@ -10,6 +10,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
+#include "script/Locals.h"
 #include "script/TreeValues.h"
 #include "world/Area.h"
 #include "world/BaseObject.h"
@@ -91,7 +92,7 @@ rt::Dynamic Action::runEvent(const rt::Dynamic& script, const rt::Ref<rt::String
     ScriptScope::setLocal(l, "this", rt::Dynamic(rt::Ref<Action>(this)));
     if (!name.isNull()) ScriptScope::setLocal(l, std::string(name.view()).c_str(), value);
     if (script.isNull()) return rt::Dynamic();
-    return quonda::EventHandler::interpretValue(script, vars, locals);
+    return quonda::EventHandler::interpret(parsed_.get(script), vars, rt::Ref<script::Locals>(l));
 }
 
 void Action::runHook(const rt::Dynamic& script, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals,

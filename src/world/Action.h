@@ -4,6 +4,7 @@
 
 #include "platform/Xml.h"
 #include "world/BaseInfo.h"
+#include "world/ParsedScripts.h"
 
 namespace quonda::common {
 class Bounds3D_Float;
@@ -130,6 +131,9 @@ public:
     static int32_t cell(double v);
 
 private:
+    // The hooks' script forms, read into native trees once: the selection hook runs on
+    // every frame of every player.
+    ParsedScripts parsed_;
     void runHook(const rt::Dynamic& script, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals,
                  const char* name, const rt::Dynamic& value);
     void runXmlEvent(const rt::Dynamic& handler, const char* name, const rt::Dynamic& item,

@@ -12,6 +12,7 @@
 #include "runtime/StringMap.h"
 #include "script/Locals.h"
 #include "world/BaseObject.h"
+#include "world/ParsedScripts.h"
 
 namespace quonda::event {
 class Event;
@@ -255,11 +256,7 @@ private:
     // into a native tree once per script and kept, since reading it again on every frame
     // would cost more than running it.
     rt::Dynamic runParsed(const rt::Dynamic& tree, const rt::Dynamic& locals);
-    struct ParsedScript {
-        rt::Dynamic source;  // the script form, kept so that its identity stays its own
-        std::shared_ptr<script::Expr> expr;
-    };
-    std::vector<ParsedScript> parsed_;
+    ParsedScripts parsed_;
     using RecordVisitor =
         std::function<void(const rt::Dynamic& found, const rt::Dynamic& node, const rt::Dynamic& results)>;
     void forEachIncoming(const rt::Dynamic& results, const RecordVisitor& onItem, const RecordVisitor& onObject);

@@ -1,6 +1,5 @@
 // The object's frame step: what it does once per "update" while it is in an area.
 
-#include <algorithm>
 #include <cmath>
 
 #include "physics/Mat3.h"
@@ -19,7 +18,6 @@
 #include "runtime/Values.h"
 #include "script/Expr.h"
 #include "script/Locals.h"
-#include "script/TreeReader.h"
 #include "world/Area.h"
 #include "world/BaseObjectInfo.h"
 #include "world/Billboard.h"
@@ -82,16 +80,7 @@ void Object::handle_frame(const rt::Dynamic& event) {
 }
 
 rt::Dynamic Object::runParsed(const rt::Dynamic& tree, const rt::Dynamic& locals) {
-    const rt::RefObj* key = tree.asObject();
-    auto it = std::find_if(parsed_.begin(), parsed_.end(),
-                           [&](const ParsedScript& p) { return key && p.source.asObject() == key; });
-    if (it == parsed_.end()) {
-        // Scripts may assign other trees to the fields: the cache stays small.
-        if (parsed_.size() >= 16) parsed_.clear();
-        parsed_.push_back({tree, script::TreeReader::expr(tree)});
-        it = parsed_.end() - 1;
-    }
-    const std::shared_ptr<script::Expr> expr = it->expr;
+    const std::shared_ptr<script::Expr> expr = parsed_.get(tree);
     return quonda::EventHandler::interpret(expr, vars, rt::Ref<script::Locals>(locals.as<script::Locals>()));
 }
 
