@@ -1,22 +1,180 @@
 #include "quonda/event/EventDispatcher.h"
 
 #include <exception>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "quonda/Application.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/BoundBuiltin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
 namespace quonda::event {
 
 namespace {
 
-using ListenerList = std::vector<rt::Ref<Listener>>;
+// Lists at least this long find registrations through their key index; shorter ones are
+// searched in full, which costs less than hashing at that size.
+constexpr size_t kIndexFrom = 32;
+
+// Folds what a function reports to the collector into one hash.
+class ReferenceHash final : public rt::Tracer {
+public:
+    size_t hash = 0;
+    bool any = false;
+
+protected:
+    void visit(rt::RefObj* o) override {
+        hash = hash * 1000003u ^ std::hash<const void*>()(o);
+        any = true;
+    }
+};
+
+// A key that registrations matching one another share, so a long list finds one by
+// hashing instead of comparing with every entry. Bound methods compare by what they are
+// bound to and report only that to the collector; members read by name are keyed by
+// their receiver (or, when static, by the member); a function equal only to itself
+// reports what it holds for life, or is keyed by itself when it holds nothing. Values
+// that are not functions, and members of strings, arrays and maps read by name, share
+// one key each: they only ever cost a search among themselves.
+size_t listenerKey(const rt::Dynamic& f) {
+    auto* fn = f.as<rt::Function>();
+    if (!fn) return 0;
+    if (auto* m = dynamic_cast<rt::BoundMember*>(fn)) {
+        const void* receiver = m->self().asObject();
+        return std::hash<const void*>()(receiver ? receiver : static_cast<const void*>(m->member()));
+    }
+    if (dynamic_cast<rt::BoundBuiltin*>(fn)) return 1;
+    ReferenceHash refs;
+    fn->traverse(refs);
+    return refs.any ? refs.hash : std::hash<const void*>()(fn);
+}
+
+// One type's registrations in call order: higher priorities first, equal ones in the order
+// they came. A removal leaves a hole, closed up once holes make half the list, so removing
+// from a long list shifts nothing each time; a long list keeps the slots of each key, so
+// finding a registration (to refuse a repeat, or to remove it) costs no scan of the rest.
+// Registering, finding and removing therefore cost the same however long the list grows.
+class ListenerList {
+public:
+    size_t size() const { return slots_.size() - holes_; }
+    bool empty() const { return size() == 0; }
+
+    // The registrations in call order.
+    template <class F>
+    void forEach(F&& f) const {
+        for (const auto& l : slots_)
+            if (l) f(l);
+    }
+    // The registrations in call order, with a null in each hole.
+    const std::vector<rt::Ref<Listener>>& slots() const { return slots_; }
+    // The first registration; the list must not be empty.
+    const rt::Ref<Listener>& front() const {
+        for (const auto& l : slots_)
+            if (l) return l;
+        return slots_.front();
+    }
+
+    // Takes a registration in call order without sorting: the by-name views.
+    void append(rt::Ref<Listener> l) {
+        slots_.push_back(std::move(l));
+        dropIndex();
+    }
+
+    // The slot of the first registration matching f, or -1.
+    int64_t find(const rt::Dynamic& f) {
+        if (size() >= kIndexFrom && !indexed_) buildIndex();
+        if (!indexed_) {
+            for (size_t i = 0; i < slots_.size(); ++i)
+                if (slots_[i] && slots_[i]->match(f)) return static_cast<int64_t>(i);
+            return -1;
+        }
+        int64_t best = -1;
+        const auto range = index_.equal_range(listenerKey(f));
+        for (auto it = range.first; it != range.second; ++it) {
+            const auto slot = static_cast<int64_t>(it->second);
+            if ((best < 0 || slot < best) && slots_[it->second]->match(f)) best = slot;
+        }
+        return best;
+    }
+
+    // Places l after every registration of its priority or a higher one.
+    void add(rt::Ref<Listener> l) {
+        size_t at = slots_.size();
+        while (at > 0 && (!slots_[at - 1] || EventDispatcher::sortByPriority(slots_[at - 1].get(), l.get()) > 0)) --at;
+        // Holes just before the place are taken as they are.
+        if (at < slots_.size() && !slots_[at]) {
+            slots_[at] = std::move(l);
+            --holes_;
+            indexSlot(at);
+            return;
+        }
+        if (at == slots_.size()) {
+            slots_.push_back(std::move(l));
+            indexSlot(at);
+            return;
+        }
+        slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
+        dropIndex();
+    }
+
+    void removeAt(size_t slot) {
+        if (indexed_) unindexSlot(slot);
+        slots_[slot] = nullptr;
+        if (++holes_ * 2 > slots_.size()) compact();
+    }
+
+private:
+    std::vector<rt::Ref<Listener>> slots_;
+    size_t holes_ = 0;
+    // Key of a registration's callback -> its slot; kept only while indexed_.
+    std::unordered_multimap<size_t, uint32_t> index_;
+    bool indexed_ = false;
+
+    void dropIndex() {
+        index_.clear();
+        indexed_ = false;
+    }
+    void buildIndex() {
+        index_.clear();
+        index_.reserve(slots_.size());
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i]) index_.emplace(listenerKey(slots_[i]->callback), static_cast<uint32_t>(i));
+        indexed_ = true;
+    }
+    void indexSlot(size_t slot) {
+        if (indexed_) index_.emplace(listenerKey(slots_[slot]->callback), static_cast<uint32_t>(slot));
+    }
+    void unindexSlot(size_t slot) {
+        const auto range = index_.equal_range(listenerKey(slots_[slot]->callback));
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second == slot) {
+                index_.erase(it);
+                return;
+            }
+        }
+        // The callback was replaced by name since it was indexed: look the slot up in full.
+        for (auto it = index_.begin(); it != index_.end(); ++it) {
+            if (it->second == slot) {
+                index_.erase(it);
+                return;
+            }
+        }
+    }
+    void compact() {
+        std::erase(slots_, nullptr);
+        holes_ = 0;
+        if (indexed_) buildIndex();
+    }
+};
+
 // Lists are shared, never changed while shared: a running dispatch keeps its list alive
 // by holding a second reference, and any change first copies a list that is held
 // elsewhere. So nothing a listener does can pull a list out from under a dispatch.
@@ -25,20 +183,6 @@ using ListPtr = std::shared_ptr<ListenerList>;
 ListenerList& writable(ListPtr& list) {
     if (list.use_count() > 1) list = std::make_shared<ListenerList>(*list);
     return *list;
-}
-
-// Stable insertion sort: the lists are sorted already except for the appended tail, so
-// this is one pass in practice.
-void sortList(ListenerList& list) {
-    for (size_t i = 1; i < list.size(); ++i) {
-        rt::Ref<Listener> x = list[i];
-        size_t j = i;
-        while (j > 0 && EventDispatcher::sortByPriority(list[j - 1].get(), x.get()) > 0) {
-            list[j] = std::move(list[j - 1]);
-            --j;
-        }
-        list[j] = std::move(x);
-    }
 }
 
 }  // namespace
@@ -115,16 +259,14 @@ void EventDispatcher::addEventListener(const rt::String& type, const rt::Dynamic
     if (!store_->maps) store_->createMaps();
     TypeSlot& s = store_->obtain(type);
     if (!s.live) {
-        s.live = std::make_shared<ListenerList>(1, rt::make<Listener>(listener, priority));
+        s.live = std::make_shared<ListenerList>();
+        s.live->add(rt::make<Listener>(listener, priority));
         return;
     }
     ListPtr& target = store_->listToChange(s);
     // A repeated registration keeps the first one and its priority.
-    for (const auto& l : *target)
-        if (l->match(listener)) return;
-    ListenerList& list = writable(target);
-    list.push_back(rt::make<Listener>(listener, priority));
-    sortList(list);
+    if (target->find(listener) >= 0) return;
+    writable(target).add(rt::make<Listener>(listener, priority));
 }
 
 void EventDispatcher::removeEventListener(const rt::String& type, const rt::Dynamic& listener) {
@@ -132,13 +274,7 @@ void EventDispatcher::removeEventListener(const rt::String& type, const rt::Dyna
     TypeSlot* s = store_->find(type);
     if (!s || !s->live) return;
     ListPtr& target = store_->listToChange(*s);
-    for (size_t i = 0; i < target->size(); ++i) {
-        if ((*target)[i]->match(listener)) {
-            ListenerList& list = writable(target);
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
-    }
+    if (const int64_t slot = target->find(listener); slot >= 0) writable(target).removeAt(static_cast<size_t>(slot));
     if (s->marked()) return;
     if (s->live->empty()) s->live.reset();
     if (!store_->anyLive())
@@ -189,9 +325,17 @@ bool EventDispatcher::dispatchEvent(Event* event) {
     const rt::Ref<EventDispatcher> self(this);
     try {
         const rt::Dynamic arg(static_cast<rt::RefObj*>(event));
-        for (const auto& l : *list) {
+        for (const auto& l : list->slots()) {
+            if (!l) continue;
+            // The copy keeps the function alive through the call, which may replace the
+            // listener's callback by name; a function is called straight, anything else
+            // takes the checked path and its error.
             const rt::Dynamic callback = l->callback;
-            rt::call(callback, rt::Args(&arg, 1));
+            rt::RefObj* f = callback.asObject();
+            if (f && f->valueKind() == rt::ValueKind::Function)
+                static_cast<rt::Function*>(f)->call(rt::Args(&arg, 1));
+            else
+                rt::call(callback, rt::Args(&arg, 1));
             if (event->cancelled) break;
         }
     } catch (...) {
@@ -234,7 +378,7 @@ namespace {
 rt::Dynamic listToArray(const ListenerList& list) {
     std::vector<rt::Dynamic> items;
     items.reserve(list.size());
-    for (const auto& l : list) items.emplace_back(l);
+    list.forEach([&](const rt::Ref<Listener>& l) { items.emplace_back(l); });
     return rt::Dynamic(rt::makeArray(std::move(items)));
 }
 
@@ -242,7 +386,7 @@ ListPtr arrayToList(const rt::Dynamic& v) {
     auto list = std::make_shared<ListenerList>();
     if (auto* a = v.as<rt::ArrayObj>())
         for (const auto& item : a->items)
-            if (auto l = item.asRef<Listener>()) list->push_back(l);
+            if (auto l = item.asRef<Listener>()) list->append(l);
     return list;
 }
 
@@ -312,10 +456,8 @@ void EventDispatcher::setNewEventMap(const rt::Dynamic& v) {
 void EventDispatcher::traverse(rt::Tracer& t) {
     if (store_) {
         for (const auto& s : store_->slots) {
-            if (s.live)
-                for (const auto& l : *s.live) t(l);
-            if (s.pending)
-                for (const auto& l : *s.pending) t(l);
+            if (s.live) s.live->forEach([&](const rt::Ref<Listener>& l) { t(l); });
+            if (s.pending) s.pending->forEach([&](const rt::Ref<Listener>& l) { t(l); });
         }
     }
     IEventDispatcher::traverse(t);

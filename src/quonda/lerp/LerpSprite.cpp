@@ -33,7 +33,8 @@ void LerpSprite::destroy(event::Event*) {
 }
 
 void LerpSprite::handle_frame(event::Event* e) {
-    auto* fe = dynamic_cast<event::FloatEvent*>(rt::checkNotNull(e));
+    // Called for every sprite on the stage each frame: the class record answers the cast.
+    auto* fe = rt::objectCast<event::FloatEvent>(rt::checkNotNull(e));
     if (!fe) rt::invalidCast();
     const double a = fe->value;
     if (frameSpeed > 0)

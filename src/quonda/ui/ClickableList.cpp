@@ -51,13 +51,32 @@ int32_t ClickableList::indexOf(const Clickable* clickable) {
     return -1;
 }
 
+void ClickableList::syncMembers() {
+    const rt::ArrayObj& a = items();
+    if (counted_ == &a && countedSize_ == a.items.size()) return;
+    members_.clear();
+    for (const rt::Dynamic& d : a.items)
+        if (const Clickable* c = d.as<Clickable>()) ++members_[c];
+    counted_ = &a;
+    countedSize_ = a.items.size();
+}
+
+bool ClickableList::contains(const Clickable* clickable) {
+    syncMembers();
+    return members_.count(clickable) != 0 && indexOf(clickable) >= 0;
+}
+
 void ClickableList::clear() {
     items().items.clear();
+    members_.clear();
+    counted_ = nullptr;
 }
 
 void ClickableList::add(const rt::Ref<Clickable>& clickable) {
-    if (!clickable || indexOf(clickable.get()) >= 0) return;
+    if (!clickable || contains(clickable.get())) return;
     items().items.emplace_back(clickable);
+    ++members_[clickable.get()];
+    ++countedSize_;
     auto e = rt::make<event::ObjectEvent>(rt::String(ADD_OBJECT), rt::Dynamic(clickable));
     dispatchEvent(e.get());
 }
@@ -67,6 +86,10 @@ void ClickableList::remove(const rt::Ref<Clickable>& clickable) {
     if (i < 0) return;
     auto& v = items().items;
     v.erase(v.begin() + i);
+    if (auto it = members_.find(clickable.get()); counted_ == list.get() && it != members_.end()) {
+        if (--it->second == 0) members_.erase(it);
+        --countedSize_;
+    }
     auto e = rt::make<event::ObjectEvent>(rt::String(REM_OBJECT), rt::Dynamic(clickable));
     dispatchEvent(e.get());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/display/Point2D.h"
@@ -55,6 +56,17 @@ public:
 private:
     rt::ArrayObj& items();
     int32_t indexOf(const Clickable* clickable);
+    // Whether the list holds the element, without searching it in the common case.
+    bool contains(const Clickable* clickable);
+    void syncMembers();
+
+    // How often each element is in `list`, so that filling a long list does not search it
+    // once per element. Scripts may change the list by name: it is counted again whenever
+    // the list object or its length is not what the count saw, and a hit is confirmed in
+    // the list itself. The keys are never dereferenced.
+    std::unordered_map<const Clickable*, int32_t> members_;
+    const rt::ArrayObj* counted_ = nullptr;
+    size_t countedSize_ = 0;
 };
 
 }  // namespace quonda::ui

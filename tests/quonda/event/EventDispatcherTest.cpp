@@ -16,6 +16,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
 namespace quonda::event {
@@ -104,6 +105,86 @@ TEST_F(DispatcherTest, BoundMethodIsRemovedThroughAnotherBinding) {
     dispatch();
     EXPECT_EQ(target->calls, 1);
     EXPECT_EQ(other->calls, 2);
+}
+
+// A function bound to a target, as bound methods are, that counts its comparisons.
+class CountedBinding final : public rt::Function {
+public:
+    CountedBinding(Target* t, int64_t* comparisons) : target_(t), comparisons_(comparisons) {}
+    rt::Dynamic call(rt::Args) override {
+        ++target_->calls;
+        return rt::Dynamic();
+    }
+    bool equals(const rt::Function& other) const override {
+        ++*comparisons_;
+        auto* o = dynamic_cast<const CountedBinding*>(&other);
+        return o && o->target_.get() == target_.get();
+    }
+    void traverse(rt::Tracer& t) override { t(target_); }
+
+private:
+    rt::Ref<Target> target_;
+    int64_t* comparisons_;
+};
+
+TEST_F(DispatcherTest, ALongListKeepsItsOrderRefusesRepeatsAndRemovesThroughOtherBindings) {
+    std::vector<rt::Ref<Target>> targets;
+    std::vector<rt::Dynamic> natives;
+    // Bound methods and plain functions interleaved, every tenth of a higher priority, so
+    // that later ones are placed among the earlier ones.
+    for (int i = 0; i < 100; ++i) {
+        targets.push_back(rt::make<Target>());
+        d->addEventListener("t", rt::bindMethod(targets.back().get(), &Target::onEvent), i % 10 == 0 ? 1 : 0);
+        natives.push_back(listener("n" + std::to_string(i)));
+        d->addEventListener("t", natives.back(), i % 10 == 0 ? 1 : 0);
+    }
+    for (int i = 0; i < 100; ++i) {
+        d->addEventListener("t", rt::bindMethod(targets[i].get(), &Target::onEvent), 5);
+        d->addEventListener("t", natives[i], 5);
+    }
+    Names want;
+    for (int i = 0; i < 100; i += 10) want.push_back("n" + std::to_string(i));
+    for (int i = 0; i < 100; ++i)
+        if (i % 10) want.push_back("n" + std::to_string(i));
+    EXPECT_EQ(dispatch(), want);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(targets[i]->calls, 1) << i;
+    // Removing every even one, twice, and something never registered.
+    for (int i = 0; i < 100; i += 2)
+        for (int twice = 0; twice < 2; ++twice) {
+            d->removeEventListener("t", rt::bindMethod(targets[i].get(), &Target::onEvent));
+            d->removeEventListener("t", natives[i]);
+        }
+    d->removeEventListener("t", listener("stranger"));
+    // The odd ones are left, in the same order.
+    std::erase_if(want, [](const std::string& n) { return std::stoi(n.substr(1)) % 2 == 0; });
+    EXPECT_EQ(dispatch(), want);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(targets[i]->calls, 1 + i % 2) << i;
+    // Emptied, the type is gone.
+    for (int i = 1; i < 100; i += 2) {
+        d->removeEventListener("t", rt::bindMethod(targets[i].get(), &Target::onEvent));
+        d->removeEventListener("t", natives[i]);
+    }
+    EXPECT_FALSE(d->hasEventListener("t"));
+}
+
+TEST_F(DispatcherTest, FindingARegistrationDoesNotCompareWithEveryOther) {
+    // A list as long as a mod's: registering, repeating and removing each entry compares
+    // with a bounded number of others, where a search of the whole list would make about
+    // n * n / 2 comparisons.
+    constexpr int kListeners = 2000;
+    int64_t comparisons = 0;
+    std::vector<rt::Ref<Target>> targets;
+    const auto binding = [&](int i) { return rt::Dynamic(rt::make<CountedBinding>(targets[i].get(), &comparisons)); };
+    for (int i = 0; i < kListeners; ++i) {
+        targets.push_back(rt::make<Target>());
+        d->addEventListener("t", binding(i));
+    }
+    for (int i = 0; i < kListeners; ++i) d->addEventListener("t", binding(i));
+    dispatch();
+    for (int i = 0; i < kListeners; ++i) d->removeEventListener("t", binding(i));
+    for (int i = 0; i < kListeners; ++i) EXPECT_EQ(targets[i]->calls, 1) << i;
+    EXPECT_FALSE(d->hasEventListener("t"));
+    EXPECT_LE(comparisons, 4 * kListeners);
 }
 
 TEST_F(DispatcherTest, CancellingStopsTheRestOfTheDispatch) {

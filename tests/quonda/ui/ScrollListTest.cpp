@@ -260,6 +260,45 @@ TEST_F(ScrollListTest, AWheelStepOnALongListRefreshesOnlyTheRowsAtItsEdges) {
     EXPECT_LE(refreshed, 20 + 2);
 }
 
+// A row that counts how often its class is asked for, which every search of a list of
+// elements does once per element it passes.
+class CountedRow : public Clickable {
+public:
+    explicit CountedRow(int64_t* asked) : Clickable(nullptr, 100, 20), asked_(asked) {}
+    const rt::ClassInfo* classInfo() const override {
+        ++*asked_;
+        return Clickable::classInfo();
+    }
+
+private:
+    int64_t* asked_;
+};
+
+class CountedRows : public RowRenderer {
+public:
+    int64_t asked = 0;
+    rt::Dynamic create(const rt::Dynamic&, double x, double y) override {
+        auto c = rt::make<CountedRow>(&asked);
+        c->set_x(x);
+        c->set_y(y);
+        return rt::Dynamic(c);
+    }
+};
+
+TEST_F(ScrollListTest, FillingALongListLooksAtEachRowABoundedNumberOfTimes) {
+    // Rows a mod hands over must cost the same each however many came before: a list that
+    // searched the focus list or the frame listeners for every new row would ask each row
+    // about n / 2 times.
+    auto rows = rt::make<CountedRows>();
+    renderer = rows;
+    auto l = make(20, {});
+    constexpr int kRows = 2000;
+    for (int i = 0; i < kRows; ++i) l->addItem(rt::Dynamic(20.0));
+    EXPECT_EQ(windowList->list->items.size(), static_cast<size_t>(kRows));
+    EXPECT_LE(rows->asked, 20 * kRows);
+    l->remove();
+}
+
 // A skin whose track always shows: only the knob hides when the content fits.
 class TrackSkin : public scroll::DefaultScrollUI {
 public:
