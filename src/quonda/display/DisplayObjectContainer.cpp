@@ -1,11 +1,13 @@
 #include "quonda/display/DisplayObjectContainer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "quonda/display/ColorTransform.h"
 #include "quonda/renderer/BlendMode.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Collector.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Tracer.h"
 
@@ -27,7 +29,43 @@ public:
 
 DisplayObjectContainer::DisplayObjectContainer(Displayable* d) : DisplayObject(d) {}
 
-DisplayObjectContainer::~DisplayObjectContainer() = default;
+namespace {
+
+// Drops every reference a node holds, as the collector does with garbage.
+class Dismantler final : public rt::Tracer {
+public:
+    Dismantler() : rt::Tracer(true) {}
+    void dismantle(rt::RefObj* node) {
+        rt::Collector::traceReferences(node, *this);
+        node->clearReferences();
+    }
+
+protected:
+    void visit(rt::RefObj*) override {}
+};
+
+void gatherSubtree(const rt::Ref<DisplayObject>& node, std::vector<rt::Ref<DisplayObject>>& out) {
+    out.push_back(node);
+    if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(node.get()))
+        for (const auto& child : c->__children)
+            if (child) gatherSubtree(child, out);
+}
+
+}  // namespace
+
+DisplayObjectContainer::~DisplayObjectContainer() {
+    // Children still naming this container as their parent keep it alive, so only a
+    // container whose constructor failed part way goes while it has any. Those children
+    // were made for it and may hold callbacks bound to it, and a sprite's listeners on
+    // itself keep it alive after this memory is gone: each subtree is taken apart as the
+    // collector takes garbage apart, so nothing is left pointing back here.
+    std::vector<rt::Ref<DisplayObject>> parts;
+    for (const auto& child : __children)
+        if (child && child->parent.get() == this) gatherSubtree(child, parts);
+    if (parts.empty()) return;
+    Dismantler d;
+    for (const auto& part : parts) d.dismantle(part.get());
+}
 
 namespace {
 

@@ -95,9 +95,12 @@ void ClickableList::remove(const rt::Ref<Clickable>& clickable) {
 }
 
 rt::Ref<Clickable> ClickableList::getAtPos(double x, double y) {
-    // A copy: a hit test of a scripted element may change the list.
-    const std::vector<rt::Dynamic> v = items().items;
-    for (const rt::Dynamic& d : v) {
+    // A hit test of a scripted element may change the list, or replace it by name: the
+    // array is held and read afresh at each step, and each element is held while it is
+    // asked. No copy is made: this runs on every pointer move.
+    const rt::Ref<rt::ArrayObj> held(&items());
+    for (size_t i = 0; i < held->items.size(); ++i) {
+        const rt::Dynamic d = held->items[i];
         Clickable* c = d.as<Clickable>();
         if (c && c->visible && c->containsPoint(x, y)) return rt::Ref<Clickable>(c);
     }

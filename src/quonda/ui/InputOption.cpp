@@ -54,11 +54,13 @@ InputOption::InputOption(const rt::Ref<Container>& container, const display::Int
     : StringButton(handler_, inputValueOf(value_)->getLabel(section), value_->id, x, y, split - 4, -1, ui) {
     input = rt::make<text::TextField>(rt::Dynamic(container), width - split, value_->getValue(), 0, -1, 0xFFFFFF,
                                       0x66000000, nullptr, value_->maxLength());
+    // A child before anything below can fail: a row that fails to build takes its
+    // children apart, and the field holds a callback bound to the row.
+    addChild(input.get());
     input->addEventListener(rt::String("updated"), rt::bindMethod(this, &InputOption::updateValue));
     input->set_x(split);
     input->set_y(std::floor((StringButton::skinHeight(ui) - rt::toNumber(input->getHeight())) * 0.5));
     value = value_;
-    addChild(input.get());
 }
 
 void InputOption::focusAll() {

@@ -35,11 +35,13 @@ SliderOption::SliderOption(const rt::Ref<Container>& container, const display::I
     : StringButton(handler_, sliderValueOf(value_)->getLabel(section), value_->id, x, y, split - 4, -1, ui) {
     const rt::Dynamic skin = ModHandler::getScrollUI(rt::String("default"));
     slider = rt::make<Slider>(container, width - split, value_->getValue(), skin);
+    // A child before anything below can fail: a row that fails to build takes its
+    // children apart, and the slider holds a callback bound to the row.
+    addChild(slider.get());
     slider->addEventListener(rt::String(Slider::VALUE_CHANGED), rt::bindMethod(this, &SliderOption::updateValue));
     slider->set_x(split);
     slider->set_y(std::floor((StringButton::skinHeight(ui) - rt::checkNotNull(slider->ui.get())->getWidth()) * 0.5));
     value = value_;
-    addChild(slider.get());
 }
 
 bool SliderOption::setValue(double x) {

@@ -1,7 +1,13 @@
 // The XML window: its attributes, the order it builds in, the variables its scripts see,
 // rebuilding and selection.
 
+#include "OptionFixture.h"
 #include "XmlWindowFixture.h"
+#include "quonda/ui/ArrayOptionValue.h"
+#include "quonda/ui/MutableBoolValue.h"
+#include "quonda/ui/MutableFloatValue.h"
+#include "quonda/ui/MutableIntValue.h"
+#include "quonda/ui/MutableStringValue.h"
 #include "quonda/display/TransformedDisplayable.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/text/RevealText.h"
@@ -227,27 +233,66 @@ TEST_F(XmlWindowTest, AnElementThrowingThroughTheBuildSetsTheScopedVariablesBack
 }
 
 TEST_F(XmlWindowTest, AClosedWindowLeavesNothingAliveAfterACollection) {
-    const std::string text =
-        "<w><rect name='r' width='10' height='10'/><text name='t' text='Named'/>"
-        "<list cols='2'><renderer width='50' height='20'><rect width='5' height='5'/><text text='item'/></renderer>"
-        "<init>addItem('a'); addItem('b'); addItem('c')</init></list></w>";
-    const auto openAndClose = [&] {
-        auto own = EventHandler::createVariables();
-        auto w = rt::make<XMLWindow>(rt::Ref<Container>(region), rt::Dynamic(skin), layout(text), own, nullptr, true,
-                                     false, false);
-        app->root->addChild(w.get());
-        EXPECT_FALSE(own->get(rt::String("r")).isNull());
-        w->close();
-        w->remove();
+    ModHandler::button_ui = rt::make<rt::StringMap>();
+    ModHandler::button_ui->set(rt::String("row"), rt::Dynamic(rt::make<OptionSkin>()));
+    ModHandler::button_ui->set(rt::String("dirbutton"), rt::Dynamic(rt::make<OptionSkin>(20, 20)));
+    auto setting = rt::make<common::mutable_::Mutable>();
+    setting->set(rt::Dynamic(1));
+    auto choices = rt::makeArray({rt::Dynamic("x"), rt::Dynamic("y")});
+    const std::pair<const char*, rt::Dynamic> values[] = {
+        {"int", rt::Dynamic(rt::make<MutableIntValue>(rt::String("int"), setting, 0, 3))},
+        {"float", rt::Dynamic(rt::make<MutableFloatValue>(rt::String("float"), setting))},
+        {"text", rt::Dynamic(rt::make<MutableStringValue>(rt::String("text"), setting))},
+        {"choice", rt::Dynamic(rt::make<ArrayOptionValue>(rt::String("choice"), setting, rt::Dynamic(choices)))},
+        // Values whose rows fail part way through building: no setting behind them, or no
+        // check box tiles.
+        {"noInt", rt::Dynamic(rt::make<MutableIntValue>(rt::String("noInt"), nullptr, 0, 3))},
+        {"noFloat", rt::Dynamic(rt::make<MutableFloatValue>(rt::String("noFloat"), nullptr))},
+        {"noText", rt::Dynamic(rt::make<MutableStringValue>(rt::String("noText"), nullptr))},
+        {"noTiles", rt::Dynamic(rt::make<MutableBoolValue>(rt::String("noTiles"), setting))},
     };
-    // The first window fills what lives on (texts, skins).
-    openAndClose();
-    rt::Collector::collect();
-    const int64_t before = rt::RefObj::liveCount();
-    openAndClose();
-    rt::Collector::collect();
-    EXPECT_EQ(rt::RefObj::liveCount(), before);
-    EXPECT_EQ(scriptErrors(), 0) << ::testing::PrintToString(traces);
+    const auto optionList = [](const char* items) {
+        return std::string("<w><list cols='1'><renderer type='option' width='300' ui='row'><rect width='5' "
+                           "height='5'/></renderer><init>") +
+               items + "</init></list></w>";
+    };
+    struct Case {
+        std::string layout;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"<w><rect name='r' width='10' height='10'/><text name='t' text='Named'/>"
+         "<list cols='2'><renderer width='50' height='20'><rect width='5' height='5'/><text text='item'/></renderer>"
+         "<init>addItem('a'); addItem('b'); addItem('c')</init></list></w>",
+         false},
+        {optionList("addItem(int); addItem(float); addItem(text); addItem(choice); addItem('plain')"), false},
+        {optionList("addItem(noInt)"), true},
+        {optionList("addItem(noFloat)"), true},
+        {optionList("addItem(noText)"), true},
+        {optionList("addItem(noTiles)"), true},
+    };
+    for (const Case& c : cases) {
+        const auto openAndClose = [&] {
+            auto own = EventHandler::createVariables();
+            for (const auto& [name, value] : values) own->set(rt::String(name), value);
+            auto w = rt::make<XMLWindow>(rt::Ref<Container>(region), rt::Dynamic(skin), layout(c.layout), own,
+                                         nullptr, true, false, false);
+            app->root->addChild(w.get());
+            w->close();
+            w->remove();
+        };
+        // The first window fills what lives on (texts, skins).
+        openAndClose();
+        rt::Collector::collect();
+        traces.clear();
+        const int64_t before = rt::RefObj::liveCount();
+        openAndClose();
+        rt::Collector::collect();
+        EXPECT_EQ(rt::RefObj::liveCount(), before) << c.layout;
+        // A row that fails is reported and the rest of the window builds.
+        EXPECT_EQ(scriptErrors() > 0, c.fails) << c.layout << ::testing::PrintToString(traces);
+    }
+    ModHandler::button_ui = nullptr;
 }
 
 TEST_F(XmlWindowTest, TransformDisplayableWrapsTheBackgroundEachTime) {
