@@ -105,6 +105,15 @@ public:
     rt::Dynamic skin;
 };
 
+// Drops what an iteration made and collects it, outside the timing.
+template <class T>
+void dropUntimed(benchmark::State& state, rt::Ref<T>& made) {
+    state.PauseTiming();
+    made = nullptr;
+    rt::Collector::collect();
+    state.ResumeTiming();
+}
+
 // 50 each of texts, rectangles, tiles and progress bars, each with a place, a name, an
 // alpha and a colour.
 std::string twoHundredElements() {
@@ -169,10 +178,7 @@ void thousandOptionRows(benchmark::State& state) {
     for (auto _ : state) {
         auto list = rt::make<ui::FakeList>(rt::Dynamic(renderer), 0, 1, rt::makeArray(), 0, 0);
         for (const rt::Dynamic& v : values) list->addItem(v);
-        state.PauseTiming();
-        list = nullptr;
-        rt::Collector::collect();
-        state.ResumeTiming();
+        dropUntimed(state, list);
     }
 }
 BENCHMARK(thousandOptionRows)->Unit(benchmark::kMillisecond);
@@ -188,10 +194,7 @@ void twoHundredTemplateRows(benchmark::State& state) {
     world.window(xml);
     for (auto _ : state) {
         auto w = world.window(xml);
-        state.PauseTiming();
-        w = nullptr;
-        rt::Collector::collect();
-        state.ResumeTiming();
+        dropUntimed(state, w);
     }
 }
 BENCHMARK(twoHundredTemplateRows)->Unit(benchmark::kMillisecond);

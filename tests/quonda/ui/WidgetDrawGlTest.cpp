@@ -40,15 +40,7 @@ constexpr uint32_t kPopup = 0xFF283848u;
 class WidgetDrawGlTest : public test::RootDrawGlFixture {
 protected:
     static void SetUpTestSuite() {
-        rt::registerRuntimeClasses();
-        display::test::registerDrawingClasses();
-        event::registerClasses();
-        common::registerClasses();
-        common::mutable_::registerClasses();
-        tile::registerClasses();
-        lerp::registerClasses();
-        controls::registerClasses();
-        ui::registerClasses();
+        test::registerUiDrawingClasses();
         registerWidgets();
     }
     void SetUp() override {
@@ -61,11 +53,7 @@ protected:
         tile::Tile::setFromSheet(rt::String("checkbox.on"), sheet, 1, 0);
         ModHandler::window_ui = rt::make<rt::StringMap>();
         ModHandler::window_ui->set(rt::String("popup"), rt::Dynamic(rt::make<SolidDrawableFactory>(kPopup)));
-        text::FontManager::font_map = rt::make<rt::StringMap>();
-        text::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
-        rt::Ref<text::Font> font = text::test::letters(20, 15, 16);
-        font->userData = rt::Dynamic(test::paint(64, 32, [](int, int) { return kWhite; }));
-        text::FontManager::set("default", rt::Dynamic(font));
+        test::useWhiteLetters();
     }
     void TearDown() override {
         RootDrawGlFixture::TearDown();

@@ -60,31 +60,17 @@ public:
     double getHeight(const rt::Dynamic&) override { return 20; }
 };
 
-// The region of the whole 320 x 180 window.
-class SmallScreen : public test::TestRegion {
-public:
-    double getWidth() override { return 320; }
-    double getHeight() override { return 180; }
-};
 
 class WindowDrawGlTest : public test::RootDrawGlFixture {
 protected:
     static void SetUpTestSuite() {
-        rt::registerRuntimeClasses();
-        display::test::registerDrawingClasses();
-        event::registerClasses();
-        common::registerClasses();
-        common::mutable_::registerClasses();
-        tile::registerClasses();
-        lerp::registerClasses();
-        controls::registerClasses();
-        ui::registerClasses();
+        test::registerUiDrawingClasses();
     }
     void SetUp() override { start(320, 180); }
 };
 
 TEST_F(WindowDrawGlTest, ADarkenedWindowOverAClippedListShowsItsButtonsLooks) {
-    auto screen = rt::make<SmallScreen>();
+    auto screen = rt::make<test::ScreenRegion>(320, 180);
     // A list of 6 rows at (10, 10), 3 in view (60 high), scrolled by 10: rows 0 to 3 show in
     // part or whole, clipped to y 10..70.
     auto rows = rt::make<StripeRows>();

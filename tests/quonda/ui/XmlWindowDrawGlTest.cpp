@@ -6,7 +6,6 @@
 
 #include "../text/TextFixture.h"
 #include "RootDrawGlFixture.h"
-#include "TestRegion.h"
 #include "TextKinds.h"
 #include "WidgetFixture.h"
 #include "platform/Register.h"
@@ -14,22 +13,14 @@
 #include "quonda/EventHandler.h"
 #include "quonda/ModHandler.h"
 #include "quonda/XmlPath.h"
-#include "quonda/common/Register.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/common/mutable/Register.h"
-#include "quonda/controls/Register.h"
-#include "quonda/event/Register.h"
-#include "quonda/lerp/Register.h"
 #include "quonda/text/FontManager.h"
 #include "quonda/text/RevealText.h"
 #include "quonda/text/TileRevealText.h"
-#include "quonda/tile/Register.h"
 #include "quonda/ui/EmptyDrawableFactory.h"
-#include "quonda/ui/Register.h"
 #include "quonda/ui/RegisterWidgets.h"
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/XMLWindow.h"
-#include "runtime/Register.h"
 #include "runtime/StringMap.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
@@ -41,25 +32,11 @@ using test::kBlack;
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kRect = 0xFFE03020u, kBorder = 0xFF2040C0u, kFill = 0xFF30A050u;
 
-// The whole 200 x 120 window.
-class SmallScreen : public test::TestRegion {
-public:
-    double getWidth() override { return 200; }
-    double getHeight() override { return 120; }
-};
 
 class XmlWindowDrawGlTest : public test::RootDrawGlFixture {
 protected:
     static void SetUpTestSuite() {
-        rt::registerRuntimeClasses();
-        display::test::registerDrawingClasses();
-        event::registerClasses();
-        common::registerClasses();
-        common::mutable_::registerClasses();
-        tile::registerClasses();
-        lerp::registerClasses();
-        controls::registerClasses();
-        ui::registerClasses();
+        test::registerUiDrawingClasses();
         registerWidgets();
         script::registerClasses();
         script::registerInterpClasses();
@@ -75,11 +52,7 @@ protected:
         ModHandler::window_ui->set(rt::String("frame"), rt::Dynamic(rt::make<SolidDrawableFactory>(kBorder)));
         ModHandler::progress_ui = rt::make<rt::StringMap>();
         ModHandler::progress_ui->set(rt::String("bar"), rt::Dynamic(rt::make<test::LogSkin>()));
-        text::FontManager::font_map = rt::make<rt::StringMap>();
-        text::FontManager::defaultFont = rt::make<common::mutable_::Mutable>();
-        rt::Ref<text::Font> font = text::test::letters(20, 15, 16);
-        font->userData = rt::Dynamic(test::paint(64, 32, [](int, int) { return kWhite; }));
-        text::FontManager::set("default", rt::Dynamic(font));
+        test::useWhiteLetters();
     }
     void TearDown() override {
         RootDrawGlFixture::TearDown();
@@ -103,8 +76,9 @@ TEST_F(XmlWindowDrawGlTest, ARectABorderATextAndAProgressBarShowWhereTheLayoutPu
         "<progressBar x='110' y='10' width='80' height='10' value='half' max='100' ui='bar' color='ff30a050'/>"
         "</w>";
     auto xml = rt::make<XmlPath>(platform::Xml::parse(rt::String(layout))->firstElement(), rt::String("data/"));
-    auto window = rt::make<XMLWindow>(rt::make<SmallScreen>(), rt::Dynamic(rt::make<EmptyDrawableFactory>()), xml,
-                                      vars, nullptr, true, false, false);
+    auto window = rt::make<XMLWindow>(rt::make<test::ScreenRegion>(200, 120),
+                                      rt::Dynamic(rt::make<EmptyDrawableFactory>()), xml, vars, nullptr, true, false,
+                                      false);
     app->root->addChild(window.get());
 
     // The text's glyphs, found from its own bounds: inside the first one, which the test
