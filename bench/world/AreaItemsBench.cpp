@@ -36,6 +36,7 @@
 #include "world/AreaItems.h"
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
+#include "world/GameState.h"
 #include "world/Item.h"
 #include "world/ItemInfo.h"
 

@@ -16,6 +16,7 @@
 #include "runtime/Values.h"
 #include "ui/MenuScreen.h"
 #include "ui/MyPreloader.h"
+#include "world/Area.h"
 #include "world/BaseObject.h"
 #include "world/GameState.h"
 

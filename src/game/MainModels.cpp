@@ -14,6 +14,7 @@
 #include "quonda/common/Assets.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/ui/XMLWindow.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/ObjectRenderable.h"

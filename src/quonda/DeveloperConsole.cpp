@@ -15,6 +15,7 @@
 #include "quonda/common/mutable/Static.h"
 #include "quonda/event/Event.h"
 #include "quonda/ui/TouchAdapter.h"
+#include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"

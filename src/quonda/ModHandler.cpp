@@ -12,6 +12,7 @@
 #include "quonda/XmlPath.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Lang.h"
+#include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/EventDispatcher.h"

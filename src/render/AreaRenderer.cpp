@@ -5,10 +5,12 @@
 #include <span>
 #include <vector>
 
+#include "physics/Geometry.h"
 #include "platform/Framebuffer.h"
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
 #include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Pair.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"

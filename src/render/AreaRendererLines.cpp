@@ -29,6 +29,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 namespace render {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Image.h"
+#include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/QuadRenderable.h"

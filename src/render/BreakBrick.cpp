@@ -2,14 +2,20 @@
 
 #include <cmath>
 
+#include "platform/graphics4/Graphics.h"
 #include "quonda/Application.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/event/FloatEvent.h"
+#include "quonda/renderer/Camera.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/renderer/QuadRenderable.h"
+#include "quonda/renderer/shader/Shader.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/TypedArray.h"
 #include "runtime/Values.h"
 
 namespace render {

@@ -20,6 +20,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
 namespace render {

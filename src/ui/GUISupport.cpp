@@ -9,6 +9,7 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "world/Area.h"
+#include "world/GameState.h"
 
 namespace ui::hud {
 

@@ -15,6 +15,7 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 #include "ui/SaveList.h"
 #include "world/GameState.h"
 #include "world/XmlRead.h"

@@ -30,6 +30,7 @@
 #include "world/AreaItems.h"
 #include "world/BaseObject.h"
 #include "world/Billboards.h"
+#include "world/GameState.h"
 #include "world/GroundRenderer.h"
 #include "world/PowerNetwork.h"
 #include "world/Projectiles.h"

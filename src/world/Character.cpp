@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "quonda/common/ByName.h"
+#include "quonda/common/BytesInput.h"
+#include "quonda/common/BytesOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/ClassBuilder.h"

@@ -6,6 +6,8 @@
 #include "quonda/EventHandler.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/BytesInput.h"
+#include "quonda/common/BytesOutput.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Storage.h"
 #include "quonda/event/FloatEvent.h"

@@ -14,6 +14,7 @@
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/AreaInfo.h"

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/Xml.h"
+#include "quonda/common/Bounds3D_Float.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/ui/XMLWindow.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "runtime/TypedArray.h"
 #include "world/WorldTrace.h"
 #include "world/XmlRead.h"
 

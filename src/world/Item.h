@@ -6,6 +6,7 @@
 #include "quonda/event/EventDispatcher.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
+#include "world/ItemInfo.h"
 
 namespace quonda::common {
 class BytesInput;

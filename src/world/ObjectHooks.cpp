@@ -10,6 +10,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
+#include "world/Area.h"
 #include "world/BaseObjectInfo.h"
 #include "world/ItemParticle.h"
 #include "world/Object.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/ArrayObj.h"
 #include "world/BaseInfo.h"
 
 namespace world {

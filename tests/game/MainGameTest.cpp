@@ -6,6 +6,7 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/InvokeLater.h"
 #include "runtime/AnonObj.h"
+#include "runtime/Reflect.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
 #include "ui/MyPreloader.h"

@@ -31,6 +31,7 @@
 #include "quonda/ui/scroll/ScrollList.h"
 #include "quonda/ui/scroll/ScrollUI.h"
 #include "quonda/ui/scroll/Scrollbar.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Collector.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "quonda/common/Data.h"
 #include "quonda/event/FloatEvent.h"
 #include "world/AreaInfo.h"
 

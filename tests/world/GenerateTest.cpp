@@ -10,6 +10,7 @@
 #include "quonda/common/Bounds3D_Float.h"
 #include "world/BaseObject.h"
 #include "world/BaseObjectInfo.h"
+#include "world/GameState.h"
 #include "world/Generate.h"
 #include "world/GroundWord.h"
 #include "world/VCoord.h"

@@ -7,6 +7,7 @@
 #include "quonda/ModHandler.h"
 #include "runtime/AnonObj.h"
 #include "runtime/String.h"
+#include "runtime/StringMap.h"
 
 namespace {
 

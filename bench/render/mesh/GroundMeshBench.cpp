@@ -16,6 +16,7 @@
 namespace {
 
 using world::GroundRenderer;
+using world::GroundWord;
 
 // A 3 x 3 x 1 chunk area with a stone floor; the chunk in the middle is the one meshed.
 struct MeshBenchWorld {

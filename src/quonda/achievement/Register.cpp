@@ -1,6 +1,7 @@
 #include "quonda/achievement/Register.h"
 
 #include "quonda/achievement/Achievements.h"
+#include "quonda/common/Settings.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::achievement {

@@ -17,6 +17,7 @@
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "script/Cell.h"

@@ -1,4 +1,5 @@
 // Sprites that event scripts show: the show element and the placing of sprites and windows.
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 

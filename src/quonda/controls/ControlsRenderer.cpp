@@ -19,6 +19,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 
 namespace quonda::controls {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Framebuffer.h"
 #include "quonda/display/DrawableNesting.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"

@@ -1,5 +1,6 @@
 #include "quonda/display/DisplayObject.h"
 
+#include "platform/Framebuffer.h"
 #include "quonda/Application.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObjectContainer.h"

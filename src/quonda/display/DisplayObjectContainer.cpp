@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Framebuffer.h"
+#include "quonda/Application.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/renderer/BlendMode.h"
 #include "runtime/ArrayObj.h"

@@ -9,6 +9,7 @@
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle.h"
+#include "quonda/renderer/BlendMode.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "quonda/text/Font.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
+#include "runtime/IntMap.h"
 
 namespace platform {
 class Xml;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/Xml.h"
 #include "quonda/text/Font.h"
 #include "quonda/text/FontAttributes.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/IntMap.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda::text {

@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/ManagedDisplayable.h"
+#include "quonda/display/Rectangle2D.h"
 #include "runtime/Dynamic.h"
 
 namespace rt {

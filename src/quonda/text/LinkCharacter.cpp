@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Xml.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObject.h"

@@ -5,6 +5,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/text/FormattedTextHandler.h"
 #include "quonda/text/WrapCharacterPlacer.h"
+#include "runtime/ArrayObj.h"
 #include "runtime/String.h"
 
 namespace quonda::common::mutable_ {

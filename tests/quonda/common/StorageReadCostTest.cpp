@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quonda/common/BytesInput.h"
+#include "quonda/common/Data.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/Storage.h"
 #include "quonda/event/Register.h"

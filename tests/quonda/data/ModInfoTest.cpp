@@ -5,6 +5,7 @@
 
 #include "DataFixture.h"
 #include "quonda/MapEventHandler.h"
+#include "quonda/common/Data.h"
 #include "runtime/ArrayObj.h"
 
 namespace datatest {

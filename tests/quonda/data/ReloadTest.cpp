@@ -7,6 +7,7 @@
 #include "platform/System.h"
 #include "quonda/Application.h"
 #include "quonda/DeveloperConsole.h"
+#include "quonda/common/Data.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/text/FontManager.h"
 #include "runtime/ArrayObj.h"

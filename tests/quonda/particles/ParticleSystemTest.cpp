@@ -7,6 +7,7 @@
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/Register.h"
 #include "quonda/lerp/Register.h"
+#include "quonda/particles/GenericParticle.h"
 #include "quonda/particles/ParticleDisplayable.h"
 #include "quonda/particles/ParticleSystem.h"
 #include "runtime/Reflect.h"

@@ -8,6 +8,7 @@
 #include "quonda/text/FormattedTextDisplayable.h"
 #include "quonda/text/TileRevealText.h"
 #include "runtime/Function.h"
+#include "runtime/ScriptException.h"
 
 namespace quonda::text {
 namespace {

@@ -1,3 +1,4 @@
+#include "quonda/text/Character.h"
 #include "quonda/text/TextDisplayable.h"
 
 #include <gtest/gtest.h>

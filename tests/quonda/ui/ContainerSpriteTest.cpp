@@ -11,6 +11,7 @@
 #include "quonda/ui/ListItemRenderer.h"
 #include "quonda/ui/ListWindow.h"
 #include "quonda/ui/SolidDrawableFactory.h"
+#include "runtime/Builtin.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 

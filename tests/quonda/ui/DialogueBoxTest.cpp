@@ -8,6 +8,7 @@
 #include "quonda/text/TileRevealText.h"
 #include "quonda/ui/DialogueBox.h"
 #include "quonda/ui/Speakable.h"
+#include "runtime/Reflect.h"
 
 namespace quonda::ui::test {
 namespace {

@@ -11,6 +11,8 @@
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/scroll/DefaultScrollUI.h"
 #include "quonda/ui/scroll/ListGrid.h"
+#include "runtime/Builtin.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "script/InterpClasses.h"

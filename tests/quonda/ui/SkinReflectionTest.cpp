@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SkinFixture.h"
+#include "quonda/display/DisplayObject.h"
 #include "quonda/ui/DefaultButtonFactory.h"
 #include "quonda/ui/DefaultProgressBarFactory.h"
 #include "quonda/ui/KnobDrawableFactory.h"

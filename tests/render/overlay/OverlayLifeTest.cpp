@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "quonda/common/Bounds3D_Float.h"
+#include "quonda/display/ColorTransform.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/RenderableOverlay.h"

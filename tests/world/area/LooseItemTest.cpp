@@ -11,6 +11,7 @@
 #include "runtime/AnonObj.h"
 #include "runtime/IntMap.h"
 #include "runtime/Reflect.h"
+#include "world/Icon.h"
 #include "world/area/LooseItemFixture.h"
 
 namespace world::testing {

@@ -10,6 +10,7 @@
 #include "quonda/event/FloatEvent.h"
 #include "quonda/lerp/Register.h"
 #include "quonda/renderer/Basis.h"
+#include "render/Light.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 #include "support/ScriptError.h"

@@ -4,6 +4,7 @@
 
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/InterfaceRef.h"
+#include "quonda/ui/scroll/ListGrid.h"
 #include "runtime/Class.h"
 
 namespace quonda::controls {

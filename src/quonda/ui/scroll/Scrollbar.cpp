@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quonda/ui/Container.h"
 #include "quonda/ui/ListItemRenderer.h"
 #include "quonda/ui/scroll/ListGrid.h"
 #include "quonda/ui/scroll/ScrollKnob.h"

@@ -3,6 +3,7 @@
 #include "quonda/voxels/animation/AnimCache.h"
 #include "quonda/voxels/animation/Animation.h"
 #include "quonda/voxels/animation/AnimationData.h"
+#include "quonda/voxels/animation/AnimationPose.h"
 #include "quonda/voxels/animation/AnimationTrack.h"
 #include "quonda/voxels/animation/ExactCast.h"
 #include "quonda/voxels/world/GenThread.h"

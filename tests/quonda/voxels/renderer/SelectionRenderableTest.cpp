@@ -1,3 +1,4 @@
+#include "quonda/renderer/Point.h"
 #include "quonda/voxels/renderer/SelectionRenderable.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/renderer/Vec2.h"
 #include "quonda/voxels/renderer/Vec3.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 
