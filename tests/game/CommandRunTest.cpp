@@ -15,6 +15,25 @@ double jumpingClock() {
     return jumpingSeconds += 1;
 }
 
+// The command run of a new game of the campaign "story" that plays `frames` frames.
+game::CommandLine newGame(int32_t frames) {
+    game::CommandLine options;
+    options.newGame = true;
+    options.campaign = "story";
+    options.frames = frames;
+    return options;
+}
+
+// Steps the run until it ends or `limit` frames have passed; the frames stepped.
+int stepUntilDone(game::CommandRun& run, int limit) {
+    int frames = 0;
+    while (run.frame() && frames < limit) {
+        platform::System::run(1);
+        ++frames;
+    }
+    return frames;
+}
+
 class EndlessGenerationTest : public GameRootTest {
 protected:
     std::string data() const override {
@@ -31,16 +50,8 @@ protected:
 // goes on and its frame guard ends it, instead of the first frame never ending.
 TEST_F(EndlessGenerationTest, IsCutIntoSlicesAndEndsByTheFrameGuard) {
     script::AsyncInterp::setClock(&jumpingClock);
-    game::CommandLine options;
-    options.newGame = true;
-    options.campaign = "story";
-    options.frames = 1;
-    game::CommandRun run(options);
-    int frames = 0;
-    while (run.frame() && frames < 2 * game::CommandRun::MAX_WAIT_FRAMES) {
-        platform::System::run(1);
-        ++frames;
-    }
+    game::CommandRun run(newGame(1));
+    const int frames = stepUntilDone(run, 2 * game::CommandRun::MAX_WAIT_FRAMES);
     EXPECT_TRUE(run.failed());
     EXPECT_EQ(run.reason(), "the game did not start");
     EXPECT_GT(frames, game::CommandRun::MAX_WAIT_FRAMES);
@@ -51,16 +62,8 @@ TEST_F(EndlessGenerationTest, IsCutIntoSlicesAndEndsByTheFrameGuard) {
 // and plays, with the bounded count and one warning however many frames read it.
 TEST_F(GameRootTest, AHugeStepCountInTheSettingsStartsAGameWithOneWarning) {
     quonda::adv::AdvApp::settings->get(rt::String("steps"))->setInt(rt::Dynamic(int32_t(2000000000)));
-    game::CommandLine options;
-    options.newGame = true;
-    options.campaign = "story";
-    options.frames = 3;
-    game::CommandRun run(options);
-    int frames = 0;
-    while (run.frame() && frames < game::CommandRun::MAX_WAIT_FRAMES) {
-        platform::System::run(1);
-        ++frames;
-    }
+    game::CommandRun run(newGame(3));
+    stepUntilDone(run, game::CommandRun::MAX_WAIT_FRAMES);
     EXPECT_FALSE(run.failed()) << run.reason();
     EXPECT_TRUE(run.finished());
     size_t warnings = 0;
