@@ -1,6 +1,7 @@
 #include "render/MainShader.h"
 
 #include "platform/Shaders.h"
+#include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/VertexStructure.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/shader/Shader.h"

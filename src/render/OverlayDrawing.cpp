@@ -20,6 +20,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 
 namespace render {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quonda/voxels/world/Model.h"
+#include "quonda/voxels/world/TexturedObject.h"
 #include "render/Transparent.h"
 
 namespace render {

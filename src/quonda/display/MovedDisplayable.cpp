@@ -1,5 +1,6 @@
 #include "quonda/display/MovedDisplayable.h"
 
+#include "platform/Framebuffer.h"
 #include "quonda/display/DrawableNesting.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"

@@ -1,5 +1,6 @@
 #include "quonda/voxels/renderer/Register.h"
 
+#include "quonda/renderer/shader/Shader.h"
 #include "quonda/voxels/renderer/AChunkRenderer.h"
 #include "quonda/voxels/renderer/BlockCollisionBounds.h"
 #include "quonda/voxels/renderer/ChunkNode.h"
