@@ -11,6 +11,7 @@
 #include "quonda/adv/AdvXMLWindow.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/renderer/Basis.h"
@@ -26,6 +27,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Cell.h"
 #include "script/Locals.h"
@@ -62,6 +64,21 @@ bool holds(const rt::ArrayObj& list, const rt::Dynamic& value) {
     for (const rt::Dynamic& entry : list.items)
         if (same(entry, value)) return true;
     return false;
+}
+
+// The texture of a character's portrait, or null after one console line when its
+// definition asks for a size no render target can have.
+rt::Ref<platform::Image> characterTexture(const world::BaseObjectInfo* info, int32_t width, int32_t height) {
+    try {
+        return quonda::adv::Services::callStatic("Main", "makeIcon", {rt::Dynamic(width), rt::Dynamic(height)})
+            .asRef<platform::Image>();
+    } catch (const rt::ScriptException& e) {
+        const std::string id = info && !info->id.isNull() ? info->id.str() : std::string("?");
+        quonda::common::TraceOutput::trace(
+            rt::Dynamic(rt::String("No texture for character " + id + ": " + rt::toText(e.value()).str())),
+            quonda::common::TraceOutput::position("ui/SelectPlayer.cpp", 0, "SelectPlayer", "setPlayer"));
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -218,18 +235,19 @@ void SelectPlayer::renderPortrait(world::Player& player) {
     if (!texture || texture->get_width() != w || texture->get_height() != h) {
         if (texture) quonda::adv::Services::callStatic("Main", "removeIcon", {rt::Dynamic(texture)});
         texture = nullptr;
-        // Main.makeIcon refuses sizes no render target can have, as a script error.
-        if (genXml)
-            texture = quonda::adv::Services::callStatic("Main", "makeIcon", {rt::Dynamic(w), rt::Dynamic(h)})
-                          .asRef<platform::Image>();
+        if (genXml) texture = characterTexture(info, w, h);
     }
+    // A character whose texture could not be made has no portrait: the window still builds
+    // its elements, so the player can browse on or confirm.
+    const bool unshaped = genXml && !texture;
     setLocal(rt::String("storage"), rt::Dynamic(player.storage));
     if (texture && genXml) world::Object::_setTexture(texture, genXml, vars, locals);
     // Held: the model script may take the model out of the window's list.
     const rt::Ref<quonda::voxels::world::Model> model(
         models && models->length() > 0 ? models->items[0].as<quonda::voxels::world::Model>() : nullptr);
     const rt::Dynamic update = member("updateModel");
-    if (!update.isNull()) rt::call(update, {rt::Dynamic(player.storage), rt::Dynamic(model), rt::Dynamic(texture)});
+    if (!update.isNull() && !unshaped)
+        rt::call(update, {rt::Dynamic(player.storage), rt::Dynamic(model), rt::Dynamic(texture)});
     auto camera = rt::make<quonda::renderer::Camera>();
     camera->set_fov(60);
     quonda::renderer::Basis& turn = *rt::checkNotNull(camera->rotation.get());
@@ -243,7 +261,7 @@ void SelectPlayer::renderPortrait(world::Player& player) {
     // Only what has been given a shape is drawn: without one (no model hook, or a hook that
     // left the model empty) the portrait is empty rather than a failure.
     auto drawn = rt::make<rt::ArrayObj>();
-    if (models)
+    if (models && !unshaped)
         for (const rt::Dynamic& m : models->items)
             if (auto* shaped = m.as<quonda::voxels::world::Model>(); shaped && shaped->renderable && shaped->transform)
                 drawn->items.push_back(m);

@@ -284,8 +284,8 @@ TEST_F(SelectPlayerTest, AModelHookMayEmptyTheModelList) {
     EXPECT_EQ(w.models->length(), 0);
 }
 
-// What scripts and data hand the window is checked.
-TEST_F(SelectPlayerTest, BadSlotsCharactersAndTextureSizesRaiseScriptErrors) {
+// What scripts hand the window is checked.
+TEST_F(SelectPlayerTest, BadSlotsAndCharactersRaiseScriptErrors) {
     state = game(0, 0);
     auto panel = rt::make<ui::SubContainer>(0, nullptr);
     auto make = [&](int32_t slot) {
@@ -297,8 +297,32 @@ TEST_F(SelectPlayerTest, BadSlotsCharactersAndTextureSizesRaiseScriptErrors) {
     ui::SelectPlayer& w = join(2);
     EXPECT_EQ(state->localPlayers->length(), 3);
     EXPECT_THROW(w.setPlayer(rt::Dynamic(state)), rt::ScriptException);
+}
+
+// A character whose definition asks for a texture no render target can have is still a
+// choice: it takes the slot without texture or portrait, says so once, and the window keeps
+// its elements; the next character gets its texture again.
+TEST_F(SelectPlayerTest, ATextureSizeNoTargetCanHaveLeavesOnlyThePortraitOut) {
+    state = game(0, 0);
+    portraitOf("scout", "32", "64");
+    ui::SelectPlayer& w = join(0);
+    const size_t hooked = updates.size();
+    const int32_t builds = w.offZ;
     portraitOf("broken", "100000", "64");
-    EXPECT_THROW(w.setPlayer(rt::Dynamic(character("broken"))), rt::ScriptException);
+    lines.clear();
+    const rt::Dynamic broken(character("broken"));
+    EXPECT_NO_THROW(w.setPlayer(broken));
+    EXPECT_EQ(shown(w).asObject(), broken.asObject());
+    EXPECT_FALSE(w.texture);
+    EXPECT_EQ(updates.size(), hooked) << "no texture to shape the model with";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("No texture for character broken"), std::string::npos) << lines[0];
+    EXPECT_EQ(w.offZ, builds + 1);
+    EXPECT_EQ(w.numChildren(), 2) << "the campaign's elements are there";
+    w.setPlayer(rt::Dynamic(character("scout")));
+    ASSERT_TRUE(w.texture);
+    EXPECT_EQ(w.texture->get_width(), 32);
+    EXPECT_EQ(updates.size(), hooked + 1);
 }
 
 TEST_F(SelectPlayerTest, CancellingAsksFirst) {
