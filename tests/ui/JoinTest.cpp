@@ -9,31 +9,17 @@
 #include "quonda/controls/AdaptiveControls.h"
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/ControlsHandler.h"
-#include "quonda/display/Rectangle.h"
-#include "quonda/display/ScissorSprite.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/ui/Tooltip.h"
 #include "tests/game/GameRootFixture.h"
+#include "tests/ui/ClipProbe.h"
 #include "ui/SelectControllers.h"
 #include "ui/SubContainer.h"
 
 namespace {
 
 using quonda::controls::AdaptiveControls;
-using quonda::display::ScissorSprite;
-
-// A node that notes the clip in force when it is drawn, as "x y width height" ("none"
-// without one).
-class ClipProbe final : public quonda::display::DisplayObject {
-public:
-    std::vector<std::string> seen;
-    void render(platform::Framebuffer*, quonda::renderer::BlendMode*) override {
-        const quonda::display::Rectangle* r = ScissorSprite::currentScissor.get();
-        seen.push_back(r ? std::to_string(rt::toInt(r->x)) + " " + std::to_string(rt::toInt(r->y)) + " " +
-                               std::to_string(rt::toInt(r->width)) + " " + std::to_string(rt::toInt(r->height))
-                         : "none");
-    }
-};
+using uitest::ClipProbe;
 
 class JoinTest : public gameroottest::GameRootTest {
 protected:

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+#include "platform/Image.h"
+#include "platform/System.h"
+#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Data.h"
@@ -17,11 +20,18 @@
 #include "quonda/controls/KeyboardControls.h"
 #include "quonda/controls/KeyboardKey.h"
 #include "quonda/controls/MouseKey.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/display/BitmapDisplayable.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/text/MutableTextDisplayable.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
 #include "tests/game/GameRootFixture.h"
+#include "tests/ui/ClipProbe.h"
+#include "render/DeferredRenderer.h"
+#include "render/MainShader.h"
 #include "ui/CameraScreen.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
@@ -29,6 +39,7 @@
 #include "ui/MyPreloader.h"
 #include "ui/Screen.h"
 #include "ui/SplitScreen.h"
+#include "world/Area.h"
 
 namespace {
 
@@ -39,6 +50,12 @@ class ScreensTest : public gameroottest::GameRootTest {
 protected:
     static rt::Ref<quonda::common::Data> setting(const char* key) {
         return quonda::adv::AdvApp::settings->get(rt::String(key));
+    }
+    // The renderers the game root shares among its area renderers, as its first game screen
+    // makes them.
+    static void makeRenderers() {
+        if (!game::Main::shaders) game::Main::shaders = rt::make<render::MainShader>();
+        if (!game::Main::deferred) game::Main::deferred = rt::make<render::DeferredRenderer>();
     }
     static rt::Dynamic rootContainer() { return rt::Dynamic(rt::make<quonda::display::DisplayObjectContainer>()); }
 };
@@ -194,6 +211,70 @@ TEST_F(ScreensTest, LoadingScreenLetterboxesItsFrame) {
     EXPECT_EQ(p->displayable.get(), nullptr);
 }
 
+// The loading line follows what the data loader reads; a logo 620 pixels high keeps its
+// own size at the top, centred, and leaves the band under it to the bar and the line.
+TEST_F(ScreensTest, LoadingScreenNamesWhatLoadsUnderALogoOfItsOwnSize) {
+    auto p = rt::make<ui::MyPreloader>();
+    quonda::text::MutableTextDisplayable* line = nullptr;
+    for (int32_t i = 0; i < p->numChildren() && !line; ++i)
+        line = dynamic_cast<quonda::text::MutableTextDisplayable*>(p->getChildAt(i)->displayable.get());
+    ASSERT_NE(line, nullptr);
+    quonda::EventHandler::loadingMod->set(rt::Dynamic(rt::String("Assets")));
+    EXPECT_EQ(rt::toText(line->getText()->get()).str(), "Loading: Assets");
+    p->setBackground(platform::Image::create(310, 620));
+    auto* logo = dynamic_cast<quonda::display::BitmapDisplayable*>(p->displayable.get());
+    ASSERT_NE(logo, nullptr);
+    const rt::Ref<quonda::display::Rectangle2D> r = logo->getBounds();
+    EXPECT_DOUBLE_EQ(rt::toNumber(r->x), 485);
+    EXPECT_DOUBLE_EQ(rt::toNumber(r->y), 0);
+    EXPECT_DOUBLE_EQ(rt::toNumber(r->width), 310);
+    EXPECT_DOUBLE_EQ(rt::toNumber(r->height), 620);
+}
+
+TEST_F(ScreensTest, DestroyingACameraScreenReleasesItsIcons) {
+    auto s = rt::make<ui::CameraScreen>(rt::Dynamic(), rt::Dynamic());
+    const rt::Dynamic kept[] = {s->makeIcon(16, 16), s->makeIcon(32, 8)};
+    const rt::Dynamic dropped = s->makeIcon(4, 4);
+    EXPECT_TRUE(s->removeIcon(dropped));
+    EXPECT_FALSE(s->removeIcon(dropped)) << "released once";
+    EXPECT_EQ(s->icons->length(), 2);
+    const rt::Dynamic top = rootContainer();
+    s->resize(820, 720);
+    s->initScreen(top);
+    s->destroyScreen(top);
+    EXPECT_EQ(s->icons->length(), 0);
+    for (const rt::Dynamic& icon : game::Main::icons->items)
+        for (const rt::Dynamic& k : kept) EXPECT_NE(icon.asObject(), k.asObject()) << "the application let it go";
+}
+
+// Until its area is initialised a game screen draws its layers in its rectangle and leaves
+// the camera alone; once it is, the free camera follows half of the eye offset's change.
+TEST_F(ScreensTest, AScreenOfAnAreaNotYetInitialisedDrawsOnlyItsLayers) {
+    makeRenderers();
+    rt::Ref<world::GameState> state = game(0, 0);
+    auto area = state->areas->items[0].asRef<world::Area>();
+    ASSERT_FALSE(area->isInit);
+    auto s = rt::make<ui::GameScreen>(rt::Dynamic(area), rt::Dynamic(), rt::Dynamic(), ui::GameScreen::NO_PLAYER);
+    auto probe = rt::make<uitest::ClipProbe>();
+    s->addDisplay(rt::Dynamic(probe), 2);
+    const rt::Dynamic top(root->root);
+    s->resize(640, 360);
+    s->initScreen(top);
+    const double z = s->camera->z;
+    s->set_offsetZ(2);
+    platform::System::run(1);
+    ASSERT_FALSE(probe->seen.empty());
+    EXPECT_EQ(probe->seen.back(), "0 0 640 360");
+    EXPECT_EQ(s->camera->z, z);
+    EXPECT_EQ(s->oldOffZ, 0.01);
+    area->init();
+    platform::System::run(1);
+    EXPECT_EQ(s->oldOffZ, 2);
+    EXPECT_NEAR(s->camera->z, z + (2 - 0.01) * 0.5, 1e-9);
+    s->destroyScreen(top);
+    area->destroy();
+}
+
 TEST_F(ScreensTest, GameScreenKeepsTheEyeOffsetAwayFromZero) {
     auto s = rt::make<ui::GameScreen>(rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), 0);
     EXPECT_EQ(s->offsetZ, 0.01);
@@ -260,6 +341,11 @@ TEST_F(ScreensTest, TheScreensConstantsAndTheControllerCodesReadByName) {
         const rt::Dynamic v = rt::readMember(quonda::adv::Services::classValue(c.cls), c.name, true);
         EXPECT_TRUE(v.isNumber() && rt::toNumber(v) == c.value) << c.cls << "." << c.name;
     }
+    // Scripts that draw a screen themselves reach its render by name.
+    const rt::Dynamic screens[] = {
+        rt::Dynamic(rt::make<ui::GameScreen>(rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), 0)),
+        rt::Dynamic(rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), false))};
+    for (const rt::Dynamic& screen : screens) EXPECT_TRUE(rt::readMember(screen, "render", true).isObject());
     const char* codes[] = {"UP",      "DOWN",      "LEFT",       "RIGHT",     "SELECT",    "CANCEL",
                            "ALTERNATE", "JUMP",    "LOOK_UP",    "LOOK_DOWN", "LOOK_LEFT", "LOOK_RIGHT",
                            "PREV_TOOL", "NEXT_TOOL", "ROTATE_LEFT", "ROTATE_RIGHT"};
@@ -364,6 +450,146 @@ TEST_F(ScreensTest, DefaultPadMovesOnTheLeftStickAndLooksOnTheRight) {
                 "pad");
     EXPECT_TRUE(table->getKey(rt::Dynamic("jump_alt")).isNull());
     EXPECT_EQ(ui::MyController::actions()->length(), 16);
+}
+
+}  // namespace
+
+namespace {
+
+// Screens of two areas whose definitions trace the screen events, and a character that
+// traces the water events.
+class AreaScreensTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        makeRenderers();
+    }
+    std::string data() const override {
+        return R"(<title id="default"/><campaign id="story" area="meadow" player="hero"/>)" + area("meadow") +
+               area("cave") +
+               R"(<character id="hero" player="true"><exitWater><script>trace("exitWater")</script></exitWater>)"
+               R"(<enterWater><script>trace("enterWater")</script></enterWater></character>)";
+    }
+    static std::string area(const std::string& id) {
+        return R"(<area id=")" + id + R"(" width="16" height="16" depth="8">)" +
+               R"(<screenEnter><script>trace("enter )" + id + R"( " + (object != null))</script></screenEnter>)" +
+               R"(<screenExit><script>trace("exit )" + id + R"(")</script></screenExit></area>)";
+    }
+    rt::Ref<world::Area> newArea(const rt::Ref<world::GameState>& state, const char* id) {
+        auto a = rt::make<world::Area>(definition<world::AreaInfo>("area", id), state, 0.0);
+        state->areas->items.emplace_back(a);
+        return a;
+    }
+    // The traced lines that name a screen event, in order.
+    std::vector<std::string> screenEvents() const {
+        std::vector<std::string> found;
+        for (const std::string& l : lines)
+            if (l.starts_with("enter ") || l.starts_with("exit ")) found.push_back(l);
+        return found;
+    }
+};
+
+// The screen follows its player from area to area, each area hearing its player leave and
+// arrive; areas of the game are never destroyed by the screen, not even when it goes.
+TEST_F(AreaScreensTest, AScreenFollowsItsPlayerWithTheAreasEvents) {
+    rt::Ref<world::GameState> state = game(1, 1);
+    auto meadow = state->areas->items[0].asRef<world::Area>();
+    auto cave = newArea(state, "cave");
+    meadow->init();
+    cave->init();
+    auto player = state->players->items[0].asRef<world::Player>();
+    meadow->add(rt::Ref<world::BaseObject>(player.get()));
+    auto s = rt::make<ui::GameScreen>(rt::Dynamic(meadow), rt::Dynamic(player), rt::Dynamic(), 0);
+    const rt::Dynamic top(root->root);
+    s->resize(820, 720);
+    s->initScreen(top);
+    platform::System::run(1);
+    cave->add(rt::Ref<world::BaseObject>(player.get()));
+    platform::System::run(1);
+    EXPECT_EQ(s->getArea().asObject(), cave.get());
+    EXPECT_EQ(screenEvents(), (std::vector<std::string>{"enter meadow true", "exit meadow", "enter cave true"}));
+    s->destroyScreen(top);
+    platform::System::run(1);
+    EXPECT_EQ(screenEvents().size(), 3u) << "going away is no exit";
+    EXPECT_TRUE(meadow->isInit);
+    EXPECT_TRUE(cave->isInit);
+    meadow->destroy();
+    cave->destroy();
+}
+
+// An area that was not initialised when the screen was set to it is the screen's own: it
+// is destroyed when the screen shows another or goes; the game's areas are left alone.
+TEST_F(AreaScreensTest, OnlyAnAreaTheScreenInitialisedIsDestroyedByIt) {
+    rt::Ref<world::GameState> state = game(1, 1);
+    auto meadow = state->areas->items[0].asRef<world::Area>();
+    meadow->init();
+    auto player = state->players->items[0].asRef<world::Player>();
+    meadow->add(rt::Ref<world::BaseObject>(player.get()));
+    auto s = rt::make<ui::GameScreen>(rt::Dynamic(meadow), rt::Dynamic(player), rt::Dynamic(), 0);
+    const rt::Dynamic shown = s->__area;
+    s->setArea(rt::Dynamic(meadow));
+    EXPECT_EQ(s->__area.asObject(), shown.asObject()) << "the shown area: nothing to do";
+    EXPECT_EQ(s->object.asObject(), player.get());
+
+    auto first = newArea(state, "cave"), second = newArea(state, "cave");
+    s->setArea(rt::Dynamic(first));
+    EXPECT_TRUE(s->object.isNull()) << "the camera is free; the player plays on";
+    EXPECT_EQ(player->area.get(), meadow.get());
+    EXPECT_TRUE(first->isInit);
+    EXPECT_TRUE(s->__area_init);
+    s->setArea(rt::Dynamic(second));
+    EXPECT_FALSE(first->isInit);
+    EXPECT_TRUE(second->isInit);
+    s->setArea(rt::Dynamic(meadow));
+    EXPECT_FALSE(second->isInit);
+    EXPECT_FALSE(s->__area_init);
+    s->setArea(rt::Dynamic(first));
+    const rt::Dynamic top = rootContainer();
+    s->initScreen(top);
+    s->destroyScreen(top);
+    EXPECT_FALSE(first->isInit);
+    EXPECT_TRUE(meadow->isInit);
+    meadow->destroy();
+}
+
+// Dipping under the water's surface runs the character's "exitWater", coming out its
+// "enterWater"; a frame with no water in view never counts as under water.
+TEST_F(AreaScreensTest, TheCameraGoingUnderAndOutOfWaterRunsTheCharactersEvents) {
+    rt::Ref<world::GameState> state = game(1, 1);
+    root->startGame(rt::Dynamic(state), controls(1));
+    auto* s = game::Main::screen.as<ui::GameScreen>();
+    ASSERT_NE(s, nullptr);
+    auto area = state->areas->items[0].asRef<world::Area>();
+    auto player = state->players->items[0].asRef<world::Player>();
+    auto flood = [&](int32_t level) {
+        for (int32_t x = 0; x < 16; ++x)
+            for (int32_t y = 0; y < 16; ++y)
+                for (int32_t z = 0; z < 8; ++z) area->setWaterLevel(x, y, z, level);
+    };
+    // Frames with the character held in the middle of the area, whatever it stands on.
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            player->setPosition(8.5, 8.5, 4.5);
+            platform::System::run(1);
+        }
+    };
+    auto waterLines = [&] {
+        std::vector<std::string> found;
+        for (const std::string& l : lines)
+            if (l.ends_with("Water")) found.push_back(l);
+        return found;
+    };
+    frames(3);
+    EXPECT_TRUE(waterLines().empty());
+    EXPECT_FALSE(s->in_water);
+    flood(7);
+    frames(3);
+    EXPECT_TRUE(s->in_water);
+    EXPECT_EQ(waterLines(), (std::vector<std::string>{"exitWater"}));
+    flood(0);
+    frames(3);
+    EXPECT_FALSE(s->in_water);
+    EXPECT_EQ(waterLines(), (std::vector<std::string>{"exitWater", "enterWater"}));
 }
 
 }  // namespace

@@ -3,14 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
+#include "platform/Image.h"
 #include "platform/System.h"
 #include "platform/Xml.h"
 #include "quonda/ModHandler.h"
+#include "quonda/ModInfo.h"
 #include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Bytes.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Transform.h"
+#include "quonda/text/MutableTextDisplayable.h"
+#include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/ClickableList.h"
 #include "runtime/AnonObj.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/EntryList.h"
@@ -146,6 +155,126 @@ TEST_F(TitleMenuTest, PlayAndReloadOfferTheLoadListWhenASaveExists) {
     }
     EXPECT_EQ(rt::toInt(rec->get("cancels")), 2);
     EXPECT_EQ(ids(), "play,reload,");
+}
+
+// The logo of the game stands over the title menu unless the title's logo attribute is
+// exactly "false".
+TEST_F(TitleMenuTest, TheLogoShowsUnlessTheTitleSaysFalse) {
+    game::Main::logo = platform::Image::create(258, 100);
+    struct Case {
+        const char* xml;
+        bool logo;
+    };
+    for (const Case& c : {Case{nullptr, true}, Case{"<title options='play' logo='false'/>", false},
+                          Case{"<title options='play' logo='no'/>", true}, Case{"<title options='play'/>", true}}) {
+        SCOPED_TRACE(c.xml ? c.xml : "no title");
+        rt::Dynamic xml;
+        if (c.xml)
+            xml = rt::Dynamic(
+                rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(c.xml))->firstElement(), rt::String("data/")));
+        auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), xml, false);
+        ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
+        EXPECT_EQ(menu->displayable != nullptr, c.logo);
+    }
+    game::Main::logo = nullptr;
+}
+
+// Title buttons: one whose condition is not true (false, or a script that fails) is left
+// out and named nowhere; a named one is a title variable, on the menu and in its focus list.
+// "init" runs once at the end of construction and "resize" after every resize.
+TEST_F(TitleMenuTest, TitleButtonsNeedTheirConditionAndTheirNamesBecomeVariables) {
+    const char* text = "<title options='play'><button if='false' name='hidden' width='40' height='20'/>"
+                       "<button if='1 +' name='broken' width='40' height='20'/>"
+                       "<button name='start' width='40' height='20'/><button width='40' height='20'/>"
+                       "<init><script>trace('init ' + (start != null))</script></init>"
+                       "<resize><script>trace('resize')</script></resize></title>";
+    auto xml = rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
+    auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(xml), false);
+    ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
+    EXPECT_FALSE(screen->vars->exists(rt::String("hidden")));
+    EXPECT_FALSE(screen->vars->exists(rt::String("broken")));
+    EXPECT_TRUE(hasLine("Script Error: ")) << "the failed condition is reported";
+    const rt::Dynamic start = screen->vars->get(rt::String("start"));
+    auto* button = start.as<quonda::display::DisplayObject>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->parent.get(), static_cast<quonda::display::DisplayObjectContainer*>(menu));
+    // The option "play" and the two built buttons take the focus.
+    EXPECT_EQ(menu->clickables->clickables->list->length(), 3);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "init true"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "resize"), 0);
+    screen->resize(1280, 720);
+    screen->resize(640, 360);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "resize"), 2);
+}
+
+// The version line of the core pack at the bottom right, its message line centred above
+// it unless the message is a link; neither on the screen after a game.
+TEST_F(TitleMenuTest, TheTitleShowsTheCoreVersionAndItsMessage) {
+    auto* core = quonda::ModHandler::modInfo->get(quonda::ModHandler::modNameToId(rt::String("core")))
+                     .as<quonda::ModInfo>();
+    ASSERT_NE(core, nullptr);
+    auto lineOf = [](const rt::Ref<quonda::display::DisplayObjectContainer>& holder) {
+        auto* line = dynamic_cast<quonda::text::MutableTextDisplayable*>(holder->getChildAt(0)->displayable.get());
+        return line ? rt::toText(line->getText()->get()).str() : std::string();
+    };
+    core->version = rt::String();
+    core->versionCheck = rt::String("A new version is out");
+    auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), true);
+    screen->resize(1280, 720);
+    ASSERT_TRUE(screen->right);
+    EXPECT_EQ(lineOf(screen->right), "0.0.0");
+    EXPECT_DOUBLE_EQ(screen->right->get_x(), 1240);
+    EXPECT_DOUBLE_EQ(screen->right->get_y(), 570);
+    ASSERT_TRUE(screen->center);
+    EXPECT_EQ(lineOf(screen->center), "A new version is out");
+    EXPECT_DOUBLE_EQ(screen->center->get_x(), 640);
+    EXPECT_DOUBLE_EQ(screen->center->get_y(), 540);
+
+    core->version = rt::String("1.4.2");
+    core->versionCheck = rt::String("http://example.invalid/news");
+    screen = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), true);
+    ASSERT_TRUE(screen->right);
+    EXPECT_EQ(lineOf(screen->right), "1.4.2");
+    EXPECT_FALSE(screen->center) << "a link is no message";
+
+    core->versionCheck = rt::String("A new version is out");
+    screen = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), false);
+    EXPECT_FALSE(screen->right);
+    EXPECT_FALSE(screen->center);
+}
+
+// A menu button on the stage waits out its delay unseen, then grows from half size and
+// fades in over 20 frame units about its own centre.
+TEST_F(TitleMenuTest, AMenuButtonAppearsAfterItsDelayAboutItsCentre) {
+    auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), false);
+    ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
+    auto button = rt::make<ui::MenuButton>(quonda::display::InterfaceRef<quonda::ui::ItemHandler>(menu),
+                                           rt::String("play"), 100, 200, 170, 30);
+    ASSERT_TRUE(button->bounds);
+    const double w = button->bounds->max_x - button->bounds->min_x, h = button->bounds->max_y - button->bounds->min_y;
+    // The point of the parent the button's middle is drawn at.
+    auto centre = [&] {
+        const double ox = button->transform ? button->transform->center_x : 0;
+        const double oy = button->transform ? button->transform->center_y : 0;
+        return std::pair<double, double>(button->get_x() + (w * 0.5 - ox) * button->get_scaleX(),
+                                         button->get_y() + (h * 0.5 - oy) * button->get_scaleY());
+    };
+    const std::pair<double, double> middle(100 + w * 0.5, 200 + h * 0.5);
+    root->root->addChild(button.get());
+    platform::System::run(29);
+    EXPECT_EQ(button->get_alpha(), 0) << "unseen during the delay";
+    EXPECT_EQ(button->get_scaleX(), 1);
+    platform::System::run(2);
+    EXPECT_GE(button->get_scaleX(), 0.5);
+    EXPECT_LT(button->get_scaleX(), 0.6);
+    EXPECT_LT(button->get_alpha(), 0.2);
+    EXPECT_EQ(centre(), middle) << "the pivot moved to the centre, the button did not";
+    platform::System::run(20);
+    EXPECT_DOUBLE_EQ(button->get_alpha(), 1);
+    EXPECT_DOUBLE_EQ(button->get_scaleX(), 1);
+    EXPECT_DOUBLE_EQ(button->get_scaleY(), 1);
+    EXPECT_EQ(centre(), middle);
+    button->remove();
 }
 
 TEST_F(TitleMenuTest, PlayWithoutSavesGoesStraightToSlotZero) {
