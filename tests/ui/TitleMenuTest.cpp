@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Gamepad.h"
 #include "platform/Image.h"
 #include "platform/System.h"
 #include "platform/Xml.h"
@@ -28,6 +29,11 @@
 #include "ui/MenuOptions.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuWindow.h"
+#include "ui/PauseWindow.h"
+#include "ui/SelectControllers.h"
+#include "ui/SelectPlayer.h"
+#include "ui/SplitScreen.h"
+#include "ui/SubContainer.h"
 #include "ui/SaveList.h"
 #include "world/Area.h"
 #include "world/Campaign.h"
@@ -48,9 +54,7 @@ protected:
                                  "<cancelLoad><script>rec.cancels = rec.cancels + 1</script></cancelLoad>"
                                  "<load><script>rec.slot = slot</script></load>"
                                  "<setState><script>rec.states = rec.states + 1</script></setState></title>";
-        auto xml =
-            rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
-        auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(xml), false);
+        auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), titleXml(text.c_str()), false);
         rec = rt::make<rt::AnonObj>();
         rec->set("ids", rt::Dynamic(rt::String("")));
         rec->set("cancels", rt::Dynamic(0));
@@ -58,11 +62,17 @@ protected:
         screen->vars->set(rt::String("rec"), rt::Dynamic(rec));
         return screen;
     }
-    template <class T>
-    static std::vector<T*> onLayer(const rt::Ref<ui::MenuScreen>& screen, int32_t layer) {
+    // A title definition read from the text; null for none.
+    static rt::Dynamic titleXml(const char* text) {
+        if (!text) return rt::Dynamic();
+        return rt::Dynamic(
+            rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/")));
+    }
+    template <class T, class S>
+    static std::vector<T*> onLayer(const rt::Ref<S>& screen, int32_t layer) {
         std::vector<T*> found;
         auto* l = layer < screen->__layers->length()
-                      ? screen->__layers->items[layer].as<quonda::display::DisplayObjectContainer>()
+                      ? screen->__layers->items[layer].template as<quonda::display::DisplayObjectContainer>()
                       : nullptr;
         for (int32_t i = 0; l && i < l->numChildren(); ++i)
             if (auto* t = dynamic_cast<T*>(l->getChildAt(i).get())) found.push_back(t);
@@ -98,11 +108,7 @@ TEST_F(TitleMenuTest, ATitleThatNamesNoOptionsOffersTheFourOfEveryTitle) {
     };
     for (const Case& c : {Case{nullptr, 4}, Case{"<title id='t'/>", 4}, Case{"<title options='play,exit'/>", 2}}) {
         SCOPED_TRACE(c.xml ? c.xml : "no title");
-        rt::Dynamic xml;
-        if (c.xml)
-            xml = rt::Dynamic(
-                rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(c.xml))->firstElement(), rt::String("data/")));
-        auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), xml, false);
+        auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), titleXml(c.xml), false);
         ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
         size_t buttons = 0;
         for (int32_t i = 0; i < menu->numChildren(); ++i)
@@ -168,13 +174,8 @@ TEST_F(TitleMenuTest, TheLogoShowsUnlessTheTitleSaysFalse) {
     for (const Case& c : {Case{nullptr, true}, Case{"<title options='play' logo='false'/>", false},
                           Case{"<title options='play' logo='no'/>", true}, Case{"<title options='play'/>", true}}) {
         SCOPED_TRACE(c.xml ? c.xml : "no title");
-        rt::Dynamic xml;
-        if (c.xml)
-            xml = rt::Dynamic(
-                rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(c.xml))->firstElement(), rt::String("data/")));
-        auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), xml, false);
-        ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
-        EXPECT_EQ(menu->displayable != nullptr, c.logo);
+        auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), titleXml(c.xml), false);
+        EXPECT_EQ(onLayer<ui::MenuOptions>(screen, 1).at(0)->displayable != nullptr, c.logo);
     }
     game::Main::logo = nullptr;
 }
@@ -188,8 +189,7 @@ TEST_F(TitleMenuTest, TitleButtonsNeedTheirConditionAndTheirNamesBecomeVariables
                        "<button name='start' width='40' height='20'/><button width='40' height='20'/>"
                        "<init><script>trace('init ' + (start != null))</script></init>"
                        "<resize><script>trace('resize')</script></resize></title>";
-    auto xml = rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(text))->firstElement(), rt::String("data/"));
-    auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(xml), false);
+    auto screen = rt::make<ui::MenuScreen>(rt::Dynamic(), titleXml(text), false);
     ui::MenuOptions* menu = onLayer<ui::MenuOptions>(screen, 1).at(0);
     EXPECT_FALSE(screen->vars->exists(rt::String("hidden")));
     EXPECT_FALSE(screen->vars->exists(rt::String("broken")));
@@ -397,6 +397,154 @@ TEST_F(ChoosePlayTest, PlayWaitsForTheChoiceOfAGame) {
     ui::GameScreen* screen = runUntilInGame();
     ASSERT_TRUE(screen) << "no game screen after 300 frames";
     expectRunningGame(*screen, *menu, "other");
+}
+
+}  // namespace
+
+namespace {
+
+// A game played on the fake platform: pads drive the game's own input path (joining,
+// choosing, pausing); menu and list choices go through the handlers their buttons call.
+// The character's "create" event is the new game's character step.
+class PlayedGameTest : public PlayTest {
+protected:
+    std::string data() const override {
+        return R"(<title id="default" options="play,multiplayer"><load><script>rec.slot = slot</script></load>)"
+               R"(<setState><script>rec.states = rec.states + 1</script></setState></title>)"
+               R"(<entry id="main" campaign="story"/><campaign id="story" area="meadow" player="hero"/>)"
+               R"(<area id="meadow" width="16" height="16" depth="16"/>)"
+               R"(<character id="hero" player="true"><create><script>trace("create " + id)</script></create>)"
+               R"(</character>)";
+    }
+    void SetUp() override {
+        PlayTest::SetUp();
+        focus = quonda::Application::hasFocus;
+        quonda::Application::hasFocus = true;
+    }
+    void TearDown() override {
+        for (int slot = 0; slot < platform::Gamepad::SLOTS; ++slot) platform::Gamepad::sendDisconnect(slot);
+        quonda::Application::hasFocus = focus;
+        PlayTest::TearDown();
+    }
+    static void tapButton(int slot, int button) {
+        platform::Gamepad::get(slot)->sendButton(button, 1);
+        platform::System::run(1);
+        platform::Gamepad::get(slot)->sendButton(button, 0);
+        platform::System::run(1);
+    }
+    static rt::Ref<ui::MenuScreen> titleScreen() {
+        for (int i = 0; i < 300 && !game::Main::screen.as<ui::MenuScreen>(); ++i) platform::System::run(1);
+        return rt::Ref<ui::MenuScreen>(game::Main::screen.as<ui::MenuScreen>());
+    }
+    int created() const {
+        auto isCreate = [](const std::string& l) { return l.starts_with("create "); };
+        return int(std::count_if(lines.begin(), lines.end(), isCreate));
+    }
+    int32_t pauses() const { return root->__pause_ct; }
+    static rt::Ref<ui::GameScreen> screenOf(const ui::SplitScreen& split, int i) {
+        return rt::Ref<ui::GameScreen>(split.screens->items.at(size_t(i)).as<ui::GameScreen>());
+    }
+
+    static constexpr int PAD_SELECT = 0, PAD_PAUSE = 8;
+    bool focus = false;
+};
+
+TEST_F(PlayedGameTest, ANewGameSavedInSlotOneIsLoadedAgainFromTheTitle) {
+    platform::Gamepad::sendConnect(0, "pad");
+    ui::MenuOptions* menu = titleMenu();
+    ASSERT_TRUE(menu);
+    menu->onSelect(rt::Dynamic(rt::String("play")));
+    rt::Ref<ui::GameScreen> screen(runUntilInGame());
+    ASSERT_TRUE(screen) << "no game screen after 300 frames";
+    EXPECT_EQ(created(), 1) << "the new game made its character";
+    EXPECT_EQ(rec->get("slot").asString().str(), "slot0");
+    const rt::Ref<world::GameState> played(game::Main::state.as<world::GameState>());
+    ASSERT_TRUE(played);
+    played->setFlag(rt::String("played"), true);
+
+    tapButton(0, PAD_PAUSE);
+    auto menus = onLayer<ui::PauseWindow>(screen, 2);
+    ASSERT_EQ(menus.size(), 1u) << "the pad's pause opens the menu";
+    const rt::Ref<ui::PauseWindow> pause(menus[0]);
+    EXPECT_TRUE(root->isPaused());
+    pause->onSelect(rt::Dynamic(rt::String("save")));
+    auto lists = onLayer<ui::SaveList>(screen, 2);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_FALSE(lists[0]->exportRenderer) << "a save list";
+    EXPECT_EQ(lists[0]->rowSlots(), (std::vector<int32_t>{1}));
+    lists[0]->onSelect(rt::Dynamic(1), rt::Dynamic());
+    platform::System::run(2);
+    EXPECT_TRUE(AdvApp::hasSave(rt::String("slot1")));
+
+    pause->onSelect(rt::Dynamic(rt::String("quit")));
+    rt::Ref<ui::MenuScreen> title = titleScreen();
+    ASSERT_TRUE(title) << "no title after 300 frames";
+    EXPECT_FALSE(root->isPaused());
+    menu = titleMenu();
+    ASSERT_TRUE(menu);
+    menu->onSelect(rt::Dynamic(rt::String("play")));
+    lists = onLayer<ui::SaveList>(title, 2);
+    ASSERT_EQ(lists.size(), 1u) << "with a save, play offers the list";
+    EXPECT_TRUE(lists[0]->exportRenderer) << "a load list";
+    EXPECT_EQ(lists[0]->rowSlots(), (std::vector<int32_t>{1, 2})) << "slot 1, then a new game in slot 2";
+    lists[0]->onSelect(rt::Dynamic(1), rt::Dynamic());
+    screen = rt::Ref<ui::GameScreen>(runUntilInGame());
+    ASSERT_TRUE(screen) << "no game screen after 300 frames";
+    auto* loaded = game::Main::state.as<world::GameState>();
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded, played.get());
+    EXPECT_TRUE(loaded->getFlag(rt::String("played")));
+    EXPECT_EQ(rec->get("slot").asString().str(), "slot1");
+    EXPECT_EQ(created(), 1) << "the saved character plays on";
+    ASSERT_EQ(loaded->localPlayers->length(), 1);
+    EXPECT_EQ(screen->object.asObject(), loaded->localPlayers->items[0].asObject());
+}
+
+TEST_F(PlayedGameTest, FourPadsJoinChooseAndPauseEachOnTheirOwnScreen) {
+    for (int slot = 0; slot < 4; ++slot) platform::Gamepad::sendConnect(slot, "pad");
+    platform::System::run(1);
+    ui::MenuOptions* menu = titleMenu();
+    ASSERT_TRUE(menu);
+    const rt::Ref<ui::MenuScreen> title(game::Main::screen.as<ui::MenuScreen>());
+    menu->onSelect(rt::Dynamic(rt::String("multiplayer")));
+    platform::System::run(2);
+    auto joins = onLayer<ui::SelectControllers>(title, 2);
+    ASSERT_EQ(joins.size(), 1u) << "multiplayer opens the join window";
+    const rt::Ref<ui::SelectControllers> join(joins[0]);
+    for (int slot = 0; slot < 4; ++slot) tapButton(slot, PAD_SELECT);
+    ASSERT_EQ(join->containers->length(), 4);
+    EXPECT_EQ(created(), 4) << "each joined player starts with a new character";
+    // The first pad's next select confirms: every slot has a character.
+    tapButton(0, PAD_SELECT);
+    ui::SplitScreen* split = nullptr;
+    for (int i = 0; i < 300 && !(split = game::Main::screen.as<ui::SplitScreen>()); ++i) platform::System::run(1);
+    ASSERT_TRUE(split) << "no split screen after 300 frames";
+    ASSERT_EQ(split->screens->length(), 4);
+    const double cells[4][2] = {{0, 0}, {640, 0}, {0, 360}, {640, 360}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto* screen = split->screens->items[size_t(i)].as<ui::GameScreen>();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->get_x(), cells[i][0]);
+        EXPECT_EQ(screen->get_y(), cells[i][1]);
+        EXPECT_EQ(rt::toInt(screen->bounds->width), 640);
+        EXPECT_EQ(rt::toInt(screen->bounds->height), 360);
+    }
+    EXPECT_FALSE(root->isPaused());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const rt::Ref<ui::GameScreen> screen = screenOf(*split, i);
+        tapButton(i, PAD_PAUSE);
+        auto menus = onLayer<ui::PauseWindow>(screen, 2);
+        ASSERT_EQ(menus.size(), 1u) << "the pad opened its own player's menu";
+        for (int j = 0; j < 4; ++j)
+            if (j != i) EXPECT_TRUE(onLayer<ui::PauseWindow>(screenOf(*split, j), 2).empty()) << "not on " << j;
+        EXPECT_EQ(pauses(), 1);
+        menus[0]->onSelect(rt::Dynamic(rt::String("return_game")));
+        platform::System::run(20);
+        EXPECT_TRUE(onLayer<ui::PauseWindow>(screen, 2).empty());
+        EXPECT_EQ(pauses(), 0) << "closing gives the pause back";
+    }
 }
 
 }  // namespace
