@@ -34,6 +34,27 @@ std::string_view optionValueAfter(std::span<const std::string_view> args, size_t
     return args[++i];
 }
 
+// A whole number from 0 up that fits 32 bits, written in plain digits.
+bool parseSeed(std::string_view text, uint32_t& out) {
+    uint32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
+}
+
+// "640x360": each side from 64 to 8192 pixels.
+bool parseSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int w = 0, h = 0;
+    if (!parseFrameCount(text.substr(0, x), w) || !parseFrameCount(text.substr(x + 1), h)) return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(std::span<const std::string_view> args) {
@@ -48,10 +69,22 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args) {
             cl.noVsync = true;
         } else if (arg == "--new-game") {
             cl.newGame = true;
+        } else if (arg == "--help") {
+            cl.help = true;
         } else if (arg == "--frames") {
             if (!parseFrameCount(optionValueAfter(args, i), cl.frames))
                 cl.error_ = "--frames needs a whole number of frames, 1 or more";
-        } else if (arg == "--screenshot" || arg == "--root" || arg == "--campaign" || arg == "--import") {
+        } else if (arg == "--draw-every") {
+            if (!parseFrameCount(optionValueAfter(args, i), cl.drawEvery))
+                cl.error_ = "--draw-every needs a whole number of frames, 1 or more";
+        } else if (arg == "--size") {
+            if (!parseSize(optionValueAfter(args, i), cl.width, cl.height))
+                cl.error_ = "--size needs a width and a height, e.g. 640x360 (64 to 8192 each)";
+        } else if (arg == "--seed") {
+            cl.seeded = parseSeed(optionValueAfter(args, i), cl.seed);
+            if (!cl.seeded) cl.error_ = "--seed needs a whole number from 0 to 4294967295";
+        } else if (arg == "--screenshot" || arg == "--root" || arg == "--campaign" || arg == "--import" ||
+                   arg == "--record-input" || arg == "--play-input") {
             const std::string_view value = optionValueAfter(args, i);
             if (value.empty()) {
                 cl.error_ = std::string(arg) + (arg == "--root"       ? " needs a folder"
@@ -59,10 +92,12 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args) {
                                                                       : " needs a file name");
                 continue;
             }
-            std::string& field = arg == "--screenshot" ? cl.screenshot
-                                 : arg == "--root"     ? cl.root
-                                 : arg == "--campaign" ? cl.campaign
-                                                       : cl.importFile;
+            std::string& field = arg == "--screenshot"     ? cl.screenshot
+                                 : arg == "--root"         ? cl.root
+                                 : arg == "--campaign"     ? cl.campaign
+                                 : arg == "--record-input" ? cl.recordInput
+                                 : arg == "--play-input"   ? cl.playInput
+                                                           : cl.importFile;
             field = std::string(value);
         } else if (arg == "--load" || arg == "--save" || arg == "--export") {
             const std::string id = slotIdOfArg(optionValueAfter(args, i));
@@ -88,6 +123,8 @@ void CommandLine::check() {
         error_ = "--campaign needs --new-game";
     else if ((!save.empty() || !exportSlot.empty()) && starts == 0)
         error_ = "--save and --export need a game: --new-game, --load or --import";
+    else if (!playInput.empty() && playInput == recordInput)
+        error_ = "--record-input would overwrite the script --play-input reads";
 }
 
 CommandLine CommandLine::parse(int argc, char** argv) {
@@ -97,8 +134,9 @@ CommandLine CommandLine::parse(int argc, char** argv) {
 }
 
 const char* CommandLine::usage() {
-    return "usage: quonda [--headless] [--frames N] [--screenshot FILE.png] [-notex] [-novsync] [--root DIR]\n"
-           "              [--new-game [--campaign ID] | --load SLOT | --import FILE] [--save SLOT] [--export SLOT]\n";
+    return "usage: quonda [--help] [--headless] [--frames N] [--screenshot FILE.png] [-notex] [-novsync] [--root DIR]\n"
+           "              [--new-game [--campaign ID] | --load SLOT | --import FILE] [--save SLOT] [--export SLOT]\n"
+           "              [--record-input FILE] [--play-input FILE] [--seed N] [--draw-every N] [--size WxH]\n";
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ public:
     std::string importFile;   // --import FILE: an exported save or a mod archive
     std::string save;         // --save SLOT: after the frames, save into that slot
     std::string exportSlot;   // --export SLOT: then export that slot
+    bool help = false;        // --help: print the usage and end
+    std::string recordInput;  // --record-input FILE: write every input event to FILE
+    std::string playInput;    // --play-input FILE: feed the input script of FILE in, one line at a time
+    bool seeded = false;      // whether --seed was given
+    uint32_t seed = 0;        // --seed N: the random sources start from N
+    int drawEvery = 1;        // --draw-every N: draw only every Nth frame (and at every shot)
+    int width = 0;            // --size WxH: the window's size; 0 for the default
+    int height = 0;
 
 private:
     void check();

@@ -1,14 +1,13 @@
 #include "game/CommandRun.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "game/Main.h"
+#include "game/RunOutput.h"
 #include "platform/Assets.h"
 #include "platform/MainThread.h"
 #include "platform/System.h"
 #include "quonda/ModHandler.h"
-#include "quonda/common/Bytes.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -19,7 +18,6 @@
 #include "ui/MenuScreen.h"
 #include "world/BaseInfo.h"
 #include "world/Campaign.h"
-#include "world/GameState.h"
 
 namespace game {
 
@@ -37,16 +35,6 @@ rt::Dynamic callRootMember(const char* member, std::initializer_list<rt::Dynamic
 // The notices of a load or import that did not work.
 bool isFailureNotice(const std::string& id) {
     return id == "save_corrupt" || id == "import_fail" || id == "bad_mod";
-}
-
-bool runShowsTitle() {
-    rt::Ref<Main> app = Main::getInstance();
-    return app && !app->loading && Main::screen.as<ui::MenuScreen>() && Main::state.isNull();
-}
-
-rt::String campaignOfGame() {
-    auto* game = Main::state.as<world::GameState>();
-    return game && game->campaign ? game->campaign->id : rt::String();
 }
 
 // The campaign of --campaign, else the one the data's single entry names.
@@ -74,6 +62,15 @@ rt::Dynamic chooseCampaign(const std::string& id, std::string& why) {
 
 CommandRun::CommandRun(const CommandLine& options) : options_(options) {}
 
+bool CommandRun::titleShows() {
+    rt::Ref<Main> app = Main::getInstance();
+    return app && !app->loading && Main::screen.as<ui::MenuScreen>() && Main::state.isNull();
+}
+
+bool CommandRun::loadingFiles() {
+    return platform::Assets::inFlight() != 0 || platform::MainThread::pending() != 0;
+}
+
 void CommandRun::enter(Step step) {
     step_ = step;
     framesInStep_ = 0;
@@ -86,14 +83,11 @@ void CommandRun::fail(const std::string& why) {
 
 bool CommandRun::frame() {
     if (step_ == Step::Done) return false;
-    // Frames spent waiting for files to load do not count against a step: without a window
-    // frames can be far shorter than a file read.
-    if (step_ == Step::Playing || (platform::Assets::inFlight() == 0 && platform::MainThread::pending() == 0))
-        ++framesInStep_;
+    if (step_ == Step::Playing || !loadingFiles()) ++framesInStep_;
     try {
         switch (step_) {
         case Step::Title:
-            if (runShowsTitle())
+            if (titleShows())
                 startGame();
             else if (framesInStep_ > MAX_WAIT_FRAMES)
                 fail("the title screen did not show");
@@ -105,16 +99,12 @@ bool CommandRun::frame() {
                 fail("the game could not start: " + Main::lastNotice);
             } else if (modArchive() && modImported()) {
                 // A mod archive starts no game: the data reloads and the title shows again.
-                std::printf("imported %s\n", std::filesystem::path(options_.importFile).filename().c_str());
+                RunOutput::print("imported " + std::filesystem::path(options_.importFile).filename().string());
                 finish();
             } else if (!Main::state.isNull()) {
-                if (options_.newGame)
-                    std::printf("started %s\n", campaignOfGame().str().c_str());
-                else if (!options_.load.empty())
-                    std::printf("loaded %s\n", options_.load.c_str());
-                else
-                    std::printf("imported %s\n", std::filesystem::path(options_.importFile).filename().c_str());
-                std::fflush(stdout);
+                // A new game and a saved one print their own step lines once they run.
+                if (!options_.newGame && options_.load.empty())
+                    RunOutput::print("imported " + std::filesystem::path(options_.importFile).filename().string());
                 enter(Step::Playing);
             } else if (framesInStep_ > MAX_WAIT_FRAMES) {
                 fail("the game did not start");
@@ -142,7 +132,7 @@ bool CommandRun::modArchive() const {
 
 // The import's reload has run and a new title shows.
 bool CommandRun::modImported() {
-    return runShowsTitle() && Main::screen.asObject() != titleAtStart_.asObject();
+    return titleShows() && Main::screen.asObject() != titleAtStart_.asObject();
 }
 
 void CommandRun::startGame() {
@@ -201,16 +191,13 @@ void CommandRun::finish() {
     if (!options_.save.empty()) {
         rt::Ref<Main> app = Main::getInstance();
         if (!app->saveGame(rt::String(options_.save))) return fail("the game could not be saved in " + options_.save);
-        rt::Ref<quonda::common::Bytes> bytes = Main::getSave(rt::String(options_.save));
-        std::printf("saved %s %d\n", options_.save.c_str(), bytes ? bytes->get_length() : 0);
     }
     if (!options_.exportSlot.empty()) {
         const rt::Dynamic file =
             callRootMember("exportFile", {rt::Dynamic(Main::idToSlot(rt::String(options_.exportSlot)))});
         if (file.isNull()) return fail(options_.exportSlot + " could not be exported");
-        std::printf("exported %s\n", rt::toText(file).str().c_str());
+        RunOutput::print("exported " + rt::toText(file).str());
     }
-    std::fflush(stdout);
     enter(Step::Done);
 }
 

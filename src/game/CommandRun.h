@@ -19,6 +19,12 @@ public:
 
     explicit CommandRun(const CommandLine& options);
 
+    // Whether the title shows, the data loaded and no game running.
+    static bool titleShows();
+    // Whether files are still being read: frames spent so do not count against a wait,
+    // since without a window they can be far shorter than a file read.
+    static bool loadingFiles();
+
     // One frame of the run; false once it is over (done or failed).
     bool frame();
     bool finished() const { return step_ == Step::Done; }

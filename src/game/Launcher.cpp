@@ -6,8 +6,9 @@
 #include <memory>
 #include <span>
 
-#include "game/CommandRun.h"
 #include "game/Main.h"
+#include "game/RunFrames.h"
+#include "game/RunOutput.h"
 #include "platform/Framebuffer.h"
 #include "platform/Pixels.h"
 #include "platform/PngFile.h"
@@ -17,6 +18,8 @@
 #include "quonda/ModHandler.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/controls/ControlsHandler.h"
+#include "runtime/Builtin.h"
+#include "runtime/Function.h"
 
 #ifndef QUONDA_SOURCE_DIR
 #define QUONDA_SOURCE_DIR "."
@@ -35,10 +38,11 @@ bool holdsData(const fs::path& folder) {
 
 platform::SystemOptions launchOptions(const CommandLine& options, platform::BackendKind backend) {
     platform::SystemOptions so = Main::startOptions(!options.noVsync, options.headless);
-    so.width = Launcher::kWidth;
-    so.height = Launcher::kHeight;
+    so.width = options.width > 0 ? options.width : Launcher::kWidth;
+    so.height = options.height > 0 ? options.height : Launcher::kHeight;
     so.backend = backend;
-    if (options.headless || backend == platform::BackendKind::Fake)
+    // A played script repeats exactly only on the fixed clock.
+    if (options.headless || backend == platform::BackendKind::Fake || !options.playInput.empty())
         so.fixedFrameSeconds = Launcher::kHeadlessFrameSeconds;
     return so;
 }
@@ -71,6 +75,18 @@ struct OutputHooks {
     }
 };
 
+// Every trace line goes out as the default output writes it, and to the run's lines, which
+// an input script waits on. The console, once it starts, passes its lines on to this.
+void watchOutput() {
+    RunOutput::setPrinting(true);
+    quonda::common::TraceOutput::set(rt::makeFunction(
+        [](rt::Args a) {
+            RunOutput::print(quonda::common::TraceOutput::defaultLine(rt::argOr(a, 0), rt::argOr(a, 1)));
+            return rt::Dynamic();
+        },
+        2));
+}
+
 // The game and the screens go before the platform does; the output goes back to what the
 // process had, so a later run in the same process starts from it.
 void endLauncherRun(const OutputHooks& hooks) {
@@ -79,6 +95,7 @@ void endLauncherRun(const OutputHooks& hooks) {
     quonda::Application::setInstance(nullptr);
     quonda::controls::ControlsHandler::instance() = nullptr;
     quonda::common::TraceOutput::set(hooks.trace);
+    RunOutput::setPrinting(false);
     quonda::Application::setCriticalError(hooks.criticalError);
     std::error_code ec;
     if (!hooks.folder.empty()) fs::current_path(hooks.folder, ec);
@@ -107,28 +124,28 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
         std::fprintf(stderr, "quonda: %s\n", why.c_str());
         return 1;
     }
-    platform::Pixels lastFrame;
-    std::unique_ptr<CommandRun> steps;
     const OutputHooks hooks;
-    if (options.startsGame()) {
-        // The run works in the root folder; a file named on the command line is found
-        // where the command was given.
-        CommandLine run = options;
-        std::error_code ec;
-        if (!run.importFile.empty()) run.importFile = fs::absolute(run.importFile, ec).string();
-        // Refused before anything starts; the import step checks again when it opens it.
-        if (const std::string refused = run.importFile.empty() ? std::string() : Main::importRefusal(run.importFile);
-            !refused.empty()) {
-            std::fprintf(stderr, "quonda: %s\n", refused.c_str());
-            return 1;
-        }
-        steps = std::make_unique<CommandRun>(run);
+    // The run works in the root folder; a file named on the command line is found where
+    // the command was given.
+    CommandLine run = options;
+    std::error_code ec;
+    if (!run.importFile.empty()) run.importFile = fs::absolute(run.importFile, ec).string();
+    // Refused before anything starts; the import step checks again when it opens it.
+    if (const std::string refused = run.importFile.empty() ? std::string() : Main::importRefusal(run.importFile);
+        !refused.empty()) {
+        std::fprintf(stderr, "quonda: %s\n", refused.c_str());
+        return 1;
+    }
+    RunFrames frames(run, hooks.folder.string(), backend == platform::BackendKind::Sdl);
+    if (const std::string refused = frames.prepare(); !refused.empty()) {
+        std::fprintf(stderr, "quonda: %s\n", refused.c_str());
+        return 1;
     }
     try {
-        std::error_code ec;
         fs::current_path(root, ec);
         if (ec) throw std::runtime_error("cannot enter " + root + ": " + ec.message());
         quonda::ModHandler::folderBase = fs::path(root);
+        watchOutput();
         Main::main(launchOptions(options, backend), options.noTextures);
         // Traces that worker threads queued reach the installed output here, once per
         // frame, before the game root's frame.
@@ -136,26 +153,21 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
             quonda::common::TraceOutput::pump();
             clearWithoutRoot(framebuffers.empty() ? nullptr : framebuffers[0]);
         });
-        int frame = 0;
-        platform::System::notifyOnFrames([&](std::span<platform::Framebuffer* const> framebuffers) {
-            ++frame;
-            if (steps && !steps->frame()) platform::System::stop();
-            // Without a frame limit the last frame is unknown in advance, so each one is
-            // kept until the next replaces it. The frame is drawn but not yet shown.
-            const bool last = steps ? steps->finished() : options.frames == 0 || frame == options.frames;
-            if (!options.screenshot.empty() && last && !framebuffers.empty()) lastFrame = framebuffers[0]->readPixels();
-        });
-        platform::System::run(steps ? 0 : options.frames);
+        frames.start();
+        platform::System::notifyOnFrames(
+            [&frames](std::span<platform::Framebuffer* const> framebuffers) { frames.frame(framebuffers); });
+        platform::System::run();
         endLauncherRun(hooks);
-        if (steps && steps->failed()) {
-            std::fprintf(stderr, "quonda: %s\n", steps->reason().c_str());
+        if (frames.failed()) {
+            std::fprintf(stderr, "quonda: %s\n", frames.reason().c_str());
             return 1;
         }
-        if (steps && !steps->finished()) {
+        if (options.startsGame() && !frames.finished()) {
             std::fprintf(stderr, "quonda: the window closed before the game steps were done\n");
             return 1;
         }
         if (!options.screenshot.empty()) {
+            const platform::Pixels& lastFrame = frames.lastFrame();
             platform::PngFile::write(options.screenshot, lastFrame);
             std::printf("Wrote %s (%dx%d)\n", options.screenshot.c_str(), lastFrame.width(), lastFrame.height());
         }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/Main.h"
+#include "game/RunOutput.h"
 #include "platform/System.h"
 #include "quonda/IXml.h"
 #include "quonda/ModHandler.h"
@@ -150,6 +151,7 @@ void Main::startGame(const rt::Dynamic& newState, const rt::Ref<rt::ArrayObj>& c
         notice(getRootContainer(), rt::String("common"), rt::String("save_incomplete"), 200);
         error = false;
     }
+    RunOutput::printStart();
 }
 
 // One screen per local player (a split screen for several), or one screen of the first
@@ -238,6 +240,7 @@ bool Main::saveGame(const rt::String& slot) {
     }
     last.slot = slot.str();
     last.at = now;
+    RunOutput::print("saved " + slot.str() + " " + std::to_string(bytes->get_length()));
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/LoadHandler.h"
 #include "game/Main.h"
+#include "game/RunOutput.h"
 #include "quonda/IXml.h"
 #include "quonda/ModHandler.h"
 #include "quonda/adv/AdvApp.h"
@@ -145,6 +146,7 @@ void Main::loadSlot(const rt::Dynamic& container, const rt::String& slot, const 
             handler->cancelLoad();
             return;
         }
+        RunOutput::expectStart("loaded " + slot.str());
         const rt::Dynamic next = rt::CapturingFunction::make(
             {rt::Dynamic(handler), rt::Dynamic(state)},
             [](const std::vector<rt::Dynamic>& c, rt::Args) {

@@ -11,6 +11,7 @@
 
 #include "game/LoadHandler.h"
 #include "game/Main.h"
+#include "game/RunOutput.h"
 #include "physics/RigidBody.h"
 #include "physics/Vec3.h"
 #include "quonda/adv/AdvApp.h"
@@ -66,6 +67,7 @@ void Main::newGame(const rt::Dynamic& container, const rt::Ref<world::Campaign>&
         return;
     }
     auto area = rt::make<world::Area>(info, state);
+    RunOutput::expectStart("started " + campaign->id.str());
     const rt::Dynamic generate = rt::CapturingFunction::make(
         {rt::Dynamic(handler), rt::Dynamic(state), rt::Dynamic(area)},
         [](const std::vector<rt::Dynamic>& c, rt::Args) {

@@ -2,12 +2,14 @@
 // between players and their screens, and the per-frame and resize hooks.
 
 #include "game/Main.h"
+#include "game/RunOutput.h"
 #include "platform/Window.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/adv/Services.h"
 #include "quonda/ui/Container.h"
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/Builtin.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
@@ -15,6 +17,7 @@
 #include "ui/CameraScreen.h"
 #include "ui/GameScreen.h"
 #include "ui/IScreen.h"
+#include "ui/MenuScreen.h"
 #include "ui/SplitScreen.h"
 #include "world/GameState.h"
 
@@ -29,6 +32,16 @@ namespace {
 const rt::ArrayObj* runningLocalPlayers() {
     auto* running = Main::state.as<world::GameState>();
     return running ? running->localPlayers.get() : nullptr;
+}
+
+// The name a screen change prints: what kind of screen shows, as a player would call it.
+std::string screenName(const rt::Dynamic& shown) {
+    if (auto* menu = shown.as<ui::MenuScreen>()) return menu->isTitle ? "title" : "menu";
+    if (shown.as<ui::SplitScreen>()) return "split";
+    if (shown.as<ui::GameScreen>()) return "game";
+    if (shown.as<ui::CameraScreen>()) return "camera";
+    const rt::ClassInfo* kind = shown.isObject() ? shown.asObject()->classInfo() : nullptr;
+    return kind ? kind->shortName() : "other";
 }
 
 }  // namespace
@@ -72,6 +85,7 @@ void Main::setScreen(const rt::Dynamic& next) {
     }
     if (next.isNull()) return;
     screen = next;
+    RunOutput::print("screen " + screenName(next));
     // The old screen's destruction may have run scripts that cleared the list.
     rt::ArrayObj& list = rt::scratch(game_screens);
     if (next.as<ui::CameraScreen>()) {

@@ -10,6 +10,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quonda: %s\n%s", options.error().c_str(), game::CommandLine::usage());
         return 2;
     }
+    if (options.help) {
+        std::fputs(game::CommandLine::usage(), stdout);
+        return 0;
+    }
     game::registerAllClasses();
     return game::Launcher::run(options);
 }

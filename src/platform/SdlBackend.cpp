@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/Gamepad.h"
+#include "platform/VirtualPad.h"
 #include "platform/Keyboard.h"
 #include "platform/Mouse.h"
 #include "platform/QuitSignals.h"
@@ -119,6 +120,7 @@ void SdlBackend::shutdown() {
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    VirtualPad::detachAll();
     Gamepad::stopSdl();
     QuitSignals::uninstall();
     if (videoStarted_) SDL_Quit();

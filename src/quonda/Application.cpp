@@ -187,7 +187,7 @@ void Application::renderFrame(platform::Framebuffer* frame) {
     }
     // The platform always passes the window's frame buffer; without one there is
     // nothing to draw into.
-    if (!frame) return;
+    if (!frame || !drawsFrames) return;
     auto& g4 = frame->g4();
     g4.begin();
     std::optional<double> depth;

@@ -55,6 +55,9 @@ public:
     double frameTime = 0.0;
     // Held through its Focusable side; compared as an object.
     display::InterfaceRef<display::Focusable> focus;
+    // False: the frame updates but draws nothing. A scripted run without a window draws only
+    // the frames it keeps, since drawing is most of a frame's cost there.
+    bool drawsFrames = true;
 
     // Modifier keys held, as the platform reported them (Shift, Control, Alt).
     static bool shiftDown;

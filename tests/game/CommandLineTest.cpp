@@ -72,6 +72,17 @@ TEST(CommandLineTest, BadArgumentsAreReported) {
         {{"--campaign", "story"}, "--campaign needs --new-game"},
         {{"--save", "slot0"}, "need a game"},
         {{"--export", "0"}, "need a game"},
+        {{"--seed"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "4294967296"}, "--seed"},
+        {{"--draw-every", "0"}, "--draw-every"},
+        {{"--size", "640"}, "--size"},
+        {{"--size", "640x"}, "--size"},
+        {{"--size", "32x32"}, "--size"},
+        {{"--size", "640x360x2"}, "--size"},
+        {{"--play-input"}, "--play-input"},
+        {{"--record-input", ""}, "--record-input"},
+        {{"--play-input", "a.txt", "--record-input", "a.txt"}, "overwrite"},
     };
     for (const Case& c : cases) {
         CommandLine cl = parse(c.args);
@@ -97,6 +108,22 @@ TEST(CommandLineTest, GameStepsAreReadWithSlotsByIdOrNumber) {
     EXPECT_EQ(load.load, "slot7");
     EXPECT_TRUE(load.startsGame());
     EXPECT_FALSE(parse({"--frames", "5"}).startsGame());
+}
+
+TEST(CommandLineTest, HarnessOptionsAreRead) {
+    CommandLine cl = parse({"--play-input", "in.txt", "--record-input", "out.txt", "--seed", "4294967295",
+                            "--draw-every", "30", "--size", "640x360", "--help"});
+    ASSERT_TRUE(cl.ok()) << cl.error();
+    EXPECT_EQ(cl.playInput, "in.txt");
+    EXPECT_EQ(cl.recordInput, "out.txt");
+    EXPECT_TRUE(cl.seeded);
+    EXPECT_EQ(cl.seed, 4294967295u);
+    EXPECT_EQ(cl.drawEvery, 30);
+    EXPECT_EQ(cl.width, 640);
+    EXPECT_EQ(cl.height, 360);
+    EXPECT_TRUE(cl.help);
+    EXPECT_FALSE(parse({}).seeded);
+    EXPECT_EQ(parse({}).drawEvery, 1);
 }
 
 TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {

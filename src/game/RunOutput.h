@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace game {
+
+// The lines a run of the program prints for whoever drives it: the game root's steps
+// ("started main", "saved slot1 2345", "loaded slot1"), whether the command line or the
+// player's menus took them, each screen change ("screen title") and every trace line. An
+// input script waits on them, so they all pass through here, on the main thread.
+class RunOutput {
+public:
+    using Listener = std::function<void(const std::string& line)>;
+
+    // Prints the line on the standard output while the lines are on, and hands it to the
+    // listener.
+    static void print(const std::string& line);
+    // Hands a line printed elsewhere (a trace line) to the listener only.
+    static void heard(const std::string& line);
+    // The one listener; an empty one removes it.
+    static void listen(Listener listener);
+    // The program turns the lines on for its run; elsewhere (unit tests of the game root)
+    // they stay off the standard output.
+    static void setPrinting(bool on);
+
+    // The step line the game being started prints once it runs: a new game and a saved
+    // one take the same path into play, so the step that began it names it here.
+    static void expectStart(std::string line);
+    static void printStart();
+};
+
+}  // namespace game
