@@ -45,12 +45,7 @@ protected:
     void SetUp() override {
         game::registerAllClasses();
         platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.backend = platform::BackendKind::Fake;
-        options.fixedFrameSeconds = 1.0 / 50;
-        platform::System::start(options);
+        platform::System::start(systemOptions());
         quonda::Application::setInstance(nullptr);
         forgetStores();
         std::filesystem::remove_all(platform::Storage::folder());
@@ -94,6 +89,15 @@ protected:
         forgetStores();
         folder.reset();
         rt::Collector::collect();
+    }
+    // The window the root runs in: 1280 x 720 on the fake platform, 50 frames a second.
+    virtual platform::SystemOptions systemOptions() const {
+        platform::SystemOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.backend = platform::BackendKind::Fake;
+        options.fixedFrameSeconds = 1.0 / 50;
+        return options;
     }
     // The data of the test's core mod.
     virtual std::string data() const {
