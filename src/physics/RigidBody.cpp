@@ -246,6 +246,16 @@ void RigidBody::applyLinearImpulse(double x, double y, double z) {
     body_->activate(true);
 }
 
+void RigidBody::applyForce(double fx, double fy, double fz, double px, double py, double pz) {
+    if (type_ != RigidBodyConfig::DYNAMIC) return;
+    if (refuseNonFinite(std::isfinite(fx) && std::isfinite(fy) && std::isfinite(fz) && std::isfinite(px) &&
+                            std::isfinite(py) && std::isfinite(pz),
+                        "force"))
+        return;
+    body_->applyForce(btVector3(fx, fy, fz), btVector3(px, py, pz) - body_->getWorldTransform().getOrigin());
+    body_->activate(true);
+}
+
 double RigidBody::getMass() const {
     double inv = body_->getInvMass();
     return inv > 0 ? 1 / inv : 0;

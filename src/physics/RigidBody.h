@@ -48,6 +48,9 @@ public:
     rt::Ref<Vec3> getAngularVelocity() const;
     void setAngularVelocity(double x, double y, double z);
     void applyLinearImpulse(double x, double y, double z);
+    // A force acting at a world point through the body's next step of the world (it gives
+    // force x step / mass of velocity, and turns the body when the point is off its origin).
+    void applyForce(double fx, double fy, double fz, double px, double py, double pz);
     // Add to a velocity and wake the body; a static body is left alone.
     void addLinearVelocity(double x, double y, double z);
     void addAngularVelocity(double x, double y, double z);

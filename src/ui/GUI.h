@@ -214,6 +214,7 @@ private:
     void stepMovement(FrameStep& s);
     void moveByControls(FrameStep& s);
     void jumpOrFly(FrameStep& s);
+    void holdToLadder(FrameStep& s, double force);
     double ladderClimb(FrameStep& s, double& mx, double& my);
     void walk(FrameStep& s, double mx, double my, double climb);
     void stepHeldPresses(FrameStep& s);

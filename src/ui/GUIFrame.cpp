@@ -50,8 +50,6 @@ namespace ui {
 namespace {
 
 constexpr double kInfinityStep = std::numeric_limits<double>::infinity();
-// The frame step's physics pushes last one tick of 1/50 s.
-constexpr double kTickStep = 1.0 / 50;
 
 double signStep(double v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -345,7 +343,7 @@ void GUI::moveByControls(FrameStep& s) {
     if (s.climbing && body->getGravityScale() == 0 && !s.onGround) {
         const double force = mx == 0 && my == 0 ? 50 : 150;
         if (s.self->jump_frames > 0) s.self->endJump(rt::Dynamic(container));
-        body->applyLinearImpulse(-s.ladderX * force * s.dt * kTickStep, -s.ladderY * force * s.dt * kTickStep, 0);
+        holdToLadder(s, force);
     } else if (s.live) {
         jumpOrFly(s);
     }
@@ -358,6 +356,17 @@ void GUI::moveByControls(FrameStep& s) {
     }
     const double climb = s.climbing && body->getGravityScale() == 0 ? ladderClimb(s, mx, my) : 0;
     walk(s, mx, my, climb);
+}
+
+// Presses the character against its ladder through the middle of its body. The body's mass
+// centre is its origin, at the feet: pushed there, with the ladder's block pushing back
+// higher up, the character tipped over until its feet stood in the block's cell and the
+// ladder was lost. A force, spent in one step of the physics: a whole tick's impulse pressed
+// so hard that the block's friction held the character against the climb.
+void GUI::holdToLadder(FrameStep& s, double force) {
+    const quonda::common::Bounds3D_Float* b = s.self->getAABB();
+    s.body->applyForce(-s.ladderX * force * s.dt, -s.ladderY * force * s.dt, 0, (b->min_x + b->max_x) / 2,
+                       (b->min_y + b->max_y) / 2, (b->min_z + b->max_z) / 2);
 }
 
 // The jump key jumps, flies with power, or ends a jump when let go.

@@ -84,6 +84,29 @@ TEST(PhysicsWorldStep, DampingDividesVelocityByOnePlusHD) {
     EXPECT_NEAR(b->getAngularVelocity()->z, 4 / std::pow(1 + h * 1, 5), 1e-12);
 }
 
+// A force pushes through the one step that follows it (force x h / mass of velocity) and
+// is spent then; through the body's origin it does not turn the body, above it it does.
+TEST(PhysicsWorldStep, AForceActsThroughTheNextStepOnly) {
+    auto w = rt::make<World>();
+    w->setGravity(0, 0, 0);
+    const auto sphere = [] { return shapeOf(rt::make<SphereGeometry>(0.5)); };
+    auto straight = bodyOf(RigidBodyConfig::DYNAMIC, 0, 0, 0, sphere());
+    auto turned = bodyOf(RigidBodyConfig::DYNAMIC, 5, 0, 0, sphere());
+    w->addRigidBody(straight);
+    w->addRigidBody(turned);
+    const double h = 1.0 / 120, mass = straight->getMass();
+    straight->applyForce(12, 0, 0, 0, 0, 0);
+    turned->applyForce(12, 0, 0, 5, 0, 0.4);
+    stepN(*w, 3, h);
+    EXPECT_NEAR(straight->getLinearVelocity()->x, 12 * h / mass, 1e-9);
+    EXPECT_NEAR(turned->getLinearVelocity()->x, 12 * h / mass, 1e-9);
+    EXPECT_EQ(straight->getAngularVelocity()->y, 0);
+    EXPECT_GT(turned->getAngularVelocity()->y, 0);
+    straight->applyForce(std::nan(""), 0, 0, 0, 0, 0);  // refused
+    stepN(*w, 1, h);
+    EXPECT_NEAR(straight->getLinearVelocity()->x, 12 * h / mass, 1e-9);
+}
+
 // A box sliding on the floor slows by mu g, where mu is the geometric mean of the two
 // frictions: with 0.04 on 1.0 that is 0.2 (Bullet's product, 0.04, would make it glide).
 TEST(PhysicsWorldStep, FrictionAndRestitutionAreGeometricMeans) {

@@ -1,8 +1,8 @@
 // The HUD's frame step driving a character with a body of its own on a test area, with the
 // real physics, keys coming in as the platform hands them to the application, and one
 // "update" per tick of the fixed 50-ticks clock. The area: a stone floor three cells thick
-// (its top at z 3), a pool of water one cell deep at x 2 and two cells deep at x 4, and a tower
-// 12 cells high at x 6.
+// (its top at z 3), a pool of water one cell deep at x 2 and two cells deep at x 4, a tower
+// 12 cells high at x 6 and a column 8 cells high at (10, 12) with a ladder on its +x face.
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "physics/Mat3.h"
 #include "physics/RigidBody.h"
 #include "quonda/Application.h"
 #include "quonda/common/Data.h"
@@ -32,6 +33,7 @@
 #include "quonda/renderer/Point.h"
 #include "world/Area.h"
 #include "world/AreaItems.h"
+#include "world/GroundWord.h"
 #include "world/Inventory.h"
 #include "world/Item.h"
 #include "world/ItemInfo.h"
@@ -40,6 +42,7 @@ namespace {
 
 constexpr int32_t kSpace = 32, kEnter = 13, kShift = 16;
 constexpr int32_t kFloor = 3;
+constexpr double kQuarterTurn = 1.5707963267948966;
 
 // The real hero's start tag and its first shape, as the game's data writes them: the test's
 // character moves with the same speed, jump, collision groups and body.
@@ -121,6 +124,10 @@ protected:
             }
         }
         for (int32_t z = kFloor; z < kFloor + 12; ++z) a.set(6, 12, z, stone, none);
+        for (int32_t z = kFloor; z < kFloor + 8; ++z) {
+            a.set(10, 12, z, stone, none);
+            a.setGround(10, 12, z, world::GroundWord::LADDER_R);
+        }
     }
     // Puts the character down at (x, y) on the floor and lets it settle and fall asleep.
     void standAt(double x, double y, double z = kFloor + 0.2) {
@@ -153,6 +160,12 @@ protected:
         Place p{};
         player->body->readPosition(p.x, p.y, p.z);
         return p;
+    }
+    // Turns the character and its view about the vertical: -a quarter turn looks along -x.
+    // The camera follows the eye when the screen draws, which these tests never do.
+    void face(double angle) {
+        player->setRotation(0, 0, angle);
+        gui->container->placeEye(false);
     }
     int count(const std::string& line) const {
         int n = 0;
@@ -338,6 +351,46 @@ TEST_F(MovementTest, AWindowOpeningMidWalkStopsIt) {
     keyboard->incPriority(-1);
     EXPECT_GT(std::hypot(walking.x - from.x, walking.y - from.y), 0.3);
     EXPECT_NEAR(std::hypot(place().x - stopped.x, place().y - stopped.y), 0, 0.01);
+}
+
+// Beside the ladder the character is weightless and pressed to it without tipping over: W
+// climbs while it looks at the ladder and climbs down while it looks away, and jump lets go.
+TEST_F(MovementTest, LaddersHoldTheCharacterAndWClimbsByTheView) {
+    const double up = kFloor + 3;
+    const struct {
+        const char* timeline;
+        double z, angle;
+        int32_t key;
+        double least, most;  // the height gained over 30 ticks
+        bool held;
+    } rows[] = {{"stands still", kFloor + 0.2, -kQuarterTurn, 0, -0.02, 0.02, true},
+                {"W climbs", kFloor + 0.2, -kQuarterTurn, 'W', 1, 2, true},
+                {"W looking away climbs down", up, kQuarterTurn, 'W', -2, -1, true},
+                {"jump drops off", up, -kQuarterTurn, kSpace, -3, -0.5, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.timeline);
+        standAt(11.32, 12.5, row.z);
+        face(row.angle);
+        tick(5);
+        const Place from = place();
+        double weight = 0, lean = 1;
+        if (row.key) root->onKeyDown(row.key);
+        for (int i = 0; i < 30; ++i) {
+            tick();
+            weight = std::max(weight, player->body->getGravityScale());
+            physics::Mat3 r;
+            player->body->readRotation(r);
+            lean = std::min(lean, r.e22);
+        }
+        if (row.key) root->onKeyUp(row.key);
+        EXPECT_GE(place().z - from.z, row.least);
+        EXPECT_LE(place().z - from.z, row.most);
+        EXPECT_EQ(weight, row.held ? 0 : 1);
+        EXPECT_GT(lean, 0.98);  // upright, within 11 degrees
+        if (row.held) {
+            EXPECT_NEAR(place().x, 11.3, 0.05);
+        }
+    }
 }
 
 // Four pads, one player each on one area in the split screen: each pad's stick walks its own
