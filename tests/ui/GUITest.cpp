@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "HudFixture.h"
@@ -12,7 +13,10 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/ModHandler.h"
+#include "quonda/renderer/Basis.h"
+#include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/voxels/world/TexturedObject.h"
 #include "quonda/display/ColorTransform.h"
 #include "world/Area.h"
 #include "world/AreaItems.h"
@@ -730,14 +734,31 @@ namespace {
 class SelectionTest : public HudTest {
 protected:
     std::string data() const override {
-        return HudTest::data() +
+        std::string base = HudTest::data();
+        const std::string hero = R"(<character id="hero" player="true" fall_damage="5">)";
+        base.replace(base.find(hero), hero.size(), hero + R"(<model id="hand" tool="true"/>)");
+        return base +
                R"(<action id="aim" accessStructures="none"><getSelection>)"
                R"(selection.pos.x = gui.params.x; selection.object = gui.params.target; gui.params.accept)"
                R"(</getSelection></action><item id="sight" action="aim"/>)"
                R"(<object id="post_a"><onOver><script>trace("over a")</script></onOver>)"
                R"(<onOut><script>trace("out a")</script></onOut></object>)"
                R"(<object id="post_b"><onOver><script>trace("over b")</script></onOver>)"
-               R"(<onOut><script>trace("out b")</script></onOut></object>)";
+               R"(<onOut><script>trace("out b")</script></onOut></object>)"
+               // Boxes the structure ray can hit: one that answers what gui.params.open says,
+               // one that blocks the ray but is not to be used.
+               R"(<object id="crate"><shape type="box" width="0.6" height="0.6" depth="1" z="0.5"/>)"
+               R"(<getSelection>trace("crate asked"); gui.params.open</getSelection></object>)"
+               R"(<object id="shut" access="none" block="512"><shape type="box" width="0.6" height="0.6" depth="1" z="0.5"/>)"
+               R"(<getSelection>trace("shut asked"); true</getSelection></object>)"
+               // Tools that reach structures: the missing access alone, "action" on top.
+               R"(<action id="reach"><getSelection>trace("tool asked"); true</getSelection></action>)"
+               R"(<action id="poke" accessStructures="action"><getSelection>trace("tool asked"); true</getSelection></action>)"
+               R"(<item id="hook" action="reach"/><item id="prod" action="poke"/>)"
+               // A bolt calls for the wrench; the hand shows models of the game's table.
+               R"(<object id="bolt" tool="wrench"><shape type="box" width="0.6" height="0.6" depth="1" z="0.5"/>)"
+               R"(<getSelection>true</getSelection></object>)"
+               R"(<item id="drill" model="drill_m"/><item id="wrench" model="wrench_m"/>)";
     }
     void aim(bool accept, double x, const rt::Dynamic& target = rt::Dynamic()) {
         rt::writeMember(rt::Dynamic(gui->params), "accept", rt::Dynamic(accept), true);
@@ -747,6 +768,17 @@ protected:
     }
     rt::Dynamic post(const char* id) {
         return definition<world::ObjectInfo>("object", id)->create(rt::Dynamic(state), false);
+    }
+    // An object of the definition in the player's area, a cell ahead of the camera.
+    rt::Ref<world::BaseObject> ahead(const char* id) {
+        auto made = rt::Ref<world::BaseObject>(post(id).as<world::BaseObject>());
+        player->setPosition(8.5, 8.5, 2);
+        screen->placeEye(false);
+        quonda::renderer::Camera& camera = *screen->camera;
+        const rt::Ref<quonda::renderer::Point> dir = camera.rotation->getDir();
+        player->area->add(made, false);
+        made->setPosition(camera.x + dir->x, camera.y + dir->y, camera.z + dir->z - 0.5);
+        return made;
     }
 };
 
@@ -782,6 +814,88 @@ TEST_F(SelectionTest, TheObjectLeftHearsOutBeforeTheNextHearsOver) {
         lines.clear();
         aim(true, 1, step.target);
         EXPECT_EQ(lines, step.heard);
+    }
+}
+
+// The hand shows the tool the object pointed at calls for only while the eye carries one,
+// else the selected item's model; the same model in the same tint is not installed again,
+// a new tint alone is.
+TEST_F(SelectionTest, TheHandShowsTheObjectsToolOnlyWhileCarried) {
+    using quonda::voxels::world::TexturedObject;
+    const rt::Dynamic drill(rt::make<TexturedObject>()), wrench(rt::make<TexturedObject>());
+    game::Main::models->set(rt::String("drill_m"), drill);
+    game::Main::models->set(rt::String("wrench_m"), wrench);
+    int installs = 0;
+    player->vars->set("showTool", rt::makeFunction(
+                                      [&installs](rt::Args) {
+                                          ++installs;
+                                          return rt::Dynamic();
+                                      },
+                                      2));
+    slot(0, "drill");
+    ui::GUI& g = hud();
+    ASSERT_TRUE(player->tool);
+    g.updateSelection();
+    ASSERT_EQ(g.lastTool.asObject(), drill.asObject());
+    const rt::Ref<world::BaseObject> bolt = ahead("bolt");
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        const rt::Dynamic& shown;
+        int installed;
+    } steps[] = {
+        {"aimed at the bolt without a wrench", [] {}, drill, 0},
+        {"a wrench in the bag", [&] { slot(1, "wrench"); }, wrench, 1},
+        {"nothing changed", [] {}, wrench, 0},
+        {"the bolt gone", [&] { bolt->remove(); }, drill, 1},
+        {"the drill's tint changed", [&] { itemInfo("drill")->modelTint->set(1, 0, 0, 1); }, drill, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        installs = 0;
+        g.updateSelection();
+        EXPECT_EQ(g.lastTool.asObject(), step.shown.asObject());
+        EXPECT_EQ(installs, step.installed);
+    }
+    game::Main::models->remove(rt::String("drill_m"));
+    game::Main::models->remove(rt::String("wrench_m"));
+}
+
+// The structure ray: cast without a tool and with one that reaches structures, not with one
+// whose access is "none"; an object whose access is 0 is passed over; one that refuses
+// leaves the selection reset and the tool's own selection runs.
+TEST_F(SelectionTest, TheStructureRayTakesOnlyObjectsThatAnswerAndMayBeUsed) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* tool;
+        const char* target;
+        bool opens, selected;
+        std::vector<std::string> heard;
+    } rows[] = {{nullptr, "crate", true, true, {"crate asked"}},
+                {nullptr, "crate", false, false, {"crate asked"}},
+                {nullptr, "shut", true, false, {}},
+                {"sight", "crate", true, false, {}},
+                {"hook", "crate", true, true, {"crate asked"}},
+                {"prod", "crate", true, true, {"crate asked", "tool asked"}},
+                {"prod", "crate", false, false, {"crate asked", "tool asked"}}};
+    ui::GUI& g = hud();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << (row.tool ? row.tool : "no tool") << " " << row.target << " " << row.opens);
+        slot(0, row.tool);
+        const rt::Ref<world::BaseObject> box = ahead(row.target);
+        rt::writeMember(rt::Dynamic(g.params), "open", rt::Dynamic(row.opens), true);
+        rt::writeMember(rt::Dynamic(g.params), "target", rt::Dynamic(), true);
+        lines.clear();
+        g.__updateSelection();
+        EXPECT_EQ(lines, row.heard);
+        EXPECT_EQ(g.selection->object.asObject(), row.selected ? box.get() : nullptr);
+        if (row.selected) {
+            EXPECT_EQ(g.selection->color->g, 1);
+        } else if (!row.tool) {
+            EXPECT_EQ(g.selection->pos->x, inf);
+        }
+        box->remove();
     }
 }
 
