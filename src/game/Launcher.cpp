@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <span>
 
 #include "game/Main.h"
@@ -18,8 +19,10 @@
 #include "quonda/ModHandler.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/controls/ControlsHandler.h"
+#include "quonda/text/TextFormat.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
+#include "world/UniformRandom.h"
 
 #ifndef QUONDA_SOURCE_DIR
 #define QUONDA_SOURCE_DIR "."
@@ -87,6 +90,14 @@ void watchOutput() {
         2));
 }
 
+// --seed: the random sources that take a seed start from it, so a scripted run repeats.
+void seedRandomSources(const CommandLine& options) {
+    if (!options.seeded) return;
+    auto engine = std::make_shared<std::mt19937_64>(options.seed);
+    world::UniformRandom::set([engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); });
+    quonda::text::TextFormat::setChooseRandom(int32_t(options.seed % 1024u));
+}
+
 // The game and the screens go before the platform does; the output goes back to what the
 // process had, so a later run in the same process starts from it.
 void endLauncherRun(const OutputHooks& hooks) {
@@ -96,6 +107,7 @@ void endLauncherRun(const OutputHooks& hooks) {
     quonda::controls::ControlsHandler::instance() = nullptr;
     quonda::common::TraceOutput::set(hooks.trace);
     RunOutput::setPrinting(false);
+    world::UniformRandom::set({});
     quonda::Application::setCriticalError(hooks.criticalError);
     std::error_code ec;
     if (!hooks.folder.empty()) fs::current_path(hooks.folder, ec);
@@ -146,6 +158,7 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
         if (ec) throw std::runtime_error("cannot enter " + root + ": " + ec.message());
         quonda::ModHandler::folderBase = fs::path(root);
         watchOutput();
+        seedRandomSources(options);
         Main::main(launchOptions(options, backend), options.noTextures);
         // Traces that worker threads queued reach the installed output here, once per
         // frame, before the game root's frame.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/archive/ZipFixture.h"
+#include "game/endtoend/ScreenCheck.h"
 #include "support/ReadPng.h"
 #include "support/TempPath.h"
 
@@ -77,6 +78,8 @@ protected:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // Script shots are written where the command is given.
+        posix_spawn_file_actions_addchdir_np(&files, base.c_str());
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
@@ -119,6 +122,27 @@ protected:
         for (std::string l; std::getline(in, l);)
             if (keep(l)) found.push_back(l);
         return found;
+    }
+
+    // The arguments of a scripted run of the committed script: small and drawn only when a
+    // shot asks, since a drawn frame is most of a frame's cost without a GPU.
+    static std::vector<std::string> scripted(const std::string& script) {
+        return {"--size", "640x360", "--draw-every", "1000", "--play-input", std::string(QUONDA_SCRIPTS) + "/" + script};
+    }
+    // The one line that starts with prefix, or empty.
+    static std::string line(const std::string& text, const std::string& prefix) {
+        const std::vector<std::string> found = linesWhere(text, [&](const std::string& l) {
+            return l.find(prefix) != std::string::npos && l.find("trace(") == std::string::npos;
+        });
+        return found.size() == 1 ? found[0] : std::string();
+    }
+    // The faults of a shot the script wrote.
+    std::vector<std::string> shotFaults(const std::string& name, int players) {
+        const fs::path shot = base / (name + ".png");
+        if (!fs::exists(shot)) return {name + ".png was not written"};
+        std::vector<std::string> faults = endtoend::screenFaults(testsupport::readPng(shot.string()), players);
+        for (std::string& f : faults) f = name + ": " + f;
+        return faults;
     }
 
     fs::path base;
@@ -168,6 +192,38 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
     ProgramRun imported = run({"--import", (base / "root" / "slot0.tvs").string(), "--frames", "60"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(lines(imported.out, "imported "), std::vector<std::string>{"imported slot0.tvs"});
+}
+
+// The data's lines the menus' path still meets while the content lacks them: each goes once
+// the data has what it names.
+bool contentStillMissing(const std::string& line) {
+    return line.find("No Animation found: single") != std::string::npos;
+}
+
+// One player on keyboard and mouse, through the menus only: "Play" on the title starts a
+// new game; the hero walks, mines and places; the pause menu saves to slot 1. A second run
+// loads slot 1 from the title's save list, and the console's trace of where the hero stands
+// and of the cells around the start is the same as before the save.
+TEST_F(EndToEndTest, OnePlayerSavesThroughThePauseMenuAndLoadsFromTheTitle) {
+    ProgramRun saved = run(scripted("one-player-save.txt"));
+    ASSERT_EQ(saved.status, 0) << saved.err << saved.out;
+    EXPECT_EQ(lines(saved.out, "screen "), (std::vector<std::string>{"screen MyPreloader", "screen title", "screen game"}));
+    EXPECT_EQ(lines(saved.out, "started "), std::vector<std::string>{"started main"});
+    EXPECT_EQ(lines(saved.out, "saved ").size(), 1u) << saved.out;
+    const std::string before = line(saved.out, "state at ");
+    ASSERT_FALSE(before.empty()) << saved.out;
+
+    ProgramRun loaded = run(scripted("one-player-load.txt"));
+    ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
+    EXPECT_EQ(lines(loaded.out, "loaded "), std::vector<std::string>{"loaded slot1"});
+    EXPECT_EQ(line(loaded.out, "state at "), before) << loaded.out;
+
+    for (const ProgramRun* r : {&saved, &loaded}) {
+        std::vector<std::string> faults = dataFaults(r->out);
+        std::erase_if(faults, contentStillMissing);
+        EXPECT_EQ(faults, std::vector<std::string>{}) << r->out;
+    }
+    for (const char* shot : {"title", "play", "pause", "loaded"}) EXPECT_EQ(shotFaults(shot, 1), std::vector<std::string>{});
 }
 
 // A mod archive starts no game: its mod is unpacked into import/, the data reloads and the
