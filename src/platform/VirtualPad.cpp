@@ -87,6 +87,8 @@ bool VirtualPad::attach(const std::string& name, std::string& why) {
         why = "no pad subsystem runs (virtual pads need the SDL back end)";
         return false;
     }
+    // A scripted run has no window with the focus, which SDL asks of pad events otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,10 +13,12 @@
 #include <vector>
 
 #include "platform/Framebuffer.h"
+#include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 #include "platform/Mouse.h"
 #include "platform/PngFile.h"
 #include "platform/System.h"
+#include "platform/VirtualPad.h"
 #include "platform/Window.h"
 #include "support/ReadPng.h"
 #include "support/TempPath.h"
@@ -235,6 +238,41 @@ TEST_F(SdlBackendTest, CursorAndLockRequestsWorkHeadless) {
     mouse.showSystemCursor();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// A virtual pad takes a plugged-in pad's way: SDL announces it, it takes the first free slot
+// under its name, and its buttons, sticks and triggers arrive in the game's numbering.
+TEST_F(SdlBackendTest, AVirtualPadEntersThroughSdlIntoTheFirstFreeSlot) {
+    using platform::Gamepad;
+    using platform::VirtualPad;
+    platform::Gamepad::sendConnect(0, "the keyboard player's pad");
+    std::vector<std::pair<int, double>> buttons, axes;
+    std::string why;
+    ASSERT_TRUE(VirtualPad::attach("v1", why)) << why;
+    EXPECT_FALSE(VirtualPad::attach("v1", why));
+    System::run(1);
+    const rt::Ref<Gamepad> pad = Gamepad::get(1);
+    ASSERT_TRUE(pad && pad->isConnected());
+    EXPECT_EQ(pad->id(), "v1");
+    pad->notify(
+        this, [&](int axis, double v) { axes.emplace_back(axis, v); },
+        [&](int button, double v) { buttons.emplace_back(button, v); });
+    EXPECT_TRUE(VirtualPad::setButton("v1", 0, 1));
+    EXPECT_TRUE(VirtualPad::setButton("v1", 15, 1));
+    EXPECT_TRUE(VirtualPad::setAxis("v1", 1, 1));
+    EXPECT_TRUE(VirtualPad::setButton("v1", 7, 1));
+    EXPECT_FALSE(VirtualPad::setButton("v2", 0, 1));
+    EXPECT_FALSE(VirtualPad::setAxis("v1", 6, 1));
+    System::run(1);
+    // SDL reports a frame's axes before its buttons.
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<std::pair<int, double>>{{0, 1.0}, {7, 1.0}, {15, 1.0}}));
+    // Up on the stick is up for the game, and a pulled trigger is an axis too.
+    EXPECT_EQ(axes, (std::vector<std::pair<int, double>>{{1, 1.0}, {5, 1.0}}));
+    EXPECT_TRUE(VirtualPad::detach("v1"));
+    System::run(1);
+    EXPECT_FALSE(pad->isConnected());
+    EXPECT_FALSE(VirtualPad::detach("v1"));
 }
 
 TEST(SdlBackendRestartTest, StartsAgainAfterShutdown) {
