@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/archive/ZipFixture.h"
+#include "game/InputScript.h"
 #include "game/endtoend/ScreenCheck.h"
 #include "support/ReadPng.h"
 #include "support/TempPath.h"
@@ -136,6 +137,19 @@ protected:
         });
         return found.size() == 1 ? found[0] : std::string();
     }
+    // The input events of a script as the player reads them, without their frames.
+    static std::vector<std::string> eventsOf(const std::string& script) {
+        const game::InputScript read = game::InputScript::read(script);
+        EXPECT_TRUE(read.ok()) << read.error();
+        std::vector<std::string> events;
+        for (game::InputScript::Line line : read.lines()) {
+            using Kind = game::InputScript::Kind;
+            if (line.kind == Kind::Wait || line.kind == Kind::Sync || line.kind == Kind::Shot) continue;
+            line.frames = 0;
+            events.push_back(game::InputScript::write(line));
+        }
+        return events;
+    }
     // The faults of a shot the script wrote.
     std::vector<std::string> shotFaults(const std::string& name, int players) {
         const fs::path shot = base / (name + ".png");
@@ -213,10 +227,16 @@ TEST_F(EndToEndTest, OnePlayerSavesThroughThePauseMenuAndLoadsFromTheTitle) {
     const std::string before = line(saved.out, "state at ");
     ASSERT_FALSE(before.empty()) << saved.out;
 
-    ProgramRun loaded = run(scripted("one-player-load.txt"));
+    // The second run also records its input: the played events come back as the script
+    // wrote them, so a recorded session plays back the same.
+    std::vector<std::string> loadArgs = scripted("one-player-load.txt");
+    loadArgs.insert(loadArgs.end(), {"--record-input", "recorded.txt"});
+    ProgramRun loaded = run(loadArgs);
     ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
     EXPECT_EQ(lines(loaded.out, "loaded "), std::vector<std::string>{"loaded slot1"});
     EXPECT_EQ(line(loaded.out, "state at "), before) << loaded.out;
+    EXPECT_EQ(eventsOf(readAll(base / "recorded.txt")),
+              eventsOf(readAll(std::string(QUONDA_SCRIPTS) + "/one-player-load.txt")));
 
     for (const ProgramRun* r : {&saved, &loaded}) {
         std::vector<std::string> faults = dataFaults(r->out);
