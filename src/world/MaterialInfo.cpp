@@ -12,6 +12,7 @@
 #include "runtime/Values.h"
 #include "world/Area.h"
 #include "world/BaseObjectInfo.h"
+#include "world/ItemInfo.h"
 #include "world/Object.h"
 #include "world/WorldTrace.h"
 #include "world/XmlRead.h"
@@ -145,8 +146,8 @@ int32_t MaterialInfo::getIndex(int32_t r, const rt::String& overlay) {
 
 void MaterialInfo::onDig(const rt::Dynamic& screen, const rt::Ref<Area>& area, const rt::Dynamic& object, int32_t x,
                          int32_t y, int32_t z, bool drop) {
-    // Dropping the material's item waits for item spawning; the dig events run now.
-    (void)drop;
+    // The yield first, so that the dig scripts already find it lying in the area.
+    if (drop && xml) ItemInfo::spawn(xml->get(rt::String("item")), area, x, y, z);
     auto record = rt::make<rt::AnonObj>();
     record->set("material", rt::Dynamic(rt::Ref<MaterialInfo>(this)));
     record->set("x", rt::Dynamic(x));

@@ -4,6 +4,7 @@
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/IntMap.h"
 #include "runtime/Reflect.h"
+#include "world/ItemParticle.h"
 
 namespace world::testing {
 namespace {
@@ -176,6 +177,30 @@ TEST_F(MineTest, BlockProgressRatesAndBreaking) {
     overlay(1, 1, 1);
     EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, 100, 1), 3);
     EXPECT_EQ(area->getGround(1, 1, 2), CABLE);
+}
+
+TEST_F(MineTest, ABrokenBlockLeavesItsMaterialsItemLoose) {
+    item(R"(<item id="nugget"/>)");
+    auto ore = define<MaterialInfo>(R"(<material id="ore" texture="s" mine_power="1" item="nugget"/>)");
+    BaseInfo::loadInfo(ore);
+    struct Case {
+        rt::Ref<MaterialInfo> material;
+        bool drop;
+        size_t loose;
+    };
+    const Case cases[] = {{ore, true, 1}, {ore, false, 0}, {soft, true, 0}};
+    for (const Case& c : cases) {
+        area->items->clear();
+        put(1, 1, 1, c.material);
+        overlay(1, 1, 1);
+        EXPECT_EQ(Action::mineTile(area.get(), rt::Dynamic(), 1, 1, 1, 100, 1, c.drop), c.material->mine_power);
+        EXPECT_EQ(area->getIndex(1, 1, 1), 0);
+        ASSERT_EQ(area->items->items->items.size(), c.loose) << c.material->id.str() << " " << c.drop;
+        if (c.loose == 0) continue;
+        auto* p = area->items->items->items[0].as<ItemParticle>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->item->get_info()->id.str(), "nugget");
+    }
 }
 
 TEST_F(MineTest, NoTimeHeldMakesNoProgressAndRemovesNothing) {
