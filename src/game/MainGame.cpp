@@ -16,7 +16,10 @@
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/FloatEvent.h"
+#include "quonda/ui/Container.h"
+#include "quonda/ui/Popup.h"
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
@@ -312,11 +315,12 @@ void Main::notice(const rt::Dynamic& container, const rt::String& section, const
     ++noticeCount;
     const rt::Dynamic text = quonda::common::Lang::lang ? quonda::common::Lang::getText(section, id) : rt::Dynamic();
     say("Notice: " + (text.isNull() ? id.str() : rt::toText(text).str()), "notice", __LINE__);
-    const rt::Dynamic popup = Services::classValue("com.brellwick.quonda.ui.Popup");
-    if (popup.isNull() || text.isNull() || container.isNull()) return;
-    Services::callStatic(
-        "com.brellwick.quonda.ui.Popup", "show",
-        {container, text, rt::Dynamic(0xFFFFFF), rt::Dynamic(30), rt::Dynamic(holdFrames), rt::Dynamic(30)});
+    rt::Ref<quonda::ui::Container> box(container.as<quonda::ui::Container>());
+    const rt::Ref<quonda::common::mutable_::Mutable> message = text.asRef<quonda::common::mutable_::Mutable>();
+    if (!box || !message) return;
+    // The popup adds itself to the container and leaves it once faded out.
+    rt::make<quonda::ui::Popup>(box, box->getWidth() * 0.5, box->getHeight() * 0.5, 0, message, 0xFFFFFF, 30,
+                                holdFrames, 30);
 }
 
 }  // namespace game

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "GameRootFixture.h"
+#include "platform/Xml.h"
 #include "quonda/adv/FullContainer.h"
+#include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/Event.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/InvokeLater.h"
+#include "quonda/ui/Popup.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 #include "ui/GameScreen.h"
@@ -164,8 +167,31 @@ TEST_F(GameRootTest, AResizeReachesTheScreen) {
     EXPECT_EQ(title->get_scaleX(), 0.5);
 }
 
-// The mute action reaches the root through the adaptive controls' "release".
+namespace {
+
+// The text of the first popup anywhere under the node, or "" when there is none.
+std::string popupText(quonda::display::DisplayObjectContainer* node) {
+    for (int32_t i = 0; node && i < node->numChildren(); ++i) {
+        rt::Ref<quonda::display::DisplayObject> child = node->getChildAt(i);
+        if (auto* popup = dynamic_cast<quonda::ui::Popup*>(child.get()))
+            return popup->message ? rt::toText(popup->message->get()).str() : "(no text)";
+        const std::string inner = popupText(dynamic_cast<quonda::display::DisplayObjectContainer*>(child.get()));
+        if (!inner.empty()) return inner;
+    }
+    return "";
+}
+
+}  // namespace
+
+// The mute action reaches the root through the adaptive controls' "release", and says what
+// it did in a popup over the whole window.
 TEST_F(GameRootTest, MuteIsHandledOnTheTitleAndInAGameOnly) {
+    quonda::common::Lang::loadLanguage(
+        platform::Xml::parse(rt::String("<lang id='en'><section id='common'><text id='muted'>Sound off</text>"
+                                        "<text id='unmuted'>Sound on</text></section></lang>"))
+            ->firstElement(),
+        rt::String("data/lang/"));
+    quonda::common::Lang::setLang(rt::String("en"));
     int mutes = 0;
     root->addEventListener(rt::String("mute"), rt::makeFunction([&mutes](rt::Args) {
                                ++mutes;
@@ -178,6 +204,7 @@ TEST_F(GameRootTest, MuteIsHandledOnTheTitleAndInAGameOnly) {
     adaptive->release(jump, adaptive->getKeyCode(jump));
     EXPECT_EQ(mutes, 1);
     EXPECT_EQ(Main::lastNotice, "muted");
+    EXPECT_EQ(popupText(root->root.get()), "Sound off");
     root->createPreloader();
     adaptive->release(mute, adaptive->getKeyCode(mute));
     EXPECT_EQ(mutes, 1);
