@@ -120,13 +120,6 @@ void drawDelete(Canvas& c, float x, float y) {
     c.drawLine(x + 24, y + 8, x + 8, y + 24, 4, rgb(0xd04040));
 }
 
-// The emblem above a menu window's heading: a gem.
-void drawEmblem(Canvas& c, float x, float y) {
-    c.fillPolygon({x + 16, y + 2, x + 29, y + 16, x + 16, y + 30, x + 3, y + 16}, ICON_OUTLINE);
-    c.fillPolygon({x + 16, y + 5, x + 26, y + 16, x + 16, y + 27, x + 6, y + 16}, rgb(0x4a8ad0));
-    c.fillPolygon({x + 16, y + 5, x + 26, y + 16, x + 16, y + 16}, rgb(0x7ab0e8));
-}
-
 // The bar floated over a hurt character: the full width of the cell, since the world
 // stretches it by the health left. A dark rim around a green fill with a lighter top.
 void drawHealthBar(Canvas& c, float x, float y) {
@@ -156,7 +149,6 @@ void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputF
     drawSuit(c, 2 * CELL, CELL);
     drawExport(c, 3 * CELL, CELL);
     drawDelete(c, 4 * CELL, CELL);
-    drawEmblem(c, 5 * CELL, CELL);
     drawHealthBar(c, 6 * CELL, CELL);
     out.png("core/tiles/items.png", c);
 }

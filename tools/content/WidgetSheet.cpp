@@ -24,6 +24,36 @@ void pip(Canvas& c, int column, bool filled) {
     c.fillCircle(cx, cy, 3.6f, filled ? kMark : kWell);
 }
 
+// The frame is drawn in whole pixels, with no anti-aliased edge, so that every pixel of it
+// has the frame colour exactly; the inside is a faint shade that lets the selection show.
+void slotFrame(Canvas& c) {
+    constexpr int S = WidgetSheet::SLOT, T = 3;
+    const Rgba frame = rgb(WidgetSheet::SLOT_FRAME);
+    c.fillRect(T, T, S - T, S - T, rgb(0x000000, 0.25f));
+    c.fillRect(0, 0, S, T, frame);
+    c.fillRect(0, S - T, S, S, frame);
+    c.fillRect(0, T, T, S - T, frame);
+    c.fillRect(S - T, T, S, S - T, frame);
+}
+
+// A round red button with a light cross; hovered it is lighter, pressed darker.
+void closeButton(Canvas& c, int column, float light) {
+    const float s = static_cast<float>(WidgetSheet::CLOSE), x = column * s, cx = x + s / 2, cy = s / 2;
+    c.fillCircle(cx, cy, s / 2 - 1, shade(rgb(0xe8e0d8), light));
+    c.fillCircle(cx, cy, s / 2 - 2.5f, shade(rgb(0xb0382e), light));
+    const float d = s * 0.2f;
+    c.drawLine(cx - d, cy - d, cx + d, cy + d, 2.5f, kMark);
+    c.drawLine(cx - d, cy + d, cx + d, cy - d, 2.5f, kMark);
+}
+
+// A dark band with a warm rim, rounded at its ends, for light heading text.
+void titlePlate(Canvas& c) {
+    const float w = static_cast<float>(WidgetSheet::PLATE_W), h = static_cast<float>(WidgetSheet::PLATE_H);
+    c.fillRoundRect(0.5f, 0.5f, w - 1, h - 1, h / 2 - 1, rgb(0x9a8158));
+    c.fillRoundRect(2, 2, w - 4, h - 4, h / 2 - 2.5f, rgb(0x1c232c, 0.96f));
+    c.fillRoundRect(6, 3, w - 12, 2, 1, rgb(0xffffff, 0.08f));
+}
+
 }  // namespace
 
 void WidgetSheet::generate(OutputFolder& out) {
@@ -35,6 +65,17 @@ void WidgetSheet::generate(OutputFolder& out) {
     pip(pips, 0, false);
     pip(pips, 1, true);
     out.png("core/tiles/pips.png", pips);
+    Canvas slot(SLOT, SLOT);
+    slotFrame(slot);
+    out.png("core/tiles/slot.png", slot);
+    Canvas close(CLOSE * 3, CLOSE);
+    closeButton(close, 0, 1.0f);
+    closeButton(close, 1, 1.25f);
+    closeButton(close, 2, 0.75f);
+    out.png("core/tiles/close.png", close);
+    Canvas plate(PLATE_W, PLATE_H);
+    titlePlate(plate);
+    out.png("core/tiles/plate.png", plate);
 }
 
 }  // namespace content

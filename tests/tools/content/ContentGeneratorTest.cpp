@@ -15,6 +15,7 @@
 #include "content/FontBaker.h"
 #include "content/GroundSheet.h"
 #include "content/KeySheet.h"
+#include "content/WidgetSheet.h"
 #include "platform/Xml.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Values.h"
@@ -93,6 +94,33 @@ TEST_F(ContentGeneratorTest, WritesTheFilesTheGameAsksForByPath) {
     const auto keys = testsupport::readPng((first() / "ui/keys.png").string());
     EXPECT_EQ(keys.width(), KeySheet::CELL * 5);
     EXPECT_GE(keys.height(), keys.width());
+}
+
+// The screenshot check finds the HUD by the slot frame's colour: the whole rim of the frame
+// has it exactly and opaque, and no other generated picture has a pixel of it.
+TEST_F(ContentGeneratorTest, OnlyTheSlotFrameHasTheSlotColour) {
+    const unsigned r = WidgetSheet::SLOT_FRAME >> 16, g = (WidgetSheet::SLOT_FRAME >> 8) & 0xff,
+                   b = WidgetSheet::SLOT_FRAME & 0xff;
+    const auto isFrame = [&](const std::vector<uint8_t>& px, size_t i) {
+        return px[4 * i] == r && px[4 * i + 1] == g && px[4 * i + 2] == b;
+    };
+    const auto slot = testsupport::readPng((first() / "core/tiles/slot.png").string());
+    ASSERT_EQ(slot.width(), WidgetSheet::SLOT);
+    ASSERT_EQ(slot.height(), WidgetSheet::SLOT);
+    for (int i = 0; i < WidgetSheet::SLOT; ++i)
+        for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, WidgetSheet::SLOT - 1}, std::pair{0, i},
+                                   std::pair{WidgetSheet::SLOT - 1, i}}) {
+            const size_t at = size_t(y) * size_t(WidgetSheet::SLOT) + size_t(x);
+            EXPECT_TRUE(isFrame(slot.rgba(), at) && slot.rgba()[4 * at + 3] == 255) << x << "," << y;
+        }
+    for (const std::string& path : written()) {
+        if (path == "core/tiles/slot.png" || path.size() < 4 || path.compare(path.size() - 4, 4, ".png") != 0) continue;
+        const auto picture = testsupport::readPng((first() / path).string());
+        size_t found = 0;
+        for (size_t i = 0; i < size_t(picture.width()) * size_t(picture.height()); ++i)
+            found += isFrame(picture.rgba(), i) && picture.rgba()[4 * i + 3] > 0 ? 1 : 0;
+        EXPECT_EQ(found, 0u) << path;
+    }
 }
 
 TEST(GroundSheetTest, PiecesLieOnTheSheetWithoutOverlapping) {
