@@ -19,6 +19,7 @@
 
 #include "GameDataFixture.h"
 #include "game/Main.h"
+#include "physics/Vec3.h"
 #include "platform/Audio1.h"
 #include "platform/AudioChannel.h"
 #include "platform/Xml.h"
@@ -28,6 +29,8 @@
 #include "quonda/common/Storage.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/common/Lang.h"
+#include "quonda/sound/Music.h"
 #include "quonda/sound/Sound.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/tile/Tile.h"
@@ -266,6 +269,61 @@ TEST_F(GameDataTest, TheGeneratorCarriesATorchAndTheHeroAHealthBar) {
     EXPECT_GT(hero->health_bar_z, 0);
 }
 
+// What the screens, menus and HUD look up by name on their own: no element of the data
+// names these, so a missing one is reported by no load; it shows as a blank button label, a
+// skin that draws nothing, a silent sound or a key that does nothing.
+TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
+    load();
+    std::vector<std::string> missing;
+    const auto has = [](const rt::Ref<rt::StringMap>& map, const char* id) {
+        return map && map->exists(rt::StringMap::keyOf(rt::Dynamic(rt::String(id))));
+    };
+    for (const char* skin : {"default", "item", "small", "closebutton", "dirbutton", "spinnerbutton"})
+        if (!has(quonda::ModHandler::button_ui, skin)) missing.push_back(std::string("button skin ") + skin);
+    for (const char* tile : {"window.title", "export_save", "delete_save"})
+        if (!quonda::tile::Tile::exists(rt::String(tile))) missing.push_back(std::string("tile ") + tile);
+    const rt::Ref<rt::StringMap> sounds = quonda::sound::Sound::sound.asRef<rt::StringMap>();
+    for (const char* sound : {"select", "cancel", "move", "throw", "item", "warning", "low_hp"})
+        if (!has(sounds, sound)) missing.push_back(std::string("sound ") + sound);
+    for (const char* window : {"options", "inventory", "help"})
+        if (!has(quonda::ModHandler::windows, window)) missing.push_back(std::string("window ") + window);
+    const std::pair<const char*, const char*> texts[] = {
+        {"common", "menu"},          {"common", "save"},         {"common", "load"},
+        {"common", "options"},       {"common", "quit"},         {"common", "return_game"},
+        {"common", "save_fail"},     {"common", "mods"},         {"common", "close"},
+        {"common", "muted"},         {"common", "unmuted"},      {"multiplayer", "join_local"},
+        {"multiplayer", "not_ready"}, {"multiplayer", "cancel_game"}, {"warning", "control_disconnect"}};
+    for (const auto& [section, id] : texts)
+        if (!quonda::common::Lang::hasText(rt::String(section), rt::String(id)))
+            missing.push_back(std::string("text ") + section + " " + id);
+    // The help key and the title menu's "Mods" run procedures the data publishes.
+    for (const char* procedure : {"help", "modRenderer"})
+        if (!quonda::ModHandler::vars || !quonda::ModHandler::vars->get(rt::String(procedure)).as<quonda::IXml>())
+            missing.push_back(std::string("procedure ") + procedure);
+    const rt::Dynamic title = quonda::ModHandler::getData(rt::String("title"), rt::String("default"), false);
+    ASSERT_FALSE(title.isNull());
+    const rt::String bgm = rt::readMember(title, "xml", false).as<quonda::IXml>()->get(rt::String("bgm"));
+    if (!quonda::sound::Music::_get(rt::Dynamic(bgm))) missing.push_back("title music " + bgm.str());
+    rt::Ref<world::ObjectInfo> hero =
+        world::BaseInfo::getAs<world::ObjectInfo>(rt::String("character"), rt::String("hero"));
+    ASSERT_TRUE(hero);
+    if (!has(sounds, hero->flight_sfx.str().c_str())) missing.push_back("flight sound " + hero->flight_sfx.str());
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+// Pushed by a structure's edge, the hero's body turns only about the vertical: a tipped body
+// would tilt the view for good, and the save would keep the tilt.
+TEST_F(GameDataTest, TheHeroStaysUpright) {
+    load();
+    rt::Ref<world::ObjectInfo> hero =
+        world::BaseInfo::getAs<world::ObjectInfo>(rt::String("character"), rt::String("hero"));
+    ASSERT_TRUE(hero);
+    ASSERT_TRUE(hero->rotationFactor);
+    EXPECT_EQ(hero->rotationFactor->x, 0);
+    EXPECT_EQ(hero->rotationFactor->y, 0);
+    EXPECT_EQ(hero->rotationFactor->z, 1);
+}
+
 // Quests, items, structures and block materials that the scripts name by a literal id.
 TEST_F(GameDataTest, ScriptsNameOnlyWhatTheDataDefines) {
     load();
@@ -277,6 +335,7 @@ TEST_F(GameDataTest, ScriptsNameOnlyWhatTheDataDefines) {
         {std::regex(R"(addQuest\("([^"]+)\")"), "quest"},
         {std::regex(R"(hasQuest\("([^"]+)\")"), "quest"},
         {std::regex(R"(makeItem\("([^"]+)\")"), "item"},
+        {std::regex(R"(spawnItem\("([^"]+)\")"), "item"},
         {std::regex(R"(getStructure\("([^"]+)\")"), "structure"},
         {std::regex(R"(Generate\.\w+\(area, \"([^"]+)\")"), "material"},
     };
