@@ -39,6 +39,7 @@
 #include "quonda/ui/Spinner.h"
 #include "quonda/ui/ToggleButton.h"
 #include "quonda/voxels/world/Materials.h"
+#include "quonda/voxels/world/Model.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -309,6 +310,15 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
     ASSERT_TRUE(hero);
     if (!has(sounds, hero->flight_sfx.str().c_str())) missing.push_back("flight sound " + hero->flight_sfx.str());
     EXPECT_EQ(missing, std::vector<std::string>{});
+
+    // The character choice's portrait: a texture layout with its size, and a hook that gives
+    // the preview model a shape.
+    auto* portrait = rt::readMember(hero->params, "genTexture", true).as<quonda::IXml>();
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_GT(rt::toInt(rt::Dynamic(portrait->get(rt::String("width")))), 0);
+    auto preview = rt::make<quonda::voxels::world::Model>();
+    rt::call(rt::readMember(hero->params, "updateModel", true), {rt::Dynamic(), rt::Dynamic(preview), rt::Dynamic()});
+    EXPECT_TRUE(preview->renderable);
 }
 
 // Pushed by a structure's edge, the hero's body turns only about the vertical: a tipped body
