@@ -14,6 +14,7 @@ int32_t bytesPerTexel(TextureFormat format) {
     case TextureFormat::L8: return 1;
     case TextureFormat::RGBA128: return 16;
     case TextureFormat::RGBA64:  // only render targets have these
+    case TextureFormat::R16F:
     case TextureFormat::DEPTH16: break;
     }
     return 0;
@@ -66,17 +67,35 @@ Image::~Image() {
     graphics4::Device::releaseLater(texture_);
 }
 
-rt::Ref<Image> Image::createRenderTarget(int32_t width, int32_t height, TextureFormat format) {
+rt::Ref<Image> Image::createRenderTarget(int32_t width, int32_t height, TextureFormat format,
+                                        DepthStencilFormat depthStencil) {
     if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize)
         rt::throwError("Invalid render target size " + std::to_string(width) + "x" + std::to_string(height));
     if (format != TextureFormat::RGBA32 && format != TextureFormat::RGBA64 && format != TextureFormat::RGBA128 &&
-        format != TextureFormat::DEPTH16)
+        format != TextureFormat::R16F && format != TextureFormat::DEPTH16)
         rt::throwError("Invalid render target format " + std::to_string(static_cast<int32_t>(format)));
+    const auto ds = static_cast<int32_t>(depthStencil);
+    if (ds < 0 || ds > static_cast<int32_t>(DepthStencilFormat::Depth24Stencil8))
+        rt::throwError("Invalid render target depth and stencil format " + std::to_string(ds));
     auto image = rt::make<Image>(0, 0, format, graphics4::Usage::StaticUsage);
     image->width_ = width;
     image->height_ = height;
     image->renderTarget_ = true;
+    // A depth texture is its own depth buffer.
+    if (format != TextureFormat::DEPTH16) image->depthStencil_ = depthStencil;
     return image;
+}
+
+void Image::setDepthStencilFrom(Image* other) {
+    if (other && (!renderTarget_ || !other->renderTarget_ || other == this || format_ == TextureFormat::DEPTH16 ||
+                  depthStencil_ != DepthStencilFormat::NoDepthAndStencil || other->width_ != width_ ||
+                  other->height_ != height_ ||
+                  (other->format_ != TextureFormat::DEPTH16 &&
+                   other->depthStencil_ == DepthStencilFormat::NoDepthAndStencil)))
+        rt::throwError("setDepthStencilFrom needs a colour render target without depth and a target of its size "
+                       "with depth");
+    depthFrom_ = other;
+    sharedDepth_ = 0;
 }
 
 rt::Ref<graphics4::Graphics> Image::get_g4() {
@@ -103,7 +122,16 @@ graphics4::GpuHandle Image::texture() {
     graphics4::Device* d = graphics4::Device::current();
     if (!d) return 0;
     if (renderTarget_) {
-        if (texture_ == 0 || !d->owns(texture_)) texture_ = d->createRenderTarget(width_, height_, format_);
+        if (texture_ == 0 || !d->owns(texture_)) {
+            texture_ = d->createRenderTarget(width_, height_, format_, depthStencil_);
+            sharedDepth_ = 0;
+        }
+        // The other target may have been remade since (unloaded, or a new device).
+        const graphics4::GpuHandle from = depthFrom_ ? depthFrom_->texture() : 0;
+        if (from != sharedDepth_) {
+            d->shareDepth(texture_, from);
+            sharedDepth_ = from;
+        }
         return texture_;
     }
     if (texture_ == 0 || !d->owns(texture_)) {
@@ -145,7 +173,9 @@ void Image::reflect(rt::ClassBuilder<Image>& c) {
         .staticMethod("create", &Image::create, {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
         .property("depth", &Image::get_depth)
         .staticMethod("create3D", &Image::create3D)
-        .staticMethod("createRenderTarget", &Image::createRenderTarget, {rt::Dynamic::fromInt(0)})
+        .staticMethod("createRenderTarget", &Image::createRenderTarget,
+                      {rt::Dynamic::fromInt(0), rt::Dynamic::fromInt(0)})
+        .method("setDepthStencilFrom", &Image::setDepthStencilFrom)
         .staticMethod("renderTargetsInvertedY", &Image::renderTargetsInvertedY)
         .property("g4", &Image::get_g4);
 }

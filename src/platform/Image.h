@@ -18,6 +18,14 @@ enum class TextureFormat : int32_t {
     RGBA128 = 2,  // 4 little-endian 32-bit floats: red, green, blue, alpha
     RGBA64 = 3,   // render targets only: 4 half floats
     DEPTH16 = 4,  // render targets only: 16-bit depth
+    R16F = 6,     // render targets only: one half float
+};
+
+// The depth and stencil buffer a colour render target draws with.
+enum class DepthStencilFormat : int32_t {
+    NoDepthAndStencil = 0,
+    Depth24 = 1,
+    Depth24Stencil8 = 2,
 };
 
 // Bytes of one texel of a CPU copy; 0 for a code no CPU image has.
@@ -47,11 +55,17 @@ public:
     static constexpr int64_t kMaxTexels3D = int64_t(1) << 27;
     // Slices of a 3D image; 0 for the others.
     int32_t get_depth() const { return depth_; }
-    // An image drawn into on the GPU: RGBA32, RGBA64, RGBA128 or DEPTH16 (any other code
-    // is a script error). It has no CPU copy: lock gives nothing.
+    // An image drawn into on the GPU: RGBA32, RGBA64, RGBA128, R16F or DEPTH16, a colour
+    // format with the depth and stencil buffer asked for (any other code is a script error).
+    // It has no CPU copy: lock gives nothing.
     static rt::Ref<Image> createRenderTarget(int32_t width, int32_t height,
-                                             TextureFormat format = TextureFormat::RGBA32);
+                                             TextureFormat format = TextureFormat::RGBA32,
+                                             DepthStencilFormat depthStencil = DepthStencilFormat::NoDepthAndStencil);
     bool isRenderTarget() const { return renderTarget_; }
+    DepthStencilFormat depthStencilFormat() const { return depthStencil_; }
+    // A colour target without depth of its own draws with the depth (and stencil) of
+    // another target of its size from now on; null draws without depth again.
+    void setDepthStencilFrom(Image* other);
     // Drawing into this render target (null for other images); a new context each call.
     rt::Ref<graphics4::Graphics> get_g4();
     // Render targets keep GL's rows: their first row is the bottom one.
@@ -100,6 +114,9 @@ private:
     int32_t layers_ = 0;
     int32_t depth_ = 0;
     bool renderTarget_ = false;
+    DepthStencilFormat depthStencil_ = DepthStencilFormat::NoDepthAndStencil;
+    rt::Ref<Image> depthFrom_;
+    graphics4::GpuHandle sharedDepth_ = 0;  // depthFrom_'s texture when it was last attached
 };
 
 }  // namespace platform

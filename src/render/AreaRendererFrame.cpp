@@ -455,7 +455,7 @@ namespace {
 
 // The composition program drawing one path of its pixels only (see ambient.frag): the
 // registry's source with the path defined after its version line, drawn with a depth test
-// of the given code (0: none) on the target's own depth buffer.
+// of the given code (0: none) on the depth the texture target draws with (the water's).
 rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t depthTest) {
     if (slot) return slot;
     std::string source;
@@ -514,7 +514,7 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
         if (passDone) passDone("composition");
         return;
     }
-    // The marks of ambient.frag in the target's own depth buffer, which no other pass uses;
+    // The marks of ambient.frag in the water surfaces' depth, which no later pass reads;
     // every pixel gets one, so nothing is cleared. Then the pixels seen through air behind
     // an equal test and those seen through water behind a greater one: the two sets never
     // meet and leave out the pixels with nothing drawn, so the sum is that of one pass.

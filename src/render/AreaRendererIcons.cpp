@@ -94,8 +94,10 @@ rt::Ref<quonda::common::Pair> AreaRenderer::getIconTexture(int32_t width, int32_
     const int64_t key = (int64_t(height) + 16384) * 32768 + (int64_t(width) + 16384);
     if (auto* pair = map.get(int32_t(key)).as<quonda::common::Pair>()) return rt::Ref<quonda::common::Pair>(pair);
     // The colour target draws with the depth of the normal target it is begun beside.
-    auto pair = rt::make<quonda::common::Pair>(rt::Dynamic(Image::createRenderTarget(width, height)),
-                                               rt::Dynamic(Image::createRenderTarget(width, height)));
+    auto pair = rt::make<quonda::common::Pair>(
+        rt::Dynamic(Image::createRenderTarget(width, height)),
+        rt::Dynamic(Image::createRenderTarget(width, height, platform::TextureFormat::RGBA32,
+                                              platform::DepthStencilFormat::Depth24)));
     map.set(int32_t(key), rt::Dynamic(pair));
     return pair;
 }

@@ -13,15 +13,12 @@
 
 namespace render {
 
+using platform::DepthStencilFormat;
 using platform::Image;
 using platform::TextureFormat;
 using platform::graphics4::Graphics;
 
 namespace {
-
-// The water flag targets hold one float channel each; half floats are the narrowest float
-// format the platform draws into.
-constexpr TextureFormat kFlagFormat = TextureFormat::RGBA64;
 
 void unloadIf(const rt::Ref<Image>& image) {
     if (image) image->unload();
@@ -36,12 +33,17 @@ void DeferredRenderer::resize(int32_t width, int32_t height) {
     if (color) {
         for (const auto* image : {&color, &normal, &texture, &water, &water_block, &water_mask}) unloadIf(*image);
     }
+    // Only the G-buffer and the water surfaces keep a depth; the scene depth, and the
+    // stencil the mask and selection passes use, live in normal's.
     color = Image::createRenderTarget(width, height, TextureFormat::RGBA32);
-    normal = Image::createRenderTarget(width, height, TextureFormat::RGBA32);
+    normal = Image::createRenderTarget(width, height, TextureFormat::RGBA32, DepthStencilFormat::Depth24Stencil8);
     texture = Image::createRenderTarget(width, height, TextureFormat::RGBA32);
-    water = Image::createRenderTarget(width, height, TextureFormat::RGBA32);
-    water_block = Image::createRenderTarget(width, height, kFlagFormat);
-    water_mask = Image::createRenderTarget(width, height, kFlagFormat);
+    water = Image::createRenderTarget(width, height, TextureFormat::RGBA32, DepthStencilFormat::Depth24);
+    water_block = Image::createRenderTarget(width, height, TextureFormat::R16F);
+    water_mask = Image::createRenderTarget(width, height, TextureFormat::R16F);
+    // The lighting composition sorts its pixels by a depth test; the water surfaces' depth
+    // is free by then, while normal's is the scene depth the lights still read.
+    texture->setDepthStencilFrom(water.get());
     targets = rt::makeArray({rt::Dynamic(color), rt::Dynamic(texture)});
     texTargets = rt::makeArray({rt::Dynamic(texture)});
     blockTargets = rt::makeArray({rt::Dynamic(water_mask)});

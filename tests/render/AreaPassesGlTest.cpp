@@ -118,6 +118,69 @@ protected:
     rt::Ref<DeferredRenderer> deferred;
 };
 
+// What the frame buffer a target begins draws into, as GL reports it.
+struct TargetLayout {
+    GLint red, green, alpha, colorType, depth, stencil, depthName;
+};
+
+TargetLayout layoutOf(platform::Image& target) {
+    auto g = target.get_g4();
+    g->begin();
+    TargetLayout l{};
+    const auto ask = [](GLenum attachment, GLenum what) {
+        GLint type = GL_NONE, v = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &type);
+        if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &v);
+        return v;
+    };
+    l.red = ask(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+    l.green = ask(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
+    l.alpha = ask(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+    l.colorType = ask(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE);
+    l.depth = ask(GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    l.stencil = ask(GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    l.depthName = ask(GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME);
+    g->end();
+    return l;
+}
+
+TEST_F(AreaPassesGlTest, TargetsHoldOnlyTheChannelsDepthAndStencilTheFrameReads) {
+    drawFrame([&](platform::graphics4::Graphics&) {
+        struct Expected {
+            const char* name;
+            platform::Image* image;
+            GLint red, green, alpha, colorType, depth, stencil;
+        };
+        const DeferredRenderer& d = *deferred;
+        const Expected cases[] = {
+            {"color", d.color.get(), 8, 8, 8, GL_UNSIGNED_NORMALIZED, 0, 0},
+            {"normal", d.normal.get(), 8, 8, 8, GL_UNSIGNED_NORMALIZED, 24, 8},
+            // The composition's depth test runs on the water surfaces' depth.
+            {"texture", d.texture.get(), 8, 8, 8, GL_UNSIGNED_NORMALIZED, 24, 0},
+            {"water", d.water.get(), 8, 8, 8, GL_UNSIGNED_NORMALIZED, 24, 0},
+            {"water_block", d.water_block.get(), 16, 0, 0, GL_FLOAT, 0, 0},
+            {"water_mask", d.water_mask.get(), 16, 0, 0, GL_FLOAT, 0, 0},
+        };
+        for (const Expected& e : cases) {
+            SCOPED_TRACE(e.name);
+            const TargetLayout l = layoutOf(*e.image);
+            EXPECT_EQ(l.red, e.red);
+            EXPECT_EQ(l.green, e.green);
+            EXPECT_EQ(l.alpha, e.alpha);
+            EXPECT_EQ(l.colorType, e.colorType);
+            EXPECT_EQ(l.depth, e.depth);
+            EXPECT_EQ(l.stencil, e.stencil);
+        }
+        EXPECT_EQ(layoutOf(*d.texture).depthName, layoutOf(*d.water).depthName);
+        EXPECT_NE(layoutOf(*d.normal).depthName, layoutOf(*d.water).depthName);
+        // Remade at a new size, the texture target follows the new water depth.
+        deferred->resize(kW / 2, kH);
+        EXPECT_EQ(layoutOf(*d.texture).depthName, layoutOf(*d.water).depthName);
+        EXPECT_EQ(layoutOf(*d.texture).depth, 24);
+    });
+}
+
 TEST_F(AreaPassesGlTest, DepthStepDrawsALineWhereTheNormalsAgree) {
     std::vector<float> color;
     drawFrame([&](platform::graphics4::Graphics&) {

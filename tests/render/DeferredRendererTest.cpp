@@ -29,8 +29,12 @@ protected:
 TEST_F(DeferredRendererTest, ResizeClampsToOnePixelAndMakesTheSixTargetsAndLists) {
     EXPECT_FALSE(d->color);
     d->resize(0, -5);
+    using platform::DepthStencilFormat;
     const TextureFormat formats[] = {TextureFormat::RGBA32, TextureFormat::RGBA32, TextureFormat::RGBA32,
-                                     TextureFormat::RGBA32, TextureFormat::RGBA64, TextureFormat::RGBA64};
+                                     TextureFormat::RGBA32, TextureFormat::R16F,   TextureFormat::R16F};
+    const DepthStencilFormat depths[] = {DepthStencilFormat::NoDepthAndStencil, DepthStencilFormat::Depth24Stencil8,
+                                         DepthStencilFormat::NoDepthAndStencil, DepthStencilFormat::Depth24,
+                                         DepthStencilFormat::NoDepthAndStencil, DepthStencilFormat::NoDepthAndStencil};
     auto all = images();
     for (size_t i = 0; i < all.size(); ++i) {
         ASSERT_TRUE(all[i]) << i;
@@ -38,6 +42,7 @@ TEST_F(DeferredRendererTest, ResizeClampsToOnePixelAndMakesTheSixTargetsAndLists
         EXPECT_EQ(all[i]->get_width(), 1);
         EXPECT_EQ(all[i]->get_height(), 1);
         EXPECT_EQ(all[i]->format(), formats[i]) << i;
+        EXPECT_EQ(all[i]->depthStencilFormat(), depths[i]) << i;
     }
     EXPECT_EQ(listed(d->targets.get()), (std::vector<Image*>{d->color.get(), d->texture.get()}));
     EXPECT_EQ(listed(d->texTargets.get()), (std::vector<Image*>{d->texture.get()}));

@@ -112,7 +112,9 @@ void WorldFullScreenPass(benchmark::State& state) {
         p->compile();
         std::vector<rt::Ref<Image>> targets;
         for (int t = 0; t < pass.targets; ++t)
-            targets.push_back(Image::createRenderTarget(kPassWidth, kPassHeight, TextureFormat::RGBA64));
+            targets.push_back(Image::createRenderTarget(kPassWidth, kPassHeight, TextureFormat::RGBA64,
+                                                        t == 0 ? platform::DepthStencilFormat::Depth24Stencil8
+                                                               : platform::DepthStencilFormat::NoDepthAndStencil));
         auto drawPass = [&] {
             auto g = targets[0]->get_g4();
             g->begin(std::vector<rt::Ref<Image>>(targets.begin() + 1, targets.end()));

@@ -10,6 +10,7 @@
 
 namespace platform {
 enum class TextureFormat : int32_t;
+enum class DepthStencilFormat : int32_t;
 }
 
 namespace platform::graphics4 {
@@ -69,8 +70,13 @@ public:
     // The whole of level 0, rows from the top.
     virtual void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) = 0;
     // A texture drawn into: RGBA32 as 8-bit, RGBA64 as 16-bit and RGBA128 as 32-bit floats,
-    // each with its own depth and stencil; DEPTH16 a depth texture that draws no colour.
-    virtual GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) = 0;
+    // R16F as one 16-bit float, each with the depth and stencil texture asked for; DEPTH16
+    // a depth texture that draws no colour.
+    virtual GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format,
+                                         DepthStencilFormat depthStencil) = 0;
+    // The colour target draws with the depth (and stencil) of source from now on; 0 takes
+    // it away. The target's own depth, if any, is left alone.
+    virtual void shareDepth(GpuHandle target, GpuHandle source) = 0;
     // Draws into the render target targets[0], writing colour target i to targets[i]; the
     // frame buffer drawn before comes back at endTarget.
     virtual void beginTarget(std::span<const GpuHandle> targets) = 0;

@@ -121,15 +121,25 @@ void FakeDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes
     record("uploadTexture", texture, std::to_string(bytes.size()));
 }
 
-GpuHandle FakeDevice::createRenderTarget(int32_t width, int32_t height, TextureFormat format) {
+GpuHandle FakeDevice::createRenderTarget(int32_t width, int32_t height, TextureFormat format,
+                                         DepthStencilFormat depthStencil) {
     GpuHandle h = newHandle();
     Texture& t = textures[h];
     t.width = width;
     t.height = height;
     t.format = static_cast<int32_t>(format);
+    t.depthStencil = static_cast<int32_t>(depthStencil);
     record("createRenderTarget", h,
-           std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(static_cast<int32_t>(format)));
+           std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(t.format) + " " +
+               std::to_string(t.depthStencil));
     return h;
+}
+
+void FakeDevice::shareDepth(GpuHandle target, GpuHandle source) {
+    auto it = textures.find(target);
+    if (it == textures.end()) return;
+    it->second.depthFrom = source;
+    record("shareDepth", target, std::to_string(source));
 }
 
 void FakeDevice::beginTarget(std::span<const GpuHandle> targets) {

@@ -27,6 +27,8 @@ public:
         int32_t format = 0;
         int32_t layers = 0;  // texture arrays
         int32_t depth = 0;   // 3D textures
+        int32_t depthStencil = 0;       // render targets: their DepthStencilFormat
+        GpuHandle depthFrom = 0;        // render targets: the target whose depth they draw with
         std::vector<uint8_t> texels;
         int uploads = 0;
     };
@@ -49,7 +51,7 @@ public:
     // "createTextureArray H WxHxL F", "createTexture3D H WxHxD F", "uploadTexture H N", "compilePipeline H",
     // "release H", "draw START COUNT", "setTexture UNIT H",
     // "setSampler UNIT U V W MIN MAG MIP COMPARE", "setConstant H NAME V...",
-    // "scissor X Y W H", "setPipeline H", "createRenderTarget H WxH F",
+    // "scissor X Y W H", "setPipeline H", "createRenderTarget H WxH F D", "shareDepth H S",
     // "beginTarget H...", "clear", "endTarget". Recording can be turned off (benchmarks).
     bool recording = true;
     std::vector<std::string> calls;
@@ -71,7 +73,9 @@ public:
     GpuHandle createTexture3D(int32_t width, int32_t height, int32_t depth, TextureFormat format,
                               Usage usage) override;
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
-    GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) override;
+    GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format,
+                                 DepthStencilFormat depthStencil) override;
+    void shareDepth(GpuHandle target, GpuHandle source) override;
     void beginTarget(std::span<const GpuHandle> targets) override;
     void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
     void endTarget() override;

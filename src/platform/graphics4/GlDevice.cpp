@@ -64,6 +64,7 @@ GlTextureFormat glTextureFormat(TextureFormat format) {
     case TextureFormat::RGBA128: return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
     case TextureFormat::RGBA32:
     case TextureFormat::RGBA64:  // render targets choose their own storage
+    case TextureFormat::R16F:
     case TextureFormat::DEPTH16: break;
     }
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
@@ -252,7 +253,39 @@ void GlDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) 
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r->width, r->height, f.format, f.type, bytes.data());
 }
 
-GpuHandle GlDevice::createRenderTarget(int32_t width, int32_t height, TextureFormat format) {
+namespace {
+
+// A depth texture read by later passes, so a texture rather than a render buffer.
+unsigned makeDepthTexture(int32_t width, int32_t height, bool stencil) {
+    unsigned name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (stencil)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                     nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
+}
+
+// Puts a depth texture (or none) in the bound frame buffer's depth and stencil slots.
+void attachDepth(unsigned name, bool stencil) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    if (name != 0)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                               GL_TEXTURE_2D, name, 0);
+}
+
+}  // namespace
+
+GpuHandle GlDevice::createRenderTarget(int32_t width, int32_t height, TextureFormat format,
+                                       DepthStencilFormat depthStencil) {
     Resource r{Kind::Texture};
     r.width = width;
     r.height = height;
@@ -261,6 +294,7 @@ GpuHandle GlDevice::createRenderTarget(int32_t width, int32_t height, TextureFor
     GlTextureFormat f{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
     if (format == TextureFormat::RGBA64) f = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
     if (format == TextureFormat::RGBA128) f = {GL_RGBA32F, GL_RGBA, GL_FLOAT};
+    if (format == TextureFormat::R16F) f = {GL_R16F, GL_RED, GL_HALF_FLOAT};
     if (r.depthOnly) f = {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
     glGenTextures(1, &r.name);
     glBindTexture(GL_TEXTURE_2D, r.name);
@@ -280,20 +314,31 @@ GpuHandle GlDevice::createRenderTarget(int32_t width, int32_t height, TextureFor
         glReadBuffer(GL_NONE);
     } else {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.name, 0);
-        // A texture, not a render buffer: later passes read the scene depth of a target.
-        glGenTextures(1, &r.depthStencil);
-        glBindTexture(GL_TEXTURE_2D, r.depthStencil);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, r.depthStencil, 0);
+        if (depthStencil != DepthStencilFormat::NoDepthAndStencil) {
+            r.hasStencil = depthStencil == DepthStencilFormat::Depth24Stencil8;
+            r.depthStencil = makeDepthTexture(width, height, r.hasStencil);
+            r.ownsDepth = true;
+            attachDepth(r.depthStencil, r.hasStencil);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return add(r);
+}
+
+void GlDevice::shareDepth(GpuHandle target, GpuHandle source) {
+    auto it = resources_.find(target);
+    if (it == resources_.end() || it->second.kind != Kind::Texture || it->second.framebuffer == 0 ||
+        it->second.depthOnly || it->second.ownsDepth)
+        return;
+    Resource& r = it->second;
+    const Resource* from = find(source, Kind::Texture);
+    r.depthStencil = !from ? 0 : from->depthOnly ? from->name : from->depthStencil;
+    r.hasStencil = from && !from->depthOnly && from->hasStencil;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.framebuffer);
+    attachDepth(r.depthStencil, r.hasStencil);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
 void GlDevice::beginTarget(std::span<const GpuHandle> targets) {
@@ -630,7 +675,7 @@ void GlDevice::release(GpuHandle handle) {
     case Kind::Texture:
         glDeleteTextures(1, &r.name);
         if (r.framebuffer != 0) glDeleteFramebuffers(1, &r.framebuffer);
-        if (r.depthStencil != 0) glDeleteTextures(1, &r.depthStencil);
+        if (r.ownsDepth) glDeleteTextures(1, &r.depthStencil);
         break;
     case Kind::Program:
         if (--r.program->second.pipelines == 0) {

@@ -29,7 +29,9 @@ public:
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
     GpuHandle createTexture3D(int32_t width, int32_t height, int32_t depth, TextureFormat format,
                               Usage usage) override;
-    GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format) override;
+    GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format,
+                                 DepthStencilFormat depthStencil) override;
+    void shareDepth(GpuHandle target, GpuHandle source) override;
     void beginTarget(std::span<const GpuHandle> targets) override;
     void clear(std::optional<uint32_t> argb, std::optional<double> depth, std::optional<int> stencil) override;
     void endTarget() override;
@@ -81,7 +83,9 @@ private:
         int32_t layers = 0;         // texture arrays; 0 for a plain texture
         int32_t depth = 0;          // 3D textures; 0 for the others
         unsigned framebuffer = 0;   // render targets: the frame buffer drawing into them
-        unsigned depthStencil = 0;  // colour render targets: their depth and stencil texture
+        unsigned depthStencil = 0;  // colour render targets: the depth (and stencil) texture drawn with
+        bool ownsDepth = false;     // depthStencil is the target's own, not another target's
+        bool hasStencil = false;    // depthStencil carries a stencil
         bool depthOnly = false;
         std::map<ProgramKey, LinkedProgram>::iterator program{};  // pipelines
         PipelineGl state{};

@@ -171,8 +171,11 @@ protected:
         Readback out;
         drawFrame([&](Graphics&) {
             std::vector<rt::Ref<Image>> targets;
+            // The first target carries the depth and stencil, as the G-buffer's normal does.
             for (int i = 0; i < count; ++i)
-                targets.push_back(Image::createRenderTarget(w, h, platform::TextureFormat::RGBA128));
+                targets.push_back(Image::createRenderTarget(w, h, platform::TextureFormat::RGBA128,
+                                                            i == 0 ? platform::DepthStencilFormat::Depth24Stencil8
+                                                                   : platform::DepthStencilFormat::NoDepthAndStencil));
             auto g = targets[0]->get_g4();
             g->begin(std::vector<rt::Ref<Image>>(targets.begin() + 1, targets.end()));
             g->clear(clear, clearDepth);
