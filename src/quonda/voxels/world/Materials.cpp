@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,13 @@ void unloadArray(rt::Dynamic& array) {
     array = rt::Dynamic();
 }
 
+// Indices of named textures given up since their image could not be loaded; their layers
+// show a stand-in rather than another texture's picture.
+std::set<int32_t>& brokenTextures() {
+    static std::set<int32_t> broken;
+    return broken;
+}
+
 // The two loads of one named texture: whichever reports last completes it.
 struct PendingTexture {
     rt::String name;
@@ -152,6 +160,7 @@ rt::Dynamic loadCallback(const std::shared_ptr<PendingTexture>& p, const rt::Str
             if (!image) {
                 say("Unable to load image '" + path.str() + "', skipping texture '" + p->name.str() + "'",
                     "setNamedTexture", __LINE__);
+                if (!p->released) brokenTextures().insert(p->index);
                 p->release();
                 return rt::Dynamic();
             }
@@ -171,10 +180,41 @@ void markReadable(const rt::String& path) {
     flags.as<rt::MapObj>()->mapSet(rt::Dynamic(path), rt::Dynamic(true));
 }
 
-// One layer list of a rebuild: images of the recorded size at their index, gaps and
-// images of another size filled with the fallback (the last fitting image met).
-std::vector<rt::Ref<platform::Image>> layerList(const std::vector<rt::Ref<platform::Image>>& byIndex,
-                                                const char* which) {
+// A layer that plainly shows a missing picture without passing for any material: a checker
+// of mid-grey and magenta squares, an eighth of the side each, or, for the normal array, a
+// flat normal without specular.
+rt::Ref<platform::Image> standIn(bool colour) {
+    const int32_t w = Materials::tex_width, h = Materials::tex_height;
+    auto image = platform::Image::create(w, h);
+    const std::span<uint8_t> texels = image->lock();
+    const int32_t cell = std::max(std::max(w, h) / 8, 1);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* t = &texels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            const bool magenta = ((x / cell) + (y / cell)) % 2 == 1;
+            const uint8_t rgba[4] = {
+                uint8_t(colour && magenta ? 255 : 128), uint8_t(colour && magenta ? 0 : 128),
+                uint8_t(colour ? (magenta ? 255 : 128) : 255), uint8_t(colour ? 255 : 0)};
+            std::copy(rgba, rgba + 4, t);
+        }
+    image->setReadable(true);
+    return image;
+}
+
+// One layer list of a rebuild: images of the recorded size at their index, the layers of
+// textures that failed to load the stand-in, other gaps and images of another size the
+// fallback (the last fitting image met).
+std::vector<rt::Ref<platform::Image>> layerList(std::vector<rt::Ref<platform::Image>> byIndex, const char* which,
+                                                bool colour) {
+    rt::Ref<platform::Image> missing;
+    const bool sized = Materials::tex_width > 0 && Materials::tex_height > 0;
+    for (int32_t index : brokenTextures()) {
+        const size_t i = static_cast<size_t>(index);
+        if (!sized || (i < byIndex.size() && byIndex[i])) continue;
+        if (byIndex.size() <= i) byIndex.resize(i + 1);
+        if (!missing) missing = standIn(colour);
+        byIndex[i] = missing;
+    }
     rt::Ref<platform::Image> fallback;
     std::vector<rt::Ref<platform::Image>> out(byIndex.size());
     for (size_t i = 0; i < byIndex.size(); ++i) {
@@ -189,7 +229,7 @@ std::vector<rt::Ref<platform::Image>> layerList(const std::vector<rt::Ref<platfo
             continue;
         }
         out[i] = img;
-        fallback = img;
+        if (img != missing) fallback = img;
     }
     if (!fallback) return {};
     for (rt::Ref<platform::Image>& img : out)
@@ -229,6 +269,7 @@ void Materials::setTexture(int32_t index, const rt::Dynamic& colour, const rt::D
     rt::Ref<rt::IntMap>& table = textures();
     if (!table) table = rt::make<rt::IntMap>();
     table->set(index, rt::Dynamic(rt::make<common::Pair>(colour, normalImage)));
+    brokenTextures().erase(index);
     __updateTextures = true;
 }
 
@@ -251,8 +292,8 @@ void Materials::updateTexture() {
             normals[i] = rt::Ref<platform::Image>(imageIn(pair->second));
         }
     }
-    const std::vector<rt::Ref<platform::Image>> c = layerList(colours, "colour");
-    const std::vector<rt::Ref<platform::Image>> n = layerList(normals, "normal");
+    const std::vector<rt::Ref<platform::Image>> c = layerList(std::move(colours), "colour", true);
+    const std::vector<rt::Ref<platform::Image>> n = layerList(std::move(normals), "normal", false);
     // Without a single usable image there is no array to build: it stays null.
     if (!c.empty()) color() = rt::Dynamic(platform::Image::createArray(c));
     if (!n.empty()) normal() = rt::Dynamic(platform::Image::createArray(n));
@@ -284,6 +325,7 @@ void Materials::setNamedTexture(const rt::String& name, const rt::String& colour
 
 void Materials::reset() {
     textures() = rt::make<rt::IntMap>();
+    brokenTextures().clear();
     texture_count = 0;
     set_materials(nullptr);
     texture_names() = nullptr;
