@@ -195,7 +195,7 @@ void AreaRenderer::renderGBuffer(Frame& f) {
     if (camera->dirty & 2) camera->updateView();
     chunks.start(g.get(), camera->transform.get());
     Shader* chunkShader = rt::checkNotNull(chunks.shader.get());
-    auto* grid = gameRootImage(rt::String("grid")).as<Image>();
+    auto* grid = frameImage(rt::Dynamic(rt::String("grid")));
     if (grid) chunkShader->uniformImage(g.get(), rt::String("gridTexture"), grid, false, true, false);
     if (f.selection.isNull()) {
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), 0, 0, 0, 0);

@@ -48,12 +48,6 @@ double fraction(double v) {
     return v - std::floor(v);
 }
 
-// A loaded image of the game root by the name an area definition gives, or null.
-Image* namedImage(const rt::Dynamic& name) {
-    if (!name.isString()) return nullptr;
-    return gameRootImage(name.asString()).as<Image>();
-}
-
 template <typename T>
 T& member(const rt::Dynamic& owner, const char* name) {
     return *rt::checkNotNull(rt::readMember(owner, name, false).as<T>());
@@ -93,7 +87,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     const rt::Ref<Shader> ws = waterSurfaceShader(water);
     ws->bind(cur.get(), BlendMode::NONE().get());
     ws->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
-    if (Image* wave = namedImage(rt::readMember(info, "waves", false))) {
+    if (Image* wave = frameImage(rt::readMember(info, "waves", false))) {
         const Point& speed = member<Point>(area, "waveSpeed");
         const Point& scale = member<Point>(area, "waveScale");
         ws->uniformImage(cur.get(), rt::String("wave"), wave, false, true, false);
@@ -168,7 +162,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     fs->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
     fs->uniform3f(cur.get(), rt::String("unproject"), p14, p6,
                   rt::toNumber(rt::readMember(info, "bubble_strength", false)));
-    if (Image* bubbles = namedImage(rt::readMember(info, "bubbles", false))) {
+    if (Image* bubbles = frameImage(rt::readMember(info, "bubbles", false))) {
         const double t = rt::toNumber(FramePass::classStatic("LightManager", "dust_ct"));
         const double size = rt::toNumber(rt::readMember(info, "bubble_size", false));
         const quonda::renderer::Basis& basis = *rt::checkNotNull(camera->rotation.get());

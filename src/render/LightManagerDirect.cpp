@@ -208,13 +208,6 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
     }
 }
 
-// A loaded image of the game's image map by name, or null.
-Image* namedImage(const rt::Dynamic& name) {
-    if (!name.isString()) return nullptr;
-    Image* image = gameRootImage(name.asString()).as<Image>();
-    return image && image->get_width() > 0 ? image : nullptr;
-}
-
 // The water height under (x, y) as the area keeps it; none gives minus infinity.
 double waterHeightAt(const rt::Dynamic& area, double x, double y) {
     if (!ByName::has(area, "__getHeightmap")) return -INFINITY;
@@ -259,7 +252,7 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
                      0.5 * projectionElement(f.camera, 6) - 0.5, waterHeightAt(area, 0, 0));
         shadows->bind(f.g, s);
         const rt::Dynamic info = rt::readMember(area, "info", false);
-        if (Image* wave = namedImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "waves", false))) {
+        if (Image* wave = frameImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "waves", false))) {
             auto* speed = rt::readMember(area, "waveSpeed", false).as<Point>();
             auto* scale = rt::readMember(area, "waveScale", false).as<Point>();
             if (speed && scale) {
@@ -372,7 +365,7 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
 
     if (!dustSetting()) return;
     const rt::Dynamic info = rt::readMember(area, "info", false);
-    Image* dust = namedImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "dust", false));
+    Image* dust = frameImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "dust", false));
     if (dust) drawDust(f, dust, pl, sl);
 }
 

@@ -205,6 +205,23 @@ TEST_F(AreaWaterLinesTest, WaterPassesSwitchTargetsInOrderAndEmptyTheList) {
     quonda::renderer::shader::Shader::end(back.get());
 }
 
+TEST_F(AreaWaterLinesTest, AMissingWaveOrBubbleImageIsNamedInOneWarning) {
+    // Names of this test's own, so that no other test has had them warned about.
+    area->info->waves = rt::Dynamic(rt::String("waves-this-test-lacks"));
+    area->info->bubbles = rt::Dynamic(rt::String("bubbles-this-test-lacks"));
+    auto g = deferred->normal->get_g4();
+    ::testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 2; ++frame) {
+        waterMesh();
+        DeferredRenderer::beginWith(g.get(), deferred->targets.get());
+        g = view->renderWater(g.get(), camera.get());
+        quonda::renderer::shader::Shader::end(g.get());
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "WARNING: image 'waves-this-test-lacks' is not loaded; the frame is drawn without it\n"
+              "WARNING: image 'bubbles-this-test-lacks' is not loaded; the frame is drawn without it\n");
+}
+
 TEST_F(AreaWaterLinesTest, WaveOffsetsKeepOnlyTheFraction) {
     waterMesh();
     auto wave = platform::Image::create(4, 4);
