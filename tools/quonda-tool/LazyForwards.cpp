@@ -1,0 +1,99 @@
+// The window, input, audio and network calls the engine makes, forwarded to their libraries
+// through LazyLibrary, so that the tool starts without loading them (and the many libraries
+// they load in turn). The tool links with --as-needed: once every function the engine calls
+// from a library is forwarded here, the library is no longer loaded at start; a call added
+// to the engine and missing here brings the library back at start, and nothing fails.
+
+#define CURL_DISABLE_TYPECHECK  // the type-checking macros would rename the definitions below
+#include <SDL2/SDL.h>
+#include <curl/curl.h>
+
+#include <cstdarg>
+
+#include "LazyLibrary.h"
+
+namespace {
+
+tool::LazyLibrary sdl("libSDL2-2.0.so.0");
+tool::LazyLibrary curl("libcurl.so.4");
+
+}  // namespace
+
+// Defines the library function `name` as a call of the same function in `lib`, looked up on
+// its first call.
+#define QUONDA_FORWARD(lib, ret, name, params, args)                                     \
+    extern "C" ret name params {                                                         \
+        static const auto real = reinterpret_cast<decltype(&::name)>(lib.symbol(#name)); \
+        return real args;                                                                \
+    }
+
+QUONDA_FORWARD(sdl, void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
+QUONDA_FORWARD(sdl, SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
+               (title, x, y, w, h, flags))
+QUONDA_FORWARD(sdl, void, SDL_DestroyWindow, (SDL_Window * window), (window))
+QUONDA_FORWARD(sdl, SDL_GLContext, SDL_GL_CreateContext, (SDL_Window * window), (window))
+QUONDA_FORWARD(sdl, void, SDL_GL_DeleteContext, (SDL_GLContext context), (context))
+QUONDA_FORWARD(sdl, void, SDL_GL_GetDrawableSize, (SDL_Window * window, int* w, int* h), (window, w, h))
+QUONDA_FORWARD(sdl, int, SDL_GL_MakeCurrent, (SDL_Window * window, SDL_GLContext context), (window, context))
+QUONDA_FORWARD(sdl, int, SDL_GL_SetAttribute, (SDL_GLattr attr, int value), (attr, value))
+QUONDA_FORWARD(sdl, int, SDL_GL_SetSwapInterval, (int interval), (interval))
+QUONDA_FORWARD(sdl, void, SDL_GL_SwapWindow, (SDL_Window * window), (window))
+QUONDA_FORWARD(sdl, void, SDL_GameControllerClose, (SDL_GameController * c), (c))
+QUONDA_FORWARD(sdl, SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * c), (c))
+QUONDA_FORWARD(sdl, const char*, SDL_GameControllerName, (SDL_GameController * c), (c))
+QUONDA_FORWARD(sdl, SDL_GameController*, SDL_GameControllerOpen, (int joystickIndex), (joystickIndex))
+QUONDA_FORWARD(sdl, SDL_AudioStatus, SDL_GetAudioDeviceStatus, (SDL_AudioDeviceID dev), (dev))
+QUONDA_FORWARD(sdl, char*, SDL_GetClipboardText, (void), ())
+QUONDA_FORWARD(sdl, const char*, SDL_GetError, (void), ())
+QUONDA_FORWARD(sdl, SDL_Keycode, SDL_GetKeyFromScancode, (SDL_Scancode scancode), (scancode))
+QUONDA_FORWARD(sdl, Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
+QUONDA_FORWARD(sdl, void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
+QUONDA_FORWARD(sdl, const char*, SDL_GetWindowTitle, (SDL_Window * window), (window))
+QUONDA_FORWARD(sdl, void, SDL_HideWindow, (SDL_Window * window), (window))
+QUONDA_FORWARD(sdl, int, SDL_Init, (Uint32 flags), (flags))
+QUONDA_FORWARD(sdl, int, SDL_InitSubSystem, (Uint32 flags), (flags))
+QUONDA_FORWARD(sdl, SDL_bool, SDL_IsGameController, (int joystickIndex), (joystickIndex))
+QUONDA_FORWARD(sdl, SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick))
+QUONDA_FORWARD(sdl, SDL_AudioDeviceID, SDL_OpenAudioDevice,
+               (const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
+                int allowedChanges),
+               (device, iscapture, desired, obtained, allowedChanges))
+QUONDA_FORWARD(sdl, void, SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pauseOn), (dev, pauseOn))
+QUONDA_FORWARD(sdl, int, SDL_PollEvent, (SDL_Event * event), (event))
+QUONDA_FORWARD(sdl, void, SDL_Quit, (void), ())
+QUONDA_FORWARD(sdl, void, SDL_QuitSubSystem, (Uint32 flags), (flags))
+QUONDA_FORWARD(sdl, SDL_bool, SDL_ResetHint, (const char* name), (name))
+QUONDA_FORWARD(sdl, int, SDL_SetClipboardText, (const char* text), (text))
+QUONDA_FORWARD(sdl, SDL_bool, SDL_SetHintWithPriority, (const char* name, const char* value, SDL_HintPriority priority),
+               (name, value, priority))
+QUONDA_FORWARD(sdl, int, SDL_SetRelativeMouseMode, (SDL_bool enabled), (enabled))
+QUONDA_FORWARD(sdl, int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
+QUONDA_FORWARD(sdl, void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
+QUONDA_FORWARD(sdl, void, SDL_SetWindowTitle, (SDL_Window * window, const char* title), (window, title))
+QUONDA_FORWARD(sdl, int, SDL_ShowCursor, (int toggle), (toggle))
+QUONDA_FORWARD(sdl, Uint32, SDL_WasInit, (Uint32 flags), (flags))
+QUONDA_FORWARD(sdl, void, SDL_free, (void* mem), (mem))
+
+QUONDA_FORWARD(curl, void, curl_easy_cleanup, (CURL * handle), (handle))
+QUONDA_FORWARD(curl, CURL*, curl_easy_init, (void), ())
+QUONDA_FORWARD(curl, CURLcode, curl_easy_perform, (CURL * handle), (handle))
+QUONDA_FORWARD(curl, const char*, curl_easy_strerror, (CURLcode code), (code))
+QUONDA_FORWARD(curl, CURLcode, curl_global_init, (long flags), (flags))
+QUONDA_FORWARD(curl, curl_slist*, curl_slist_append, (curl_slist * list, const char* data), (list, data))
+QUONDA_FORWARD(curl, void, curl_slist_free_all, (curl_slist * list), (list))
+
+// The two calls with a variable argument take exactly one value after the option (Key): a
+// long, a pointer or a 64-bit offset, each passed in one 64-bit integer slot, which a pointer
+// read carries on unchanged.
+#define QUONDA_FORWARD_ONE_VALUE(name, Key)                                                           \
+    extern "C" CURLcode name(CURL* handle, Key key, ...) {                                            \
+        static const auto real = reinterpret_cast<CURLcode (*)(CURL*, Key, ...)>(curl.symbol(#name)); \
+        va_list rest;                                                                                 \
+        va_start(rest, key);                                                                          \
+        void* value = va_arg(rest, void*);                                                            \
+        va_end(rest);                                                                                 \
+        return real(handle, key, value);                                                              \
+    }
+
+QUONDA_FORWARD_ONE_VALUE(curl_easy_setopt, CURLoption)
+QUONDA_FORWARD_ONE_VALUE(curl_easy_getinfo, CURLINFO)
