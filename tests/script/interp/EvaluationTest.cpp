@@ -242,6 +242,44 @@ TEST_F(EvaluationTest, ClosuresShareCellsUntilANewDeclaration) {
     EXPECT_EQ(eval("var c = 0; var inc = function() { c += 1; }; inc(); inc(); c;"), "Int 2");
 }
 
+TEST_F(EvaluationTest, EachPassOfALoopGivesItsClosuresCellsOfTheirOwn) {
+    // A for loop's variable and a var of the body are new cells every pass; a counter
+    // declared outside the loop is one cell, seen at its last value.
+    EXPECT_EQ(eval("var fs = []; for (i in 0...3) { var v = i * 10; fs.push(function() { v += 1; return [i, v]; }); } "
+                   "var seen = [fs[0](), fs[1](), fs[0]()]; seen;"),
+              "Object [[0,1],[1,11],[0,2]]");
+    EXPECT_EQ(eval("var gs = []; var j = 0; while (j < 3) { var w = j; gs.push(function() { return [j, w]; }); j++; } "
+                   "var seen = [gs[0](), gs[2]()]; seen;"),
+              "Object [[3,0],[3,2]]");
+}
+
+TEST_F(EvaluationTest, ACallsLocalsReadByNameMidCallHoldItsBindingsInDeclarationOrder) {
+    setVar("me", rt::Dynamic(interp));
+    // The parameters, then the vars declared so far; a var's own value is evaluated before
+    // it is declared. The cells are the call's own: a write through one is the local's.
+    // The map's names, in its own order.
+    setVar("listed", rt::makeFunction([](rt::Args a) {
+               const auto* map = dynamic_cast<const rt::MapObj*>(a[0].asObject());
+               return rt::Dynamic(rt::makeArray(map ? map->mapKeys() : std::vector<rt::Dynamic>{}));
+           }));
+    EXPECT_EQ(eval("function f(a, b) { var c = a + b; var seen = listed(me.locals); me.locals.get('a').r = 7; "
+                   "return [seen, me.locals.get('c').r, a]; } f(1, 2);"),
+              "Object [[a,b,c],3,7]");
+    // A closure's map starts with what it captured, its parameters after; g itself is
+    // declared only once the function is made, so it is not among them.
+    EXPECT_EQ(eval("var outer = 5; var g = function(p) { return listed(me.locals); }; g(0);"), "Object [outer,p]");
+}
+
+TEST_F(EvaluationTest, AnErrorInsideAFunctionNamesTheLineOfTheFailingNode) {
+    EXPECT_EQ(eval("function f(o) {\n  var a = 1;\n  return a + o.x.y;\n}\n"
+                   "try { f({}); } catch (e:Dynamic) { '' + e; }"),
+              "String test:3: Invalid access to field y");
+    // Outside a try the function prints the same text.
+    run("f({});");
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("test:3: Invalid access to field y"), std::string::npos) << traces[0];
+}
+
 TEST_F(EvaluationTest, OptionalParametersTakeSpareArgumentsFromTheLeft) {
     run("function f(a, ?b, c) { return [a, b, c]; }");
     EXPECT_EQ(eval("f(1, 2)"), "Object [1,null,2]");

@@ -21,6 +21,15 @@ TEST_F(HostileTest, EndlessRecursionIsAScriptErrorNotACrash) {
     EXPECT_NE(traces[0].find("Stack overflow"), std::string::npos);
 }
 
+TEST_F(HostileTest, RecursionTenThousandDeepIsAStackOverflowThatLeavesTheStateIntact) {
+    EXPECT_EQ(eval("function down(n) { var m = n - 1; return n == 0 ? 0 : 1 + down(m); } "
+                   "try { down(10000); } catch (e:Dynamic) { e; }"),
+              "String Stack overflow");
+    EXPECT_EQ(interp->depth, 0);
+    EXPECT_TRUE(interp->declared.empty());
+    EXPECT_EQ(eval("down(100);"), "Int 100");
+}
+
 TEST_F(HostileTest, VeryLongOperatorChainsAndNestingFailCleanly) {
     std::string chain = "1";
     for (int i = 0; i < 200000; ++i) chain += "+1";
