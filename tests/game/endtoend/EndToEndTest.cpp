@@ -166,8 +166,10 @@ protected:
 // file in another home (a player handing it on).
 TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
     const fs::path shot = base / "last-frame.png";
-    ProgramRun made =
-        run({"--new-game", "--frames", "300", "--save", "slot0", "--export", "slot0", "--screenshot", shot.string()});
+    // Only the last frame is drawn: drawing is most of a frame's cost without a GPU, and
+    // the update, the steps and the save run every frame all the same.
+    ProgramRun made = run({"--new-game", "--frames", "300", "--save", "slot0", "--export", "slot0", "--screenshot",
+                           shot.string(), "--draw-every", "1000"});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(lines(made.out, "started ").size(), 1u) << made.out;
     const std::vector<std::string> saved = lines(made.out, "saved slot0 ");
@@ -196,14 +198,15 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
     EXPECT_GT(colours.size(), 16u);
     EXPECT_EQ(seeThrough, 0);
 
-    ProgramRun loaded = run({"--load", "slot0", "--frames", "60"});
+    ProgramRun loaded = run({"--load", "slot0", "--frames", "60", "--draw-every", "1000"});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(lines(loaded.out, "loaded "), std::vector<std::string>{"loaded slot0"});
     EXPECT_EQ(dataFaults(loaded.out), std::vector<std::string>{}) << loaded.out;
 
     fs::remove_all(base / "home");
     fs::create_directories(base / "home");
-    ProgramRun imported = run({"--import", (base / "root" / "slot0.tvs").string(), "--frames", "60"});
+    ProgramRun imported =
+        run({"--import", (base / "root" / "slot0.tvs").string(), "--frames", "60", "--draw-every", "1000"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(lines(imported.out, "imported "), std::vector<std::string>{"imported slot0.tvs"});
 }
