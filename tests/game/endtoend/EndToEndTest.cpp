@@ -247,6 +247,13 @@ TEST_F(EndToEndTest, OnePlayerSavesThroughThePauseMenuAndLoadsFromTheTitle) {
         EXPECT_EQ(faults, std::vector<std::string>{}) << r->out;
     }
     for (const char* shot : {"title", "play", "pause", "loaded"}) EXPECT_EQ(shotFaults(shot, 1), std::vector<std::string>{});
+    // The pause menu's window covers the middle of the view it pauses.
+    if (fs::exists(base / "before-pause.png") && fs::exists(base / "pause.png"))
+        EXPECT_GT(endtoend::middleChange(testsupport::readPng((base / "before-pause.png").string()),
+                                         testsupport::readPng((base / "pause.png").string())),
+                  0.25);
+    else
+        ADD_FAILURE() << "the pause shots were not written";
 }
 
 // A mod archive starts no game: its mod is unpacked into import/, the data reloads and the

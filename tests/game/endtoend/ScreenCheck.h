@@ -58,4 +58,15 @@ inline std::vector<std::string> screenFaults(const platform::Pixels& shot, int p
     return faults;
 }
 
+// The share of the pixels of the middle third of two shots of one size that differ: a
+// window drawn over the view in one of them changes most of them.
+inline double middleChange(const platform::Pixels& a, const platform::Pixels& b) {
+    if (a.width() != b.width() || a.height() != b.height() || a.width() < 3 || a.height() < 3) return 0;
+    int changed = 0, all = 0;
+    for (int y = a.height() / 3; y < a.height() * 2 / 3; ++y)
+        for (int x = a.width() / 3; x < a.width() * 2 / 3; ++x, ++all)
+            changed += (a.argbAt(x, y) & 0xFFFFFFu) != (b.argbAt(x, y) & 0xFFFFFFu);
+    return double(changed) / all;
+}
+
 }  // namespace endtoend
