@@ -2,7 +2,8 @@
 // real physics, keys coming in as the platform hands them to the application, and one
 // "update" per tick of the fixed 50-ticks clock. The area: a stone floor three cells thick
 // (its top at z 3), a pool of water one cell deep at x 2 and two cells deep at x 4, a tower
-// 12 cells high at x 6 and a column 8 cells high at (10, 12) with a ladder on its +x face.
+// 12 cells high at x 6, a column 8 cells high at (10, 12) with a ladder on its +x face, and a
+// running belt along x 7.
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "physics/Mat3.h"
 #include "physics/RigidBody.h"
 #include "quonda/Application.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/voxels/world/Chunk.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Storage.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -33,6 +36,7 @@
 #include "quonda/renderer/Point.h"
 #include "world/Area.h"
 #include "world/AreaItems.h"
+#include "world/WorldSoundBase.h"
 #include "world/GroundWord.h"
 #include "world/Inventory.h"
 #include "world/Item.h"
@@ -56,6 +60,8 @@ std::string heroFromGameData() {
     const std::string rest = tag.suffix();
     std::regex_search(rest, shape, std::regex(R"(<shape[^>]*/>)"));
     std::string open = tag.str();
+    // A flight sound of the test's own: the game's hero flies silently.
+    open.insert(open.find(' '), R"( flight_sfx="whoosh")");
     // Only what moves the body: the health bar and model need the game's icons and models.
     open = std::regex_replace(open, std::regex(R"(\s(health_bar|health_bar_z|eye)="[^"]*")"), "");
     return open + shape.str() + R"(<inventory width="5" height="2"/>)" +
@@ -68,7 +74,8 @@ class MovementTest : public gameroottest::GameRootTest {
 protected:
     std::string data() const override {
         return R"(<title id="default"/><campaign id="story" area="meadow" player="hero"/>)"
-               R"(<area id="meadow" width="16" height="16" depth="16"/><material id="stone" texture="s"/><item id="rock"/>)" +
+               R"(<area id="meadow" width="16" height="16" depth="16"/><material id="stone" texture="s"/><item id="rock"/>)"
+               R"(<sound id="whoosh" path="fx/whoosh"/>)" +
                heroFromGameData();
     }
     void SetUp() override {
@@ -124,6 +131,11 @@ protected:
             }
         }
         for (int32_t z = kFloor; z < kFloor + 12; ++z) a.set(6, 12, z, stone, none);
+        // A running belt at x 7 carrying items along +y, written past the power network,
+        // which would take the power of a belt without a source away.
+        for (int32_t y = 1; y < 15; ++y)
+            a.getChunk(0, 0, 0)->flags()->data[size_t(quonda::voxels::world::Chunk::getIdx(7, y, kFloor))] =
+                uint16_t(world::GroundWord::withDir(world::GroundWord::RUNNING_BELT, world::GroundWord::UP));
         for (int32_t z = kFloor; z < kFloor + 8; ++z) {
             a.set(10, 12, z, stone, none);
             a.setGround(10, 12, z, world::GroundWord::LADDER_R);
@@ -284,8 +296,8 @@ TEST_F(MovementTest, FallsFromHighEnoughHurtThroughTheDefinitionsEvents) {
 }
 
 // With power and a flight cost, Space held past the jump flies: "onJump" with fly true once,
-// a point of power per tick at a cost of 60 (fp x dt / 60), the character kept up; Shift
-// held keeps it on its feet.
+// a point of power per tick at a cost of 60 (fp x dt / 60), the character kept up, its
+// flight sound playing; Shift held keeps it on its feet.
 TEST_F(MovementTest, HeldJumpFliesOnPowerUnlessShiftIsHeld) {
     for (bool shift : {false, true}) {
         SCOPED_TRACE(shift);
@@ -298,9 +310,16 @@ TEST_F(MovementTest, HeldJumpFliesOnPowerUnlessShiftIsHeld) {
         tick(40);
         const double height = place().z - kFloor;
         const int32_t power = rt::toInt(player->power->get());
+        const rt::Dynamic sound = gui->flight_sfx;
         root->onKeyUp(kSpace);
         if (shift) root->onKeyUp(kShift);
         tick(60);
+        // The flight's looping sound plays while it flies and stops with the flight.
+        EXPECT_EQ(sound.isNull(), shift);
+        EXPECT_TRUE(gui->flight_sfx.isNull());
+        if (auto* loop = sound.as<world::WorldSoundBase>()) {
+            EXPECT_TRUE(loop->isStopped());
+        }
         EXPECT_EQ(count("onJump true"), shift ? 0 : 1);
         if (shift) {
             EXPECT_EQ(power, 100);
@@ -314,27 +333,35 @@ TEST_F(MovementTest, HeldJumpFliesOnPowerUnlessShiftIsHeld) {
 }
 
 // A loose item lying within half a cell of the character's box is picked up; one further
-// away stays where it lies.
+// away stays where it lies. One carried past on a belt is picked up only when the setting
+// "item_moving" allows it.
 TEST_F(MovementTest, LooseItemsWithinReachArePickedUp) {
     const struct {
-        double gap, y;
+        double x, y;
+        bool moving;
         int taken;
-    } rows[] = {{0.9, 6.5, 0}, {0.3, 10.5, 1}};
+    } rows[] = {{9.7, 6.5, false, 0}, {9.1, 10.5, false, 1}, {7.5, 10.5, false, 0}, {7.5, 10.5, true, 1}};
     auto rock = rt::make<world::Item>();
     rock->set_info(rt::Ref<world::ItemInfo>(
         dynamic_cast<world::ItemInfo*>(world::BaseInfo::get(rt::String("item"), rt::String("rock")).get())));
     rock->set_count(1);
     auto still = rt::make<quonda::renderer::Point>(0, 0, 0);
+    rt::Ref<quonda::common::Data> moving = quonda::adv::AdvApp::settings->get(rt::String("item_moving"));
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.gap);
-        standAt(8.5, row.y);
+        SCOPED_TRACE(::testing::Message() << row.x << " moving " << row.moving);
+        moving->setBool(rt::Dynamic(row.moving));
+        // On the belt at x 7 the rock starts out of reach and is carried past the character,
+        // which stands close to the belt.
+        const bool belt = row.x < 8;
+        standAt(belt ? 8.1 : 8.5, row.y);
         auto& inventory = *player->inventory.as<world::Inventory>();
         const int32_t before = inventory.getCountById(rt::String("rock"));
-        player->area->items->dropItem(rt::Dynamic(rock), rt::Dynamic(), rt::Dynamic(), 8.5 + 0.3 + row.gap, row.y,
+        player->area->items->dropItem(rt::Dynamic(rock), rt::Dynamic(), rt::Dynamic(), row.x, belt ? row.y - 2 : row.y,
                                       kFloor + 0.3, rt::Dynamic(still), 0);
-        tick(40);
+        tick(belt ? 80 : 40);
         EXPECT_EQ(inventory.getCountById(rt::String("rock")) - before, row.taken);
     }
+    moving->setBool(rt::Dynamic(false));
 }
 
 // A window that opens while W is held takes the player's input: the walk stops.
