@@ -413,6 +413,29 @@ void GUI::resize() {
     }
 }
 
+const rt::Dynamic& GUI::canCollectFilter() {
+    if (canCollectFilter_.isNull()) canCollectFilter_ = rt::bindMethod(this, &GUI::canCollect);
+    return canCollectFilter_;
+}
+
+const rt::Dynamic& GUI::notSelfFilter() {
+    if (notSelfFilter_.isNull()) notSelfFilter_ = rt::bindMethod(this, &GUI::notSelf);
+    return notSelfFilter_;
+}
+
+// The bound filters hold this HUD: the collector sees them to break the cycle.
+void GUI::traverse(rt::Tracer& t) {
+    rt::traceValue(t, canCollectFilter_);
+    rt::traceValue(t, notSelfFilter_);
+    LerpSprite::traverse(t);
+}
+
+void GUI::clearReferences() {
+    canCollectFilter_ = rt::Dynamic();
+    notSelfFilter_ = rt::Dynamic();
+    LerpSprite::clearReferences();
+}
+
 void GUI::reflect(rt::ClassBuilder<GUI>& c) {
     using G = GUI;
     c.name("ui.GUI")

@@ -200,6 +200,9 @@ public:
     // The item in slot i of the tool row, or null.
     rt::Ref<world::Item> slotItem(int32_t i) const;
 
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override;
+
 private:
     // The steps of advanceFrame, in their order (GUIFrame.cpp).
     struct FrameStep;
@@ -233,6 +236,12 @@ private:
     void fallDamage(int32_t damage);
     // Stops this player's alarm and its sound; the music comes back once no alarm is on.
     void endAlarm();
+    // The item filter of the pick-up and the structure ray's filter, bound to this HUD on
+    // first use: bound afresh, each frame step allocated two function values.
+    const rt::Dynamic& canCollectFilter();
+    const rt::Dynamic& notSelfFilter();
+
+    rt::Dynamic canCollectFilter_, notSelfFilter_;
 };
 
 }  // namespace ui

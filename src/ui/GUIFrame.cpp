@@ -83,6 +83,14 @@ bool blockingStep(world::Area* area, int32_t x, int32_t y, int32_t z) {
     return area->isBlocking(x, y, z) >= 0;
 }
 
+// The game's Shift test, read once it is registered: reading a static method by name makes
+// a new function value each time.
+const rt::Dynamic& shiftTestStep() {
+    static rt::Dynamic& test = *new rt::Dynamic();
+    if (test.isNull()) test = quonda::ModHandler::classMember("Main", "isShiftDown");
+    return test;
+}
+
 const rt::Dynamic& noObjectsStep() {
     static const rt::Dynamic f = rt::makeFunction([](rt::Args) { return rt::Dynamic(false); }, 1);
     return f;
@@ -239,7 +247,7 @@ void GUI::collectItemsInReach(FrameStep& s) {
     storedNumberStep(s.self.get(), "itemcollect", reach);
     quonda::common::Data* moving = settingDataStep("item_moving");
     const bool takeMoving = moving && moving->isBool() && rt::toBool(moving->get());
-    world::ItemCallback* found = s.area->getObjectsAndItems(noObjectsStep(), rt::bindMethod(this, &GUI::canCollect),
+    world::ItemCallback* found = s.area->getObjectsAndItems(noObjectsStep(), canCollectFilter(),
                                                             s.self->getAABB(), reach, rt::Dynamic());
     if (!found) return;
     const std::vector<rt::Dynamic> items = found->items ? found->items->items : std::vector<rt::Dynamic>();
@@ -320,7 +328,10 @@ void GUI::stepMovement(FrameStep& s) {
     }
     // Shift held on a keyboard, or the pad's stand-in for it; input that is no controls
     // scheme holds nothing.
-    s.shift = controls && rt::toBool(quonda::ModHandler::callClass("Main", "isShiftDown", {rt::Dynamic(controls)}));
+    if (controls) {
+        const rt::Dynamic& isShiftDown = shiftTestStep();
+        s.shift = !isShiftDown.isNull() && rt::toBool(rt::call(isShiftDown, {rt::Dynamic(controls)}));
+    }
     s.moveScale = s.shift ? 0.5 : 1.0;
     const rt::Dynamic handleMovement = s.live ? hook("handleMovement") : rt::Dynamic();
     if (!handleMovement.isNull())

@@ -102,7 +102,7 @@ void GUI::__updateSelection() {
         auto* area = screenArea().as<world::Area>();
         auto* camera = rt::readMember(rt::Dynamic(container), "camera", true).as<quonda::renderer::Camera>();
         if (area && camera) {
-            area->raytraceCamera(true, rt::bindMethod(this, &GUI::notSelf), camera, distance, 512);
+            area->raytraceCamera(true, notSelfFilter(), camera, distance, 512);
             rt::Ref<world::BaseObject> hit = area->raytraceCallback ? area->raytraceCallback->object : nullptr;
             if (hit && hit->info && hit->info->access != 0) {
                 sel->object = rt::Dynamic(hit);
