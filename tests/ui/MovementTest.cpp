@@ -29,6 +29,7 @@
 #include "quonda/controls/KeyboardControls.h"
 #include "quonda/controls/KeyboardKey.h"
 #include "quonda/event/FloatEvent.h"
+#include "quonda/ui/TouchAdapter.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
@@ -95,12 +96,17 @@ protected:
         bindings->set(rt::Dynamic(table));
         keyboard = rt::make<quonda::controls::KeyboardControls>(bindings, ui::MyController::actions(), false);
         keyboard->init();
+        // As the hub's keyboard scheme its HUD listens to the mouse too; the hub then also
+        // owns the scheme's window priority.
+        hubKeyboard = quonda::controls::ControlsHandler::instance()->keyboard;
+        if (withMouse()) quonda::controls::ControlsHandler::instance()->keyboard = keyboard;
         ASSERT_NO_FATAL_FAILURE(start({rt::Dynamic(keyboard)}));
         player = state->players->items[0].asRef<world::Player>();
         gui = huds.at(0);
         // Standing still on the floor, long enough for the body to settle and fall asleep.
         standAt(8.5, 8.5);
     }
+    virtual bool withMouse() const { return false; }
     // A game of one local player per controls value, on the test area, with their HUDs.
     void start(const std::vector<rt::Dynamic>& controls) {
         state = game(int(controls.size()), int(controls.size()));
@@ -149,7 +155,10 @@ protected:
     }
     void TearDown() override {
         quonda::Application::hasFocus = focus;
-        if (keyboard) keyboard->destroy();
+        if (keyboard) {
+            quonda::controls::ControlsHandler::instance()->keyboard = hubKeyboard;
+            keyboard->destroy();
+        }
         keyboard = nullptr;
         gui = nullptr;
         huds.clear();
@@ -186,7 +195,7 @@ protected:
     }
 
     bool focus = false;
-    rt::Ref<quonda::controls::KeyboardControls> keyboard;
+    rt::Ref<quonda::controls::KeyboardControls> keyboard, hubKeyboard;
     rt::Ref<world::GameState> state;
     rt::Ref<world::Player> player;
     rt::Ref<ui::GUI> gui;
@@ -248,6 +257,39 @@ TEST_F(MovementTest, WalkKeysMoveAlongTheFloorAndStopOnRelease) {
     EXPECT_GT(full, 0.5);
     EXPECT_GT(slow, 0.2 * full);
     EXPECT_LT(slow, 0.8 * full);
+}
+
+class MouseLookTest : public MovementTest {
+protected:
+    bool withMouse() const override { return true; }
+};
+
+// The mouse turns the view, and W then walks along the turned view: moved right, the view
+// turns from -y towards +x.
+TEST_F(MouseLookTest, MouseLookTurnsTheWalk) {
+    rt::Ref<quonda::common::Data> sensitivity = quonda::adv::AdvApp::settings->get(rt::String("mouse_sensitivity"));
+    sensitivity->setDouble(rt::Dynamic(1.0));
+    for (int32_t dx : {0, 90}) {
+        SCOPED_TRACE(dx);
+        standAt(8.5, 8.5);
+        face(0);
+        quonda::ui::TouchAdapter::instance()->mouse_move(400, 300, dx, 0);
+        tick(20);
+        gui->container->placeEye(false);
+        const Place from = place();
+        root->onKeyDown('W');
+        tick(20);
+        root->onKeyUp('W');
+        tick(15);
+        const double x = place().x - from.x, y = place().y - from.y;
+        EXPECT_LT(y, -0.3);
+        if (dx == 0) {
+            EXPECT_NEAR(x, 0, 0.02);
+        } else {
+            EXPECT_GT(x, 0.3);
+        }
+    }
+    sensitivity->setDouble(rt::Dynamic(0.0));
 }
 
 // Shallow water slows the character a little and lightens it a little; water over the
