@@ -112,7 +112,9 @@ bool CommandRun::frame() {
             break;
         case Step::Playing:
             // The first played frame is the one after the game started.
-            if (Main::state.isNull())
+            if (handedToPlayer())
+                break;
+            else if (Main::state.isNull())
                 fail("the game ended while it was played");
             else if (framesInStep_ >= options_.frames)
                 finish();
@@ -123,6 +125,11 @@ bool CommandRun::frame() {
         fail(rt::toText(rt::currentErrorValue()).str());
     }
     return step_ != Step::Done;
+}
+
+bool CommandRun::handedToPlayer() const {
+    return step_ == Step::Playing && options_.frames == 0 && options_.save.empty() && options_.exportSlot.empty() &&
+           options_.screenshot.empty() && options_.playInput.empty();
 }
 
 bool CommandRun::modArchive() const {

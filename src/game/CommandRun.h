@@ -28,6 +28,10 @@ public:
     // One frame of the run; false once it is over (done or failed).
     bool frame();
     bool finished() const { return step_ == Step::Done; }
+    // Whether the started game is the player's: the command line gave no count of played
+    // frames and nothing to do after them (no save, export, picture or input script), so it
+    // runs until the player quits, and leaving it for the title is play, not a failure.
+    bool handedToPlayer() const;
     bool failed() const { return !reason_.empty(); }
     // Why the run failed, or empty.
     const std::string& reason() const { return reason_; }

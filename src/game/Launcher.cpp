@@ -175,7 +175,7 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
             std::fprintf(stderr, "quonda: %s\n", frames.reason().c_str());
             return 1;
         }
-        if (options.startsGame() && !frames.finished()) {
+        if (options.startsGame() && !frames.finished() && !frames.handedToPlayer()) {
             std::fprintf(stderr, "quonda: the window closed before the game steps were done\n");
             return 1;
         }

@@ -78,6 +78,10 @@ void RunFrames::frame(std::span<platform::Framebuffer* const> framebuffers) {
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) app->drawsFrames = drawing_;
 }
 
+bool RunFrames::handedToPlayer() const {
+    return steps_ && steps_->handedToPlayer();
+}
+
 bool RunFrames::runEnds() {
     if (steps_) {
         if (steps_->frame()) return false;

@@ -42,6 +42,8 @@ public:
     const std::string& reason() const { return reason_; }
     // Whether the steps the run was given are done (a run may also end by its window).
     bool finished() const { return ended_; }
+    // The game the command line started runs on until the player quits.
+    bool handedToPlayer() const;
     const platform::Pixels& lastFrame() const { return lastFrame_; }
 
 private:

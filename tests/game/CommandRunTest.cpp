@@ -72,5 +72,18 @@ TEST_F(GameRootTest, AHugeStepCountInTheSettingsStartsAGameWithOneWarning) {
     EXPECT_EQ(warnings, 1u);
 }
 
+// A new game with no count of played frames and nothing to do after them is the player's:
+// the run neither ends it nor fails when the player leaves it for the title.
+TEST_F(GameRootTest, AGameWithoutAFrameCountRunsUntilThePlayerQuits) {
+    game::CommandRun run(newGame(0));
+    EXPECT_EQ(stepUntilDone(run, 200), 200);
+    EXPECT_FALSE(game::Main::state.isNull());
+    EXPECT_TRUE(run.handedToPlayer());
+    root->endGame();
+    EXPECT_TRUE(run.frame());
+    EXPECT_FALSE(run.failed()) << run.reason();
+    EXPECT_FALSE(run.finished());
+}
+
 }  // namespace
 }  // namespace gameroottest
