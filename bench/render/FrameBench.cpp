@@ -65,13 +65,14 @@ void registerFrameClasses() {
     render::testing::registerTestArea();
 }
 
-rt::Ref<Model> prop(double x, double y, double z) {
-    static rt::Ref<quonda::voxels::world::TexturedObject> look = rt::make<quonda::voxels::world::TexturedObject>(
+// The look the transparent queue's models share; its meshes are released by the benchmark,
+// which would otherwise leave them to a destructor after the GPU has gone.
+rt::Ref<quonda::voxels::world::TexturedObject> propLook() {
+    return rt::make<quonda::voxels::world::TexturedObject>(
         quonda::voxels::world::ModelSamples::prop(),
         rt::makeArray({rt::Dynamic(platform::Image::create(2, 2)), rt::Dynamic(platform::Image::create(2, 2)),
                        rt::Dynamic(platform::Image::create(2, 2))}),
         true);
-    return rt::make<Model>(look, x, y, z);
 }
 
 double threadMs() {
@@ -105,8 +106,9 @@ void BM_TransparentQueue(benchmark::State& state) {
         view->renderer->trans = trans;
         std::mt19937 random(7);
         std::uniform_real_distribution<double> place(0, 64);
+        const auto look = propLook();
         for (int64_t i = 0; i < state.range(0); ++i)
-            area->transparent->items.emplace_back(prop(place(random), place(random), place(random)));
+            area->transparent->items.emplace_back(rt::make<Model>(look, place(random), place(random), place(random)));
         auto camera = rt::make<Camera>();
         camera->setPos(32, -10, 32);
         auto g = deferred->begin(true, rt::Dynamic());
@@ -135,6 +137,7 @@ void BM_TransparentQueue(benchmark::State& state) {
         state.counters["queue_ms"] = queueMs / n;
         state.counters["queue_allocations"] = double(queueAllocations) / n;
         quonda::renderer::shader::Shader::end(g.get());
+        look->renderable->renderable->dispose();
     }
     render::testing::forgetFrameStatics();
     platform::System::shutdown();
@@ -310,6 +313,22 @@ struct BenchArea {
     }
 };
 
+// GPU bytes of one pixel of a render target: its colour and the depth it owns.
+double bytesPerPixel(const platform::Image& target) {
+    using platform::TextureFormat;
+    double colour = 4;
+    switch (target.format()) {
+    case TextureFormat::RGBA64: colour = 8; break;
+    case TextureFormat::RGBA128: colour = 16; break;
+    case TextureFormat::R16F:
+    case TextureFormat::DEPTH16: colour = 2; break;
+    case TextureFormat::RGBA32:
+    case TextureFormat::L8: break;
+    }
+    // 24-bit depth is stored in 32 bits, with or without the 8 stencil bits.
+    return colour + (target.depthStencilFormat() == platform::DepthStencilFormat::NoDepthAndStencil ? 0 : 4);
+}
+
 // The classes, the offscreen system and a settings file of the larger area's frames.
 void startAreaFrames() {
     registerFrameClasses();
@@ -411,6 +430,13 @@ void BM_AreaFramePasses(benchmark::State& state) {
         state.counters["sum of passes"] = sum;
         state.counters["sum without lighting"] = own;
         state.counters["models"] = render::MyChunkRenderer::models;
+        const DeferredRenderer& d = *view->deferred;
+        double bytes = 0;
+        for (const auto* t : {&d.color, &d.normal, &d.texture, &d.water, &d.water_block, &d.water_mask})
+            bytes += bytesPerPixel(**t);
+        state.counters["target bytes per pixel"] = bytes;
+        // The window's own frame buffer: 8-bit RGBA colour and 24-bit depth with stencil.
+        state.counters["with the frame buffer"] = bytes + 8;
         output->unload();
     }
     quonda::adv::AdvApp::settings = nullptr;

@@ -46,6 +46,8 @@ rt::Ref<platform::Image> layerImage(uint8_t shade) {
     auto image = platform::Image::create(16, 16);
     std::span<uint8_t> bytes = image->lock();
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(shade + i % 32);
+    // The texture arrays are built from the pixels the image keeps.
+    image->setReadable(true);
     return image;
 }
 
@@ -102,8 +104,11 @@ void CameraChunkPass(benchmark::State& state) {
     auto renderer =
         rt::make<ChunkRenderer>(rt::Dynamic(s.manager), rt::bindMethod(s.shaders, &ShaderManager::bindChunkShader));
     std::vector<rt::Ref<platform::Image>> targets;
+    // The first target carries the depth and stencil the chunk pass tests against.
     for (int i = 0; i < 3; ++i)
-        targets.push_back(platform::Image::createRenderTarget(kWidth, kHeight, platform::TextureFormat::RGBA64));
+        targets.push_back(platform::Image::createRenderTarget(kWidth, kHeight, platform::TextureFormat::RGBA64,
+                                                              i == 0 ? platform::DepthStencilFormat::Depth24Stencil8
+                                                                     : platform::DepthStencilFormat::NoDepthAndStencil));
     int32_t drawn = 0;
     for (auto _ : state) {
         programbench::runFrame([&](platform::graphics4::Graphics&) {
