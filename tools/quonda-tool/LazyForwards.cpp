@@ -53,6 +53,17 @@ QUONDA_FORWARD(sdl, void, SDL_HideWindow, (SDL_Window * window), (window))
 QUONDA_FORWARD(sdl, int, SDL_Init, (Uint32 flags), (flags))
 QUONDA_FORWARD(sdl, int, SDL_InitSubSystem, (Uint32 flags), (flags))
 QUONDA_FORWARD(sdl, SDL_bool, SDL_IsGameController, (int joystickIndex), (joystickIndex))
+// The virtual pad's calls, which some builds link into the tool (the sanitizer build does).
+QUONDA_FORWARD(sdl, int, SDL_JoystickAttachVirtualEx, (const SDL_VirtualJoystickDesc* desc), (desc))
+QUONDA_FORWARD(sdl, void, SDL_JoystickClose, (SDL_Joystick * joystick), (joystick))
+QUONDA_FORWARD(sdl, int, SDL_JoystickDetachVirtual, (int deviceIndex), (deviceIndex))
+QUONDA_FORWARD(sdl, SDL_JoystickID, SDL_JoystickGetDeviceInstanceID, (int deviceIndex), (deviceIndex))
+QUONDA_FORWARD(sdl, SDL_Joystick*, SDL_JoystickOpen, (int deviceIndex), (deviceIndex))
+QUONDA_FORWARD(sdl, int, SDL_JoystickSetVirtualAxis, (SDL_Joystick * joystick, int axis, Sint16 value),
+               (joystick, axis, value))
+QUONDA_FORWARD(sdl, int, SDL_JoystickSetVirtualButton, (SDL_Joystick * joystick, int button, Uint8 value),
+               (joystick, button, value))
+QUONDA_FORWARD(sdl, int, SDL_NumJoysticks, (void), ())
 QUONDA_FORWARD(sdl, SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick))
 QUONDA_FORWARD(sdl, SDL_AudioDeviceID, SDL_OpenAudioDevice,
                (const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
