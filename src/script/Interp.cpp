@@ -330,7 +330,7 @@ std::vector<std::string> Interp::callStack() const {
     if (cur) out.push_back(where(cur));
     for (size_t i = frames_.size(); i-- > 0;) {
         std::string s = where(frames_[i].site);
-        if (frames_[i].fn->named) s += " (" + frames_[i].fn->name->text.str() + ")";
+        if (frames_[i].fn->extra->named) s += " (" + frames_[i].fn->name->text.str() + ")";
         out.push_back(std::move(s));
     }
     return out;
@@ -446,7 +446,7 @@ rt::Dynamic Interp::evalFunction(const Node* n) {
     rt::Ref<Locals> captured = locals->duplicate();
     auto fn = rt::make<ScriptFunction>(rt::Ref<Interp>(this), n->tree->shared_from_this(), n, captured, variables);
     rt::Dynamic value(fn);
-    if (n->named) {
+    if (n->extra->named) {
         if (depth == 0) {
             variables->set(n->name->text, value);
         } else {
@@ -491,7 +491,7 @@ rt::Dynamic Interp::evalTry(const Node* n) {
 
 rt::Dynamic Interp::evalSwitch(const Node* n) {
     rt::Dynamic subject = expr(n->a);
-    for (const Node::Case& c : n->cases)
+    for (const Node::Case& c : n->extra->cases)
         for (const Node* value : c.values)
             if (rt::dynamicEquals(expr(value), subject)) return expr(c.body);
     return n->b ? expr(n->b) : rt::Dynamic();
@@ -500,7 +500,7 @@ rt::Dynamic Interp::evalSwitch(const Node* n) {
 rt::Dynamic Interp::evalObject(const Node* n) {
     auto o = rt::make<rt::AnonObj>();
     rt::Dynamic obj(o);
-    for (size_t i = 0; i < n->list.size(); ++i) o->set(n->fieldNames[i]->text.view(), expr(n->list[i]));
+    for (size_t i = 0; i < n->list.size(); ++i) o->set(n->extra->fieldNames[i]->text.view(), expr(n->list[i]));
     return obj;
 }
 

@@ -61,18 +61,18 @@ rt::Dynamic handledValue() {
 // parameter (fitted holds them), or the script error of too few. Kept apart from the
 // common call, whose counts match.
 [[gnu::noinline]] rt::Args fitArguments(const Node* f, rt::Args given, std::vector<rt::Dynamic>& fitted) {
-    const size_t count = f->params.size();
-    if (given.size() < static_cast<size_t>(f->required)) {
+    const size_t count = f->extra->params.size();
+    if (given.size() < static_cast<size_t>(f->extra->required)) {
         std::string text = "Invalid number of parameters. Got " + std::to_string(given.size()) + ", required " +
-                           std::to_string(f->required);
-        if (f->named) text += " for function '" + f->name->text.str() + "'";
+                           std::to_string(f->extra->required);
+        if (f->extra->named) text += " for function '" + f->name->text.str() + "'";
         rt::throwError(text);
     }
     // Optional parameters take the spare arguments from the left.
-    size_t spare = given.size() - static_cast<size_t>(f->required);
+    size_t spare = given.size() - static_cast<size_t>(f->extra->required);
     size_t cursor = 0;
     fitted.reserve(count);
-    for (const Node::Param& p : f->params) {
+    for (const Node::Param& p : f->extra->params) {
         if (p.opt && spare == 0) {
             fitted.emplace_back();
             continue;
@@ -87,9 +87,9 @@ rt::Dynamic handledValue() {
 // its own: the map a new call of f would build, but for the values.
 bool holdsParametersOf(const Locals& l, const Node* f) {
     const std::vector<Locals::Entry>& entries = l.entries();
-    if (entries.size() != f->params.size()) return false;
+    if (entries.size() != f->extra->params.size()) return false;
     for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].name != f->params[i].name || !entries[i].cell) return false;
+        if (entries[i].name != f->extra->params[i].name || !entries[i].cell) return false;
     return true;
 }
 
@@ -225,7 +225,7 @@ rt::Ref<Locals> Interp::newCallLocals(const Node* f, const Locals* captured, rt:
     }
     if (!fresh) l->shareFrom(*captured);
     std::swap(l, locals);
-    for (size_t i = 0; i < args.size(); ++i) declareLocal(f->params[i].name, args[i]);
+    for (size_t i = 0; i < args.size(); ++i) declareLocal(f->extra->params[i].name, args[i]);
     std::swap(l, locals);
     return l;
 }
@@ -276,7 +276,7 @@ inline void Interp::leaveCall(CallSave& s) {
 
 rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
     const Node* f = fn.node();
-    if (args.size() != f->params.size()) return callScriptFitted(fn, args);
+    if (args.size() != f->extra->params.size()) return callScriptFitted(fn, args);
     // fn is not read once the call has begun: the caller need not hold it (see evalCall).
     CallSave saved = enterCall(fn, args);
     const bool guarded = inTry;

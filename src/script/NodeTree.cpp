@@ -92,11 +92,16 @@ std::shared_ptr<NodeTree> NodeTree::of(const ExprPtr& e) {
 }
 
 Node* NodeTree::make(NodeOp op, const Expr& e) {
-    nodes_.push_back(std::make_unique<Node>());
-    Node* n = nodes_.back().get();
+    Node* n = nodes_.make();
     n->op = op;
     n->src = &e;
     n->tree = this;
+    return n;
+}
+
+Node* NodeTree::makeWithExtra(NodeOp op, const Expr& e) {
+    Node* n = make(op, e);
+    n->extra = extras_.make();
     return n;
 }
 
@@ -227,14 +232,14 @@ Node* NodeTree::build(const Expr& e) {
     case ExprKind::EContinue: return make(NodeOp::Continue, e);
     case ExprKind::EFunction: {
         const auto& f = e.as<EFunction>();
-        Node* n = make(NodeOp::Function, e);
+        Node* n = makeWithExtra(NodeOp::Function, e);
         if (f.args)
             for (const FunctionArg& arg : *f.args) {
-                n->params.push_back(Node::Param{Names::intern(arg.name), arg.opt});
-                if (!arg.opt) ++n->required;
+                n->extra->params.push_back(Node::Param{Names::intern(arg.name), arg.opt});
+                if (!arg.opt) ++n->extra->required;
             }
         n->a = sub(f.body);
-        n->named = f.name.has_value();
+        n->extra->named = f.name.has_value();
         if (f.name) n->name = Names::intern(*f.name);
         return n;
     }
@@ -280,9 +285,9 @@ Node* NodeTree::build(const Expr& e) {
     }
     case ExprKind::EObject: {
         const auto& o = e.as<EObject>();
-        Node* n = make(NodeOp::Object, e);
+        Node* n = makeWithExtra(NodeOp::Object, e);
         for (const ObjectField& f : o.fields) {
-            n->fieldNames.push_back(escapedName(f.name));
+            n->extra->fieldNames.push_back(escapedName(f.name));
             n->list.push_back(sub(f.e));
         }
         return n;
@@ -297,9 +302,9 @@ Node* NodeTree::build(const Expr& e) {
     }
     case ExprKind::ESwitch: {
         const auto& s = e.as<ESwitch>();
-        Node* n = make(NodeOp::Switch, e);
+        Node* n = makeWithExtra(NodeOp::Switch, e);
         n->a = sub(s.e);
-        for (const SwitchCase& c : s.cases) n->cases.push_back(Node::Case{subs(c.values), sub(c.expr)});
+        for (const SwitchCase& c : s.cases) n->extra->cases.push_back(Node::Case{subs(c.values), sub(c.expr)});
         n->b = sub(s.def);
         return n;
     }

@@ -7,6 +7,7 @@
 #include "runtime/Dynamic.h"
 #include "script/Expr.h"
 #include "script/Names.h"
+#include "script/NodeArena.h"
 
 namespace rt {
 class ClassInfo;
@@ -99,23 +100,11 @@ BinopId binopOf(std::string_view text);
 // For a compound assignment, the plain operator it applies ("+=" gives "+").
 BinopId baseOfAssign(BinopId id);
 
-// One prepared node. Children point into the same tree.
-struct Node {
-    NodeOp op = NodeOp::Const;
-    BinopId bin = BinopId::Unknown;  // Binop
-    bool prefix = false;             // Increment
-    int32_t delta = 0;               // Increment: +1 or -1
-    const Expr* src = nullptr;       // the node's own expression, for positions and curExpr
-    NodeTree* tree = nullptr;
-    Node* a = nullptr;
-    Node* b = nullptr;
-    Node* c = nullptr;
-    std::vector<Node*> list;  // statements, arguments, elements, object field values
-    Name name = nullptr;      // variable, loop variable, catch variable, member (as written)
-    Name member = nullptr;    // member name with one leading "__" removed
-    rt::String text;          // operator text as written (Binop, unary error)
-    rt::Dynamic value;        // Const
+struct Node;
 
+// What only functions, switches and object literals hold, kept apart so that every other
+// node stays small.
+struct NodeExtra {
     // Function: parameters and how many are required.
     struct Param {
         Name name;
@@ -131,8 +120,31 @@ struct Node {
         Node* body;
     };
     std::vector<Case> cases;
-    // Object: field names with one leading "__" removed, one per entry of list.
+    // Object: field names with one leading "__" removed, one per entry of the node's list.
     std::vector<Name> fieldNames;
+};
+
+// One prepared node. Children point into the same tree.
+struct Node {
+    using Param = NodeExtra::Param;
+    using Case = NodeExtra::Case;
+
+    NodeOp op = NodeOp::Const;
+    BinopId bin = BinopId::Unknown;  // Binop
+    bool prefix = false;             // Increment
+    int32_t delta = 0;               // Increment: +1 or -1
+    const Expr* src = nullptr;       // the node's own expression, for positions and curExpr
+    NodeTree* tree = nullptr;
+    Node* a = nullptr;
+    Node* b = nullptr;
+    Node* c = nullptr;
+    std::vector<Node*> list;  // statements, arguments, elements, object field values
+    Name name = nullptr;      // variable, loop variable, catch variable, member (as written)
+    Name member = nullptr;    // member name with one leading "__" removed
+    rt::String text;          // operator text as written (Binop, unary error)
+    rt::Dynamic value;        // Const
+    // Function, Switch and Object: what those kinds hold beyond the fields above.
+    NodeExtra* extra = nullptr;
 
     // Where the name was last found in a locals map (Ident, assignment targets).
     mutable uint32_t localSlot = 0;
@@ -165,9 +177,12 @@ public:
 private:
     Node* build(const Expr& e);
     Node* make(NodeOp op, const Expr& e);
+    // make, with the node's extra part.
+    Node* makeWithExtra(NodeOp op, const Expr& e);
 
     ExprPtr expr_;
-    std::vector<std::unique_ptr<Node>> nodes_;
+    NodeArena<Node> nodes_;
+    NodeArena<NodeExtra> extras_;
     Node* root_ = nullptr;
 };
 

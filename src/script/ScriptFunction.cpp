@@ -23,7 +23,7 @@ rt::Dynamic ScriptFunction::call(rt::Args args) {
 }
 
 rt::String ScriptFunction::scriptText() const {
-    if (node_->named) return rt::String("<function " + node_->name->text.str() + ">");
+    if (node_->extra->named) return rt::String("<function " + node_->name->text.str() + ">");
     return rt::String("<function>");
 }
 
