@@ -36,6 +36,7 @@ class Color;
 class Point;
 }  // namespace quonda::renderer
 namespace quonda::voxels::world {
+class Chunk;
 class ChunkEvent;
 class Material;
 }  // namespace quonda::voxels::world
@@ -475,6 +476,7 @@ private:
     bool hitsFullBlock(const quonda::common::Bounds3D_Float& t);
     void readChunks(quonda::common::BytesInput* input, int32_t version, const rt::Ref<rt::IntMap>& map);
     void readOldGround(quonda::common::BytesInput* input, int32_t version);
+    void announceGround(const quonda::voxels::world::Chunk& chunk);
     void readTimers(quonda::common::BytesInput* input);
     rt::Dynamic groundFrame(const char* list, const char* fallback);
     quonda::voxels::world::Chunk* chunkAt(int32_t x, int32_t y, int32_t z);

@@ -44,6 +44,8 @@ constexpr int32_t kChunkGround = 6;
 constexpr int32_t kGridDepth = 5;
 constexpr int32_t kTimers = 8;
 constexpr int32_t kNoClock = 14;
+// Position, material block and ground words of one chunk.
+constexpr size_t kChunkEntryBytes = 3 * 2 + 2 * size_t(Chunk::CELLS) * 2;
 
 void recordText(BytesOutput* out, const rt::String& s) {
     out->writeUInt16(int32_t(s.size()));
@@ -69,6 +71,9 @@ rt::Dynamic readItem(BytesInput* in, int32_t version) {
 
 void Area::write(BytesOutput* out) {
     rt::checkNotNull(out);
+    size_t chunks = 0;
+    for (const rt::Dynamic& v : __chunks->array->items) chunks += v.as<Chunk>() ? 1 : 0;
+    out->reserve(chunks * kChunkEntryBytes + 4 * 2);
     for (int32_t i = 0, n = int32_t(__chunks->array->items.size()); i < n; ++i) {
         auto* c = __chunks->array->items[size_t(i)].as<Chunk>();
         if (!c) continue;
@@ -76,7 +81,7 @@ void Area::write(BytesOutput* out) {
         out->writeUInt16(c->y);
         out->writeUInt16(c->z);
         c->write(out);
-        for (uint16_t w : c->flags()->data) out->writeUInt16(w);
+        out->writeUInt16s(c->flags()->data);
     }
     out->writeUInt16(kEnd);
     for (const rt::Dynamic& v : std::vector<rt::Dynamic>(objects ? objects->items : std::vector<rt::Dynamic>())) {
@@ -114,8 +119,9 @@ void Area::save(Area* area, BytesOutput* out) {
     if (n > size_t(MAX_RECORD_BYTES))
         rt::throwError("Area too large to save: " + (area->info ? area->info->id.str() : std::string()) + " (" +
                        std::to_string(n) + " bytes)");
+    out->reserve(3 + n);
     out->writeUInt24(int32_t(n));
-    for (uint8_t b : body->getBytes()) out->writeByte(b);
+    out->writeBytes(body->getBytes());
 }
 
 void Area::read(BytesInput* in, int32_t version, const rt::Ref<rt::IntMap>& map) {
@@ -143,17 +149,24 @@ void Area::readChunks(BytesInput* in, int32_t version, const rt::Ref<rt::IntMap>
         const bool kept = inBounds(x, y, z);
         if (kept) setChunk(c.get());
         if (version < kChunkGround) continue;
-        auto& words = c->flags()->data;
-        for (int32_t i = 0; i < Chunk::CELLS; ++i) {
-            const int32_t w = in->readUInt16();
-            words[size_t(i)] = uint16_t(w);
-            // A chunk outside the grid is read and dropped: its words change nothing.
-            if (w == 0 || !kept) continue;
-            const int32_t cx = x * 16 + Chunk::getX(i), cy = y * 16 + Chunk::getY(i), cz = z * 16 + i / 256;
-            auto e = rt::make<GroundEvent>(rt::String(UPDATE_GROUND), cx, cy, cz, 0, w);
-            dispatchEvent(e.get());
-            if (w & GroundWord::HAS_WATER) __updateWater(cx, cy, cz, 0, w);
-        }
+        in->readUInt16s(c->flags()->data);
+        // A chunk outside the grid is read and dropped: its words change nothing.
+        if (kept) announceGround(*c);
+    }
+}
+
+// Each word read into a kept chunk is told as a change from 0, as storing it would.
+void Area::announceGround(const Chunk& c) {
+    // Held: a listener may give the chunk another array.
+    const rt::Ref<rt::Uint16Array> words = c.flags();
+    static const rt::String kUpdateGround(UPDATE_GROUND);
+    for (int32_t i = 0; i < Chunk::CELLS; ++i) {
+        const int32_t w = words->data[size_t(i)];
+        if (w == 0) continue;
+        const int32_t cx = c.x * 16 + Chunk::getX(i), cy = c.y * 16 + Chunk::getY(i), cz = c.z * 16 + i / 256;
+        auto e = rt::make<GroundEvent>(kUpdateGround, cx, cy, cz, 0, w);
+        dispatchEvent(e.get());
+        if (w & GroundWord::HAS_WATER) __updateWater(cx, cy, cz, 0, w);
     }
 }
 

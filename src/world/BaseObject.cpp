@@ -1069,7 +1069,7 @@ void BaseObject::save(const rt::Ref<BaseObject>& obj, BytesOutput* out) {
     UTFUtils::writeUTF(out, def.id);
     UTFUtils::writeUTF(out, def.type);
     out->writeUInt16(int32_t(bytes.size()));
-    for (uint8_t b : bytes) out->writeByte(b);
+    out->writeBytes(bytes);
 }
 
 bool BaseObject::load(const rt::Ref<GameState>& state, BytesInput* in, int32_t version, const rt::Dynamic& add) {

@@ -223,12 +223,12 @@ void GameState::write(BytesOutput* out, bool compress) {
     if (compress) {
         const std::vector<uint8_t> packed = deflateStateTail(tail->getBytes());
         head->writeUInt24(int32_t(packed.size() > 0xFFFFFF ? 0x1000000 : packed.size()));  // overflows
-        for (uint8_t b : packed) head->writeByte(b);
+        head->writeBytes(packed);
     } else {
         head->writeUInt24(0);
-        for (uint8_t b : tail->getBytes()) head->writeByte(b);
+        head->writeBytes(tail->getBytes());
     }
-    for (uint8_t b : head->getBytes()) out->writeByte(b);
+    out->writeBytes(head->getBytes());
 }
 
 void GameState::writeTail(BytesOutput* out) {

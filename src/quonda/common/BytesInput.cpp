@@ -71,6 +71,22 @@ std::string_view BytesInput::readView(size_t n) {
     return std::string_view(reinterpret_cast<const char*>(p), n);
 }
 
+void BytesInput::readUInt16s(std::span<uint16_t> values) {
+    loadLittle16(values, take(values.size_bytes()), std::endian::native);
+}
+
+void BytesInput::loadLittle16(std::span<uint16_t> values, const uint8_t* at, std::endian order) {
+    if (values.empty()) return;
+    if (order == std::endian::little) {
+        std::memcpy(values.data(), at, values.size_bytes());
+        return;
+    }
+    for (uint16_t& v : values) {
+        v = static_cast<uint16_t>(at[0] | (at[1] << 8));
+        at += 2;
+    }
+}
+
 rt::String BytesInput::readString(size_t n) {
     const uint8_t* p = take(n);
     return rt::String(reinterpret_cast<const char*>(p), n);

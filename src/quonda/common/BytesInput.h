@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,12 @@ public:
     rt::String readString(size_t n);
     // The next n bytes in place, valid while this input lives.
     std::string_view readView(size_t n);
+    // Fills `values` with the next UInt16 values, read as one block: an input too short for
+    // all of them raises "Eof" and consumes nothing.
+    void readUInt16s(std::span<uint16_t> values);
+
+    // UInt16 values from little-endian bytes at `at`; `order` as in BytesOutput::storeLittle.
+    static void loadLittle16(std::span<uint16_t> values, const uint8_t* at, std::endian order = std::endian::native);
 
     size_t position() const { return pos_; }
     size_t remaining() const { return bytes_.size() - pos_; }

@@ -23,8 +23,38 @@ float toSingle(double v) {
 
 }  // namespace
 
+void BytesOutput::storeLittle(uint8_t* at, uint64_t bits, int count, std::endian order) {
+    if (order == std::endian::little) {
+        std::memcpy(at, &bits, static_cast<size_t>(count));
+        return;
+    }
+    for (int k = 0; k < count; ++k) at[k] = static_cast<uint8_t>(bits >> (8 * k));
+}
+
+void BytesOutput::storeLittle16(uint8_t* at, std::span<const uint16_t> values, std::endian order) {
+    if (values.empty()) return;
+    if (order == std::endian::little) {
+        std::memcpy(at, values.data(), values.size_bytes());
+        return;
+    }
+    for (uint16_t v : values) {
+        *at++ = static_cast<uint8_t>(v);
+        *at++ = static_cast<uint8_t>(v >> 8);
+    }
+}
+
+uint8_t* BytesOutput::grow(size_t n) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + n);
+    return bytes_.data() + at;
+}
+
+void BytesOutput::reserve(size_t n) {
+    if (bytes_.capacity() - bytes_.size() < n) bytes_.reserve(bytes_.size() + n);
+}
+
 void BytesOutput::writeLittle(uint64_t bits, int count) {
-    for (int k = 0; k < count; ++k) bytes_.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+    storeLittle(grow(static_cast<size_t>(count)), bits, count);
 }
 
 void BytesOutput::writeByte(int32_t value) {
@@ -67,6 +97,14 @@ void BytesOutput::writeFullBytes(const Bytes* buf, int32_t pos, int32_t len) {
 
 void BytesOutput::writeString(std::string_view text) {
     bytes_.insert(bytes_.end(), text.begin(), text.end());
+}
+
+void BytesOutput::writeBytes(std::span<const uint8_t> run) {
+    bytes_.insert(bytes_.end(), run.begin(), run.end());
+}
+
+void BytesOutput::writeUInt16s(std::span<const uint16_t> values) {
+    storeLittle16(grow(values.size_bytes()), values);
 }
 
 }  // namespace quonda::common

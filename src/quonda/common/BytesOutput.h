@@ -1,6 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,11 +32,26 @@ public:
     void writeFullBytes(const Bytes* buf, int32_t pos, int32_t len);
     // The bytes of a text as they are, without a length.
     void writeString(std::string_view text);
+    // A run of bytes as they are, in one piece.
+    void writeBytes(std::span<const uint8_t> run);
+    // A run of UInt16 values, each little-endian, in one piece.
+    void writeUInt16s(std::span<const uint16_t> values);
+    // Room for n more bytes, so a writer that knows its size grows the buffer once.
+    void reserve(size_t n);
 
     const std::vector<uint8_t>& getBytes() const { return bytes_; }
 
+    // The low `count` bytes of bits, little-endian, at `at`. `order` is the byte order of the
+    // machine's values: little-endian values are copied as they lie, any other order is taken
+    // apart byte by byte (the native order unless a caller asks for that path).
+    static void storeLittle(uint8_t* at, uint64_t bits, int count, std::endian order = std::endian::native);
+    // The values little-endian at `at`, 2 bytes each, by the same rule.
+    static void storeLittle16(uint8_t* at, std::span<const uint16_t> values, std::endian order = std::endian::native);
+
 private:
     void writeLittle(uint64_t bits, int count);
+    // n bytes more at the end of the buffer, to be filled by the caller.
+    uint8_t* grow(size_t n);
 
     std::vector<uint8_t> bytes_;
 };

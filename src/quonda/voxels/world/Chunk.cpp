@@ -200,8 +200,44 @@ rt::String Chunk::toString() const {
 
 void Chunk::write(common::BytesOutput* out) const {
     rt::checkNotNull(out);
-    for (uint16_t v : data_->data) out->writeUInt16(v);
+    out->writeUInt16s(data_->data);
 }
+
+namespace {
+
+// The map's answers for the ids of one block: a block holds few distinct ids, so each is
+// asked of the map once and kept in a short list (a block of many ids asks for the rest).
+class IdTranslation {
+public:
+    explicit IdTranslation(rt::MapObj& map) : map_(map) {}
+
+    uint16_t operator()(uint16_t stored) {
+        for (size_t i = 0; i < count_; ++i)
+            if (stored_[i] == stored) return mapped_[i];
+        const uint16_t mapped = ask(stored);
+        if (count_ < kKept) {
+            stored_[count_] = stored;
+            mapped_[count_++] = mapped;
+        }
+        return mapped;
+    }
+
+private:
+    static constexpr size_t kKept = 16;
+
+    uint16_t ask(uint16_t stored) const {
+        const rt::Dynamic key(int32_t{stored});
+        const rt::Dynamic mapped = map_.mapExists(key) ? map_.mapGet(key) : rt::Dynamic();
+        return static_cast<uint16_t>(static_cast<uint32_t>(mapped.isNull() ? 0 : rt::toInt(mapped)));
+    }
+
+    rt::MapObj& map_;
+    uint16_t stored_[kKept] = {};
+    uint16_t mapped_[kKept] = {};
+    size_t count_ = 0;
+};
+
+}  // namespace
 
 rt::Ref<Chunk> Chunk::read(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
                            rt::MapObj* idMap) {
@@ -209,11 +245,9 @@ rt::Ref<Chunk> Chunk::read(common::BytesInput* in, const rt::Dynamic& parent, in
     rt::checkNotNull(idMap);
     // The whole block first: an input that ends early makes no chunk.
     std::vector<uint16_t> cells(CELLS);
-    for (uint16_t& v : cells) {
-        const rt::Dynamic stored = rt::Dynamic(in->readUInt16());
-        const rt::Dynamic mapped = idMap->mapExists(stored) ? idMap->mapGet(stored) : rt::Dynamic();
-        v = static_cast<uint16_t>(static_cast<uint32_t>(mapped.isNull() ? 0 : rt::toInt(mapped)));
-    }
+    in->readUInt16s(cells);
+    IdTranslation translate(*idMap);
+    for (uint16_t& v : cells) v = translate(v);
     auto c = rt::make<Chunk>(parent, x, y, z);
     c->data_->data = std::move(cells);
     return c;

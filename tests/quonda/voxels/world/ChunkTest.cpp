@@ -242,6 +242,21 @@ TEST_F(ChunkTest, MaterialBlockRoundTripsThroughTheIdMap) {
                                    "Eof");
 }
 
+// More distinct ids than a block usually holds, each mapped or missing, in runs and apart.
+TEST_F(ChunkTest, EveryCellOfABlockOfManyIdsIsMappedByItsOwnId) {
+    auto out = rt::make<common::BytesOutput>();
+    auto stored = [](int32_t i) { return i < 2048 ? (i * 37) % 41 : 40 - i / 64 % 41; };
+    for (int32_t i = 0; i < Chunk::CELLS; ++i) out->writeUInt16(stored(i));
+    auto map = rt::make<rt::IntMap>();
+    for (int32_t id = 0; id < 41; id += 2) map->set(id, rt::Dynamic(id + 100));
+    auto in = rt::make<common::BytesInput>(out->getBytes());
+    rt::Ref<Chunk> r = Chunk::read(in.get(), rt::Dynamic(grid(1, 1, 1)), 0, 0, 0, map.get());
+    for (int32_t i = 0; i < Chunk::CELLS; ++i) {
+        const int32_t id = stored(i);
+        ASSERT_EQ(r->getMaterial(i), id % 2 == 0 ? id + 100 : 0) << i;
+    }
+}
+
 TEST_F(ChunkTest, ByNameWritesKeepTheArraysAndCellsInRange) {
     auto c = rt::make<Chunk>(rt::Dynamic(grid(1, 1, 1)));
     const rt::Dynamic d(c);
