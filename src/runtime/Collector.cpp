@@ -140,16 +140,18 @@ private:
 struct CollectorAccess {
     static constexpr uint8_t kInGraph = RefObj::kInGraph;
     static constexpr uint8_t kLive = RefObj::kLive;
+    static constexpr uint8_t kGarbage = RefObj::kGarbage;
     static bool tryRetain(const RefObj* o) noexcept {
         uint32_t c = o->refs_.load(std::memory_order_relaxed);
         while (c != 0)
             if (o->refs_.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) return true;
         return false;
     }
-    static uint8_t flags(const RefObj* o) noexcept { return o->gcFlags_.load(std::memory_order_relaxed); }
-    static void setFlags(const RefObj* o, uint8_t f) noexcept { o->gcFlags_.fetch_or(f, std::memory_order_relaxed); }
-    static void clearFlags(const RefObj* o, uint8_t f) noexcept {
-        o->gcFlags_.fetch_and(static_cast<uint8_t>(~f), std::memory_order_relaxed);
+    static uint8_t marks(const RefObj* o) noexcept { return o->gcMarks_; }
+    static void mark(const RefObj* o, uint8_t m) noexcept { o->gcMarks_ |= m; }
+    static void unmark(const RefObj* o, uint8_t m) noexcept { o->gcMarks_ &= static_cast<uint8_t>(~m); }
+    static void clearBuffered(const RefObj* o) noexcept {
+        o->gcFlags_.fetch_and(static_cast<uint8_t>(~RefObj::kBuffered), std::memory_order_relaxed);
     }
     static int32_t& gcRefs(const RefObj* o) noexcept { return o->gcRefs_; }
     static uint32_t refs(const RefObj* o) noexcept { return o->refs_.load(std::memory_order_acquire); }
@@ -165,8 +167,8 @@ namespace {
 using A = CollectorAccess;
 
 void CountTracer::enter(RefObj* o) {
-    if (A::flags(o) & A::kInGraph) return;
-    A::setFlags(o, A::kInGraph);
+    if (A::marks(o) & A::kInGraph) return;
+    A::mark(o, A::kInGraph);
     A::gcRefs(o) = static_cast<int32_t>(A::refs(o));
     nodes_.push_back(o);
 }
@@ -177,9 +179,9 @@ void CountTracer::visit(RefObj* o) {
 }
 
 void LiveTracer::visit(RefObj* o) {
-    uint8_t f = A::flags(o);
-    if (!(f & A::kInGraph) || (f & A::kLive)) return;
-    A::setFlags(o, A::kLive);
+    const uint8_t m = A::marks(o);
+    if (!(m & A::kInGraph) || (m & A::kLive)) return;
+    A::mark(o, A::kLive);
     stack_.push_back(o);
 }
 
@@ -191,6 +193,7 @@ size_t Collector::collect() {
     {
         Candidates& c = candidates();
         std::lock_guard lock(c.mutex);
+        roots.reserve(c.count);
         const RefObj* next = nullptr;
         for (const RefObj* p = c.head; p; p = next) {
             next = p->gcNext_;
@@ -202,7 +205,7 @@ size_t Collector::collect() {
             if (p->gcNext_) p->gcNext_->gcPrev_ = p->gcPrev_;
             p->gcPrev_ = p->gcNext_ = nullptr;
             --c.count;
-            A::clearFlags(p, RefObj::kBuffered);
+            A::clearBuffered(p);
             roots.push_back(const_cast<RefObj*>(p));
         }
     }
@@ -212,6 +215,7 @@ size_t Collector::collect() {
     // 2. Everything reachable from the candidates, with the references from inside the graph
     //    subtracted from each count (our own hold on the roots too).
     std::vector<RefObj*> nodes;
+    nodes.reserve(roots.size());
     CountTracer counter(nodes);
     for (RefObj* r : roots) {
         counter.enter(r);
@@ -224,8 +228,8 @@ size_t Collector::collect() {
     std::vector<RefObj*> stack;
     LiveTracer live(stack);
     for (RefObj* n : nodes) {
-        if (A::gcRefs(n) > 0 && !(A::flags(n) & RefObj::kLive)) {
-            A::setFlags(n, RefObj::kLive);
+        if (A::gcRefs(n) > 0 && !(A::marks(n) & A::kLive)) {
+            A::mark(n, A::kLive);
             stack.push_back(n);
             while (!stack.empty()) {
                 RefObj* p = stack.back();
@@ -237,16 +241,23 @@ size_t Collector::collect() {
 
     // 4. The rest is garbage. Hold it, then break its references; releasing our holds frees it
     //    through the ordinary counts, so no object is freed while another still points at it.
+    //    Garbage that loses a reference while the cycles are broken does not become a
+    //    candidate: it is about to go.
     std::vector<RefObj*> garbage;
+    garbage.reserve(nodes.size());
     for (RefObj* n : nodes)
-        if (!(A::flags(n) & RefObj::kLive)) {
+        if (!(A::marks(n) & A::kLive)) {
             n->retain();
+            A::mark(n, A::kGarbage);
             garbage.push_back(n);
         }
-    for (RefObj* n : nodes) A::clearFlags(n, RefObj::kInGraph | RefObj::kLive);
+    for (RefObj* n : nodes) A::unmark(n, A::kInGraph | A::kLive);
     nodes.clear();
     for (RefObj* g : garbage) clearReferences(g);
-    for (RefObj* g : garbage) A::releaseQuietly(g);
+    for (RefObj* g : garbage) {
+        A::unmark(g, A::kGarbage);
+        A::releaseQuietly(g);
+    }
     for (RefObj* r : roots) A::releaseQuietly(r);
     int64_t freed = liveBefore - liveObjectCount();
     return freed > 0 ? static_cast<size_t>(freed) : 0;

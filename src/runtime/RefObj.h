@@ -52,7 +52,8 @@ public:
     void release() const noexcept {
         // Enter the candidate list while our reference still keeps the object alive; a
         // count of 1 means we are the last holder and the object is about to go.
-        if (refs_.load(std::memory_order_relaxed) != 1 && !(gcFlags_.load(std::memory_order_relaxed) & kBuffered))
+        if (refs_.load(std::memory_order_relaxed) != 1 &&
+            !(gcFlags_.load(std::memory_order_relaxed) & kBuffered) && !(gcMarks_ & kGarbage))
             suspect();
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
     }
@@ -67,9 +68,11 @@ private:
     template <class T, class... A>
     friend class MakeAccess;
 
-    static constexpr uint8_t kBuffered = 1;  // in the candidate list
-    static constexpr uint8_t kInGraph = 2;   // seen by the running collection
-    static constexpr uint8_t kLive = 4;      // reachable from outside the examined graph
+    static constexpr uint8_t kBuffered = 1;  // in the candidate list (gcFlags_)
+    // The running collection's marks (gcMarks_).
+    static constexpr uint8_t kInGraph = 1;  // seen
+    static constexpr uint8_t kLive = 2;     // reachable from outside the examined graph
+    static constexpr uint8_t kGarbage = 4;  // being freed: losing a reference makes it no candidate
 
     void destroy() const noexcept;
     void suspect() const noexcept;
@@ -79,6 +82,9 @@ private:
     // Starts at 1 so that a constructor which hands out and drops "this" does not free itself.
     mutable std::atomic<uint32_t> refs_{1};
     mutable std::atomic<uint8_t> gcFlags_{0};
+    // Written by the collection alone, which runs while no other thread drops references, so
+    // its marks need no atomic operations (they sit in the padding after gcFlags_).
+    mutable uint8_t gcMarks_ = 0;
     mutable int32_t gcRefs_ = 0;
     mutable const RefObj* gcPrev_ = nullptr;
     mutable const RefObj* gcNext_ = nullptr;

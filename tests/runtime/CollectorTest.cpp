@@ -142,6 +142,27 @@ TEST_F(CollectorTest, ReferenceHeldFromACycleMemberToALiveObjectIsKept) {
     EXPECT_EQ(survivor->refCount(), 1u);
 }
 
+// The freed cycle's own references leave no candidates behind, while a live object it let go
+// of is one, and the next collection examines and keeps it.
+TEST_F(CollectorTest, AfterACollectionTheLiveObjectsTheGarbageLetGoOfAreCandidates) {
+    auto survivor = make<Node>();
+    {
+        auto a = make<Node>(), b = make<Node>(), c = make<Node>();
+        a->other = b;
+        b->other = c;
+        c->other = a;
+        a->children.push_back(b);
+        a->children.push_back(c);
+        a->children.push_back(survivor);
+    }
+    EXPECT_EQ(Collector::candidateCount(), 3u);
+    EXPECT_EQ(Collector::collect(), 3u);
+    EXPECT_EQ(Collector::candidateCount(), 1u);
+    EXPECT_EQ(Collector::collect(), 0u);
+    EXPECT_EQ(Collector::candidateCount(), 0u);
+    EXPECT_EQ(live(), 1);
+}
+
 TEST_F(CollectorTest, AnUnreportedReferenceOnlyLeaks) {
     auto keep = make<Node>();
     {
