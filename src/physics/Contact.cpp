@@ -61,7 +61,23 @@ void Contact::traverse(rt::Tracer& t) {
 // A contact may die in a collection before its world clears it: it leaves the bodies'
 // lists itself, so that no body keeps pointing at it.
 Contact::~Contact() {
+    forgetKept();
     unlinkFromBodies();
+}
+
+void Contact::keep(Contact** slot, Contact* contact) {
+    if (*slot == contact) return;
+    if (*slot) (*slot)->keptIn = nullptr;
+    *slot = nullptr;
+    if (!contact) return;
+    contact->forgetKept();
+    *slot = contact;
+    contact->keptIn = slot;
+}
+
+void Contact::forgetKept() {
+    if (keptIn) *keptIn = nullptr;
+    keptIn = nullptr;
 }
 
 void Contact::unlinkFromBodies() {

@@ -48,6 +48,15 @@ public:
     void setNormal(double x, double y, double z) { normal_->set(x, y, z); }
     // The kit's own: begin has reached the callbacks, so an end must follow.
     bool announced = false;
+    // The kit's own: the last report that found the pair touching.
+    uint64_t reported = 0;
+    // The kit's own: the pair algorithm's slot that keeps this contact at hand, so that it
+    // skips the world's lookup; emptied when the world forgets the contact or the contact goes.
+    Contact** keptIn = nullptr;
+    // Keeps the contact in the slot (emptying the slot's earlier contact and this one's
+    // earlier slot), or forgets where it is kept.
+    static void keep(Contact** slot, Contact* contact);
+    void forgetKept();
     // Starts this step's manifolds; addManifold fills the next one.
     void resetManifolds() { numManifolds_ = 0; }
     void addManifold(double nx, double ny, double nz, int32_t points);

@@ -31,6 +31,7 @@ CustomPairAlgorithm::CustomPairAlgorithm(const btCollisionAlgorithmConstructionI
       t1_(rt::make<Transform>()) {}
 
 CustomPairAlgorithm::~CustomPairAlgorithm() {
+    Contact::keep(&contact_, nullptr);
     for (btPersistentManifold* m : manifolds_)
         if (m) m_dispatcher->releaseManifold(m);
 }
@@ -46,7 +47,7 @@ void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
         clearManifolds(0);
         return;
     }
-    rt::Ref<Contact> contact(world->contactFor(s0, s1));
+    rt::Ref<Contact> contact(world->contactFor(s0, s1, &contact_));
     w0_ = w0, w1_ = w1;
     fromBt(w0->getWorldTransform(), *t0_);
     fromBt(w1->getWorldTransform(), *t1_);

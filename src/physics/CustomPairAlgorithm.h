@@ -48,6 +48,7 @@ private:
     const btCollisionObjectWrapper* w1_ = nullptr;
     rt::Ref<DetectorResult> result_;
     rt::Ref<Transform> t0_, t1_;
+    Contact* contact_ = nullptr;  // the pair's, while the world keeps it (Contact::keep)
 };
 
 }  // namespace physics

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <unordered_set>
 #include <utility>
 
 #include "physics/WorldEngine.h"
@@ -274,10 +273,15 @@ void World::callBoth(Contact* c, bool begin) {
 // before any callback runs, since a callback may remove bodies.
 void World::reportContacts() {
     std::vector<rt::Ref<Contact>> began;
-    std::unordered_set<const Contact*> seen;
-    for (const Touch& t : touches_) {
-        Contact* c = contactFor(t.s1, t.s2);
-        if (!seen.insert(c).second) continue;
+    const uint64_t report = ++reports_;
+    for (size_t i = 0; i < touches_.size(); ++i) {
+        Touch& t = touches_[i];
+        // The points of one pair follow one another: the pair's contact is looked up once.
+        const Touch* before = i > 0 ? &touches_[i - 1] : nullptr;
+        Contact* c = before && before->s1 == t.s1 && before->s2 == t.s2 ? before->contact : contactFor(t.s1, t.s2);
+        t.contact = c;
+        if (c->reported == report) continue;
+        c->reported = report;
         double sign = c->getShape1() == t.s1 ? 1 : -1;
         c->setNormal(sign * t.nx, sign * t.ny, sign * t.nz);
         c->setTouching(true);
@@ -285,15 +289,16 @@ void World::reportContacts() {
     }
     // Contacts a detector was handed but that found nothing are dropped without a word.
     std::vector<rt::Ref<Contact>> kept, ending;
+    kept.reserve(contacts_.size());
     for (auto& c : contacts_) {
         if (!c) continue;
-        if (seen.count(c.get())) {
+        if (c->reported == report) {
             c->slot = kept.size();
             kept.push_back(c);
             continue;
         }
         unlinkContact(c.get());
-        contactIndex_.erase({c->getShape1(), c->getShape2()});
+        forgetContact(c.get());
         if (c->announced) ending.push_back(c);
     }
     contacts_ = std::move(kept);
@@ -345,10 +350,25 @@ void World::unlinkContact(Contact* c) {
     c->unlinkFromBodies();
 }
 
+void World::forgetContact(Contact* c) {
+    contactIndex_.erase({c->getShape1(), c->getShape2()});
+    c->forgetKept();
+}
+
+Contact* World::contactFor(Shape* s1, Shape* s2, Contact** kept) {
+    Contact* c = *kept;
+    const bool same = c && ((c->getShape1() == s1 && c->getShape2() == s2) ||
+                            (c->getShape1() == s2 && c->getShape2() == s1));
+    if (same) return c;
+    c = contactFor(s1, s2);
+    Contact::keep(kept, c);
+    return c;
+}
+
 // Out of the index and the body lists at once; the world's list keeps a hole until read.
 void World::dropContact(Contact* c) {
     unlinkContact(c);
-    contactIndex_.erase({c->getShape1(), c->getShape2()});
+    forgetContact(c);
     contacts_[c->slot] = nullptr;
     ++holes_;
 }
@@ -381,8 +401,7 @@ void World::fillManifolds() {
     Contact* last = nullptr;
     int lastManifold = -1;
     for (const Touch& t : touches_) {
-        Contact* c = findContact(t.s1, t.s2);
-        if (!c) continue;
+        Contact* c = t.contact;
         if (c == last && t.manifold == lastManifold) {
             ++c->getManifold(c->getNumManifolds() - 1)->numPoints;
             continue;
@@ -521,6 +540,8 @@ void World::traverse(rt::Tracer& t) {
 
 void World::clearReferences() {
     detachAll();
+    for (auto& c : contacts_)
+        if (c) c->forgetKept();
     contacts_.clear();
     holes_ = 0;
     contactIndex_.clear();

@@ -63,6 +63,9 @@ public:
     // The kit's own.
     // The contact of a shape pair, made (not yet announced) when there is none.
     Contact* contactFor(Shape* s1, Shape* s2);
+    // The same, first trying the contact a pair algorithm keeps in `kept`, which then keeps
+    // the pair's contact.
+    Contact* contactFor(Shape* s1, Shape* s2, Contact** kept);
     void deferError(std::exception_ptr error);
     // Marks the body's broad-phase box stale; flushBroadphase refreshes every marked body once,
     // before a step or a query reads the boxes.
@@ -93,7 +96,8 @@ private:
         Shape* s1;
         Shape* s2;
         double nx, ny, nz;
-        int manifold;  // Bullet's manifold the point lies in
+        int manifold;                // Bullet's manifold the point lies in
+        Contact* contact = nullptr;  // the pair's, found once per report
     };
 
     void detachAll();
@@ -101,6 +105,8 @@ private:
     void fillManifolds();
     void linkContact(Contact* contact);
     void unlinkContact(Contact* contact);
+    // Out of the index, and out of the pair algorithm that keeps it.
+    void forgetContact(Contact* contact);
     void dropContact(Contact* contact);
     void compactContacts() const;
     void compactBodies() const;
@@ -126,6 +132,7 @@ private:
     std::unordered_map<PairKey, Contact*, PairHash> contactIndex_;
     std::vector<RigidBody*> dirtyBodies_;  // moved since the broad phase last saw them
     std::vector<Touch> touches_;           // this step's touching pairs, in manifold order
+    uint64_t reports_ = 0;                 // reportContacts calls, to tell this one's contacts
     rt::Ref<RayCastHit> hit_;
     rt::Ref<Transform> place_;
     std::vector<Shape*> customShapes_;  // in the order they joined

@@ -172,6 +172,8 @@ WorldEngine::WorldEngine(World& owner)
         dispatcher_.registerCollisionCreateFunc(type, CUSTOM_CONCAVE_SHAPE_TYPE, &customPairs_);
         dispatcher_.registerCollisionCreateFunc(CUSTOM_CONCAVE_SHAPE_TYPE, type, &customPairs_);
     }
+    // Every body is a compound of its shapes; most have one.
+    dispatcher_.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &singleShapePairs_);
 }
 
 WorldEngine::~WorldEngine() = default;

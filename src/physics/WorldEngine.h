@@ -10,6 +10,7 @@
 
 #include "physics/BulletConvert.h"
 #include "physics/CustomPairAlgorithm.h"
+#include "physics/SingleShapePairAlgorithm.h"
 
 namespace physics {
 
@@ -49,6 +50,7 @@ private:
     };
 
     CustomPairAlgorithm::CreateFunc customPairs_;
+    SingleShapePairAlgorithm::CreateFunc singleShapePairs_;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
     PairCache pairs_;  // before the broad phase, which uses it until its end

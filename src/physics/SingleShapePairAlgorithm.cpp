@@ -1,0 +1,175 @@
+#include "physics/SingleShapePairAlgorithm.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <new>
+
+namespace physics {
+
+namespace {
+
+const btCompoundShape* compoundOf(const btCollisionObjectWrapper* w) {
+    return static_cast<const btCompoundShape*>(w->getCollisionShape());
+}
+
+// The shape's world box, widened by the threshold when asked (the first body's only).
+void childBox(const btCollisionObjectWrapper* w, btScalar widen, btVector3& lo, btVector3& hi) {
+    const btCompoundShape* c = compoundOf(w);
+    c->getChildShape(0)->getAabb(w->getWorldTransform() * c->getChildTransform(0), lo, hi);
+    const btVector3 by(widen, widen, widen);
+    lo -= by;
+    hi += by;
+}
+
+bool childBoxesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, btScalar threshold) {
+    btVector3 lo0, hi0, lo1, hi1;
+    childBox(w0, threshold, lo0, hi0);
+    childBox(w1, 0, lo1, hi1);
+    return TestAabbAgainstAabb2(lo0, hi0, lo1, hi1);
+}
+
+// The compound trees' test of their two leaves: the second leaf's box carried into the first
+// body's frame, widened by the threshold.
+bool leavesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, btScalar threshold) {
+    const btDbvtVolume& a = compoundOf(w0)->getDynamicAabbTree()->m_root->volume;
+    const btDbvtVolume& b = compoundOf(w1)->getDynamicAabbTree()->m_root->volume;
+    const btTransform toFirst = w0->getWorldTransform().inverse() * w1->getWorldTransform();
+    btVector3 lo, hi;
+    btTransformAabb(b.Mins(), b.Maxs(), 0, toFirst, lo, hi);
+    const btVector3 by(threshold, threshold, threshold);
+    return Intersect(a, btDbvtVolume::FromMM(lo - by, hi + by));
+}
+
+}  // namespace
+
+btCollisionAlgorithm* SingleShapePairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* w0,
+    const btCollisionObjectWrapper* w1) {
+    if (!bothSingle(w0, w1)) return general.CreateCollisionAlgorithm(info, w0, w1);
+    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SingleShapePairAlgorithm));
+    return new (memory) SingleShapePairAlgorithm(info, w0, w1, general);
+}
+
+bool SingleShapePairAlgorithm::bothSingle(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) {
+    for (const btCollisionObjectWrapper* w : {w0, w1}) {
+        const btCompoundShape* c = compoundOf(w);
+        const btDbvt* tree = c->getDynamicAabbTree();
+        if (c->getNumChildShapes() != 1 || !tree || !tree->m_root) return false;
+    }
+    return true;
+}
+
+SingleShapePairAlgorithm::SingleShapePairAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* w0,
+                                                   const btCollisionObjectWrapper* w1,
+                                                   btCollisionAlgorithmCreateFunc& general)
+    : btActivatingCollisionAlgorithm(info, w0, w1), generalFunc_(general), sharedManifold_(info.m_manifold) {
+    remember(w0, w1);
+}
+
+SingleShapePairAlgorithm::~SingleShapePairAlgorithm() {
+    dropChild();
+    if (general_) {
+        general_->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(general_);
+    }
+}
+
+void SingleShapePairAlgorithm::remember(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) {
+    revision0_ = compoundOf(w0)->getUpdateRevision();
+    revision1_ = compoundOf(w1)->getUpdateRevision();
+}
+
+void SingleShapePairAlgorithm::dropChild() {
+    if (!child_) return;
+    child_->~btCollisionAlgorithm();
+    m_dispatcher->freeCollisionAlgorithm(child_);
+    child_ = nullptr;
+}
+
+void SingleShapePairAlgorithm::processCollision(const btCollisionObjectWrapper* w0,
+                                                const btCollisionObjectWrapper* w1, const btDispatcherInfo& info,
+                                                btManifoldResult* resultOut) {
+    if (!general_ && !bothSingle(w0, w1)) {
+        dropChild();
+        btCollisionAlgorithmConstructionInfo ci(m_dispatcher, -1);
+        ci.m_manifold = sharedManifold_;
+        general_ = generalFunc_.CreateCollisionAlgorithm(ci, w0, w1);
+    }
+    if (general_) {
+        general_->processCollision(w0, w1, info, resultOut);
+        return;
+    }
+    // A compound that changed since the last call (a shape taken off and another put on)
+    // starts its shape pair afresh.
+    if (compoundOf(w0)->getUpdateRevision() != revision0_ || compoundOf(w1)->getUpdateRevision() != revision1_) {
+        dropChild();
+        remember(w0, w1);
+    }
+    refreshChildManifolds(resultOut);
+    // The shapes' boxes are tested before and after the shape pair runs; it moves no body, so
+    // one test answers both.
+    const bool boxesMeet = childBoxesMeet(w0, w1, resultOut->m_closestPointDistanceThreshold);
+    if (boxesMeet && leavesMeet(w0, w1, resultOut->m_closestPointDistanceThreshold))
+        collideChildren(w0, w1, info, resultOut);
+    if (!boxesMeet) dropChild();
+}
+
+void SingleShapePairAlgorithm::refreshChildManifolds(btManifoldResult* resultOut) {
+    if (!child_) return;
+    static thread_local btManifoldArray manifolds;  // kept for its room
+    manifolds.resize(0);
+    child_->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) {
+        if (!manifolds[i]->getNumContacts()) continue;
+        resultOut->setPersistentManifold(manifolds[i]);
+        resultOut->refreshContactPoints();
+        resultOut->setPersistentManifold(nullptr);
+    }
+}
+
+void SingleShapePairAlgorithm::collideChildren(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                                               const btDispatcherInfo& info, btManifoldResult* resultOut) {
+    const btCompoundShape *c0 = compoundOf(w0), *c1 = compoundOf(w1);
+    const btTransform t0 = w0->getWorldTransform() * c0->getChildTransform(0);
+    const btTransform t1 = w1->getWorldTransform() * c1->getChildTransform(0);
+    btCollisionObjectWrapper child0(w0, c0->getChildShape(0), w0->getCollisionObject(), t0, -1, 0);
+    btCollisionObjectWrapper child1(w1, c1->getChildShape(0), w1->getCollisionObject(), t1, -1, 0);
+    // A query for closest points gets an algorithm of its own, used once.
+    const bool once = resultOut->m_closestPointDistanceThreshold > 0;
+    btCollisionAlgorithm* algorithm =
+        once ? m_dispatcher->findAlgorithm(&child0, &child1, nullptr, BT_CLOSEST_POINT_ALGORITHMS) : child_;
+    if (!algorithm) {
+        algorithm = child_ = m_dispatcher->findAlgorithm(&child0, &child1, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS);
+    }
+    const btCollisionObjectWrapper* before0 = resultOut->getBody0Wrap();
+    const btCollisionObjectWrapper* before1 = resultOut->getBody1Wrap();
+    resultOut->setBody0Wrap(&child0);
+    resultOut->setBody1Wrap(&child1);
+    resultOut->setShapeIdentifiersA(-1, 0);
+    resultOut->setShapeIdentifiersB(-1, 0);
+    algorithm->processCollision(&child0, &child1, info, resultOut);
+    resultOut->setBody0Wrap(before0);
+    resultOut->setBody1Wrap(before1);
+    if (once) {
+        algorithm->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(algorithm);
+    }
+}
+
+btScalar SingleShapePairAlgorithm::calculateTimeOfImpact(btCollisionObject* b0, btCollisionObject* b1,
+                                                         const btDispatcherInfo& info, btManifoldResult* resultOut) {
+    return general_ ? general_->calculateTimeOfImpact(b0, b1, info, resultOut) : 0;
+}
+
+void SingleShapePairAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+    if (general_)
+        general_->getAllContactManifolds(manifolds);
+    else if (child_)
+        child_->getAllContactManifolds(manifolds);
+}
+
+}  // namespace physics

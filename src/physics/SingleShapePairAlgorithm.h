@@ -1,0 +1,56 @@
+#pragma once
+
+// Bullet's side of a pair of two bodies of one shape each; included only by the kit's sources.
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletCollisionCommon.h>
+
+namespace physics {
+
+// Every kit body is a compound of its shapes, and nearly every body has one shape: a loose
+// item's box, a projectile's sphere, the voxel ground. For two such bodies this runs the one
+// shape pair's algorithm as the compound-against-compound algorithm runs it for its only
+// child pair (the same box tests, the same child algorithm made and dropped at the same
+// moments, the same manifolds), without the trees, arrays and pair table that algorithm
+// builds on every call. Once either body has another number of shapes, the pair goes to that
+// algorithm for good, which starts afresh as it does when a compound changes.
+class SingleShapePairAlgorithm : public btActivatingCollisionAlgorithm {
+public:
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                       const btCollisionObjectWrapper* w0,
+                                                       const btCollisionObjectWrapper* w1) override;
+        btCompoundCompoundCollisionAlgorithm::CreateFunc general;
+    };
+
+    SingleShapePairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* w0,
+                             const btCollisionObjectWrapper* w1, btCollisionAlgorithmCreateFunc& general);
+    ~SingleShapePairAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                          const btDispatcherInfo& info, btManifoldResult* resultOut) override;
+    btScalar calculateTimeOfImpact(btCollisionObject* b0, btCollisionObject* b1, const btDispatcherInfo& info,
+                                   btManifoldResult* resultOut) override;
+    void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+    // Both bodies' compounds hold one shape and keep the tree of their shapes' boxes.
+    static bool bothSingle(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1);
+
+private:
+    // The compound algorithm's steps for its one child pair.
+    void refreshChildManifolds(btManifoldResult* resultOut);
+    void collideChildren(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                         const btDispatcherInfo& info, btManifoldResult* resultOut);
+    void dropChild();
+    void remember(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1);
+
+    btCollisionAlgorithmCreateFunc& generalFunc_;
+    btCollisionAlgorithm* general_ = nullptr;  // once the bodies are no longer of one shape each
+    btCollisionAlgorithm* child_ = nullptr;    // the shape pair's, while their boxes overlap
+    btPersistentManifold* sharedManifold_;
+    int revision0_ = 0, revision1_ = 0;
+};
+
+}  // namespace physics
