@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
+#include <typeinfo>
 
 #include "runtime/Convert.h"
 #include "runtime/Dynamic.h"
@@ -21,6 +22,9 @@ void traceValue(Tracer& t, Dynamic& v);
 class Function : public RefObj {
 public:
     virtual Dynamic call(Args args) = 0;
+    // The call of a caller that keeps this function alive until the call returns (a listener
+    // record that holds it for life): kinds that guard their own lifetime may skip that here.
+    virtual Dynamic callHeld(Args args) { return call(args); }
     // Identity unless a kind says otherwise (bound methods compare object and member).
     virtual bool equals(const Function& other) const;
     // Fixed argument count, or -1 when any count is taken.
@@ -66,12 +70,18 @@ public:
     NativeBoundMethod(C* obj, M method) noexcept : self_(static_cast<const RefObj*>(obj)), obj_(obj), method_(method) {}
     Dynamic call(Args args) override {
         Dynamic keep = self_;  // the call may drop the last other reference to this function
-        if (!keep.isObject()) nullObjectReferenceFromFunction();
+        return NativeBoundMethod::callHeld(args);
+    }
+    // While the caller holds this function, self_ holds obj_: no reference of its own.
+    Dynamic callHeld(Args args) override {
+        if (!self_.isObject()) nullObjectReferenceFromFunction();
         return invokeMember(obj_, method_, args);
     }
     bool equals(const Function& other) const override {
-        auto* o = dynamic_cast<const NativeBoundMethod*>(&other);
-        return o && o->obj_ == obj_ && o->method_ == method_;
+        // The class is final: its type alone tells it, at less than a cast's cost.
+        if (typeid(other) != typeid(NativeBoundMethod)) return false;
+        auto& o = static_cast<const NativeBoundMethod&>(other);
+        return o.obj_ == obj_ && o.method_ == method_;
     }
     int arity() const override { return detail::arityOf<M>(); }
     void traverse(Tracer& t) override { traceValue(t, self_); }

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -45,13 +46,17 @@ protected:
 // that are not functions, and members of strings, arrays and maps read by name, share
 // one key each: they only ever cost a search among themselves.
 size_t listenerKey(const rt::Dynamic& f) {
-    auto* fn = f.as<rt::Function>();
-    if (!fn) return 0;
-    if (auto* m = dynamic_cast<rt::BoundMember*>(fn)) {
+    rt::RefObj* o = f.asObject();
+    if (!o || o->valueKind() != rt::ValueKind::Function) return 0;
+    auto* fn = static_cast<rt::Function*>(o);
+    // Both kinds are final: their type alone tells them, at less than a cast's cost.
+    const std::type_info& kind = typeid(*fn);
+    if (kind == typeid(rt::BoundMember)) {
+        const auto* m = static_cast<rt::BoundMember*>(fn);
         const void* receiver = m->self().asObject();
         return std::hash<const void*>()(receiver ? receiver : static_cast<const void*>(m->member()));
     }
-    if (dynamic_cast<rt::BoundBuiltin*>(fn)) return 1;
+    if (kind == typeid(rt::BoundBuiltin)) return 1;
     ReferenceHash refs;
     fn->traverse(refs);
     return refs.any ? refs.hash : std::hash<const void*>()(fn);
@@ -168,10 +173,21 @@ private:
             }
         }
     }
+    // The index follows the moved slots in place: a long list emptied one removal at a time
+    // (every row of a list leaving the stage) compacts again and again, and rebuilding the
+    // index each time would make a new entry for every registration left.
     void compact() {
-        std::erase(slots_, nullptr);
+        std::vector<uint32_t> moved(indexed_ ? slots_.size() : 0);
+        size_t to = 0;
+        for (size_t from = 0; from < slots_.size(); ++from) {
+            if (!slots_[from]) continue;
+            if (indexed_) moved[from] = static_cast<uint32_t>(to);
+            if (to != from) slots_[to] = std::move(slots_[from]);
+            ++to;
+        }
+        slots_.resize(to);
         holes_ = 0;
-        if (indexed_) buildIndex();
+        for (auto& entry : index_) entry.second = moved[entry.second];
     }
 };
 
@@ -183,6 +199,41 @@ using ListPtr = std::shared_ptr<ListenerList>;
 ListenerList& writable(ListPtr& list) {
     if (list.use_count() > 1) list = std::make_shared<ListenerList>(*list);
     return *list;
+}
+
+// How far ahead of the call a long dispatch fetches the records and then their functions:
+// thousands of listeners (one per tweened sprite on the stage) are each a few cache misses
+// apart, and fetching them while earlier calls run hides most of that wait.
+constexpr size_t kAheadRecord = 8;
+constexpr size_t kAheadFunction = 4;
+
+void prefetchAhead(const std::vector<rt::Ref<Listener>>& slots, size_t i) {
+    if (i + kAheadRecord < slots.size())
+        if (const Listener* r = slots[i + kAheadRecord].get()) __builtin_prefetch(r);
+    if (const Listener* r = slots[i + kAheadFunction].get()) {
+        // A bound method's object and member sit past the first line of the function.
+        if (const auto* f = reinterpret_cast<const char*>(r->callback.asObject())) {
+            __builtin_prefetch(f);
+            __builtin_prefetch(f + 64);
+        }
+    }
+}
+
+// The list held by the dispatch holds the record, and the record the function it was made
+// with: that one is called with no reference of its own (the per-listener cost of a long
+// list). A callback rewritten by name is copied first, since the call may rewrite it again;
+// a function is called straight, anything else takes the checked path and its error.
+void callListener(const Listener& l, rt::Args args) {
+    if (rt::RefObj* held = l.heldFunction()) {
+        static_cast<rt::Function*>(held)->callHeld(args);
+        return;
+    }
+    const rt::Dynamic callback = l.callback;
+    rt::RefObj* f = callback.asObject();
+    if (f && f->valueKind() == rt::ValueKind::Function)
+        static_cast<rt::Function*>(f)->call(args);
+    else
+        rt::call(callback, args);
 }
 
 }  // namespace
@@ -325,17 +376,11 @@ bool EventDispatcher::dispatchEvent(Event* event) {
     const rt::Ref<EventDispatcher> self(this);
     try {
         const rt::Dynamic arg(static_cast<rt::RefObj*>(event));
-        for (const auto& l : list->slots()) {
-            if (!l) continue;
-            // The copy keeps the function alive through the call, which may replace the
-            // listener's callback by name; a function is called straight, anything else
-            // takes the checked path and its error.
-            const rt::Dynamic callback = l->callback;
-            rt::RefObj* f = callback.asObject();
-            if (f && f->valueKind() == rt::ValueKind::Function)
-                static_cast<rt::Function*>(f)->call(rt::Args(&arg, 1));
-            else
-                rt::call(callback, rt::Args(&arg, 1));
+        const std::vector<rt::Ref<Listener>>& slots = list->slots();
+        for (size_t i = 0, n = slots.size(); i < n; ++i) {
+            if (i + kAheadFunction < n) prefetchAhead(slots, i);
+            if (!slots[i]) continue;
+            callListener(*slots[i], rt::Args(&arg, 1));
             if (event->cancelled) break;
         }
     } catch (...) {

@@ -2,17 +2,30 @@
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
 namespace quonda::event {
 
-Listener::Listener(rt::Dynamic cb, int32_t p) : callback(std::move(cb)), priority(p) {}
+Listener::Listener(rt::Dynamic cb, int32_t p) : callback(std::move(cb)), priority(p) {
+    if (rt::RefObj* f = callback.asObject(); f && f->valueKind() == rt::ValueKind::Function) held_ = callback;
+}
 
 bool Listener::match(const rt::Dynamic& f) const {
     const auto* a = callback.as<rt::Function>();
     const auto* b = f.as<rt::Function>();
     if (a && b) return a == b || a->equals(*b);
     return rt::dynamicEquals(callback, f);
+}
+
+void Listener::traverse(rt::Tracer& t) {
+    t(held_);
+    RefObj::traverse(t);
+}
+
+void Listener::clearReferences() {
+    held_ = rt::Dynamic();
+    RefObj::clearReferences();
 }
 
 void Listener::reflect(rt::ClassBuilder<Listener>& c) {

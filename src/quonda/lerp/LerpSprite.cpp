@@ -11,14 +11,30 @@ namespace quonda::lerp {
 
 LerpSprite::LerpSprite(display::Displayable* displayable) : LerpSpriteBase(displayable) {}
 
-const char* LerpSprite::frameEvent() {
-    return isStatic() ? event::Event::ENTER_FRAME : event::Event::UPDATE;
+namespace {
+
+// Made once: every sprite joining or leaving a stage names both events, thousands at a time
+// when a long list is switched.
+const rt::String& enterFrameType() {
+    static const rt::String& type = *new rt::String(event::Event::ENTER_FRAME);
+    return type;
+}
+
+const rt::String& updateType() {
+    static const rt::String& type = *new rt::String(event::Event::UPDATE);
+    return type;
+}
+
+}  // namespace
+
+const rt::String& LerpSprite::frameEvent() {
+    return isStatic() ? enterFrameType() : updateType();
 }
 
 void LerpSprite::init(event::Event*) {
     destroy(nullptr);
     rt::Ref<Application> app = Application::getInstance();
-    rt::checkNotNull(app.get())->addEventListener(rt::String(frameEvent()),
+    rt::checkNotNull(app.get())->addEventListener(frameEvent(),
                                                   rt::bindMethod(this, &LerpSprite::handle_frame));
 }
 
@@ -28,8 +44,8 @@ void LerpSprite::destroy(event::Event*) {
     rt::Ref<Application> app = Application::getInstance();
     Application& a = *rt::checkNotNull(app.get());
     const rt::Dynamic listener = rt::bindMethod(this, &LerpSprite::handle_frame);
-    a.removeEventListener(rt::String(event::Event::ENTER_FRAME), listener);
-    a.removeEventListener(rt::String(event::Event::UPDATE), listener);
+    a.removeEventListener(enterFrameType(), listener);
+    a.removeEventListener(updateType(), listener);
 }
 
 void LerpSprite::handle_frame(event::Event* e) {

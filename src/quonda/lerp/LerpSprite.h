@@ -30,7 +30,8 @@ public:
     void setStatic(bool value);
 
 private:
-    const char* frameEvent();
+    // The event of the present mode.
+    const rt::String& frameEvent();
 };
 
 }  // namespace quonda::lerp

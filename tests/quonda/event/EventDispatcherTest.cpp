@@ -107,6 +107,38 @@ TEST_F(DispatcherTest, BoundMethodIsRemovedThroughAnotherBinding) {
     EXPECT_EQ(other->calls, 2);
 }
 
+// Held only through the bound method it listens with; its handler rewrites its own listener
+// record's callback by name, as a script holding the record may, and then reads itself.
+class Rewriter : public rt::RefObj {
+public:
+    rt::Dynamic record;
+    rt::Dynamic next;
+    int calls = 0;
+    void onEvent(Event*) {
+        rt::writeMember(record, "callback", next, false);
+        ++calls;
+    }
+};
+
+TEST_F(DispatcherTest, ACallbackRewrittenByNameWhileItRunsFinishesItsCallAndTheNewOneRunsNext) {
+    auto r = rt::make<Rewriter>();
+    d->addEventListener("t", rt::bindMethod(r.get(), &Rewriter::onEvent));
+    const rt::Dynamic record = d->getEventMap().as<rt::StringMap>()->get("t").as<rt::ArrayObj>()->items.at(0);
+    r->record = record;
+    // The rewritten callback rewrites itself in turn while it runs.
+    r->next = listener("next", [&](Event&) { rt::writeMember(record, "callback", listener("last"), false); });
+    Rewriter* raw = r.get();
+    r.reset();
+    EXPECT_EQ(dispatch(), Names{});
+    EXPECT_EQ(raw->calls, 1);
+    EXPECT_EQ(dispatch(), Names{"next"});
+    EXPECT_EQ(dispatch(), Names{"last"});
+    EXPECT_EQ(dispatch(), Names{"last"});
+    // The record still keeps the first function, and so the object: break their cycle.
+    raw->record = rt::Dynamic();
+    raw->next = rt::Dynamic();
+}
+
 // A function bound to a target, as bound methods are, that counts its comparisons.
 class CountedBinding final : public rt::Function {
 public:
@@ -164,6 +196,25 @@ TEST_F(DispatcherTest, ALongListKeepsItsOrderRefusesRepeatsAndRemovesThroughOthe
         d->removeEventListener("t", rt::bindMethod(targets[i].get(), &Target::onEvent));
         d->removeEventListener("t", natives[i]);
     }
+    EXPECT_FALSE(d->hasEventListener("t"));
+}
+
+// Rows leaving the stage one by one: the list closes its holes several times on the way,
+// and each registration left must still be found through another binding.
+TEST_F(DispatcherTest, ALongListEmptiedFromTheFrontStillFindsEveryRegistrationLeft) {
+    std::vector<rt::Ref<Target>> targets;
+    for (int i = 0; i < 64; ++i) {
+        targets.push_back(rt::make<Target>());
+        d->addEventListener("t", rt::bindMethod(targets.back().get(), &Target::onEvent));
+    }
+    for (int i = 0; i < 56; ++i) d->removeEventListener("t", rt::bindMethod(targets[i].get(), &Target::onEvent));
+    // A repeat of one left is refused, a removed one comes back at the end.
+    d->addEventListener("t", rt::bindMethod(targets[60].get(), &Target::onEvent));
+    d->addEventListener("t", rt::bindMethod(targets[0].get(), &Target::onEvent));
+    dispatch();
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(targets[i]->calls, i == 0 || i >= 56 ? 1 : 0) << i;
+    for (int i : {63, 0, 56, 60, 57, 58, 59, 61, 62})
+        d->removeEventListener("t", rt::bindMethod(targets[i].get(), &Target::onEvent));
     EXPECT_FALSE(d->hasEventListener("t"));
 }
 
