@@ -1,5 +1,7 @@
 #include "quonda/tile/TileBuilder.h"
 
+#include <vector>
+
 #include "platform/Image.h"
 #include "quonda/display/BitmapDisplayable.h"
 #include "quonda/display/CompoundDisplayable.h"
@@ -19,10 +21,42 @@ double TileBuilder::DEFAULT_DELTA = 0;
 
 using read::num;
 
+namespace {
+
+// The open run grows by four values a piece, tens of thousands for a full-screen skin with
+// a repeated centre. Its storage passes to the thread's next builder instead of going back
+// to the allocator, which hands blocks that large back to the system and faults them in
+// again on the next build. Runs larger than this are let go.
+constexpr size_t kSpareRunMax = size_t{1} << 16;
+
+std::vector<rt::Dynamic>& spareRun() {
+    thread_local std::vector<rt::Dynamic> spare;
+    return spare;
+}
+
+rt::Ref<rt::ArrayObj> newRunList() {
+    auto list = rt::make<rt::ArrayObj>();
+    list->items.swap(spareRun());
+    return list;
+}
+
+// Only a list nothing else holds: a script may keep the one it read by name.
+void keepRunStorage(const rt::Ref<rt::ArrayObj>& list) {
+    if (!list || list->refCount() != 1) return;
+    std::vector<rt::Dynamic>& spare = spareRun();
+    const size_t size = list->items.capacity();
+    if (size > kSpareRunMax || size <= spare.capacity()) return;
+    list->items.clear();
+    spare.swap(list->items);
+}
+
+}  // namespace
+
 TileBuilder::TileBuilder() : delta(DEFAULT_DELTA) {}
 
 void TileBuilder::start() {
-    data = rt::make<rt::ArrayObj>();
+    keepRunStorage(data);
+    data = newRunList();
     displayables = rt::make<rt::ArrayObj>();
     lastImage = nullptr;
     incomplete = false;
@@ -30,7 +64,7 @@ void TileBuilder::start() {
 
 // A script may add before starting or clear the lists by name: they are made again.
 void TileBuilder::ensureStarted() {
-    if (!data) data = rt::make<rt::ArrayObj>();
+    if (!data) data = newRunList();
     if (!displayables) displayables = rt::make<rt::ArrayObj>();
 }
 
@@ -168,6 +202,7 @@ rt::Dynamic TileBuilder::finish() {
     ensureStarted();
     buildLast();
     rt::Ref<rt::ArrayObj> made = displayables;
+    keepRunStorage(data);
     data = nullptr;
     displayables = nullptr;
     lastImage = nullptr;

@@ -2,7 +2,11 @@
 
 #include <initializer_list>
 
+#include "platform/Image.h"
 #include "quonda/ModHandler.h"
+#include "quonda/display/Rectangle2D.h"
+#include "quonda/tile/TileArgs.h"
+#include "quonda/tile/TileBuilder.h"
 #include "runtime/Convert.h"
 #include "runtime/Reflect.h"
 
@@ -18,6 +22,15 @@ rt::Dynamic callOn(const rt::Dynamic& o, const char* name, std::initializer_list
     return rt::callMethod(o, name, rt::Args(args.begin(), args.size()));
 }
 
+// The engine's own builder, or null for anything else (a script's class among them, which
+// keeps the call by name).
+tile::TileBuilder* ownBuilder(const rt::Dynamic& builder) {
+    // Before the classes are registered no class record matches.
+    const rt::ClassInfo* own = tile::TileBuilder::staticClassInfo();
+    rt::RefObj* b = builder.asObject();
+    return own && b && b->classInfo() == own ? static_cast<tile::TileBuilder*>(b) : nullptr;
+}
+
 }  // namespace
 
 rt::Dynamic SkinTiles::newBuilder() {
@@ -28,6 +41,11 @@ rt::Dynamic SkinTiles::newBuilder() {
 
 void SkinTiles::addRect(const rt::Dynamic& builder, const rt::Dynamic& image, double x, double y,
                         const rt::Dynamic& rect, const rt::Dynamic& args) {
+    // A repeated skin adds thousands of pieces: the lookup by name would cost most of the build.
+    if (tile::TileBuilder* b = ownBuilder(builder)) {
+        b->addRect(image.as<platform::Image>(), x, y, rect.as<display::Rectangle2D>(), args.as<tile::TileArgs>());
+        return;
+    }
     callOn(builder, "addRect", {image, rt::Dynamic(x), rt::Dynamic(y), rect, args});
 }
 

@@ -7,7 +7,8 @@
 namespace quonda::ui {
 
 // The skins' calls into the tile layer (tiles, tile builders, tile drawing arguments). They
-// go by name, as the data loader's do, so the skins need no build-time link to that layer.
+// go by name, as the data loader's do, except a piece added to the engine's own builder,
+// which is called straight.
 struct SkinTiles {
     // A new builder, started.
     static rt::Dynamic newBuilder();

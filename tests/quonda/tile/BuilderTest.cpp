@@ -9,6 +9,7 @@
 #include "quonda/tile/TileArgs.h"
 #include "quonda/tile/TileBatch.h"
 #include "quonda/tile/TileBuilder.h"
+#include "runtime/Reflect.h"
 #include "runtime/TypedArray.h"
 
 namespace quonda::tile::test {
@@ -74,6 +75,24 @@ TEST_F(BuilderTest, RunsOfOneImageBecomeOneDrawableEach) {
     builder->start();
     add(a.get(), 0, 0);
     EXPECT_TRUE(builder->finish().as<BitmapDisplayable>());
+}
+
+// Builders pass their run's storage on to the next one; a run list read by name stays the
+// reader's, whatever later builds do.
+TEST_F(BuilderTest, ARunListHeldByNameKeepsItsValuesThroughLaterBuilds) {
+    add(a.get(), 0, 0);
+    add(a.get(), 16, 0);
+    const rt::Dynamic held = rt::readMember(rt::Dynamic(builder), "data", false);
+    builder->start();
+    for (int k = 0; k < 3; ++k) {
+        auto other = rt::make<TileBuilder>();
+        other->start();
+        for (int i = 0; i < 40; ++i) other->addRect(b.get(), i, 0, rt::make<Rectangle2D>(0, 0, 8, 8).get(), nullptr);
+        EXPECT_EQ(other->finish().as<TileBatch>()->renderable->quad_count, 40);
+    }
+    ASSERT_EQ(held.as<rt::ArrayObj>()->length(), 8);
+    EXPECT_EQ(read(held.as<rt::ArrayObj>()->items[4]), 16);
+    EXPECT_TRUE(builder->finish().isNull());
 }
 
 TEST_F(BuilderTest, InsertedDrawablesSplitRuns) {
