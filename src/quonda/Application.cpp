@@ -102,7 +102,14 @@ Application::Application(rt::Dynamic defaultFont) {
     if (platform::System::isRunning()) registerWithPlatform(!defaultFont.isNull());
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    // Only an application whose derived constructor threw can reach here while the slot or
+    // its own root still names it: those references keep every finished one alive. Its
+    // memory goes with this destructor, so both forget it without a release.
+    if (root && root->stage.get() == this) (void)root->stage.detach();
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    if (instanceSlot().get() == this) (void)instanceSlot().detach();
+}
 
 void Application::registerWithPlatform(bool input) {
     rt::Ref<Application> self(this);

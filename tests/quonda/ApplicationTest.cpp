@@ -115,5 +115,22 @@ TEST(ApplicationInstanceTest, TheFirstApplicationBecomesTheInstance) {
     EXPECT_FALSE(Application::getInstance());
 }
 
+// A game application whose own constructor fails after its base became the instance.
+class FailingApplication : public Application {
+public:
+    FailingApplication() { throw rt::ScriptException(rt::Dynamic("Null Object Reference")); }
+};
+
+TEST(ApplicationInstanceTest, AnApplicationWhoseConstructorFailsLeavesNoInstance) {
+    registerClasses();
+    Application::setInstance(nullptr);
+    EXPECT_THROW(rt::make<FailingApplication>(), rt::ScriptException);
+    EXPECT_FALSE(Application::getInstance());
+    // The next application still becomes the instance.
+    auto next = rt::make<Application>();
+    EXPECT_EQ(Application::getInstance(), next);
+    Application::setInstance(nullptr);
+}
+
 }  // namespace
 }  // namespace quonda
