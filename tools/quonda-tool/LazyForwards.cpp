@@ -2,7 +2,8 @@
 // through LazyLibrary, so that the tool starts without loading them (and the many libraries
 // they load in turn). The tool links with --as-needed: once every function the engine calls
 // from a library is forwarded here, the library is no longer loaded at start; a call added
-// to the engine and missing here brings the library back at start, and nothing fails.
+// to the engine and missing here brings the library back at start, which the test
+// quonda_tool_start_libraries then reports.
 
 #define CURL_DISABLE_TYPECHECK  // the type-checking macros would rename the definitions below
 #include <SDL2/SDL.h>
