@@ -401,7 +401,12 @@ void Main::addGameVars(const rt::Ref<rt::StringMap>& vars) {
         switch (e.source) {
         case NameSource::Fixed: vars->set(e.name, e.value); break;
         case NameSource::GameScreens: vars->set(e.name, rt::Dynamic(game_screens)); break;
-        case NameSource::BloomFilter: vars->set(e.name, rt::Dynamic(render::Bloom::transform)); break;
+        case NameSource::BloomFilter:
+            // The game makes the transform at start-up; the data checker and tests that load
+            // the data without starting the game get the same start-up transform here.
+            if (!render::Bloom::transform) render::Bloom::init();
+            vars->set(e.name, rt::Dynamic(render::Bloom::transform));
+            break;
         }
     }
 }
