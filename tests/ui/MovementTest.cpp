@@ -61,10 +61,10 @@ std::string heroFromGameData() {
     const std::string rest = tag.suffix();
     std::regex_search(rest, shape, std::regex(R"(<shape[^>]*/>)"));
     std::string open = tag.str();
-    // A flight sound of the test's own: the game's hero flies silently.
+    // Only what moves the body: the health bar and model need the game's icons and models,
+    // and the flight sound the game's sounds; the test's own sound stands in for it.
+    open = std::regex_replace(open, std::regex(R"(\s(health_bar|health_bar_z|eye|flight_sfx)="[^"]*")"), "");
     open.insert(open.find(' '), R"( flight_sfx="whoosh")");
-    // Only what moves the body: the health bar and model need the game's icons and models.
-    open = std::regex_replace(open, std::regex(R"(\s(health_bar|health_bar_z|eye)="[^"]*")"), "");
     return open + shape.str() + R"(<inventory width="5" height="2"/>)" +
            R"(<onJump><script>trace("onJump " + fly)</script></onJump>)"
            R"(<onFall><script>trace("onFall " + damage)</script></onFall>)"
