@@ -148,6 +148,37 @@ TEST(PhysicsContact, ContactLinksShowWhatABodyTouches) {
     EXPECT_EQ(links->items[0].as<ContactLink>()->contact->getNumManifolds(), 0);
 }
 
+// A resting body of one shape that gains a second one, and then loses its first, touches the
+// floor with the shapes it has.
+TEST(PhysicsContact, ABodyKeepsTouchingWithTheShapesItGainsAndKeeps) {
+    Landing s;
+    stepN(*s.world, 120);
+    ASSERT_EQ(s.box->getContactLinks()->length(), 1);
+    auto right = shapeOf(rt::make<BoxGeometry>(0.5, 0.5, 0.5));
+    right->position->set(3, 0, 0);
+    auto gained = rt::make<Shape>(right);
+    s.box->addShape(gained);
+    stepN(*s.world, 120);
+    auto links = s.box->getContactLinks();
+    ASSERT_EQ(links->length(), 2);
+    for (auto& item : links->items) {
+        Contact* c = item.as<ContactLink>()->contact.get();
+        EXPECT_TRUE(c->isTouching());
+        EXPECT_EQ(item.as<ContactLink>()->other.get(), s.floor.get());
+    }
+    ASSERT_EQ(s.log->log.size(), 1u);  // the gained shape has no callback
+
+    s.box->removeShape(s.box->getShape(0));
+    ASSERT_EQ(s.log->log.size(), 2u);
+    EXPECT_TRUE(s.log->log[1].starts_with("end"));
+    stepN(*s.world, 120);
+    links = s.box->getContactLinks();
+    ASSERT_EQ(links->length(), 1);
+    Contact* kept = links->items[0].as<ContactLink>()->contact.get();
+    EXPECT_TRUE(kept->getShape1() == gained.get() || kept->getShape2() == gained.get());
+    EXPECT_TRUE(kept->isTouching());
+}
+
 namespace {
 
 std::vector<Contact*> worldContacts(World& w) {

@@ -110,6 +110,29 @@ TEST_F(AreaRecordTest, AChunkOutsideTheGridIsReadAndDropped) {
     EXPECT_EQ(a->getChunk(5, 0, 0), nullptr);
 }
 
+// A listener that gives the chunk a fresh word array while its words are being told does not
+// cut the telling short: every stored word is still told as it was stored.
+TEST_F(AreaRecordTest, AListenerReplacingTheChunksWordsHearsEveryStoredWord) {
+    auto out = rt::make<BytesOutput>();
+    out->writeUInt16(0), out->writeUInt16(0), out->writeUInt16(0);
+    for (int32_t i = 0; i < Chunk::CELLS; ++i) out->writeUInt16(0);
+    for (int32_t i = 0; i < Chunk::CELLS; ++i) out->writeUInt16(i == 1 ? 0x10 : i == 4095 ? 0x20 : 0);
+    end(*out, 4);
+    auto a = rt::make<Area>(areaInfo("swap"), nullptr);
+    std::vector<int32_t> heard;
+    a->addEventListener("update_ground", rt::makeFunction(
+                                             [&](rt::Args args) {
+                                                 heard.push_back(rt::argOr(args, 0).as<GroundEvent>()->current);
+                                                 a->getChunk(0, 0, 0)->setFlags(
+                                                     rt::Dynamic(rt::make<rt::Uint16Array>(Chunk::CELLS)));
+                                                 return rt::Dynamic();
+                                             },
+                                             1));
+    BytesInput in(out->getBytes());
+    a->read(&in, 14, identity());
+    EXPECT_EQ(heard, (std::vector<int32_t>{0x10, 0x20}));
+}
+
 // The record of an area holding every material of the fixture and ground words of every bit
 // group, as the writer wrote it before it wrote in blocks: the bytes may not change, and
 // reading them back and writing again gives them again.
