@@ -263,7 +263,9 @@ void BaseObject::buildModels() {
 
 void BaseObject::buildBody() {
     body = rt::make<physics::RigidBody>(info->body ? info->body : rt::make<physics::RigidBodyConfig>());
-    // The kit has no rotation factor yet; bodies turn freely about every axis.
+    // The definition says about which axes the body may turn (a character only about the
+    // vertical); it must hold before the body first moves.
+    if (const physics::Vec3* f = info->rotationFactor.get()) body->setRotationFactor(f->x, f->y, f->z);
     if (info->shapes)
         for (const rt::Dynamic& c : info->shapes->items)
             if (auto* config = c.as<physics::ShapeConfig>())

@@ -112,6 +112,21 @@ TEST_F(BaseObjectTest, ConstructionBuildsModelsToolAndUsableMasks) {
     EXPECT_EQ(o->area.get(), nullptr);
 }
 
+// The body turns only about the axes its definition allows, from construction on.
+TEST_F(BaseObjectTest, TheBodyTakesTheDefinitionsRotationFactor) {
+    rt::Ref<ObjectInfo> def = objectDef("upright", box(""));
+    def->rotationFactor = rt::make<physics::Vec3>(0, 0, 1);
+    rt::Ref<Object> o = make(def);
+    rt::Ref<physics::Vec3> f = o->body->getRotationFactor();
+    EXPECT_EQ(f->x, 0);
+    EXPECT_EQ(f->y, 0);
+    EXPECT_EQ(f->z, 1);
+    // A definition without one leaves the kit's default: every axis.
+    def->rotationFactor = nullptr;
+    f = make(def)->body->getRotationFactor();
+    EXPECT_EQ(f->x + f->y + f->z, 3);
+}
+
 // Moving to a second area takes the object out of the first (removed, then added) and
 // registers its drawables only in the second; a type-3 water-block model is listed twice.
 TEST_F(BaseObjectTest, AreaMembershipAndRenderLists) {
