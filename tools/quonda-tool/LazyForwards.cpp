@@ -76,6 +76,7 @@ QUONDA_FORWARD(sdl, void, SDL_Quit, (void), ())
 QUONDA_FORWARD(sdl, void, SDL_QuitSubSystem, (Uint32 flags), (flags))
 QUONDA_FORWARD(sdl, SDL_bool, SDL_ResetHint, (const char* name), (name))
 QUONDA_FORWARD(sdl, int, SDL_SetClipboardText, (const char* text), (text))
+QUONDA_FORWARD(sdl, SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))
 QUONDA_FORWARD(sdl, SDL_bool, SDL_SetHintWithPriority, (const char* name, const char* value, SDL_HintPriority priority),
                (name, value, priority))
 QUONDA_FORWARD(sdl, int, SDL_SetRelativeMouseMode, (SDL_bool enabled), (enabled))
