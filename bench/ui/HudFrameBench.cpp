@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGameRoot.h"
 #include "game/Main.h"
 #include "game/Registration.h"
 #include "platform/System.h"
@@ -61,49 +62,13 @@ constexpr const char* kData =
 
 class HudWorld {
 public:
-    HudWorld() {
-        game::registerAllClasses();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.backend = platform::BackendKind::Fake;
-        options.fixedFrameSeconds = 1.0 / 50;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
-        quonda::common::Settings::settings = nullptr;
-        quonda::adv::AdvApp::settings = nullptr;
-        quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
-        folder = std::make_unique<testsupport::AssetFolder>("bench-hud-frame");
-        folder->write("data/ui/ui.xml", "<data/>");
-        folder->write("data/core/mod.xml", std::string("<mod><name>Core</name><init>") + kData + "</init></mod>");
-        quonda::ModHandler::folderBase = folder->base();
-        quonda::ModHandler::resetStatics();
-        quonda::common::Lang::reset();
-        quonda::common::Assets::reset();
-        game::Main::resetEntries();
-        root = rt::make<game::Main>();
-        testsupport::pumpUntil([this] { return !root->loading; });
+    HudWorld() : game("bench-hud-frame", kData) {
         quonda::Application::hasFocus = true;
         start();
     }
     ~HudWorld() {
         huds.clear();
         state = nullptr;
-        root->endGame();
-        root->clear();
-        root = nullptr;
-        quonda::adv::AdvApp::clearInvokes();
-        quonda::Application::setInstance(nullptr);
-        quonda::controls::ControlsHandler::instance() = nullptr;
-        platform::System::shutdown();
-        testsupport::pumpLoads();
-        game::Main::resetEntries();
-        game::Main::game_screens = nullptr;
-        quonda::ModHandler::resetStatics();
-        quonda::ModHandler::folderBase.clear();
-        folder.reset();
-        rt::Collector::collect();
     }
 
     // Four players on a stone floor, each with the tool selected and at rest, and 20 loose
@@ -160,8 +125,8 @@ public:
         return rt::Ref<T>(dynamic_cast<T*>(found.get()));
     }
 
-    std::unique_ptr<testsupport::AssetFolder> folder;
-    rt::Ref<game::Main> root;
+    benchsupport::BenchGameRoot game;
+    rt::Ref<game::Main>& root = game.root;
     rt::Ref<world::GameState> state;
     rt::Ref<world::Area> area;
     std::vector<rt::Ref<ui::GUI>> huds;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "BenchGameRoot.h"
 #include "game/Registration.h"
 #include "platform/System.h"
 #include "platform/Xml.h"
@@ -69,16 +70,7 @@ constexpr const char* kLayout = R"(<window width="636" height="580">
 
 struct InventoryWorld {
     InventoryWorld() {
-        game::registerAllClasses();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
-        quonda::common::Settings::settings = nullptr;
-        quonda::adv::AdvApp::settings = nullptr;
+        benchsupport::startFakePlatform();
         app = rt::make<App>();
         world::BaseInfo::reset();
         auto ore = world::BaseInfo::create<world::ItemInfo>(rt::make<quonda::XmlPath>(

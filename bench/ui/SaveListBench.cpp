@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchGameRoot.h"
 #include "game/Main.h"
 #include "game/Registration.h"
 #include "platform/System.h"
@@ -50,50 +51,7 @@ constexpr const char* kData =
 
 class SavedGames {
 public:
-    SavedGames() {
-        game::registerAllClasses();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.backend = platform::BackendKind::Fake;
-        options.fixedFrameSeconds = 1.0 / 50;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
-        quonda::common::Settings::settings = nullptr;
-        quonda::adv::AdvApp::settings = nullptr;
-        quonda::adv::AdvApp::_saves = nullptr;
-        quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
-        folder = std::make_unique<testsupport::AssetFolder>("bench-save-list");
-        folder->write("data/ui/ui.xml", "<data/>");
-        folder->write("data/core/mod.xml", std::string("<mod><name>Core</name><init>") + kData + "</init></mod>");
-        quonda::ModHandler::folderBase = folder->base();
-        quonda::ModHandler::resetStatics();
-        quonda::common::Lang::reset();
-        quonda::common::Assets::reset();
-        game::Main::resetEntries();
-        root = rt::make<game::Main>();
-        testsupport::pumpUntil([this] { return !root->loading; });
-        saveGames();
-    }
-    ~SavedGames() {
-        root->endGame();
-        root->clear();
-        root = nullptr;
-        quonda::adv::AdvApp::clearInvokes();
-        quonda::Application::setInstance(nullptr);
-        quonda::controls::ControlsHandler::instance() = nullptr;
-        platform::System::shutdown();
-        testsupport::pumpLoads();
-        game::Main::resetEntries();
-        game::Main::game_screens = nullptr;
-        quonda::ModHandler::resetStatics();
-        quonda::ModHandler::folderBase.clear();
-        quonda::adv::AdvApp::_saves = nullptr;
-        quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
-        folder.reset();
-        rt::Collector::collect();
-    }
+    SavedGames() : game("bench-save-list", kData) { saveGames(); }
 
     // A running game of two players, saved into slots 1 to 20.
     void saveGames() {
@@ -121,8 +79,8 @@ public:
         return rt::Ref<T>(dynamic_cast<T*>(found.get()));
     }
 
-    std::unique_ptr<testsupport::AssetFolder> folder;
-    rt::Ref<game::Main> root;
+    benchsupport::BenchGameRoot game;
+    rt::Ref<game::Main>& root = game.root;
     bool saved = true;
 };
 

@@ -1,0 +1,90 @@
+// The start every UI benchmark shares: the fake platform at 1280 x 720 with the statics a
+// game reads set back, and, for those that measure the game itself, a game root over their
+// own fixture data, loaded before the first measurement and taken apart after the last.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/Main.h"
+#include "game/Registration.h"
+#include "platform/System.h"
+#include "quonda/Application.h"
+#include "quonda/ModHandler.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Assets.h"
+#include "quonda/common/Lang.h"
+#include "quonda/common/Settings.h"
+#include "quonda/controls/ControlsHandler.h"
+#include "runtime/Collector.h"
+#include "runtime/StringMap.h"
+#include "support/AssetFolder.h"
+
+namespace benchsupport {
+
+// Registers the classes and starts the fake platform afresh; `fixedFrameSeconds` 0 keeps the
+// platform's own clock.
+inline void startFakePlatform(double fixedFrameSeconds = 0) {
+    game::registerAllClasses();
+    platform::System::shutdown();
+    platform::SystemOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.backend = platform::BackendKind::Fake;
+    if (fixedFrameSeconds > 0) options.fixedFrameSeconds = fixedFrameSeconds;
+    platform::System::start(options);
+    quonda::Application::setInstance(nullptr);
+    quonda::common::Settings::settings = nullptr;
+    quonda::adv::AdvApp::settings = nullptr;
+}
+
+// A game root whose core mod holds `data`, on the fake platform at 50 ticks a second.
+class BenchGameRoot {
+public:
+    BenchGameRoot(const char* folderName, const std::string& data) {
+        startFakePlatform(1.0 / 50);
+        forgetSaves();
+        folder = std::make_unique<testsupport::AssetFolder>(folderName);
+        folder->write("data/ui/ui.xml", "<data/>");
+        folder->write("data/core/mod.xml", "<mod><name>Core</name><init>" + data + "</init></mod>");
+        quonda::ModHandler::folderBase = folder->base();
+        quonda::ModHandler::resetStatics();
+        quonda::common::Lang::reset();
+        quonda::common::Assets::reset();
+        game::Main::resetEntries();
+        root = rt::make<game::Main>();
+        testsupport::pumpUntil([this] { return !root->loading; });
+    }
+    ~BenchGameRoot() {
+        root->endGame();
+        root->clear();
+        root = nullptr;
+        quonda::adv::AdvApp::clearInvokes();
+        quonda::Application::setInstance(nullptr);
+        quonda::controls::ControlsHandler::instance() = nullptr;
+        platform::System::shutdown();
+        testsupport::pumpLoads();
+        game::Main::resetEntries();
+        game::Main::game_screens = nullptr;
+        quonda::ModHandler::resetStatics();
+        quonda::ModHandler::folderBase.clear();
+        forgetSaves();
+        folder.reset();
+        rt::Collector::collect();
+    }
+    BenchGameRoot(const BenchGameRoot&) = delete;
+    BenchGameRoot& operator=(const BenchGameRoot&) = delete;
+
+    rt::Ref<game::Main> root;
+
+private:
+    // The saves a run made live only in memory and go with it.
+    static void forgetSaves() {
+        quonda::adv::AdvApp::_saves = nullptr;
+        quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
+    }
+
+    std::unique_ptr<testsupport::AssetFolder> folder;
+};
+
+}  // namespace benchsupport
