@@ -19,6 +19,7 @@
 #include "runtime/Collector.h"
 #include "runtime/StringMap.h"
 #include "support/AssetFolder.h"
+#include "world/BaseInfo.h"
 
 namespace benchsupport {
 
@@ -74,6 +75,13 @@ public:
     }
     BenchGameRoot(const BenchGameRoot&) = delete;
     BenchGameRoot& operator=(const BenchGameRoot&) = delete;
+
+    // The loaded definition of that kind and id, or null when there is none of class T.
+    template <class T>
+    static rt::Ref<T> definition(const char* kind, const char* id) {
+        rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String(kind), rt::String(id));
+        return rt::Ref<T>(dynamic_cast<T*>(found.get()));
+    }
 
     rt::Ref<game::Main> root;
 

@@ -18,8 +18,8 @@
 #include "quonda/Application.h"
 #include "quonda/ModHandler.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/common/Lang.h"
 #include "quonda/common/Assets.h"
+#include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/ControlSettings.h"
@@ -48,6 +48,8 @@
 
 namespace hudbench {
 
+using benchsupport::BenchGameRoot;
+
 // Twenty operations: ten additions and ten comparisons, then the answer.
 constexpr const char* kData =
     R"(<title id="default"/><campaign id="story" area="meadow" player="hero"/>)"
@@ -74,14 +76,15 @@ public:
     // Four players on a stone floor, each with the tool selected and at rest, and 20 loose
     // items in a ring around them beyond their reach.
     void start() {
-        state = rt::make<world::GameState>(definition<world::Campaign>("campaign", "story"));
+        state = rt::make<world::GameState>(BenchGameRoot::definition<world::Campaign>("campaign", "story"));
         state->areas->items.emplace_back(
-            rt::make<world::Area>(definition<world::AreaInfo>("area", "meadow"), state, 0.0));
+            rt::make<world::Area>(BenchGameRoot::definition<world::AreaInfo>("area", "meadow"), state, 0.0));
         auto bindings = rt::make<quonda::common::mutable_::Mutable>();
         bindings->set(rt::Dynamic(rt::make<quonda::controls::ControlSettings>()));
         auto controls = rt::make<rt::ArrayObj>();
         for (int i = 0; i < 4; ++i) {
-            auto p = rt::make<world::Player>(definition<world::CharacterInfo>("character", "hero"), state);
+            auto p =
+                rt::make<world::Player>(BenchGameRoot::definition<world::CharacterInfo>("character", "hero"), state);
             p->state = state;
             p->area_id = 0;
             state->players->items.emplace_back(p);
@@ -93,18 +96,17 @@ public:
         area = state->players->items[0].as<world::Player>()->area;
         for (int32_t x = 0; x < 16; ++x)
             for (int32_t y = 0; y < 16; ++y) area->set(x, y, 0, rt::String("stone"), rt::String());
-        auto sight = rt::Ref<world::ItemInfo>(dynamic_cast<world::ItemInfo*>(
-            world::BaseInfo::get(rt::String("item"), rt::String("sight")).get()));
+        auto sight = rt::Ref<world::ItemInfo>(
+            dynamic_cast<world::ItemInfo*>(world::BaseInfo::get(rt::String("item"), rt::String("sight")).get()));
         const double spots[4][2] = {{5.5, 5.5}, {5.5, 10.5}, {10.5, 5.5}, {10.5, 10.5}};
         for (int i = 0; i < 4; ++i) {
             auto* p = state->players->items[size_t(i)].as<world::Player>();
             p->setPosition(spots[i][0], spots[i][1], 1.2);
             p->inventory.as<world::Inventory>()->getItem(0, 0)->copy(rt::make<world::Item>(sight, 1).get());
         }
-        auto rock = rt::make<world::Item>(
-            rt::Ref<world::ItemInfo>(dynamic_cast<world::ItemInfo*>(
-                world::BaseInfo::get(rt::String("item"), rt::String("rock")).get())),
-            1);
+        auto rock = rt::make<world::Item>(rt::Ref<world::ItemInfo>(dynamic_cast<world::ItemInfo*>(
+                                              world::BaseInfo::get(rt::String("item"), rt::String("rock")).get())),
+                                          1);
         auto still = rt::make<quonda::renderer::Point>(0, 0, 0);
         for (int i = 0; i < 20; ++i) {
             const double* at = spots[i % 4];
@@ -115,17 +117,11 @@ public:
         for (const rt::Dynamic& s : game::Main::game_screens->items)
             huds.emplace_back(s.as<ui::GameScreen>()->gui.as<ui::GUI>());
         // Let the bodies and items come to rest, with the whole update running.
-        for (int i = 0; i < 100; ++i) area->update(rt::Dynamic(rt::make<quonda::event::FloatEvent>(
-                                            rt::String("update"), 1.0)));
+        for (int i = 0; i < 100; ++i)
+            area->update(rt::Dynamic(rt::make<quonda::event::FloatEvent>(rt::String("update"), 1.0)));
     }
 
-    template <class T>
-    static rt::Ref<T> definition(const char* kind, const char* id) {
-        rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String(kind), rt::String(id));
-        return rt::Ref<T>(dynamic_cast<T*>(found.get()));
-    }
-
-    benchsupport::BenchGameRoot game;
+    BenchGameRoot game;
     rt::Ref<game::Main>& root = game.root;
     rt::Ref<world::GameState> state;
     rt::Ref<world::Area> area;

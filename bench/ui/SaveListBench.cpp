@@ -38,6 +38,8 @@
 
 namespace savelistbench {
 
+using benchsupport::BenchGameRoot;
+
 constexpr int kSaves = 20;
 
 constexpr const char* kData =
@@ -55,12 +57,13 @@ public:
 
     // A running game of two players, saved into slots 1 to 20.
     void saveGames() {
-        auto state = rt::make<world::GameState>(definition<world::Campaign>("campaign", "story"));
+        auto state = rt::make<world::GameState>(BenchGameRoot::definition<world::Campaign>("campaign", "story"));
         state->areas->items.emplace_back(
-            rt::make<world::Area>(definition<world::AreaInfo>("area", "meadow"), state, 0.0));
+            rt::make<world::Area>(BenchGameRoot::definition<world::AreaInfo>("area", "meadow"), state, 0.0));
         auto controls = rt::make<rt::ArrayObj>();
         for (int i = 0; i < 2; ++i) {
-            auto p = rt::make<world::Player>(definition<world::CharacterInfo>("character", "hero"), state);
+            auto p =
+                rt::make<world::Player>(BenchGameRoot::definition<world::CharacterInfo>("character", "hero"), state);
             p->state = state;
             p->area_id = 0;
             state->players->items.emplace_back(p);
@@ -73,13 +76,7 @@ public:
             if (!root->saveGame(quonda::adv::AdvApp::slotToId(rt::Dynamic(slot)))) saved = false;
     }
 
-    template <class T>
-    static rt::Ref<T> definition(const char* kind, const char* id) {
-        rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String(kind), rt::String(id));
-        return rt::Ref<T>(dynamic_cast<T*>(found.get()));
-    }
-
-    benchsupport::BenchGameRoot game;
+    BenchGameRoot game;
     rt::Ref<game::Main>& root = game.root;
     bool saved = true;
 };
