@@ -133,10 +133,9 @@ void DisplayObject::remove() {
     if (rt::Ref<DisplayObjectContainer> p = parent) p->removeChild(this);
 }
 
-void DisplayObject::announce(const char* type) {
-    const rt::String name(type);
-    if (!hasEventListener(name)) return;
-    auto e = rt::make<event::Event>(name);
+void DisplayObject::announce(const rt::String& type) {
+    if (!hasEventListener(type)) return;
+    auto e = rt::make<event::Event>(type);
     dispatchEvent(e.get());
 }
 
@@ -150,12 +149,12 @@ void DisplayObject::__addedToParent(DisplayObjectContainer* newParent) {
     }
     parent = newParent;
     if (newParent && newParent->stage) __setStage(newParent->stage.get());
-    announce(event::Event::ADDED);
+    announce(event::Event::addedType());
 }
 
 void DisplayObject::__removedFromParent() {
     rt::Ref<DisplayObject> keep(this);
-    announce(event::Event::REMOVED);
+    announce(event::Event::removedType());
     if (stage) __setStage(nullptr);
     parent = nullptr;
     invalidate(false);
@@ -173,11 +172,11 @@ void DisplayObject::__setStage(Application* newStage) {
     if (rt::Ref<Application> old = stage) {
         // Compared as objects: the focus is held through its Focusable side.
         if (old->focus.object() == this) old->setFocus(nullptr);
-        announce(event::Event::REMOVED_FROM_STAGE);
+        announce(event::Event::removedFromStageType());
         if (Displayable* d = displayable.get()) d->decRef();
     }
     stage = newStage;
-    if (newStage) announce(event::Event::ADDED_TO_STAGE);
+    if (newStage) announce(event::Event::addedToStageType());
 }
 
 Displayable* DisplayObject::set_displayable(Displayable* value) {

@@ -90,8 +90,9 @@ public:
     void clearReferences() override;
 
 protected:
-    // Sends a plain event of the type when anyone listens for it.
-    void announce(const char* type);
+    // Sends a plain event of the type when anyone listens for it. Called on every stage
+    // change of every node: the type is one of the event's shared names.
+    void announce(const rt::String& type);
 
 private:
     // The transforms' change callbacks.

@@ -4,6 +4,50 @@
 
 namespace quonda::event {
 
+namespace {
+
+// Never freed: senders may still name a type while statics are torn down at exit.
+const rt::String& madeOnce(const char* type) {
+    return *new rt::String(type);
+}
+
+}  // namespace
+
+const rt::String& Event::addedType() {
+    static const rt::String& type = madeOnce(ADDED);
+    return type;
+}
+
+const rt::String& Event::addedToStageType() {
+    static const rt::String& type = madeOnce(ADDED_TO_STAGE);
+    return type;
+}
+
+const rt::String& Event::enterFrameType() {
+    static const rt::String& type = madeOnce(ENTER_FRAME);
+    return type;
+}
+
+const rt::String& Event::updateType() {
+    static const rt::String& type = madeOnce(UPDATE);
+    return type;
+}
+
+const rt::String& Event::removedType() {
+    static const rt::String& type = madeOnce(REMOVED);
+    return type;
+}
+
+const rt::String& Event::removedFromStageType() {
+    static const rt::String& type = madeOnce(REMOVED_FROM_STAGE);
+    return type;
+}
+
+const rt::String& Event::resizeType() {
+    static const rt::String& type = madeOnce(RESIZE);
+    return type;
+}
+
 Event::Event(rt::String t) : type(std::move(t)) {}
 
 rt::String Event::getType() const {

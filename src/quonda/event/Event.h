@@ -19,6 +19,16 @@ public:
     static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
     static constexpr const char* RESIZE = "resize";
 
+    // The types above as strings made once: senders and listeners that use them share one
+    // copy, so naming a type builds nothing and comparing two names stops at their identity.
+    static const rt::String& addedType();
+    static const rt::String& addedToStageType();
+    static const rt::String& enterFrameType();
+    static const rt::String& updateType();
+    static const rt::String& removedType();
+    static const rt::String& removedFromStageType();
+    static const rt::String& resizeType();
+
     rt::String type;
     rt::Dynamic source;
     bool cancelled = false;

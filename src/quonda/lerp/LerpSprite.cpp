@@ -11,24 +11,8 @@ namespace quonda::lerp {
 
 LerpSprite::LerpSprite(display::Displayable* displayable) : LerpSpriteBase(displayable) {}
 
-namespace {
-
-// Made once: every sprite joining or leaving a stage names both events, thousands at a time
-// when a long list is switched.
-const rt::String& enterFrameType() {
-    static const rt::String& type = *new rt::String(event::Event::ENTER_FRAME);
-    return type;
-}
-
-const rt::String& updateType() {
-    static const rt::String& type = *new rt::String(event::Event::UPDATE);
-    return type;
-}
-
-}  // namespace
-
 const rt::String& LerpSprite::frameEvent() {
-    return isStatic() ? enterFrameType() : updateType();
+    return isStatic() ? event::Event::enterFrameType() : event::Event::updateType();
 }
 
 void LerpSprite::init(event::Event*) {
@@ -44,8 +28,8 @@ void LerpSprite::destroy(event::Event*) {
     rt::Ref<Application> app = Application::getInstance();
     Application& a = *rt::checkNotNull(app.get());
     const rt::Dynamic listener = rt::bindMethod(this, &LerpSprite::handle_frame);
-    a.removeEventListener(enterFrameType(), listener);
-    a.removeEventListener(updateType(), listener);
+    a.removeEventListener(event::Event::enterFrameType(), listener);
+    a.removeEventListener(event::Event::updateType(), listener);
 }
 
 void LerpSprite::handle_frame(event::Event* e) {

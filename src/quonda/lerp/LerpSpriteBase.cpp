@@ -37,8 +37,8 @@ LerpSpriteBase::LerpSpriteBase(display::Displayable* displayable) : display::Dis
     __setAnimated(displayable);
     static const rt::Dynamic onAdded = spriteStageListener(true);
     static const rt::Dynamic onRemoved = spriteStageListener(false);
-    addEventListener(rt::String(event::Event::ADDED_TO_STAGE), onAdded);
-    addEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), onRemoved);
+    addEventListener(event::Event::addedToStageType(), onAdded);
+    addEventListener(event::Event::removedFromStageType(), onRemoved);
 }
 
 void LerpSpriteBase::init(event::Event*) {

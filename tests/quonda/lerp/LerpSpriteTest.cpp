@@ -209,6 +209,22 @@ TEST_F(LerpSpriteTest, LeavingTheStageLeavesNoFrameListenerWhateverTheMode) {
     }
 }
 
+// A sprite that joined a stage, changed its mode there and left leaves nothing alive once
+// it is dropped.
+TEST_F(LerpSpriteTest, ASpriteThatLeftTheStageIsReclaimed) {
+    const auto joinAndLeave = [&] {
+        auto s = rt::make<LerpSprite>();
+        app->root->addChild(s.get());
+        s->setStatic(false);
+        app->root->removeChild(s.get());
+        rt::Collector::collect();
+    };
+    joinAndLeave();
+    const int64_t before = rt::RefObj::liveCount();
+    joinAndLeave();
+    EXPECT_EQ(rt::RefObj::liveCount(), before);
+}
+
 TEST_F(LerpSpriteTest, TheAnimationFollowsTheDrawable) {
     show();
     enterFrames(1);
