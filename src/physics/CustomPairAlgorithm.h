@@ -14,6 +14,8 @@
 
 namespace physics {
 
+class Contact;
+
 // Runs the collision matrix's detector for a pair of shapes where one is custom, with the
 // kit's contact of the pair; the contact's manifolds are Bullet manifolds of this algorithm.
 class CustomPairAlgorithm : public btActivatingCollisionAlgorithm, public ContactSink {
