@@ -111,7 +111,8 @@ protected:
     static std::vector<std::string> dataFaults(const std::string& text) {
         return linesWhere(text, [](const std::string& l) {
             return l.find("Script Error") != std::string::npos || l.find(".xml:") != std::string::npos ||
-                   l.find("WARNING") != std::string::npos || l.find(" found: ") != std::string::npos ||
+                   l.find("WARNING") != std::string::npos || l.find("Warning: ") != std::string::npos ||
+                   l.find(" found: ") != std::string::npos ||
                    l.find("save_incomplete") != std::string::npos;
         });
     }
@@ -151,10 +152,10 @@ protected:
         return events;
     }
     // The faults of a shot the script wrote.
-    std::vector<std::string> shotFaults(const std::string& name, int players) {
+    std::vector<std::string> shotFaults(const std::string& name, int players, endtoend::ScreenChecks checks = {}) {
         const fs::path shot = base / (name + ".png");
         if (!fs::exists(shot)) return {name + ".png was not written"};
-        std::vector<std::string> faults = endtoend::screenFaults(testsupport::readPng(shot.string()), players);
+        std::vector<std::string> faults = endtoend::screenFaults(testsupport::readPng(shot.string()), players, checks);
         for (std::string& f : faults) f = name + ": " + f;
         return faults;
     }
@@ -197,6 +198,7 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
         }
     EXPECT_GT(colours.size(), 16u);
     EXPECT_EQ(seeThrough, 0);
+    EXPECT_EQ(endtoend::screenFaults(frame, 1, {.hudSlotFrames = true}), std::vector<std::string>{});
 
     ProgramRun loaded = run({"--load", "slot0", "--frames", "60", "--draw-every", "1000"});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
@@ -209,12 +211,6 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
         run({"--import", (base / "root" / "slot0.tvs").string(), "--frames", "60", "--draw-every", "1000"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(lines(imported.out, "imported "), std::vector<std::string>{"imported slot0.tvs"});
-}
-
-// The data's lines the menus' path still meets while the content lacks them: each goes once
-// the data has what it names.
-bool contentStillMissing(const std::string& line) {
-    return line.find("No Animation found: single") != std::string::npos;
 }
 
 // One player on keyboard and mouse, through the menus only: "Play" on the title starts a
@@ -241,12 +237,11 @@ TEST_F(EndToEndTest, OnePlayerSavesThroughThePauseMenuAndLoadsFromTheTitle) {
     EXPECT_EQ(eventsOf(readAll(base / "recorded.txt")),
               eventsOf(readAll(std::string(QUONDA_SCRIPTS) + "/one-player-load.txt")));
 
-    for (const ProgramRun* r : {&saved, &loaded}) {
-        std::vector<std::string> faults = dataFaults(r->out);
-        std::erase_if(faults, contentStillMissing);
-        EXPECT_EQ(faults, std::vector<std::string>{}) << r->out;
-    }
-    for (const char* shot : {"title", "play", "pause", "loaded"}) EXPECT_EQ(shotFaults(shot, 1), std::vector<std::string>{});
+    for (const ProgramRun* r : {&saved, &loaded}) EXPECT_EQ(dataFaults(r->out), std::vector<std::string>{}) << r->out;
+    // The HUD shows over the game in play; the pause menu dims it, and the title has none.
+    for (const char* shot : {"title", "pause"}) EXPECT_EQ(shotFaults(shot, 1), std::vector<std::string>{});
+    for (const char* shot : {"play", "loaded"})
+        EXPECT_EQ(shotFaults(shot, 1, {.hudSlotFrames = true}), std::vector<std::string>{});
     // The pause menu's window covers the middle of the view it pauses.
     if (fs::exists(base / "before-pause.png") && fs::exists(base / "pause.png"))
         EXPECT_GT(endtoend::middleChange(testsupport::readPng((base / "before-pause.png").string()),
