@@ -251,6 +251,29 @@ TEST_F(EndToEndTest, OnePlayerSavesThroughThePauseMenuAndLoadsFromTheTitle) {
         ADD_FAILURE() << "the pause shots were not written";
 }
 
+// Four players from the title's "Multiplayer": keyboard and mouse, a pad and two virtual
+// pads that enter through SDL join, each plays in its own quarter; the keyboard's pause menu
+// saves and quits to the title, and "Multiplayer" there loads the save for the same four,
+// each where it stood.
+TEST_F(EndToEndTest, FourLocalPlayersJoinSaveAndComeBackFromTheTitle) {
+    ProgramRun r = run(scripted("four-players.txt"));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(lines(r.out, "screen "), (std::vector<std::string>{"screen MyPreloader", "screen title", "screen split",
+                                                                 "screen title", "screen split"}));
+    EXPECT_EQ(lines(r.out, "saved ").size(), 1u) << r.out;
+    EXPECT_EQ(lines(r.out, "loaded "), std::vector<std::string>{"loaded slot1"});
+    const std::vector<std::string> traced = linesWhere(r.out, [](const std::string& l) {
+        return l.find("players ") != std::string::npos && l.find("trace(") == std::string::npos;
+    });
+    ASSERT_EQ(traced.size(), 2u) << r.out;
+    EXPECT_NE(traced[0].find("players 4 "), std::string::npos) << traced[0];
+    EXPECT_EQ(traced[1], traced[0]);
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    EXPECT_EQ(shotFaults("pause", 4), std::vector<std::string>{});
+    for (const char* shot : {"four", "loaded"})
+        EXPECT_EQ(shotFaults(shot, 4, {.hudSlotFrames = true}), std::vector<std::string>{});
+}
+
 // A mod archive starts no game: its mod is unpacked into import/, the data reloads and the
 // title shows again, which ends the run.
 TEST_F(EndToEndTest, AModArchiveImportsAndReturnsToTheTitle) {
