@@ -1,6 +1,8 @@
 #include "quonda/lerp/AnimationTrack.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/Xml.h"
@@ -58,8 +60,8 @@ rt::Ref<Keyframe> AnimationTrack::get(int32_t index) {
 int32_t AnimationTrack::lower_bound(double frame) {
     const rt::ArrayObj& l = list();
     const int32_t n = l.length();
-    if (framesList_ == &l && frames_.size() == size_t(n)) {
-        const auto i = int32_t(std::lower_bound(frames_.begin(), frames_.end(), frame) - frames_.begin());
+    if (framesList_ == &l && framesCount_ == n && !levels_.empty()) {
+        const int32_t i = searchFrames(frame, l.items.data());
         if (isPlaceOf(l, i, frame)) return i;
         framesList_ = nullptr;
     }
@@ -85,6 +87,46 @@ int32_t AnimationTrack::searchKeys(double frame) {
     return first;
 }
 
+int32_t AnimationTrack::searchFrames(double frame, const rt::Dynamic* keys) const {
+    // From the top level down, each step counts the frames before the one sought in one
+    // block: a few loads that do not wait on each other, and no jump on a comparison,
+    // where a plain binary search waits on one load and guesses one jump per step.
+    size_t place = 0;
+    for (size_t level = levels_.size(); level-- > 0;) {
+        const Level& l = levels_[level];
+        if (level == 0) prefetchKeys(keys, place);
+        const double* block = l.blocks() + place * kBlock;
+        place = place * kBlock + countBefore(block, frame);
+        if (place >= l.count) return framesCount_;
+    }
+    return int32_t(place);
+}
+
+size_t AnimationTrack::countBefore(const double* block, double frame) {
+    // Two frames to a comparison; each true lane is -1.
+    using Pair = double __attribute__((vector_size(16)));
+    using Mask = int64_t __attribute__((vector_size(16)));
+    const Pair sought = {frame, frame};
+    Mask before = {0, 0};
+    for (size_t k = 0; k < kBlock; k += 2) {
+        Pair p;
+        std::memcpy(&p, block + k, sizeof p);
+        before += p < sought;
+    }
+    return size_t(-(before[0] + before[1]));
+}
+
+void AnimationTrack::prefetchKeys(const rt::Dynamic* keys, size_t block) const {
+    // The place checked is one of the block's keyframes or the one after, against the one
+    // before it: their entries are fetched while the block of frames is, rather than after.
+    const size_t first = block * kBlock;
+    const size_t end = std::min(first + kBlock + 1, size_t(framesCount_));
+    if (end == 0) return;
+    for (size_t k = first == 0 ? 0 : first - 1; k < end; k += kLine / sizeof(rt::Dynamic))
+        __builtin_prefetch(keys + k);
+    __builtin_prefetch(keys + end - 1);
+}
+
 void AnimationTrack::copyFrames(const rt::ArrayObj& l) {
     plainSearches_ = 0;
     framesList_ = nullptr;
@@ -96,7 +138,35 @@ void AnimationTrack::copyFrames(const rt::ArrayObj& l) {
         if (!k || !(frames_.empty() || frames_.back() <= f)) return;
         frames_.push_back(f);
     }
+    framesCount_ = int32_t(frames_.size());
+    buildLevels();
     framesList_ = &l;
+}
+
+void AnimationTrack::buildLevels() {
+    levels_.clear();
+    levels_.push_back(levelOf(frames_));
+    while (levels_.back().count > kBlock) {
+        const Level& below = levels_.back();
+        std::vector<double> lasts;
+        for (size_t last = kBlock - 1; last < below.count + kBlock - 1; last += kBlock)
+            lasts.push_back(below.blocks()[std::min(last, below.count - 1)]);
+        levels_.push_back(levelOf(lasts));
+    }
+}
+
+AnimationTrack::Level AnimationTrack::levelOf(const std::vector<double>& frames) {
+    Level l;
+    l.count = frames.size();
+    const size_t size = std::max<size_t>(1, (l.count + kBlock - 1) / kBlock) * kBlock;
+    // The blocks start on a cache line, so that reading one waits on a single line.
+    l.store.resize(size + kLine / sizeof(double));
+    const auto address = reinterpret_cast<uintptr_t>(l.store.data());
+    l.start = ((kLine - address % kLine) % kLine) / sizeof(double);
+    // The last block is filled out with frames no lookup is past, not even an infinite one.
+    std::fill(l.store.begin(), l.store.end(), kPast);
+    std::copy(frames.begin(), frames.end(), l.store.begin() + ptrdiff_t(l.start));
+    return l;
 }
 
 bool AnimationTrack::isPlaceOf(const rt::ArrayObj& l, int32_t i, double frame) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "quonda/event/EventDispatcher.h"
@@ -73,6 +74,15 @@ private:
 
     // The search over the keyframes themselves.
     int32_t searchKeys(double frame);
+    // The search over the copy of the frames: the first place whose frame is not before.
+    int32_t searchFrames(double frame, const rt::Dynamic* keys) const;
+    void prefetchKeys(const rt::Dynamic* keys, size_t block) const;
+    // How many frames of the block are before the one sought.
+    static size_t countBefore(const double* block, double frame);
+    struct Level;
+    // Builds the levels of the search from the copy of the frames.
+    void buildLevels();
+    static Level levelOf(const std::vector<double>& frames);
     // Takes the copy of the frames when every entry is a keyframe and they are in order.
     void copyFrames(const rt::ArrayObj& l);
     // Whether i is where frame belongs in the list as it is now: no keyframe before i at or
@@ -82,7 +92,21 @@ private:
     // A copy of the keyframes' frames that a lookup searches, without reaching every
     // keyframe on its way; the place it gives is checked against the keyframes themselves,
     // since scripts may write frames or the list by name.
-    std::vector<double> frames_;
+    std::vector<double> frames_;  // where the copy is taken before it becomes the lowest level
+    int32_t framesCount_ = 0;
+    // The copy searched by blocks of kBlock frames, one cache line each: the lowest level is
+    // the copy, each one above holds the last frame of every block of the one below, up to
+    // one block.
+    static constexpr size_t kLine = 64;
+    static constexpr size_t kBlock = kLine / sizeof(double);
+    static constexpr double kPast = std::numeric_limits<double>::infinity();
+    struct Level {
+        std::vector<double> store;  // the blocks from start, filled out with kPast
+        size_t start = 0;
+        size_t count = 0;  // the frames without the filling
+        const double* blocks() const { return store.data() + start; }
+    };
+    std::vector<Level> levels_;
     const rt::ArrayObj* framesList_ = nullptr;  // the list the copy was taken of; null: none
     // Searches made without the copy since it was last taken: the copy is taken again once
     // they have cost about as much as taking it, so a list that keeps changing is not

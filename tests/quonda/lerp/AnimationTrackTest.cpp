@@ -101,6 +101,27 @@ TEST_F(AnimationTrackTest, RepeatedLookupsFollowEveryEdit) {
     agree("the list replaced");
 }
 
+// Tracks around and well past the sizes where the copy of the frames is searched block by
+// block and level by level, a last block filled out or not, agree with a plain search at
+// every frame, between frames, past both ends and at frames no key can hold.
+TEST_F(AnimationTrackTest, LookupsOnLongTracksAgreeAtEveryFrame) {
+    const double odd[] = {-INFINITY, INFINITY, NAN, -0.0};
+    for (int keys : {1, 7, 8, 9, 64, 65, 600}) {
+        std::vector<int> even;
+        for (int i = 0; i < keys; ++i) even.push_back(2 * i);
+        auto t = xTrack(even);
+        const std::vector<double> now = frames(*t);
+        std::vector<double> sought(std::begin(odd), std::end(odd));
+        for (double f = -1.5; f < 2 * keys + 2; f += 0.5) sought.push_back(f);
+        for (int round = 0; round < 3; ++round)
+            for (double f : sought) {
+                const auto want = int32_t(std::lower_bound(now.begin(), now.end(), f) - now.begin());
+                ASSERT_EQ(t->lower_bound(f), want) << keys << " keys at " << f;
+            }
+        EXPECT_EQ(t->getKeyframe(2 * keys - 2).get(), t->get(keys - 1).get()) << keys;
+    }
+}
+
 TEST_F(AnimationTrackTest, CreatingKeyframesCopiesTheFollowingOneOrMakesAFreshOne) {
     auto t = xTrack({0, 10});
     EXPECT_EQ(xOf(t->createKeyframe(7)), 100);
