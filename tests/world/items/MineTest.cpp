@@ -4,6 +4,7 @@
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/IntMap.h"
 #include "runtime/Reflect.h"
+#include "world/AreaItems.h"
 #include "world/ItemParticle.h"
 
 namespace world::testing {
