@@ -19,6 +19,7 @@
 #include "runtime/Collector.h"
 #include "runtime/StringMap.h"
 #include "support/AssetFolder.h"
+#include "support/GameRootLife.h"
 #include "world/BaseInfo.h"
 
 namespace benchsupport {
@@ -44,32 +45,13 @@ class BenchGameRoot {
 public:
     BenchGameRoot(const char* folderName, const std::string& data) {
         startFakePlatform(1.0 / 50);
-        forgetSaves();
+        testsupport::forgetGameStores();
         folder = std::make_unique<testsupport::AssetFolder>(folderName);
-        folder->write("data/ui/ui.xml", "<data/>");
-        folder->write("data/core/mod.xml", "<mod><name>Core</name><init>" + data + "</init></mod>");
-        quonda::ModHandler::folderBase = folder->base();
-        quonda::ModHandler::resetStatics();
-        quonda::common::Lang::reset();
-        quonda::common::Assets::reset();
-        game::Main::resetEntries();
-        root = rt::make<game::Main>();
+        root = testsupport::makeGameRoot(*folder, data);
         testsupport::pumpUntil([this] { return !root->loading; });
     }
     ~BenchGameRoot() {
-        root->endGame();
-        root->clear();
-        root = nullptr;
-        quonda::adv::AdvApp::clearInvokes();
-        quonda::Application::setInstance(nullptr);
-        quonda::controls::ControlsHandler::instance() = nullptr;
-        platform::System::shutdown();
-        testsupport::pumpLoads();
-        game::Main::resetEntries();
-        game::Main::game_screens = nullptr;
-        quonda::ModHandler::resetStatics();
-        quonda::ModHandler::folderBase.clear();
-        forgetSaves();
+        testsupport::endGameRoot(root);
         folder.reset();
         rt::Collector::collect();
     }
@@ -86,12 +68,6 @@ public:
     rt::Ref<game::Main> root;
 
 private:
-    // The saves a run made live only in memory and go with it.
-    static void forgetSaves() {
-        quonda::adv::AdvApp::_saves = nullptr;
-        quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
-    }
-
     std::unique_ptr<testsupport::AssetFolder> folder;
 };
 

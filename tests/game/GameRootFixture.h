@@ -30,6 +30,7 @@
 #include "runtime/Function.h"
 #include "runtime/Values.h"
 #include "support/AssetFolder.h"
+#include "support/GameRootLife.h"
 #include "world/Area.h"
 #include "world/AreaInfo.h"
 #include "world/BaseInfo.h"
@@ -55,38 +56,11 @@ protected:
         }));
         folder = std::make_unique<testsupport::AssetFolder>(
             std::string("root-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        folder->write("data/ui/ui.xml", "<data/>");
-        folder->write("data/core/mod.xml", "<mod><name>Core</name><init>" + data() + "</init></mod>");
-        quonda::ModHandler::folderBase = folder->base();
-        quonda::ModHandler::resetStatics();
-        quonda::common::Lang::reset();
-        quonda::common::Assets::reset();
-        game::Main::resetEntries();
-        game::Main::error = false;
-        root = rt::make<game::Main>();
+        root = testsupport::makeGameRoot(*folder, data());
         ASSERT_TRUE(testsupport::pumpUntil([this] { return !root->loading; }));
     }
     void TearDown() override {
-        if (root) {
-            root->endGame();
-            root->clear();
-        }
-        root = nullptr;
-        quonda::adv::AdvApp::clearInvokes();
-        quonda::Application::setInstance(nullptr);
-        quonda::controls::ControlsHandler::instance() = nullptr;
-        platform::System::shutdown();
-        testsupport::pumpLoads();
-        game::Main::resetEntries();
-        game::Main::error = false;
-        game::Main::game_screens = nullptr;
-        quonda::voxels::animation::AnimationData::STEP_FUNCS()->items.clear();
-        quonda::ModHandler::resetStatics();
-        quonda::ModHandler::folderBase.clear();
-        quonda::common::Lang::reset();
-        quonda::common::Assets::reset();
-        quonda::common::TraceOutput::set(rt::Dynamic());
-        forgetStores();
+        testsupport::endGameRoot(root);
         folder.reset();
         rt::Collector::collect();
     }
@@ -104,12 +78,7 @@ protected:
         return R"(<title id="default"/><campaign id="story" area="meadow" player="hero"/><quest id="first"/>)"
                R"(<quest id="second"/><area id="meadow" width="16" height="16" depth="8"/><character id="hero" player="true"/>)";
     }
-    static void forgetStores() {
-        quonda::common::Settings::settings = nullptr;
-        quonda::adv::AdvApp::settings = nullptr;
-        quonda::adv::AdvApp::_saves = nullptr;
-        quonda::adv::AdvApp::saves = rt::make<rt::StringMap>();
-    }
+    static void forgetStores() { testsupport::forgetGameStores(); }
 
     template <class T>
     static rt::Ref<T> definition(const char* kind, const char* id) {
