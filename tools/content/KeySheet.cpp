@@ -1,7 +1,9 @@
 #include "KeySheet.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace content {
 
@@ -111,32 +113,23 @@ void drawMenuButton(Canvas& c, int column, int row, bool start) {
     }
 }
 
-// An arrow pointing up, centred in the cell.
-void drawArrow(Canvas& c, int column, int row, float size, const Rgba& fill, const Rgba* outline) {
+// An arrow centred in the cell, pointing up or, turned a quarter clockwise, right: the key
+// glyphs turn the keyboard's arrow from up and the sticks' arrow from right.
+void drawArrow(Canvas& c, int column, int row, float size, const Rgba& fill, const Rgba* outline, bool right) {
     const float cx = cellX(column) + C / 2, cy = cellY(row) + C / 2, s = size / 2;
-    const std::vector<float> pts = {cx,
-                                    cy - s,
-                                    cx + s * 0.8f,
-                                    cy,
-                                    cx + s * 0.3f,
-                                    cy,
-                                    cx + s * 0.3f,
-                                    cy + s,
-                                    cx - s * 0.3f,
-                                    cy + s,
-                                    cx - s * 0.3f,
-                                    cy,
-                                    cx - s * 0.8f,
-                                    cy};
-    if (outline) {
-        std::vector<float> grown = pts;
-        for (size_t i = 0; i < grown.size(); i += 2) {
-            grown[i] = cx + (grown[i] - cx) * 1.18f;
-            grown[i + 1] = cy + (grown[i + 1] - cy) * 1.18f;
+    // The outline of the arrow pointing up, as offsets from the centre.
+    const float up[] = {0, -s, s * 0.8f, 0, s * 0.3f, 0, s * 0.3f, s, -s * 0.3f, s, -s * 0.3f, 0, -s * 0.8f, 0};
+    const auto outlineAt = [&](float scale) {
+        std::vector<float> pts;
+        for (size_t i = 0; i < std::size(up); i += 2) {
+            const float dx = right ? -up[i + 1] : up[i], dy = right ? up[i] : up[i + 1];
+            pts.push_back(cx + dx * scale);
+            pts.push_back(cy + dy * scale);
         }
-        c.fillPolygon(grown, *outline);
-    }
-    c.fillPolygon(pts, fill);
+        return pts;
+    };
+    if (outline) c.fillPolygon(outlineAt(1.18f), *outline);
+    c.fillPolygon(outlineAt(1), fill);
 }
 
 }  // namespace
@@ -171,8 +164,8 @@ void KeySheet::generate(const FontFace& face, OutputFolder& out) {
     // Row 4: (free), the start button, the stick arrow, the keyboard arrow, the middle
     // mouse button.
     drawMenuButton(c, 1, 4, true);
-    drawArrow(c, 2, 4, 30, rgb(0xffffff), &OUTLINE);
-    drawArrow(c, 3, 4, 24, rgb(0x333333), nullptr);
+    drawArrow(c, 2, 4, 30, rgb(0xffffff), &OUTLINE, true);
+    drawArrow(c, 3, 4, 24, rgb(0x333333), nullptr, false);
     drawMiddleButton(c, 4, 4);
     out.png("ui/keys.png", c);
 }

@@ -96,6 +96,29 @@ TEST_F(ContentGeneratorTest, WritesTheFilesTheGameAsksForByPath) {
     EXPECT_GE(keys.height(), keys.width());
 }
 
+// The key glyphs turn the sticks' arrow (cell 2, 4) from pointing right and the keyboard's
+// (cell 3, 4) from pointing up: an arrow's head, the wider end, lies on that side.
+TEST_F(ContentGeneratorTest, TheKeyArrowsPointWhereTheGlyphsTurnThemFrom) {
+    const auto keys = testsupport::readPng((first() / "ui/keys.png").string());
+    const int cell = KeySheet::CELL;
+    ASSERT_GE(keys.height(), cell * 5);
+    // Opaque pixels of a cell in its left, right, upper and lower halves.
+    const auto halves = [&](int column, int row) {
+        std::map<std::string, int> count;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) {
+                const size_t at = size_t(row * cell + y) * size_t(keys.width()) + size_t(column * cell + x);
+                if (keys.rgba()[4 * at + 3] < 128) continue;
+                ++count[x < cell / 2 ? "left" : "right"];
+                ++count[y < cell / 2 ? "upper" : "lower"];
+            }
+        return count;
+    };
+    std::map<std::string, int> stick = halves(2, 4), keyboard = halves(3, 4);
+    EXPECT_GT(stick["right"], stick["left"] * 11 / 10);
+    EXPECT_GT(keyboard["upper"], keyboard["lower"] * 11 / 10);
+}
+
 // The screenshot check finds the HUD by the slot frame's colour: the whole rim of the frame
 // has it exactly and opaque, and no other generated picture has a pixel of it.
 TEST_F(ContentGeneratorTest, OnlyTheSlotFrameHasTheSlotColour) {
