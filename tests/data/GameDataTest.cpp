@@ -44,6 +44,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "ui/MyController.h"
 #include "world/BaseInfo.h"
 #include "world/Icon.h"
 #include "world/LightInfo.h"
@@ -319,6 +320,22 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
     auto preview = rt::make<quonda::voxels::world::Model>();
     rt::call(rt::readMember(hero->params, "updateModel", true), {rt::Dynamic(), rt::Dynamic(preview), rt::Dynamic()});
     EXPECT_TRUE(preview->renderable);
+}
+
+// The options page opens the key-binding page by name on its opaque skin, and that page
+// labels each action by its name in the "controls" texts: a missing one is a blank row.
+TEST_F(GameDataTest, TheKeyBindingPageLabelsEveryPolledAction) {
+    load();
+    std::vector<std::string> missing;
+    if (!quonda::ModHandler::windows || !quonda::ModHandler::windows->exists(rt::String("controls")))
+        missing.push_back("window controls");
+    if (!quonda::ModHandler::window_ui || !quonda::ModHandler::window_ui->exists(rt::String("page")))
+        missing.push_back("window skin page");
+    const rt::Ref<rt::ArrayObj> actions = ui::MyController::actions();
+    for (const rt::Dynamic& action : actions->items)
+        if (!quonda::common::Lang::hasText(rt::String("controls"), action.asString()))
+            missing.push_back("text controls " + action.asString().str());
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 // Pushed by a structure's edge, the hero's body turns only about the vertical: a tipped body
