@@ -27,6 +27,8 @@ int32_t LightManager::spot_lights = 0;
 // context is gone by then and a destroyed holder would warn of a buffer not cleaned up.
 rt::Ref<quonda::renderer::QuadRenderable>& LightManager::light_points =
     *new rt::Ref<quonda::renderer::QuadRenderable>();
+rt::Ref<Sphere>& LightManager::sphere = *new rt::Ref<Sphere>();
+rt::Ref<Frustum>& LightManager::frustum = *new rt::Ref<Frustum>();
 double LightManager::fade_ct = 0;
 double LightManager::dust_ct = 0;
 rt::Ref<physics::Transform> LightManager::__transform;
@@ -37,8 +39,6 @@ rt::Ref<quonda::renderer::shader::Shader> LightManager::pointLightDust;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLight;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLightNoShadow;
 rt::Ref<quonda::renderer::Mat4> LightManager::cache;
-rt::Ref<Sphere> LightManager::sphere;
-rt::Ref<Frustum> LightManager::frustum;
 rt::Ref<rt::ArrayObj> LightManager::points;
 
 void LightManager::initStatics() {

@@ -58,8 +58,8 @@ public:
     static rt::Ref<quonda::renderer::shader::Shader> directionalLight;
     static rt::Ref<quonda::renderer::shader::Shader> directionalLightNoShadow;
     static rt::Ref<quonda::renderer::Mat4> cache;
-    static rt::Ref<Sphere> sphere;
-    static rt::Ref<Frustum> frustum;
+    static rt::Ref<Sphere>& sphere;
+    static rt::Ref<Frustum>& frustum;
     static rt::Ref<rt::ArrayObj> points;  // five scratch points of a spot pyramid
 
     // Makes the scratch objects; called when the module registers its classes.

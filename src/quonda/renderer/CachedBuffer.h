@@ -2,7 +2,7 @@
 
 // What CachedVertices and CachedIndices share: a CPU array and a lazily made GPU buffer
 // of the platform, uploaded whole when dirty and counted while alive. Include only from
-// their sources.
+// the sources of what holds such buffers.
 
 #include <algorithm>
 #include <atomic>
@@ -14,10 +14,11 @@
 
 namespace quonda::renderer::cached {
 
-// The report of a GPU buffer its owner never released, on standard output without a
-// line end.
+// The report of a GPU buffer its owner never released, on standard output, a line of its
+// own so that what is printed next does not run on from it.
 inline void warnNotCleanedUp(const char* warning) {
     std::fputs(warning, stdout);
+    std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 

@@ -144,7 +144,7 @@ TYPED_TEST(CachedBufferTest, ObjectDroppedWithItsBufferWarnsOnceAndTheNextFrameR
     const GpuHandle h = TypeParam::handle(*c);
     testing::internal::CaptureStdout();
     c = nullptr;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), TypeParam::kWarning);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(TypeParam::kWarning) + "\n");
     EXPECT_EQ(this->counter(), before);
     // The owner may have gone on a worker thread: the GPU release waits for a frame.
     EXPECT_TRUE(this->gpu().owns(h));
@@ -169,7 +169,7 @@ TYPED_TEST(CachedBufferTest, OnFinalizeByNameReleasesAndWarnsOnlyWhenABufferIsAl
     testing::internal::CaptureStdout();
     rt::callMethod(cls, "onFinalize", std::vector<rt::Dynamic>{rt::Dynamic(c)});
     rt::callMethod(cls, "onFinalize", std::vector<rt::Dynamic>{rt::Dynamic(c)});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), TypeParam::kWarning);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(TypeParam::kWarning) + "\n");
     EXPECT_EQ(this->counter(), before);
     EXPECT_EQ(TypeParam::handle(*c), 0u);
     // buffers is public by name: chunks count their own vertex buffers in it.

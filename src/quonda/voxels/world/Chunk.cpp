@@ -11,6 +11,7 @@
 #include "quonda/common/Bounds3D_Int.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
+#include "quonda/renderer/CachedBuffer.h"
 #include "quonda/renderer/CachedVertices.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/voxels/world/ChunkEvent.h"
@@ -67,8 +68,7 @@ Chunk::~Chunk() {
     if (!vbo) return;
     vbo->releaseLater();
     --quonda::renderer::CachedVertices::buffers;
-    std::fputs(kNotCleanedUp, stdout);
-    std::fflush(stdout);
+    quonda::renderer::cached::warnNotCleanedUp(kNotCleanedUp);
 }
 
 rt::Dynamic Chunk::getData() const {
@@ -274,8 +274,7 @@ void Chunk::nextRender() {
 void Chunk::onFinalize(Chunk* chunk) {
     rt::checkNotNull(chunk);
     chunk->dispose();
-    std::fputs(kNotCleanedUp, stdout);
-    std::fflush(stdout);
+    quonda::renderer::cached::warnNotCleanedUp(kNotCleanedUp);
 }
 
 void Chunk::dispose() {

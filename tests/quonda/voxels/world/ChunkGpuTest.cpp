@@ -93,7 +93,7 @@ TEST_F(ChunkGpuTest, AChunkReclaimedWithItsBufferWarns) {
     lost->getVBO(4);
     ::testing::internal::CaptureStdout();
     lost = nullptr;
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Warn: Chunk not cleaned up!");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Warn: Chunk not cleaned up!\n");
     EXPECT_EQ(CachedVertices::buffers, buffersBefore);
 }
 
