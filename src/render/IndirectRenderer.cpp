@@ -140,7 +140,7 @@ void IndirectRenderer::makeTargets() {
     front = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
     back = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
     weights = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA128);
-    for (rt::Ref<Image>& t : steps) t = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA128);
+    for (rt::Ref<Image>& t : steps) t = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
 }
 
 void IndirectRenderer::seed(const rt::Dynamic& area, const rt::Dynamic& atmosphere, double ix, double iy) {
@@ -263,8 +263,8 @@ void IndirectRenderer::step(Image* from, Image* to) {
 }
 
 void IndirectRenderer::propagate() {
-    // The steps in between keep full floats; the last is stored in half floats in `front`,
-    // whose seed the first step has read. An even ITER leaves the pair as the passes of
+    // Every step is stored in half floats, as the grid is; the last goes to `front`, whose
+    // seed the first step has read. An even ITER leaves the pair as the passes of
     // `iterate`, which swap after each, would.
     static_assert(ITER % 2 == 0);
     Image* from = rt::checkNotNull(front.get());

@@ -61,8 +61,8 @@ public:
 
 private:
     // The factors of `weigh`, one texel per cell in the grid's layout, four floats each; the
-    // pair of float targets the steps before the last pass between; the programs that write
-    // and read them. Made and let go with the targets.
+    // pair of half-float targets, as the grid's own, the steps before the last pass between;
+    // the programs that write and read them. Made and let go with the targets.
     rt::Ref<platform::Image> weights, steps[2];
     rt::Ref<quonda::renderer::shader::Shader> weightsShader, stepShader;
 

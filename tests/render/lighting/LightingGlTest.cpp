@@ -28,15 +28,17 @@ namespace {
 using Texel = std::array<float, 4>;
 
 // What the grid's half-float targets store of a value: the nearest half float, ties to even
-// (11 significant bits; below 2^-14 a fixed step of 2^-24; from 65520 on, infinity).
-float half(float v) {
+// (11 significant bits; below 2^-14 a fixed step of 2^-24; from 65520 on, infinity), or,
+// with `towardZero`, the half float next to it on the side of zero: GL leaves that choice
+// of rounding to the implementation.
+float half(float v, bool towardZero = false) {
     if (!std::isfinite(v) || v == 0) return v;
     const float a = std::fabs(v);
     if (a >= 65520.0f) return std::copysign(INFINITY, v);
     int e = 0;
     std::frexp(a, &e);
     const float step = std::ldexp(1.0f, std::max(e, -13) - 11);
-    return std::copysign(std::nearbyint(a / step) * step, v);
+    return std::copysign((towardZero ? std::floor(a / step) : std::nearbyint(a / step)) * step, v);
 }
 
 class LightingGlTest : public testsupport::OffscreenFrameTest {
@@ -126,11 +128,14 @@ TEST_F(LightingGlTest, GridMatchesItsStepsWorkedOutPerCell) {
     ASSERT_EQ(grid->offset->z, 4);
     const int ox = 12, oy = 8, oz = 4;
 
-    // The same steps on the CPU: the seed and the last step stored in half floats as the
-    // grid's targets do, the steps between in floats; the two may round a value to
-    // neighbouring halves.
-    std::vector<Texel> cells(size_t(S * S * Z));
-    auto at = [&](int i, int j, int k) -> Texel& { return cells[size_t((k * S + i) + j * S * Z)]; };
+    // The same steps on the CPU, the seed and every step stored in half floats as the
+    // grid's targets do. Twenty steps that each round toward zero end up to some ten halves
+    // below twenty that round to the nearest, so a texel must lie between the two results;
+    // the tolerance is for neighbouring halves.
+    std::vector<Texel> seed(size_t(S * S * Z));
+    auto cell = [&](std::vector<Texel>& cells, int i, int j, int k) -> Texel& {
+        return cells[size_t((k * S + i) + j * S * Z)];
+    };
     const float perUnit = 1.0f / 255.0f;
     for (int k = 0; k < Z; ++k)
         for (int j = 0; j < S; ++j)
@@ -139,11 +144,11 @@ TEST_F(LightingGlTest, GridMatchesItsStepsWorkedOutPerCell) {
                 const float hz = float(oz + k) * perUnit;
                 const float isOpen = hz >= float(GridWorld::ground(x, y)) * perUnit ? 1.0f : 0.0f;
                 const float e = std::min(std::exp((float(GridWorld::water(x, y)) * perUnit - hz) * -64.0f), 1.0f);
-                at(i, j, k) = {0, 0, 0, half(isOpen * e * 2)};
+                cell(seed, i, j, k) = {0, 0, 0, half(isOpen * e * 2)};
             }
     const rt::Dynamic writer = rt::makeFunction(
         [&](rt::Args a) {
-            Texel& t = at(rt::toInt(a[0]) - ox, rt::toInt(a[1]) - oy, rt::toInt(a[2]) - oz);
+            Texel& t = cell(seed, rt::toInt(a[0]) - ox, rt::toInt(a[1]) - oy, rt::toInt(a[2]) - oz);
             for (int c = 0; c < 3; ++c) t[size_t(c)] = half(t[size_t(c)] + float(rt::toNumber(a[5 + c])));
             return rt::Dynamic();
         },
@@ -151,40 +156,49 @@ TEST_F(LightingGlTest, GridMatchesItsStepsWorkedOutPerCell) {
     LightManager::addLight(rt::Dynamic(area), writer, 18.5, 14.5, 9.5, 2, 1, 0.5);
     LightManager::addLight(rt::Dynamic(area), writer, 21.3, 12.7, 8.2, 0.4, 1.8, 0.8);
     auto mask = [&](int i, int j, int k) { return float(GridWorld::mask(ox + i, oy + j, oz + k)) / 255.0f; };
-    for (int pass = 0; pass < IndirectRenderer::ITER; ++pass) {
-        std::vector<Texel> next(cells.size());
-        for (int k = 0; k < Z; ++k)
-            for (int j = 0; j < S; ++j)
-                for (int i = 0; i < S; ++i) {
-                    Texel sum = at(i, j, k);
-                    float weight = 1.5f;
-                    const int n[6][3] = {{i - 1, j, k}, {i, j - 1, k}, {i + 1, j, k},
-                                         {i, j + 1, k}, {i, j, k - 1}, {i, j, k + 1}};
-                    for (const auto& c : n) {
-                        if (c[0] < 0 || c[0] >= S || c[1] < 0 || c[1] >= S || c[2] < 0 || c[2] >= Z) continue;
-                        const float m = mask(c[0], c[1], c[2]);
-                        weight += m;
-                        for (int ch = 0; ch < 4; ++ch) sum[size_t(ch)] += m * at(c[0], c[1], c[2])[size_t(ch)];
+    const auto propagate = [&](bool towardZero) {
+        std::vector<Texel> cells = seed;
+        for (int pass = 0; pass < IndirectRenderer::ITER; ++pass) {
+            std::vector<Texel> next(cells.size());
+            for (int k = 0; k < Z; ++k)
+                for (int j = 0; j < S; ++j)
+                    for (int i = 0; i < S; ++i) {
+                        Texel sum = cell(cells, i, j, k);
+                        float weight = 1.5f;
+                        const int n[6][3] = {{i - 1, j, k}, {i, j - 1, k}, {i + 1, j, k},
+                                             {i, j + 1, k}, {i, j, k - 1}, {i, j, k + 1}};
+                        for (const auto& c : n) {
+                            if (c[0] < 0 || c[0] >= S || c[1] < 0 || c[1] >= S || c[2] < 0 || c[2] >= Z) continue;
+                            const float m = mask(c[0], c[1], c[2]);
+                            weight += m;
+                            for (int ch = 0; ch < 4; ++ch)
+                                sum[size_t(ch)] += m * cell(cells, c[0], c[1], c[2])[size_t(ch)];
+                        }
+                        for (int ch = 0; ch < 4; ++ch)
+                            cell(next, i, j, k)[size_t(ch)] =
+                                half(sum[size_t(ch)] * 1.2f * mask(i, j, k) / weight, towardZero);
                     }
-                    Texel& out = next[size_t((k * S + i) + j * S * Z)];
-                    for (int ch = 0; ch < 4; ++ch) {
-                        const float v = sum[size_t(ch)] * 1.2f * mask(i, j, k) / weight;
-                        out[size_t(ch)] = pass + 1 == IndirectRenderer::ITER ? half(v) : v;
-                    }
-                }
-        cells = next;
-    }
-    const float skyColour[3] = {1.0f, 0.5f, 0.25f};
+            cells = next;
+        }
+        // The finish: clamped, the sky colour added.
+        const float skyColour[3] = {1.0f, 0.5f, 0.25f};
+        for (Texel& c : cells) {
+            for (float& v : c) v = std::clamp(v, 0.0f, 1.5f);
+            c = {half(c[0] + skyColour[0] * c[3]), half(c[1] + skyColour[1] * c[3]), half(c[2] + skyColour[2] * c[3]),
+                 half(c[3])};
+        }
+        return cells;
+    };
+    const std::vector<Texel> nearest = propagate(false), down = propagate(true);
     int lit = 0;
-    for (size_t t = 0; t < cells.size(); ++t) {
-        Texel c = cells[t];
-        for (float& v : c) v = std::clamp(v, 0.0f, 1.5f);
-        const Texel want = {half(c[0] + skyColour[0] * c[3]), half(c[1] + skyColour[1] * c[3]),
-                            half(c[2] + skyColour[2] * c[3]), half(c[3])};
-        lit += want[0] > 0;
-        for (int ch = 0; ch < 4; ++ch)
-            ASSERT_NEAR(got[t][size_t(ch)], want[size_t(ch)], 2e-3f * std::fabs(want[size_t(ch)]) + 1e-4f)
-                << "texel " << t % size_t(S * Z) << "," << t / size_t(S * Z) << " channel " << ch;
+    for (size_t t = 0; t < nearest.size(); ++t) {
+        lit += nearest[t][0] > 0;
+        for (int ch = 0; ch < 4; ++ch) {
+            const float hi = nearest[t][size_t(ch)], lo = down[t][size_t(ch)], tol = 2e-3f * hi + 1e-4f;
+            ASSERT_TRUE(got[t][size_t(ch)] >= lo - tol && got[t][size_t(ch)] <= hi + tol)
+                << got[t][size_t(ch)] << " is not within " << lo << " to " << hi << ": texel " << t % size_t(S * Z)
+                << "," << t / size_t(S * Z) << " channel " << ch;
+        }
     }
     EXPECT_GT(lit, 100);
 }
