@@ -273,7 +273,8 @@ void AreaRenderer::renderLighting(Frame& f) {
     composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView);
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), f.sunUp,
-                                       f.useShadows ? shadow_map : rt::Dynamic(), f.screenToWorld.get());
+                                       f.useShadows ? shadow_map : rt::Dynamic(), f.screenToWorld.get(),
+                                       f.waterInView ? LightManager::SunPixels::Marked : LightManager::SunPixels::Dry);
     Shader::end(g.get());
     if (passDone) passDone("direct lights");
 }
@@ -453,21 +454,12 @@ void AreaRenderer::gatherWater() {
 
 namespace {
 
-// The composition program drawing one path of its pixels only (see ambient.frag): the
-// registry's source with the path defined after its version line, drawn with a depth test
-// of the given code (0: none) on the depth the texture target draws with (the water's).
+// The composition program drawing one path of its pixels only (see ambient.frag), behind a
+// depth test of the given code (0: none) on the depth the texture target draws with (the
+// water's); the marks' path writes that depth and no colour.
 rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t depthTest) {
     if (slot) return slot;
-    std::string source;
-    for (const platform::Shaders::Program& p : platform::Shaders::programs())
-        if (p.file == "ambient.frag") source = p.data.str();
-    const size_t line = source.find('\n') + 1;
-    source.insert(line, "#define PATH " + std::to_string(path) + "\n");
-    slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"),
-                            rt::make<platform::graphics4::FragmentShader>(rt::String(source)),
-                            quonda::renderer::shader::SolidColorShader2D::getStructure());
-    // Set after construction, which would also cull and leave writes on for an equal test.
-    slot->depthMode = depthTest;
+    FramePass::pathShader(slot, "ambient.frag", path, depthTest);
     if (path == 3) {
         slot->colorWrite = 0;
         slot->depthWrite = true;  // at always: every pixel gets its mark

@@ -1,6 +1,9 @@
 #include "render/FramePass.h"
 
+#include <string>
+
 #include "platform/Shaders.h"
+#include "platform/graphics4/FragmentShader.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"
@@ -55,6 +58,21 @@ rt::Ref<Shader> FramePass::screenShader(rt::Dynamic& slot, const char* fragment,
 
 rt::Ref<Shader> FramePass::screenShader(rt::Ref<Shader>& slot, const char* fragment) {
     if (!slot) slot = makeScreenShader(fragment, -1);
+    return slot;
+}
+
+rt::Ref<Shader> FramePass::pathShader(rt::Ref<Shader>& slot, const char* fragment, int path, int32_t depthTest) {
+    if (slot) return slot;
+    std::string source;
+    for (const platform::Shaders::Program& p : platform::Shaders::programs())
+        if (p.file == fragment) source = p.data.str();
+    const size_t line = source.find('\n') + 1;
+    source.insert(line, "#define PATH " + std::to_string(path) + "\n");
+    slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"),
+                            rt::make<platform::graphics4::FragmentShader>(rt::String(source)),
+                            quonda::renderer::shader::SolidColorShader2D::getStructure());
+    // Set after construction, which would also cull and leave writes on for an equal test.
+    slot->depthMode = depthTest;
     return slot;
 }
 

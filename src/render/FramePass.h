@@ -29,6 +29,11 @@ public:
     // The same for a slot of the frame's own, which holds a shader or nothing.
     static rt::Ref<quonda::renderer::shader::Shader> screenShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
                                                                   const char* fragment);
+    // A screen-quad shader of the registry's fragment program with PATH defined after its
+    // version line, so that it draws one path of its pixels only, behind a depth test of
+    // the given code (0: none) that leaves depth writes off.
+    static rt::Ref<quonda::renderer::shader::Shader> pathShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
+                                                                const char* fragment, int path, int32_t depthTest);
     // "crop" over the whole source image.
     static void fullCrop(quonda::renderer::shader::Shader* s, platform::graphics4::Graphics* g);
     // "crop" over the whole source and "screenCrop" over the whole target.

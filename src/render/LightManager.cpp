@@ -38,6 +38,9 @@ rt::Ref<quonda::renderer::shader::Shader> LightManager::spotLights;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::pointLightDust;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLight;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLightNoShadow;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLightDry;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLightAir;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLightWet;
 rt::Ref<quonda::renderer::Mat4> LightManager::cache;
 rt::Ref<rt::ArrayObj> LightManager::points;
 
@@ -88,7 +91,10 @@ void LightManager::reflect(rt::ClassBuilder<LightManager>& c) {
         .staticMethod("renderPoints", &L::renderPoints)
         .staticMethod("getPointDepth", &L::getPointDepth)
         .staticMethod("spotInView", &L::spotInView)
-        .staticMethod("renderDirectLighting", &L::renderDirectLighting);
+        .staticMethod("renderDirectLighting",
+                      static_cast<void (*)(platform::graphics4::Graphics*, quonda::renderer::Camera*,
+                                           const rt::Dynamic&, DeferredRenderer*, platform::Image*, bool,
+                                           const rt::Dynamic&, quonda::renderer::Mat4*)>(&L::renderDirectLighting));
 }
 
 }  // namespace render

@@ -57,6 +57,10 @@ public:
     static rt::Ref<quonda::renderer::shader::Shader> pointLightDust;
     static rt::Ref<quonda::renderer::shader::Shader> directionalLight;
     static rt::Ref<quonda::renderer::shader::Shader> directionalLightNoShadow;
+    // The sun with shadow maps drawn for the pixels seen through air and for those seen
+    // through water apart (see directional_light.frag): every pixel as dry with no depth
+    // test, the dry ones behind an equal test on the marks, the wet ones behind a greater.
+    static rt::Ref<quonda::renderer::shader::Shader> directionalLightDry, directionalLightAir, directionalLightWet;
     static rt::Ref<quonda::renderer::Mat4> cache;
     static rt::Ref<Sphere>& sphere;
     static rt::Ref<Frustum>& frustum;
@@ -83,11 +87,20 @@ public:
     // The normalised depth of a world point through the matrix; 0 outside 0..1.
     static double getPointDepth(quonda::renderer::Mat4base* m, double x, double y, double z);
 
+    // What the frame knows of the pixels the sun lights: nothing (one pass decides per
+    // pixel), that none is seen through water (no water was drawn), or that the
+    // composition's marks in the depth the target draws with tell the two kinds apart.
+    enum class SunPixels { Unsorted, Dry, Marked };
+
     // Adds the direct light of the area's point and spot lights, the sun or moon and the
     // dust around lights onto the lit image begun on g.
     static void renderDirectLighting(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera,
                                      const rt::Dynamic& area, DeferredRenderer* deferred, platform::Image* mask,
                                      bool lightUp, const rt::Dynamic& shadowMap, quonda::renderer::Mat4* screenToWorld);
+    static void renderDirectLighting(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera,
+                                     const rt::Dynamic& area, DeferredRenderer* deferred, platform::Image* mask,
+                                     bool lightUp, const rt::Dynamic& shadowMap, quonda::renderer::Mat4* screenToWorld,
+                                     SunPixels sunPixels);
 
 private:
     LightManager() = default;

@@ -25,10 +25,12 @@
 #include "render/Atmosphere.h"
 #include "render/ByName.h"
 #include "render/DeferredRenderer.h"
+#include "render/FramePass.h"
 #include "render/Frustum.h"
 #include "render/GameRoot.h"
 #include "render/LightManager.h"
 #include "render/PointLight.h"
+#include "render/RenderCodes.h"
 #include "render/RenderTargetFlip.h"
 #include "render/Sphere.h"
 #include "render/SpotLight.h"
@@ -224,14 +226,27 @@ double frac(double t) {
     return t - std::floor(t);
 }
 
-void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a, const rt::Dynamic& shadowMap) {
+// The sun or moon through one of its programs: without shadow maps the program that tests
+// the height map; with them, the program that decides per pixel whether it is seen through
+// water, or, when the frame has sorted the pixels, the one of the path `wet` names.
+void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a, const rt::Dynamic& shadowMap,
+                   LightManager::SunPixels pixels, bool wet) {
     using quonda::voxels::renderer::Vec3;
+    using SunPixels = LightManager::SunPixels;
     auto* shadows = shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>();
-    Shader* s =
-        shadows ? lazyShader(LightManager::directionalLight, "screenquad.vert", "directional_light.frag", false).get()
-                : lazyShader(LightManager::directionalLightNoShadow, "screenquad.vert",
-                             "directional_light_noshadow.frag", false)
-                      .get();
+    Shader* s = nullptr;
+    if (!shadows)
+        s = lazyShader(LightManager::directionalLightNoShadow, "screenquad.vert", "directional_light_noshadow.frag",
+                       false)
+                .get();
+    else if (pixels == SunPixels::Unsorted)
+        s = lazyShader(LightManager::directionalLight, "screenquad.vert", "directional_light.frag", false).get();
+    else if (wet)
+        s = FramePass::pathShader(LightManager::directionalLightWet, "directional_light.frag", 2, codes::GREATER).get();
+    else if (pixels == SunPixels::Marked)
+        s = FramePass::pathShader(LightManager::directionalLightAir, "directional_light.frag", 1, codes::EQUAL).get();
+    else
+        s = FramePass::pathShader(LightManager::directionalLightDry, "directional_light.frag", 1, 0).get();
     s->bind(f.g, BlendMode::ADD().get());
     s->uniform4f(f.g, rt::String("crop"), 0.5, RenderTargetFlip::invertedY() ? 0.5 : -0.5, 0.5, 0.5);
     s->uniform4f(f.g, rt::String("screenCrop"), 1, 1, 0, 0);
@@ -326,6 +341,12 @@ void drawDust(const DirectFrame& f, Image* dust, rt::ArrayObj* pl, rt::ArrayObj*
 void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::Dynamic& area,
                                         DeferredRenderer* deferred, Image* mask, bool lightUp,
                                         const rt::Dynamic& shadowMap, Mat4* screenToWorld) {
+    renderDirectLighting(g, camera, area, deferred, mask, lightUp, shadowMap, screenToWorld, SunPixels::Unsorted);
+}
+
+void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::Dynamic& area,
+                                        DeferredRenderer* deferred, Image* mask, bool lightUp,
+                                        const rt::Dynamic& shadowMap, Mat4* screenToWorld, SunPixels sunPixels) {
     rt::checkNotNull(g);
     rt::checkNotNull(camera);
     DirectFrame f{g,         camera,
@@ -361,7 +382,12 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
     if (pl && pl->length() > 0) drawPointLights(f, *pl);
     if (sl && sl->length() > 0) drawSpotLights(f, *sl);
     if (lightUp)
-        if (auto* a = rt::readMember(area, "atmosphere", false).as<Atmosphere>()) drawSunOrMoon(f, area, *a, shadowMap);
+        if (auto* a = rt::readMember(area, "atmosphere", false).as<Atmosphere>()) {
+            drawSunOrMoon(f, area, *a, shadowMap, sunPixels, false);
+            // Marks in the depth: the pixels seen through water are drawn as a second pass.
+            if (sunPixels == SunPixels::Marked && shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>())
+                drawSunOrMoon(f, area, *a, shadowMap, sunPixels, true);
+        }
 
     if (!dustSetting()) return;
     const rt::Dynamic info = rt::readMember(area, "info", false);

@@ -8,8 +8,10 @@
 #include "quonda/voxels/renderer/RendererFixture.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/AreaRenderer.h"
+#include "render/Atmosphere.h"
 #include "render/Bloom.h"
 #include "render/IndirectRenderer.h"
+#include "render/LightManager.h"
 #include "render/MyShadowRenderer.h"
 #include "render/RenderFixture.h"
 #include "render/SkyStandIn.h"
@@ -33,6 +35,14 @@ inline void forgetFrameStatics() {
     IndirectRenderer::light = IndirectRenderer::blur = IndirectRenderer::skylight = nullptr;
     IndirectRenderer::finish_light = nullptr;
     MyShadowRenderer::objectShader = MyShadowRenderer::animatedObjectShader = nullptr;
+    for (auto* s :
+         {&LightManager::directionalLight, &LightManager::directionalLightNoShadow, &LightManager::directionalLightDry,
+          &LightManager::directionalLightAir, &LightManager::directionalLightWet, &Atmosphere::atmosphereShader,
+          &Atmosphere::skyboxShader, &Atmosphere::sunShader, &Atmosphere::moonShader})
+        *s = nullptr;
+    if (Atmosphere::skybox) Atmosphere::skybox->dispose();
+    Atmosphere::skybox = nullptr;
+    Atmosphere::scatterMap = nullptr;
     quonda::voxels::renderer::testing::forgetStatics();
     quonda::voxels::world::Materials::reset();
 }

@@ -24,6 +24,15 @@ uniform vec3 camera;
 uniform vec3 skyColor;
 out vec4 target0;
 
+// The frame may draw the pixels seen through air and those seen through water as two
+// passes, so that a rasteriser running blocks of pixels in lockstep pays for the light
+// shafts only where water is: PATH 1 lights every pixel as dry and reads no water flag,
+// PATH 2 every pixel as wet; the frame chooses the pixels of each by a depth test on the
+// marks the composition left (see ambient.frag). 0, the default, decides per pixel.
+#ifndef PATH
+#define PATH 0
+#endif
+
 float compareAt(sampler2DShadow map, mat4 toLight, vec3 q) {
     vec3 t = (toLight * vec4(q, 1.0)).xyz;
     return texture(map, vec3(t.xy * crop.xy + crop.zw, t.z * crop.x + crop.z));
@@ -59,7 +68,13 @@ void main() {
     vec4 stored = texture(normalTex, v0);
     vec3 N = normalize(2.0 * stored.rgb - 1.0);
     float s = stored.a;
+#if PATH == 1
+    const bool wet = false;  // the other path is compiled out
+#elif PATH == 2
+    const bool wet = true;
+#else
     bool wet = texture(waterFlag, v0).r >= 0.6;
+#endif
     float NdotL = dot(N, lightDir);
     float dist = length(camera - p);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "ProgramPixels.h"
+#include "platform/graphics4/FragmentShader.h"
 
 namespace directlighting {
 namespace {
@@ -78,13 +80,19 @@ float pow32(float x) {
     return r;
 }
 
+// Whether a pixel is lit as seen through water: by its flag, or as the program drawing one
+// path of the pixels (PATH 1 dry, PATH 2 wet) takes every pixel.
+bool wetAt(int i, int j, int path = 0) {
+    return path == 0 ? flagAt(i, j) >= 0.6f : path == 2;
+}
+
 // What a light E arriving from direction l does to the pixel's surface; nothing when the
 // pixel is discarded.
-std::optional<Texel> respond(int i, int j, V3 p, V3 E, V3 l, V3 camera, bool sun, V3 sky = {}) {
+std::optional<Texel> respond(int i, int j, V3 p, V3 E, V3 l, V3 camera, bool sun, V3 sky = {}, int path = 0) {
     const V3 N = normalize(2.0f * (0.5f * normalAt(i, j) + V3{0.5f, 0.5f, 0.5f}) - V3{1, 1, 1});
     const Texel c0 = albedoAt(i, j);
     const float a = c0[3], s = specularAt(i, j);
-    const bool wet = flagAt(i, j) >= 0.6f;
+    const bool wet = wetAt(i, j, path);
     const float NdotL = dot(N, l);
     float F, g, k;
     if (sun && !wet) {
@@ -323,65 +331,79 @@ TEST_F(DirectLightingGlTest, SunPicksTheShadowSplitByDepthAndAveragesShaftsUnder
     const float dryMaps[4] = {0.9f, 0.1f, 0.9f, 0.1f};
     const float wetWave = 0.6f;
     auto wave = floatImage(4, 4, [&](int, int) { return Texel{0, 0, wetWave, 1}; });
-    auto p = programs("screenquad.vert", "directional_light.frag", layout({{"vPos", VertexData::Float32_2X}}));
     // Maps that send every point to light clip (0.5, 0.5, 0.5): map point (0.75, 0.75), depth 0.75.
     const std::vector<float> toLight = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 1};
-    for (bool allLit : {false, true}) {
-        std::vector<rt::Ref<platform::Image>> maps;
-        for (int k = 0; k < 4; ++k)
-            maps.push_back(platform::Image::createRenderTarget(4, 4, platform::TextureFormat::DEPTH16));
-        // Filled in a pass of their own: ending a target's pass goes back to the window.
-        drawFrame([&](Graphics&) {
-            for (int k = 0; k < 4; ++k) {
-                auto mg = maps[static_cast<size_t>(k)]->get_g4();
-                mg->begin();
-                mg->clear(std::nullopt, allLit ? 0.9 : dryMaps[k]);
-                mg->end();
-            }
-        });
-        auto out = render(N, N, 1, [&](Graphics& g) {
-            g.setPipeline(p.get());
-            bindGBuffer(g, p.get());
-            texture(g, p.get(), "wave", wave.get());
-            for (int k = 0; k < 4; ++k) {
-                const std::string name = "shadowMaps" + std::to_string(k);
-                auto unit = p->getTextureUnit(rt::String(name));
-                g.setTextureDepth(unit.get(), maps[static_cast<size_t>(k)].get());
-                g.setTextureCompareMode(unit.get(), true);
-                set(g, p.get(), ("shadowMats" + std::to_string(k)).c_str(), toLight);
-            }
-            set(g, p.get(), "splitPane", {splits[0], splits[1], splits[2], 0});
-            set(g, p.get(), "unproject", {2, 0.5f, 3});
-            set(g, p.get(), "waveParams1", {0.1f, 0.2f, 0.25f, 0.25f});
-            set(g, p.get(), "lightDir", {lightDir.x, lightDir.y, lightDir.z});
-            set(g, p.get(), "lightColor", {colour.x, colour.y, colour.z});
-            set(g, p.get(), "camera", {camera.x, camera.y, camera.z});
-            set(g, p.get(), "skyColor", {sky.x, sky.y, sky.z});
-            drawScreenQuad(g, p.get());
-        })[0];
-        int exactSplit = 0;
-        for (int j = 0; j < N; ++j)
-            for (int i = 0; i < N; ++i) {
-                std::optional<Texel> want;
-                const float d = depthAt(i, j);
-                const bool wet = flagAt(i, j) >= 0.6f;
-                if (d < 1 && (allLit || !wet)) {
-                    const V3 pos = worldAt(i, j, d);
-                    // Dry: the split of the pixel's own depth; at a split's end the next one.
-                    // Wet: every sample lit and the same wave, so the weights sum to 1.
-                    const int split = d < splits[0] ? 0 : d < splits[1] ? 1 : d < splits[2] ? 2 : 3;
-                    exactSplit += d == splits[0];
-                    const float shade = wet ? wetWave : (allLit || dryMaps[split] > 0.5f ? 1.0f : 0.0f);
-                    want = respond(i, j, pos, shade * colour, lightDir, camera, true, sky);
-                } else if (d < 1) {
-                    continue;  // shafts through mixed splits follow the noise; not compared
+    // The program as the registry holds it, and drawing one path of the pixels only: PATH
+    // defined after the version line, as the frame compiles it.
+    for (int path : {0, 1, 2}) {
+        auto p = programs("screenquad.vert", "directional_light.frag", layout({{"vPos", VertexData::Float32_2X}}));
+        if (path > 0) {
+            std::string source = p->fragmentShader->source();
+            source.insert(source.find('\n') + 1, "#define PATH " + std::to_string(path) + "\n");
+            p->fragmentShader = rt::make<platform::graphics4::FragmentShader>(rt::String(source));
+            p->compile();
+            // Neither path reads the water flag; the dry one reads no waves either.
+            leftOut = path == 1 ? std::set<std::string>{"waterFlag", "wave", "unproject", "waveParams1"}
+                                : std::set<std::string>{"waterFlag"};
+        }
+        for (bool allLit : {false, true}) {
+            std::vector<rt::Ref<platform::Image>> maps;
+            for (int k = 0; k < 4; ++k)
+                maps.push_back(platform::Image::createRenderTarget(4, 4, platform::TextureFormat::DEPTH16));
+            // Filled in a pass of their own: ending a target's pass goes back to the window.
+            drawFrame([&](Graphics&) {
+                for (int k = 0; k < 4; ++k) {
+                    auto mg = maps[static_cast<size_t>(k)]->get_g4();
+                    mg->begin();
+                    mg->clear(std::nullopt, allLit ? 0.9 : dryMaps[k]);
+                    mg->end();
                 }
-                compare(out, i, j, want, 1e-3f, allLit ? "lit" : "split");
+            });
+            auto out = render(N, N, 1, [&](Graphics& g) {
+                g.setPipeline(p.get());
+                bindGBuffer(g, p.get());
+                texture(g, p.get(), "wave", wave.get());
+                for (int k = 0; k < 4; ++k) {
+                    const std::string name = "shadowMaps" + std::to_string(k);
+                    auto unit = p->getTextureUnit(rt::String(name));
+                    g.setTextureDepth(unit.get(), maps[static_cast<size_t>(k)].get());
+                    g.setTextureCompareMode(unit.get(), true);
+                    set(g, p.get(), ("shadowMats" + std::to_string(k)).c_str(), toLight);
+                }
+                set(g, p.get(), "splitPane", {splits[0], splits[1], splits[2], 0});
+                set(g, p.get(), "unproject", {2, 0.5f, 3});
+                set(g, p.get(), "waveParams1", {0.1f, 0.2f, 0.25f, 0.25f});
+                set(g, p.get(), "lightDir", {lightDir.x, lightDir.y, lightDir.z});
+                set(g, p.get(), "lightColor", {colour.x, colour.y, colour.z});
+                set(g, p.get(), "camera", {camera.x, camera.y, camera.z});
+                set(g, p.get(), "skyColor", {sky.x, sky.y, sky.z});
+                drawScreenQuad(g, p.get());
+            })[0];
+            int exactSplit = 0;
+            for (int j = 0; j < N; ++j)
+                for (int i = 0; i < N; ++i) {
+                    std::optional<Texel> want;
+                    const float d = depthAt(i, j);
+                    const bool wet = wetAt(i, j, path);
+                    if (d < 1 && (allLit || !wet)) {
+                        const V3 pos = worldAt(i, j, d);
+                        // Dry: the split of the pixel's own depth; at a split's end the next one.
+                        // Wet: every sample lit and the same wave, so the weights sum to 1.
+                        const int split = d < splits[0] ? 0 : d < splits[1] ? 1 : d < splits[2] ? 2 : 3;
+                        exactSplit += d == splits[0];
+                        const float shade = wet ? wetWave : (allLit || dryMaps[split] > 0.5f ? 1.0f : 0.0f);
+                        want = respond(i, j, pos, shade * colour, lightDir, camera, true, sky, path);
+                    } else if (d < 1) {
+                        continue;  // shafts through mixed splits follow the noise; not compared
+                    }
+                    compare(out, i, j, want, 1e-3f, (allLit ? "lit, path " : "split, path ") + std::to_string(path));
+                }
+            if (!allLit && path != 2) {
+                EXPECT_GT(exactSplit, 0);
             }
-        if (!allLit) {
-            EXPECT_GT(exactSplit, 0);
         }
     }
+    leftOut.clear();
 }
 
 V3 cross(V3 a, V3 b) {

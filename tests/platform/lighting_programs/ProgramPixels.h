@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,9 +81,14 @@ protected:
         drawQuads(g, layout({{"vPos", VertexData::Float32_2X}}), {-1, -1, 1, -1, -1, 1, 1, 1});
     }
 
+    // The names a variant of a program under test leaves out, which it may then not declare;
+    // every other name set must be declared.
+    static inline std::set<std::string> leftOut;
+
     // Any uniform, matrices column by column.
     static void set(Graphics& g, PipelineState* p, const char* name, std::vector<float> values) {
         auto location = p->getConstantLocation(rt::String(name));
+        if (leftOut.count(name) && !location->declared()) return;
         ASSERT_TRUE(location->declared()) << name;
         auto a = rt::make<rt::Float32Array>(static_cast<int32_t>(values.size()));
         a->data = std::move(values);
@@ -104,6 +110,7 @@ protected:
     }
     static void texture(Graphics& g, PipelineState* p, const char* name, platform::Image* image, bool linear = false) {
         auto unit = p->getTextureUnit(rt::String(name));
+        if (leftOut.count(name) && unit->unit() < 0) return;
         ASSERT_GE(unit->unit(), 0) << name;
         g.setTextureAt(unit.get(), image);
         g.setTextureParameters(unit.get(), 2, 2, linear ? 1 : 0, linear ? 1 : 0, 0);

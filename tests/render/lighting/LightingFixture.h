@@ -109,6 +109,8 @@ public:
         LightManager::light_points = nullptr;
         LightManager::pointLights = LightManager::spotLights = LightManager::pointLightDust = nullptr;
         LightManager::directionalLight = LightManager::directionalLightNoShadow = nullptr;
+        LightManager::directionalLightDry = LightManager::directionalLightAir = LightManager::directionalLightWet =
+            nullptr;
         LightManager::sphere = nullptr;
         LightManager::frustum = nullptr;
         IndirectRenderer::light = IndirectRenderer::blur = IndirectRenderer::skylight = nullptr;

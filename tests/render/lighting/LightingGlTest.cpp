@@ -424,45 +424,91 @@ TEST_F(LightingGlTest, SunWithoutShadowMapsFollowsTheHeightMap) {
 }
 
 // The sun with shadow maps: every split maps the floor's x and y across its map at light
-// depth 0.75, and each map holds an occluder at depth 0.5 over the half x < 8.
+// depth 0.75, and each map holds an occluder at depth 0.5 over the half x < 8. The frame
+// may draw the pixels seen through air and those seen through water as two passes sorted
+// by the composition's marks in the water's depth (0.5 through air, 0 through water): the
+// picture is the one pass's.
 TEST_F(LightingGlTest, SunWithShadowMapsDarkensWhatTheMapsOcclude) {
+    using SunPixels = LightManager::SunPixels;
     auto area = rt::make<LitArea>(1, 1, 1);  // no height map: the maps alone decide
     auto sky = rt::make<Atmosphere>(rt::make<AtmosphereOptions>(), 0);
     area->atmosphere = rt::Dynamic(sky);
     const double l[3] = {0.3 / std::sqrt(1.09), 0, 1 / std::sqrt(1.09)};
     const double sun = 0.5, skyColour[3] = {0.2, 0.3, 0.4};
     const FloorView view(6);
-    std::vector<Texel> got;
-    drawFrame([&](platform::graphics4::Graphics&) {
-        auto shadows = rt::make<quonda::voxels::renderer::PSSMShadowMap>(32, 4);
-        auto occluder = testsupport::compiledPipeline(testsupport::colorStructure(), testsupport::kColorVertexProgram,
-                                                      testsupport::kColorFragmentProgram);
-        occluder->depthMode = 0;
-        occluder->depthWrite = true;
-        occluder->compile();
-        for (int split = 0; split < 4; ++split) {
-            auto& m = *shadows->matrices->items[size_t(split)].as<quonda::renderer::Mat4>()->matrix;
-            m.items = {1.0 / 8, 0, 0, 0, 0, 1.0 / 8, 0, 0, 0, 0, 0, 0, -1, -1, 0.5, 1};
-            shadows->splitPane->data[size_t(split)] = 0.25f * float(split + 1);
-            auto mg = shadows->maps->items[size_t(split)].as<platform::Image>()->get_g4();
-            mg->begin();
-            mg->clear(std::nullopt, 1.0);
-            mg->setPipeline(occluder.get());
-            testsupport::drawQuadList(*mg, testsupport::colorStructure(),
-                                      {-1, -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
-            mg->end();
-        }
-        sky->lightDir->set(l[0], l[1], l[2]);
-        sky->lightColor->set(sun, sun, sun);
-        sky->skyColor->set(skyColour[0], skyColour[1], skyColour[2]);
-        auto g = view.begin();
-        LightManager::renderDirectLighting(g.get(), view.camera.get(), rt::Dynamic(area), view.deferred.get(), nullptr,
-                                           true, rt::Dynamic(shadows), view.inverse.get());
-        quonda::renderer::shader::Shader::end(g.get());
-        got = readTarget(view.deferred->texture.get());
-    });
+    constexpr int kWetRows = FloorView::N / 2;
+    // The lit image with the rows below `wetRows` seen through water (flag 1, mark 0).
+    const auto light = [&](SunPixels pixels, int wetRows) {
+        std::vector<Texel> got;
+        drawFrame([&](platform::graphics4::Graphics&) {
+            auto shadows = rt::make<quonda::voxels::renderer::PSSMShadowMap>(32, 4);
+            auto occluder = testsupport::compiledPipeline(
+                testsupport::colorStructure(), testsupport::kColorVertexProgram, testsupport::kColorFragmentProgram);
+            occluder->depthMode = 0;
+            occluder->depthWrite = true;
+            occluder->compile();
+            for (int split = 0; split < 4; ++split) {
+                auto& m = *shadows->matrices->items[size_t(split)].as<quonda::renderer::Mat4>()->matrix;
+                m.items = {1.0 / 8, 0, 0, 0, 0, 1.0 / 8, 0, 0, 0, 0, 0, 0, -1, -1, 0.5, 1};
+                shadows->splitPane->data[size_t(split)] = 0.25f * float(split + 1);
+                auto mg = shadows->maps->items[size_t(split)].as<platform::Image>()->get_g4();
+                mg->begin();
+                mg->clear(std::nullopt, 1.0);
+                mg->setPipeline(occluder.get());
+                testsupport::drawQuadList(*mg, testsupport::colorStructure(),
+                                          {-1, -1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
+                mg->end();
+            }
+            sky->lightDir->set(l[0], l[1], l[2]);
+            sky->lightColor->set(sun, sun, sun);
+            sky->skyColor->set(skyColour[0], skyColour[1], skyColour[2]);
+            auto g = view.begin();
+            g->end();
+            auto wg = view.deferred->water->get_g4();
+            wg->begin();
+            wg->clear(0u, 0.5);
+            if (wetRows > 0) {
+                auto marker = testsupport::compiledPipeline(testsupport::colorStructure(),
+                                                            testsupport::kColorVertexProgram, R"(#version 330
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+    gl_FragDepth = 0.0;
+})");
+                marker->depthMode = 0;
+                marker->depthWrite = true;
+                marker->compile();
+                wg->setPipeline(marker.get());
+                const float top = 2.0f * float(wetRows) / FloorView::N - 1;
+                testsupport::drawQuadList(
+                    *wg, testsupport::colorStructure(),
+                    {-1, -1, 1, 0, 0, 1, 1, -1, 1, 0, 0, 1, -1, top, 1, 0, 0, 1, 1, top, 1, 0, 0, 1});
+            }
+            wg->end();
+            g->begin();
+            LightManager::renderDirectLighting(g.get(), view.camera.get(), rt::Dynamic(area), view.deferred.get(),
+                                               nullptr, true, rt::Dynamic(shadows), view.inverse.get(), pixels);
+            quonda::renderer::shader::Shader::end(g.get());
+            got = readTarget(view.deferred->texture.get());
+        });
+        return got;
+    };
+    const auto expectSame = [](const std::vector<Texel>& got, const std::vector<Texel>& want, const char* what) {
+        for (size_t t = 0; t < want.size(); ++t)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(got[t][size_t(c)], want[t][size_t(c)], 1.0 / 255) << what << ": texel " << t;
+    };
+    const std::vector<Texel> dry = light(SunPixels::Unsorted, 0);
     ASSERT_TRUE(LightManager::directionalLight);
-    expectSunlitRightHalf(view, got, l, sun, skyColour);
+    expectSunlitRightHalf(view, dry, l, sun, skyColour);
+    expectSame(light(SunPixels::Dry, 0), dry, "no water drawn");
+    // After a frame without water, so that the sorted passes show they test the marks.
+    const std::vector<Texel> wet = light(SunPixels::Unsorted, kWetRows);
+    expectSame(light(SunPixels::Marked, kWetRows), wet, "sorted by the marks");
+    int differ = 0;
+    for (size_t t = 0; t < size_t(kWetRows * FloorView::N); ++t) differ += std::abs(wet[t][0] - dry[t][0]) > 0.05f;
+    EXPECT_GT(differ, 20);  // under water, with no waves here, no caustics light the floor
 }
 
 // The sky over a G-buffer whose left half holds a surface: the scattering, and the sun in
