@@ -38,6 +38,8 @@
 #include "quonda/voxels/world/ModelSamples.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
+#include "render/Atmosphere.h"
+#include "render/AtmosphereOptions.h"
 #include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
 #include "render/FrameStatics.h"
@@ -45,7 +47,6 @@
 #include "render/MyChunkRenderer.h"
 #include "render/Register.h"
 #include "render/RenderFixture.h"
-#include "render/SkyStandIn.h"
 #include "render/TestArea.h"
 #include "render/WindowOutput.h"
 #include "runtime/AnonObj.h"
@@ -248,10 +249,12 @@ rt::Ref<platform::Image> solidImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) 
 }
 
 // A larger area: 4 x 4 chunks of rolling ground with pillars, water over two chunks, 50
-// static and 20 skinned models, 10 transparent ones and a mask holding two; a sun up.
+// static and 20 skinned models, 10 transparent ones and a mask holding two; the area's own
+// sky at the start of the clock, the sun high, so that the frame draws the sky, the shadow
+// maps and the sun as the game does.
 struct BenchArea {
     rt::Ref<TestArea> area = rt::make<TestArea>(4, 4, 1);
-    rt::Ref<render::testing::SkyStandIn> sky = rt::make<render::testing::SkyStandIn>();
+    rt::Ref<render::Atmosphere> sky = rt::make<render::Atmosphere>(rt::make<render::AtmosphereOptions>(), 0);
     std::vector<rt::Ref<quonda::voxels::world::Chunk>> chunks;
 
     BenchArea() {
@@ -332,7 +335,6 @@ double bytesPerPixel(const platform::Image& target) {
 // The classes, the offscreen system and a settings file of the larger area's frames.
 void startAreaFrames() {
     registerFrameClasses();
-    rt::registerClass<render::testing::SkyStandIn>();
     rt::registerClass<BenchWater>();
     rt::registerClass<BenchGround>();
     const auto cache = std::filesystem::temp_directory_path() / "quonda-frame-bench-cache";
