@@ -1,12 +1,18 @@
 // Time of one full-screen pass of each full-screen lighting, light grid, sky and bloom
 // program at 1280 x 720 on the software rasteriser, the GPU finished before the clock stops
 // (milliseconds, manual time). Inputs are plausible G-buffer contents: depths short of 1,
-// half of the screen under water, every sampler bound.
+// half of the screen under water, every sampler bound. The sun with shadow maps is also
+// drawn over a screen with no water and one all under water, and as the frame draws it
+// when the composition has sorted the pixels: one program for each kind, compiled with
+// its PATH, over its own pixels.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +20,7 @@
 #include "ProgramBench.h"
 #include "platform/Image.h"
 #include "platform/Shaders.h"
+#include "platform/graphics4/FragmentShader.h"
 #include "platform/graphics4/IndexBuffer.h"
 #include "platform/graphics4/PipelineState.h"
 #include "platform/graphics4/VertexBuffer.h"
@@ -29,10 +36,16 @@ using platform::graphics4::PipelineState;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
+// Which part of the screen the water flag marks as seen through water.
+enum class Water { Half, None, All };
+
 struct Pass {
     const char* vertex;
     const char* fragment;
     int targets;
+    Water water = Water::Half;
+    int path = 0;  // defined as PATH when not 0
+    const char* label = nullptr;
 };
 const Pass kPasses[] = {
     {"screenquad.vert", "directional_light.frag", 1},
@@ -43,7 +56,19 @@ const Pass kPasses[] = {
     {"screenquad.vert", "skylight.frag", 1},
     {"screenquad.vert", "blur.frag", 1},
     {"screenquad.vert", "finish_light.frag", 1},
+    {"screenquad.vert", "directional_light.frag", 1, Water::None, 0, "directional_light.frag, no water"},
+    {"screenquad.vert", "directional_light.frag", 1, Water::All, 0, "directional_light.frag, all under water"},
+    {"screenquad.vert", "directional_light.frag", 1, Water::None, 1, "directional_light.frag PATH 1, no water"},
+    {"screenquad.vert", "directional_light.frag", 1, Water::All, 2, "directional_light.frag PATH 2, all under water"},
 };
+
+// The registry's program with PATH defined after its version line, as the frame makes it.
+rt::Ref<platform::graphics4::FragmentShader> fragmentOf(const Pass& pass) {
+    if (pass.path == 0) return platform::Shaders::fragment(pass.fragment);
+    std::string source = platform::Shaders::fragment(pass.fragment)->source();
+    source.insert(source.find('\n') + 1, "#define PATH " + std::to_string(pass.path) + "\n");
+    return rt::make<platform::graphics4::FragmentShader>(rt::String(source));
+}
 
 rt::Ref<Image> floatImage(int width, int height, float (*value)(int x, int y, int channel)) {
     auto image = Image::create(width, height, TextureFormat::RGBA128);
@@ -61,6 +86,7 @@ rt::Ref<Image> floatImage(int width, int height, float (*value)(int x, int y, in
 // Everything a pass may read, made once per run.
 struct Inputs {
     std::map<std::string, rt::Ref<Image>> textures;
+    std::map<Water, rt::Ref<Image>> waterFlags;
     std::vector<rt::Ref<Image>> shadowMaps;
     GLuint mask = 0;
 
@@ -69,12 +95,14 @@ struct Inputs {
         auto depth = screen([](int x, int y, int) { return (x + y) % 97 == 0 ? 1.0f : 0.3f + 0.6f * y / kHeight; });
         auto colour = screen([](int x, int y, int c) { return c == 3 ? 1.0f : ((x * 7 + y * 3 + c) % 11) / 10.0f; });
         auto normal = screen([](int x, int, int c) { return c == 2 ? 1.0f : c == 3 ? 0.5f : 0.5f + 0.3f * (x % 2); });
-        auto water = screen([](int x, int, int) { return x < kWidth / 2 ? 0.0f : 1.0f; });
+        waterFlags = {{Water::Half, screen([](int x, int, int) { return x < kWidth / 2 ? 0.0f : 1.0f; })},
+                      {Water::None, screen([](int, int, int) { return 0.0f; })},
+                      {Water::All, screen([](int, int, int) { return 1.0f; })}};
         auto small = floatImage(256, 256, [](int x, int y, int c) { return ((x + y + c) % 13) / 12.0f; });
         auto sky = floatImage(512, 1, [](int x, int, int c) { return c == 3 ? 1.0f : x / 511.0f; });
-        textures = {{"depthTex", depth},      {"colorTex", colour},    {"normalTex", normal},      {"waterFlag", water},
-                    {"wave", small},          {"heightmap", small},    {"water_heightmap", small}, {"scatterMap", sky},
-                    {"colorTexture", colour}, {"color_buffer", colour}};
+        textures = {{"depthTex", depth}, {"colorTex", colour},     {"normalTex", normal},
+                    {"wave", small},     {"heightmap", small},     {"water_heightmap", small},
+                    {"scatterMap", sky}, {"colorTexture", colour}, {"color_buffer", colour}};
         for (int k = 0; k < 4; ++k) shadowMaps.push_back(Image::createRenderTarget(1024, 1024, TextureFormat::DEPTH16));
         // The area's cell mask, 64 cells a side, all open.
         std::vector<float> cells(64 * 64 * 64 * 4, 1.0f);
@@ -121,8 +149,10 @@ void setUniforms(Graphics& g, PipelineState& p) {
     setFloats(g, p, "colorTransform", identity);
 }
 
-void bindTextures(Graphics& g, PipelineState& p, const Inputs& in) {
-    for (const auto& [name, image] : in.textures) {
+void bindTextures(Graphics& g, PipelineState& p, const Inputs& in, Water water) {
+    auto textures = in.textures;
+    textures["waterFlag"] = in.waterFlags.at(water);
+    for (const auto& [name, image] : textures) {
         auto unit = p.getTextureUnit(rt::String(name));
         if (unit->unit() < 0) continue;
         g.setTextureAt(unit.get(), image.get());
@@ -143,6 +173,12 @@ void bindTextures(Graphics& g, PipelineState& p, const Inputs& in) {
     }
 }
 
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 void FullScreenPass(benchmark::State& state) {
     const Pass& pass = kPasses[state.range(0)];
     programbench::startSystem(false, "/tmp/quonda-bench-mesa-shader-cache");
@@ -152,7 +188,7 @@ void FullScreenPass(benchmark::State& state) {
         auto p = rt::make<PipelineState>();
         p->inputLayout = screen.layout;
         p->vertexShader = platform::Shaders::vertex(pass.vertex);
-        p->fragmentShader = platform::Shaders::fragment(pass.fragment);
+        p->fragmentShader = fragmentOf(pass);
         p->compile();
         std::vector<rt::Ref<Image>> targets;
         for (int t = 0; t < pass.targets; ++t)
@@ -161,7 +197,7 @@ void FullScreenPass(benchmark::State& state) {
             auto g = targets[0]->get_g4();
             g->begin(std::vector<rt::Ref<Image>>(targets.begin() + 1, targets.end()));
             g->setPipeline(p.get());
-            bindTextures(*g, *p, in);
+            bindTextures(*g, *p, in, pass.water);
             setUniforms(*g, *p);
             g->setVertexBuffer(screen.vertices.get());
             g->setIndexBuffer(screen.indices.get());
@@ -178,17 +214,27 @@ void FullScreenPass(benchmark::State& state) {
             }
             drawPass(g);  // the first draw also builds the rasteriser's program variant
         });
+        // Also the CPU time of every thread, the rasteriser's included, which other work on a
+        // loaded machine leaves nearly alone.
+        double cpuMs = 0;
         for (auto _ : state) {
             programbench::runFrame([&](Graphics& g) {
                 const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = processMs();
                 drawPass(g);
+                cpuMs += processMs() - cpuStart;
                 state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             });
         }
-        state.SetLabel(pass.fragment);
+        state.counters["cpu_ms"] = cpuMs / double(std::max<int64_t>(state.iterations(), 1));
+        state.SetLabel(pass.label ? pass.label : pass.fragment);
     }
     platform::System::shutdown();
 }
-BENCHMARK(FullScreenPass)->DenseRange(0, 7)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FullScreenPass)
+    ->DenseRange(0, int(std::size(kPasses)) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
