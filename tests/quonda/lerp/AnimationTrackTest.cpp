@@ -33,12 +33,32 @@ protected:
         t->addEventListener(rt::String("updated"), logger("updated"));
         return t;
     }
+    // A track of x keyframes at the frames as they stand, in their order.
+    static rt::Ref<AnimationTrack> trackAt(const std::vector<double>& frames) {
+        auto t = rt::make<AnimationTrack>(classOf<XKeyframe>());
+        for (double f : frames) {
+            auto k = rt::make<XKeyframe>();
+            k->frame = f;
+            t->keyframes->items.emplace_back(k);
+        }
+        return t;
+    }
+    static int32_t plainPlace(const std::vector<double>& frames, double f) {
+        return int32_t(std::lower_bound(frames.begin(), frames.end(), f) - frames.begin());
+    }
     static std::vector<double> frames(AnimationTrack& t) {
         std::vector<double> out;
         for (int i = 0; i < t.keyframeCount(); ++i) out.push_back(t.get(i)->getFrame());
         return out;
     }
     static double xOf(const rt::Ref<Keyframe>& k) { return dynamic_cast<XKeyframe&>(*k).x; }
+    // Lookups of the frames, repeated so that later rounds run over the copy of the frames,
+    // give the place a plain search of the keyframes' frames gives.
+    static void expectLookupsAgree(AnimationTrack& t, const std::vector<double>& sought, const std::string& what) {
+        const std::vector<double> now = frames(t);
+        for (int round = 0; round < 3; ++round)
+            for (double f : sought) ASSERT_EQ(t.lower_bound(f), plainPlace(now, f)) << what << " at " << f;
+    }
     static rt::Ref<platform::Xml> parse(const char* text) {
         return platform::Xml::parse(rt::String(text))->firstElement();
     }
@@ -110,15 +130,51 @@ TEST_F(AnimationTrackTest, LookupsOnLongTracksAgreeAtEveryFrame) {
         std::vector<int> even;
         for (int i = 0; i < keys; ++i) even.push_back(2 * i);
         auto t = xTrack(even);
-        const std::vector<double> now = frames(*t);
         std::vector<double> sought(std::begin(odd), std::end(odd));
         for (double f = -1.5; f < 2 * keys + 2; f += 0.5) sought.push_back(f);
-        for (int round = 0; round < 3; ++round)
-            for (double f : sought) {
-                const auto want = int32_t(std::lower_bound(now.begin(), now.end(), f) - now.begin());
-                ASSERT_EQ(t->lower_bound(f), want) << keys << " keys at " << f;
-            }
+        expectLookupsAgree(*t, sought, std::to_string(keys) + " keys");
         EXPECT_EQ(t->getKeyframe(2 * keys - 2).get(), t->get(keys - 1).get()) << keys;
+    }
+}
+
+// Frames bunched or spread wider and wider, so that some stretches of the track's range
+// hold many of them and others none, repeated, at or past the ends of what a double holds:
+// the lookups still agree with a plain search on the keyframes, between them and at odd frames.
+TEST_F(AnimationTrackTest, LookupsOnUnevenTracksAgreeAtEveryFrame) {
+    std::vector<std::vector<double>> spreads(5);
+    for (int i = 0; i < 200; ++i) spreads[0].push_back(i < 190 ? i * 0.01 : 1000.0 * i);
+    for (int i = 0; i < 60; ++i) spreads[1].push_back(std::ldexp(1.0, i) - 3);
+    for (int i = 0; i < 200; ++i) spreads[2].push_back(i / 20 + (i % 20) * 1e-3);
+    for (int i = 0; i < 40; ++i) spreads[3].push_back(-1e300 + i * 5e298);
+    spreads[4] = {-INFINITY, -1.5e308, -1, 0, 1, 2, 3, 4, 5, 6, 7, 1.5e308, INFINITY};
+    for (size_t s = 0; s < spreads.size(); ++s) {
+        const std::vector<double>& at = spreads[s];
+        auto t = trackAt(at);
+        std::vector<double> sought = {-INFINITY, INFINITY, NAN, -0.0};
+        for (size_t i = 0; i < at.size(); ++i) {
+            sought.insert(sought.end(), {at[i], std::nextafter(at[i], -INFINITY), std::nextafter(at[i], INFINITY)});
+            if (i > 0) sought.push_back(at[i - 1] / 2 + at[i] / 2);
+        }
+        expectLookupsAgree(*t, sought, "spread " + std::to_string(s));
+        const double middle = at[at.size() / 2];
+        EXPECT_EQ(t->getKeyframe(middle).get(), t->get(plainPlace(at, middle)).get()) << s;
+    }
+}
+
+// Once the track holds its copy of the frames, a lookup answers the place the copy gives
+// wherever the keyframes around it prove it, even on a list that a frame written by name
+// has put out of order, where a plain search of the keyframes answers otherwise: with the
+// range cut in slices and without (an infinite last frame).
+TEST_F(AnimationTrackTest, LookupsAnswerFromTheCopyWhereTheKeyframesProveIt) {
+    for (double last : {798.0, double(INFINITY)}) {
+        std::vector<double> at;
+        for (int i = 0; i < 399; ++i) at.push_back(2 * i);
+        at.push_back(last);
+        auto t = trackAt(at);
+        for (int i = 0; i < 100; ++i) t->lower_bound(i);  // enough plain searches to take the copy
+        rt::writeMember(rt::Dynamic(t->get(100)), "frame", rt::Dynamic(1e6), false);
+        for (double f = 202.5; f < 797; f += 0.5)
+            ASSERT_EQ(t->lower_bound(f), plainPlace(at, f)) << last << " at " << f;
     }
 }
 
