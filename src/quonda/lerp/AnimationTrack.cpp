@@ -1,6 +1,7 @@
 #include "quonda/lerp/AnimationTrack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -58,15 +59,18 @@ rt::Ref<Keyframe> AnimationTrack::get(int32_t index) {
 }
 
 int32_t AnimationTrack::lower_bound(double frame) {
-    const rt::ArrayObj& l = list();
+    return placeOf(list(), frame).index;
+}
+
+AnimationTrack::Place AnimationTrack::placeOf(const rt::ArrayObj& l, double frame) {
     const int32_t n = l.length();
     if (framesList_ == &l && framesCount_ == n && !levels_.empty()) {
-        const int32_t i = searchFrames(frame, l.items.data());
-        if (isPlaceOf(l, i, frame)) return i;
+        Place p{searchFrames(frame, l.items.data())};
+        if (proves(l, p, frame)) return p;
         framesList_ = nullptr;
     }
     if (++plainSearches_ * 8 >= n) copyFrames(l);
-    return searchKeys(frame);
+    return {searchKeys(frame)};
 }
 
 int32_t AnimationTrack::searchKeys(double frame) {
@@ -88,18 +92,58 @@ int32_t AnimationTrack::searchKeys(double frame) {
 }
 
 int32_t AnimationTrack::searchFrames(double frame, const rt::Dynamic* keys) const {
+    if (!sliceFirst_.empty()) {
+        // The frame's slice holds few enough frames to count in one go: the place is found
+        // after two loads, where the levels take one per level.
+        const size_t slice = sliceOf(frame);
+        const size_t first = size_t(sliceFirst_[slice]);
+        if (size_t(sliceFirst_[slice + 1]) - first <= kBlock) {
+            prefetchKeys(keys, first);
+            return int32_t(first + countBefore(levels_[0].blocks() + first, frame));
+        }
+    }
     // From the top level down, each step counts the frames before the one sought in one
     // block: a few loads that do not wait on each other, and no jump on a comparison,
     // where a plain binary search waits on one load and guesses one jump per step.
     size_t place = 0;
     for (size_t level = levels_.size(); level-- > 0;) {
         const Level& l = levels_[level];
-        if (level == 0) prefetchKeys(keys, place);
+        if (level == 0) prefetchKeys(keys, place * kBlock);
         const double* block = l.blocks() + place * kBlock;
         place = place * kBlock + countBefore(block, frame);
         if (place >= l.count) return framesCount_;
     }
     return int32_t(place);
+}
+
+size_t AnimationTrack::sliceOf(double frame) const {
+    // One rounding for every frame: a frame never falls in a slice before that of a
+    // smaller one, which is all the slices' first frames rely on.
+    if (!(frame > sliceLow_)) return 0;
+    const double at = (frame - sliceLow_) * sliceScale_;
+    const size_t last = sliceFirst_.size() - 2;
+    return at < double(last) ? size_t(at) : last;
+}
+
+void AnimationTrack::buildSlices() {
+    sliceFirst_.clear();
+    const size_t n = size_t(framesCount_);
+    if (n <= kBlock) return;
+    const double* frames = levels_[0].blocks();
+    const size_t slices = n / kFramesPerSlice;
+    const double low = frames[0];
+    const double scale = double(slices) / (frames[n - 1] - low);
+    // A range of no width or of no finite one cannot be cut in equal slices.
+    if (!std::isfinite(low) || !std::isfinite(scale) || !(scale > 0)) return;
+    sliceLow_ = low;
+    sliceScale_ = scale;
+    sliceFirst_.resize(slices + 1);
+    size_t k = 0;
+    for (size_t slice = 0; slice < slices; ++slice) {
+        while (k < n && sliceOf(frames[k]) < slice) ++k;
+        sliceFirst_[slice] = int32_t(k);
+    }
+    sliceFirst_[slices] = int32_t(n);
 }
 
 size_t AnimationTrack::countBefore(const double* block, double frame) {
@@ -116,68 +160,78 @@ size_t AnimationTrack::countBefore(const double* block, double frame) {
     return size_t(-(before[0] + before[1]));
 }
 
-void AnimationTrack::prefetchKeys(const rt::Dynamic* keys, size_t block) const {
-    // The place checked is one of the block's keyframes or the one after, against the one
-    // before it: their entries are fetched while the block of frames is, rather than after.
-    const size_t first = block * kBlock;
+void AnimationTrack::prefetchKeys(const rt::Dynamic* keys, size_t first) const {
+    // The place checked is one of the kBlock keyframes from first or the one after, against
+    // the one before it: their entries are fetched while the frames are, rather than after.
     const size_t end = std::min(first + kBlock + 1, size_t(framesCount_));
     if (end == 0) return;
-    for (size_t k = first == 0 ? 0 : first - 1; k < end; k += kLine / sizeof(rt::Dynamic))
-        __builtin_prefetch(keys + k);
+    for (size_t k = first == 0 ? 0 : first - 1; k < end; k += kLine / sizeof(rt::Dynamic)) __builtin_prefetch(keys + k);
     __builtin_prefetch(keys + end - 1);
 }
 
 void AnimationTrack::copyFrames(const rt::ArrayObj& l) {
     plainSearches_ = 0;
     framesList_ = nullptr;
-    frames_.clear();
-    for (const rt::Dynamic& v : l.items) {
-        Keyframe* k = v.as<Keyframe>();
+    levels_.clear();
+    const rt::Dynamic* keys = l.items.data();
+    const size_t n = l.items.size();
+    Level& lowest = levels_.emplace_back(n);
+    double* out = lowest.blocks();
+    for (size_t i = 0; i < n; ++i) {
+        Keyframe* k = keys[i].as<Keyframe>();
         const double f = k ? k->getFrame() : 0;
         // Out of order (or not a number): the search over the copy would not find places.
-        if (!k || !(frames_.empty() || frames_.back() <= f)) return;
-        frames_.push_back(f);
+        if (!k || !(i == 0 || out[i - 1] <= f)) return;
+        out[i] = f;
     }
-    framesCount_ = int32_t(frames_.size());
+    const rt::ClassInfo* kind = n > 0 ? keys[0].asObject()->classInfo() : nullptr;
+    // Only a class whose record names the keyframe base is told by its record alone.
+    kind_ = kind && kind->isSubclassOf(Keyframe::staticClassInfo()) ? kind : nullptr;
+    framesCount_ = int32_t(n);
     buildLevels();
+    buildSlices();
     framesList_ = &l;
 }
 
 void AnimationTrack::buildLevels() {
-    levels_.clear();
-    levels_.push_back(levelOf(frames_));
     while (levels_.back().count > kBlock) {
         const Level& below = levels_.back();
-        std::vector<double> lasts;
-        for (size_t last = kBlock - 1; last < below.count + kBlock - 1; last += kBlock)
-            lasts.push_back(below.blocks()[std::min(last, below.count - 1)]);
-        levels_.push_back(levelOf(lasts));
+        Level above((below.count + kBlock - 1) / kBlock);
+        for (size_t b = 0; b < above.count; ++b)
+            above.blocks()[b] = below.blocks()[std::min(b * kBlock + kBlock - 1, below.count - 1)];
+        levels_.push_back(std::move(above));
     }
 }
 
-AnimationTrack::Level AnimationTrack::levelOf(const std::vector<double>& frames) {
-    Level l;
-    l.count = frames.size();
-    const size_t size = std::max<size_t>(1, (l.count + kBlock - 1) / kBlock) * kBlock;
-    // The blocks start on a cache line, so that reading one waits on a single line.
-    l.store.resize(size + kLine / sizeof(double));
-    const auto address = reinterpret_cast<uintptr_t>(l.store.data());
-    l.start = ((kLine - address % kLine) % kLine) / sizeof(double);
-    // The last block is filled out with frames no lookup is past, not even an infinite one.
-    std::fill(l.store.begin(), l.store.end(), kPast);
-    std::copy(frames.begin(), frames.end(), l.store.begin() + ptrdiff_t(l.start));
-    return l;
+AnimationTrack::Level::Level(size_t frames) : count(frames) {
+    const size_t size = std::max<size_t>(1, (count + kBlock - 1) / kBlock) * kBlock;
+    // The blocks start on a cache line, so that reading one waits on a single line. The
+    // last block is filled out with frames no lookup is past, not even an infinite one.
+    // One more block of them lets a slice count kBlock frames from any place up to count.
+    store.assign(size + kBlock + kLine / sizeof(double), kPast);
+    const auto address = reinterpret_cast<uintptr_t>(store.data());
+    start = ((kLine - address % kLine) % kLine) / sizeof(double);
 }
 
-bool AnimationTrack::isPlaceOf(const rt::ArrayObj& l, int32_t i, double frame) {
-    const int32_t n = l.length();
-    if (i < n) {
-        Keyframe* k = l.items[size_t(i)].as<Keyframe>();
-        if (!k || !(k->getFrame() >= frame)) return false;
+Keyframe* AnimationTrack::keyframeIn(const rt::Dynamic& v) const {
+    rt::RefObj* o = v.asObject();
+    if (o && kind_ && o->classInfo() == kind_) return static_cast<Keyframe*>(o);
+    return v.as<Keyframe>();
+}
+
+bool AnimationTrack::proves(const rt::ArrayObj& l, Place& p, double frame) const {
+    const int32_t i = p.index;
+    if (i < l.length()) {
+        p.at = keyframeIn(l.items[size_t(i)]);
+        if (!p.at) return false;
+        p.atFrame = p.at->getFrame();
+        if (!(p.atFrame >= frame)) return false;
     }
     if (i > 0) {
-        Keyframe* p = l.items[size_t(i - 1)].as<Keyframe>();
-        if (!p || !(p->getFrame() < frame)) return false;
+        p.before = keyframeIn(l.items[size_t(i - 1)]);
+        if (!p.before) return false;
+        p.beforeFrame = p.before->getFrame();
+        if (!(p.beforeFrame < frame)) return false;
     }
     return true;
 }
@@ -188,14 +242,26 @@ bool AnimationTrack::hasKeyframe(int32_t frame) {
 }
 
 rt::Ref<Keyframe> AnimationTrack::getKeyframe(double frame) {
-    const int32_t n = keyframeCount();
-    const int32_t i = lower_bound(frame);
-    if (i >= n) return n > 0 ? rt::Ref<Keyframe>(&at(n - 1)) : nullptr;
-    rt::Ref<Keyframe> k(&at(i));
-    if (k->getFrame() == frame || i == 0) return k;
-    rt::Ref<Keyframe> p(&at(i - 1));
-    const double t = (frame - p->getFrame()) / (k->getFrame() - p->getFrame());
-    return p->interp(k.get(), t);
+    const rt::ArrayObj& l = list();
+    const int32_t n = l.length();
+    Place p = placeOf(l, frame);
+    const int32_t i = p.index;
+    if (i >= n) {
+        if (n == 0) return nullptr;
+        return rt::Ref<Keyframe>(p.before ? p.before : &at(n - 1));
+    }
+    if (!p.at) {
+        p.at = &at(i);
+        p.atFrame = p.at->getFrame();
+    }
+    if (p.atFrame == frame || i == 0) return rt::Ref<Keyframe>(p.at);
+    if (!p.before) {
+        p.before = &at(i - 1);
+        p.beforeFrame = p.before->getFrame();
+    }
+    const rt::Ref<Keyframe> to(p.at);
+    const rt::Ref<Keyframe> from(p.before);
+    return from->interp(to.get(), (frame - p.beforeFrame) / (p.atFrame - p.beforeFrame));
 }
 
 void AnimationTrack::apply(double frame, const rt::Dynamic& object) {

@@ -70,29 +70,47 @@ private:
     keyframe::Keyframe& at(int32_t index);
     // The entry as a keyframe; a null entry or one of another class is a script error.
     static keyframe::Keyframe& keyOf(const rt::Dynamic& v);
+    // The entry as a keyframe, or null.
+    [[gnu::always_inline]] inline keyframe::Keyframe* keyframeIn(const rt::Dynamic& v) const;
     void announce();
 
+    // Where a frame belongs: the index of the first keyframe not before it. A place found
+    // over the copy of the frames comes with the keyframes around it that proved it, and
+    // their frames as read then, so that a lookup reads each only once.
+    struct Place {
+        int32_t index = 0;
+        keyframe::Keyframe* at = nullptr;      // the keyframe at index, if checked
+        keyframe::Keyframe* before = nullptr;  // the one before it, if checked
+        double atFrame = 0;
+        double beforeFrame = 0;
+    };
+    // The steps of a lookup marked always_inline are a few instructions each between loads
+    // that wait on memory; as calls they cost about a third of a lookup on a long track.
+    [[gnu::always_inline]] inline Place placeOf(const rt::ArrayObj& l, double frame);
     // The search over the keyframes themselves.
     int32_t searchKeys(double frame);
     // The search over the copy of the frames: the first place whose frame is not before.
-    int32_t searchFrames(double frame, const rt::Dynamic* keys) const;
-    void prefetchKeys(const rt::Dynamic* keys, size_t block) const;
+    [[gnu::always_inline]] inline int32_t searchFrames(double frame, const rt::Dynamic* keys) const;
+    // Fetches the entries that the check of a place among kBlock frames from first reads.
+    void prefetchKeys(const rt::Dynamic* keys, size_t first) const;
     // How many frames of the block are before the one sought.
     static size_t countBefore(const double* block, double frame);
     struct Level;
-    // Builds the levels of the search from the copy of the frames.
+    // Builds the levels of the search above the lowest one.
     void buildLevels();
-    static Level levelOf(const std::vector<double>& frames);
+    // Cuts the range of the copy in slices when its frames are spread evenly enough.
+    void buildSlices();
+    // The slice of the frame: 0 before the first, the last one after the last.
+    [[gnu::always_inline]] inline size_t sliceOf(double frame) const;
     // Takes the copy of the frames when every entry is a keyframe and they are in order.
     void copyFrames(const rt::ArrayObj& l);
-    // Whether i is where frame belongs in the list as it is now: no keyframe before i at or
-    // after frame, none at i before it.
-    static bool isPlaceOf(const rt::ArrayObj& l, int32_t i, double frame);
+    // Whether the place is where the frame belongs in the list as it is now: no keyframe
+    // before it at or after the frame, none at it before the frame. Fills in the keyframes.
+    [[gnu::always_inline]] inline bool proves(const rt::ArrayObj& l, Place& p, double frame) const;
 
     // A copy of the keyframes' frames that a lookup searches, without reaching every
     // keyframe on its way; the place it gives is checked against the keyframes themselves,
     // since scripts may write frames or the list by name.
-    std::vector<double> frames_;  // where the copy is taken before it becomes the lowest level
     int32_t framesCount_ = 0;
     // The copy searched by blocks of kBlock frames, one cache line each: the lowest level is
     // the copy, each one above holds the last frame of every block of the one below, up to
@@ -104,10 +122,24 @@ private:
         std::vector<double> store;  // the blocks from start, filled out with kPast
         size_t start = 0;
         size_t count = 0;  // the frames without the filling
+        // Room for count frames, all kPast.
+        explicit Level(size_t count);
+        double* blocks() { return store.data() + start; }
         const double* blocks() const { return store.data() + start; }
     };
     std::vector<Level> levels_;
+    // The range of the copy cut in equal slices, with the index of the first frame of each
+    // and, last, the count: a lookup counts the frames of its slice when they fit a block.
+    // Empty when the range has no finite width or the copy no more than a block.
+    // Half a block on average, so that frames spread about evenly fit a block in each slice.
+    static constexpr size_t kFramesPerSlice = kBlock / 2;
+    std::vector<int32_t> sliceFirst_;
+    double sliceLow_ = 0;
+    double sliceScale_ = 0;
     const rt::ArrayObj* framesList_ = nullptr;  // the list the copy was taken of; null: none
+    // The class of the keyframes when the copy was taken: an entry of that class is a
+    // keyframe without asking its ancestors.
+    const rt::ClassInfo* kind_ = nullptr;
     // Searches made without the copy since it was last taken: the copy is taken again once
     // they have cost about as much as taking it, so a list that keeps changing is not
     // copied at every lookup.
