@@ -20,6 +20,8 @@
 #include "quonda/Std.h"
 #include "quonda/common/Noise.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/voxels/renderer/Vec3.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "render/Atmosphere.h"
 #include "render/AtmosphereOptions.h"
@@ -31,6 +33,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
+#include "runtime/TypedArray.h"
 #include "script/Locals.h"
 #include "world/AreaInfo.h"
 #include "world/BaseInfo.h"
@@ -230,15 +233,19 @@ protected:
         EXPECT_TRUE(info) << id;
         if (!info) return {"no area " + std::string(id)};
         rt::Ref<rt::AnonObj> self;
-        rt::Ref<rt::StringMap> vars = scriptNames(area, self);
+        const std::vector<rt::Ref<platform::Xml>> scripts = world::XmlRead::children(*info->xml, "generate");
+        EXPECT_FALSE(scripts.empty()) << id;
+        return run(scripts, scriptNames(area, self));
+    }
+    // Runs the scripts in order with the given names; the errors they raise.
+    static std::vector<std::string> run(const std::vector<rt::Ref<platform::Xml>>& scripts,
+                                        const rt::Ref<rt::StringMap>& vars) {
         // Errors inside a script call are printed, not raised: every printed line counts.
         std::vector<std::string> errors;
         quonda::common::TraceOutput::set(rt::makeFunction([&errors](rt::Args a) {
             errors.push_back(rt::toText(rt::argOr(a, 0)).str());
             return rt::Dynamic();
         }));
-        const std::vector<rt::Ref<platform::Xml>> scripts = world::XmlRead::children(*info->xml, "generate");
-        EXPECT_FALSE(scripts.empty()) << id;
         for (const rt::Ref<platform::Xml>& script : scripts) {
             try {
                 quonda::EventHandler::_execute(script, rt::String(), vars, rt::make<script::Locals>());
@@ -325,19 +332,33 @@ TEST_F(GenerationScriptTest, TheTitleAreaKeepsItsPoolInItsBasin) {
     }
 }
 
+// The title entry's definition and the area definition it shows, which has a sky.
+class TitleTest : public GenerationScriptTest {
+protected:
+    void SetUp() override {
+        GenerationScriptTest::SetUp();
+        const rt::Dynamic title = quonda::ModHandler::getData(rt::String("title"), rt::String("default"), false);
+        ASSERT_FALSE(title.isNull());
+        xml = rt::readMember(title, "xml", false).asRef<quonda::IXml>();
+        ASSERT_TRUE(xml);
+        area = rt::Ref<world::AreaInfo>(dynamic_cast<world::AreaInfo*>(
+            world::BaseInfo::_get(rt::String("area"), xml->get(rt::String("area"))).get()));
+        ASSERT_TRUE(area);
+        ASSERT_TRUE(area->atmosphere);
+    }
+    // The sky's clock when the title shows.
+    double startTime() const {
+        const rt::String start = xml->get(rt::String("start_time"));
+        return start.isNull() ? 0.0 : quonda::Std::parseFloat(start);
+    }
+    rt::Ref<quonda::IXml> xml;
+    rt::Ref<world::AreaInfo> area;
+};
+
 // The title's background is its area seen from where the resize script puts the camera, at
 // the title's start time: the camera has to stand inside the area (the chunk walk enters no
 // chunk from outside it) and the sun has to light the island, not the moon.
-TEST_F(GenerationScriptTest, TheTitleSeesItsIslandByDayFromInsideTheArea) {
-    const rt::Dynamic title = quonda::ModHandler::getData(rt::String("title"), rt::String("default"), false);
-    ASSERT_FALSE(title.isNull());
-    rt::Ref<quonda::IXml> xml = rt::readMember(title, "xml", false).asRef<quonda::IXml>();
-    ASSERT_TRUE(xml);
-    rt::Ref<world::AreaInfo> area(
-        dynamic_cast<world::AreaInfo*>(world::BaseInfo::_get(rt::String("area"), xml->get(rt::String("area"))).get()));
-    ASSERT_TRUE(area);
-    ASSERT_TRUE(area->atmosphere);
-
+TEST_F(TitleTest, TheTitleSeesItsIslandByDayFromInsideTheArea) {
     std::vector<std::array<double, 6>> looks;
     auto camera = rt::make<rt::AnonObj>();
     camera->set(
@@ -352,7 +373,7 @@ TEST_F(GenerationScriptTest, TheTitleSeesItsIslandByDayFromInsideTheArea) {
             quonda::EventHandler::_execute(script, rt::String(), vars, rt::make<script::Locals>());
     ASSERT_EQ(looks.size(), 1u);
     // The definition counts its sides in chunks.
-    const auto inside = [&area](double x, double y, double z) {
+    const auto inside = [this](double x, double y, double z) {
         constexpr int32_t n = quonda::voxels::world::Chunk::SIZE;
         return x >= 0 && y >= 0 && z >= 0 && x < area->width * n && y < area->height * n && z < area->depth * n;
     };
@@ -360,10 +381,45 @@ TEST_F(GenerationScriptTest, TheTitleSeesItsIslandByDayFromInsideTheArea) {
     EXPECT_TRUE(inside(x, y, z)) << x << "," << y << "," << z;
     EXPECT_TRUE(inside(tx, ty, tz)) << tx << "," << ty << "," << tz;
 
-    const rt::String start = xml->get(rt::String("start_time"));
-    auto sky = rt::make<render::Atmosphere>(area->atmosphere, start.isNull() ? 0.0 : quonda::Std::parseFloat(start));
+    auto sky = rt::make<render::Atmosphere>(area->atmosphere, startTime());
     EXPECT_GT(sky->__lightDir->z, 0.5);
     EXPECT_GT(sky->l_diffshadow, 0.2) << "the moon lights the title";
+}
+
+// The title area's init script sets its sky's colours: the sky toward the horizon and below
+// it (the first entry of the scatter table times the scatter colour) is blue, not white,
+// while the island keeps the sunlight and sky light of the default colours.
+TEST_F(TitleTest, TheNoonSkyIsBlueToTheHorizonAndTheIslandLitAsByDefault) {
+    auto plain = rt::make<render::Atmosphere>(area->atmosphere, startTime());
+    auto sky = rt::make<render::Atmosphere>(area->atmosphere, startTime());
+
+    auto self = rt::make<rt::AnonObj>();
+    self->set("atmosphere", rt::Dynamic(sky));
+    rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+    vars->set(rt::String("this"), rt::Dynamic(self));
+    std::vector<rt::Ref<platform::Xml>> scripts;
+    for (const rt::Ref<platform::Xml>& init : world::XmlRead::children(*area->xml, "init"))
+        for (const rt::Ref<platform::Xml>& script : world::XmlRead::children(*init, "script"))
+            scripts.push_back(script);
+    ASSERT_FALSE(scripts.empty());
+    EXPECT_EQ(run(scripts, vars), std::vector<std::string>{});
+
+    // The script's own update has left its scatter colour as the one the sky is drawn with.
+    const auto& table = render::Atmosphere::scatterCoeff->data;
+    const render::Atmosphere::Point& c = *render::Atmosphere::scatterCol;
+    const double horizon[] = {table[0] * c.x, table[1] * c.y, table[2] * c.z};
+    EXPECT_LT(horizon[0], 0.8);
+    EXPECT_LT(horizon[0], horizon[1]);
+    EXPECT_LT(horizon[1], horizon[2]);
+    EXPECT_GT(table[511 * 3 + 2] * c.z, 0.4) << "the sky overhead is not dark";
+
+    const render::Atmosphere::Vec3* lit[][2] = {{plain->lightColor.get(), sky->lightColor.get()},
+                                                {plain->skyColor.get(), sky->skyColor.get()}};
+    for (const auto& [before, after] : lit) {
+        EXPECT_NEAR(after->x, before->x, 0.01);
+        EXPECT_NEAR(after->y, before->y, 0.01);
+        EXPECT_NEAR(after->z, before->z, 0.01);
+    }
 }
 
 }  // namespace
