@@ -8,6 +8,7 @@
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
+#include "quonda/event/Event.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/tile/Tile.h"
@@ -30,8 +31,6 @@ MenuWindow::MenuWindow(rt::Ref<quonda::ui::Container> container_, rt::Ref<rt::Ar
       options(options_ ? std::move(options_) : rt::make<rt::ArrayObj>()),
       functions(std::move(functions_)),
       paused(paused_) {
-    const double cw = container ? container->getWidth() : 0, ch = container ? container->getHeight() : 0;
-    set_x((cw - BWIDTH) * 0.5);
     // The title image; a missing tile is reported by the lookup and left out.
     if (rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::get(rt::String("window.title"))) {
         auto* drawable = tile->createDisplay().as<quonda::display::Displayable>();
@@ -59,13 +58,34 @@ MenuWindow::MenuWindow(rt::Ref<quonda::ui::Container> container_, rt::Ref<rt::Ar
         delay += 10;
     }
     size = rt::make<quonda::display::Point2D>(BWIDTH, y - PAD);
-    set_y((ch - (y - PAD)) * 0.5);
+    place();
     set_alpha(0);
     lerp(rt::make<quonda::lerp::keyframe::AlphaKeyframe>(1), 10);
+}
+
+void MenuWindow::place() {
+    const double cw = container ? container->getWidth() : 0, ch = container ? container->getHeight() : 0;
+    set_x((cw - BWIDTH) * 0.5);
+    set_y((ch - size->y) * 0.5);
     // Dims the whole container behind the menu.
     set_displayable(rt::make<quonda::display::RectangleDisplayable>(
                         int32_t(0x40000000), rt::make<quonda::display::Rectangle2D>(-get_x(), -get_y(), cw, ch).get())
                         .get());
+}
+
+void MenuWindow::onResize(quonda::event::Event*) {
+    rt::Ref<MenuWindow> keep(this);
+    place();
+}
+
+void MenuWindow::listenToResize(bool on) {
+    rt::Ref<quonda::Application> app = quonda::Application::getInstance();
+    if (!app) return;
+    const rt::String type(quonda::event::Event::RESIZE);
+    app->removeEventListener(type, rt::bindMethod(this, &MenuWindow::onResize));
+    // The game root lays the screen out before it tells the windows, so the container's
+    // size is the new one here.
+    if (on) app->addEventListener(type, rt::bindMethod(this, &MenuWindow::onResize));
 }
 
 rt::Dynamic MenuWindow::functionFor(const rt::Dynamic& option) const {
@@ -111,6 +131,7 @@ void MenuWindow::onCancel() {
 
 void MenuWindow::init(quonda::event::Event* e) {
     ClickableSprite::init(e);
+    listenToResize(true);
     if (paused && !holdsPause) {
         if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) {
             app->pause();
@@ -121,6 +142,7 @@ void MenuWindow::init(quonda::event::Event* e) {
 
 void MenuWindow::destroy(quonda::event::Event* e) {
     ClickableSprite::destroy(e);
+    listenToResize(false);
     if (!e || !holdsPause) return;
     holdsPause = false;
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) app->unpause();

@@ -31,6 +31,8 @@ public:
     void destroy(quonda::event::Event* e) override;
     void onCancel() override;
     virtual void onSelect(const rt::Dynamic& option);
+    // Centres the menu and its backdrop in the container again: the window was resized.
+    void onResize(quonda::event::Event* e);
 
     void onSelect(const rt::Dynamic& item, const rt::Dynamic&) override { onSelect(item); }
     void onHover(const rt::Dynamic&, const rt::Dynamic&) override {}
@@ -41,6 +43,10 @@ public:
 
 private:
     bool holdsPause = false;
+
+    // Centres the column in the container and spreads the backdrop over all of it.
+    void place();
+    void listenToResize(bool on);
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FakeBackend.h"
 #include "platform/System.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
@@ -106,6 +107,22 @@ TEST_F(JoinTest, PanelsTakeTheQuartersAndTheHintMarksTheNextOne) {
     EXPECT_EQ(last->getWidth(), 1280);
     EXPECT_EQ(last->getHeight(), 720);
     EXPECT_EQ(rt::toInt(last->bounds->width), 640);
+}
+
+// The join window is as large as the whole window and stays so when the window is resized:
+// it keeps its place at the corner, so the hint marks the next quarter of the new size.
+TEST_F(JoinTest, AfterAResizeTheHintMarksTheNextQuarterOfTheNewSize) {
+    whole->addDisplay(rt::Dynamic(window), 2);
+    release(pad(), "select");
+    platform::FakeBackend::current()->resizeWindow(1024, 768);
+    platform::System::run(1);
+    EXPECT_EQ(window->get_x(), 0);
+    EXPECT_EQ(window->get_y(), 0);
+    EXPECT_EQ(window->size->x, 1024);
+    EXPECT_EQ(window->size->y, 768);
+    EXPECT_DOUBLE_EQ(window->get_x() + window->tooltip->get_x(), 0.75 * 1024);
+    EXPECT_DOUBLE_EQ(window->get_y() + window->tooltip->get_y(), 0.25 * 768);
+    window->remove();
 }
 
 TEST_F(JoinTest, LeavingTheStageGivesThePointerBackAndTakesThePanelsOff) {

@@ -11,7 +11,9 @@
 #include "quonda/adv/FullContainer.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Lang.h"
+#include "quonda/display/Displayable.h"
 #include "quonda/display/Point2D.h"
+#include "quonda/display/Rectangle2D.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/transition/Block.h"
 #include "quonda/ui/Popup.h"
@@ -19,6 +21,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "tests/game/GameRootFixture.h"
+#include "ui/CameraScreen.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuWindow.h"
 #include "ui/PauseWindow.h"
@@ -65,6 +68,40 @@ TEST_F(MenusTest, AnEmptyMenuIsOnlyItsHeading) {
     EXPECT_EQ(menu->size->x, 300);
     EXPECT_EQ(menu->size->y, 28);
     EXPECT_DOUBLE_EQ(menu->get_x(), (whole()->getWidth() - 300) * 0.5);
+}
+
+// A window size change lays the screens out again; a menu open on one is centred in its
+// new size, with the backdrop over all of it, on the title and in one- and four-player games.
+TEST_F(MenusTest, AResizeCentresAnOpenMenuAndItsBackdropAgain) {
+    for (int players : {0, 1, 4}) {
+        SCOPED_TRACE(std::to_string(players) + " players");
+        if (players == 0)
+            root->titleScreen();
+        else
+            root->startGame(rt::Dynamic(game(players, players)), controls(players));
+        auto* region = game::Main::game_screens->items.at(0).as<ui::CameraScreen>();
+        ASSERT_NE(region, nullptr);
+        const rt::Ref<quonda::ui::Container> container(region);
+        rt::Ref<ui::MenuWindow> menu = players == 0 ? rt::make<ui::MenuWindow>(container, list({"a", "b"}),
+                                                                                rt::make<rt::ArrayObj>(), false)
+                                                    : rt::make<ui::PauseWindow>(container);
+        container->addDisplay(rt::Dynamic(menu), 2);
+        const double before = container->getWidth();
+        platform::FakeBackend::current()->resizeWindow(1024, 768);
+        platform::System::run(1);
+        const double cw = container->getWidth(), ch = container->getHeight();
+        ASSERT_NE(cw, before) << "the screen takes the new size";
+        EXPECT_DOUBLE_EQ(menu->get_x(), (cw - 300) * 0.5);
+        EXPECT_DOUBLE_EQ(menu->get_y(), (ch - menu->size->y) * 0.5);
+        rt::Ref<quonda::display::Rectangle2D> shade = menu->displayable->getBounds();
+        EXPECT_DOUBLE_EQ(rt::toNumber(shade->x), -menu->get_x());
+        EXPECT_DOUBLE_EQ(rt::toNumber(shade->y), -menu->get_y());
+        EXPECT_DOUBLE_EQ(rt::toNumber(shade->width), cw);
+        EXPECT_DOUBLE_EQ(rt::toNumber(shade->height), ch);
+        menu->remove();
+        platform::FakeBackend::current()->resizeWindow(1280, 720);
+        platform::System::run(1);
+    }
 }
 
 TEST_F(MenusTest, AnOptionRunsTheFunctionOfItsFirstOccurrence) {

@@ -57,7 +57,8 @@ Window::Window(rt::Ref<Container> container_, rt::Ref<display::Point2D> size_, d
     const double cw = container_ ? container_->getWidth() : 0;
     const double ch = container_ ? container_->getHeight() : 0;
     isModal = modal_;
-    size = size_ ? std::move(size_) : rt::make<display::Point2D>(cw, ch);
+    if (!size_) containerSize = rt::make<display::Point2D>(cw, ch);
+    size = size_ ? std::move(size_) : containerSize;
     if (container_) controls = rt::Ref<controls::IControls>(container_->getControls().as<controls::IControls>());
     // No region, or a region that names no controls: there is no player to hold.
     if (!controls) isModal = false;
@@ -144,6 +145,11 @@ void Window::onResize(event::Event*) {
     rt::Ref<Container> c = container;
     if (!c) return;
     rt::Ref<Window> keep(this);
+    // A window as large as its region grows and shrinks with it, so it keeps covering it.
+    if (containerSize && size == containerSize) {
+        containerSize->x = c->getWidth();
+        containerSize->y = c->getHeight();
+    }
     if (halign != 0) {
         const double nx = (c->getWidth() - size->x) * halign;
         if (rt::Ref<lerp::keyframe::Keyframe> to = getLerp(xKind()))

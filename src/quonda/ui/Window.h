@@ -83,6 +83,10 @@ protected:
     void place(bool animate);
 
 private:
+    // The size made from the region when none was given; while it is the window's size, the
+    // window follows the region's size.
+    rt::Ref<display::Point2D> containerSize;
+
     void pointerListeners(bool add);
     void swallowPointer(bool add);
 };
