@@ -191,6 +191,10 @@ void SdlBackend::handleEvent(const void* sdlEvent) {
             mouse->sendWheelEvent(-away);
         }
         break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) System::sendFocusEvent(true);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) System::sendFocusEvent(false);
+        break;
     case SDL_DROPFILE:
     case SDL_DROPTEXT: {
         // The event owns its text, which goes back to SDL even when the listener throws.

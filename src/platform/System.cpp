@@ -36,6 +36,7 @@ struct State {
     System::ClipboardOut cut, copy;
     System::ClipboardIn paste;
     System::DropFilesListener dropFiles;
+    std::function<void()> foreground, background;
     bool stopRequested = false;
     bool inRun = false;
     double fixedFrameSeconds = 0;
@@ -165,6 +166,18 @@ void System::sendDropFilesEvent(const std::string& path) {
     call(path);
 }
 
+void System::notifyOnFocus(std::function<void()> foreground, std::function<void()> background) {
+    state().foreground = std::move(foreground);
+    state().background = std::move(background);
+}
+
+void System::sendFocusEvent(bool focused) {
+    if (!backend()) return;
+    // A copy: the listener may replace itself.
+    std::function<void()> call = focused ? state().foreground : state().background;
+    if (call) call();
+}
+
 double System::get_time() {
     Backend* b = backend();
     if (!b) return 0.0;
@@ -223,6 +236,8 @@ void System::shutdown() {
     s.copy = nullptr;
     s.paste = nullptr;
     s.dropFiles = nullptr;
+    s.foreground = nullptr;
+    s.background = nullptr;
     SystemObjects::keyboard().clearListeners();
     SystemObjects::mouse().clearListeners();
     Gamepad::clearAll();

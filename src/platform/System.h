@@ -45,6 +45,11 @@ public:
     static void sendDropFilesEvent(const std::string& path);
     // Called by shutdown, before the window goes away.
     static void notifyOnShutdown(std::function<void()> listener);
+    // The window gaining (foreground) or losing (background) the input focus. One pair of
+    // listeners at a time; a later call replaces the earlier one. The back ends deliver
+    // the changes through sendFocusEvent from their event loop.
+    static void notifyOnFocus(std::function<void()> foreground, std::function<void()> background);
+    static void sendFocusEvent(bool focused);
 
     // Seconds since start, monotonic; 0 while the system is not running.
     static double get_time();

@@ -7,7 +7,9 @@
 #include "GameRootFixture.h"
 #include "platform/FakeBackend.h"
 #include "quonda/common/Bytes.h"
+#include "quonda/common/Lang.h"
 #include "quonda/controls/KeyboardControls.h"
+#include "quonda/sound/SoundManager.h"
 #include "quonda/ui/TouchAdapter.h"
 
 namespace gameroottest {
@@ -71,6 +73,25 @@ TEST_F(MainDropTest, PointerFollowsTheFocusWhileNoWindowHoldsTheKeyboard) {
     root->gain_focus();
     EXPECT_TRUE(fake().mouseLocked());
     EXPECT_FALSE(fake().cursorVisible());
+}
+
+// The platform tells the root when the window loses and regains the focus: the sound goes
+// off, then comes back.
+TEST_F(MainDropTest, ThePlatformsFocusChangesReachTheRoot) {
+    root->startGame(rt::Dynamic(game(1, 1)), controls(1));
+    platform::System::run(1);
+    // The sound goes off only once a language gives the lost-focus text.
+    rt::Ref<quonda::common::Lang> before = quonda::common::Lang::lang;
+    quonda::common::Lang::lang = rt::make<quonda::common::Lang>(rt::String("en"));
+    quonda::sound::SoundManager::__setMuted(false);
+    platform::System::sendFocusEvent(false);
+    EXPECT_TRUE(quonda::sound::SoundManager::isMuted());
+    EXPECT_FALSE(quonda::Application::hasFocus);
+    platform::System::sendFocusEvent(true);
+    EXPECT_FALSE(quonda::sound::SoundManager::isMuted());
+    platform::System::run(1);
+    EXPECT_TRUE(quonda::Application::hasFocus);
+    quonda::common::Lang::lang = before;
 }
 
 }  // namespace

@@ -195,6 +195,20 @@ TEST_F(SdlBackendTest, DroppedFilesReachTheListenerAndDraggedTextDoesNot) {
     EXPECT_EQ(dropped, std::vector<std::string>{"/home/p/Spiel ü.tvs"});
 }
 
+// The window's focus changes reach the focus listeners; other window events do not.
+TEST_F(SdlBackendTest, FocusChangesOfTheWindowReachTheFocusListeners) {
+    std::string heard;
+    System::notifyOnFocus([&] { heard += "+"; }, [&] { heard += "-"; });
+    for (auto kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(kind);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    System::run(1);
+    EXPECT_EQ(heard, "-+");
+}
+
 // A held key is heard once (the system's repeats are dropped), and the wheel counts a turn
 // toward the player positive, the flipped direction as the user turned it.
 TEST_F(SdlBackendTest, KeyRepeatsAreDroppedAndTheWheelCountsTowardThePlayer) {

@@ -104,6 +104,13 @@ AdvApp::AdvApp(rt::Dynamic font, rt::Dynamic keyboard) : Application(font) {
         platform::System::notifyOnShutdown([] {
             if (rt::Ref<AdvApp> app = advAppOrNull()) app->shutdown();
         });
+        platform::System::notifyOnFocus(
+            [] {
+                if (rt::Ref<AdvApp> app = advAppOrNull()) app->gain_focus();
+            },
+            [] {
+                if (rt::Ref<AdvApp> app = advAppOrNull()) app->lose_focus();
+            });
     }
 }
 
