@@ -85,6 +85,8 @@ void SdlBackend::createWindow(const SystemOptions& options) {
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
     if (!window_) sdlFailure("cannot open the window");
+    windowedWidth_ = options.width;
+    windowedHeight_ = options.height;
 }
 
 void SdlBackend::createContext(const SystemOptions& options) {
@@ -283,8 +285,15 @@ WindowMode SdlBackend::windowMode() {
 }
 
 void SdlBackend::setWindowMode(WindowMode mode) {
-    if (window_ && SDL_SetWindowFullscreen(window_, sdlModeFlags(mode)) != 0)
+    if (!window_) return;
+    const bool wasWindowed = windowMode() == WindowMode::Windowed;
+    if (wasWindowed) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, sdlModeFlags(mode)) != 0) {
         std::printf("WARNING: cannot change the window mode: %s\n", SDL_GetError());
+        return;
+    }
+    if (headless_ && !wasWindowed && mode == WindowMode::Windowed && windowedWidth_ > 0 && windowedHeight_ > 0)
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 void SdlBackend::hideWindow() {

@@ -66,6 +66,11 @@ private:
     bool videoStarted_ = false;
     bool quitRequested_ = false;
     bool headless_ = false;
+    // The size of the window when it last was windowed: the offscreen driver leaves a
+    // window at the screen's size when it leaves full screen, where a real one gets its
+    // size back.
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
     // A pointer that cannot be captured is said once per run.
     bool lockWarned_ = false;
     // Offscreen frames are never shown, so nothing paces them but us.

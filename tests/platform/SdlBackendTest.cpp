@@ -157,6 +157,9 @@ TEST_F(SdlBackendTest, WindowModeRoundTripsAndTheFrameFollowsTheNewSize) {
     expectEverywhere(p, 0xFF405060u);
     w.set_mode(platform::WindowMode::Windowed);
     EXPECT_EQ(w.get_mode(), platform::WindowMode::Windowed);
+    // Back in a window, the headless window, like a real one, has its windowed size again.
+    EXPECT_EQ(w.get_width(), 64);
+    EXPECT_EQ(w.get_height(), 48);
 }
 
 TEST_F(SdlBackendTest, TimeRunsForwardFromStart) {
