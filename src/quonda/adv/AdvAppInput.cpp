@@ -23,6 +23,8 @@
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/lerp/LerpSprite.h"
+#include "quonda/ui/Tooltip.h"
 #include "quonda/ui/Window.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
@@ -139,10 +141,8 @@ void AdvApp::lose_focus() {
 }
 
 void AdvApp::showFocusPopup(const rt::Dynamic& text) {
-    // The tooltip drawn with the text comes with the widgets; until then the popup is an
-    // empty node that keeps its place, scale, fades and time on screen.
-    (void)text;
-    if (!focus_popup) focus_popup = rt::make<display::DisplayObjectContainer>();
+    const rt::Ref<common::mutable_::Mutable> message = text.asRef<common::mutable_::Mutable>();
+    if (!focus_popup) focus_popup = rt::make<lerp::LerpSprite>();
     const rt::Dynamic popup(focus_popup);
     rt::writeMember(popup, "x", rt::Dynamic(_width * 0.5), true);
     rt::writeMember(popup, "y", rt::Dynamic(_height * 0.5), true);
@@ -152,6 +152,10 @@ void AdvApp::showFocusPopup(const rt::Dynamic& text) {
         return;
     }
     if (rt::hasReadableMember(popup, "alpha")) rt::writeMember(popup, "alpha", rt::Dynamic(0.0), true);
+    // Drawn afresh: the language may have changed since it was last shown.
+    focus_popup->set_displayable(nullptr);
+    focus_popup->removeAll();
+    if (message) ui::Tooltip::draw(nullptr, focus_popup, message);
     rt::writeMember(popup, "scaleX", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
     rt::writeMember(popup, "scaleY", rt::Dynamic(static_cast<double>(FOCUS_SCALE)), true);
     rt::checkNotNull(root.get())->addChild(focus_popup.get());

@@ -226,6 +226,7 @@ TEST_F(InputTest, TheFocusPopupIsShownOnceAndFadesOutUnlessFocusGoesAgain) {
     const rt::Dynamic popup(app->focus_popup);
     EXPECT_EQ(rt::toNumber(rt::readMember(popup, "x", true)), 640);
     EXPECT_EQ(rt::toNumber(rt::readMember(popup, "y", true)), 360);
+    EXPECT_EQ(app->focus_popup->numChildren(), 1) << "the text";
     app->lose_focus();  // again while shown: placed again, not added twice
     EXPECT_EQ(app->root->getChildAt(1), nullptr);
     app->gain_focus();
@@ -237,6 +238,8 @@ TEST_F(InputTest, TheFocusPopupIsShownOnceAndFadesOutUnlessFocusGoesAgain) {
     for (int i = 0; i < 10; ++i) dispatch("enterFrame", 1);
     EXPECT_TRUE(rt::readMember(popup, "parent", true).isNull());
     EXPECT_EQ(AdvApp::countListeners(rt::Dynamic(app), rt::String("enterFrame")), 0);
+    app->lose_focus();  // shown again: its text drawn afresh, not added to the old one
+    EXPECT_EQ(app->focus_popup->numChildren(), 1);
 }
 
 }  // namespace
