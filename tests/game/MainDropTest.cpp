@@ -1,5 +1,5 @@
-// The game root and the platform's window: files dropped on it, and the pointer captured
-// while the game has the focus and no window is open.
+// The game root and the platform's window: files dropped on it, the pointer captured while
+// the game has the focus and no window is open, and the sound off while it has not.
 #include <sys/stat.h>
 
 #include <fstream>
@@ -11,6 +11,8 @@
 #include "quonda/controls/KeyboardControls.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/ui/TouchAdapter.h"
+#include "ui/GUI.h"
+#include "ui/GameScreen.h"
 
 namespace gameroottest {
 namespace {
@@ -92,6 +94,26 @@ TEST_F(MainDropTest, ThePlatformsFocusChangesReachTheRoot) {
     platform::System::run(1);
     EXPECT_TRUE(quonda::Application::hasFocus);
     quonda::common::Lang::lang = before;
+}
+
+// In play the pointer is captured; a menu over the game gives it back while it is open.
+TEST_F(MainDropTest, APauseMenuFreesThePointerUntilItCloses) {
+    // The focus comes back on the frame after it is regained; an earlier test may have
+    // left it between the two.
+    quonda::Application::hasFocus = true;
+    auto players = rt::make<rt::ArrayObj>();
+    players->items.emplace_back(quonda::controls::ControlsHandler::instance()->get_adaptive());
+    root->startGame(rt::Dynamic(game(1, 1)), players);
+    auto* screen = Main::game_screens->items.at(0).as<ui::GameScreen>();
+    ASSERT_TRUE(screen && screen->gui.as<ui::GUI>());
+    ASSERT_TRUE(runUntil([&] { return fake().mouseLocked(); }, 100));
+    ui::GUI* hud = screen->gui.as<ui::GUI>();
+    hud->pauseMenu();
+    auto* menu = hud->pause_window.as<quonda::display::DisplayObject>();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(runUntil([&] { return !fake().mouseLocked(); }, 5));
+    menu->remove();
+    EXPECT_TRUE(runUntil([&] { return fake().mouseLocked(); }, 5));
 }
 
 }  // namespace
