@@ -105,6 +105,14 @@ void Main::enter_frame(const rt::Dynamic&) {
     quonda::voxels::world::Materials::updateTexture();
 }
 
+// The cameras follow their players' eyes when the view is drawn; the tools aim and the
+// walk steers along the camera, so a run that skips drawing places them all the same.
+void Main::undrawnFrame() {
+    if (!game_screens) return;
+    for (const rt::Dynamic& s : game_screens->items)
+        if (auto* screen = s.as<ui::GameScreen>(); screen && !screen->object.isNull()) screen->placeEye(true);
+}
+
 void Main::resize(int32_t width, int32_t height) {
     if (auto* s = screen.as<ui::IScreen>()) s->resize(width, height);
     AdvApp::resize(width, height);

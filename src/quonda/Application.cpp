@@ -194,7 +194,10 @@ void Application::renderFrame(platform::Framebuffer* frame) {
     }
     // The platform always passes the window's frame buffer; without one there is
     // nothing to draw into.
-    if (!frame || !drawsFrames) return;
+    if (!frame || !drawsFrames) {
+        undrawnFrame();
+        return;
+    }
     auto& g4 = frame->g4();
     g4.begin();
     std::optional<double> depth;

@@ -97,6 +97,9 @@ public:
     // A step between clearing and drawing the tree; does nothing here.
     void renderElements() {}
     void renderRoot(platform::Framebuffer* frame);
+    // A frame that draws nothing still moves what drawing moves for the next update; the
+    // base has nothing of the kind.
+    virtual void undrawnFrame() {}
     virtual void resize(int32_t width, int32_t height);
     // Removes every child of the root.
     virtual void clear();

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GameRootFixture.h"
 #include "platform/Xml.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/Event.h"
+#include "quonda/renderer/Basis.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Point.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/InvokeLater.h"
 #include "quonda/ui/Popup.h"
@@ -155,6 +160,30 @@ TEST_F(GameRootTest, AReloadOfUnreadableBytesReturnsToTheTitle) {
     EXPECT_TRUE(Main::state.isNull());
     EXPECT_NE(Main::screen.as<ui::MenuScreen>(), nullptr);
     EXPECT_EQ(Main::lastNotice, "save_corrupt");
+}
+
+// A run that draws only some frames still aims: the tools and the walk read the camera,
+// which follows the player's eye in the frames that are not drawn as in those that are.
+TEST_F(GameRootTest, AFrameThatIsNotDrawnStillPlacesThePlayersCamera) {
+    rt::Ref<world::GameState> state = game(1, 1);
+    root->startGame(rt::Dynamic(state), controls(1));
+    ui::GameScreen* screen = gameScreen(0);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->camera);
+    auto* player = state->localPlayers->items[0].as<world::Player>();
+    ASSERT_TRUE(player && player->body);
+    player->setEyeRotation(-0.6, 0, 0, false, true);
+    const auto cameraDir = [&] { return screen->camera->rotation->getDir(); };
+    const quonda::renderer::Point* view = player->getViewDir();
+    const double vx = view->x, vy = view->y, vz = view->z;
+    ASSERT_GT(std::fabs(cameraDir()->z - vz), 0.1);
+    root->drawsFrames = false;
+    root->renderFrame(nullptr);
+    root->drawsFrames = true;
+    const rt::Ref<quonda::renderer::Point> placed = cameraDir();
+    EXPECT_NEAR(placed->x, vx, 1e-9);
+    EXPECT_NEAR(placed->y, vy, 1e-9);
+    EXPECT_NEAR(placed->z, vz, 1e-9);
 }
 
 // The screen is laid out before the root is rescaled for the new size: the title keeps
