@@ -34,12 +34,14 @@
 #include "quonda/sound/Sound.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/tile/Tile.h"
+#include "quonda/tile/TileAnimation.h"
 #include "quonda/ui/ContainerSprite.h"
 #include "quonda/ui/MutableBoolValue.h"
 #include "quonda/ui/Spinner.h"
 #include "quonda/ui/ToggleButton.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Model.h"
+#include "render/BreakBrick.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -48,6 +50,7 @@
 #include "world/BaseInfo.h"
 #include "world/Icon.h"
 #include "world/LightInfo.h"
+#include "world/MaterialInfo.h"
 #include "world/ObjectInfo.h"
 
 namespace gamedata {
@@ -435,6 +438,28 @@ TEST_F(GameDataTest, EveryScriptParses) {
     }
     EXPECT_EQ(failures, std::vector<std::string>{});
     EXPECT_GT(parsed, 30);
+}
+
+// A number attribute of a data element, 0 when absent.
+double numberAttr(const platform::Xml& e, const char* name) {
+    return e.exists(rt::String(name)) ? std::atof(e.get(rt::String(name)).asString().str().c_str()) : 0;
+}
+
+// Breaking a block takes as long as the data says: the crack advances at the area's 10
+// frames a second, so its animation's length sets the progress a break needs, and a
+// pickaxe of power 3 breaks dirt in 40 ticks and stone in 60.
+TEST_F(GameDataTest, ABlockBreaksInTheTicksTheDataGivesIt) {
+    load();
+    rt::Ref<quonda::tile::TileAnimation> crack = quonda::tile::TileAnimation::_get(rt::String("break"));
+    ASSERT_TRUE(crack);
+    auto brick = rt::make<render::BreakBrick>(0, 0, 0, rt::Dynamic(), rt::Dynamic(), rt::Dynamic(crack), 10.0);
+    const double progress = brick->getMaxFrame();
+    const std::pair<const char*, double> blocks[] = {{"dirt", 40}, {"stone", 60}};
+    for (const auto& [id, ticks] : blocks) {
+        rt::Ref<world::MaterialInfo> m = world::MaterialInfo::get(rt::String(id));
+        ASSERT_TRUE(m) << id;
+        EXPECT_DOUBLE_EQ(progress / (3 - m->mine_power + 1), ticks) << id;
+    }
 }
 
 }  // namespace
