@@ -462,5 +462,34 @@ TEST_F(GameDataTest, ABlockBreaksInTheTicksTheDataGivesIt) {
     }
 }
 
+// The bag and the chest close on cancel, and their slot frame leaves the middle of each
+// slot open: the frame is drawn over the item's icon, which a filled square would hide.
+TEST_F(GameDataTest, TheBagWindowsShowTheirItemsAndCloseOnCancel) {
+    int checked = 0;
+    for (const auto& document : sourceDocuments(kRoot)) {
+        walk(document.second, [&](const rt::Ref<platform::Xml>& window) {
+            if (window->get_nodeName().str() != "window" || childElements(*window).empty()) return;
+            bool bag = false;
+            for (const rt::Ref<platform::Xml>& list : childElements(*window)) {
+                if (list->get_nodeName().str() != "inventory") continue;
+                bag = true;
+                for (const rt::Ref<platform::Xml>& renderer : childElements(*list))
+                    for (const rt::Ref<platform::Xml>& rect : childElements(*renderer)) {
+                        const double x = numberAttr(*rect, "x"), y = numberAttr(*rect, "y");
+                        const bool coversMiddle = x <= 32 && x + numberAttr(*rect, "width") > 32 && y <= 32 &&
+                                                  y + numberAttr(*rect, "height") > 32;
+                        EXPECT_FALSE(coversMiddle) << document.first << ":" << rect->get_lineNumber();
+                    }
+            }
+            if (!bag) return;
+            ++checked;
+            EXPECT_TRUE(window->exists(rt::String("closeable")) &&
+                        window->get(rt::String("closeable")).asString().str() == "true")
+                << document.first << ":" << window->get_lineNumber();
+        });
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 }  // namespace
 }  // namespace gamedata

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "InventoryFixture.h"
+#include "quonda/EventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "runtime/ArrayObj.h"
@@ -197,9 +198,11 @@ TEST_F(MyXMLWindowTest, TheShippedChestWindowShowsBothBagsAndMovesAStackAcross) 
     locals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(holder(box))));
     locals->put(script::Names::intern("object"), rt::Dynamic(rt::make<script::Cell>(holder(hero))));
     const rt::Dynamic layout(rt::make<quonda::XmlPath>(chestLayout, rt::String("data/core/")));
+    // The game's windows see the engine's script globals, "true" among them.
+    const rt::Ref<rt::StringMap> globals = quonda::EventHandler::createVariables();
     const rt::Dynamic made = quonda::adv::nodes::makeInstance(
         "ui.MyXMLWindow", {rt::Dynamic(region), rt::Dynamic(), layout, rt::Dynamic(), rt::Dynamic(false),
-                           rt::Dynamic(vars), rt::Dynamic(locals), rt::Dynamic(true)});
+                           rt::Dynamic(globals), rt::Dynamic(locals), rt::Dynamic(true)});
     rt::Ref<MyXMLWindow> w(made.as<MyXMLWindow>());
     ASSERT_TRUE(w);
     EXPECT_EQ(countTraces("Script Error"), 0);
