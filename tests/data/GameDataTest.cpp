@@ -491,5 +491,22 @@ TEST_F(GameDataTest, TheBagWindowsShowTheirItemsAndCloseOnCancel) {
     EXPECT_EQ(checked, 2);
 }
 
+// A save-list row is a campaign's preview; a text there without a width wraps after every
+// letter and stands as a column down the row.
+TEST_F(GameDataTest, SaveListRowsGiveTheirTextsAWidth) {
+    int texts = 0;
+    for (const auto& document : sourceDocuments(kRoot)) {
+        walk(document.second, [&](const rt::Ref<platform::Xml>& preview) {
+            if (preview->get_nodeName().str() != "preview") return;
+            for (const rt::Ref<platform::Xml>& e : childElements(*preview)) {
+                if (e->get_nodeName().str() != "text") continue;
+                ++texts;
+                EXPECT_GT(numberAttr(*e, "width"), 0) << document.first << ":" << e->get_lineNumber();
+            }
+        });
+    }
+    EXPECT_GT(texts, 0);
+}
+
 }  // namespace
 }  // namespace gamedata
