@@ -109,15 +109,16 @@ protected:
 
     // The lines where the data is at fault: a script error or a failed script call names
     // the data file and line it came from ("data/core/objects.xml:script:22: ..."), loaders
-    // warn, a definition the game asks for is missing ("No item found: suit"), and the game
-    // then tells the player that things were left out. The game's console goes to the
+    // warn, a definition the game asks for is missing ("No item found: suit") or a second one
+    // takes the place of the first ("Overwrite item: stone"), and the game then tells the
+    // player that things were left out. The game's console goes to the
     // standard output; the standard error is left out, where the memory checker and the GPU
     // driver print warnings of their own.
     static std::vector<std::string> dataFaults(const std::string& text) {
         return linesWhere(text, [](const std::string& l) {
             return l.find("Script Error") != std::string::npos || l.find(".xml:") != std::string::npos ||
                    l.find("WARNING") != std::string::npos || l.find("Warning: ") != std::string::npos ||
-                   l.find(" found: ") != std::string::npos ||
+                   l.find(" found: ") != std::string::npos || l.find("Overwrite ") != std::string::npos ||
                    l.find("save_incomplete") != std::string::npos;
         });
     }
