@@ -166,6 +166,23 @@ protected:
         return faults;
     }
 
+    // What every one-player run through the menus shows: logs without data faults; the HUD
+    // over the game in play ("play", "loaded"), dimmed by the pause menu and absent from the
+    // title; and the pause menu's window over the middle of the view it pauses.
+    void expectOnePlayerShotsAndLogs(const ProgramRun& saved, const ProgramRun& loaded) {
+        for (const ProgramRun* r : {&saved, &loaded})
+            EXPECT_EQ(dataFaults(r->out), std::vector<std::string>{}) << r->out;
+        for (const char* shot : {"title", "pause"}) EXPECT_EQ(shotFaults(shot, 1), std::vector<std::string>{});
+        for (const char* shot : {"play", "loaded"})
+            EXPECT_EQ(shotFaults(shot, 1, {.hudSlotFrames = true}), std::vector<std::string>{});
+        if (fs::exists(base / "before-pause.png") && fs::exists(base / "pause.png"))
+            EXPECT_GT(endtoend::middleChange(testsupport::readPng((base / "before-pause.png").string()),
+                                             testsupport::readPng((base / "pause.png").string())),
+                      0.25);
+        else
+            ADD_FAILURE() << "the pause shots were not written";
+    }
+
     fs::path base;
 };
 

@@ -81,18 +81,7 @@ TEST_F(EndToEndTest, OnePlayerSavesThroughThePauseMenuAndLoadsFromTheTitle) {
     EXPECT_EQ(eventsOf(readAll(base / "recorded.txt")),
               eventsOf(readAll(std::string(QUONDA_SCRIPTS) + "/one-player-load.txt")));
 
-    for (const ProgramRun* r : {&saved, &loaded}) EXPECT_EQ(dataFaults(r->out), std::vector<std::string>{}) << r->out;
-    // The HUD shows over the game in play; the pause menu dims it, and the title has none.
-    for (const char* shot : {"title", "pause"}) EXPECT_EQ(shotFaults(shot, 1), std::vector<std::string>{});
-    for (const char* shot : {"play", "loaded"})
-        EXPECT_EQ(shotFaults(shot, 1, {.hudSlotFrames = true}), std::vector<std::string>{});
-    // The pause menu's window covers the middle of the view it pauses.
-    if (fs::exists(base / "before-pause.png") && fs::exists(base / "pause.png"))
-        EXPECT_GT(endtoend::middleChange(testsupport::readPng((base / "before-pause.png").string()),
-                                         testsupport::readPng((base / "pause.png").string())),
-                  0.25);
-    else
-        ADD_FAILURE() << "the pause shots were not written";
+    expectOnePlayerShotsAndLogs(saved, loaded);
 }
 
 // Four players from the title's "Multiplayer": keyboard and mouse, a pad and two virtual

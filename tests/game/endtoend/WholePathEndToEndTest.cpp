@@ -2,7 +2,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using endtoend::EndToEndTest;
 using endtoend::ProgramRun;
 
@@ -45,17 +44,7 @@ TEST_F(EndToEndTest, OnePlayerGoesTheWholeWayThroughTheMenusAndLoadsItBack) {
     EXPECT_EQ(lines(loaded.out, "loaded "), std::vector<std::string>{"loaded slot1"});
     EXPECT_EQ(line(loaded.out, "path at "), before) << loaded.out;
 
-    for (const ProgramRun* r : {&saved, &loaded}) EXPECT_EQ(dataFaults(r->out), std::vector<std::string>{}) << r->out;
-    // The HUD shows over the game in play; the pause menu dims it, and the title has none.
-    for (const char* shot : {"title", "pause"}) EXPECT_EQ(shotFaults(shot, 1), std::vector<std::string>{});
-    for (const char* shot : {"play", "loaded"})
-        EXPECT_EQ(shotFaults(shot, 1, {.hudSlotFrames = true}), std::vector<std::string>{});
-    if (fs::exists(base / "before-pause.png") && fs::exists(base / "pause.png"))
-        EXPECT_GT(endtoend::middleChange(testsupport::readPng((base / "before-pause.png").string()),
-                                         testsupport::readPng((base / "pause.png").string())),
-                  0.25);
-    else
-        ADD_FAILURE() << "the pause shots were not written";
+    expectOnePlayerShotsAndLogs(saved, loaded);
 }
 
 }  // namespace
