@@ -1,10 +1,13 @@
 #include "physics/ConvexDetector.h"
 
+#include <algorithm>
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "physics/BulletConvert.h"
+#include "physics/DetectorResult.h"
 #include "runtime/ClassBuilder.h"
 
 namespace physics {
@@ -26,6 +29,39 @@ struct DeepestPoint : btDiscreteCollisionDetectorInterface::Result {
     }
 };
 
+// Below this distance between the sphere's centre and the box's inner core, the pair is left
+// to the general search, which also handles overlapping cores.
+constexpr double kCoreGap = 0.01;
+
+// A sphere and a box touch as the general search finds them, each shape the core it keeps
+// inside its margin (the sphere's centre, the box shrunk by its margin): the cores' nearest
+// points, moved out by the margins. For a point against a box the nearest point is the
+// centre clamped into the box, found exactly where the search iterates towards it. False when
+// the cores lie too close for this (the search's work then); true with the result filled
+// when they touch within reach, or with nothing when they do not.
+bool sphereAgainstBox(DetectorResult& result, const btSphereShape& sphere, const btBoxShape& box,
+                      const btTransform& sphereAt, const btTransform& boxAt, bool sphereFirst) {
+    const btVector3& centre = sphereAt.getOrigin();
+    const btVector3 local = boxAt.invXform(centre);
+    const btVector3& half = box.getHalfExtentsWithoutMargin();
+    btVector3 clamped(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
+                      std::clamp(local.z(), -half.z(), half.z()));
+    const btVector3 nearest = boxAt(clamped);
+    const btVector3 gap = centre - nearest;
+    const double length = gap.length();
+    if (!(length > kCoreGap)) return false;
+    const double mSphere = sphere.getMargin(), mBox = box.getMargin();
+    const double distance = length - mSphere - mBox;
+    if (distance > ConvexDetector::REACH) return true;
+    // From the second shape toward the first; the point lies on the second shape's surface.
+    const btVector3 toSphere = gap / length;
+    const btVector3 normal = sphereFirst ? toSphere : -toSphere;
+    const btVector3 onSecond = sphereFirst ? nearest + toSphere * mBox : centre - toSphere * mSphere;
+    result.normal->set(normal.x(), normal.y(), normal.z());
+    result.addPoint(onSecond.x(), onSecond.y(), onSecond.z(), -distance, 0);
+    return true;
+}
+
 }  // namespace
 
 ConvexDetector::ConvexDetector() = default;
@@ -35,6 +71,16 @@ void ConvexDetector::detectImpl(DetectorResult* result, Geometry* g1, Geometry* 
     auto* a = static_cast<btConvexShape*>(g1->form());
     auto* b = static_cast<btConvexShape*>(g2->form());
     if (!a || !b) return;
+    // Loose items are spheres on cells that are boxes: the common pair has a closed form.
+    const int ta = a->getShapeType(), tb = b->getShapeType();
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE &&
+        sphereAgainstBox(*result, *static_cast<btSphereShape*>(a), *static_cast<btBoxShape*>(b), toBt(t1), toBt(t2),
+                         true))
+        return;
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE &&
+        sphereAgainstBox(*result, *static_cast<btSphereShape*>(b), *static_cast<btBoxShape*>(a), toBt(t2), toBt(t1),
+                         false))
+        return;
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver epa;
     btGjkPairDetector gjk(a, b, &simplex, &epa);

@@ -7,14 +7,25 @@
 
 namespace physics {
 
-CustomCollisionShape::CustomCollisionShape(const CustomGeometry& g) : geometry_(g) {
+CustomCollisionShape::CustomCollisionShape(const CustomGeometry& g)
+    : geometry_(g), place_(rt::make<Transform>()), box_(rt::make<Aabb>()) {
     m_shapeType = CUSTOM_CONCAVE_SHAPE_TYPE;
 }
 
 void CustomCollisionShape::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {
-    auto place = rt::make<Transform>();
+    const bool own = !busy_;
+    rt::Ref<Transform> place = own ? place_ : rt::make<Transform>();
+    rt::Ref<Aabb> box = own ? box_ : rt::make<Aabb>();
+    busy_ = true;
+    struct Done {
+        bool& busy;
+        bool own;
+        ~Done() {
+            if (own) busy = false;
+        }
+    } done{busy_, own};
     fromBt(t, *place);
-    auto box = rt::make<Aabb>();
+    box->set(0, 0, 0, 0, 0, 0);
     geometry_.computeAabb(box.get(), place.get());
     aabbMin.setValue(box->minX, box->minY, box->minZ);
     aabbMax.setValue(box->maxX, box->maxY, box->maxZ);

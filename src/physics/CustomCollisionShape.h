@@ -4,6 +4,9 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "physics/Aabb.h"
+#include "physics/Transform.h"
+
 namespace physics {
 
 class CustomGeometry;
@@ -25,6 +28,11 @@ public:
 private:
     const CustomGeometry& geometry_;
     btVector3 scaling_{1, 1, 1};
+    // The geometry's box is asked for in every step of every pair with it: the place and box
+    // handed to it are kept, unless a call comes while one is under way.
+    rt::Ref<Transform> place_;
+    rt::Ref<Aabb> box_;
+    mutable bool busy_ = false;
 };
 
 }  // namespace physics

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsFixture.h"
 #include "physics/ConvexDetector.h"
 #include "physics/CustomGeometry.h"
@@ -120,4 +122,53 @@ TEST(PhysicsDetector, ConvexDetectorFindsTheDeepestPoint) {
     tb->position->set(0, 0, 1.5);
     d->detectImpl(r.get(), cube.get(), cube.get(), ta.get(), tb.get());
     EXPECT_EQ(r->numPoints, 0);
+}
+
+// A sphere against a box, in either order: the box's edges and corners are rounded by its
+// margin (0.04), the depth is the overlap of the sphere with that rounded box, and a sphere
+// whose centre lies inside the box still gets the deepest point.
+TEST(PhysicsDetector, ConvexDetectorMeetsASphereWithABox) {
+    struct Case {
+        double x, y, z;  // the sphere's centre; the box (half size 0.5) stands at the origin
+        int32_t points;
+        double depth, nx, ny, nz;  // normal from the sphere toward the box
+        double tolerance;
+    };
+    const double edge = 0.29 - std::sqrt(2 * 0.14 * 0.14), corner = 0.29 - std::sqrt(3 * 0.14 * 0.14);
+    const double d2 = 1 / std::sqrt(2.0), d3 = 1 / std::sqrt(3.0);
+    const Case cases[] = {
+        {0.1, -0.2, 0.7, 1, 0.05, 0, 0, -1, 1e-12},          // on the top face
+        {0, 0, 0.76, 1, -0.01, 0, 0, -1, 1e-12},             // apart, within reach
+        {0, 0, 0.8, 0, 0, 0, 0, 0, 0},                       // beyond reach
+        {0.6, 0, 0.6, 1, edge, -d2, 0, -d2, 1e-12},          // on an edge
+        {-0.6, 0.6, -0.6, 1, corner, d3, -d3, d3, 1e-12},    // on a corner
+        {0, 0.3, 0, 1, 0.45, 0, -1, 0, 1e-3},                // centre inside the box
+    };
+    auto d = rt::make<ConvexDetector>();
+    auto box = rt::make<BoxGeometry>(0.5, 0.5, 0.5);
+    auto ball = rt::make<SphereGeometry>(0.25);
+    auto atBox = rt::make<Transform>(), atBall = rt::make<Transform>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sphere at " << c.x << ", " << c.y << ", " << c.z);
+        atBall->position->set(c.x, c.y, c.z);
+        for (bool boxFirst : {true, false}) {
+            auto r = rt::make<DetectorResult>();
+            if (boxFirst)
+                d->detectImpl(r.get(), box.get(), ball.get(), atBox.get(), atBall.get());
+            else
+                d->detectImpl(r.get(), ball.get(), box.get(), atBall.get(), atBox.get());
+            ASSERT_EQ(r->numPoints, c.points);
+            if (!c.points) continue;
+            const double sign = boxFirst ? 1 : -1;
+            EXPECT_NEAR(r->points[0].depth, c.depth, c.tolerance);
+            EXPECT_NEAR(r->normal->x, sign * c.nx, c.tolerance);
+            EXPECT_NEAR(r->normal->y, sign * c.ny, c.tolerance);
+            EXPECT_NEAR(r->normal->z, sign * c.nz, c.tolerance);
+            // The point on the sphere lies a radius from its centre, against the normal.
+            const double* onBall = boxFirst ? r->points[0].position2 : r->points[0].position1;
+            EXPECT_NEAR(onBall[0], c.x + 0.25 * c.nx, c.tolerance);
+            EXPECT_NEAR(onBall[1], c.y + 0.25 * c.ny, c.tolerance);
+            EXPECT_NEAR(onBall[2], c.z + 0.25 * c.nz, c.tolerance);
+        }
+    }
 }
