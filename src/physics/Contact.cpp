@@ -61,6 +61,7 @@ void Contact::traverse(rt::Tracer& t) {
 // A contact may die in a collection before its world clears it: it leaves the bodies'
 // lists itself, so that no body keeps pointing at it.
 Contact::~Contact() {
+    leaveShapes();
     forgetKept();
     unlinkFromBodies();
 }
@@ -94,7 +95,13 @@ void Contact::unlinkFromBodies() {
     }
 }
 
+void Contact::leaveShapes() {
+    for (Shape* s : {shape1_.get(), shape2_.get()})
+        if (s && s->recentContact == this) s->recentContact = nullptr;
+}
+
 void Contact::clearReferences() {
+    leaveShapes();
     shape1_ = nullptr;
     shape2_ = nullptr;
     RefObj::clearReferences();

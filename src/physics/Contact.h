@@ -21,6 +21,10 @@ public:
 
     Shape* getShape1() const { return shape1_.get(); }
     Shape* getShape2() const { return shape2_.get(); }
+    // Whether the contact is that of the two shapes, in either order.
+    bool joins(const Shape* a, const Shape* b) const {
+        return (shape1_.get() == a && shape2_.get() == b) || (shape1_.get() == b && shape2_.get() == a);
+    }
     bool isTouching() const { return touching_; }
     // The contact normal, pointing from the second shape's body toward the first's.
     Vec3* getNormal() const { return normal_.get(); }
@@ -77,6 +81,9 @@ public:
     void clearReferences() override;
 
 private:
+    // Empties the shapes' recent contact where it is this one, before they let go of it.
+    void leaveShapes();
+
     rt::Ref<Shape> shape1_, shape2_;
     rt::Ref<Vec3> normal_;
     std::vector<rt::Ref<Manifold>> manifolds_;  // reused from step to step

@@ -10,6 +10,7 @@ class btCollisionShape;
 namespace physics {
 
 class Aabb;
+class Contact;
 class RigidBody;
 
 // One part of a body: a geometry placed on the body with its own collision group and mask,
@@ -50,6 +51,10 @@ public:
     // The kit's own: the collision form that represents the shape inside its body.
     btCollisionShape* collisionShape() const { return collision_.get(); }
     void attach(RigidBody* body) { body_ = body; }
+    // The kit's own: the contact of this shape the world last looked up, while the world's
+    // index of contacts holds it (the world clears it when it lets the contact go). Most
+    // shapes touch one other shape, so the lookup after each step finds it here.
+    Contact* recentContact = nullptr;
 
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;

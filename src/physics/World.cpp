@@ -78,7 +78,7 @@ World::~World() {
 void World::detachAll() {
     // Bodies may outlive the world: none may keep pointing at its contacts.
     for (auto& c : contacts_)
-        if (c) unlinkContact(c.get());
+        if (c) unlinkContact(c.get()), forgetRecent(c.get());
     for (RigidBody* b : dirtyBodies_) b->broadphaseDirty = false;
     dirtyBodies_.clear();
     for (auto& j : joints_) {
@@ -312,10 +312,24 @@ void World::reportContacts() {
         }
 }
 
-Contact* World::findContact(const Shape* s1, const Shape* s2) const {
+Contact* World::findContact(Shape* s1, Shape* s2) const {
+    for (const Shape* s : {s1, s2})
+        if (Contact* c = s->recentContact; c && c->joins(s1, s2)) return c;
     auto it = contactIndex_.find({s1, s2});
     if (it == contactIndex_.end()) it = contactIndex_.find({s2, s1});
-    return it == contactIndex_.end() ? nullptr : it->second;
+    if (it == contactIndex_.end()) return nullptr;
+    remember(it->second);
+    return it->second;
+}
+
+void World::remember(Contact* c) {
+    for (Shape* s : {c->getShape1(), c->getShape2()})
+        if (s) s->recentContact = c;
+}
+
+void World::forgetRecent(Contact* c) {
+    for (Shape* s : {c->getShape1(), c->getShape2()})
+        if (s && s->recentContact == c) s->recentContact = nullptr;
 }
 
 Contact* World::contactFor(Shape* s1, Shape* s2) {
@@ -323,6 +337,7 @@ Contact* World::contactFor(Shape* s1, Shape* s2) {
     auto fresh = rt::make<Contact>(rt::Ref<Shape>(s1), rt::Ref<Shape>(s2));
     fresh->setTouching(false);
     contactIndex_[{s1, s2}] = fresh.get();
+    remember(fresh.get());
     fresh->slot = contacts_.size();
     contacts_.push_back(fresh);
     linkContact(fresh.get());
@@ -352,14 +367,13 @@ void World::unlinkContact(Contact* c) {
 
 void World::forgetContact(Contact* c) {
     contactIndex_.erase({c->getShape1(), c->getShape2()});
+    forgetRecent(c);
     c->forgetKept();
 }
 
 Contact* World::contactFor(Shape* s1, Shape* s2, Contact** kept) {
     Contact* c = *kept;
-    const bool same = c && ((c->getShape1() == s1 && c->getShape2() == s2) ||
-                            (c->getShape1() == s2 && c->getShape2() == s1));
-    if (same) return c;
+    if (c && c->joins(s1, s2)) return c;
     c = contactFor(s1, s2);
     Contact::keep(kept, c);
     return c;

@@ -111,7 +111,10 @@ private:
     void compactContacts() const;
     void compactBodies() const;
     void forgetDirty(RigidBody* body);
-    Contact* findContact(const Shape* s1, const Shape* s2) const;
+    Contact* findContact(Shape* s1, Shape* s2) const;
+    // The shapes' recent contact is the contact; forgetRecent clears it where it is.
+    static void remember(Contact* contact);
+    static void forgetRecent(Contact* contact);
     void rayCastCustom(RayCastCallback* callback, Vec3* from, Vec3* to);
     void endContacts(const std::vector<rt::Ref<Contact>>& ending);
     static void callBoth(Contact* contact, bool begin);

@@ -65,6 +65,32 @@ TEST(PhysicsContact, LeavingTheWorldEndsItsContactsAtOnce) {
     EXPECT_EQ(t.log->log.size(), 2u);
 }
 
+// A body that outlives the world it rested in, and one that moves to another world, touches
+// the new world's floor through a contact of that world, with one begin there.
+TEST(PhysicsContact, ABodyMovedToAnotherWorldTouchesItsFloor) {
+    for (bool dropWorld : {true, false}) {
+        SCOPED_TRACE(dropWorld ? "the old world dropped" : "the body removed");
+        Landing s;
+        stepN(*s.world, 60);
+        ASSERT_EQ(s.log->log.size(), 1u);
+        if (dropWorld)
+            s.world = nullptr;
+        else
+            s.world->removeRigidBody(s.box.get());
+        auto other = rt::make<World>();
+        other->setGravity(0, 0, -15);
+        rt::Ref<RigidBody> floor = floorOf(*other);
+        floor->getShape(0)->userData = rt::Dynamic::fromInt(2);
+        s.box->setPosition(0, 0, 1);
+        other->addRigidBody(s.box);
+        stepN(*other, 60);
+        ASSERT_EQ(other->getNumContacts(), 1);
+        rt::Ref<Contact> c(other->getContact(0));
+        EXPECT_TRUE(c->joins(s.box->getShape(0), floor->getShape(0)));
+        EXPECT_EQ(s.log->log.back(), c->getShape1() == floor->getShape(0) ? "begin 2 1" : "begin 1 2");
+    }
+}
+
 // A contact reaches each distinct callback of its two shapes once.
 TEST(PhysicsContact, EachDistinctCallbackOnce) {
     Landing same;
