@@ -4,7 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <random>
+#include <optional>
 #include <span>
 
 #include "game/Main.h"
@@ -17,12 +17,12 @@
 #include "platform/graphics4/Graphics.h"
 #include "quonda/Application.h"
 #include "quonda/ModHandler.h"
+#include "quonda/common/RunSeed.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/text/TextFormat.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
-#include "world/UniformRandom.h"
 
 #ifndef QUONDA_SOURCE_DIR
 #define QUONDA_SOURCE_DIR "."
@@ -90,11 +90,10 @@ void watchOutput() {
         2));
 }
 
-// --seed: the random sources that take a seed start from it, so a scripted run repeats.
+// --seed: every random source of the run starts from it, so a scripted run repeats.
 void seedRandomSources(const CommandLine& options) {
     if (!options.seeded) return;
-    auto engine = std::make_shared<std::mt19937_64>(options.seed);
-    world::UniformRandom::set([engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); });
+    quonda::common::RunSeed::set(options.seed);
     quonda::text::TextFormat::setChooseRandom(int32_t(options.seed % 1024u));
 }
 
@@ -107,7 +106,7 @@ void endLauncherRun(const OutputHooks& hooks) {
     quonda::controls::ControlsHandler::instance() = nullptr;
     quonda::common::TraceOutput::set(hooks.trace);
     RunOutput::setPrinting(false);
-    world::UniformRandom::set({});
+    quonda::common::RunSeed::set(std::nullopt);
     quonda::Application::setCriticalError(hooks.criticalError);
     std::error_code ec;
     if (!hooks.folder.empty()) fs::current_path(hooks.folder, ec);

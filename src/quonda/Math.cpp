@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "quonda/common/RunSeed.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Values.h"
 
@@ -28,6 +29,7 @@ double Math::fround(double x) {
     return std::floor(x + 0.5);
 }
 double Math::random() {
+    if (const auto seeded = common::RunSeed::draw(common::RunSeed::Source::Math)) return *seeded;
     static std::mt19937_64 engine{std::random_device{}()};
     return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
 }

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "quonda/common/RunSeed.h"
+
 namespace world {
 
 namespace {
@@ -19,6 +21,7 @@ double UniformRandom::next() {
         // A replaced source may not leave [0, 1): picks index lists with it.
         return v >= 0 && v < 1 ? v : 0;
     }
+    if (const auto seeded = quonda::common::RunSeed::draw(quonda::common::RunSeed::Source::World)) return *seeded;
     static std::mt19937_64 engine{std::random_device{}()};
     return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
 }

@@ -5,7 +5,8 @@
 namespace world {
 
 // The one uniform source in [0, 1) of the water's tie-breaks, drawn generation seeds and tile
-// spreading (not the seeded game generator). Tests replace it to pin the draws.
+// spreading (not the seeded game generator): the run's seed when it has one. Tests replace it
+// to pin the draws.
 class UniformRandom {
 public:
     static double next();

@@ -1,12 +1,12 @@
 #include "quonda/common/NameGenerator.h"
 
-#include <random>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/MainThread.h"
 #include "quonda/common/Lang.h"
+#include "quonda/common/Utils.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/StringMap.h"
@@ -14,12 +14,6 @@
 namespace quonda::common {
 
 namespace {
-
-// The general random source: not the seeded generator of the game, so names differ per run.
-double generalRandom() {
-    static std::mt19937_64 engine{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
-}
 
 rt::StringMap& mapOf(rt::Ref<rt::StringMap>& m) {
     if (!m) m = rt::make<rt::StringMap>();
@@ -64,7 +58,7 @@ rt::Dynamic NameGenerator::getName(const rt::String& id) {
     rt::Ref<rt::ArrayObj> w = workingList(Lang::getNameMapping(id), true);
     if (!w) return rt::Dynamic();
     auto& items = w->items;
-    size_t i = static_cast<size_t>(static_cast<double>(items.size()) * generalRandom());
+    size_t i = static_cast<size_t>(static_cast<double>(items.size()) * Utils::generalRandom());
     if (i >= items.size()) i = items.size() - 1;
     rt::Dynamic result = items[i];
     // The last name fills the gap: constant time, and the cycle's order changes.

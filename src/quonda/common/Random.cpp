@@ -5,6 +5,7 @@
 
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
+#include "quonda/common/RunSeed.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -69,6 +70,8 @@ rt::Ref<Random> Random::createFromInt(int32_t seed) {
 }
 
 rt::Ref<Random> Random::create() {
+    if (const auto seeded = RunSeed::draw(RunSeed::Source::Create))
+        return createFromInt(rt::truncateToInt32(std::floor(*seeded * MAX_32_PRECISION)));
     using namespace std::chrono;
     double ms = static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
     return createFromInt(rt::truncateToInt32(std::floor(ms / 1000 + 0.5)));

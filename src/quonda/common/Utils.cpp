@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "quonda/common/RunSeed.h"
 #include "quonda/common/TraceOutput.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
@@ -503,6 +504,7 @@ double Utils::getGaussian(const rt::Dynamic& random) {
 }
 
 double Utils::generalRandom() {
+    if (const auto seeded = RunSeed::draw(RunSeed::Source::General)) return *seeded;
     // One generator per thread: no lock, and each is seeded from the clock and the thread.
     thread_local std::mt19937_64 engine(
         static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
