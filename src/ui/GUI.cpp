@@ -1,5 +1,6 @@
 #include "ui/GUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/Mat3.h"
@@ -26,6 +27,7 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/DrawableFactory.h"
+#include "quonda/ui/KeyRenderer.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -84,11 +86,15 @@ void defaultNumberHud(const char* key, double value) {
     if (d && !d->hasData()) d->setFloat(rt::Dynamic(value));
 }
 
-// A key hint of the HUD, faded to three quarters.
+// A key hint of the HUD, faded to three quarters. Its cap is drawn centred on (x, y) and
+// KeyRenderer::WIDTH wide, which the game makes wider than the 32 pixels the places were
+// laid out for; a cap that would pass the end of its half of the bar (the screen edge but
+// for the bar's margin) is moved in until it ends there, so no key is cut by the edge.
 void addHintHud(DisplayObjectContainer* parent, const char* action, const rt::Ref<Mutable>& bindings, double x,
-                double y) {
+                double y, bool rightHalf) {
     auto hint = rt::make<MyKeyRenderer>(rt::String(action), bindings);
-    hint->set_x(x);
+    const double half = quonda::ui::KeyRenderer::WIDTH * 0.5;
+    hint->set_x(rightHalf ? std::min(x, -half) : std::max(x, half));
     hint->set_y(y);
     hint->set_alpha(0.75);
     parent->addChild(hint.get());
@@ -211,7 +217,7 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
             DisplayObjectContainer* parent = i >= half ? right.get() : left.get();
             shown->set_x(i >= half ? (i - n) * 64.0 : i * 64.0);
             parent->addChild(shown);
-            addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 16, 48);
+            addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 16, 48, i >= half);
         }
         rt::Ref<world::BaseInfo> suit = world::BaseInfo::get(rt::String("item"), rt::String("suit"));
         if (auto* suitInfo = dynamic_cast<world::ItemInfo*>(suit.get())) {
@@ -222,9 +228,9 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
                 right->addChild(b);
             }
         }
-        addHintHud(right.get(), "prev_tool", bindings, -48, -48);
-        addHintHud(right.get(), "next_tool", bindings, -16, -48);
-        addHintHud(right.get(), "cancel", bindings, -48, -16);
+        addHintHud(right.get(), "prev_tool", bindings, -48, -48, true);
+        addHintHud(right.get(), "next_tool", bindings, -16, -48, true);
+        addHintHud(right.get(), "cancel", bindings, -48, -16, true);
         if (rt::Ref<quonda::IXml> helpXml = helpDefinition()) {
             if (!firstIcon(helpXml).isNull()) {
                 help = rt::make<LerpSprite>(nullptr);
@@ -232,7 +238,7 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
                 left->addChild(help.get());
                 updateHelp();
             }
-            addHintHud(left.get(), "help", bindings, 16, -16);
+            addHintHud(left.get(), "help", bindings, 16, -16, false);
         }
     }
     addChild(tools.get());

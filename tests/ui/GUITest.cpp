@@ -1,6 +1,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "HudFixture.h"
 #include "physics/World.h"
@@ -21,6 +23,7 @@
 #include "world/Area.h"
 #include "world/AreaItems.h"
 #include "quonda/ui/ClickableWindow.h"
+#include "quonda/ui/KeyRenderer.h"
 #include "runtime/ScriptException.h"
 #include "ui/KeyTooltip.h"
 #include "ui/MyKeyRenderer.h"
@@ -69,6 +72,26 @@ TEST_F(HudTest, TheToolBarSplitsTheSlotsAndHangsFromTheScreenEdges) {
     EXPECT_EQ(g.vars->get(rt::String("gui")).asObject(), &g);
     EXPECT_EQ(g.vars->get(rt::String("object")).asObject(), player.get());
     EXPECT_EQ(rt::toInt(g.__eval(rt::String("1 + 2"))), 3);
+}
+
+TEST_F(HudTest, KeyCapsWiderThanTheirPlacesStayInsideTheBar) {
+    // The game draws caps 48 wide; the places are those of 32-wide caps.
+    const int32_t width = quonda::ui::KeyRenderer::WIDTH;
+    quonda::ui::KeyRenderer::WIDTH = 48;
+    ui::GUI& g = hud();
+    quonda::ui::KeyRenderer::WIDTH = width;
+    std::map<std::string, double> x;
+    for (auto* half : {g.left.get(), g.right.get()}) {
+        for (int32_t i = 0; i < half->numChildren(); ++i)
+            if (auto* hint = dynamic_cast<ui::MyKeyRenderer*>(half->getChildAt(i).get()))
+                x[hint->key.str()] = hint->get_x() * (half == g.right.get() ? -1 : 1);
+    }
+    // Distances from the bar's ends: the first slot's and the next-tool cap moved in to
+    // half a cap, the others where they were laid out.
+    const std::map<std::string, double> expected = {{"tool1", 24},     {"tool2", 80},     {"tool3", 176},
+                                                    {"tool4", 112},    {"tool5", 48},     {"prev_tool", 48},
+                                                    {"next_tool", 24}, {"cancel", 48}};
+    EXPECT_EQ(x, expected);
 }
 
 TEST_F(HudTest, SettingsKeepStoredValuesAndGetDefaultsOtherwise) {
