@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -41,6 +42,7 @@
 #include "quonda/ui/ToggleButton.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Model.h"
+#include "quonda/voxels/world/ModelSamples.h"
 #include "render/BreakBrick.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
@@ -48,6 +50,9 @@
 #include "runtime/StringMap.h"
 #include "ui/MyController.h"
 #include "world/BaseInfo.h"
+#include "world/BaseObjectInfo.h"
+#include "world/ItemInfo.h"
+#include "world/ModelInfo.h"
 #include "world/Icon.h"
 #include "world/LightInfo.h"
 #include "world/MaterialInfo.h"
@@ -352,6 +357,37 @@ TEST_F(GameDataTest, TheHeroStaysUpright) {
     EXPECT_EQ(hero->rotationFactor->x, 0);
     EXPECT_EQ(hero->rotationFactor->y, 0);
     EXPECT_EQ(hero->rotationFactor->z, 1);
+}
+
+// The models the hero, its tools and the structures show are declared, and the committed
+// model files are what their makers write today, so a change to a maker is not left unshipped.
+TEST_F(GameDataTest, TheModelsTheDefinitionsShowExistAndMatchTheirMakers) {
+    load();
+    std::vector<std::string> missing;
+    const auto declared = [&](const std::string& what, const rt::String& id) {
+        if (!id.isNull() && !game::Main::model_xmls->exists(id)) missing.push_back(what + " " + id.str());
+    };
+    for (const char* kind : {"character", "structure"}) {
+        rt::Ref<rt::StringMap> all = world::BaseInfo::getInfo(rt::String(kind), false);
+        ASSERT_TRUE(all);
+        for (const rt::String& id : all->keys()) {
+            auto* info = dynamic_cast<world::BaseObjectInfo*>(world::BaseInfo::_get(rt::String(kind), id).get());
+            ASSERT_NE(info, nullptr);
+            for (const rt::Dynamic& m : info->models->items)
+                declared(std::string(kind) + " " + id.str(), m.as<world::ModelInfo>()->id);
+        }
+    }
+    rt::Ref<rt::StringMap> items = world::BaseInfo::getInfo(rt::String("item"), false);
+    for (const rt::String& id : items->keys())
+        declared("item " + id.str(), dynamic_cast<world::ItemInfo*>(world::BaseInfo::_get(rt::String("item"), id).get())->model);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    for (const char* kind : {"hero", "pickaxe", "generator", "battery"}) {
+        std::ifstream in(std::string(QUONDA_SOURCE_ROOT) + "/data-source/core/models/" + kind + ".model",
+                         std::ios::binary);
+        const std::vector<uint8_t> committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(committed, quonda::voxels::world::ModelSamples::bytes(kind))
+            << kind << ": run quonda-tool model sample " << kind << " data-source/core/models/" << kind << ".model";
+    }
 }
 
 // Quests, items, structures and block materials that the scripts name by a literal id.

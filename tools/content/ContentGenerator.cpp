@@ -8,6 +8,7 @@
 #include "KeySheet.h"
 #include "LogoImage.h"
 #include "MaterialTextures.h"
+#include "ModelColours.h"
 #include "SceneImages.h"
 #include "WidgetSheet.h"
 
@@ -19,6 +20,7 @@ void ContentGenerator::run(OutputFolder& out, const std::string& fontFile) {
     const auto materials = MaterialTextures::generate(out);
     GroundSheet::generate(out);
     SceneImages::generate(out);
+    ModelColours::generate(out);
     ItemIcons::generate(materials, out);
     EffectSheet::generate(out);
     KeySheet::generate(face, out);

@@ -9,6 +9,7 @@
 #include "quonda/voxels/animation/Animation.h"
 #include "quonda/voxels/animation/AnimationTrack.h"
 #include "quonda/voxels/world/MeshSubsetInfo.h"
+#include "quonda/voxels/world/ModelPalette.h"
 
 namespace quonda::voxels::world {
 
@@ -19,16 +20,29 @@ using animation::AnimTreeNode;
 
 namespace {
 
+// How a box is painted and which of its faces it leaves out. Without a cell, each face's
+// texture runs over the whole image; with one, the box takes the cell's colour from a patch
+// around its centre. A left-out face is one another box covers, or one the eye of the
+// character it belongs to would see from inside.
+struct BoxLook {
+    int32_t cell = -1;  // a ModelPalette::Cell, or -1
+    uint8_t omit = 0;   // bit i leaves out face i: +x, -x, +y, -y, +z, -z
+};
+constexpr uint8_t OMIT_PX = 1, OMIT_NX = 2, OMIT_PY = 4, OMIT_NY = 8, OMIT_PZ = 16;
+
 struct SampleMesh {
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
     bool skinned = false;
+    // The game's frame passes keep the faces that wind clockwise seen from outside, as the
+    // built-in primitives wind; the fixtures of the model tests wind the other way.
+    bool clockwise = false;
 
     uint32_t vertexCount() const { return static_cast<uint32_t>(vertices.size() / (skinned ? 16 : 8)); }
 
     // An axis-aligned box, four vertices per face wound counter-clockwise seen from outside,
     // each face's texture running over the whole image. bone: the slot the box follows.
-    void addBox(const double lo[3], const double hi[3], int32_t bone) {
+    void addBox(const double lo[3], const double hi[3], int32_t bone, BoxLook look = {}) {
         // Per face: the normal's axis and sign, and two axes u, v with u x v = the normal.
         struct Face {
             int axis, sign, u, v;
@@ -36,7 +50,18 @@ struct SampleMesh {
         static const Face faces[6] = {{0, 1, 1, 2},  {0, -1, 2, 1}, {1, 1, 2, 0},
                                       {1, -1, 0, 2}, {2, 1, 0, 1},  {2, -1, 1, 0}};
         static const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const Face& f : faces) {
+        // A patch of six tenths of the cell: bilinear sampling inside it never reaches the
+        // next cell, and the texture coordinates never collapse to one point.
+        double u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+        if (look.cell >= 0) {
+            const auto cell = static_cast<ModelPalette::Cell>(look.cell);
+            const double r = 0.3 / ModelPalette::SIDE;
+            u0 = ModelPalette::u(cell) - r, u1 = ModelPalette::u(cell) + r;
+            v0 = ModelPalette::v(cell) - r, v1 = ModelPalette::v(cell) + r;
+        }
+        for (size_t i = 0; i < 6; ++i) {
+            if (look.omit & (1u << i)) continue;
+            const Face& f = faces[i];
             const uint32_t first = vertexCount();
             for (const auto& c : corners) {
                 double p[3];
@@ -47,14 +72,17 @@ struct SampleMesh {
                 n[f.axis] = f.sign;
                 for (double x : p) vertices.push_back(static_cast<float>(x));
                 for (double x : n) vertices.push_back(static_cast<float>(x));
-                vertices.push_back(static_cast<float>(c[0]));
-                vertices.push_back(static_cast<float>(c[1]));
+                vertices.push_back(static_cast<float>(c[0] ? u1 : u0));
+                vertices.push_back(static_cast<float>(c[1] ? v1 : v0));
                 if (skinned) {
                     const float b = static_cast<float>(bone);
                     vertices.insert(vertices.end(), {b, 0, 0, 0, 1, 0, 0, 0});
                 }
             }
-            indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+            if (clockwise)
+                indices.insert(indices.end(), {first, first + 2, first + 1, first, first + 3, first + 2});
+            else
+                indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
         }
     }
 
@@ -71,6 +99,13 @@ struct SampleMesh {
         return r;
     }
 };
+
+// A static box of one palette colour, from its two corners.
+void paintedBox(SampleMesh& m, double x0, double y0, double z0, double x1, double y1, double z1,
+                ModelPalette::Cell cell, uint8_t omit = 0) {
+    const double lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+    m.addBox(lo, hi, -1, {cell, omit});
+}
 
 rt::Ref<common::Bounds3D_Float> box(double x0, double y0, double z0, double x1, double y1, double z1) {
     return rt::make<common::Bounds3D_Float>(x0, y0, z0, x1 - x0, y1 - y0, z1 - z0);
@@ -145,7 +180,7 @@ rt::Ref<Animation> walkClip(AnimCache& c) {
 }  // namespace
 
 const std::vector<std::string>& ModelSamples::kinds() {
-    static const std::vector<std::string> names{"prop", "tool", "character"};
+    static const std::vector<std::string> names{"prop", "tool", "character", "hero", "pickaxe", "generator", "battery"};
     return names;
 }
 
@@ -186,10 +221,73 @@ rt::Ref<ObjectRenderable> ModelSamples::character() {
     return mesh;
 }
 
+rt::Ref<ObjectRenderable> ModelSamples::hero() {
+    using P = ModelPalette;
+    SampleMesh m;
+    m.clockwise = true;
+    // The eye (1.5 up the vertical axis, where the hero's definition puts it) is inside the head, above the torso and the
+    // legs and between the arms, so every face it could see from there faces away from it or
+    // is left out: the first-person view shows none of the body.
+    paintedBox(m, -0.2, -0.12, 0, 0.2, 0.12, 0.62, P::TROUSERS, OMIT_PZ);
+    paintedBox(m, -0.26, -0.15, 0.62, 0.26, 0.15, 1.28, P::SHIRT, OMIT_PZ);
+    paintedBox(m, 0.26, -0.09, 0.7, 0.36, 0.09, 1.26, P::SHIRT, OMIT_NX | OMIT_PZ);
+    paintedBox(m, -0.36, -0.09, 0.7, -0.26, 0.09, 1.26, P::SHIRT, OMIT_PX | OMIT_PZ);
+    paintedBox(m, -0.2, -0.19, 1.28, 0.2, 0.19, 1.72, P::HELMET);
+    // The visor on the front (-y, where the character looks), around the eye's height.
+    paintedBox(m, -0.16, -0.22, 1.44, 0.16, -0.19, 1.6, P::VISOR, OMIT_PY);
+    return rt::make<ObjectRenderable>(m.renderable(), box(-0.36, -0.22, 0, 0.36, 0.19, 1.72));
+}
+
+rt::Ref<ObjectRenderable> ModelSamples::pickaxe() {
+    using P = ModelPalette;
+    SampleMesh m;
+    m.clockwise = true;
+    // A wooden handle up z from the origin, the steel head across x at its top.
+    paintedBox(m, -0.03, -0.03, 0, 0.03, 0.03, 0.7, P::WOOD);
+    paintedBox(m, -0.07, -0.05, 0.6, 0.07, 0.05, 0.77, P::HOUSING);
+    paintedBox(m, -0.34, -0.035, 0.64, 0.34, 0.035, 0.72, P::STEEL);
+    return rt::make<ObjectRenderable>(m.renderable(), box(-0.34, -0.05, 0, 0.34, 0.05, 0.77));
+}
+
+rt::Ref<ObjectRenderable> ModelSamples::generator() {
+    using P = ModelPalette;
+    SampleMesh m;
+    m.clockwise = true;
+    // A machine on one cell (the origin at the middle of its floor): a housing with a
+    // warning band on a plate, a stack, a lamp, a flywheel, and the cable's terminal on -x.
+    paintedBox(m, -0.45, -0.45, 0, 0.45, 0.45, 0.1, P::DARK);
+    paintedBox(m, -0.38, -0.3, 0.1, 0.38, 0.3, 0.72, P::HOUSING);
+    paintedBox(m, -0.39, -0.31, 0.5, 0.39, 0.31, 0.56, P::STRIPE);
+    paintedBox(m, 0.18, -0.06, 0.72, 0.3, 0.06, 0.98, P::DARK);
+    paintedBox(m, -0.2, -0.06, 0.72, -0.08, 0.06, 0.8, P::LAMP);
+    paintedBox(m, -0.24, 0.31, 0.18, 0.04, 0.36, 0.46, P::COPPER);
+    paintedBox(m, -0.45, -0.08, 0.25, -0.38, 0.08, 0.4, P::COPPER);
+    return rt::make<ObjectRenderable>(m.renderable(), box(-0.45, -0.45, 0, 0.45, 0.45, 0.98));
+}
+
+rt::Ref<ObjectRenderable> ModelSamples::battery() {
+    using P = ModelPalette;
+    SampleMesh m;
+    m.clockwise = true;
+    // A charge cell 0.6 wide and 0.9 high: a band and a cap, two poles on top and the
+    // cable's terminal on -x.
+    paintedBox(m, -0.28, -0.28, 0, 0.28, 0.28, 0.8, P::CHARGE);
+    paintedBox(m, -0.29, -0.29, 0.3, 0.29, 0.29, 0.42, P::DARK);
+    paintedBox(m, -0.3, -0.3, 0.8, 0.3, 0.3, 0.86, P::DARK);
+    paintedBox(m, -0.18, -0.05, 0.86, -0.08, 0.05, 0.94, P::COPPER);
+    paintedBox(m, 0.08, -0.05, 0.86, 0.18, 0.05, 0.94, P::STEEL);
+    paintedBox(m, -0.34, -0.06, 0.2, -0.28, 0.06, 0.32, P::COPPER);
+    return rt::make<ObjectRenderable>(m.renderable(), box(-0.34, -0.3, 0, 0.3, 0.3, 0.94));
+}
+
 rt::Ref<ObjectRenderable> ModelSamples::make(const std::string& kind) {
     if (kind == "prop") return prop();
     if (kind == "tool") return tool();
     if (kind == "character") return character();
+    if (kind == "hero") return hero();
+    if (kind == "pickaxe") return pickaxe();
+    if (kind == "generator") return generator();
+    if (kind == "battery") return battery();
     return nullptr;
 }
 

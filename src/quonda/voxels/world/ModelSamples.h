@@ -8,11 +8,13 @@
 
 namespace quonda::voxels::world {
 
-// Model files built in code, the same bytes on every run: the content's starter models and
-// the fixtures of the model tests. "prop" is a textured unit box, "tool" a static handle
-// with a head, "character" a skinned figure of three nodes and two bones (body and head),
-// with the clips "idle" and "walk" and the subsets "body", "hat" and "cape". Every face
-// winds counter-clockwise seen from outside, the front faces of the object shaders.
+// Model files built in code, the same bytes on every run: the content's models and the
+// fixtures of the model tests. "prop" is a textured unit box, "tool" a static handle with a
+// head, "character" a skinned figure of three nodes and two bones (body and head), with the
+// clips "idle" and "walk" and the subsets "body", "hat" and "cape". "hero", "pickaxe",
+// "generator" and "battery" are the game's player, tool and power structures, static boxes
+// painted from the model palette (ModelPalette). The fixtures' faces wind counter-clockwise
+// seen from outside; the game's wind clockwise, the faces its frame passes draw.
 class ModelSamples {
 public:
     ModelSamples() = delete;
@@ -27,6 +29,10 @@ public:
     static rt::Ref<ObjectRenderable> prop();
     static rt::Ref<ObjectRenderable> tool();
     static rt::Ref<ObjectRenderable> character();
+    static rt::Ref<ObjectRenderable> hero();
+    static rt::Ref<ObjectRenderable> pickaxe();
+    static rt::Ref<ObjectRenderable> generator();
+    static rt::Ref<ObjectRenderable> battery();
 
     // Where the character's head bone sits at rest, and the bone slot of each part.
     static constexpr double HEAD_Z = 1.5;
