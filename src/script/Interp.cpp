@@ -297,13 +297,6 @@ void Interp::keepSpareCell(rt::Dynamic gone) {
     spareCells_.push_back(std::move(gone));
 }
 
-void Interp::logDeclaration(Name n, uint32_t* hint) {
-    Locals::Entry* e = hint ? locals->find(n, *hint) : locals->find(n);
-    // A name without an entry gets one at the end when it is declared.
-    const auto slot = static_cast<uint32_t>(e ? e - locals->entries().data() : locals->entries().size());
-    declared.push_back(Declared{n, e ? e->value : rt::Dynamic(), slot});
-}
-
 void Interp::error(ErrorDef e) {
     const Expr* x = curExpr();
     Error err(std::move(e), x ? x->pmin : 0, x ? x->pmax : 0, x ? std::string(x->originName()) : std::string(),
@@ -443,9 +436,12 @@ const rt::Dynamic* Interp::findNamed(const Node* n) {
 }
 
 rt::Dynamic Interp::evalFunction(const Node* n) {
+    // The new references are handed on, not copied: an object that loses a reference while
+    // others remain becomes a candidate of the cycle collector, at the cost of a lock.
     rt::Ref<Locals> captured = locals->duplicate();
-    auto fn = rt::make<ScriptFunction>(rt::Ref<Interp>(this), n->tree->shared_from_this(), n, captured, variables);
-    rt::Dynamic value(fn);
+    Locals* own = captured.get();
+    rt::Dynamic value(rt::make<ScriptFunction>(rt::Ref<Interp>(this), n->tree->shared_from_this(), n,
+                                               std::move(captured), variables));
     if (n->extra->named) {
         if (depth == 0) {
             variables->set(n->name->text, value);
@@ -453,7 +449,7 @@ rt::Dynamic Interp::evalFunction(const Node* n) {
             // One cell in both maps, so that the function can call itself.
             logDeclaration(n->name);
             Cell* cell = locals->declare(n->name, value);
-            captured->put(n->name, rt::Dynamic(cell));
+            own->put(n->name, rt::Dynamic(cell));
         }
     }
     return value;

@@ -358,7 +358,12 @@ private:
     // Keeps a cell that left the locals map for reuse, when nothing else holds it.
     void keepSpareCell(rt::Dynamic gone);
     // locals->declare, in a kept cell when there is one.
-    Cell* declareLocal(Name n, rt::Dynamic value, uint32_t* hint = nullptr);
+    [[gnu::always_inline]] Cell* declareLocal(Name n, rt::Dynamic value, uint32_t* hint = nullptr) {
+        if (Cell* kept = locals->redeclare(n, value, hint)) return kept;
+        return declareNewLocal(n, std::move(value), hint);
+    }
+    // declareLocal when the entry kept no cell: a spare one, or a new one.
+    [[gnu::noinline]] Cell* declareNewLocal(Name n, rt::Dynamic value, uint32_t* hint);
     // The kinds dispatch hands on, kept out of line so that its inlined copies stay small.
     // An identifier that no cell of the locals holds: e is its entry, if any.
     [[gnu::noinline]] rt::Dynamic evalIdent(const Node* n, const Locals::Entry* e);
@@ -384,7 +389,12 @@ private:
     rt::Dynamic evalObject(const Node* n);
     rt::Dynamic evalNew(const Node* n);
     // Appends {name, current cell} to declared.
-    void logDeclaration(Name n, uint32_t* hint = nullptr);
+    [[gnu::always_inline]] void logDeclaration(Name n, uint32_t* hint = nullptr) {
+        Locals::Entry* e = hint ? locals->find(n, *hint) : locals->find(n);
+        // A name without an entry gets one at the end when it is declared.
+        const auto slot = static_cast<uint32_t>(e ? e - locals->entries().data() : locals->entries().size());
+        declared.push_back(Declared{n, e ? e->value : rt::Dynamic(), slot});
+    }
     // Stores into an identifier target: the local cell when there is one, else variables.
     void storeName(Name n, Cell* cell, rt::Dynamic v);
     static rt::Dynamic callAccessVar(rt::Dynamic v);

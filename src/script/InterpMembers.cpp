@@ -239,8 +239,7 @@ inline void Interp::recycleLocals(rt::Ref<Locals> done) {
     spareLocals_.push_back(std::move(done));
 }
 
-Cell* Interp::declareLocal(Name n, rt::Dynamic value, uint32_t* hint) {
-    if (Cell* kept = locals->redeclare(n, value, hint)) return kept;
+Cell* Interp::declareNewLocal(Name n, rt::Dynamic value, uint32_t* hint) {
     if (spareCells_.empty()) return locals->declare(n, std::move(value), hint);
     rt::Dynamic cell = std::move(spareCells_.back());
     spareCells_.pop_back();

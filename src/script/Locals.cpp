@@ -108,34 +108,18 @@ void Locals::copyEntries(const std::vector<Entry>& other) {
     }
 }
 
-bool Locals::retire(Name n, uint32_t& hint) {
+bool Locals::retireFound(Name n, uint32_t& hint) {
     own();
     Entry* found = find(n, hint);
     if (!found) return false;
-    Entry& e = *found;
-    const auto at = static_cast<size_t>(found - entries_.data());
-    if (!e.cell || e.cell->refCount() != 1 || (at < kept_.size() && !kept_[at].isNull())) return false;
-    rt::Dynamic gone = std::move(e.cell->r);  // released after the entry is consistent
-    if (at >= kept_.size()) kept_.resize(at + 1);
-    kept_[at] = std::move(e.value);
-    e.value = rt::Dynamic();
-    e.cell = nullptr;
-    return true;
+    return retireAt(*found, static_cast<size_t>(found - entries_.data()));
 }
 
-Cell* Locals::redeclare(Name n, rt::Dynamic& value, uint32_t* hint) {
+Cell* Locals::redeclareFound(Name n, rt::Dynamic& value, uint32_t* hint) {
     own();
     Entry* found = hint ? find(n, *hint) : find(n);
     if (!found) return nullptr;
-    const auto at = static_cast<size_t>(found - entries_.data());
-    if (at >= kept_.size() || kept_[at].isNull()) return nullptr;
-    Entry& e = *found;
-    auto* cell = static_cast<Cell*>(kept_[at].asObject());  // kept only from entries' cells
-    cell->r = std::move(value);
-    rt::Dynamic old = std::move(e.value);  // released after the entry is consistent
-    e.value = std::move(kept_[at]);
-    e.cell = cell;
-    return cell;
+    return redeclareAt(*found, static_cast<size_t>(found - entries_.data()), value);
 }
 
 void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {

@@ -67,10 +67,19 @@ public:
     // Ends the name's local when nothing else holds its cell and no earlier binding comes
     // back: the entry then holds null, its emptied cell kept for the name's next
     // declaration. False (nothing changed) otherwise. hint as for find.
-    bool retire(Name n, uint32_t& hint);
+    // Blocks in loops end their locals pass after pass, at the entries they were declared
+    // in: that case is decided here, before any further lookup.
+    [[gnu::always_inline]] bool retire(Name n, uint32_t& hint) {
+        if (Entry* e = ownAt(n, hint)) return retireAt(*e, hint);
+        return retireFound(n, hint);
+    }
     // Puts value under the name in the cell its entry kept, as a new local, and returns the
     // cell; null (value untouched) when there is none. hint, when given, as for find.
-    Cell* redeclare(Name n, rt::Dynamic& value, uint32_t* hint);
+    [[gnu::always_inline]] Cell* redeclare(Name n, rt::Dynamic& value, uint32_t* hint) {
+        if (hint)
+            if (Entry* e = ownAt(n, *hint)) return redeclareAt(*e, *hint, value);
+        return redeclareFound(n, value, hint);
+    }
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
     // Drops every entry and keeps the storage, for a map that is about to be used again.
@@ -112,6 +121,30 @@ private:
         return uint64_t{1} << ((reinterpret_cast<uintptr_t>(n) * 0x9E3779B97F4A7C15ull) >> 58);
     }
     bool mayHold(Name n) const noexcept { return (names_ & nameBit(n)) != 0; }
+    // The entry at position at when it is this map's own (none shared) and of the name.
+    Entry* ownAt(Name n, uint32_t at) noexcept {
+        return !shared_ && at < entries_.size() && entries_[at].name == n ? &entries_[at] : nullptr;
+    }
+    // retire and redeclare of the own entry e at position at, and their lookups.
+    [[gnu::always_inline]] bool retireAt(Entry& e, size_t at) {
+        if (!e.cell || e.cell->refCount() != 1 || (at < kept_.size() && !kept_[at].isNull())) return false;
+        rt::Dynamic gone = std::move(e.cell->r);  // released after the entry is consistent
+        if (at >= kept_.size()) kept_.resize(at + 1);
+        kept_[at] = std::move(e.value);
+        e.cell = nullptr;
+        return true;
+    }
+    [[gnu::always_inline]] Cell* redeclareAt(Entry& e, size_t at, rt::Dynamic& value) {
+        if (at >= kept_.size() || kept_[at].isNull()) return nullptr;
+        auto* cell = static_cast<Cell*>(kept_[at].asObject());  // kept only from entries' cells
+        cell->r = std::move(value);
+        rt::Dynamic old = std::move(e.value);  // released after the entry is consistent
+        e.value = std::move(kept_[at]);
+        e.cell = cell;
+        return cell;
+    }
+    [[gnu::noinline]] bool retireFound(Name n, uint32_t& hint);
+    [[gnu::noinline]] Cell* redeclareFound(Name n, rt::Dynamic& value, uint32_t* hint);
     // Appends an entry, keeping the index and the name bits.
     void append(Entry e);
     const Entry* findConst(Name n) const { return const_cast<Locals*>(this)->find(n); }
