@@ -265,12 +265,16 @@ inline Interp::CallSave Interp::enterCall(const ScriptFunction& fn, rt::Args arg
 }
 
 inline void Interp::leaveCall(CallSave& s) {
-    restore(s.length);
+    // Most bodies leave no declaration of their own behind, and end with their frame on top.
+    if (declared.size() > s.length) restore(s.length);
     recycleLocals(std::exchange(locals, std::move(s.locals)));
     if (s.swapVars) variables = std::move(s.vars);
     depth = s.depth;
-    frames_.resize(s.frames);
-    pinCurrent();
+    if (frames_.size() == s.frames + 1)
+        frames_.pop_back();
+    else
+        frames_.resize(s.frames);
+    if (cur && cur->tree != pinned_.get()) pinCurrent();
 }
 
 rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {

@@ -104,7 +104,9 @@ void Locals::copyEntries(const std::vector<Entry>& other) {
     entries_.reserve(other.size());
     for (const Entry& e : other) {
         names_ |= nameBit(e.name);
-        entries_.push_back(Entry{e.name, e.value, e.cell});
+        // A cell is counted through its own reference, inline, rather than through the
+        // general copy of a value.
+        entries_.push_back(Entry{e.name, e.cell ? rt::Dynamic(rt::Ref<Cell>(e.cell)) : e.value, e.cell});
     }
 }
 
