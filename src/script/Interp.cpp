@@ -376,9 +376,9 @@ void Interp::evalThrow(const Node* n) {
 rt::Dynamic Interp::evalVar(const Node* n) {
     // Logged before the initial value is evaluated, which still sees the earlier binding.
     // The node remembers where its name sits, as identifiers do.
+    // The initial value is mostly a constant or a name, which operand serves inline.
     logDeclaration(n->name, &n->localSlot);
-    rt::Dynamic v = n->a ? expr(n->a) : rt::Dynamic();
-    declareLocal(n->name, std::move(v), &n->localSlot);
+    declareLocal(n->name, operand(n->a), &n->localSlot);
     return rt::Dynamic();
 }
 
