@@ -249,9 +249,12 @@ bool printsWithMinus(const script::ExprPtr& e) {
 // reads back as an escape; metadata without arguments before an expression printed with an
 // opening parenthesis; operator text printed after a block, where the reader has ended the
 // expression; a negative number constant as a callee, an indexed value or the operand of a
-// postfix operator; and a value-less "return" printed where no ";" follows it (the
+// postfix operator; a value-less "return" printed where no ";" follows it (the
 // reader takes the token after "return" as the start of its value unless it is ";", so
-// "if( a ) return else b" does not read back). A ";" follows the elements of a block, the
+// "if( a ) return else b" does not read back); and a binary operator whose text opens a
+// comment ("//" or "/*"), which only the type reader's put-back of what follows a closing ">"
+// makes ("Array<Int>>//x"), and which, printed after a space, reads back as that comment.
+// A ";" follows the elements of a block, the
 // cases of a switch and the whole tree, which is read back as the statement it was, and
 // with them the part their printed form ends with.
 bool printsUnreadably(const script::ExprPtr& e) {
@@ -268,6 +271,9 @@ bool printsUnreadably(const script::ExprPtr& e) {
             c && c->c.kind == script::ConstKind::CString && c->c.s.find('\\') != std::string::npos)
             found = true;
         if (const auto* r = x->tryAs<script::EReturn>(); r && !r->e && !terminated) found = true;
+        if (const auto* b = x->tryAs<script::EBinop>();
+            b && b->op.size() >= 2 && b->op[0] == '/' && (b->op[1] == '/' || b->op[1] == '*'))
+            found = true;
         if (const auto* m = x->tryAs<script::EMeta>();
             m && (!m->args || m->args->empty()) && m->e && printsOpeningParen(*m->e))
             found = true;
