@@ -30,7 +30,10 @@ public:
     // Fixed argument count, or -1 when any count is taken.
     virtual int arity() const { return -1; }
     String scriptText() const override;
-    ValueKind valueKind() const override { return ValueKind::Function; }
+    // Every function is of the function kind, which is how a value is told to be one.
+    ValueKind valueKind() const final { return kKindRoot; }
+    using KindRoot = Function;
+    static constexpr ValueKind kKindRoot = ValueKind::Function;
 };
 
 // A native function; equal only to itself.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 namespace rt {
 
@@ -105,6 +106,12 @@ bool inheritsFrom(const ClassInfo* from, const ClassInfo* cls) noexcept;
 template <class T>
 T* objectCast(RefObj* o) noexcept {
     if (!o) return nullptr;
+    // A built-in kind that names itself the root of its value kind (functions) is told by
+    // that kind alone, which every call through a function value asks.
+    if constexpr (requires { typename T::KindRoot; }) {
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, typename T::KindRoot>)
+            return o->valueKind() == T::kKindRoot ? static_cast<T*>(o) : nullptr;
+    }
     if constexpr (requires { static_cast<T*>(o); }) {
         if (const ClassInfo* want = detail::classInfoOf<T>) {
             const ClassInfo* own = o->classInfo();

@@ -211,6 +211,18 @@ TEST_F(ReflectTest, MethodsAreBoundFunctionValues) {
     EXPECT_EQ(toNumber(callFunction(Dynamic(), area, std::vector<Dynamic>{Dynamic(2), Dynamic(5)})), 10);
 }
 
+// A value is a function by its kind alone; the kinds of function are still told apart.
+TEST_F(ReflectTest, OnlyFunctionsAreTakenForFunctions) {
+    const Dynamic method = readMember(o, "area", true);
+    const Dynamic native = makeFunction([](Args) { return Dynamic(); });
+    for (const Dynamic& f : {method, native}) EXPECT_NE(f.as<Function>(), nullptr);
+    for (const Dynamic& v : {Dynamic(make<ArrayObj>()), Dynamic(make<AnonObj>()), o, Dynamic("f"), Dynamic()})
+        EXPECT_EQ(v.as<Function>(), nullptr) << toText(v).view();
+    EXPECT_NE(native.as<NativeFunction>(), nullptr);
+    EXPECT_EQ(method.as<NativeFunction>(), nullptr);
+    EXPECT_NE(method.as<const Function>(), nullptr);
+}
+
 TEST_F(ReflectTest, ArgumentConversionAndDefaults) {
     EXPECT_EQ(toText(callArgs(o, "describe", {Dynamic("a"), Dynamic(2.7), Dynamic(false)})).view(), "a2F");
     // Missing or null optional arguments take their defaults.
