@@ -175,11 +175,11 @@ void Application::renderFrame(platform::Framebuffer* frame) {
     const double ticks = lastTime < 0 ? 1.0 : std::min((now - lastTime) * kTicksPerSecond, kMaxTicksPerFrame);
     lastTime = now;
     frameTime = std::max(speed_mod, 1.0) * ticks;
-    auto enterFrame = rt::make<event::FloatEvent>(rt::String(event::Event::ENTER_FRAME), frameTime);
+    auto enterFrame = rt::make<event::FloatEvent>(event::Event::enterFrameType(), frameTime);
     dispatchEvent(enterFrame.get());
     // Read again: an "enterFrame" listener may have paused or frozen the game.
     if (speed_mod > 0 && !isPaused()) {
-        auto update = rt::make<event::FloatEvent>(rt::String(event::Event::UPDATE), ticks * speed_mod);
+        auto update = rt::make<event::FloatEvent>(event::Event::updateType(), ticks * speed_mod);
         dispatchEvent(update.get());
     }
     const int32_t w = getWidth(), h = getHeight();
@@ -232,7 +232,7 @@ void Application::resize(int32_t width, int32_t height) {
     rt::checkNotNull(root.get());
     root->set_scaleX(2.0 / width);
     root->set_scaleY(-2.0 / height);
-    auto resized = rt::make<event::Event>(rt::String(event::Event::RESIZE));
+    auto resized = rt::make<event::Event>(event::Event::resizeType());
     dispatchEvent(resized.get());
 }
 

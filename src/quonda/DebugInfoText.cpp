@@ -34,20 +34,20 @@ DebugInfoText::DebugInfoText(const rt::Ref<rt::ArrayObj>& watch_, const rt::Ref<
     watch = watch_;
     console = console_;
     bg = bg_;
-    addEventListener(rt::String(event::Event::ADDED_TO_STAGE), rt::bindMethod(this, &DebugInfoText::init));
-    addEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), rt::bindMethod(this, &DebugInfoText::destroy));
+    addEventListener(event::Event::addedToStageType(), rt::bindMethod(this, &DebugInfoText::init));
+    addEventListener(event::Event::removedFromStageType(), rt::bindMethod(this, &DebugInfoText::destroy));
 }
 
 void DebugInfoText::init(event::Event*) {
     update(nullptr);
     destroy(nullptr);
     rt::checkNotNull(Application::getInstance().get())
-        ->addEventListener(rt::String(event::Event::ENTER_FRAME), rt::bindMethod(this, &DebugInfoText::update));
+        ->addEventListener(event::Event::enterFrameType(), rt::bindMethod(this, &DebugInfoText::update));
 }
 
 void DebugInfoText::destroy(event::Event*) {
     if (rt::Ref<Application> app = Application::getInstance())
-        app->removeEventListener(rt::String(event::Event::ENTER_FRAME), rt::bindMethod(this, &DebugInfoText::update));
+        app->removeEventListener(event::Event::enterFrameType(), rt::bindMethod(this, &DebugInfoText::update));
 }
 
 void DebugInfoText::update(event::Event*) {

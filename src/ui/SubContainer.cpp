@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quonda/Application.h"
 #include "platform/Framebuffer.h"
+#include "quonda/Application.h"
 #include "quonda/display/ScissorSprite.h"
-#include "quonda/renderer/BlendMode.h"
 #include "quonda/event/Event.h"
+#include "quonda/renderer/BlendMode.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Tracer.h"
@@ -24,8 +24,8 @@ SubContainer::SubContainer(int32_t index_, rt::Ref<quonda::controls::IControls> 
     resizeListener = rt::bindMethod(this, &SubContainer::onResize);
     addedListener = rt::bindMethod(this, &SubContainer::init);
     removedListener = rt::bindMethod(this, &SubContainer::destroy);
-    sprite->addEventListener(rt::String(quonda::event::Event::ADDED_TO_STAGE), addedListener);
-    sprite->addEventListener(rt::String(quonda::event::Event::REMOVED_FROM_STAGE), removedListener);
+    sprite->addEventListener(quonda::event::Event::addedToStageType(), addedListener);
+    sprite->addEventListener(quonda::event::Event::removedFromStageType(), removedListener);
 }
 
 SubContainer::~SubContainer() {
@@ -36,13 +36,13 @@ void SubContainer::init(const rt::Dynamic&) {
     // A panel that comes back on stage never listens twice.
     destroy();
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
-        app->addEventListener(rt::String(quonda::event::Event::RESIZE), resizeListener);
+        app->addEventListener(quonda::event::Event::resizeType(), resizeListener);
     onResize();
 }
 
 void SubContainer::destroy(const rt::Dynamic&) {
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
-        app->removeEventListener(rt::String(quonda::event::Event::RESIZE), resizeListener);
+        app->removeEventListener(quonda::event::Event::resizeType(), resizeListener);
 }
 
 void SubContainer::onResize(const rt::Dynamic&) {

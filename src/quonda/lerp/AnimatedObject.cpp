@@ -40,20 +40,20 @@ AnimatedObject::AnimatedObject(display::Displayable* displayable) : display::Dis
     __setAnimated(displayable);
     static const rt::Dynamic onAdded = objectStageListener(true);
     static const rt::Dynamic onRemoved = objectStageListener(false);
-    addEventListener(rt::String(event::Event::ADDED_TO_STAGE), onAdded);
-    addEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), onRemoved);
+    addEventListener(event::Event::addedToStageType(), onAdded);
+    addEventListener(event::Event::removedFromStageType(), onRemoved);
 }
 
 void AnimatedObject::init(event::Event*) {
     destroy(nullptr);
     rt::Ref<Application> app = Application::getInstance();
-    rt::checkNotNull(app.get())->addEventListener(rt::String(event::Event::ENTER_FRAME),
+    rt::checkNotNull(app.get())->addEventListener(event::Event::enterFrameType(),
                                                   rt::bindMethod(this, &AnimatedObject::enter_frame));
 }
 
 void AnimatedObject::destroy(event::Event*) {
     rt::Ref<Application> app = Application::getInstance();
-    rt::checkNotNull(app.get())->removeEventListener(rt::String(event::Event::ENTER_FRAME),
+    rt::checkNotNull(app.get())->removeEventListener(event::Event::enterFrameType(),
                                                      rt::bindMethod(this, &AnimatedObject::enter_frame));
 }
 

@@ -28,11 +28,11 @@ void LerpModal::follow(bool on) {
     const rt::Dynamic added = rt::bindMethod(this, &LerpModal::init);
     const rt::Dynamic removed = rt::bindMethod(this, &LerpModal::kill);
     if (on) {
-        s->addEventListener(rt::String(event::Event::ADDED_TO_STAGE), added);
-        s->addEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), removed);
+        s->addEventListener(event::Event::addedToStageType(), added);
+        s->addEventListener(event::Event::removedFromStageType(), removed);
     } else {
-        s->removeEventListener(rt::String(event::Event::ADDED_TO_STAGE), added);
-        s->removeEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), removed);
+        s->removeEventListener(event::Event::addedToStageType(), added);
+        s->removeEventListener(event::Event::removedFromStageType(), removed);
     }
 }
 
@@ -40,7 +40,7 @@ void LerpModal::init(event::Event* e) {
     rt::Ref<LerpModal> keep(this);
     InvisibleTransition::init(e);
     rt::Ref<Application> app = Application::getInstance();
-    rt::checkNotNull(app.get())->addEventListener(rt::String(event::Event::ENTER_FRAME),
+    rt::checkNotNull(app.get())->addEventListener(event::Event::enterFrameType(),
                                                   rt::bindMethod(this, &LerpModal::enter_frame));
     priority = rt::checkNotNull(controls.get())->currentPriority();
 }
@@ -49,7 +49,7 @@ void LerpModal::destroy(event::Event* e) {
     rt::Ref<LerpModal> keep(this);
     InvisibleTransition::destroy(e);
     if (rt::Ref<Application> app = Application::getInstance())
-        app->removeEventListener(rt::String(event::Event::ENTER_FRAME), rt::bindMethod(this, &LerpModal::enter_frame));
+        app->removeEventListener(event::Event::enterFrameType(), rt::bindMethod(this, &LerpModal::enter_frame));
     if (e) follow(false);
 }
 

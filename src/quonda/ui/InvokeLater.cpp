@@ -12,8 +12,8 @@ InvokeLater::InvokeLater(rt::Dynamic onComplete_, double frames_, bool paused) :
     frames = frames_;
     rt::Ref<Application> app = Application::getInstance();
     if (!app) rt::nullObjectReference();
-    const char* type = paused ? event::Event::ENTER_FRAME : event::Event::UPDATE;
-    app->addEventListener(rt::String(type), rt::bindMethod(this, &InvokeLater::handle_frame), 1);
+    const rt::String& type = paused ? event::Event::enterFrameType() : event::Event::updateType();
+    app->addEventListener(type, rt::bindMethod(this, &InvokeLater::handle_frame), 1);
 }
 
 void InvokeLater::handle_frame(event::Event* e) {
@@ -35,8 +35,8 @@ void InvokeLater::destroy() {
     // through the listener that the collector cannot see.
     if (rt::Ref<Application> app = Application::getInstance()) {
         const rt::Dynamic self = rt::bindMethod(this, &InvokeLater::handle_frame);
-        app->removeEventListener(rt::String(event::Event::ENTER_FRAME), self);
-        app->removeEventListener(rt::String(event::Event::UPDATE), self);
+        app->removeEventListener(event::Event::enterFrameType(), self);
+        app->removeEventListener(event::Event::updateType(), self);
     }
     if (!onRemoved.isNull()) rt::call(onRemoved, {rt::Dynamic(this)});
 }

@@ -102,7 +102,7 @@ void Window::init(event::Event* e) {
     LerpSprite::init(e);
     if (halign != 0 || valign != 0) {
         rt::Ref<Application> app = Application::getInstance();
-        rt::checkNotNull(app.get())->addEventListener(rt::String(event::Event::RESIZE),
+        rt::checkNotNull(app.get())->addEventListener(event::Event::resizeType(),
                                                       rt::bindMethod(this, &Window::onResize));
         onResize(nullptr);
     }
@@ -119,7 +119,7 @@ void Window::destroy(event::Event* e) {
     if (e) announceWindow(CLOSE_WINDOW, this);
     LerpSprite::destroy(e);
     if (rt::Ref<Application> app = Application::getInstance())
-        app->removeEventListener(rt::String(event::Event::RESIZE), rt::bindMethod(this, &Window::onResize));
+        app->removeEventListener(event::Event::resizeType(), rt::bindMethod(this, &Window::onResize));
     if (isModal) decPriority();
     if (mouse) {
         pointerListeners(false);
@@ -238,7 +238,7 @@ void Window::waitForClose(const rt::Dynamic& callback) {
             return rt::Dynamic();
         },
         1);
-    addEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), listener, -999);
+    addEventListener(event::Event::removedFromStageType(), listener, -999);
 }
 
 void Window::finishMove() {

@@ -81,7 +81,7 @@ void ScrollKnob::init(event::Event* e) {
         }
     }
     if (rt::Ref<Application> app = Application::getInstance())
-        app->addEventListener(rt::String(event::Event::ENTER_FRAME), rt::bindMethod(this, &ScrollKnob::checkRepeat));
+        app->addEventListener(event::Event::enterFrameType(), rt::bindMethod(this, &ScrollKnob::checkRepeat));
     if (_height > 1 && numChildren() > 0) skinOf(bar).setKnobHeight(rt::Dynamic(getChildAt(0)), _height);
 }
 
@@ -96,7 +96,7 @@ void ScrollKnob::destroy(event::Event* e) {
     }
     swallowActions(false);
     if (rt::Ref<Application> app = Application::getInstance())
-        app->removeEventListener(rt::String(event::Event::ENTER_FRAME), rt::bindMethod(this, &ScrollKnob::checkRepeat));
+        app->removeEventListener(event::Event::enterFrameType(), rt::bindMethod(this, &ScrollKnob::checkRepeat));
 }
 
 void ScrollKnob::swallowActions(bool on) {

@@ -44,8 +44,8 @@ ScrollList::ScrollList(const rt::Ref<Container>& container, rt::Ref<ClickableLis
     controls = rt::Ref<controls::IControls>(rt::checkNotNull(container.get())->getControls().as<controls::IControls>());
     scrollbar = makeScrollbar(container);
     addChild(scrollbar.get());
-    addEventListener(rt::String(event::Event::ADDED_TO_STAGE), rt::bindMethod(this, &ScrollList::init));
-    addEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), rt::bindMethod(this, &ScrollList::destroy));
+    addEventListener(event::Event::addedToStageType(), rt::bindMethod(this, &ScrollList::init));
+    addEventListener(event::Event::removedFromStageType(), rt::bindMethod(this, &ScrollList::destroy));
     if (rt::Ref<controls::ControlsHandler>& hub = controls::ControlsHandler::instance(); hub && controls) {
         mouse = controls.get() == hub->keyboard.get() || controls.get() == hub->get_adaptive().get();
     }
