@@ -3,10 +3,10 @@
 #include <exception>
 #include <functional>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "quonda/Application.h"
+#include "quonda/event/SlotIndex.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/BoundBuiltin.h"
 #include "runtime/ClassBuilder.h"
@@ -102,11 +102,10 @@ public:
             return -1;
         }
         int64_t best = -1;
-        const auto range = index_.equal_range(listenerKey(f));
-        for (auto it = range.first; it != range.second; ++it) {
-            const auto slot = static_cast<int64_t>(it->second);
-            if ((best < 0 || slot < best) && slots_[it->second]->match(f)) best = slot;
-        }
+        index_.forEachSlot(listenerKey(f), [&](uint32_t at) {
+            const auto slot = static_cast<int64_t>(at);
+            if ((best < 0 || slot < best) && slots_[at]->match(f)) best = slot;
+        });
         return best;
     }
 
@@ -140,7 +139,7 @@ private:
     std::vector<rt::Ref<Listener>> slots_;
     size_t holes_ = 0;
     // Key of a registration's callback -> its slot; kept only while indexed_.
-    std::unordered_multimap<size_t, uint32_t> index_;
+    SlotIndex index_;
     bool indexed_ = false;
 
     void dropIndex() {
@@ -149,35 +148,22 @@ private:
     }
     void buildIndex() {
         index_.clear();
-        index_.reserve(slots_.size());
         for (size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i]) index_.emplace(listenerKey(slots_[i]->callback), static_cast<uint32_t>(i));
+            if (slots_[i]) index_.insert(listenerKey(slots_[i]->callback), static_cast<uint32_t>(i));
         indexed_ = true;
     }
     void indexSlot(size_t slot) {
-        if (indexed_) index_.emplace(listenerKey(slots_[slot]->callback), static_cast<uint32_t>(slot));
+        if (indexed_) index_.insert(listenerKey(slots_[slot]->callback), static_cast<uint32_t>(slot));
     }
-    void unindexSlot(size_t slot) {
-        const auto range = index_.equal_range(listenerKey(slots_[slot]->callback));
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second == slot) {
-                index_.erase(it);
-                return;
-            }
-        }
-        // The callback was replaced by name since it was indexed: look the slot up in full.
-        for (auto it = index_.begin(); it != index_.end(); ++it) {
-            if (it->second == slot) {
-                index_.erase(it);
-                return;
-            }
-        }
-    }
+    void unindexSlot(size_t slot) { index_.erase(listenerKey(slots_[slot]->callback), static_cast<uint32_t>(slot)); }
     // The index follows the moved slots in place: a long list emptied one removal at a time
     // (every row of a list leaving the stage) compacts again and again, and rebuilding the
     // index each time would make a new entry for every registration left.
     void compact() {
-        std::vector<uint32_t> moved(indexed_ ? slots_.size() : 0);
+        // Kept from one compaction to the next: a long list's map is large enough that
+        // making it afresh each time costs more than the renumbering.
+        thread_local std::vector<uint32_t> moved;
+        moved.resize(indexed_ ? slots_.size() : 0);
         size_t to = 0;
         for (size_t from = 0; from < slots_.size(); ++from) {
             if (!slots_[from]) continue;
@@ -187,7 +173,7 @@ private:
         }
         slots_.resize(to);
         holes_ = 0;
-        for (auto& entry : index_) entry.second = moved[entry.second];
+        if (indexed_) index_.renumber(moved);
     }
 };
 

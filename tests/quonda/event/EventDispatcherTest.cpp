@@ -218,6 +218,36 @@ TEST_F(DispatcherTest, ALongListEmptiedFromTheFrontStillFindsEveryRegistrationLe
     EXPECT_FALSE(d->hasEventListener("t"));
 }
 
+// A long list's rows joining and leaving round after round: its index takes erased
+// entries back, grows, shrinks as the list empties, and still finds every registration
+// (to refuse a repeat, to remove it) and none that left.
+TEST_F(DispatcherTest, ALongListChurnedRoundAfterRoundFindsEveryRegistration) {
+    constexpr int kTargets = 300;
+    std::vector<rt::Ref<Target>> targets;
+    for (int i = 0; i < kTargets; ++i) targets.push_back(rt::make<Target>());
+    std::vector<bool> in(kTargets, false);
+    const auto binding = [&](int i) { return rt::bindMethod(targets[i].get(), &Target::onEvent); };
+    for (int round = 0; round < 12; ++round) {
+        // A different four fifths each round, and every third round one fifth only.
+        const int kept = round % 3 == 2 ? 1 : 4;
+        for (int i = 0; i < kTargets; ++i) {
+            const bool want = (i * 7 + round * 31) % 5 < kept;
+            if (want && !in[i]) {
+                d->addEventListener("t", binding(i));
+                d->addEventListener("t", binding(i));
+            }
+            if (!want && in[i]) d->removeEventListener("t", binding(i));
+            in[i] = want;
+        }
+        for (auto& t : targets) t->calls = 0;
+        dispatch();
+        for (int i = 0; i < kTargets; ++i)
+            ASSERT_EQ(targets[i]->calls, in[i] ? 1 : 0) << "round " << round << ", " << i;
+    }
+    for (int i = 0; i < kTargets; ++i) d->removeEventListener("t", binding(i));
+    EXPECT_FALSE(d->hasEventListener("t"));
+}
+
 TEST_F(DispatcherTest, FindingARegistrationDoesNotCompareWithEveryOther) {
     // A list as long as a mod's: registering, repeating and removing each entry compares
     // with a bounded number of others, where a search of the whole list would make about
