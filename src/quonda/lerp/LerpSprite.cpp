@@ -6,6 +6,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Tracer.h"
 
 namespace quonda::lerp {
 
@@ -16,18 +17,23 @@ const rt::String& LerpSprite::frameEvent() {
 }
 
 void LerpSprite::init(event::Event*) {
+    rt::Dynamic listener = frameListener_.isNull() ? rt::bindMethod(this, &LerpSprite::handle_frame) : frameListener_;
+    frameListener_ = listener;
     destroy(nullptr);
     rt::Ref<Application> app = Application::getInstance();
-    rt::checkNotNull(app.get())->addEventListener(frameEvent(),
-                                                  rt::bindMethod(this, &LerpSprite::handle_frame));
+    rt::checkNotNull(app.get())->addEventListener(frameEvent(), listener);
+    frameListener_ = std::move(listener);
 }
 
 // Both events, not only the present mode's: `__static` written by name changes the mode
-// without moving the listener, and a sprite leaving the stage must not keep one.
+// without moving the listener, and a sprite leaving the stage must not keep one. Any
+// binding of handle_frame to this sprite finds the registration.
 void LerpSprite::destroy(event::Event*) {
+    const rt::Dynamic listener =
+        frameListener_.isNull() ? rt::bindMethod(this, &LerpSprite::handle_frame) : std::move(frameListener_);
+    frameListener_ = rt::Dynamic();
     rt::Ref<Application> app = Application::getInstance();
     Application& a = *rt::checkNotNull(app.get());
-    const rt::Dynamic listener = rt::bindMethod(this, &LerpSprite::handle_frame);
     a.removeEventListener(event::Event::enterFrameType(), listener);
     a.removeEventListener(event::Event::updateType(), listener);
 }
@@ -49,6 +55,16 @@ void LerpSprite::setStatic(bool value) {
     if (stage) destroy(nullptr);
     __static = value;
     if (stage) init(nullptr);
+}
+
+void LerpSprite::traverse(rt::Tracer& t) {
+    t(frameListener_);
+    LerpSpriteBase::traverse(t);
+}
+
+void LerpSprite::clearReferences() {
+    frameListener_ = rt::Dynamic();
+    LerpSpriteBase::clearReferences();
 }
 
 void LerpSprite::reflect(rt::ClassBuilder<LerpSprite>& c) {

@@ -29,7 +29,17 @@ public:
     // Moves the frame listener to the other event when the sprite is on a stage.
     void setStatic(bool value);
 
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override;
+
 private:
+    // The binding of handle_frame this sprite registered, from init until destroy: destroy
+    // removes it without making another (a long list's rows leave and join the stage by
+    // the thousand), and init makes it before its own destroy, which removes with it. It
+    // refers back to the sprite, so it is dropped with the registration: a sprite off the
+    // stage holds no cycle and goes with its last reference.
+    rt::Dynamic frameListener_;
+
     // The event of the present mode.
     const rt::String& frameEvent();
 };
