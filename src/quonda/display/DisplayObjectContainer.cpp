@@ -29,7 +29,21 @@ public:
     ChildWalk& operator=(const ChildWalk&) = delete;
 };
 
+struct DisplayObjectContainer::StageWalk {
+    StageWalk* outer;  // the walk over this list that this one interrupted
+    std::vector<rt::Ref<DisplayObject>> saved;
+    bool isSaved = false;
+};
+
 DisplayObjectContainer::DisplayObjectContainer(Displayable* d) : DisplayObject(d) {}
+
+void DisplayObjectContainer::beforeChildEdit() {
+    // A walk that saved had every walk it interrupted save before it.
+    for (StageWalk* w = stageWalk_; w && !w->isSaved; w = w->outer) {
+        w->saved = __children;
+        w->isSaved = true;
+    }
+}
 
 namespace {
 
@@ -73,7 +87,9 @@ namespace {
 
 // Levels below node: 0 for a leaf. Bounded, since every tree keeps within the depth limit.
 int32_t levelsBelow(const DisplayObject* node) {
-    const auto* c = dynamic_cast<const DisplayObjectContainer*>(node);
+    // Asked of every node of a subtree each time it is added (a long list's grid): the
+    // class record answers, where the language's cast would compare type names.
+    const auto* c = rt::objectCast<DisplayObjectContainer>(const_cast<DisplayObject*>(node));
     if (!c) return 0;
     int32_t levels = 0;
     for (const auto& child : c->__children) levels = std::max(levels, 1 + levelsBelow(child.get()));
@@ -99,6 +115,7 @@ void DisplayObjectContainer::checkChild(DisplayObject* child) const {
 bool DisplayObjectContainer::takeOut(const DisplayObject* child) {
     auto it = std::find_if(__children.begin(), __children.end(), [&](const auto& c) { return c.get() == child; });
     if (it == __children.end()) return false;
+    beforeChildEdit();
     if (walks_ > 0) leftDuringWalk_.push_back(std::move(*it));
     __children.erase(it);
     return true;
@@ -112,6 +129,7 @@ void DisplayObjectContainer::addChild(DisplayObject* child) {
         __children.push_back(keep);
         return;
     }
+    beforeChildEdit();
     __children.push_back(keep);
     child->__addedToParent(this);
 }
@@ -125,6 +143,7 @@ void DisplayObjectContainer::addChildAt(DisplayObject* child, int32_t index) {
     rt::Ref<DisplayObject> keep(child);
     const bool moving = child->parent.get() == this && takeOut(child);
     const auto at = std::min<size_t>(static_cast<size_t>(index), __children.size());
+    beforeChildEdit();
     __children.insert(__children.begin() + static_cast<std::ptrdiff_t>(at), keep);
     if (!moving) child->__addedToParent(this);
 }
@@ -208,11 +227,20 @@ void DisplayObjectContainer::renderChildren(platform::Framebuffer* g, renderer::
 void DisplayObjectContainer::__setStage(Application* newStage) {
     rt::Ref<DisplayObject> keep(this);
     DisplayObject::__setStage(newStage);
-    // A copy: stage listeners may change the list while it is walked. A child they took
-    // out meanwhile is skipped: it left with its own stage change, and staging it now
-    // would give a detached node a stage and a drawable reference nothing releases.
-    const std::vector<rt::Ref<DisplayObject>> children = __children;
-    for (const auto& child : children) {
+    // Over the list as it was when the walk began (see beforeChildEdit). A child taken out
+    // meanwhile is skipped: it left with its own stage change, and staging it now would
+    // give a detached node a stage and a drawable reference nothing releases.
+    StageWalk walk{stageWalk_};
+    stageWalk_ = &walk;
+    struct EndWalk {
+        DisplayObjectContainer* self;
+        StageWalk* walk;
+        ~EndWalk() { self->stageWalk_ = walk->outer; }
+    } end{this, &walk};
+    for (size_t i = 0;; ++i) {
+        const std::vector<rt::Ref<DisplayObject>>& children = walk.isSaved ? walk.saved : __children;
+        if (i >= children.size()) break;
+        const rt::Ref<DisplayObject> child = children[i];
         if (child->parent.get() == this) child->__setStage(newStage);
     }
 }
@@ -236,6 +264,7 @@ void DisplayObjectContainer::traverse(rt::Tracer& t) {
 }
 
 void DisplayObjectContainer::clearReferences() {
+    beforeChildEdit();
     __children.clear();
     DisplayObject::clearReferences();
 }

@@ -57,6 +57,13 @@ private:
     static int32_t walks_;
     static std::vector<rt::Ref<DisplayObject>> leftDuringWalk_;
 
+    // A stage change walks the list in place: the first edit of the list while one runs
+    // saves the list as it was, and the walk (and any walk it interrupted) goes on over
+    // that copy. So a stage change copies nothing unless a listener changes the list.
+    struct StageWalk;
+    StageWalk* stageWalk_ = nullptr;
+    void beforeChildEdit();
+
     // Rejects a child that would make the tree cyclic or too deep.
     void checkChild(DisplayObject* child) const;
     // Takes the child out of the list (when it is there); false when it was not.

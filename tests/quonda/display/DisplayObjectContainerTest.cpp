@@ -188,5 +188,30 @@ TEST_F(DisplayObjectContainerTest, ChildrenMayChangeTheListWhileItIsDrawnOrStage
     EXPECT_FALSE(second->stage);
 }
 
+// A stage listener that takes out a sibling already staged shifts the rest of the list:
+// the walk still reaches every node it began with, once each and in order, and a node put
+// in meanwhile is staged by its own addition.
+TEST_F(DisplayObjectContainerTest, AStageWalkGoesOnOverTheListItBeganWith) {
+    auto box = filled(4);
+    auto late = rt::make<DisplayObject>();
+    listen(late.get(), "late");
+    kids[1]->addEventListener(event::Event::addedToStageType(), rt::makeFunction(
+                                                                    [&](rt::Args) {
+                                                                        kids[0]->remove();
+                                                                        box->addChild(late.get());
+                                                                        return rt::Dynamic();
+                                                                    },
+                                                                    1));
+    app->root->addChild(box.get());
+    EXPECT_EQ(log, (Log{"c0 addedToStage", "c1 addedToStage", "c0 removed", "c0 removedFromStage", "late addedToStage",
+                        "late added", "c2 addedToStage", "c3 addedToStage"}));
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(kids[i]->stage, app) << i;
+    EXPECT_FALSE(kids[0]->stage);
+    // Leaving walks the list as it is now, with nothing left of the copy.
+    log.clear();
+    box->remove();
+    EXPECT_EQ(log, (Log{"c1 removedFromStage", "c2 removedFromStage", "c3 removedFromStage", "late removedFromStage"}));
+}
+
 }  // namespace
 }  // namespace quonda::display::test
