@@ -34,7 +34,9 @@
 #include "quonda/sound/Music.h"
 #include "quonda/sound/Sound.h"
 #include "quonda/sound/SoundManager.h"
+#include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
+#include "quonda/tile/TileArgs.h"
 #include "quonda/tile/TileAnimation.h"
 #include "quonda/ui/ContainerSprite.h"
 #include "quonda/ui/MutableBoolValue.h"
@@ -49,6 +51,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "ui/MyController.h"
+#include "ui/SaveList.h"
 #include "world/BaseInfo.h"
 #include "world/BaseObjectInfo.h"
 #include "world/ItemInfo.h"
@@ -221,18 +224,29 @@ TEST_F(GameDataTest, DefinitionsNameOnlyWhatTheDataDefines) {
 }
 
 // The widgets' marks and arrows come from the shipped data: a toggle row and a spinner
-// build on them without a lookup falling through.
+// build on them without a lookup falling through. The save list's icons are cut from the
+// 32-pixel item sheet and must come out as wide as its icon columns, or the delete icon
+// runs past the list's edge.
 TEST_F(GameDataTest, TheWidgetTilesAndTheSpinnerSkinResolve) {
     load();
     struct Mark {
         const char* id;
         int32_t size;
-    } marks[] = {{"checkbox.on", 16}, {"checkbox.off", 16}, {"point.on", 12}, {"point.off", 12}};
+    } marks[] = {{"checkbox.on", 16},
+                 {"checkbox.off", 16},
+                 {"point.on", 12},
+                 {"point.off", 12},
+                 {"export_save", ui::SaveList::ICON_SIZE},
+                 {"delete_save", ui::SaveList::ICON_SIZE}};
     for (const Mark& m : marks) {
         rt::Ref<quonda::tile::Tile> t = quonda::tile::Tile::_get(rt::String(m.id));
         ASSERT_TRUE(t) << m.id;
         EXPECT_EQ(t->getWidth(), m.size) << m.id;
         EXPECT_EQ(t->getHeight(), m.size) << m.id;
+        // The size the tile reports must also be the size it draws at.
+        ASSERT_TRUE(t->base && t->base->sheet) << m.id;
+        const double scale = t->base->args ? t->base->args->scaleX : 1.0;
+        EXPECT_EQ(t->base->sheet->tileWidth * scale, m.size) << m.id;
     }
     const rt::Ref<rt::StringMap>& buttons = quonda::ModHandler::button_ui;
     ASSERT_TRUE(buttons);
