@@ -55,6 +55,9 @@ inline void endGameRoot(rt::Ref<game::Main>& root) {
     root = nullptr;
     quonda::adv::AdvApp::clearInvokes();
     quonda::Application::setInstance(nullptr);
+    // Focus comes back only on the frame after the platform reports it, so a root that lost
+    // it would hand the next test a game that thinks the window is in the background.
+    quonda::Application::hasFocus = true;
     quonda::controls::ControlsHandler::instance() = nullptr;
     platform::System::shutdown();
     pumpLoads();
