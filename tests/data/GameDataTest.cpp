@@ -37,6 +37,9 @@
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileArgs.h"
+#include "quonda/ui/CompoundDrawableFactory.h"
+#include "quonda/ui/KnobDrawableFactory.h"
+#include "quonda/ui/XMLScrollFactory.h"
 #include "quonda/tile/TileAnimation.h"
 #include "quonda/ui/ContainerSprite.h"
 #include "quonda/ui/MutableBoolValue.h"
@@ -268,6 +271,26 @@ TEST_F(GameDataTest, TheWidgetTilesAndTheSpinnerSkinResolve) {
     auto spinner = rt::make<quonda::ui::Spinner>(region, 0, 9, count, 120, 30);
     quonda::common::TraceOutput::set(rt::Dynamic());
     for (const std::string& line : traced) EXPECT_EQ(line.find("No Tile found"), std::string::npos) << line;
+}
+
+// Sliders and scroll bars take their knob from the default scroll skin: its image must load,
+// or the knob is not drawn at all, and a slider's knob, as long along the track as the skin's
+// smallest knob, must be long enough to see and grab.
+TEST_F(GameDataTest, TheDefaultScrollKnobIsDrawnAndLongEnoughToGrab) {
+    load();
+    const rt::Dynamic skin = quonda::ModHandler::getScrollUI(rt::String("default"));
+    auto* scroll = skin.as<quonda::ui::XMLScrollFactory>();
+    ASSERT_TRUE(scroll);
+    EXPECT_GE(scroll->getMinKnobHeight(), 20);
+    EXPECT_GE(scroll->getWidth(), 12);
+    const rt::Dynamic knob = scroll->knob;
+    auto* layers = knob.as<quonda::ui::CompoundDrawableFactory>();
+    const rt::Dynamic own = layers && layers->children && !layers->children->items.empty()
+                                ? layers->children->items.front()
+                                : knob;
+    auto* image = own.as<quonda::ui::KnobDrawableFactory>();
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->sheet.isNull());
 }
 
 // The world's lights and billboards have data to show: a torch on the generator, and the
