@@ -8,23 +8,12 @@
 namespace quonda::event {
 
 Listener::Listener(rt::Dynamic cb, int32_t p) : callback(std::move(cb)), priority(p) {
-    if (rt::RefObj* f = callback.asObject(); f && f->valueKind() == rt::ValueKind::Function) held_ = callback;
+    if (callback.as<rt::Function>()) held_ = callback;
 }
-
-namespace {
-
-// Functions have no class record, so the language's cast would compare type names: their
-// value kind tells them at the cost of one call.
-const rt::Function* asFunction(const rt::Dynamic& v) {
-    rt::RefObj* o = v.asObject();
-    return o && o->valueKind() == rt::ValueKind::Function ? static_cast<const rt::Function*>(o) : nullptr;
-}
-
-}  // namespace
 
 bool Listener::match(const rt::Dynamic& f) const {
-    const rt::Function* a = asFunction(callback);
-    const rt::Function* b = asFunction(f);
+    const rt::Function* a = callback.as<rt::Function>();
+    const rt::Function* b = f.as<rt::Function>();
     if (a && b) return a == b || a->equals(*b);
     return rt::dynamicEquals(callback, f);
 }
