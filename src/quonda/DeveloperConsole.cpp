@@ -107,7 +107,7 @@ void DeveloperConsole::begin(const rt::Dynamic& f, const rt::Dynamic& action) {
         1));
     font() = rt::Dynamic(rt::make<common::mutable_::Static>(f));
     if (rt::Ref<Application> app = Application::getInstance()) {
-        app->addEventListener(rt::String(event::Event::RESIZE), rt::makeFunction(
+        app->addEventListener(event::Event::resizeType(), rt::makeFunction(
                                                                     [](rt::Args a) {
                                                                         resize(rt::argOr(a, 0).as<event::Event>());
                                                                         return rt::Dynamic();

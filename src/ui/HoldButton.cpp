@@ -24,7 +24,7 @@ HoldButton::HoldButton(double x, double y, double width, double height, const rt
 
 void HoldButton::stopHold() {
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
-        app->removeEventListener(rt::String(quonda::event::Event::ENTER_FRAME),
+        app->removeEventListener(quonda::event::Event::enterFrameType(),
                                  rt::bindMethod(this, &HoldButton::enter_frame));
 }
 

@@ -44,7 +44,7 @@ void IconProgressBar::init(quonda::event::Event* e) {
     rt::Ref<IconProgressBar> keep(this);
     MutableProgressBar::init(e);
     rt::Ref<quonda::Application> app = quonda::Application::getInstance();
-    rt::checkNotNull(app.get())->addEventListener(rt::String(quonda::event::Event::ENTER_FRAME),
+    rt::checkNotNull(app.get())->addEventListener(quonda::event::Event::enterFrameType(),
                                                   rt::bindMethod(this, &IconProgressBar::handle_frame));
 }
 
@@ -52,7 +52,7 @@ void IconProgressBar::destroy(quonda::event::Event* e) {
     rt::Ref<IconProgressBar> keep(this);
     MutableProgressBar::destroy(e);
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
-        app->removeEventListener(rt::String(quonda::event::Event::ENTER_FRAME),
+        app->removeEventListener(quonda::event::Event::enterFrameType(),
                                  rt::bindMethod(this, &IconProgressBar::handle_frame));
 }
 

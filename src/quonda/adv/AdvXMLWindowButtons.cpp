@@ -242,11 +242,11 @@ rt::Ref<rt::StringMap> AdvXMLWindow::createButton(const rt::Dynamic& container, 
     rt::Ref<IXml> removed = parts::firstChild(xml, "removed");
     rt::Ref<IXml> added = parts::firstChild(xml, "added");
     const rt::Dynamic runRemoved = removed ? parts::scriptRunner(container, removed, map) : rt::Dynamic();
-    if (removed) object->addEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), runRemoved);
+    if (removed) object->addEventListener(event::Event::removedFromStageType(), runRemoved);
     if (added) {
         // Each arrival runs the leaving script first.
         const rt::Dynamic runAdded = parts::scriptRunner(container, added, map);
-        object->addEventListener(rt::String(event::Event::ADDED_TO_STAGE),
+        object->addEventListener(event::Event::addedToStageType(),
                                  rt::CapturingFunction::make(
                                      {runRemoved, runAdded},
                                      [](const std::vector<rt::Dynamic>& held, rt::Args) {
