@@ -24,21 +24,7 @@
 
 namespace benchsupport {
 
-// Registers the classes and starts the fake platform afresh; `fixedFrameSeconds` 0 keeps the
-// platform's own clock.
-inline void startFakePlatform(double fixedFrameSeconds = 0) {
-    game::registerAllClasses();
-    platform::System::shutdown();
-    platform::SystemOptions options;
-    options.width = 1280;
-    options.height = 720;
-    options.backend = platform::BackendKind::Fake;
-    if (fixedFrameSeconds > 0) options.fixedFrameSeconds = fixedFrameSeconds;
-    platform::System::start(options);
-    quonda::Application::setInstance(nullptr);
-    quonda::common::Settings::settings = nullptr;
-    quonda::adv::AdvApp::settings = nullptr;
-}
+using testsupport::startFakePlatform;
 
 // A game root whose core mod holds `data`, on the fake platform at 50 ticks a second.
 class BenchGameRoot {

@@ -1,13 +1,15 @@
 #pragma once
 
-// The life of a game root over the fake platform, shared by the game tests' fixture and the
-// UI benchmarks: the root made over a small core mod of the caller's, as the program makes
-// it, and everything it and its data load leave in the engine's statics taken back after.
+// The life of a game root over the fake platform, shared by the game tests' fixtures and the
+// UI benchmarks: the platform started, the root made over a small core mod of the caller's,
+// as the program makes it, and everything it and its data load leave in the engine's
+// statics taken back after.
 
 #include <memory>
 #include <string>
 
 #include "game/Main.h"
+#include "game/Registration.h"
 #include "platform/System.h"
 #include "quonda/Application.h"
 #include "quonda/ModHandler.h"
@@ -23,6 +25,22 @@
 #include "support/AssetFolder.h"
 
 namespace testsupport {
+
+// Registers the classes and starts the fake platform afresh at 1280 x 720, with the statics
+// a game reads set back; `fixedFrameSeconds` 0 keeps the platform's own clock.
+inline void startFakePlatform(double fixedFrameSeconds = 0) {
+    game::registerAllClasses();
+    platform::System::shutdown();
+    platform::SystemOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.backend = platform::BackendKind::Fake;
+    if (fixedFrameSeconds > 0) options.fixedFrameSeconds = fixedFrameSeconds;
+    platform::System::start(options);
+    quonda::Application::setInstance(nullptr);
+    quonda::common::Settings::settings = nullptr;
+    quonda::adv::AdvApp::settings = nullptr;
+}
 
 // The settings and saves of a run live only in memory and go with it.
 inline void forgetGameStores() {

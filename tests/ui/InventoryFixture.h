@@ -33,6 +33,7 @@
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
+#include "support/GameRootLife.h"
 #include "world/BaseInfo.h"
 #include "world/Inventory.h"
 #include "world/Item.h"
@@ -72,16 +73,7 @@ public:
 class InventoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::registerAllClasses();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
-        quonda::common::Settings::settings = nullptr;
-        quonda::adv::AdvApp::settings = nullptr;
+        testsupport::startFakePlatform();
         app = rt::make<InventoryApp>();
         quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
             traces.push_back(rt::toText(rt::argOr(a, 0)).str());
