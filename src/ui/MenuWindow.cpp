@@ -81,7 +81,7 @@ void MenuWindow::onResize(quonda::event::Event*) {
 void MenuWindow::listenToResize(bool on) {
     rt::Ref<quonda::Application> app = quonda::Application::getInstance();
     if (!app) return;
-    const rt::String type(quonda::event::Event::RESIZE);
+    const rt::String& type = quonda::event::Event::resizeType();
     app->removeEventListener(type, rt::bindMethod(this, &MenuWindow::onResize));
     // The game root lays the screen out before it tells the windows, so the container's
     // size is the new one here.
