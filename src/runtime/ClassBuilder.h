@@ -32,6 +32,8 @@ struct IsRef<Ref<U>> : std::true_type {};
 template <class F>
 constexpr bool holdsReference = std::is_same_v<F, Dynamic> || IsRef<F>::value;
 
+inline const Defaults kNoDefaults;
+
 }  // namespace detail
 
 // One line per member:
@@ -107,8 +109,9 @@ public:
     requires(std::is_member_function_pointer_v<G>&& std::is_member_function_pointer_v<S>)
         ClassBuilder& computedField(std::string_view n, G getter, S setter) {
         MemberInfo& m = info_.addMember(n, MemberKind::Field);
-        m.get = [getter](RefObj* o) { return invokeMember(self(o), getter, Args()); };
-        m.set = [setter](RefObj* o, const Dynamic& v) { invokeMember(self(o), setter, Args(&v, 1)); };
+        m.get = m.bind<Dynamic(RefObj*)>([getter](RefObj* o) { return invokeMember(self(o), getter, Args()); });
+        m.set = m.bind<void(RefObj*, const Dynamic&)>(
+            [setter](RefObj* o, const Dynamic& v) { invokeMember(self(o), setter, Args(&v, 1)); });
         return *this;
     }
 
@@ -140,7 +143,9 @@ public:
                                                                        Defaults defaults = {}) {
         MemberInfo& m = info_.addMember(n, MemberKind::Method);
         m.arity = detail::arityOf<M>();
-        m.invoke = [fn, d = std::move(defaults)](RefObj* o, Args args) { return invokeMember(self(o), fn, args, d); };
+        const Defaults* d = keepDefaults(m, std::move(defaults));
+        m.invoke = m.bind<Dynamic(RefObj*, Args)>(
+            [fn, d](RefObj* o, Args args) { return invokeMember(self(o), fn, args, *d); });
         return *this;
     }
 
@@ -159,7 +164,8 @@ public:
         std::string_view n, F fn, Defaults defaults = {}) {
         MemberInfo& m = info_.addMember(n, MemberKind::StaticMethod);
         m.arity = detail::arityOf<F>();
-        m.staticInvoke = [fn, d = std::move(defaults)](Args args) { return invokeFree(fn, args, d); };
+        const Defaults* d = keepDefaults(m, std::move(defaults));
+        m.staticInvoke = m.bind<Dynamic(Args)>([fn, d](Args args) { return invokeFree(fn, args, *d); });
         return *this;
     }
 
@@ -167,11 +173,11 @@ public:
     template <class G, class S = std::nullptr_t>
     ClassBuilder& staticProperty(std::string_view n, G getter, S setter = nullptr) {
         MemberInfo& m = info_.addMember(n, MemberKind::StaticField);
-        m.staticGet = [getter]() { return invokeFree(getter, Args()); };
+        m.staticGet = m.bind<Dynamic()>([getter]() { return invokeFree(getter, Args()); });
         if constexpr (std::is_null_pointer_v<S>) {
             m.writable = false;
         } else {
-            m.staticSet = [setter](const Dynamic& v) { invokeFree(setter, Args(&v, 1)); };
+            m.staticSet = m.bind<void(const Dynamic&)>([setter](const Dynamic& v) { invokeFree(setter, Args(&v, 1)); });
         }
         return *this;
     }
@@ -200,6 +206,12 @@ public:
 
 private:
     static T* self(RefObj* o) noexcept { return static_cast<T*>(o); }
+
+    // Most members have no defaults: those share one empty list.
+    static const Defaults* keepDefaults(MemberInfo& m, Defaults defaults) {
+        if (defaults.values.empty()) return &detail::kNoDefaults;
+        return m.keep(std::move(defaults));
+    }
 
     template <class F, class Ptr>
     static void addTrace(MemberInfo& m, Ptr ptr) {
@@ -233,7 +245,8 @@ private:
         std::string nm(n);
         if constexpr (!std::is_null_pointer_v<G>) {
             if (!info_.hasOwnMember("get_" + nm, false)) method("get_" + nm, getter);
-            m.getAccessor = [getter](RefObj* o) { return invokeMember(self(o), getter, Args()); };
+            m.getAccessor =
+                m.bind<Dynamic(RefObj*)>([getter](RefObj* o) { return invokeMember(self(o), getter, Args()); });
         }
         if constexpr (!std::is_null_pointer_v<S>) {
             if (!info_.hasOwnMember("set_" + nm, false)) method("set_" + nm, setter);
@@ -241,7 +254,8 @@ private:
         if constexpr (std::is_null_pointer_v<S>) {
             m.writable = false;
         } else {
-            m.setAccessor = [setter](RefObj* o, const Dynamic& v) { invokeMember(self(o), setter, Args(&v, 1)); };
+            m.setAccessor = m.bind<void(RefObj*, const Dynamic&)>(
+                [setter](RefObj* o, const Dynamic& v) { invokeMember(self(o), setter, Args(&v, 1)); });
         }
         return m;
     }
@@ -250,9 +264,10 @@ private:
     ClassBuilder& addStaticField(std::string_view n, V* var, bool writable) {
         MemberInfo& m = info_.addMember(n, MemberKind::StaticField);
         m.writable = writable;
-        m.staticGet = [var]() { return ConvOf<V>::to(*var); };
+        m.staticGet = m.bind<Dynamic()>([var]() { return ConvOf<V>::to(*var); });
         if constexpr (!std::is_const_v<V>) {
-            if (writable) m.staticSet = [var](const Dynamic& v) { *var = ConvOf<V>::from(v); };
+            if (writable)
+                m.staticSet = m.bind<void(const Dynamic&)>([var](const Dynamic& v) { *var = ConvOf<V>::from(v); });
         }
         return *this;
     }

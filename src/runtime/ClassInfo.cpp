@@ -1,10 +1,15 @@
 #include "runtime/ClassInfo.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "runtime/ClassObj.h"
 
 namespace rt {
+
+static bool isStaticKind(MemberKind k) {
+    return k == MemberKind::StaticField || k == MemberKind::StaticMethod || k == MemberKind::Constant;
+}
 
 ClassInfo::ClassInfo() = default;
 ClassInfo::~ClassInfo() = default;
@@ -22,19 +27,24 @@ bool detail::inheritsFrom(const ClassInfo* from, const ClassInfo* cls) noexcept 
 }
 
 const MemberInfo* ClassInfo::findMember(std::string_view name) const {
-    auto it = instance_.find(name);
-    return it == instance_.end() ? nullptr : it->second;
+    return tables().instance.find(name);
 }
 
 const MemberInfo* ClassInfo::findStatic(std::string_view name) const {
-    auto it = statics_.find(name);
-    return it == statics_.end() ? nullptr : it->second;
+    return tables().statics.find(name);
 }
 
 std::vector<const MemberInfo*> ClassInfo::ownMembers() const {
     std::vector<const MemberInfo*> out;
-    for (const auto& m : own_) out.push_back(m.get());
+    for (const auto& m : own_)
+        if (!replaced(m.get())) out.push_back(m.get());
     return out;
+}
+
+bool ClassInfo::replaced(const MemberInfo* m) const {
+    if (!finished_) return false;
+    const Tables& t = tables();
+    return (isStaticKind(m->kind) ? t.statics : t.instance).find(m->name) != m;
 }
 
 Dynamic ClassInfo::construct(Args args) const {
@@ -53,16 +63,9 @@ void ClassInfo::setName(std::string_view fullName) {
     shortName_ = dot == std::string::npos ? fullName_ : fullName_.substr(dot + 1);
 }
 
-static bool isStaticKind(MemberKind k) {
-    return k == MemberKind::StaticField || k == MemberKind::StaticMethod || k == MemberKind::Constant;
-}
-
 MemberInfo& ClassInfo::addMember(std::string_view name, MemberKind kind) {
-    // A second declaration of one name replaces the first.
-    bool statics = isStaticKind(kind);
-    own_.erase(std::remove_if(own_.begin(), own_.end(),
-                              [&](const auto& m) { return m->name == name && isStaticKind(m->kind) == statics; }),
-               own_.end());
+    // A second declaration of one name replaces the first: the tables, built in declaration
+    // order, keep the later one, and ownMembers() leaves out the earlier.
     auto m = std::make_unique<MemberInfo>();
     m->name = std::string(name);
     m->kind = kind;
@@ -87,32 +90,43 @@ void ClassInfo::setEmptyFactory(std::function<Dynamic()> factory) {
 }
 
 void ClassInfo::finish() {
-    instance_.clear();
-    statics_.clear();
-    fieldOrder_.clear();
-    refFields_.clear();
+    finished_ = true;
+    if (classValue_.isNull()) classValue_ = Dynamic(make<ClassObj>(this));
+}
+
+void ClassInfo::buildTablesOnce() const {
+    // A class still being declared answers no lookup, as before its tables existed.
+    if (!finished_) return;
+    // One lock for every class, taken again for the parent while a child is built; tables are
+    // built a few hundred times a run at most.
+    static std::recursive_mutex building;
+    std::lock_guard<std::recursive_mutex> lock(building);
+    if (built_.load(std::memory_order_relaxed)) return;
+    buildTables();
+    built_.store(true, std::memory_order_release);
+}
+
+void ClassInfo::buildTables() const {
     if (parent_) {
-        instance_ = parent_->instance_;
-        fieldOrder_ = parent_->fieldOrder_;
-        refFields_ = parent_->refFields_;
+        const Tables& inherited = parent_->tables();
+        tables_.instance = inherited.instance;
+        tables_.fieldOrder = inherited.fieldOrder;
+        tables_.refFields = inherited.refFields;
     }
+    tables_.instance.reserve(tables_.instance.size() + own_.size());
     for (const auto& up : own_) {
         const MemberInfo* m = up.get();
         if (isStaticKind(m->kind)) {
-            statics_[m->name] = m;
+            tables_.statics.put(m);
             continue;
         }
-        auto old = instance_.find(m->name);
-        if (old != instance_.end()) {
-            const MemberInfo* prev = old->second;
-            std::erase(fieldOrder_, prev);
-            std::erase(refFields_, prev);
+        if (const MemberInfo* prev = tables_.instance.put(m)) {
+            std::erase(tables_.fieldOrder, prev);
+            std::erase(tables_.refFields, prev);
         }
-        instance_[m->name] = m;
-        if (m->isFieldLike()) fieldOrder_.push_back(m);
-        if (m->trace) refFields_.push_back(m);
+        if (m->isFieldLike()) tables_.fieldOrder.push_back(m);
+        if (m->trace) tables_.refFields.push_back(m);
     }
-    if (classValue_.isNull()) classValue_ = Dynamic(make<ClassObj>(this));
 }
 
 }  // namespace rt

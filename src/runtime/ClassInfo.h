@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,45 +10,10 @@
 #include <vector>
 
 #include "runtime/Dynamic.h"
+#include "runtime/MemberInfo.h"
+#include "runtime/MemberTable.h"
 
 namespace rt {
-
-class ClassInfo;
-class Tracer;
-
-enum class MemberKind : uint8_t { Field, Property, Method, StaticField, StaticMethod, Constant };
-
-// One reflected member. Which callbacks are set depends on the kind.
-struct MemberInfo {
-    std::string name;
-    MemberKind kind = MemberKind::Field;
-    bool readable = true;
-    bool writable = true;
-    int arity = -1;  // methods: fixed argument count, -1 for any
-    // A field declared to hold a function value: never listed among the field names.
-    bool holdsFunction = false;
-    const ClassInfo* owner = nullptr;
-
-    // Stored value of a field (or of a property that has one).
-    std::function<Dynamic(RefObj*)> get;
-    std::function<void(RefObj*, const Dynamic&)> set;
-    // A property's get_/set_ accessors.
-    std::function<Dynamic(RefObj*)> getAccessor;
-    std::function<void(RefObj*, const Dynamic&)> setAccessor;
-    // Methods.
-    std::function<Dynamic(RefObj*, Args)> invoke;
-    // Statics.
-    std::function<Dynamic()> staticGet;
-    std::function<void(const Dynamic&)> staticSet;
-    std::function<Dynamic(Args)> staticInvoke;
-    Dynamic constant;
-    // Fields that hold references: reported to the collector (which may also clear them
-    // through the same walk).
-    std::function<void(RefObj*, Tracer&)> trace;
-
-    bool isStatic() const noexcept { return kind == MemberKind::StaticField || kind == MemberKind::StaticMethod; }
-    bool isFieldLike() const noexcept { return kind == MemberKind::Field || kind == MemberKind::Property; }
-};
 
 // A registered class: names, parent, constructor, empty-instance factory and member tables.
 class ClassInfo {
@@ -70,9 +36,9 @@ public:
     // Static member (or constant) of this class itself.
     const MemberInfo* findStatic(std::string_view name) const;
     // Fields and properties in declared order, the parent's first.
-    const std::vector<const MemberInfo*>& fieldOrder() const noexcept { return fieldOrder_; }
+    const std::vector<const MemberInfo*>& fieldOrder() const { return tables().fieldOrder; }
     // Members that hold references, inherited ones included.
-    const std::vector<const MemberInfo*>& referenceFields() const noexcept { return refFields_; }
+    const std::vector<const MemberInfo*>& referenceFields() const { return tables().refFields; }
     // Members declared by this class itself (instance, static and constants).
     std::vector<const MemberInfo*> ownMembers() const;
 
@@ -93,24 +59,37 @@ public:
     void setConstructor(std::function<Dynamic(Args)> ctor, int arity);
     void setEmptyFactory(std::function<Dynamic()> factory);
     bool hasEmptyFactory() const noexcept { return static_cast<bool>(empty_); }
-    // Builds the lookup tables once every member is declared.
+    // Called once every member is declared (once per class): from then on the members are
+    // found by name.
     void finish();
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    // What lookups by name read, inherited members included. Most registered classes are
+    // never looked up in a given run, so these are built on a class's first lookup (from
+    // its parent's, built first), not at registration.
+    struct Tables {
+        MemberTable instance;
+        MemberTable statics;
+        std::vector<const MemberInfo*> fieldOrder;
+        std::vector<const MemberInfo*> refFields;
     };
-    using Table = std::unordered_map<std::string, const MemberInfo*, NameHash, std::equal_to<>>;
+    const Tables& tables() const {
+        if (!built_.load(std::memory_order_acquire)) buildTablesOnce();
+        return tables_;
+    }
+    // Builds the tables unless another thread did (nothing before finish()).
+    void buildTablesOnce() const;
+    void buildTables() const;
+    // A member declared again later in this class.
+    bool replaced(const MemberInfo* m) const;
 
     std::string fullName_;
     std::string shortName_;
     const ClassInfo* parent_ = nullptr;
     std::vector<std::unique_ptr<MemberInfo>> own_;
-    Table instance_;
-    Table statics_;
-    std::vector<const MemberInfo*> fieldOrder_;
-    std::vector<const MemberInfo*> refFields_;
+    bool finished_ = false;
+    mutable std::atomic<bool> built_{false};
+    mutable Tables tables_;
     std::function<Dynamic(Args)> ctor_;
     int ctorArity_ = 0;
     std::function<Dynamic()> empty_;

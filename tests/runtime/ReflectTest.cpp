@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
@@ -394,6 +400,73 @@ TEST_F(ReflectTest, CheckNotNullThrowsNullObjectReference) {
     } catch (const ScriptException& e) {
         EXPECT_EQ(toText(e.value()).view(), "Null Object Reference");
     }
+}
+
+// A chain twelve deep, as deep as the interface's classes: each level declares fields of its
+// own and declares its parent's "shared" field and "act" method again. The first lookups of
+// any of them come from four threads at once, at the deepest class.
+TEST(ClassTablesTest, DeepChainsAnswerWithTheNearestDeclarationFromTheFirstLookupOnAnyThread) {
+    constexpr int kDepth = 12;
+    constexpr int kOwn = 20;
+    auto fieldName = [](int level, int i) { return "f" + std::to_string(level) + "_" + std::to_string(i); };
+    std::vector<std::unique_ptr<ClassInfo>> chain;
+    std::vector<std::string> fields;
+    std::vector<std::string> references;
+    for (int level = 0; level < kDepth; ++level) {
+        auto c = std::make_unique<ClassInfo>();
+        c->setName("com.brellwick.quonda.test.Level" + std::to_string(level));
+        if (level > 0) c->setParent(chain.back().get());
+        for (int i = 0; i < kOwn; ++i) {
+            MemberInfo& m = c->addMember(fieldName(level, i), MemberKind::Field);
+            fields.push_back(m.name);
+            if (i == 0) {
+                m.trace = [](RefObj*, Tracer&) {};
+                references.push_back(m.name);
+            }
+        }
+        c->addMember("shared", MemberKind::Field);
+        c->addMember("act", MemberKind::Method);
+        c->addMember(level == 0 ? "origin" : "make", MemberKind::StaticMethod);
+        c->finish();
+        chain.push_back(std::move(c));
+    }
+    fields.push_back("shared");  // a field declared again moves to its latest declaration
+    const ClassInfo* deepest = chain.back().get();
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int level = 0; level < kDepth; ++level)
+                for (int i = 0; i < kOwn; ++i) {
+                    const MemberInfo* m = deepest->findMember(fieldName(level, i));
+                    if (!m || m->owner != chain[level].get()) ++wrong;
+                }
+            for (const char* name : {"shared", "act"})
+                if (!deepest->findMember(name) || deepest->findMember(name)->owner != deepest) ++wrong;
+            for (const char* name : {"toString", "make", "f12_0", ""})
+                if (deepest->findMember(name)) ++wrong;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    std::vector<std::string> order, refs;
+    for (const MemberInfo* m : deepest->fieldOrder()) order.push_back(m->name);
+    for (const MemberInfo* m : deepest->referenceFields()) refs.push_back(m->name);
+    EXPECT_EQ(order, fields);
+    EXPECT_EQ(refs, references);
+    // A class in the middle sees its own declarations and its parents', never its children's;
+    // statics are its own only.
+    const ClassInfo* middle = chain[5].get();
+    EXPECT_EQ(middle->findMember("shared")->owner, middle);
+    EXPECT_EQ(middle->findMember(fieldName(0, 3))->owner, chain[0].get());
+    EXPECT_EQ(middle->findMember(fieldName(6, 0)), nullptr);
+    EXPECT_EQ(middle->fieldOrder().size(), 6u * kOwn + 1);
+    EXPECT_EQ(middle->findStatic("make")->owner, middle);
+    EXPECT_EQ(middle->findStatic("origin"), nullptr);
+    EXPECT_EQ(chain[0]->findStatic("origin")->owner, chain[0].get());
+    EXPECT_EQ(middle->findStatic("shared"), nullptr);
 }
 
 TEST(ScriptExceptionTest, CarriesAnyValueAndAStack) {
