@@ -1,6 +1,6 @@
-// The window, input, audio and network calls the engine makes, forwarded to their libraries
-// through LazyLibrary, so that the tool starts without loading them (and the many libraries
-// they load in turn). The tool links with --as-needed: once every function the engine calls
+// The window, input, audio, network, graphics and archive calls the engine makes, forwarded
+// to their libraries through LazyLibrary, so that the tool starts without loading them (and
+// the many libraries they load in turn). The tool links with --as-needed: once every function the engine calls
 // from a library is forwarded here, the library is no longer loaded at start; a call added
 // to the engine and missing here brings the library back at start, which the test
 // quonda_tool_start_libraries then reports.
@@ -8,6 +8,8 @@
 #define CURL_DISABLE_TYPECHECK  // the type-checking macros would rename the definitions below
 #include <SDL2/SDL.h>
 #include <curl/curl.h>
+#include <epoxy/gl.h>
+#include <zip.h>
 
 #include <cstdarg>
 
@@ -17,6 +19,8 @@ namespace {
 
 tool::LazyLibrary sdl("libSDL2-2.0.so.0");
 tool::LazyLibrary curl("libcurl.so.4");
+tool::LazyLibrary epoxy("libepoxy.so.0");
+tool::LazyLibrary libzip("libzip.so.4");
 
 }  // namespace
 
@@ -110,3 +114,144 @@ QUONDA_FORWARD(curl, void, curl_slist_free_all, (curl_slist * list), (list))
 
 QUONDA_FORWARD_ONE_VALUE(curl_easy_setopt, CURLoption)
 QUONDA_FORWARD_ONE_VALUE(curl_easy_getinfo, CURLINFO)
+
+QUONDA_FORWARD(libzip, void, zip_discard, (zip_t * archive), (archive))
+QUONDA_FORWARD(libzip, void, zip_error_fini, (zip_error_t * error), (error))
+QUONDA_FORWARD(libzip, void, zip_error_init_with_code, (zip_error_t * error, int code), (error, code))
+QUONDA_FORWARD(libzip, const char*, zip_error_strerror, (zip_error_t * error), (error))
+QUONDA_FORWARD(libzip, int, zip_fclose, (zip_file_t * file), (file))
+QUONDA_FORWARD(libzip, int, zip_file_get_external_attributes,
+               (zip_t * archive, zip_uint64_t index, zip_flags_t flags, zip_uint8_t* system, zip_uint32_t* attributes),
+               (archive, index, flags, system, attributes))
+QUONDA_FORWARD(libzip, const char*, zip_file_strerror, (zip_file_t * file), (file))
+QUONDA_FORWARD(libzip, zip_file_t*, zip_fopen_index, (zip_t * archive, zip_uint64_t index, zip_flags_t flags),
+               (archive, index, flags))
+QUONDA_FORWARD(libzip, zip_int64_t, zip_fread, (zip_file_t * file, void* buffer, zip_uint64_t size),
+               (file, buffer, size))
+QUONDA_FORWARD(libzip, zip_int64_t, zip_get_num_entries, (zip_t * archive, zip_flags_t flags), (archive, flags))
+QUONDA_FORWARD(libzip, zip_t*, zip_open, (const char* path, int flags, int* error), (path, flags, error))
+QUONDA_FORWARD(libzip, int, zip_stat_index, (zip_t * archive, zip_uint64_t index, zip_flags_t flags, zip_stat_t* stat),
+               (archive, index, flags, stat))
+QUONDA_FORWARD(libzip, void, zip_stat_init, (zip_stat_t * stat), (stat))
+QUONDA_FORWARD(libzip, const char*, zip_strerror, (zip_t * archive), (archive))
+
+QUONDA_FORWARD(epoxy, int, epoxy_gl_version, (void), ())
+
+namespace {
+
+// The graphics library offers each GL function as a pointer variable, which it points at the
+// driver's function on first use. The tool defines those variables itself, each pointing at
+// a call through the library's own variable, found on the first call.
+template <class Name, class Pointer>
+struct GlForward;
+template <class Name, class R, class... A>
+struct GlForward<Name, R(EPOXY_CALLSPEC*)(A...)> {
+    static R EPOXY_CALLSPEC call(A... a) {
+        using Pointer = R(EPOXY_CALLSPEC*)(A...);
+        static Pointer* const real = static_cast<Pointer*>(epoxy.symbol(Name::symbol));
+        return (*real)(a...);
+    }
+};
+
+}  // namespace
+
+#define QUONDA_FORWARD_GL(name)                                                                 \
+    namespace {                                                                                 \
+    struct Name_##name {                                                                        \
+        static constexpr const char* symbol = "epoxy_" #name;                                   \
+    };                                                                                          \
+    }                                                                                           \
+    extern "C" {                                                                                \
+    decltype(epoxy_##name) epoxy_##name = GlForward<Name_##name, decltype(epoxy_##name)>::call; \
+    }
+
+QUONDA_FORWARD_GL(glActiveTexture)
+QUONDA_FORWARD_GL(glAttachShader)
+QUONDA_FORWARD_GL(glBindBuffer)
+QUONDA_FORWARD_GL(glBindFramebuffer)
+QUONDA_FORWARD_GL(glBindRenderbuffer)
+QUONDA_FORWARD_GL(glBindSampler)
+QUONDA_FORWARD_GL(glBindTexture)
+QUONDA_FORWARD_GL(glBindVertexArray)
+QUONDA_FORWARD_GL(glBlendEquationSeparate)
+QUONDA_FORWARD_GL(glBlendFuncSeparate)
+QUONDA_FORWARD_GL(glBufferData)
+QUONDA_FORWARD_GL(glBufferSubData)
+QUONDA_FORWARD_GL(glCheckFramebufferStatus)
+QUONDA_FORWARD_GL(glClear)
+QUONDA_FORWARD_GL(glClearColor)
+QUONDA_FORWARD_GL(glClearDepth)
+QUONDA_FORWARD_GL(glClearStencil)
+QUONDA_FORWARD_GL(glColorMaski)
+QUONDA_FORWARD_GL(glCompileShader)
+QUONDA_FORWARD_GL(glCreateProgram)
+QUONDA_FORWARD_GL(glCreateShader)
+QUONDA_FORWARD_GL(glCullFace)
+QUONDA_FORWARD_GL(glDeleteBuffers)
+QUONDA_FORWARD_GL(glDeleteFramebuffers)
+QUONDA_FORWARD_GL(glDeleteProgram)
+QUONDA_FORWARD_GL(glDeleteRenderbuffers)
+QUONDA_FORWARD_GL(glDeleteSamplers)
+QUONDA_FORWARD_GL(glDeleteShader)
+QUONDA_FORWARD_GL(glDeleteTextures)
+QUONDA_FORWARD_GL(glDeleteVertexArrays)
+QUONDA_FORWARD_GL(glDepthFunc)
+QUONDA_FORWARD_GL(glDepthMask)
+QUONDA_FORWARD_GL(glDisable)
+QUONDA_FORWARD_GL(glDisableVertexAttribArray)
+QUONDA_FORWARD_GL(glDrawBuffer)
+QUONDA_FORWARD_GL(glDrawBuffers)
+QUONDA_FORWARD_GL(glDrawElements)
+QUONDA_FORWARD_GL(glEnable)
+QUONDA_FORWARD_GL(glEnableVertexAttribArray)
+QUONDA_FORWARD_GL(glFramebufferRenderbuffer)
+QUONDA_FORWARD_GL(glFramebufferTexture2D)
+QUONDA_FORWARD_GL(glFrontFace)
+QUONDA_FORWARD_GL(glGenBuffers)
+QUONDA_FORWARD_GL(glGenFramebuffers)
+QUONDA_FORWARD_GL(glGenRenderbuffers)
+QUONDA_FORWARD_GL(glGenSamplers)
+QUONDA_FORWARD_GL(glGenTextures)
+QUONDA_FORWARD_GL(glGenVertexArrays)
+QUONDA_FORWARD_GL(glGetActiveAttrib)
+QUONDA_FORWARD_GL(glGetActiveUniform)
+QUONDA_FORWARD_GL(glGetAttribLocation)
+QUONDA_FORWARD_GL(glGetIntegerv)
+QUONDA_FORWARD_GL(glGetProgramInfoLog)
+QUONDA_FORWARD_GL(glGetProgramiv)
+QUONDA_FORWARD_GL(glGetShaderInfoLog)
+QUONDA_FORWARD_GL(glGetShaderiv)
+QUONDA_FORWARD_GL(glGetUniformLocation)
+QUONDA_FORWARD_GL(glLinkProgram)
+QUONDA_FORWARD_GL(glPixelStorei)
+QUONDA_FORWARD_GL(glReadBuffer)
+QUONDA_FORWARD_GL(glReadPixels)
+QUONDA_FORWARD_GL(glRenderbufferStorage)
+QUONDA_FORWARD_GL(glSamplerParameteri)
+QUONDA_FORWARD_GL(glScissor)
+QUONDA_FORWARD_GL(glShaderSource)
+QUONDA_FORWARD_GL(glStencilFuncSeparate)
+QUONDA_FORWARD_GL(glStencilMask)
+QUONDA_FORWARD_GL(glStencilMaskSeparate)
+QUONDA_FORWARD_GL(glStencilOpSeparate)
+QUONDA_FORWARD_GL(glTexImage2D)
+QUONDA_FORWARD_GL(glTexImage3D)
+QUONDA_FORWARD_GL(glTexParameteri)
+QUONDA_FORWARD_GL(glTexParameteriv)
+QUONDA_FORWARD_GL(glTexSubImage2D)
+QUONDA_FORWARD_GL(glTexSubImage3D)
+QUONDA_FORWARD_GL(glUniform1fv)
+QUONDA_FORWARD_GL(glUniform1i)
+QUONDA_FORWARD_GL(glUniform1iv)
+QUONDA_FORWARD_GL(glUniform2fv)
+QUONDA_FORWARD_GL(glUniform2iv)
+QUONDA_FORWARD_GL(glUniform3fv)
+QUONDA_FORWARD_GL(glUniform3iv)
+QUONDA_FORWARD_GL(glUniform4fv)
+QUONDA_FORWARD_GL(glUniform4iv)
+QUONDA_FORWARD_GL(glUniformMatrix2fv)
+QUONDA_FORWARD_GL(glUniformMatrix3fv)
+QUONDA_FORWARD_GL(glUniformMatrix4fv)
+QUONDA_FORWARD_GL(glUseProgram)
+QUONDA_FORWARD_GL(glVertexAttribPointer)
+QUONDA_FORWARD_GL(glViewport)
