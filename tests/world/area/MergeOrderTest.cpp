@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "runtime/Reflect.h"
 #include "world/Billboards.h"
 #include "world/area/LooseItemFixture.h"
 
@@ -68,6 +71,54 @@ TEST_F(LooseItemTest, MergesTakeTheFirstItemInListOrder) {
             EXPECT_EQ(play(twice, far, true, false), reference);
             EXPECT_EQ(play(twice, far, true, true), reference);
         }
+}
+
+// What a script writes by name between two steps to an item, its stack, its body or its
+// sprite holds in the next step: nothing the step learnt of the items before is kept.
+TEST_F(LooseItemTest, TheNextStepTakesUpScriptWrites) {
+    using D = rt::Dynamic;
+    auto intoReach = [](ItemParticle&, ItemParticle& q) { rt::writeMember(D(&q), "x", D(4.9), false); };
+    struct Case {
+        const char* what;
+        std::function<void(ItemParticle& p, ItemParticle& q)> write;
+        int32_t qCount;  // 2 once q took p's stack
+        bool pCollides, pListed;
+    };
+    const Case cases[] = {
+        {"place", intoReach, 2, false, true},
+        {"stack",
+         [&](ItemParticle& p, ItemParticle& q) {
+             intoReach(p, q);
+             rt::writeMember(rt::readMember(D(&q), "item", false), "count", D(int32_t(99)), true);
+         },
+         99, true, true},
+        {"body",
+         [&](ItemParticle& p, ItemParticle& q) {
+             intoReach(p, q);
+             const D zero(int32_t(0));
+             const D body = rt::readMember(D(&q), "body", false);
+             rt::callMethod(rt::callMethod(body, "getShape", rt::Args(&zero, 1)), "setCollisionMask",
+                            rt::Args(&zero, 1));
+         },
+         1, true, true},
+        {"sprite", [](ItemParticle& p, ItemParticle&) { rt::writeMember(D(&p), "alpha", D(0.0), true); }, 1, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->items->clear();
+        // Out of reach of each other: the first step merges nothing.
+        rt::Ref<ItemParticle> p = drop(4.5, 4.5, 1.5), q = drop(6.5, 4.5, 1.5);
+        a->items->step(1);
+        ASSERT_TRUE(p->collides() && q->collides());
+        c.write(*p, *q);
+        a->items->step(1);
+        EXPECT_EQ(q->item->__count, c.qCount);
+        EXPECT_EQ(p->collides(), c.pCollides);
+        const auto& list = a->items->items->items;
+        const bool listed = std::any_of(list.begin(), list.end(), [&](const D& v) { return v.asObject() == p.get(); });
+        EXPECT_EQ(listed, c.pListed);
+    }
 }
 
 }  // namespace
