@@ -230,7 +230,7 @@ void DisplayObjectContainer::__setStage(Application* newStage) {
     // Over the list as it was when the walk began (see beforeChildEdit). A child taken out
     // meanwhile is skipped: it left with its own stage change, and staging it now would
     // give a detached node a stage and a drawable reference nothing releases.
-    StageWalk walk{stageWalk_};
+    StageWalk walk{stageWalk_, {}, false};
     stageWalk_ = &walk;
     struct EndWalk {
         DisplayObjectContainer* self;
