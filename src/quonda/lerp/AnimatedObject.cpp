@@ -72,7 +72,8 @@ void AnimatedObject::setTracks(AnimationTracks* animation, bool copy) {
 }
 
 void AnimatedObject::enter_frame(event::Event* e) {
-    auto* fe = dynamic_cast<event::FloatEvent*>(rt::checkNotNull(e));
+    // Called for every animated object on the stage each frame: the class record answers.
+    auto* fe = rt::objectCast<event::FloatEvent>(rt::checkNotNull(e));
     if (!fe) rt::invalidCast();
     rt::Ref<AnimatedObject> keep(this);
     const double amount = fe->value * frameSpeed;

@@ -242,6 +242,10 @@ bool AnimationTrack::hasKeyframe(int32_t frame) {
 }
 
 rt::Ref<Keyframe> AnimationTrack::getKeyframe(double frame) {
+    return stateAt(frame, false);
+}
+
+rt::Ref<Keyframe> AnimationTrack::stateAt(double frame, bool reuse) {
     const rt::ArrayObj& l = list();
     const int32_t n = l.length();
     Place p = placeOf(l, frame);
@@ -259,14 +263,13 @@ rt::Ref<Keyframe> AnimationTrack::getKeyframe(double frame) {
         p.before = &at(i - 1);
         p.beforeFrame = p.before->getFrame();
     }
-    const rt::Ref<Keyframe> to(p.at);
-    const rt::Ref<Keyframe> from(p.before);
-    return from->interp(to.get(), (frame - p.beforeFrame) / (p.atFrame - p.beforeFrame));
+    return Keyframe::interpOf(*p.before, *p.at, (frame - p.beforeFrame) / (p.atFrame - p.beforeFrame),
+                              reuse ? &blend_ : nullptr);
 }
 
 void AnimationTrack::apply(double frame, const rt::Dynamic& object) {
     if (!hasKeyframes()) return;
-    if (rt::Ref<Keyframe> k = getKeyframe(frame)) k->apply(object);
+    if (rt::Ref<Keyframe> k = stateAt(frame, true)) k->apply(object);
 }
 
 rt::Ref<Keyframe> AnimationTrack::createKeyframe(int32_t frame, bool copy) {
@@ -428,6 +431,16 @@ rt::String AnimationTrack::toString() {
     }
     out += "]";
     return rt::String(out);
+}
+
+void AnimationTrack::traverse(rt::Tracer& t) {
+    t(blend_);
+    event::EventDispatcher::traverse(t);
+}
+
+void AnimationTrack::clearReferences() {
+    blend_ = nullptr;
+    event::EventDispatcher::clearReferences();
 }
 
 void AnimationTrack::reflect(rt::ClassBuilder<AnimationTrack>& c) {

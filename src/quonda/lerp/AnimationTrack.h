@@ -39,7 +39,8 @@ public:
     // The index of the keyframe at the frame, else of the first one after it, else the count.
     int32_t lower_bound(double frame);
     bool hasKeyframe(int32_t frame);
-    // The state at the frame: a stored keyframe, or a blend of the two around the frame.
+    // The state at the frame: a stored keyframe, or a blend of the two around the frame (a
+    // new keyframe, which the caller may keep).
     rt::Ref<keyframe::Keyframe> getKeyframe(double frame);
     void apply(double frame, const rt::Dynamic& object);
     // The keyframe at the frame, made (a copy of its neighbour, or a fresh one without
@@ -63,6 +64,9 @@ public:
     void load(platform::Xml* element);
     rt::String toString();
 
+    void traverse(rt::Tracer& t) override;
+    void clearReferences() override;
+
 private:
     rt::ArrayObj& list();
     // The keyframe at an index known to be in the list; an entry written by name that is
@@ -73,6 +77,8 @@ private:
     // The entry as a keyframe, or null.
     [[gnu::always_inline]] inline keyframe::Keyframe* keyframeIn(const rt::Dynamic& v) const;
     void announce();
+    // The state at the frame; a blend into blend_ when `reuse`.
+    rt::Ref<keyframe::Keyframe> stateAt(double frame, bool reuse);
 
     // Where a frame belongs: the index of the first keyframe not before it. A place found
     // over the copy of the frames comes with the keyframes around it that proved it, and
@@ -140,6 +146,10 @@ private:
     // The class of the keyframes when the copy was taken: an entry of that class is a
     // keyframe without asking its ancestors.
     const rt::ClassInfo* kind_ = nullptr;
+    // The blend that apply made last. Only the track sees it (the kind's apply takes it for
+    // the call), so while nobody else holds it the next blend is made in it in place rather
+    // than in a new keyframe every frame.
+    rt::Ref<keyframe::Keyframe> blend_;
     // Searches made without the copy since it was last taken: the copy is taken again once
     // they have cost about as much as taking it, so a list that keeps changing is not
     // copied at every lookup.

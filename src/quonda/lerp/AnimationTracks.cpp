@@ -102,9 +102,9 @@ bool AnimationTracks::setFrame(double f, const rt::Dynamic& target) {
     if (f == frame) return false;
     frame = f;
     rt::Ref<rt::StringMap> table(&map());
+    // The pass holds each value while it visits it.
     order_.forEach(*table, [&](const rt::String&, const rt::Dynamic& value) {
-        rt::Ref<AnimationTrack> t(value.as<AnimationTrack>());
-        if (t && t->hasKeyframes()) t->apply(f, target);
+        if (auto* t = value.as<AnimationTrack>()) t->apply(f, target);
     });
     return true;
 }

@@ -50,13 +50,20 @@ void LerpTrack::clear() {
 }
 
 rt::Ref<Keyframe> LerpTrack::getKeyframe(double f) {
+    return stateAt(f, false);
+}
+
+rt::Ref<Keyframe> LerpTrack::stateAt(double f, bool reuse) {
     if (!from || !to) return nullptr;
     const double d = to->getFrame();
     if (f > 0 && f < d) {
-        // Held: the easing may run a script that changes the track.
+        rt::Ref<Keyframe>* spare = reuse ? &blend_ : nullptr;
+        // The default easing runs no script; another one may change the track, so the two
+        // keyframes are held over it.
+        if (interp_.isNull()) return Keyframe::interpOf(*from, *to, __default_interp(f / d), spare);
         rt::Ref<Keyframe> a = from, b = to;
         const double e = interp(f / d);
-        return a->interp(b.get(), e);
+        return Keyframe::interpOf(*a, *b, e, spare);
     }
     if (f > 0) return to;
     return from;
@@ -77,7 +84,7 @@ bool LerpTrack::advanceFrame(const rt::Dynamic& object, double dt, rt::ArrayObj*
     if (!from || !to) return false;
     frame += dt;
     if (frame < 0) frame = 0;
-    const rt::Ref<Keyframe> k = getKeyframe(frame);
+    const rt::Ref<Keyframe> k = stateAt(frame, true);
     if (!k) return false;
     k->apply(object);
     if (k != to) return true;
@@ -106,11 +113,13 @@ bool LerpTrack::advanceByName(const rt::Dynamic& object, double dt, const rt::Dy
 
 void LerpTrack::traverse(rt::Tracer& t) {
     t(interp_);
+    t(blend_);
     rt::RefObj::traverse(t);
 }
 
 void LerpTrack::clearReferences() {
     interp_ = rt::Dynamic();
+    blend_ = nullptr;
     rt::RefObj::clearReferences();
 }
 

@@ -33,7 +33,8 @@ public:
     // Stops without applying anything; the callback will not run.
     void clear();
     bool hasKeyframes() const { return from && to; }
-    // The state after f frames of the running tween; null while idle.
+    // The state after f frames of the running tween; null while idle. Between the ends a new
+    // keyframe, which the caller may keep.
     rt::Ref<keyframe::Keyframe> getKeyframe(double f);
     rt::Ref<keyframe::Keyframe> getTo() const { return to; }
     double getFrame() const { return frame; }
@@ -51,6 +52,13 @@ public:
 private:
     // A replacement easing; null for the default.
     rt::Dynamic interp_;
+    // The blend the last advance applied. Only the track sees it (the kind's apply takes
+    // it for the call), so while nobody else holds it the next advance blends into it in
+    // place instead of making a keyframe per frame.
+    rt::Ref<keyframe::Keyframe> blend_;
+
+    // The state after f frames; between the ends into blend_ when `reuse`.
+    rt::Ref<keyframe::Keyframe> stateAt(double f, bool reuse);
 
     rt::Dynamic getInterp();
     void setInterp(const rt::Dynamic& f);

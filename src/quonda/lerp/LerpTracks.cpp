@@ -42,8 +42,9 @@ void LerpTracks::advanceFrame(const rt::Dynamic& object, double dt) {
     rt::Ref<rt::ArrayObj> names(&rt::scratch(remove));
     done->items.clear();
     names->items.clear();
+    // The pass holds each value while it visits it.
     order_.forEach(*table, [&](const rt::String& key, const rt::Dynamic& value) {
-        rt::Ref<LerpTrack> track(value.as<LerpTrack>());
+        auto* track = value.as<LerpTrack>();
         if (!track || !track->advanceFrame(object, dt, done.get())) names->items.emplace_back(key);
     });
     for (const rt::Dynamic& name : names->items)

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "LerpFixture.h"
@@ -9,6 +11,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/lerp/AnimationTrack.h"
 #include "quonda/lerp/AnimationTracks.h"
+#include "quonda/lerp/LerpTrack.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/lerp/keyframe/HSVKeyframe.h"
 #include "quonda/lerp/keyframe/NullKeyframe.h"
@@ -23,6 +26,41 @@ namespace quonda::lerp::test {
 namespace {
 
 using namespace keyframe;
+
+// A kind whose apply keeps every keyframe it is given, as a script may keep one it is handed.
+class KeepingKeyframe : public Keyframe {
+    RT_CLASS(KeepingKeyframe)
+public:
+    double v = 0;
+    std::vector<rt::Ref<Keyframe>>* kept = nullptr;
+    explicit KeepingKeyframe(double value = 0) : v(value) {}
+    void set(Keyframe* o) override {
+        v = sameKind<KeepingKeyframe>(o).v;
+        kept = sameKind<KeepingKeyframe>(o).kept;
+    }
+    // Every object is at rest, at 0.
+    void setFromObject(const rt::Dynamic&) override { v = 0; }
+    rt::Ref<Keyframe> copy(double f) override {
+        auto k = rt::make<KeepingKeyframe>(v);
+        k->frame = f;
+        k->kept = kept;
+        return k;
+    }
+    rt::Ref<Keyframe> interp(Keyframe* to, double x) override { return blendOf(*this, to, x); }
+    bool interpInto(Keyframe* to, double x, Keyframe& out) override { return blendInto(*this, to, x, out); }
+    void apply(const rt::Dynamic&) override { kept->emplace_back(this); }
+    void blend(const KeepingKeyframe& a, const KeepingKeyframe& b, double x) {
+        v = mix(a.v, b.v, x);
+        kept = a.kept;
+    }
+};
+void KeepingKeyframe::reflect(rt::ClassBuilder<KeepingKeyframe>& c) {
+    c.name("test.KeepingKeyframe")
+        .parent<Keyframe>()
+        .ctor<double>({rt::Dynamic(0.0)})
+        .emptyFactory([] { return rt::make<KeepingKeyframe>(); })
+        .field("v", &KeepingKeyframe::v);
+}
 
 class AnimationTrackTest : public LerpFixture {
 protected:
@@ -176,6 +214,49 @@ TEST_F(AnimationTrackTest, LookupsAnswerFromTheCopyWhereTheKeyframesProveIt) {
         for (double f = 202.5; f < 797; f += 0.5)
             ASSERT_EQ(t->lower_bound(f), plainPlace(at, f)) << last << " at " << f;
     }
+}
+
+// The tracks blend frame after frame into one keyframe while only they hold it; a blend
+// that someone kept, or that a lookup handed out, keeps its values.
+TEST_F(AnimationTrackTest, ABlendSomeoneKeptNeverChangesUnderThem) {
+    std::vector<rt::Ref<Keyframe>> kept;
+    auto key = [&](double v, double frame) {
+        auto k = rt::make<KeepingKeyframe>(v);
+        k->frame = frame;
+        k->kept = &kept;
+        return k;
+    };
+    auto valueOf = [](const rt::Ref<Keyframe>& k) { return dynamic_cast<KeepingKeyframe&>(*k).v; };
+    const rt::Dynamic none;
+
+    auto animation = rt::make<AnimationTrack>(classOf<KeepingKeyframe>());
+    animation->keyframes->items = {rt::Dynamic(key(0, 0)), rt::Dynamic(key(100, 10))};
+    auto tween = rt::make<LerpTrack>(classOf<KeepingKeyframe>());
+    tween->setLerp(none, key(100, 0), 10);
+    // Frames 1 to 4 of each, with the values their blends have there: the animation's
+    // linear, the tween's eased.
+    const std::vector<std::tuple<std::string, std::function<void(int)>, std::vector<double>>> players = {
+        {"animation", [&](int f) { animation->apply(f, none); }, {10, 20, 30, 40}},
+        {"tween", [&](int) { tween->advanceFrame(none, 1, nullptr); }, {2.8, 10.4, 21.6, 35.2}},
+    };
+    for (const auto& [what, play, expected] : players) {
+        kept.clear();
+        for (int f = 1; f <= 4; ++f) play(f);
+        ASSERT_EQ(kept.size(), 4u) << what;
+        for (size_t i = 0; i < kept.size(); ++i) EXPECT_NEAR(valueOf(kept[i]), expected[i], 1e-9) << what << " " << i;
+    }
+
+    // A blend a lookup gave stays as it was while the track plays on.
+    rt::Ref<Keyframe> looked = animation->getKeyframe(5);
+    rt::Ref<Keyframe> tweenLooked = tween->getKeyframe(5);
+    const double tweenValue = valueOf(tweenLooked);
+    kept.clear();
+    animation->apply(6, none);
+    animation->apply(7, none);
+    tween->advanceFrame(none, 1, nullptr);
+    tween->advanceFrame(none, 1, nullptr);
+    EXPECT_EQ(valueOf(looked), 50);
+    EXPECT_EQ(valueOf(tweenLooked), tweenValue);
 }
 
 TEST_F(AnimationTrackTest, CreatingKeyframesCopiesTheFollowingOneOrMakesAFreshOne) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "LerpFixture.h"
@@ -178,6 +179,81 @@ TEST_F(KeyframeKindsTest, InterpBlendsLinearlyWithoutClampingAndCopyMovesTheFram
     EXPECT_EQ(moved->toString().str(), "POS 7 [1,2]");
     dynamic_cast<PositionKeyframe&>(*moved).x = 5;
     EXPECT_EQ(p->toString().str(), "POS 3 [1,2]");
+}
+
+// An alpha kind of its own that blends otherwise: the tracks must keep asking its interp.
+class SquaredAlphaKeyframe : public AlphaKeyframe {
+    RT_CLASS(SquaredAlphaKeyframe)
+public:
+    using AlphaKeyframe::AlphaKeyframe;
+    rt::Ref<Keyframe> interp(Keyframe* to, double x) override { return AlphaKeyframe::interp(to, x * x); }
+};
+void SquaredAlphaKeyframe::reflect(rt::ClassBuilder<SquaredAlphaKeyframe>& c) {
+    c.name("test.SquaredAlphaKeyframe").parent<AlphaKeyframe>().ctor<double>({rt::Dynamic(1.0)});
+}
+
+// Every field of the keyframe as text, by name.
+std::vector<std::string> fieldTexts(Keyframe& k) {
+    std::vector<std::string> out;
+    const rt::Dynamic self(static_cast<rt::RefObj*>(&k));
+    const rt::Ref<rt::ArrayObj> names = rt::fieldNames(self);
+    for (const rt::Dynamic& n : names->items)
+        out.push_back(n.asString().str() + "=" + rt::toText(rt::readMember(self, n.asString().str(), false)).str());
+    return out;
+}
+
+TEST_F(KeyframeKindsTest, ABlendInPlaceIsTheBlendInterpMakes) {
+    const std::vector<std::tuple<std::string, std::vector<rt::Dynamic>, std::vector<rt::Dynamic>>> kinds = {
+        {"AlphaKeyframe", {rt::Dynamic(0.2)}, {rt::Dynamic(0.9)}},
+        {"CenterKeyframe", {rt::Dynamic(1), rt::Dynamic(2)}, {rt::Dynamic(-3), rt::Dynamic(40)}},
+        {"ColorKeyframe",
+         {rt::Dynamic(1), rt::Dynamic(0.5), rt::Dynamic(0), rt::Dynamic(0.1), rt::Dynamic(0.2), rt::Dynamic(0.3)},
+         {rt::Dynamic(0), rt::Dynamic(2), rt::Dynamic(1), rt::Dynamic(-1), rt::Dynamic(0), rt::Dynamic(9)}},
+        {"DarkenKeyframe", {rt::Dynamic(1)}, {rt::Dynamic(0.25)}},
+        {"HSVKeyframe", {rt::Dynamic(0.1), rt::Dynamic(0.2), rt::Dynamic(0.3), rt::Dynamic(0)},
+         {rt::Dynamic(-1), rt::Dynamic(2), rt::Dynamic(0), rt::Dynamic(360)}},
+        {"NullKeyframe", {}, {}},
+        {"PositionKeyframe", {rt::Dynamic(5), rt::Dynamic(-5)}, {rt::Dynamic(50), rt::Dynamic(7)}},
+        {"RotationKeyframe", {rt::Dynamic(0)}, {rt::Dynamic(3)}},
+        {"ScaleKeyframe", {rt::Dynamic(1), rt::Dynamic(2)}, {rt::Dynamic(3), rt::Dynamic(0.5)}},
+        {"ShakeKeyframe", {rt::Dynamic(0), rt::Dynamic(1), rt::Dynamic(2), rt::Dynamic(3), rt::Dynamic(4), rt::Dynamic(1)},
+         {rt::Dynamic(5), rt::Dynamic(6), rt::Dynamic(7), rt::Dynamic(8), rt::Dynamic(9), rt::Dynamic(0)}},
+        {"XKeyframe", {rt::Dynamic(-2)}, {rt::Dynamic(8)}},
+        {"YKeyframe", {rt::Dynamic(4)}, {rt::Dynamic(0)}},
+    };
+    for (const auto& [cls, fromArgs, toArgs] : kinds) {
+        rt::Ref<Keyframe> from = byName(cls, fromArgs);
+        rt::Ref<Keyframe> to = byName(cls, toArgs);
+        from->frame = 2;
+        to->frame = 6;
+        // An earlier blend, with every value and its frame elsewhere.
+        rt::Ref<Keyframe> out = to->copy(9);
+        for (double x : {0.3, -0.5, 1.75}) {
+            ASSERT_TRUE(from->interpInto(to.get(), x, *out)) << cls;
+            EXPECT_EQ(fieldTexts(*out), fieldTexts(*from->interp(to.get(), x))) << cls << " at " << x;
+        }
+        // Into a keyframe of another kind it writes nothing.
+        auto other = rt::make<XKeyframe>(7);
+        other->frame = 3;
+        if (cls != "XKeyframe") EXPECT_FALSE(from->interpInto(to.get(), 0.5, *other)) << cls;
+        EXPECT_EQ(other->toString().str(), "X 3 7");
+    }
+
+    // A kind derived from one of these blends its own way, in place never.
+    rt::registerClass<SquaredAlphaKeyframe>();
+    auto squared = rt::make<SquaredAlphaKeyframe>(0);
+    auto one = rt::make<SquaredAlphaKeyframe>(1);
+    EXPECT_EQ(dynamic_cast<AlphaKeyframe&>(*squared->interp(one.get(), 0.5)).alpha, 0.25);
+    auto plain = rt::make<AlphaKeyframe>(0.75);
+    EXPECT_FALSE(squared->interpInto(one.get(), 0.5, *plain));
+    EXPECT_FALSE(rt::make<AlphaKeyframe>(0)->interpInto(one.get(), 0.5, *one));
+    EXPECT_EQ(plain->alpha, 0.75);
+    EXPECT_EQ(one->alpha, 1);
+
+    // A target of another kind raises what interp raises.
+    auto alpha = rt::make<AlphaKeyframe>(0);
+    EXPECT_EQ(errorOf([&] { alpha->interpInto(rt::make<XKeyframe>().get(), 0.5, *alpha->copy(0)); }), "Invalid Cast");
+    EXPECT_EQ(errorOf([&] { alpha->interpInto(nullptr, 0.5, *alpha->copy(0)); }), "Null Object Reference");
 }
 
 TEST_F(KeyframeKindsTest, ApplyWritesOnlyChangesAndReadsBackWhatItWrote) {

@@ -26,8 +26,15 @@ rt::Ref<Keyframe> AlphaKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> AlphaKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<AlphaKeyframe>(to);
-    return rt::make<AlphaKeyframe>((1 - u) * alpha + u * t.alpha);
+    return blendOf(*this, to, u);
+}
+
+bool AlphaKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void AlphaKeyframe::blend(const AlphaKeyframe& a, const AlphaKeyframe& b, double u) {
+    alpha = mix(a.alpha, b.alpha, u);
 }
 
 void AlphaKeyframe::apply(const rt::Dynamic& object) {

@@ -29,8 +29,16 @@ rt::Ref<Keyframe> CenterKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> CenterKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<CenterKeyframe>(to);
-    return rt::make<CenterKeyframe>((1 - u) * x + u * t.x, (1 - u) * y + u * t.y);
+    return blendOf(*this, to, u);
+}
+
+bool CenterKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void CenterKeyframe::blend(const CenterKeyframe& a, const CenterKeyframe& b, double u) {
+    x = mix(a.x, b.x, u);
+    y = mix(a.y, b.y, u);
 }
 
 void CenterKeyframe::apply(const rt::Dynamic& object) {

@@ -42,10 +42,20 @@ rt::Ref<Keyframe> ColorKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> ColorKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<ColorKeyframe>(to);
-    return rt::make<ColorKeyframe>((1 - u) * red + u * t.red, (1 - u) * green + u * t.green,
-                                   (1 - u) * blue + u * t.blue, (1 - u) * redAdd + u * t.redAdd,
-                                   (1 - u) * greenAdd + u * t.greenAdd, (1 - u) * blueAdd + u * t.blueAdd);
+    return blendOf(*this, to, u);
+}
+
+bool ColorKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void ColorKeyframe::blend(const ColorKeyframe& a, const ColorKeyframe& b, double u) {
+    red = mix(a.red, b.red, u);
+    green = mix(a.green, b.green, u);
+    blue = mix(a.blue, b.blue, u);
+    redAdd = mix(a.redAdd, b.redAdd, u);
+    greenAdd = mix(a.greenAdd, b.greenAdd, u);
+    blueAdd = mix(a.blueAdd, b.blueAdd, u);
 }
 
 void ColorKeyframe::apply(const rt::Dynamic& object) {

@@ -26,8 +26,15 @@ rt::Ref<Keyframe> DarkenKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> DarkenKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<DarkenKeyframe>(to);
-    return rt::make<DarkenKeyframe>((1 - u) * darken + u * t.darken);
+    return blendOf(*this, to, u);
+}
+
+bool DarkenKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void DarkenKeyframe::blend(const DarkenKeyframe& a, const DarkenKeyframe& b, double u) {
+    darken = mix(a.darken, b.darken, u);
 }
 
 void DarkenKeyframe::apply(const rt::Dynamic& object) {

@@ -16,10 +16,13 @@ public:
     void setFromObject(const rt::Dynamic& object) override;
     rt::Ref<Keyframe> copy(double f) override;
     rt::Ref<Keyframe> interp(Keyframe* to, double x) override;
+    bool interpInto(Keyframe* to, double x, Keyframe& out) override;
     void apply(const rt::Dynamic& object) override;
     void save(platform::Xml* element) override;
     void load(platform::Xml* element) override;
     rt::String toString() override;
+    // Takes the values lying at the fraction u of the way from a to b.
+    void blend(const DarkenKeyframe& a, const DarkenKeyframe& b, double u);
 
     // Sets the blue, green and red multipliers at once, each only when it changes.
     static void setDarkness(display::Animatable* target, double darkness);

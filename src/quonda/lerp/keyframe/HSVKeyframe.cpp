@@ -34,9 +34,18 @@ rt::Ref<Keyframe> HSVKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> HSVKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<HSVKeyframe>(to);
-    return rt::make<HSVKeyframe>((1 - u) * brightness + u * t.brightness, (1 - u) * contrast + u * t.contrast,
-                                 (1 - u) * saturation + u * t.saturation, (1 - u) * hue + u * t.hue);
+    return blendOf(*this, to, u);
+}
+
+bool HSVKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void HSVKeyframe::blend(const HSVKeyframe& a, const HSVKeyframe& b, double u) {
+    brightness = mix(a.brightness, b.brightness, u);
+    contrast = mix(a.contrast, b.contrast, u);
+    saturation = mix(a.saturation, b.saturation, u);
+    hue = mix(a.hue, b.hue, u);
 }
 
 void HSVKeyframe::apply(const rt::Dynamic& object) {

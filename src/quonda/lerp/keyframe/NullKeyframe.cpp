@@ -18,6 +18,12 @@ rt::Ref<Keyframe> NullKeyframe::interp(Keyframe*, double) {
     return rt::make<NullKeyframe>();
 }
 
+bool NullKeyframe::interpInto(Keyframe*, double, Keyframe& out) {
+    NullKeyframe* o = exactly<NullKeyframe>(*this, out);
+    if (o) o->frame = 0;
+    return o != nullptr;
+}
+
 void NullKeyframe::apply(const rt::Dynamic&) {}
 
 void NullKeyframe::save(platform::Xml*) {}

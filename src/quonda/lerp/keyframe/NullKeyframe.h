@@ -14,6 +14,7 @@ public:
     void setFromObject(const rt::Dynamic& object) override;
     rt::Ref<Keyframe> copy(double f) override;
     rt::Ref<Keyframe> interp(Keyframe* to, double u) override;
+    bool interpInto(Keyframe* to, double u, Keyframe& out) override;
     void apply(const rt::Dynamic& object) override;
     void save(platform::Xml* element) override;
     void load(platform::Xml* element) override;

@@ -29,8 +29,16 @@ rt::Ref<Keyframe> PositionKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> PositionKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<PositionKeyframe>(to);
-    return rt::make<PositionKeyframe>((1 - u) * x + u * t.x, (1 - u) * y + u * t.y);
+    return blendOf(*this, to, u);
+}
+
+bool PositionKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void PositionKeyframe::blend(const PositionKeyframe& a, const PositionKeyframe& b, double u) {
+    x = mix(a.x, b.x, u);
+    y = mix(a.y, b.y, u);
 }
 
 void PositionKeyframe::apply(const rt::Dynamic& object) {

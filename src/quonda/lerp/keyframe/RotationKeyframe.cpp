@@ -26,8 +26,15 @@ rt::Ref<Keyframe> RotationKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> RotationKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<RotationKeyframe>(to);
-    return rt::make<RotationKeyframe>((1 - u) * rotation + u * t.rotation);
+    return blendOf(*this, to, u);
+}
+
+bool RotationKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void RotationKeyframe::blend(const RotationKeyframe& a, const RotationKeyframe& b, double u) {
+    rotation = mix(a.rotation, b.rotation, u);
 }
 
 void RotationKeyframe::apply(const rt::Dynamic& object) {

@@ -29,8 +29,16 @@ rt::Ref<Keyframe> ScaleKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> ScaleKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<ScaleKeyframe>(to);
-    return rt::make<ScaleKeyframe>((1 - u) * scaleX + u * t.scaleX, (1 - u) * scaleY + u * t.scaleY);
+    return blendOf(*this, to, u);
+}
+
+bool ScaleKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void ScaleKeyframe::blend(const ScaleKeyframe& a, const ScaleKeyframe& b, double u) {
+    scaleX = mix(a.scaleX, b.scaleX, u);
+    scaleY = mix(a.scaleY, b.scaleY, u);
 }
 
 void ScaleKeyframe::apply(const rt::Dynamic& object) {

@@ -50,9 +50,20 @@ rt::Ref<Keyframe> ShakeKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> ShakeKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<ShakeKeyframe>(to);
-    return rt::make<ShakeKeyframe>((1 - u) * ct + u * t.ct, (1 - u) * dx + u * t.dx, (1 - u) * dy + u * t.dy,
-                                   (1 - u) * sx + u * t.sx, (1 - u) * sy + u * t.sy, abs);
+    return blendOf(*this, to, u);
+}
+
+bool ShakeKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void ShakeKeyframe::blend(const ShakeKeyframe& a, const ShakeKeyframe& b, double u) {
+    ct = mix(a.ct, b.ct, u);
+    dx = mix(a.dx, b.dx, u);
+    dy = mix(a.dy, b.dy, u);
+    sx = mix(a.sx, b.sx, u);
+    sy = mix(a.sy, b.sy, u);
+    abs = a.abs;
 }
 
 void ShakeKeyframe::apply(const rt::Dynamic& object) {

@@ -26,11 +26,14 @@ public:
     void setFromObject(const rt::Dynamic& object) override;
     rt::Ref<Keyframe> copy(double f) override;
     rt::Ref<Keyframe> interp(Keyframe* to, double u) override;
+    bool interpInto(Keyframe* to, double u, Keyframe& out) override;
     void apply(const rt::Dynamic& object) override;
     // A shake has no form in animation files: both raise "Not Implemented.".
     void save(platform::Xml* element) override;
     void load(platform::Xml* element) override;
     rt::String toString() override;
+    // Takes the values lying at the fraction u of the way from a to b.
+    void blend(const ShakeKeyframe& a, const ShakeKeyframe& b, double u);
 };
 
 }  // namespace quonda::lerp::keyframe

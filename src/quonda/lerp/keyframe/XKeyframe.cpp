@@ -26,8 +26,15 @@ rt::Ref<Keyframe> XKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> XKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<XKeyframe>(to);
-    return rt::make<XKeyframe>((1 - u) * x + u * t.x);
+    return blendOf(*this, to, u);
+}
+
+bool XKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void XKeyframe::blend(const XKeyframe& a, const XKeyframe& b, double u) {
+    x = mix(a.x, b.x, u);
 }
 
 void XKeyframe::apply(const rt::Dynamic& object) {

@@ -15,10 +15,13 @@ public:
     void setFromObject(const rt::Dynamic& object) override;
     rt::Ref<Keyframe> copy(double f) override;
     rt::Ref<Keyframe> interp(Keyframe* to, double x) override;
+    bool interpInto(Keyframe* to, double x, Keyframe& out) override;
     void apply(const rt::Dynamic& object) override;
     void save(platform::Xml* element) override;
     void load(platform::Xml* element) override;
     rt::String toString() override;
+    // Takes the values lying at the fraction u of the way from a to b.
+    void blend(const XKeyframe& a, const XKeyframe& b, double u);
 };
 
 }  // namespace quonda::lerp::keyframe

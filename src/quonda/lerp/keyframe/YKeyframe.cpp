@@ -26,8 +26,15 @@ rt::Ref<Keyframe> YKeyframe::copy(double f) {
 }
 
 rt::Ref<Keyframe> YKeyframe::interp(Keyframe* to, double u) {
-    const auto& t = sameKind<YKeyframe>(to);
-    return rt::make<YKeyframe>((1 - u) * y + u * t.y);
+    return blendOf(*this, to, u);
+}
+
+bool YKeyframe::interpInto(Keyframe* to, double u, Keyframe& out) {
+    return blendInto(*this, to, u, out);
+}
+
+void YKeyframe::blend(const YKeyframe& a, const YKeyframe& b, double u) {
+    y = mix(a.y, b.y, u);
 }
 
 void YKeyframe::apply(const rt::Dynamic& object) {
