@@ -75,7 +75,9 @@ void AnimatedObject::enter_frame(event::Event* e) {
     // Called for every animated object on the stage each frame: the class record answers.
     auto* fe = rt::objectCast<event::FloatEvent>(rt::checkNotNull(e));
     if (!fe) rt::invalidCast();
-    rt::Ref<AnimatedObject> keep(this);
+    // Held over the frame, whose callback or tracks may drop the object, and the target of
+    // the tracks.
+    const rt::Dynamic target = self();
     const double amount = fe->value * frameSpeed;
     if (__animated && amount != 0) {
         display::InterfaceRef<display::AnimatedDisplayable> a = __animated;
@@ -91,7 +93,7 @@ void AnimatedObject::enter_frame(event::Event* e) {
         f -= tracks->endFrame;
     }
     rt::Ref<AnimationTracks> t = tracks;
-    t->setFrame(f, self());
+    t->setFrame(f, target);
 }
 
 void AnimatedObject::lerp(const rt::Ref<Keyframe>& target, double frames, bool loop) {

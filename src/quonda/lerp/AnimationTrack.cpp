@@ -27,7 +27,15 @@ rt::ArrayObj& AnimationTrack::list() {
 }
 
 Keyframe& AnimationTrack::at(int32_t index) {
-    return keyOf(list().items[size_t(index)]);
+    return keyAt(list().items[size_t(index)]);
+}
+
+Keyframe& AnimationTrack::keyAt(const rt::Dynamic& v) {
+    if (Keyframe* k = keyframeIn(v)) return *k;
+    Keyframe& k = keyOf(v);
+    // Only a class whose record names the keyframe base is told by its record alone.
+    if (const rt::ClassInfo* c = k.classInfo(); c && c->isSubclassOf(Keyframe::staticClassInfo())) kind_ = c;
+    return k;
 }
 
 Keyframe& AnimationTrack::keyOf(const rt::Dynamic& v) {
@@ -64,6 +72,9 @@ int32_t AnimationTrack::lower_bound(double frame) {
 
 AnimationTrack::Place AnimationTrack::placeOf(const rt::ArrayObj& l, double frame) {
     const int32_t n = l.length();
+    // A short list is searched in place: the bisection reads no more keyframes than a blend
+    // reads anyway, where the copy of the frames would cost cache lines of its own.
+    if (n <= int32_t(kBlock)) return searchShort(l, frame);
     if (framesList_ == &l && framesCount_ == n && !levels_.empty()) {
         Place p{searchFrames(frame, l.items.data())};
         if (proves(l, p, frame)) return p;
@@ -71,6 +82,34 @@ AnimationTrack::Place AnimationTrack::placeOf(const rt::ArrayObj& l, double fram
     }
     if (++plainSearches_ * 8 >= n) copyFrames(l);
     return {searchKeys(frame)};
+}
+
+AnimationTrack::Place AnimationTrack::searchShort(const rt::ArrayObj& l, double frame) {
+    const rt::Dynamic* keys = l.items.data();
+    Place p;
+    int32_t first = 0;
+    int32_t count = l.length();
+    // The plain bisection, keeping the keyframes it read: the last one before the frame is
+    // the one before the place, the last one after it the one at the place.
+    while (count > 0) {
+        const int32_t step = count / 2;
+        const int32_t mid = first + step;
+        Keyframe& k = keyAt(keys[mid]);
+        const double f = k.getFrame();
+        if (f == frame) return {mid, &k, nullptr, f, 0};
+        if (frame > f) {
+            p.before = &k;
+            p.beforeFrame = f;
+            first = mid + 1;
+            count -= step + 1;
+        } else {
+            p.at = &k;
+            p.atFrame = f;
+            count = step;
+        }
+    }
+    p.index = first;
+    return p;
 }
 
 int32_t AnimationTrack::searchKeys(double frame) {
@@ -82,7 +121,7 @@ int32_t AnimationTrack::searchKeys(double frame) {
     while (count > 0) {
         const int32_t step = count / 2;
         const int32_t mid = first + step;
-        const double f = keyOf(keys[mid]).getFrame();
+        const double f = keyAt(keys[mid]).getFrame();
         if (f == frame) return mid;
         const bool after = frame > f;
         first = after ? mid + 1 : first;
@@ -264,7 +303,7 @@ rt::Ref<Keyframe> AnimationTrack::stateAt(double frame, bool reuse) {
         p.beforeFrame = p.before->getFrame();
     }
     return Keyframe::interpOf(*p.before, *p.at, (frame - p.beforeFrame) / (p.atFrame - p.beforeFrame),
-                              reuse ? &blend_ : nullptr);
+                              reuse ? &blend_ : nullptr, this);
 }
 
 void AnimationTrack::apply(double frame, const rt::Dynamic& object) {

@@ -42,6 +42,8 @@ public:
     // The state at the frame: a stored keyframe, or a blend of the two around the frame (a
     // new keyframe, which the caller may keep).
     rt::Ref<keyframe::Keyframe> getKeyframe(double frame);
+    // Nothing of the track is used once the keyframe's apply has begun: a pass may call this
+    // without holding the track.
     void apply(double frame, const rt::Dynamic& object);
     // The keyframe at the frame, made (a copy of its neighbour, or a fresh one without
     // copy) and inserted when there is none.
@@ -76,6 +78,8 @@ private:
     static keyframe::Keyframe& keyOf(const rt::Dynamic& v);
     // The entry as a keyframe, or null.
     [[gnu::always_inline]] inline keyframe::Keyframe* keyframeIn(const rt::Dynamic& v) const;
+    // The entry as a keyframe, as keyOf, remembering the class of one told the long way.
+    keyframe::Keyframe& keyAt(const rt::Dynamic& v);
     void announce();
     // The state at the frame; a blend into blend_ when `reuse`.
     rt::Ref<keyframe::Keyframe> stateAt(double frame, bool reuse);
@@ -95,6 +99,8 @@ private:
     [[gnu::always_inline]] inline Place placeOf(const rt::ArrayObj& l, double frame);
     // The search over the keyframes themselves.
     int32_t searchKeys(double frame);
+    // The same over a short list, with the keyframes around the place that it read.
+    Place searchShort(const rt::ArrayObj& l, double frame);
     // The search over the copy of the frames: the first place whose frame is not before.
     [[gnu::always_inline]] inline int32_t searchFrames(double frame, const rt::Dynamic* keys) const;
     // Fetches the entries that the check of a place among kBlock frames from first reads.
@@ -113,6 +119,15 @@ private:
     // Whether the place is where the frame belongs in the list as it is now: no keyframe
     // before it at or after the frame, none at it before the frame. Fills in the keyframes.
     [[gnu::always_inline]] inline bool proves(const rt::ArrayObj& l, Place& p, double frame) const;
+
+    // Read by every lookup, beside the list in the same cache line of the track.
+    // A class of keyframe met (the keyframes' when the copy was taken): an entry of that
+    // class is a keyframe without asking its ancestors.
+    const rt::ClassInfo* kind_ = nullptr;
+    // The blend that apply made last. Only the track sees it (the kind's apply takes it for
+    // the call), so while nobody else holds it the next blend is made in it in place rather
+    // than in a new keyframe every frame.
+    rt::Ref<keyframe::Keyframe> blend_;
 
     // A copy of the keyframes' frames that a lookup searches, without reaching every
     // keyframe on its way; the place it gives is checked against the keyframes themselves,
@@ -143,13 +158,6 @@ private:
     double sliceLow_ = 0;
     double sliceScale_ = 0;
     const rt::ArrayObj* framesList_ = nullptr;  // the list the copy was taken of; null: none
-    // The class of the keyframes when the copy was taken: an entry of that class is a
-    // keyframe without asking its ancestors.
-    const rt::ClassInfo* kind_ = nullptr;
-    // The blend that apply made last. Only the track sees it (the kind's apply takes it for
-    // the call), so while nobody else holds it the next blend is made in it in place rather
-    // than in a new keyframe every frame.
-    rt::Ref<keyframe::Keyframe> blend_;
     // Searches made without the copy since it was last taken: the copy is taken again once
     // they have cost about as much as taking it, so a list that keeps changing is not
     // copied at every lookup.

@@ -102,9 +102,10 @@ bool AnimationTracks::setFrame(double f, const rt::Dynamic& target) {
     if (f == frame) return false;
     frame = f;
     rt::Ref<rt::StringMap> table(&map());
-    // The pass holds each value while it visits it.
-    order_.forEach(*table, [&](const rt::String&, const rt::Dynamic& value) {
-        if (auto* t = value.as<AnimationTrack>()) t->apply(f, target);
+    // A track's apply is done with the track before the kind's apply, which may run scripts
+    // that drop it, begins.
+    order_.forEachObject(*table, [&](rt::RefObj* value) {
+        if (auto* t = rt::objectCast<AnimationTrack>(value)) t->apply(f, target);
     });
     return true;
 }

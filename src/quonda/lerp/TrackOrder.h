@@ -19,18 +19,30 @@ public:
     // keys, whatever a visit does to the table.
     template <class F>
     void forEach(rt::StringMap& table, F&& visit) {
+        forEachAt(table, [&](const rt::String& key, size_t at) { visit(key, copyAt(table, at)); });
+    }
+    // The same pass calling visit(object) with the object of each value, or null, not held:
+    // for a visit that is done with it before it runs anything that could drop it.
+    template <class F>
+    void forEachObject(rt::StringMap& table, F&& visit) {
+        forEachAt(table, [&](const rt::String&, size_t at) { visit(table.valueAt(at).asObject()); });
+    }
+
+private:
+    // Calls visit(key, position) for each key of the pass that is still in the table.
+    template <class F>
+    void forEachAt(rt::StringMap& table, F&& visit) {
         if (busy_) {
             for (const rt::String& key : table.keys())
-                if (const size_t at = table.indexOf(key); at != rt::StringMap::npos) visit(key, copyAt(table, at));
+                if (const size_t at = table.indexOf(key); at != rt::StringMap::npos) visit(key, at);
             return;
         }
         if (!known_ || stamp_ != table.stamp()) refresh(table);
         Pass pass(*this);
         for (size_t k = 0; k < keys_.size(); ++k)
-            if (const size_t at = placeOf(table, k); at != rt::StringMap::npos) visit(keys_[k], copyAt(table, at));
+            if (const size_t at = placeOf(table, k); at != rt::StringMap::npos) visit(keys_[k], at);
     }
 
-private:
     // Marks a pass as running until it ends, by a throw too.
     struct Pass {
         TrackOrder& order;

@@ -465,6 +465,34 @@ TEST_F(AnimationTracksTest, SetFrameAppliesOncePerFrame) {
     EXPECT_EQ(target->transform->x, 50);
 }
 
+// A change callback of the target may drop the tracks while a frame applies them: the ones
+// dropped go without harm, and the frame goes on with the tracks still there.
+TEST_F(AnimationTracksTest, TracksDroppedWhileAFrameAppliesThemGoWithoutHarm) {
+    auto a = rt::make<AnimationTracks>();
+    a->load(rt::Dynamic(parse(R"(<lerp><track type="x"><key frame="0"/><key frame="10" x="100"/></track>
+        <track type="y"><key frame="0"/><key frame="10" y="100"/></track></lerp>)")));
+    auto target = rt::make<display::Animatable>();
+    // Held only by the animation's table, as a loaded animation's tracks are.
+    int calls = 0;
+    target->transform->invalidate = rt::makeFunction(
+        [&](rt::Args) {
+            if (++calls == 1) a->removeTrack(classOf<XKeyframe>());
+            return rt::Dynamic();
+        },
+        0);
+    EXPECT_TRUE(a->setFrame(5, rt::Dynamic(target)));
+    EXPECT_EQ(target->transform->x, 50);
+    EXPECT_EQ(target->transform->y, 50);
+    EXPECT_FALSE(a->hasTrack(classOf<XKeyframe>()));
+    // On a key, the stored keyframe drops with its track in the same way.
+    calls = 0;
+    a->removeTrack(classOf<YKeyframe>());
+    a->load(rt::Dynamic(parse(R"(<lerp><track type="x"><key frame="0"/><key frame="10" x="100"/></track></lerp>)")));
+    EXPECT_TRUE(a->setFrame(10, rt::Dynamic(target)));
+    EXPECT_EQ(target->transform->x, 100);
+    EXPECT_FALSE(a->hasTrack(classOf<XKeyframe>()));
+}
+
 TEST_F(AnimationTracksTest, SaveAndCopy) {
     auto a = rt::make<AnimationTracks>();
     rt::Ref<platform::Xml> empty = platform::Xml::createElement(rt::String("lerp"));

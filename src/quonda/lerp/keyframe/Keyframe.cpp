@@ -26,10 +26,12 @@ bool Keyframe::interpInto(Keyframe*, double, Keyframe&) {
     return false;
 }
 
-rt::Ref<Keyframe> Keyframe::interpOf(Keyframe& from, Keyframe& to, double x, rt::Ref<Keyframe>* spare) {
+rt::Ref<Keyframe> Keyframe::interpOf(Keyframe& from, Keyframe& to, double x, rt::Ref<Keyframe>* spare,
+                                     const rt::RefObj* owner) {
     // In place no script runs; a kind's own interp is not known not to, and whoever gave
-    // the two keyframes may hold them only as long as nothing changes.
+    // the two keyframes and the spare may hold them only as long as nothing changes.
     if (spare && *spare && (*spare)->refCount() == 1 && from.interpInto(&to, x, **spare)) return *spare;
+    const rt::Ref<const rt::RefObj> keep(owner);
     const rt::Ref<Keyframe> a(&from);
     const rt::Ref<Keyframe> b(&to);
     rt::Ref<Keyframe> k = a->interp(b.get(), x);

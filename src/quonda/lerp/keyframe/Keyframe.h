@@ -40,9 +40,11 @@ public:
     // keyframe it blended into the frame before when nobody else holds it. Raises what interp
     // raises; false, writing nothing, when this kind cannot: then interp makes the blend.
     virtual bool interpInto(Keyframe* to, double x, Keyframe& out);
-    // from.interp(to, x), held over the call. With a spare, made in the spare in place when
-    // nobody else holds it; else the new keyframe becomes the spare.
-    static rt::Ref<Keyframe> interpOf(Keyframe& from, Keyframe& to, double x, rt::Ref<Keyframe>* spare = nullptr);
+    // from.interp(to, x), the two held over the call, and the owner of the spare too. With a
+    // spare, made in the spare in place when nobody else holds it; else the new keyframe
+    // becomes the spare.
+    static rt::Ref<Keyframe> interpOf(Keyframe& from, Keyframe& to, double x, rt::Ref<Keyframe>* spare = nullptr,
+                                      const rt::RefObj* owner = nullptr);
     // Writes the values into the object.
     virtual void apply(const rt::Dynamic& object) = 0;
     // Writes the values as attributes of the element (the frame is the track's).
