@@ -113,8 +113,11 @@ struct Stage {
         quonda::Application::setInstance(nullptr);
     }
     void enterFrame() { app->dispatchEvent(frame.get()); }
-    // Frames after a first one, with their allocations.
+    // Frames after the first two, with their allocations: an animation's first frame lands on
+    // its first keys, and the first frame between keys makes each track's blend, which later
+    // frames make again in place.
     void measureFrames(benchmark::State& state) {
+        enterFrame();
         enterFrame();
         const int64_t before = allocationsNow();
         for (auto _ : state) enterFrame();
