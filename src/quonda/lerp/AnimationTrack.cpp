@@ -307,7 +307,7 @@ rt::Ref<Keyframe> AnimationTrack::stateAt(double frame, bool reuse) {
 }
 
 void AnimationTrack::apply(double frame, const rt::Dynamic& object) {
-    if (!hasKeyframes()) return;
+    // An empty track has no state, and does nothing.
     if (rt::Ref<Keyframe> k = stateAt(frame, true)) k->apply(object);
 }
 
