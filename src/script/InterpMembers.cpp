@@ -285,7 +285,7 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
     const bool guarded = inTry;
     rt::Dynamic result;
     try {
-        result = bodyValue(f->a);
+        result = bodyValue(NodeTree::bodyOf(f));
     } catch (const std::exception&) {
         if (guarded) {
             leaveCall(saved);

@@ -91,6 +91,17 @@ std::shared_ptr<NodeTree> NodeTree::of(const ExprPtr& e) {
     return tree;
 }
 
+const Node* NodeTree::prepareBody(const Node& f) {
+    std::lock_guard<std::mutex> guard(buildLock_);
+    NodeExtra& x = *f.extra;
+    if (x.bodyReady.load(std::memory_order_relaxed)) return f.a;
+    const ExprPtr& body = f.src->as<EFunction>().body;
+    // Only this lock's holder writes the body, and readers take it after the flag.
+    const_cast<Node&>(f).a = body ? build(*body) : nullptr;
+    x.bodyReady.store(true, std::memory_order_release);
+    return f.a;
+}
+
 Node* NodeTree::make(NodeOp op, const Expr& e) {
     Node* n = nodes_.make();
     n->op = op;
@@ -238,7 +249,6 @@ Node* NodeTree::build(const Expr& e) {
                 n->extra->params.push_back(Node::Param{Names::intern(arg.name), arg.opt});
                 if (!arg.opt) ++n->extra->required;
             }
-        n->a = sub(f.body);
         n->extra->named = f.name.has_value();
         if (f.name) n->name = Names::intern(*f.name);
         return n;

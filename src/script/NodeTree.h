@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "runtime/Dynamic.h"
@@ -113,6 +115,10 @@ struct NodeExtra {
     std::vector<Param> params;
     int32_t required = 0;
     bool named = false;
+    // Function: whether the body (the node's `a`) is prepared. Bodies are prepared on the
+    // first call (NodeTree::bodyOf), so a file of definitions that calls few of them pays
+    // for the nodes of those only.
+    std::atomic<bool> bodyReady{false};
 
     // Switch: values and body of each case.
     struct Case {
@@ -174,7 +180,15 @@ public:
     // The prepared tree of an expression, shared by every run of the same tree.
     static std::shared_ptr<NodeTree> of(const ExprPtr& e);
 
+    // The body of a Function node of any tree, prepared on first use; null for a function
+    // without body. Safe on any thread.
+    static const Node* bodyOf(const Node* f) {
+        if (f->extra->bodyReady.load(std::memory_order_acquire)) return f->a;
+        return f->tree->prepareBody(*f);
+    }
+
 private:
+    const Node* prepareBody(const Node& f);
     Node* build(const Expr& e);
     Node* make(NodeOp op, const Expr& e);
     // make, with the node's extra part.
@@ -184,6 +198,7 @@ private:
     NodeArena<Node> nodes_;
     NodeArena<NodeExtra> extras_;
     Node* root_ = nullptr;
+    std::mutex buildLock_;  // bodies prepared later may be asked for on several threads
 };
 
 }  // namespace script
