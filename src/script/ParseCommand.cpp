@@ -15,9 +15,18 @@ std::optional<std::string> readToolFile(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Read in one piece into a text of the file's size: large scripts are not copied.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::string text;
+    if (!ec) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    // A file that grew meanwhile (or whose size is unknown) is read on to its end.
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
+    return text;
 }
 
 int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -26,19 +35,20 @@ int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         return 2;
     }
     const std::string& path = args[0];
-    const std::optional<std::string> text = readToolFile(path);
+    std::optional<std::string> text = readToolFile(path);
     if (!text) {
         err << "quonda-tool parse: cannot read " << path << "\n";
         return 1;
     }
+    ExprPtr tree;
     try {
         Parser parser;
-        ExprPtr tree = parser.parseString(*text, path);
-        out << Printer::toString(tree) << "\n";
+        tree = parser.parseTakenString(std::move(*text), path);
     } catch (const Error& e) {
         err << e.toString() << "\n";
         return 1;
     }
+    out << Printer::toString(tree) << "\n";
     return 0;
 }
 

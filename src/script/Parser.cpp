@@ -52,10 +52,43 @@ void Parser::refreshOrigin() {
     if (!originPtr_ || *originPtr_ != origin) originPtr_ = std::make_shared<const std::string>(origin);
 }
 
+namespace {
+
+// Nodes made after a parse (makeBinop by name) are allocated one by one again.
+class PoolStop {
+public:
+    explicit PoolStop(ExprPool& p) : pool_(p) {}
+    ~PoolStop() { pool_.stop(); }
+    PoolStop(const PoolStop&) = delete;
+    PoolStop& operator=(const PoolStop&) = delete;
+
+private:
+    ExprPool& pool_;
+};
+
+}  // namespace
+
 ExprPtr Parser::parseString(std::string_view s, std::string_view originName) {
-    initParser(originName.data() ? originName : std::string_view("script"));
-    if (s.size() >= kMaxInput) error(ErrorDef::custom("Script too large"), 0, 0);
+    PoolStop stop(pool_);
+    startParse(originName, s.size());
     input.assign(s);
+    return parseInput();
+}
+
+ExprPtr Parser::parseTakenString(std::string&& s, std::string_view originName) {
+    PoolStop stop(pool_);
+    startParse(originName, s.size());
+    input = std::move(s);
+    return parseInput();
+}
+
+void Parser::startParse(std::string_view originName, size_t size) {
+    initParser(originName.data() ? originName : std::string_view("script"));
+    if (size >= kMaxInput) error(ErrorDef::custom("Script too large"), 0, 0);
+    if (size >= kPooledInput) pool_.start();
+}
+
+ExprPtr Parser::parseInput() {
     input_at = 0;
     ExprList exprs;
     for (;;) {

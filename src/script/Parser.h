@@ -12,6 +12,7 @@
 
 #include "script/Error.h"
 #include "script/Expr.h"
+#include "script/ExprPool.h"
 #include "script/Token.h"
 
 namespace script {
@@ -56,6 +57,8 @@ public:
     static constexpr int kMaxNesting = 256;
     // Texts of this size or more are refused (positions are 32-bit).
     static constexpr size_t kMaxInput = 0x7FFF0000;
+    // Texts of this size or more have their nodes made in blocks (ExprPool).
+    static constexpr size_t kPooledInput = 16 * 1024;
 
     Parser();
 
@@ -88,6 +91,9 @@ public:
 
     // ---- frame ----------------------------------------------------------------------------
     ExprPtr parseString(std::string_view s, std::string_view origin = "script");
+    // parseString on a text the parser takes over as its `input`, so that a large file is
+    // not held twice while it is parsed.
+    ExprPtr parseTakenString(std::string&& s, std::string_view origin = "script");
     void initParser(std::string_view origin);
     // Nodes share one copy of the origin name; after `origin` was assigned directly, this
     // makes the nodes made from then on carry the new name.
@@ -150,6 +156,8 @@ public:
     void parseParams();
 
 private:
+    void startParse(std::string_view origin, size_t size);
+    ExprPtr parseInput();
     // A prefix operator waiting for its operand's chain.
     struct Prefix {
         std::string op;
@@ -242,6 +250,7 @@ private:
     CTypePtr arrowTail(std::vector<CTypePtr> args);
 
     std::shared_ptr<const std::string> originPtr_;
+    ExprPool pool_;
     int nesting_ = 0;
     uint64_t nextFrameId_ = 0;
     std::vector<std::unique_ptr<Chain>> chains_;  // one per nesting level, reused

@@ -8,7 +8,7 @@ namespace script {
 
 template <class T>
 std::shared_ptr<T> Parser::node(int32_t pmin, int32_t pmax) {
-    auto n = std::make_shared<T>();
+    std::shared_ptr<T> n = pool_.make<T>();
     n->pmin = pmin;
     n->pmax = pmax;
     n->origin = originPtr_;

@@ -28,6 +28,13 @@ rt::Ref<Interp> makeInterp() {
     return interp;
 }
 
+// The tree of the file's text; the text and the parser's copy of it are gone before the
+// script runs.
+ExprPtr parseText(std::string&& text, const std::string& path) {
+    Parser parser;
+    return parser.parseTakenString(std::move(text), path);
+}
+
 void printFailure(std::ostream& err, const std::string& text, const std::vector<std::string>& stack) {
     err << text << "\n";
     for (const std::string& frame : stack) err << "Called from " << frame << "\n";
@@ -46,7 +53,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& err) {
         return 2;
     }
     const std::string& path = args[0];
-    const std::optional<std::string> text = readToolFile(path);
+    std::optional<std::string> text = readToolFile(path);
     if (!text) {
         err << "quonda-tool run: cannot read " << path << "\n";
         return 1;
@@ -55,8 +62,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& err) {
     {
         rt::Ref<Interp> interp = makeInterp();
         try {
-            Parser parser;
-            interp->execute(parser.parseString(*text, path));
+            interp->execute(parseText(std::move(*text), path));
         } catch (const Error& e) {
             printFailure(err, e.toString(), {});
             status = 1;

@@ -1,0 +1,71 @@
+#include "script/ExprPool.h"
+
+#include <sys/mman.h>
+
+#include <new>
+
+namespace script {
+
+namespace {
+
+// Offset of the first node in a block, past its header.
+constexpr size_t kHeaderSize = 16;
+
+// A block-sized mapping whose address is a multiple of the block size: twice the size is
+// mapped and the ends beyond the aligned block are given back.
+void* mapAlignedBlock() {
+    const size_t size = ExprPool::kBlockSize;
+    void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + size - 1) & ~(uintptr_t{size} - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    const uintptr_t end = start + 2 * size;
+    if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    return reinterpret_cast<void*>(aligned);
+}
+
+}  // namespace
+
+thread_local ExprPool* ExprPool::current_ = nullptr;
+
+void ExprPool::stop() {
+    active_ = false;
+    if (block_) drop(block_);
+    block_ = nullptr;
+    used_ = 0;
+}
+
+void* ExprPool::take(size_t size, size_t align) {
+    size_t at = (used_ + align - 1) & ~(align - 1);
+    if (!block_ || at + size > kBlockSize) {
+        // Nodes are far smaller than a block; anything else is no node.
+        if (size + kHeaderSize > kBlockSize) throw std::bad_alloc();
+        nextBlock();
+        at = (used_ + align - 1) & ~(align - 1);
+    }
+    block_->live.fetch_add(1, std::memory_order_relaxed);
+    used_ = at + size;
+    return reinterpret_cast<char*>(block_) + at;
+}
+
+void ExprPool::nextBlock() {
+    Block* b = new (mapAlignedBlock()) Block();
+    if (block_) drop(block_);
+    block_ = b;
+    used_ = kHeaderSize;
+}
+
+void ExprPool::release(void* p) noexcept {
+    const auto at = reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kBlockSize} - 1);
+    drop(reinterpret_cast<Block*>(at));
+}
+
+void ExprPool::drop(Block* b) noexcept {
+    // The last release sees every node's writes before the block goes.
+    if (b->live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    b->~Block();
+    munmap(b, kBlockSize);
+}
+
+}  // namespace script
