@@ -48,7 +48,8 @@ int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         err << e.toString() << "\n";
         return 1;
     }
-    out << Printer::toString(tree) << "\n";
+    Printer::print(tree.get(), out);
+    out << "\n";
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 #include "runtime/ScriptException.h"
 
@@ -119,6 +120,7 @@ public:
     void tabs() { tasks_.push_back(Task{Task::Tabs, nullptr, {}}); }
     void tabIn() { tasks_.push_back(Task{Task::TabIn, nullptr, {}}); }
     void tabOut() { tasks_.push_back(Task{Task::TabOut, nullptr, {}}); }
+    void statements(const EBlock* b, size_t from) { tasks_.push_back(Task{Task::Statements, b, {}, from}); }
     template <class Items, class Each>
     void list(const Items& items, std::string_view sep, Each each) {
         bool first = true;
@@ -158,6 +160,18 @@ std::string Printer::typeToString(const CType* t) {
 
 std::string Printer::toString(const Expr* e) {
     return Printer().exprToString(e);
+}
+
+void Printer::print(const Expr* e, std::ostream& out) {
+    Printer p;
+    p.sink_ = &out;
+    p.expr(e);
+    p.flushToSink();
+}
+
+void Printer::flushToSink() {
+    sink_->write(buf.data(), static_cast<std::streamsize>(buf.size()));
+    buf.clear();
 }
 
 std::string Printer::errorToString(const Error& e) {
@@ -207,8 +221,19 @@ void Printer::run(size_t base) {
         case Task::TabOut:
             if (!tabs.empty()) tabs.erase(0, 1);
             break;
+        case Task::Statements: {
+            // One statement at a time, so that a long block takes no more stack than a short one.
+            const auto& b = *static_cast<const EBlock*>(task.p);
+            if (task.index >= b.exprs.size()) break;
+            seq.tabs();
+            seq.expr(b.exprs[task.index].get());
+            seq.text(";\n");
+            seq.statements(&b, task.index + 1);
+            break;
+        }
         }
         seq.flushTo(stack_);
+        if (sink_ && buf.size() >= kSinkChunk) flushToSink();
     }
 }
 
@@ -240,11 +265,7 @@ void Printer::printExpr(const script::Expr& e, Seq& out) {
         }
         out.tabIn();
         out.text("{\n");
-        for (const auto& x : b.exprs) {
-            out.tabs();
-            out.expr(x.get());
-            out.text(";\n");
-        }
+        out.statements(&b, 0);
         out.tabOut();
         out.text("}");
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,9 @@ public:
 
     static std::string toString(const Expr* e);
     static std::string toString(const ExprPtr& e) { return toString(e.get()); }
+    // toString written to a stream as it is made, so that a large tree's text is not held
+    // whole.
+    static void print(const Expr* e, std::ostream& out);
     static std::string errorToString(const Error& e);
 
     // Append to the text of the current top-level call.
@@ -33,18 +38,22 @@ public:
 
 private:
     struct Task {
-        enum Kind : uint8_t { Expr, Type, OptType, Text, Tabs, TabIn, TabOut };
+        enum Kind : uint8_t { Expr, Type, OptType, Text, Tabs, TabIn, TabOut, Statements };
         Kind kind;
         const void* p = nullptr;
         std::string_view text;
+        size_t index = 0;  // Statements: the first statement of the block left to print
     };
+    static constexpr size_t kSinkChunk = 64 * 1024;
     class Seq;
 
     void run(size_t base);
+    void flushToSink();
     void printExpr(const script::Expr& e, Seq& out);
     void printType(const CType& t, Seq& out);
 
     std::vector<Task> stack_;
+    std::ostream* sink_ = nullptr;  // where print writes the text as it grows
 };
 
 }  // namespace script
