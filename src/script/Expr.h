@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/OriginRef.h"
+
 // The syntax tree of the script language: expression nodes, literal constants, type
 // expressions, the records carried inside nodes and the module-level declarations.
 //
@@ -139,7 +141,7 @@ struct Expr {
     int32_t pmin = 0;  // byte offset of the first character of the first token
     int32_t pmax = 0;  // byte offset of the last character of the last token (inclusive)
     int32_t line = 0;
-    std::shared_ptr<const std::string> origin;
+    OriginRef origin;
 
     std::string_view originName() const { return origin ? std::string_view(*origin) : std::string_view(); }
 

@@ -36,7 +36,7 @@ Parser::Parser()
 void Parser::initParser(std::string_view originName) {
     preprocStack.clear();
     origin = std::string(originName);
-    originPtr_ = std::make_shared<const std::string>(origin);
+    originPtr_ = OriginRef::make(origin);
     readPos = tokenMin = oldTokenMin = tokenMax = oldTokenMax = 0;
     tokens.clear();
     ch = -1;
@@ -49,7 +49,7 @@ void Parser::initParser(std::string_view originName) {
 }
 
 void Parser::refreshOrigin() {
-    if (!originPtr_ || *originPtr_ != origin) originPtr_ = std::make_shared<const std::string>(origin);
+    if (!originPtr_ || *originPtr_ != origin) originPtr_ = OriginRef::make(origin);
 }
 
 namespace {

@@ -249,7 +249,7 @@ private:
     CTypePtr parseAnonType();
     CTypePtr arrowTail(std::vector<CTypePtr> args);
 
-    std::shared_ptr<const std::string> originPtr_;
+    OriginRef originPtr_;
     ExprPool pool_;
     int nesting_ = 0;
     uint64_t nextFrameId_ = 0;

@@ -110,11 +110,11 @@ private:
     ExprPtr statement(ExprKind kind, const std::vector<Dynamic>& p);
     ExprPtr compound(ExprKind kind, const std::vector<Dynamic>& p);
     std::vector<CTypePtr> types(const Dynamic& list);
-    std::shared_ptr<const std::string> origin(const Dynamic& v);
+    OriginRef origin(const Dynamic& v);
 
     bool gaps_;
     int depth_ = 0;
-    std::shared_ptr<const std::string> lastOrigin_;
+    OriginRef lastOrigin_;
 };
 
 ExprList Reader::exprs(const Dynamic& list) {
@@ -152,10 +152,10 @@ MetaList Reader::meta(const Dynamic& list) {
 }
 
 // Nodes of one parse share one origin text.
-std::shared_ptr<const std::string> Reader::origin(const Dynamic& v) {
+OriginRef Reader::origin(const Dynamic& v) {
     if (v.isNull()) return nullptr;
     std::string name = text(v);
-    if (!lastOrigin_ || *lastOrigin_ != name) lastOrigin_ = std::make_shared<const std::string>(std::move(name));
+    if (!lastOrigin_ || *lastOrigin_ != name) lastOrigin_ = OriginRef::make(std::move(name));
     return lastOrigin_;
 }
 
