@@ -29,6 +29,20 @@ const std::string& generatedScript() {
     return text;
 }
 
+// About 4 MB of function definitions, one a line, and a call of one of them: the file that
+// quonda-tool's parse and run are timed on against the reference compiler.
+const std::string& definitionsScript() {
+    static const std::string text = [] {
+        std::string s;
+        for (int i = 0; s.size() < (4u << 20); ++i) {
+            std::string n = std::to_string(i);
+            s += "function f" + n + "(a, b) { var c = a + b * " + n + "; if (c > 10) { return c - 1; } return c; }\n";
+        }
+        return s + "trace(f7(1, 2));\n";
+    }();
+    return text;
+}
+
 std::string flatExpression(int terms, const char* op) {
     std::string s = "t0";
     for (int i = 1; i < terms; ++i) s += std::string(" ") + op + " t" + std::to_string(i);
@@ -90,6 +104,19 @@ void BM_ParseAndFreeScript1MB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseAndFreeScript1MB)->Unit(benchmark::kMillisecond);
+
+// The whole of quonda-tool parse on the definitions: parse, print, free.
+void BM_ParsePrintFreeDefinitions4MB(benchmark::State& state) {
+    const std::string& text = definitionsScript();
+    script::Parser p;
+    for (auto _ : state) {
+        p.line = 1;
+        script::ExprPtr tree = p.parseString(text, "bench");
+        benchmark::DoNotOptimize(script::Printer::toString(tree));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParsePrintFreeDefinitions4MB)->Unit(benchmark::kMillisecond);
 
 void BM_PrintScript1MB(benchmark::State& state) {
     script::ExprPtr tree = script::Parser().parseString(generatedScript());
