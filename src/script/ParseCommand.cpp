@@ -29,7 +29,10 @@ std::optional<std::string> readToolFile(const std::string& path) {
     return text;
 }
 
-int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+// parseCommand, leaving the tree it printed in `tree`.
+int parseAndPrint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, ExprPtr& tree) {
     if (args.size() != 1) {
         err << "usage: quonda-tool parse FILE\n";
         return 2;
@@ -40,7 +43,6 @@ int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "quonda-tool parse: cannot read " << path << "\n";
         return 1;
     }
-    ExprPtr tree;
     try {
         Parser parser;
         tree = parser.parseTakenString(std::move(*text), path);
@@ -53,9 +55,22 @@ int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return 0;
 }
 
+}  // namespace
+
+int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ExprPtr tree;
+    return parseAndPrint(args, out, err, tree);
+}
+
 int runParseCommand(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return parseCommand(args, std::cout, std::cerr);
+    ExprPtr tree;
+    const int status = parseAndPrint(args, std::cout, std::cerr, tree);
+    // The tool ends right after: the tree goes with the process instead of node by node,
+    // which for a large file is a tenth of the command's time. Still reachable, so no leak.
+    static const ExprPtr* leftToExit = nullptr;
+    if (!leftToExit) leftToExit = new ExprPtr(std::move(tree));
+    return status;
 }
 
 }  // namespace script
