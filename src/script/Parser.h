@@ -211,6 +211,7 @@ private:
     // A directive or comment was consumed: lex the token after it in place of a nested
     // token() call, so that long runs of them take no stack.
     bool resumeAfterSkip(Token& out);
+    Token popPushed();
     std::optional<Token> preprocessStep(const std::string& name);
     std::optional<Token> commentStep(const std::string& op, int32_t c);
     void skipBranch();

@@ -84,13 +84,7 @@ std::optional<std::string> Parser::readChars(int32_t n) {
 }
 
 Token Parser::token() {
-    if (!tokens.empty()) {
-        PushedToken p = std::move(tokens.back());
-        tokens.pop_back();
-        tokenMin = p.min;
-        tokenMax = p.max;
-        return std::move(p.t);
-    }
+    if (!tokens.empty()) return popPushed();
     oldTokenMin = tokenMin;
     oldTokenMax = tokenMax;
     tokenMin = ch < 0 ? readPos : rt::wrapSub(readPos, 1);
@@ -99,14 +93,20 @@ Token Parser::token() {
     return t;
 }
 
+// The token put back last, moved out once: tokens are read and put back all the time.
+Token Parser::popPushed() {
+    PushedToken& p = tokens.back();
+    tokenMin = p.min;
+    tokenMax = p.max;
+    Token t = std::move(p.t);
+    tokens.pop_back();
+    return t;
+}
+
 bool Parser::resumeAfterSkip(Token& out) {
     // What a nested token() call would do before lexing.
     if (!tokens.empty()) {
-        PushedToken p = std::move(tokens.back());
-        tokens.pop_back();
-        tokenMin = p.min;
-        tokenMax = p.max;
-        out = std::move(p.t);
+        out = popPushed();
         return true;
     }
     oldTokenMin = tokenMin;
