@@ -277,7 +277,7 @@ ExprPtr Parser::parseParenthesized(int32_t p1, bool& terminal) {
         }
     }
     if (!t.is(TokenKind::TComma) || e->kind != ExprKind::EIdent) unexpected(t);
-    auto args = std::make_shared<FunctionArgs>();
+    auto args = pool_.make<FunctionArgs>();
     args->push_back(FunctionArg{e->as<EIdent>().name, false, std::move(type), nullptr});
     terminal = true;
     return parseLambda(std::move(args), e->pmin);
@@ -305,6 +305,7 @@ ExprPtr Parser::parseBraces(int32_t p1, bool& terminal) {
         push(std::move(end));
     }
     auto b = node<EBlock>(p1);
+    exprs.shrink_to_fit();  // blocks stay as long as the tree: no spare room in each
     b->exprs = std::move(exprs);
     terminal = true;
     return b;

@@ -303,7 +303,7 @@ ExprPtr Parser::parseCaseBody() {
 }
 
 std::shared_ptr<FunctionArgs> Parser::parseFunctionArgs() {
-    auto args = std::make_shared<FunctionArgs>();
+    auto args = pool_.make<FunctionArgs>();
     Token tk = token();
     if (tk.is(TokenKind::TPClose)) return args;
     for (;;) {
