@@ -22,6 +22,10 @@ void* mapAlignedBlock() {
     if (aligned > start) munmap(raw, aligned - start);
     const uintptr_t end = start + 2 * size;
     if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+#ifdef MADV_POPULATE_WRITE
+    // The block is about to be filled: its pages in one call rather than a fault each.
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_POPULATE_WRITE);
+#endif
     return reinterpret_cast<void*>(aligned);
 }
 

@@ -41,6 +41,20 @@ struct Token {
 
     Token() = default;
     explicit Token(TokenKind k) : kind(k) {}
+    Token(const Token&) = default;
+    Token& operator=(const Token&) = default;
+    // Tokens move all the time (read, put back, read again): the constant's part only for a
+    // constant, which is the only kind that has one.
+    Token(Token&& o) noexcept : kind(o.kind), s(std::move(o.s)) {
+        if (kind == TokenKind::TConst) c = std::move(o.c);
+    }
+    Token& operator=(Token&& o) noexcept {
+        kind = o.kind;
+        s = std::move(o.s);
+        if (kind == TokenKind::TConst) c = std::move(o.c);
+        else c = Const();
+        return *this;
+    }
     Token(TokenKind k, std::string text) : kind(k), s(std::move(text)) {}
 
     static Token constant(Const c);
