@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <optional>
 
 #include "physics/BulletConvert.h"
 #include "physics/World.h"
@@ -25,10 +26,7 @@ btCollisionAlgorithm* CustomPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
 
 CustomPairAlgorithm::CustomPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
                                          const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1)
-    : btActivatingCollisionAlgorithm(info, w0, w1),
-      result_(rt::make<DetectorResult>()),
-      t0_(rt::make<Transform>()),
-      t1_(rt::make<Transform>()) {}
+    : btActivatingCollisionAlgorithm(info, w0, w1) {}
 
 CustomPairAlgorithm::~CustomPairAlgorithm() {
     Contact::keep(&contact_, nullptr);
@@ -48,18 +46,25 @@ void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
         return;
     }
     rt::Ref<Contact> contact(world->contactFor(s0, s1, &contact_));
+    World::DetectorArgs& shared = world->detectorArgs();
+    std::optional<World::DetectorArgs> fresh;
+    World::DetectorArgs& args = shared.inUse ? fresh.emplace() : shared;
+    args.inUse = true;
     w0_ = w0, w1_ = w1;
-    fromBt(w0->getWorldTransform(), *t0_);
-    fromBt(w1->getWorldTransform(), *t1_);
+    args.result->clear();
+    fromBt(w0->getWorldTransform(), *args.place0);
+    fromBt(w1->getWorldTransform(), *args.place1);
     ContactSink* before = contact->sink;
     contact->sink = this;
     // A detector is the kit user's code: what it throws must not unwind through Bullet's
     // step, so the world raises it once the step is over.
     try {
-        detector->detect(result_.get(), s0->getGeometry(), s1->getGeometry(), t0_.get(), t1_.get(), contact.get());
+        detector->detect(args.result.get(), s0->getGeometry(), s1->getGeometry(), args.place0.get(), args.place1.get(),
+                         contact.get());
     } catch (...) {
         world->deferError(std::current_exception());
     }
+    args.inUse = false;
     contact->sink = before;
     w0_ = w1_ = nullptr;
 }

@@ -48,8 +48,6 @@ private:
     std::vector<btPersistentManifold*> manifolds_;
     const btCollisionObjectWrapper* w0_ = nullptr;  // set during processCollision
     const btCollisionObjectWrapper* w1_ = nullptr;
-    rt::Ref<DetectorResult> result_;
-    rt::Ref<Transform> t0_, t1_;
     Contact* contact_ = nullptr;  // the pair's, while the world keeps it (Contact::keep)
 };
 

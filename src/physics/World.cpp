@@ -547,6 +547,9 @@ void World::traverse(rt::Tracer& t) {
     for (auto& c : contacts_)
         if (c) t(c);
     t(hit_);
+    t(detectorArgs_.result);
+    t(detectorArgs_.place0);
+    t(detectorArgs_.place1);
     t(matrix_);
     t(place_);
     RefObj::traverse(t);

@@ -11,6 +11,7 @@
 #include "physics/CollisionMatrix.h"
 #include "physics/Contact.h"
 #include "physics/ContactLink.h"
+#include "physics/DetectorResult.h"
 #include "physics/Joint.h"
 #include "physics/RayCastCallback.h"
 #include "physics/RayCastHit.h"
@@ -79,6 +80,15 @@ public:
     void trackShape(Shape* shape, bool inWorld);
     // Called by the engine between its narrow phase and its solver.
     void processManifolds();
+    // What a custom pair hands its detector, one set for every pair of the world: detectors
+    // run one after another, and one set stays in cache where a set per pair would not. A
+    // detector that starts another detection while it runs (`inUse`) is handed a fresh set.
+    struct DetectorArgs {
+        rt::Ref<DetectorResult> result = rt::make<DetectorResult>();
+        rt::Ref<Transform> place0 = rt::make<Transform>(), place1 = rt::make<Transform>();
+        bool inUse = false;
+    };
+    DetectorArgs& detectorArgs() { return detectorArgs_; }
 
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;
@@ -139,6 +149,7 @@ private:
     rt::Ref<RayCastHit> hit_;
     rt::Ref<Transform> place_;
     std::vector<Shape*> customShapes_;  // in the order they joined
+    DetectorArgs detectorArgs_;
 };
 
 }  // namespace physics
