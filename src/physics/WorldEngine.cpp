@@ -1,6 +1,7 @@
 #include "physics/WorldEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,30 @@ namespace {
 int manifoldIsland(const btPersistentManifold* m) {
     const int tag = m->getBody0()->getIslandTag();
     return tag >= 0 ? tag : m->getBody1()->getIslandTag();
+}
+
+// The identity exactly, no entry a negative zero.
+bool isIdentity(const btMatrix3x3& m) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (m[r][c] != (r == c ? 1 : 0) || std::signbit(m[r][c])) return false;
+    return true;
+}
+
+// A body that stands unrotated and does not turn (a loose item, whose rotation factor of
+// zero keeps its angular velocity at zero) moves by its velocity alone: Bullet's exponential
+// map takes it through a quaternion and back to the same identity, bit for bit.
+bool movesStraight(const btRigidBody& body) {
+    const btVector3& w = body.getAngularVelocity();
+    return w.x() == 0 && w.y() == 0 && w.z() == 0 && isIdentity(body.getWorldTransform().getBasis());
+}
+
+// Where the body will stand after a step of h, as Bullet's integration puts it.
+void predictPlace(btRigidBody& body, btScalar h, btTransform& out) {
+    if (!movesStraight(body)) return body.predictIntegratedTransform(h, out);
+    const btTransform& now = body.getWorldTransform();
+    out.setOrigin(now.getOrigin() + body.getLinearVelocity() * h);
+    out.setBasis(now.getBasis());
 }
 
 }  // namespace
@@ -45,7 +70,51 @@ public:
         if (reordered) restoreOrder();
     }
 
+    // Bullet's three passes over the moving bodies, each placing every body ahead by a step,
+    // with the straight move for the bodies that allow it; the rest go through Bullet's own.
+    void predictUnconstraintMotion(btScalar h) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            body->applyDamping(h);
+            predictPlace(*body, h, body->getInterpolationWorldTransform());
+        }
+    }
+
+    // Its place ahead serves only a body that sweeps (none of the kit's, which sets no sweep
+    // threshold); the others only have their hit fraction reset.
+    void createPredictiveContacts(btScalar h) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (sweeps(*body))
+                createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, h);
+            else
+                body->setHitFraction(1);
+        }
+    }
+
+    void integrateTransforms(btScalar h) override {
+        if (m_applySpeculativeContactRestitution) return btDiscreteDynamicsWorld::integrateTransforms(h);
+        btTransform next;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (sweeps(*body) || !movesStraight(*body)) {
+                integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, h);
+                continue;
+            }
+            body->setHitFraction(1);
+            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            predictPlace(*body, h, next);
+            body->proceedToTransform(next);
+        }
+    }
+
 private:
+    bool sweeps(const btRigidBody& body) const {
+        return getDispatchInfo().m_useContinuous && body.getCcdSquareMotionThreshold() != 0;
+    }
+
     static void preTick(btDynamicsWorld* world, btScalar h) {
         auto* self = static_cast<Dynamics*>(world->getWorldUserInfo());
         const btCollisionObjectArray& objects = self->getCollisionObjectArray();

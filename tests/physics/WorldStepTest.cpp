@@ -241,6 +241,38 @@ TEST(PhysicsWorldStep, KinematicBodiesMoveByTheirVelocity) {
     EXPECT_EQ(k->getPosition()->z, 0);  // no gravity on it
 }
 
+// A body that cannot turn and stands unrotated is moved by its velocity alone; it must land
+// where one turned a quarter about z (which takes the general integration) lands, bit for
+// bit, and keep the identity exactly. A spinning body still turns.
+TEST(PhysicsWorldStep, AnUnturnedBodyFliesAsATurnedOne) {
+    const auto flight = [](const rt::Ref<Mat3>& rotation, double spin) {
+        auto w = rt::make<World>();
+        w->setGravity(0, 0, -10);
+        auto b = bodyOf(RigidBodyConfig::DYNAMIC, 0, 0, 50, shapeOf(rt::make<SphereGeometry>(0.25)), 10);
+        if (rotation) b->setRotation(rotation);
+        if (spin == 0) b->setRotationFactor(0, 0, 0);
+        b->setLinearVelocity(3, -1.5, 8);
+        b->setAngularVelocity(0, 0, spin);
+        w->addRigidBody(b);
+        stepN(*w, 60);
+        return b;
+    };
+    auto quarter = rt::make<Mat3>();
+    quarter->e00 = 0, quarter->e01 = -1, quarter->e10 = 1, quarter->e11 = 0;
+    auto straight = flight(nullptr, 0), turned = flight(quarter, 0), spinning = flight(nullptr, 1);
+    auto a = straight->getPosition(), b = turned->getPosition();
+    EXPECT_LT(a->z, 50.5);
+    EXPECT_GT(a->x, 0.1);
+    EXPECT_EQ(a->x, b->x);
+    EXPECT_EQ(a->y, b->y);
+    EXPECT_EQ(a->z, b->z);
+    auto r = straight->getRotation();
+    EXPECT_EQ(r->e00, 1);
+    EXPECT_EQ(r->e11, 1);
+    EXPECT_EQ(r->e01, 0);
+    EXPECT_NEAR(spinning->getRotation()->e10, std::sin(0.5), 1e-6);
+}
+
 namespace {
 
 struct SceneRun {
