@@ -270,7 +270,8 @@ void World::callBoth(Contact* c, bool begin) {
 
 // The pairs that touch in this step become the contact list: pairs no longer touching end
 // (in the order they began), new pairs begin (in manifold order). The lists are settled
-// before any callback runs, since a callback may remove bodies.
+// before any callback runs, since a callback may remove bodies. Each Bullet manifold with
+// points of a pair becomes one manifold of its contact, filled in the same pass.
 void World::reportContacts() {
     std::vector<rt::Ref<Contact>> began;
     const uint64_t report = ++reports_;
@@ -280,12 +281,19 @@ void World::reportContacts() {
         const Touch* before = i > 0 ? &touches_[i - 1] : nullptr;
         Contact* c = before && before->s1 == t.s1 && before->s2 == t.s2 ? before->contact : contactFor(t.s1, t.s2);
         t.contact = c;
-        if (c->reported == report) continue;
-        c->reported = report;
-        double sign = c->getShape1() == t.s1 ? 1 : -1;
-        c->setNormal(sign * t.nx, sign * t.ny, sign * t.nz);
-        c->setTouching(true);
-        if (!c->announced) began.emplace_back(c);
+        const double sign = c->getShape1() == t.s1 ? 1 : -1;
+        if (c->reported != report) {
+            c->reported = report;
+            c->setNormal(sign * t.nx, sign * t.ny, sign * t.nz);
+            c->setTouching(true);
+            c->resetManifolds();
+            if (!c->announced) began.emplace_back(c);
+        }
+        // The points of one Bullet manifold are recorded one after another.
+        if (before && before->contact == c && before->manifold == t.manifold)
+            ++c->getManifold(c->getNumManifolds() - 1)->numPoints;
+        else
+            c->addManifold(sign * t.nx, sign * t.ny, sign * t.nz, 1);
     }
     // Contacts a detector was handed but that found nothing are dropped without a word.
     std::vector<rt::Ref<Contact>> kept, ending;
@@ -303,7 +311,6 @@ void World::reportContacts() {
     }
     contacts_ = std::move(kept);
     holes_ = 0;
-    fillManifolds();
     endContacts(ending);
     for (auto& c : began)
         if (c->isTouching()) {
@@ -406,25 +413,6 @@ int32_t World::getNumContacts() const {
 
 void World::deferError(std::exception_ptr error) {
     if (!deferred_) deferred_ = error;
-}
-
-// Each Bullet manifold with points of a pair becomes one manifold of its contact; the points
-// of one Bullet manifold are recorded one after another.
-void World::fillManifolds() {
-    for (auto& c : contacts_) c->resetManifolds();
-    Contact* last = nullptr;
-    int lastManifold = -1;
-    for (const Touch& t : touches_) {
-        Contact* c = t.contact;
-        if (c == last && t.manifold == lastManifold) {
-            ++c->getManifold(c->getNumManifolds() - 1)->numPoints;
-            continue;
-        }
-        double sign = c->getShape1() == t.s1 ? 1 : -1;
-        c->addManifold(sign * t.nx, sign * t.ny, sign * t.nz, 1);
-        last = c;
-        lastManifold = t.manifold;
-    }
 }
 
 std::vector<rt::Ref<ContactLink>> World::contactLinksOf(const RigidBody* body) const {

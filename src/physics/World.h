@@ -112,7 +112,6 @@ private:
 
     void detachAll();
     void reportContacts();
-    void fillManifolds();
     void linkContact(Contact* contact);
     void unlinkContact(Contact* contact);
     // Out of the index, and out of the pair algorithm that keeps it.
