@@ -245,7 +245,8 @@ void World::processManifolds() {
                 m->removeContactPoint(j);
                 continue;
             }
-            touches_.push_back({s1, s2, p.m_normalWorldOnB.x(), p.m_normalWorldOnB.y(), p.m_normalWorldOnB.z(), i});
+            touches_.push_back({s1, s2, p.m_normalWorldOnB.x(), p.m_normalWorldOnB.y(), p.m_normalWorldOnB.z(), i,
+                                contactOfTouch(s1, s2)});
             if (!s1->getAllowCollide() || !s2->getAllowCollide()) {
                 m->removeContactPoint(j);
                 continue;
@@ -254,6 +255,13 @@ void World::processManifolds() {
             p.m_combinedRestitution = geometricMean(s1->getRestitution(), s2->getRestitution());
         }
     }
+}
+
+// Found while the pair's shapes are at hand, in the order of the touches, as the report would
+// find them; the points of one pair follow one another, so the pair is looked up once.
+Contact* World::contactOfTouch(Shape* s1, Shape* s2) {
+    const Touch* before = touches_.empty() ? nullptr : &touches_.back();
+    return before && before->s1 == s1 && before->s2 == s2 ? before->contact : contactFor(s1, s2);
 }
 
 void World::callBoth(Contact* c, bool begin) {
@@ -277,10 +285,8 @@ void World::reportContacts() {
     const uint64_t report = ++reports_;
     for (size_t i = 0; i < touches_.size(); ++i) {
         Touch& t = touches_[i];
-        // The points of one pair follow one another: the pair's contact is looked up once.
         const Touch* before = i > 0 ? &touches_[i - 1] : nullptr;
-        Contact* c = before && before->s1 == t.s1 && before->s2 == t.s2 ? before->contact : contactFor(t.s1, t.s2);
-        t.contact = c;
+        Contact* c = t.contact;
         const double sign = c->getShape1() == t.s1 ? 1 : -1;
         if (c->reported != report) {
             c->reported = report;

@@ -106,12 +106,13 @@ private:
         Shape* s1;
         Shape* s2;
         double nx, ny, nz;
-        int manifold;                // Bullet's manifold the point lies in
-        Contact* contact = nullptr;  // the pair's, found once per report
+        int manifold;      // Bullet's manifold the point lies in
+        Contact* contact;  // the pair's
     };
 
     void detachAll();
     void reportContacts();
+    Contact* contactOfTouch(Shape* s1, Shape* s2);
     void linkContact(Contact* contact);
     void unlinkContact(Contact* contact);
     // Out of the index, and out of the pair algorithm that keeps it.
