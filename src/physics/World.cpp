@@ -7,6 +7,7 @@
 
 #include "physics/WorldEngine.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Prefetch.h"
 
 namespace physics {
 
@@ -57,6 +58,29 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
 };
+
+// A manifold's points lie at its front and its bodies at its back; the bodies' shapes and
+// the kit's shapes are each found through the one before. The pass asks for them in stages
+// a few manifolds ahead, each stage reading only what an earlier one fetched.
+void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
+    constexpr int kManifold = 9, kBodies = 6, kShapes = 3;
+    if (i + kManifold < n) {
+        const btPersistentManifold* m = list[i + kManifold];
+        rt::prefetchLines(m, 256);
+        rt::prefetchLines(reinterpret_cast<const char*>(m + 1) - 128, 128);
+    }
+    if (i + kBodies < n) {
+        const btPersistentManifold* m = list[i + kBodies];
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) rt::prefetchLines(o, 512);
+    }
+    if (i + kShapes < n) {
+        const btPersistentManifold* m = list[i + kShapes];
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) {
+            rt::prefetchLines(o->getCollisionShape(), 128);
+            rt::prefetchLines(o->getUserPointer(), 128);
+        }
+    }
+}
 
 }  // namespace
 
@@ -234,8 +258,11 @@ void World::wakeTouching(RigidBody* body) {
 
 void World::processManifolds() {
     btCollisionDispatcher& d = engine_->dispatcher();
-    for (int i = 0; i < d.getNumManifolds(); ++i) {
-        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    const int n = d.getNumManifolds();
+    btPersistentManifold* const* list = n > 0 ? d.getInternalManifoldPointer() : nullptr;
+    for (int i = 0; i < n; ++i) {
+        prefetchManifold(list, n, i);
+        btPersistentManifold* m = list[i];
         if (!kitBodyOf(m->getBody0()) || !kitBodyOf(m->getBody1())) continue;
         for (int j = m->getNumContacts() - 1; j >= 0; --j) {
             btManifoldPoint& p = m->getContactPoint(j);
@@ -284,6 +311,7 @@ void World::reportContacts() {
     std::vector<rt::Ref<Contact>> began;
     const uint64_t report = ++reports_;
     for (size_t i = 0; i < touches_.size(); ++i) {
+        prefetchTouch(i);
         Touch& t = touches_[i];
         const Touch* before = i > 0 ? &touches_[i - 1] : nullptr;
         Contact* c = t.contact;
@@ -323,6 +351,18 @@ void World::reportContacts() {
             c->announced = true;
             callBoth(c.get(), true);
         }
+}
+
+// The report writes each touching pair's contact, its normal and its manifold, far apart
+// from one pair to the next: asked for a few touches ahead, in two stages.
+void World::prefetchTouch(size_t i) const {
+    constexpr size_t kContact = 8, kParts = 4;
+    if (i + kContact < touches_.size()) rt::prefetchLines(touches_[i + kContact].contact, 192);
+    if (i + kParts < touches_.size()) {
+        const Contact* c = touches_[i + kParts].contact;
+        rt::prefetchLines(c->getNormal());
+        rt::prefetchLines(c->getManifold(0));
+    }
 }
 
 Contact* World::findContact(Shape* s1, Shape* s2) const {

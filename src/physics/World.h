@@ -112,6 +112,7 @@ private:
 
     void detachAll();
     void reportContacts();
+    void prefetchTouch(size_t i) const;
     Contact* contactOfTouch(Shape* s1, Shape* s2);
     void linkContact(Contact* contact);
     void unlinkContact(Contact* contact);

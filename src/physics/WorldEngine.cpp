@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "physics/World.h"
+#include "runtime/Prefetch.h"
 
 namespace physics {
 
@@ -42,6 +43,21 @@ void predictPlace(btRigidBody& body, btScalar h, btTransform& out) {
     out.setBasis(now.getBasis());
 }
 
+// The passes over the moving bodies read each body's place, velocities and state, far apart
+// from one body to the next: the lines of the body a few places ahead are asked for early.
+constexpr int kBodiesAhead = 6;
+
+void prefetchBody(const btRigidBody* body) {
+    if (!body) return;
+    rt::prefetchLines(body, 512);  // its place, flags and activation state
+    rt::prefetchLines(&body->getLinearVelocity(), 128);
+    rt::prefetchLines(&body->getInvInertiaTensorWorld(), 128);
+}
+
+void prefetchAhead(const btAlignedObjectArray<btRigidBody*>& bodies, int i) {
+    if (i + kBodiesAhead < bodies.size()) prefetchBody(bodies[i + kBodiesAhead]);
+}
+
 }  // namespace
 
 class WorldEngine::Dynamics : public btDiscreteDynamicsWorld {
@@ -74,6 +90,7 @@ public:
     // with the straight move for the bodies that allow it; the rest go through Bullet's own.
     void predictUnconstraintMotion(btScalar h) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            prefetchAhead(m_nonStaticRigidBodies, i);
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject()) continue;
             body->applyDamping(h);
@@ -86,6 +103,7 @@ public:
     void createPredictiveContacts(btScalar h) override {
         releasePredictiveContacts();
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            prefetchAhead(m_nonStaticRigidBodies, i);
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (sweeps(*body))
                 createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, h);
@@ -98,6 +116,7 @@ public:
         if (m_applySpeculativeContactRestitution) return btDiscreteDynamicsWorld::integrateTransforms(h);
         btTransform next;
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            prefetchAhead(m_nonStaticRigidBodies, i);
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (sweeps(*body) || !movesStraight(*body)) {
                 integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, h);
@@ -118,8 +137,12 @@ private:
     static void preTick(btDynamicsWorld* world, btScalar h) {
         auto* self = static_cast<Dynamics*>(world->getWorldUserInfo());
         const btCollisionObjectArray& objects = self->getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i)
+        // The kit's body is found through Bullet's: Bullet's is asked for further ahead.
+        for (int i = 0; i < objects.size(); ++i) {
+            if (i + 2 * kBodiesAhead < objects.size()) prefetchBody(btRigidBody::upcast(objects[i + 2 * kBodiesAhead]));
+            if (i + kBodiesAhead < objects.size()) rt::prefetchLines(objects[i + kBodiesAhead]->getUserPointer(), 128);
             if (auto* body = static_cast<RigidBody*>(objects[i]->getUserPointer())) body->preStep(h);
+        }
     }
 
     bool orderByIsland() {
