@@ -252,6 +252,42 @@ void WorldEngine::PairCache::removeOverlappingPairsContainingProxy(btBroadphaseP
     partners_.erase(proxy);
 }
 
+void WorldEngine::PairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* d) {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (int i = 0; i < pairs.size();) {
+        prefetchPair(i);
+        btBroadphasePair& pair = pairs[i];
+        if (callback->processOverlap(pair))
+            removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, d);
+        else
+            ++i;
+    }
+}
+
+// A pair's algorithm and its two bodies, then the bodies' shapes, each found through the one
+// before: asked for in stages, each reading only what an earlier one fetched.
+void WorldEngine::PairCache::prefetchPair(int i) const {
+    constexpr int kProxies = 12, kBodies = 6, kShapes = 3;
+    const btBroadphasePairArray& pairs = getOverlappingPairArray();
+    const int n = pairs.size();
+    if (i + kProxies < n) {
+        const btBroadphasePair& p = pairs[i + kProxies];
+        rt::prefetchLines(p.m_pProxy0);
+        rt::prefetchLines(p.m_pProxy1);
+        rt::prefetchLines(p.m_algorithm, 128);
+    }
+    if (i + kBodies < n) {
+        const btBroadphasePair& p = pairs[i + kBodies];
+        rt::prefetchLines(p.m_pProxy0->m_clientObject, 512);
+        rt::prefetchLines(p.m_pProxy1->m_clientObject, 512);
+    }
+    if (i + kShapes < n) {
+        const btBroadphasePair& p = pairs[i + kShapes];
+        for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1})
+            rt::prefetchLines(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getCollisionShape(), 128);
+    }
+}
+
 WorldEngine::WorldEngine(World& owner)
     : dispatcher_(&config_),
       broadphase_(&pairs_),

@@ -40,11 +40,15 @@ private:
         void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override;
         void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override;
         void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override;
+        // Bullet's walk over the pairs (a pair the callback answers true for is removed and
+        // its place looked at again), asking the memory for the pairs' parts a few ahead.
+        void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* d) override;
 
     private:
         // The list places of the proxy's pairs, in increasing order.
         void placesOf(btBroadphaseProxy* proxy, std::vector<int>& out);
         void forget(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
+        void prefetchPair(int i) const;
         std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
         std::vector<int> places_;  // scratch
     };
