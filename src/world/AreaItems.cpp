@@ -28,6 +28,7 @@
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/Prefetch.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -199,16 +200,10 @@ ItemParticle* itemParticleOf(const rt::Dynamic& v) {
     return dynamic_cast<ItemParticle*>(o);
 }
 
-// Asks the memory for an object's lines ahead of use; it never faults or changes anything.
-// The compiler counts a prefetch as no effect at all, so a function made only of prefetches
-// looks pure and its calls are dropped as unused: the empty volatile statement keeps them.
-// The sizes are constants, so the loop is unrolled: each line asked for is one instruction.
+// An object's lines asked for ahead of use (see rt::prefetchLines), the whole object by default.
 template <class T>
 [[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
-    if (!o) return;
-#pragma GCC unroll 16
-    for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(reinterpret_cast<const char*>(o) + off);
-    asm volatile("");
+    rt::prefetchLines(o, bytes);
 }
 
 // The step's updates read, for each item, the item, its body, the body's shape, the kit's
