@@ -10,6 +10,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
+#include "runtime/ReferenceAudit.h"
 #include "runtime/StringMap.h"
 #include "runtime/Tracer.h"
 
@@ -35,6 +36,18 @@ void Node::reflect(ClassBuilder<Node>& c) {
     c.name("com.brellwick.quonda.test.Node").field("other", &Node::other).method("ping", &Node::ping);
 }
 
+// Reports its reflected field again from traverse: the fault the reference audit finds.
+class TwiceTold : public RefObj {
+    RT_CLASS(TwiceTold)
+public:
+    Ref<Node> held;
+    void traverse(Tracer& t) override { t(held); }
+};
+
+void TwiceTold::reflect(ClassBuilder<TwiceTold>& c) {
+    c.name("com.brellwick.quonda.test.TwiceTold").field("held", &TwiceTold::held);
+}
+
 // A function value that captures variables, as a script closure does.
 class Closure : public Function {
 public:
@@ -50,11 +63,13 @@ namespace {
 
 using quonda_test::Closure;
 using quonda_test::Node;
+using quonda_test::TwiceTold;
 
 class CollectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerClass<Node>();
+        registerClass<TwiceTold>();
         Collector::collect();
         baseline = Collector::liveObjectCount();
     }
@@ -179,6 +194,41 @@ TEST_F(CollectorTest, AnUnreportedReferenceOnlyLeaks) {
     keep->hidden = Dynamic();
     Collector::collect();
     EXPECT_EQ(live(), 1);
+}
+
+// A reference told twice makes the object it names lose a count in trial deletion, so it can
+// pass for garbage while held. The audit names both reports of it, by the counts and holder by
+// holder, which finds it when an outside hold hides the surplus from the counts. An object
+// held twice over, in a field and a container of one holder, is no double, and a reference
+// nothing reports shows as a hold from outside.
+TEST_F(CollectorTest, TheAuditFindsReferencesToldTwiceAndReferencesNothingTells) {
+    auto twice = make<TwiceTold>();
+    twice->held = make<Node>();
+    ReferenceAudit doubled({twice.get()});
+    EXPECT_EQ(doubled.size(), 2u);
+    ASSERT_EQ(doubled.overReported().size(), 1u);
+    const std::string line = doubled.overReported()[0];
+    EXPECT_NE(line.find("TwiceTold.held"), std::string::npos) << line;
+    EXPECT_NE(line.find("TwiceTold.traverse"), std::string::npos) << line;
+    EXPECT_EQ(doubled.unreported(twice.get()), 1);  // the test's own hold
+    ASSERT_EQ(doubled.toldTwice().size(), 1u);
+    EXPECT_NE(doubled.toldTwice()[0].find("TwiceTold.held"), std::string::npos) << doubled.toldTwice()[0];
+
+    Ref<Node> hiddenSurplus = twice->held;
+    EXPECT_TRUE(ReferenceAudit({twice.get()}).overReported().empty());
+    EXPECT_EQ(ReferenceAudit({twice.get()}).toldTwice().size(), 1u);
+    EXPECT_EQ(twice->held, hiddenSurplus);  // the audit left the field as it was
+
+    auto node = make<Node>();
+    node->other = make<Node>();
+    node->children.push_back(node->other);
+    node->hidden = Dynamic(node->other);
+    ReferenceAudit sound({node.get()});
+    EXPECT_TRUE(sound.overReported().empty());
+    EXPECT_TRUE(sound.toldTwice().empty());
+    EXPECT_EQ(sound.reported(node->other.get()), 2);
+    EXPECT_EQ(sound.unreported(node->other.get()), 1);  // the hidden one
+    EXPECT_EQ(sound.unreported(node.get()), 1);
 }
 
 TEST_F(CollectorTest, LargeChainOfCycles) {
