@@ -336,7 +336,7 @@ void RigidBody::preStep(double h) {
 }
 
 void RigidBody::traverse(rt::Tracer& t) {
-    t(userData);
+    // userData is a reflected field, which the collector walks itself (as Shape's).
     // Counted but not cleared: Bullet's compound holds the shapes' forms while the body lives.
     for (const auto& s : shapes_) t(s);
     t(ignore_);

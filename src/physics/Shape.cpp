@@ -85,7 +85,8 @@ void Shape::getAabb(Aabb* out) const {
 }
 
 void Shape::traverse(rt::Tracer& t) {
-    t(userData);
+    // userData is a reflected field, which the collector walks itself: told again here, its
+    // object would lose one count too many and could pass for garbage while held.
     // Counted but not cleared: the collision form and box queries use them while the shape
     // lives.
     const auto& geometry = geometry_;

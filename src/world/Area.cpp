@@ -71,6 +71,23 @@ int32_t cellCeil(double v) {
 
 namespace {
 
+// Empties a query's filters when the query ends, by a throw or not. A filter made in C++ may
+// hold its caller's objects in captures that no walk reports; kept by the area's callback
+// after the query, it would hold the area out of every collection through those objects.
+class FiltersDropped {
+public:
+    explicit FiltersDropped(rt::Dynamic& a, rt::Dynamic* b = nullptr, rt::Dynamic* c = nullptr) : filters_{&a, b, c} {}
+    ~FiltersDropped() {
+        for (rt::Dynamic* f : filters_)
+            if (f) *f = rt::Dynamic();
+    }
+    FiltersDropped(const FiltersDropped&) = delete;
+    FiltersDropped& operator=(const FiltersDropped&) = delete;
+
+private:
+    rt::Dynamic* filters_[3];
+};
+
 // Chunks per axis: at most 32 (512 cells, the range of the packed tile keys), so that no
 // size from data or a script allocates a grid beyond memory or keys that alias.
 int32_t gridSide(int32_t chunks, const rt::String& id) {
@@ -249,6 +266,7 @@ rt::Ref<rt::ArrayObj> Area::getObjects(const rt::Dynamic& filter, quonda::common
                                        const rt::Dynamic& shapeFilter) {
     rt::checkNotNull(box);
     aabbCallback->init(filter, shapeFilter);
+    const FiltersDropped dropped(aabbCallback->filter, &aabbCallback->filterShape);
     queryBox_->set(box->min_x - margin, box->min_y - margin, box->min_z - margin, box->max_x + margin,
                    box->max_y + margin, box->max_z + margin);
     world->aabbTest(aabbCallback.get(), queryBox_.get());
@@ -260,6 +278,7 @@ ItemCallback* Area::getObjectsAndItems(const rt::Dynamic& objectFilter, const rt
                                        const rt::Dynamic& shapeFilter) {
     rt::checkNotNull(box);
     itemCallback->init(objectFilter, itemFilter, shapeFilter);
+    const FiltersDropped dropped(itemCallback->filterObjects, &itemCallback->filterItems, &itemCallback->filterShape);
     queryBox_->set(box->min_x - margin, box->min_y - margin, box->min_z - margin, box->max_x + margin,
                    box->max_y + margin, box->max_z + margin);
     world->aabbTest(itemCallback.get(), queryBox_.get());
@@ -281,6 +300,7 @@ double Area::raytraceXYZ(bool incWorld, const rt::Dynamic& filter, double fx, do
     rayTo_->set(tx, ty, tz);
     __incWater = incWater;
     raytraceCallback->init(incWorld, filter, flags);
+    const FiltersDropped dropped(raytraceCallback->filter);
     try {
         world->rayCast(raytraceCallback.get(), rayFrom_.get(), rayTo_.get());
     } catch (...) {

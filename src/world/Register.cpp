@@ -3,6 +3,7 @@
 #include "quonda/voxels/world/Chunk.h"  // GroundRenderer is made by name with a null chunk
 #include "render/LightParticleSystem.h"
 #include "runtime/ClassBuilder.h"
+#include "script/Cell.h"
 #include "world/AABBCallback.h"
 #include "world/Action.h"
 #include "world/Area.h"
@@ -111,6 +112,10 @@ void registerClasses() {
     rt::registerClass<CompleteQuest>();
     rt::registerClass<PowerGroup>();
     rt::registerClass<ScriptScope>();
+    // The cells of the locals a scope makes. The collector sees what an object holds in
+    // reflected fields only once its class is registered: unregistered, a cell naming its
+    // area would hold that area out of every collection.
+    rt::registerClass<script::Cell>();
     rt::registerClass<GroundEvent>();
     rt::registerClass<Timer>();
     rt::registerClass<Generate>();

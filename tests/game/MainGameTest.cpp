@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "GameRootFixture.h"
 #include "platform/Xml.h"
@@ -14,6 +16,7 @@
 #include "quonda/ui/InvokeLater.h"
 #include "quonda/ui/Popup.h"
 #include "runtime/AnonObj.h"
+#include "runtime/ReferenceAudit.h"
 #include "runtime/Reflect.h"
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
@@ -259,6 +262,19 @@ TEST_F(GameRootTest, AGameLeavesNothingBehindWhenItEnds) {
     const int64_t before = rt::RefObj::liveCount();
     playOnce();
     EXPECT_EQ(rt::RefObj::liveCount(), before);
+}
+
+// Whatever a running game holds, each reference is told once to the collector: a reference
+// told twice (by a reflected field and again by its holder's walk) makes its object lose a
+// count, so a collection could take apart what the game still plays.
+TEST_F(GameRootTest, WhatARunningGameHoldsIsToldOnce) {
+    rt::Ref<world::GameState> state = game(2, 2);
+    root->startGame(rt::Dynamic(state), controls(2));
+    platform::System::run(5);
+    const rt::ReferenceAudit audit({root.get(), state.get(), Main::screen.asObject(), Main::game_screens.get()});
+    EXPECT_GT(audit.size(), 100u);
+    EXPECT_EQ(audit.overReported(), std::vector<std::string>());
+    EXPECT_EQ(audit.toldTwice(), std::vector<std::string>());
 }
 
 TEST_F(GameRootTest, ScriptsSeeTheRunningGame) {

@@ -432,8 +432,11 @@ TEST_F(BaseObjectTest, BareHooksAreInert) {
     rt::Ref<ObjectInfo> def = objectDef("npc", box());
     rt::Ref<Object> o = make(def);
     EXPECT_FALSE(o->isPlayer());
-    rt::writeMember(def->params, "isPlayer",
-                    rt::makeFunction([o](rt::Args a) { return rt::Dynamic(rt::argOr(a, 0).asObject() == o.get()); }),
+    // The hook compares identities only: a capture of o itself would tie o to its definition
+    // through a reference no walk reports, which no collection could break.
+    rt::writeMember(def->params, "isPlayer", rt::makeFunction([self = o.get()](rt::Args a) {
+                        return rt::Dynamic(rt::argOr(a, 0).asObject() == self);
+                    }),
                     false);
     EXPECT_TRUE(o->isPlayer());
 }

@@ -9,7 +9,9 @@
 #include "quonda/tile/AutoTileBitmap.h"
 #include "render/BreakBrick.h"
 #include "runtime/AnonObj.h"
+#include "runtime/Collector.h"
 #include "runtime/IntMap.h"
+#include "runtime/ReferenceAudit.h"
 #include "runtime/Reflect.h"
 #include "world/Icon.h"
 #include "world/area/LooseItemFixture.h"
@@ -188,6 +190,32 @@ TEST_F(LooseItemTest, TheAreaRecordCarriesItsLooseItems) {
     auto* p = copy->items->items->get(0).as<ItemParticle>();
     EXPECT_EQ(p->item->__count, 4);
     EXPECT_EQ(p->body->getWorld(), copy->world.get());
+}
+
+// A collection keeps what native code holds and what it reaches: the area with its loose
+// items, and an object whose body names it. Bodies and shapes name their objects in a
+// reflected field; told again by their own walk, each object they name lost one count too
+// many, and the area passed for garbage and was emptied while the test held it.
+TEST_F(LooseItemTest, ACollectionKeepsAHeldAreaWithItsItems) {
+    rt::Ref<ItemParticle> p = drop(2.5, 2.5, 1.25), q = drop(5.5, 2.5, 1.25);
+    rt::Ref<BaseObject> o = boxObject(8, 8, 1, 9, 9, 2, 1, 1);
+    run(2);
+    const rt::ReferenceAudit audit({a.get()});
+    EXPECT_EQ(audit.overReported(), std::vector<std::string>());
+    EXPECT_EQ(audit.toldTwice(), std::vector<std::string>());
+    EXPECT_EQ(audit.unreported(a.get()), 1);  // the test's hold: nothing holds it out of sight
+    rt::Collector::collect();
+    ASSERT_TRUE(a->items && a->items->items);
+    EXPECT_EQ(a->items->items->length(), 2);
+    for (ItemParticle* item : {p.get(), q.get()}) {
+        ASSERT_TRUE(item->body && item->item);
+        EXPECT_EQ(item->body->getShape(0)->userData.asObject(), item);
+        EXPECT_EQ(item->body->getWorld(), a->world.get());
+    }
+    ASSERT_TRUE(o->body);
+    EXPECT_EQ(o->body->userData.asObject(), o.get());
+    run(1);
+    EXPECT_TRUE(p->collides() && q->collides());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "../AreaFixture.h"
 #include "platform/Image.h"
@@ -12,6 +14,7 @@
 #include "quonda/tile/Register.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
+#include "runtime/ReferenceAudit.h"
 #include "world/BillboardChunk.h"
 #include "world/Billboards.h"
 
@@ -264,6 +267,20 @@ TEST_F(BillboardChunkTest, ClearingForgetsEveryChunk) {
     registry->destroy();
     EXPECT_FALSE(registry->area);
     EXPECT_FALSE(registry->getChunk(0, 1, 1, 1));
+}
+
+// Everything the area and its registry reach is reported as often as it is counted, so the
+// test's own holds are all that keep them: a reference nothing reports would leak them.
+TEST_F(BillboardChunkTest, WhatTheAreaAndItsSpritesHoldIsReportedOnce) {
+    const rt::Dynamic s = sheet();
+    registry->add(rt::Dynamic(sprite(s, 5, 5, 5)), 0);
+    registry->add(rt::Dynamic(sprite(s, 20, 5, 5)), 1);
+    const rt::ReferenceAudit audit({area.get(), registry.get()});
+    EXPECT_EQ(audit.overReported(), std::vector<std::string>());
+    EXPECT_EQ(audit.toldTwice(), std::vector<std::string>());
+    EXPECT_EQ(audit.unreported(area.get()), 1);
+    EXPECT_EQ(audit.unreported(registry.get()), 1);
+    EXPECT_EQ(audit.unreported(s.asObject()), 1);
 }
 
 }  // namespace
