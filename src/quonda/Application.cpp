@@ -10,6 +10,7 @@
 #include "platform/Framebuffer.h"
 #include "platform/Keyboard.h"
 #include "platform/System.h"
+#include "quonda/FrameCollection.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Focusable.h"
@@ -166,6 +167,7 @@ void Application::throwCriticalError(const rt::Dynamic& error) {
 
 void Application::__renderFrames(std::span<platform::Framebuffer* const> frames) {
     renderFrame(frames.empty() ? nullptr : frames[0]);
+    FrameCollection::betweenFrames();
 }
 
 void Application::renderFrame(platform::Framebuffer* frame) {

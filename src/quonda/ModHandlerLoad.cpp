@@ -9,6 +9,7 @@
 #include "platform/MainThread.h"
 #include "platform/Xml.h"
 #include "quonda/EventHandler.h"
+#include "quonda/FrameCollection.h"
 #include "quonda/MapEventHandler.h"
 #include "quonda/ModHandler.h"
 #include "quonda/ModInfo.h"
@@ -283,6 +284,8 @@ void ModHandler::loadData(const rt::Ref<common::Settings>& settings, const rt::D
     const rt::Dynamic completion = rt::makeFunction(
         [callback](rt::Args) {
             loading_ = false;
+            // What the old data and the load's own steps let go of goes after this frame.
+            FrameCollection::afterLoad();
             if (!callback.isNull()) rt::call(callback, {});
             return rt::Dynamic();
         },

@@ -6,8 +6,10 @@
 
 #include "GameRootFixture.h"
 #include "platform/Xml.h"
+#include "quonda/FrameCollection.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/event/Event.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Camera.h"
@@ -16,6 +18,7 @@
 #include "quonda/ui/InvokeLater.h"
 #include "quonda/ui/Popup.h"
 #include "runtime/AnonObj.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/ReferenceAudit.h"
 #include "runtime/Reflect.h"
 #include "ui/GameScreen.h"
@@ -275,6 +278,43 @@ TEST_F(GameRootTest, WhatARunningGameHoldsIsToldOnce) {
     EXPECT_GT(audit.size(), 100u);
     EXPECT_EQ(audit.overReported(), std::vector<std::string>());
     EXPECT_EQ(audit.toldTwice(), std::vector<std::string>());
+}
+
+// A display object whose listener names it goes when dropped in play: between frames once
+// enough candidates have gathered, and at the first frame's end after a data load even
+// without them.
+TEST_F(GameRootTest, CyclesDroppedInPlayGoBetweenFrames) {
+    root->startGame(rt::Dynamic(game(1, 1)), controls(1));
+    platform::System::run(2);
+    rt::Collector::collect();
+    struct Watched : quonda::display::DisplayObjectContainer {
+        explicit Watched(bool& gone) : gone_(gone) {}
+        ~Watched() override { gone_ = true; }
+        bool& gone_;
+    };
+    const auto dropCycle = [](bool& gone) {
+        auto shown = rt::make<Watched>(gone);
+        shown->addEventListener(rt::String("mouse_down"),
+                                rt::CapturingFunction::make(
+                                    {rt::Dynamic(shown)}, [](const auto&, rt::Args) { return rt::Dynamic(); }, 1));
+    };
+    bool gone = false;
+    dropCycle(gone);
+    platform::System::run(1);
+    EXPECT_FALSE(gone);  // too few candidates to collect for
+    for (size_t i = 0; i < quonda::FrameCollection::kCandidates; ++i) {
+        auto list = rt::makeArray();
+        list->items.emplace_back(list);
+    }
+    platform::System::run(1);
+    EXPECT_TRUE(gone);
+
+    bool goneAfterLoad = false;
+    dropCycle(goneAfterLoad);
+    root->reloadMods();
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return !root->loading; }));
+    platform::System::run(1);
+    EXPECT_TRUE(goneAfterLoad);
 }
 
 TEST_F(GameRootTest, ScriptsSeeTheRunningGame) {
