@@ -279,11 +279,18 @@ const rt::Dynamic* Interp::findVariable(const Node* n) {
 
 void Interp::restore(size_t length) {
     while (declared.size() > length) {
+        // A local declared where the name had none, the common case, needs no move of the
+        // entry: its cell stays with the map's entry. The entry leaves the log first, as a
+        // release may run code that declares.
+        if (declared.back().old.isNull()) {
+            const Name n = declared.back().n;
+            uint32_t slot = declared.back().slot;
+            declared.pop_back();
+            if (!locals->retire(n, slot)) keepSpareCell(locals->exchange(n, rt::Dynamic(), &slot));
+            continue;
+        }
         Declared d = std::move(declared.back());
         declared.pop_back();
-        // A local declared where the name had none: its cell stays with the entry.
-        if (d.old.isNull())
-            if (locals->retire(d.n, d.slot)) continue;
         keepSpareCell(locals->exchange(d.n, std::move(d.old), &d.slot));
     }
 }

@@ -299,7 +299,7 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
     switch (target ? target->op : NodeOp::Const) {
     case NodeOp::Ident: {
         // The cell is chosen before anything is evaluated.
-        Locals::Entry* e = locals->find(target->name);
+        Locals::Entry* e = locals->find(target->name, target->localSlot);
         rt::Dynamic holder = e ? e->value : rt::Dynamic();
         rt::Dynamic old = expr(target);
         rt::Dynamic r = expr(value);

@@ -92,7 +92,7 @@ rt::Ref<Locals> Locals::duplicate() const {
     // Room for the parameters and declarations a function call adds.
     const Locals* from = shared_ ? shared_.get() : this;
     copy->entries_.reserve(from->entries_.size() + 4);
-    copy->copyEntries(from->entries_);
+    copy->appendCopies(from->entries_);
     if (!from->index_.empty()) copy->index_ = from->index_;
     return copy;
 }
@@ -102,12 +102,18 @@ void Locals::copyEntries(const std::vector<Entry>& other) {
     kept_.clear();
     names_ = 0;
     entries_.reserve(other.size());
+    appendCopies(other);
+}
+
+void Locals::appendCopies(const std::vector<Entry>& other) {
+    uint64_t names = names_;
     for (const Entry& e : other) {
-        names_ |= nameBit(e.name);
+        names |= nameBit(e.name);
         // A cell is counted through its own reference, inline, rather than through the
         // general copy of a value.
         entries_.push_back(Entry{e.name, e.cell ? rt::Dynamic(rt::Ref<Cell>(e.cell)) : e.value, e.cell});
     }
+    names_ = names;
 }
 
 bool Locals::retireFound(Name n, uint32_t& hint) {

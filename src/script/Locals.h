@@ -169,6 +169,8 @@ private:
     void ownShared();
     // Makes entries_ hold other's entries.
     void copyEntries(const std::vector<Entry>& other);
+    // Appends copies of other's entries, which entries_ has the room for.
+    void appendCopies(const std::vector<Entry>& other);
     Cell* bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint);
 
     std::vector<Entry> entries_;
