@@ -238,6 +238,7 @@ private:
         case NodeOp::Field: return evalField(n);
         case NodeOp::Binop:
             if (opsChanged_ || n->bin == BinopId::Unknown) return customBinop(n);
+            if (n->extra) return stepsBinop(n);
             if (n->bin == BinopId::Assign) return assign(n->a, n->b);
             return binop(n->bin, n->a, n->b);
         case NodeOp::Not:
@@ -309,10 +310,17 @@ private:
         return dispatch(n);
     }
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
+    // binop of a node with arithmetic steps (NodeExtra::steps): run on numbers when every
+    // name holds one, else by the tree. Built-in operators only.
+    [[gnu::noinline]] rt::Dynamic stepsBinop(const Node* n);
+    // The steps' value in out, true; false (nothing changed) when a name holds no number or
+    // only resolve can tell. top is the node's own operator.
+    bool runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out);
     // truth(dispatch(n)), with a comparison of two numbers answered without making its
     // Bool: the condition of nearly every if and loop.
     [[gnu::always_inline]] bool test(const Node* n) {
         if (n && n->op == NodeOp::Binop && n->bin >= BinopId::Eq && n->bin <= BinopId::Lt && !opsChanged_) {
+            if (n->extra) return stepsBinop(n).asBool();
             if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
             cur = n;
             rt::Dynamic l = operand(n->a);

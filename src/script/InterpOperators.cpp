@@ -51,6 +51,16 @@ std::string_view binopTextView(BinopId id) {
     return std::fmod(a, b);
 }
 
+// Interp::arithmeticOf, inlined into the steps of prepared arithmetic as tests that each
+// step's operator decides, without a call and a shared jump through a table.
+[[gnu::always_inline]] inline double stepArithmetic(BinopId op, double a, double b) {
+    if (op == BinopId::Add) return a + b;
+    if (op == BinopId::Mul) return a * b;
+    if (op == BinopId::Sub) return a - b;
+    if (op == BinopId::Div) return a / b;
+    return remainderOf(a, b);
+}
+
 int32_t shiftCount(const rt::Dynamic& r) {
     return rt::toInt(r) & 31;
 }
@@ -196,6 +206,70 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
         }
     }
     return valueBinop(id, l, r);
+}
+
+rt::Dynamic Interp::stepsBinop(const Node* n) {
+    if (rt::Dynamic v; runSteps(*n->extra, n->bin, v)) return v;
+    // The node was current as the walk would have made it; the walk now does so again.
+    cur = n;
+    return binop(n->bin, n->a, n->b);
+}
+
+bool Interp::runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out) {
+    double stack[NodeExtra::kMostStacked];
+    int size = 0;
+    // Nothing below changes the map: it is read through one pointer.
+    Locals& map = *locals;
+    auto read = [&](const Node* leaf, double& to) {
+        const rt::Dynamic* v = nullptr;
+        if (Locals::Entry* e = map.find(leaf->name, leaf->localSlot); e && e->cell)
+            v = &e->cell->r;
+        else
+            v = findNamed(leaf);
+        if (!v || !v->isNumber()) return false;
+        to = v->asNumber();
+        return true;
+    };
+    // The right operand of an operator step.
+    auto right = [&](const ArithmeticStep& s, double& to) {
+        switch (s.kind) {
+        case ArithmeticStep::Kind::WithNumber: to = s.number; return true;
+        case ArithmeticStep::Kind::WithName: return read(s.leaf, to);
+        default: to = stack[--size]; return true;
+        }
+    };
+    // Each value the walk would make goes through numberOf and back to a double unchanged,
+    // so the doubles alone give the walk's result.
+    const ArithmeticStep* const last = x.steps.data() + x.steps.size() - 1;
+    for (const ArithmeticStep* s = x.steps.data(); s != last; ++s) {
+        if (s->kind == ArithmeticStep::Kind::Number) {
+            stack[size++] = s->number;
+            continue;
+        }
+        if (s->kind == ArithmeticStep::Kind::Name) {
+            if (!read(s->leaf, stack[size])) return false;
+            ++size;
+            continue;
+        }
+        double b;
+        if (!right(*s, b)) return false;
+        stack[size - 1] = stepArithmetic(s->op, stack[size - 1], b);
+    }
+    // The last step is the top operator.
+    double b;
+    if (!right(*last, b)) return false;
+    const double a = stack[size - 1];
+    cur = x.lastLeaf;
+    switch (top) {
+    case BinopId::Eq: out = boolValue(a == b); break;
+    case BinopId::Neq: out = boolValue(a != b); break;
+    case BinopId::Ge: out = boolValue(a >= b); break;
+    case BinopId::Le: out = boolValue(a <= b); break;
+    case BinopId::Gt: out = boolValue(a > b); break;
+    case BinopId::Lt: out = boolValue(a < b); break;
+    default: out = numberOf(stepArithmetic(top, a, b)); break;
+    }
+    return true;
 }
 
 rt::Dynamic Interp::controlBinop(BinopId id, const Node* e1, const Node* e2) {

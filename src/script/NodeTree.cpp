@@ -1,5 +1,6 @@
 #include "script/NodeTree.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -73,7 +74,88 @@ BinopId baseOfAssign(BinopId id) {
 }
 
 NodeTree::NodeTree(ExprPtr root) : expr_(std::move(root)) {
-    if (expr_) root_ = build(*expr_);
+    if (!expr_) return;
+    root_ = build(*expr_);
+    giveSteps(root_, prepareArithmetic(root_));
+}
+
+int NodeTree::prepareArithmetic(Node* n) {
+    if (!n) return -1;
+    StackLimit::check();
+    auto visit = [this](Node* child) { giveSteps(child, prepareArithmetic(child)); };
+    switch (n->op) {
+    case NodeOp::Const: return n->value.isNumber() ? 0 : -1;
+    case NodeOp::Ident: return 0;
+    case NodeOp::Binop: {
+        const bool arithmetic = n->bin <= BinopId::Mod;
+        const bool comparison = n->bin >= BinopId::Eq && n->bin <= BinopId::Lt;
+        if (arithmetic || comparison) {
+            const int a = prepareArithmetic(n->a);
+            const int b = prepareArithmetic(n->b);
+            if (a >= 0 && b >= 0) {
+                // A comparison yields a Bool, which no arithmetic takes: it can only be the top.
+                if (arithmetic) return a + b + 1;
+                giveSteps(n, a + b + 1);
+                return -1;
+            }
+            giveSteps(n->a, a);
+            giveSteps(n->b, b);
+            return -1;
+        }
+        break;
+    }
+    default: break;
+    }
+    visit(n->a);
+    visit(n->b);
+    visit(n->c);
+    for (Node* item : n->list) visit(item);
+    if (n->extra)
+        for (const Node::Case& c : n->extra->cases) {
+            for (Node* value : c.values) visit(value);
+            visit(c.body);
+        }
+    return -1;
+}
+
+void NodeTree::giveSteps(Node* n, int opCount) {
+    // A single operator is served as fast by the tree walk itself.
+    if (opCount < 2 || n->op != NodeOp::Binop || n->extra) return;
+    std::vector<ArithmeticStep> steps;
+    int stacked = 0, most = 0;
+    const Node* lastLeaf = nullptr;
+    if (!appendSteps(n, steps, stacked, most, lastLeaf)) return;
+    n->extra = extras_.make();
+    n->extra->steps = std::move(steps);
+    n->extra->lastLeaf = lastLeaf;
+}
+
+bool NodeTree::appendSteps(const Node* n, std::vector<ArithmeticStep>& out, int& stacked, int& most,
+                           const Node*& lastLeaf) {
+    if (n->op == NodeOp::Binop) {
+        if (!appendSteps(n->a, out, stacked, most, lastLeaf)) return false;
+        // A right operand that is a leaf goes with its operator, past the stack.
+        const Node* right = n->b;
+        if (right->op == NodeOp::Const) {
+            out.push_back(ArithmeticStep{ArithmeticStep::Kind::WithNumber, n->bin, right->value.asNumber(), nullptr});
+        } else if (right->op == NodeOp::Ident) {
+            out.push_back(ArithmeticStep{ArithmeticStep::Kind::WithName, n->bin, 0, right});
+        } else {
+            if (!appendSteps(right, out, stacked, most, lastLeaf)) return false;
+            out.push_back(ArithmeticStep{ArithmeticStep::Kind::Operator, n->bin, 0, nullptr});
+            --stacked;
+            return true;
+        }
+        lastLeaf = right;
+        return true;
+    }
+    if (n->op == NodeOp::Const)
+        out.push_back(ArithmeticStep{ArithmeticStep::Kind::Number, BinopId::Unknown, n->value.asNumber(), nullptr});
+    else
+        out.push_back(ArithmeticStep{ArithmeticStep::Kind::Name, BinopId::Unknown, 0, n});
+    lastLeaf = n;
+    most = std::max(most, ++stacked);
+    return most <= NodeExtra::kMostStacked;
 }
 
 std::shared_ptr<NodeTree> NodeTree::of(const ExprPtr& e) {

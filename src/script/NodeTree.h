@@ -104,6 +104,17 @@ BinopId baseOfAssign(BinopId id);
 
 struct Node;
 
+// One step of the arithmetic of a tree of numeric constants and names (NodeExtra::steps):
+// a leaf pushes its value; an operator takes the value on top and a right operand, which is
+// the value below it (Operator), or a constant or a name of its own (WithNumber, WithName).
+struct ArithmeticStep {
+    enum class Kind : uint8_t { Number, Name, Operator, WithNumber, WithName };
+    Kind kind = Kind::Number;
+    BinopId op = BinopId::Unknown;  // the operator kinds
+    double number = 0;              // Number, WithNumber: the constant
+    const Node* leaf = nullptr;     // Name, WithName: the identifier, whose lookup hints serve the read
+};
+
 // What only functions, switches and object literals hold, kept apart so that every other
 // node stays small.
 struct NodeExtra {
@@ -128,6 +139,15 @@ struct NodeExtra {
     std::vector<Case> cases;
     // Object: field names with one leading "__" removed, one per entry of the node's list.
     std::vector<Name> fieldNames;
+
+    // Binop of two or more operators (+ - * / %, under at most one comparison at the top) on
+    // numeric constants and names only: the same arithmetic as steps on a stack of numbers,
+    // operands before their operator, and the leaf evaluated last. Reads have no effects,
+    // so the interpreter may try the steps and, on a value that is no number, walk the tree.
+    std::vector<ArithmeticStep> steps;
+    const Node* lastLeaf = nullptr;
+    // The most numbers the steps hold at once.
+    static constexpr int kMostStacked = 16;
 };
 
 // One prepared node. Children point into the same tree.
@@ -193,6 +213,15 @@ private:
     Node* make(NodeOp op, const Expr& e);
     // make, with the node's extra part.
     Node* makeWithExtra(NodeOp op, const Expr& e);
+    // Gives each largest arithmetic of numbers and names under n its steps (NodeExtra::steps);
+    // each node is visited once. The count of operators when n itself is such arithmetic,
+    // else -1.
+    int prepareArithmetic(Node* n);
+    // The steps of n when its arithmetic has opCount operators, enough to gain from them.
+    void giveSteps(Node* n, int opCount);
+    // Appends n's steps to out; false when they would stack more than kMostStacked.
+    static bool appendSteps(const Node* n, std::vector<ArithmeticStep>& out, int& stacked, int& most,
+                            const Node*& lastLeaf);
 
     ExprPtr expr_;
     NodeArena<Node> nodes_;

@@ -54,6 +54,37 @@ TEST_F(OperatorTest, ArithmeticFollowsTheNumericResultRule) {
     EXPECT_EQ(run("1e300 % 7").asNumber(), std::fmod(1e300, 7.0));
 }
 
+// Chains of operators on names and constants give what each operator gives alone, whatever
+// the names hold, and an error inside one names the chain's line.
+TEST_F(OperatorTest, ChainsOfOperatorsOnNamesAgreeWithTheOperatorsAlone) {
+    setVar("g", rt::Dynamic(300.0));
+    const OperatorCase cases[] = {
+        {"var a = 200; var b = 100; a + b * 2 - 1", "Float 399"},
+        {"var a = 3; var b = 4; (a + b) * 2", "Int 14"},
+        {"var a = -5; a % 3 + 0", "Float -2"},
+        {"var a = 7; var b = 0; a / b + 1", "Float inf"},
+        {"var a = 0; (a / a) == (a / a)", "Bool false"},
+        {"var a = 1; var b = 2; a + b < a * 4", "Bool true"},
+        {"var a = 2147483647; a + 1 - 1", "Float 2147483647"},
+        {"g * 2 + 1", "Float 601"},
+        {"var s = '3'; s * 4 + 1", "Int 13"},
+        {"var s = 'x'; s + 1 + 2", "String x12"},
+        {"var n = null; n + 1 + 2", "String null12"},
+        {"var t = true; t * 2 + 1", "Int 3"},
+        {"var o = {}; 1 + 2 + o", "String 3{}"},
+        {"function f(x, y) { return x * y + x; } f(3, 4)", "Int 15"},
+        {"var k = 2; var fn = function(x) { return x * k + 1; }; fn(5)", "Int 11"},
+        {"var i = 0; var s = 0; while (i * 2 < 10 - 4) { s = s + i * i; i++; } s", "Int 5"},
+    };
+    for (const OperatorCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    EXPECT_EQ(failure("var a = 1;\n\na + zz * 2"), "test:3: Unknown variable: zz");
+    EXPECT_EQ(eval("function f(a) {\n  return a * 2 +\n    zz;\n}\ntry { f(1); } catch (e:Dynamic) { '' + e; }"),
+              "String test:3: Unknown variable: zz");
+    // A replaced operator takes over chains too.
+    interp->assignOp(rt::String("*"), rt::makeFunction([](rt::Args) { return rt::Dynamic(100); }, 2));
+    EXPECT_EQ(eval("var a = 2; var b = 3; a * b + 1"), "Int 101");
+}
+
 TEST_F(OperatorTest, BitAndShiftOperatorsWorkOn32BitIntegers) {
     const OperatorCase cases[] = {
         {"1 << 33", "Int 2"},
