@@ -120,7 +120,7 @@ int NodeTree::prepareArithmetic(Node* n) {
 
 void NodeTree::giveSteps(Node* n, int opCount) {
     // A single operator is served as fast by the tree walk itself.
-    if (opCount < 2 || n->op != NodeOp::Binop || n->extra) return;
+    if (opCount < 2 || !n || n->op != NodeOp::Binop || n->extra) return;
     std::vector<ArithmeticStep> steps;
     int stacked = 0, most = 0;
     const Node* lastLeaf = nullptr;
@@ -179,7 +179,9 @@ const Node* NodeTree::prepareBody(const Node& f) {
     if (x.bodyReady.load(std::memory_order_relaxed)) return f.a;
     const ExprPtr& body = f.src->as<EFunction>().body;
     // Only this lock's holder writes the body, and readers take it after the flag.
-    const_cast<Node&>(f).a = body ? build(*body) : nullptr;
+    Node* built = body ? build(*body) : nullptr;
+    giveSteps(built, prepareArithmetic(built));
+    const_cast<Node&>(f).a = built;
     x.bodyReady.store(true, std::memory_order_release);
     return f.a;
 }
