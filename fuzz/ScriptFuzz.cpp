@@ -44,9 +44,12 @@ std::optional<int32_t> floatPrintedAsInt(double f) {
 // a long fraction whose digits wrapped): both count as a prefix minus over the positive number.
 script::ExprPtr normalizeNumber(const script::ExprPtr& e, const script::Const& c) {
     script::Const n = c;
+    // A negative zero prints as "-0": a prefix minus over the Int 0, though its value is no
+    // less than zero.
+    const bool negativeZero = n.kind == script::ConstKind::CFloat && n.f == 0 && std::signbit(n.f);
     if (n.kind == script::ConstKind::CFloat)
         if (const auto whole = floatPrintedAsInt(n.f)) n = script::Const::ofInt(*whole);
-    const bool negative = (n.kind == script::ConstKind::CInt && n.i < 0 && n.i != INT32_MIN) ||
+    const bool negative = negativeZero || (n.kind == script::ConstKind::CInt && n.i < 0 && n.i != INT32_MIN) ||
                           (n.kind == script::ConstKind::CFloat && n.f < 0);
     if (n.kind != script::ConstKind::CInt && n.kind != script::ConstKind::CFloat) return e;
     auto number = std::make_shared<script::EConst>();
