@@ -537,8 +537,11 @@ TEST_F(PlayedGameTest, FourPadsJoinChooseAndPauseEachOnTheirOwnScreen) {
         tapButton(i, PAD_PAUSE);
         auto menus = onLayer<ui::PauseWindow>(screen, 2);
         ASSERT_EQ(menus.size(), 1u) << "the pad opened its own player's menu";
-        for (int j = 0; j < 4; ++j)
-            if (j != i) EXPECT_TRUE(onLayer<ui::PauseWindow>(screenOf(*split, j), 2).empty()) << "not on " << j;
+        for (int j = 0; j < 4; ++j) {
+            if (j != i) {
+                EXPECT_TRUE(onLayer<ui::PauseWindow>(screenOf(*split, j), 2).empty()) << "not on " << j;
+            }
+        }
         EXPECT_EQ(pauses(), 1);
         menus[0]->onSelect(rt::Dynamic(rt::String("return_game")));
         platform::System::run(20);
