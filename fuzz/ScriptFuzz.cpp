@@ -44,12 +44,9 @@ std::optional<int32_t> floatPrintedAsInt(double f) {
 // a long fraction whose digits wrapped): both count as a prefix minus over the positive number.
 script::ExprPtr normalizeNumber(const script::ExprPtr& e, const script::Const& c) {
     script::Const n = c;
-    // A negative zero prints as "-0": a prefix minus over the Int 0, though its value is no
-    // less than zero.
-    const bool negativeZero = n.kind == script::ConstKind::CFloat && n.f == 0 && std::signbit(n.f);
     if (n.kind == script::ConstKind::CFloat)
         if (const auto whole = floatPrintedAsInt(n.f)) n = script::Const::ofInt(*whole);
-    const bool negative = negativeZero || (n.kind == script::ConstKind::CInt && n.i < 0 && n.i != INT32_MIN) ||
+    const bool negative = (n.kind == script::ConstKind::CInt && n.i < 0 && n.i != INT32_MIN) ||
                           (n.kind == script::ConstKind::CFloat && n.f < 0);
     if (n.kind != script::ConstKind::CInt && n.kind != script::ConstKind::CFloat) return e;
     auto number = std::make_shared<script::EConst>();
@@ -104,6 +101,11 @@ void normalizeTypes(script::Expr& e) {
     }
 }
 
+bool isIntZero(const script::ExprPtr& e) {
+    const auto* c = e ? e->tryAs<script::EConst>() : nullptr;
+    return c && c->c.kind == script::ConstKind::CInt && c->c.i == 0;
+}
+
 // The printer wraps callees other than names and fields in parentheses, and prints the
 // subjects of while, do and switch inside parentheses of its own, and leaves out argument
 // default values and the metadata of anonymous structure fields. An empty block prints as
@@ -113,6 +115,9 @@ script::ExprPtr normalizeScriptTree(const script::ExprPtr& e) {
     if (const auto* b = e->tryAs<script::EBlock>(); b && b->exprs.empty()) return std::make_shared<script::EObject>();
     if (const auto* c = e->tryAs<script::EConst>()) return normalizeNumber(e, c->c);
     script::ExprPtr m = script::Tools::map(*e, normalizeScriptTree);
+    // A negative zero (a long fraction's digits can wrap to one) prints as "-0", which reads
+    // back as the lone number 0 or as a minus over 0: both are the zero that was printed.
+    if (const auto* u = m->tryAs<script::EUnop>(); u && u->prefix && u->op == "-" && isIntZero(u->e)) return u->e;
     normalizeTypes(*m);
     switch (m->kind) {
     // Metadata with empty parentheses prints without them.
