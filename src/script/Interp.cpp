@@ -445,7 +445,11 @@ const rt::Dynamic* Interp::findNamed(const Node* n) {
 rt::Dynamic Interp::evalFunction(const Node* n) {
     // The new references are handed on, not copied: an object that loses a reference while
     // others remain becomes a candidate of the cycle collector, at the cost of a lock.
-    rt::Ref<Locals> captured = locals->duplicate();
+    // A function made where no local is visible captures no map: calls start from an empty
+    // one either way, and a file of top-level definitions then keeps no empty copy per
+    // function. A named function in a call puts its own cell into its map, so it has one.
+    const bool ownCell = n->extra->named && depth != 0;
+    rt::Ref<Locals> captured = locals->size() != 0 || ownCell ? locals->duplicate() : nullptr;
     Locals* own = captured.get();
     rt::Dynamic value(rt::make<ScriptFunction>(rt::Ref<Interp>(this), n->tree->shared_from_this(), n,
                                                std::move(captured), variables));

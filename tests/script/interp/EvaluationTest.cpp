@@ -233,6 +233,25 @@ TEST_F(EvaluationTest, NamedFunctionsGoToVariablesAtTheTopAndToLocalsInsideFunct
                    "outer(5);"),
               "Int 120");
     EXPECT_FALSE(interp->variables->exists(rt::String("fact")));
+    // The same in a call whose locals are still empty when the inner function is made.
+    EXPECT_EQ(eval("function outer2() { function fact(k) { return k <= 1 ? 1 : k * fact(k - 1); } return fact(4); } "
+                   "outer2() + outer2();"),
+              "Int 48");
+}
+
+TEST_F(EvaluationTest, AFunctionMadeWhereNoLocalIsVisibleStartsEveryCallEmpty) {
+    setVar("me", rt::Dynamic(interp));
+    // Made in an empty map: locals declared later at the top and in earlier calls, and what
+    // a call puts into its map by name, stay out of the next call.
+    EXPECT_EQ(eval("function f(p) { var seen = [me.locals.exists('later'), me.locals.exists('put'), "
+                   "me.locals.exists('mine')]; var mine = p; me.locals.set('put', p); return seen; }\n"
+                   "var later = 1; [f(1), f(2), f(3).length];"),
+              "Object [[false,false,false],[false,false,false],3]");
+    // The same for a function made by a call that has no locals yet.
+    EXPECT_EQ(eval("function mk() { return function(q) { var r = [me.locals.exists('x'), me.locals.exists('q')]; "
+                   "me.locals.set('x', q); return r; }; }\n"
+                   "var g = mk(); [g(1), g(2)];"),
+              "Object [[false,true],[false,true]]");
 }
 
 TEST_F(EvaluationTest, ClosuresShareCellsUntilANewDeclaration) {
