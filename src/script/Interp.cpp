@@ -380,13 +380,47 @@ void Interp::evalThrow(const Node* n) {
     throw rt::ScriptException(std::move(v), callStack());
 }
 
+namespace {
+
+const rt::Dynamic kNoValue;
+
+}  // namespace
+
+inline const rt::Dynamic* Interp::plainValue(const Node* n) {
+    if (!n) return &kNoValue;
+    if (n->op == NodeOp::Const) {
+        cur = n;
+        return &n->value;
+    }
+    if (n->op != NodeOp::Ident) return nullptr;
+    Locals::Entry* e = locals->find(n->name, n->localSlot);
+    if (!e || !e->cell) return nullptr;
+    cur = n;
+    return &e->cell->r;
+}
+
 rt::Dynamic Interp::evalVar(const Node* n) {
+    // A block in a loop declares its locals again at the entries they left, where their
+    // emptied cells were kept. With an initial value that nothing can change or fail on the
+    // way (a constant, a local's value), the log entry and the new local are made at once.
+    if (Cell* kept = locals->keptAt(n->name, n->localSlot)) {
+        if (const rt::Dynamic* init = plainValue(n->a)) {
+            declared.push_back(Declared{n->name, rt::Dynamic(), n->localSlot});
+            kept->r = *init;
+            locals->bindKept(n->localSlot, kept);
+            return rt::Dynamic();
+        }
+    }
+    declareVar(n);
+    return rt::Dynamic();
+}
+
+void Interp::declareVar(const Node* n) {
     // Logged before the initial value is evaluated, which still sees the earlier binding.
     // The node remembers where its name sits, as identifiers do.
     // The initial value is mostly a constant or a name, which operand serves inline.
     logDeclaration(n->name, &n->localSlot);
     declareLocal(n->name, operand(n->a), &n->localSlot);
-    return rt::Dynamic();
 }
 
 rt::Dynamic Interp::evalBlock(const Node* n) {

@@ -391,6 +391,11 @@ private:
     rt::Dynamic evalSwitch(const Node* n);
     rt::Dynamic evalBlock(const Node* n);
     rt::Dynamic evalVar(const Node* n);
+    // evalVar in general: log, initial value, new local.
+    [[gnu::noinline]] void declareVar(const Node* n);
+    // The value of an initial value that reading cannot change or fail (none, a constant, a
+    // local's cell), in place, marking it current as operand does; null for any other.
+    const rt::Dynamic* plainValue(const Node* n);
     rt::Dynamic evalIndex(const Node* n);
     rt::Dynamic evalArrayDecl(const Node* n);
     rt::Dynamic evalMapDecl(const Node* n);

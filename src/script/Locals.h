@@ -80,6 +80,18 @@ public:
             if (Entry* e = ownAt(n, *hint)) return redeclareAt(*e, *hint, value);
         return redeclareFound(n, value, hint);
     }
+    // The emptied cell kept at position at for the name's next declaration, when the entry
+    // there is this map's own, of the name, and holds nothing since its last local ended;
+    // null otherwise. bindKept then puts it back as the entry's new local.
+    [[gnu::always_inline]] Cell* keptAt(Name n, uint32_t at) noexcept {
+        if (!ownAt(n, at) || at >= kept_.size() || kept_[at].isNull() || !entries_[at].value.isNull()) return nullptr;
+        return static_cast<Cell*>(kept_[at].asObject());  // kept only from entries' cells
+    }
+    [[gnu::always_inline]] void bindKept(uint32_t at, Cell* cell) noexcept {
+        Entry& e = entries_[at];
+        e.value = std::move(kept_[at]);
+        e.cell = cell;
+    }
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
     // Drops every entry and keeps the storage, for a map that is about to be used again.

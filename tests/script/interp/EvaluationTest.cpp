@@ -60,6 +60,14 @@ TEST_F(EvaluationTest, VarShadowsAndTheBlockEndRestoresTheEarlierBinding) {
     setVar("y", rt::Dynamic(10));
     EXPECT_EQ(eval("{ var y = y + 1; y; }"), "Int 11");
     EXPECT_EQ(eval("{ var y = 5; } y;"), "Int 10");
+    // A loop's block declaring again where its last local ended logs what the entry holds
+    // then, a value a script put there included, and puts that back at the block's end.
+    setVar("me", rt::Dynamic(interp));
+    EXPECT_EQ(eval("var i = 0; var seen = [];\n"
+                   "while (i < 4) { seen.push(me.locals.get('v')); if (i == 1) me.locals.set('v', 'put'); "
+                   "var v = i; var w = v; seen.push(w); i++; }\n"
+                   "var r = [seen, me.locals.get('v'), me.locals.get('w')]; r;"),
+              "Object [[null,0,null,1,put,2,put,3],put,null]");
 }
 
 TEST_F(EvaluationTest, ExecuteRestoresDeclarationsOfTheGivenLocalsButKeepsAssignments) {
