@@ -4,6 +4,10 @@
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace script {
 
 namespace {
@@ -12,7 +16,74 @@ Name localsKeyName(const rt::Dynamic& key) {
     return Names::intern(rt::toText(key).view());
 }
 
+// The storage that ended maps leave to the next ones on their thread. A few of each are
+// enough for the maps made and dropped pass after pass; larger entry lists are let go.
+struct SpareStorage {
+    static constexpr size_t kMost = 16;
+    static constexpr size_t kMostEntries = 64;
+    std::vector<void*> objects;
+    std::vector<std::vector<Locals::Entry>> entryLists;
+    SpareStorage() {
+        objects.reserve(kMost);
+        entryLists.reserve(kMost);
+    }
+    ~SpareStorage() {
+        for (void* p : objects) {
+            unpoison(p, sizeof(Locals));
+            ::operator delete(p);
+        }
+        for (std::vector<Locals::Entry>& l : entryLists) unpoison(l.data(), l.capacity() * sizeof(Locals::Entry));
+        gone = true;
+    }
+    // Set once the thread's storage is destroyed: maps that end later free their own.
+    static inline thread_local bool gone = false;
+
+    // Under the address sanitizer kept storage is out of bounds until it is used again, so a
+    // read of an ended map is still caught.
+    static void poison([[maybe_unused]] const void* p, [[maybe_unused]] size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(p, size);
+#endif
+    }
+    static void unpoison([[maybe_unused]] const void* p, [[maybe_unused]] size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(p, size);
+#endif
+    }
+};
+
+thread_local SpareStorage spares;
+
 }  // namespace
+
+void* Locals::operator new(size_t size) {
+    if (!SpareStorage::gone && !spares.objects.empty()) {
+        void* p = spares.objects.back();
+        spares.objects.pop_back();
+        SpareStorage::unpoison(p, size);
+        return p;
+    }
+    return ::operator new(size);
+}
+
+void Locals::operator delete(void* p, size_t size) noexcept {
+    if (!SpareStorage::gone && spares.objects.size() < SpareStorage::kMost) {
+        SpareStorage::poison(p, size);
+        spares.objects.push_back(p);
+        return;
+    }
+    ::operator delete(p, size);
+}
+
+Locals::~Locals() {
+    const size_t room = entries_.capacity();
+    if (SpareStorage::gone || room == 0 || room > SpareStorage::kMostEntries) return;
+    // Emptied first: a value it lets go may end further maps, which keep theirs meanwhile.
+    entries_.clear();
+    if (spares.entryLists.size() >= SpareStorage::kMost) return;
+    SpareStorage::poison(entries_.data(), room * sizeof(Entry));
+    spares.entryLists.push_back(std::move(entries_));
+}
 
 void Locals::shareFrom(const Locals& other) {
     const Locals* from = other.shared_ ? other.shared_.get() : &other;
@@ -89,6 +160,11 @@ Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint) {
 
 rt::Ref<Locals> Locals::duplicate() const {
     auto copy = rt::make<Locals>();
+    if (!SpareStorage::gone && !spares.entryLists.empty()) {
+        copy->entries_ = std::move(spares.entryLists.back());
+        spares.entryLists.pop_back();
+        SpareStorage::unpoison(copy->entries_.data(), copy->entries_.capacity() * sizeof(Entry));
+    }
     // Room for the parameters and declarations a function call adds.
     const Locals* from = shared_ ? shared_.get() : this;
     copy->entries_.reserve(from->entries_.size() + 4);

@@ -94,6 +94,11 @@ public:
     }
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
+    // Closures made in a loop make and drop a map each pass: an ended map's storage, and its
+    // entries' once emptied, are kept per thread for the next maps.
+    ~Locals() override;
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
     // Drops every entry and keeps the storage, for a map that is about to be used again.
     // Emptied cells that only this map held go to spareCells while it has fewer than most.
     void dropAll(std::vector<rt::Dynamic>& spareCells, size_t most);

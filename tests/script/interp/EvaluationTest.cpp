@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "InterpFixture.h"
@@ -245,6 +246,16 @@ TEST_F(EvaluationTest, NamedFunctionsGoToVariablesAtTheTopAndToLocalsInsideFunct
     EXPECT_EQ(eval("function outer2() { function fact(k) { return k <= 1 ? 1 : k * fact(k - 1); } return fact(4); } "
                    "outer2() + outer2();"),
               "Int 48");
+}
+
+TEST_F(EvaluationTest, ClosuresEndedOnAnotherThreadLeaveTheirMapsToNoOne) {
+    // More closures than a thread keeps spare maps for, their last references dropped on a
+    // thread that then ends; the maps made afterwards are whole and fresh.
+    const char* make = "var fs = []; var i = 0; while (i < 40) { var v = i; var w = v * 2; "
+                       "fs.push(function() { return v + w; }); i++; } fs;";
+    rt::Dynamic made = run(make);
+    std::thread([held = std::move(made)]() mutable { held = rt::Dynamic(); }).join();
+    EXPECT_EQ(eval(std::string(make) + " fs[0]() * 1000 + fs[39]();"), "Int 117");
 }
 
 TEST_F(EvaluationTest, AFunctionMadeWhereNoLocalIsVisibleStartsEveryCallEmpty) {
