@@ -28,6 +28,9 @@ struct InterpStatics {
     rt::Dynamic defaultAccessVar;
 };
 
+// The value of a declaration without an initial value.
+const rt::Dynamic kNoValue;
+
 rt::Dynamic makeStopMarker(const char* text) {
     auto m = rt::make<rt::AnonObj>();
     m->set("__STOP", rt::Dynamic(text));
@@ -379,12 +382,6 @@ void Interp::evalThrow(const Node* n) {
     rt::Dynamic v = expr(n->a);
     throw rt::ScriptException(std::move(v), callStack());
 }
-
-namespace {
-
-const rt::Dynamic kNoValue;
-
-}  // namespace
 
 inline const rt::Dynamic* Interp::plainValue(const Node* n) {
     if (!n) return &kNoValue;
