@@ -426,11 +426,13 @@ rt::Dynamic Interp::evalBlock(const Node* n) {
     if (count == 0) return rt::Dynamic();
     // Values are returned, never reassigned: a statement's value is dropped unless it is a
     // marker or the last one.
-    for (size_t i = 0; i + 1 < count; ++i) {
-        rt::Dynamic v = dispatch(n->list[i]);
-        if (isStop(v)) {
-            restore(old);
-            return v;
+    {
+        rt::Dynamic stop;
+        for (size_t i = 0; i + 1 < count; ++i) {
+            if (statementStops(n->list[i], stop)) {
+                restore(old);
+                return stop;
+            }
         }
     }
     rt::Dynamic v = dispatch(n->list[count - 1]);

@@ -309,6 +309,81 @@ private:
         }
         return dispatch(n);
     }
+    // The value of a constant or of a name in a local cell, where it is held; null for any
+    // other node (only the walk can tell then). Reads nothing else and changes nothing.
+    [[gnu::always_inline]] const rt::Dynamic* peek(const Node* n) {
+        if (!n) return nullptr;
+        if (n->op == NodeOp::Const) return &n->value;
+        if (n->op == NodeOp::Ident)
+            if (Locals::Entry* e = locals->find(n->name, n->localSlot); e && e->cell) return &e->cell->r;
+        return nullptr;
+    }
+    // A comparison operator (Eq to Lt) on two numbers.
+    [[gnu::always_inline]] static bool comparisonOf(BinopId id, double a, double b) noexcept {
+        switch (id) {
+        case BinopId::Eq: return a == b;
+        case BinopId::Neq: return a != b;
+        case BinopId::Ge: return a >= b;
+        case BinopId::Le: return a <= b;
+        case BinopId::Gt: return a > b;
+        default: return a < b;
+        }
+    }
+    // A statement whose value is dropped: the kinds runInPlace serves done without making
+    // their value, any other through dispatch. True, with the marker in stop, when the
+    // statement yields break, continue or return.
+    [[gnu::always_inline]] bool statementStops(const Node* n, rt::Dynamic& stop) {
+        if (n && runInPlace(n)) return false;
+        rt::Dynamic v = dispatch(n);
+        if (!isStop(v)) return false;
+        stop = std::move(v);
+        return true;
+    }
+    // The statements whose value is never a marker and whose work needs no walk: `name =
+    // arithmetic` (steps) and `name++` on numbers in local cells, `name.field op= number` on a
+    // plain native field. True when done, false (nothing changed) for any other statement
+    // or operand, which the walk then runs from its start.
+    [[gnu::always_inline]] bool runInPlace(const Node* n) {
+        switch (n->op) {
+        case NodeOp::Binop:
+            if (opsChanged_) return false;
+            if (n->bin == BinopId::Assign) return assignInPlace(n->a, n->b);
+            if (n->bin >= BinopId::AddAssign && n->bin <= BinopId::ModAssign && n->a && n->b &&
+                n->a->op == NodeOp::Field) {
+                const auto base =
+                    static_cast<BinopId>(static_cast<int>(n->bin) - static_cast<int>(BinopId::AddAssign));
+                rt::Dynamic v;
+                return fieldArithmetic(n->a, n->b, base, v);
+            }
+            return false;
+        case NodeOp::Increment: return incrementInPlace(n->a, n->delta);
+        default: return false;
+        }
+    }
+    [[gnu::always_inline]] bool assignInPlace(const Node* target, const Node* value) {
+        // The steps only read, so the cell may be chosen before they run, and a value that
+        // is no number leaves everything as it was for the walk.
+        if (!target || target->op != NodeOp::Ident || !value || value->op != NodeOp::Binop || !value->extra ||
+            value->bin == BinopId::Unknown)
+            return false;
+        Locals::Entry* e = locals->find(target->name, target->localSlot);
+        if (!e || !e->cell) return false;
+        cur = value;
+        return runSteps(*value->extra, value->bin, e->cell->r);
+    }
+    [[gnu::always_inline]] bool incrementInPlace(const Node* e, int32_t delta) {
+        if (!e || e->op != NodeOp::Ident) return false;
+        Locals::Entry* entry = locals->find(e->name, e->localSlot);
+        if (!entry || !entry->cell || !entry->cell->r.isNumber()) return false;
+        cur = e;
+        entry->cell->r = numberOf(entry->cell->r.asNumber() + delta);
+        return true;
+    }
+    // One pass of a loop over a block: its statements as evalBlock runs them, their values
+    // dropped. False when the loop ends there: a break, or a return that out keeps.
+    [[gnu::always_inline]] bool blockPass(const Node* block, rt::Dynamic& out);
+    // One pass of a loop's body; false when the loop ends there, as for blockPass.
+    [[gnu::always_inline]] bool loopPass(const Node* body, rt::Dynamic& out);
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
     // binop of a node with arithmetic steps (NodeExtra::steps): run on numbers when every
     // name holds one, else by the tree. Built-in operators only.
@@ -323,20 +398,15 @@ private:
             if (n->extra) return stepsBinop(n).asBool();
             if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
             cur = n;
+            // Constants and locals are compared where they are held, without copies.
+            if (const rt::Dynamic *pl = peek(n->a), *pr = peek(n->b); pl && pr && pl->isNumber() && pr->isNumber()) {
+                cur = n->b;
+                return comparisonOf(n->bin, pl->asNumber(), pr->asNumber());
+            }
             rt::Dynamic l = operand(n->a);
             rt::Dynamic r = operand(n->b);
-            if (l.isNumber() && r.isNumber()) {
-                // Ints convert to doubles exactly: one comparison of doubles serves both kinds.
-                const double a = l.asNumber(), b = r.asNumber();
-                switch (n->bin) {
-                case BinopId::Eq: return a == b;
-                case BinopId::Neq: return a != b;
-                case BinopId::Ge: return a >= b;
-                case BinopId::Le: return a <= b;
-                case BinopId::Gt: return a > b;
-                default: return a < b;
-                }
-            }
+            // Ints convert to doubles exactly: one comparison of doubles serves both kinds.
+            if (l.isNumber() && r.isNumber()) return comparisonOf(n->bin, l.asNumber(), r.asNumber());
             return truth(valueBinop(n->bin, l, r));
         }
         return truth(dispatch(n));

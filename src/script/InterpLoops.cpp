@@ -61,10 +61,32 @@ bool passEnds(rt::Dynamic v, rt::Dynamic& out) {
 
 }  // namespace
 
+// Defined inline here, where the loops below are its only callers.
+inline bool Interp::blockPass(const Node* block, rt::Dynamic& out) {
+    // What evalBlock does, as the dispatch of the body would run it: the block is current
+    // first, and a marker ends it after its declarations are undone.
+    cur = block;
+    const size_t old = declared.size();
+    rt::Dynamic stop;
+    for (const Node* s : block->list) {
+        if (statementStops(s, stop)) {
+            restore(old);
+            return !passEnds(std::move(stop), out);
+        }
+    }
+    if (declared.size() > old) restore(old);
+    return true;
+}
+
+inline bool Interp::loopPass(const Node* body, rt::Dynamic& out) {
+    if (body && body->op == NodeOp::Block) return blockPass(body, out);
+    return !passEnds(dispatch(body), out);
+}
+
 rt::Dynamic Interp::whileLoop(const Node* cond, const Node* body) {
     const size_t old = declared.size();
     rt::Dynamic out;
-    while (test(cond) && !passEnds(dispatch(body), out)) {
+    while (test(cond) && loopPass(body, out)) {
     }
     restore(old);
     return out;
@@ -73,7 +95,7 @@ rt::Dynamic Interp::whileLoop(const Node* cond, const Node* body) {
 rt::Dynamic Interp::doWhileLoop(const Node* cond, const Node* body) {
     const size_t old = declared.size();
     rt::Dynamic out;
-    while (!passEnds(expr(body), out) && test(cond)) {
+    while (loopPass(body, out) && test(cond)) {
     }
     restore(old);
     return out;
@@ -87,7 +109,7 @@ rt::Dynamic Interp::forLoop(Name name, const Node* source, const Node* body) {
     rt::Dynamic out;
     while (iteratorHasNext(it)) {
         declareLocal(name, iteratorNext(it));  // a new cell per pass, for closures
-        if (passEnds(expr(body), out)) break;
+        if (!loopPass(body, out)) break;
     }
     restore(old);
     return out;

@@ -61,6 +61,21 @@ std::string_view binopTextView(BinopId id) {
     return remainderOf(a, b);
 }
 
+// One operator of the arithmetic steps, written out where the operator is known.
+template <BinopId Op>
+[[gnu::always_inline]] inline void applyTo(double& a, double b) {
+    if constexpr (Op == BinopId::Add)
+        a = a + b;
+    else if constexpr (Op == BinopId::Sub)
+        a = a - b;
+    else if constexpr (Op == BinopId::Mul)
+        a = a * b;
+    else if constexpr (Op == BinopId::Div)
+        a = a / b;
+    else
+        a = remainderOf(a, b);
+}
+
 int32_t shiftCount(const rt::Dynamic& r) {
     return rt::toInt(r) & 31;
 }
@@ -217,10 +232,10 @@ rt::Dynamic Interp::stepsBinop(const Node* n) {
 
 bool Interp::runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out) {
     double stack[NodeExtra::kMostStacked];
-    int size = 0;
+    double* sp = stack;  // past the value on top
     // Nothing below changes the map: it is read through one pointer.
     Locals& map = *locals;
-    auto read = [&](const Node* leaf, double& to) {
+    auto read = [&](const Node* leaf, double& to) __attribute__((always_inline)) {
         const rt::Dynamic* v = nullptr;
         if (Locals::Entry* e = map.find(leaf->name, leaf->localSlot); e && e->cell)
             v = &e->cell->r;
@@ -230,45 +245,52 @@ bool Interp::runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out) {
         to = v->asNumber();
         return true;
     };
-    // The right operand of an operator step.
-    auto right = [&](const ArithmeticStep& s, double& to) {
-        switch (s.kind) {
-        case ArithmeticStep::Kind::WithNumber: to = s.number; return true;
-        case ArithmeticStep::Kind::WithName: return read(s.leaf, to);
-        default: to = stack[--size]; return true;
-        }
-    };
     // Each value the walk would make goes through numberOf and back to a double unchanged,
-    // so the doubles alone give the walk's result.
-    const ArithmeticStep* const last = x.steps.data() + x.steps.size() - 1;
-    for (const ArithmeticStep* s = x.steps.data(); s != last; ++s) {
-        if (s->kind == ArithmeticStep::Kind::Number) {
-            stack[size++] = s->number;
+    // so the doubles alone give the walk's result. Every step but the last (the top
+    // operator) is one case of one jump: its kind and operator together.
+    using K = ArithmeticStep::Kind;
+    constexpr auto code = ArithmeticStep::codeOf;
+    const ArithmeticStep* s = x.steps.data();
+    const ArithmeticStep* const last = s + x.steps.size() - 1;
+    double b;
+    for (; s != last; ++s) {
+        switch (s->code) {
+        case code(K::Number, BinopId::Unknown): *sp++ = s->number; continue;
+        case code(K::Name, BinopId::Unknown):
+            if (!read(s->leaf, *sp)) return false;
+            ++sp;
+            continue;
+        case code(K::Operator, BinopId::Add): --sp; applyTo<BinopId::Add>(sp[-1], *sp); continue;
+        case code(K::Operator, BinopId::Sub): --sp; applyTo<BinopId::Sub>(sp[-1], *sp); continue;
+        case code(K::Operator, BinopId::Mul): --sp; applyTo<BinopId::Mul>(sp[-1], *sp); continue;
+        case code(K::Operator, BinopId::Div): --sp; applyTo<BinopId::Div>(sp[-1], *sp); continue;
+        case code(K::Operator, BinopId::Mod): --sp; applyTo<BinopId::Mod>(sp[-1], *sp); continue;
+        case code(K::WithNumber, BinopId::Add): applyTo<BinopId::Add>(sp[-1], s->number); continue;
+        case code(K::WithNumber, BinopId::Sub): applyTo<BinopId::Sub>(sp[-1], s->number); continue;
+        case code(K::WithNumber, BinopId::Mul): applyTo<BinopId::Mul>(sp[-1], s->number); continue;
+        case code(K::WithNumber, BinopId::Div): applyTo<BinopId::Div>(sp[-1], s->number); continue;
+        case code(K::WithNumber, BinopId::Mod): applyTo<BinopId::Mod>(sp[-1], s->number); continue;
+        default:
+            // WithName: the name's value, then the operator.
+            if (!read(s->leaf, b)) return false;
+            sp[-1] = stepArithmetic(s->op, sp[-1], b);
             continue;
         }
-        if (s->kind == ArithmeticStep::Kind::Name) {
-            if (!read(s->leaf, stack[size])) return false;
-            ++size;
-            continue;
-        }
-        double b;
-        if (!right(*s, b)) return false;
-        stack[size - 1] = stepArithmetic(s->op, stack[size - 1], b);
     }
     // The last step is the top operator.
-    double b;
-    if (!right(*last, b)) return false;
-    const double a = stack[size - 1];
-    cur = x.lastLeaf;
-    switch (top) {
-    case BinopId::Eq: out = boolValue(a == b); break;
-    case BinopId::Neq: out = boolValue(a != b); break;
-    case BinopId::Ge: out = boolValue(a >= b); break;
-    case BinopId::Le: out = boolValue(a <= b); break;
-    case BinopId::Gt: out = boolValue(a > b); break;
-    case BinopId::Lt: out = boolValue(a < b); break;
-    default: out = numberOf(stepArithmetic(top, a, b)); break;
+    switch (last->kind) {
+    case K::WithNumber: b = last->number; break;
+    case K::WithName:
+        if (!read(last->leaf, b)) return false;
+        break;
+    default: b = *--sp; break;
     }
+    const double a = sp[-1];
+    cur = x.lastLeaf;
+    if (top >= BinopId::Eq && top <= BinopId::Lt)
+        out = boolValue(comparisonOf(top, a, b));
+    else
+        out = numberOf(stepArithmetic(top, a, b));
     return true;
 }
 

@@ -12,6 +12,10 @@ namespace script {
 
 namespace {
 
+ArithmeticStep step(ArithmeticStep::Kind kind, BinopId op, double number, const Node* leaf) {
+    return ArithmeticStep{kind, op, ArithmeticStep::codeOf(kind, op), number, leaf};
+}
+
 constexpr const char* kBinopTexts[kBinopCount] = {
     "+", "-",  "*",  "/", "%",   "&",  "|",  "^",  "<<", ">>", ">>>", "==", "!=", ">=",  "<=",  ">",
     "<", "||", "&&", "=", "...", "+=", "-=", "*=", "/=", "%=", "&=",  "|=", "^=", "<<=", ">>=", ">>>="};
@@ -137,12 +141,12 @@ bool NodeTree::appendSteps(const Node* n, std::vector<ArithmeticStep>& out, int&
         // A right operand that is a leaf goes with its operator, past the stack.
         const Node* right = n->b;
         if (right->op == NodeOp::Const) {
-            out.push_back(ArithmeticStep{ArithmeticStep::Kind::WithNumber, n->bin, right->value.asNumber(), nullptr});
+            out.push_back(step(ArithmeticStep::Kind::WithNumber, n->bin, right->value.asNumber(), nullptr));
         } else if (right->op == NodeOp::Ident) {
-            out.push_back(ArithmeticStep{ArithmeticStep::Kind::WithName, n->bin, 0, right});
+            out.push_back(step(ArithmeticStep::Kind::WithName, n->bin, 0, right));
         } else {
             if (!appendSteps(right, out, stacked, most, lastLeaf)) return false;
-            out.push_back(ArithmeticStep{ArithmeticStep::Kind::Operator, n->bin, 0, nullptr});
+            out.push_back(step(ArithmeticStep::Kind::Operator, n->bin, 0, nullptr));
             --stacked;
             return true;
         }
@@ -150,9 +154,9 @@ bool NodeTree::appendSteps(const Node* n, std::vector<ArithmeticStep>& out, int&
         return true;
     }
     if (n->op == NodeOp::Const)
-        out.push_back(ArithmeticStep{ArithmeticStep::Kind::Number, BinopId::Unknown, n->value.asNumber(), nullptr});
+        out.push_back(step(ArithmeticStep::Kind::Number, BinopId::Unknown, n->value.asNumber(), nullptr));
     else
-        out.push_back(ArithmeticStep{ArithmeticStep::Kind::Name, BinopId::Unknown, 0, n});
+        out.push_back(step(ArithmeticStep::Kind::Name, BinopId::Unknown, 0, n));
     lastLeaf = n;
     most = std::max(most, ++stacked);
     return most <= NodeExtra::kMostStacked;

@@ -111,8 +111,16 @@ struct ArithmeticStep {
     enum class Kind : uint8_t { Number, Name, Operator, WithNumber, WithName };
     Kind kind = Kind::Number;
     BinopId op = BinopId::Unknown;  // the operator kinds
+    // The kind and the operator as one number (codeOf), so that one jump runs a step.
+    uint8_t code = 0;
     double number = 0;              // Number, WithNumber: the constant
     const Node* leaf = nullptr;     // Name, WithName: the identifier, whose lookup hints serve the read
+
+    // Number and Name, then each operator kind with each of + - * / %.
+    static constexpr uint8_t codeOf(Kind kind, BinopId op) noexcept {
+        if (kind <= Kind::Name) return static_cast<uint8_t>(kind);
+        return static_cast<uint8_t>(2 + (static_cast<int>(kind) - 2) * 5 + static_cast<int>(op));
+    }
 };
 
 // What only functions, switches and object literals hold, kept apart so that every other

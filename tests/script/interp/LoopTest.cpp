@@ -35,6 +35,44 @@ TEST_F(LoopTest, LoopsActOnTheMarkersOfTheirBody) {
     for (const LoopCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
 }
 
+TEST_F(LoopTest, AssignmentsAndIncrementsInLoopBodiesAgreeWithTheWalk) {
+    setVar("g", rt::Dynamic(1));
+    setVar("limit", rt::Dynamic(3));
+    const LoopCase cases[] = {
+        // Names holding no number: the walk's concatenation and increments.
+        {"var i = 0; var s = ''; while (i < 3) { s = s + i * 2 + 1; i++; } s;", "String 012141"},
+        {"var i = '1'; var n = 0; while (n < 2) { i++; n++; } i;", "String 111"},
+        {"var i = null; var n = 0; while (n < 2) { i++; n++; } i;", "Int 2"},
+        // Globals, and cells a closure shares.
+        {"var i = 0; while (i < 3) { g = g * 2 + 1; i++; } g;", "Int 15"},
+        {"var i = 0; while (i < limit) i++; i;", "Int 3"},
+        {"var c = 0; var f = function() { return c; }; var i = 0; while (i < 2) { c = i * 10 + 5; i++; } f();",
+         "Int 15"},
+        {"var fs = []; var i = 0; while (i < 3) { var v = i; i++; v = v * 10 + 1; fs.push(function() { return v; }); }; "
+         "[fs[0](), fs[1](), fs[2]()];",
+         "Object [1,11,21]"},
+        // The numeric rule on each stored value.
+        {"var x = 0.5; var n = 0; while (n < 3) { x++; n++; } x;", "Float 3.5"},
+        {"var x = 254; var n = 0; while (n < 3) { x++; n++; } x;", "Float 257"},
+        {"var x = 2; var n = 0; while (n < 3) { x--; n++; } x;", "Int -1"},
+        {"var x = 0; var n = 0; while (n < 2) { x = x * 2 + 0.5; n++; } x;", "Float 1.5"},
+        {"var x = 0; var n = 0; while (n < 1) { x = n / 2 - 1; n++; } x;", "Int -1"},
+        {"var x = 7; var n = 0; while (n < 1) { x = x < n * 2 + 1; n++; } x;", "Bool false"},
+        // Markers after such statements, in every kind of loop.
+        {"var i = 0; var s = 0; while (true) { i++; if (i > 5) break; if (i % 2 == 0) continue; s = s + i * 10 + 1; } s;",
+         "Int 93"},
+        {"function f() { var i = 0; while (true) { i++; if (i == 3) return i * 2 + 1; } } f();", "Int 7"},
+        {"var s = 0; for (k in 0...4) { s = s + k * k + 1; } s;", "Int 18"},
+        {"var n = 0; do { n++; n = n * 1 + 0; } while (n < 3); n;", "Int 3"},
+        {"var n = 0; { n++; n = n * 3 + 1; n++; } n;", "Int 5"},
+    };
+    for (const LoopCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    EXPECT_EQ(failure("var i = 0;\nwhile (i < 3) {\n  i++;\n  i = i * 2 + zz;\n}"), "test:4: Unknown variable: zz");
+    // A replaced operator takes over statements too.
+    interp->assignOp(rt::String("*"), rt::makeFunction([](rt::Args) { return rt::Dynamic(100); }, 2));
+    EXPECT_EQ(eval("var a = 2; var c = 0; var i = 0; while (i < 1) { c = a * 3 + 1; i++; } c;"), "Int 101");
+}
+
 TEST_F(LoopTest, ReturnLeavesLoopsWithTheirDeclarationsUndone) {
     EXPECT_EQ(eval("function f() { var i = 'outer'; for (i in 0...10) { var t = i; if (i == 2) return t; } } f();"),
               "Int 2");

@@ -132,6 +132,35 @@ TEST_F(MemberTest, CompoundArithmeticOnFieldsStoresWhatTheFieldKeeps) {
     EXPECT_EQ(eval("o.x += 1"), "Int 101");
 }
 
+TEST_F(MemberTest, CompoundArithmeticOnFieldsAsStatementsOfLoops) {
+    // Statements whose value is dropped, on the field, a property, a field holding any
+    // value, and a target that turns into another kind of object between passes.
+    const MemberCase cases[] = {
+        {"var i = 0; while (i < 3) { o.x += 2; i++; } o.x;", "Int 7"},
+        {"var i = 0; while (i < 2) { o.x *= 300; i++; } o.x;", "Int 90000"},
+        {"var i = 0; while (i < 2) { o.x -= 0.75; i++; } o.x;", "Int 0"},
+        {"var i = 0; while (i < 2) { o.p += 1; i++; } o.p;", "Int 92"},
+        {"var i = 0; while (i < 2) { o.held += 1; i++; } o.held;", "String null11"},
+        {"var q = o; var i = 0; while (i < 2) { q.x += 1; if (i == 0) q = {x: 10}; i++; }; [o.x, q.x];", "Object [2,11]"},
+    };
+    for (bool hooked : {false, true}) {
+        if (hooked) script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return a[0]; }));
+        for (const MemberCase& c : cases) {
+            probe->x = 1;
+            probe->stored = 10;
+            probe->held = rt::Dynamic();
+            EXPECT_EQ(eval(c.script), c.result) << c.script << (hooked ? " (hooked)" : "");
+        }
+        EXPECT_EQ(failure("var n = null; var i = 0;\nwhile (i < 1) { i++;\n n.x += 1; }"),
+                  "test:3: Invalid access to field x");
+    }
+    // The hook sees each value read before the arithmetic.
+    script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return a[0].isInt() ? rt::Dynamic(100) : a[0]; }));
+    probe->x = 1;
+    EXPECT_EQ(eval("var i = 0; while (i < 2) { o.x += 1; i++; } 0;"), "Int 0");
+    EXPECT_EQ(probe->x, 101);
+}
+
 TEST_F(MemberTest, MissingFunctionsTraceTheClassAndYieldNull) {
     EXPECT_EQ(eval("\no.foo(1)"), "null");
     EXPECT_EQ(eval("{}.foo()"), "null");
