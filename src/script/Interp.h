@@ -344,35 +344,29 @@ private:
     // plain native field. True when done, false (nothing changed) for any other statement
     // or operand, which the walk then runs from its start.
     [[gnu::always_inline]] bool runInPlace(const Node* n) {
-        switch (n->op) {
-        case NodeOp::Binop:
+        switch (n->inPlace) {
+        case InPlace::None: return false;
+        case InPlace::AssignSteps: return !opsChanged_ && assignInPlace(n->a, n->b);
+        case InPlace::IncrementName: return incrementInPlace(n->a, n->delta);
+        case InPlace::FieldArithmetic: {
             if (opsChanged_) return false;
-            if (n->bin == BinopId::Assign) return assignInPlace(n->a, n->b);
-            if (n->bin >= BinopId::AddAssign && n->bin <= BinopId::ModAssign && n->a && n->b &&
-                n->a->op == NodeOp::Field) {
-                const auto base =
-                    static_cast<BinopId>(static_cast<int>(n->bin) - static_cast<int>(BinopId::AddAssign));
-                rt::Dynamic v;
-                return fieldArithmetic(n->a, n->b, base, v);
-            }
-            return false;
-        case NodeOp::Increment: return incrementInPlace(n->a, n->delta);
-        default: return false;
+            const auto base = static_cast<BinopId>(static_cast<int>(n->bin) - static_cast<int>(BinopId::AddAssign));
+            rt::Dynamic v;
+            return fieldArithmetic(n->a, n->b, base, v);
         }
+        }
+        return false;
     }
+    // The operands' shapes are those markInPlace found.
     [[gnu::always_inline]] bool assignInPlace(const Node* target, const Node* value) {
         // The steps only read, so the cell may be chosen before they run, and a value that
         // is no number leaves everything as it was for the walk.
-        if (!target || target->op != NodeOp::Ident || !value || value->op != NodeOp::Binop || !value->extra ||
-            value->bin == BinopId::Unknown)
-            return false;
         Locals::Entry* e = locals->find(target->name, target->localSlot);
         if (!e || !e->cell) return false;
         cur = value;
         return runSteps(*value->extra, value->bin, e->cell->r);
     }
     [[gnu::always_inline]] bool incrementInPlace(const Node* e, int32_t delta) {
-        if (!e || e->op != NodeOp::Ident) return false;
         Locals::Entry* entry = locals->find(e->name, e->localSlot);
         if (!entry || !entry->cell || !entry->cell->r.isNumber()) return false;
         cur = e;

@@ -123,7 +123,9 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
     rt::RefObj* p = named ? named->asObject() : nullptr;
     const rt::ClassInfo* ci = p ? p->classInfo() : nullptr;
     if (!ci) return false;
-    const rt::MemberInfo* m = instanceMember(ci, target->member, target);
+    // The site's remembered member, asked for inline: a loop meets the same class each pass.
+    const rt::MemberInfo* m =
+        target->cachedClass == ci ? target->cachedMember : instanceMember(ci, target->member, target);
     if (!m || m->kind != rt::MemberKind::Field || !m->get || !m->set) return false;
     rt::Dynamic old = m->get(p);
     if (!old.isNumber()) return false;

@@ -119,7 +119,23 @@ int NodeTree::prepareArithmetic(Node* n) {
             for (Node* value : c.values) visit(value);
             visit(c.body);
         }
+    markInPlace(n);
     return -1;
+}
+
+void NodeTree::markInPlace(Node* n) {
+    const Node* a = n->a;
+    const Node* b = n->b;
+    if (n->op == NodeOp::Increment && a && a->op == NodeOp::Ident) {
+        n->inPlace = InPlace::IncrementName;
+    } else if (n->op != NodeOp::Binop || !a || !b) {
+        return;
+    } else if (n->bin == BinopId::Assign && a->op == NodeOp::Ident && b->op == NodeOp::Binop && b->extra) {
+        n->inPlace = InPlace::AssignSteps;
+    } else if (n->bin >= BinopId::AddAssign && n->bin <= BinopId::ModAssign && a->op == NodeOp::Field && a->a &&
+               a->a->op == NodeOp::Ident && b->op == NodeOp::Const && b->value.isNumber()) {
+        n->inPlace = InPlace::FieldArithmetic;
+    }
 }
 
 void NodeTree::giveSteps(Node* n, int opCount) {

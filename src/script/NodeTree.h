@@ -158,6 +158,15 @@ struct NodeExtra {
     static constexpr int kMostStacked = 16;
 };
 
+// The statements the interpreter may run in place, without making their value, told by
+// their shape when the tree is prepared (Interp::runInPlace checks the values it meets).
+enum class InPlace : uint8_t {
+    None,
+    AssignSteps,     // name = arithmetic with steps
+    IncrementName,   // name++, name--, ++name, --name
+    FieldArithmetic  // name.field op= number, op one of + - * / %
+};
+
 // One prepared node. Children point into the same tree.
 struct Node {
     using Param = NodeExtra::Param;
@@ -166,6 +175,7 @@ struct Node {
     NodeOp op = NodeOp::Const;
     BinopId bin = BinopId::Unknown;  // Binop
     bool prefix = false;             // Increment
+    InPlace inPlace = InPlace::None;  // Binop, Increment
     int32_t delta = 0;               // Increment: +1 or -1
     const Expr* src = nullptr;       // the node's own expression, for positions and curExpr
     NodeTree* tree = nullptr;
@@ -227,6 +237,8 @@ private:
     int prepareArithmetic(Node* n);
     // The steps of n when its arithmetic has opCount operators, enough to gain from them.
     void giveSteps(Node* n, int opCount);
+    // Marks n's inPlace by its shape, once its operands have their steps.
+    static void markInPlace(Node* n);
     // Appends n's steps to out; false when they would stack more than kMostStacked.
     static bool appendSteps(const Node* n, std::vector<ArithmeticStep>& out, int& stacked, int& most,
                             const Node*& lastLeaf);
