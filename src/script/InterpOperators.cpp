@@ -63,17 +63,17 @@ std::string_view binopTextView(BinopId id) {
 
 // One operator of the arithmetic steps, written out where the operator is known.
 template <BinopId Op>
-[[gnu::always_inline]] inline void applyTo(double& a, double b) {
+[[gnu::always_inline]] inline double applied(double a, double b) {
     if constexpr (Op == BinopId::Add)
-        a = a + b;
+        return a + b;
     else if constexpr (Op == BinopId::Sub)
-        a = a - b;
+        return a - b;
     else if constexpr (Op == BinopId::Mul)
-        a = a * b;
+        return a * b;
     else if constexpr (Op == BinopId::Div)
-        a = a / b;
+        return a / b;
     else
-        a = remainderOf(a, b);
+        return remainderOf(a, b);
 }
 
 int32_t shiftCount(const rt::Dynamic& r) {
@@ -231,8 +231,11 @@ rt::Dynamic Interp::stepsBinop(const Node* n) {
 }
 
 bool Interp::runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out) {
-    double stack[NodeExtra::kMostStacked];
-    double* sp = stack;  // past the value on top
+    // The value on top is held apart from those below it, so that a chain of operators
+    // with leaves on their right, the common shape, never goes through memory.
+    double acc;
+    double below[NodeExtra::kMostStacked];
+    double* sp = below;  // past the value under the top
     // Nothing below changes the map: it is read through one pointer.
     Locals& map = *locals;
     auto read = [&](const Node* leaf, double& to) __attribute__((always_inline)) {
@@ -246,46 +249,57 @@ bool Interp::runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out) {
         return true;
     };
     // Each value the walk would make goes through numberOf and back to a double unchanged,
-    // so the doubles alone give the walk's result. Every step but the last (the top
-    // operator) is one case of one jump: its kind and operator together.
+    // so the doubles alone give the walk's result. The steps start with a leaf and end
+    // with the top operator; each between is one case of one jump: its kind and operator
+    // together.
     using K = ArithmeticStep::Kind;
     constexpr auto code = ArithmeticStep::codeOf;
     const ArithmeticStep* s = x.steps.data();
     const ArithmeticStep* const last = s + x.steps.size() - 1;
+    if (s->kind == K::Number)
+        acc = s->number;
+    else if (!read(s->leaf, acc))
+        return false;
     double b;
-    for (; s != last; ++s) {
+    for (++s; s != last; ++s) {
         switch (s->code) {
-        case code(K::Number, BinopId::Unknown): *sp++ = s->number; continue;
-        case code(K::Name, BinopId::Unknown):
-            if (!read(s->leaf, *sp)) return false;
-            ++sp;
+        case code(K::Number, BinopId::Unknown):
+            *sp++ = acc;
+            acc = s->number;
             continue;
-        case code(K::Operator, BinopId::Add): --sp; applyTo<BinopId::Add>(sp[-1], *sp); continue;
-        case code(K::Operator, BinopId::Sub): --sp; applyTo<BinopId::Sub>(sp[-1], *sp); continue;
-        case code(K::Operator, BinopId::Mul): --sp; applyTo<BinopId::Mul>(sp[-1], *sp); continue;
-        case code(K::Operator, BinopId::Div): --sp; applyTo<BinopId::Div>(sp[-1], *sp); continue;
-        case code(K::Operator, BinopId::Mod): --sp; applyTo<BinopId::Mod>(sp[-1], *sp); continue;
-        case code(K::WithNumber, BinopId::Add): applyTo<BinopId::Add>(sp[-1], s->number); continue;
-        case code(K::WithNumber, BinopId::Sub): applyTo<BinopId::Sub>(sp[-1], s->number); continue;
-        case code(K::WithNumber, BinopId::Mul): applyTo<BinopId::Mul>(sp[-1], s->number); continue;
-        case code(K::WithNumber, BinopId::Div): applyTo<BinopId::Div>(sp[-1], s->number); continue;
-        case code(K::WithNumber, BinopId::Mod): applyTo<BinopId::Mod>(sp[-1], s->number); continue;
+        case code(K::Name, BinopId::Unknown):
+            *sp++ = acc;
+            if (!read(s->leaf, acc)) return false;
+            continue;
+        case code(K::Operator, BinopId::Add): acc = applied<BinopId::Add>(*--sp, acc); continue;
+        case code(K::Operator, BinopId::Sub): acc = applied<BinopId::Sub>(*--sp, acc); continue;
+        case code(K::Operator, BinopId::Mul): acc = applied<BinopId::Mul>(*--sp, acc); continue;
+        case code(K::Operator, BinopId::Div): acc = applied<BinopId::Div>(*--sp, acc); continue;
+        case code(K::Operator, BinopId::Mod): acc = applied<BinopId::Mod>(*--sp, acc); continue;
+        case code(K::WithNumber, BinopId::Add): acc = applied<BinopId::Add>(acc, s->number); continue;
+        case code(K::WithNumber, BinopId::Sub): acc = applied<BinopId::Sub>(acc, s->number); continue;
+        case code(K::WithNumber, BinopId::Mul): acc = applied<BinopId::Mul>(acc, s->number); continue;
+        case code(K::WithNumber, BinopId::Div): acc = applied<BinopId::Div>(acc, s->number); continue;
+        case code(K::WithNumber, BinopId::Mod): acc = applied<BinopId::Mod>(acc, s->number); continue;
         default:
             // WithName: the name's value, then the operator.
             if (!read(s->leaf, b)) return false;
-            sp[-1] = stepArithmetic(s->op, sp[-1], b);
+            acc = stepArithmetic(s->op, acc, b);
             continue;
         }
     }
     // The last step is the top operator.
+    double a = acc;
     switch (last->kind) {
     case K::WithNumber: b = last->number; break;
     case K::WithName:
         if (!read(last->leaf, b)) return false;
         break;
-    default: b = *--sp; break;
+    default:
+        b = acc;
+        a = *--sp;
+        break;
     }
-    const double a = sp[-1];
     cur = x.lastLeaf;
     if (top >= BinopId::Eq && top <= BinopId::Lt)
         out = boolValue(comparisonOf(top, a, b));

@@ -58,6 +58,7 @@ TEST_F(LoopTest, AssignmentsAndIncrementsInLoopBodiesAgreeWithTheWalk) {
         {"var x = 0; var n = 0; while (n < 2) { x = x * 2 + 0.5; n++; } x;", "Float 1.5"},
         {"var x = 0; var n = 0; while (n < 1) { x = n / 2 - 1; n++; } x;", "Int -1"},
         {"var x = 7; var n = 0; while (n < 1) { x = x < n * 2 + 1; n++; } x;", "Bool false"},
+        {"var x = 0; var n = 2; while (n < 3) { x = 10 - (4 - n) * (1 + n) / 2; n++; } x;", "Int 7"},
         // Markers after such statements, in every kind of loop.
         {"var i = 0; var s = 0; while (true) { i++; if (i > 5) break; if (i % 2 == 0) continue; s = s + i * 10 + 1; } s;",
          "Int 93"},
