@@ -426,13 +426,15 @@ rt::Dynamic Interp::evalBlock(const Node* n) {
     if (count == 0) return rt::Dynamic();
     // Values are returned, never reassigned: a statement's value is dropped unless it is a
     // marker or the last one.
-    {
-        rt::Dynamic stop;
-        for (size_t i = 0; i + 1 < count; ++i) {
-            if (statementStops(n->list[i], stop)) {
-                restore(old);
-                return stop;
-            }
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const Node* s = n->list[i];
+        // Most statements of blocks outside loops cannot run in place: one test of the
+        // node's byte first, before the jump on it.
+        if (s && s->inPlace != InPlace::None && runInPlace(s)) continue;
+        rt::Dynamic v = dispatch(s);
+        if (isStop(v)) {
+            restore(old);
+            return v;
         }
     }
     rt::Dynamic v = dispatch(n->list[count - 1]);

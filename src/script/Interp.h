@@ -393,7 +393,7 @@ private:
             if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
             cur = n;
             // Constants and locals are compared where they are held, without copies.
-            if (const rt::Dynamic *pl = peek(n->a), *pr = peek(n->b); pl && pr && pl->isNumber() && pr->isNumber()) {
+            if (const rt::Dynamic* pl = peek(n->a), *pr = peek(n->b); pl && pr && pl->isNumber() && pr->isNumber()) {
                 cur = n->b;
                 return comparisonOf(n->bin, pl->asNumber(), pr->asNumber());
             }

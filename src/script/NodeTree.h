@@ -113,8 +113,8 @@ struct ArithmeticStep {
     BinopId op = BinopId::Unknown;  // the operator kinds
     // The kind and the operator as one number (codeOf), so that one jump runs a step.
     uint8_t code = 0;
-    double number = 0;              // Number, WithNumber: the constant
-    const Node* leaf = nullptr;     // Name, WithName: the identifier, whose lookup hints serve the read
+    double number = 0;           // Number, WithNumber: the constant
+    const Node* leaf = nullptr;  // Name, WithName: the identifier, whose lookup hints serve the read
 
     // Number and Name, then each operator kind with each of + - * / %.
     static constexpr uint8_t codeOf(Kind kind, BinopId op) noexcept {
@@ -173,11 +173,11 @@ struct Node {
     using Case = NodeExtra::Case;
 
     NodeOp op = NodeOp::Const;
-    BinopId bin = BinopId::Unknown;  // Binop
-    bool prefix = false;             // Increment
+    BinopId bin = BinopId::Unknown;   // Binop
+    bool prefix = false;              // Increment
     InPlace inPlace = InPlace::None;  // Binop, Increment
-    int32_t delta = 0;               // Increment: +1 or -1
-    const Expr* src = nullptr;       // the node's own expression, for positions and curExpr
+    int32_t delta = 0;                // Increment: +1 or -1
+    const Expr* src = nullptr;        // the node's own expression, for positions and curExpr
     NodeTree* tree = nullptr;
     Node* a = nullptr;
     Node* b = nullptr;

@@ -48,7 +48,8 @@ TEST_F(LoopTest, AssignmentsAndIncrementsInLoopBodiesAgreeWithTheWalk) {
         {"var i = 0; while (i < limit) i++; i;", "Int 3"},
         {"var c = 0; var f = function() { return c; }; var i = 0; while (i < 2) { c = i * 10 + 5; i++; } f();",
          "Int 15"},
-        {"var fs = []; var i = 0; while (i < 3) { var v = i; i++; v = v * 10 + 1; fs.push(function() { return v; }); }; "
+        {"var fs = []; var i = 0; "
+         "while (i < 3) { var v = i; i++; v = v * 10 + 1; fs.push(function() { return v; }); }; "
          "[fs[0](), fs[1](), fs[2]()];",
          "Object [1,11,21]"},
         // The numeric rule on each stored value.
@@ -60,7 +61,8 @@ TEST_F(LoopTest, AssignmentsAndIncrementsInLoopBodiesAgreeWithTheWalk) {
         {"var x = 7; var n = 0; while (n < 1) { x = x < n * 2 + 1; n++; } x;", "Bool false"},
         {"var x = 0; var n = 2; while (n < 3) { x = 10 - (4 - n) * (1 + n) / 2; n++; } x;", "Int 7"},
         // Markers after such statements, in every kind of loop.
-        {"var i = 0; var s = 0; while (true) { i++; if (i > 5) break; if (i % 2 == 0) continue; s = s + i * 10 + 1; } s;",
+        {"var i = 0; var s = 0; "
+         "while (true) { i++; if (i > 5) break; if (i % 2 == 0) continue; s = s + i * 10 + 1; } s;",
          "Int 93"},
         {"function f() { var i = 0; while (true) { i++; if (i == 3) return i * 2 + 1; } } f();", "Int 7"},
         {"var s = 0; for (k in 0...4) { s = s + k * k + 1; } s;", "Int 18"},

@@ -141,7 +141,8 @@ TEST_F(MemberTest, CompoundArithmeticOnFieldsAsStatementsOfLoops) {
         {"var i = 0; while (i < 2) { o.x -= 0.75; i++; } o.x;", "Int 0"},
         {"var i = 0; while (i < 2) { o.p += 1; i++; } o.p;", "Int 92"},
         {"var i = 0; while (i < 2) { o.held += 1; i++; } o.held;", "String null11"},
-        {"var q = o; var i = 0; while (i < 2) { q.x += 1; if (i == 0) q = {x: 10}; i++; }; [o.x, q.x];", "Object [2,11]"},
+        {"var q = o; var i = 0; while (i < 2) { q.x += 1; if (i == 0) q = {x: 10}; i++; }; [o.x, q.x];",
+         "Object [2,11]"},
     };
     for (bool hooked : {false, true}) {
         if (hooked) script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return a[0]; }));
