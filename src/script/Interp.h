@@ -283,6 +283,18 @@ private:
     }
     // The error of a break or continue that reached the end of a function or run.
     [[noreturn, gnu::noinline]] static void stopOutsideLoop(const rt::Dynamic& marker);
+    // bodyValue of a function's body, with the statements of its blocks and the branches of
+    // its ifs walked here: a `return` among them hands its value straight back, without the
+    // return marker and returnValue. The declarations of the blocks it leaves that way end
+    // with the call, which restores them in the same order.
+    rt::Dynamic callBody(const Node* n);
+    // One part of a body in that walk: returned tells whether a `return` ended it.
+    [[gnu::noinline]] rt::Dynamic bodyPart(const Node* n, bool& returned);
+    [[gnu::noinline]] rt::Dynamic bodyBlock(const Node* n, bool& returned);
+    [[gnu::always_inline]] rt::Dynamic bodyStatement(const Node* n, bool& returned);
+    // The value a statement's marker v ends the body with: returnValue for SReturn, else the
+    // error of a break or continue.
+    rt::Dynamic stopValue(rt::Dynamic v);
     // What a call of a script function saves on entry and puts back when it ends.
     struct CallSave {
         rt::Ref<Locals> locals;

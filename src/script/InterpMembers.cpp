@@ -279,6 +279,67 @@ inline void Interp::leaveCall(CallSave& s) {
     if (cur && cur->tree != pinned_.get()) pinCurrent();
 }
 
+rt::Dynamic Interp::callBody(const Node* n) {
+    // A script that made SReturn a value of no object has `return` yield that value to the
+    // block around it, as a statement's value: only the general walk does so.
+    if (!returnPtr_) return bodyValue(n);
+    bool returned = false;
+    if (n && n->op == NodeOp::Block) return bodyBlock(n, returned);
+    return bodyPart(n, returned);
+}
+
+rt::Dynamic Interp::stopValue(rt::Dynamic v) {
+    if (!isReturn(v)) stopOutsideLoop(v);
+    // The marker's reference goes back to the interpreter for the next return.
+    returnMarker_ = std::move(v);
+    return std::exchange(returnValue, rt::Dynamic());
+}
+
+inline rt::Dynamic Interp::bodyStatement(const Node* n, bool& returned) {
+    // Each node is made current and checked against the stack limit as dispatch does.
+    const Node* ret = n;
+    if (n && n->op == NodeOp::If) {
+        if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+        cur = n;
+        ret = test(n->a) ? n->b : n->c;
+        if (!ret) return rt::Dynamic();
+        if (ret->op != NodeOp::Return) return bodyPart(ret, returned);
+    }
+    if (ret && ret->op == NodeOp::Return) {
+        if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+        cur = ret;
+        returned = true;
+        return dispatch(ret->a);
+    }
+    if (n && n->op == NodeOp::Block) return bodyBlock(n, returned);
+    rt::Dynamic v = dispatch(n);
+    if (isStop(v)) {
+        returned = true;
+        return stopValue(std::move(v));
+    }
+    return v;
+}
+
+rt::Dynamic Interp::bodyPart(const Node* n, bool& returned) {
+    return bodyStatement(n, returned);
+}
+
+rt::Dynamic Interp::bodyBlock(const Node* n, bool& returned) {
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+    cur = n;
+    const size_t old = declared.size();
+    const size_t count = n->list.size();
+    for (size_t i = 0;; ++i) {
+        if (i == count) return rt::Dynamic();  // an empty block
+        rt::Dynamic v = bodyStatement(n->list[i], returned);
+        if (returned) return v;
+        if (i + 1 == count) {
+            if (declared.size() > old) restore(old);
+            return v;
+        }
+    }
+}
+
 rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
     const Node* f = fn.node();
     if (args.size() != f->extra->params.size()) return callScriptFitted(fn, args);
@@ -287,7 +348,7 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
     const bool guarded = inTry;
     rt::Dynamic result;
     try {
-        result = bodyValue(NodeTree::bodyOf(f));
+        result = callBody(NodeTree::bodyOf(f));
     } catch (const std::exception&) {
         if (guarded) {
             leaveCall(saved);

@@ -398,6 +398,41 @@ TEST_F(EvaluationTest, ReturnsUseTheReturnMarkerInForceWhenTheyRun) {
     EXPECT_EQ(eval("function f(n) { return n + 1; } f(f(1));"), "Int 3");
 }
 
+TEST_F(EvaluationTest, AFunctionEndsOnItsFirstReturnWhereverItStandsAndYieldsItsLastValueWithoutOne) {
+    const Case cases[] = {
+        // A return inside blocks and branches ends the call; the declarations of the
+        // blocks it leaves are gone after the call, those of blocks that ended stay undone.
+        {"var v = 'outer'; function f(n) { if (n > 0) { var v = 'inner'; { var w = v; return w; } } { var v = 'ended'; } return v; }; "
+         "[f(1), f(0), v];",
+         "Object [inner,outer,outer]"},
+        {"function f(n) { { var v = n; } if (n == 1) return 'one'; else if (n == 2) { return 'two'; } "
+         "else { 'none'; } }; [f(1), f(2), f(3)];",
+         "Object [one,two,none]"},
+        // Without a return: the value of the last statement run, null after an if without
+        // a branch taken.
+        {"function f(n) { var a = n; a * 2; } function g(n) { if (n) 5; }; [f(3), g(1), g(0)];",
+         "Object [6,5,null]"},
+        // A return inside a loop or a try of the body.
+        {"function f(n) { var i = 0; while (true) { if (i == n) return i * 10; i++; } } f(4);", "Int 40"},
+        {"function f() { try { if (true) return 'tried'; } catch (e:Dynamic) { } return 'after'; } f();",
+         "String tried"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+        EXPECT_EQ(interp->depth, 0) << c.script;
+        EXPECT_TRUE(interp->declared.empty()) << c.script;
+    }
+    EXPECT_EQ(failure("try { (function(n) { if (n) { var q = 1; break; } })(1); } catch (e:Dynamic) { throw e; }"),
+              "Invalid break");
+    // A return marker that is no object is a plain value to the blocks around it: the call
+    // goes on after the return, as it always has.
+    rt::Dynamic original = script::Interp::SReturn();
+    script::Interp::setMarker(2, rt::Dynamic());
+    EXPECT_EQ(eval("function f() { if (true) return 5; 6; } f();"), "Int 6");
+    script::Interp::setMarker(2, original);
+    EXPECT_EQ(eval("function f() { if (true) return 5; 6; } f();"), "Int 5");
+}
+
 TEST_F(EvaluationTest, NestedRunsOnOneInterpreterFindTheirStateIntact) {
     // The script calls back into the engine, which runs a second script on the same
     // interpreter.
