@@ -209,7 +209,7 @@ rt::Dynamic Interp::execute(const ExprPtr& e, rt::Ref<Locals> runLocals) {
     const size_t savedLength = declared.size();
     rt::Ref<Locals> savedLocals = std::move(locals);
     Interp* savedActive = activeInterp;
-    const size_t savedFrames = frames_.size();
+    const Frame* savedFrame = topFrame_;
     depth = 0;
     locals = runLocals ? std::move(runLocals) : rt::make<Locals>();
     activeInterp = this;
@@ -218,7 +218,7 @@ rt::Dynamic Interp::execute(const ExprPtr& e, rt::Ref<Locals> runLocals) {
         restore(savedLength);
         locals = std::move(savedLocals);
         depth = savedDepth;
-        frames_.resize(savedFrames);
+        topFrame_ = savedFrame;
         activeInterp = savedActive;
         pinCurrent();
     };
@@ -331,9 +331,9 @@ std::vector<std::string> Interp::callStack() const {
         return s;
     };
     if (cur) out.push_back(where(cur));
-    for (size_t i = frames_.size(); i-- > 0;) {
-        std::string s = where(frames_[i].site);
-        if (frames_[i].fn->extra->named) s += " (" + frames_[i].fn->name->text.str() + ")";
+    for (const Frame* f = topFrame_; f; f = f->outer) {
+        std::string s = where(f->site);
+        if (f->fn->extra->named) s += " (" + f->fn->name->text.str() + ")";
         out.push_back(std::move(s));
     }
     return out;

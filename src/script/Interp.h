@@ -287,7 +287,7 @@ private:
     // its ifs walked here: a `return` among them hands its value straight back, without the
     // return marker and returnValue. The declarations of the blocks it leaves that way end
     // with the call, which restores them in the same order.
-    rt::Dynamic callBody(const Node* n);
+    [[gnu::always_inline]] rt::Dynamic callBody(const Node* n);
     // One part of a body in that walk: returned tells whether a `return` ended it.
     [[gnu::noinline]] rt::Dynamic bodyPart(const Node* n, bool& returned);
     [[gnu::noinline]] rt::Dynamic bodyBlock(const Node* n, bool& returned);
@@ -295,16 +295,24 @@ private:
     // The value a statement's marker v ends the body with: returnValue for SReturn, else the
     // error of a break or continue.
     rt::Dynamic stopValue(rt::Dynamic v);
-    // What a call of a script function saves on entry and puts back when it ends.
+    // One call of a script function in progress, for the script call stack.
+    struct Frame {
+        const Node* site;    // the call's node
+        const Node* fn;      // the function's node
+        const Frame* outer;  // the call this one runs in, or null
+    };
+    // What a call of a script function saves on entry and puts back when it ends, and its
+    // frame.
     struct CallSave {
         rt::Ref<Locals> locals;
         rt::Ref<rt::StringMap> vars;
         int32_t depth;
-        size_t length;
-        size_t frames;
         bool swapVars;
+        size_t length;
+        Frame frame;
     };
-    [[gnu::always_inline]] CallSave enterCall(const ScriptFunction& fn, rt::Args args);
+    // Fills s, which stays in place for the length of the call.
+    [[gnu::always_inline]] void enterCall(CallSave& s, const ScriptFunction& fn, rt::Args args);
     [[gnu::always_inline]] void leaveCall(CallSave& s);
     // expr for the operands of operators. A constant, the commonest operand, is answered
     // before the dispatch on the node kind, whose shared jump the processor predicts worse
@@ -507,11 +515,8 @@ private:
     // Lets the trace function of a fresh variables map find this interpreter while it lives.
     std::shared_ptr<Interp*> self_;
 
-    struct Frame {
-        const Node* site;  // the call's node
-        const Node* fn;    // the function's node
-    };
-    std::vector<Frame> frames_;
+    // The innermost call in progress, whose frame lives in that call's native frame.
+    const Frame* topFrame_ = nullptr;
     // One reference to the return marker, handed out by `return` and taken back by the
     // function or run that ends on it: the marker then travels by moves alone, without
     // the count changes of a copy. Null while out (or a stale marker after a script

@@ -253,17 +253,19 @@ rt::Dynamic Interp::callScriptFitted(const ScriptFunction& fn, rt::Args given) {
     return callScript(fn, fitArguments(fn.node(), given, fitted));
 }
 
-inline Interp::CallSave Interp::enterCall(const ScriptFunction& fn, rt::Args args) {
+inline void Interp::enterCall(CallSave& s, const ScriptFunction& fn, rt::Args args) {
     const Node* f = fn.node();
-    CallSave s{std::move(locals), nullptr, depth, declared.size(), frames_.size(), false};
+    s.locals = std::move(locals);
+    s.depth = depth;
     // Most calls stay within the variables map they were made in: no swap then.
     s.swapVars = fn.vars() && fn.vars() != variables;
     if (s.swapVars) s.vars = variables;
-    frames_.push_back(Frame{cur ? cur : f, f});
+    s.length = declared.size();
+    s.frame = Frame{cur ? cur : f, f, topFrame_};
+    topFrame_ = &s.frame;
     ++depth;
     locals = callLocals(f, fn.captured().get(), args);
     if (s.swapVars) variables = fn.vars();
-    return s;
 }
 
 inline void Interp::leaveCall(CallSave& s) {
@@ -272,14 +274,11 @@ inline void Interp::leaveCall(CallSave& s) {
     recycleLocals(std::exchange(locals, std::move(s.locals)));
     if (s.swapVars) variables = std::move(s.vars);
     depth = s.depth;
-    if (frames_.size() == s.frames + 1)
-        frames_.pop_back();
-    else
-        frames_.resize(s.frames);
+    topFrame_ = s.frame.outer;
     if (cur && cur->tree != pinned_.get()) pinCurrent();
 }
 
-rt::Dynamic Interp::callBody(const Node* n) {
+inline rt::Dynamic Interp::callBody(const Node* n) {
     // A script that made SReturn a value of no object has `return` yield that value to the
     // block around it, as a statement's value: only the general walk does so.
     if (!returnPtr_) return bodyValue(n);
@@ -344,7 +343,8 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
     const Node* f = fn.node();
     if (args.size() != f->extra->params.size()) return callScriptFitted(fn, args);
     // fn is not read once the call has begun: the caller need not hold it (see evalCall).
-    CallSave saved = enterCall(fn, args);
+    CallSave saved;
+    enterCall(saved, fn, args);
     const bool guarded = inTry;
     rt::Dynamic result;
     try {

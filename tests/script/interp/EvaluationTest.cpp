@@ -318,6 +318,23 @@ TEST_F(EvaluationTest, AnErrorInsideAFunctionNamesTheLineOfTheFailingNode) {
     EXPECT_NE(traces[0].find("test:3: Invalid access to field y"), std::string::npos) << traces[0];
 }
 
+TEST_F(EvaluationTest, TheCallStackListsTheCallsInProgressInnermostFirst) {
+    std::vector<std::string> seen;
+    script::Interp* in = interp.get();
+    setVar("where", rt::makeFunction([in, &seen](rt::Args) {
+               std::string all;
+               for (const std::string& s : in->callStack()) all += (all.empty() ? "" : " < ") + s;
+               seen.push_back(all);
+               return rt::Dynamic();
+           }));
+    run("function inner() {\n  where();\n}\nfunction outer() {\n  inner();\n}\nouter();\n"
+        // A call that fails inside a try leaves no frame behind.
+        "try { (function() {\n  outer(); throw 'x'; })(); } catch (e:Dynamic) { }\nwhere();");
+    // The current node, then each call's site, named by the function it called.
+    EXPECT_EQ(seen, (std::vector<std::string>{"test:2 < test:5 (inner) < test:7 (outer)",
+                                              "test:2 < test:5 (inner) < test:9 (outer) < test:9", "test:10"}));
+}
+
 TEST_F(EvaluationTest, OptionalParametersTakeSpareArgumentsFromTheLeft) {
     run("function f(a, ?b, c) { return [a, b, c]; }");
     EXPECT_EQ(eval("f(1, 2)"), "Object [1,null,2]");
