@@ -261,22 +261,12 @@ rt::Dynamic Interp::resolveVariable(const Node* n) {
     error(ErrorDef::unknownVariable(n->name->text.str()));
 }
 
-const rt::Dynamic* Interp::findVariable(const Node* n) {
-    // Variables are mostly read far more often than keys are added to them: the entry's
-    // position holds as long as the map's stamp does.
-    constexpr int kPosBits = 24;
-    constexpr uint64_t kPosMask = (uint64_t{1} << kPosBits) - 1;
+const rt::Dynamic* Interp::lookUpVariable(const Node* n) {
     const rt::StringMap& vars = *variables;
-    const uint64_t stamp = vars.stamp() << kPosBits;
-    std::atomic_ref<uint64_t> slot(n->globalSlot);
-    const uint64_t seen = slot.load(std::memory_order_relaxed);
-    if ((seen & ~kPosMask) == stamp) {
-        const size_t pos = static_cast<size_t>(seen & kPosMask);
-        if (pos < vars.positions()) return &vars.valueAt(pos);
-    }
     const size_t pos = vars.indexOf(n->name->text);
     if (pos == rt::StringMap::npos) return nullptr;
-    if (pos <= kPosMask) slot.store(stamp | pos, std::memory_order_relaxed);
+    if (pos <= kGlobalPosMask)
+        std::atomic_ref<uint64_t>(n->globalSlot).store(vars.stamp() << kGlobalPosBits | pos, std::memory_order_relaxed);
     return &vars.valueAt(pos);
 }
 
@@ -457,11 +447,19 @@ rt::Dynamic Interp::evalCall(const Node* n) {
     // starts, and the tree its nodes live in stays held by whoever runs this node, even
     // when the body drops the function's last reference.
     const rt::Dynamic* callee = nullptr;
-    if (n->a->op == NodeOp::Ident) {
-        cur = n->a;
-        callee = findNamed(n->a);
-        if (ScriptFunction* fn = callee ? ScriptFunction::madeBy(*callee, this) : nullptr)
-            if (fn->node()->tree == n->tree) return applyAccessVar(callScript(*fn, args.args()));
+    if (const Node* id = n->a; id->op == NodeOp::Ident) {
+        // findNamed, inline: mostly a global, a name the callee's locals do not hold.
+        cur = id;
+        if (Locals::Entry* e = locals->find(id->name, id->localSlot))
+            callee = e->cell ? &e->cell->r : e->value.isNull() ? findVariable(id) : nullptr;
+        else
+            callee = findVariable(id);
+        if (ScriptFunction* fn = callee ? ScriptFunction::madeBy(*callee, this) : nullptr) {
+            if (fn->node()->tree == n->tree) {
+                if (accessVarIsDefault_) return callScript(*fn, args.args());
+                return callAccessVar(callScript(*fn, args.args()));
+            }
+        }
     }
     rt::Dynamic f = callee ? *callee : expr(n->a);
     // A function of this interpreter runs here directly; f holds it for the call.

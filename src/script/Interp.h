@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -119,7 +120,17 @@ public:
     rt::Dynamic resolveVariable(const Node* n);
     // The value resolveVariable(n) would copy, in place, or null when variables has no
     // such name. Valid until the next change of variables.
-    const rt::Dynamic* findVariable(const Node* n);
+    [[gnu::always_inline]] const rt::Dynamic* findVariable(const Node* n) {
+        // Variables are mostly read far more often than keys are added to them: the entry's
+        // position holds as long as the map's stamp does.
+        const rt::StringMap& vars = *variables;
+        const uint64_t seen = std::atomic_ref<uint64_t>(n->globalSlot).load(std::memory_order_relaxed);
+        if ((seen & ~kGlobalPosMask) == vars.stamp() << kGlobalPosBits) {
+            const size_t pos = static_cast<size_t>(seen & kGlobalPosMask);
+            if (pos < vars.positions()) return &vars.valueAt(pos);
+        }
+        return lookUpVariable(n);
+    }
     void restore(size_t length);
     [[noreturn]] void error(ErrorDef e);
     // {fileName, lineNumber} of the current node, or {"script", 0}.
@@ -281,6 +292,13 @@ private:
         }
         return v;
     }
+    // Where findVariable's node remembers the entry of its name: the map's stamp in the high
+    // bits, the entry's position in the low ones.
+    static constexpr int kGlobalPosBits = 24;
+    static constexpr uint64_t kGlobalPosMask = (uint64_t{1} << kGlobalPosBits) - 1;
+    // findVariable when the node's remembered entry does not serve: the name looked up, and
+    // its entry remembered.
+    [[gnu::noinline]] const rt::Dynamic* lookUpVariable(const Node* n);
     // The error of a break or continue that reached the end of a function or run.
     [[noreturn, gnu::noinline]] static void stopOutsideLoop(const rt::Dynamic& marker);
     // bodyValue of a function's body, with the statements of its blocks and the branches of

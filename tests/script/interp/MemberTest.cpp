@@ -207,6 +207,7 @@ TEST_F(MemberTest, TheAccessHookFiltersReadsAndCallResultsOnly) {
         {"Reflect.field(o, 'held')", "null"},
         {"o.secret()", "null"},
         {"var f = o.secret; f();", "null"},
+        {"function s() { return 'secret'; } s();", "null"},
         {"['secret'][0]", "String secret"},
         {"var a = {}; a.v = 'secret';", "String secret"},
         {"o.x", "Int 1"},
