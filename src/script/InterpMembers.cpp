@@ -283,8 +283,16 @@ inline rt::Dynamic Interp::callBody(const Node* n) {
     // block around it, as a statement's value: only the general walk does so.
     if (!returnPtr_) return bodyValue(n);
     bool returned = false;
-    if (n && n->op == NodeOp::Block) return bodyBlock(n, returned);
-    return bodyPart(n, returned);
+    if (!n || n->op != NodeOp::Block) return bodyPart(n, returned);
+    // The body's own block, walked here: its declarations end with the call.
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+    cur = n;
+    rt::Dynamic v;
+    for (const Node* statement : n->list) {
+        v = bodyStatement(statement, returned);
+        if (returned) break;
+    }
+    return v;
 }
 
 rt::Dynamic Interp::stopValue(rt::Dynamic v) {

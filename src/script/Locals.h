@@ -113,7 +113,7 @@ public:
         return true;
     }
     // Sets the value in the i-th entry's cell (the caller knows it has one).
-    void setCellAt(size_t i, rt::Dynamic v) { entries_[i].cell->r = std::move(v); }
+    void setCellAt(size_t i, const rt::Dynamic& v) { entries_[i].cell->r = v; }
     const std::vector<Entry>& entries() const noexcept { return shared_ ? shared_->entries_ : entries_; }
 
     rt::Dynamic mapGet(const rt::Dynamic& key) const override;
