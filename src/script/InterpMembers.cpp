@@ -287,12 +287,15 @@ inline rt::Dynamic Interp::callBody(const Node* n) {
     // The body's own block, walked here: its declarations end with the call.
     if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
     cur = n;
-    rt::Dynamic v;
-    for (const Node* statement : n->list) {
-        v = bodyStatement(statement, returned);
-        if (returned) break;
+    const size_t count = n->list.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Node* s = n->list[i];
+        // A statement whose value is dropped may run in place, as in any block.
+        if (i + 1 < count && s && s->inPlace != InPlace::None && runInPlace(s)) continue;
+        rt::Dynamic v = bodyStatement(s, returned);
+        if (returned || i + 1 == count) return v;
     }
-    return v;
+    return rt::Dynamic();
 }
 
 rt::Dynamic Interp::stopValue(rt::Dynamic v) {
@@ -336,15 +339,17 @@ rt::Dynamic Interp::bodyBlock(const Node* n, bool& returned) {
     cur = n;
     const size_t old = declared.size();
     const size_t count = n->list.size();
-    for (size_t i = 0;; ++i) {
-        if (i == count) return rt::Dynamic();  // an empty block
-        rt::Dynamic v = bodyStatement(n->list[i], returned);
+    for (size_t i = 0; i < count; ++i) {
+        const Node* s = n->list[i];
+        if (i + 1 < count && s && s->inPlace != InPlace::None && runInPlace(s)) continue;
+        rt::Dynamic v = bodyStatement(s, returned);
         if (returned) return v;
         if (i + 1 == count) {
             if (declared.size() > old) restore(old);
             return v;
         }
     }
+    return rt::Dynamic();  // an empty block
 }
 
 rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {

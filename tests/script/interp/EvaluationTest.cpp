@@ -429,6 +429,8 @@ TEST_F(EvaluationTest, AFunctionEndsOnItsFirstReturnWhereverItStandsAndYieldsIts
         // a branch taken.
         {"function f(n) { var a = n; a * 2; } function g(n) { if (n) 5; }; [f(3), g(1), g(0)];",
          "Object [6,5,null]"},
+        // Statements done in place among a body's own.
+        {"function f(n) { var s = n; s = s * 2 + 1; s++; s += 3; return s; } f(4);", "Int 13"},
         // A return inside a loop or a try of the body.
         {"function f(n) { var i = 0; while (true) { if (i == n) return i * 10; i++; } } f(4);", "Int 40"},
         {"function f() { try { if (true) return 'tried'; } catch (e:Dynamic) { } return 'after'; } f();",
