@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/ExprText.h"
 #include "script/OriginRef.h"
 
 // The syntax tree of the script language: expression nodes, literal constants, type
@@ -34,7 +35,7 @@ struct Const {
     ConstKind kind = ConstKind::CInt;
     int32_t i = 0;  // CInt
     double f = 0;   // CFloat
-    std::string s;  // CString
+    ExprText s;     // CString
 
     static Const ofInt(int32_t v);
     static Const ofFloat(double v);
@@ -52,7 +53,7 @@ struct MetaEntry {
 using MetaList = std::vector<MetaEntry>;
 
 struct FunctionArg {
-    std::string name;
+    ExprText name;
     bool opt = false;  // written with "?": the record has no `opt` field when false
     CTypePtr t;        // null when absent
     ExprPtr value;     // default value; null when absent
@@ -176,13 +177,13 @@ struct EConst final : Expr {
 
 struct EIdent final : Expr {
     SCRIPT_EXPR_KIND(EIdent);
-    std::string name;
+    ExprText name;
 };
 
 struct EVar final : Expr {
     SCRIPT_EXPR_KIND(EVar);
     ~EVar() { releaseChild(init); }
-    std::string name;
+    ExprText name;
     CTypePtr type;
     ExprPtr init;
 };
@@ -205,7 +206,7 @@ struct EField final : Expr {
     SCRIPT_EXPR_KIND(EField);
     ~EField() { releaseChild(e); }
     ExprPtr e;
-    std::string field;
+    ExprText field;
 };
 
 struct EBinop final : Expr {
@@ -214,7 +215,7 @@ struct EBinop final : Expr {
         releaseChild(e1);
         releaseChild(e2);
     }
-    std::string op;
+    ExprText op;
     ExprPtr e1;
     ExprPtr e2;
 };
@@ -222,7 +223,7 @@ struct EBinop final : Expr {
 struct EUnop final : Expr {
     SCRIPT_EXPR_KIND(EUnop);
     ~EUnop() { releaseChild(e); }
-    std::string op;
+    ExprText op;
     bool prefix = true;
     ExprPtr e;
 };
@@ -283,7 +284,7 @@ struct EFunction final : Expr {
     ~EFunction() { releaseChild(body); }
     std::shared_ptr<FunctionArgs> args;  // never null; shared by Tools::map
     ExprPtr body;
-    std::optional<std::string> name;  // absent for an anonymous function
+    std::optional<ExprText> name;  // absent for an anonymous function
     CTypePtr ret;
 };
 

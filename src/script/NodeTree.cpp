@@ -224,9 +224,8 @@ Node* NodeTree::build(const Expr& e) {
     StackLimit::check();
     auto sub = [&](const ExprPtr& p) { return p ? build(*p) : nullptr; };
     auto subs = [&](const ExprList& l) {
-        std::vector<Node*> out;
-        out.reserve(l.size());
-        for (const ExprPtr& p : l) out.push_back(sub(p));
+        NodeSpan<Node*> out = lists_.makeArray(l.size());
+        for (size_t i = 0; i < l.size(); ++i) out[i] = sub(l[i]);
         return out;
     };
     switch (e.kind) {
@@ -236,7 +235,7 @@ Node* NodeTree::build(const Expr& e) {
         switch (c.kind) {
         case ConstKind::CInt: n->value = rt::Dynamic(c.i); break;
         case ConstKind::CFloat: n->value = rt::Dynamic::number(c.f); break;
-        case ConstKind::CString: n->value = rt::Dynamic(c.s); break;
+        case ConstKind::CString: n->value = rt::Dynamic(c.s.str()); break;
         }
         return n;
     }
@@ -274,7 +273,7 @@ Node* NodeTree::build(const Expr& e) {
         const auto& b = e.as<EBinop>();
         Node* n = make(NodeOp::Binop, e);
         n->bin = binopOf(b.op);
-        n->text = rt::String(b.op);
+        n->text = rt::String(b.op.str());
         n->a = sub(b.e1);
         n->b = sub(b.e2);
         return n;
@@ -293,7 +292,7 @@ Node* NodeTree::build(const Expr& e) {
         Node* n = make(op, e);
         n->prefix = u.prefix;
         n->delta = u.op == "--" ? -1 : 1;
-        n->text = rt::String(u.op);
+        n->text = rt::String(u.op.str());
         n->a = sub(u.e);
         return n;
     }
@@ -348,11 +347,14 @@ Node* NodeTree::build(const Expr& e) {
     case ExprKind::EFunction: {
         const auto& f = e.as<EFunction>();
         Node* n = makeWithExtra(NodeOp::Function, e);
-        if (f.args)
-            for (const FunctionArg& arg : *f.args) {
-                n->extra->params.push_back(Node::Param{Names::intern(arg.name), arg.opt});
+        if (f.args) {
+            n->extra->params = params_.makeArray(f.args->size());
+            for (size_t i = 0; i < f.args->size(); ++i) {
+                const FunctionArg& arg = (*f.args)[i];
+                n->extra->params[i] = Node::Param{Names::intern(arg.name), arg.opt};
                 if (!arg.opt) ++n->extra->required;
             }
+        }
         n->extra->named = f.name.has_value();
         if (f.name) n->name = Names::intern(*f.name);
         return n;
@@ -400,9 +402,11 @@ Node* NodeTree::build(const Expr& e) {
     case ExprKind::EObject: {
         const auto& o = e.as<EObject>();
         Node* n = makeWithExtra(NodeOp::Object, e);
-        for (const ObjectField& f : o.fields) {
-            n->extra->fieldNames.push_back(escapedName(f.name));
-            n->list.push_back(sub(f.e));
+        n->extra->fieldNames = names_.makeArray(o.fields.size());
+        n->list = lists_.makeArray(o.fields.size());
+        for (size_t i = 0; i < o.fields.size(); ++i) {
+            n->extra->fieldNames[i] = escapedName(o.fields[i].name);
+            n->list[i] = sub(o.fields[i].e);
         }
         return n;
     }
@@ -418,7 +422,11 @@ Node* NodeTree::build(const Expr& e) {
         const auto& s = e.as<ESwitch>();
         Node* n = makeWithExtra(NodeOp::Switch, e);
         n->a = sub(s.e);
-        for (const SwitchCase& c : s.cases) n->extra->cases.push_back(Node::Case{subs(c.values), sub(c.expr)});
+        n->extra->cases = cases_.makeArray(s.cases.size());
+        for (size_t i = 0; i < s.cases.size(); ++i) {
+            n->extra->cases[i].values = subs(s.cases[i].values);
+            n->extra->cases[i].body = sub(s.cases[i].expr);
+        }
         n->b = sub(s.def);
         return n;
     }

@@ -10,6 +10,7 @@
 #include "script/Expr.h"
 #include "script/Names.h"
 #include "script/NodeArena.h"
+#include "script/NodeSpan.h"
 
 namespace rt {
 class ClassInfo;
@@ -123,15 +124,15 @@ struct ArithmeticStep {
     }
 };
 
-// What only functions, switches and object literals hold, kept apart so that every other
-// node stays small.
+// What only functions, switches, object literals and arithmetic hold, kept apart so that every
+// other node stays small. The lists sit in the tree's arenas.
 struct NodeExtra {
     // Function: parameters and how many are required.
     struct Param {
         Name name;
         bool opt;
     };
-    std::vector<Param> params;
+    NodeSpan<Param> params;
     int32_t required = 0;
     bool named = false;
     // Function: whether the body (the node's `a`) is prepared. Bodies are prepared on the
@@ -141,12 +142,12 @@ struct NodeExtra {
 
     // Switch: values and body of each case.
     struct Case {
-        std::vector<Node*> values;
-        Node* body;
+        NodeSpan<Node*> values;
+        Node* body = nullptr;
     };
-    std::vector<Case> cases;
+    NodeSpan<Case> cases;
     // Object: field names with one leading "__" removed, one per entry of the node's list.
-    std::vector<Name> fieldNames;
+    NodeSpan<Name> fieldNames;
 
     // Binop of two or more operators (+ - * / %, under at most one comparison at the top) on
     // numeric constants and names only: the same arithmetic as steps on a stack of numbers,
@@ -177,12 +178,14 @@ struct Node {
     bool prefix = false;              // Increment
     InPlace inPlace = InPlace::None;  // Binop, Increment
     int32_t delta = 0;                // Increment: +1 or -1
-    const Expr* src = nullptr;        // the node's own expression, for positions and curExpr
+    // Where the name was last found in a locals map (Ident, assignment targets).
+    mutable uint32_t localSlot = 0;
+    const Expr* src = nullptr;  // the node's own expression, for positions and curExpr
     NodeTree* tree = nullptr;
     Node* a = nullptr;
     Node* b = nullptr;
     Node* c = nullptr;
-    std::vector<Node*> list;  // statements, arguments, elements, object field values
+    NodeSpan<Node*> list;     // statements, arguments, elements, object field values
     Name name = nullptr;      // variable, loop variable, catch variable, member (as written)
     Name member = nullptr;    // member name with one leading "__" removed
     rt::String text;          // operator text as written (Binop, unary error)
@@ -190,8 +193,6 @@ struct Node {
     // Function, Switch and Object: what those kinds hold beyond the fields above.
     NodeExtra* extra = nullptr;
 
-    // Where the name was last found in a locals map (Ident, assignment targets).
-    mutable uint32_t localSlot = 0;
     // Where the name was last found in a variables map (Ident): the map's stamp in the high
     // bits, the entry's position in the low ones (Interp::resolveVariable packs them). One
     // word, read and written whole, so that no reader sees half of an update.
@@ -246,6 +247,10 @@ private:
     ExprPtr expr_;
     NodeArena<Node> nodes_;
     NodeArena<NodeExtra> extras_;
+    NodeArena<Node*> lists_;
+    NodeArena<Node::Param> params_;
+    NodeArena<Node::Case> cases_;
+    NodeArena<Name> names_;
     Node* root_ = nullptr;
     std::mutex buildLock_;  // bodies prepared later may be asked for on several threads
 };

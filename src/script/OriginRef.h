@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <string>
+
+#include "script/ExprText.h"
 
 namespace script {
 
@@ -14,30 +14,20 @@ class OriginRef {
 public:
     OriginRef() noexcept = default;
     OriginRef(std::nullptr_t) noexcept {}
-    OriginRef(const OriginRef& o) noexcept : rec_(o.rec_) { retain(); }
-    OriginRef(OriginRef&& o) noexcept : rec_(o.rec_) { o.rec_ = nullptr; }
-    OriginRef& operator=(const OriginRef& o) noexcept;
-    OriginRef& operator=(OriginRef&& o) noexcept;
-    ~OriginRef() { release(); }
 
-    static OriginRef make(std::string text);
+    static OriginRef make(std::string text) {
+        OriginRef r;
+        r.text_ = ExprText::fresh(text);
+        return r;
+    }
 
-    explicit operator bool() const noexcept { return rec_ != nullptr; }
-    const std::string& operator*() const noexcept { return rec_->text; }
-    const std::string* operator->() const noexcept { return &rec_->text; }
-    bool operator==(const OriginRef& o) const noexcept { return rec_ == o.rec_; }
+    explicit operator bool() const noexcept { return text_.hasRecord(); }
+    const std::string& operator*() const noexcept { return text_.str(); }
+    const std::string* operator->() const noexcept { return &text_.str(); }
+    bool operator==(const OriginRef& o) const noexcept { return text_.sameRecord(o.text_); }
 
 private:
-    struct Rec {
-        std::atomic<uint32_t> refs{1};
-        std::string text;
-    };
-    void retain() const noexcept {
-        if (rec_) rec_->refs.fetch_add(1, std::memory_order_relaxed);
-    }
-    void release() noexcept;
-
-    Rec* rec_ = nullptr;
+    ExprText text_;
 };
 
 }  // namespace script

@@ -46,6 +46,7 @@ void Parser::initParser(std::string_view originName) {
     for (char c : opChars) ops[static_cast<unsigned char>(c)] = true;
     for (char c : identChars) idents[static_cast<unsigned char>(c)] = true;
     nesting_ = 0;
+    texts_.clear();
 }
 
 void Parser::refreshOrigin() {
@@ -54,29 +55,34 @@ void Parser::refreshOrigin() {
 
 namespace {
 
-// Nodes made after a parse (makeBinop by name) are allocated one by one again.
+// Nodes made after a parse (makeBinop by name) are allocated one by one again, and the
+// parse's table of texts goes (its tree keeps the records it uses).
 class PoolStop {
 public:
-    explicit PoolStop(ExprPool& p) : pool_(p) {}
-    ~PoolStop() { pool_.stop(); }
+    PoolStop(ExprPool& p, ExprTextTable& texts) : pool_(p), texts_(texts) {}
+    ~PoolStop() {
+        pool_.stop();
+        texts_.clear();
+    }
     PoolStop(const PoolStop&) = delete;
     PoolStop& operator=(const PoolStop&) = delete;
 
 private:
     ExprPool& pool_;
+    ExprTextTable& texts_;
 };
 
 }  // namespace
 
 ExprPtr Parser::parseString(std::string_view s, std::string_view originName) {
-    PoolStop stop(pool_);
+    PoolStop stop(pool_, texts_);
     startParse(originName, s.size());
     input.assign(s);
     return parseInput();
 }
 
 ExprPtr Parser::parseTakenString(std::string&& s, std::string_view originName) {
-    PoolStop stop(pool_);
+    PoolStop stop(pool_, texts_);
     startParse(originName, s.size());
     input = std::move(s);
     return parseInput();

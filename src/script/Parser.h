@@ -13,6 +13,7 @@
 #include "script/Error.h"
 #include "script/Expr.h"
 #include "script/ExprPool.h"
+#include "script/ExprTextTable.h"
 #include "script/Token.h"
 
 namespace script {
@@ -250,8 +251,12 @@ private:
     CTypePtr parseAnonType();
     CTypePtr arrowTail(std::vector<CTypePtr> args);
 
+    // The node's text for a name or operator: one record per distinct text of the parse.
+    ExprText shared(std::string_view text) { return texts_.intern(text); }
+
     OriginRef originPtr_;
     ExprPool pool_;
+    ExprTextTable texts_;  // emptied when a parse ends
     int nesting_ = 0;
     uint64_t nextFrameId_ = 0;
     std::vector<std::unique_ptr<Chain>> chains_;  // one per nesting level, reused

@@ -172,7 +172,7 @@ bool Parser::parsePostfix(ExprPtr& o, std::string& op) {
                 return false;
             }
             auto n = node<EUnop>(o->pmin);
-            n->op = std::move(tk.s);
+            n->op = shared(tk.s);
             n->prefix = false;
             n->e = std::move(o);
             o = std::move(n);
@@ -181,7 +181,7 @@ bool Parser::parsePostfix(ExprPtr& o, std::string& op) {
         case TokenKind::TDot: {
             std::string field = getIdent();
             auto n = node<EField>(o->pmin);
-            n->field = std::move(field);
+            n->field = shared(field);
             n->e = std::move(o);
             o = std::move(n);
             break;
@@ -229,7 +229,7 @@ ExprPtr Parser::parseOperand(Token tk, bool& terminal) {
     case TokenKind::TId: {
         if (ExprPtr e = parseStructure(tk.s)) return e;
         auto n = node<EIdent>();
-        n->name = std::move(tk.s);
+        n->name = shared(tk.s);
         return n;
     }
     case TokenKind::TConst: {
@@ -336,11 +336,11 @@ ExprPtr Parser::arrayComprehension(int32_t p1, const ExprPtr& loop) {
     uid = static_cast<int32_t>(static_cast<uint32_t>(uid) + 1);
     auto decl = node<EArrayDecl>(p1);
     auto var = node<EVar>(p1);
-    var->name = tmp;
+    var->name = shared(tmp);
     var->init = std::move(decl);
     ExprPtr filled = mapCompr(tmp, loop);
     auto result = node<EIdent>(p1);
-    result->name = tmp;
+    result->name = shared(tmp);
     auto b = node<EBlock>(p1);
     b->exprs = {std::move(var), std::move(filled), std::move(result)};
     return b;
@@ -468,7 +468,7 @@ void Parser::insertBinop(ExprPtr& root, const std::string& op, ExprPtr x) {
     ExprPtr& slot = i == 0 ? root : leftSlot(spine_[i - 1].node);
     ExprPtr right = std::move(slot);
     auto b = node<EBinop>(x->pmin, right->pmax);
-    b->op = op;
+    b->op = shared(op);
     b->e1 = std::move(x);
     b->e2 = std::move(right);
     Expr* inserted = b.get();
@@ -495,7 +495,7 @@ void Parser::applyPrefix(ExprPtr& root, const Prefix& p) {
     }
     ExprPtr& leaf = spine_.empty() ? root : leftSlot(spine_.back().node);
     auto u = node<EUnop>(leaf->pmin, leaf->pmax);
-    u->op = p.op;
+    u->op = shared(p.op);
     u->prefix = true;
     u->e = std::move(leaf);
     leaf = std::move(u);
@@ -517,7 +517,7 @@ ExprPtr Parser::makeBinop(const std::string& op, ExprPtr e1, ExprPtr e) {
     }
     ExprPtr leaf = passed.empty() ? e : leftSlot(passed.back());
     auto b = node<EBinop>(e1->pmin, leaf->pmax);
-    b->op = op;
+    b->op = shared(op);
     b->e1 = e1;
     b->e2 = std::move(leaf);
     const int32_t pmin = e1->pmin;
@@ -529,7 +529,7 @@ ExprPtr Parser::makeUnop(const std::string& op, ExprPtr e) {
     for (Expr* n = e.get(); isSpineKind(n); n = leftSlot(n).get()) passed.push_back(n);
     ExprPtr leaf = passed.empty() ? e : leftSlot(passed.back());
     auto u = node<EUnop>(leaf->pmin, leaf->pmax);
-    u->op = op;
+    u->op = shared(op);
     u->prefix = true;
     u->e = std::move(leaf);
     return rebuildPassed(passed, std::move(u), [](Expr* old) { return leftSlot(old)->pmin; });
@@ -544,7 +544,7 @@ ExprPtr Parser::rebuildPassed(const std::vector<Expr*>& passed, ExprPtr result, 
         if (old->kind == ExprKind::EBinop) {
             const auto& o = old->as<EBinop>();
             auto n = node<EBinop>(pminOf(old), o.e2->pmax);
-            n->op = o.op;
+            n->op = shared(o.op);
             n->e1 = std::move(result);
             n->e2 = o.e2;
             result = std::move(n);
@@ -706,10 +706,10 @@ ExprPtr Parser::mapCompr(const std::string& tmp, const ExprPtr& e) {
     default: break;
     }
     auto id = node<EIdent>(e->pmin, e->pmax);
-    id->name = tmp;
+    id->name = shared(tmp);
     auto field = node<EField>(e->pmin, e->pmax);
     field->e = std::move(id);
-    field->field = "push";
+    field->field = shared("push");
     auto call = node<ECall>(e->pmin, e->pmax);
     call->e = std::move(field);
     call->args.push_back(e);

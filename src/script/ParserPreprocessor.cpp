@@ -71,14 +71,14 @@ ExprPtr Parser::parsePreproCond() {
     case TokenKind::TPOpen: push(std::move(t)); return parseExpr();
     case TokenKind::TId: {
         auto n = node<EIdent>();
-        n->name = std::move(t.s);
+        n->name = shared(t.s);
         return n;
     }
     case TokenKind::TOp:
         if (t.s == "!") {
             ExprPtr operand = parsePreproCond();
             auto n = node<EUnop>();
-            n->op = "!";
+            n->op = shared("!");
             n->prefix = true;
             n->e = std::move(operand);
             return n;

@@ -183,23 +183,23 @@ ExprPtr Parser::parseVar(int32_t p1) {
     if (tk.isOp("=")) {
         ExprPtr init = parseExpr();
         auto n = node<EVar>(p1, init->pmax);
-        n->name = std::move(name);
+        n->name = shared(name);
         n->type = std::move(type);
         n->init = std::move(init);
         return n;
     }
     push(std::move(tk));
     auto n = node<EVar>(p1);
-    n->name = std::move(name);
+    n->name = shared(name);
     n->type = std::move(type);
     return n;
 }
 
 ExprPtr Parser::parseFunction(int32_t p1) {
     Token tk = token();
-    std::optional<std::string> name;
+    std::optional<ExprText> name;
     if (tk.is(TokenKind::TId))
-        name = std::move(tk.s);
+        name = shared(tk.s);
     else
         push(std::move(tk));
     ParsedFunction f = parseFunctionDecl();
@@ -314,7 +314,7 @@ std::shared_ptr<FunctionArgs> Parser::parseFunctionArgs() {
         }
         if (!tk.is(TokenKind::TId)) unexpected(tk);
         FunctionArg arg;
-        arg.name = std::move(tk.s);
+        arg.name = shared(tk.s);
         arg.opt = opt;
         if (allowTypes) {
             if (maybe(Token(TokenKind::TDoubleDot))) arg.t = parseType();
