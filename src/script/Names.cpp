@@ -1,17 +1,46 @@
 #include "script/Names.h"
 
-#include <memory>
+#include <deque>
+#include <functional>
 #include <mutex>
-#include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace script {
 
 namespace {
 
+// Open addressing over the records, at most half full: a name costs its record and two
+// slots, where a node-based map would add a node with its own copy of the text.
 struct NameTable {
+    struct Slot {
+        NameRec* rec = nullptr;
+        size_t hash = 0;
+    };
     std::mutex lock;
-    std::unordered_map<std::string, std::unique_ptr<NameRec>> byText;
+    std::deque<NameRec> records;  // in blocks: a record is one word, less than an allocation's overhead
+    std::vector<Slot> slots = std::vector<Slot>(1024);
+    size_t count = 0;
+
+    // The slot of the text, or the empty one where it would go.
+    Slot& find(std::string_view text, size_t hash) {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots[i];
+            if (!s.rec || (s.hash == hash && s.rec->text.view() == text)) return s;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots.size() * 2);
+        old.swap(slots);
+        const size_t mask = slots.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.rec) continue;
+            size_t i = s.hash & mask;
+            while (slots[i].rec) i = (i + 1) & mask;
+            slots[i] = s;
+        }
+    }
 };
 
 NameTable& nameTable() {
@@ -22,15 +51,16 @@ NameTable& nameTable() {
 }  // namespace
 
 Name Names::intern(std::string_view text) {
+    const size_t hash = std::hash<std::string_view>()(text);
     NameTable& t = nameTable();
     std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.byText.find(std::string(text));
-    if (it != t.byText.end()) return it->second.get();
-    auto rec = std::make_unique<NameRec>();
-    rec->text = rt::String(text);
-    Name n = rec.get();
-    t.byText.emplace(std::string(text), std::move(rec));
-    return n;
+    if (NameTable::Slot& found = t.find(text, hash); found.rec) return found.rec;
+    if ((t.count + 1) * 2 > t.slots.size()) t.grow();
+    NameTable::Slot& slot = t.find(text, hash);
+    slot.rec = &t.records.emplace_back(NameRec{rt::String(text)});
+    slot.hash = hash;
+    ++t.count;
+    return slot.rec;
 }
 
 }  // namespace script
