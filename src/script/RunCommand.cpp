@@ -47,7 +47,10 @@ std::function<void(rt::StringMap& globals)>& runGlobals() {
     return extra;
 }
 
-int runCommand(const std::vector<std::string>& args, std::ostream& err) {
+namespace {
+
+// runCommand, leaving the interpreter it ran on in `interp` (null when none ran).
+int readAndRun(const std::vector<std::string>& args, std::ostream& err, rt::Ref<Interp>& interp) {
     if (args.size() != 1) {
         err << "usage: quonda-tool run FILE\n";
         return 2;
@@ -58,19 +61,27 @@ int runCommand(const std::vector<std::string>& args, std::ostream& err) {
         err << "quonda-tool run: cannot read " << path << "\n";
         return 1;
     }
+    interp = makeInterp();
+    try {
+        interp->execute(parseText(std::move(*text), path));
+    } catch (const Error& e) {
+        printFailure(err, e.toString(), {});
+        return 1;
+    } catch (const rt::ScriptException& e) {
+        printFailure(err, rt::toText(e.value()).str(), e.stack());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& args, std::ostream& err) {
     int status = 0;
     {
-        rt::Ref<Interp> interp = makeInterp();
-        try {
-            interp->execute(parseText(std::move(*text), path));
-        } catch (const Error& e) {
-            printFailure(err, e.toString(), {});
-            status = 1;
-        } catch (const rt::ScriptException& e) {
-            printFailure(err, rt::toText(e.value()).str(), e.stack());
-            status = 1;
-        }
-        interp->variables = nullptr;  // lets the script's closures go with the interpreter
+        rt::Ref<Interp> interp;
+        status = readAndRun(args, err, interp);
+        if (interp) interp->variables = nullptr;  // lets the script's closures go with the interpreter
     }
     rt::Collector::collect();
     return status;
@@ -78,7 +89,11 @@ int runCommand(const std::vector<std::string>& args, std::ostream& err) {
 
 int runRunCommand(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return runCommand(args, std::cerr);
+    // The tool ends right after: what the script made goes with the process instead of
+    // through a last collection, which for a large script is the run's highest memory and
+    // a part of its time. Still reachable, so no leak.
+    static rt::Ref<Interp>* leftToExit = new rt::Ref<Interp>();
+    return readAndRun(args, std::cerr, *leftToExit);
 }
 
 }  // namespace script
