@@ -1,5 +1,7 @@
 #include "script/Parser.h"
 
+#include <functional>
+
 #include "runtime/Values.h"
 #include "script/ParserNodes.h"
 
@@ -47,6 +49,13 @@ void Parser::initParser(std::string_view originName) {
     for (char c : identChars) idents[static_cast<unsigned char>(c)] = true;
     nesting_ = 0;
     texts_.clear();
+    plainArgs_.clear();
+}
+
+void Parser::endParse() noexcept {
+    pool_.stop();
+    texts_.clear();
+    plainArgs_.clear();
 }
 
 void Parser::refreshOrigin() {
@@ -55,34 +64,30 @@ void Parser::refreshOrigin() {
 
 namespace {
 
-// Nodes made after a parse (makeBinop by name) are allocated one by one again, and the
-// parse's table of texts goes (its tree keeps the records it uses).
+// Nodes made after a parse (makeBinop by name) are allocated one by one again, and what the
+// parse's nodes shared goes from the parser (its tree keeps what it uses).
 class PoolStop {
 public:
-    PoolStop(ExprPool& p, ExprTextTable& texts) : pool_(p), texts_(texts) {}
-    ~PoolStop() {
-        pool_.stop();
-        texts_.clear();
-    }
+    explicit PoolStop(std::function<void()> stop) : stop_(std::move(stop)) {}
+    ~PoolStop() { stop_(); }
     PoolStop(const PoolStop&) = delete;
     PoolStop& operator=(const PoolStop&) = delete;
 
 private:
-    ExprPool& pool_;
-    ExprTextTable& texts_;
+    std::function<void()> stop_;
 };
 
 }  // namespace
 
 ExprPtr Parser::parseString(std::string_view s, std::string_view originName) {
-    PoolStop stop(pool_, texts_);
+    PoolStop stop([this] { endParse(); });
     startParse(originName, s.size());
     input.assign(s);
     return parseInput();
 }
 
 ExprPtr Parser::parseTakenString(std::string&& s, std::string_view originName) {
-    PoolStop stop(pool_, texts_);
+    PoolStop stop([this] { endParse(); });
     startParse(originName, s.size());
     input = std::move(s);
     return parseInput();

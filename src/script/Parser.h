@@ -158,6 +158,8 @@ public:
 
 private:
     void startParse(std::string_view origin, size_t size);
+    // What a parse leaves behind: the pool stops, and what its nodes shared goes.
+    void endParse() noexcept;
     ExprPtr parseInput();
     // A prefix operator waiting for its operand's chain.
     struct Prefix {
@@ -240,6 +242,10 @@ private:
     void insertBinop(ExprPtr& root, const std::string& op, ExprPtr x);
     void applyPrefix(ExprPtr& root, const Prefix& p);
 
+    // The parse's one list for each list of parameters that are names only (a file of
+    // definitions repeats the same few), else args itself.
+    std::shared_ptr<FunctionArgs> sharedArgs(std::shared_ptr<FunctionArgs> args);
+
     ExprPtr parseIf(int32_t p1);
     ExprPtr parseVar(int32_t p1);
     ExprPtr parseFunction(int32_t p1);
@@ -257,6 +263,7 @@ private:
     OriginRef originPtr_;
     ExprPool pool_;
     ExprTextTable texts_;  // emptied when a parse ends
+    std::unordered_map<std::string, std::shared_ptr<FunctionArgs>> plainArgs_;  // likewise, by sharedArgs
     int nesting_ = 0;
     uint64_t nextFrameId_ = 0;
     std::vector<std::unique_ptr<Chain>> chains_;  // one per nesting level, reused

@@ -326,7 +326,18 @@ std::shared_ptr<FunctionArgs> Parser::parseFunctionArgs() {
         if (!tk.is(TokenKind::TComma)) unexpected(tk);
         tk = token();
     }
-    return args;
+    return sharedArgs(std::move(args));
+}
+
+std::shared_ptr<FunctionArgs> Parser::sharedArgs(std::shared_ptr<FunctionArgs> args) {
+    std::string key;
+    for (const FunctionArg& a : *args) {
+        if (a.t || a.value) return args;  // sub-trees with positions of their own
+        key += a.opt ? '?' : ' ';
+        key += a.name.str();
+        key += '\0';
+    }
+    return plainArgs_.try_emplace(std::move(key), std::move(args)).first->second;
 }
 
 ParsedFunction Parser::parseFunctionDecl() {

@@ -54,6 +54,30 @@ TEST_F(EvaluationTest, SwitchStopsEvaluatingCaseValuesOnceOneMatches) {
               "Int 2");
 }
 
+// Lists of a prepared tree (statements, parameters, object fields, switch cases and their
+// values) longer than one block of its storage, beside short ones made before and after.
+TEST_F(EvaluationTest, ListsLongerThanAStorageBlockKeepEveryItem) {
+    const int n = 1500;
+    std::string params, sum, fields, cases, values, block;
+    for (int i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        params += (i ? ", p" : "p") + k;
+        sum += " + p" + k;
+        fields += (i ? ", f" : "f") + k + ": " + k;
+        cases += "case " + k + ": 'c" + k + "'; ";
+        values += (i ? ", " : "") + std::to_string(n + i);
+        block += "t += " + k + "; ";
+    }
+    std::string args;
+    for (int i = 0; i < n; ++i) args += (i ? ", " : "") + std::to_string(i % 7);
+    EXPECT_EQ(eval("function wide(" + params + ") { return 0" + sum + "; } wide(" + args + ");"), "Float 4495");
+    EXPECT_EQ(eval("var o = {" + fields + "}; '' + o.f0 + ',' + o.f1023 + ',' + o.f1024 + ',' + o.f1499;"),
+              "String 0,1023,1024,1499");
+    EXPECT_EQ(eval("switch (1499) { " + cases + "case " + values + ": 'v'; }"), "String c1499");
+    EXPECT_EQ(eval("switch (2999) { case 1: 'a'; case " + values + ": 'v'; default: 'd'; }"), "String v");
+    EXPECT_EQ(eval("var t = 0; { " + block + " } t;"), "Float 1124250");
+}
+
 TEST_F(EvaluationTest, VarShadowsAndTheBlockEndRestoresTheEarlierBinding) {
     EXPECT_EQ(eval("var x = 1; { var x = x + 1; x; }"), "Int 2");
     EXPECT_EQ(eval("var x = 1; { var x = x + 1; } x;"), "Int 1");
