@@ -206,6 +206,24 @@ const Node* NodeTree::prepareBody(const Node& f) {
     return f.a;
 }
 
+void NodeTree::paramsOf(const FunctionArgs* args, NodeExtra& x) {
+    if (!args) return;
+    if (args != lastArgs_) {
+        NodeSpan<Node::Param> params = params_.makeArray(args->size());
+        int32_t required = 0;
+        for (size_t i = 0; i < args->size(); ++i) {
+            const FunctionArg& arg = (*args)[i];
+            params[i] = Node::Param{Names::intern(arg.name), arg.opt};
+            if (!arg.opt) ++required;
+        }
+        lastArgs_ = args;
+        lastParams_ = params;
+        lastRequired_ = required;
+    }
+    x.params = lastParams_;
+    x.required = lastRequired_;
+}
+
 Node* NodeTree::make(NodeOp op, const Expr& e) {
     Node* n = nodes_.make();
     n->op = op;
@@ -347,14 +365,7 @@ Node* NodeTree::build(const Expr& e) {
     case ExprKind::EFunction: {
         const auto& f = e.as<EFunction>();
         Node* n = makeWithExtra(NodeOp::Function, e);
-        if (f.args) {
-            n->extra->params = params_.makeArray(f.args->size());
-            for (size_t i = 0; i < f.args->size(); ++i) {
-                const FunctionArg& arg = (*f.args)[i];
-                n->extra->params[i] = Node::Param{Names::intern(arg.name), arg.opt};
-                if (!arg.opt) ++n->extra->required;
-            }
-        }
+        paramsOf(f.args.get(), *n->extra);
         n->extra->named = f.name.has_value();
         if (f.name) n->name = Names::intern(*f.name);
         return n;

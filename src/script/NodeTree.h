@@ -232,6 +232,9 @@ private:
     Node* make(NodeOp op, const Expr& e);
     // make, with the node's extra part.
     Node* makeWithExtra(NodeOp op, const Expr& e);
+    // A function's parameters and how many are required. The parser gives functions with
+    // the same plain parameters one list, so a file of definitions mostly repeats the last.
+    void paramsOf(const FunctionArgs* args, NodeExtra& x);
     // Gives each largest arithmetic of numbers and names under n its steps (NodeExtra::steps);
     // each node is visited once. The count of operators when n itself is such arithmetic,
     // else -1.
@@ -251,6 +254,10 @@ private:
     NodeArena<Node::Param> params_;
     NodeArena<Node::Case> cases_;
     NodeArena<Name> names_;
+    // paramsOf's last list. The tree holds its expression tree, so the address is not reused.
+    const FunctionArgs* lastArgs_ = nullptr;
+    NodeSpan<Node::Param> lastParams_;
+    int32_t lastRequired_ = 0;
     Node* root_ = nullptr;
     std::mutex buildLock_;  // bodies prepared later may be asked for on several threads
 };
