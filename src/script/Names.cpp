@@ -9,8 +9,8 @@ namespace script {
 
 namespace {
 
-// Open addressing over the records, at most half full: a name costs its record and two
-// slots, where a node-based map would add a node with its own copy of the text.
+// Open addressing over the records, at most three quarters full: a name costs its record and
+// a slot or two, where a node-based map would add a node with its own copy of the text.
 struct NameTable {
     struct Slot {
         NameRec* rec = nullptr;
@@ -55,7 +55,7 @@ Name Names::intern(std::string_view text) {
     NameTable& t = nameTable();
     std::lock_guard<std::mutex> guard(t.lock);
     if (NameTable::Slot& found = t.find(text, hash); found.rec) return found.rec;
-    if ((t.count + 1) * 2 > t.slots.size()) t.grow();
+    if ((t.count + 1) * 4 > t.slots.size() * 3) t.grow();
     NameTable::Slot& slot = t.find(text, hash);
     slot.rec = &t.records.emplace_back(NameRec{rt::String(text)});
     slot.hash = hash;
