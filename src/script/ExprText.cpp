@@ -17,28 +17,13 @@ const std::string& ExprText::emptyText() noexcept {
     return *empty;
 }
 
-ExprText& ExprText::operator=(const ExprText& o) noexcept {
-    o.retain();  // first, so that a self-assignment keeps the record
-    release();
-    rec_ = o.rec_;
-    return *this;
-}
-
-ExprText& ExprText::operator=(ExprText&& o) noexcept {
-    if (this != &o) {
-        release();
-        rec_ = std::exchange(o.rec_, nullptr);
-    }
-    return *this;
-}
-
 ExprText ExprText::fresh(std::string_view text) {
     return ExprText(Rec::make(text, 0));
 }
 
-void ExprText::release() noexcept {
+void ExprText::drop() noexcept {
     Rec* r = std::exchange(rec_, nullptr);
-    if (r && r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete r;
+    if (r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete r;
 }
 
 std::ostream& operator<<(std::ostream& out, const ExprText& t) {

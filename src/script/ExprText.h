@@ -21,8 +21,21 @@ public:
     ExprText(const char* text) : ExprText(std::string_view(text)) {}
     ExprText(const ExprText& o) noexcept : rec_(o.rec_) { retain(); }
     ExprText(ExprText&& o) noexcept : rec_(o.rec_) { o.rec_ = nullptr; }
-    ExprText& operator=(const ExprText& o) noexcept;
-    ExprText& operator=(ExprText&& o) noexcept;
+    // Inline: tokens and constants without text move and go all the time.
+    ExprText& operator=(const ExprText& o) noexcept {
+        o.retain();  // first, so that a self-assignment keeps the record
+        release();
+        rec_ = o.rec_;
+        return *this;
+    }
+    ExprText& operator=(ExprText&& o) noexcept {
+        if (this != &o) {
+            release();
+            rec_ = o.rec_;
+            o.rec_ = nullptr;
+        }
+        return *this;
+    }
     ~ExprText() { release(); }
 
     // Records are shared, so appending makes a new one.
@@ -82,7 +95,11 @@ private:
     void retain() const noexcept {
         if (rec_) rec_->refs.fetch_add(1, std::memory_order_relaxed);
     }
-    void release() noexcept;
+    void release() noexcept {
+        if (rec_) drop();
+    }
+    // Lets go of the record, the last holder freeing it.
+    void drop() noexcept;
 
     Rec* rec_ = nullptr;
 };
