@@ -2,26 +2,20 @@
 
 #include <utility>
 
+#include "script/Names.h"
+
 namespace script {
 
 namespace {
 
 constexpr size_t kFirstTableSize = 64;
 
-// FNV-1a: names and operators are a few bytes long, where a general hash costs more than
-// the text it reads.
-uint32_t textHash(std::string_view text) {
-    uint32_t h = 2166136261u;
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
-}
-
 }  // namespace
 
 ExprText ExprTextTable::intern(std::string_view text) {
     if (text.empty()) return ExprText();
     if ((count_ + 1) * 2 > slots_.size()) grow();
-    const uint32_t hash = textHash(text);
+    const auto hash = static_cast<uint32_t>(Names::hashOf(text));
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         ExprText& slot = slots_[i];

@@ -1,7 +1,7 @@
 #include "script/Names.h"
 
 #include <deque>
-#include <functional>
+#include <random>
 #include <mutex>
 #include <vector>
 
@@ -43,6 +43,14 @@ struct NameTable {
     }
 };
 
+uint64_t tableSeed() {
+    static const uint64_t seed = [] {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32) ^ device();
+    }();
+    return seed;
+}
+
 NameTable& nameTable() {
     static NameTable* table = new NameTable();  // outlives every static that holds a Name
     return *table;
@@ -50,8 +58,20 @@ NameTable& nameTable() {
 
 }  // namespace
 
+uint64_t Names::hashOf(std::string_view text) noexcept {
+    // FNV-1a from the seed, then mixed so that the low bits that choose a slot depend on
+    // every byte: names are a few bytes long, where a general hash costs more than the text
+    // it reads.
+    uint64_t h = 14695981039346656037ull ^ tableSeed();
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return h;
+}
+
 Name Names::intern(std::string_view text) {
-    const size_t hash = std::hash<std::string_view>()(text);
+    const size_t hash = hashOf(text);
     NameTable& t = nameTable();
     std::lock_guard<std::mutex> guard(t.lock);
     if (NameTable::Slot& found = t.find(text, hash); found.rec) return found.rec;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/String.h"
@@ -19,6 +20,10 @@ public:
     // The record of a text; the same text always gives the same record. Records live for
     // the whole program.
     static Name intern(std::string_view text);
+    // The hash the tables of names place a text by. Seeded once per process, so that the
+    // places a text falls into cannot be known ahead: no script can be written whose names
+    // all crowd one run of a table's slots and make its parse grow with the square of them.
+    static uint64_t hashOf(std::string_view text) noexcept;
 };
 
 }  // namespace script
