@@ -61,18 +61,21 @@ public:
     bool operator==(std::nullptr_t) const noexcept { return p_ == nullptr; }
 
 private:
+    template <class U, class... A>
+    friend class MakeAccess;
+    struct Adopt {};
+    // Takes over a reference the caller already holds.
+    Ref(T* p, Adopt) noexcept : p_(p) {}
+
     T* p_ = nullptr;
 };
 
 template <class T, class... A>
 class MakeAccess {
 public:
-    static Ref<T> make(A&&... args) {
-        T* p = new T(std::forward<A>(args)...);
-        Ref<T> r(p);
-        static_cast<const RefObj*>(p)->endConstruction();
-        return r;
-    }
+    // The count a new object starts with is the reference handed out: taking it over spares
+    // the two atomic operations of retaining and then dropping creation's own.
+    static Ref<T> make(A&&... args) { return Ref<T>(new T(std::forward<A>(args)...), typename Ref<T>::Adopt{}); }
 };
 
 // The only way to create a RefObj.

@@ -15,8 +15,6 @@ class BuiltinTable;
 
 // What kind of script value an object is.
 enum class ValueKind : uint8_t { Instance, Array, Map, Anon, Enum, Class, Function };
-template <class T, class... A>
-class MakeAccess;
 
 // Root of every object that scripts can hold. Reference counted (atomically, since worker
 // threads may drop references); cycles are reclaimed by the Collector. Create instances only
@@ -66,8 +64,6 @@ public:
 private:
     friend class Collector;
     friend struct CollectorAccess;
-    template <class T, class... A>
-    friend class MakeAccess;
 
     static constexpr uint8_t kBuffered = 1;  // in the candidate list (gcFlags_)
     // The running collection's marks (gcMarks_).
@@ -77,10 +73,8 @@ private:
 
     void destroy() const noexcept;
     void suspect() const noexcept;
-    // Drops the reference that creation holds without destroying the object.
-    void endConstruction() const noexcept { refs_.fetch_sub(1, std::memory_order_relaxed); }
-
-    // Starts at 1 so that a constructor which hands out and drops "this" does not free itself.
+    // Starts at 1 so that a constructor which hands out and drops "this" does not free itself;
+    // rt::make hands that reference to its caller.
     mutable std::atomic<uint32_t> refs_{1};
     mutable std::atomic<uint8_t> gcFlags_{0};
     // Written by the collection alone, which runs while no other thread drops references, so
