@@ -1,5 +1,6 @@
 #include "runtime/RefObj.h"
 
+#include <mutex>
 #include <vector>
 
 #include "runtime/ClassInfo.h"
@@ -10,20 +11,95 @@
 namespace rt {
 
 namespace {
-std::atomic<int64_t> g_live{0};
+
+// Objects alive, counted per thread: one shared counter would cost an atomic operation at
+// every object's creation and end. A slot is atomic only so that readers may sum it while its
+// thread runs; it goes below zero when objects made elsewhere end on its thread.
+struct LiveSlot {
+    std::atomic<int64_t> count{0};
+    LiveSlot* next = nullptr;
+};
+
+// Every running thread's slot, and what ended threads counted. The sum is exact whenever the
+// threads that create or free objects have handed their work over to the reader.
+struct LiveSlots {
+    std::mutex mutex;
+    LiveSlot* head = nullptr;
+    std::atomic<int64_t> ended{0};
+};
+
+LiveSlots& liveSlots() {
+    static LiveSlots* s = new LiveSlots();  // outlives every static object and thread
+    return *s;
 }
 
+thread_local LiveSlot* t_liveSlot = nullptr;
+thread_local bool t_liveSlotEnded = false;
+
+// Folds its thread's slot into the ended threads' count when the thread ends.
+struct LiveSlotOwner {
+    LiveSlot slot;
+    LiveSlotOwner() {
+        LiveSlots& s = liveSlots();
+        std::lock_guard lock(s.mutex);
+        slot.next = s.head;
+        s.head = &slot;
+    }
+    ~LiveSlotOwner() {
+        LiveSlots& s = liveSlots();
+        {
+            std::lock_guard lock(s.mutex);
+            LiveSlot** at = &s.head;
+            while (*at != &slot) at = &(*at)->next;
+            *at = slot.next;
+            s.ended.fetch_add(slot.count.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        }
+        // Objects that end later on this thread (its other thread-local and static objects)
+        // count on the ended threads' total.
+        t_liveSlot = nullptr;
+        t_liveSlotEnded = true;
+    }
+};
+
+// Only the slot's own thread writes it, so a plain load and store replace the atomic add.
+void addToSlot(LiveSlot& slot, int64_t change) noexcept {
+    slot.count.store(slot.count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
+
+[[gnu::noinline]] void countLiveSlow(int64_t change) noexcept {
+    if (t_liveSlotEnded) {
+        liveSlots().ended.fetch_add(change, std::memory_order_relaxed);
+        return;
+    }
+    thread_local LiveSlotOwner owner;
+    t_liveSlot = &owner.slot;
+    addToSlot(owner.slot, change);
+}
+
+inline void countLive(int64_t change) noexcept {
+    if (LiveSlot* slot = t_liveSlot) [[likely]]
+        addToSlot(*slot, change);
+    else
+        countLiveSlow(change);
+}
+
+}  // namespace
+
 RefObj::RefObj() noexcept {
-    g_live.fetch_add(1, std::memory_order_relaxed);
+    countLive(1);
 }
 
 RefObj::~RefObj() {
     if (gcFlags_.load(std::memory_order_relaxed) & kBuffered) Collector::unbuffer(this);
-    g_live.fetch_sub(1, std::memory_order_relaxed);
+    countLive(-1);
 }
 
 int64_t RefObj::liveCount() noexcept {
-    return g_live.load(std::memory_order_relaxed);
+    LiveSlots& s = liveSlots();
+    std::lock_guard lock(s.mutex);
+    int64_t total = s.ended.load(std::memory_order_relaxed);
+    for (const LiveSlot* slot = s.head; slot; slot = slot->next) total += slot->count.load(std::memory_order_relaxed);
+    return total;
 }
 
 const ClassInfo* RefObj::classInfo() const {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -260,6 +262,49 @@ TEST_F(CollectorTest, WorkerThreadsDroppingReferencesWhileCandidatesGather) {
     Collector::collect();
     EXPECT_EQ(live(), 1);
     EXPECT_EQ(shared->refCount(), 1u);
+}
+
+// The live count stays exact for objects made on one thread and freed on another, whether
+// the thread is still running or has ended, and for objects a thread's own thread-local
+// holders free after that thread's count was handed on.
+TEST_F(CollectorTest, LiveCountFollowsObjectsAcrossThreadsAndTheirEnds) {
+    std::vector<Ref<Node>> madeElsewhere;
+    std::thread maker([&] {
+        for (int i = 0; i < 100; ++i) madeElsewhere.push_back(make<Node>());
+    });
+    maker.join();
+    EXPECT_EQ(live(), 100);
+
+    auto handedOver = make<Node>();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool freed = false, finish = false;
+    std::thread freer([&] {
+        { Ref<Node> mine = std::move(handedOver); }
+        std::unique_lock lock(mutex);
+        freed = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return finish; });
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return freed; });
+        EXPECT_EQ(live(), 100);  // while the thread that freed it still runs
+        finish = true;
+        changed.notify_all();
+    }
+    freer.join();
+    EXPECT_EQ(live(), 100);
+    madeElsewhere.clear();
+    EXPECT_EQ(live(), 0);
+
+    std::thread late([] {
+        // Made before the thread's first object, so it ends after the thread's own count.
+        thread_local struct Holder { Ref<Node> node; } holder;
+        holder.node = make<Node>();
+    });
+    late.join();
+    EXPECT_EQ(live(), 0);
 }
 
 TEST_F(CollectorTest, CollectIfNeededWaitsForEnoughCandidates) {
