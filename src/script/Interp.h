@@ -356,8 +356,9 @@ private:
             if (Locals::Entry* e = locals->find(n->name, n->localSlot); e && e->cell) return &e->cell->r;
         return nullptr;
     }
-    // A comparison operator (Eq to Lt) on two numbers.
-    [[gnu::always_inline]] static bool comparisonOf(BinopId id, double a, double b) noexcept {
+    // A comparison operator (Eq to Lt) on two numbers, both doubles or both Ints.
+    template <class T>
+    [[gnu::always_inline]] static bool comparisonOf(BinopId id, T a, T b) noexcept {
         switch (id) {
         case BinopId::Eq: return a == b;
         case BinopId::Neq: return a != b;
@@ -431,8 +432,10 @@ private:
             if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
             cur = n;
             // Constants and locals are compared where they are held, without copies.
+            // Two Ints, the common case, compare as they are, without a conversion.
             if (const rt::Dynamic* pl = peek(n->a), *pr = peek(n->b); pl && pr && pl->isNumber() && pr->isNumber()) {
                 cur = n->b;
+                if (pl->isInt() && pr->isInt()) return comparisonOf(n->bin, pl->asInt(), pr->asInt());
                 return comparisonOf(n->bin, pl->asNumber(), pr->asNumber());
             }
             rt::Dynamic l = operand(n->a);
