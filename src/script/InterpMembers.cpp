@@ -87,9 +87,14 @@ rt::Dynamic handledValue() {
 // its own: the map a new call of f would build, but for the values.
 bool holdsParametersOf(const Locals& l, const Node* f) {
     const std::vector<Locals::Entry>& entries = l.entries();
-    if (entries.size() != f->extra->params.size()) return false;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].name != f->extra->params[i].name || !entries[i].cell) return false;
+    const NodeSpan<Node::Param>& params = f->extra->params;
+    if (entries.size() != params.size()) return false;
+    // Walked by pointer: nothing in the loop changes either list.
+    const Locals::Entry* e = entries.data();
+    for (const Node::Param& p : params) {
+        if (e->name != p.name || !e->cell) return false;
+        ++e;
+    }
     return true;
 }
 
