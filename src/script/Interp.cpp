@@ -432,15 +432,11 @@ rt::Dynamic Interp::evalBlock(const Node* n) {
     return v;
 }
 
-rt::Dynamic Interp::evalCall(const Node* n) {
-    // Arguments first, then the callee.
-    ArgList args;
-    args.reserve(n->list.size());
-    for (const Node* a : n->list) args.push(dispatch(a));
+inline rt::Dynamic Interp::callWithArgs(const Node* n, rt::Args args) {
     if (n->op == NodeOp::CallMethod) {
         rt::Dynamic o = expr(n->a);
         if (o.isNull()) error(ErrorDef::invalidAccess(n->name->text.str()));
-        return fcall(o, n->name, n->member, args.args(), n);
+        return fcall(o, n->name, n->member, args, n);
     }
     // A function of this interpreter named by the callee and made in this same tree runs
     // without a reference of the call's own: the call reads the function only while it
@@ -456,15 +452,28 @@ rt::Dynamic Interp::evalCall(const Node* n) {
             callee = findVariable(id);
         if (ScriptFunction* fn = callee ? ScriptFunction::madeBy(*callee, this) : nullptr) {
             if (fn->node()->tree == n->tree) {
-                if (accessVarIsDefault_) return callScript(*fn, args.args());
-                return callAccessVar(callScript(*fn, args.args()));
+                if (accessVarIsDefault_) return callScript(*fn, args);
+                return callAccessVar(callScript(*fn, args));
             }
         }
     }
     rt::Dynamic f = callee ? *callee : expr(n->a);
     // A function of this interpreter runs here directly; f holds it for the call.
-    if (ScriptFunction* fn = ScriptFunction::madeBy(f, this)) return applyAccessVar(callScript(*fn, args.args()));
-    return call(rt::Dynamic(), f, args.args());
+    if (ScriptFunction* fn = ScriptFunction::madeBy(f, this)) return applyAccessVar(callScript(*fn, args));
+    return call(rt::Dynamic(), f, args);
+}
+
+rt::Dynamic Interp::evalCall(const Node* n) {
+    // Arguments first, then the callee. A single argument, the commonest call, is held
+    // here without a list.
+    if (n->list.size() == 1) {
+        const rt::Dynamic arg = dispatch(n->list[0]);
+        return callWithArgs(n, rt::Args(&arg, 1));
+    }
+    ArgList args;
+    args.reserve(n->list.size());
+    for (const Node* a : n->list) args.push(dispatch(a));
+    return callWithArgs(n, args.args());
 }
 
 const rt::Dynamic* Interp::findNamed(const Node* n) {

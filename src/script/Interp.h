@@ -457,6 +457,8 @@ private:
     const OpEntry* findOp(const rt::String& text) const;
     OpEntry* findOp(const rt::String& text);
     rt::Dynamic evalCall(const Node* n);
+    // evalCall once the arguments are evaluated.
+    [[gnu::always_inline]] rt::Dynamic callWithArgs(const Node* n, rt::Args args);
     // callScript with an argument count that differs from the parameters': fitted to them
     // first, or the script error of too few.
     [[gnu::noinline]] rt::Dynamic callScriptFitted(const ScriptFunction& fn, rt::Args given);

@@ -377,6 +377,12 @@ TEST_F(EvaluationTest, CallsHandOverEveryArgumentHoweverMany) {
     EXPECT_EQ(eval("f(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)"), "Object [1,2,3,4,5,6,7,8,9]");
     EXPECT_EQ(eval("var o = {m: function(a, b, c, d, e, g, h) { return a + h; }}; o.m(1, 2, 3, 4, 5, 6, 7);"), "Int 8");
     EXPECT_EQ(eval("[].concat([1, 2, 3, 4, 5, 6, 7, 8]).length"), "Int 8");
+    // A single argument, which the call holds without a list, to every kind of callee.
+    EXPECT_EQ(failure("f(1)"), "Invalid number of parameters. Got 1, required 7 for function 'f'");
+    EXPECT_EQ(eval("(function(a, ?b) { return [a, b]; })('x')"), "Object [x,null]");
+    EXPECT_EQ(eval("var o = {m: function(a) { return a * 2; }}; o.m(21);"), "Int 42");
+    EXPECT_EQ(eval("[1].concat([2, 3]).length"), "Int 3");
+    EXPECT_EQ(eval("function twice(g) { return g(g(1)); } twice(function(x) { return x + 1; });"), "Int 3");
 }
 
 TEST_F(EvaluationTest, AFailingFunctionOutsideTryPrintsAndYieldsNull) {
