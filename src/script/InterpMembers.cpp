@@ -364,23 +364,28 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
     CallSave saved;
     enterCall(saved, fn, args);
     const bool guarded = inTry;
-    rt::Dynamic result;
+    // The body's value is handed back as it was made; an error of the call's end itself
+    // (leaving) passes on as it stands.
+    bool leaving = false;
     try {
-        result = callBody(NodeTree::bodyOf(f));
+        rt::Dynamic result = callBody(NodeTree::bodyOf(f));
+        leaving = true;
+        leaveCall(saved);
+        return result;
     } catch (const std::exception&) {
+        if (leaving) throw;
         if (guarded) {
             leaveCall(saved);
             throw;
         }
         // Outside a script try a failing function reports its error and yields null.
         InterpHost::printError(handledValue());
-        result = rt::Dynamic();
     } catch (...) {
-        leaveCall(saved);
+        if (!leaving) leaveCall(saved);
         throw;
     }
     leaveCall(saved);
-    return result;
+    return rt::Dynamic();
 }
 
 }  // namespace script
