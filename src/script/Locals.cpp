@@ -106,7 +106,7 @@ Locals::Entry* Locals::findIndexed(Name n) {
 
 void Locals::ownShared() {
     rt::Ref<Locals> from = std::move(shared_);
-    copyEntries(from->entries_);
+    copyEntries(*from);
     if (!from->index_.empty()) index_ = from->index_;
 }
 
@@ -168,28 +168,23 @@ rt::Ref<Locals> Locals::duplicate() const {
     // Room for the parameters and declarations a function call adds.
     const Locals* from = shared_ ? shared_.get() : this;
     copy->entries_.reserve(from->entries_.size() + 4);
-    copy->appendCopies(from->entries_);
+    copy->appendCopies(*from);
     if (!from->index_.empty()) copy->index_ = from->index_;
     return copy;
 }
 
-void Locals::copyEntries(const std::vector<Entry>& other) {
+void Locals::copyEntries(const Locals& other) {
     entries_.clear();
     kept_.clear();
     names_ = 0;
-    entries_.reserve(other.size());
+    entries_.reserve(other.entries_.size());
     appendCopies(other);
 }
 
-void Locals::appendCopies(const std::vector<Entry>& other) {
-    uint64_t names = names_;
-    for (const Entry& e : other) {
-        names |= nameBit(e.name);
-        // A cell is counted through its own reference, inline, rather than through the
-        // general copy of a value.
-        entries_.push_back(Entry{e.name, e.cell ? rt::Dynamic(rt::Ref<Cell>(e.cell)) : e.value, e.cell});
-    }
-    names_ = names;
+void Locals::appendCopies(const Locals& other) {
+    // other's name bits cover its entries: they serve the copy as they stand.
+    names_ |= other.names_;
+    entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
 }
 
 bool Locals::retireFound(Name n, uint32_t& hint) {

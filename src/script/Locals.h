@@ -19,6 +19,14 @@ public:
         Name name;
         rt::Dynamic value;  // the cell, null, or whatever a script stored
         Cell* cell;         // value as a Cell, when it is one
+        Entry(Name n, rt::Dynamic v, Cell* c) noexcept : name(n), value(std::move(v)), cell(c) {}
+        // A cell is counted through its own reference, inline, rather than through the
+        // general copy of a value: closures copy every entry of the map they are made in.
+        Entry(const Entry& o) noexcept
+            : name(o.name), value(o.cell ? rt::Dynamic(rt::Ref<Cell>(o.cell)) : o.value), cell(o.cell) {}
+        Entry(Entry&&) noexcept = default;
+        Entry& operator=(const Entry&) = default;
+        Entry& operator=(Entry&&) noexcept = default;
     };
     // 32 bytes, so that the position checks of lookups divide by a shift.
     static_assert(sizeof(Entry) == 32);
@@ -185,9 +193,9 @@ private:
     }
     void ownShared();
     // Makes entries_ hold other's entries.
-    void copyEntries(const std::vector<Entry>& other);
-    // Appends copies of other's entries, which entries_ has the room for.
-    void appendCopies(const std::vector<Entry>& other);
+    void copyEntries(const Locals& other);
+    // Appends copies of other's own entries, which entries_ has the room for.
+    void appendCopies(const Locals& other);
     Cell* bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint);
 
     std::vector<Entry> entries_;

@@ -304,6 +304,16 @@ TEST_F(EvaluationTest, ClosuresShareCellsUntilANewDeclaration) {
     EXPECT_EQ(eval("var c = 0; var inc = function() { c += 1; }; inc(); inc(); c;"), "Int 2");
 }
 
+TEST_F(EvaluationTest, AClosureMadeAmongManyLocalsFindsEachOfThemThroughItsCopy) {
+    // More locals than a map scans, some declared again: the closure's copy and a call's
+    // map, once it declares its own, find every name and write the shared cells.
+    std::string text = "function outer() { ";
+    for (int i = 0; i < 30; ++i) text += "var v" + std::to_string(i) + " = " + std::to_string(i) + "; ";
+    text += "var v13 = 1000; var f = function(k) { var own = k; v0 += 100; return v29 + v13 + v7 + own; }; "
+            "return [f(1), f(2), v0, v29]; } outer();";
+    EXPECT_EQ(eval(text), "Object [1037,1038,200,29]");
+}
+
 TEST_F(EvaluationTest, EachPassOfALoopGivesItsClosuresCellsOfTheirOwn) {
     // A for loop's variable and a var of the body are new cells every pass; a counter
     // declared outside the loop is one cell, seen at its last value.
