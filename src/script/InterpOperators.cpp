@@ -410,11 +410,13 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
     case NodeOp::Ident: {
         // The cell is chosen before anything is evaluated.
         Locals::Entry* e = locals->find(target->name, target->localSlot);
-        rt::Dynamic holder = e ? e->value : rt::Dynamic();
+        // A cell, the common holder, is held through its own reference, counted inline.
+        rt::Ref<Cell> cell = e && e->cell ? rt::Ref<Cell>(e->cell) : nullptr;
+        rt::Dynamic holder = e && !e->cell ? e->value : rt::Dynamic();
         rt::Dynamic old = expr(target);
         rt::Dynamic r = expr(value);
         rt::Dynamic v = combine(old, r);
-        if (Cell* cell = Cell::of(holder))
+        if (cell)
             cell->r = v;
         else if (!holder.isNull())
             rt::writeMember(holder, "r", v, true);
