@@ -72,7 +72,7 @@ void Locals::operator delete(void* p, size_t size) noexcept {
         spares.objects.push_back(p);
         return;
     }
-    ::operator delete(p, size);
+    ::operator delete(p);  // the unsized form: not every compiler declares the sized one by default
 }
 
 Locals::~Locals() {
