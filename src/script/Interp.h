@@ -227,13 +227,17 @@ private:
         rt::Dynamic fn;  // Custom: a function of two trees; AssignWith: a value function
     };
 
+    // "Stack overflow" once the native stack has reached its limit. The frame address (of the
+    // function this is inlined into) marks the depth as well as a local's would, without one.
+    [[gnu::always_inline]] void checkStack() const {
+        if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+    }
     // The evaluation of one node, inlined where trees are walked most (operands, statements,
     // conditions, arguments): each such place then has its own branch on the node kind,
     // which the processor predicts far better than one shared branch for every node.
     [[gnu::always_inline]] rt::Dynamic dispatch(const Node* n) {
         if (!n) return rt::Dynamic();
-        // The frame address marks the depth as well as a local's would, without one.
-        if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+        checkStack();
         cur = n;
         switch (n->op) {
         case NodeOp::Const: return n->value;
@@ -429,7 +433,7 @@ private:
     [[gnu::always_inline]] bool test(const Node* n) {
         if (n && n->op == NodeOp::Binop && n->bin >= BinopId::Eq && n->bin <= BinopId::Lt && !opsChanged_) {
             if (n->extra) return stepsBinop(n).asBool();
-            if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+            checkStack();
             cur = n;
             // Constants and locals are compared where they are held, without copies.
             // Two Ints, the common case, compare as they are, without a conversion.

@@ -290,7 +290,7 @@ inline rt::Dynamic Interp::callBody(const Node* n) {
     bool returned = false;
     if (!n || n->op != NodeOp::Block) return bodyPart(n, returned);
     // The body's own block, walked here: its declarations end with the call.
-    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+    checkStack();
     cur = n;
     const size_t count = n->list.size();
     for (size_t i = 0; i < count; ++i) {
@@ -314,14 +314,14 @@ inline rt::Dynamic Interp::bodyStatement(const Node* n, bool& returned) {
     // Each node is made current and checked against the stack limit as dispatch does.
     const Node* ret = n;
     if (n && n->op == NodeOp::If) {
-        if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+        checkStack();
         cur = n;
         ret = test(n->a) ? n->b : n->c;
         if (!ret) return rt::Dynamic();
         if (ret->op != NodeOp::Return) return bodyPart(ret, returned);
     }
     if (ret && ret->op == NodeOp::Return) {
-        if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+        checkStack();
         cur = ret;
         returned = true;
         return dispatch(ret->a);
@@ -340,7 +340,7 @@ rt::Dynamic Interp::bodyPart(const Node* n, bool& returned) {
 }
 
 rt::Dynamic Interp::bodyBlock(const Node* n, bool& returned) {
-    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
+    checkStack();
     cur = n;
     const size_t old = declared.size();
     const size_t count = n->list.size();
