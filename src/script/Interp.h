@@ -254,6 +254,7 @@ private:
         case NodeOp::Binop:
             if (opsChanged_ || n->bin == BinopId::Unknown) return customBinop(n);
             if (n->extra) return stepsBinop(n);
+            if (n->operands != OperandShape::Any) return nameNumberBinop(n);
             if (n->bin == BinopId::Assign) return assign(n->a, n->b);
             return binop(n->bin, n->a, n->b);
         case NodeOp::Not:
@@ -425,12 +426,28 @@ private:
     // binop of a node with arithmetic steps (NodeExtra::steps): run on numbers when every
     // name holds one, else by the tree. Built-in operators only.
     [[gnu::noinline]] rt::Dynamic stepsBinop(const Node* n);
+    // binop of a node shaped `name op number` (OperandShape): a number in the name's local
+    // cell taken where it is held, any other value handed to binop.
+    [[gnu::noinline]] rt::Dynamic nameNumberBinop(const Node* n);
     // The steps' value in out, true; false (nothing changed) when a name holds no number or
     // only resolve can tell. top is the node's own operator.
     bool runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out);
     // truth(dispatch(n)), with a comparison of two numbers answered without making its
     // Bool: the condition of nearly every if and loop.
     [[gnu::always_inline]] bool test(const Node* n) {
+        // A name compared with a number, told by the node's shape: the local's number where
+        // its cell holds it.
+        if (n && n->operands == OperandShape::NameNumberComparison && !opsChanged_) {
+            const Node* name = n->a;
+            if (Locals::Entry* e = locals->find(name->name, name->localSlot); e && e->cell && e->cell->r.isNumber()) {
+                checkStack();
+                const rt::Dynamic& l = e->cell->r;
+                const rt::Dynamic& r = n->b->value;
+                cur = n->b;
+                if (l.isInt() && r.isInt()) return comparisonOf(n->bin, l.asInt(), r.asInt());
+                return comparisonOf(n->bin, l.asNumber(), r.asNumber());
+            }
+        }
         if (n && n->op == NodeOp::Binop && n->bin >= BinopId::Eq && n->bin <= BinopId::Lt && !opsChanged_) {
             if (n->extra) return stepsBinop(n).asBool();
             checkStack();

@@ -170,15 +170,7 @@ rt::Dynamic Interp::runEntry(const OpEntry& entry, const Node* n) {
 rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
     using rt::Dynamic;
     // The operators that decide themselves when their operands are evaluated.
-    if (id >= BinopId::BoolOr && id != BinopId::Range) {
-        // `object.field op= constant` on a plain native field: in place, past the general
-        // compound assignment.
-        if (id >= BinopId::AddAssign && id <= BinopId::ModAssign && e1 && e2 && e1->op == NodeOp::Field) {
-            const auto base = static_cast<BinopId>(static_cast<int>(id) - static_cast<int>(BinopId::AddAssign));
-            if (rt::Dynamic v; fieldArithmetic(e1, e2, base, v)) return v;
-        }
-        return controlBinop(id, e1, e2);
-    }
+    if (id >= BinopId::BoolOr && id != BinopId::Range) return controlBinop(id, e1, e2);
     Dynamic l = operand(e1);
     Dynamic r = operand(e2);
     if (l.isInt() && r.isInt()) {
@@ -228,6 +220,44 @@ rt::Dynamic Interp::stepsBinop(const Node* n) {
     // The node was current as the walk would have made it; the walk now does so again.
     cur = n;
     return binop(n->bin, n->a, n->b);
+}
+
+rt::Dynamic Interp::nameNumberBinop(const Node* n) {
+    const Node* name = n->a;
+    const Node* number = n->b;
+    // Only the entry remembered at the name is tried, and only + - * and the comparisons:
+    // anything else is binop's, so that nothing here calls out and the function saves no
+    // registers.
+    const std::vector<Locals::Entry>& entries = locals->entries();
+    if (const uint32_t at = name->localSlot; at < entries.size() && entries[at].name == name->name) {
+        if (const Cell* cell = entries[at].cell) {
+            const rt::Dynamic& l = cell->r;
+            const rt::Dynamic& r = number->value;
+            if (l.isInt() && r.isInt()) {
+                // Both operands read, as the walk leaves it.
+                cur = number;
+                const int64_t a = l.asInt(), b = r.asInt();
+                switch (n->bin) {
+                case BinopId::Add: return intNumber(a + b);
+                case BinopId::Sub: return intNumber(a - b);
+                case BinopId::Mul: return intNumber(a * b);
+                case BinopId::Div:
+                case BinopId::Mod: break;
+                default: return boolValue(comparisonOf(n->bin, a, b));
+                }
+            } else if (l.isNumber() && n->bin != BinopId::Div && n->bin != BinopId::Mod) {
+                cur = number;
+                const double a = l.asNumber(), b = r.asNumber();
+                switch (n->bin) {
+                case BinopId::Add: return numberOf(a + b);
+                case BinopId::Sub: return numberOf(a - b);
+                case BinopId::Mul: return numberOf(a * b);
+                default: return boolValue(comparisonOf(n->bin, a, b));
+                }
+            }
+        }
+    }
+    return binop(n->bin, name, number);
 }
 
 bool Interp::runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out) {
@@ -310,6 +340,12 @@ bool Interp::runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out) {
 
 rt::Dynamic Interp::controlBinop(BinopId id, const Node* e1, const Node* e2) {
     using rt::Dynamic;
+    // `object.field op= constant` on a plain native field: in place, past the general
+    // compound assignment.
+    if (id >= BinopId::AddAssign && id <= BinopId::ModAssign && e1 && e2 && e1->op == NodeOp::Field) {
+        const auto base = static_cast<BinopId>(static_cast<int>(id) - static_cast<int>(BinopId::AddAssign));
+        if (rt::Dynamic v; fieldArithmetic(e1, e2, base, v)) return v;
+    }
     switch (id) {
     case BinopId::BoolOr: {
         Dynamic l = expr(e1);

@@ -138,7 +138,13 @@ void NodeTree::markInPlace(Node* n) {
     }
 }
 
+void NodeTree::markOperands(Node* n) {
+    if (n->a->op == NodeOp::Ident && n->b->op == NodeOp::Const && n->b->value.isNumber())
+        n->operands = n->bin <= BinopId::Mod ? OperandShape::NameNumber : OperandShape::NameNumberComparison;
+}
+
 void NodeTree::giveSteps(Node* n, int opCount) {
+    if (opCount == 1 && n && n->op == NodeOp::Binop) markOperands(n);
     // A single operator is served as fast by the tree walk itself.
     if (opCount < 2 || !n || n->op != NodeOp::Binop || n->extra) return;
     std::vector<ArithmeticStep> steps;

@@ -168,6 +168,15 @@ enum class InPlace : uint8_t {
     FieldArithmetic  // name.field op= number, op one of + - * / %
 };
 
+// Binop nodes of one operator whose operands the interpreter may read where they are held,
+// told by their shape when the tree is prepared (Interp::nameNumberBinop checks the values
+// it meets and hands any other to the walk).
+enum class OperandShape : uint8_t {
+    Any,
+    NameNumber,           // name op numeric constant, op one of + - * / %
+    NameNumberComparison  // name op numeric constant, op a comparison
+};
+
 // One prepared node. Children point into the same tree.
 struct Node {
     using Param = NodeExtra::Param;
@@ -180,6 +189,7 @@ struct Node {
     int32_t delta = 0;                // Increment: +1 or -1
     // Where the name was last found in a locals map (Ident, assignment targets).
     mutable uint32_t localSlot = 0;
+    OperandShape operands = OperandShape::Any;  // Binop
     const Expr* src = nullptr;  // the node's own expression, for positions and curExpr
     NodeTree* tree = nullptr;
     Node* a = nullptr;
@@ -243,6 +253,8 @@ private:
     void giveSteps(Node* n, int opCount);
     // Marks n's inPlace by its shape, once its operands have their steps.
     static void markInPlace(Node* n);
+    // Marks the operands' shape of n, arithmetic or a comparison of one operator.
+    static void markOperands(Node* n);
     // Appends n's steps to out; false when they would stack more than kMostStacked.
     static bool appendSteps(const Node* n, std::vector<ArithmeticStep>& out, int& stacked, int& most,
                             const Node*& lastLeaf);

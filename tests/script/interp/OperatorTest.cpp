@@ -85,6 +85,44 @@ TEST_F(OperatorTest, ChainsOfOperatorsOnNamesAgreeWithTheOperatorsAlone) {
     EXPECT_EQ(eval("var a = 2; var b = 3; a * b + 1"), "Int 101");
 }
 
+// One operator on a name and a number gives what it gives on the values themselves,
+// whatever the name holds and wherever it lives: a top-level local, a parameter, a global.
+TEST_F(OperatorTest, AnOperatorOnANameAndANumberAgreesWithTheOperatorOnTheValues) {
+    const std::string values[] = {"3", "254", "2.5", "300", "1 << 20", "-1 >>> 1", "1 << 31", "'4'", "null", "[]"};
+    const std::string ops[] = {"+", "-", "*", "/", "%", "==", "!=", "<", "<=", ">", ">="};
+    const std::string numbers[] = {"0", "1", "2", "1.5", "2147483647"};
+    for (const std::string& v : values)
+        for (const std::string& op : ops)
+            for (const std::string& k : numbers) {
+                const std::string expected = eval("(" + v + ") " + op + " " + k);
+                const std::string shape = "x " + op + " " + k;
+                EXPECT_EQ(eval("var x = " + v + "; " + shape), expected) << v << " " << op << " " << k;
+                EXPECT_EQ(eval("function f(x) { return " + shape + "; } f(" + v + ")"), expected)
+                    << v << " " << op << " " << k;
+                if (expected.starts_with("Bool")) {
+                    // As a condition, in a function and at the top level.
+                    const std::string taken = expected == "Bool true" ? "Int 1" : "Int 0";
+                    EXPECT_EQ(eval("function f(x) { if (" + shape + ") return 1; return 0; } f(" + v + ")"), taken)
+                        << v << " " << op << " " << k;
+                    EXPECT_EQ(eval("var x = " + v + "; var t = 0; while (" + shape + ") { t = 1; break; } t"), taken)
+                        << v << " " << op << " " << k;
+                }
+                if (op == "==" || op == "+") {
+                    setVar("x", run(v));
+                    EXPECT_EQ(eval(shape), expected) << v << " " << op << " " << k;
+                    interp->variables->remove(rt::String("x"));
+                }
+            }
+    // A name a closure reads from the map it captured.
+    EXPECT_EQ(eval("var k = 300; var fn = function() { return k - 1 + (k < 2 ? 1 : 0); }; fn()"), "Float 299");
+    EXPECT_EQ(failure("var a = 1;\n\nzz - 1"), "test:3: Unknown variable: zz");
+    // A replaced operator still takes over, in a condition too.
+    interp->assignOp(rt::String("-"), rt::makeFunction([](rt::Args) { return rt::Dynamic(100); }, 2));
+    interp->assignOp(rt::String("<"), rt::makeFunction([](rt::Args) { return rt::Dynamic(true); }, 2));
+    EXPECT_EQ(eval("var x = 2; x - 1"), "Int 100");
+    EXPECT_EQ(eval("var x = 2; x < 1 ? 'y' : 'n'"), "String y");
+}
+
 TEST_F(OperatorTest, BitAndShiftOperatorsWorkOn32BitIntegers) {
     const OperatorCase cases[] = {
         {"1 << 33", "Int 2"},
