@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/Class.h"
@@ -371,6 +372,23 @@ private:
         case BinopId::Le: return a <= b;
         case BinopId::Gt: return a > b;
         default: return a < b;
+        }
+    }
+    // + - * or a comparison of two Ints (as int64_t, where sums, differences and products are
+    // exact and round to a double once, as binop's double arithmetic does) or of two doubles.
+    template <class T>
+    [[gnu::always_inline]] static rt::Dynamic plainOperator(BinopId id, T a, T b) {
+        auto number = [](T v) {
+            if constexpr (std::is_same_v<T, int64_t>)
+                return intNumber(v);
+            else
+                return numberOf(v);
+        };
+        switch (id) {
+        case BinopId::Add: return number(a + b);
+        case BinopId::Sub: return number(a - b);
+        case BinopId::Mul: return number(a * b);
+        default: return boolValue(comparisonOf(id, a, b));
         }
     }
     // A statement whose value is dropped: the kinds runInPlace serves done without making

@@ -225,35 +225,21 @@ rt::Dynamic Interp::stepsBinop(const Node* n) {
 rt::Dynamic Interp::nameNumberBinop(const Node* n) {
     const Node* name = n->a;
     const Node* number = n->b;
-    // Only the entry remembered at the name is tried, and only + - * and the comparisons:
-    // anything else is binop's, so that nothing here calls out and the function saves no
-    // registers.
+    // Only the entry remembered at the name is tried, and only numbers: anything else is
+    // binop's, whose call is then all this function makes, so that it keeps almost no frame.
     const std::vector<Locals::Entry>& entries = locals->entries();
     if (const uint32_t at = name->localSlot; at < entries.size() && entries[at].name == name->name) {
         if (const Cell* cell = entries[at].cell) {
             const rt::Dynamic& l = cell->r;
             const rt::Dynamic& r = number->value;
+            // Both operands read, as the walk leaves it.
             if (l.isInt() && r.isInt()) {
-                // Both operands read, as the walk leaves it.
                 cur = number;
-                const int64_t a = l.asInt(), b = r.asInt();
-                switch (n->bin) {
-                case BinopId::Add: return intNumber(a + b);
-                case BinopId::Sub: return intNumber(a - b);
-                case BinopId::Mul: return intNumber(a * b);
-                case BinopId::Div:
-                case BinopId::Mod: break;
-                default: return boolValue(comparisonOf(n->bin, a, b));
-                }
-            } else if (l.isNumber() && n->bin != BinopId::Div && n->bin != BinopId::Mod) {
+                return plainOperator<int64_t>(n->bin, l.asInt(), r.asInt());
+            }
+            if (l.isNumber()) {
                 cur = number;
-                const double a = l.asNumber(), b = r.asNumber();
-                switch (n->bin) {
-                case BinopId::Add: return numberOf(a + b);
-                case BinopId::Sub: return numberOf(a - b);
-                case BinopId::Mul: return numberOf(a * b);
-                default: return boolValue(comparisonOf(n->bin, a, b));
-                }
+                return plainOperator<double>(n->bin, l.asNumber(), r.asNumber());
             }
         }
     }

@@ -139,8 +139,11 @@ void NodeTree::markInPlace(Node* n) {
 }
 
 void NodeTree::markOperands(Node* n) {
-    if (n->a->op == NodeOp::Ident && n->b->op == NodeOp::Const && n->b->value.isNumber())
-        n->operands = n->bin <= BinopId::Mod ? OperandShape::NameNumber : OperandShape::NameNumberComparison;
+    if (n->a->op != NodeOp::Ident || n->b->op != NodeOp::Const || !n->b->value.isNumber()) return;
+    if (n->bin == BinopId::Add || n->bin == BinopId::Sub || n->bin == BinopId::Mul)
+        n->operands = OperandShape::NameNumber;
+    else if (n->bin >= BinopId::Eq && n->bin <= BinopId::Lt)
+        n->operands = OperandShape::NameNumberComparison;
 }
 
 void NodeTree::giveSteps(Node* n, int opCount) {

@@ -173,7 +173,7 @@ enum class InPlace : uint8_t {
 // it meets and hands any other to the walk).
 enum class OperandShape : uint8_t {
     Any,
-    NameNumber,           // name op numeric constant, op one of + - * / %
+    NameNumber,           // name op numeric constant, op one of + - *
     NameNumberComparison  // name op numeric constant, op a comparison
 };
 
@@ -253,7 +253,7 @@ private:
     void giveSteps(Node* n, int opCount);
     // Marks n's inPlace by its shape, once its operands have their steps.
     static void markInPlace(Node* n);
-    // Marks the operands' shape of n, arithmetic or a comparison of one operator.
+    // Marks the operands' shape of n, arithmetic or a comparison of leaves.
     static void markOperands(Node* n);
     // Appends n's steps to out; false when they would stack more than kMostStacked.
     static bool appendSteps(const Node* n, std::vector<ArithmeticStep>& out, int& stacked, int& most,
