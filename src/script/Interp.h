@@ -254,8 +254,8 @@ private:
         case NodeOp::Field: return evalField(n);
         case NodeOp::Binop:
             if (opsChanged_ || n->bin == BinopId::Unknown) return customBinop(n);
-            if (n->extra) return stepsBinop(n);
             if (n->operands != OperandShape::Any) return nameNumberBinop(n);
+            if (n->extra) return stepsBinop(n);
             if (n->bin == BinopId::Assign) return assign(n->a, n->b);
             return binop(n->bin, n->a, n->b);
         case NodeOp::Not:
