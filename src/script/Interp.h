@@ -506,9 +506,9 @@ private:
     [[gnu::always_inline]] rt::Ref<Locals> callLocals(const Node* f, const Locals* captured, rt::Args args);
     // callLocals when the last kept map cannot serve: a kept map emptied, or a new one.
     [[gnu::noinline]] rt::Ref<Locals> newCallLocals(const Node* f, const Locals* captured, rt::Args args);
-    // Takes back the locals map of a finished call, kept for the next one when nothing else
-    // holds it.
-    [[gnu::always_inline]] void recycleLocals(rt::Ref<Locals> done);
+    // Takes back the locals map of a finished call (done is null after), kept for the next
+    // one when nothing else holds it.
+    [[gnu::always_inline]] void recycleLocals(rt::Ref<Locals>& done);
     // Keeps a cell that left the locals map for reuse, when nothing else holds it.
     void keepSpareCell(rt::Dynamic gone);
     // locals->declare, in a kept cell when there is one.

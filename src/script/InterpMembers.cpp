@@ -83,16 +83,20 @@ rt::Dynamic handledValue() {
     return rt::Args(fitted.data(), fitted.size());
 }
 
-// Whether a map kept from an earlier call holds exactly f's parameters, each in a cell of
-// its own: the map a new call of f would build, but for the values.
-bool holdsParametersOf(const Locals& l, const Node* f) {
+// Puts the arguments into the cells of a map kept from an earlier call when it holds
+// exactly f's parameters, each in a cell of its own: the map a new call of f would build.
+// One walk checks and fills: false when the map differs, its cells before the first that
+// differs filled already (such a map is emptied before any other use).
+bool refillParameters(const Locals& l, const Node* f, rt::Args args) {
     const std::vector<Locals::Entry>& entries = l.entries();
     const NodeSpan<Node::Param>& params = f->extra->params;
     if (entries.size() != params.size()) return false;
     // Walked by pointer: nothing in the loop changes either list.
     const Locals::Entry* e = entries.data();
+    const rt::Dynamic* arg = args.data();
     for (const Node::Param& p : params) {
         if (e->name != p.name || !e->cell) return false;
+        e->cell->r = *arg++;
         ++e;
     }
     return true;
@@ -211,10 +215,10 @@ rt::Dynamic Interp::cnew(Name cl, rt::Args args) {
 // file: defined inline, so no out-of-line copy is asked of the compiler.
 inline rt::Ref<Locals> Interp::callLocals(const Node* f, const Locals* captured, rt::Args args) {
     // Recursion and calls in loops mostly call the function whose map was kept last.
-    if (!spareLocals_.empty() && (!captured || captured->size() == 0) && holdsParametersOf(*spareLocals_.back(), f)) {
+    if (!spareLocals_.empty() && (!captured || captured->size() == 0) &&
+        refillParameters(*spareLocals_.back(), f, args)) {
         rt::Ref<Locals> l = std::move(spareLocals_.back());
         spareLocals_.pop_back();
-        for (size_t i = 0; i < args.size(); ++i) l->setCellAt(i, args[i]);
         return l;
     }
     return newCallLocals(f, captured, args);
@@ -237,9 +241,13 @@ rt::Ref<Locals> Interp::newCallLocals(const Node* f, const Locals* captured, rt:
     return l;
 }
 
-inline void Interp::recycleLocals(rt::Ref<Locals> done) {
-    // A map that a script or a native caller still holds must stay as it is.
-    if (spareLocals_.size() >= kSpareLocals || !done || done->refCount() != 1) return;
+inline void Interp::recycleLocals(rt::Ref<Locals>& done) {
+    // A map that a script or a native caller still holds must stay as it is; it is let go
+    // of here all the same.
+    if (spareLocals_.size() >= kSpareLocals || !done || done->refCount() != 1) {
+        done = nullptr;
+        return;
+    }
     // Kept whole when only its cells are left: the next call of the same function fills
     // them in. Otherwise emptied, its free cells kept for later declarations.
     if (!done->emptyCells()) done->dropAll(spareCells_, kSpareCells);
@@ -260,7 +268,9 @@ rt::Dynamic Interp::callScriptFitted(const ScriptFunction& fn, rt::Args given) {
 
 inline void Interp::enterCall(CallSave& s, const ScriptFunction& fn, rt::Args args) {
     const Node* f = fn.node();
-    s.locals = std::move(locals);
+    // The call's map is made while the caller's is still current, then the two change
+    // places: a swap, without the checks of moves.
+    s.locals = callLocals(f, fn.captured().get(), args);
     s.depth = depth;
     // Most calls stay within the variables map they were made in: no swap then.
     s.swapVars = fn.vars() && fn.vars() != variables;
@@ -269,14 +279,15 @@ inline void Interp::enterCall(CallSave& s, const ScriptFunction& fn, rt::Args ar
     s.frame = Frame{cur ? cur : f, f, topFrame_};
     topFrame_ = &s.frame;
     ++depth;
-    locals = callLocals(f, fn.captured().get(), args);
+    locals.swap(s.locals);
     if (s.swapVars) variables = fn.vars();
 }
 
 inline void Interp::leaveCall(CallSave& s) {
     // Most bodies leave no declaration of their own behind, and end with their frame on top.
     if (declared.size() > s.length) restore(s.length);
-    recycleLocals(std::exchange(locals, std::move(s.locals)));
+    locals.swap(s.locals);
+    recycleLocals(s.locals);
     if (s.swapVars) variables = std::move(s.vars);
     depth = s.depth;
     topFrame_ = s.frame.outer;
@@ -295,10 +306,34 @@ inline rt::Dynamic Interp::callBody(const Node* n) {
     const size_t count = n->list.size();
     for (size_t i = 0; i < count; ++i) {
         const Node* s = n->list[i];
+        const bool last = i + 1 == count;
+        // `return x;` and `if (c) return x;`, the statements short functions mostly end on,
+        // hand the value straight back as the call's. Each node is made current and
+        // checked against the stack limit as dispatch does.
+        const Node* ret = s;
+        if (s && s->op == NodeOp::If) {
+            checkStack();
+            cur = s;
+            ret = test(s->a) ? s->b : s->c;
+            if (!ret) {
+                if (last) return rt::Dynamic();
+                continue;
+            }
+        }
+        if (ret && ret->op == NodeOp::Return) {
+            checkStack();
+            cur = ret;
+            return dispatch(ret->a);
+        }
+        if (ret != s) {
+            rt::Dynamic v = bodyPart(ret, returned);
+            if (returned || last) return v;
+            continue;
+        }
         // A statement whose value is dropped may run in place, as in any block.
-        if (i + 1 < count && s && s->inPlace != InPlace::None && runInPlace(s)) continue;
+        if (!last && s && s->inPlace != InPlace::None && runInPlace(s)) continue;
         rt::Dynamic v = bodyStatement(s, returned);
-        if (returned || i + 1 == count) return v;
+        if (returned || last) return v;
     }
     return rt::Dynamic();
 }

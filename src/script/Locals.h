@@ -111,17 +111,17 @@ public:
     // Emptied cells that only this map held go to spareCells while it has fewer than most.
     void dropAll(std::vector<rt::Dynamic>& spareCells, size_t most);
     // Empties every cell but keeps the entries, for a map that is about to serve the next
-    // call of a function with the same parameters; false (nothing changed) when a cell is
-    // held elsewhere or an entry holds none.
+    // call of a function with the same parameters; false when a cell is held elsewhere or
+    // an entry holds none, the cells before it emptied already (as dropAll, which the
+    // caller then asks for, would empty them).
     bool emptyCells() {
         if (shared_ || !index_.empty()) return false;
-        for (const Entry& e : entries_)
+        for (Entry& e : entries_) {
             if (!e.cell || e.cell->refCount() != 1) return false;
-        for (Entry& e : entries_) rt::Dynamic gone = std::move(e.cell->r);
+            rt::Dynamic gone = std::move(e.cell->r);
+        }
         return true;
     }
-    // Sets the value in the i-th entry's cell (the caller knows it has one).
-    void setCellAt(size_t i, const rt::Dynamic& v) { entries_[i].cell->r = v; }
     const std::vector<Entry>& entries() const noexcept { return shared_ ? shared_->entries_ : entries_; }
 
     rt::Dynamic mapGet(const rt::Dynamic& key) const override;
