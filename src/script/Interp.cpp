@@ -444,9 +444,10 @@ inline rt::Dynamic Interp::callWithArgs(const Node* n, rt::Args args) {
     // when the body drops the function's last reference.
     const rt::Dynamic* callee = nullptr;
     if (const Node* id = n->a; id->op == NodeOp::Ident) {
-        // findNamed, inline: mostly a global, a name the callee's locals do not hold.
+        // findNamed, inline: mostly a global, a name the caller's locals do not hold, which
+        // the map's name bits answer before any remembered position is tried.
         cur = id;
-        if (Locals::Entry* e = locals->find(id->name, id->localSlot))
+        if (Locals::Entry* e = locals->find(id->name))
             callee = e->cell ? &e->cell->r : e->value.isNull() ? findVariable(id) : nullptr;
         else
             callee = findVariable(id);
