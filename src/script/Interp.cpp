@@ -466,11 +466,17 @@ inline rt::Dynamic Interp::callWithArgs(const Node* n, rt::Args args) {
 
 rt::Dynamic Interp::evalCall(const Node* n) {
     // Arguments first, then the callee. A single argument, the commonest call, is held
-    // here without a list.
-    if (n->list.size() == 1) {
+    // here without a list, and a call without arguments needs none.
+    const size_t count = n->list.size();
+    if (count == 1) {
         const rt::Dynamic arg = dispatch(n->list[0]);
         return callWithArgs(n, rt::Args(&arg, 1));
     }
+    if (count == 0) return callWithArgs(n, rt::Args());
+    return callWithList(n);
+}
+
+rt::Dynamic Interp::callWithList(const Node* n) {
     ArgList args;
     args.reserve(n->list.size());
     for (const Node* a : n->list) args.push(dispatch(a));

@@ -496,6 +496,8 @@ private:
     const OpEntry* findOp(const rt::String& text) const;
     OpEntry* findOp(const rt::String& text);
     rt::Dynamic evalCall(const Node* n);
+    // evalCall of two arguments or more, held in a list.
+    [[gnu::noinline]] rt::Dynamic callWithList(const Node* n);
     // evalCall once the arguments are evaluated.
     [[gnu::always_inline]] rt::Dynamic callWithArgs(const Node* n, rt::Args args);
     // callScript with an argument count that differs from the parameters': fitted to them

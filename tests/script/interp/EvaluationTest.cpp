@@ -342,6 +342,31 @@ TEST_F(EvaluationTest, ACallsLocalsReadByNameMidCallHoldItsBindingsInDeclaration
     EXPECT_EQ(eval("var outer = 5; var g = function(p) { return listed(me.locals); }; g(0);"), "Object [outer,p]");
 }
 
+TEST_F(EvaluationTest, ACallStartsFromExactlyItsParametersWhateverTheCallBeforeItLeft) {
+    setVar("me", rt::Dynamic(interp));
+    setVar("listed", rt::makeFunction([](rt::Args a) {
+               const auto* map = dynamic_cast<const rt::MapObj*>(a[0].asObject());
+               return rt::Dynamic(rt::makeArray(map ? map->mapKeys() : std::vector<rt::Dynamic>{}));
+           }));
+    // Calls of functions whose parameters share only their first name, fewer or more of
+    // them, or that declare locals of their own, one after another and nested.
+    EXPECT_EQ(eval("function f(a, b) { return [listed(me.locals), a, b]; }\n"
+                   "function g(a, c) { return [listed(me.locals), a, c]; }\n"
+                   "function h(a) { var d = a; return [listed(me.locals), d]; };\n"
+                   "[f(1, 2), g(3, 4), g(5, 6), h(7), f(8, 9), h(10), g(11, h(12))];"),
+              "Object [[[a,b],1,2],[[a,c],3,4],[[a,c],5,6],[[a,d],7],[[a,b],8,9],[[a,d],10],[[a,c],11,[[a,d],12]]]");
+    // A value handed to a call whose kept map differed is let go when the call ends.
+    auto held = rt::make<rt::AnonObj>();
+    interp->variables->set(rt::String("obj"), rt::Dynamic(held));
+    run("function f(a, b) { return 0; } function g(a, c) { return 0; } f(1, 2); g(obj, 3); obj = null; 0;");
+    EXPECT_EQ(held->refCount(), 1u);
+    // A local or parameter holding a function is called in place of the global of its name.
+    EXPECT_EQ(eval("function k() { return 'global'; } function m(k) { return k(); } "
+                   "function n() { var k = function() { return 'var'; }; return k(); } "
+                   "0; [m(function() { return 'parameter'; }), n(), k()];"),
+              "Object [parameter,var,global]");
+}
+
 TEST_F(EvaluationTest, AnErrorInsideAFunctionNamesTheLineOfTheFailingNode) {
     EXPECT_EQ(eval("function f(o) {\n  var a = 1;\n  return a + o.x.y;\n}\n"
                    "try { f({}); } catch (e:Dynamic) { '' + e; }"),
