@@ -90,14 +90,13 @@ rt::Dynamic handledValue() {
 bool refillParameters(const Locals& l, const Node* f, rt::Args args) {
     const std::vector<Locals::Entry>& entries = l.entries();
     const NodeSpan<Node::Param>& params = f->extra->params;
-    if (entries.size() != params.size()) return false;
-    // Walked by pointer: nothing in the loop changes either list.
+    const size_t count = params.size();
+    if (entries.size() != count) return false;
+    // One index for the three lists: nothing in the loop changes them.
     const Locals::Entry* e = entries.data();
-    const rt::Dynamic* arg = args.data();
-    for (const Node::Param& p : params) {
-        if (e->name != p.name || !e->cell) return false;
-        e->cell->r = *arg++;
-        ++e;
+    for (size_t i = 0; i < count; ++i) {
+        if (e[i].name != params[i].name || !e[i].cell) return false;
+        e[i].cell->r = args[i];
     }
     return true;
 }
