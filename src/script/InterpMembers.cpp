@@ -92,9 +92,13 @@ bool refillParameters(const Locals& l, const Node* f, rt::Args args) {
     const NodeSpan<Node::Param>& params = f->extra->params;
     const size_t count = params.size();
     if (entries.size() != count) return false;
-    // One index for the three lists: nothing in the loop changes them.
+    // One index for the three lists: nothing in the loop changes them. The first
+    // parameter, which most functions have, is matched before the loop.
+    if (count == 0) return true;
     const Locals::Entry* e = entries.data();
-    for (size_t i = 0; i < count; ++i) {
+    if (e->name != params[0].name || !e->cell) return false;
+    e->cell->r = args[0];
+    for (size_t i = 1; i < count; ++i) {
         if (e[i].name != params[i].name || !e[i].cell) return false;
         e[i].cell->r = args[i];
     }
