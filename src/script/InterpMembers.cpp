@@ -311,11 +311,11 @@ inline rt::Dynamic Interp::callBody(const Node* n) {
         const Node* s = n->list[i];
         const bool last = i + 1 == count;
         // `return x;` and `if (c) return x;`, the statements short functions mostly end on,
-        // hand the value straight back as the call's. Each node is made current and
-        // checked against the stack limit as dispatch does.
+        // hand the value straight back as the call's. Each node is made current as dispatch
+        // does; the stack limit, checked for the block in this same native frame, holds
+        // for them as well.
         const Node* ret = s;
         if (s && s->op == NodeOp::If) {
-            checkStack();
             cur = s;
             ret = test(s->a) ? s->b : s->c;
             if (!ret) {
@@ -324,7 +324,6 @@ inline rt::Dynamic Interp::callBody(const Node* n) {
             }
         }
         if (ret && ret->op == NodeOp::Return) {
-            checkStack();
             cur = ret;
             return dispatch(ret->a);
         }
