@@ -11,7 +11,26 @@
 namespace interptest {
 namespace {
 
-class EvaluationTest : public InterpFixture {};
+class EvaluationTest : public InterpFixture {
+protected:
+    // `me` (the interpreter, whose `locals` scripts read by name) and `listed(map)`, the
+    // map's names in its own order.
+    void exposeLocals() {
+        setVar("me", rt::Dynamic(interp));
+        setVar("listed", rt::makeFunction([](rt::Args a) {
+                   const auto* map = dynamic_cast<const rt::MapObj*>(a[0].asObject());
+                   return rt::Dynamic(rt::makeArray(map ? map->mapKeys() : std::vector<rt::Dynamic>{}));
+               }));
+    }
+    // Whether an object the script is given as `obj`, and drops, is held by nothing else
+    // once the script has run.
+    bool letGoBy(const char* script) {
+        auto held = rt::make<rt::AnonObj>();
+        interp->variables->set(rt::String("obj"), rt::Dynamic(held));
+        run(script);
+        return held->refCount() == 1;
+    }
+};
 
 struct Case {
     const char* script;
@@ -220,10 +239,7 @@ TEST_F(EvaluationTest, CellsLeftAtTheEndOfABlockAreEmptiedAndNeverSharedWithAClo
                    "fs[0]();"),
               "Int 21");
     // A value that only a block's local held is let go when the block ends.
-    auto held = rt::make<rt::AnonObj>();
-    interp->variables->set(rt::String("obj"), rt::Dynamic(held));
-    run("{ var o = obj; var p = o; } obj = null; 0;");
-    EXPECT_EQ(held->refCount(), 1u);
+    EXPECT_TRUE(letGoBy("{ var o = obj; var p = o; } obj = null; 0;"));
 }
 
 TEST_F(EvaluationTest, ALocalIsOneBindingWhoeverElseComesToHoldIt) {
@@ -326,14 +342,9 @@ TEST_F(EvaluationTest, EachPassOfALoopGivesItsClosuresCellsOfTheirOwn) {
 }
 
 TEST_F(EvaluationTest, ACallsLocalsReadByNameMidCallHoldItsBindingsInDeclarationOrder) {
-    setVar("me", rt::Dynamic(interp));
+    exposeLocals();
     // The parameters, then the vars declared so far; a var's own value is evaluated before
     // it is declared. The cells are the call's own: a write through one is the local's.
-    // The map's names, in its own order.
-    setVar("listed", rt::makeFunction([](rt::Args a) {
-               const auto* map = dynamic_cast<const rt::MapObj*>(a[0].asObject());
-               return rt::Dynamic(rt::makeArray(map ? map->mapKeys() : std::vector<rt::Dynamic>{}));
-           }));
     EXPECT_EQ(eval("function f(a, b) { var c = a + b; var seen = listed(me.locals); me.locals.get('a').r = 7; "
                    "return [seen, me.locals.get('c').r, a]; } f(1, 2);"),
               "Object [[a,b,c],3,7]");
@@ -343,11 +354,7 @@ TEST_F(EvaluationTest, ACallsLocalsReadByNameMidCallHoldItsBindingsInDeclaration
 }
 
 TEST_F(EvaluationTest, ACallStartsFromExactlyItsParametersWhateverTheCallBeforeItLeft) {
-    setVar("me", rt::Dynamic(interp));
-    setVar("listed", rt::makeFunction([](rt::Args a) {
-               const auto* map = dynamic_cast<const rt::MapObj*>(a[0].asObject());
-               return rt::Dynamic(rt::makeArray(map ? map->mapKeys() : std::vector<rt::Dynamic>{}));
-           }));
+    exposeLocals();
     // Calls of functions whose parameters share only their first name, fewer or more of
     // them, or that declare locals of their own, one after another and nested.
     EXPECT_EQ(eval("function f(a, b) { return [listed(me.locals), a, b]; }\n"
@@ -356,10 +363,8 @@ TEST_F(EvaluationTest, ACallStartsFromExactlyItsParametersWhateverTheCallBeforeI
                    "[f(1, 2), g(3, 4), g(5, 6), h(7), f(8, 9), h(10), g(11, h(12))];"),
               "Object [[[a,b],1,2],[[a,c],3,4],[[a,c],5,6],[[a,d],7],[[a,b],8,9],[[a,d],10],[[a,c],11,[[a,d],12]]]");
     // A value handed to a call whose kept map differed is let go when the call ends.
-    auto held = rt::make<rt::AnonObj>();
-    interp->variables->set(rt::String("obj"), rt::Dynamic(held));
-    run("function f(a, b) { return 0; } function g(a, c) { return 0; } f(1, 2); g(obj, 3); obj = null; 0;");
-    EXPECT_EQ(held->refCount(), 1u);
+    EXPECT_TRUE(
+        letGoBy("function f(a, b) { return 0; } function g(a, c) { return 0; } f(1, 2); g(obj, 3); obj = null; 0;"));
     // A local or parameter holding a function is called in place of the global of its name.
     EXPECT_EQ(eval("function k() { return 'global'; } function m(k) { return k(); } "
                    "function n() { var k = function() { return 'var'; }; return k(); } "
