@@ -6,7 +6,7 @@
 #include "runtime/Dynamic.h"
 
 namespace script {
-class Expr;
+struct Expr;
 }
 
 namespace world {
