@@ -3,10 +3,8 @@
 #include "runtime/MapMembers.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "script/SpareBlocks.h"
+#include "script/ThreadSpares.h"
 
 namespace script {
 
@@ -18,71 +16,44 @@ Name localsKeyName(const rt::Dynamic& key) {
 
 // The storage that ended maps leave to the next ones on their thread. A few of each are
 // enough for the maps made and dropped pass after pass; larger entry lists are let go.
-struct SpareStorage {
+struct LocalsSpares {
     static constexpr size_t kMost = 16;
     static constexpr size_t kMostEntries = 64;
-    std::vector<void*> objects;
+    SpareBlocks<sizeof(Locals), kMost> objects;
     std::vector<std::vector<Locals::Entry>> entryLists;
-    SpareStorage() {
-        objects.reserve(kMost);
-        entryLists.reserve(kMost);
+    LocalsSpares() { entryLists.reserve(kMost); }
+    ~LocalsSpares() {
+        for (std::vector<Locals::Entry>& l : entryLists) unpoisonEntries(l);
     }
-    ~SpareStorage() {
-        for (void* p : objects) {
-            unpoison(p, sizeof(Locals));
-            ::operator delete(p);
-        }
-        for (std::vector<Locals::Entry>& l : entryLists) unpoison(l.data(), l.capacity() * sizeof(Locals::Entry));
-        gone = true;
-    }
-    // Set once the thread's storage is destroyed: maps that end later free their own.
-    static inline thread_local bool gone = false;
-
-    // Under the address sanitizer kept storage is out of bounds until it is used again, so a
-    // read of an ended map is still caught.
-    static void poison([[maybe_unused]] const void* p, [[maybe_unused]] size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-        ASAN_POISON_MEMORY_REGION(p, size);
-#endif
-    }
-    static void unpoison([[maybe_unused]] const void* p, [[maybe_unused]] size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-        ASAN_UNPOISON_MEMORY_REGION(p, size);
-#endif
+    static void unpoisonEntries(const std::vector<Locals::Entry>& l) {
+        unpoisonSpare(l.data(), l.capacity() * sizeof(Locals::Entry));
     }
 };
 
-thread_local SpareStorage spares;
+using Spares = ThreadSpares<LocalsSpares>;
 
 }  // namespace
 
 void* Locals::operator new(size_t size) {
-    if (!SpareStorage::gone && !spares.objects.empty()) {
-        void* p = spares.objects.back();
-        spares.objects.pop_back();
-        SpareStorage::unpoison(p, size);
-        return p;
-    }
+    if (LocalsSpares* s = Spares::get())
+        if (void* p = s->objects.take()) return p;
     return ::operator new(size);
 }
 
-void Locals::operator delete(void* p, size_t size) noexcept {
-    if (!SpareStorage::gone && spares.objects.size() < SpareStorage::kMost) {
-        SpareStorage::poison(p, size);
-        spares.objects.push_back(p);
-        return;
-    }
+void Locals::operator delete(void* p, size_t) noexcept {
+    if (LocalsSpares* s = Spares::get(); s && s->objects.keep(p)) return;
     ::operator delete(p);  // the unsized form: not every compiler declares the sized one by default
 }
 
 Locals::~Locals() {
     const size_t room = entries_.capacity();
-    if (SpareStorage::gone || room == 0 || room > SpareStorage::kMostEntries) return;
+    if (room == 0 || room > LocalsSpares::kMostEntries) return;
     // Emptied first: a value it lets go may end further maps, which keep theirs meanwhile.
     entries_.clear();
-    if (spares.entryLists.size() >= SpareStorage::kMost) return;
-    SpareStorage::poison(entries_.data(), room * sizeof(Entry));
-    spares.entryLists.push_back(std::move(entries_));
+    LocalsSpares* s = Spares::get();
+    if (!s || s->entryLists.size() >= LocalsSpares::kMost) return;
+    poisonSpare(entries_.data(), room * sizeof(Entry));
+    s->entryLists.push_back(std::move(entries_));
 }
 
 void Locals::shareFrom(const Locals& other) {
@@ -160,10 +131,10 @@ Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint) {
 
 rt::Ref<Locals> Locals::duplicate() const {
     auto copy = rt::make<Locals>();
-    if (!SpareStorage::gone && !spares.entryLists.empty()) {
-        copy->entries_ = std::move(spares.entryLists.back());
-        spares.entryLists.pop_back();
-        SpareStorage::unpoison(copy->entries_.data(), copy->entries_.capacity() * sizeof(Entry));
+    if (LocalsSpares* s = Spares::get(); s && !s->entryLists.empty()) {
+        LocalsSpares::unpoisonEntries(s->entryLists.back());
+        copy->entries_ = std::move(s->entryLists.back());
+        s->entryLists.pop_back();
     }
     // Room for the parameters and declarations a function call adds.
     const Locals* from = shared_ ? shared_.get() : this;

@@ -4,8 +4,27 @@
 #include "runtime/StringMap.h"
 #include "runtime/Tracer.h"
 #include "script/Interp.h"
+#include "script/SpareBlocks.h"
+#include "script/ThreadSpares.h"
 
 namespace script {
+
+namespace {
+
+using FunctionSpares = ThreadSpares<SpareBlocks<sizeof(ScriptFunction)>>;
+
+}  // namespace
+
+void* ScriptFunction::operator new(size_t size) {
+    if (auto* s = FunctionSpares::get())
+        if (void* p = s->take()) return p;
+    return ::operator new(size);
+}
+
+void ScriptFunction::operator delete(void* p, size_t) noexcept {
+    if (auto* s = FunctionSpares::get(); s && s->keep(p)) return;
+    ::operator delete(p);  // the unsized form: not every compiler declares the sized one by default
+}
 
 ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, std::shared_ptr<NodeTree> tree, const Node* node,
                                rt::Ref<Locals> captured, rt::Ref<rt::StringMap> vars)

@@ -19,6 +19,10 @@ class ScriptFunction final : public rt::Function {
 public:
     ScriptFunction(rt::Ref<Interp> interp, std::shared_ptr<NodeTree> tree, const Node* node, rt::Ref<Locals> captured,
                    rt::Ref<rt::StringMap> vars);
+    // Closures made in a loop make and drop a function each pass: an ended function's storage
+    // is kept per thread for the next ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     rt::Dynamic call(rt::Args args) override;
     rt::String scriptText() const override;
