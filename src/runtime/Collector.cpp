@@ -35,9 +35,12 @@ struct Candidates {
     size_t count = 0;
 };
 
+// Made before any code runs and never destroyed (nothing to destroy), so it outlives every
+// static object, and is reached without a check of its start.
+constinit Candidates g_candidates;
+
 Candidates& candidates() {
-    static Candidates* c = new Candidates();  // outlives every static object
-    return *c;
+    return g_candidates;
 }
 
 }  // namespace
@@ -51,7 +54,8 @@ void Collector::buffer(const RefObj* o) noexcept {
     if (c.head) c.head->gcPrev_ = o;
     c.head = o;
     ++c.count;
-    o->gcFlags_.fetch_or(RefObj::kBuffered, std::memory_order_relaxed);
+    o->gcFlags_.store(static_cast<uint8_t>(o->gcFlags_.load(std::memory_order_relaxed) | RefObj::kBuffered),
+                     std::memory_order_relaxed);
 }
 
 void Collector::unbuffer(const RefObj* o) noexcept {
@@ -65,7 +69,8 @@ void Collector::unbuffer(const RefObj* o) noexcept {
     if (o->gcNext_) o->gcNext_->gcPrev_ = o->gcPrev_;
     o->gcPrev_ = o->gcNext_ = nullptr;
     --c.count;
-    o->gcFlags_.fetch_and(static_cast<uint8_t>(~RefObj::kBuffered), std::memory_order_relaxed);
+    o->gcFlags_.store(static_cast<uint8_t>(o->gcFlags_.load(std::memory_order_relaxed) & ~RefObj::kBuffered),
+                     std::memory_order_relaxed);
 }
 
 size_t Collector::candidateCount() {
@@ -151,7 +156,8 @@ struct CollectorAccess {
     static void mark(const RefObj* o, uint8_t m) noexcept { o->gcMarks_ |= m; }
     static void unmark(const RefObj* o, uint8_t m) noexcept { o->gcMarks_ &= static_cast<uint8_t>(~m); }
     static void clearBuffered(const RefObj* o) noexcept {
-        o->gcFlags_.fetch_and(static_cast<uint8_t>(~RefObj::kBuffered), std::memory_order_relaxed);
+        o->gcFlags_.store(static_cast<uint8_t>(o->gcFlags_.load(std::memory_order_relaxed) & ~RefObj::kBuffered),
+                     std::memory_order_relaxed);
     }
     static int32_t& gcRefs(const RefObj* o) noexcept { return o->gcRefs_; }
     static uint32_t refs(const RefObj* o) noexcept { return o->refs_.load(std::memory_order_acquire); }

@@ -1,6 +1,7 @@
 #include "runtime/RefObj.h"
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "runtime/ClassInfo.h"
@@ -121,21 +122,25 @@ String RefObj::scriptText() const {
 void RefObj::destroy() const noexcept {
     // Freeing the head of a long chain would free the rest recursively and could run out of
     // stack; past a small depth, objects wait in a list that the outermost call empties.
+    // The list is made only then: a thread-local vector would be reached through a check of
+    // its start at every object's end.
     constexpr int kMaxDepth = 32;
-    static thread_local int depth = 0;
-    static thread_local std::vector<const RefObj*> pending;
+    static thread_local constinit int depth = 0;
+    static thread_local constinit std::vector<const RefObj*>* pending = nullptr;
     if (depth >= kMaxDepth) {
-        pending.push_back(this);
+        if (!pending) pending = new std::vector<const RefObj*>();
+        pending->push_back(this);
         return;
     }
     ++depth;
     delete this;
-    if (depth == 1) {
-        while (!pending.empty()) {
-            const RefObj* next = pending.back();
-            pending.pop_back();
+    if (depth == 1 && pending) {
+        while (!pending->empty()) {
+            const RefObj* next = pending->back();
+            pending->pop_back();
             delete next;
         }
+        delete std::exchange(pending, nullptr);
     }
     --depth;
 }

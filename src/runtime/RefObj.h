@@ -76,6 +76,8 @@ private:
     // Starts at 1 so that a constructor which hands out and drops "this" does not free itself;
     // rt::make hands that reference to its caller.
     mutable std::atomic<uint32_t> refs_{1};
+    // Changed only under the collector's candidate lock, so a plain store of the new flags
+    // serves there; atomic because release() reads it without the lock.
     mutable std::atomic<uint8_t> gcFlags_{0};
     // Written by the collection alone, which runs while no other thread drops references, so
     // its marks need no atomic operations (they sit in the padding after gcFlags_).
