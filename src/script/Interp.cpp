@@ -500,8 +500,10 @@ rt::Dynamic Interp::evalFunction(const Node* n) {
     const bool ownCell = n->extra->named && depth != 0;
     rt::Ref<Locals> captured = locals->size() != 0 || ownCell ? locals->duplicate() : nullptr;
     Locals* own = captured.get();
-    rt::Dynamic value(rt::make<ScriptFunction>(rt::Ref<Interp>(this), n->tree->shared_from_this(), n,
-                                               std::move(captured), variables));
+    // The tree that runs is mostly the one pinned: a copy of that hold costs less than one
+    // taken through the tree's own weak reference.
+    std::shared_ptr<NodeTree> tree = n->tree == pinned_.get() ? pinned_ : n->tree->shared_from_this();
+    rt::Dynamic value(rt::make<ScriptFunction>(rt::Ref<Interp>(this), std::move(tree), n, std::move(captured), variables));
     if (n->extra->named) {
         if (depth == 0) {
             variables->set(n->name->text, value);

@@ -26,14 +26,6 @@ void ScriptFunction::operator delete(void* p, size_t) noexcept {
     ::operator delete(p);  // the unsized form: not every compiler declares the sized one by default
 }
 
-ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, std::shared_ptr<NodeTree> tree, const Node* node,
-                               rt::Ref<Locals> captured, rt::Ref<rt::StringMap> vars)
-    : interp_(std::move(interp)),
-      tree_(std::move(tree)),
-      node_(node),
-      captured_(std::move(captured)),
-      vars_(std::move(vars)) {}
-
 rt::Dynamic ScriptFunction::call(rt::Args args) {
     // A collected cycle may have cleared the interpreter while a holder still calls.
     if (!interp_) rt::nullFunctionPointer();

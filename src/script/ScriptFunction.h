@@ -17,8 +17,15 @@ class Interp;
 // interpreter that made it.
 class ScriptFunction final : public rt::Function {
 public:
-    ScriptFunction(rt::Ref<Interp> interp, std::shared_ptr<NodeTree> tree, const Node* node, rt::Ref<Locals> captured,
-                   rt::Ref<rt::StringMap> vars);
+    // Inline, taking over what its caller hands on: each closure made in a loop makes one,
+    // and the caller then has no emptied holder left to drop.
+    ScriptFunction(rt::Ref<Interp>&& interp, std::shared_ptr<NodeTree>&& tree, const Node* node,
+                   rt::Ref<Locals>&& captured, const rt::Ref<rt::StringMap>& vars) noexcept
+        : interp_(std::move(interp)),
+          tree_(std::move(tree)),
+          node_(node),
+          captured_(std::move(captured)),
+          vars_(vars) {}
     // Closures made in a loop make and drop a function each pass: an ended function's storage
     // is kept per thread for the next ones.
     static void* operator new(size_t size);
