@@ -71,8 +71,8 @@ Locals::Entry* Locals::findShared(Name n, uint32_t& hint) {
 }
 
 Locals::Entry* Locals::findIndexed(Name n) {
-    auto it = index_.find(n);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    const uint32_t* at = index_.find(n);
+    return at ? &entries_[*at] : nullptr;
 }
 
 void Locals::ownShared() {
@@ -187,7 +187,7 @@ void Locals::dropAll(std::vector<rt::Dynamic>& spareCells, size_t most) {
     }
     entries_.clear();
     names_ = 0;
-    if (!index_.empty()) index_.clear();  // clearing even an empty hash map wipes its buckets
+    index_.clear();
 }
 
 void Locals::reindex() {

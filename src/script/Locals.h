@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/MapObj.h"
 #include "script/Cell.h"
+#include "script/LocalsIndex.h"
 #include "script/Names.h"
 
 namespace script {
@@ -204,7 +204,7 @@ private:
     // same names pass after pass); shorter than entries_ past the last one. Not part of the
     // map: copies leave them behind.
     std::vector<rt::Dynamic> kept_;
-    std::unordered_map<Name, uint32_t> index_;
+    LocalsIndex index_;
     // The bits of every name entries_ held since it was last emptied (removals keep them).
     uint64_t names_ = 0;
     // The map whose entries this one reads until its first change, or null once it has

@@ -21,7 +21,9 @@ public:
         return *this;
     }
 
-    bool empty() const noexcept { return !table_ || table_->empty(); }
+    // A table is made for a first entry and dropped with the last (nothing removes one
+    // alone), so the lookups of small maps test one pointer.
+    bool empty() const noexcept { return !table_; }
     // The position of the name's entry, or null when it has none.
     const uint32_t* find(Name n) const {
         if (!table_) return nullptr;
