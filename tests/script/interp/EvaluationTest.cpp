@@ -328,6 +328,16 @@ TEST_F(EvaluationTest, AClosureMadeAmongManyLocalsFindsEachOfThemThroughItsCopy)
     text += "var v13 = 1000; var f = function(k) { var own = k; v0 += 100; return v29 + v13 + v7 + own; }; "
             "return [f(1), f(2), v0, v29]; } outer();";
     EXPECT_EQ(eval(text), "Object [1037,1038,200,29]");
+    // Names removed from such a map by a script, the map staying past the scan's size, then
+    // falling below it, then growing past it again: every name left is found each time.
+    setVar("me", rt::Dynamic(interp));
+    text = "function g() { ";
+    for (int i = 0; i < 30; ++i) text += "var v" + std::to_string(i) + " = " + std::to_string(i) + "; ";
+    text += "me.locals.remove('v3'); var seen = [v0, v29, me.locals.exists('v3')]; "
+            "for (i in 10...20) me.locals.remove('v' + i); seen.push([v0, v9, v29, me.locals.exists('v15')]); "
+            "var w0 = 1; var w1 = 2; var w2 = 3; var w3 = 4; var w4 = 5; var w5 = 6; var w6 = 7; var w7 = 8; "
+            "seen.push([v0, v29, w0, w7, me.locals.exists('v12')]); return seen; } g();";
+    EXPECT_EQ(eval(text), "Object [0,29,false,[0,9,29,false],[0,29,1,8,false]]");
 }
 
 TEST_F(EvaluationTest, EachPassOfALoopGivesItsClosuresCellsOfTheirOwn) {
