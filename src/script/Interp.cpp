@@ -28,9 +28,6 @@ struct InterpStatics {
     rt::Dynamic defaultAccessVar;
 };
 
-// The value of a declaration without an initial value.
-const rt::Dynamic kNoValue;
-
 rt::Dynamic makeStopMarker(const char* text) {
     auto m = rt::make<rt::AnonObj>();
     m->set("__STOP", rt::Dynamic(text));
@@ -373,32 +370,8 @@ void Interp::evalThrow(const Node* n) {
     throw rt::ScriptException(std::move(v), callStack());
 }
 
-inline const rt::Dynamic* Interp::plainValue(const Node* n) {
-    if (!n) return &kNoValue;
-    if (n->op == NodeOp::Const) {
-        cur = n;
-        return &n->value;
-    }
-    if (n->op != NodeOp::Ident) return nullptr;
-    Locals::Entry* e = locals->find(n->name, n->localSlot);
-    if (!e || !e->cell) return nullptr;
-    cur = n;
-    return &e->cell->r;
-}
-
 rt::Dynamic Interp::evalVar(const Node* n) {
-    // A block in a loop declares its locals again at the entries they left, where their
-    // emptied cells were kept. With an initial value that nothing can change or fail on the
-    // way (a constant, a local's value), the log entry and the new local are made at once.
-    if (Cell* kept = locals->keptAt(n->name, n->localSlot)) {
-        if (const rt::Dynamic* init = plainValue(n->a)) {
-            declared.push_back(Declared{n->name, rt::Dynamic(), n->localSlot});
-            kept->r = *init;
-            locals->bindKept(n->localSlot, kept);
-            return rt::Dynamic();
-        }
-    }
-    declareVar(n);
+    if (!declareKept(n)) declareVar(n);
     return rt::Dynamic();
 }
 

@@ -40,6 +40,9 @@ public:
         rt::Dynamic old;  // the cell the name had before, or null
         // Where the name's entry sat in the locals map, tried first when it is put back.
         uint32_t slot = 0;
+        Declared(Name name, rt::Dynamic was, uint32_t at = 0) noexcept : n(name), old(std::move(was)), slot(at) {}
+        // A name that had no cell: built in place, with no value to move.
+        Declared(Name name, uint32_t at) noexcept : n(name), slot(at) {}
     };
 
     // A null map gives a fresh one holding null, true, false and trace.
@@ -396,6 +399,8 @@ private:
     // statement yields break, continue or return.
     [[gnu::always_inline]] bool statementStops(const Node* n, rt::Dynamic& stop) {
         if (n && runInPlace(n)) return false;
+        // A block in a loop declares its locals pass after pass.
+        if (n && n->op == NodeOp::Var && declareKept(n)) return false;
         rt::Dynamic v = dispatch(n);
         if (!isStop(v)) return false;
         stop = std::move(v);
@@ -418,6 +423,35 @@ private:
         }
         }
         return false;
+    }
+    // A block in a loop declares its locals again at the entries they left, where their
+    // emptied cells were kept. With an initial value that nothing can change or fail on the
+    // way (none, a constant, a local's value), the log entry and the new local are made at
+    // once. False (nothing changed) for any other declaration.
+    [[gnu::noinline]] bool declareKept(const Node* n) {
+        Cell* kept = locals->keptAt(n->name, n->localSlot);
+        if (!kept) return false;
+        cur = n;
+        const rt::Dynamic* init = plainValue(n->a);
+        if (!init) return false;
+        declared.emplace_back(n->name, n->localSlot);
+        kept->r = *init;
+        locals->bindKept(n->localSlot, kept);
+        return true;
+    }
+    // The value of an initial value that reading cannot change or fail (none, a constant, a
+    // local's cell), in place, marking it current as operand does; null for any other.
+    [[gnu::always_inline]] const rt::Dynamic* plainValue(const Node* n) {
+        if (!n) return &kNoValue;
+        if (n->op == NodeOp::Const) {
+            cur = n;
+            return &n->value;
+        }
+        if (n->op != NodeOp::Ident) return nullptr;
+        Locals::Entry* e = locals->find(n->name, n->localSlot);
+        if (!e || !e->cell) return nullptr;
+        cur = n;
+        return &e->cell->r;
     }
     // The operands' shapes are those markInPlace found.
     [[gnu::always_inline]] bool assignInPlace(const Node* target, const Node* value) {
@@ -541,9 +575,6 @@ private:
     rt::Dynamic evalVar(const Node* n);
     // evalVar in general: log, initial value, new local.
     [[gnu::noinline]] void declareVar(const Node* n);
-    // The value of an initial value that reading cannot change or fail (none, a constant, a
-    // local's cell), in place, marking it current as operand does; null for any other.
-    const rt::Dynamic* plainValue(const Node* n);
     rt::Dynamic evalIndex(const Node* n);
     rt::Dynamic evalArrayDecl(const Node* n);
     rt::Dynamic evalMapDecl(const Node* n);
@@ -565,6 +596,8 @@ private:
     static inline const rt::RefObj* continuePtr_ = nullptr;
     static inline const rt::RefObj* returnPtr_ = nullptr;
     static inline bool accessVarIsDefault_ = true;
+    // The value of a declaration without an initial value.
+    static inline const rt::Dynamic kNoValue{};
     // Storage of smallInt's and boolValue's values, filled by the first interpreter.
     static constexpr size_t kSmallInts = 257;
     alignas(rt::Dynamic) static inline unsigned char smallValues_[(kSmallInts + 2) * sizeof(rt::Dynamic)] = {};
