@@ -273,6 +273,14 @@ void Interp::restore(size_t length) {
         // entry: its cell stays with the map's entry. The entry leaves the log first, as a
         // release may run code that declares.
         if (declared.back().old.isNull()) {
+            // A run of them is ended in one walk; a value that carries a count is released
+            // once its records are off the log.
+            rt::Dynamic gone;
+            const Declared* base = declared.data();
+            if (const size_t ended = locals->retireRun(base + length, base + declared.size(), gone)) {
+                declared.erase(declared.end() - static_cast<std::ptrdiff_t>(ended), declared.end());
+                continue;
+            }
             const Name n = declared.back().n;
             uint32_t slot = declared.back().slot;
             declared.pop_back();

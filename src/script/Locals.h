@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,33 @@ public:
     [[gnu::always_inline]] bool retire(Name n, uint32_t& hint) {
         if (Entry* e = ownAt(n, hint)) return retireAt(*e, hint);
         return retireFound(n, hint);
+    }
+    // retire of the locals that a run of declarations made, from its last back towards
+    // first, each record (n, slot, old) naming one: as long as each declared a name that had
+    // no cell, still sits at its slot and ends there. Stops after the first local whose
+    // value carries a count (gone then holds it: its release may run code that changes the
+    // map, so it is left to the caller, once the run's records are gone). Hands back how
+    // many ended: blocks in loops end every local they declared pass after pass this way.
+    template <class Record>
+    size_t retireRun(const Record* first, const Record* last, rt::Dynamic& gone) {
+        if (shared_) return 0;
+        Entry* const entries = entries_.data();
+        rt::Dynamic* const kept = kept_.data();
+        const size_t count = std::min(entries_.size(), kept_.size());
+        size_t done = 0;
+        for (const Record* r = last; r != first && r[-1].old.isNull();) {
+            --r;
+            const uint32_t at = r->slot;
+            if (at >= count) break;
+            Entry& e = entries[at];
+            if (e.name != r->n || !e.cell || e.cell->refCount() != 1 || !kept[at].isNull()) break;
+            ++done;
+            gone = std::move(e.cell->r);
+            e.cell = nullptr;
+            kept[at] = std::move(e.value);
+            if (gone.isObject() || gone.isString()) break;
+        }
+        return done;
     }
     // Puts value under the name in the cell its entry kept, as a new local, and returns the
     // cell; null (value untouched) when there is none. hint, when given, as for find.

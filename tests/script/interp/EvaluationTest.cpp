@@ -114,6 +114,22 @@ TEST_F(EvaluationTest, VarShadowsAndTheBlockEndRestoresTheEarlierBinding) {
               "Object [[null,0,null,1,put,2,put,3],put,null]");
 }
 
+TEST_F(EvaluationTest, ALoopsBlockEndsEveryLocalItDeclaredWhateverTheyHeldAndWhateverTheScriptMoved) {
+    // Each pass declares nothing, a string, numbers, an object and another local's value
+    // anew; one pass takes a local out of the map by name, another rewrites the log by
+    // name. Every pass starts from fresh locals, and the loop leaves each key holding null,
+    // the log as it was and the object released.
+    exposeLocals();
+    EXPECT_TRUE(letGoBy("var i = 0; var seen = [];\n"
+                        "while (i < 3) { var a; var s = 'x'; var b = i; var o = obj; var c = b;\n"
+                        "  seen.push([a, s, b, c, me.declared.length]);\n"
+                        "  if (i == 1) me.locals.remove('s'); if (i == 2) me.declared = me.declared;\n"
+                        "  a = 5; i++; }\n"
+                        "obj = null; result = [seen, me.locals.get('a'), me.locals.get('b'), me.locals.get('o'), "
+                        "me.locals.get('c'), me.locals.exists('s'), me.declared.length];"));
+    EXPECT_EQ(eval("result"), "Object [[[null,x,0,0,7],[null,x,1,1,7],[null,x,2,2,7]],null,null,null,null,true,2]");
+}
+
 TEST_F(EvaluationTest, ExecuteRestoresDeclarationsOfTheGivenLocalsButKeepsAssignments) {
     auto locals = rt::make<script::Locals>();
     script::Name a = script::Names::intern("a");
