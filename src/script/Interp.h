@@ -429,6 +429,8 @@ private:
     // way (none, a constant, a local's value), the log entry and the new local are made at
     // once. False (nothing changed) for any other declaration.
     [[gnu::noinline]] bool declareKept(const Node* n) {
+        // Told by its shape first: a function made as the initial value is met in loops too.
+        if (n->a && n->a->op != NodeOp::Const && n->a->op != NodeOp::Ident) return false;
         Cell* kept = locals->keptAt(n->name, n->localSlot);
         if (!kept) return false;
         cur = n;
