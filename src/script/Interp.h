@@ -377,6 +377,11 @@ private:
         default: return a < b;
         }
     }
+    // A comparison operator on two numbers, as Ints when both are.
+    [[gnu::always_inline]] static bool compareNumbers(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) noexcept {
+        if (l.isInt() && r.isInt()) return comparisonOf(id, l.asInt(), r.asInt());
+        return comparisonOf(id, l.asNumber(), r.asNumber());
+    }
     // + - * or a comparison of two Ints (as int64_t, where sums, differences and products are
     // exact and round to a double once, as binop's double arithmetic does) or of two doubles.
     template <class T>
@@ -445,15 +450,9 @@ private:
     // local's cell), in place, marking it current as operand does; null for any other.
     [[gnu::always_inline]] const rt::Dynamic* plainValue(const Node* n) {
         if (!n) return &kNoValue;
-        if (n->op == NodeOp::Const) {
-            cur = n;
-            return &n->value;
-        }
-        if (n->op != NodeOp::Ident) return nullptr;
-        Locals::Entry* e = locals->find(n->name, n->localSlot);
-        if (!e || !e->cell) return nullptr;
-        cur = n;
-        return &e->cell->r;
+        const rt::Dynamic* v = peek(n);
+        if (v) cur = n;
+        return v;
     }
     // The operands' shapes are those markInPlace found.
     [[gnu::always_inline]] bool assignInPlace(const Node* target, const Node* value) {
@@ -495,11 +494,8 @@ private:
             const Node* name = n->a;
             if (Locals::Entry* e = locals->find(name->name, name->localSlot); e && e->cell && e->cell->r.isNumber()) {
                 checkStack();
-                const rt::Dynamic& l = e->cell->r;
-                const rt::Dynamic& r = n->b->value;
                 cur = n->b;
-                if (l.isInt() && r.isInt()) return comparisonOf(n->bin, l.asInt(), r.asInt());
-                return comparisonOf(n->bin, l.asNumber(), r.asNumber());
+                return compareNumbers(n->bin, e->cell->r, n->b->value);
             }
         }
         if (n && n->op == NodeOp::Binop && n->bin >= BinopId::Eq && n->bin <= BinopId::Lt && !opsChanged_) {
@@ -510,8 +506,7 @@ private:
             // Two Ints, the common case, compare as they are, without a conversion.
             if (const rt::Dynamic* pl = peek(n->a), *pr = peek(n->b); pl && pr && pl->isNumber() && pr->isNumber()) {
                 cur = n->b;
-                if (pl->isInt() && pr->isInt()) return comparisonOf(n->bin, pl->asInt(), pr->asInt());
-                return comparisonOf(n->bin, pl->asNumber(), pr->asNumber());
+                return compareNumbers(n->bin, *pl, *pr);
             }
             rt::Dynamic l = operand(n->a);
             rt::Dynamic r = operand(n->b);

@@ -178,37 +178,37 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
         // double once, as the double arithmetic of the general case does.
         const int64_t a = l.asInt(), b = r.asInt();
         switch (id) {
-        case BinopId::Add: return intNumber(a + b);
-        case BinopId::Sub: return intNumber(a - b);
-        case BinopId::Mul: return intNumber(a * b);
+        case BinopId::Add:
+        case BinopId::Sub:
+        case BinopId::Mul:
+        case BinopId::Eq:
+        case BinopId::Neq:
+        case BinopId::Lt:
+        case BinopId::Gt:
+        case BinopId::Le:
+        case BinopId::Ge: return plainOperator<int64_t>(id, a, b);
         case BinopId::Mod:
             if (b != 0) return intNumber(a % b);
             break;
-        case BinopId::Eq: return boolValue(a == b);
-        case BinopId::Neq: return boolValue(a != b);
-        case BinopId::Lt: return boolValue(a < b);
-        case BinopId::Gt: return boolValue(a > b);
-        case BinopId::Le: return boolValue(a <= b);
-        case BinopId::Ge: return boolValue(a >= b);
         default: break;
         }
     }
     if (l.isNumber() && r.isNumber()) {
-        // Both Int or Float: the arithmetic and comparisons of the value model, inline.
-        const bool ints = l.isInt() && r.isInt();
+        // Int or Float, not both Int (those were answered above, but for / and a % by
+        // zero): the arithmetic and comparisons of the value model, inline.
         const double a = l.asNumber(), b = r.asNumber();
         switch (id) {
-        case BinopId::Add: return numberOf(a + b);
-        case BinopId::Sub: return numberOf(a - b);
-        case BinopId::Mul: return numberOf(a * b);
+        case BinopId::Add:
+        case BinopId::Sub:
+        case BinopId::Mul:
+        case BinopId::Eq:
+        case BinopId::Neq:
+        case BinopId::Lt:
+        case BinopId::Gt:
+        case BinopId::Le:
+        case BinopId::Ge: return plainOperator<double>(id, a, b);
         case BinopId::Div: return numberOf(a / b);
         case BinopId::Mod: return numberOf(remainderOf(a, b));
-        case BinopId::Eq: return boolValue(ints ? l.asInt() == r.asInt() : a == b);
-        case BinopId::Neq: return boolValue(ints ? l.asInt() != r.asInt() : a != b);
-        case BinopId::Lt: return boolValue(ints ? l.asInt() < r.asInt() : a < b);
-        case BinopId::Gt: return boolValue(ints ? l.asInt() > r.asInt() : a > b);
-        case BinopId::Le: return boolValue(ints ? l.asInt() <= r.asInt() : a <= b);
-        case BinopId::Ge: return boolValue(ints ? l.asInt() >= r.asInt() : a >= b);
         default: break;
         }
     }
