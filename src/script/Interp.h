@@ -498,7 +498,7 @@ private:
                 return compareNumbers(n->bin, e->cell->r, n->b->value);
             }
         }
-        if (n && n->op == NodeOp::Binop && n->bin >= BinopId::Eq && n->bin <= BinopId::Lt && !opsChanged_) {
+        if (n && n->op == NodeOp::Binop && isComparison(n->bin) && !opsChanged_) {
             if (n->extra) return stepsBinop(n).asBool();
             checkStack();
             cur = n;

@@ -177,40 +177,16 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
         // Two Ints: sums, differences and products are exact in 64 bits and round to a
         // double once, as the double arithmetic of the general case does.
         const int64_t a = l.asInt(), b = r.asInt();
-        switch (id) {
-        case BinopId::Add:
-        case BinopId::Sub:
-        case BinopId::Mul:
-        case BinopId::Eq:
-        case BinopId::Neq:
-        case BinopId::Lt:
-        case BinopId::Gt:
-        case BinopId::Le:
-        case BinopId::Ge: return plainOperator<int64_t>(id, a, b);
-        case BinopId::Mod:
-            if (b != 0) return intNumber(a % b);
-            break;
-        default: break;
-        }
+        if (isPlainOperator(id)) return plainOperator<int64_t>(id, a, b);
+        if (id == BinopId::Mod && b != 0) return intNumber(a % b);
     }
     if (l.isNumber() && r.isNumber()) {
         // Int or Float, not both Int (those were answered above, but for / and a % by
         // zero): the arithmetic and comparisons of the value model, inline.
         const double a = l.asNumber(), b = r.asNumber();
-        switch (id) {
-        case BinopId::Add:
-        case BinopId::Sub:
-        case BinopId::Mul:
-        case BinopId::Eq:
-        case BinopId::Neq:
-        case BinopId::Lt:
-        case BinopId::Gt:
-        case BinopId::Le:
-        case BinopId::Ge: return plainOperator<double>(id, a, b);
-        case BinopId::Div: return numberOf(a / b);
-        case BinopId::Mod: return numberOf(remainderOf(a, b));
-        default: break;
-        }
+        if (isPlainOperator(id)) return plainOperator<double>(id, a, b);
+        if (id == BinopId::Div) return numberOf(a / b);
+        if (id == BinopId::Mod) return numberOf(remainderOf(a, b));
     }
     return valueBinop(id, l, r);
 }
@@ -317,7 +293,7 @@ bool Interp::runSteps(const NodeExtra& x, BinopId top, rt::Dynamic& out) {
         break;
     }
     cur = x.lastLeaf;
-    if (top >= BinopId::Eq && top <= BinopId::Lt)
+    if (isComparison(top))
         out = boolValue(comparisonOf(top, a, b));
     else
         out = numberOf(stepArithmetic(top, a, b));

@@ -92,7 +92,7 @@ int NodeTree::prepareArithmetic(Node* n) {
     case NodeOp::Ident: return 0;
     case NodeOp::Binop: {
         const bool arithmetic = n->bin <= BinopId::Mod;
-        const bool comparison = n->bin >= BinopId::Eq && n->bin <= BinopId::Lt;
+        const bool comparison = isComparison(n->bin);
         if (arithmetic || comparison) {
             const int a = prepareArithmetic(n->a);
             const int b = prepareArithmetic(n->b);
@@ -140,10 +140,8 @@ void NodeTree::markInPlace(Node* n) {
 
 void NodeTree::markOperands(Node* n) {
     if (n->a->op != NodeOp::Ident || n->b->op != NodeOp::Const || !n->b->value.isNumber()) return;
-    if (n->bin == BinopId::Add || n->bin == BinopId::Sub || n->bin == BinopId::Mul)
-        n->operands = OperandShape::NameNumber;
-    else if (n->bin >= BinopId::Eq && n->bin <= BinopId::Lt)
-        n->operands = OperandShape::NameNumberComparison;
+    if (!isPlainOperator(n->bin)) return;
+    n->operands = isComparison(n->bin) ? OperandShape::NameNumberComparison : OperandShape::NameNumber;
 }
 
 void NodeTree::giveSteps(Node* n, int opCount) {

@@ -96,6 +96,10 @@ enum class BinopId : uint8_t {
     Unknown
 };
 inline constexpr int kBinopCount = 32;
+// The comparisons, Eq to Lt.
+constexpr bool isComparison(BinopId id) noexcept { return id >= BinopId::Eq && id <= BinopId::Lt; }
+// + - * and the comparisons: the operators computed alike on two Ints and on two doubles.
+constexpr bool isPlainOperator(BinopId id) noexcept { return id <= BinopId::Mul || isComparison(id); }
 // The operator text of each entry ("+", "+=", ...).
 const char* binopText(BinopId id);
 // The entry of an operator text, or Unknown.
