@@ -37,9 +37,9 @@ std::string RunFrames::prepare() {
         RunOutput::listen([player = player_.get()](const std::string& line) { player->heard(line); });
     }
     if (!options_.recordInput.empty()) {
-        const std::string path = fromFolder(commandFolder_, options_.recordInput);
-        recorder_ = std::make_unique<InputRecorder>(path);
-        if (!recorder_->ok()) return "cannot write the input recording " + path;
+        recordPath_ = fromFolder(commandFolder_, options_.recordInput);
+        recorder_ = std::make_unique<InputRecorder>(recordPath_);
+        if (!recorder_->ok()) return "cannot write the input recording " + recordPath_;
     }
     return {};
 }
@@ -53,6 +53,8 @@ void RunFrames::frame(std::span<platform::Framebuffer* const> framebuffers) {
     const bool drawn = drawing_;
     ++frame_;
     if (recorder_) recorder_->frameEnded();
+    // A recording that lost a line is no recording of the run.
+    if (recorder_ && !recorder_->ok()) return fail("cannot write the input recording " + recordPath_);
     if (ending_) {
         // The frame drawn for the picture the run keeps.
         if (framebuffer) lastFrame_ = framebuffer->readPixels();

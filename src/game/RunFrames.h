@@ -60,6 +60,7 @@ private:
     std::unique_ptr<CommandRun> steps_;
     std::unique_ptr<InputPlayer> player_;
     std::unique_ptr<InputRecorder> recorder_;
+    std::string recordPath_;
     int64_t frame_ = 0;
     int32_t played_ = 0;
     int32_t waitedForTitle_ = 0;
