@@ -129,9 +129,8 @@ void MenuScreen::addTitleButtons(const rt::Ref<MenuOptions>& menu) {
             rt::Dynamic result;
             try {
                 result = quonda::EventHandler::_executeI(element, rt::String("if"), vars, locals);
-            } catch (const rt::ScriptException& e) {
-                quonda::common::Utils::printExceptionTrace(rt::Dynamic(rt::String(
-                    "Script Error: " + rt::toText(e.value()).str() + "\n" + element->get(rt::String("if")).str())));
+            } catch (const rt::ScriptException&) {
+                quonda::EventHandler::reportScriptError(element->get(rt::String("if")));
                 result = rt::Dynamic();
             }
             if (!(result.isBool() && result.asBool())) continue;
