@@ -5,6 +5,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/SettingRanges.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/ColorTransform.h"
@@ -53,7 +54,8 @@ double CameraScreen::floatSetting(const char* key, double fallback) {
     const rt::Ref<quonda::common::Data> d = setting(key);
     if (!d || !d->isFloat()) return fallback;
     const rt::Dynamic v = d->getFloat();
-    return v.isNumber() ? rt::toNumber(v) : fallback;
+    // The file may hold any number: the view takes it inside the options' range.
+    return v.isNumber() ? quonda::common::SettingRanges::clamp(key, rt::toNumber(v)) : fallback;
 }
 
 quonda::display::DisplayObject* CameraScreen::viewLayer() const {

@@ -31,6 +31,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/Lang.h"
+#include "quonda/common/SettingRanges.h"
 #include "quonda/sound/Music.h"
 #include "quonda/sound/Sound.h"
 #include "quonda/sound/SoundManager.h"
@@ -365,6 +366,27 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
     auto preview = rt::make<quonda::voxels::world::Model>();
     rt::call(rt::readMember(hero->params, "updateModel", true), {rt::Dynamic(), rt::Dynamic(preview), rt::Dynamic()});
     EXPECT_TRUE(preview->renderable);
+}
+
+// The game takes the volumes and view settings it reads from the settings file inside the
+// range the options page offers for them: the two agree.
+TEST_F(GameDataTest, TheOptionsOfferTheRangesTheGameKeepsItsSettingsIn) {
+    const std::string text = readFile(kRoot / "data-source/core/windows.xml");
+    static const std::regex number(R"re(number\("(\w+)", ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))re");
+    std::set<std::string> offered;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const quonda::common::SettingRanges::Range* range = quonda::common::SettingRanges::find(m[1].str());
+        if (!range) continue;
+        SCOPED_TRACE(m.str());
+        offered.insert(m[1]);
+        EXPECT_DOUBLE_EQ(range->fallback, std::stod(m[2]));
+        EXPECT_DOUBLE_EQ(range->low, std::stod(m[3]));
+        EXPECT_DOUBLE_EQ(range->high, std::stod(m[4]));
+    }
+    std::set<std::string> kept;
+    for (const auto& range : quonda::common::SettingRanges::all()) kept.insert(std::string(range.key));
+    EXPECT_EQ(offered, kept);
 }
 
 // The options page opens the key-binding page by name on its opaque skin, and that page

@@ -115,6 +115,30 @@ TEST_F(ScreensTest, FieldOfViewFollowsTheSettingAndTheAspect) {
     EXPECT_NEAR(s->camera->fov, 80, 1e-9);
 }
 
+// The settings file is outside input: a number past the options' range, or NaN, is taken
+// inside the range (NaN as the default) when the screen reads it.
+TEST_F(ScreensTest, ViewSettingsOutsideTheirRangeAreTakenInside) {
+    const double nan = std::nan("");
+    struct Case {
+        double fov, brightness, contrast;
+        double fovSeen, brightnessSeen, contrastSeen;
+    } cases[] = {{1e38, 1e38, -1e38, 130, 50, -30}, {nan, nan, nan, 95, 10, 10}, {-1e38, -31, 51, 60, -30, 50}};
+    const rt::Dynamic root = rootContainer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fov);
+        setting("fov")->setFloat(rt::Dynamic(c.fov));
+        setting("brightness")->setFloat(rt::Dynamic(c.brightness));
+        setting("contrast")->setFloat(rt::Dynamic(c.contrast));
+        auto s = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), true);
+        s->resize(1600, 900);
+        s->initScreen(root);
+        EXPECT_NEAR(s->camera->fov, c.fovSeen, 1e-9);
+        EXPECT_EQ(s->viewLayer()->colorTransform->brightness, c.brightnessSeen);
+        EXPECT_EQ(s->viewLayer()->colorTransform->contrast, c.contrastSeen);
+        s->destroyScreen(root);
+    }
+}
+
 TEST_F(ScreensTest, ColourSettingsApplyWhileTheScreenIsShown) {
     auto s = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), true);
     const rt::Dynamic root = rootContainer();
