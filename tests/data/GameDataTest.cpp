@@ -42,6 +42,7 @@
 #include "quonda/ui/KnobDrawableFactory.h"
 #include "quonda/ui/XMLScrollFactory.h"
 #include "quonda/tile/TileAnimation.h"
+#include "quonda/tile/render/TileAnimationRenderer.h"
 #include "quonda/ui/ContainerSprite.h"
 #include "quonda/ui/MutableBoolValue.h"
 #include "quonda/ui/Spinner.h"
@@ -55,6 +56,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "ui/MyController.h"
+#include "ui/MyStaticPlayAnimation.h"
 #include "ui/SaveList.h"
 #include "world/BaseInfo.h"
 #include "world/BaseObjectInfo.h"
@@ -366,6 +368,26 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
     auto preview = rt::make<quonda::voxels::world::Model>();
     rt::call(rt::readMember(hero->params, "updateModel", true), {rt::Dynamic(), rt::Dynamic(preview), rt::Dynamic()});
     EXPECT_TRUE(preview->renderable);
+}
+
+// The save list's export and delete icons play the animation named like their tile while
+// hovered; without one the player falls back to a still frame, and the icons never move.
+TEST_F(GameDataTest, TheSaveListIconsHaveTheirHoverAnimations) {
+    load();
+    for (const char* id : {"export_save", "delete_save"}) {
+        SCOPED_TRACE(id);
+        const rt::Ref<quonda::tile::TileAnimation> animation = quonda::tile::TileAnimation::_get(rt::String(id));
+        ASSERT_TRUE(animation);
+        EXPECT_GT(animation->getFrameCount(), 1);
+        // Played at the player's rate: the list's 10 frames a second.
+        EXPECT_EQ(animation->deltaFrame, 0);
+        const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::_get(rt::String(id));
+        ASSERT_TRUE(tile);
+        auto player = rt::make<ui::MyStaticPlayAnimation>(tile, rt::String(id), 10);
+        ASSERT_TRUE(player->renderer());
+        EXPECT_EQ(player->renderer()->anim.get(), animation.get());
+        EXPECT_DOUBLE_EQ(player->renderer()->deltaFrame, 10.0 / 60);
+    }
 }
 
 // The game takes the volumes and view settings it reads from the settings file inside the
