@@ -234,6 +234,17 @@ TEST_F(MainArchiveTest, ArchivesWithoutAUsableModDescriptionAreBadMods) {
     }
 }
 
+// A mod whose description names it but which the data load then refuses leaves nothing
+// under import/: it would be refused again at every start.
+TEST_F(MainArchiveTest, AModTheLoadRefusesLeavesNoImportFolder) {
+    Main::importZip(rt::String(zip("refused.zip", {{"mod.xml", "<mod><name>No Init</name></mod>"}})));
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return said("bad_mod"); }));
+    EXPECT_TRUE(importFolders().empty());
+    // A mod the load takes keeps its folder.
+    ASSERT_TRUE(importAndReload(zip("taken.zip", {{"mod.xml", modXml("Taken")}})));
+    EXPECT_EQ(importFolders().size(), 1u);
+}
+
 TEST_F(MainArchiveTest, AModIsUnpackedIntoANewImportFolderAndLoaded) {
     const std::string path = zip("mod.zip", {{"mod.xml", "<mod><name>First</name><name>My Mod</name><init/></mod>"},
                                              {"dir/", ""},
