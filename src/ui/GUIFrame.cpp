@@ -16,10 +16,10 @@
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
 #include "ui/Selection.h"
-#include "world/Action.h"
-#include "world/Area.h"
-#include "world/Item.h"
-#include "world/Object.h"
+#include "world/items/Action.h"
+#include "world/area/Area.h"
+#include "world/items/Item.h"
+#include "world/objects/Object.h"
 
 namespace ui {
 

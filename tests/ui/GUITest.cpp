@@ -20,8 +20,8 @@
 #include "quonda/renderer/Color.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "quonda/display/ColorTransform.h"
-#include "world/Area.h"
-#include "world/AreaItems.h"
+#include "world/area/Area.h"
+#include "world/area/AreaItems.h"
 #include "quonda/ui/ClickableWindow.h"
 #include "quonda/ui/KeyRenderer.h"
 #include "runtime/ScriptException.h"
@@ -29,11 +29,11 @@
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestItem.h"
 #include "ui/QuestList.h"
-#include "world/BaseObjectInfo.h"
-#include "world/CharacterInfo.h"
-#include "world/ObjectInfo.h"
-#include "world/Player.h"
-#include "world/Quest.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/info/CharacterInfo.h"
+#include "world/info/ObjectInfo.h"
+#include "world/objects/Player.h"
+#include "world/state/Quest.h"
 
 namespace hudtest {
 namespace {

@@ -35,13 +35,13 @@
 #include "ui/GameScreen.h"
 #include "ui/MyController.h"
 #include "quonda/renderer/Point.h"
-#include "world/Area.h"
-#include "world/AreaItems.h"
-#include "world/WorldSoundBase.h"
-#include "world/GroundWord.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/area/Area.h"
+#include "world/area/AreaItems.h"
+#include "world/sound/WorldSoundBase.h"
+#include "world/ground/GroundWord.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace {
 
