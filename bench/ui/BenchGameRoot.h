@@ -20,7 +20,7 @@
 #include "runtime/StringMap.h"
 #include "support/AssetFolder.h"
 #include "support/GameRootLife.h"
-#include "world/BaseInfo.h"
+#include "world/info/BaseInfo.h"
 
 namespace benchsupport {
 

@@ -24,10 +24,10 @@
 #include "ui/ItemButton.h"
 #include "ui/ItemDisplay.h"
 #include "ui/MyXMLWindow.h"
-#include "world/BaseInfo.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace {
 

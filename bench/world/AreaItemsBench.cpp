@@ -32,13 +32,13 @@
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
-#include "world/Area.h"
-#include "world/AreaItems.h"
-#include "world/BaseObject.h"
-#include "world/BaseObjectInfo.h"
-#include "world/GameState.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/area/Area.h"
+#include "world/area/AreaItems.h"
+#include "world/objects/BaseObject.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/state/GameState.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace {
 

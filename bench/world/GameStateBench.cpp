@@ -22,10 +22,10 @@
 #include "quonda/voxels/world/Register.h"
 #include "runtime/Register.h"
 #include "script/Register.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/GameState.h"
-#include "world/Register.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/state/GameState.h"
+#include "world/common/Register.h"
 
 namespace {
 

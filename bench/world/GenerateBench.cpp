@@ -20,9 +20,9 @@
 #include "runtime/StringMap.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
-#include "world/Area.h"
-#include "world/BaseInfo.h"
-#include "world/MaterialInfo.h"
+#include "world/area/Area.h"
+#include "world/info/BaseInfo.h"
+#include "world/info/MaterialInfo.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
-#include "world/Area.h"
-#include "world/BaseInfo.h"
-#include "world/GameState.h"
-#include "world/Object.h"
-#include "world/ObjectInfo.h"
+#include "world/area/Area.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/GameState.h"
+#include "world/objects/Object.h"
+#include "world/info/ObjectInfo.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/MenuScreen.h"
-#include "world/BaseInfo.h"
-#include "world/Campaign.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/Campaign.h"
 
 namespace game {
 

@@ -42,7 +42,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
-#include "world/GameState.h"
+#include "world/state/GameState.h"
 
 extern char** environ;
 

@@ -16,9 +16,9 @@
 #include "runtime/Values.h"
 #include "ui/MenuScreen.h"
 #include "ui/MyPreloader.h"
-#include "world/Area.h"
-#include "world/BaseObject.h"
-#include "world/GameState.h"
+#include "world/area/Area.h"
+#include "world/objects/BaseObject.h"
+#include "world/state/GameState.h"
 
 namespace game {
 

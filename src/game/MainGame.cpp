@@ -32,13 +32,13 @@
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
 #include "ui/SplitScreen.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/BaseInfo.h"
-#include "world/CompleteQuest.h"
-#include "world/GameState.h"
-#include "world/Player.h"
-#include "world/Quest.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/CompleteQuest.h"
+#include "world/state/GameState.h"
+#include "world/objects/Player.h"
+#include "world/state/Quest.h"
 
 namespace game {
 

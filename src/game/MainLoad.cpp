@@ -28,11 +28,11 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/MenuScreen.h"
-#include "world/Area.h"
-#include "world/BaseInfo.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
-#include "world/Player.h"
+#include "world/area/Area.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
+#include "world/objects/Player.h"
 
 namespace game {
 

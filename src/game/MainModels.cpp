@@ -32,8 +32,8 @@
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "world/ScriptScope.h"
-#include "world/XmlRead.h"
+#include "world/info/ScriptScope.h"
+#include "world/info/XmlRead.h"
 
 namespace game {
 

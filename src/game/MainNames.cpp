@@ -28,10 +28,10 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "world/BaseInfo.h"
-#include "world/GroundWord.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/ground/GroundWord.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace game {
 

@@ -25,9 +25,9 @@
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "ui/GameScreen.h"
-#include "world/BaseInfo.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
 
 namespace game {
 

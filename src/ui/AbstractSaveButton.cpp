@@ -23,9 +23,9 @@
 #include "runtime/Values.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/SaveList.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
-#include "world/XmlRead.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

@@ -30,14 +30,14 @@
 #include "ui/GUISupport.h"
 #include "ui/GameScreen.h"
 #include "ui/Selection.h"
-#include "world/Action.h"
-#include "world/Area.h"
-#include "world/BaseObjectInfo.h"
-#include "world/GameState.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
-#include "world/Object.h"
+#include "world/items/Action.h"
+#include "world/area/Area.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/state/GameState.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
+#include "world/objects/Object.h"
 
 namespace ui {
 

@@ -18,7 +18,7 @@
 #include "runtime/Values.h"
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
-#include "world/Object.h"
+#include "world/objects/Object.h"
 
 namespace ui {
 

@@ -22,11 +22,11 @@
 #include "ui/QuestItem.h"
 #include "ui/QuestList.h"
 #include "ui/Selection.h"
-#include "world/Action.h"
-#include "world/Item.h"
-#include "world/Object.h"
-#include "world/Quest.h"
-#include "world/QuestInfo.h"
+#include "world/items/Action.h"
+#include "world/items/Item.h"
+#include "world/objects/Object.h"
+#include "world/state/Quest.h"
+#include "world/state/QuestInfo.h"
 
 namespace ui {
 

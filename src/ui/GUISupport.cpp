@@ -8,8 +8,8 @@
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
-#include "world/Area.h"
-#include "world/GameState.h"
+#include "world/area/Area.h"
+#include "world/state/GameState.h"
 
 namespace ui::hud {
 

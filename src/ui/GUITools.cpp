@@ -23,11 +23,11 @@
 #include "ui/KeyTooltip.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/Selection.h"
-#include "world/Action.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
-#include "world/Object.h"
+#include "world/items/Action.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
+#include "world/objects/Object.h"
 
 namespace ui {
 

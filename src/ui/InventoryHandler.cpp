@@ -18,9 +18,9 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/GameScreen.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

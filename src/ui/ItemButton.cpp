@@ -6,8 +6,8 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Collector.h"
 #include "ui/ItemDisplay.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

@@ -24,9 +24,9 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "ui/MyXMLWindow.h"
-#include "world/Item.h"
-#include "world/ItemEvent.h"
-#include "world/ItemInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemEvent.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

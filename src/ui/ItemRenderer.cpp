@@ -9,8 +9,8 @@
 #include "runtime/StringMap.h"
 #include "script/Locals.h"
 #include "ui/ItemButton.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

@@ -27,8 +27,8 @@
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "ui/MenuOptions.h"
-#include "world/Area.h"
-#include "world/XmlRead.h"
+#include "world/area/Area.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

@@ -43,9 +43,9 @@
 #include "ui/ItemDisplay.h"
 #include "ui/ItemRenderer.h"
 #include "ui/Resource.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

@@ -17,8 +17,8 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/SaveList.h"
-#include "world/GameState.h"
-#include "world/XmlRead.h"
+#include "world/state/GameState.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

@@ -29,7 +29,7 @@
 #include "ui/ExportRenderer.h"
 #include "ui/MyStaticPlayAnimation.h"
 #include "ui/SaveRenderer.h"
-#include "world/XmlRead.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

@@ -34,12 +34,12 @@
 #include "script/Names.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/SelectControllers.h"
-#include "world/BaseObjectInfo.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
-#include "world/Object.h"
-#include "world/Player.h"
-#include "world/XmlRead.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
+#include "world/objects/Object.h"
+#include "world/objects/Player.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

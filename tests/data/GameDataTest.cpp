@@ -55,14 +55,14 @@
 #include "runtime/StringMap.h"
 #include "ui/MyController.h"
 #include "ui/SaveList.h"
-#include "world/BaseInfo.h"
-#include "world/BaseObjectInfo.h"
-#include "world/Icon.h"
-#include "world/ItemInfo.h"
-#include "world/LightInfo.h"
-#include "world/MaterialInfo.h"
-#include "world/ModelInfo.h"
-#include "world/ObjectInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/info/Icon.h"
+#include "world/items/ItemInfo.h"
+#include "world/lights/LightInfo.h"
+#include "world/info/MaterialInfo.h"
+#include "world/info/ModelInfo.h"
+#include "world/info/ObjectInfo.h"
 
 namespace gamedata {
 namespace {

@@ -35,9 +35,9 @@
 #include "runtime/StringMap.h"
 #include "runtime/TypedArray.h"
 #include "script/Locals.h"
-#include "world/AreaInfo.h"
-#include "world/BaseInfo.h"
-#include "world/XmlRead.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/info/XmlRead.h"
 
 namespace gamedata {
 namespace {

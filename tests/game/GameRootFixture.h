@@ -31,13 +31,13 @@
 #include "runtime/Values.h"
 #include "support/AssetFolder.h"
 #include "support/GameRootLife.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/BaseInfo.h"
-#include "world/Campaign.h"
-#include "world/CharacterInfo.h"
-#include "world/GameState.h"
-#include "world/Player.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/Campaign.h"
+#include "world/info/CharacterInfo.h"
+#include "world/state/GameState.h"
+#include "world/objects/Player.h"
 
 namespace gameroottest {
 

@@ -29,9 +29,9 @@
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
-#include "world/BaseInfo.h"
-#include "world/GameFlags.h"
-#include "world/GameState.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/GameFlags.h"
+#include "world/state/GameState.h"
 
 namespace game::loadtest {
 

@@ -34,12 +34,12 @@
 #include "support/AssetFolder.h"
 #include "ui/MenuScreen.h"
 #include "ui/PauseWindow.h"
-#include "world/AreaInfo.h"
-#include "world/BaseInfo.h"
-#include "world/GroundInfo.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
-#include "world/ObjectInfo.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/info/GroundInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
+#include "world/info/ObjectInfo.h"
 
 namespace game {
 namespace {

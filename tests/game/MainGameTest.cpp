@@ -25,8 +25,8 @@
 #include "ui/MenuScreen.h"
 #include "ui/MyPreloader.h"
 #include "ui/SplitScreen.h"
-#include "world/CompleteQuest.h"
-#include "world/QuestInfo.h"
+#include "world/state/CompleteQuest.h"
+#include "world/state/QuestInfo.h"
 
 namespace gameroottest {
 namespace {

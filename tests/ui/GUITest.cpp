@@ -27,13 +27,13 @@
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestItem.h"
 #include "ui/QuestList.h"
-#include "world/Area.h"
-#include "world/AreaItems.h"
-#include "world/BaseObjectInfo.h"
-#include "world/CharacterInfo.h"
-#include "world/ObjectInfo.h"
-#include "world/Player.h"
-#include "world/Quest.h"
+#include "world/area/Area.h"
+#include "world/area/AreaItems.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/info/CharacterInfo.h"
+#include "world/info/ObjectInfo.h"
+#include "world/objects/Player.h"
+#include "world/state/Quest.h"
 
 namespace hudtest {
 namespace {

@@ -17,9 +17,9 @@
 #include "ui/GameScreen.h"
 #include "ui/MyController.h"
 #include "ui/Selection.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace hudtest {
 

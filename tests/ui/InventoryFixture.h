@@ -34,10 +34,10 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "support/GameRootLife.h"
-#include "world/BaseInfo.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui::test {
 

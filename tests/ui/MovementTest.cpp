@@ -35,13 +35,13 @@
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
 #include "ui/MyController.h"
-#include "world/Area.h"
-#include "world/AreaItems.h"
-#include "world/GroundWord.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
-#include "world/WorldSoundBase.h"
+#include "world/area/Area.h"
+#include "world/area/AreaItems.h"
+#include "world/ground/GroundWord.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
+#include "world/sound/WorldSoundBase.h"
 
 namespace {
 

@@ -39,7 +39,7 @@
 #include "ui/MyPreloader.h"
 #include "ui/Screen.h"
 #include "ui/SplitScreen.h"
-#include "world/Area.h"
+#include "world/area/Area.h"
 
 namespace {
 

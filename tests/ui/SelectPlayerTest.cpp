@@ -32,7 +32,7 @@
 #include "ui/SelectControllers.h"
 #include "ui/SelectPlayer.h"
 #include "ui/SubContainer.h"
-#include "world/BaseObjectInfo.h"
+#include "world/info/BaseObjectInfo.h"
 
 namespace {
 

@@ -35,10 +35,10 @@
 #include "ui/SelectPlayer.h"
 #include "ui/SplitScreen.h"
 #include "ui/SubContainer.h"
-#include "world/Area.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
-#include "world/Player.h"
+#include "world/area/Area.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
+#include "world/objects/Player.h"
 
 namespace {
 

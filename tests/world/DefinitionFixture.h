@@ -31,9 +31,9 @@
 #include "runtime/Values.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
-#include "world/BaseInfo.h"
-#include "world/GameFlags.h"
-#include "world/Register.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/GameFlags.h"
+#include "world/common/Register.h"
 
 namespace world::testing {
 

@@ -23,9 +23,9 @@
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "ui/Register.h"
-#include "world/GameState.h"
-#include "world/Object.h"
-#include "world/ObjectInfo.h"
+#include "world/state/GameState.h"
+#include "world/objects/Object.h"
+#include "world/info/ObjectInfo.h"
 
 namespace world::testing {
 

@@ -26,8 +26,8 @@
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
 #include "ui/GameScreen.h"
-#include "world/BaseInfo.h"
-#include "world/GameFlags.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/GameFlags.h"
 
 namespace game::scripting {
 

@@ -28,12 +28,12 @@
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/BaseInfo.h"
-#include "world/GameState.h"
-#include "world/GroundInfo.h"
-#include "world/Register.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/GameState.h"
+#include "world/info/GroundInfo.h"
+#include "world/common/Register.h"
 
 namespace world::meshworld {
 

@@ -10,9 +10,9 @@
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/RenderableOverlay.h"
 #include "render/overlay/OverlayFixture.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/GroundInfo.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/GroundInfo.h"
 
 namespace render::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
 #include "runtime/Reflect.h"
-#include "world/AreaItems.h"
-#include "world/Icon.h"
-#include "world/UniformRandom.h"
+#include "world/area/AreaItems.h"
+#include "world/info/Icon.h"
+#include "world/common/UniformRandom.h"
 
 namespace world::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "script/InterpClasses.h"
 #include "script/Register.h"
 #include "support/OffscreenGpu.h"
-#include "world/Object.h"
+#include "world/objects/Object.h"
 
 namespace world::testing {
 namespace {
