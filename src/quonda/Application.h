@@ -89,6 +89,9 @@ public:
     // the caller. Called from inside a handler of the same error, the original exception
     // (with its recorded call stack) is what goes on.
     static void throwCriticalError(const rt::Dynamic& error);
+    // A frame listener that failed with a script error: reported once per listener and
+    // error, while the frame and the game go on.
+    static void reportFrameFailure(const event::Listener& listener, const rt::ScriptException& error);
 
     // --- The frame ---
     // The platform's frame callback: draws into the first frame buffer only.
