@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/TransformedDisplayable.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/lerp/keyframe/YKeyframe.h"
 #include "quonda/text/RevealText.h"
 #include "quonda/ui/Clickable.h"
