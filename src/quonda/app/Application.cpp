@@ -7,8 +7,8 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "platform/Framebuffer.h"
 #include "platform/Keyboard.h"
