@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
