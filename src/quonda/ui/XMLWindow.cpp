@@ -301,7 +301,7 @@ void XMLWindow::reflect(rt::ClassBuilder<XMLWindow>& c) {
         .nonNullField("details", &W::details)
         .field("closeButton", &W::closeButton)
         .nonNullField("__clickables", &W::__clickables)
-        .nonNullField("xml", &W::xml)
+        .field("xml", &W::xml)
         .nonNullField("vars", &W::vars)
         .nonNullField("locals", &W::locals)
         .field("__selected", &W::__selected)
