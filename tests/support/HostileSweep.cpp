@@ -115,16 +115,20 @@ std::vector<rt::Dynamic> HostileSweep::windowArguments(int n) const {
 rt::Dynamic HostileSweep::make(const rt::ClassInfo* c) {
     if (!c->canConstruct()) return rt::Dynamic();
     const int n = c->constructorArity() < 0 ? 0 : c->constructorArity();
-    // The constructor's own defaults first, then the region (which most widgets take first)
-    // followed by one plain kind of value for the rest.
-    const rt::Dynamic plain[] = {rt::Dynamic(), rt::Dynamic(1.0), rt::Dynamic(rt::String("a")), rt::Dynamic(true)};
-    std::vector<std::vector<rt::Dynamic>> tries = {{}, windowArguments(n)};
+    // The region first (most widgets take it first, and without one a window neither
+    // aligns nor resizes), followed by one plain kind of value for the rest; numbers first,
+    // so that alignments and sizes are not 0. Then a layout window's arguments, and the
+    // constructor's own defaults last.
+    const rt::Dynamic plain[] = {rt::Dynamic(1.0), rt::Dynamic(), rt::Dynamic(rt::String("a")), rt::Dynamic(true)};
+    std::vector<std::vector<rt::Dynamic>> tries;
     for (const rt::Dynamic& p : plain) {
         std::vector<rt::Dynamic> args(static_cast<size_t>(n), p);
         if (n > 0) args[0] = region_;
         tries.push_back(args);
-        tries.emplace_back(static_cast<size_t>(n), p);
     }
+    tries.push_back(windowArguments(n));
+    for (const rt::Dynamic& p : plain) tries.emplace_back(static_cast<size_t>(n), p);
+    tries.emplace_back();
     for (const std::vector<rt::Dynamic>& args : tries) {
         rt::Dynamic made;
         try {
