@@ -241,7 +241,9 @@ TEST_F(MainArchiveTest, AModTheLoadRefusesLeavesNoImportFolder) {
     ASSERT_TRUE(testsupport::pumpUntil([this] { return said("bad_mod"); }));
     EXPECT_TRUE(importFolders().empty());
     // A mod the load takes keeps its folder.
+    lines.clear();
     ASSERT_TRUE(importAndReload(zip("taken.zip", {{"mod.xml", modXml("Taken")}})));
+    EXPECT_EQ(Main::lastNotice, "import_mod");
     EXPECT_EQ(importFolders().size(), 1u);
 }
 
