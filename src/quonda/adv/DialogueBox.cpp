@@ -72,7 +72,7 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
     __speak = 0;
     speaker = std::move(speaker_);
     mutable_ = std::move(line);
-    build(ui);
+    buildGuarded([&] { build(ui); });
     vars->remove(rt::String("speaker"));
     onClose = std::move(onClose_);
     if (clickables) clickables->canSkip = true;
