@@ -1,5 +1,7 @@
 #include "game/endtoend/EndToEndFixture.h"
 
+#include <cstdio>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,11 +102,35 @@ TEST_F(EndToEndTest, FourLocalPlayersJoinSaveAndComeBackFromTheTitle) {
     });
     ASSERT_EQ(traced.size(), 2u) << r.out;
     EXPECT_NE(traced[0].find("players 4 "), std::string::npos) << traced[0];
+    // Before anyone moves, the four stand in four cells, not inside one another.
+    std::istringstream starts(line(r.out, "starts "));
+    std::set<std::string> cells;
+    for (std::string w; starts >> w;)
+        if (w.find(',') != std::string::npos) cells.insert(w);
+    EXPECT_EQ(cells.size(), 4u) << line(r.out, "starts ");
     EXPECT_EQ(traced[1], traced[0]);
     EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
     EXPECT_EQ(shotFaults("pause", 4), std::vector<std::string>{});
     for (const char* shot : {"four", "loaded"})
         EXPECT_EQ(shotFaults(shot, 4, {.hudSlotFrames = true}), std::vector<std::string>{});
+}
+
+// A tap of Space as a player taps it (3 frames) lifts the feet more than a cell, enough to
+// step up onto a block; a hero past the area's edge, where there is no ground, is back on
+// the start's ground in the area a few seconds later.
+TEST_F(EndToEndTest, ATappedJumpClearsABlockAndTheAreasEdgeBringsTheHeroBack) {
+    ProgramRun r = run(scripted("tap-jump-and-edge.txt"));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const std::string peak = line(r.out, "jump peak ");
+    ASSERT_FALSE(peak.empty()) << r.out;
+    EXPECT_GT(std::atoi(peak.substr(peak.find("peak ") + 5).c_str()), 110) << peak;
+    int x = -1, y = -1, z = -1, w = 0, h = 0;
+    const std::string at = line(r.out, "stands at ");
+    ASSERT_EQ(std::sscanf(at.substr(at.find("stands at ")).c_str(), "stands at %d %d %d in %d %d", &x, &y, &z, &w, &h),
+              5)
+        << r.out;
+    EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h && z >= 0) << at;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
 }
 
 // A mod archive starts no game: its mod is unpacked into import/, the data reloads and the
