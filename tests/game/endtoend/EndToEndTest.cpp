@@ -116,14 +116,20 @@ TEST_F(EndToEndTest, FourLocalPlayersJoinSaveAndComeBackFromTheTitle) {
 }
 
 // A tap of Space as a player taps it (3 frames) lifts the feet more than a cell, enough to
-// step up onto a block; a hero past the area's edge, where there is no ground, is back on
+// step up onto a block; the pickaxe swings while it digs; a hero past the area's edge, where there is no ground, is back on
 // the start's ground in the area a few seconds later.
-TEST_F(EndToEndTest, ATappedJumpClearsABlockAndTheAreasEdgeBringsTheHeroBack) {
-    ProgramRun r = run(scripted("tap-jump-and-edge.txt"));
+TEST_F(EndToEndTest, ATappedJumpClearsABlockDiggingSwingsAndTheEdgeBringsTheHeroBack) {
+    std::vector<std::string> args = scripted("tap-jump-and-edge.txt");
+    args.insert(args.begin(), {"--seed", "7"});
+    ProgramRun r = run(args);
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     const std::string peak = line(r.out, "jump peak ");
     ASSERT_FALSE(peak.empty()) << r.out;
     EXPECT_GT(std::atoi(peak.substr(peak.find("peak ") + 5).c_str()), 110) << peak;
+    // Digging swings the held tool: its offset moves by more than a few hundredths.
+    const std::string swing = line(r.out, "tool swing ");
+    ASSERT_FALSE(swing.empty()) << r.out;
+    EXPECT_GT(std::atoi(swing.substr(swing.find("swing ") + 6).c_str()), 40) << swing;
     int x = -1, y = -1, z = -1, w = 0, h = 0;
     const std::string at = line(r.out, "stands at ");
     ASSERT_EQ(std::sscanf(at.substr(at.find("stands at ")).c_str(), "stands at %d %d %d in %d %d", &x, &y, &z, &w, &h),
