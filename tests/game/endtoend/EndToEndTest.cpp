@@ -116,8 +116,9 @@ TEST_F(EndToEndTest, FourLocalPlayersJoinSaveAndComeBackFromTheTitle) {
 }
 
 // A tap of Space as a player taps it (3 frames) lifts the feet more than a cell, enough to
-// step up onto a block; the pickaxe swings while it digs; a hero past the area's edge, where there is no ground, is back on
-// the start's ground in the area a few seconds later.
+// step up onto a block; the aimed cell's outline is bold and the pickaxe swings while it
+// digs; a hero past the area's edge, where there is no ground, is back on the start's
+// ground in the area a few seconds later.
 TEST_F(EndToEndTest, ATappedJumpClearsABlockDiggingSwingsAndTheEdgeBringsTheHeroBack) {
     std::vector<std::string> args = scripted("tap-jump-and-edge.txt");
     args.insert(args.begin(), {"--seed", "7"});
@@ -126,6 +127,10 @@ TEST_F(EndToEndTest, ATappedJumpClearsABlockDiggingSwingsAndTheEdgeBringsTheHero
     const std::string peak = line(r.out, "jump peak ");
     ASSERT_FALSE(peak.empty()) << r.out;
     EXPECT_GT(std::atoi(peak.substr(peak.find("peak ") + 5).c_str()), 110) << peak;
+    // The aimed cell's outline is drawn nearly opaque, so that it reads on every ground.
+    const std::string outline = line(r.out, "aim outline ");
+    ASSERT_FALSE(outline.empty()) << r.out;
+    EXPECT_GE(std::atoi(outline.substr(outline.find("outline ") + 8).c_str()), 80) << outline;
     // Digging swings the held tool: its offset moves by more than a few hundredths.
     const std::string swing = line(r.out, "tool swing ");
     ASSERT_FALSE(swing.empty()) << r.out;
