@@ -144,6 +144,26 @@ TEST_F(EndToEndTest, ATappedJumpClearsABlockDiggingSwingsAndTheEdgeBringsTheHero
     EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
 }
 
+// A game saved while the hero looks down loads with the view still looking down: the
+// eye's pitch comes back with the game, as its turn does.
+TEST_F(EndToEndTest, AGameSavedLookingDownLoadsLookingDown) {
+    auto pitchOf = [&](const ProgramRun& r) {
+        const std::string traced = line(r.out, "pitch ");
+        return traced.empty() ? -1 : std::atoi(traced.substr(traced.find("pitch ") + 6).c_str());
+    };
+    ProgramRun saved = run({"--size", "640x360", "--draw-every", "1000", "--new-game", "--frames", "500", "--save",
+                            "slot0", "--play-input", std::string(QUONDA_SCRIPTS) + "/pitch-save.txt"});
+    ASSERT_EQ(saved.status, 0) << saved.err << saved.out;
+    ASSERT_EQ(lines(saved.out, "saved slot0 ").size(), 1u) << saved.out;
+    const int pitch = pitchOf(saved);
+    EXPECT_GT(pitch, 10) << saved.out;
+    ProgramRun loaded = run({"--size", "640x360", "--draw-every", "1000", "--load", "slot0", "--frames", "300",
+                             "--play-input", std::string(QUONDA_SCRIPTS) + "/pitch-load.txt"});
+    ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
+    EXPECT_EQ(pitchOf(loaded), pitch) << loaded.out;
+    EXPECT_EQ(dataFaults(saved.out + loaded.out), std::vector<std::string>{});
+}
+
 // A mod archive starts no game: its mod is unpacked into import/, the data reloads and the
 // title shows again, which ends the run.
 TEST_F(EndToEndTest, AModArchiveImportsAndReturnsToTheTitle) {
