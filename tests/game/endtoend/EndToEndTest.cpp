@@ -116,9 +116,10 @@ TEST_F(EndToEndTest, FourLocalPlayersJoinSaveAndComeBackFromTheTitle) {
 }
 
 // A tap of Space as a player taps it (3 frames) lifts the feet more than a cell, enough to
-// step up onto a block; the aimed cell's outline is bold and the pickaxe swings while it
-// digs; a hero past the area's edge, where there is no ground, is back on the start's
-// ground in the area a few seconds later, and picks up a stone from a one-cell hole.
+// step up onto a block; a mark shows where the tools aim, the aimed cell's outline is
+// bold and the pickaxe swings while it digs; a hero past the area's edge, where there is
+// no ground, is back on the start's ground in the area a few seconds later, and picks up
+// a stone from a one-cell hole.
 TEST_F(EndToEndTest, ATappedJumpClearsABlockDiggingSwingsAndTheEdgeBringsTheHeroBack) {
     std::vector<std::string> args = scripted("tap-jump-and-edge.txt");
     args.insert(args.begin(), {"--seed", "7"});
@@ -141,6 +142,15 @@ TEST_F(EndToEndTest, ATappedJumpClearsABlockDiggingSwingsAndTheEdgeBringsTheHero
               5)
         << r.out;
     EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h && z >= 0) << at;
+    // The middle of the view, where the tools aim, carries the white aim mark.
+    const platform::Pixels aim = testsupport::readPng((base / "aim.png").string());
+    int white = 0;
+    for (int y = aim.height() / 2 - 4; y <= aim.height() / 2 + 4 && aim.height() > 8; ++y)
+        for (int x = aim.width() / 2 - 4; x <= aim.width() / 2 + 4; ++x) {
+            const uint32_t c = aim.argbAt(x, y);
+            white += ((c >> 16) & 0xFF) > 220 && ((c >> 8) & 0xFF) > 220 && (c & 0xFF) > 220;
+        }
+    EXPECT_GT(white, 4);
     // A stone in a one-cell hole beside the hero lies within his reach.
     EXPECT_EQ(line(r.out, "stones held "), "script:1: stones held 1") << r.out;
     EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
