@@ -25,6 +25,7 @@
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/Point2D.h"
+#include "quonda/tile/Tile.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/KeyRenderer.h"
@@ -240,6 +241,31 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
     addChild(tools.get());
     notifications = rt::make<DisplayObjectContainer>();
     addChild(notifications.get());
+    addAimMark();
+}
+
+// A missing tile is reported by the lookup and leaves the view without a mark.
+void GUI::addAimMark() {
+    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::get(rt::String("hud_aim"));
+    if (!tile) return;
+    aimMark = rt::make<quonda::display::DisplayObject>(tile->createDisplay().as<quonda::display::Displayable>());
+    addChild(aimMark.get());
+}
+
+void GUI::placeAimMark() {
+    if (!aimMark || !container) return;
+    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::get(rt::String("hud_aim"));
+    const double w = tile ? tile->getWidth() : 0, h = tile ? tile->getHeight() : 0;
+    aimMark->set_x(std::floor((container->getWidth() - w) / 2));
+    aimMark->set_y(std::floor((container->getHeight() - h) / 2));
+}
+
+// The mark shows only where the tools aim from the middle of the view: not while a
+// window owns the input, nor on a screen without a character.
+void GUI::showAimMark() {
+    if (!aimMark) return;
+    const bool windowOpen = controls && controls->currentPriority() > 0;
+    aimMark->set_visible(container && !container->object.isNull() && !windowOpen);
 }
 
 rt::Dynamic GUI::screenArea() const {
@@ -400,6 +426,7 @@ void GUI::resize() {
         notifications->set_x(w * 0.5);
         notifications->set_y(h);
     }
+    placeAimMark();
 }
 
 const rt::Dynamic& GUI::canCollectFilter() {

@@ -80,6 +80,9 @@ public:
     rt::Ref<quonda::display::DisplayObjectContainer> left;
     rt::Ref<quonda::display::DisplayObjectContainer> right;
     rt::Dynamic bag;
+    // The mark in the middle of the view where the tools aim: the data's "hud_aim" tile,
+    // null when the data has none. Shown while the player's input is live.
+    rt::Ref<quonda::display::DisplayObject> aimMark;
     rt::Ref<world::Object> eye;
     double rotatePower = 0;
     double structure_distance = 2;
@@ -116,6 +119,9 @@ public:
     void init(quonda::event::Event* e) override;
     void destroy(quonda::event::Event* e) override;
     void resize();
+    void addAimMark();
+    void placeAimMark();
+    void showAimMark();
     bool isStatic() override { return false; }
 
     // ---- tool bar and tooltips (GUITools.cpp) ----
