@@ -16,7 +16,9 @@ namespace endtoend {
 
 class RandomInput {
 public:
-    RandomInput(uint32_t seed, int width, int height) : rng_(seed), width_(width), height_(height) {}
+    // (playX, playY): where the title shows "Play" at this size.
+    RandomInput(uint32_t seed, int width, int height, int playX, int playY)
+        : rng_(seed), width_(width), height_(height), playX_(playX), playY_(playY) {}
 
     // A script of at least `frames` frames of input after the title shows.
     std::string script(int frames) {
@@ -33,7 +35,7 @@ private:
     static const std::vector<std::string>& keys() {
         static const std::vector<std::string> k = {
             "W", "A", "S", "D", "Z", "Q", "E", "C", "X", "V", "P", "H", "M", "Y", "R", "F", "G",
-            "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Space", "Enter", "Escape", "Tab", "Shift",
+            "49", "50", "51", "52", "53", "54", "55", "56", "57", "48", "Space", "Enter", "Escape", "Tab", "Shift",
             "Alt", "Left", "Right", "Up", "Down", "Backspace", "Delete", "Home", "End", "PageUp", "PageDown"};
         return k;
     }
@@ -53,10 +55,26 @@ private:
         if (kind < 34) key(wait);
         else if (kind < 56) mouseMove(wait);
         else if (kind < 66) mouseButton(wait);
-        else if (kind < 70) line(wait, "mouse wheel " + std::to_string(pick(7) - 3));
+        else if (kind < 70) line(wait, "mouse wheel " + std::to_string(pick(2) ? 1 + pick(3) : -1 - pick(3)));
         else if (kind < 92) pad(wait);
         else if (kind < 96) text(wait);
-        else line(wait, std::to_string(pick(30)));
+        else if (kind < 99) pause(wait + pick(30));
+        else playButton(wait);
+    }
+
+    // Now and then a click where the title shows "Play": random clicks seldom find it, and
+    // the run should spend its time in the game as well as on the menus.
+    void playButton(int wait) {
+        const std::string at = std::to_string(playX_) + ' ' + std::to_string(playY_);
+        line(wait, "mouse move " + at + " 0 0");
+        line(2, "mouse down 0 " + at);
+        line(2, "mouse up 0 " + at);
+        buttons_.erase(0);
+    }
+
+    void pause(int frames) {
+        elapsed_ += frames;
+        out_ << frames << '\n';
     }
 
     void key(int wait) {
@@ -88,10 +106,10 @@ private:
         }
     }
 
-    // Slots 0 to 3 and two virtual pads that enter through SDL.
+    // Four virtual pads, which enter through SDL as real ones do and take the free slots.
     void pad(int wait) {
-        static const char* const names[] = {"0", "1", "2", "3", "v1", "v2"};
-        const std::string p = names[pick(6)];
+        static const char* const names[] = {"v1", "v2", "v3", "v4"};
+        const std::string p = names[pick(4)];
         if (!pads_.count(p)) {
             pads_.insert(p);
             line(wait, "pad " + p + " connect");
@@ -132,7 +150,7 @@ private:
     }
 
     std::mt19937 rng_;
-    int width_, height_;
+    int width_, height_, playX_, playY_;
     int elapsed_ = 0;
     std::ostringstream out_;
     std::set<std::string> held_;

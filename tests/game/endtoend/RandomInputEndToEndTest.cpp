@@ -38,11 +38,11 @@ TEST_P(RandomInputEndToEndTest, TheGameTakesRandomInputFromTheTitle) {
     const uint32_t seed = GetParam();
     const fs::path mod = base / "root" / "import" / "stay";
     fs::create_directories(mod);
-    std::ofstream(mod / "mod.xml") << "<mod><name>Stay</name><init><include>title.xml</include></init></mod>";
+    std::ofstream(mod / "mod.xml") << "<mod><name>Stay</name><init><include id=\"title.xml\"/></init></mod>";
     std::ofstream(mod / "title.xml")
         << "<data><title id=\"default\" area=\"title\" bgm=\"title\" options=\"play,multiplayer,menu\" start_time=\"0\">"
            "<resize><script>camera.lookTo(2, 2, 11, 16, 16, 7);</script></resize></title></data>";
-    const std::string script = endtoend::RandomInput(seed, 320, 180).script(randomFrames());
+    const std::string script = endtoend::RandomInput(seed, 320, 180, 100, 162).script(randomFrames());
     std::ofstream(base / "random.txt") << script;
     ProgramRun r = run({"--size", "320x180", "--draw-every", "1000", "--seed", std::to_string(seed), "--play-input",
                         (base / "random.txt").string()});
