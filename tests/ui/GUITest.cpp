@@ -887,6 +887,20 @@ TEST_F(SelectionTest, TheHandShowsTheObjectsToolOnlyWhileCarried) {
     game::Main::models->remove(rt::String("wrench_m"));
 }
 
+// A HUD whose held item has no model empties the hand at once: the character's tool model
+// would otherwise go on showing what it was made with (a loaded game's pickaxe while the
+// highlighted slot holds a belt).
+TEST_F(SelectionTest, AHeldItemWithoutAModelEmptiesTheHandFromTheStart) {
+    using quonda::voxels::world::TexturedObject;
+    slot(0, "rock");
+    ASSERT_TRUE(player->tool);
+    player->tool->setRenderable(rt::make<TexturedObject>());
+    ui::GUI& g = hud();
+    g.updateSelection();
+    EXPECT_TRUE(g.lastTool.isNull());
+    EXPECT_EQ(player->tool->renderable.get(), nullptr);
+}
+
 // The structure ray: cast without a tool and with one that reaches structures, not with one
 // whose access is "none"; an object whose access is 0 is passed over; one that refuses
 // leaves the selection reset and the tool's own selection runs.

@@ -4,6 +4,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using endtoend::EndToEndTest;
 using endtoend::ProgramRun;
 
@@ -85,6 +86,10 @@ TEST_F(EndToEndTest, SavingFromThePauseMenuShowsANotice) {
     const platform::Pixels gone = testsupport::readPng((base / "notice-gone.png").string());
     const auto white = [](int r, int g, int b) { return r > 235 && g > 235 && b > 235; };
     EXPECT_GT(pixelsWhere(saved, 0.76, 0.88, white), pixelsWhere(gone, 0.76, 0.88, white) + 40);
+    // The save list's row of the new save runs the story's preview: the progress and the
+    // date come from the save's head and its slot without a fault.
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    EXPECT_TRUE(fs::exists(base / "rows.png"));
 }
 
 }  // namespace
