@@ -9,8 +9,8 @@ namespace fs = std::filesystem;
 using endtoend::EndToEndTest;
 using endtoend::ProgramRun;
 
-// The frames of each random run; QUONDA_RANDOM_FRAMES asks for longer runs
-// (scripts/random-input).
+// The frames of each random run; QUONDA_RANDOM_FRAMES asks for other lengths (longer runs
+// hunt further than CI does).
 int randomFrames() {
     const char* set = std::getenv("QUONDA_RANDOM_FRAMES");
     const int n = set ? std::atoi(set) : 0;
