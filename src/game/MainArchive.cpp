@@ -23,8 +23,6 @@
 #include "game/ZipArchive.h"
 #include "game/ZipEntry.h"
 #include "platform/Xml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/ModInfo.h"
 #include "quonda/adv/FileUtils.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Assets.h"
@@ -32,6 +30,8 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/MutableTemplateStatic.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/data/ModInfo.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Prompt.h"
@@ -42,7 +42,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
-#include "world/GameState.h"
+#include "world/state/GameState.h"
 
 extern char** environ;
 
