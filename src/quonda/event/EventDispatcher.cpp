@@ -5,7 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "quonda/app/Application.h"
+#include "quonda/event/CriticalError.h"
 #include "quonda/event/SlotIndex.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/BoundBuiltin.h"
@@ -373,7 +373,7 @@ bool EventDispatcher::dispatchEvent(Event* event) {
         // The merge runs here too, so the type is unmarked and later dispatches see the
         // changes made before the error.
         if (outer) endDispatch(type);
-        quonda::Application::throwCriticalError(rt::currentErrorValue());
+        CriticalError::raise(rt::currentErrorValue());
         return true;
     }
     if (outer) endDispatch(type);

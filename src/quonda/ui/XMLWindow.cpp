@@ -1,16 +1,15 @@
 #include "quonda/ui/XMLWindow.h"
 
 #include "platform/Xml.h"
-#include "quonda/adv/AdvApp.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/TransformedDisplayable.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
 #include "quonda/events/XmlPath.h"
 #include "quonda/lerp/keyframe/YKeyframe.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/text/RevealText.h"
 #include "quonda/ui/Clickable.h"
 #include "quonda/ui/ClickableHandler.h"
@@ -234,7 +233,7 @@ void XMLWindow::update() {
         if (auto* text = t.as<text::RevealText>()) text->advanceReveal(10000);
 }
 
-void XMLWindow::__setStage(Application* stage_) {
+void XMLWindow::__setStage(display::Stage* stage_) {
     ClickableWindow::__setStage(stage_);
     if (stage_ && !__selected.isNull() && clickables) {
         const rt::Dynamic selected = __selected;
@@ -245,7 +244,7 @@ void XMLWindow::__setStage(Application* stage_) {
 
 double XMLWindow::textSpeed() {
     double speed = 4;
-    if (rt::Ref<common::Settings> settings = adv::AdvApp::settings) {
+    if (rt::Ref<common::Settings> settings = common::Settings::game) {
         rt::Ref<common::Data> entry = settings->get(rt::String("text_speed"));
         if (entry && entry->isFloat()) speed = rt::toNumber(entry->getFloat());
     }

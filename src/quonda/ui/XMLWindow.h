@@ -93,7 +93,7 @@ public:
     virtual void createListButton(const rt::Dynamic& button, const rt::Dynamic& rowTemplate, const rt::Dynamic& item);
 
     // ---- window -----------------------------------------------------------------------------
-    void __setStage(Application* stage) override;
+    void __setStage(display::Stage* stage) override;
     void advanceFrame(double frames) override;
     bool isAccessible() override { return true; }
     void onCancel() override;
