@@ -4,6 +4,8 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -28,12 +30,21 @@
 #include "runtime/StringMap.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
+#include "script/InterpHost.h"
 
 namespace quonda {
 
 bool Application::hasFocus = true;
 
 namespace {
+
+// The failures of frame listeners reported so far, as listener and error text: a hook that
+// fails every frame is reported once. Bounded: past the limit the record starts again.
+std::set<std::pair<const void*, std::string>>& reportedFrameFailures() {
+    static auto* reported = new std::set<std::pair<const void*, std::string>>();
+    return *reported;
+}
+constexpr size_t kMaxReportedFrameFailures = 256;
 
 // While a window side is 0 (minimised) the frame sleeps this long instead of drawing.
 constexpr auto kMinimisedSleep = std::chrono::milliseconds(20);
@@ -114,6 +125,14 @@ void Application::throwCriticalError(const rt::Dynamic& error) {
     event::CriticalError::raise(error);
 }
 
+void Application::reportFrameFailure(const event::Listener& listener, const rt::ScriptException& error) {
+    auto& reported = reportedFrameFailures();
+    if (reported.size() >= kMaxReportedFrameFailures) reported.clear();
+    std::string text = rt::toText(error.value()).str();
+    if (!reported.emplace(&listener, text).second) return;
+    script::InterpHost::printError(rt::Dynamic(rt::String("Script Error: " + text)));
+}
+
 void Application::__renderFrames(std::span<platform::Framebuffer* const> frames) {
     renderFrame(frames.empty() ? nullptr : frames[0]);
     FrameCollection::betweenFrames();
@@ -127,11 +146,11 @@ void Application::renderFrame(platform::Framebuffer* frame) {
     lastTime = now;
     frameTime = std::max(speed_mod, 1.0) * ticks;
     auto enterFrame = rt::make<event::FloatEvent>(event::Event::enterFrameType(), frameTime);
-    dispatchEvent(enterFrame.get());
+    dispatchGuarded(enterFrame.get(), &reportFrameFailure);
     // Read again: an "enterFrame" listener may have paused or frozen the game.
     if (speed_mod > 0 && !isPaused()) {
         auto update = rt::make<event::FloatEvent>(event::Event::updateType(), ticks * speed_mod);
-        dispatchEvent(update.get());
+        dispatchGuarded(update.get(), &reportFrameFailure);
     }
     const int32_t w = getWidth(), h = getHeight();
     if (w != _width || h != _height) {

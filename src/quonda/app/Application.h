@@ -81,6 +81,9 @@ public:
     static rt::Dynamic getCriticalError();
     static void setCriticalError(rt::Dynamic handler);
     static void throwCriticalError(const rt::Dynamic& error);
+    // A frame listener that failed with a script error: reported once per listener and
+    // error, while the frame and the game go on.
+    static void reportFrameFailure(const event::Listener& listener, const rt::ScriptException& error);
 
     // --- The frame ---
     // The platform's frame callback: draws into the first frame buffer only.
