@@ -214,7 +214,8 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
             DisplayObjectContainer* parent = i >= half ? right.get() : left.get();
             shown->set_x(i >= half ? (i - n) * 64.0 : i * 64.0);
             parent->addChild(shown);
-            addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 16, 48, i >= half);
+            // The key sits at the slot's lower left, clear of the count in its lower right.
+            addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 12, 48, i >= half);
         }
         rt::Ref<world::BaseInfo> suit = world::BaseInfo::get(rt::String("item"), rt::String("suit"));
         if (auto* suitInfo = dynamic_cast<world::ItemInfo*>(suit.get())) {
@@ -225,9 +226,10 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
                 right->addChild(b);
             }
         }
-        addHintHud(right.get(), "prev_tool", bindings, -48, -48, true);
-        addHintHud(right.get(), "next_tool", bindings, -16, -48, true);
-        addHintHud(right.get(), "cancel", bindings, -48, -16, true);
+        // In a row left of the bag, which they would hide standing over it.
+        addHintHud(right.get(), "prev_tool", bindings, -204, -16, true);
+        addHintHud(right.get(), "next_tool", bindings, -148, -16, true);
+        addHintHud(right.get(), "cancel", bindings, -92, -16, true);
         if (rt::Ref<quonda::IXml> helpXml = helpDefinition()) {
             if (!firstIcon(helpXml).isNull()) {
                 help = rt::make<LerpSprite>(nullptr);

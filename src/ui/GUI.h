@@ -104,6 +104,10 @@ public:
     bool activated = false;
     rt::Dynamic warningPopup;
     rt::Dynamic lastTool;
+    // Whether this HUD has put a tool into the hand yet: the hand of a loaded or new
+    // character holds its model's own default until the HUD's first choice, even when the
+    // held item has no model (lastTool null).
+    bool toolChosen = false;
     rt::Ref<quonda::renderer::Color> toolTint;
     bool hidingTool = false;
     double lookFrames = 0;
