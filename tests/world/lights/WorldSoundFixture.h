@@ -28,6 +28,7 @@
 #include "quonda/renderer/Camera.h"
 #include "quonda/sound/Register.h"
 #include "quonda/sound/SoundManager.h"
+#include "render/GameRoot.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -41,15 +42,15 @@
 namespace world::testing {
 
 // Stands in for the game root: the screens that show areas.
-class ScreensMain : public rt::RefObj {
-    RT_CLASS(ScreensMain)
+class ScreensMain {
 public:
     static inline rt::Ref<rt::ArrayObj> screens;
-    static rt::Dynamic getGameScreens() { return screens ? rt::Dynamic(screens) : rt::Dynamic(); }
+    static void install() {
+        render::GameRoot::Hooks hooks;
+        hooks.getGameScreens = [] { return screens; };
+        render::GameRoot::install(hooks);
+    }
 };
-inline void ScreensMain::reflect(rt::ClassBuilder<ScreensMain>& c) {
-    c.name("Main").noCtor().staticMethod("getGameScreens", &ScreensMain::getGameScreens);
-}
 
 class WorldSoundTest : public AreaTest {
 protected:
@@ -63,7 +64,7 @@ protected:
         quonda::common::mutable_::registerClasses();
         quonda::display::registerClasses();
         quonda::sound::registerClasses();
-        rt::registerClass<ScreensMain>();
+        ScreensMain::install();
         platform::System::shutdown();
         platform::SystemOptions options;
         options.backend = platform::BackendKind::Fake;
@@ -93,6 +94,7 @@ protected:
         platform::Audio1::stopAll();
         WorldSoundChannel::channels = rt::make<rt::StringMap>();
         ScreensMain::screens = nullptr;
+        render::GameRoot::install({});
         quonda::sound::SoundManager::reset();
         area = nullptr;
         camera = nullptr;
