@@ -7,7 +7,7 @@
 #include "platform/Assets.h"
 #include "platform/MainThread.h"
 #include "platform/System.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"

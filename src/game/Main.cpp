@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/DeferredRenderer.h"

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "game/Main.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/NameGenerator.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"

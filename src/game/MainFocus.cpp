@@ -2,12 +2,12 @@
 // event scripts and of the developer console, the loading screen and the event handler.
 
 #include "game/Main.h"
-#include "quonda/DeveloperConsole.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Settings.h"
+#include "quonda/console/DeveloperConsole.h"
 #include "quonda/event/Event.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"

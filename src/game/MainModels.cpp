@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "game/Main.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/AssetRecord.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/ui/XMLWindow.h"
 #include "quonda/voxels/world/Materials.h"

@@ -10,11 +10,11 @@
 
 #include "game/Main.h"
 #include "physics/RigidBodyConfig.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Noise.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Focusable.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/AreaRenderer.h"

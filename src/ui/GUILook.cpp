@@ -6,8 +6,8 @@
 
 #include "physics/RigidBody.h"
 #include "physics/Transform.h"
-#include "quonda/Application.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/controls/IControls.h"

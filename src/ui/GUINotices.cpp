@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/IControls.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/IXml.h"
 #include "quonda/sound/Sound.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/ui/Popup.h"

@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"

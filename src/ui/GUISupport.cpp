@@ -1,9 +1,9 @@
 #include "ui/GUISupport.h"
 
 #include "platform/AudioChannel.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/events/IXml.h"
 #include "quonda/sound/Sound.h"
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "runtime/Builtin.h"

@@ -1,10 +1,10 @@
 #include "ui/InventoryHandler.h"
 
-#include "quonda/EventHandler.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/InterfaceRef.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"

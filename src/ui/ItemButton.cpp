@@ -1,8 +1,8 @@
 #include "ui/ItemButton.h"
 
-#include "quonda/IXml.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/ColorTransform.h"
+#include "quonda/events/IXml.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Collector.h"
 #include "ui/ItemDisplay.h"

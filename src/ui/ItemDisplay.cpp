@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Storage.h"
@@ -14,6 +11,9 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/event/Event.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/tile/Tile.h"

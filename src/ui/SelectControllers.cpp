@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "quonda/Application.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/adv/Services.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/AdaptiveControls.h"

@@ -6,8 +6,8 @@
 
 #include "GameRootFixture.h"
 #include "platform/Xml.h"
-#include "quonda/FrameCollection.h"
 #include "quonda/adv/FullContainer.h"
+#include "quonda/app/FrameCollection.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/event/Event.h"

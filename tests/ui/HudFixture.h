@@ -4,13 +4,13 @@
 // real controls (bindings can be set per test) and the player's HUD on the stage.
 
 #include "platform/Xml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/KeyboardKey.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/XmlPath.h"
 #include "runtime/Reflect.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/GUI.h"

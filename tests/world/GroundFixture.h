@@ -8,7 +8,7 @@
 
 #include "AreaFixture.h"
 #include "DefinitionFixture.h"
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "world/area/Area.h"
 #include "world/ground/GroundRenderer.h"

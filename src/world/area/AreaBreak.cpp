@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "quonda/IXml.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/events/IXml.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileAnimation.h"
 #include "render/BreakBrick.h"

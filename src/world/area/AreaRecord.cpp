@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "quonda/EventHandler.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Utils.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "physics/World.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/event/Event.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/world/Model.h"
 #include "runtime/Reflect.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quonda/IXml.h"
+#include "quonda/events/IXml.h"
 #include "runtime/Dynamic.h"
 #include "runtime/String.h"
 

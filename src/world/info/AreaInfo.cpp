@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "render/AtmosphereOptions.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/MainThread.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"

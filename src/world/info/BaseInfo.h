@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quonda/IXml.h"
+#include "quonda/events/IXml.h"
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"
 #include "script/Locals.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/Reflect.h"
 

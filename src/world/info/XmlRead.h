@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/IXml.h"
+#include "quonda/events/IXml.h"
 
 namespace world {
 

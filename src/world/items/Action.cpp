@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Utils.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "quonda/IXml.h"
 #include "quonda/event/EventDispatcher.h"
+#include "quonda/events/IXml.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 #include "world/items/ItemInfo.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/tile/Tile.h"

@@ -1,8 +1,8 @@
 // The object's input, hold and contact hooks, and its named events.
 
-#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Utils.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"

@@ -1,9 +1,9 @@
 // The object as the speaker of dialogue lines.
 
-#include "quonda/IXml.h"
 #include "quonda/common/ByName.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/events/IXml.h"
 #include "render/GameRoot.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"

@@ -4,11 +4,11 @@
 
 #include "physics/Mat3.h"
 #include "physics/Vec3.h"
-#include "quonda/EventHandler.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Utils.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/lerp/LerpTracks.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/AudioChannel.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/sound/SoundManager.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "world/info/XmlRead.h"

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "quonda/Application.h"
-#include "quonda/EventHandler.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Storage.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "quonda/Application.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Storage.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "quonda/EventHandler.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/display/ColorTransform.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/RenderableOverlay.h"

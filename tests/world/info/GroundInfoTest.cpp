@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "world/DefinitionFixture.h"
-#include "quonda/EventHandler.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "world/info/GroundInfo.h"

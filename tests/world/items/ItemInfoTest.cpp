@@ -1,6 +1,6 @@
 #include "ItemsFixture.h"
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/tile/AutoTileBitmap.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "world/ObjectFixture.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
@@ -11,6 +10,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/XmlPath.h"
 #include "runtime/ClassBuilder.h"
 #include "world/lights/Billboard.h"
 #include "world/info/ModelInfo.h"
