@@ -69,7 +69,7 @@ int32_t GroundInfo::addCube(rt::Float32Array* vertices, int32_t quad, const rt::
 }
 
 rt::Dynamic GroundInfo::getLadderModel() {
-    if (!__ladder.isNull()) return __ladder;
+    if (!ladderModel.isNull()) return ladderModel;
     using quonda::common::Bounds3D_Float;
     const double t = ladderThickness, o = ladderOverhang, k = (1 - t) / 2;
     auto mesh = rt::make<quonda::renderer::QuadRenderable>(kLadderQuads,
@@ -121,9 +121,9 @@ rt::Dynamic GroundInfo::getLadderModel() {
     auto model = rt::make<quonda::voxels::world::ObjectRenderable>(mesh, bounds);
     const rt::Dynamic normal = hasSheet ? firstOf(normals) : rt::Dynamic();
     if (!render::GameRoot::installed()) return rt::Dynamic(model);  // no game root: the bare mesh
-    __ladder = render::GameRoot::makeTexturedObject(rt::Dynamic(model), sheet.asRef<platform::Image>(),
+    ladderModel = render::GameRoot::makeTexturedObject(rt::Dynamic(model), sheet.asRef<platform::Image>(),
                                                     normal.asRef<platform::Image>(), nullptr, mipmapTextures);
-    return __ladder;
+    return ladderModel;
 }
 
 }  // namespace world
