@@ -23,6 +23,7 @@
 #include "render/GameRoot.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
+#include "support/HeadlessApp.h"
 #include "ui/Register.h"
 #include "world/state/GameState.h"
 #include "world/objects/Object.h"
@@ -69,11 +70,7 @@ protected:
         quonda::ui::registerClasses();
         ::ui::registerClasses();
         quonda::adv::registerClasses();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         app = rt::make<WorldTestApp>();
@@ -93,8 +90,7 @@ protected:
         state = nullptr;
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         DefinitionTest::TearDown();

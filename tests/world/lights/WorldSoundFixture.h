@@ -34,6 +34,7 @@
 #include "runtime/Function.h"
 #include "script/Register.h"
 #include "support/AssetFolder.h"
+#include "support/HeadlessApp.h"
 #include "world/objects/StaticPos.h"
 #include "world/sound/WorldSound.h"
 #include "world/sound/WorldSoundChannel.h"
@@ -65,12 +66,7 @@ protected:
         quonda::display::registerClasses();
         quonda::sound::registerClasses();
         ScreensMain::install();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        platform::FakeBackend::current()->setTime(10);
-        quonda::Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start(0, 0, 10);
         app = rt::make<quonda::Application>();
         platform::Audio1::setDeviceEnabled(false);
         platform::Audio1::stopAll();
@@ -100,8 +96,7 @@ protected:
         camera = nullptr;
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         AreaTest::TearDown();
     }
 
