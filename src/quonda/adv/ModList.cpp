@@ -9,6 +9,7 @@
 
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/ModUploadWindow.h"
 #include "quonda/adv/Workshop.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
@@ -24,7 +25,6 @@
 #include "quonda/ui/Choice.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
-#include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Prompt.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"

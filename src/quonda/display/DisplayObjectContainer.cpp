@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/Framebuffer.h"
-#include "quonda/app/Application.h"
 #include "quonda/display/ColorTransform.h"
+#include "quonda/display/Stage.h"
 #include "quonda/renderer/BlendMode.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
@@ -224,7 +224,7 @@ void DisplayObjectContainer::renderChildren(platform::Framebuffer* g, renderer::
     for (size_t i = 0; i < __children.size(); ++i) __children[i]->render(g, mode);
 }
 
-void DisplayObjectContainer::__setStage(Application* newStage) {
+void DisplayObjectContainer::__setStage(Stage* newStage) {
     rt::Ref<DisplayObject> keep(this);
     DisplayObject::__setStage(newStage);
     // Over the list as it was when the walk began (see beforeChildEdit). A child taken out

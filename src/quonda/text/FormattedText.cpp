@@ -1,10 +1,10 @@
 #include "quonda/text/FormattedText.h"
 
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/Event.h"
-#include "quonda/text/Character.h"
-#include "quonda/text/CharacterPos.h"
 #include "quonda/text/FormattedTextDisplayable.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextFormat.h"

@@ -6,14 +6,14 @@
 #include <random>
 #include <string>
 
+#include "quonda/common/Character.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/events/EventHandler.h"
-#include "quonda/text/Character.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontManager.h"
 #include "quonda/text/FormattedTextHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/ScriptTextHandler.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quonda/controls/IControls.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/Listener.h"
 #include "runtime/Class.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "quonda/text/TextField.h"
 #include "quonda/ui/Clickable.h"
+#include "quonda/ui/TextField.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 #include "runtime/String.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MarkupFixture.h"
+#include "quonda/common/Character.h"
 #include "quonda/events/EventHandler.h"
-#include "quonda/text/Character.h"
 #include "quonda/text/ScriptTextHandler.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassInfo.h"

@@ -1,6 +1,6 @@
 #include "FocusFixture.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/lerp/keyframe/XKeyframe.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ClickableSprite.h"
 #include "quonda/ui/TouchAdapter.h"
 

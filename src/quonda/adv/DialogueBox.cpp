@@ -1,22 +1,22 @@
-#include "quonda/ui/DialogueBox.h"
+#include "quonda/adv/DialogueBox.h"
 
 #include <cmath>
 #include <vector>
 
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/FontManager.h"
+#include "quonda/common/Speakable.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
 #include "quonda/events/XmlPath.h"
 #include "quonda/lerp/keyframe/NullKeyframe.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/FontManager.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileRevealText.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/Container.h"
-#include "quonda/ui/Speakable.h"
 #include "quonda/ui/XMLRead.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -72,7 +72,7 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
     __speak = 0;
     speaker = std::move(speaker_);
     mutable_ = std::move(line);
-    build(ui);
+    buildGuarded([&] { build(ui); });
     vars->remove(rt::String("speaker"));
     onClose = std::move(onClose_);
     if (clickables) clickables->canSkip = true;
