@@ -5,11 +5,11 @@
 #include "platform/Image.h"
 #include "platform/graphics4/Usage.h"
 #include "platform/graphics4/VertexStructure.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/particles/Particle.h"
 #include "quonda/particles/ParticleNumbers.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "runtime/ScriptException.h"
 
