@@ -76,7 +76,9 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
     vars->remove(rt::String("speaker"));
     onClose = std::move(onClose_);
     if (clickables) clickables->canSkip = true;
-    if (!closeable && !xml->exists(rt::String("closeable"))) closeable = true;
+    // A layout script may have dropped the layout while the box was built: it then has no
+    // events and no frame hook.
+    if (!closeable && !(xml && xml->exists(rt::String("closeable")))) closeable = true;
     runEvent("onInit", rt::Dynamic());
     __onClose = rt::CapturingFunction::make(
         {rt::Dynamic(this)},
@@ -86,8 +88,8 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
             return rt::Dynamic();
         },
         0);
-    const rt::Dynamic frames = xml->elementsNamed(rt::String("onFrame"));
-    if (rt::toBool(rt::callMethod(frames, "hasNext", {}))) {
+    const rt::Dynamic frames = xml ? xml->elementsNamed(rt::String("onFrame")) : rt::Dynamic();
+    if (!frames.isNull() && rt::toBool(rt::callMethod(frames, "hasNext", {}))) {
         auto first = rt::callMethod(frames, "next", {}).asRef<platform::Xml>();
         if (first) {
             onFrame = EventHandler::parseXml(first, rt::String());
@@ -98,8 +100,8 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
 }
 
 void DialogueBox::runEvent(const char* name, const rt::Dynamic& onComplete) {
-    const rt::Dynamic found = xml->elementPathsNamed(rt::String(name));
-    if (!rt::toBool(rt::callMethod(found, "hasNext", {}))) {
+    const rt::Dynamic found = xml ? xml->elementPathsNamed(rt::String(name)) : rt::Dynamic();
+    if (found.isNull() || !rt::toBool(rt::callMethod(found, "hasNext", {}))) {
         if (!onComplete.isNull()) rt::call(onComplete, rt::Args());
         return;
     }

@@ -152,7 +152,15 @@ void DisplayObjectContainer::removeChild(DisplayObject* child) {
     if (!child || child->parent.get() != this) return;
     rt::Ref<DisplayObject> keep(child);
     // Still listed while its "removed" and "removedFromStage" listeners run.
-    child->__removedFromParent();
+    try {
+        child->__removedFromParent();
+    } catch (...) {
+        // A listener's error still takes the child out: a child left listed under a parent
+        // it no longer names would outlive whatever holds it through the list.
+        child->parent = nullptr;
+        takeOut(child);
+        throw;
+    }
     takeOut(child);
 }
 

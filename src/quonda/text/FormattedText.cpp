@@ -110,7 +110,7 @@ void FormattedText::reflect(rt::ClassBuilder<FormattedText>& c) {
     c.name("com.brellwick.quonda.text.FormattedText")
         .parent<display::DisplayObjectContainer>()
         .ctor<rt::Dynamic, double, bool, rt::String, int32_t, bool>({rt::Dynamic(0), rt::Dynamic(true)})
-        .field("format", &F::format)
+        .nonNullField("format", &F::format)
         .field("controls", &F::controls)
         .field("__txt", &F::__txt)
         .field("mutable", &F::mutable_)

@@ -129,8 +129,8 @@ void MutableTextDisplayable::reflect(rt::ClassBuilder<MutableTextDisplayable>& c
     using M = MutableTextDisplayable;
     c.name("com.brellwick.quonda.text.MutableTextDisplayable")
         .ctor<double, bool, int32_t, bool>({rt::Dynamic(0), rt::Dynamic(true)})
-        .field("text", &M::text)
-        .field("mutable", &M::mutable_)
+        .nonNullField("text", &M::text)
+        .nonNullField("mutable", &M::mutable_)
         .field("hasListener", &M::hasListener)
         .field("old", &M::old)
         .field("oldf", &M::oldf)

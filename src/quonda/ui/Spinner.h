@@ -84,6 +84,8 @@ public:
 
 private:
     int32_t step();
+    // The text field and the two buttons, which hold this spinner.
+    void makeParts(const rt::Ref<Container>& container, double width, double height);
 };
 
 }  // namespace quonda::ui

@@ -303,7 +303,7 @@ void Window::reflect(rt::ClassBuilder<Window>& c) {
         .field("controls", &W::controls)
         .field("halign", &W::halign)
         .field("valign", &W::valign)
-        .field("size", &W::size)
+        .nonNullField("size", &W::size)
         .functionField("onClose", &W::onClose)
         .method("isAccessible", &W::isAccessible)
         .method("onOpened", &W::onOpened)
