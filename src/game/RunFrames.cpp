@@ -51,6 +51,9 @@ void RunFrames::start() {
 void RunFrames::frame(std::span<platform::Framebuffer* const> framebuffers) {
     platform::Framebuffer* framebuffer = framebuffers.empty() ? nullptr : framebuffers[0];
     const bool drawn = drawing_;
+    // A drawn loading frame is slow itself: the wait for the next one starts after it.
+    if (drawn) lastDrawn_ = std::chrono::steady_clock::now();
+    titleSeen_ = titleSeen_ || CommandRun::titleShows();
     ++frame_;
     if (recorder_) recorder_->frameEnded();
     if (ending_) {
@@ -102,7 +105,16 @@ bool RunFrames::framesPlayed() {
 }
 
 bool RunFrames::drawsNextFrame() const {
-    return ending_ || (player_ && player_->wantsDrawnFrame()) || (frame_ + 1) % options_.drawEvery == 0;
+    if (ending_ || (player_ && player_->wantsDrawnFrame())) return true;
+    if ((frame_ + 1) % options_.drawEvery != 0) return false;
+    if (!loading()) return true;
+    // Frames still count on the run's own clock; only their drawing waits for wall time.
+    return std::chrono::steady_clock::now() - lastDrawn_ >= LOADING_DRAW_INTERVAL;
+}
+
+bool RunFrames::loading() const {
+    if (steps_) return steps_->beforeGame();
+    return !titleShown_ && !titleSeen_;
 }
 
 void RunFrames::end() {

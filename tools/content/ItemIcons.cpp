@@ -129,6 +129,15 @@ void drawHealthBar(Canvas& c, float x, float y) {
                rgb(0x7ad67e));
 }
 
+// The aim mark in the middle of the view: a small white cross with a dark rim, so that it
+// reads on the sky and on every ground alike.
+void drawAimMark(Canvas& c, int x, int y) {
+    c.fillRect(x + 13, y + 5, x + 19, y + 27, ICON_OUTLINE);
+    c.fillRect(x + 5, y + 13, x + 27, y + 19, ICON_OUTLINE);
+    c.fillRect(x + 14, y + 6, x + 18, y + 26, rgb(0xffffff));
+    c.fillRect(x + 6, y + 14, x + 26, y + 18, rgb(0xffffff));
+}
+
 }  // namespace
 
 void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputFolder& out) {
@@ -150,6 +159,7 @@ void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputF
     drawExport(c, 3 * CELL, CELL);
     drawDelete(c, 4 * CELL, CELL);
     drawHealthBar(c, 6 * CELL, CELL);
+    drawAimMark(c, 7 * CELL, CELL);
     out.png("core/tiles/items.png", c);
 }
 

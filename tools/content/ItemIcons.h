@@ -10,7 +10,8 @@ namespace content {
 
 // The item icon sheet "core/tiles/items.png": COLUMNS x ROWS cells of CELL pixels.
 // Row 0: pickaxe, stone, dirt, grass and sand blocks, belt, cable, generator; row 1:
-// battery and a star (quests and achievements).
+// battery, a star (quests and achievements), the suit, the save list's export and delete,
+// the health bar (column 6) and the aim mark in the middle of the view (column 7).
 class ItemIcons {
 public:
     static constexpr int CELL = 32;
