@@ -11,7 +11,6 @@
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/world/GenThread.h"
 #include "render/AreaRenderer.h"
-#include "render/LightManager.h"
 #include "runtime/Builtin.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -48,7 +47,8 @@ void Main::update(const rt::Dynamic& event) {
     QUONDA_MAIN_THREAD();
     if (auto* tick = event.as<quonda::event::FloatEvent>()) {
         if (tick->value > 0) {
-            render::LightManager::advanceFrames(tick->value);
+            // The light animation belongs to the lighting, which sits beside the game root.
+            Services::callStatic("render.LightManager", "advanceFrames", {rt::Dynamic(tick->value)});
             render::AreaRenderer::waveFrame += tick->value;
         }
     }

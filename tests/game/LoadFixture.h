@@ -29,7 +29,6 @@
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
-#include "support/HeadlessApp.h"
 #include "world/info/BaseInfo.h"
 #include "world/state/GameFlags.h"
 #include "world/state/GameState.h"
@@ -71,7 +70,11 @@ protected:
 
     void SetUp() override {
         registerAllClasses();
-        testsupport::HeadlessApp::start();
+        platform::System::shutdown();
+        platform::SystemOptions options;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        quonda::Application::setInstance(nullptr);
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
@@ -99,7 +102,8 @@ protected:
         quonda::adv::AdvApp::saves = nullptr;
         if (app) app->clear();
         app = nullptr;
-        testsupport::HeadlessApp::stop();
+        quonda::Application::setInstance(nullptr);
+        platform::System::shutdown();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         Materials::reset();

@@ -43,8 +43,7 @@ public:
     rt::Ref<rt::ArrayObj> textures;
     rt::Ref<rt::ArrayObj> normals;
     rt::Ref<rt::ArrayObj> emissions;
-    // The ladder model made once and kept (scripts know it as "__ladder"), or null.
-    rt::Dynamic ladderModel;
+    rt::Dynamic __ladder;
 
     explicit GroundInfo(const rt::Ref<quonda::IXml>& xml);
 

@@ -1,4 +1,3 @@
-#include "render/GameRoot.h"
 #include "world/objects/BaseObject.h"
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
@@ -125,10 +125,13 @@ rt::Dynamic field(const rt::Dynamic& o, const char* name) {
     return rt::readMember(o, name, false);
 }
 
-// The game's model table (model id -> model data).
+// The game's model table (model id -> model data), reached through the game root by name.
 rt::Ref<TexturedObject> modelData(const rt::String& id) {
     if (id.isNull()) return nullptr;
-    rt::StringMap* map = render::GameRoot::models();
+    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
+    if (!main) return nullptr;
+    rt::Dynamic table = rt::readMember(main->classValue(), "models", false);
+    auto* map = table.as<rt::StringMap>();
     if (!map) return nullptr;
     return rt::Ref<TexturedObject>(map->get(id).as<TexturedObject>());
 }

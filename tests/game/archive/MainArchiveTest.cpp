@@ -22,7 +22,6 @@
 #include "quonda/ui/Button.h"
 #include "quonda/ui/Prompt.h"
 #include "runtime/ScriptException.h"
-#include "support/HeadlessApp.h"
 #include "ui/MenuScreen.h"
 
 namespace game {
@@ -59,7 +58,11 @@ class MainArchiveTest : public datatest::DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        testsupport::HeadlessApp::start();
+        platform::System::shutdown();
+        platform::SystemOptions options;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        quonda::Application::setInstance(nullptr);
         quonda::adv::AdvApp::settings = settings;
         app = rt::make<ArchiveApp>();
         quonda::adv::AdvApp::settings = settings;
@@ -73,7 +76,8 @@ protected:
         Main::screen = rt::Dynamic();
         if (app) app->clear();
         app = nullptr;
-        testsupport::HeadlessApp::stop();
+        quonda::Application::setInstance(nullptr);
+        platform::System::shutdown();
         quonda::adv::AdvApp::settings = nullptr;
         quonda::adv::AdvApp::saves = nullptr;
         DataFixture::TearDown();

@@ -25,7 +25,6 @@
 #include "runtime/Function.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
-#include "support/HeadlessApp.h"
 #include "ui/GameScreen.h"
 #include "world/info/BaseInfo.h"
 #include "world/state/GameFlags.h"
@@ -76,7 +75,11 @@ class ScriptingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerAllClasses();
-        testsupport::HeadlessApp::start();
+        platform::System::shutdown();
+        platform::SystemOptions options;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        quonda::Application::setInstance(nullptr);
         quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
             traces.push_back(rt::toText(rt::argOr(a, 0)).str());
             return rt::Dynamic();
@@ -98,7 +101,8 @@ protected:
         vars = nullptr;
         if (app) app->clear();
         app = nullptr;
-        testsupport::HeadlessApp::stop();
+        quonda::Application::setInstance(nullptr);
+        platform::System::shutdown();
         quonda::common::TraceOutput::set(rt::Dynamic());
         rt::Collector::collect();
     }

@@ -28,7 +28,6 @@
 #include "runtime/StringMap.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
-#include "support/HeadlessApp.h"
 
 namespace advtest {
 
@@ -104,7 +103,14 @@ class AdvFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         registerAll();
-        testsupport::HeadlessApp::start(1280, 720, 10);
+        platform::System::shutdown();
+        platform::SystemOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        platform::FakeBackend::current()->setTime(10);
+        quonda::Application::setInstance(nullptr);
         forgetStores();
         std::filesystem::remove_all(platform::Storage::folder());
         quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
@@ -117,7 +123,8 @@ protected:
         // The tree goes with its application, children first.
         if (app) app->clear();
         app = nullptr;
-        testsupport::HeadlessApp::stop();
+        quonda::Application::setInstance(nullptr);
+        platform::System::shutdown();
         quonda::Application::shiftDown = quonda::Application::ctrlDown = quonda::Application::altDown = false;
         quonda::Application::hasFocus = true;
         quonda::EventHandler::additionalVars = rt::Dynamic();

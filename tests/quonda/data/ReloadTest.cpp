@@ -12,7 +12,6 @@
 #include "quonda/console/DeveloperConsole.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
-#include "support/HeadlessApp.h"
 
 namespace datatest {
 namespace {
@@ -81,7 +80,8 @@ TEST_F(ReloadTest, TheConsoleGetsAFreshVariableMap) {
     EXPECT_TRUE(console->vars->exists("copy"));
     console = nullptr;
     app = nullptr;
-    testsupport::HeadlessApp::stop();
+    quonda::Application::setInstance(nullptr);
+    platform::System::shutdown();
 }
 
 TEST_F(ReloadTest, TheDefaultFontStaysAndOtherFontsWaitForTheData) {

@@ -41,7 +41,6 @@
 #include "quonda/renderer/shader/UVBitmapShader2DTint.h"
 #include "quonda/text/FontShader2D.h"
 #include "runtime/Function.h"
-#include "support/HeadlessApp.h"
 
 namespace quonda::display::test {
 
@@ -129,7 +128,8 @@ protected:
         ScissorSprite::currentScissor = nullptr;
         TransformedDisplayable::setTemp(nullptr);
         app = nullptr;
-        testsupport::HeadlessApp::stop();
+        Application::setInstance(nullptr);
+        platform::System::shutdown();
     }
     static platform::graphics4::FakeDevice& gpu() { return platform::FakeBackend::current()->device(); }
     // The GPU calls that start with prefix, in order.

@@ -37,7 +37,6 @@
 #include "runtime/Values.h"
 #include "script/Register.h"
 #include "support/AssetFolder.h"
-#include "support/HeadlessApp.h"
 
 namespace soundtest {
 
@@ -66,7 +65,14 @@ protected:
         quonda::common::registerClasses();
         quonda::display::registerClasses();
         quonda::sound::registerClasses();
-        testsupport::HeadlessApp::start(1280, 720, 10);
+        platform::System::shutdown();
+        platform::SystemOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        platform::FakeBackend::current()->setTime(10);
+        quonda::Application::setInstance(nullptr);
         app = rt::make<quonda::Application>();
         platform::Audio1::setDeviceEnabled(false);
         platform::Audio1::stopAll();
@@ -88,7 +94,8 @@ protected:
         quonda::common::TraceOutput::set(rt::Dynamic());
         if (app) app->clear();
         app = nullptr;
-        testsupport::HeadlessApp::stop();
+        quonda::Application::setInstance(nullptr);
+        platform::System::shutdown();
         rt::Collector::collect();
     }
     static void resetStatics() {

@@ -34,7 +34,6 @@
 #include "quonda/voxels/animation/AnimationData.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
-#include "support/HeadlessApp.h"
 #include "ui/Selection.h"
 #include "world/items/Action.h"
 #include "world/objects/BaseObject.h"
@@ -58,7 +57,11 @@ protected:
         quonda::ui::registerClasses();
         quonda::adv::registerClasses();
         rt::registerClass<ui::Selection>();
-        testsupport::HeadlessApp::start();
+        platform::System::shutdown();
+        platform::SystemOptions options;
+        options.backend = platform::BackendKind::Fake;
+        platform::System::start(options);
+        quonda::Application::setInstance(nullptr);
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         app = rt::make<WorldTestApp>();
@@ -70,7 +73,8 @@ protected:
         Item::defaultItemInfo = nullptr;
         if (app) app->clear();
         app = nullptr;
-        testsupport::HeadlessApp::stop();
+        quonda::Application::setInstance(nullptr);
+        platform::System::shutdown();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         GroundTest::TearDown();
