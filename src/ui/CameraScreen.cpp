@@ -32,7 +32,7 @@ constexpr const char* kSettings[] = {"fov", "brightness", "contrast"};
 
 CameraScreen::CameraScreen(rt::Dynamic controls_, rt::Dynamic renderer)
     : Screen(std::move(controls_)),
-      __area(std::move(renderer)),
+      areaView(renderer.asRef<render::AreaRenderer>()),
       camera(rt::make<quonda::renderer::Camera>()),
       bounds(rt::make<quonda::display::Rectangle>(rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0))) {
     // The node draws through the screen, which puts the 3D view under the layers.
@@ -102,7 +102,7 @@ void CameraScreen::listenToSettings(bool listen) {
 }
 
 void CameraScreen::showPhysics(bool show) {
-    if (!__area.isNull()) rt::writeMember(__area, "showPhysics", rt::Dynamic(show), true);
+    if (areaView) areaView->showPhysics = show;
 }
 
 rt::Dynamic CameraScreen::makeIcon(int32_t width, int32_t height) {
@@ -158,7 +158,7 @@ void CameraScreen::reflect(rt::ClassBuilder<CameraScreen>& c) {
     c.name("ui.CameraScreen")
         .parent<Screen>()
         .ctor<rt::Dynamic, rt::Dynamic>()
-        .field("__area", &CameraScreen::__area)
+        .field("__area", &CameraScreen::areaView)
         .field("camera", &CameraScreen::camera)
         .field("params", &CameraScreen::params)
         .field("bounds", &CameraScreen::bounds)

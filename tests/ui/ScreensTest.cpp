@@ -26,6 +26,7 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"
+#include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
 #include "runtime/ArrayObj.h"
@@ -550,9 +551,9 @@ TEST_F(AreaScreensTest, OnlyAnAreaTheScreenInitialisedIsDestroyedByIt) {
     auto player = state->players->items[0].asRef<world::Player>();
     meadow->add(rt::Ref<world::BaseObject>(player.get()));
     auto s = rt::make<ui::GameScreen>(rt::Dynamic(meadow), rt::Dynamic(player), rt::Dynamic(), 0);
-    const rt::Dynamic shown = s->__area;
+    const rt::Ref<render::AreaRenderer> shown = s->areaView;
     s->setArea(rt::Dynamic(meadow));
-    EXPECT_EQ(s->__area.asObject(), shown.asObject()) << "the shown area: nothing to do";
+    EXPECT_EQ(s->areaView.get(), shown.get()) << "the shown area: nothing to do";
     EXPECT_EQ(s->object.asObject(), player.get());
 
     auto first = newArea(state, "cave"), second = newArea(state, "cave");
