@@ -65,6 +65,14 @@ public:
         info_.setParent(registerClass<P>());
         return *this;
     }
+    // An interface (RT_INTERFACE) the class implements beside its parent: type tests by
+    // class record answer true for it. Its members are not inherited; the class declares its own.
+    template <class I>
+    ClassBuilder& implements() {
+        static_assert(std::is_base_of_v<I, T> && !std::is_base_of_v<RefObj, I>, "an interface the class derives from");
+        info_.addInterface(registerClass<I>());
+        return *this;
+    }
 
     // Constructor arguments converted by the argument rules; the defaults apply to the last
     // parameters. ctor<rt::Args>() hands the raw list to a constructor T(rt::Args).
@@ -138,6 +146,14 @@ public:
         m.get = m.bind<Dynamic(RefObj*)>([getter](RefObj* o) { return invokeMember(self(o), getter, Args()); });
         m.set = m.bind<void(RefObj*, const Dynamic&)>(
             [setter](RefObj* o, const Dynamic& v) { invokeMember(self(o), setter, Args(&v, 1)); });
+        return *this;
+    }
+    // The same, read-only.
+    template <class G>
+    requires std::is_member_function_pointer_v<G> ClassBuilder& computedField(std::string_view n, G getter) {
+        MemberInfo& m = info_.addMember(n, MemberKind::Field);
+        m.writable = false;
+        m.get = m.bind<Dynamic(RefObj*)>([getter](RefObj* o) { return invokeMember(self(o), getter, Args()); });
         return *this;
     }
 
@@ -231,7 +247,13 @@ public:
     }
 
 private:
-    static T* self(RefObj* o) noexcept { return static_cast<T*>(o); }
+    // An interface's own members reach the object through the language's cast.
+    static T* self(RefObj* o) noexcept {
+        if constexpr (std::is_base_of_v<RefObj, T>)
+            return static_cast<T*>(o);
+        else
+            return dynamic_cast<T*>(o);
+    }
 
     // Most members have no defaults: those share one empty list.
     static const Defaults* keepDefaults(MemberInfo& m, Defaults defaults) {
