@@ -158,10 +158,10 @@ void ClickableHandler::removeActive() {
 
 void ClickableHandler::destroy() {
     rt::Ref<ClickableHandler> keep(this);
-    if (priority >= 0) {
-        removeActive();
-        setSelected(nullptr);
-    }
+    if (priority >= 0) setSelected(nullptr);
+    // Also when it was opened at a negative priority (a counter that unbalanced windows drove
+    // below 0): init listed it all the same, and the list would hold it for good.
+    removeActive();
     priority = -1;
     const rt::Dynamic& m = staticListener(&ClickableHandler::modal);
     if (controls::IControls* c = controls.get()) {

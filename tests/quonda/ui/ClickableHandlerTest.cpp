@@ -64,6 +64,18 @@ TEST_F(ClickableHandlerTest, OnlyTheHighestPriorityHearsAPlayer) {
     EXPECT_FALSE(pad().send("tap", "right")) << "no handler left listening";
 }
 
+// A player's counter that spoiled windows drove below 0 hands out a negative priority: the
+// handler opened at it still leaves the list of active handlers when it is destroyed, so
+// the list does not hold every such window for good.
+TEST_F(ClickableHandlerTest, AHandlerOpenedAtANegativePriorityLeavesTheActiveListOnDestroy) {
+    auto h = handler(-2);
+    ASSERT_EQ(ClickableHandler::active()->length(), 1);
+    h->destroy();
+    EXPECT_EQ(ClickableHandler::active()->length(), 0);
+    EXPECT_EQ(h->priority, -1);
+    EXPECT_FALSE(pad().send("tap", "right")) << "its listeners went too";
+}
+
 TEST_F(ClickableHandlerTest, SelectClicksOnlyWhatWasSelectedWhenItWentDown) {
     logHooks();
     auto h = handler(5);
