@@ -32,7 +32,21 @@ TEST_F(CheckDataTest, TheFixtureFolderPrintsItsProblemsAndFails) {
 TEST_F(CheckDataTest, AFolderWithoutDataIsRefused) {
     std::ostringstream out, err;
     EXPECT_EQ(tool::checkData(folder->base() / "nothing", out, err), 2);
-    EXPECT_NE(err.str().find("has no data folder"), std::string::npos);
+    EXPECT_NE(err.str().find("neither a data folder nor a folder holding data/"), std::string::npos);
+}
+
+// "check-data data", as the modder types it in the game's folder, loads the same as the
+// folder around it, with or without a closing slash.
+TEST_F(CheckDataTest, TheDataFolderItselfLoadsAsItsRoot) {
+    std::ostringstream root, rootErr;
+    const int rootStatus = tool::checkData(std::filesystem::path(QUONDA_DATA_FIXTURE), root, rootErr);
+    for (const char* given : {"/data", "/data/"}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(tool::checkData(std::filesystem::path(std::string(QUONDA_DATA_FIXTURE) + given), out, err),
+                  rootStatus)
+            << given << err.str();
+        EXPECT_EQ(out.str(), root.str()) << given;
+    }
 }
 
 }  // namespace
