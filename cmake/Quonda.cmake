@@ -91,12 +91,17 @@ function(_quonda_unity_later target)
   endif()
 endfunction()
 
-# quonda_library(NAME [DEPS lib...] [PUBLIC_DEPS lib...] [NO_UNITY file...])
+# quonda_library(NAME [DEPS lib...] [PUBLIC_DEPS lib...] [ROOMS folder...] [NO_UNITY file...])
 # One static library from the .cpp files of the current folder (not its sub-folders,
-# not main.cpp).
+# not main.cpp), and of the sub-folders named after ROOMS, which then hold no
+# CMakeLists.txt of their own.
 function(quonda_library name)
-  cmake_parse_arguments(Q "" "" "DEPS;PUBLIC_DEPS;NO_UNITY" ${ARGN})
+  cmake_parse_arguments(Q "" "" "DEPS;PUBLIC_DEPS;ROOMS;NO_UNITY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(room IN LISTS Q_ROOMS)
+    file(GLOB room_srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp")
+    list(APPEND srcs ${room_srcs})
+  endforeach()
   # main.cpp belongs to the folder's executable, never to its library.
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   quonda_no_unity(${Q_NO_UNITY})

@@ -12,8 +12,8 @@
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/IntMap.h"
-#include "world/Area.h"
-#include "world/GameState.h"
+#include "world/area/Area.h"
+#include "world/state/GameState.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "FuzzTarget.h"
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/XmlPath.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"

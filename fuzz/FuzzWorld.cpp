@@ -1,10 +1,10 @@
 #include "FuzzWorld.h"
 
-#include "world/AreaInfo.h"
-#include "world/CharacterInfo.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/CharacterInfo.h"
 #include "world/GameFixture.h"
-#include "world/GameFlags.h"
-#include "world/ObjectInfo.h"
+#include "world/state/GameFlags.h"
+#include "world/info/ObjectInfo.h"
 
 namespace quonda::fuzz {
 

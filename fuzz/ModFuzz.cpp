@@ -13,11 +13,11 @@
 #include "platform/Assets.h"
 #include "platform/MainThread.h"
 #include "platform/StorageFile.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 

@@ -10,8 +10,8 @@
 #include "runtime/Builtin.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
-#include "world/BaseObject.h"
-#include "world/GameState.h"
+#include "world/objects/BaseObject.h"
+#include "world/state/GameState.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/Main.h"
 #include "quonda/common/Bytes.h"
 #include "runtime/Collector.h"
-#include "world/GameState.h"
+#include "world/state/GameState.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "game/Main.h"
 #include "game/Registration.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"

@@ -9,18 +9,18 @@
 #include "game/Main.h"
 #include "game/Registration.h"
 #include "platform/System.h"
-#include "quonda/Application.h"
-#include "quonda/ModHandler.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/controls/ControlsHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "runtime/Collector.h"
 #include "runtime/StringMap.h"
 #include "support/AssetFolder.h"
 #include "support/GameRootLife.h"
-#include "world/BaseInfo.h"
+#include "world/info/BaseInfo.h"
 
 namespace benchsupport {
 

@@ -25,8 +25,8 @@
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Register.h"
 #include "runtime/IntMap.h"
-#include "world/Area.h"
-#include "world/Register.h"
+#include "world/area/Area.h"
+#include "world/common/Register.h"
 
 namespace {
 

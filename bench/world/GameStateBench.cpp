@@ -9,11 +9,11 @@
 #include "platform/Register.h"
 #include "platform/Xml.h"
 #include "quonda/Register.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
 #include "quonda/common/Register.h"
 #include "quonda/event/Register.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -22,10 +22,10 @@
 #include "quonda/voxels/world/Register.h"
 #include "runtime/Register.h"
 #include "script/Register.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/GameState.h"
-#include "world/Register.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/state/GameState.h"
+#include "world/common/Register.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "WorldClasses.h"
 #include "platform/Register.h"
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
 #include "quonda/Register.h"
-#include "quonda/XmlPath.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -20,9 +20,9 @@
 #include "runtime/StringMap.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
-#include "world/Area.h"
-#include "world/BaseInfo.h"
-#include "world/MaterialInfo.h"
+#include "world/area/Area.h"
+#include "world/info/BaseInfo.h"
+#include "world/info/MaterialInfo.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "quonda/renderer/Register.h"
 #include "quonda/voxels/renderer/Register.h"
 #include "quonda/voxels/world/Register.h"
-#include "world/Area.h"
-#include "world/BaseObject.h"
-#include "world/PowerGroup.h"
-#include "world/PowerNetwork.h"
-#include "world/Register.h"
+#include "world/area/Area.h"
+#include "world/objects/BaseObject.h"
+#include "world/power/PowerGroup.h"
+#include "world/power/PowerNetwork.h"
+#include "world/common/Register.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Register.h"
-#include "world/Area.h"
-#include "world/Register.h"
+#include "world/area/Area.h"
+#include "world/common/Register.h"
 
 namespace {
 

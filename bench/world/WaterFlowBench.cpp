@@ -15,10 +15,10 @@
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Register.h"
 #include "runtime/IntMap.h"
-#include "world/Area.h"
-#include "world/GroundRenderer.h"
-#include "world/GroundWord.h"
-#include "world/Register.h"
+#include "world/area/Area.h"
+#include "world/ground/GroundRenderer.h"
+#include "world/ground/GroundWord.h"
+#include "world/common/Register.h"
 
 namespace {
 

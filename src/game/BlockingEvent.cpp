@@ -1,10 +1,10 @@
 #include "game/BlockingEvent.h"
 
 #include "platform/MainThread.h"
-#include "quonda/ENode.h"
-#include "quonda/EventHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/events/ENode.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

@@ -7,7 +7,7 @@
 #include "platform/Assets.h"
 #include "platform/MainThread.h"
 #include "platform/System.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -16,8 +16,8 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/MenuScreen.h"
-#include "world/BaseInfo.h"
-#include "world/Campaign.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/Campaign.h"
 
 namespace game {
 

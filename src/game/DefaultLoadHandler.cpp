@@ -16,11 +16,11 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "world/Area.h"
-#include "world/BaseObjectInfo.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
-#include "world/Player.h"
+#include "world/area/Area.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
+#include "world/objects/Player.h"
 
 namespace game {
 

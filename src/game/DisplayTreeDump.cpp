@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"

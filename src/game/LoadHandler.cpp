@@ -3,7 +3,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
-#include "world/GameState.h"
+#include "world/state/GameState.h"
 
 namespace game {
 

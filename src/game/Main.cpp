@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/DeferredRenderer.h"
@@ -16,11 +16,11 @@
 #include "runtime/Function.h"
 #include "ui/MenuScreen.h"
 #include "ui/PauseWindow.h"
-#include "world/BaseInfo.h"
-#include "world/GameFlags.h"
-#include "world/GroundInfo.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/GameFlags.h"
+#include "world/info/GroundInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace game {
 

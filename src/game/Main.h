@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Image.h"
-#include "quonda/IXml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/events/IXml.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"

@@ -24,8 +24,6 @@
 #include "game/ZipEntry.h"
 #include "platform/Storage.h"
 #include "platform/Xml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/ModInfo.h"
 #include "quonda/adv/FileUtils.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Assets.h"
@@ -33,6 +31,8 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/MutableTemplateStatic.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/data/ModInfo.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Prompt.h"
@@ -43,7 +43,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
-#include "world/GameState.h"
+#include "world/state/GameState.h"
 
 extern char** environ;
 

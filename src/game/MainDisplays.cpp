@@ -11,9 +11,9 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "world/BaseInfo.h"
-#include "world/ItemInfo.h"
-#include "world/MaterialInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/items/ItemInfo.h"
+#include "world/info/MaterialInfo.h"
 
 namespace game {
 

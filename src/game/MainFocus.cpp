@@ -2,12 +2,12 @@
 // event scripts and of the developer console, the loading screen and the event handler.
 
 #include "game/Main.h"
-#include "quonda/DeveloperConsole.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Settings.h"
+#include "quonda/console/DeveloperConsole.h"
 #include "quonda/event/Event.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -16,9 +16,9 @@
 #include "runtime/Values.h"
 #include "ui/MenuScreen.h"
 #include "ui/MyPreloader.h"
-#include "world/Area.h"
-#include "world/BaseObject.h"
-#include "world/GameState.h"
+#include "world/area/Area.h"
+#include "world/objects/BaseObject.h"
+#include "world/state/GameState.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@
 #include "runtime/StringMap.h"
 #include "runtime/TypedArray.h"
 #include "runtime/Values.h"
-#include "world/BaseObject.h"
+#include "world/objects/BaseObject.h"
 
 namespace game {
 

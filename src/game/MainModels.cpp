@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "game/Main.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/AssetRecord.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/ui/XMLWindow.h"
 #include "quonda/voxels/world/Materials.h"
@@ -32,8 +32,8 @@
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "world/ScriptScope.h"
-#include "world/XmlRead.h"
+#include "world/info/ScriptScope.h"
+#include "world/info/XmlRead.h"
 
 namespace game {
 

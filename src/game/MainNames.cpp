@@ -10,11 +10,11 @@
 
 #include "game/Main.h"
 #include "physics/RigidBodyConfig.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Noise.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Focusable.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/AreaRenderer.h"
@@ -28,10 +28,10 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "world/BaseInfo.h"
-#include "world/GroundWord.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/ground/GroundWord.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace game {
 

@@ -22,14 +22,14 @@
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/BaseObject.h"
-#include "world/BaseObjectInfo.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
-#include "world/Player.h"
-#include "world/XmlRead.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/objects/BaseObject.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
+#include "world/objects/Player.h"
+#include "world/info/XmlRead.h"
 
 namespace game {
 

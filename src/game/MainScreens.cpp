@@ -19,7 +19,7 @@
 #include "ui/IScreen.h"
 #include "ui/MenuScreen.h"
 #include "ui/SplitScreen.h"
-#include "world/GameState.h"
+#include "world/state/GameState.h"
 
 namespace game {
 

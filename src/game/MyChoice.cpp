@@ -1,8 +1,8 @@
 #include "game/MyChoice.h"
 
-#include "quonda/ModHandler.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/StringButton.h"
 #include "runtime/ClassBuilder.h"

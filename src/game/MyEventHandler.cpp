@@ -9,12 +9,12 @@
 #include "game/MyChoice.h"
 #include "platform/MainThread.h"
 #include "platform/Xml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/adv/Services.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -25,9 +25,9 @@
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "ui/GameScreen.h"
-#include "world/BaseInfo.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
+#include "world/info/BaseInfo.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
 
 namespace game {
 

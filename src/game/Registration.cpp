@@ -39,7 +39,7 @@
 #include "script/InterpClasses.h"
 #include "script/Register.h"
 #include "ui/Register.h"
-#include "world/Register.h"
+#include "world/common/Register.h"
 
 namespace game {
 

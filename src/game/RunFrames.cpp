@@ -8,7 +8,7 @@
 #include "game/RunOutput.h"
 #include "platform/Framebuffer.h"
 #include "platform/System.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <string>
 
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/Assets.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Point.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/IXml.h"
+#include "quonda/events/IXml.h"
 #include "runtime/Class.h"
 
 namespace quonda::renderer {

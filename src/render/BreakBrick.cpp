@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/graphics4/Graphics.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/Camera.h"

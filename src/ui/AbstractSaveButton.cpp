@@ -4,16 +4,16 @@
 #include <string>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextFormat.h"
 #include "runtime/Builtin.h"
@@ -23,9 +23,9 @@
 #include "runtime/Values.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/SaveList.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
-#include "world/XmlRead.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

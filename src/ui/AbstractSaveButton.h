@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "quonda/ui/Button.h"
-#include "world/GameState.h"
+#include "world/state/GameState.h"
 
 namespace ui {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/IXml.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"

@@ -6,8 +6,8 @@
 
 #include "physics/RigidBody.h"
 #include "physics/Transform.h"
-#include "quonda/Application.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/controls/IControls.h"
@@ -18,7 +18,7 @@
 #include "runtime/Values.h"
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
-#include "world/Object.h"
+#include "world/objects/Object.h"
 
 namespace ui {
 

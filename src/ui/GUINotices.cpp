@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/IControls.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/IXml.h"
 #include "quonda/sound/Sound.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/ui/Popup.h"
@@ -22,11 +22,11 @@
 #include "ui/QuestItem.h"
 #include "ui/QuestList.h"
 #include "ui/Selection.h"
-#include "world/Action.h"
-#include "world/Item.h"
-#include "world/Object.h"
-#include "world/Quest.h"
-#include "world/QuestInfo.h"
+#include "world/items/Action.h"
+#include "world/items/Item.h"
+#include "world/objects/Object.h"
+#include "world/state/Quest.h"
+#include "world/state/QuestInfo.h"
 
 namespace ui {
 

@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
@@ -23,16 +23,16 @@
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
 #include "ui/Selection.h"
-#include "world/Action.h"
-#include "world/Area.h"
-#include "world/BaseInfo.h"
-#include "world/BaseObjectInfo.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
-#include "world/Mat4LookTo.h"
-#include "world/Object.h"
-#include "world/RaytraceCallback.h"
+#include "world/items/Action.h"
+#include "world/area/Area.h"
+#include "world/info/BaseInfo.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
+#include "world/objects/Mat4LookTo.h"
+#include "world/objects/Object.h"
+#include "world/area/RaytraceCallback.h"
 
 namespace ui {
 

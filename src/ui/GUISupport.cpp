@@ -1,15 +1,15 @@
 #include "ui/GUISupport.h"
 
 #include "platform/AudioChannel.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/events/IXml.h"
 #include "quonda/sound/Sound.h"
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
-#include "world/Area.h"
-#include "world/GameState.h"
+#include "world/area/Area.h"
+#include "world/state/GameState.h"
 
 namespace ui::hud {
 

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "runtime/Builtin.h"
@@ -23,11 +23,11 @@
 #include "ui/KeyTooltip.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/Selection.h"
-#include "world/Action.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
-#include "world/Object.h"
+#include "world/items/Action.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
+#include "world/objects/Object.h"
 
 namespace ui {
 

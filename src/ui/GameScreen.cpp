@@ -26,12 +26,12 @@
 #include "runtime/Tracer.h"
 #include "ui/GameScreenNode.h"
 #include "ui/ShakeKeyframe.h"
-#include "world/Area.h"
-#include "world/CompleteQuest.h"
-#include "world/GameState.h"
-#include "world/Object.h"
-#include "world/Player.h"
-#include "world/QuestInfo.h"
+#include "world/area/Area.h"
+#include "world/state/CompleteQuest.h"
+#include "world/state/GameState.h"
+#include "world/objects/Object.h"
+#include "world/objects/Player.h"
+#include "world/state/QuestInfo.h"
 
 namespace ui {
 

@@ -1,11 +1,11 @@
 #include "ui/HoldButton.h"
 
-#include "quonda/Application.h"
-#include "quonda/EventHandler.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

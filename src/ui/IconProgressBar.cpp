@@ -1,6 +1,6 @@
 #include "ui/IconProgressBar.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/ScissorSprite.h"

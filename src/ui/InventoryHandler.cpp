@@ -1,10 +1,10 @@
 #include "ui/InventoryHandler.h"
 
-#include "quonda/EventHandler.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/InterfaceRef.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
@@ -18,9 +18,9 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/GameScreen.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

@@ -1,13 +1,13 @@
 #include "ui/ItemButton.h"
 
-#include "quonda/IXml.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/ColorTransform.h"
+#include "quonda/events/IXml.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Collector.h"
 #include "ui/ItemDisplay.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

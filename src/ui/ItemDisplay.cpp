@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Storage.h"
@@ -14,6 +11,9 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/event/Event.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/tile/Tile.h"
@@ -24,9 +24,9 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "ui/MyXMLWindow.h"
-#include "world/Item.h"
-#include "world/ItemEvent.h"
-#include "world/ItemInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemEvent.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

@@ -9,8 +9,8 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/ItemDisplay.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

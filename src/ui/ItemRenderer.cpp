@@ -1,16 +1,16 @@
 #include "ui/ItemRenderer.h"
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Collector.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "script/Locals.h"
 #include "ui/ItemButton.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

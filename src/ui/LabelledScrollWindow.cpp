@@ -1,7 +1,7 @@
 #include "ui/LabelledScrollWindow.h"
 
-#include "quonda/ModHandler.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Point2D.h"

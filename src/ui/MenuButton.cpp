@@ -1,9 +1,9 @@
 #include "ui/MenuButton.h"
 
-#include "quonda/ModHandler.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Transform.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/lerp/keyframe/ScaleKeyframe.h"

@@ -21,7 +21,7 @@
 #include "ui/MenuWindow.h"
 #include "ui/PauseWindow.h"
 #include "ui/SaveList.h"
-#include "world/XmlRead.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

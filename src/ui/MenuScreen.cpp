@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "platform/Framebuffer.h"
-#include "quonda/renderer/BlendMode.h"
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/ModInfo.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/data/ModInfo.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "quonda/ui/Clickable.h"
 #include "quonda/ui/Container.h"
@@ -27,8 +27,8 @@
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "ui/MenuOptions.h"
-#include "world/Area.h"
-#include "world/XmlRead.h"
+#include "world/area/Area.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

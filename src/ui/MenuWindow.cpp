@@ -1,10 +1,10 @@
 #include "ui/MenuWindow.h"
 
-#include "quonda/Application.h"
-#include "quonda/ModHandler.h"
 #include "quonda/adv/Services.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"

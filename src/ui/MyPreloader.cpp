@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/Image.h"
-#include "quonda/EventHandler.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/mutable/Concat2.h"
 #include "quonda/common/mutable/Static.h"
@@ -11,6 +10,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/ProgressBar.h"
 #include "runtime/ClassBuilder.h"

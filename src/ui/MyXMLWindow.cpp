@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/text/CharacterPlacer.h"
 #include "quonda/text/TextFormat.h"
@@ -43,9 +43,9 @@
 #include "ui/ItemDisplay.h"
 #include "ui/ItemRenderer.h"
 #include "ui/Resource.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace ui {
 

@@ -1,12 +1,12 @@
 #include "ui/PauseWindow.h"
 
-#include "quonda/Application.h"
-#include "quonda/IXml.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/adv/Services.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/events/IXml.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Popup.h"
 #include "runtime/Builtin.h"
@@ -17,8 +17,8 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/SaveList.h"
-#include "world/GameState.h"
-#include "world/XmlRead.h"
+#include "world/state/GameState.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

@@ -18,7 +18,7 @@
 #include "ui/Selection.h"
 #include "ui/ShakeKeyframe.h"
 #include "ui/SplitScreen.h"
-#include "world/Object.h"
+#include "world/objects/Object.h"
 
 namespace ui {
 

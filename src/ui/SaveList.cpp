@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quonda/DeveloperConsole.h"
-#include "quonda/ModHandler.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/console/DeveloperConsole.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/event/TEvent.h"
 #include "quonda/tile/Tile.h"
@@ -29,7 +29,7 @@
 #include "ui/ExportRenderer.h"
 #include "ui/MyStaticPlayAnimation.h"
 #include "ui/SaveRenderer.h"
-#include "world/XmlRead.h"
+#include "world/info/XmlRead.h"
 
 namespace ui {
 

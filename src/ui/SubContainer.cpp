@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/Framebuffer.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/event/Event.h"
 #include "quonda/renderer/BlendMode.h"

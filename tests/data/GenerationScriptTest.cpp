@@ -14,12 +14,12 @@
 
 #include "GameDataFixture.h"
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/Std.h"
 #include "quonda/common/Noise.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/Std.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/renderer/Vec3.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -35,9 +35,9 @@
 #include "runtime/StringMap.h"
 #include "runtime/TypedArray.h"
 #include "script/Locals.h"
-#include "world/AreaInfo.h"
-#include "world/BaseInfo.h"
-#include "world/XmlRead.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/BaseInfo.h"
+#include "world/info/XmlRead.h"
 
 namespace gamedata {
 namespace {

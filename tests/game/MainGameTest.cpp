@@ -6,8 +6,8 @@
 
 #include "GameRootFixture.h"
 #include "platform/Xml.h"
-#include "quonda/FrameCollection.h"
 #include "quonda/adv/FullContainer.h"
+#include "quonda/app/FrameCollection.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/event/Event.h"
@@ -25,8 +25,8 @@
 #include "ui/MenuScreen.h"
 #include "ui/MyPreloader.h"
 #include "ui/SplitScreen.h"
-#include "world/CompleteQuest.h"
-#include "world/QuestInfo.h"
+#include "world/state/CompleteQuest.h"
+#include "world/state/QuestInfo.h"
 
 namespace gameroottest {
 namespace {

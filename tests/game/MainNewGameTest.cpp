@@ -18,12 +18,12 @@
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/Campaign.h"
-#include "world/CharacterInfo.h"
-#include "world/GameState.h"
-#include "world/Player.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/state/Campaign.h"
+#include "world/info/CharacterInfo.h"
+#include "world/state/GameState.h"
+#include "world/objects/Player.h"
 
 namespace game::loadtest {
 

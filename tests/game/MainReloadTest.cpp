@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameRootFixture.h"
-#include "world/CharacterInfo.h"
+#include "world/info/CharacterInfo.h"
 
 namespace gameroottest {
 namespace {

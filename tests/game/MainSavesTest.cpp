@@ -14,12 +14,12 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/text/MutableTextDisplayable.h"
-#include "world/AreaInfo.h"
-#include "world/Campaign.h"
-#include "world/CharacterInfo.h"
-#include "world/GameState.h"
-#include "world/MaterialInfo.h"
-#include "world/Player.h"
+#include "world/info/AreaInfo.h"
+#include "world/state/Campaign.h"
+#include "world/info/CharacterInfo.h"
+#include "world/state/GameState.h"
+#include "world/info/MaterialInfo.h"
+#include "world/objects/Player.h"
 
 namespace game::loadtest {
 namespace {

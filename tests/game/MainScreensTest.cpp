@@ -4,8 +4,8 @@
 #include "game/Registration.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Collector.h"
-#include "world/GameState.h"
-#include "world/Player.h"
+#include "world/state/GameState.h"
+#include "world/objects/Player.h"
 
 namespace game {
 namespace {

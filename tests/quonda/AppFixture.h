@@ -8,8 +8,8 @@
 
 #include "platform/FakeBackend.h"
 #include "platform/System.h"
-#include "quonda/Application.h"
 #include "quonda/Register.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/KeyEvent.h"

@@ -4,7 +4,7 @@
 
 #include "AppFixture.h"
 #include "platform/Keyboard.h"
-#include "quonda/TextFocusable.h"
+#include "quonda/app/TextFocusable.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/Focusable.h"
 #include "quonda/text/FontManager.h"

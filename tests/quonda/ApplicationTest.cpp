@@ -1,4 +1,4 @@
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 
 #include <gtest/gtest.h>
 

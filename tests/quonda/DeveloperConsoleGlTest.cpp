@@ -10,12 +10,12 @@
 #include <filesystem>
 
 #include "ConsoleSupport.h"
-#include "quonda/DebugInfo.h"
-#include "quonda/DebugInfoText.h"
-#include "quonda/DeveloperConsole.h"
-#include "quonda/MyTextField.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/console/DebugInfo.h"
+#include "quonda/console/DebugInfoText.h"
+#include "quonda/console/DeveloperConsole.h"
+#include "quonda/console/MyTextField.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RootDrawGlFixture.h"

@@ -1,4 +1,4 @@
-#include "quonda/DeveloperConsole.h"
+#include "quonda/console/DeveloperConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 
 #include "AppFixture.h"
 #include "ConsoleSupport.h"
-#include "quonda/ConsoleRenderer.h"
-#include "quonda/DebugInfo.h"
-#include "quonda/DebugInfoText.h"
-#include "quonda/MyTextField.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/console/ConsoleRenderer.h"
+#include "quonda/console/DebugInfo.h"
+#include "quonda/console/DebugInfoText.h"
+#include "quonda/console/MyTextField.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"

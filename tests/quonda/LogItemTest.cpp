@@ -1,4 +1,4 @@
-#include "quonda/LogItem.h"
+#include "quonda/console/LogItem.h"
 
 #include <gtest/gtest.h>
 

@@ -4,22 +4,22 @@
 // real controls (bindings can be set per test) and the player's HUD on the stage.
 
 #include "platform/Xml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/KeyboardKey.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/XmlPath.h"
 #include "runtime/Reflect.h"
 #include "tests/game/GameRootFixture.h"
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
 #include "ui/MyController.h"
 #include "ui/Selection.h"
-#include "world/Inventory.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Inventory.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace hudtest {
 

@@ -2,8 +2,8 @@
 #include <sstream>
 
 #include "InventoryFixture.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"

@@ -1,5 +1,5 @@
 #include "HudFixture.h"
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/AnonObj.h"
 #include "ui/QuestItem.h"
 #include "ui/QuestList.h"

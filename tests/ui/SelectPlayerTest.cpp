@@ -12,13 +12,13 @@
 #include "game/Main.h"
 #include "platform/Image.h"
 #include "platform/Xml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/controls/AdaptiveControls.h"
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/ui/ClickableHandler.h"
@@ -32,7 +32,7 @@
 #include "ui/SelectControllers.h"
 #include "ui/SelectPlayer.h"
 #include "ui/SubContainer.h"
-#include "world/BaseObjectInfo.h"
+#include "world/info/BaseObjectInfo.h"
 
 namespace {
 

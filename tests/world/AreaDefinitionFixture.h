@@ -13,11 +13,11 @@
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Register.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/BaseObject.h"
-#include "world/BaseObjectInfo.h"
-#include "world/GameState.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/objects/BaseObject.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/state/GameState.h"
 
 namespace world::testing {
 

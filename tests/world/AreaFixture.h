@@ -24,10 +24,10 @@
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Register.h"
 #include "runtime/Collector.h"
-#include "world/Area.h"
-#include "world/BaseObject.h"
-#include "world/ObjectContactCallback.h"
-#include "world/Register.h"
+#include "world/area/Area.h"
+#include "world/objects/BaseObject.h"
+#include "world/objects/ObjectContactCallback.h"
+#include "world/common/Register.h"
 
 namespace world::testing {
 

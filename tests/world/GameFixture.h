@@ -10,11 +10,11 @@
 
 #include "ObjectFixture.h"
 #include "quonda/event/ObjectEvent.h"
-#include "world/Campaign.h"
-#include "world/CompleteQuest.h"
-#include "world/Player.h"
-#include "world/Quest.h"
-#include "world/QuestInfo.h"
+#include "world/state/Campaign.h"
+#include "world/state/CompleteQuest.h"
+#include "world/objects/Player.h"
+#include "world/state/Quest.h"
+#include "world/state/QuestInfo.h"
 
 namespace world::testing {
 

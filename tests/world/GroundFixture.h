@@ -8,12 +8,12 @@
 
 #include "AreaFixture.h"
 #include "DefinitionFixture.h"
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/voxels/world/Chunk.h"
-#include "world/Area.h"
-#include "world/GroundRenderer.h"
-#include "world/MaterialInfo.h"
-#include "world/UniformRandom.h"
+#include "world/area/Area.h"
+#include "world/ground/GroundRenderer.h"
+#include "world/info/MaterialInfo.h"
+#include "world/common/UniformRandom.h"
 
 namespace world::testing {
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "game/Registration.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/StringMap.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/Registration.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "runtime/AnonObj.h"
 #include "runtime/String.h"
 #include "runtime/StringMap.h"

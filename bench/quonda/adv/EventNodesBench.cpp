@@ -8,9 +8,9 @@
 
 #include "game/Registration.h"
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvEventHandler.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "runtime/StringMap.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/Application.h"
 #include "quonda/Register.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Register.h"
 #include "quonda/event/Event.h"

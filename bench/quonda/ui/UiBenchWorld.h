@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "platform/System.h"
-#include "quonda/Application.h"
 #include "quonda/Register.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
 #include "quonda/controls/Register.h"

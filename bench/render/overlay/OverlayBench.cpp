@@ -31,9 +31,9 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
-#include "world/Area.h"
-#include "world/BaseObject.h"
-#include "world/GroundRenderer.h"
+#include "world/area/Area.h"
+#include "world/objects/BaseObject.h"
+#include "world/ground/GroundRenderer.h"
 
 namespace {
 

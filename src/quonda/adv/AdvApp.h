@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "runtime/StringMap.h"
 
 namespace rt {

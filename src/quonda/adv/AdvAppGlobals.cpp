@@ -10,9 +10,6 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/NumberReader.h"
 #include "quonda/adv/Services.h"
@@ -24,8 +21,11 @@
 #include "quonda/common/mutable/FloatToIntMutable.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/ToStringMutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/event/EventDispatcher.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/CachedIndices.h"
 #include "quonda/renderer/CachedVertices.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 
 namespace rt {
 class ArrayObj;

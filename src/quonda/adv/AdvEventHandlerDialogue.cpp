@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvEventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/ui/Container.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"

@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "platform/Xml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvEventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Transform.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/lerp/keyframe/CenterKeyframe.h"

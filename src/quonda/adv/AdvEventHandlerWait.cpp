@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/ENode.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvEventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/ENode.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"

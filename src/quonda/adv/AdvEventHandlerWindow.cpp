@@ -2,12 +2,12 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvEventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/common/Lang.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassRegistry.h"

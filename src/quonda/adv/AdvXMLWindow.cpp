@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvXMLWindowParts.h"
 #include "quonda/adv/XMLItemHandler.h"
 #include "quonda/controls/IControls.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/CloseButton.h"

@@ -2,9 +2,6 @@
 
 #include <cstddef>
 
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
 #include "quonda/adv/AdvXMLWindow.h"
 #include "quonda/adv/AdvXMLWindowParts.h"
 #include "quonda/common/mutable/Concat2.h"
@@ -12,9 +9,12 @@
 #include "quonda/common/mutable/Static.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/event/Event.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/ButtonFactory.h"

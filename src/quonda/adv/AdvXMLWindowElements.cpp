@@ -3,15 +3,15 @@
 
 #include <cmath>
 
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
 #include "quonda/adv/AdvXMLWindow.h"
 #include "quonda/adv/AdvXMLWindowParts.h"
 #include "quonda/adv/ButtonGroup.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/text/CharacterPlacer.h"

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvXMLWindow.h"
 #include "quonda/adv/AdvXMLWindowParts.h"
@@ -18,6 +15,9 @@
 #include "quonda/display/Displayable.h"
 #include "quonda/display/InterfaceRef.h"
 #include "quonda/event/TEvent.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/ClickableHandler.h"

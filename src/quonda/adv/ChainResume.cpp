@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "quonda/EventHandler.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/Tracer.h"
 
 namespace quonda::adv {

@@ -1,7 +1,7 @@
 #include "quonda/adv/FullContainer.h"
 
-#include "quonda/Application.h"
 #include "quonda/adv/Services.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Rectangle2D.h"

@@ -9,10 +9,6 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Workshop.h"
 #include "quonda/common/Data.h"
@@ -20,7 +16,11 @@
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Concat.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/event/EventDispatcher.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/ui/Choice.h"
 #include "quonda/ui/Container.h"

@@ -1,8 +1,8 @@
 #include "quonda/adv/XMLItemHandler.h"
 
-#include "quonda/IXml.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvXMLWindowParts.h"
+#include "quonda/events/IXml.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

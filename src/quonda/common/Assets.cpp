@@ -12,7 +12,7 @@
 #include "platform/Sound.h"
 #include "platform/Xml.h"
 #include "platform/internal/BytesBlob.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/FontData.h"
 #include "quonda/common/ImageData.h"
 #include "quonda/common/Keyboard.h"

@@ -10,7 +10,7 @@
 
 #include "platform/Http.h"
 #include "platform/Mutex.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Thread.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

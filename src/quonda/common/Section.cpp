@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Message.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/sound/Sound.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"

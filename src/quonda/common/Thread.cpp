@@ -5,7 +5,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/Thread.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

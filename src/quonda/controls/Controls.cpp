@@ -1,6 +1,6 @@
 #include "quonda/controls/Controls.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"

@@ -1,6 +1,6 @@
 #include "quonda/controls/ControlsRenderer.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/HashMap.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Static.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/Gamepad.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/controls/AxisKey.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/controls/ControllerKey.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/SdlKeyCodes.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/controls/KeyboardKey.h"
 #include "quonda/controls/MouseKey.h"

@@ -1,7 +1,7 @@
 #include "quonda/display/DisplayObject.h"
 
 #include "platform/Framebuffer.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Matrix2D.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Framebuffer.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/renderer/BlendMode.h"
 #include "runtime/ArrayObj.h"

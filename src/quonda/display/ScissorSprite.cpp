@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/Framebuffer.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/display/Point2D.h"

@@ -5,7 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/event/SlotIndex.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/BoundBuiltin.h"

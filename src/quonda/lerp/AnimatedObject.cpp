@@ -1,6 +1,6 @@
 #include "quonda/lerp/AnimatedObject.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
 #include "quonda/event/Event.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
 #include "quonda/lerp/AnimationTrack.h"
 #include "quonda/lerp/keyframe/Keyframe.h"
 #include "runtime/ArrayIterator.h"

@@ -1,6 +1,6 @@
 #include "quonda/lerp/LerpSprite.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"
 #include "runtime/ClassBuilder.h"

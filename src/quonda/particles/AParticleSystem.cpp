@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "quonda/EventHandler.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Utils.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/particles/AnimatedParticle.h"
 #include "quonda/tile/TileAnimation.h"
 #include "runtime/Builtin.h"

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/particles/ParticleDisplayable.h"
 #include "quonda/particles/ParticleSystem.h"
 #include "quonda/tile/AutoTileBitmap.h"

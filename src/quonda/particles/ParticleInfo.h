@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "quonda/IXml.h"
+#include "quonda/events/IXml.h"
 #include "runtime/Class.h"
 #include "runtime/StringMap.h"
 

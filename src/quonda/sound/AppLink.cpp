@@ -1,8 +1,8 @@
 #include "quonda/sound/AppLink.h"
 
-#include "quonda/Application.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/app/Application.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/Pair.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/sound/AppLink.h"
 #include "quonda/sound/FadeMusic.h"
 #include "quonda/sound/FadeOutHandler.h"

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Point2D.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/sound/LocationSound.h"
 #include "quonda/sound/SoundManager.h"
 #include "runtime/ClassBuilder.h"

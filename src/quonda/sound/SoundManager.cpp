@@ -8,7 +8,7 @@
 #include "platform/Audio1.h"
 #include "platform/AudioChannel.h"
 #include "platform/Sound.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Storage.h"

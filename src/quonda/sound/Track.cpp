@@ -5,14 +5,14 @@
 #include <string>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/Math.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Bounds2D_Int.h"
 #include "quonda/common/Pair.h"
 #include "quonda/common/Utils.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/Math.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/sound/AppLink.h"
 #include "quonda/sound/Music.h"
 #include "quonda/sound/Sound.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/Image.h"
-#include "quonda/EventHandler.h"
 #include "quonda/display/Bitmap.h"
 #include "quonda/display/DisplayObject.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/text/ElementParams.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/Builtin.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/ColorTransform.h"

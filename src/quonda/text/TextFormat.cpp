@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "quonda/EventHandler.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/text/Character.h"
 #include "quonda/text/CharacterPlacer.h"
 #include "quonda/text/Font.h"

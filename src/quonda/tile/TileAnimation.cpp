@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "platform/Xml.h"
-#include "quonda/IXml.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Transform.h"
+#include "quonda/events/IXml.h"
 #include "quonda/tile/Frame.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileBuilder.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"

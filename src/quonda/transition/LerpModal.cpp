@@ -1,6 +1,6 @@
 #include "quonda/transition/LerpModal.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/controls/IControls.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"

@@ -1,6 +1,6 @@
 #include "quonda/transition/Transition.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"

@@ -1,9 +1,9 @@
 #include "quonda/ui/ChoiceOption.h"
 
-#include "quonda/ModHandler.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/controls/IControls.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileFormattedText.h"

@@ -1,6 +1,6 @@
 #include "quonda/ui/Clickable.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/display/Point2D.h"
 #include "runtime/ClassBuilder.h"

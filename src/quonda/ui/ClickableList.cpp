@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/event/ObjectEvent.h"

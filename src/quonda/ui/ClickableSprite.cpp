@@ -1,6 +1,6 @@
 #include "quonda/ui/ClickableSprite.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"
 #include "quonda/display/Point2D.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/event/TEvent.h"
 #include "quonda/ui/Clickable.h"

@@ -1,7 +1,7 @@
 #include "quonda/ui/CloseButton.h"
 
-#include "quonda/ModHandler.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/InterfaceRef.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "runtime/ClassBuilder.h"

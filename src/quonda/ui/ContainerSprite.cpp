@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Matrix2D.h"

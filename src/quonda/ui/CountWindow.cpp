@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "quonda/Application.h"
-#include "quonda/ModHandler.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Pair.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "quonda/lerp/keyframe/YKeyframe.h"

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/lerp/keyframe/NullKeyframe.h"
 #include "quonda/text/CharacterPlacer.h"
 #include "quonda/text/FontManager.h"

@@ -1,6 +1,6 @@
 #include "quonda/ui/InvokeLater.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/event/FloatEvent.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "quonda/ModHandler.h"
-#include "quonda/ModInfo.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/data/ModInfo.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/StringMap.h"

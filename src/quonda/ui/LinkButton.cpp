@@ -1,9 +1,9 @@
 #include "quonda/ui/LinkButton.h"
 
-#include "quonda/EventHandler.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/ColorTransform.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/lerp/keyframe/ColorKeyframe.h"
 #include "quonda/text/Font.h"
 #include "quonda/text/TileFormattedText.h"

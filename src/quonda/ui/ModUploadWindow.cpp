@@ -4,13 +4,13 @@
 #include <string>
 #include <unordered_set>
 
-#include "quonda/Application.h"
-#include "quonda/ModHandler.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/InterfaceRef.h"
 #include "quonda/display/Point2D.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"

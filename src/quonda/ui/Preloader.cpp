@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "quonda/Application.h"
-#include "quonda/ModHandler.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Assets.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/ui/ProgressBar.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "quonda/ModHandler.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/InterfaceRef.h"
 #include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"

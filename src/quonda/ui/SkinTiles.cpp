@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "platform/Image.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/tile/TileArgs.h"
 #include "quonda/tile/TileBuilder.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "quonda/ModHandler.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/FloatValue.h"

@@ -4,11 +4,11 @@
 #include <limits>
 #include <string>
 
-#include "quonda/Application.h"
-#include "quonda/ModHandler.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/controls/IControls.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/InterfaceRef.h"
 #include "quonda/display/InvertRectangle.h"

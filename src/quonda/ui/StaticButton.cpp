@@ -1,6 +1,6 @@
 #include "quonda/ui/StaticButton.h"
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/event/Event.h"

@@ -1,8 +1,8 @@
 #include "quonda/ui/Tooltip.h"
 
-#include "quonda/Application.h"
-#include "quonda/ModHandler.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/MovedDisplayable.h"
 #include "quonda/display/Rectangle2D.h"

@@ -1,7 +1,7 @@
 #include "quonda/ui/TouchAdapter.h"
 
 #include "platform/Mouse.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/event/TEvent.h"
 #include "runtime/ClassBuilder.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Displayable.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/ui/CompoundDrawableFactory.h"

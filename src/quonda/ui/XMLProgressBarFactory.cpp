@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/SkinTiles.h"

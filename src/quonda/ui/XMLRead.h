@@ -1,8 +1,8 @@
 #pragma once
 
-#include "quonda/EventHandler.h"
-#include "quonda/IXml.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/IXml.h"
 #include "runtime/StringMap.h"
 #include "script/Locals.h"
 

@@ -6,8 +6,8 @@
 
 #include "ScriptingFixture.h"
 #include "game/MyChoice.h"
-#include "quonda/ModHandler.h"
 #include "quonda/controls/IControls.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/transition/FadeOut.h"

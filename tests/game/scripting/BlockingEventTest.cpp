@@ -2,8 +2,8 @@
 
 #include "ScriptingFixture.h"
 #include "script/Locals.h"
-#include "world/Campaign.h"
-#include "world/GameState.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
 
 namespace game::scripting {
 namespace {

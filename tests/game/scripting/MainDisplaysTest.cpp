@@ -3,8 +3,8 @@
 #include "platform/Image.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
-#include "world/ItemInfo.h"
-#include "world/MaterialInfo.h"
+#include "world/items/ItemInfo.h"
+#include "world/info/MaterialInfo.h"
 
 namespace game::scripting {
 namespace {

@@ -8,8 +8,8 @@
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 
 namespace game::scripting {
 namespace {

@@ -7,7 +7,7 @@
 #include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
-#include "world/GameState.h"
+#include "world/state/GameState.h"
 
 namespace game::scripting {
 namespace {

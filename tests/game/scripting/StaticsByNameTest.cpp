@@ -23,7 +23,7 @@
 #include "ui/SaveRenderer.h"
 #include "ui/Screen.h"
 #include "ui/SelectControllers.h"
-#include "world/MaterialInfo.h"
+#include "world/info/MaterialInfo.h"
 
 namespace game::scripting {
 namespace {

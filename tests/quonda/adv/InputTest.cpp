@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "AdvFixture.h"
-#include "quonda/DeveloperConsole.h"
-#include "quonda/LogItem.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
+#include "quonda/console/DeveloperConsole.h"
+#include "quonda/console/LogItem.h"
 #include "quonda/event/KeyEvent.h"
 #include "quonda/ui/Window.h"
 #include "runtime/ClassBuilder.h"

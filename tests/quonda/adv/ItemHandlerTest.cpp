@@ -2,8 +2,8 @@
 
 #include "AdvFixture.h"
 #include "platform/Xml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/adv/XMLItemHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "script/Locals.h"
 
 namespace advtest {

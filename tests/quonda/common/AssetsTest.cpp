@@ -8,7 +8,7 @@
 #include "platform/Assets.h"
 #include "platform/Image.h"
 #include "platform/internal/BytesBlob.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/ImageData.h"
 #include "quonda/common/Key.h"
 #include "quonda/common/Keyboard.h"

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "quonda/Math.h"
 #include "quonda/common/Random.h"
 #include "quonda/common/RunSeed.h"
 #include "quonda/common/Utils.h"
+#include "quonda/events/Math.h"
 
 using quonda::common::Random;
 using quonda::common::RunSeed;

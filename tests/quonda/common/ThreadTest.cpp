@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Thread.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "DataFixture.h"
-#include "quonda/IXml.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/events/IXml.h"
 #include "quonda/sound/Music.h"
 #include "quonda/sound/Sound.h"
 #include "quonda/text/Font.h"

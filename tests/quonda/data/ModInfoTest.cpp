@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "DataFixture.h"
-#include "quonda/MapEventHandler.h"
 #include "quonda/common/Data.h"
+#include "quonda/events/MapEventHandler.h"
 #include "runtime/ArrayObj.h"
 
 namespace datatest {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "DataFixture.h"
-#include "quonda/ModInfo.h"
+#include "quonda/data/ModInfo.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"

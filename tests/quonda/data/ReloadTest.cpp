@@ -5,10 +5,10 @@
 
 #include "DataFixture.h"
 #include "platform/System.h"
-#include "quonda/Application.h"
-#include "quonda/DeveloperConsole.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/console/DeveloperConsole.h"
 #include "quonda/text/FontManager.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"

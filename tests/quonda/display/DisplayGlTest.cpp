@@ -12,7 +12,7 @@
 #include "platform/Image.h"
 #include "platform/System.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/BitmapDisplayable.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/GradientDisplayable.h"

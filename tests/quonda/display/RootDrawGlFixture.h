@@ -17,7 +17,7 @@
 #include "platform/Image.h"
 #include "platform/System.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/BitmapShader2D.h"

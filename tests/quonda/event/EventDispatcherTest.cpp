@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/Register.h"
 #include "runtime/ArrayObj.h"

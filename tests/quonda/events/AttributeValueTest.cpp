@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "EventsFixture.h"
-#include "quonda/XmlDual.h"
+#include "quonda/events/XmlDual.h"
 
 namespace eventstest {
 namespace {

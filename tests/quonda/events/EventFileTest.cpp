@@ -1,5 +1,5 @@
 #include "EventsFixture.h"
-#include "quonda/MapEventHandler.h"
+#include "quonda/events/MapEventHandler.h"
 #include "runtime/ScriptException.h"
 #include "script/Cell.h"
 #include "script/Names.h"

@@ -2,8 +2,8 @@
 #include <utility>
 
 #include "EventsFixture.h"
-#include "quonda/ENode.h"
 #include "quonda/common/CompoundIterator.h"
+#include "quonda/events/ENode.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ScriptException.h"

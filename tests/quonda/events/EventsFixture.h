@@ -8,9 +8,9 @@
 
 #include "Registered.h"
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/TraceOutput.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "runtime/Builtin.h"
 #include "runtime/Collector.h"
 #include "runtime/Function.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "quonda/Application.h"
 #include "quonda/Register.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/Animatable.h"
 #include "quonda/display/AnimatedDisplayable.h"
 #include "quonda/display/ColorTransform.h"

@@ -4,11 +4,11 @@
 #include "SoundFixture.h"
 #include "platform/AudioMixer.h"
 #include "platform/Sound.h"
-#include "quonda/EventHandler.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Register.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
+#include "quonda/events/EventHandler.h"
 
 namespace soundtest {
 namespace {

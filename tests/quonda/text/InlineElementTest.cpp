@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "MarkupFixture.h"
-#include "quonda/EventHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/RectangleDisplayable.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/text/Character.h"
 #include "quonda/text/TileFormattedText.h"

@@ -5,7 +5,7 @@
 #include "MarkupFixture.h"
 #include "platform/FakeBackend.h"
 #include "platform/System.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/DisplayObjectContainer.h"
 
 namespace quonda::text::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MarkupFixture.h"
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/text/Character.h"
 #include "quonda/text/ScriptTextHandler.h"
 #include "runtime/AnonObj.h"

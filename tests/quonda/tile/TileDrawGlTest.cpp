@@ -7,13 +7,13 @@
 #include <string>
 
 #include "platform/Xml.h"
-#include "quonda/XmlPath.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/ImageData.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Register.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/RootDrawGlFixture.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileAnimation.h"

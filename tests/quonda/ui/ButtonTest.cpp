@@ -1,6 +1,6 @@
 #include "WidgetFixture.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/Bounds2D_Float.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/ButtonFactory.h"

@@ -1,5 +1,5 @@
 #include "WidgetFixture.h"
-#include "quonda/ModHandler.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/StringTooltip.h"

@@ -1,6 +1,6 @@
 #include "OptionFixture.h"
-#include "quonda/ModInfo.h"
 #include "quonda/common/Data.h"
+#include "quonda/data/ModInfo.h"
 #include "quonda/ui/LanguageOption.h"
 
 namespace quonda::ui::test {

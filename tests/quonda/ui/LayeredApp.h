@@ -3,7 +3,7 @@
 // An application that names the window and transition layers, as the game's application
 // base does.
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::ui::test {

@@ -1,6 +1,6 @@
 #include "WidgetFixture.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/Assets.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/event/Event.h"
 #include "quonda/lerp/keyframe/ScaleKeyframe.h"
 #include "quonda/ui/Preloader.h"

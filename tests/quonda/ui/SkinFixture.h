@@ -14,10 +14,10 @@
 
 #include "platform/Register.h"
 #include "platform/Xml.h"
-#include "quonda/ModHandler.h"
 #include "quonda/Register.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Register.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"

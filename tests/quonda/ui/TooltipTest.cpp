@@ -1,6 +1,6 @@
 #include "WidgetFixture.h"
-#include "quonda/ModHandler.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/data/ModHandler.h"
 #include "quonda/display/MovedDisplayable.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/SolidDrawableFactory.h"

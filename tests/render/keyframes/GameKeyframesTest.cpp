@@ -21,12 +21,12 @@
 #include "ui/LookToKeyframe.h"
 #include "ui/ResourceKeyframe.h"
 #include "ui/ShakeKeyframe.h"
-#include "world/EyeRotateKeyframe.h"
-#include "world/Mat4LookTo.h"
-#include "world/ModelInfo.h"
-#include "world/MoveKeyframe.h"
+#include "world/objects/EyeRotateKeyframe.h"
+#include "world/objects/Mat4LookTo.h"
+#include "world/info/ModelInfo.h"
+#include "world/objects/MoveKeyframe.h"
 #include "world/ObjectFixture.h"
-#include "world/RotateKeyframe.h"
+#include "world/objects/RotateKeyframe.h"
 
 namespace world::testing {
 

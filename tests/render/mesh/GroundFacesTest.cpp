@@ -13,10 +13,10 @@
 #include "quonda/voxels/world/GenThread.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "world/AreaDefinitionFixture.h"
-#include "world/GenerateGround.h"
-#include "world/GroundInfo.h"
-#include "world/GroundRenderer.h"
-#include "world/GroundWord.h"
+#include "world/ground/GenerateGround.h"
+#include "world/info/GroundInfo.h"
+#include "world/ground/GroundRenderer.h"
+#include "world/ground/GroundWord.h"
 
 namespace world::testing {
 namespace {

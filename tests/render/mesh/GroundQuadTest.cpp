@@ -7,8 +7,8 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "world/AreaDefinitionFixture.h"
-#include "world/GenerateGround.h"
-#include "world/GroundInfo.h"
+#include "world/ground/GenerateGround.h"
+#include "world/info/GroundInfo.h"
 
 namespace world::testing {
 namespace {

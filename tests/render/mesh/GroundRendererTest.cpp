@@ -3,9 +3,9 @@
 
 #include "quonda/voxels/world/Chunk.h"
 #include "world/AreaDefinitionFixture.h"
-#include "world/GroundInfo.h"
-#include "world/GroundRenderer.h"
-#include "world/GroundWord.h"
+#include "world/info/GroundInfo.h"
+#include "world/ground/GroundRenderer.h"
+#include "world/ground/GroundWord.h"
 
 namespace world::testing {
 namespace {

@@ -4,9 +4,9 @@
 #include "quonda/voxels/world/Material.h"
 #include "runtime/IntMap.h"
 #include "world/GroundFixture.h"
-#include "world/GroundWord.h"
-#include "world/PowerGroup.h"
-#include "world/PowerNetwork.h"
+#include "world/ground/GroundWord.h"
+#include "world/power/PowerGroup.h"
+#include "world/power/PowerNetwork.h"
 
 namespace world::testing {
 namespace {

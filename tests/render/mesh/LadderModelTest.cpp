@@ -8,7 +8,7 @@
 #include "runtime/TypedArray.h"
 #include "support/ScriptError.h"
 #include "world/GroundFixture.h"
-#include "world/GroundInfo.h"
+#include "world/info/GroundInfo.h"
 
 namespace world::testing {
 namespace {

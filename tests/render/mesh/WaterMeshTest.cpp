@@ -11,9 +11,9 @@
 #include "runtime/Reflect.h"
 #include "support/ScriptError.h"
 #include "world/AreaDefinitionFixture.h"
-#include "world/GroundInfo.h"
-#include "world/GroundRenderer.h"
-#include "world/GroundWord.h"
+#include "world/info/GroundInfo.h"
+#include "world/ground/GroundRenderer.h"
+#include "world/ground/GroundWord.h"
 
 namespace world::testing {
 namespace {

@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "quonda/EventHandler.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/display/ColorTransform.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/RenderableOverlay.h"
 #include "render/overlay/OverlayFixture.h"
-#include "world/Area.h"
-#include "world/AreaInfo.h"
-#include "world/GroundInfo.h"
+#include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/GroundInfo.h"
 
 namespace render::testing {
 namespace {

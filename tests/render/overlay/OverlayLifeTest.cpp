@@ -12,8 +12,8 @@
 #include "runtime/Collector.h"
 #include "runtime/IntMap.h"
 #include "runtime/RefObj.h"
-#include "world/Area.h"
-#include "world/BaseObject.h"
+#include "world/area/Area.h"
+#include "world/objects/BaseObject.h"
 
 namespace render::testing {
 namespace {

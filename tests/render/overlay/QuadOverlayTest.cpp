@@ -13,7 +13,7 @@
 #include "quonda/renderer/ColorMatrix.h"
 #include "quonda/renderer/ElementArray.h"
 #include "render/overlay/OverlayFixture.h"
-#include "world/BaseObject.h"
+#include "world/objects/BaseObject.h"
 
 namespace render::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "quonda/EventHandler.h"
 #include "quonda/common/Bounds3D_Float.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/TexturedObject.h"

@@ -7,9 +7,9 @@
 
 #include "ParticleFixture.h"
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
-#include "quonda/ModHandler.h"
-#include "quonda/XmlPath.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/particles/ParticleInfo.h"
 #include "render/RenderFixture.h"
 #include "support/ScriptError.h"

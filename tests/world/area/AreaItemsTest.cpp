@@ -6,9 +6,9 @@
 #include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
-#include "world/Icon.h"
-#include "world/Projectile.h"
-#include "world/Projectiles.h"
+#include "world/info/Icon.h"
+#include "world/area/Projectile.h"
+#include "world/area/Projectiles.h"
 #include "world/area/LooseItemFixture.h"
 
 namespace world::testing {

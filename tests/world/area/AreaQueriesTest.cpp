@@ -6,9 +6,9 @@
 #include "quonda/renderer/Camera.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
-#include "world/AABBCallback.h"
+#include "world/area/AABBCallback.h"
 #include "world/AreaFixture.h"
-#include "world/RaytraceCallback.h"
+#include "world/area/RaytraceCallback.h"
 
 namespace world::testing {
 namespace {

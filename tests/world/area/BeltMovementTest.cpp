@@ -3,7 +3,7 @@
 #include "physics/Vec3.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/renderer/Point.h"
-#include "world/BeltResult.h"
+#include "world/area/BeltResult.h"
 #include "world/area/BeltsFixture.h"
 
 namespace world::testing {

@@ -6,9 +6,9 @@
 #include "quonda/common/Node3D.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
-#include "world/BeltResult.h"
-#include "world/Object.h"
-#include "world/ObjectInfo.h"
+#include "world/area/BeltResult.h"
+#include "world/objects/Object.h"
+#include "world/info/ObjectInfo.h"
 #include "world/area/BeltsFixture.h"
 
 namespace world::testing {

@@ -8,10 +8,10 @@
 #include "physics/Shape.h"
 #include "quonda/common/Storage.h"
 #include "quonda/renderer/Point.h"
-#include "world/AreaItems.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
-#include "world/ItemParticle.h"
+#include "world/area/AreaItems.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
+#include "world/items/ItemParticle.h"
 #include "world/area/WalkFixture.h"
 
 namespace world::testing {

@@ -13,7 +13,7 @@
 #include "runtime/IntMap.h"
 #include "runtime/ReferenceAudit.h"
 #include "runtime/Reflect.h"
-#include "world/Icon.h"
+#include "world/info/Icon.h"
 #include "world/area/LooseItemFixture.h"
 
 namespace world::testing {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/Reflect.h"
-#include "world/Billboards.h"
+#include "world/lights/Billboards.h"
 #include "world/area/LooseItemFixture.h"
 
 namespace world::testing {

@@ -9,9 +9,9 @@
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
 #include "support/ScriptError.h"
-#include "world/Icon.h"
-#include "world/Projectile.h"
-#include "world/Projectiles.h"
+#include "world/info/Icon.h"
+#include "world/area/Projectile.h"
+#include "world/area/Projectiles.h"
 #include "world/area/WalkFixture.h"
 
 namespace world::testing {

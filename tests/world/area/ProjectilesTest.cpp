@@ -6,10 +6,10 @@
 #include "quonda/renderer/Point.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
-#include "world/Icon.h"
-#include "world/Projectile.h"
-#include "world/Projectiles.h"
-#include "world/RaytraceCallback.h"
+#include "world/info/Icon.h"
+#include "world/area/Projectile.h"
+#include "world/area/Projectiles.h"
+#include "world/area/RaytraceCallback.h"
 #include "world/area/WalkFixture.h"
 
 namespace world::testing {

@@ -2,7 +2,7 @@
 #include "quonda/common/Array2D.h"
 #include "quonda/event/ObjectEvent.h"
 #include "runtime/Function.h"
-#include "world/Player.h"
+#include "world/objects/Player.h"
 
 namespace world::testing {
 namespace {

@@ -1,14 +1,14 @@
 #include "ItemsFixture.h"
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/Tile.h"
 #include "runtime/Reflect.h"
-#include "world/AreaItems.h"
-#include "world/Icon.h"
-#include "world/UniformRandom.h"
+#include "world/area/AreaItems.h"
+#include "world/info/Icon.h"
+#include "world/common/UniformRandom.h"
 
 namespace world::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include "quonda/voxels/world/Materials.h"
 #include "runtime/IntMap.h"
 #include "runtime/Reflect.h"
-#include "world/AreaItems.h"
-#include "world/ItemParticle.h"
+#include "world/area/AreaItems.h"
+#include "world/items/ItemParticle.h"
 
 namespace world::testing {
 namespace {

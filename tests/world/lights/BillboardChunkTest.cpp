@@ -15,8 +15,8 @@
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
 #include "runtime/ReferenceAudit.h"
-#include "world/BillboardChunk.h"
-#include "world/Billboards.h"
+#include "world/lights/BillboardChunk.h"
+#include "world/lights/Billboards.h"
 
 namespace world::testing {
 namespace {

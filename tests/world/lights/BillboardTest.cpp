@@ -14,10 +14,10 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
-#include "world/Billboard.h"
-#include "world/BillboardInfo.h"
-#include "world/Billboards.h"
-#include "world/Icon.h"
+#include "world/lights/Billboard.h"
+#include "world/lights/BillboardInfo.h"
+#include "world/lights/Billboards.h"
+#include "world/info/Icon.h"
 
 namespace world::testing {
 namespace {

@@ -16,8 +16,8 @@
 #include "render/PointLight.h"
 #include "render/SpotLight.h"
 #include "runtime/ScriptException.h"
-#include "world/Area.h"
-#include "world/LightInfo.h"
+#include "world/area/Area.h"
+#include "world/lights/LightInfo.h"
 
 namespace world::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/animation/AnimationPose.h"
 #include "quonda/voxels/world/Model.h"
-#include "world/Mask.h"
+#include "world/lights/Mask.h"
 
 namespace world::testing {
 namespace {

@@ -17,9 +17,9 @@
 #include "platform/FakeBackend.h"
 #include "platform/Register.h"
 #include "platform/System.h"
-#include "quonda/Application.h"
 #include "quonda/Register.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Storage.h"
 #include "quonda/common/mutable/Register.h"
@@ -33,10 +33,10 @@
 #include "runtime/Function.h"
 #include "script/Register.h"
 #include "support/AssetFolder.h"
-#include "world/StaticPos.h"
-#include "world/WorldSound.h"
-#include "world/WorldSoundChannel.h"
-#include "world/WorldSoundLoop.h"
+#include "world/objects/StaticPos.h"
+#include "world/sound/WorldSound.h"
+#include "world/sound/WorldSoundChannel.h"
+#include "world/sound/WorldSoundLoop.h"
 
 namespace world::testing {
 

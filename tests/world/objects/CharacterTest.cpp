@@ -6,12 +6,12 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/FloatEvent.h"
 #include "runtime/AnonObj.h"
-#include "world/Action.h"
-#include "world/AreaInfo.h"
-#include "world/Character.h"
-#include "world/CharacterInfo.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Action.h"
+#include "world/info/AreaInfo.h"
+#include "world/objects/Character.h"
+#include "world/info/CharacterInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 #include "world/ObjectFixture.h"
 
 namespace world::testing {

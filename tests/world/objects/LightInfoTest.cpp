@@ -11,7 +11,7 @@
 #include "render/SpotLight.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
-#include "world/LightInfo.h"
+#include "world/lights/LightInfo.h"
 #include "world/ObjectFixture.h"
 
 namespace world::testing {

@@ -14,8 +14,8 @@
 #include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 #include "support/ScriptError.h"
-#include "world/Billboard.h"
-#include "world/LightInfo.h"
+#include "world/lights/Billboard.h"
+#include "world/lights/LightInfo.h"
 #include "world/ObjectFixture.h"
 
 namespace world::testing {

@@ -8,10 +8,10 @@
 #include "quonda/renderer/Point.h"
 #include "render/LightParticleSystem.h"
 #include "render/PointLight.h"
-#include "world/Billboard.h"
-#include "world/Billboards.h"
-#include "world/LightInfo.h"
-#include "world/Mat4LookTo.h"
+#include "world/lights/Billboard.h"
+#include "world/lights/Billboards.h"
+#include "world/lights/LightInfo.h"
+#include "world/objects/Mat4LookTo.h"
 #include "world/ObjectFixture.h"
 
 namespace world::testing {

@@ -1,9 +1,9 @@
 #include "physics/Shape.h"
 #include "runtime/Function.h"
 #include "script/Locals.h"
-#include "world/ItemParticle.h"
+#include "world/items/ItemParticle.h"
 #include "world/ObjectFixture.h"
-#include "world/ScriptScope.h"
+#include "world/info/ScriptScope.h"
 
 namespace world::testing {
 namespace {

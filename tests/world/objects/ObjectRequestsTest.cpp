@@ -6,8 +6,8 @@
 #include "quonda/common/Node3D.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
-#include "world/Item.h"
-#include "world/ItemInfo.h"
+#include "world/items/Item.h"
+#include "world/items/ItemInfo.h"
 #include "world/ObjectFixture.h"
 
 namespace world::testing {

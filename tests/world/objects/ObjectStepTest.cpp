@@ -4,10 +4,10 @@
 #include "quonda/event/FloatEvent.h"
 #include "quonda/voxels/world/Model.h"
 #include "runtime/ClassBuilder.h"
-#include "world/Billboard.h"
-#include "world/Billboards.h"
+#include "world/lights/Billboard.h"
+#include "world/lights/Billboards.h"
 #include "world/ObjectFixture.h"
-#include "world/PowerGroup.h"
+#include "world/power/PowerGroup.h"
 
 namespace world::testing {
 namespace {

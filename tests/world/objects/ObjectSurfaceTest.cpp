@@ -15,12 +15,12 @@
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
-#include "world/BillboardChunk.h"
-#include "world/Billboards.h"
-#include "world/LightInfo.h"
+#include "world/lights/BillboardChunk.h"
+#include "world/lights/Billboards.h"
+#include "world/lights/LightInfo.h"
 #include "world/ObjectFixture.h"
-#include "world/WorldSoundChannel.h"
-#include "world/WorldSoundLoop.h"
+#include "world/sound/WorldSoundChannel.h"
+#include "world/sound/WorldSoundLoop.h"
 
 namespace world::testing {
 namespace {

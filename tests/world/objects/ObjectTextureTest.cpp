@@ -7,17 +7,17 @@
 #include "platform/Xml.h"
 #include "platform/graphics4/Graphics.h"
 #include "platform/graphics4/VertexStructure.h"
-#include "quonda/EventHandler.h"
 #include "quonda/Register.h"
 #include "quonda/common/Register.h"
 #include "quonda/display/Register.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
 #include "support/OffscreenGpu.h"
-#include "world/Object.h"
+#include "world/objects/Object.h"
 
 namespace world::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/Xml.h"
-#include "quonda/EventHandler.h"
 #include "quonda/display/Animatable.h"
+#include "quonda/events/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Values.h"
 

@@ -6,7 +6,7 @@
 #include "platform/Image.h"
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/display/Matrix2D.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/Mat4base.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Bounds2D_Float.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "LangFixture.h"
-#include "quonda/EventHandler.h"
 #include "quonda/common/Message.h"
+#include "quonda/events/EventHandler.h"
 #include "quonda/sound/Sound.h"
 
 namespace quonda::common {

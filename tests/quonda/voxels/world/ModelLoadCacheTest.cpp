@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "quonda/Application.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/TraceOutput.h"

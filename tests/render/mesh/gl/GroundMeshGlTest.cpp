@@ -14,8 +14,8 @@
 #include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "render/mesh/MeshWorld.h"
-#include "world/GroundRenderer.h"
-#include "world/GroundWord.h"
+#include "world/ground/GroundRenderer.h"
+#include "world/ground/GroundWord.h"
 
 namespace world::testing {
 namespace {

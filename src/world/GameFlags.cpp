@@ -1,7 +1,0 @@
-#include "world/GameFlags.h"
-
-namespace world {
-
-bool GameFlags::error = false;
-
-}  // namespace world

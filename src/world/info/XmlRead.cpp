@@ -1,0 +1,78 @@
+#include "world/info/XmlRead.h"
+
+#include <cstring>
+
+#include "quonda/events/EventHandler.h"
+#include "runtime/ArrayBase.h"
+#include "runtime/Reflect.h"
+
+namespace world {
+
+std::vector<rt::Dynamic> XmlRead::drain(const rt::Dynamic& iterator) {
+    std::vector<rt::Dynamic> out;
+    if (iterator.isNull()) return out;
+    // Arrays come from the reader's own child selections.
+    if (auto* a = iterator.as<rt::ArrayBase>()) {
+        for (int32_t i = 0; i < a->length(); ++i) out.push_back(a->get(i));
+        return out;
+    }
+    while (rt::callMethod(iterator, "hasNext", rt::Args()).asBool())
+        out.push_back(rt::callMethod(iterator, "next", rt::Args()));
+    return out;
+}
+
+std::vector<rt::Ref<platform::Xml>> XmlRead::children(quonda::IXml& view, const char* name) {
+    std::vector<rt::Ref<platform::Xml>> out;
+    for (const rt::Dynamic& v : drain(view.elementsNamed(rt::String(name))))
+        if (auto* x = v.as<platform::Xml>()) out.emplace_back(x);
+    return out;
+}
+
+std::vector<rt::Ref<platform::Xml>> XmlRead::children(const platform::Xml& element, const char* name) {
+    std::vector<rt::Ref<platform::Xml>> out;
+    for (const rt::Dynamic& v : drain(element.elementsNamed(rt::String(name))))
+        if (auto* x = v.as<platform::Xml>()) out.emplace_back(x);
+    return out;
+}
+
+std::vector<rt::Ref<quonda::IXml>> XmlRead::childViews(quonda::IXml& view, const char* name) {
+    std::vector<rt::Ref<quonda::IXml>> out;
+    for (const rt::Dynamic& v : drain(view.elementPathsNamed(rt::String(name))))
+        if (auto* x = v.as<quonda::IXml>()) out.emplace_back(x);
+    return out;
+}
+
+rt::String XmlRead::attr(const platform::Xml& element, const char* name) {
+    const rt::Dynamic v = element.get(rt::String(name));
+    return v.isString() ? v.asString() : rt::String();
+}
+
+bool XmlRead::is(quonda::IXml& view, const char* name, const char* text) {
+    const rt::String v = view.get(rt::String(name));
+    return !v.isNull() && v.view() == text;
+}
+
+bool XmlRead::is(const platform::Xml& element, const char* name, const char* text) {
+    const rt::String v = attr(element, name);
+    return !v.isNull() && v.view() == text;
+}
+
+int32_t XmlRead::intAttr(quonda::IXml& view, const char* name) {
+    return quonda::EventHandler::parseInt(view.get(rt::String(name)));
+}
+
+int32_t XmlRead::intAttr(const platform::Xml& element, const char* name) {
+    return quonda::EventHandler::parseInt(attr(element, name));
+}
+
+double XmlRead::floatAttr(quonda::IXml& view, const char* name, double fallback) {
+    const rt::String v = view.get(rt::String(name));
+    return v.isNull() ? fallback : quonda::EventHandler::parseFloat(v);
+}
+
+double XmlRead::floatAttr(const platform::Xml& element, const char* name, double fallback) {
+    const rt::String v = attr(element, name);
+    return v.isNull() ? fallback : quonda::EventHandler::parseFloat(v);
+}
+
+}  // namespace world

@@ -1,0 +1,66 @@
+// Drawing an XML description (a background colour and display elements) into an image.
+
+#include "platform/Image.h"
+#include "platform/graphics4/Graphics.h"
+#include "quonda/app/Application.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "runtime/Function.h"
+#include "runtime/Reflect.h"
+#include "runtime/Values.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/objects/Object.h"
+
+namespace world {
+
+Object::TextureElementMaker Object::textureElementMaker = nullptr;
+
+void Object::_setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<platform::Xml>& xml,
+                         const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
+    const int32_t bg =
+        xml && xml->exists(rt::String("bg")) ? quonda::EventHandler::evalColor(xml, rt::String("bg"), vars, locals) : 0;
+    auto container = rt::make<quonda::display::DisplayObjectContainer>();
+    if (!image) return;
+    rt::Ref<platform::graphics4::Graphics> g = image->get_g4();
+    // Pixel coordinates onto the image's clip space, whichever way up the platform keeps it.
+    const double w = image->get_width(), h = image->get_height();
+    container->set_scaleX(w > 0 ? 2 / w : 0);
+    container->set_x(-1);
+    const bool inverted = platform::Image::renderTargetsInvertedY();
+    container->set_scaleY(h > 0 ? (inverted ? 2 / h : -2 / h) : 0);
+    container->set_y(inverted ? -1 : 1);
+    if (xml) {
+        // Elements the event runner does not know are display elements, stacked in order.
+        const rt::Dynamic holder{container};
+        const rt::Dynamic onUnknown = rt::makeFunction(
+            [holder, vars, locals](rt::Args args) {
+                auto* element = args.empty() ? nullptr : args[0].as<platform::Xml>();
+                if (!element || !textureElementMaker) return rt::Dynamic(false);
+                auto path = rt::make<quonda::XmlPath>(rt::Ref<platform::Xml>(element),
+                                                      args.size() > 1 ? rt::toText(args[1]) : rt::String());
+                const rt::Dynamic made = textureElementMaker(rt::Dynamic(path), rt::Dynamic(vars), rt::Dynamic(locals));
+                auto* shown = made.as<quonda::display::DisplayObject>();
+                if (shown) holder.as<quonda::display::DisplayObjectContainer>()->addChild(shown);
+                return rt::Dynamic(false);
+            },
+            2);
+        auto view = rt::make<quonda::XmlPath>(xml, rt::String());
+        // The runner works on a copy of the locals: what it adds of its own (its helpers,
+        // which hold the runner) must not stay in the object's map.
+        quonda::EventHandler::handleElements(view->elements(), onUnknown, rt::Dynamic(), vars,
+                                             locals ? locals->duplicate() : nullptr);
+    }
+    if (!g) return;
+    g->begin();
+    g->clear(uint32_t(bg));
+    // The elements are drawn here once display trees can draw into images.
+    container->__setStage(quonda::Application::getInstance().get());
+    container->__setStage(nullptr);
+    g->end();
+    quonda::renderer::shader::Shader::current = nullptr;
+}
+
+}  // namespace world

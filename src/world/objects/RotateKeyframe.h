@@ -1,0 +1,29 @@
+#pragma once
+
+#include "world/objects/ObjectAxesKeyframe.h"
+
+namespace world {
+
+// How a world object's body is turned, as the angles of Rx(x) Ry(y) Rz(z) in radians; every
+// applied step dispatches "rotate". Angles blend linearly: the short way round is the
+// caller's choice of target.
+// Applied to a world object only: none raises "Null Object Reference", another object
+// "Invalid Cast". Saved as the attributes "x", "y", "z", a value of 0 left out.
+class RotateKeyframe : public ObjectAxesKeyframe {
+    RT_CLASS(RotateKeyframe)
+public:
+    double x = 0, y = 0, z = 0;
+
+    RotateKeyframe(double x = 0, double y = 0, double z = 0);
+
+    void set(Keyframe* other) override;
+    void setFromObject(const rt::Dynamic& object) override;
+    rt::Ref<Keyframe> copy(double f) override;
+    rt::Ref<Keyframe> interp(Keyframe* to, double t) override;
+    void apply(const rt::Dynamic& object) override;
+    void save(platform::Xml* element) override;
+    void load(platform::Xml* element) override;
+    rt::String toString() override;
+};
+
+}  // namespace world

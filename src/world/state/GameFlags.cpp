@@ -1,0 +1,7 @@
+#include "world/state/GameFlags.h"
+
+namespace world {
+
+bool GameFlags::error = false;
+
+}  // namespace world

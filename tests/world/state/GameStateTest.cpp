@@ -1,0 +1,132 @@
+#include "world/GameFixture.h"
+#include "quonda/common/Data.h"
+#include "quonda/event/FloatEvent.h"
+#include "world/info/AreaInfo.h"
+
+namespace world::testing {
+namespace {
+
+class GameStateTest : public GameTest {
+protected:
+    // Lines "type name" of the state's flag and achievement events.
+    std::vector<std::string> watch(const rt::Ref<GameState>& s) {
+        for (const char* type : {"change_flag", "gain_achievement"})
+            s->addEventListener(rt::String(type), rt::makeFunction([this, type](rt::Args a) {
+                                    auto* e = rt::argOr(a, 0).as<quonda::event::ObjectEvent>();
+                                    stateEvents.push_back(std::string(type) + " " + rt::toText(e->object).str());
+                                    return rt::Dynamic();
+                                }));
+        return {};
+    }
+    rt::Ref<GameState> withCampaign(const std::string& text) { return rt::make<GameState>(define<Campaign>(text)); }
+    static void tick(GameState& s, double a) {
+        s.update(rt::Dynamic(rt::make<quonda::event::FloatEvent>(rt::String("update"), a)));
+    }
+    std::vector<std::string> stateEvents;
+};
+
+TEST_F(GameStateTest, FlagsAndAchievementsAnnounceEachChangeOnce) {
+    watch(state);
+    state->setFlag(rt::String("door"), true);
+    state->setFlag(rt::String("door"), true);
+    state->setFlag(rt::String("never"), false);
+    EXPECT_TRUE(state->getFlag(rt::String("door")));
+    state->setFlag(rt::String("door"), false);
+    EXPECT_FALSE(state->getFlag(rt::String("door")));
+    // A null screen: stored and announced, but no campaign event runs.
+    state->setAchievement(rt::Dynamic(), rt::String("first"), true);
+    state->setAchievement(rt::Dynamic(), rt::String("first"), true);
+    EXPECT_TRUE(state->hasAchievement(rt::String("first")));
+    state->setAchievement(rt::Dynamic(), rt::String("first"), false);
+    EXPECT_FALSE(state->hasAchievement(rt::String("first")));
+    EXPECT_EQ(stateEvents, (std::vector<std::string>{"change_flag door", "change_flag door", "gain_achievement first",
+                                                     "gain_achievement first"}));
+}
+
+TEST_F(GameStateTest, AchievementWithAScreenRunsTheCampaignEvent) {
+    auto s = withCampaign(
+        R"(<campaign id="c"><gainAchievement><script>log("got " + achievement)</script></gainAchievement></campaign>)");
+    s->setAchievement(rt::Dynamic(rt::String("screen")), rt::String("a"), true);
+    EXPECT_EQ(log, (std::vector<std::string>{"got a"}));
+}
+
+TEST_F(GameStateTest, StatisticsOnlyRise) {
+    EXPECT_EQ(state->getStat(rt::String("kills")), 0);
+    state->setStat(rt::String("kills"), 5);
+    state->setStat(rt::String("kills"), 3);
+    EXPECT_EQ(state->getStat(rt::String("kills")), 5);
+    EXPECT_EQ(rt::toInt(state->getStatMutable(rt::String("kills"))->get()), 5);
+    EXPECT_EQ(rt::toInt(state->getStatMutable(rt::String("new"))->get()), 0);
+    // A "stats" entry of another type is replaced by an empty statistics record.
+    state->get(rt::String("stats"))->setString(rt::Dynamic(rt::String("junk")));
+    EXPECT_EQ(state->getStat(rt::String("kills")), 0);
+}
+
+TEST_F(GameStateTest, TimerFiresOnTheSixtiethUpdateAndOncePerLongUpdate) {
+    auto s = withCampaign(R"(<campaign id="c" start_time="100"><timer seconds="1">log(state.time)</timer></campaign>)");
+    EXPECT_EQ(s->time, 100);
+    for (int i = 0; i < 59; ++i) tick(*s, 1);
+    EXPECT_TRUE(log.empty());
+    tick(*s, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"159"}));  // the clock moves after the timers
+    for (int i = 0; i < 60; ++i) tick(*s, 1);
+    EXPECT_EQ(log.size(), 2u);
+    tick(*s, 200);  // far past the period: fires once, stays due
+    EXPECT_EQ(log.size(), 3u);
+    tick(*s, 1);
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(s->time, 100 + 120 + 201);
+}
+
+TEST_F(GameStateTest, ATimerThatEndsTheGameStopsTheUpdate) {
+    auto s = withCampaign(R"(<campaign id="c"><timer seconds="0">state.destroy()</timer>)"
+                          R"(<timer seconds="0">log("late")</timer></campaign>)");
+    s->init();
+    tick(*s, 1);
+    EXPECT_FALSE(s->isInit);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GameStateTest, JoiningPlayersCatchUpOnTheFirstPlayersGlobalQuests) {
+    auto s = withCampaign(R"(<campaign id="c"><addPlayer><script>log("joined")</script></addPlayer></campaign>)");
+    quest(R"(<quest id="g" global="true"/>)");
+    quest(R"(<quest id="solo"/>)");
+    quest(R"(<quest id="done" global="true"/>)");
+    quest(R"(<quest id="doneSolo"/>)");
+    auto first = player(true, s);
+    s->addPlayer(first);
+    s->addPlayer(first);
+    EXPECT_EQ(log.size(), 1u);
+    first->addQuest(rt::String("g"));
+    first->addQuest(rt::String("solo"));
+    first->setCompleteQuest(QuestInfo::get(rt::String("done")));
+    first->setCompleteQuest(QuestInfo::get(rt::String("doneSolo")));
+    events.clear();
+    auto second = player(true, s);
+    s->addPlayer(second);
+    EXPECT_EQ(events, (std::vector<std::string>{"p2 add_quest g", "p2 complete_quest done"}));
+    EXPECT_EQ(s->host, first);
+    s->__addPlayer(rt::Dynamic(rt::String("not a player")));
+    s->__addPlayer(rt::Dynamic(player(false, s)));  // through the reader's door: no event
+    EXPECT_EQ(s->players->length(), 3);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(GameStateTest, CreateAreaBuildsOnceAndIgnoresUnknownIds) {
+    BaseInfo::loadInfo(define<AreaInfo>(R"(<area id="home" width="16" height="16" depth="16"/>)"));
+    rt::Ref<Area> a = state->createArea(rt::String("home"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(state->createArea(rt::String("home")), a);
+    EXPECT_EQ(state->areas->length(), 1);
+    EXPECT_EQ(state->createArea(rt::String("nowhere")), nullptr);
+    EXPECT_EQ(state->areas->length(), 1);
+    EXPECT_FALSE(a->isInit);  // the state is not started
+    state->init();
+    EXPECT_TRUE(a->isInit);
+    state->destroy();
+    EXPECT_FALSE(a->isInit);
+    EXPECT_EQ(state->areas, nullptr);
+}
+
+}  // namespace
+}  // namespace world::testing
