@@ -135,8 +135,9 @@ TEST_F(EndToEndTest, APlainRunPrintsOnlyWhatThePlayerNeeds) {
     ProgramRun plain = run({"--new-game", "--frames", "30", "--save", "slot0", "--draw-every", "1000", "--screenshot",
                             shot.string()});
     ASSERT_EQ(plain.status, 0) << plain.err << plain.out;
+    // Whether the run has a window and sound is the player's to know.
     const std::vector<std::string> printed = linesWhere(plain.out, [](const std::string& l) {
-        return l.rfind("WARNING: no audio device", 0) != 0;
+        return l.rfind("WARNING: no audio device", 0) != 0 && l.rfind("Running headless", 0) != 0;
     });
     ASSERT_EQ(printed.size(), 3u) << plain.out;
     EXPECT_EQ(printed[0], "started main");
@@ -179,8 +180,9 @@ TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
 // A mod whose script never ends holds the game where a quit request is never read; two
 // SIGTERMs end it, the second at once.
 TEST_F(EndToEndTest, TwoTerminationSignalsEndAGameStuckInAScript) {
-    fs::create_directories(base / "root" / "import" / "stuck");
-    std::ofstream(base / "root" / "import" / "stuck" / "mod.xml")
+    // Imported mods live in the home folder's game/, where the run works.
+    fs::create_directories(base / "home" / "game" / "import" / "stuck");
+    std::ofstream(base / "home" / "game" / "import" / "stuck" / "mod.xml")
         << "<mod><name>Stuck</name><script>trace('stuck'); while (true) {}</script><init/></mod>";
     const pid_t pid = start({"--frames", "1000000"});
     ASSERT_NE(pid, 0);
