@@ -140,8 +140,18 @@ ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
     locals = rt::make<script::Locals>();
     locals->put(script::Names::intern("window"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
     const rt::Ref<IXml> layout = rowTemplate ? rowTemplate : plainRowTemplate();
-    renderer = rt::make<ui::XmlItemRenderer>(AdvApp::getElement, rt::bindMethod(this, &ModList::createListButton),
-                                             layout, rt::Dynamic(this), vars, locals);
+    // The row hook holds the list where the collector sees it: the renderer and the list
+    // hold each other.
+    const rt::Dynamic rowHook = rt::CapturingFunction::make(
+        {rt::Dynamic(this)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+            if (auto* self = held[0].as<ModList>())
+                self->createListButton(rt::argOr(a, 0), rt::argOr(a, 1).asRef<IXml>(), rt::argOr(a, 2));
+            return rt::Dynamic();
+        },
+        3);
+    renderer =
+        rt::make<ui::XmlItemRenderer>(AdvApp::getElement, rowHook, layout, rt::Dynamic(this), vars, locals);
     const double rowHeight = std::max(1.0, renderer->getHeight(rt::Dynamic()));
     const int32_t rows = std::max(1, static_cast<int32_t>(std::floor(0.75 * screen->getHeight() / rowHeight)));
     rt::Dynamic padTop;
