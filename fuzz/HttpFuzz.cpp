@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include "FuzzTarget.h"
-#include "quonda/common/HttpAsync.h"
+#include "quonda/app/HttpAsync.h"
 #include "runtime/ScriptException.h"
 
 namespace {

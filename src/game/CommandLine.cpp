@@ -55,6 +55,23 @@ bool parseSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
+// A number of seconds above 0 and at most a day ("0.5", "10").
+bool parseSeconds(std::string_view text, double& out) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(value > 0 && value <= 86400))
+        return false;
+    out = value;
+    return true;
+}
+
+// "S" or "S,T": the budget of a synchronous run, and of a whole run spread over frames.
+bool parseBudget(std::string_view text, double& synchronous, double& sliced) {
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return parseSeconds(text, synchronous);
+    return parseSeconds(text.substr(0, comma), synchronous) && parseSeconds(text.substr(comma + 1), sliced);
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(std::span<const std::string_view> args) {
@@ -85,6 +102,9 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args) {
         } else if (arg == "--seed") {
             cl.seeded = parseSeed(optionValueAfter(args, i), cl.seed);
             if (!cl.seeded) cl.error_ = "--seed needs a whole number from 0 to 4294967295";
+        } else if (arg == "--script-budget") {
+            if (!parseBudget(optionValueAfter(args, i), cl.scriptBudget, cl.slicedScriptBudget))
+                cl.error_ = "--script-budget needs seconds of script time, S or S,T (above 0, at most 86400)";
         } else if (arg == "--screenshot" || arg == "--root" || arg == "--campaign" || arg == "--import" ||
                    arg == "--record-input" || arg == "--play-input") {
             const std::string_view value = optionValueAfter(args, i);
@@ -139,7 +159,7 @@ const char* CommandLine::usage() {
     return "usage: quonda [--help] [--headless] [--frames N] [--screenshot FILE.png] [-notex] [-novsync] [--root DIR]\n"
            "              [--new-game [--campaign ID] | --load SLOT | --import FILE] [--save SLOT] [--export SLOT]\n"
            "              [--record-input FILE] [--play-input FILE] [--seed N] [--draw-every N] [--size WxH]\n"
-           "              [--verbose]\n";
+           "              [--script-budget S[,T]] [--verbose]\n";
 }
 
 const char* CommandLine::optionLines() {
@@ -162,6 +182,8 @@ const char* CommandLine::optionLines() {
            "  --record-input FILE    write every input event to FILE as an input script\n"
            "  --seed N               start every random source of the run from N, so a scripted run repeats\n"
            "  --draw-every N         update every frame but draw only every Nth one\n"
+           "  --script-budget S[,T]  seconds a run of the data's scripts may take: S at once (default 10),\n"
+           "                         T spread over frames (default 60, or six times S)\n"
            "  --verbose              print every console line (data loading, sound set-up, traces)\n"
            "  --help                 print this and exit\n";
 }

@@ -44,6 +44,10 @@ public:
     int drawEvery = 1;        // --draw-every N: draw only every Nth frame (and at every shot)
     int width = 0;            // --size WxH: the window's size; 0 for the default
     int height = 0;
+    // --script-budget S[,T]: seconds a script run from data may take, synchronous and
+    // spread over frames; 0 for the defaults.
+    double scriptBudget = 0;
+    double slicedScriptBudget = 0;
 
 private:
     void check();

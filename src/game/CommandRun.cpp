@@ -34,7 +34,7 @@ rt::Dynamic callRootMember(const char* member, std::initializer_list<rt::Dynamic
 
 // The notices of a load or import that did not work.
 bool isFailureNotice(const std::string& id) {
-    return id == "save_corrupt" || id == "import_fail" || id == "bad_mod";
+    return id == "save_corrupt" || id == "import_fail" || id == "bad_mod" || id == "generate_fail";
 }
 
 // The campaign of --campaign, else the one the data's single entry names.
@@ -93,10 +93,11 @@ bool CommandRun::frame() {
                 fail("the title screen did not show");
             break;
         case Step::Starting:
-            if (*cancelled_) {
-                fail("the game was cancelled");
-            } else if (Main::noticeCount != noticesAtStart_ && isFailureNotice(Main::lastNotice)) {
+            // A failure cancels the load as well: its notice says why.
+            if (Main::noticeCount != noticesAtStart_ && isFailureNotice(Main::lastNotice)) {
                 fail("the game could not start: " + Main::lastNotice);
+            } else if (*cancelled_) {
+                fail("the game was cancelled");
             } else if (modArchive() && modImported()) {
                 // A mod archive starts no game: the data reloads and the title shows again.
                 RunOutput::print("imported " + std::filesystem::path(options_.importFile).filename().string());

@@ -27,6 +27,7 @@
 #include "quonda/text/TextFormat.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
+#include "script/ScriptBudget.h"
 
 #ifndef QUONDA_SOURCE_DIR
 #define QUONDA_SOURCE_DIR "."
@@ -107,6 +108,16 @@ void seedRandomSources(const CommandLine& options) {
     quonda::text::TextFormat::setChooseRandom(int32_t(options.seed % 1024u));
 }
 
+// --script-budget, for this run; the defaults come back after it.
+void setScriptBudget(const CommandLine& options) {
+    using script::ScriptBudget;
+    const double synchronous = options.scriptBudget > 0 ? options.scriptBudget : ScriptBudget::kSynchronousSeconds;
+    const double sliced = options.slicedScriptBudget > 0 ? options.slicedScriptBudget
+                          : options.scriptBudget > 0     ? options.scriptBudget * 6
+                                                         : ScriptBudget::kSlicedSeconds;
+    ScriptBudget::setLimits(synchronous, sliced);
+}
+
 // The game and the screens go before the platform does; the output goes back to what the
 // process had, so a later run in the same process starts from it.
 void endLauncherRun(const OutputHooks& hooks) {
@@ -118,6 +129,7 @@ void endLauncherRun(const OutputHooks& hooks) {
     RunOutput::setPrinting(false);
     RunOutput::setVerbose(false);
     quonda::common::RunSeed::set(std::nullopt);
+    setScriptBudget(CommandLine());
     quonda::Application::setCriticalError(hooks.criticalError);
     std::error_code ec;
     if (!hooks.folder.empty()) fs::current_path(hooks.folder, ec);
@@ -200,6 +212,7 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
         watchOutput(options.verbose);
         platform::Audio1::showDriverMessages(options.verbose);
         seedRandomSources(options);
+        setScriptBudget(options);
         Main::main(launchOptions(options, backend), options.noTextures);
         // Traces that worker threads queued reach the installed output here, once per
         // frame, before the game root's frame.

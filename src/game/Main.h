@@ -227,6 +227,9 @@ public:
     // Generates the area over several frames, adds it to its game with the local players,
     // then calls done(state).
     static void genArea(const rt::Ref<world::Area>& area, const rt::Dynamic& done);
+    // A new game whose start area ran out of time while it was generated: the load is
+    // cancelled with a notice, and the title shows again.
+    static void abandonNewGame(const rt::Ref<LoadHandler>& handler, const rt::Ref<world::Area>& area);
     // Makes player number id at the campaign start and runs its "create" event; complete
     // receives the player (at once when the character has no "create" event).
     static void createPlayer(const rt::Dynamic& container, const rt::Ref<world::GameState>& state, int32_t id,

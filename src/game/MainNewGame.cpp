@@ -76,9 +76,14 @@ void Main::newGame(const rt::Dynamic& container, const rt::Ref<world::Campaign>&
             h->generateState(stateArg(c[1]));
             a->runEvent(rt::String("init"));
             const rt::Dynamic finish = rt::CapturingFunction::make(
-                {c[0]},
+                {c[0], c[2]},
                 [](const std::vector<rt::Dynamic>& k, rt::Args args) {
-                    k[0].as<LoadHandler>()->loadState(stateArg(rt::argOr(args, 0)));
+                    rt::Ref<LoadHandler> handler(k[0].as<LoadHandler>());
+                    rt::Ref<world::Area> made(k[1].as<world::Area>());
+                    if (made && made->generationPastBudget)
+                        abandonNewGame(handler, made);
+                    else
+                        handler->loadState(stateArg(rt::argOr(args, 0)));
                     return rt::Dynamic();
                 },
                 1);
@@ -109,6 +114,11 @@ void Main::genArea(const rt::Ref<world::Area>& area, const rt::Dynamic& done) {
             rt::Ref<world::Area> a(c[0].as<world::Area>());
             rt::Ref<world::GameState> s = a->state;
             rt::checkNotNull(s.get());
+            // An area whose generation ran out of time joins no game: done decides.
+            if (a->generationPastBudget) {
+                if (!c[1].isNull()) rt::call(c[1], {rt::Dynamic(s)});
+                return rt::Dynamic();
+            }
             s->addArea(a);
             const std::vector<rt::Dynamic> local = s->localPlayers->items;
             for (size_t i = 0; i < local.size(); ++i) {
@@ -124,6 +134,17 @@ void Main::genArea(const rt::Ref<world::Area>& area, const rt::Dynamic& done) {
         },
         0);
     area->generateAsync(generated);
+}
+
+void Main::abandonNewGame(const rt::Ref<LoadHandler>& handler, const rt::Ref<world::Area>& area) {
+    const std::string id = area->info ? area->info->id.str() : std::string("?");
+    say("The start area " + id + " was not made: a generation script ran past its time budget; no new game",
+        "abandonNewGame", __LINE__);
+    rt::Ref<Main> app = getInstance();
+    if (handler) handler->cancelLoad();
+    if (!app) return;
+    app->titleScreen();
+    notice(app->getRootContainer(), rt::String("common"), rt::String("generate_fail"), 200);
 }
 
 void Main::createPlayer(const rt::Dynamic& container, const rt::Ref<world::GameState>& state, int32_t id,

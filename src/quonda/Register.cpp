@@ -1,6 +1,7 @@
 #include "quonda/Register.h"
 
 #include "quonda/app/Application.h"
+#include "quonda/app/HttpAsync.h"
 #include "quonda/app/TextFocusable.h"
 #include "quonda/console/ConsoleRenderer.h"
 #include "quonda/console/DebugInfo.h"
@@ -29,6 +30,7 @@ namespace quonda {
 
 void registerClasses() {
     rt::registerClass<Application>();
+    rt::registerClass<common::HttpAsync>();
     rt::registerClass<TextFocusable>();
     rt::registerClass<LogItem>();
     rt::registerClass<DeveloperConsole>();

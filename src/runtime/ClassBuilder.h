@@ -34,6 +34,16 @@ constexpr bool holdsReference = std::is_same_v<F, Dynamic> || IsRef<F>::value;
 
 inline const Defaults kNoDefaults;
 
+// The script error of a write that would empty a field declared non-null: "Window.size
+// cannot be null" (the declaring class's short name and the field's name).
+[[noreturn]] void nullRefused(const MemberInfo& field);
+
+inline bool isNullValue(const Dynamic& v) noexcept { return v.isNull(); }
+template <class U>
+bool isNullValue(const Ref<U>& r) noexcept {
+    return !r;
+}
+
 }  // namespace detail
 
 // One line per member:
@@ -93,6 +103,22 @@ public:
     template <class F, class C>
     ClassBuilder& fieldReadOnly(std::string_view n, F C::*m) {
         return addField(n, m, false);
+    }
+    // A reference field that native code reads without a check: scripts may replace its
+    // value but never empty it (null, or an object of the wrong class, is refused with a
+    // script error naming the class and field). Only writes by name are checked: the class
+    // itself may still leave it null, and its own readers must then say what that means.
+    template <class F, class C>
+    ClassBuilder& nonNullField(std::string_view n, F C::*ptr) {
+        static_assert(detail::holdsReference<F>, "only a reference field can refuse null");
+        MemberInfo& m = fieldInfo(n, ptr, true);
+        const MemberInfo* info = &m;
+        m.set = m.bind<void(RefObj*, const Dynamic&)>([ptr, info](RefObj* o, const Dynamic& v) {
+            F value = ConvOf<F>::from(v);
+            if (detail::isNullValue(value)) detail::nullRefused(*info);
+            self(o)->*ptr = std::move(value);
+        });
+        return *this;
     }
     // A field declared to hold a function value (a callback). The list of field names leaves
     // it out even while it is null, as it leaves out every field that holds a function.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/ClassObj.h"
+#include "runtime/ScriptException.h"
 
 namespace rt {
 
@@ -18,6 +20,11 @@ bool ClassInfo::isSubclassOf(const ClassInfo* other) const noexcept {
     for (const ClassInfo* c = this; c; c = c->parent_)
         if (c == other) return true;
     return false;
+}
+
+void detail::nullRefused(const MemberInfo& field) {
+    const std::string owner = field.owner ? field.owner->shortName() : std::string();
+    throwError(owner + "." + field.name + " cannot be null");
 }
 
 bool detail::inheritsFrom(const ClassInfo* from, const ClassInfo* cls) noexcept {

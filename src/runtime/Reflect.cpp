@@ -27,7 +27,8 @@ Dynamic readInstance(const Dynamic& o, RefObj* p, const ClassInfo* ci, std::stri
     const MemberInfo* m = ci->findMember(name);
     if (!m) return Dynamic();
     switch (m->kind) {
-    case MemberKind::Field: return m->get(p);
+    // A field without a stored reader reads as null, as the interpreter reads it.
+    case MemberKind::Field: return m->get ? m->get(p) : Dynamic();
     case MemberKind::Property:
         if (withAccessors) return m->getAccessor(p);
         return m->get ? m->get(p) : Dynamic();

@@ -11,6 +11,7 @@
 #include "script/AsyncHandlers.h"
 #include "script/ErrorObj.h"
 #include "script/InterpHost.h"
+#include "script/ScriptBudget.h"
 #include "script/TreeReader.h"
 
 namespace script {
@@ -91,9 +92,30 @@ void AsyncInterp::executeAsync(const ExprPtr& e, rt::Dynamic complete) {
 
 bool AsyncInterp::handleAsync(double) {
     rt::Ref<AsyncInterp> keep(this);  // onComplete may drop the last other reference
+    if (stepSlice()) return true;
+    if (queue) queue->items.clear();
+    run_ = nullptr;
+    if (!onComplete.isNull()) rt::call(onComplete, {returnValue});
+    return false;
+}
+
+bool AsyncInterp::stepSlice() {
     const double start = now();
+    // The slice is a run of its own budget, what is left of the whole run's at most; the
+    // completion runs after it, outside.
+    const double left = ScriptBudget::slicedLimit() - spent_;
+    const ScriptBudget::Run budget(std::min(ScriptBudget::synchronousLimit(), left),
+                                   left < ScriptBudget::synchronousLimit() ? ScriptBudget::slicedLimit() : 0);
+    struct Account {
+        AsyncInterp& run;
+        double start;
+        ~Account() { run.spent_ += std::max(0.0, now() - start); }
+    } account{*this, start};
     try {
         while (queue && !queue->items.empty()) {
+            // A step runs no loop of its own (a pass is the next step), so the budget is
+            // read here too, before each one.
+            if (ScriptBudget::overrun()) error(ErrorDef::custom(ScriptBudget::message()));
             rt::Dynamic step = queue->items.back();
             rt::Dynamic r = rt::call(step, rt::Args());
             pinCurrent();
@@ -110,12 +132,10 @@ bool AsyncInterp::handleAsync(double) {
             if (now() > start + kSlice) return true;
         }
     } catch (const std::exception&) {
+        overran_ = overran_ || ScriptBudget::spent();
         rt::Dynamic text = failureText();
         InterpHost::printError(rt::Dynamic("Script Error: " + rt::toText(text).str()));
     }
-    if (queue) queue->items.clear();
-    run_ = nullptr;
-    if (!onComplete.isNull()) rt::call(onComplete, {returnValue});
     return false;
 }
 

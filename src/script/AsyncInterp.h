@@ -54,8 +54,17 @@ public:
     // Puts a step function on the queue.
     void push(rt::Dynamic step);
 
+    // Whether a run of this interpreter ended past its time budget. The budget counts the
+    // script time of every run it made, each frame's slice a synchronous run of its own.
+    bool ranPastBudget() const noexcept { return overran_; }
+
 private:
+    // The steps of one frame: true while work remains, false when the run has ended.
+    bool stepSlice();
+
     std::shared_ptr<NodeTree> run_;  // the tree of the run in progress
+    double spent_ = 0;               // seconds of script time of the slices so far
+    bool overran_ = false;
 };
 
 }  // namespace script

@@ -207,6 +207,8 @@ rt::Dynamic Interp::execute(const ExprPtr& e, rt::Ref<Locals> runLocals) {
     rt::Ref<Locals> savedLocals = std::move(locals);
     Interp* savedActive = activeInterp;
     const Frame* savedFrame = topFrame_;
+    // Each run has its time budget, a run started inside another one too.
+    const ScriptBudget::Run budget;
     depth = 0;
     locals = runLocals ? std::move(runLocals) : rt::make<Locals>();
     activeInterp = this;
@@ -228,6 +230,14 @@ rt::Dynamic Interp::execute(const ExprPtr& e, rt::Ref<Locals> runLocals) {
     }
     putBack();
     return result;
+}
+
+void Interp::checkBudget() {
+    budgetSteps_ = kBudgetSteps;
+    if (!ScriptBudget::overrun()) return;
+    // Every step from here on fails again, so that nothing the script catches runs on.
+    budgetSteps_ = 1;
+    error(ErrorDef::custom(ScriptBudget::message()));
 }
 
 rt::Dynamic Interp::exprReturn(const Node* n) {
@@ -520,6 +530,8 @@ rt::Dynamic Interp::evalTry(const Node* n) {
     restore(old);
     inTry = oldTry;
     if (!failed) return v;
+    // The run is over once its time is: the error is not the script's to catch.
+    if (ScriptBudget::spent()) throw rt::ScriptException(std::move(caught), callStack());
     // The handler runs outside the C++ handler, so that its own errors unwind normally.
     logDeclaration(n->name);
     locals->declare(n->name, std::move(caught));

@@ -18,6 +18,7 @@
 #include "script/Locals.h"
 #include "script/Names.h"
 #include "script/NodeTree.h"
+#include "script/ScriptBudget.h"
 #include "script/StackLimit.h"
 
 namespace script {
@@ -236,6 +237,13 @@ private:
     [[gnu::always_inline]] void checkStack() const {
         if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) StackLimit::overflow();
     }
+    // Counts a loop pass or a call: every kBudgetSteps of them the run's time budget is
+    // read, and a run past it fails here, in the script.
+    [[gnu::always_inline]] void countStep() {
+        if (--budgetSteps_ == 0) [[unlikely]]
+            checkBudget();
+    }
+    [[gnu::noinline]] void checkBudget();
     // The evaluation of one node, inlined where trees are walked most (operands, statements,
     // conditions, arguments): each such place then has its own branch on the node kind,
     // which the processor predicts far better than one shared branch for every node.
@@ -629,6 +637,10 @@ private:
     // runs this interpreter; refreshed by every run).
     const char* stackLimit_ = nullptr;
     Interp* outerActive_ = nullptr;
+    // Loop passes and calls until the budget is read again; a pass costs a few nanoseconds
+    // at least, a clock read some tens.
+    static constexpr int32_t kBudgetSteps = 1 << 12;
+    int32_t budgetSteps_ = kBudgetSteps;
 };
 
 }  // namespace script

@@ -86,8 +86,7 @@ inline bool Interp::loopPass(const Node* body, rt::Dynamic& out) {
 rt::Dynamic Interp::whileLoop(const Node* cond, const Node* body) {
     const size_t old = declared.size();
     rt::Dynamic out;
-    while (test(cond) && loopPass(body, out)) {
-    }
+    while (test(cond) && loopPass(body, out)) countStep();
     restore(old);
     return out;
 }
@@ -95,8 +94,7 @@ rt::Dynamic Interp::whileLoop(const Node* cond, const Node* body) {
 rt::Dynamic Interp::doWhileLoop(const Node* cond, const Node* body) {
     const size_t old = declared.size();
     rt::Dynamic out;
-    while (loopPass(body, out) && test(cond)) {
-    }
+    while (loopPass(body, out) && test(cond)) countStep();
     restore(old);
     return out;
 }
@@ -110,6 +108,7 @@ rt::Dynamic Interp::forLoop(Name name, const Node* source, const Node* body) {
     while (iteratorHasNext(it)) {
         declareLocal(name, iteratorNext(it));  // a new cell per pass, for closures
         if (!loopPass(body, out)) break;
+        countStep();
     }
     restore(old);
     return out;

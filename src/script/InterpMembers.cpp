@@ -397,6 +397,7 @@ rt::Dynamic Interp::bodyBlock(const Node* n, bool& returned) {
 rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
     const Node* f = fn.node();
     if (args.size() != f->extra->params.size()) return callScriptFitted(fn, args);
+    countStep();
     // fn is not read once the call has begun: the caller need not hold it (see evalCall).
     CallSave saved;
     enterCall(saved, fn, args);
@@ -411,7 +412,8 @@ rt::Dynamic Interp::callScript(const ScriptFunction& fn, rt::Args args) {
         return result;
     } catch (const std::exception&) {
         if (leaving) throw;
-        if (guarded) {
+        // A run past its budget ends as a whole, reported once by whoever started it.
+        if (guarded || ScriptBudget::spent()) {
             leaveCall(saved);
             throw;
         }

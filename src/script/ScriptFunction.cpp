@@ -4,6 +4,8 @@
 #include "runtime/StringMap.h"
 #include "runtime/Tracer.h"
 #include "script/Interp.h"
+#include "script/InterpHost.h"
+#include "script/ScriptBudget.h"
 #include "script/SpareBlocks.h"
 #include "script/ThreadSpares.h"
 
@@ -30,7 +32,18 @@ rt::Dynamic ScriptFunction::call(rt::Args args) {
     // A collected cycle may have cleared the interpreter while a holder still calls.
     if (!interp_) rt::nullFunctionPointer();
     rt::Ref<Interp> keep = interp_;
-    return keep->callScript(*this, args);
+    if (ScriptBudget::running()) return keep->callScript(*this, args);
+    // Called from native code with no run around it: the call is a run with its budget,
+    // and one that runs past it is reported and yields null, as a failing call outside a
+    // try does.
+    const ScriptBudget::Run budget;
+    try {
+        return keep->callScript(*this, args);
+    } catch (const rt::ScriptException& e) {
+        if (!ScriptBudget::spent()) throw;
+        InterpHost::printError(e.value());
+    }
+    return rt::Dynamic();
 }
 
 rt::String ScriptFunction::scriptText() const {

@@ -16,7 +16,6 @@
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/event/Event.h"
@@ -25,6 +24,7 @@
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/KeyRenderer.h"
@@ -113,7 +113,6 @@ rt::Dynamic slotDrawableHud(const rt::Dynamic& skin) {
 GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& container_,
          const rt::Ref<world::Object>& eye_)
     : LerpSprite(nullptr) {
-    lookFrames = moveFrames = 0;
     hidingTool = false;
     toolTint = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
     windows = rt::make<rt::ArrayObj>();
@@ -145,11 +144,8 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
         rt::Ref<physics::Vec3> factor = body->getRotationFactor();
         rotatePower = factor && factor->z != 0 ? 7 : 0;
         if (rotatePower > 0) body->setAngularDamping(20);
-        double x = 0, y = 0, z = 0;
-        body->readPosition(x, y, z);
-        z_ground = last_z = z;
     }
-    if (auto* info = dynamic_cast<world::ObjectInfo*>(object->info.get())) allowClimb = info->allow_climb;
+    motion.takeOver(*object);
 
     quests = rt::make<QuestList>();
     addChild(quests.get());
@@ -256,17 +252,7 @@ rt::Dynamic GUI::eventScreen() const {
 }
 
 rt::Dynamic GUI::hook(const char* name) const {
-    if (!object || !object->vars) return rt::Dynamic();
-    const rt::Dynamic f = object->vars->get(rt::String(name));
-    return rt::isFunctionValue(f) ? f : rt::Dynamic();
-}
-
-void GUI::runObjectEvent(const char* name, const char* local, const rt::Dynamic& value, const rt::Dynamic& onComplete) {
-    if (!object || !object->info) return;
-    rt::Ref<quonda::IXml> xml = object->info->xml;
-    if (!xml || !hasElement(xml, name)) return;
-    quonda::adv::AdvApp::runEvent(eventScreen(), rt::String(name), xml, rt::Dynamic(object), onComplete, object->vars,
-                                  local ? rt::String(local) : rt::String(), value);
+    return world::PlayerController::hook(object.get(), name);
 }
 
 rt::Ref<world::Item> GUI::slotItem(int32_t i) const {
@@ -393,10 +379,7 @@ void GUI::destroy(quonda::event::Event* e) {
     if (auto* shown = cursor.as<quonda::display::DisplayObject>(); shown && shown->parent)
         shown->parent->removeChild(shown);
     endAlarm();
-    if (!flight_sfx.isNull()) {
-        rt::callMethod(flight_sfx, "kill", {});
-        flight_sfx = rt::Dynamic();
-    }
+    motion.stopFlightSound();
 }
 
 void GUI::resize() {

@@ -6,6 +6,7 @@
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/StringMap.h"
+#include "world/objects/PlayerController.h"
 
 namespace quonda::common::mutable_ {
 class Mutable;
@@ -42,13 +43,14 @@ class Selection;
 // One local player's HUD and controller: the tool bar with its highlight and key hints, the
 // suit bag, the help icon, the key tooltips, the quest cards, the notices and the item
 // carried on the cursor; it turns the player's actions into tool actions and presses on
-// structures, and each game frame it drives the character: look, water, falls, ladders,
-// walking, jumping, flight, held presses and what the player points at.
-class GUI : public quonda::lerp::LerpSprite {
+// structures, and each game frame it applies the look, lets the world's player controller
+// move the character (water, falls, ladders, walking, jumping, flight) with the state it
+// keeps here, and runs the held presses and what the player points at.
+class GUI : public quonda::lerp::LerpSprite, public world::PlayerController::State {
     RT_CLASS(GUI)
 public:
     // Falls below this height deal no damage.
-    static constexpr double MIN_FALL_DAMAGE = 4;
+    static constexpr double MIN_FALL_DAMAGE = world::PlayerController::MIN_FALL_DAMAGE;
     // How hard the cursor item is thrown.
     static constexpr double THROW_POWER = 0.3;
     // Scratch values of the pointer handlers and of the frame step.
@@ -73,14 +75,11 @@ public:
     double tilt = 0;
     double target_pan = 0;
     double target_tilt = 0;
-    double z_ground = 0;
-    double last_z = 0;
     rt::Ref<QuestList> quests;
     rt::Ref<quonda::display::DisplayObjectContainer> notifications;
     rt::Ref<quonda::display::DisplayObjectContainer> left;
     rt::Ref<quonda::display::DisplayObjectContainer> right;
     rt::Dynamic bag;
-    bool allowClimb = true;
     rt::Ref<world::Object> eye;
     double rotatePower = 0;
     double structure_distance = 2;
@@ -104,9 +103,7 @@ public:
     rt::Dynamic lastTool;
     rt::Ref<quonda::renderer::Color> toolTint;
     bool hidingTool = false;
-    double moveFrames = 0;
     double lookFrames = 0;
-    rt::Dynamic flight_sfx;
 
     GUI(const rt::Ref<world::Object>& object, const rt::Ref<GameScreen>& container,
         const rt::Ref<world::Object>& eye = nullptr);
@@ -204,23 +201,14 @@ public:
     void clearReferences() override;
 
 private:
-    // The steps of advanceFrame, in their order (GUIFrame.cpp).
-    struct FrameStep;
-    bool beginFrameStep(FrameStep& s);
-    void stepLook(FrameStep& s);
-    void stepWater(FrameStep& s);
-    void stepFallHeight(FrameStep& s);
-    void stepViewTint(FrameStep& s);
-    void collectItemsInReach(FrameStep& s);
-    void stepGroundAndFlight(FrameStep& s);
-    void stepLadders(FrameStep& s);
-    void stepMovement(FrameStep& s);
-    void moveByControls(FrameStep& s);
-    void jumpOrFly(FrameStep& s);
-    void holdToLadder(FrameStep& s, double force);
-    double ladderClimb(FrameStep& s, double& mx, double& my);
-    void walk(FrameStep& s, double mx, double my, double climb);
-    void stepHeldPresses(FrameStep& s);
+    // The steps of advanceFrame of the HUD's own (GUIFrame.cpp); the character's motion
+    // is the controller's.
+    bool beginFrameStep(double dt);
+    void stepLook(double dt);
+    void stepViewTint();
+    void releasePressesWhenBlocked(bool blocked);
+    void stepHeadBob(double bob);
+    void stepHeldPresses(double dt);
 
     // The area the screen shows, or null.
     rt::Dynamic screenArea() const;
@@ -228,12 +216,9 @@ private:
     rt::Dynamic eventScreen() const;
     // A function in the character's script variables, or null.
     rt::Dynamic hook(const char* name) const;
-    // Runs an event of the character's definition when it declares one.
-    void runObjectEvent(const char* name, const char* local, const rt::Dynamic& value, const rt::Dynamic& onComplete);
     void subscribe(bool on);
     // The release steps of both presses, shared by the releases and the selection update.
     void endPress(bool alt, const rt::Ref<world::Item>& tool, bool select);
-    void fallDamage(int32_t damage);
     // Stops this player's alarm and its sound; the music comes back once no alarm is on.
     void endAlarm();
     // The item filter of the pick-up and the structure ray's filter, bound to this HUD on
@@ -242,6 +227,8 @@ private:
     const rt::Dynamic& notSelfFilter();
 
     rt::Dynamic canCollectFilter_, notSelfFilter_;
+    // Moves the character with the state of this HUD.
+    world::PlayerController motion{*this};
 };
 
 }  // namespace ui

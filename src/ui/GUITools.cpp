@@ -2,6 +2,7 @@
 // the help icon.
 
 #include <cmath>
+#include <string>
 
 #include "quonda/common/Data.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -15,6 +16,8 @@
 #include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Scratch.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "ui/GUI.h"
@@ -35,8 +38,9 @@ using quonda::common::mutable_::Mutable;
 
 namespace {
 
-// A script may ask for any index; beyond this many slots nothing is stored.
-constexpr int32_t kMaxTooltipSlotsTools = 64;
+// The tooltip slots a script may name: the array grows to the index it stores at, so a
+// larger one (or a negative one) is refused rather than allocated.
+constexpr int32_t kMaxTooltipSlotsTools = 1024;
 
 bool usableTools(const world::Item* item) {
     return item && item->__info && item->__count > 0;
@@ -137,10 +141,15 @@ void GUI::nextTool(bool wrap) {
 
 void GUI::setTooltip(int32_t index, const rt::String& action, const rt::Ref<Mutable>& text, double x, double y,
                      const rt::Ref<quonda::display::DisplayObjectContainer>& parent, int32_t align) {
+    // Refused before anything changes: a tooltip that no slot holds would never be found
+    // again, and every selection update would add another.
+    if (index < 0 || index >= kMaxTooltipSlotsTools)
+        rt::throwError("GUI.setTooltip: index " + std::to_string(index) + " is outside 0.." +
+                       std::to_string(kMaxTooltipSlotsTools - 1));
     rt::Ref<GUI> keep(this);
     if (!tooltips) tooltips = rt::make<rt::ArrayObj>();
     auto& slots = tooltips->items;
-    const bool inside = index >= 0 && index < static_cast<int32_t>(slots.size());
+    const bool inside = index < static_cast<int32_t>(slots.size());
     if (auto* old = inside ? slots[size_t(index)].as<KeyTooltip>() : nullptr) {
         const bool sameKey = old->key.isNull() ? action.isNull() : (!action.isNull() && old->key == action);
         if (sameKey && rt::toText(rt::Dynamic(old->message)) == rt::toText(rt::Dynamic(text))) return;
@@ -150,10 +159,10 @@ void GUI::setTooltip(int32_t index, const rt::String& action, const rt::Ref<Muta
     }
     if (!text) return;
     auto tip = rt::make<KeyTooltip>(container, action, x, y, text, align);
-    if (index >= 0 && index < kMaxTooltipSlotsTools) {
-        if (index >= static_cast<int32_t>(slots.size())) slots.resize(size_t(index) + 1);
-        slots[size_t(index)] = rt::Dynamic(tip);
-    }
+    // The old one's fade may have run scripts that changed the array.
+    auto& stored = rt::scratch(tooltips).items;
+    if (index >= static_cast<int32_t>(stored.size())) stored.resize(size_t(index) + 1);
+    stored[size_t(index)] = rt::Dynamic(tip);
     if (parent) parent->addChild(tip.get());
     tip->show(false);
 }

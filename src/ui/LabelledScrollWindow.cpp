@@ -4,7 +4,7 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Displayable.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/tile/Tile.h"
 #include "quonda/ui/Container.h"

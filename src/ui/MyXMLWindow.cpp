@@ -263,7 +263,7 @@ MyXMLWindow::MyXMLWindow(const rt::Ref<quonda::ui::Container>& container, const 
                          const rt::Ref<quonda::IXml>& xml, const rt::Dynamic& params, bool animate,
                          const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals, bool modal)
     : AdvXMLWindow(Deferred{}, container, xml, params, animate, vars, locals, modal), inventories(rt::makeArray()) {
-    build(ui);
+    buildGuarded([&] { build(ui); });
 }
 
 void MyXMLWindow::addElement(const rt::Dynamic& container, const rt::Dynamic& element, const FactoryVars& vars,

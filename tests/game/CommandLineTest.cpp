@@ -83,6 +83,12 @@ TEST(CommandLineTest, BadArgumentsAreReported) {
         {{"--play-input"}, "--play-input"},
         {{"--record-input", ""}, "--record-input"},
         {{"--play-input", "a.txt", "--record-input", "a.txt"}, "overwrite"},
+        {{"--script-budget"}, "--script-budget"},
+        {{"--script-budget", "0"}, "--script-budget"},
+        {{"--script-budget", "nan"}, "--script-budget"},
+        {{"--script-budget", "1,"}, "--script-budget"},
+        {{"--script-budget", "1,-2"}, "--script-budget"},
+        {{"--script-budget", "100000"}, "--script-budget"},
     };
     for (const Case& c : cases) {
         CommandLine cl = parse(c.args);
@@ -126,6 +132,11 @@ TEST(CommandLineTest, HarnessOptionsAreRead) {
     EXPECT_FALSE(parse({}).verbose);
     EXPECT_FALSE(parse({}).seeded);
     EXPECT_EQ(parse({}).drawEvery, 1);
+    const CommandLine budgets = parse({"--script-budget", "0.5,7"});
+    ASSERT_TRUE(budgets.ok()) << budgets.error();
+    EXPECT_DOUBLE_EQ(budgets.scriptBudget, 0.5);
+    EXPECT_DOUBLE_EQ(budgets.slicedScriptBudget, 7);
+    EXPECT_DOUBLE_EQ(parse({"--script-budget", "2"}).slicedScriptBudget, 0);  // the run's own default
 }
 
 // --help lists every option the parser reads, one line each.

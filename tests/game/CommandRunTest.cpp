@@ -46,16 +46,21 @@ protected:
     }
 };
 
-// A generation script that never ends is spread over frames like any other, so the run
-// goes on and its frame guard ends it, instead of the first frame never ending.
-TEST_F(EndlessGenerationTest, IsCutIntoSlicesAndEndsByTheFrameGuard) {
+// A generation script that never ends is spread over frames like any other, so the first
+// frame ends; its slices add up to the generation's time budget (the clock's second a read
+// spends it in some thirty frames), and the new game then fails with its notice, long
+// before the run's frame guard.
+TEST_F(EndlessGenerationTest, IsCutIntoSlicesAndEndsAtItsTimeBudget) {
     script::AsyncInterp::setClock(&jumpingClock);
     game::CommandRun run(newGame(1));
     const int frames = stepUntilDone(run, 2 * game::CommandRun::MAX_WAIT_FRAMES);
     EXPECT_TRUE(run.failed());
-    EXPECT_EQ(run.reason(), "the game did not start");
-    EXPECT_GT(frames, game::CommandRun::MAX_WAIT_FRAMES);
+    EXPECT_EQ(run.reason(), "the game could not start: generate_fail");
+    EXPECT_GT(frames, 10);
+    EXPECT_LT(frames, game::CommandRun::MAX_WAIT_FRAMES);
     EXPECT_TRUE(hasLine("generating"));
+    EXPECT_TRUE(hasLine("The script ran past its time budget (60 s)"));
+    EXPECT_TRUE(hasLine("The start area meadow was not made"));
 }
 
 // Settings a player edited by hand to two billion physics sub-steps: a new game still starts

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "AppFixture.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -141,6 +143,38 @@ TEST_F(ApplicationFrameTest, ADrawingErrorGoesToTheHandlerOrLeavesTheFrameClosed
     fake->calls.clear();
     EXPECT_THROW(frameAt(10.02), rt::ScriptException);
     EXPECT_EQ(fake->calls, (Log{"begin", "clear", "end"}));
+}
+
+// A frame listener that fails with a script error every frame is reported once, the
+// listeners after it still run, and nothing reaches the critical-error handler.
+TEST_F(ApplicationFrameTest, AFrameListenerThatFailsIsReportedOnceAndTheFrameGoesOn) {
+    makeApp();
+    std::vector<std::string> lines;
+    common::TraceOutput::serveInterpreter();
+    common::TraceOutput::set(rt::makeFunction([&](rt::Args a) {
+        lines.push_back(rt::toText(rt::argOr(a, 0)).str());
+        return rt::Dynamic();
+    }));
+    int critical = 0;
+    Application::setCriticalError(rt::makeFunction([&](rt::Args) {
+        ++critical;
+        return rt::Dynamic();
+    }));
+    for (const char* type : {"enterFrame", "update"})
+        app->addEventListener(rt::String(type), rt::makeFunction([](rt::Args) -> rt::Dynamic {
+                                  rt::throwError("hook fault");
+                              }),
+                              10);
+    for (int i = 0; i < 3; ++i) frameAt(10 + i * 0.02);
+    Application::setCriticalError(rt::Dynamic());
+    common::TraceOutput::set(rt::Dynamic());
+    EXPECT_EQ(critical, 0);
+    size_t reported = 0;
+    for (const std::string& l : lines) reported += l.find("Script Error: hook fault") != std::string::npos;
+    EXPECT_EQ(reported, 2u);  // one per listener
+    size_t ran = 0;
+    for (const std::string& l : log) ran += l.rfind("enterFrame", 0) == 0;
+    EXPECT_EQ(ran, 3u);
 }
 
 TEST_F(ApplicationFrameTest, OnlyTheFirstFrameBufferIsDrawnAndNoneIsNoDrawing) {

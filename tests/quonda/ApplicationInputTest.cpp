@@ -5,9 +5,9 @@
 #include "AppFixture.h"
 #include "platform/Keyboard.h"
 #include "quonda/app/TextFocusable.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/Focusable.h"
-#include "quonda/text/FontManager.h"
 
 namespace quonda {
 namespace {

@@ -3,7 +3,7 @@
 #include "AppFixture.h"
 #include "platform/Window.h"
 #include "quonda/display/IPoint2D.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 
 namespace quonda {
 namespace {

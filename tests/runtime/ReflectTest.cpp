@@ -91,6 +91,8 @@ class Derived : public Sample {
     RT_CLASS(Derived)
 public:
     Derived() : Sample(1) {}
+    Ref<Sample> partner = make<Sample>();
+    Dynamic anchor = Dynamic(1);
     int32_t extra = 3;
     int32_t more() const { return extra + count; }
 };
@@ -98,6 +100,8 @@ public:
 void Derived::reflect(ClassBuilder<Derived>& c) {
     c.name("com.brellwick.quonda.test.Derived")
         .parent<Sample>()
+        .nonNullField("partner", &Derived::partner)
+        .nonNullField("anchor", &Derived::anchor)
         .field("extra", &Derived::extra)
         .method("more", &Derived::more);
 }
@@ -389,6 +393,40 @@ TEST_F(ReflectTest, AnonymousObjectsGainFieldsOnWrite) {
     EXPECT_EQ(toText(names->items[0]).view(), "x");
     writeMember(a, "f", makeFunction([](Args args) { return Dynamic(toInt(args[0]) + 1); }), true);
     EXPECT_EQ(toInt(callArgs(a, "f", {Dynamic(4)})), 5);
+}
+
+// A field declared non-null takes any value of its kind by name and refuses null, or a value
+// that converts to null (an object of another class), with an error naming class and field;
+// the field keeps what it held. Native code may still write anything.
+TEST_F(ReflectTest, NonNullFieldsRefuseNullByName) {
+    auto d = make<Derived>();
+    const Dynamic dv(d);
+    const Ref<Sample> before = d->partner;
+    struct Case {
+        const char* field;
+        Dynamic value;
+    };
+    const Case refused[] = {{"partner", Dynamic()}, {"partner", Dynamic(make<ArrayObj>())},
+                            {"partner", Dynamic("text")}, {"anchor", Dynamic()}};
+    for (const Case& c : refused) {
+        try {
+            writeMember(dv, c.field, c.value, true);
+            ADD_FAILURE() << c.field << " took " << toText(c.value).str();
+        } catch (const ScriptException& e) {
+            EXPECT_EQ(toText(e.value()).str(), std::string("Derived.") + c.field + " cannot be null");
+        }
+    }
+    EXPECT_EQ(d->partner, before);
+    EXPECT_EQ(toInt(d->anchor), 1);
+    const auto other = make<Derived>();
+    writeMember(dv, "partner", Dynamic(other), true);
+    writeMember(dv, "anchor", Dynamic("any kind"), true);
+    EXPECT_EQ(d->partner.get(), other.get());
+    EXPECT_EQ(toText(d->anchor).view(), "any kind");
+    // Plain writes (without accessors) are writes by name too.
+    EXPECT_THROW(writeMember(dv, "partner", Dynamic(), false), ScriptException);
+    d->partner = nullptr;
+    EXPECT_TRUE(readMember(dv, "partner", true).isNull());
 }
 
 TEST_F(ReflectTest, CheckNotNullThrowsNullObjectReference) {

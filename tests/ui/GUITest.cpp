@@ -290,6 +290,25 @@ TEST_F(HudTest, TooltipsAreKeptForTheSameTextAndReplacedWithAFade) {
     EXPECT_TRUE(g.tooltips->items.at(0).isNull());
 }
 
+// A hook may name any slot: one past the five is stored there and found again, so a
+// selection update that sets it again adds nothing; a negative or huge one is refused.
+TEST_F(HudTest, ATooltipBeyondTheFiveIsStoredAndABadIndexRefused) {
+    ui::GUI& g = hud();
+    auto text = rt::make<Mutable>();
+    text->set(rt::Dynamic(rt::String("Far")));
+    const int32_t before = g.left->getNumChildren();
+    for (int update = 0; update < 3; ++update) g.setTooltip(100, rt::String("select"), text, 0, 0, g.left, 0);
+    EXPECT_EQ(g.left->getNumChildren(), before + 1);
+    ASSERT_EQ(g.tooltips->length(), 101);
+    EXPECT_NE(g.tooltips->items[100].as<ui::KeyTooltip>(), nullptr);
+    for (int32_t bad : {-1, 1024, 2147483647}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(g.setTooltip(bad, rt::String("select"), text, 0, 0, g.left, 0), rt::ScriptException);
+        EXPECT_EQ(g.left->getNumChildren(), before + 1);
+        EXPECT_EQ(g.tooltips->length(), 101);
+    }
+}
+
 TEST_F(HudTest, LookTargetsStayWithinTheTiltLimitAndFollowInversion) {
     ui::GUI& g = hud();
     const double t0 = g.target_tilt;

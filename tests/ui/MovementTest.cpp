@@ -292,6 +292,42 @@ TEST_F(MouseLookTest, MouseLookTurnsTheWalk) {
     sensitivity->setDouble(rt::Dynamic(0.0));
 }
 
+// The look turns about the world's up axis and pitches about the view's own side axis, so
+// the horizon stays level whichever way the player turned before looking down or up.
+TEST_F(MouseLookTest, TurningThenPitchingKeepsTheHorizonLevel) {
+    rt::Ref<quonda::common::Data> sensitivity = quonda::adv::AdvApp::settings->get(rt::String("mouse_sensitivity"));
+    sensitivity->setDouble(rt::Dynamic(1.0));
+    const struct {
+        double turn, pitch;  // degrees of the mouse, right and down
+    } rows[] = {{90, 45}, {90, -30}, {-135, 60}, {30, 20}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "turn " << row.turn << " pitch " << row.pitch);
+        standAt(8.5, 8.5);
+        face(0);
+        gui->tilt = gui->target_tilt = 0;
+        player->setEyeRotation(0, 0, 0);
+        quonda::ui::TouchAdapter::instance()->mouse_move(400, 300, row.turn, 0);
+        tick(40);
+        quonda::ui::TouchAdapter::instance()->mouse_move(400, 300, 0, row.pitch);
+        tick(40);
+        physics::Mat3 b, r;
+        player->body->readRotation(b);
+        const physics::Mat3& e = *player->__eye->rotation;
+        // The eye's world rotation: its columns are the view's side, back and up axes.
+        r.e00 = b.e00 * e.e00 + b.e01 * e.e10 + b.e02 * e.e20;
+        r.e10 = b.e10 * e.e00 + b.e11 * e.e10 + b.e12 * e.e20;
+        r.e20 = b.e20 * e.e00 + b.e21 * e.e10 + b.e22 * e.e20;
+        r.e21 = b.e20 * e.e01 + b.e21 * e.e11 + b.e22 * e.e21;
+        const double degree = kQuarterTurn / 90;
+        EXPECT_NEAR(std::asin(r.e20) / degree, 0, 0.5) << "the side axis leaves the horizon: the view rolls";
+        // The view pitches the way asked (down is negative) and turns the way asked: right
+        // turns from -y towards +x. How far follows the smoothing and the body's spin.
+        EXPECT_LT(std::asin(-r.e21) * row.pitch, 0) << "the view's pitch";
+        EXPECT_GT(std::atan2(r.e10, r.e00) * row.turn, 0) << "the view's heading";
+    }
+    sensitivity->setDouble(rt::Dynamic(0.0));
+}
+
 // Shallow water slows the character a little and lightens it a little; water over the
 // head slows it fully and halves its weight.
 TEST_F(MovementTest, WaterSlowsAndLightensByItsDepthAtTheFeet) {
@@ -506,6 +542,55 @@ protected:
 
     std::vector<rt::Ref<quonda::controls::GamepadControls>> pads;
 };
+
+// With the game's own pad bindings the left stick pushed up (up is positive on the pad's
+// vertical axes) walks the way the view faces, as the d-pad's up does.
+class GamePadTest : public MovementTest {
+protected:
+    void SetUp() override {
+        GameRootTest::SetUp();
+        focus = quonda::Application::hasFocus;
+        quonda::Application::hasFocus = true;
+        auto table = rt::make<quonda::controls::ControlSettings>();
+        quonda::controls::ControlsHandler::instance()->defaultGamepad(table);
+        auto bindings = rt::make<quonda::common::mutable_::Mutable>();
+        bindings->set(rt::Dynamic(table));
+        platform::Gamepad::sendConnect(0, "pad");
+        pad = rt::make<quonda::controls::GamepadControls>(platform::Gamepad::get(0), bindings,
+                                                          ui::MyController::actions());
+        pad->init();
+        ASSERT_NO_FATAL_FAILURE(start({rt::Dynamic(pad)}));
+        player = state->players->items[0].asRef<world::Player>();
+        gui = huds.at(0);
+        standAt(8.5, 8.5);
+    }
+    void TearDown() override {
+        if (pad) pad->destroy();
+        pad = nullptr;
+        platform::Gamepad::sendDisconnect(0);
+        MovementTest::TearDown();
+    }
+    rt::Ref<quonda::controls::GamepadControls> pad;
+};
+
+TEST_F(GamePadTest, StickUpAndDpadUpBothWalkWhereTheViewFaces) {
+    for (bool stick : {true, false}) {
+        SCOPED_TRACE(stick ? "left stick up" : "d-pad up");
+        standAt(8.5, 8.5);
+        face(0);  // the view faces -y
+        const Place from = place();
+        if (stick)
+            platform::Gamepad::get(0)->sendAxis(1, 1.0);
+        else
+            platform::Gamepad::get(0)->sendButton(12, 1.0);
+        tick(20);
+        platform::Gamepad::get(0)->sendAxis(1, 0.0);
+        platform::Gamepad::get(0)->sendButton(12, 0.0);
+        tick(10);
+        EXPECT_LT(place().y - from.y, -0.5);
+        EXPECT_NEAR(place().x - from.x, 0, 0.05);
+    }
+}
 
 TEST_F(FourPadsTest, EachPadWalksOnlyItsOwnCharacter) {
     const double spots[4][2] = {{10.5, 6.5}, {10.5, 10.5}, {13.5, 6.5}, {13.5, 10.5}};

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "UiBenchWorld.h"
-#include "support/AllocationCount.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/Clickable.h"
 #include "quonda/ui/ClickableHandler.h"
@@ -23,6 +22,7 @@
 #include "quonda/ui/scroll/DefaultScrollUI.h"
 #include "quonda/ui/scroll/ListGrid.h"
 #include "quonda/ui/scroll/ScrollList.h"
+#include "support/AllocationCount.h"
 
 namespace uibench {
 namespace {

@@ -16,6 +16,7 @@
 #include "runtime/Values.h"
 #include "script/Interp.h"
 #include "script/Parser.h"
+#include "script/ScriptBudget.h"
 
 namespace benchinterp {
 
@@ -80,6 +81,9 @@ BENCHMARK_CAPTURE(bmProgram, Closures1e5With10Locals, &kPrograms[3])->Unit(bench
 }  // namespace benchinterp
 
 int main(int argc, char** argv) {
+    // Measured, not bounded: a slow run (under a profiler) must not end at the time budget
+    // of script runs.
+    script::ScriptBudget::setLimits(86400, 86400);
     if (argc == 3 && std::strcmp(argv[1], "--program") == 0) {
         const benchinterp::Program* p = benchinterp::findProgram(argv[2]);
         if (!p) return 2;

@@ -12,10 +12,10 @@
 #include "quonda/common/Settings.h"
 #include "quonda/console/DeveloperConsole.h"
 #include "quonda/data/ModHandler.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/event/Event.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/XmlPath.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/EmptyDrawableFactory.h"
 #include "quonda/ui/InvokeLater.h"
 #include "quonda/ui/Preloader.h"
@@ -32,12 +32,12 @@
 
 namespace quonda::adv {
 
-rt::Ref<common::Settings> AdvApp::settings;
+rt::Ref<common::Settings>& AdvApp::settings = common::Settings::game;
 rt::Ref<common::Settings> AdvApp::_saves;
 rt::Ref<rt::StringMap> AdvApp::saves = rt::make<rt::StringMap>();
 rt::Dynamic AdvApp::getElement;
 rt::Ref<rt::ArrayObj> AdvApp::invokes;
-rt::Dynamic AdvApp::no_ui = rt::Dynamic(rt::make<ui::EmptyDrawableFactory>());
+rt::Dynamic& AdvApp::no_ui = ui::EmptyDrawableFactory::none;
 rt::Ref<FullContainer> AdvApp::full_container;
 int32_t AdvApp::FOCUS_SCALE = 1;
 

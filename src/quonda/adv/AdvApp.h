@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "quonda/app/Application.h"
+#include "quonda/sound/GameLink.h"
 #include "runtime/StringMap.h"
 
 namespace rt {
@@ -45,7 +46,7 @@ class FullContainer;
 // listeners and delayed calls, runs the XML events of any owner by id and gives scripts
 // their first layer of global names. A subclass calls start() at the end of its
 // constructor; data loading then runs and ends in splash().
-class AdvApp : public Application {
+class AdvApp : public Application, public sound::GameLink {
     RT_CLASS(AdvApp)
 public:
     static constexpr const char* ABSTRACT = "abstract method, must override";
@@ -61,14 +62,16 @@ public:
     rt::Ref<display::DisplayObjectContainer> focus_popup;
 
     // ---- class state ------------------------------------------------------------------------
-    static rt::Ref<common::Settings> settings;
+    // The game's settings record: common::Settings::game, which the layers below read.
+    static rt::Ref<common::Settings>& settings;
     static rt::Ref<common::Settings> _saves;
     // Slot id -> save bytes (null for an entry of the "saves" store that holds no bytes).
     static rt::Ref<rt::StringMap> saves;
     // function (XmlPath, globals, locals) -> display object: builds xmlInfo's elements.
     static rt::Dynamic getElement;
     static rt::Ref<rt::ArrayObj> invokes;  // pending delayed calls, or null
-    static rt::Dynamic no_ui;
+    // The shared empty skin: ui::EmptyDrawableFactory::none, which the UI toolkit uses.
+    static rt::Dynamic& no_ui;
     static rt::Ref<FullContainer> full_container;
     static int32_t FOCUS_SCALE;
 
@@ -100,9 +103,9 @@ public:
     virtual void splash();
     virtual int32_t getUILayer();
     virtual int32_t getTransitionLayer();
-    virtual rt::Ref<rt::StringMap> updateVars(const rt::Ref<rt::StringMap>& vars) { return vars; }
+    rt::Ref<rt::StringMap> updateVars(const rt::Ref<rt::StringMap>& vars) override { return vars; }
     virtual void updateDevConsole() {}
-    virtual rt::Ref<rt::StringMap> createVariables();
+    rt::Ref<rt::StringMap> createVariables() override;
     virtual rt::Dynamic prepareReload() { return rt::Dynamic(); }
     virtual void reload(const rt::Dynamic& state);
     virtual rt::Dynamic getRootContainer();
@@ -113,7 +116,7 @@ public:
     // The data loader's names, then the application base's (what tools without an
     // application give their scripts too).
     static void addBaseVars(const rt::Ref<rt::StringMap>& vars);
-    virtual rt::Dynamic getLocalState() { return rt::Dynamic(); }
+    rt::Dynamic getLocalState() override { return rt::Dynamic(); }
     virtual rt::Ref<EventHandler> createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
                                                 const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
                                                 const rt::Ref<rt::StringMap>& vars);
@@ -138,7 +141,7 @@ public:
     static rt::Dynamic accessVar(const rt::Dynamic& value);
     // Asks the store client to open http and https pages; other schemes are ignored.
     void loadURL(const rt::String& url);
-    rt::Dynamic getCenterPos() { return rt::Dynamic(); }
+    rt::Dynamic getCenterPos() override { return rt::Dynamic(); }
 
     // ---- full screen and menu relays ----------------------------------------------------------
     static void __updateFullscreen(const rt::Dynamic& event = rt::Dynamic());

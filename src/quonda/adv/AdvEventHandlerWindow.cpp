@@ -8,6 +8,7 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/events/IXml.h"
 #include "quonda/events/XmlPath.h"
+#include "quonda/ui/XMLWindow.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassRegistry.h"
@@ -57,6 +58,9 @@ bool AdvEventHandler::showWindow(const rt::Ref<platform::Xml>& node) {
             layout = ModHandler::getWindow(evalString(node, rt::String("id"), vars, locals)).asRef<IXml>();
         else
             layout = rt::make<XmlPath>(node, getCurrentPath());
+        // A window already opening or open in this region stays the one: its own scripts
+        // that open it again would recurse, or stack windows without end.
+        if (layout && ui::XMLWindow::openingOrOpen(container.asObject(), layout.get())) layout = nullptr;
         if (layout) {
             rt::Dynamic ui;
             if (e.exists(rt::String("ui"))) {
@@ -72,7 +76,8 @@ bool AdvEventHandler::showWindow(const rt::Ref<platform::Xml>& node) {
             window = createXmlWindow(container, ui, layout, params, animate, vars, locals, modal);
         }
     }
-    if (window.isNull()) {
+    // A window whose build failed (reported) is not shown.
+    if (auto* built = window.as<ui::XMLWindow>(); window.isNull() || (built && built->failedToBuild())) {
         if (vars) vars->remove(kEnterChild);
         return false;
     }

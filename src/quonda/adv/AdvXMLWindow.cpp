@@ -43,7 +43,7 @@ AdvXMLWindow::AdvXMLWindow(const rt::Ref<ui::Container>& c, const rt::Dynamic& u
                            const rt::Dynamic& p, bool animate, const rt::Ref<rt::StringMap>& v,
                            const rt::Ref<script::Locals>& l, bool modal)
     : AdvXMLWindow(Deferred{}, c, x, p, animate, v, l, modal) {
-    build(ui);
+    buildGuarded([&] { build(ui); });
 }
 
 AdvXMLWindow::AdvXMLWindow(Deferred, const rt::Ref<ui::Container>& c, const rt::Ref<IXml>& x, const rt::Dynamic& p,

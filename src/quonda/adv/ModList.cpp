@@ -10,6 +10,7 @@
 
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/ModUploadWindow.h"
 #include "quonda/adv/Workshop.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
@@ -25,7 +26,6 @@
 #include "quonda/ui/Choice.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
-#include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Prompt.h"
 #include "quonda/ui/XmlItemRenderer.h"
 #include "quonda/ui/scroll/ScrollList.h"
@@ -487,10 +487,10 @@ void ModList::reflect(rt::ClassBuilder<ModList>& c) {
     c.name("com.brellwick.quonda.adv.ModList")
         .parent<ui::ScrollWindow>()
         .ctor<rt::Ref<ui::Container>, rt::Ref<IXml>>()
-        .field("vars", &ModList::vars)
-        .field("locals", &ModList::locals)
+        .nonNullField("vars", &ModList::vars)
+        .nonNullField("locals", &ModList::locals)
         .field("reloadOnClose", &ModList::reloadOnClose)
-        .field("details", &ModList::details)
+        .nonNullField("details", &ModList::details)
         .fieldReadOnly("renderer", &ModList::renderer)
         .fieldReadOnly("items", &ModList::items)
         .method("init", &ModList::init)

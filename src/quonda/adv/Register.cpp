@@ -2,10 +2,12 @@
 
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/DarkenFade.h"
+#include "quonda/adv/DialogueBox.h"
 #include "quonda/adv/EReg.h"
 #include "quonda/adv/FileUtils.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/adv/ModList.h"
+#include "quonda/adv/ModUploadWindow.h"
 #include "quonda/adv/RegisterAdvWindows.h"
 #include "quonda/adv/RegisterEventNodes.h"
 #include "runtime/ClassBuilder.h"
@@ -19,6 +21,8 @@ void registerClasses() {
     rt::registerClass<FullContainer>();
     rt::registerClass<FileUtils>();
     rt::registerClass<ModList>();
+    rt::registerClass<ui::DialogueBox>();
+    rt::registerClass<ui::ModUploadWindow>();
     registerEventNodes();
     registerAdvWindows();
 }

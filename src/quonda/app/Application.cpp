@@ -3,72 +3,48 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/Framebuffer.h"
 #include "platform/Keyboard.h"
 #include "platform/System.h"
 #include "quonda/app/FrameCollection.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Focusable.h"
 #include "quonda/display/IPoint2D.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/ScissorSprite.h"
+#include "quonda/event/CriticalError.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/renderer/shader/Shader.h"
-#include "quonda/text/FontManager.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
+#include "script/InterpHost.h"
 
 namespace quonda {
 
-bool Application::shiftDown = false;
-bool Application::ctrlDown = false;
-bool Application::altDown = false;
 bool Application::hasFocus = true;
 
 namespace {
 
-std::mutex& handlerMutex() {
-    static std::mutex m;
-    return m;
+// The failures of frame listeners reported so far, as listener and error text: a hook that
+// fails every frame is reported once. Bounded: past the limit the record starts again.
+std::set<std::pair<const void*, std::string>>& reportedFrameFailures() {
+    static auto* reported = new std::set<std::pair<const void*, std::string>>();
+    return *reported;
 }
-
-rt::Dynamic& handlerSlot() {
-    static rt::Dynamic handler;
-    return handler;
-}
-
-// Any thread may read the application object; the lock keeps its replacement safe.
-std::mutex& instanceMutex() {
-    static std::mutex m;
-    return m;
-}
-
-rt::Ref<Application>& instanceSlot() {
-    static rt::Ref<Application> app;
-    return app;
-}
-
-// Rethrows the exception being handled when it carries this very error value.
-void rethrowIfSame(const rt::Dynamic& error) {
-    std::exception_ptr current = std::current_exception();
-    if (!current) return;
-    try {
-        std::rethrow_exception(current);
-    } catch (const rt::ScriptException& e) {
-        if (rt::dynamicEquals(e.value(), error)) throw;
-    } catch (...) {
-    }
-}
+constexpr size_t kMaxReportedFrameFailures = 256;
 
 // While a window side is 0 (minimised) the frame sleeps this long instead of drawing.
 constexpr auto kMinimisedSleep = std::chrono::milliseconds(20);
@@ -95,10 +71,7 @@ Application::Application(rt::Dynamic defaultFont) {
     root->set_scaleY(-2.0 / h);
     root->set_x(-1);
     root->set_y(1);
-    {
-        std::lock_guard<std::mutex> lock(instanceMutex());
-        if (!instanceSlot()) instanceSlot() = rt::Ref<Application>(this);
-    }
+    display::Stage::offerCurrent(this);
     // Without a running platform (tools, unit tests) there is nothing to register with.
     if (platform::System::isRunning()) registerWithPlatform(!defaultFont.isNull());
 }
@@ -108,8 +81,7 @@ Application::~Application() {
     // its own root still names it: those references keep every finished one alive. Its
     // memory goes with this destructor, so both forget it without a release.
     if (root && root->stage.get() == this) (void)root->stage.detach();
-    std::lock_guard<std::mutex> lock(instanceMutex());
-    if (instanceSlot().get() == this) (void)instanceSlot().detach();
+    display::Stage::forgetCurrent(this);
 }
 
 void Application::registerWithPlatform(bool input) {
@@ -127,17 +99,14 @@ void Application::registerWithPlatform(bool input) {
                                            [self](const std::string& text) { self->paste(rt::String(text)); });
 }
 
+// Only an application ever becomes the current stage.
 rt::Ref<Application> Application::getInstance() {
-    std::lock_guard<std::mutex> lock(instanceMutex());
-    return instanceSlot();
+    return rt::Ref<Application>(static_cast<Application*>(display::Stage::current().get()));
 }
 
 void Application::setInstance(rt::Ref<Application> app) {
-    {
-        std::lock_guard<std::mutex> lock(instanceMutex());
-        std::swap(instanceSlot(), app);
-    }
     // The old application is released here, outside the lock.
+    (void)display::Stage::exchangeCurrent(std::move(app));
 }
 
 double Application::time() {
@@ -145,24 +114,23 @@ double Application::time() {
 }
 
 rt::Dynamic Application::getCriticalError() {
-    std::lock_guard<std::mutex> lock(handlerMutex());
-    return handlerSlot();
+    return event::CriticalError::handler();
 }
 
 void Application::setCriticalError(rt::Dynamic handler) {
-    std::lock_guard<std::mutex> lock(handlerMutex());
-    // The old handler is released after the lock, when `handler` goes out of scope.
-    std::swap(handlerSlot(), handler);
+    event::CriticalError::setHandler(std::move(handler));
 }
 
 void Application::throwCriticalError(const rt::Dynamic& error) {
-    const rt::Dynamic handler = getCriticalError();
-    if (!handler.isNull()) {
-        rt::call(handler, {error});
-        return;
-    }
-    rethrowIfSame(error);
-    rt::throwValue(error);
+    event::CriticalError::raise(error);
+}
+
+void Application::reportFrameFailure(const event::Listener& listener, const rt::ScriptException& error) {
+    auto& reported = reportedFrameFailures();
+    if (reported.size() >= kMaxReportedFrameFailures) reported.clear();
+    std::string text = rt::toText(error.value()).str();
+    if (!reported.emplace(&listener, text).second) return;
+    script::InterpHost::printError(rt::Dynamic(rt::String("Script Error: " + text)));
 }
 
 void Application::__renderFrames(std::span<platform::Framebuffer* const> frames) {
@@ -178,11 +146,11 @@ void Application::renderFrame(platform::Framebuffer* frame) {
     lastTime = now;
     frameTime = std::max(speed_mod, 1.0) * ticks;
     auto enterFrame = rt::make<event::FloatEvent>(event::Event::enterFrameType(), frameTime);
-    dispatchEvent(enterFrame.get());
+    dispatchGuarded(enterFrame.get(), &reportFrameFailure);
     // Read again: an "enterFrame" listener may have paused or frozen the game.
     if (speed_mod > 0 && !isPaused()) {
         auto update = rt::make<event::FloatEvent>(event::Event::updateType(), ticks * speed_mod);
-        dispatchEvent(update.get());
+        dispatchGuarded(update.get(), &reportFrameFailure);
     }
     const int32_t w = getWidth(), h = getHeight();
     if (w != _width || h != _height) {

@@ -6,7 +6,7 @@
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Focusable.h"
 #include "quonda/display/InterfaceRef.h"
-#include "quonda/event/EventDispatcher.h"
+#include "quonda/display/Stage.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
@@ -26,8 +26,8 @@ namespace quonda {
 // "enterFrame" and, unless the game is paused or frozen, "update", follows the window's
 // size and draws the display tree. It also routes keys, typed text and the clipboard to
 // the key focus, offers the window services, and receives the errors raised where
-// nothing else can handle them.
-class Application : public event::EventDispatcher {
+// nothing else can handle them. To the layers below it is their display::Stage.
+class Application : public display::Stage {
     RT_CLASS(Application)
 public:
     static constexpr const char* KEY_DOWN = "key_down";
@@ -59,10 +59,7 @@ public:
     // the frames it keeps, since drawing is most of a frame's cost there.
     bool drawsFrames = true;
 
-    // Modifier keys held, as the platform reported them (Shift, Control, Alt).
-    static bool shiftDown;
-    static bool ctrlDown;
-    static bool altDown;
+    // The modifier keys held (shiftDown, ctrlDown, altDown) are the stage's.
     // The program's window has the input focus; kept by the game application base.
     static bool hasFocus;
 
@@ -79,16 +76,14 @@ public:
     // Platform time in seconds.
     static double time();
 
-    // The static "criticalError": a function value taking the error, null until the
-    // developer console installs its reporter. Reached through these two so that workers
-    // may raise critical errors while the main thread replaces the handler.
+    // The static "criticalError" and throwCriticalError, as scripts see them: the handler
+    // and the raise of event::CriticalError, which every layer below reaches directly.
     static rt::Dynamic getCriticalError();
     static void setCriticalError(rt::Dynamic handler);
-
-    // Hands the error to the critical-error handler when one is set, else throws it on to
-    // the caller. Called from inside a handler of the same error, the original exception
-    // (with its recorded call stack) is what goes on.
     static void throwCriticalError(const rt::Dynamic& error);
+    // A frame listener that failed with a script error: reported once per listener and
+    // error, while the frame and the game go on.
+    static void reportFrameFailure(const event::Listener& listener, const rt::ScriptException& error);
 
     // --- The frame ---
     // The platform's frame callback: draws into the first frame buffer only.
@@ -111,8 +106,8 @@ public:
     bool isPausedOrFrozen() const { return speed_mod <= 0 || isPaused(); }
 
     // --- Key focus, typed text and the clipboard ---
-    void setFocus(const display::InterfaceRef<display::Focusable>& target);
-    display::InterfaceRef<display::Focusable> getFocus() const { return focus; }
+    void setFocus(const display::InterfaceRef<display::Focusable>& target) override;
+    display::InterfaceRef<display::Focusable> getFocus() const override { return focus; }
     // The target setFocus uses for null: none.
     display::InterfaceRef<display::Focusable> defaultFocus() { return nullptr; }
     // The input hub's instance, reached by name since the controls come after this
@@ -130,13 +125,12 @@ public:
 
     // --- Window 0 and coordinates ---
     // Root (clip space, y up) to window pixels (y down) and back. With clone the result
-    // is a new point; without it p itself is overwritten and returned.
-    rt::Ref<display::Point2D> rootToStage(display::Point2D* p, bool clone = true) const;
-    rt::Ref<display::Point2D> stageToRoot(display::Point2D* p, bool clone = true) const;
+    // is a new point; without it p itself is overwritten and returned. The window's size
+    // (getWidth, getHeight) is the stage's.
+    rt::Ref<display::Point2D> rootToStage(display::Point2D* p, bool clone = true) const override;
+    rt::Ref<display::Point2D> stageToRoot(display::Point2D* p, bool clone = true) const override;
     static rt::String getTitle();
     static void setTitle(const rt::String& title);
-    static int32_t getWidth();
-    static int32_t getHeight();
     static void setWidth(int32_t width);
     static void setHeight(int32_t height);
     static void setSize(int32_t width, int32_t height);

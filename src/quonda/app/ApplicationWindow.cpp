@@ -7,7 +7,7 @@
 #include "platform/Window.h"
 #include "quonda/app/Application.h"
 #include "quonda/display/IPoint2D.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda {
@@ -47,16 +47,6 @@ rt::String Application::getTitle() {
 
 void Application::setTitle(const rt::String& title) {
     if (platform::Window* w = window0()) w->set_title(std::string(title.view()));
-}
-
-int32_t Application::getWidth() {
-    platform::Window* w = window0();
-    return w ? w->get_width() : 0;
-}
-
-int32_t Application::getHeight() {
-    platform::Window* w = window0();
-    return w ? w->get_height() : 0;
 }
 
 void Application::setWidth(int32_t width) {

@@ -12,14 +12,14 @@
 #include "platform/Sound.h"
 #include "platform/Xml.h"
 #include "platform/internal/BytesBlob.h"
-#include "quonda/app/Application.h"
+#include "quonda/common/Font.h"
 #include "quonda/common/FontData.h"
 #include "quonda/common/ImageData.h"
 #include "quonda/common/Keyboard.h"
 #include "quonda/common/KeyboardData.h"
 #include "quonda/common/SoundData.h"
 #include "quonda/common/Thread.h"
-#include "quonda/text/Font.h"
+#include "quonda/event/CriticalError.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/MapObj.h"
@@ -67,7 +67,7 @@ void reportLater(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (...) {
-        Application::throwCriticalError(rt::currentErrorValue());
+        event::CriticalError::raise(rt::currentErrorValue());
     }
 }
 

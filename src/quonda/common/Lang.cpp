@@ -5,6 +5,8 @@
 
 #include "platform/Xml.h"
 #include "quonda/common/Assets.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/Keyboard.h"
 #include "quonda/common/Message.h"
 #include "quonda/common/MutableKey.h"
@@ -17,8 +19,6 @@
 #include "quonda/common/mutable/Static.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/EventDispatcher.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontManager.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

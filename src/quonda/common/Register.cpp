@@ -20,7 +20,6 @@
 #include "quonda/common/FontData.h"
 #include "quonda/common/HashMap.h"
 #include "quonda/common/Heap.h"
-#include "quonda/common/HttpAsync.h"
 #include "quonda/common/ImageData.h"
 #include "quonda/common/Key.h"
 #include "quonda/common/Keyboard.h"
@@ -105,7 +104,6 @@ void registerClasses() {
     rt::registerClass<KeyboardData>();
     rt::registerClass<SoundData>();
     rt::registerClass<Assets>();
-    rt::registerClass<HttpAsync>();
     rt::registerClass<Key>();
     rt::registerClass<Keyboard>();
     rt::registerClass<StringTokenizer>();

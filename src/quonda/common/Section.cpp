@@ -7,9 +7,9 @@
 #include "platform/Xml.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Message.h"
+#include "quonda/common/ResourcePath.h"
+#include "quonda/common/SoundVolumes.h"
 #include "quonda/common/TraceOutput.h"
-#include "quonda/events/EventHandler.h"
-#include "quonda/sound/Sound.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -30,15 +30,6 @@ void forEachWithId(platform::Xml& element, const char* name, F f) {
         const rt::Dynamic id = node->get("id");
         if (id.isString()) f(node, id.asString());
     }
-}
-
-// A voice's path resolved against the language file's folder by the replaceable resolver
-// that every resource id found in data goes through; null when the resolver gives null.
-rt::String resolveVoicePath(const rt::String& folder, const rt::String& path) {
-    EventHandler::ensureStatics();
-    if (EventHandler::getResource.isNull()) return EventHandler::defaultGetResource(folder, path);
-    const rt::Dynamic resolved = rt::call(EventHandler::getResource, {rt::Dynamic(folder), rt::Dynamic(path)});
-    return resolved.isNull() ? rt::String() : rt::toText(resolved);
 }
 
 // The leading number of a text, as the data's float attributes read; NaN without one.
@@ -99,11 +90,12 @@ void Section::loadVoices(platform::Xml& element, const rt::String& folder) {
     forEachWithId(element, "voice", [&](const rt::Ref<platform::Xml>& node, const rt::String& voiceId) {
         rt::StringMap& table = tableFor(voice, "Voice", voiceId);
         const rt::Dynamic p = node->get("path");
-        const rt::String resolved = resolveVoicePath(folder, p.isString() ? p.asString() : voiceId);
+        // Resolved against the language file's folder, as every resource id found in data is.
+        const rt::String resolved = ResourcePath::resolve(folder, p.isString() ? p.asString() : voiceId);
         table.set(voiceId, rt::Dynamic(resolved));
         const rt::Dynamic volume = node->get("volume");
         // A percentage, kept by the resolved path that playback asks with.
-        if (volume.isString()) sound::Sound::setVolume(resolved, leadingFloat(volume.asString()) / 100.0);
+        if (volume.isString()) SoundVolumes::set(resolved, leadingFloat(volume.asString()) / 100.0);
     });
 }
 

@@ -14,6 +14,7 @@
 namespace quonda::common {
 
 rt::Ref<rt::StringMap> Settings::settings;
+rt::Ref<Settings> Settings::game;
 
 namespace {
 

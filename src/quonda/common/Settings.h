@@ -20,6 +20,10 @@ class Settings : public Storage {
 public:
     // Every record loaded so far, by file name; made by the first load.
     static rt::Ref<rt::StringMap> settings;
+    // The game's own record ("settings"), opened by the game application base at start-up
+    // (scripts see it as its "settings"); null before. Kept here so that the text and UI
+    // layers below the game application read it without depending on it.
+    static rt::Ref<Settings> game;
 
     explicit Settings(std::shared_ptr<platform::StorageFile> file);
 

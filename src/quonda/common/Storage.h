@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "quonda/common/Speakable.h"
 #include "quonda/common/StorageMap.h"
 #include "quonda/event/EventDispatcher.h"
-#include "quonda/ui/Speakable.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/Ref.h"

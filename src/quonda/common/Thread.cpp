@@ -5,7 +5,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/Thread.h"
-#include "quonda/app/Application.h"
+#include "quonda/event/CriticalError.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
@@ -21,7 +21,7 @@ void runGuarded(const rt::Dynamic& fn) noexcept {
             rt::call(fn, {});
         } catch (...) {
             rt::Dynamic error = rt::currentErrorValue();
-            platform::MainThread::post([error] { Application::throwCriticalError(error); });
+            platform::MainThread::post([error] { event::CriticalError::raise(error); });
         }
     } catch (...) {
         // Only running out of memory while queueing the report gets here; the thread
@@ -39,7 +39,7 @@ void Thread::wrap(const rt::Dynamic& fn) {
     try {
         rt::call(fn, {});
     } catch (...) {
-        Application::throwCriticalError(rt::currentErrorValue());
+        event::CriticalError::raise(rt::currentErrorValue());
     }
 }
 

@@ -48,6 +48,16 @@ rt::Ref<DeveloperConsole>& DeveloperConsole::instance() {
     static rt::Ref<DeveloperConsole>& slot = *new rt::Ref<DeveloperConsole>();
     return slot;
 }
+
+void DeveloperConsole::afterDataReload() {
+    rt::Ref<DeveloperConsole> console = instance();
+    if (!console) return;
+    console->vars = EventHandler::createVariables();
+    // The console refreshes what it shows of its names when it can.
+    const rt::Dynamic update = rt::readMember(rt::Dynamic(console), "updateVars", false);
+    if (!update.isNull()) rt::call(update, {});
+}
+
 rt::Ref<rt::ArrayObj>& DeveloperConsole::items() {
     static rt::Ref<rt::ArrayObj>& slot = *new rt::Ref<rt::ArrayObj>();
     return slot;

@@ -67,6 +67,9 @@ public:
 
     // --- Class state ---
     static rt::Ref<DeveloperConsole>& instance();
+    // After a data reload: the console's names are made afresh and, when the console has an
+    // "updateVars", it is called. The data loader calls it once a console was made.
+    static void afterDataReload();
     static rt::Ref<rt::ArrayObj>& items();
     // The console font: an observable holding the font.
     static rt::Dynamic& font();

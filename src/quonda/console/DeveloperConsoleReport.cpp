@@ -5,8 +5,8 @@
 
 #include "platform/Http.h"
 #include "quonda/app/Application.h"
+#include "quonda/app/HttpAsync.h"
 #include "quonda/common/Data.h"
-#include "quonda/common/HttpAsync.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/console/DeveloperConsole.h"

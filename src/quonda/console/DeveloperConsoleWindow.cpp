@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/System.h"
 #include "quonda/app/Application.h"
+#include "quonda/common/Font.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/console/ConsoleRenderer.h"
 #include "quonda/console/DebugInfo.h"
@@ -17,12 +18,11 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/SizedDisplayable.h"
 #include "quonda/event/Event.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/lerp/keyframe/PositionKeyframe.h"
-#include "quonda/text/Font.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/ClickableHandler.h"
@@ -86,6 +86,7 @@ DeveloperConsole::DeveloperConsole()
     : ui::ScrollWindow(wholeWindow(), rt::Dynamic(rt::make<ui::SolidDrawableFactory>(BACKGROUND, true)),
                        display::InterfaceRef<ui::ListItemRenderer>(rt::make<ConsoleRenderer>()), kRows, 1, scrollSkin(),
                        0, 0, true, false, false, false) {
+    ModHandler::reloadListener = &DeveloperConsole::afterDataReload;
     cur_item = 0;
     selectable_items = rt::makeArray();
     canClose = true;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/text/TextField.h"
+#include "quonda/ui/TextField.h"
 
 namespace quonda {
 

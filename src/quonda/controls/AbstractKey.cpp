@@ -4,9 +4,9 @@
 
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/TransformedDisplayable.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Convert.h"

@@ -7,7 +7,6 @@
 #include "quonda/controls/ControllerKey.h"
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/ControlsHandler.h"
-#include "quonda/controls/ControlsRenderer.h"
 #include "quonda/controls/GamepadControls.h"
 #include "quonda/controls/IControls.h"
 #include "quonda/controls/Key.h"
@@ -33,10 +32,6 @@ void registerClasses() {
     rt::registerClass<GamepadControls>();
     rt::registerClass<AdaptiveControls>();
     rt::registerClass<ControlsHandler>();
-    rt::registerClass<ControlsRenderer>();
-    rt::registerClass<ControlsKeyEvent>();
-    rt::registerClass<KeyButton>();
-    rt::registerClass<SetKey>();
 }
 
 }  // namespace quonda::controls

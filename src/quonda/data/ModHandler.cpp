@@ -7,16 +7,15 @@
 
 #include "platform/MainThread.h"
 #include "quonda/common/Assets.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/console/DeveloperConsole.h"
 #include "quonda/data/ModInfo.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/XmlPath.h"
-#include "quonda/text/FontManager.h"
 #include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -106,6 +105,7 @@ rt::Dynamic& ModHandler::shouldEnable = keptModValue();
 int32_t ModHandler::GUESS_REQS = 300;
 rt::Ref<rt::StringMap>& ModHandler::vars = keptModRef<rt::StringMap>();
 std::filesystem::path& ModHandler::folderBase = *new std::filesystem::path();
+ModHandler::ReloadListener ModHandler::reloadListener = nullptr;
 
 const std::vector<std::string>& ModHandler::modRoots() {
     static const std::vector<std::string> roots{"data/mods", "import", ".modio/mods"};
@@ -260,12 +260,7 @@ void ModHandler::reloadData(const rt::Ref<common::Settings>& settings, const rt:
     if (!onReset.isNull()) rt::call(onReset, {});
     loadData(settings, rt::makeFunction(
                            [callback](rt::Args) {
-                               if (rt::Ref<DeveloperConsole> console = DeveloperConsole::instance()) {
-                                   console->vars = EventHandler::createVariables();
-                                   // The console refreshes what it shows of its names when it can.
-                                   const rt::Dynamic update = rt::readMember(rt::Dynamic(console), "updateVars", false);
-                                   if (!update.isNull()) rt::call(update, {});
-                               }
+                               if (reloadListener) reloadListener();
                                if (!callback.isNull()) rt::call(callback, {});
                                return rt::Dynamic();
                            },

@@ -147,6 +147,10 @@ public:
 
     // ---- reload, queries and script names ---------------------------------------------------
     static void reloadData(const rt::Ref<common::Settings>& settings, const rt::Dynamic& callback);
+    // Called once a reload's data is in, before the caller's callback. The developer console,
+    // a layer above, sets it when it is made, to refresh the names it offers; null until then.
+    using ReloadListener = void (*)();
+    static ReloadListener reloadListener;
     static rt::Dynamic getMods();
     static rt::Ref<ModInfo> getModInfo(const rt::String& name);
     static bool modEnabled(const rt::String& name);

@@ -2,10 +2,10 @@
 
 #include "platform/Framebuffer.h"
 #include "platform/Image.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/BitmapShader2D.h"
 #include "runtime/ClassBuilder.h"

@@ -4,10 +4,10 @@
 
 #include "platform/Framebuffer.h"
 #include "quonda/display/DrawableNesting.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Values.h"

@@ -1,16 +1,16 @@
 #include "quonda/display/DisplayObject.h"
 
 #include "platform/Framebuffer.h"
-#include "quonda/app/Application.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObjectContainer.h"
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/display/Stage.h"
 #include "quonda/display/Transform.h"
 #include "quonda/event/Event.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
@@ -161,7 +161,7 @@ void DisplayObject::__removedFromParent() {
     invalidate(true);
 }
 
-void DisplayObject::__setStage(Application* newStage) {
+void DisplayObject::__setStage(Stage* newStage) {
     if (newStage == stage.get()) return;
     rt::Ref<DisplayObject> keep(this);
     // The new reference comes first, so a drawable moved straight from one stage to
@@ -169,9 +169,9 @@ void DisplayObject::__setStage(Application* newStage) {
     if (newStage) {
         if (Displayable* d = displayable.get()) d->incRef();
     }
-    if (rt::Ref<Application> old = stage) {
+    if (rt::Ref<Stage> old = stage) {
         // Compared as objects: the focus is held through its Focusable side.
-        if (old->focus.object() == this) old->setFocus(nullptr);
+        if (old->getFocus().object() == this) old->setFocus(nullptr);
         announce(event::Event::removedFromStageType());
         if (Displayable* d = displayable.get()) d->decRef();
     }

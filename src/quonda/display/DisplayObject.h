@@ -11,10 +11,6 @@ namespace platform {
 class Framebuffer;
 }
 
-namespace quonda {
-class Application;
-}
-
 namespace quonda::renderer {
 class BlendMode;
 class ColorMatrix;
@@ -24,6 +20,7 @@ namespace quonda::display {
 
 class DisplayObjectContainer;
 class Matrix2D;
+class Stage;
 class Point2D;
 
 // A node of the retained 2D scene: a local placement and colour adjustment, at most one
@@ -40,7 +37,7 @@ public:
 
     InterfaceRef<Displayable> displayable;
     rt::Ref<DisplayObjectContainer> parent;
-    rt::Ref<Application> stage;
+    rt::Ref<Stage> stage;
     // Own blend mode; null inherits the one handed down while drawing.
     rt::Ref<renderer::BlendMode> blendMode;
     rt::Ref<Matrix2D> __transformMatrix;
@@ -56,7 +53,7 @@ public:
     // Draws the drawable when the node is visible, opaque and has something to draw.
     virtual void render(platform::Framebuffer* g, renderer::BlendMode* blend);
     // Enters or leaves a stage: counts the drawable and tells the node's listeners.
-    virtual void __setStage(Application* newStage);
+    virtual void __setStage(Stage* newStage);
     // Replaces the drawable, moving the stage's reference over to the new one.
     virtual Displayable* set_displayable(Displayable* value);
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/Framebuffer.h"
-#include "quonda/app/Application.h"
 #include "quonda/display/ColorTransform.h"
+#include "quonda/display/Stage.h"
 #include "quonda/renderer/BlendMode.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
@@ -152,7 +152,15 @@ void DisplayObjectContainer::removeChild(DisplayObject* child) {
     if (!child || child->parent.get() != this) return;
     rt::Ref<DisplayObject> keep(child);
     // Still listed while its "removed" and "removedFromStage" listeners run.
-    child->__removedFromParent();
+    try {
+        child->__removedFromParent();
+    } catch (...) {
+        // A listener's error still takes the child out: a child left listed under a parent
+        // it no longer names would outlive whatever holds it through the list.
+        child->parent = nullptr;
+        takeOut(child);
+        throw;
+    }
     takeOut(child);
 }
 
@@ -224,7 +232,7 @@ void DisplayObjectContainer::renderChildren(platform::Framebuffer* g, renderer::
     for (size_t i = 0; i < __children.size(); ++i) __children[i]->render(g, mode);
 }
 
-void DisplayObjectContainer::__setStage(Application* newStage) {
+void DisplayObjectContainer::__setStage(Stage* newStage) {
     rt::Ref<DisplayObject> keep(this);
     DisplayObject::__setStage(newStage);
     // Over the list as it was when the walk began (see beforeChildEdit). A child taken out

@@ -1,8 +1,8 @@
 #include "quonda/display/FilledDisplayable.h"
 
 #include "quonda/display/BitmapDisplayable.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 

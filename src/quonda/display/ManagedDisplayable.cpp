@@ -1,10 +1,10 @@
 #include "quonda/display/ManagedDisplayable.h"
 
 #include "platform/Framebuffer.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::display {

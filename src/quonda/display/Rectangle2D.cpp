@@ -1,7 +1,7 @@
 #include "quonda/display/Rectangle2D.h"
 
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"

@@ -11,15 +11,15 @@
 #include "quonda/display/IPoint2D.h"
 #include "quonda/display/InvertRectangle.h"
 #include "quonda/display/ManagedDisplayable.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/MovedDisplayable.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/display/Transform.h"
 #include "quonda/display/TransformedDisplayable.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::display {

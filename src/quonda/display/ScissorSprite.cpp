@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "platform/Framebuffer.h"
-#include "quonda/app/Application.h"
 #include "quonda/display/ColorTransform.h"
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle.h"
+#include "quonda/display/Stage.h"
 #include "quonda/renderer/BlendMode.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -74,7 +74,7 @@ void ScissorSprite::toGlobal(Point2D* p) {
     const double y = p->x * m.b + p->y * m.d + m.ty;
     p->x = x;
     p->y = y;
-    rt::checkNotNull(Application::getInstance().get())->rootToStage(p, false);
+    rt::checkNotNull(Stage::current().get())->rootToStage(p, false);
 }
 
 bool ScissorSprite::hasNothingToDraw() {

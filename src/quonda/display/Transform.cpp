@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "quonda/display/FieldChange.h"
-#include "quonda/display/Matrix2D.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 

@@ -5,7 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "quonda/app/Application.h"
+#include "quonda/event/CriticalError.h"
 #include "quonda/event/SlotIndex.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/BoundBuiltin.h"
@@ -337,6 +337,22 @@ const rt::Dynamic* EventDispatcher::soleListener(const rt::String& type) const {
 }
 
 bool EventDispatcher::dispatchEvent(Event* event) {
+    return dispatchThrough(event, [](const Listener& l, rt::Args args) { callListener(l, args); });
+}
+
+bool EventDispatcher::dispatchGuarded(Event* event, ListenerFailure onFailure) {
+    return dispatchThrough(event, [onFailure](const Listener& l, rt::Args args) {
+        // The record stays held by the dispatch's list, even when the listener removes itself.
+        try {
+            callListener(l, args);
+        } catch (const rt::ScriptException& e) {
+            onFailure(l, e);
+        }
+    });
+}
+
+template <class Call>
+bool EventDispatcher::dispatchThrough(Event* event, Call call) {
     if (!store_ || !store_->maps || !event) return false;
     // Events are often dispatched again by the same dispatcher; skip the reference swap.
     if (event->source.asObject() != this) event->source = rt::Dynamic(static_cast<rt::RefObj*>(this));
@@ -366,14 +382,14 @@ bool EventDispatcher::dispatchEvent(Event* event) {
         for (size_t i = 0, n = slots.size(); i < n; ++i) {
             if (i + kAheadFunction < n) prefetchAhead(slots, i);
             if (!slots[i]) continue;
-            callListener(*slots[i], rt::Args(&arg, 1));
+            call(*slots[i], rt::Args(&arg, 1));
             if (event->cancelled) break;
         }
     } catch (...) {
         // The merge runs here too, so the type is unmarked and later dispatches see the
         // changes made before the error.
         if (outer) endDispatch(type);
-        quonda::Application::throwCriticalError(rt::currentErrorValue());
+        CriticalError::raise(rt::currentErrorValue());
         return true;
     }
     if (outer) endDispatch(type);

@@ -7,6 +7,10 @@
 #include "quonda/event/Listener.h"
 #include "runtime/Class.h"
 
+namespace rt {
+class ScriptException;
+}
+
 namespace quonda::event {
 
 // Keeps, per event type, listeners ordered by priority and calls them on dispatch.
@@ -27,6 +31,13 @@ public:
     // False when there was nothing to dispatch to. An error raised by a listener ends the
     // dispatch and goes to Application::throwCriticalError.
     bool dispatchEvent(Event* event) final;
+    // Called with a listener that failed with a script error, and that error, while it is
+    // being handled.
+    using ListenerFailure = void (*)(const Listener& listener, const rt::ScriptException& error);
+    // dispatchEvent for the frame's own events: a listener that fails with a script error
+    // goes to onFailure and the ones after it still run. A mod's hook that fails each frame
+    // must not end the game.
+    bool dispatchGuarded(Event* event, ListenerFailure onFailure);
     bool hasEventListener(const rt::String& type) final;
     // The callback of a type's only listener while no dispatch of that type runs, else null:
     // a sender that knows that callback may hand it the change without building an event.
@@ -53,6 +64,9 @@ private:
     std::unique_ptr<Store> store_;
 
     void endDispatch(const rt::String& type);
+    // dispatchEvent's walk, each listener called through call(listener, args).
+    template <class Call>
+    bool dispatchThrough(Event* event, Call call);
 };
 
 }  // namespace quonda::event

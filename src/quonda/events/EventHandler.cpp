@@ -6,6 +6,7 @@
 #include "platform/Xml.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/ByName.h"
+#include "quonda/common/ResourcePath.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/events/ENode.h"
 #include "quonda/events/IXml.h"
@@ -32,7 +33,7 @@ rt::Ref<script::Interp> EventHandler::interp;
 rt::Ref<common::mutable_::Mutable> EventHandler::loadingMod;
 rt::Ref<platform::Xml> EventHandler::lastGroup;
 int32_t EventHandler::lastSel = 0;
-rt::Dynamic EventHandler::getResource;
+rt::Dynamic& EventHandler::getResource = common::ResourcePath::resolver();
 rt::Ref<platform::Xml> EventHandler::STOP;
 rt::Dynamic EventHandler::additionalVars;
 rt::Ref<rt::StringMap> EventHandler::globals;
@@ -46,11 +47,7 @@ void EventHandler::ensureStatics() {
     loadingMod = rt::make<common::mutable_::Mutable>();
     lastGroup = nullptr;
     lastSel = 0;
-    getResource = rt::makeFunction(
-        [](rt::Args a) {
-            return rt::Dynamic(defaultGetResource(rt::argToString(rt::argOr(a, 0)), rt::argToString(rt::argOr(a, 1))));
-        },
-        2);
+    common::ResourcePath::prepare();
     STOP = platform::Xml::createElement("stop");
 }
 

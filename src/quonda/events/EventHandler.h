@@ -103,7 +103,7 @@ public:
     static constexpr int32_t DEFAULT_FPS = 10;
     static rt::Ref<platform::Xml> lastGroup;
     static int32_t lastSel;
-    static rt::Dynamic getResource;  // function (base path, name) -> path
+    static rt::Dynamic& getResource;  // function (base path, name) -> path: common::ResourcePath's
     static rt::Ref<platform::Xml> STOP;
     static rt::Dynamic additionalVars;  // function (variable map), or null
     static rt::Ref<rt::StringMap> globals;

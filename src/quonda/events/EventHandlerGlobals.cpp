@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Xml.h"
+#include "quonda/common/ResourcePath.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/events/EventHandler.h"
 #include "runtime/Builtin.h"
@@ -86,17 +87,7 @@ bool EventHandler::_conditionMet(const rt::Ref<platform::Xml>& element, const rt
 }
 
 rt::String EventHandler::defaultGetResource(const rt::String& base, const rt::String& name) {
-    const std::string joined = base.str() + (name.isNull() ? std::string("null") : name.str());
-    std::string out;
-    out.reserve(joined.size());
-    for (size_t i = 0; i < joined.size(); ++i) {
-        if (joined[i] == '.' && i + 1 < joined.size() && joined[i + 1] == '.') {
-            ++i;  // the pair is cut; the scan goes on after it, without overlap
-            continue;
-        }
-        out += joined[i];
-    }
-    return rt::String(out);
+    return common::ResourcePath::join(base, name);
 }
 
 }  // namespace quonda

@@ -1,9 +1,9 @@
 #include "quonda/particles/GenericParticle.h"
 
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/particles/ParticleNumbers.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"

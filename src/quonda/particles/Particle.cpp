@@ -1,8 +1,8 @@
 #include "quonda/particles/Particle.h"
 
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 

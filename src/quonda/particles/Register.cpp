@@ -1,6 +1,5 @@
 #include "quonda/particles/Register.h"
 
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/particles/AParticleSystem.h"
 #include "quonda/particles/AnimatedParticle.h"
@@ -11,6 +10,7 @@
 #include "quonda/particles/ParticleSystem.h"
 #include "quonda/particles/ParticleSystem3D.h"
 #include "quonda/particles/TileParticle.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "quonda/tile/Register.h"
 #include "runtime/ClassBuilder.h"
 

@@ -1,8 +1,8 @@
 #include "quonda/particles/TileParticle.h"
 
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/particles/ParticleNumbers.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"

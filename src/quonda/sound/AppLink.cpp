@@ -1,8 +1,8 @@
 #include "quonda/sound/AppLink.h"
 
-#include "quonda/adv/AdvApp.h"
 #include "quonda/app/Application.h"
 #include "quonda/events/EventHandler.h"
+#include "quonda/sound/GameLink.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 
@@ -10,10 +10,11 @@ namespace quonda::sound {
 
 namespace {
 
-rt::Ref<adv::AdvApp> gameApp() {
+// The running application and its game side, which is null unless it is a game application.
+struct GameApp {
     rt::Ref<Application> app = Application::getInstance();
-    return rt::Ref<adv::AdvApp>(dynamic_cast<adv::AdvApp*>(app.get()));
-}
+    GameLink* game = dynamic_cast<GameLink*>(app.get());
+};
 
 }  // namespace
 
@@ -28,23 +29,24 @@ void AppLink::leaveFrames(const rt::Dynamic& listener) {
 }
 
 rt::Dynamic AppLink::localState() {
-    rt::Ref<adv::AdvApp> app = gameApp();
-    return app ? app->getLocalState() : rt::Dynamic();
+    GameApp a;
+    return a.game ? a.game->getLocalState() : rt::Dynamic();
 }
 
 rt::Ref<rt::StringMap> AppLink::createVariables() {
-    rt::Ref<adv::AdvApp> app = gameApp();
-    rt::Ref<rt::StringMap> vars = app ? app->createVariables() : EventHandler::createVariables();
+    GameApp a;
+    rt::Ref<rt::StringMap> vars = a.game ? a.game->createVariables() : EventHandler::createVariables();
     return vars ? vars : rt::make<rt::StringMap>();
 }
 
 void AppLink::updateVars(const rt::Ref<rt::StringMap>& vars) {
-    if (rt::Ref<adv::AdvApp> app = gameApp()) app->updateVars(vars);
+    GameApp a;
+    if (a.game) a.game->updateVars(vars);
 }
 
 rt::Dynamic AppLink::centerPos() {
-    rt::Ref<adv::AdvApp> app = gameApp();
-    return app ? app->getCenterPos() : rt::Dynamic();
+    GameApp a;
+    return a.game ? a.game->getCenterPos() : rt::Dynamic();
 }
 
 }  // namespace quonda::sound

@@ -10,8 +10,8 @@ class StringMap;
 namespace quonda::sound {
 
 // What sound and music ask of the running application: its "enterFrame" event, its local
-// state, its script variables and its centre position. The running application is a game
-// application; a bare one (tools, tests) answers as the engine's base does.
+// state, its script variables and its centre position. The last three come from the game
+// application's GameLink; a bare application (tools, tests) answers as the engine's base does.
 class AppLink {
 public:
     AppLink() = delete;

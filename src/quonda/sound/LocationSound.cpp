@@ -4,8 +4,8 @@
 
 #include "platform/AudioChannel.h"
 #include "quonda/display/DisplayObject.h"
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/sound/AppLink.h"
 #include "quonda/sound/SoundManager.h"
 #include "quonda/sound/Soundable.h"

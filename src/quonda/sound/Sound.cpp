@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "platform/Xml.h"
+#include "quonda/common/SoundVolumes.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/DisplayObject.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/events/EventHandler.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/sound/LocationSound.h"
 #include "quonda/sound/SoundManager.h"
 #include "runtime/ClassBuilder.h"
@@ -20,7 +21,7 @@ namespace quonda::sound {
 
 // Never destroyed: sounds may still ask for their volume while statics are torn down.
 rt::Dynamic& Sound::sound = *new rt::Dynamic();
-rt::Dynamic& Sound::sound_volume = *new rt::Dynamic();
+rt::Dynamic& Sound::sound_volume = common::SoundVolumes::table();
 
 namespace {
 
@@ -125,14 +126,11 @@ void Sound::loadVolume(const rt::Ref<platform::Xml>& element) {
 }
 
 void Sound::setVolume(const rt::String& id, double volume) {
-    soundTable(sound_volume).set(rt::StringMap::keyOf(rt::Dynamic(id)), rt::Dynamic(volume));
+    common::SoundVolumes::set(id, volume);
 }
 
 double Sound::getVolume(const rt::Dynamic& id) {
-    auto* table = sound_volume.as<rt::StringMap>();
-    if (id.isNull() || !table) return 1.0;
-    const rt::Dynamic v = table->get(rt::StringMap::keyOf(id));
-    return v.isNumber() ? v.asNumber() : 1.0;
+    return common::SoundVolumes::get(id);
 }
 
 void Sound::reflect(rt::ClassBuilder<Sound>& c) {

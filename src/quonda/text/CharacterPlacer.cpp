@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quonda/text/Character.h"
-#include "quonda/text/CharacterPos.h"
-#include "quonda/text/Font.h"
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
+#include "quonda/common/Font.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/Xml.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontAttributes.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontAttributes.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
 #include "runtime/ScriptException.h"

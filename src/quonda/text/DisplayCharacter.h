@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quonda/text/Character.h"
+#include "quonda/common/Character.h"
 
 namespace quonda::text {
 

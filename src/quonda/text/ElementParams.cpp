@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "quonda/common/FontAttributes.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/renderer/Color.h"
-#include "quonda/text/FontAttributes.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Function.h"

@@ -1,10 +1,10 @@
 #include "quonda/text/FormattedText.h"
 
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/Event.h"
-#include "quonda/text/Character.h"
-#include "quonda/text/CharacterPos.h"
 #include "quonda/text/FormattedTextDisplayable.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextFormat.h"
@@ -110,7 +110,7 @@ void FormattedText::reflect(rt::ClassBuilder<FormattedText>& c) {
     c.name("com.brellwick.quonda.text.FormattedText")
         .parent<display::DisplayObjectContainer>()
         .ctor<rt::Dynamic, double, bool, rt::String, int32_t, bool>({rt::Dynamic(0), rt::Dynamic(true)})
-        .field("format", &F::format)
+        .nonNullField("format", &F::format)
         .field("controls", &F::controls)
         .field("__txt", &F::__txt)
         .field("mutable", &F::mutable_)

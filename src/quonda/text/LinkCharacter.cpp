@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/Xml.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontAttributes.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObject.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontAttributes.h"
 #include "quonda/text/TextDisplayable.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"

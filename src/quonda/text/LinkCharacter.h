@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/text/Character.h"
+#include "quonda/common/Character.h"
 #include "runtime/String.h"
 
 namespace quonda::text {

@@ -1,14 +1,14 @@
 #include "quonda/text/MutableTextDisplayable.h"
 
 #include "platform/Framebuffer.h"
+#include "quonda/common/Font.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/Event.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/Font.h"
 #include "quonda/text/TextDisplayable.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -129,8 +129,8 @@ void MutableTextDisplayable::reflect(rt::ClassBuilder<MutableTextDisplayable>& c
     using M = MutableTextDisplayable;
     c.name("com.brellwick.quonda.text.MutableTextDisplayable")
         .ctor<double, bool, int32_t, bool>({rt::Dynamic(0), rt::Dynamic(true)})
-        .field("text", &M::text)
-        .field("mutable", &M::mutable_)
+        .nonNullField("text", &M::text)
+        .nonNullField("mutable", &M::mutable_)
         .field("hasListener", &M::hasListener)
         .field("old", &M::old)
         .field("oldf", &M::oldf)

@@ -1,11 +1,12 @@
 #include "quonda/text/Register.h"
 
-#include "quonda/text/Character.h"
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/CharacterPos.h"
 #include "quonda/text/DisplayCharacter.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontManager.h"
+#include "quonda/text/FontShader2D.h"
 #include "quonda/text/FormattedText.h"
 #include "quonda/text/FormattedTextDisplayable.h"
 #include "quonda/text/FormattedTextHandler.h"
@@ -16,7 +17,6 @@
 #include "quonda/text/RevealText.h"
 #include "quonda/text/Text.h"
 #include "quonda/text/TextDisplayable.h"
-#include "quonda/text/TextField.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileCharacter.h"
 #include "quonda/text/TileFormattedText.h"
@@ -27,6 +27,7 @@
 namespace quonda::text {
 
 void registerClasses() {
+    rt::registerClass<renderer::shader::FontShader2D>();
     rt::registerClass<Font>();
     rt::registerClass<Character>();
     rt::registerClass<LinkCharacter>();
@@ -47,7 +48,6 @@ void registerClasses() {
     rt::registerClass<FormattedTextDisplayable>();
     rt::registerClass<FormattedText>();
     rt::registerClass<TileFormattedText>();
-    rt::registerClass<TextField>();
     rt::registerClass<Line>();
     rt::registerClass<Pause>();
     rt::registerClass<RevealText>();

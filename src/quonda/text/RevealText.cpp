@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontAttributes.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/SortedArray.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/event/Event.h"
-#include "quonda/text/Character.h"
-#include "quonda/text/CharacterPos.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontAttributes.h"
 #include "quonda/text/FormattedTextDisplayable.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextFormat.h"
@@ -403,7 +402,7 @@ bool RevealText::startCustomTag(const rt::String& tag, const rt::String& paramet
 
 double RevealText::getTextSpeed() {
     double s = 4;
-    if (rt::Ref<common::Settings> settings = adv::AdvApp::settings) {
+    if (rt::Ref<common::Settings> settings = common::Settings::game) {
         rt::Ref<common::Data> d = settings->get(rt::String("text_speed"));
         if (d && d->isFloat()) s = rt::toNumber(d->getFloat());
     }

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "platform/Image.h"
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
+#include "quonda/common/Font.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/renderer/shader/UVBitmapShader2DAlpha.h"
-#include "quonda/text/Character.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/CharacterPos.h"
-#include "quonda/text/Font.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"

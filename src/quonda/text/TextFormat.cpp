@@ -6,14 +6,14 @@
 #include <random>
 #include <string>
 
+#include "quonda/common/Character.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/events/EventHandler.h"
-#include "quonda/text/Character.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontManager.h"
 #include "quonda/text/FormattedTextHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/ScriptTextHandler.h"
@@ -98,13 +98,10 @@ rt::Ref<rt::MapObj> formatChildMap(rt::MapObj* parent, const rt::Dynamic& key) {
 
 TextFormat::TextFormat(const rt::Dynamic& handlerObject, double width, bool multiline, int32_t alignment, bool wordWrap,
                        double linePadding)
-    : default_size(SIZE), default_color(COLOR), handler(handlerObject) {
-    handler_ = dynamic_cast<FormattedTextHandler*>(rt::checkNotNull(handlerObject.asObject()));
-    if (!handler_) {
-        if (!ScriptTextHandler::implementedBy(handler)) rt::invalidCast();
-        scriptHandler_ = std::make_unique<ScriptTextHandler>(&handler);
-        handler_ = scriptHandler_.get();
-    }
+    : default_size(SIZE),
+      default_color(COLOR),
+      handler(handlerObject),
+      scriptHandler_(std::make_unique<ScriptTextHandler>(&handler)) {
     setStyle(width, multiline, alignment, wordWrap, linePadding);
     default_font = FontManager::defaultFont;
     for (auto [name, slot] : {std::pair{"bold", &bold}, std::pair{"italic", &italic}}) {
@@ -115,8 +112,14 @@ TextFormat::TextFormat(const rt::Dynamic& handlerObject, double width, bool mult
 
 TextFormat::~TextFormat() = default;
 
+FormattedTextHandler* TextFormat::getHandler() const {
+    if (auto* native = dynamic_cast<FormattedTextHandler*>(rt::checkNotNull(handler.asObject()))) return native;
+    if (!ScriptTextHandler::implementedBy(handler)) rt::invalidCast();
+    return scriptHandler_.get();
+}
+
 void TextFormat::setStyle(double width, bool multiline, int32_t alignment, bool wordWrap, double linePadding) {
-    placer = handler_->createPlacer(width, multiline, alignment, wordWrap, linePadding);
+    placer = getHandler()->createPlacer(width, multiline, alignment, wordWrap, linePadding);
 }
 
 void TextFormat::setText(const rt::String& text, const rt::Ref<rt::ObjectMap>& map) {
@@ -252,7 +255,7 @@ void TextFormat::parseFormattedText(const rt::String& text, const rt::Ref<rt::Ob
             } else if (name == "shake") {
                 shake = 0;
             } else {
-                handler_->endCustomTag(rt::String(name));
+                getHandler()->endCustomTag(rt::String(name));
             }
             continue;
         }
@@ -317,7 +320,7 @@ void TextFormat::parseFormattedText(const rt::String& text, const rt::Ref<rt::Ob
                     st->insert(after.substr(semi + 1));
             }
         } else {
-            handler_->startCustomTag(rt::String(name), param, map, insert);
+            getHandler()->startCustomTag(rt::String(name), param, map, insert);
         }
     }
     st->active = false;
@@ -334,7 +337,7 @@ void TextFormat::reflect(rt::ClassBuilder<TextFormat>& c) {
         .field("default_color", &T::default_color)
         .field("bold", &T::bold)
         .field("italic", &T::italic)
-        .fieldReadOnly("handler", &T::handler)
+        .field("handler", &T::handler)
         .method("setStyle", &T::setStyle, {rt::Dynamic(0), rt::Dynamic(true), rt::Dynamic(0.0)})
         .method("getArray", &T::getArray)
         .method("addText", &T::addText)

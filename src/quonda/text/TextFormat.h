@@ -49,7 +49,8 @@ public:
     int32_t default_color = 0;
     rt::Ref<common::mutable_::Mutable> bold;
     rt::Ref<common::mutable_::Mutable> italic;
-    // The handler's object; handler_ is the same object seen as a handler.
+    // The handler's object. Scripts may replace it by name; each call to the handler looks at
+    // what it holds then.
     rt::Dynamic handler;
 
     // handlerObject must be a FormattedTextHandler, or an object that answers to its four
@@ -68,7 +69,10 @@ public:
     // The named font when it is registered and holds a font, else default_font.
     rt::Ref<common::mutable_::Mutable> getFont(const rt::String& name);
 
-    FormattedTextHandler* getHandler() const { return handler_; }
+    // What `handler` holds, seen as a handler: the object itself when it implements the
+    // interface, else an adapter that calls its four operations by name. Null is a
+    // "Null Object Reference", an object that is no handler an "Invalid Cast".
+    FormattedTextHandler* getHandler() const;
 
     // The run of a style, made empty when missing.
     rt::Ref<rt::ArrayObj> getArray(const rt::Ref<rt::ObjectMap>& map, const rt::Ref<Font>& font, int32_t color,
@@ -82,7 +86,6 @@ public:
     static rt::String escapeMarkup(const rt::String& text);
 
 private:
-    FormattedTextHandler* handler_ = nullptr;
     // The adapter of a handler that is a script object, over the field handler.
     std::unique_ptr<ScriptTextHandler> scriptHandler_;
 };

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "quonda/common/FontAttributes.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/text/ElementParams.h"
-#include "quonda/text/FontAttributes.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "quonda/common/CharacterPos.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontAttributes.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/CharacterPos.h"
 #include "quonda/text/ElementParams.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontAttributes.h"
 #include "quonda/text/ImageCharacter.h"
 #include "quonda/text/KeyCharacter.h"
 #include "quonda/text/LinkCharacter.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "quonda/text/Character.h"
-#include "quonda/text/CharacterPos.h"
-#include "quonda/text/Font.h"
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
+#include "quonda/common/Font.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"

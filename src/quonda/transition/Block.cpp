@@ -5,7 +5,7 @@
 namespace quonda::transition {
 
 Block::Block(rt::Ref<ui::Container> container_) : Transition(std::move(container_)) {
-    add();
+    addAsMade();
 }
 
 void Block::reflect(rt::ClassBuilder<Block>& c) {

@@ -35,7 +35,7 @@ FadeOut::FadeOut(rt::Ref<ui::Container> container_, rt::Dynamic func_, double fr
         },
         0);
     lerp(rt::make<lerp::keyframe::AlphaKeyframe>(1.0), frames, turn);
-    add();
+    addAsMade();
 }
 
 void FadeOut::runFunc() {

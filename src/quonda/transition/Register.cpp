@@ -1,6 +1,7 @@
 #include "quonda/transition/Register.h"
 
 #include "quonda/transition/Block.h"
+#include "quonda/transition/ControlsRenderer.h"
 #include "quonda/transition/FadeOut.h"
 #include "quonda/transition/InvisibleTransition.h"
 #include "quonda/transition/LerpModal.h"
@@ -17,6 +18,11 @@ void registerClasses() {
     rt::registerClass<Wait>();
     rt::registerClass<LerpModal>();
     rt::registerClass<FadeOut>();
+    // The key-binding screen: a list of the controls, and the transition that waits for a key.
+    rt::registerClass<controls::ControlsRenderer>();
+    rt::registerClass<controls::ControlsKeyEvent>();
+    rt::registerClass<controls::KeyButton>();
+    rt::registerClass<controls::SetKey>();
 }
 
 }  // namespace quonda::transition

@@ -35,6 +35,19 @@ void Transition::add() {
     rt::checkNotNull(container.get())->addDisplay(rt::Dynamic(this), layer, false);
 }
 
+void Transition::addAsMade() {
+    try {
+        add();
+    } catch (...) {
+        try {
+            if (parent) remove();
+        } catch (const rt::ScriptException&) {
+            // Leaving fails as joining did; the error that stopped the join is the one to tell.
+        }
+        throw;
+    }
+}
+
 void Transition::clear() {
     if (stage) doClose();
 }

@@ -20,6 +20,9 @@ public:
 
     // Puts the step on top of the application's transition layer.
     void add();
+    // add() as the last step of a constructor: when it fails, the transition is taken off
+    // again before the error leaves, since nothing may keep an object whose making failed.
+    void addAsMade();
     // Closes the step when it is on a stage.
     void clear();
 };

@@ -15,7 +15,7 @@ Wait::Wait(rt::Ref<ui::Container> container_, double frames_, rt::Dynamic onClos
     frames = frames_;
     onClose = std::move(onClose_);
     sprites = std::move(sprites_);
-    add();
+    addAsMade();
 }
 
 void Wait::handle_frame(event::Event* e) {

@@ -70,8 +70,9 @@ rt::Dynamic AbstractDrawableFactory::create(double width, double height) {
         // Kept alive past makeDrawable, which may run scripts that drop the factory.
         rt::Ref<AbstractDrawableFactory> self(this);
         d = makeFresh(width, height);
+        // Every size made stays: all users of one size share its drawable for as long as the
+        // factory lives (a script that wants a fresh cache sets map to null).
         if (!map) map = rt::make<rt::IntMap>();
-        if (!map->exists(key) && static_cast<int64_t>(map->size()) >= MAX_CACHED) map->clear();
         map->set(key, d);
     }
     return d;

@@ -14,9 +14,6 @@ namespace quonda::ui {
 class AbstractDrawableFactory : public rt::RefObj, public DrawableFactory {
     RT_CLASS(AbstractDrawableFactory)
 public:
-    // How many sizes the cache keeps before it starts over: windows tweened through many
-    // sizes, or scripts asking for ever new ones, must not grow it without end.
-    static constexpr int32_t MAX_CACHED = 512;
     // How deep skins made of skins may be asked in one another before the request fails.
     static constexpr int32_t MAX_NESTING = 200;
     // The rounded sizes whose keys no other size shares: widths 0 to 4095, heights 0 to

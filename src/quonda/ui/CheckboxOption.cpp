@@ -21,7 +21,8 @@ rt::Ref<BoolValue> checkboxValueOf(const rt::Ref<BoolValue>& v) {
 CheckboxOption::CheckboxOption(const display::InterfaceRef<ItemHandler>& handler_, const rt::String& section,
                                const rt::Ref<BoolValue>& value_, double x, double y, double width,
                                const rt::Dynamic& ui)
-    : ToggleButton(checkboxValueOf(value_), x, y, width, -1, ui, value_->getLabel(section)),
+    // Both base arguments check the value: the order C++ evaluates them in is not fixed.
+    : ToggleButton(checkboxValueOf(value_), x, y, width, -1, ui, checkboxValueOf(value_)->getLabel(section)),
       handler(handler_),
       str(value_->id) {}
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "quonda/adv/AdvApp.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/ui/ButtonFactory.h"
@@ -12,6 +11,7 @@
 #include "quonda/ui/ClickableList.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
+#include "quonda/ui/EmptyDrawableFactory.h"
 #include "quonda/ui/ListSprite.h"
 #include "quonda/ui/OptionRenderer.h"
 #include "quonda/ui/OptionSelect.h"
@@ -70,7 +70,7 @@ std::string replaceAll(std::string s, const std::string& what, const std::string
 Choice::Choice(rt::Ref<Container> container_, rt::Dynamic buttonUI_, rt::String section, rt::Ref<rt::ArrayObj> options,
                rt::Ref<rt::ArrayObj> tooltipTexts, rt::Ref<rt::ArrayObj> callbacks, int32_t width, int32_t count_,
                bool closeButton_, double halign_, double valign_, int32_t cols)
-    : ListWindow(container_, adv::AdvApp::no_ui,
+    : ListWindow(container_, EmptyDrawableFactory::none,
                  display::InterfaceRef<ListItemRenderer>(choiceRenderer(container_, section, width, buttonUI_)),
                  choiceRows(options, cols, count_), choiceCols(cols), false, true, closeButton_, halign_, valign_) {
     autoSelect = true;

@@ -75,7 +75,7 @@ void ChoiceOption::makeArrows(StringButton* row, const rt::Dynamic& controls, do
 ChoiceOption::ChoiceOption(const rt::Dynamic& controls, const display::InterfaceRef<ItemHandler>& handler_,
                            const rt::String& section, const rt::Ref<OptionValue>& value_, double x, double y,
                            double width, double split, const rt::Dynamic& ui, const rt::Ref<PointFactory>& pts)
-    : StringButton(handler_, choiceValueOf(value_, pts.get())->getLabel(section), value_->id, x, y, split - 4,
+    : StringButton(handler_, choiceValueOf(value_, pts.get())->getLabel(section), rt::checkNotNull(value_.get())->id, x, y, split - 4,
                    StringButton::skinHeight(ui), ui) {
     const double h = StringButton::skinHeight(ui);
     height = h;

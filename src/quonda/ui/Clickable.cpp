@@ -2,7 +2,7 @@
 
 #include "quonda/app/Application.h"
 #include "quonda/common/Bounds2D_Float.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 

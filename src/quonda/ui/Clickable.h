@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quonda/common/Bounds2D_Float.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 

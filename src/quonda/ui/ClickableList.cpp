@@ -5,8 +5,8 @@
 
 #include "quonda/app/Application.h"
 #include "quonda/common/Bounds2D_Float.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Clickable.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"

@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "quonda/common/Bounds2D_Float.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/event/EventDispatcher.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"

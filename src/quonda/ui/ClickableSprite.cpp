@@ -3,12 +3,13 @@
 #include "quonda/app/Application.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/event/TEvent.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Clickable.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/ClickableList.h"
+#include "quonda/ui/ClickableWindow.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "runtime/ArrayObj.h"
@@ -19,9 +20,6 @@
 namespace quonda::ui {
 
 namespace {
-
-// The margin around the hit area inside which a press still counts as on the menu.
-constexpr double kSpritePad = 32;
 
 void announceWindow(const char* type, rt::RefObj* self) {
     rt::Ref<Application> app = Application::getInstance();
@@ -49,10 +47,11 @@ ClickableSprite::ClickableSprite(const rt::Ref<Container>& container) {
 void ClickableSprite::init(event::Event* e) {
     rt::Ref<ClickableSprite> keep(this);
     announceWindow("open_window", this);
+    // The base first runs destroy(null), which lowers the counter by 2: +4 here leaves it 2
+    // above where it was, as a window's opening does.
     LerpSprite::init(e);
     if (!controls) return;
-    controls->incPriority(2);
-    __raised = true;
+    controls->incPriority(4);
     const int32_t p = rt::checkNotNull(clickables.get())->controls ? clickables->controls->currentPriority()
                                                                    : controls->currentPriority();
     if (mouse) {
@@ -69,8 +68,7 @@ void ClickableSprite::destroy(event::Event* e) {
     rt::Ref<ClickableSprite> keep(this);
     if (e) announceWindow("close_window", this);
     LerpSprite::destroy(e);
-    if (__raised && controls) controls->incPriority(-2);
-    __raised = false;
+    if (controls) controls->incPriority(-2);
     if (mouse) {
         if (rt::Ref<TouchAdapter> touch = TouchAdapter::instance()) {
             touch->removeEventListener(rt::String(TouchAdapter::DOWN), rt::bindMethod(this, &ClickableSprite::down));
@@ -87,7 +85,9 @@ bool ClickableSprite::inBounds(double x, double y) {
     auto p = rt::make<display::Point2D>(x, y);
     rt::checkNotNull(app.get())->stageToRoot(p.get(), false);
     globalToLocal(p.get(), false);
-    return -kSpritePad <= p->x && p->x <= s->x + kSpritePad && -kSpritePad <= p->y && p->y <= s->y + kSpritePad;
+    // The same margin as a window's: a press that near the menu still counts as on it.
+    const double pad = ClickableWindow::PAD;
+    return -pad <= p->x && p->x <= s->x + pad && -pad <= p->y && p->y <= s->y + pad;
 }
 
 void ClickableSprite::down(event::Event* e) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quonda/controls/IControls.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/Listener.h"
 #include "runtime/Class.h"
@@ -38,11 +38,6 @@ public:
     bool canSelect(Clickable* clickable) override;
     rt::Ref<ClickableHandler> swapClickables(const rt::Ref<Container>& container,
                                              rt::Ref<ClickableHandler> handler = nullptr);
-
-private:
-    // Whether the sprite holds its raise of the priority counter. Only a held raise is given
-    // back, so the counter stays balanced however often init and destroy are called.
-    bool __raised = false;
 };
 
 }  // namespace quonda::ui

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "quonda/app/Application.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/event/TEvent.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Clickable.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/ClickableList.h"

@@ -4,7 +4,7 @@
 
 #include "quonda/controls/IControls.h"
 #include "quonda/display/DisplayObjectContainer.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Container.h"
 #include "runtime/Class.h"
 

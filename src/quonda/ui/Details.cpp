@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "quonda/data/ModHandler.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/lerp/LerpSpriteBase.h"
 #include "quonda/lerp/keyframe/YKeyframe.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/StringTooltip.h"

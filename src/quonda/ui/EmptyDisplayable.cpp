@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "platform/Framebuffer.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::ui {

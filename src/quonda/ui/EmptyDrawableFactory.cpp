@@ -6,6 +6,8 @@
 
 namespace quonda::ui {
 
+rt::Dynamic EmptyDrawableFactory::none = rt::Dynamic(rt::make<EmptyDrawableFactory>());
+
 rt::Dynamic EmptyDrawableFactory::create(double width, double height) {
     return rt::Dynamic(rt::make<EmptyDisplayable>(rt::make<display::Rectangle2D>(0, 0, width, height)));
 }

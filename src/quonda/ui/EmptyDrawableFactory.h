@@ -2,6 +2,7 @@
 
 #include "quonda/ui/DrawableFactory.h"
 #include "runtime/Class.h"
+#include "runtime/Dynamic.h"
 
 namespace quonda::ui {
 
@@ -10,6 +11,10 @@ namespace quonda::ui {
 class EmptyDrawableFactory : public rt::RefObj, public DrawableFactory {
     RT_CLASS(EmptyDrawableFactory)
 public:
+    // The skin of windows and lists drawn without one, shared by all (scripts see it as the
+    // game application's "no_ui" and may replace it).
+    static rt::Dynamic none;
+
     EmptyDrawableFactory() = default;
 
     rt::Dynamic create(double width, double height) override;

@@ -6,10 +6,10 @@
 #include "quonda/display/InvertRectangle.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/text/MutableTextDisplayable.h"
-#include "quonda/text/TextField.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/StringValue.h"
+#include "quonda/ui/TextField.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
@@ -51,7 +51,7 @@ bool InputOption::dynamicStringDiffers(const rt::Dynamic& d, const rt::String& s
 InputOption::InputOption(const rt::Ref<Container>& container, const display::InterfaceRef<ItemHandler>& handler_,
                          const rt::String& section, const rt::Ref<StringValue>& value_, double x, double y,
                          double width, double split, const rt::Dynamic& ui)
-    : StringButton(handler_, inputValueOf(value_)->getLabel(section), value_->id, x, y, split - 4, -1, ui) {
+    : StringButton(handler_, inputValueOf(value_)->getLabel(section), rt::checkNotNull(value_.get())->id, x, y, split - 4, -1, ui) {
     input = rt::make<text::TextField>(rt::Dynamic(container), width - split, value_->getValue(), 0, -1, 0xFFFFFF,
                                       0x66000000, nullptr, value_->maxLength());
     // A child before anything below can fail: a row that fails to build takes its

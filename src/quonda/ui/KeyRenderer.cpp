@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quonda/common/Font.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/AbstractKey.h"
@@ -12,7 +13,6 @@
 #include "quonda/display/InterfaceRef.h"
 #include "quonda/event/Event.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/Font.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

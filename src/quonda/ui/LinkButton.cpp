@@ -1,11 +1,11 @@
 #include "quonda/ui/LinkButton.h"
 
+#include "quonda/common/Font.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/lerp/keyframe/ColorKeyframe.h"
-#include "quonda/text/Font.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

@@ -1,7 +1,7 @@
 #include "quonda/ui/ListWindow.h"
 
 #include "quonda/display/Displayable.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/CloseButton.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/ListItemRenderer.h"

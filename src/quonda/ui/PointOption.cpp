@@ -36,7 +36,7 @@ rt::Ref<IntValue> pointValueOf(const rt::Ref<IntValue>& v, const rt::Ref<Contain
 PointOption::PointOption(const rt::Ref<Container>& container, const display::InterfaceRef<ItemHandler>& handler_,
                          const rt::String& section, const rt::Ref<IntValue>& value_, double x, double y, double width,
                          double split, const rt::Dynamic& ui, const rt::Ref<PointFactory>& pts)
-    : StringButton(handler_, pointValueOf(value_, container, pts)->getLabel(section), value_->id, x, y, split - 4, -1,
+    : StringButton(handler_, pointValueOf(value_, container, pts)->getLabel(section), rt::checkNotNull(value_.get())->id, x, y, split - 4, -1,
                    ui) {
     const double h = StringButton::skinHeight(ui);
     value = value_;

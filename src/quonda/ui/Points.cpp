@@ -7,10 +7,10 @@
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/IControls.h"
 #include "quonda/display/Displayable.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/TEvent.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/IntValue.h"
 #include "quonda/ui/PointsDisplay.h"
@@ -188,8 +188,8 @@ void Points::reflect(rt::ClassBuilder<Points>& c) {
     c.name("com.brellwick.quonda.ui.Points")
         .parent<lerp::LerpSprite>()
         .ctor<rt::Ref<Container>, rt::Ref<IntValue>, rt::Dynamic, rt::Dynamic, rt::Dynamic, double>()
-        .field("current", &P::current)
-        .field("value", &P::value)
+        .nonNullField("current", &P::current)
+        .nonNullField("value", &P::value)
         .field("spacing", &P::spacing)
         .field("height", &P::height)
         .functionField("updateValue", &P::updateValue)

@@ -4,13 +4,13 @@
 #include <numbers>
 
 #include "quonda/display/Displayable.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/display/Transform.h"
 #include "quonda/display/TransformedDisplayable.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/lerp/keyframe/ScaleKeyframe.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"

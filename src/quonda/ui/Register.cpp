@@ -18,7 +18,6 @@
 #include "quonda/ui/InvokeLater.h"
 #include "quonda/ui/KnobDrawableFactory.h"
 #include "quonda/ui/ListSprite.h"
-#include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/Preloader.h"
 #include "quonda/ui/ProgressBarFactory.h"
 #include "quonda/ui/Prompt.h"
@@ -29,6 +28,7 @@
 #include "quonda/ui/ScrollWindow.h"
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/StretchDrawableFactory.h"
+#include "quonda/ui/TextField.h"
 #include "quonda/ui/TileDrawableFactory.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "quonda/ui/Window.h"
@@ -68,6 +68,7 @@ void registerClasses() {
     rt::registerClass<Container>();
     rt::registerClass<InvokeLater>();
     rt::registerClass<Clickable>();
+    rt::registerClass<text::TextField>();
     rt::registerClass<ClickableList>();
     rt::registerClass<ClickableHandler>();
     rt::registerClass<TouchAdapter>();
@@ -83,7 +84,6 @@ void registerClasses() {
     rt::registerClass<Choice>();
     rt::registerClass<Details>();
     rt::registerClass<ScrollWindow>();
-    rt::registerClass<ModUploadWindow>();
     rt::registerClass<Preloader>();
     registerWidgets();
     registerWindows();

@@ -1,7 +1,6 @@
 #include "quonda/ui/RegisterXmlWindows.h"
 
 #include "quonda/ui/CountWindow.h"
-#include "quonda/ui/DialogueBox.h"
 #include "quonda/ui/FakeList.h"
 #include "quonda/ui/OptionSelect.h"
 #include "quonda/ui/XMLWindow.h"
@@ -18,7 +17,6 @@ void registerXmlWindows() {
     rt::registerClass<FakeList>();
     rt::registerClass<XmlItemRenderer>();
     rt::registerClass<XmlButton>();
-    rt::registerClass<DialogueBox>();
     rt::registerClass<CountWindow>();
     rt::registerClass<OptionSelect>();
     if (XMLWindow::createTileDisplay.isNull())

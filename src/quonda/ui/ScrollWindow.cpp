@@ -1,8 +1,8 @@
 #include "quonda/ui/ScrollWindow.h"
 
 #include "quonda/display/Displayable.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/event/TEvent.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ClickableList.h"
 #include "quonda/ui/CloseButton.h"
 #include "quonda/ui/Container.h"

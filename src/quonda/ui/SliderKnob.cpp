@@ -44,7 +44,7 @@ SliderKnob::SliderKnob(const rt::Ref<Container>& container, const rt::Ref<Slider
 }
 
 double SliderKnob::getWidth() {
-    return rt::checkNotNull(bar.get())->ui->getMinKnobHeight();
+    return rt::checkNotNull(rt::checkNotNull(bar.get())->ui.get())->getMinKnobHeight();
 }
 
 void SliderKnob::init(event::Event* e) {
@@ -168,12 +168,12 @@ void SliderKnob::updateBar() {
 bool SliderKnob::inBounds(display::Point2D* p, double pad) {
     rt::checkNotNull(p);
     const double x = get_x(), y = get_y();
-    return x <= p->x && p->x <= x + getWidth() && y <= p->y && p->y <= y + bar->ui->getWidth() + pad;
+    return x <= p->x && p->x <= x + getWidth() && y <= p->y && p->y <= y + bar->getHeight() + pad;
 }
 
 bool SliderKnob::inScrollBounds(display::Point2D* p, double pad) {
     rt::checkNotNull(p);
-    return 0 <= p->x && p->x <= bar->_width && 0 <= p->y && p->y <= bar->ui->getWidth() + pad;
+    return 0 <= p->x && p->x <= bar->_width && 0 <= p->y && p->y <= bar->getHeight() + pad;
 }
 
 void SliderKnob::modal(const rt::Dynamic& e) {
@@ -186,7 +186,7 @@ void SliderKnob::reflect(rt::ClassBuilder<SliderKnob>& c) {
         .parent<lerp::LerpSprite>()
         .ctor<rt::Ref<Container>, rt::Ref<Slider>>()
         .staticField("point", &K::point())
-        .field("bar", &K::bar)
+        .nonNullField("bar", &K::bar)
         .field("controls", &K::controls)
         .field("mouse", &K::mouse)
         .field("repeat_ct", &K::repeat_ct)

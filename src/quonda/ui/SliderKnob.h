@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "quonda/controls/IControls.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/Class.h"
 
 namespace quonda::ui {

@@ -35,7 +35,7 @@ double sliderFraction(double v) {
 SliderOption::SliderOption(const rt::Ref<Container>& container, const display::InterfaceRef<ItemHandler>& handler_,
                            const rt::String& section, const rt::Ref<FloatValue>& value_, double x, double y,
                            double width, double split, const rt::Dynamic& ui)
-    : StringButton(handler_, sliderValueOf(value_)->getLabel(section), value_->id, x, y, split - 4, -1, ui) {
+    : StringButton(handler_, sliderValueOf(value_)->getLabel(section), rt::checkNotNull(value_.get())->id, x, y, split - 4, -1, ui) {
     const rt::Dynamic skin = ModHandler::getScrollUI(rt::String("default"));
     slider = rt::make<Slider>(container, width - split - VALUE_WIDTH, value_->getValue(), skin);
     // A child before anything below can fail: a row that fails to build takes its

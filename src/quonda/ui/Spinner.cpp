@@ -159,6 +159,20 @@ Spinner::Spinner(const rt::Ref<Container>& container, int32_t min_, int32_t max_
     max = max_;
     value = value_;
     controls = rt::Ref<controls::IControls>(container->getControls().as<controls::IControls>());
+    try {
+        makeParts(container, width, height);
+    } catch (...) {
+        // The parts already made hold this spinner; it goes with the failed construction, so
+        // they must not keep it.
+        removeAll();
+        if (field) field->spinner = nullptr;
+        for (const rt::Ref<StaticButton>& b : {up, down})
+            if (b) b->onClickFunc = rt::Dynamic();
+        throw;
+    }
+}
+
+void Spinner::makeParts(const rt::Ref<Container>& container, double width, double height) {
     field =
         rt::make<MyTextField>(rt::Ref<Spinner>(this), rt::Dynamic(container), width - 2 * (BUTTON_W + PAD), getValue());
     shift = controls ? controls->getKeyCode(rt::String("shift")) : -1;

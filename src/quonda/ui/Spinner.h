@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "quonda/text/TextField.h"
 #include "quonda/ui/Clickable.h"
+#include "quonda/ui/TextField.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 #include "runtime/String.h"
@@ -84,6 +84,8 @@ public:
 
 private:
     int32_t step();
+    // The text field and the two buttons, which hold this spinner.
+    void makeParts(const rt::Ref<Container>& container, double width, double height);
 };
 
 }  // namespace quonda::ui

@@ -210,6 +210,12 @@ void Window::close() {
     if (darken) darken->lerp(rt::make<lerp::keyframe::AlphaKeyframe>(0.0), SLIDE_FRAMES);
 }
 
+bool Window::isClosing() {
+    if (std::isnan(closePosY)) return false;
+    rt::Ref<lerp::keyframe::Keyframe> to = getLerp(yKind());
+    return to && static_cast<lerp::keyframe::YKeyframe&>(*to).y == closePosY;
+}
+
 void Window::doClose() {
     rt::Ref<Window> keep(this);
     if (parent) remove();
@@ -297,7 +303,7 @@ void Window::reflect(rt::ClassBuilder<Window>& c) {
         .field("controls", &W::controls)
         .field("halign", &W::halign)
         .field("valign", &W::valign)
-        .field("size", &W::size)
+        .nonNullField("size", &W::size)
         .functionField("onClose", &W::onClose)
         .method("isAccessible", &W::isAccessible)
         .method("onOpened", &W::onOpened)

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "quonda/controls/IControls.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Container.h"
 #include "runtime/Class.h"
 
@@ -75,6 +75,8 @@ public:
 
     // Whether any tween of the window runs.
     bool isSliding() const;
+    // Whether the window slides out to close.
+    bool isClosing();
 
 protected:
     // Aligns the window in its region by its size and starts the slide-in, or places it at

@@ -1,16 +1,19 @@
 #include "quonda/ui/XMLWindow.h"
 
+#include <algorithm>
+#include <exception>
+#include <vector>
+
 #include "platform/Xml.h"
-#include "quonda/adv/AdvApp.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/TransformedDisplayable.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
 #include "quonda/events/XmlPath.h"
 #include "quonda/lerp/keyframe/YKeyframe.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/text/RevealText.h"
 #include "quonda/ui/Clickable.h"
 #include "quonda/ui/ClickableHandler.h"
@@ -42,13 +45,28 @@ bool xmlIsTrue(const rt::Dynamic& v) {
     return v.isBool() && v.asBool();
 }
 
+// The windows made and not yet gone, main thread only: few at a time.
+std::vector<XMLWindow*>& liveWindows() {
+    static auto* live = new std::vector<XMLWindow*>();
+    return *live;
+}
+
+// One layout: the same view, or two views of the same element (a window without an id is
+// given a fresh view of its element each time).
+bool sameLayout(const IXml* a, const IXml* b) {
+    if (a == b) return true;
+    const auto* pa = dynamic_cast<const XmlPath*>(a);
+    const auto* pb = dynamic_cast<const XmlPath*>(b);
+    return pa && pb && pa->xml && pa->xml == pb->xml;
+}
+
 }  // namespace
 
 XMLWindow::XMLWindow(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<IXml> xml_, rt::Ref<rt::StringMap> vars_,
                      rt::Ref<script::Locals> locals_, bool modal, bool darken, bool animate, rt::Dynamic params_)
     : XMLWindow(Deferred{}, std::move(container_), std::move(xml_), std::move(vars_), std::move(locals_), modal, darken,
                 animate, std::move(params_)) {
-    build(ui);
+    buildGuarded([&] { build(ui); });
 }
 
 XMLWindow::XMLWindow(Deferred, rt::Ref<Container> container_, rt::Ref<IXml> xml_, rt::Ref<rt::StringMap> vars_,
@@ -63,6 +81,32 @@ XMLWindow::XMLWindow(Deferred, rt::Ref<Container> container_, rt::Ref<IXml> xml_
     locals = locals_ ? std::move(locals_) : rt::make<script::Locals>();
     revealText = rt::make<rt::ArrayObj>();
     params = params_.isNull() ? rt::Dynamic(rt::make<rt::AnonObj>()) : std::move(params_);
+    liveWindows().push_back(this);
+}
+
+XMLWindow::~XMLWindow() {
+    std::vector<XMLWindow*>& live = liveWindows();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+bool XMLWindow::openingOrOpen(const rt::RefObj* region, const IXml* layout) {
+    for (XMLWindow* w : liveWindows()) {
+        if (w->container.get() != region || !sameLayout(w->xml.get(), layout)) continue;
+        if (w->building_ || (w->stage && w->parent && !w->isClosing())) return true;
+    }
+    return false;
+}
+
+void XMLWindow::buildGuarded(const std::function<void()>& buildNow) {
+    building_ = true;
+    try {
+        buildNow();
+    } catch (const std::exception&) {
+        buildFailed_ = true;
+        const rt::String id = xml ? xml->get(rt::String("id")) : rt::String();
+        EventHandler::reportScriptError(rt::String("window " + (id.isNull() ? std::string("(no id)") : id.str())));
+    }
+    building_ = false;
 }
 
 void XMLWindow::build(const rt::Dynamic& ui) {
@@ -234,7 +278,7 @@ void XMLWindow::update() {
         if (auto* text = t.as<text::RevealText>()) text->advanceReveal(10000);
 }
 
-void XMLWindow::__setStage(Application* stage_) {
+void XMLWindow::__setStage(display::Stage* stage_) {
     ClickableWindow::__setStage(stage_);
     if (stage_ && !__selected.isNull() && clickables) {
         const rt::Dynamic selected = __selected;
@@ -245,7 +289,7 @@ void XMLWindow::__setStage(Application* stage_) {
 
 double XMLWindow::textSpeed() {
     double speed = 4;
-    if (rt::Ref<common::Settings> settings = adv::AdvApp::settings) {
+    if (rt::Ref<common::Settings> settings = common::Settings::game) {
         rt::Ref<common::Data> entry = settings->get(rt::String("text_speed"));
         if (entry && entry->isFloat()) speed = rt::toNumber(entry->getFloat());
     }
@@ -298,14 +342,14 @@ void XMLWindow::reflect(rt::ClassBuilder<XMLWindow>& c) {
             {rt::Dynamic(), rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic()})
         .field("params", &W::params)
         .field("closeable", &W::closeable)
-        .field("details", &W::details)
+        .nonNullField("details", &W::details)
         .field("closeButton", &W::closeButton)
-        .field("__clickables", &W::__clickables)
+        .nonNullField("__clickables", &W::__clickables)
         .field("xml", &W::xml)
-        .field("vars", &W::vars)
-        .field("locals", &W::locals)
+        .nonNullField("vars", &W::vars)
+        .nonNullField("locals", &W::locals)
         .field("__selected", &W::__selected)
-        .field("revealText", &W::revealText)
+        .nonNullField("revealText", &W::revealText)
         .method("update", &W::update)
         .method("onCancel", &W::onCancel)
         .method("__setStage", &W::__setStage)

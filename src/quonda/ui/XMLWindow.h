@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 
 #include "quonda/ui/ClickableList.h"
@@ -69,6 +71,14 @@ public:
     XMLWindow(rt::Ref<Container> container, rt::Dynamic ui, rt::Ref<IXml> xml, rt::Ref<rt::StringMap> vars,
               rt::Ref<script::Locals> locals = nullptr, bool modal = true, bool darken = true, bool animate = true,
               rt::Dynamic params = rt::Dynamic());
+    ~XMLWindow() override;
+
+    // Whether a window of the layout is being built in the region, or open there (on a
+    // stage and not closing): opening it again would stack one window on another, or
+    // recurse without end when the layout's own scripts open it.
+    static bool openingOrOpen(const rt::RefObj* region, const IXml* layout);
+    // Whether the constructor's build failed (reported): such a window is not to be shown.
+    bool failedToBuild() const noexcept { return buildFailed_; }
 
     // ---- building ---------------------------------------------------------------------------
     // Rebuilds the content from the same layout; sizes, position, background and close
@@ -93,7 +103,7 @@ public:
     virtual void createListButton(const rt::Dynamic& button, const rt::Dynamic& rowTemplate, const rt::Dynamic& item);
 
     // ---- window -----------------------------------------------------------------------------
-    void __setStage(Application* stage) override;
+    void __setStage(display::Stage* stage) override;
     void advanceFrame(double frames) override;
     bool isAccessible() override { return true; }
     void onCancel() override;
@@ -153,6 +163,11 @@ protected:
               rt::Ref<script::Locals> locals, bool modal, bool darken, bool animate, rt::Dynamic params);
     // Runs the content, reads the window attributes and sets the window up.
     void build(const rt::Dynamic& ui);
+    // Runs a constructor's build. The content's scripts hand the window out (as "window",
+    // as the owner of its events) while it builds, so a failure must not unwind the
+    // constructor, which would free the window while they still hold it: it is reported,
+    // and the window is marked failedToBuild.
+    void buildGuarded(const std::function<void()>& build);
 
 private:
     // The base window's part of the setup, once the content has given the sizes.
@@ -167,6 +182,9 @@ private:
     void runChildren(const rt::Ref<IXml>& view, const rt::Dynamic& container, const rt::Ref<rt::ArrayObj>& elements);
     void runContent(const rt::Dynamic& container, const rt::Ref<rt::ArrayObj>& elements);
     void addEntries(const rt::Ref<rt::ArrayObj>& elements);
+
+    bool building_ = false;
+    bool buildFailed_ = false;
 };
 
 }  // namespace quonda::ui

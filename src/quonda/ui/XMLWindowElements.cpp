@@ -7,7 +7,6 @@
 
 #include "platform/Image.h"
 #include "platform/Xml.h"
-#include "quonda/adv/AdvApp.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
@@ -36,6 +35,7 @@
 #include "quonda/ui/Check.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/DrawableFactory.h"
+#include "quonda/ui/EmptyDrawableFactory.h"
 #include "quonda/ui/MutableProgressBar.h"
 #include "quonda/ui/PointsDisplay.h"
 #include "quonda/ui/XMLRead.h"
@@ -318,7 +318,7 @@ rt::Dynamic XMLWindow::getElement(const rt::Dynamic& xml, const Vars& vars, cons
     } else if (name == S("border")) {
         const rt::Dynamic rect = makeRect(v->getXmlForAttr(S("x")), 1, vars, locals);
         if (auto* r = rect.as<display::Rectangle2D>()) {
-            const rt::Dynamic skin = skinOf(ModHandler::window_ui, v->get(S("ui")), adv::AdvApp::no_ui);
+            const rt::Dynamic skin = skinOf(ModHandler::window_ui, v->get(S("ui")), EmptyDrawableFactory::none);
             const rt::Dynamic d = DrawableFactory::createFrom(skin, rt::toNumber(r->width), rt::toNumber(r->height));
             auto o = rt::make<display::DisplayObject>(d.as<display::Displayable>());
             o->set_x(rt::toNumber(r->x));

@@ -2,13 +2,13 @@
 // and formatted texts, and typewriter texts.
 #include <string>
 
+#include "quonda/common/FontManager.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/FontManager.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileFormattedText.h"

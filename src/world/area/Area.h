@@ -148,6 +148,9 @@ public:
     rt::Ref<ItemCallback> itemCallback;
     rt::Ref<RaytraceCallback> raytraceCallback;
     bool __incWater = false;
+    // Set when generateAsync stopped because a script of it ran past its time budget: the
+    // area is not whole (not seen by scripts).
+    bool generationPastBudget = false;
     rt::Ref<rt::IntMap> break_map;
     rt::Ref<quonda::voxels::renderer::BlockCollisionBounds> block;
 

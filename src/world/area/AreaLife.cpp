@@ -256,6 +256,12 @@ struct AreaGeneration : std::enable_shared_from_this<AreaGeneration> {
     rt::Dynamic onComplete;
 
     void step() {
+        // A script that ran out of time ends the generation: the rest would run on what it
+        // left half made, and on a budget already used.
+        if (interp && interp->ranPastBudget()) {
+            area->generationPastBudget = true;
+            next = elements.size();
+        }
         while (next < elements.size()) {
             const rt::Ref<platform::Xml> e = elements[next++];
             if (e->exists(rt::String("if"))) {

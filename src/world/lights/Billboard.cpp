@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/tile/TileBitmap.h"
 #include "runtime/ClassBuilder.h"

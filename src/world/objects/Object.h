@@ -7,8 +7,8 @@
 
 #include "platform/Image.h"
 #include "platform/Xml.h"
+#include "quonda/common/Speakable.h"
 #include "quonda/common/Storage.h"
-#include "quonda/ui/Speakable.h"
 #include "runtime/StringMap.h"
 #include "script/Locals.h"
 #include "world/objects/BaseObject.h"

@@ -45,8 +45,11 @@ Quest::~Quest() = default;
 void Quest::runCode(const rt::String& name) {
     const rt::Ref<quonda::IXml> xml = info->xml;
     if (!xml) return;
+    // A quest's code is a mod's hook: one that fails is reported and the rest of the game
+    // goes on without its effect, where a throw would break off what called it (the start
+    // of a new game, a player's move to another area).
     for (const rt::Ref<platform::Xml>& e : XmlRead::children(*xml, name.str().c_str()))
-        quonda::EventHandler::_execute(e, rt::String(), vars, nullptr);
+        quonda::EventHandler::__execute(e, rt::String(), vars, nullptr);
 }
 
 bool Quest::requirementsMet() {

@@ -42,6 +42,42 @@ TEST_F(AdvXMLWindowTest, WindowMadeWithoutSlideStillSlidesOutDown) {
     EXPECT_FALSE(w->parent);
 }
 
+// The window's scripts hand it out while it builds; a failure after that is reported and
+// leaves a whole window behind for whoever holds it, never a freed one.
+TEST_F(AdvXMLWindowTest, AWindowWhoseBuildFailsStaysWholeForItsHolders) {
+    vars->set("held", rt::Dynamic());
+    // The skin is no skin: the background fails once the content has run.
+    auto w = rt::make<AdvXMLWindow>(region, rt::Dynamic(5), element("<window><script>held = window;</script></window>"),
+                                    rt::Dynamic(), true, vars, nullptr, true);
+    EXPECT_TRUE(w->failedToBuild());
+    const rt::Dynamic held = vars->get("held");
+    EXPECT_EQ(held.asObject(), w.get());
+    w = nullptr;
+    EXPECT_EQ(rt::readMember(held, "closeable", true).isBool(), true);
+    EXPECT_FALSE(window("<window width='10' height='10'/>")->failedToBuild());
+}
+
+// A window of a layout counts as opening while it builds and as open on the stage until it
+// slides out; another layout, or another region, is not it.
+TEST_F(AdvXMLWindowTest, AWindowIsOpeningWhileItBuildsAndOpenUntilItCloses) {
+    rt::Ref<quonda::XmlPath> layout = element("<window><onInit><script>probe()</script></onInit></window>");
+    std::vector<bool> seen;
+    vars->set("probe", rt::makeFunction([&](rt::Args) {
+                  seen.push_back(quonda::ui::XMLWindow::openingOrOpen(region.get(), layout.get()));
+                  return rt::Dynamic();
+              }));
+    auto w = rt::make<AdvXMLWindow>(region, quonda::adv::AdvApp::no_ui, layout, rt::Dynamic(), true, vars, nullptr,
+                                    true);
+    EXPECT_EQ(seen, std::vector<bool>{true});
+    EXPECT_FALSE(quonda::ui::XMLWindow::openingOrOpen(region.get(), layout.get())) << "built, not shown";
+    open(w);
+    EXPECT_TRUE(quonda::ui::XMLWindow::openingOrOpen(region.get(), layout.get()));
+    EXPECT_FALSE(quonda::ui::XMLWindow::openingOrOpen(region.get(), element("<window/>").get()));
+    EXPECT_FALSE(quonda::ui::XMLWindow::openingOrOpen(rt::make<StageRegion>().get(), layout.get()));
+    w->close();
+    EXPECT_FALSE(quonda::ui::XMLWindow::openingOrOpen(region.get(), layout.get())) << "sliding out";
+}
+
 TEST_F(AdvXMLWindowTest, LifeEventsRunInOrderWithBeforeInitTellingDirectCallsApart) {
     auto w = window(
         "<window><onInit><script>note('init ' + this.scaleX)</script></onInit>"

@@ -4,8 +4,8 @@
 
 #include "AdvFixture.h"
 #include "platform/Xml.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/events/XmlPath.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 

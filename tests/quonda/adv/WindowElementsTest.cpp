@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/lerp/LerpSprite.h"
-#include "quonda/text/TextField.h"
+#include "quonda/ui/TextField.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"

@@ -1,4 +1,4 @@
-#include "quonda/common/HttpAsync.h"
+#include "quonda/app/HttpAsync.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

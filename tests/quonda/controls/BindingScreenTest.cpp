@@ -2,10 +2,11 @@
 
 #include "ControlsFixture.h"
 #include "quonda/controls/ControllerKey.h"
-#include "quonda/controls/ControlsRenderer.h"
 #include "quonda/controls/MouseKey.h"
 #include "quonda/event/KeyEvent.h"
 #include "quonda/event/TEvent.h"
+#include "quonda/transition/ControlsRenderer.h"
+#include "quonda/transition/Register.h"
 #include "quonda/ui/ContainerSprite.h"
 #include "quonda/ui/LayeredApp.h"
 #include "quonda/ui/TouchAdapter.h"
@@ -21,6 +22,7 @@ protected:
         ControlsFixture::SetUp();
         KeyboardControls::layout = KeyboardControls::QWERTY;
         rt::registerClass<ui::test::LayeredApp>();
+        transition::registerClasses();
         app = rt::make<ui::test::LayeredApp>();
         Application::setInstance(app);
         touch = rt::make<ui::TouchAdapter>();

@@ -7,9 +7,9 @@
 #include "platform/System.h"
 #include "quonda/app/Application.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/console/DeveloperConsole.h"
-#include "quonda/text/FontManager.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
 

@@ -18,7 +18,6 @@
 #include "quonda/app/Application.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/ManagedDisplayable.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/Register.h"
 #include "quonda/display/ScissorSprite.h"
@@ -27,10 +26,10 @@
 #include "quonda/event/Register.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/BitmapShader2D.h"
 #include "quonda/renderer/shader/CompiledPipeline.h"
-#include "quonda/renderer/shader/FontShader2D.h"
 #include "quonda/renderer/shader/GradColorShader2D.h"
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/renderer/shader/Shader.h"
@@ -40,6 +39,7 @@
 #include "quonda/renderer/shader/UVBitmapShader2D.h"
 #include "quonda/renderer/shader/UVBitmapShader2DAlpha.h"
 #include "quonda/renderer/shader/UVBitmapShader2DTint.h"
+#include "quonda/text/FontShader2D.h"
 #include "runtime/Function.h"
 
 namespace quonda::display::test {

@@ -6,11 +6,11 @@
 
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/IPoint2D.h"
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/Register.h"
 #include "quonda/display/Transform.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"

@@ -4,8 +4,8 @@
 #include <numbers>
 #include <string>
 
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 

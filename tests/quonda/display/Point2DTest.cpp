@@ -4,7 +4,7 @@
 #include <string>
 
 #include "quonda/display/IPoint2D.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "support/AllocationCount.h"
 #include "support/ScriptError.h"
 

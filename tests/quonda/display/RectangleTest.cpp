@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/Values.h"
 #include "support/AllocationCount.h"
 #include "support/ScriptError.h"

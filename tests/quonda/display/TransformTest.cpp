@@ -4,9 +4,9 @@
 #include <numbers>
 #include <vector>
 
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Transform.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
 #include "support/AllocationCount.h"

@@ -2,9 +2,9 @@
 
 // A particle whose transform and tile are given outright, that lives for ever.
 
-#include "quonda/display/Matrix2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/particles/Particle.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 

@@ -4,8 +4,8 @@
 
 #include "ParticleTest.h"
 #include "platform/Image.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/particles/AnimatedParticle.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "quonda/tile/AutoTileBitmap.h"
 #include "quonda/tile/TileAnimation.h"
 #include "runtime/Reflect.h"

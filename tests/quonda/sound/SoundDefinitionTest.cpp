@@ -1,7 +1,7 @@
 #include "SoundFixture.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/sound/LocationSound.h"
 #include "quonda/sound/Soundable.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TextFixture.h"
-#include "quonda/text/Character.h"
-#include "quonda/text/CharacterPos.h"
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
 #include "quonda/text/WrapCharacterPlacer.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ScriptException.h"

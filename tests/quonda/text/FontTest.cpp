@@ -1,4 +1,4 @@
-#include "quonda/text/Font.h"
+#include "quonda/common/Font.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include "Registered.h"
 #include "TextFixture.h"
 #include "platform/Xml.h"
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
+#include "quonda/common/FontAttributes.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/Event.h"
-#include "quonda/text/Character.h"
-#include "quonda/text/CharacterPos.h"
-#include "quonda/text/FontAttributes.h"
-#include "quonda/text/FontManager.h"
 #include "runtime/Collector.h"
 #include "runtime/IntMap.h"
 #include "runtime/ScriptException.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "StageFixture.h"
+#include "quonda/common/Character.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Rectangle2D.h"
-#include "quonda/text/Character.h"
 #include "quonda/text/FormattedTextDisplayable.h"
 #include "quonda/text/LinkCharacter.h"
 #include "quonda/text/Text.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "MarkupFixture.h"
+#include "quonda/common/Character.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/renderer/Color.h"
-#include "quonda/text/Character.h"
 #include "quonda/text/TileFormattedText.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "StageFixture.h"
-#include "quonda/text/Character.h"
+#include "quonda/common/Character.h"
 #include "quonda/text/FormattedText.h"
 #include "quonda/text/FormattedTextDisplayable.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/RevealText.h"
 #include "quonda/text/TextDisplayable.h"
-#include "quonda/text/TextField.h"
+#include "quonda/ui/TextField.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Collector.h"
 #include "runtime/Reflect.h"

@@ -10,6 +10,8 @@
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/text/Register.h"
+#include "quonda/ui/TextField.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
 #include "script/Register.h"
@@ -31,6 +33,8 @@ inline void registerTextTestClasses() {
     renderer::registerClasses();
     renderer::shader::registerClasses();
     text::registerClasses();
+    // The text field is a clickable of the UI toolkit, registered with it in the game.
+    rt::registerClass<TextField>();
 }
 
 }  // namespace quonda::text::test

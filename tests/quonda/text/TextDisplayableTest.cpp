@@ -1,14 +1,14 @@
-#include "quonda/text/Character.h"
+#include "quonda/common/Character.h"
 #include "quonda/text/TextDisplayable.h"
 
 #include <gtest/gtest.h>
 
 #include "TextFixture.h"
 #include "platform/Image.h"
+#include "quonda/common/CharacterPos.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/Rectangle2D.h"
-#include "quonda/text/CharacterPos.h"
-#include "quonda/text/FontManager.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/Text.h"
 #include "quonda/text/TextFormat.h"

@@ -1,13 +1,13 @@
-#include "quonda/text/TextField.h"
+#include "quonda/ui/TextField.h"
 
 #include <gtest/gtest.h>
 
 
 #include "StageFixture.h"
 #include "quonda/display/InvertRectangle.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/event/TEvent.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "runtime/Function.h"

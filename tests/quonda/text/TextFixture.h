@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/Xml.h"
+#include "quonda/common/Font.h"
 #include "quonda/common/TraceOutput.h"
-#include "quonda/text/Font.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
 

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "MarkupFixture.h"
+#include "quonda/common/Character.h"
 #include "quonda/events/EventHandler.h"
-#include "quonda/text/Character.h"
 #include "quonda/text/ScriptTextHandler.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 
 namespace quonda::text {
@@ -189,6 +190,27 @@ TEST_F(MarkupFixture, UnknownTagsReachTheHandlerAsWritten) {
     EXPECT_EQ(handler->tags, (std::vector<std::string>{"<Wave>", "</Wave>", "<img=a=b>", "<>", "< b>", "</rainbow>"}));
     // What the handler inserts is parsed in the tag's place.
     EXPECT_EQ(plain("[ins=x[ins=y]]z"), "xyz");
+}
+
+// A script may hand a format to another owner by name: the tags and placers go to whatever
+// the field holds when they are asked for; null or an object that is no handler is a script
+// error at the next use, and the format stands.
+TEST_F(MarkupFixture, TheHandlerWrittenByNameReceivesTheTags) {
+    auto fmt = format();
+    auto other = rt::make<test::RecordingHandler>();
+    rt::writeMember(rt::Dynamic(fmt), "handler", rt::Dynamic(other), true);
+    EXPECT_EQ(rt::readMember(rt::Dynamic(fmt), "handler", true).asObject(), other.get());
+    parse("[Wave]x[/Wave]", fmt);
+    EXPECT_TRUE(handler->tags.empty());
+    EXPECT_EQ(other->tags, (std::vector<std::string>{"<Wave>", "</Wave>"}));
+    for (const rt::Dynamic& spoiled : {rt::Dynamic(), rt::Dynamic(rt::make<rt::AnonObj>())}) {
+        rt::writeMember(rt::Dynamic(fmt), "handler", spoiled, true);
+        EXPECT_THROW(parse("[Wave]", fmt), rt::ScriptException);
+        EXPECT_THROW(fmt->setStyle(100, true), rt::ScriptException);
+    }
+    rt::writeMember(rt::Dynamic(fmt), "handler", rt::Dynamic(other), true);
+    parse("[q]", fmt);
+    EXPECT_EQ(other->tags.back(), "<q>");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "FocusFixture.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/lerp/keyframe/XKeyframe.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ClickableSprite.h"
+#include "quonda/ui/ClickableWindow.h"
+#include "runtime/Reflect.h"
 #include "quonda/ui/TouchAdapter.h"
 
 namespace quonda::ui::test {
@@ -78,23 +80,26 @@ TEST_F(ClickableSpriteTest, OnStageItRaisesItsPlayerAndLeavesTheCounterAsItFound
     EXPECT_EQ(heard, (std::vector<int>{13, 11}));
 }
 
-TEST_F(ClickableSpriteTest, CounterStaysBalancedWhateverTheOrder) {
+// Every destroy lowers the counter by 2, also one a script calls by hand: the sprite keeps no
+// account of its own raise, as windows keep none.
+TEST_F(ClickableSpriteTest, EveryDestroyLowersTheCounterByTwo) {
     auto first = menu(), second = menu();
     app->root->addChild(first.get());
     app->root->addChild(second.get());
     EXPECT_EQ(region->controls->counter, 4);
     EXPECT_EQ(second->clickables->priority, 4);
     app->root->removeChild(first.get());
-    // A script resets the open menu by hand before it leaves.
-    second->destroy(nullptr);
-    second->destroy(nullptr);
-    app->root->removeChild(second.get());
+    EXPECT_EQ(region->controls->counter, 2);
+    const rt::Dynamic none[] = {rt::Dynamic()};
+    rt::callMethod(rt::Dynamic(second), "destroy", rt::Args(none));
     EXPECT_EQ(region->controls->counter, 0);
+    app->root->removeChild(second.get());
+    EXPECT_EQ(region->controls->counter, -2);
     // Added again after all that, it raises by 2 once more.
     app->root->addChild(first.get());
-    EXPECT_EQ(region->controls->counter, 2);
-    app->root->removeChild(first.get());
     EXPECT_EQ(region->controls->counter, 0);
+    app->root->removeChild(first.get());
+    EXPECT_EQ(region->controls->counter, -2);
 }
 
 TEST_F(ClickableSpriteTest, APressOutsideItsAreaCancelsIt) {
@@ -110,6 +115,14 @@ TEST_F(ClickableSpriteTest, APressOutsideItsAreaCancelsIt) {
     EXPECT_TRUE(take().empty()) << "inside the inclusive margin";
     press(200 - 33, 100);
     EXPECT_EQ(take(), (std::vector<std::string>{"hook cancel"}));
+    // The margin is the windows' one, whatever a script made it.
+    const int32_t pad = ClickableWindow::PAD;
+    ClickableWindow::PAD = 10;
+    press(200 - 20, 100);
+    EXPECT_EQ(take(), (std::vector<std::string>{"hook cancel"}));
+    press(200 - 10, 100 + 60);
+    EXPECT_TRUE(take().empty());
+    ClickableWindow::PAD = pad;
     press(210, 105);
     EXPECT_EQ(take(), (std::vector<std::string>{"item hover 1 p", "item press p"})) << "an element was hit";
 

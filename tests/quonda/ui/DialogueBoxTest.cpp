@@ -2,12 +2,13 @@
 // close, the speaker's calls, the layout's per-frame script and the dialogue element.
 
 #include "XmlWindowFixture.h"
+#include "quonda/adv/DialogueBox.h"
+#include "quonda/common/Speakable.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileRevealText.h"
-#include "quonda/ui/DialogueBox.h"
-#include "quonda/ui/Speakable.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
 namespace quonda::ui::test {
@@ -24,6 +25,11 @@ public:
 
 class DialogueBoxTest : public XmlWindowFixture {
 protected:
+    void SetUp() override {
+        XmlWindowFixture::SetUp();
+        // The box runs the game application base's events; the game registers it with them.
+        rt::registerClass<DialogueBox>();
+    }
     rt::Ref<DialogueBox> box(const std::string& layoutText, bool animate = true) {
         line = rt::make<common::mutable_::Mutable>();
         line->set(rt::Dynamic("Hello there, traveller"));

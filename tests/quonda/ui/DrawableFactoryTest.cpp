@@ -14,6 +14,7 @@
 #include "quonda/ui/EmptyDrawableFactory.h"
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/TileDrawableFactory.h"
+#include "runtime/Reflect.h"
 
 namespace quonda::ui::test {
 namespace {
@@ -113,17 +114,19 @@ TEST_F(DrawableFactoryTest, SizesThatCouldShareAKeyBypassTheCache) {
     EXPECT_EQ(f->map->size(), 4u);
 }
 
-TEST_F(DrawableFactoryTest, EverNewSizesDoNotGrowTheCacheWithoutEnd) {
+// Every size made is kept for the factory's life, however many there are: a drawable once
+// handed out is the one every later user of its size gets.
+TEST_F(DrawableFactoryTest, EverySizeMadeIsKept) {
     auto f = rt::make<CountingFactory>();
     const rt::Dynamic first = f->create(1, 1);
-    for (int i = 0; i < 3 * AbstractDrawableFactory::MAX_CACHED; ++i) {
-        EXPECT_FALSE(f->create(i + 2, 7.0 * i).isNull());
-        ASSERT_LE(f->map->size(), static_cast<size_t>(AbstractDrawableFactory::MAX_CACHED));
-    }
-    // A size dropped with the old cache is made again, and kept from then on.
-    const rt::Dynamic again = f->create(1, 1);
-    EXPECT_FALSE(rt::dynamicEquals(first, again));
-    EXPECT_TRUE(rt::dynamicEquals(again, f->create(1, 1)));
+    for (int i = 0; i < 1500; ++i) EXPECT_FALSE(f->create(i + 2, 7.0 * i).isNull());
+    EXPECT_EQ(f->map->size(), 1501u);
+    EXPECT_TRUE(rt::dynamicEquals(first, f->create(1, 1)));
+    EXPECT_EQ(f->made, 1501);
+    // Setting the map to null by name starts a new, empty cache.
+    rt::writeMember(rt::Dynamic(f), "map", rt::Dynamic(), true);
+    EXPECT_FALSE(rt::dynamicEquals(first, f->create(1, 1)));
+    EXPECT_EQ(f->map->size(), 1u);
 }
 
 TEST_F(DrawableFactoryTest, TheBaseFactoryMakesNothingOfItsOwn) {

@@ -2,16 +2,16 @@
 // the upload callback and the tag descriptions under the window.
 
 #include "OptionFixture.h"
+#include "quonda/adv/ModUploadWindow.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/TraceOutput.h"
-#include "quonda/text/TextField.h"
 #include "quonda/text/TileFormattedText.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/ListSprite.h"
-#include "quonda/ui/ModUploadWindow.h"
 #include "quonda/ui/MutableBoolValue.h"
 #include "quonda/ui/StringTooltip.h"
+#include "quonda/ui/TextField.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Reflect.h"
 
@@ -22,6 +22,8 @@ class ModUploadWindowTest : public OptionFixture {
 protected:
     void SetUp() override {
         OptionFixture::SetUp();
+        // A window of the game application base; the game registers it with the base's.
+        rt::registerClass<ModUploadWindow>();
         ModHandler::button_ui->set(rt::String("default"), rt::Dynamic(rt::make<OptionSkin>(99, 40)));
         ModHandler::button_ui->set(rt::String("item"), rt::Dynamic(rt::make<OptionSkin>(99, 20)));
         common::Lang::loadLanguage(

@@ -8,6 +8,7 @@
 
 #include "../text/TextFixture.h"
 #include "TestRegion.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Register.h"
@@ -18,7 +19,6 @@
 #include "quonda/display/RootDrawGlFixture.h"
 #include "quonda/event/Register.h"
 #include "quonda/lerp/Register.h"
-#include "quonda/text/FontManager.h"
 #include "quonda/tile/Register.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/Register.h"

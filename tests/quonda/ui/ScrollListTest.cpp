@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "FocusFixture.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ListItemRenderer.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "quonda/ui/scroll/DefaultScrollUI.h"

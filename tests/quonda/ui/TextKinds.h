@@ -3,10 +3,10 @@
 // The text classes that widget faces are made of, registered so that the collector sees
 // inside them. The font manager stays out: the skin tests put a fake one in its place.
 
-#include "quonda/text/Character.h"
+#include "quonda/common/Character.h"
+#include "quonda/common/CharacterPos.h"
+#include "quonda/common/Font.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/CharacterPos.h"
-#include "quonda/text/Font.h"
 #include "quonda/text/FormattedText.h"
 #include "quonda/text/FormattedTextDisplayable.h"
 #include "quonda/text/MutableTextDisplayable.h"

@@ -8,11 +8,11 @@
 
 #include "FocusFixture.h"
 #include "quonda/display/ColorTransform.h"
-#include "quonda/display/Matrix2D.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/renderer/Matrix2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ProgressBarFactory.h"
 #include "quonda/ui/RegisterWidgets.h"
 #include "runtime/ClassBuilder.h"

@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "FocusFixture.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/lerp/keyframe/XKeyframe.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ClickableWindow.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "quonda/ui/Window.h"

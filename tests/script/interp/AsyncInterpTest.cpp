@@ -7,6 +7,7 @@
 #include "quonda/event/FloatEvent.h"
 #include "runtime/ClassBuilder.h"
 #include "script/AsyncInterp.h"
+#include "script/ScriptBudget.h"
 
 namespace interptest {
 namespace {
@@ -186,6 +187,23 @@ TEST_F(AsyncInterpTest, TheRealClockEndsTheSliceOfAnEndlessLoop) {
     // The run is ended by hand, so that nothing of it outlives the test.
     async->queue->items.clear();
     frame();
+    EXPECT_EQ(completions.size(), 1u);
+}
+
+// The script time of every slice counts towards one budget for the whole run: a loop that
+// spends a second a frame ends in the frame after its third second, with the whole
+// budget's error, and its completion still runs.
+TEST_F(AsyncInterpTest, ARunSpreadOverFramesEndsWhenItsWholeBudgetIsSpent) {
+    script::ScriptBudget::setLimits(10, 3);
+    start("while (true) { note('pass'); spend(1); }");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), "pass") << i;
+    EXPECT_FALSE(async->ranPastBudget());
+    EXPECT_EQ(frame(), "");
+    script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
+    EXPECT_TRUE(async->ranPastBudget());
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("Script Error: test:1: The script ran past its time budget (3 s)"), std::string::npos)
+        << traces[0];
     EXPECT_EQ(completions.size(), 1u);
 }
 

@@ -2,7 +2,6 @@
 
 #include "quonda/renderer/shader/BitmapShader2D.h"
 #include "quonda/renderer/shader/CompiledPipeline.h"
-#include "quonda/renderer/shader/FontShader2D.h"
 #include "quonda/renderer/shader/GradColorShader2D.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/Shader2D.h"
@@ -30,7 +29,6 @@ void registerClasses() {
     rt::registerClass<UVBitmapShader2D>();
     rt::registerClass<UVBitmapShader2DAlpha>();
     rt::registerClass<UVBitmapShader2DTint>();
-    rt::registerClass<FontShader2D>();
     Shader::initStatics();
 }
 

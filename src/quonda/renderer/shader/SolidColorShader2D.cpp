@@ -3,8 +3,8 @@
 #include "platform/Image.h"
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/display/Matrix2D.h"
 #include "quonda/renderer/Mat4base.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "quonda/renderer/shader/BitmapShader2D.h"
 #include "runtime/ClassBuilder.h"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/Xml.h"
+#include "quonda/common/FontManager.h"
 #include "quonda/common/Keyboard.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Register.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/event/EventDispatcher.h"
-#include "quonda/text/FontManager.h"
 #include "runtime/Function.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"

@@ -1,9 +1,9 @@
 #include "quonda/common/Lang.h"
 
 #include "LangFixture.h"
+#include "quonda/common/Font.h"
 #include "quonda/common/Section.h"
 #include "quonda/event/Event.h"
-#include "quonda/text/Font.h"
 #include "runtime/ArrayObj.h"
 
 namespace quonda::common {

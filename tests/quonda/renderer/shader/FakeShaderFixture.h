@@ -17,7 +17,6 @@
 #include "quonda/display/Register.h"
 #include "quonda/renderer/Register.h"
 #include "quonda/renderer/shader/BitmapShader2D.h"
-#include "quonda/renderer/shader/FontShader2D.h"
 #include "quonda/renderer/shader/GradColorShader2D.h"
 #include "quonda/renderer/shader/Register.h"
 #include "quonda/renderer/shader/SolidColorShader2D.h"
@@ -26,6 +25,8 @@
 #include "quonda/renderer/shader/UVBitmapShader2D.h"
 #include "quonda/renderer/shader/UVBitmapShader2DAlpha.h"
 #include "quonda/renderer/shader/UVBitmapShader2DTint.h"
+#include "quonda/text/FontShader2D.h"
+#include "runtime/ClassBuilder.h"
 
 namespace quonda::renderer::shader::test {
 
@@ -38,6 +39,8 @@ protected:
         display::registerClasses();
         renderer::registerClasses();
         shader::registerClasses();
+        // The font shader lives with the text, which registers it in the game.
+        rt::registerClass<FontShader2D>();
     }
     void SetUp() override {
         platform::SystemOptions options;

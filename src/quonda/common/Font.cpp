@@ -1,4 +1,4 @@
-#include "quonda/text/Font.h"
+#include "quonda/common/Font.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/Xml.h"
+#include "quonda/common/Character.h"
+#include "quonda/common/FontAttributes.h"
 #include "quonda/common/TraceOutput.h"
-#include "quonda/text/Character.h"
-#include "quonda/text/FontAttributes.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"

@@ -1,4 +1,4 @@
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 
 #include <cmath>
 #include <string>

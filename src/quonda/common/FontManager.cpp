@@ -1,10 +1,10 @@
-#include "quonda/text/FontManager.h"
+#include "quonda/common/FontManager.h"
 
 #include <cmath>
 
+#include "quonda/common/Font.h"
+#include "quonda/common/FontAttributes.h"
 #include "quonda/common/mutable/Mutable.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontAttributes.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"

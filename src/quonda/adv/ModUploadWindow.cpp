@@ -1,4 +1,4 @@
-#include "quonda/ui/ModUploadWindow.h"
+#include "quonda/adv/ModUploadWindow.h"
 
 #include <cmath>
 #include <string>
@@ -13,10 +13,9 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/InterfaceRef.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/text/MutableTextDisplayable.h"
-#include "quonda/text/TextField.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileFormattedText.h"
 #include "quonda/ui/Button.h"
@@ -33,6 +32,7 @@
 #include "quonda/ui/PointFactory.h"
 #include "quonda/ui/Prompt.h"
 #include "quonda/ui/StringTooltip.h"
+#include "quonda/ui/TextField.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"

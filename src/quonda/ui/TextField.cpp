@@ -1,25 +1,25 @@
-#include "quonda/text/TextField.h"
+#include "quonda/ui/TextField.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "quonda/app/Application.h"
 #include "quonda/common/Bounds2D_Float.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontAttributes.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/InvertRectangle.h"
-#include "quonda/display/Point2D.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/display/RectangleDisplayable.h"
 #include "quonda/display/ScissorSprite.h"
+#include "quonda/display/Stage.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/event/TEvent.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontAttributes.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/text/TextFormat.h"
@@ -144,7 +144,7 @@ void TextField::onHover(bool hover, bool) {
 }
 
 bool TextField::onClick() {
-    if (rt::Ref<Application> app = Application::getInstance()) app->setFocus(display::InterfaceRef<Focusable>(this));
+    if (rt::Ref<display::Stage> app = display::Stage::current()) app->setFocus(display::InterfaceRef<Focusable>(this));
     return true;
 }
 
@@ -254,13 +254,13 @@ void TextField::advanceFrame(double amount) {
 }
 
 bool TextField::hasFocus() const {
-    rt::Ref<Application> app = Application::getInstance();
+    rt::Ref<display::Stage> app = display::Stage::current();
     return app && app->getFocus().object() == static_cast<const rt::RefObj*>(this);
 }
 
 void TextField::clearFocus() {
     if (!hasFocus()) return;
-    if (rt::Ref<Application> app = Application::getInstance()) app->setFocus(nullptr);
+    if (rt::Ref<display::Stage> app = display::Stage::current()) app->setFocus(nullptr);
 }
 
 void TextField::insert(const rt::String& given) {
@@ -320,7 +320,7 @@ rt::Ref<display::Point2D> TextField::transformPoint(event::TEvent* e) {
     if (!point) point = rt::make<display::Point2D>();
     point->x = e->stageX;
     point->y = e->stageY;
-    if (rt::Ref<Application> app = Application::getInstance()) app->stageToRoot(point.get(), false);
+    if (rt::Ref<display::Stage> app = display::Stage::current()) app->stageToRoot(point.get(), false);
     globalToLocal(point.get(), false);
     return point;
 }
@@ -371,7 +371,7 @@ void TextField::gainFocus() {
 }
 
 void TextField::requestOnScreenKeyboard() {
-    rt::Ref<Application> app = Application::getInstance();
+    rt::Ref<display::Stage> app = display::Stage::current();
     if (!app) return;
     // The field's top and bottom edges in window pixels; the keyboard spans the window's width.
     auto top = rt::make<display::Point2D>(0, 0);
@@ -380,7 +380,7 @@ void TextField::requestOnScreenKeyboard() {
     app->rootToStage(localToGlobal(bottom.get(), false).get(), false);
     const double y = std::floor(top->y);
     rt::Ref<TextField> self(this);
-    store::StoreAPI::showFloatingTextInput(__input_type, 0, roundInt(y), Application::getWidth(),
+    store::StoreAPI::showFloatingTextInput(__input_type, 0, roundInt(y), display::Stage::getWidth(),
                                            roundInt(std::ceil(bottom->y - top->y)), [self] { self->clearFocus(); });
 }
 
@@ -395,7 +395,7 @@ bool TextField::keyDown(int32_t code) {
         lastKey = rt::Dynamic(code);
         repeat_ct = 12;
     }
-    const bool shift = Application::shiftDown;
+    const bool shift = display::Stage::shiftDown;
     const int32_t len = length();
     switch (code) {
     case 13: action(true); break;
@@ -454,7 +454,7 @@ bool TextField::keyDown(int32_t code) {
 
 bool TextField::keyUp(int32_t code) {
     lastKey = rt::Dynamic();
-    if (Application::ctrlDown && code == 65) selectAll();
+    if (display::Stage::ctrlDown && code == 65) selectAll();
     return code != 27;
 }
 

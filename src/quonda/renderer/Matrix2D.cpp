@@ -1,9 +1,9 @@
-#include "quonda/display/Matrix2D.h"
+#include "quonda/renderer/Matrix2D.h"
 
 #include <cmath>
 #include <string>
 
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"

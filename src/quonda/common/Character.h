@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "quonda/text/Font.h"
+#include "quonda/common/Font.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 #include "runtime/IntMap.h"

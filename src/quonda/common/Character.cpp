@@ -1,11 +1,11 @@
-#include "quonda/text/Character.h"
+#include "quonda/common/Character.h"
 
 #include <cmath>
 
 #include "platform/Xml.h"
-#include "quonda/text/CharacterPos.h"
-#include "quonda/text/Font.h"
-#include "quonda/text/FontAttributes.h"
+#include "quonda/common/CharacterPos.h"
+#include "quonda/common/Font.h"
+#include "quonda/common/FontAttributes.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
 

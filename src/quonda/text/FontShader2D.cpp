@@ -1,4 +1,4 @@
-#include "quonda/renderer/shader/FontShader2D.h"
+#include "quonda/text/FontShader2D.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,12 +6,12 @@
 #include "platform/Image.h"
 #include "platform/Shaders.h"
 #include "platform/graphics4/Graphics.h"
-#include "quonda/app/Application.h"
-#include "quonda/display/Matrix2D.h"
+#include "quonda/common/Font.h"
+#include "quonda/display/Stage.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/renderer/Mat4base.h"
+#include "quonda/renderer/Matrix2D.h"
 #include "quonda/renderer/shader/UVBitmapShader2DAlpha.h"
-#include "quonda/text/Font.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
@@ -66,7 +66,7 @@ FontShader2D* FontShader2D::get(platform::graphics4::Graphics* g, display::Matri
                 return rt::Dynamic();
             },
             1);
-        rt::checkNotNull(Application::getInstance().get())->addEventListener(rt::String("enterFrame"), listener);
+        rt::checkNotNull(display::Stage::current().get())->addEventListener(rt::String("enterFrame"), listener);
     }
     return bind2D(instance, g, transform, colorTransform, blend, [g](FontShader2D*) { sendWiggle(g, 0.0); });
 }

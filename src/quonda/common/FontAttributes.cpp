@@ -1,4 +1,4 @@
-#include "quonda/text/FontAttributes.h"
+#include "quonda/common/FontAttributes.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,22 +1,22 @@
-#include "quonda/ui/DialogueBox.h"
+#include "quonda/adv/DialogueBox.h"
 
 #include <cmath>
 #include <vector>
 
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/FontManager.h"
+#include "quonda/common/Speakable.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
 #include "quonda/events/XmlPath.h"
 #include "quonda/lerp/keyframe/NullKeyframe.h"
 #include "quonda/text/CharacterPlacer.h"
-#include "quonda/text/FontManager.h"
 #include "quonda/text/TextFormat.h"
 #include "quonda/text/TileRevealText.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/Container.h"
-#include "quonda/ui/Speakable.h"
 #include "quonda/ui/XMLRead.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -72,11 +72,13 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
     __speak = 0;
     speaker = std::move(speaker_);
     mutable_ = std::move(line);
-    build(ui);
+    buildGuarded([&] { build(ui); });
     vars->remove(rt::String("speaker"));
     onClose = std::move(onClose_);
     if (clickables) clickables->canSkip = true;
-    if (!closeable && !xml->exists(rt::String("closeable"))) closeable = true;
+    // A layout script may have dropped the layout while the box was built: it then has no
+    // events and no frame hook.
+    if (!closeable && !(xml && xml->exists(rt::String("closeable")))) closeable = true;
     runEvent("onInit", rt::Dynamic());
     __onClose = rt::CapturingFunction::make(
         {rt::Dynamic(this)},
@@ -86,8 +88,8 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
             return rt::Dynamic();
         },
         0);
-    const rt::Dynamic frames = xml->elementsNamed(rt::String("onFrame"));
-    if (rt::toBool(rt::callMethod(frames, "hasNext", {}))) {
+    const rt::Dynamic frames = xml ? xml->elementsNamed(rt::String("onFrame")) : rt::Dynamic();
+    if (!frames.isNull() && rt::toBool(rt::callMethod(frames, "hasNext", {}))) {
         auto first = rt::callMethod(frames, "next", {}).asRef<platform::Xml>();
         if (first) {
             onFrame = EventHandler::parseXml(first, rt::String());
@@ -98,8 +100,8 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
 }
 
 void DialogueBox::runEvent(const char* name, const rt::Dynamic& onComplete) {
-    const rt::Dynamic found = xml->elementPathsNamed(rt::String(name));
-    if (!rt::toBool(rt::callMethod(found, "hasNext", {}))) {
+    const rt::Dynamic found = xml ? xml->elementPathsNamed(rt::String(name)) : rt::Dynamic();
+    if (found.isNull() || !rt::toBool(rt::callMethod(found, "hasNext", {}))) {
         if (!onComplete.isNull()) rt::call(onComplete, rt::Args());
         return;
     }

@@ -1,4 +1,4 @@
-#include "quonda/controls/ControlsRenderer.h"
+#include "quonda/transition/ControlsRenderer.h"
 
 #include "quonda/app/Application.h"
 #include "quonda/common/HashMap.h"

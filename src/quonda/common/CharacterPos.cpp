@@ -1,8 +1,8 @@
-#include "quonda/text/CharacterPos.h"
+#include "quonda/common/CharacterPos.h"
 
 #include <cmath>
 
-#include "quonda/text/Character.h"
+#include "quonda/common/Character.h"
 #include "runtime/ClassBuilder.h"
 
 namespace quonda::text {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+namespace script {
+
+// The time a script run may take. Scripts come from data, and a run the engine starts from
+// data (a hook, an event's script, the generation of an area, a mod's description) must
+// end: one that runs past its budget fails with a script error in the script, which its
+// caller reports and survives as it does any other script error.
+//
+// Each run has a budget of its own; what a script calls back into (a native function that
+// calls a script function) is part of the run that called. A run inside another (a script
+// that starts an event) has its own budget, and the outer one is held to its budget when
+// it goes on, so their sum stays bounded. The interpreter asks where loops go round and
+// calls are made, every so many times, so the clock costs nothing measurable. Once a run
+// is past its budget it stays so until it ends: its script cannot catch the error and go on.
+class ScriptBudget {
+public:
+    // Seconds of script time: a run that returns before the frame goes on, and the whole of
+    // a run spread over frames (the asynchronous interpreter's, such as a generation).
+    static constexpr double kSynchronousSeconds = 10;
+    static constexpr double kSlicedSeconds = 60;
+    // Values that are no positive number leave the limit as it was.
+    static void setLimits(double synchronous, double sliced) noexcept;
+    static double synchronousLimit() noexcept;
+    static double slicedLimit() noexcept;
+
+    // A run on the calling thread, for as long as it lives, with its budget.
+    class Run {
+    public:
+        Run() noexcept;
+        // A budget of seconds; the error names named seconds (a slice of a run spread over
+        // frames names the whole run's budget).
+        explicit Run(double seconds, double named = 0) noexcept;
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+    private:
+        friend class ScriptBudget;
+        Run* outer_;
+        double deadline_;
+        double named_;
+        bool spent_ = false;
+    };
+
+    ScriptBudget() = delete;
+
+    // Whether a run is marked on the calling thread.
+    static bool running() noexcept;
+    // Whether the calling thread's innermost run is past its budget (reads the clock).
+    static bool overrun() noexcept;
+    // Whether it has already been found past its budget (no clock read).
+    static bool spent() noexcept;
+    // The text of the script error, naming the budget of the calling thread's run.
+    static std::string message();
+};
+
+}  // namespace script

@@ -1,0 +1,141 @@
+// Mods whose scripts never end, fail in their hooks or open their own window from it: the
+// game, started as a player starts it, ends such scripts within their time budget, reports
+// their errors and plays on.
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/endtoend/EndToEndFixture.h"
+
+namespace {
+
+using endtoend::EndToEndTest;
+using endtoend::ProgramRun;
+namespace fs = std::filesystem;
+
+class HostileDataTest : public EndToEndTest {
+protected:
+    // A mod in import/ of the root, loaded after the game's own data.
+    void addMod(const std::string& folder, const std::string& text) {
+        fs::create_directories(base / "root" / "import" / folder);
+        std::ofstream(base / "root" / "import" / folder / "mod.xml") << text;
+    }
+    // An input script beside the test's files.
+    std::string inputScript(const std::string& text) {
+        const fs::path p = base / "input.txt";
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    // run, with a budget of 1 s for a synchronous script run (and the given one for a
+    // generation); a run still going after the limit is killed and counts as hung (-2).
+    ProgramRun runBounded(std::vector<std::string> args, const char* budget = "1,60",
+                          std::chrono::seconds limit = std::chrono::seconds(120)) {
+        args.insert(args.end(), {"--script-budget", budget, "--size", "640x360", "--draw-every", "1000"});
+        const pid_t pid = start(std::move(args));
+        if (pid == 0) return {};
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            // Looked at without reaping, so that finish reads the status.
+            siginfo_t info{};
+            if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) break;
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                ProgramRun hung = finish(pid);
+                hung.status = -2;
+                return hung;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return finish(pid);
+    }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+        return n;
+    }
+};
+
+constexpr const char* kPastBudget = "ran past its time budget";
+
+// A generation that never ends fails the new game: the title shows again, and the run says
+// why and exits 1.
+TEST_F(HostileDataTest, AStartAreaWhoseGenerationNeverEndsReturnsToTheTitle) {
+    addMod("hang", R"(<mod><name>Hang</name><init>
+        <area id="loop" width="16" height="16" depth="16" ground="default">
+          <generate>while (true) { var a = 1; }</generate></area>
+        <entry id="hang" campaign="hang" name="story>main" description="story>main_desc"/>
+        <campaign id="hang" player="hero" area="loop" x="8" y="8" z="8"/>
+        </init></mod>)");
+    const ProgramRun r = runBounded({"--new-game", "--campaign", "hang", "--frames", "10"}, "1,2");
+    ASSERT_NE(r.status, -2) << "hung:\n" << r.out;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("the game could not start: generate_fail"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(kPastBudget), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("The start area loop was not made"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "screen title"), 2u) << r.out;
+    EXPECT_EQ(r.out.find("started hang"), std::string::npos) << r.out;
+}
+
+// A quest's script that never ends, and a mod description's, are cut off by the budget
+// and reported; the game starts and plays its frames.
+TEST_F(HostileDataTest, EndlessQuestAndDescriptionScriptsEndWithinTheirBudget) {
+    struct Case {
+        const char* name;
+        const char* mod;
+    };
+    const Case cases[] = {
+        {"quest", R"(<mod><name>Quest</name><init>
+            <quest id="mine_stone" width="300" height="56"><addQuest>while (true) { var a = 1; }</addQuest></quest>
+            </init></mod>)"},
+        {"description", "<mod><name>Stuck</name><script>while (true) { var a = 1; }</script><init/></mod>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(base / "root" / "import");
+        addMod(c.name, c.mod);
+        const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
+        ASSERT_NE(r.status, -2) << "hung:\n" << r.out;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(count(r.out, kPastBudget), 1u) << r.out;
+        EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+    }
+}
+
+// A window whose "onInit" and "onOpened" open the same window: one window opens, once,
+// and the game plays on (no stack overflow, no freed window left in a closure).
+TEST_F(HostileDataTest, AWindowThatOpensItselfOpensOnce) {
+    addMod("win", R"(<mod><name>Win</name><init>
+        <window id="help" width="200" height="100">
+          <onInit><script>trace('help opens');</script><window id="help"/></onInit>
+          <onOpened><script>trace('help opened');</script><window id="help"/></onOpened>
+        </window></init></mod>)");
+    const std::string input = inputScript("sync started\n30 key down P\n2 key up P\n90\n");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "200", "--play-input", input});
+    ASSERT_NE(r.status, -2) << "hung:\n" << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, "help opens"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "help opened"), 1u) << r.out;
+    EXPECT_EQ(r.out.find("Stack overflow"), std::string::npos) << r.out;
+}
+
+// A mod's hook that throws does not end the game: a window's "onFrame" is reported once
+// and the game is still saved at the end; a quest's "onAreaChange" does not keep the new
+// game from starting.
+TEST_F(HostileDataTest, AThrowInADataHookIsReportedOnceAndTheGameGoesOn) {
+    addMod("frame", R"(<mod><name>Frame</name><init>
+        <window id="help" width="200" height="100"><onFrame>throw 'window frame fault';</onFrame></window>
+        <quest id="mine_stone" width="300" height="56"><onAreaChange>throw 'quest area fault';</onAreaChange></quest>
+        </init></mod>)");
+    const std::string input = inputScript("sync started\n30 key down P\n2 key up P\n60\n");
+    const ProgramRun r = runBounded({"--new-game", "--frames", "150", "--save", "slot0", "--play-input", input});
+    ASSERT_NE(r.status, -2) << "hung:\n" << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "Script Error: quest area fault"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "Script Error: window frame fault"), 1u) << r.out;
+    EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
+}
+
+}  // namespace
