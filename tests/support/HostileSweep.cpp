@@ -12,7 +12,7 @@
 #include "quonda/events/XmlPath.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/event/Event.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ArrayObj.h"

@@ -31,7 +31,7 @@
 #include "quonda/ui/scroll/ScrollList.h"
 #include "quonda/ui/scroll/ScrollUI.h"
 #include "quonda/ui/scroll/Scrollbar.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/event/TEvent.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "runtime/ArrayObj.h"

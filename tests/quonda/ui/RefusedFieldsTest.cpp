@@ -5,7 +5,7 @@
 #include "XmlWindowFixture.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObject.h"
-#include "quonda/display/Point2D.h"
+#include "quonda/renderer/Point2D.h"
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/ui/Window.h"
 #include "runtime/Reflect.h"
