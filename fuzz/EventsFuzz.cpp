@@ -5,7 +5,8 @@
 //
 // Scripts may loop for ever by design: the generator gives while loops a counter of their
 // own, repeats a small count, lets a procedure run only procedures defined before it, and
-// keeps loop words out of the script texts it takes from the input.
+// keeps loop words and the counters' names out of the texts it takes from the input (a
+// script or a set that named a counter could reset it, and its loop would never end).
 
 #include <algorithm>
 #include <cstdio>
@@ -46,12 +47,18 @@ private:
         for (uint32_t i = 0; i < n && elements_ < kMaxElements && !in_.empty(); ++i) element(out, depth);
     }
 
-    // A text of the input fit for a script: no loop or evaluation words, and escaped for XML.
+    // The while loops' counters are named this and a number; no text of the input holds it.
+    static constexpr const char* kCounter = "wloop";
+
+    // A text of the input fit for a script or a variable's name: no loop or evaluation words,
+    // no loop counter, and escaped for XML.
     std::string inputScript() {
         std::string s(in_.bytes(in_.pick(24)));
         for (char& c : s)
             if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = ' ';
-        for (const char* word : {"while", "for", "do", "function", "eval", "->", "Xml", "procedure", "run"})
+        // Each word loses its first letter to '_', which starts none of them, so the words
+        // left after the sweep are gone for good.
+        for (const char* word : {"while", "for", "do", "function", "eval", "->", "Xml", "procedure", "run", kCounter})
             for (size_t at; (at = s.find(word)) != std::string::npos;) s[at] = '_';
         return escape(s);
     }
@@ -104,11 +111,18 @@ private:
         out += "</" + name + ">";
     }
 
+    // The input is read in the order the document is written: each piece that reads it is
+    // made in a statement of its own, since the operands of one expression may be made in
+    // any order, and a kept input must give the same document in every build.
     void element(std::string& out, int depth) {
         ++elements_;
         const bool nest = depth < kMaxDepth;
         switch (in_.pick(16)) {
-        case 0: out += "<script" + maybeIf() + ">" + script() + "</script>"; break;
+        case 0: {
+            const std::string condition = maybeIf();
+            out += "<script" + condition + ">" + script() + "</script>";
+            break;
+        }
         case 1:
             if (nest) open(out, "section", "", depth);
             break;
@@ -126,12 +140,16 @@ private:
             break;
         case 6:
             if (nest) {
-                const std::string counter = "w" + std::to_string(loops_++);
+                const std::string counter = kCounter + std::to_string(loops_++);
                 out += "<script>" + counter + " = 0</script>";
                 open(out, "while", " cond=\"(" + counter + " = " + counter + " + 1) &lt; 3\"", depth);
             }
             break;
-        case 7: out += std::string("<stop") + (in_.pick(2) ? " fireComplete=\"false\"" : "") + maybeIf() + "/>"; break;
+        case 7: {
+            const char* const fire = in_.pick(2) ? " fireComplete=\"false\"" : "";
+            out += std::string("<stop") + fire + maybeIf() + "/>";
+            break;
+        }
         case 8: out += "<break" + maybeIf() + "/>"; break;
         case 9:
             if (nest) {
@@ -145,16 +163,23 @@ private:
             }
             break;
         case 10:
-            if (const int n = std::min(procedures_, runnable_); n > 0)
-                out +=
-                    "<run procedure=\"p" + std::to_string(in_.pick(static_cast<uint32_t>(n))) + "\"" + maybeIf() + "/>";
+            if (const int n = std::min(procedures_, runnable_); n > 0) {
+                const std::string procedure = std::to_string(in_.pick(static_cast<uint32_t>(n)));
+                out += "<run procedure=\"p" + procedure + "\"" + maybeIf() + "/>";
+            }
             break;
-        case 11: out += "<set id=\"" + inputScript() + "\" value=\"" + value() + "\"/>"; break;
+        case 11: {
+            const std::string id = inputScript();
+            out += "<set id=\"" + id + "\" value=\"" + value() + "\"/>";
+            break;
+        }
         case 12: out += "<super/>"; break;
         case 13: out += "<include file=\"" + inputScript() + "\"/>"; break;
         case 14: {
             static const char* const names[] = {"next", "event", "global", "cond", "child", "xml", "modal", "eval"};
-            out += std::string("<") + names[in_.pick(8)] + " id=\"" + value() + "\" value=\"" + value() + "\"/>";
+            const char* const name = names[in_.pick(8)];
+            const std::string id = value();
+            out += std::string("<") + name + " id=\"" + id + "\" value=\"" + value() + "\"/>";
             break;
         }
         default: out += "<script>" + script() + "</script>"; break;

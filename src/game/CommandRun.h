@@ -28,6 +28,9 @@ public:
     // One frame of the run; false once it is over (done or failed).
     bool frame();
     bool finished() const { return step_ == Step::Done; }
+    // Whether the run still waits for its game: the data loads, the title shows or the game
+    // is being started (its area generated), and no game frame has come yet.
+    bool beforeGame() const { return step_ == Step::Title || step_ == Step::Starting; }
     // Whether the started game is the player's: the command line gave no count of played
     // frames and nothing to do after them (no save, export, picture or input script), so it
     // runs until the player quits, and leaving it for the title is play, not a failure.

@@ -14,7 +14,8 @@ namespace game {
 // written, so a run that ends badly still leaves what led up to it.
 class InputRecorder {
 public:
-    // Opens the file; ok() tells whether it could be written.
+    // Opens the file; ok() tells whether it could be opened and every line since written
+    // (a full disk or /dev/full takes the open and refuses the lines).
     explicit InputRecorder(const std::string& path);
     bool ok() const { return out_.good(); }
 

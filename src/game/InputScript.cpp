@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace game {
 
@@ -192,6 +192,9 @@ void readEvent(Words& w, InputScript::Line& line, Refusal& r) {
         line.kind = Kind::Shot;
         line.text = std::string(w.next());
         if (line.text.empty()) r.why = "shot needs a file name";
+        // The picture lands beside the command, never where the script's author points.
+        else if (line.text.find('/') != std::string::npos)
+            r.why = "a shot is named by a file name beside the command, with no folder";
     } else {
         r.why = "unknown line (key, text, mouse, pad, sync or shot)";
         return;
@@ -250,15 +253,30 @@ InputScript InputScript::read(std::string_view text) {
 }
 
 InputScript InputScript::readFile(const std::string& path) {
+    InputScript script;
+    // Only a regular file is opened: a device would be read without end, a pipe would block
+    // the start for ever, and a folder reads as an empty script.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        script.error_ = "cannot read the input script " + path + ": not a regular file";
+        return script;
+    }
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > MOST_BYTES) {
+        script.error_ = "the input script " + path + " is larger than " + std::to_string(MOST_BYTES) + " bytes";
+        return script;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        InputScript script;
+    if (ec || !in) {
         script.error_ = "cannot read the input script " + path;
         return script;
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    InputScript script = read(s.str());
+    std::string text(static_cast<size_t>(size), '\0');
+    // The file may have grown since it was measured: what lies past the size is not read.
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    script = read(text);
     if (!script.ok()) script.error_ = path + ": " + script.error_;
     return script;
 }

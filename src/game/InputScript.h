@@ -18,7 +18,8 @@ namespace game {
 //                                  P a slot (0 to 3), or the name of a virtual pad
 //                                  (a letter first), which enters through SDL
 //   sync TEXT                      wait for an output line holding TEXT
-//   shot NAME                      draw the frame and write it to NAME.png
+//   shot NAME                      draw the frame and write it to NAME.png beside the
+//                                  command (a file name, no folder)
 // A line that is only a count waits that many frames; "#" starts a comment line.
 class InputScript {
 public:
@@ -27,6 +28,9 @@ public:
     // More frames than this in one line is taken for a slip of the keyboard: they are over
     // five hours of play.
     static constexpr int32_t MOST_FRAMES_PER_LINE = 1000000;
+    // A script file larger than this is refused unread: a recording of hours of play stays
+    // well below it.
+    static constexpr uintmax_t MOST_BYTES = 64u << 20;
 
     enum class Kind {
         Wait,
@@ -61,7 +65,8 @@ public:
     // Reads a script; on the first bad line ok() is false and error() names the line and
     // why it is refused.
     static InputScript read(std::string_view text);
-    // Reads the file; a file that cannot be read is an error as well.
+    // Reads the file; one that cannot be read, that is not a regular file or that is larger
+    // than MOST_BYTES is an error as well.
     static InputScript readFile(const std::string& path);
     // The text of an event line as read() reads it back (the recorder's form).
     static std::string write(const Line& line);

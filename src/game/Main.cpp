@@ -10,6 +10,7 @@
 #include "quonda/particles/ParticleInfo.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/DeferredRenderer.h"
+#include "render/GameRoot.h"
 #include "render/MainShader.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
@@ -101,6 +102,21 @@ void Main::installDataHooks() {
             return rt::Dynamic();
         },
         0);
+}
+
+void Main::installGameRoot() {
+    render::GameRoot::Hooks hooks;
+    hooks.images = &images;
+    hooks.models = &models;
+    hooks.shaders = &shaders;
+    hooks.builtinImage = &builtinImage;
+    hooks.update = &update;
+    hooks.getPrimitive = &getPrimitive;
+    hooks.makeTexturedObject = &makeTexturedObject;
+    hooks.playSoundAt = &playSoundAt;
+    hooks.getGameScreens = &getGameScreens;
+    hooks.getScreenForPlayer = &getScreenForPlayer;
+    render::GameRoot::install(hooks);
 }
 
 void Main::say(const std::string& text, const char* method, int32_t line) {

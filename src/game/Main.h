@@ -183,6 +183,9 @@ public:
     static void resetImages();
     // Installs addActionEntries and resetEntries as the data loader's hooks.
     static void installDataHooks();
+    // Fills render::GameRoot with the tables and operations the renderer and the world use
+    // (done with the class registration).
+    static void installGameRoot();
 
     // callback(image or null): a built-in name at once; nothing while NO_TEX; otherwise
     // the resolved file through the image cache.

@@ -194,10 +194,9 @@ std::string makeImportFolder() {
     rt::throwError("No free import folder");
 }
 
-// Empties the folder of an earlier import, keeping the folder. Only a folder strictly
-// inside "import/", reached through no link, is touched; links inside are removed as links,
-// never followed.
-void emptyImportFolder(const std::string& target) {
+// The folder of an import, from the root: only a folder strictly inside "import/", reached
+// through no link, is ever touched.
+fs::path importFolderPath(const std::string& target) {
     const std::string clean = ZipArchive::safePath(target);
     const std::string prefix = std::string(quonda::adv::FileUtils::IMPORT_ROOT) + "/";
     if (clean != target || clean.compare(0, prefix.size(), prefix) != 0 || clean.size() == prefix.size())
@@ -210,12 +209,31 @@ void emptyImportFolder(const std::string& target) {
         if (ec || fs::is_symlink(status) || !fs::is_directory(status))
             rt::throwError("Not an import folder: " + target);
     }
+    return walked;
+}
+
+// Empties the folder of an earlier import, keeping the folder; links inside are removed as
+// links, never followed.
+void emptyImportFolder(const std::string& target) {
+    const fs::path walked = importFolderPath(target);
+    std::error_code ec;
     std::vector<fs::path> inside;
     for (const fs::directory_entry& entry : fs::directory_iterator(walked, ec)) inside.push_back(entry.path());
     if (ec) rt::throwError("Cannot list " + target + ": " + ec.message());
     for (const fs::path& p : inside) {
         fs::remove_all(p, ec);
         if (ec) rt::throwError("Cannot delete " + p.string() + ": " + ec.message());
+    }
+}
+
+// Removes the folder of an import the data load refused: kept, it would be refused again at
+// every start. A folder that is not an import's is left alone.
+void removeRefusedImport(const rt::String& folder) {
+    try {
+        std::error_code ec;
+        fs::remove_all(importFolderPath(folder.str()), ec);
+        if (ec) Main::say("Cannot delete " + folder.str() + ": " + ec.message(), "doImportMod", __LINE__);
+    } catch (const rt::ScriptException&) {
     }
 }
 
@@ -236,6 +254,7 @@ rt::Dynamic importNoticeText(const rt::String& name) {
 void showModNotice(const rt::String& folder) {
     rt::Ref<quonda::ModInfo> mod = quonda::ModHandler::getModFromPath(folder);
     if (!mod) {
+        removeRefusedImport(folder);
         showNotice("mods", "bad_mod");
         return;
     }

@@ -8,6 +8,7 @@
 #include "quonda/console/DeveloperConsole.h"
 #include "quonda/event/Event.h"
 #include "quonda/events/EventHandler.h"
+#include "quonda/sound/SoundManager.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -70,12 +71,11 @@ void Main::lose_focus() {
 void Main::keyUp(const rt::Dynamic& event) {
     if (rt::toText(rt::readMember(event, "object", true)).view() != "mute") return;
     if (!screen.as<ui::MenuScreen>() && state.isNull()) return;
-    Services::callStatic("com.brellwick.quonda.sound.SoundManager", "toggleMute");
+    quonda::sound::SoundManager::toggleMute();
     if (settings) settings->flush();
     auto e = rt::make<quonda::event::Event>(rt::String("mute"));
     dispatchEvent(e.get());
-    const rt::Dynamic volume = Services::readStatic("com.brellwick.quonda.sound.SoundManager", "MAIN_VOL");
-    const bool muted = volume.isNumber() ? volume.asNumber() == 0 : false;
+    const bool muted = quonda::sound::SoundManager::isMuted();
     notice(rt::Dynamic(getFullContainer()), rt::String("common"), rt::String(muted ? "muted" : "unmuted"), 30);
 }
 

@@ -18,6 +18,8 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/events/IXml.h"
+#include "quonda/sound/FadeMusic.h"
+#include "quonda/sound/SoundManager.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Popup.h"
 #include "render/AreaRenderer.h"
@@ -46,8 +48,6 @@ using quonda::adv::Services;
 
 namespace {
 
-const char* const kFadeMusic = "com.brellwick.quonda.sound.FadeMusic";
-const char* const kSoundManager = "com.brellwick.quonda.sound.SoundManager";
 constexpr double kMusicFadeFrames = 60;
 // A repeat of the same slot within this many seconds of its last save is skipped.
 constexpr double kSaveRepeatSeconds = 1.0;
@@ -63,7 +63,7 @@ LastSave& lastSaveOfGame() {
 }
 
 void fadeMusicTo(const rt::Dynamic& bgm) {
-    Services::callStatic(kFadeMusic, "set", {bgm, rt::Dynamic(kMusicFadeFrames)});
+    quonda::sound::FadeMusic::set(bgm, kMusicFadeFrames);
 }
 
 rt::String titleEntryId() {
@@ -212,7 +212,7 @@ void Main::endGame() {
     lastSaveOfGame() = LastSave();
     clearInvokes();
     fadeMusicTo(rt::Dynamic());
-    Services::callStatic(kSoundManager, "setBGMPeak", {rt::Dynamic(1.0)});
+    quonda::sound::SoundManager::setBGMPeak(1.0);
 }
 
 bool Main::saveGame(const rt::String& slot) {
@@ -229,7 +229,7 @@ bool Main::saveGame(const rt::String& slot) {
     }
     rt::Ref<quonda::common::Bytes> bytes;
     try {
-        bytes = Services::callStatic("Main", "makeSave", {state}).asRef<quonda::common::Bytes>();
+        bytes = makeSave(state.asRef<world::GameState>());
     } catch (...) {
         quonda::common::Utils::printExceptionTrace(rt::currentErrorValue());
     }
@@ -268,7 +268,7 @@ rt::Dynamic Main::prepareReload() {
             if (all.items[i].asObject() == p.asObject()) index = static_cast<int32_t>(i);
         players->items.emplace_back(index);
     }
-    const rt::Dynamic bytes = Services::callStatic("Main", "makeSave", {state});
+    const rt::Dynamic bytes(makeSave(state.asRef<world::GameState>()));
     endGame();
     createPreloader();
     auto saved = rt::make<rt::AnonObj>();
@@ -286,7 +286,7 @@ void Main::reload(const rt::Dynamic& saved) {
     rt::Dynamic bytes = rt::readMember(saved, "bytes", true);
     if (!bytes.as<quonda::common::Bytes>()) bytes = rt::Dynamic();
     rt::Ref<world::GameState> game =
-        Services::callStatic("Main", "loadState", {bytes, rt::Dynamic(true)}).asRef<world::GameState>();
+        loadState(bytes.asRef<quonda::common::Bytes>(), true);
     if (!game) {
         titleScreen();
         notice(getRootContainer(), rt::String("common"), rt::String("save_corrupt"), 100);

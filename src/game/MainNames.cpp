@@ -28,6 +28,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "ui/PauseWindow.h"
 #include "world/info/BaseInfo.h"
 #include "world/ground/GroundWord.h"
 #include "world/items/Item.h"
@@ -319,11 +320,8 @@ std::vector<GameName> makeGameNames() {
     cls("ModelInfo", "world.ModelInfo");
     add("save", gameFn(
                     [](rt::Args a) {
-                        const rt::Dynamic pause = Services::classValue("ui.PauseWindow");
-                        if (pause.isNull()) return rt::Dynamic();
-                        const std::array<rt::Dynamic, 4> args{gameArg(a, 0), rt::Dynamic(),
-                                                              rt::Dynamic(rt::String("slot0")), rt::Dynamic(false)};
-                        return rt::callMethod(pause, "doSave", args);
+                        ui::PauseWindow::doSave(gameArg(a, 0), rt::Dynamic(), rt::String("slot0"), false);
+                        return rt::Dynamic();
                     },
                     1));
     cls("AlphaKeyframe", "com.brellwick.quonda.lerp.keyframe.AlphaKeyframe");

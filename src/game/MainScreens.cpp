@@ -5,9 +5,9 @@
 #include "game/RunOutput.h"
 #include "platform/Window.h"
 #include "quonda/adv/FullContainer.h"
-#include "quonda/adv/Services.h"
 #include "quonda/ui/Container.h"
 #include "quonda/voxels/world/Materials.h"
+#include "render/AreaRenderer.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
@@ -81,7 +81,7 @@ void Main::setScreen(const rt::Dynamic& next) {
         screen = rt::Dynamic();
         game_screens->items.clear();
         if (auto* s = old.as<ui::IScreen>()) s->destroyScreen(rt::Dynamic(root));
-        quonda::adv::Services::callStatic("AreaRenderer", "clearIconTextures");
+        render::AreaRenderer::clearIconTextures();
     }
     if (next.isNull()) return;
     screen = next;

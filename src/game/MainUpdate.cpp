@@ -11,6 +11,7 @@
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/world/GenThread.h"
 #include "render/AreaRenderer.h"
+#include "render/LightManager.h"
 #include "runtime/Builtin.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -47,8 +48,7 @@ void Main::update(const rt::Dynamic& event) {
     QUONDA_MAIN_THREAD();
     if (auto* tick = event.as<quonda::event::FloatEvent>()) {
         if (tick->value > 0) {
-            // The light animation belongs to the lighting, which sits beside the game root.
-            Services::callStatic("render.LightManager", "advanceFrames", {rt::Dynamic(tick->value)});
+            render::LightManager::advanceFrames(tick->value);
             render::AreaRenderer::waveFrame += tick->value;
         }
     }

@@ -7,13 +7,13 @@
 #include "game/DefaultLoadHandler.h"
 #include "game/Main.h"
 #include "game/MyChoice.h"
+#include "platform/Image.h"
 #include "platform/MainThread.h"
 #include "platform/Xml.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/adv/EventNodeSupport.h"
-#include "quonda/adv/Services.h"
 #include "quonda/events/XmlPath.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ArrayObj.h"
@@ -25,7 +25,9 @@
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "ui/GameScreen.h"
+#include "ui/PauseWindow.h"
 #include "world/info/BaseInfo.h"
+#include "world/objects/Object.h"
 #include "world/state/Campaign.h"
 #include "world/state/GameState.h"
 
@@ -33,7 +35,6 @@ namespace game {
 
 namespace {
 
-using quonda::adv::Services;
 
 constexpr const char* kNodeControlsHandler = "com.brellwick.quonda.controls.ControlsHandler";
 constexpr int32_t kDarkenFrames = 30;
@@ -89,10 +90,7 @@ bool MyEventHandler::isKeyboard() {
 void MyEventHandler::_setTexture(const rt::Dynamic& image, const rt::Dynamic& xml, const rt::Dynamic& name,
                                  const rt::Dynamic& value) {
     if (!name.isNull()) setLocal(rt::argToString(name), value);
-    const rt::Dynamic object = Services::classValue("world.Object");
-    if (object.isNull()) return;
-    const std::array<rt::Dynamic, 4> args{image, xml, rt::Dynamic(vars), rt::Dynamic(locals)};
-    rt::callMethod(object, "_setTexture", args);
+    world::Object::_setTexture(image.asRef<platform::Image>(), xml.asRef<platform::Xml>(), vars, locals);
 }
 
 rt::Dynamic MyEventHandler::makeChoice(const rt::Dynamic& container_, const rt::Dynamic&,
@@ -122,13 +120,11 @@ rt::Dynamic MyEventHandler::createXmlWindow(const rt::Dynamic& container_, const
 rt::Dynamic MyEventHandler::createTypedWindow(const rt::String& type, const rt::Ref<platform::Xml>& node, bool modal) {
     if (type.isNull() || type.view() != "menu") return AdvEventHandler::createTypedWindow(type, node, modal);
     auto* region = container.as<quonda::ui::Container>();
-    const rt::Dynamic pauseClass = Services::classValue("ui.PauseWindow");
-    if (!region || pauseClass.isNull()) return rt::Dynamic();
+    if (!region) return rt::Dynamic();
     const bool paused = !attributeIs(*rt::checkNotNull(node.get()), "paused", "false");
-    const std::array<rt::Dynamic, 3> args{container, rt::Dynamic(rt::make<quonda::XmlPath>(node, getCurrentPath())),
-                                          rt::Dynamic(paused)};
-    const rt::Dynamic window = rt::createInstance(pauseClass, args);
-    if (!window.isNull()) region->addDisplay(window, 2);
+    auto window = rt::make<ui::PauseWindow>(rt::Ref<quonda::ui::Container>(region),
+                                            rt::Dynamic(rt::make<quonda::XmlPath>(node, getCurrentPath())), paused);
+    region->addDisplay(rt::Dynamic(window), 2);
     return rt::Dynamic();
 }
 
@@ -245,11 +241,7 @@ bool MyEventHandler::newGameNode(const rt::Ref<platform::Xml>& element) {
 }
 
 bool MyEventHandler::saveNode() {
-    const rt::Dynamic pause = Services::classValue("ui.PauseWindow");
-    if (pause.isNull()) return false;
-    const std::array<rt::Dynamic, 4> args{container, rt::Dynamic(), rt::Dynamic(rt::String("slot0")),
-                                          rt::Dynamic(false)};
-    rt::callMethod(pause, "doSave", args);
+    ui::PauseWindow::doSave(container, rt::Dynamic(), rt::String("slot0"), false);
     return false;
 }
 

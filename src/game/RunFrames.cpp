@@ -37,9 +37,9 @@ std::string RunFrames::prepare() {
         RunOutput::listen([player = player_.get()](const std::string& line) { player->heard(line); });
     }
     if (!options_.recordInput.empty()) {
-        const std::string path = fromFolder(commandFolder_, options_.recordInput);
-        recorder_ = std::make_unique<InputRecorder>(path);
-        if (!recorder_->ok()) return "cannot write the input recording " + path;
+        recordPath_ = fromFolder(commandFolder_, options_.recordInput);
+        recorder_ = std::make_unique<InputRecorder>(recordPath_);
+        if (!recorder_->ok()) return "cannot write the input recording " + recordPath_;
     }
     return {};
 }
@@ -51,8 +51,13 @@ void RunFrames::start() {
 void RunFrames::frame(std::span<platform::Framebuffer* const> framebuffers) {
     platform::Framebuffer* framebuffer = framebuffers.empty() ? nullptr : framebuffers[0];
     const bool drawn = drawing_;
+    // A drawn loading frame is slow itself: the wait for the next one starts after it.
+    if (drawn) lastDrawn_ = std::chrono::steady_clock::now();
+    titleSeen_ = titleSeen_ || CommandRun::titleShows();
     ++frame_;
     if (recorder_) recorder_->frameEnded();
+    // A recording that lost a line is no recording of the run.
+    if (recorder_ && !recorder_->ok()) return fail("cannot write the input recording " + recordPath_);
     if (ending_) {
         // The frame drawn for the picture the run keeps.
         if (framebuffer) lastFrame_ = framebuffer->readPixels();
@@ -102,7 +107,16 @@ bool RunFrames::framesPlayed() {
 }
 
 bool RunFrames::drawsNextFrame() const {
-    return ending_ || (player_ && player_->wantsDrawnFrame()) || (frame_ + 1) % options_.drawEvery == 0;
+    if (ending_ || (player_ && player_->wantsDrawnFrame())) return true;
+    if ((frame_ + 1) % options_.drawEvery != 0) return false;
+    if (!loading()) return true;
+    // Frames still count on the run's own clock; only their drawing waits for wall time.
+    return std::chrono::steady_clock::now() - lastDrawn_ >= LOADING_DRAW_INTERVAL;
+}
+
+bool RunFrames::loading() const {
+    if (steps_) return steps_->beforeGame();
+    return !titleShown_ && !titleSeen_;
 }
 
 void RunFrames::end() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -52,6 +53,8 @@ private:
     bool framesPlayed();
     // Whether the next frame is drawn.
     bool drawsNextFrame() const;
+    // Whether the run still loads: its data, or the game the command line starts.
+    bool loading() const;
     void end();
     void fail(const std::string& why);
 
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<CommandRun> steps_;
     std::unique_ptr<InputPlayer> player_;
     std::unique_ptr<InputRecorder> recorder_;
+    std::string recordPath_;
     int64_t frame_ = 0;
     int32_t played_ = 0;
     int32_t waitedForTitle_ = 0;
@@ -70,6 +74,12 @@ private:
     bool ended_ = false;
     std::string reason_;
     platform::Pixels lastFrame_;
+    // While the run loads, frames are drawn at most this often: a loading frame costs as
+    // much to draw as the loading work of many frames, and it changes little between them.
+    static constexpr std::chrono::milliseconds LOADING_DRAW_INTERVAL{100};
+    std::chrono::steady_clock::time_point lastDrawn_{};
+    // The title has shown once: a run without game steps has loaded its data.
+    bool titleSeen_ = false;
 };
 
 }  // namespace game

@@ -171,6 +171,17 @@ namespace platform {
 
 static_assert(AssetDecoder::kMaxImageSide == STBI_MAX_DIMENSIONS);
 
+std::string AssetDecoder::imageSizeRefusal(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return {};
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) return {};
+    if (w > kMaxImageSide || h > kMaxImageSide || int64_t{w} * h > kMaxImagePixels)
+        return std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+               std::to_string(kMaxImagePixels) + " of " + std::to_string(kMaxImagePixelsSide) + " x " +
+               std::to_string(kMaxImagePixelsSide) + " a picture may have";
+    return {};
+}
+
 std::optional<Pixels> AssetDecoder::decodeImage(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
     const auto* data = bytes.data();
@@ -178,7 +189,8 @@ std::optional<Pixels> AssetDecoder::decodeImage(const std::vector<uint8_t>& byte
     int w = 0, h = 0, comp = 0;
     // Check the size the header claims before any pixel memory is asked for.
     if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return std::nullopt;
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || int64_t{w} * h > kMaxImagePixels)
+        return std::nullopt;
     unsigned char* rgba = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
     if (!rgba) return std::nullopt;
     Pixels pixels(w, h);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Pixels.h"
@@ -20,6 +21,11 @@ public:
 
     // Largest side accepted; a bigger picture would not fit a texture anyway.
     static constexpr int kMaxImageSide = 16384;
+    // Most pixels of a picture: 4096 x 4096 (64 MB as RGBA). The largest texture the renderer
+    // makes is a screen-sized target, and a 4K screen (3840 x 2160) stays below it; a few
+    // hundred bytes of PNG could otherwise ask for gigabytes.
+    static constexpr int kMaxImagePixelsSide = 4096;
+    static constexpr int64_t kMaxImagePixels = int64_t{kMaxImagePixelsSide} * kMaxImagePixelsSide;
     // Longest sound accepted, in samples over all channels (about 50 minutes of stereo
     // at 48 kHz): a small, highly compressed file must not exhaust memory.
     static constexpr int64_t kMaxSoundSamples = int64_t{300} * 1000 * 1000;
@@ -70,6 +76,9 @@ public:
 
     // PNG or JPEG to RGBA pixels.
     static std::optional<Pixels> decodeImage(const std::vector<uint8_t>& bytes);
+    // Why a picture whose header reads well is refused for its size ("8192 x 8192 pixels,
+    // more than ..."), or empty: nothing is decoded to tell.
+    static std::string imageSizeRefusal(const std::vector<uint8_t>& bytes);
     // Ogg Vorbis to 16-bit samples; null when the bytes are not a sound it can read.
     static rt::Ref<Sound> decodeSound(const std::vector<uint8_t>& bytes);
     // The same, kept compressed (the file is checked to open, and its length read); null

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -110,6 +112,12 @@ struct Continuations {
 template <class T>
 using ContinuationsPtr = std::unique_ptr<Continuations<T>>;
 
+// A file refused for what it holds rather than for failing to decode; the load's failure
+// carries the message, and it is shown as a warning.
+struct AssetRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 template <class T>
 void deliverFailure(ContinuationsPtr<T> k, const std::string& message) {
     MainThread::post([k = std::shared_ptr<Continuations<T>>(std::move(k)), message] {
@@ -163,6 +171,11 @@ void startLoad(const std::string& path, std::function<rt::Ref<T>(std::vector<uin
         rt::Ref<T> asset;
         try {
             asset = decode(std::move(*bytes));
+        } catch (const AssetRefused& e) {
+            const std::string message = e.what();
+            MainThread::post([message] { std::printf("WARNING: %s\n", message.c_str()); });
+            deliverFailure(std::move(k), message);
+            return;
         } catch (...) {
             asset = nullptr;
         }
@@ -187,7 +200,9 @@ void Assets::loadImageFromPath(const std::string& path, bool readable, std::func
                                Failed failed) {
     startLoad<Image>(
         path,
-        [readable](std::vector<uint8_t>&& bytes) -> rt::Ref<Image> {
+        [readable, path](std::vector<uint8_t>&& bytes) -> rt::Ref<Image> {
+            if (const std::string refused = AssetDecoder::imageSizeRefusal(bytes); !refused.empty())
+                throw AssetRefused("image " + path + " refused: " + refused);
             std::optional<Pixels> pixels = AssetDecoder::decodeImage(bytes);
             if (!pixels) return nullptr;
             // The texels wait on the CPU; the GPU side uploads them on first use.

@@ -21,6 +21,7 @@
 #include "quonda/voxels/renderer/SelectionRenderable.h"
 #include "quonda/voxels/world/Model.h"
 #include "render/DeferredRenderer.h"
+#include "render/FrameOutput.h"
 #include "render/IndirectRenderer.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
@@ -74,16 +75,6 @@ constexpr int32_t kIndicator = 3, kNormalParticles = 0;
 Mat4& selectionMatrix() {
     static rt::Ref<Mat4>& m = *new rt::Ref<Mat4>(rt::make<Mat4>());
     return *m;
-}
-
-// The graphics and size of an output: a render target, or a frame buffer read by name.
-rt::Ref<platform::graphics4::Graphics> outputGraphics(const rt::Dynamic& output) {
-    if (auto* image = output.as<platform::Image>()) return image->get_g4();
-    return rt::readMember(output, "g4", true).asRef<platform::graphics4::Graphics>();
-}
-double outputSize(const rt::Dynamic& output, bool width) {
-    if (auto* image = output.as<platform::Image>()) return width ? image->get_width() : image->get_height();
-    return rt::toNumber(rt::readMember(output, width ? "width" : "height", true));
 }
 
 bool emptyOnSomeAxis(const Bounds3D_Float& b) {
@@ -293,16 +284,16 @@ void AreaRenderer::screenCrop(const rt::Dynamic& rect, double width, double heig
 
 void AreaRenderer::setScreenCrop(const rt::Dynamic& output, const rt::Dynamic& rect) {
     float c[4];
-    screenCrop(rect, outputSize(output, true), outputSize(output, false), c);
-    auto g = outputGraphics(output);
+    const rt::Ref<FrameOutput> out = FrameOutput::of(output);
+    screenCrop(rect, out->width, out->height, c);
     rt::checkNotNull(Shader::bound.get());
-    Shader::current->uniform4f(g.get(), rt::String("screenCrop"), c[0], c[1], c[2], c[3]);
+    Shader::current->uniform4f(out->graphics().get(), rt::String("screenCrop"), c[0], c[1], c[2], c[3]);
 }
 
 void AreaRenderer::bindCopy(const rt::Dynamic& output, platform::Image* source,
                             quonda::renderer::Mat4base* colorTransform, BlendMode* blend, bool linear,
                             const rt::Dynamic& rect) {
-    const auto g = outputGraphics(output);
+    const auto g = FrameOutput::of(output)->graphics();
     bindCopyOn(g.get(), output, source, colorTransform, blend, linear, rect);
 }
 
@@ -318,18 +309,12 @@ void AreaRenderer::bindCopyOn(platform::graphics4::Graphics* g, const rt::Dynami
     shader->uniformImage(g, rt::String("colorTexture"), source, true, linear, false);
     shader->uniform4f(g, rt::String("crop"), 0.5, platform::Image::renderTargetsInvertedY() ? 0.5 : -0.5, 0.5, 0.5);
     float c[4] = {1, 1, 0, 0};
-    if (!rect.isNull()) screenCrop(rect, outputSize(output, true), outputSize(output, false), c);
+    if (!rect.isNull()) {
+        const rt::Ref<FrameOutput> out = FrameOutput::of(output);
+        screenCrop(rect, out->width, out->height, c);
+    }
     shader->uniform4f(g, rt::String("screenCrop"), c[0], c[1], c[2], c[3]);
     shader->uniformMatrix4Transposed(g, rt::String("colorTransform"), colorTransform);
-}
-
-rt::Dynamic AreaRenderer::windowOutput(platform::Framebuffer* frame) {
-    static rt::Ref<rt::AnonObj>& out = *new rt::Ref<rt::AnonObj>(rt::make<rt::AnonObj>());
-    rt::checkNotNull(frame);
-    out->set("g4", rt::Dynamic(rt::Ref<platform::graphics4::Graphics>(&frame->g4())));
-    out->set("width", rt::Dynamic(int32_t(frame->get_width())));
-    out->set("height", rt::Dynamic(int32_t(frame->get_height())));
-    return rt::Dynamic(out);
 }
 
 Mat4* AreaRenderer::getScreenToWorld(Camera* camera) {

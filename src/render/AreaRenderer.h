@@ -116,11 +116,6 @@ public:
     // Back to front: 1 when b's key is larger, -1 when smaller, else 0.
     static int32_t transparentSort(const rt::Dynamic& a, const rt::Dynamic& b);
 
-    // The window's frame buffer as `render` reads its output: its graphics and its size by
-    // name (the size places the view's rectangle). One record for every screen, refilled
-    // at each call.
-    static rt::Dynamic windowOutput(platform::Framebuffer* frame);
-
     static quonda::renderer::Mat4* getScreenToWorld(quonda::renderer::Camera* camera);
     // Binds the copy program on the output with every uniform set; draws nothing.
     static void bindCopy(const rt::Dynamic& output, platform::Image* source, quonda::renderer::Mat4base* colorTransform,

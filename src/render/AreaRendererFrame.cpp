@@ -36,6 +36,7 @@
 #include "render/ByName.h"
 #include "render/DeferredRenderer.h"
 #include "render/FramePass.h"
+#include "render/FrameOutput.h"
 #include "render/GameRoot.h"
 #include "render/IndirectRenderer.h"
 #include "render/LightManager.h"
@@ -44,7 +45,6 @@
 #include "render/MyShadowRenderer.h"
 #include "render/Overlay.h"
 #include "render/RenderCodes.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -134,8 +134,7 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
 
 void AreaRenderer::takeOutput(Frame& f) {
     // The caller began the output.
-    f.outG = rt::readMember(f.output, "g4", true).asRef<Graphics>();
-    if (auto* image = f.output.as<Image>()) f.outG = image->get_g4();
+    f.outG = FrameOutput::of(f.output)->graphics();
     Shader::end(rt::checkNotNull(f.outG.get()));
     rt::checkNotNull(f.camera);
     f.deferred = deferred;
@@ -195,7 +194,7 @@ void AreaRenderer::renderGBuffer(Frame& f) {
     if (camera->dirty & 2) camera->updateView();
     chunks.start(g.get(), camera->transform.get());
     Shader* chunkShader = rt::checkNotNull(chunks.shader.get());
-    auto* grid = frameImage(rt::Dynamic(rt::String("grid")));
+    auto* grid = GameRoot::frameImage(rt::Dynamic(rt::String("grid")));
     if (grid) chunkShader->uniformImage(g.get(), rt::String("gridTexture"), grid, false, true, false);
     if (f.selection.isNull()) {
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), 0, 0, 0, 0);

@@ -16,8 +16,6 @@
 #include "render/FramePass.h"
 #include "render/GameRoot.h"
 #include "render/MainShader.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/IntMap.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -42,16 +40,6 @@ uint32_t channelByte(double v) {
 
 uint32_t argbOf(const Color& c) {
     return channelByte(c.a) << 24 | channelByte(c.r) << 16 | channelByte(c.g) << 8 | channelByte(c.b);
-}
-
-// The game root's shared shader set, made here when no view made it yet.
-rt::Ref<MainShader> sharedShaders() {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    if (!main || !rt::hasMember(main->classValue(), "shaders")) return rt::make<MainShader>();
-    if (auto* s = rt::readMember(main->classValue(), "shaders", false).as<MainShader>()) return rt::Ref<MainShader>(s);
-    auto made = rt::make<MainShader>();
-    rt::writeMember(main->classValue(), "shaders", rt::Dynamic(made), false);
-    return made;
 }
 
 // The models of one pass, each kind's shader bound once per run of that kind.
@@ -117,11 +105,7 @@ void AreaRenderer::renderIcon(Image* target, Camera* camera, rt::ArrayObj* model
     rt::checkNotNull(camera);
     rt::checkNotNull(models);
     // 1. What the game queued for its update (animated models, handlers) runs first.
-    if (const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-        main && rt::hasMember(main->classValue(), "update")) {
-        const rt::Dynamic none[] = {rt::Dynamic()};
-        rt::callMethod(main->classValue(), "update", rt::Args(none, 1));
-    }
+    GameRoot::update();
     const int32_t tw = target->get_width(), th = target->get_height();
     const rt::Ref<quonda::common::Pair> pair = getIconTexture(2 * tw, 2 * th);
     if (!pair) return;
@@ -142,7 +126,7 @@ void AreaRenderer::renderIcon(Image* target, Camera* camera, rt::ArrayObj* model
     if (camera->zFar != 32) camera->set_zFar(32);
     const auto pos = lightPos ? rt::Ref<quonda::renderer::Point>(lightPos)
                               : rt::make<quonda::renderer::Point>(camera->x, camera->y, camera->z, 1);
-    const rt::Ref<MainShader> shaders = sharedShaders();
+    const rt::Ref<MainShader> shaders = GameRoot::sharedShaders();
     camera->updateView();
 
     std::vector<rt::Ref<Model>> top;

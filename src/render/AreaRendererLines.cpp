@@ -25,7 +25,6 @@
 #include "render/GameRoot.h"
 #include "render/MyChunkRenderer.h"
 #include "render/TSelect.h"
-#include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
@@ -104,14 +103,12 @@ rt::Ref<Model> AreaRenderer::geomToRenderable(physics::Geometry* geom) {
     }
     default: return nullptr;  // cones, capsules and hulls have no primitive mesh
     }
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    if (!main) return nullptr;
-    const rt::Dynamic primArgs[] = {rt::Dynamic(rt::String(primitive))};
-    auto mesh = rt::callMethod(main->classValue(), "getPrimitive", rt::Args(primArgs, 1))
-                    .asRef<quonda::voxels::world::ObjectRenderable>();
+    auto mesh = GameRoot::getPrimitive(rt::String(primitive)).asRef<quonda::voxels::world::ObjectRenderable>();
     if (!mesh) return nullptr;
     // White colour, flat normal, no emission: the tint alone colours the shape.
-    auto textures = rt::makeArray({gameRootStatic("white"), gameRootStatic("no_normal"), gameRootStatic("black")});
+    auto textures = rt::makeArray({rt::Dynamic(GameRoot::builtinImage(rt::String("white"))),
+                                   rt::Dynamic(GameRoot::builtinImage(rt::String("no_normal"))),
+                                   rt::Dynamic(GameRoot::builtinImage(rt::String("black")))});
     auto model = rt::make<Model>(rt::make<quonda::voxels::world::TexturedObject>(mesh, textures, true));
     if (!model->transform) model->transform = rt::make<quonda::renderer::Mat4>();
     quonda::renderer::Mat4base::setMatrix(model->transform->matrix, quonda::renderer::Mat4base::IDENTITY_MATRIX());

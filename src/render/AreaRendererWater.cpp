@@ -87,7 +87,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     const rt::Ref<Shader> ws = waterSurfaceShader(water);
     ws->bind(cur.get(), BlendMode::NONE().get());
     ws->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
-    if (Image* wave = frameImage(rt::readMember(info, "waves", false))) {
+    if (Image* wave = GameRoot::frameImage(rt::readMember(info, "waves", false))) {
         const Point& speed = member<Point>(area, "waveSpeed");
         const Point& scale = member<Point>(area, "waveScale");
         ws->uniformImage(cur.get(), rt::String("wave"), wave, false, true, false);
@@ -162,7 +162,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     fs->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
     fs->uniform3f(cur.get(), rt::String("unproject"), p14, p6,
                   rt::toNumber(rt::readMember(info, "bubble_strength", false)));
-    if (Image* bubbles = frameImage(rt::readMember(info, "bubbles", false))) {
+    if (Image* bubbles = GameRoot::frameImage(rt::readMember(info, "bubbles", false))) {
         const double t = rt::toNumber(FramePass::classStatic("LightManager", "dust_ct"));
         const double size = rt::toNumber(rt::readMember(info, "bubble_size", false));
         const quonda::renderer::Basis& basis = *rt::checkNotNull(camera->rotation.get());

@@ -155,6 +155,16 @@ void Atmosphere::setTime(const rt::Dynamic& t) {
     update();
 }
 
+// With the sun set and the moon down (or new) the sky's light would reach zero and the
+// world would stand black: the night keeps a faint starlight of the base ambient colour, as
+// much as a full moon high in the sky gives, and the world reads as a dim night.
+void Atmosphere::keepStarlight(Point& sky, const Point& ambient) {
+    constexpr double kStarlight = 0.5 * 0.2;
+    sky.x = std::max(sky.x, ambient.x * kStarlight);
+    sky.y = std::max(sky.y, ambient.y * kStarlight);
+    sky.z = std::max(sky.z, ambient.z * kStarlight);
+}
+
 void Atmosphere::computeLighting() {
     if (!complete()) return;
     const AtmosphereOptions& o = *rt::checkNotNull(options.get());
@@ -191,6 +201,7 @@ void Atmosphere::computeLighting() {
     clampAtZero(*l_ambient);
     l_ambient->w = 1;
     scale3(*l_ambient, 0.5);
+    keepStarlight(*l_ambient, ambient);
 
     scale3(T, 1.2);
     T.set(lightCol->x - T.x, lightCol->y - T.y, lightCol->z - T.z, T.w);

@@ -90,6 +90,8 @@ public:
     // A null time counts as 0; the same time as now recomputes nothing.
     void setTime(const rt::Dynamic& time);
     double getTime() const { return time; }
+    // Lifts a night sky's light to the faint starlight of the base ambient colour.
+    static void keepStarlight(quonda::renderer::Point& sky, const quonda::renderer::Point& ambient);
     void computeLighting();
     Point* getFogColor() const { return l_ambient.get(); }
     static rt::Ref<quonda::renderer::Mat4> getRotationRadians(double x, double y, double z,

@@ -1,37 +1,68 @@
 #pragma once
 
-#include <cstdio>
-#include <set>
-#include <string>
-
 #include "platform/Image.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
-#include "runtime/Reflect.h"
+#include "runtime/ArrayObj.h"
+#include "runtime/Dynamic.h"
 #include "runtime/StringMap.h"
 
 namespace render {
 
-// A static of the game root by name: the root sits above the renderer, which reads its
-// built-in images and tables without linking to it. Null before the root is registered.
-inline rt::Dynamic gameRootStatic(const char* name) {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    return main ? rt::readMember(main->classValue(), name, false) : rt::Dynamic();
-}
+class MainShader;
 
-// A loaded image of the game root's table by the name an area definition or the frame
-// gives, or null. The first time the table lacks a name asked for, one warning names it:
-// the frame still draws, only without it (water flat and see-through without its waves).
-inline platform::Image* frameImage(const rt::Dynamic& name) {
-    if (!name.isString()) return nullptr;
-    auto* images = gameRootStatic("images").as<rt::StringMap>();
-    if (!images) return nullptr;  // no game root: nothing was meant to be loaded
-    auto* image = images->get(name.asString()).as<platform::Image>();
-    if (image && image->get_width() > 0) return image;
-    static std::set<std::string> warned;
-    if (warned.insert(name.asString().str()).second)
-        std::printf("WARNING: image '%s' is not loaded; the frame is drawn without it\n", name.asString().str().c_str());
-    return nullptr;
-}
+// What the renderer and the world need of the game root, which sits above both: its tables
+// (images, models, the shared shader set) and a few of its operations. The root fills them
+// once its class is registered; until then every table reads as null and every operation
+// answers null and does nothing, so the layers below run (and are tested) without a root.
+class GameRoot {
+public:
+    GameRoot() = delete;
+
+    struct Hooks {
+        // The root's own fields, which scripts may reassign: read through on every call.
+        rt::Ref<rt::StringMap>* images = nullptr;  // image id -> image
+        rt::Ref<rt::StringMap>* models = nullptr;  // model id -> textured object
+        rt::Ref<MainShader>* shaders = nullptr;
+        // One of the built-in 1 x 1 images ("black", "white", "no_normal"...), or null.
+        rt::Ref<platform::Image> (*builtinImage)(const rt::String& name) = nullptr;
+        // The game update of what belongs to no single area (animated models, handlers).
+        void (*update)(const rt::Dynamic& event) = nullptr;
+        rt::Dynamic (*getPrimitive)(const rt::String& name) = nullptr;
+        rt::Dynamic (*makeTexturedObject)(const rt::Dynamic& model, const rt::Ref<platform::Image>& color,
+                                          const rt::Ref<platform::Image>& normal,
+                                          const rt::Ref<platform::Image>& emission, bool mipmap) = nullptr;
+        rt::Dynamic (*playSoundAt)(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
+                                   bool loop, double scale, double volume) = nullptr;
+        rt::Ref<rt::ArrayObj> (*getGameScreens)() = nullptr;
+        rt::Dynamic (*getScreenForPlayer)(const rt::Dynamic& player) = nullptr;
+    };
+
+    static void install(const Hooks& hooks);
+    // Whether the root has filled the hooks.
+    static bool installed();
+
+    static rt::StringMap* images();
+    static rt::StringMap* models();
+    // The shared shader set, made and kept in the root the first time it is asked for; a
+    // fresh one each time without a root.
+    static rt::Ref<MainShader> sharedShaders();
+    static rt::Ref<platform::Image> builtinImage(const rt::String& name);
+    static void update();
+    static rt::Dynamic getPrimitive(const rt::String& name);
+    static rt::Dynamic makeTexturedObject(const rt::Dynamic& model, const rt::Ref<platform::Image>& color,
+                                          const rt::Ref<platform::Image>& normal,
+                                          const rt::Ref<platform::Image>& emission, bool mipmap);
+    static rt::Dynamic playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
+                                   bool loop, double scale, double volume);
+    static rt::Ref<rt::ArrayObj> getGameScreens();
+    static rt::Dynamic getScreenForPlayer(const rt::Dynamic& player);
+
+    // A loaded image of the images table by the name an area definition or the frame gives,
+    // or null. The first time the table lacks a name asked for, one warning names it: the
+    // frame still draws, only without it (water flat and see-through without its waves).
+    static platform::Image* frameImage(const rt::Dynamic& name);
+
+private:
+    static Hooks& hooks();
+};
 
 }  // namespace render

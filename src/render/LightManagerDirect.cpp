@@ -267,7 +267,7 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
                      0.5 * projectionElement(f.camera, 6) - 0.5, waterHeightAt(area, 0, 0));
         shadows->bind(f.g, s);
         const rt::Dynamic info = rt::readMember(area, "info", false);
-        if (Image* wave = frameImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "waves", false))) {
+        if (Image* wave = GameRoot::frameImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "waves", false))) {
             auto* speed = rt::readMember(area, "waveSpeed", false).as<Point>();
             auto* scale = rt::readMember(area, "waveScale", false).as<Point>();
             if (speed && scale) {
@@ -391,7 +391,7 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
 
     if (!dustSetting()) return;
     const rt::Dynamic info = rt::readMember(area, "info", false);
-    Image* dust = frameImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "dust", false));
+    Image* dust = GameRoot::frameImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "dust", false));
     if (dust) drawDust(f, dust, pl, sl);
 }
 

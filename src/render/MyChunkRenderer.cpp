@@ -24,7 +24,6 @@
 #include "render/GameRoot.h"
 #include "render/MainShader.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -149,7 +148,7 @@ void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
     auto pick = [&](const char* field, const char* fallback) {
         auto* images = rt::readMember(ground, field, false).as<rt::ArrayObj>();
         const int64_t n = images ? images->length() : 0;
-        if (n == 0) return gameRootStatic(fallback).asRef<platform::Image>();
+        if (n == 0) return GameRoot::builtinImage(rt::String(fallback));
         return images->items[static_cast<size_t>(((ct % n) + n) % n)].asRef<platform::Image>();
     };
     const auto color = setupTex(pick("textures", "black"));

@@ -5,6 +5,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/Services.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/SettingRanges.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/ColorTransform.h"
@@ -31,7 +32,7 @@ constexpr const char* kSettings[] = {"fov", "brightness", "contrast"};
 
 CameraScreen::CameraScreen(rt::Dynamic controls_, rt::Dynamic renderer)
     : Screen(std::move(controls_)),
-      __area(std::move(renderer)),
+      areaView(renderer.asRef<render::AreaRenderer>()),
       camera(rt::make<quonda::renderer::Camera>()),
       bounds(rt::make<quonda::display::Rectangle>(rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0))) {
     // The node draws through the screen, which puts the 3D view under the layers.
@@ -53,7 +54,8 @@ double CameraScreen::floatSetting(const char* key, double fallback) {
     const rt::Ref<quonda::common::Data> d = setting(key);
     if (!d || !d->isFloat()) return fallback;
     const rt::Dynamic v = d->getFloat();
-    return v.isNumber() ? rt::toNumber(v) : fallback;
+    // The file may hold any number: the view takes it inside the options' range.
+    return v.isNumber() ? quonda::common::SettingRanges::clamp(key, rt::toNumber(v)) : fallback;
 }
 
 quonda::display::DisplayObject* CameraScreen::viewLayer() const {
@@ -100,7 +102,7 @@ void CameraScreen::listenToSettings(bool listen) {
 }
 
 void CameraScreen::showPhysics(bool show) {
-    if (!__area.isNull()) rt::writeMember(__area, "showPhysics", rt::Dynamic(show), true);
+    if (areaView) areaView->showPhysics = show;
 }
 
 rt::Dynamic CameraScreen::makeIcon(int32_t width, int32_t height) {
@@ -156,7 +158,7 @@ void CameraScreen::reflect(rt::ClassBuilder<CameraScreen>& c) {
     c.name("ui.CameraScreen")
         .parent<Screen>()
         .ctor<rt::Dynamic, rt::Dynamic>()
-        .field("__area", &CameraScreen::__area)
+        .field("__area", &CameraScreen::areaView)
         .field("camera", &CameraScreen::camera)
         .field("params", &CameraScreen::params)
         .field("bounds", &CameraScreen::bounds)

@@ -5,6 +5,7 @@
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Rectangle.h"
 #include "quonda/renderer/Camera.h"
+#include "render/AreaRenderer.h"
 #include "runtime/AnonObj.h"
 #include "ui/Screen.h"
 
@@ -30,8 +31,8 @@ public:
     static constexpr double DEFAULT_CONTRAST = 10;
     static constexpr double MAX_FOV = 150;
 
-    // The area renderer of the shown area, or null.
-    rt::Dynamic __area;
+    // The area renderer of the shown area, or null (scripts know it as "__area").
+    rt::Ref<render::AreaRenderer> areaView;
     rt::Ref<quonda::renderer::Camera> camera;
     // Free for scripts; the screen never reads it.
     rt::Ref<rt::AnonObj> params = rt::make<rt::AnonObj>();

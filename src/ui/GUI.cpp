@@ -25,6 +25,7 @@
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/Point2D.h"
+#include "quonda/tile/Tile.h"
 #include "quonda/ui/ButtonFactory.h"
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/KeyRenderer.h"
@@ -213,7 +214,8 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
             DisplayObjectContainer* parent = i >= half ? right.get() : left.get();
             shown->set_x(i >= half ? (i - n) * 64.0 : i * 64.0);
             parent->addChild(shown);
-            addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 16, 48, i >= half);
+            // The key sits at the slot's lower left, clear of the count in its lower right.
+            addHintHud(parent, ("tool" + std::to_string(i + 1)).c_str(), bindings, shown->get_x() + 12, 48, i >= half);
         }
         rt::Ref<world::BaseInfo> suit = world::BaseInfo::get(rt::String("item"), rt::String("suit"));
         if (auto* suitInfo = dynamic_cast<world::ItemInfo*>(suit.get())) {
@@ -224,9 +226,10 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
                 right->addChild(b);
             }
         }
-        addHintHud(right.get(), "prev_tool", bindings, -48, -48, true);
-        addHintHud(right.get(), "next_tool", bindings, -16, -48, true);
-        addHintHud(right.get(), "cancel", bindings, -48, -16, true);
+        // In a row left of the bag, which they would hide standing over it.
+        addHintHud(right.get(), "prev_tool", bindings, -204, -16, true);
+        addHintHud(right.get(), "next_tool", bindings, -148, -16, true);
+        addHintHud(right.get(), "cancel", bindings, -92, -16, true);
         if (rt::Ref<quonda::IXml> helpXml = helpDefinition()) {
             if (!firstIcon(helpXml).isNull()) {
                 help = rt::make<LerpSprite>(nullptr);
@@ -240,6 +243,31 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
     addChild(tools.get());
     notifications = rt::make<DisplayObjectContainer>();
     addChild(notifications.get());
+    addAimMark();
+}
+
+// A missing tile is reported by the lookup and leaves the view without a mark.
+void GUI::addAimMark() {
+    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::get(rt::String("hud_aim"));
+    if (!tile) return;
+    aimMark = rt::make<quonda::display::DisplayObject>(tile->createDisplay().as<quonda::display::Displayable>());
+    addChild(aimMark.get());
+}
+
+void GUI::placeAimMark() {
+    if (!aimMark || !container) return;
+    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::get(rt::String("hud_aim"));
+    const double w = tile ? tile->getWidth() : 0, h = tile ? tile->getHeight() : 0;
+    aimMark->set_x(std::floor((container->getWidth() - w) / 2));
+    aimMark->set_y(std::floor((container->getHeight() - h) / 2));
+}
+
+// The mark shows only where the tools aim from the middle of the view: not while a
+// window owns the input, nor on a screen without a character.
+void GUI::showAimMark() {
+    if (!aimMark) return;
+    const bool windowOpen = controls && controls->currentPriority() > 0;
+    aimMark->set_visible(container && !container->object.isNull() && !windowOpen);
 }
 
 rt::Dynamic GUI::screenArea() const {
@@ -400,6 +428,7 @@ void GUI::resize() {
         notifications->set_x(w * 0.5);
         notifications->set_y(h);
     }
+    placeAimMark();
 }
 
 const rt::Dynamic& GUI::canCollectFilter() {

@@ -80,6 +80,9 @@ public:
     rt::Ref<quonda::display::DisplayObjectContainer> left;
     rt::Ref<quonda::display::DisplayObjectContainer> right;
     rt::Dynamic bag;
+    // The mark in the middle of the view where the tools aim: the data's "hud_aim" tile,
+    // null when the data has none. Shown while the player's input is live.
+    rt::Ref<quonda::display::DisplayObject> aimMark;
     rt::Ref<world::Object> eye;
     double rotatePower = 0;
     double structure_distance = 2;
@@ -101,6 +104,10 @@ public:
     bool activated = false;
     rt::Dynamic warningPopup;
     rt::Dynamic lastTool;
+    // Whether this HUD has put a tool into the hand yet: the hand of a loaded or new
+    // character holds its model's own default until the HUD's first choice, even when the
+    // held item has no model (lastTool null).
+    bool toolChosen = false;
     rt::Ref<quonda::renderer::Color> toolTint;
     bool hidingTool = false;
     double lookFrames = 0;
@@ -116,6 +123,9 @@ public:
     void init(quonda::event::Event* e) override;
     void destroy(quonda::event::Event* e) override;
     void resize();
+    void addAimMark();
+    void placeAimMark();
+    void showAimMark();
     bool isStatic() override { return false; }
 
     // ---- tool bar and tooltips (GUITools.cpp) ----

@@ -43,6 +43,7 @@ bool GUI::isLadder(int32_t x, int32_t y, int32_t z, int32_t dx, int32_t dy, int3
 void GUI::advanceFrame(double dt) {
     rt::Ref<GUI> keep(this);
     LerpSprite::advanceFrame(dt);
+    showAimMark();
     const world::PlayerController::Scope frame(motion);
     if (!beginFrameStep(dt)) return;
     stepLook(dt);

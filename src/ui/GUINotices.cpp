@@ -52,6 +52,9 @@ void GUI::onDisconnect(const rt::Dynamic&) {
     pauseMenu();
     const rt::Dynamic text = quonda::common::Lang::getText(rt::String("warning"), rt::String("control_disconnect"));
     showWarning(rt::Ref<Mutable>(text.as<Mutable>()));
+    // The pause menu stops the updates a warning fades in on: this one runs on the frames,
+    // or it would wait unseen until the game goes on.
+    if (auto* shown = warningPopup.as<quonda::ui::Popup>()) shown->setStatic(true);
 }
 
 void GUI::collect_item(const rt::Dynamic& e) {

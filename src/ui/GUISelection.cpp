@@ -188,7 +188,8 @@ void GUI::updateTool() {
     }
     if (!toolTint) toolTint = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
     const bool sameTint = !tint || sameColorSel(*tint, *toolTint);
-    if (model.asObject() == lastTool.asObject() && sameTint) return;
+    if (toolChosen && model.asObject() == lastTool.asObject() && sameTint) return;
+    toolChosen = true;
     const rt::Dynamic previous = lastTool;
     lastTool = model;
     if (tint) toolTint->set(tint->r, tint->g, tint->b, tint->a);

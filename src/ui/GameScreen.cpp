@@ -16,6 +16,7 @@
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "render/AreaRenderer.h"
+#include "render/FrameOutput.h"
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
 #include "runtime/CapturingFunction.h"
@@ -45,8 +46,7 @@ void trace(const char* text) {
         quonda::common::TraceOutput::position("ui/GameScreen.cpp", 0, "GameScreen", "setPlayer"));
 }
 
-world::Area* areaOf(const rt::Dynamic& renderer) {
-    auto* r = renderer.as<render::AreaRenderer>();
+world::Area* areaOf(const render::AreaRenderer* r) {
     return r ? r->area.as<world::Area>() : nullptr;
 }
 
@@ -90,16 +90,16 @@ GameScreen::~GameScreen() {
 void GameScreen::showArea(const rt::Dynamic& shown) {
     area = shown;
     if (shown.isNull()) {
-        __area = rt::Dynamic();
+        areaView = nullptr;
         return;
     }
     const auto shaders = quonda::adv::Services::readStatic("Main", "shaders").asRef<render::MainShader>();
     const auto deferred = quonda::adv::Services::readStatic("Main", "deferred").asRef<render::DeferredRenderer>();
-    __area = rt::Dynamic(rt::make<render::AreaRenderer>(shown, shaders, deferred));
+    areaView = rt::make<render::AreaRenderer>(shown, shaders, deferred);
 }
 
 rt::Dynamic GameScreen::getArea() {
-    auto* r = __area.as<render::AreaRenderer>();
+    render::AreaRenderer* r = areaView.get();
     return r ? r->area : rt::Dynamic();
 }
 
@@ -165,13 +165,13 @@ void GameScreen::destroyScreen(const rt::Dynamic& container) {
 }
 
 void GameScreen::destroyShownArea() {
-    if (auto* a = areaOf(__area)) a->destroy();
+    if (auto* a = areaOf(areaView.get())) a->destroy();
 }
 
 void GameScreen::area_changed(const rt::Dynamic&) {
     auto* o = object.as<world::BaseObject>();
-    if (!o || !o->area || o->area.get() == areaOf(__area)) return;
-    if (auto* shown = areaOf(__area))
+    if (!o || !o->area || o->area.get() == areaOf(areaView.get())) return;
+    if (auto* shown = areaOf(areaView.get()))
         shown->runEvent(rt::String("screenExit"), rt::Dynamic(), rt::String("object"), object);
     if (__area_init) destroyShownArea();
     showArea(rt::Dynamic(o->area));
@@ -181,7 +181,7 @@ void GameScreen::area_changed(const rt::Dynamic&) {
 
 void GameScreen::setArea(const rt::Dynamic& area) {
     auto* a = area.as<world::Area>();
-    if (!a || a == areaOf(__area)) return;
+    if (!a || a == areaOf(areaView.get())) return;
     rt::Ref<world::Area> keep(a);
     if (!object.isNull()) setObject(rt::Dynamic());
     if (__area_init) destroyShownArea();
@@ -221,7 +221,7 @@ void GameScreen::setPlayer(const rt::Dynamic& value) {
     }
     rt::Ref<world::Player> player = value.asRef<world::Player>();
     if (!player) rt::invalidCast();
-    auto* shown = areaOf(__area);
+    auto* shown = areaOf(areaView.get());
     rt::Ref<world::GameState> state = shown ? shown->state : nullptr;
     if (!state || !state->localPlayers || playerIndex < 0 || playerIndex >= state->localPlayers->length()) return;
     const size_t i = indexIn(state->localPlayers, player.get());
@@ -292,7 +292,7 @@ void GameScreen::shake(double n, double amplitude, double duration, const rt::Dy
 }
 
 void GameScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
-    auto* shown = areaOf(__area);
+    auto* shown = areaOf(areaView.get());
     auto drawLayers = [&] {
         quonda::display::ScissorSprite::setScissor(g, bounds.get());
         sprite->renderChildren(g, blend);
@@ -315,7 +315,7 @@ void GameScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* b
         __self = object;
         quonda::renderer::ColorMatrix* colour = view->getWorldColor();
         const rt::Dynamic selection = gui.isNull() ? rt::Dynamic() : rt::readMember(gui, "selection", true);
-        sawWater = __area.as<render::AreaRenderer>()->render(render::AreaRenderer::windowOutput(g), camera.get(),
+        sawWater = areaView->render(rt::Dynamic(render::FrameOutput::of(g)), camera.get(),
                                                              colour, selection, rt::Dynamic(bounds));
         __self = rt::Dynamic();
     }
@@ -329,7 +329,7 @@ void GameScreen::checkWater(bool sawWater) {
         static quonda::renderer::Point& dir = *new quonda::renderer::Point();
         camera->rotation->getDir(&dir);
         const double n = camera->zNear;
-        if (auto* shown = areaOf(__area))
+        if (auto* shown = areaOf(areaView.get()))
             inWater = shown->inWater(camera->x + n * dir.x, camera->y + n * dir.y, camera->z + n * (dir.z - 1));
     }
     if (inWater == in_water) return;

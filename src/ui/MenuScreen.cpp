@@ -20,6 +20,7 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Tooltip.h"
 #include "render/AreaRenderer.h"
+#include "render/FrameOutput.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -52,7 +53,7 @@ MenuScreen::MenuScreen(rt::Dynamic renderer_, rt::Dynamic xml_, bool showVersion
     // The view layer grades the background's colours.
     sprite->addChild(rt::make<quonda::lerp::LerpSprite>().get());
     vars = quonda::EventHandler::createVariables();
-    if (!__area.isNull()) vars->set(rt::String("area"), world());
+    if (areaView) vars->set(rt::String("area"), world());
     vars->set(rt::String("camera"), rt::Dynamic(camera));
     vars->set(rt::String("this"), rt::Dynamic(rt::Ref<MenuScreen>(this)));
     xml = std::move(xml_);
@@ -64,7 +65,7 @@ MenuScreen::MenuScreen(rt::Dynamic renderer_, rt::Dynamic xml_, bool showVersion
 }
 
 rt::Dynamic MenuScreen::world() const {
-    auto* r = __area.as<render::AreaRenderer>();
+    render::AreaRenderer* r = areaView.get();
     return r ? r->area : rt::Dynamic();
 }
 
@@ -129,9 +130,8 @@ void MenuScreen::addTitleButtons(const rt::Ref<MenuOptions>& menu) {
             rt::Dynamic result;
             try {
                 result = quonda::EventHandler::_executeI(element, rt::String("if"), vars, locals);
-            } catch (const rt::ScriptException& e) {
-                quonda::common::Utils::printExceptionTrace(rt::Dynamic(rt::String(
-                    "Script Error: " + rt::toText(e.value()).str() + "\n" + element->get(rt::String("if")).str())));
+            } catch (const rt::ScriptException&) {
+                quonda::EventHandler::reportScriptError(element->get(rt::String("if")));
                 result = rt::Dynamic();
             }
             if (!(result.isBool() && result.asBool())) continue;
@@ -173,7 +173,7 @@ void MenuScreen::initScreen(const rt::Dynamic& container) {
 void MenuScreen::destroyScreen(const rt::Dynamic& container) {
     CameraScreen::destroyScreen(container);
     if (auto* a = world().as<world::Area>()) a->destroy();
-    __area = rt::Dynamic();
+    areaView = nullptr;
     vars = nullptr;
     camera = nullptr;
 }
@@ -193,10 +193,10 @@ void MenuScreen::resize(int32_t w, int32_t h) {
 
 // The scripts move the camera through "camera"; the screen only draws what it sees.
 void MenuScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
-    auto* r = __area.as<render::AreaRenderer>();
+    render::AreaRenderer* r = areaView.get();
     auto* view = viewLayer();
     if (r && g && view && camera) {
-        r->render(render::AreaRenderer::windowOutput(g), camera.get(), view->getWorldColor(), rt::Dynamic(),
+        r->render(rt::Dynamic(render::FrameOutput::of(g)), camera.get(), view->getWorldColor(), rt::Dynamic(),
                   rt::Dynamic(bounds));
     }
     sprite->renderChildren(g, blend);

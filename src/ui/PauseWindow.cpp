@@ -61,12 +61,16 @@ void PauseWindow::resetOptions() {
 
 namespace {
 
-void saveFailed(quonda::ui::Container* region) {
+// A notice below the pause menu's buttons. The pause menu stops the game's updates, so the
+// notice runs on the frames instead: it fades in and out over a paused game as well.
+void saveNotice(quonda::ui::Container* region, const char* textId, int32_t color) {
     if (!region) return;
-    const rt::Dynamic text = quonda::common::Lang::getText(rt::String("common"), rt::String("save_fail"));
-    rt::make<quonda::ui::Popup>(rt::Ref<quonda::ui::Container>(region), region->getWidth() * 0.5,
-                                region->getHeight() * 0.5, 0, text.asRef<quonda::common::mutable_::Mutable>(),
-                                0xFF2222, 20, 60, 20, nullptr, true);
+    const rt::Dynamic text = quonda::common::Lang::getText(rt::String("common"), rt::String(textId));
+    auto popup = rt::make<quonda::ui::Popup>(rt::Ref<quonda::ui::Container>(region), region->getWidth() * 0.5,
+                                             region->getHeight() * 0.82, 0,
+                                             text.asRef<quonda::common::mutable_::Mutable>(), color, 20, 60, 20,
+                                             nullptr, true);
+    popup->setStatic(true);
 }
 
 }  // namespace
@@ -83,9 +87,10 @@ void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, 
             const rt::Dynamic write = rt::CapturingFunction::make(
                 {root, slot, region},
                 [](const std::vector<rt::Dynamic>& h, rt::Args) {
-                    // A save that was not stored must not pass for one.
-                    if (!rt::toBool(rt::callMethod(h[0], "saveGame", rt::Args(&h[1], 1))))
-                        saveFailed(h[2].as<quonda::ui::Container>());
+                    // A save that was not stored must not pass for one; one that was is told.
+                    const bool saved = rt::toBool(rt::callMethod(h[0], "saveGame", rt::Args(&h[1], 1)));
+                    saveNotice(h[2].as<quonda::ui::Container>(), saved ? "saved" : "save_fail",
+                               saved ? 0xFFFFFF : 0xFF2222);
                     return rt::Dynamic();
                 },
                 0);
@@ -139,10 +144,12 @@ rt::Ref<rt::ArrayObj> optionFunctions(const rt::Dynamic& xml) {
     return fns;
 }
 
-double sinceLastSave() {
+// Leaving asks first once the game has run a while since it was saved, or as soon as the
+// world changed: a block placed a moment after a save is lost all the same.
+bool unsavedGame() {
     rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();
     auto* state = app ? app->getLocalState().as<world::GameState>() : nullptr;
-    return state ? state->sinceLastSave() : 0;
+    return state && (state->sinceLastSave() >= 10 || state->changedSinceSave());
 }
 
 }  // namespace
@@ -200,7 +207,7 @@ void PauseWindow::onSelect(const rt::Dynamic& option) {
 
 void PauseWindow::doLoad(const rt::Ref<quonda::ui::Container>& region, const rt::Dynamic&, const rt::String& slot) {
     rt::checkNotNull(region.get());
-    if (sinceLastSave() < 10) {
+    if (!unsavedGame()) {
         onLoad(region, slot);
         return;
     }
@@ -264,7 +271,7 @@ void PauseWindow::loadState(const rt::Ref<world::GameState>& state, const rt::Re
 }
 
 void PauseWindow::titleScreen() {
-    if (sinceLastSave() < 10 || !container) {
+    if (!unsavedGame() || !container) {
         toTitleScreen();
         return;
     }

@@ -123,6 +123,9 @@ std::vector<int32_t> SaveList::rowSlots() {
         const rt::String id = key.asString();
         if (id.view().substr(0, 4) != "slot" || !quonda::adv::AdvApp::hasSave(id)) continue;
         const int32_t n = quonda::adv::AdvApp::idToSlot(id);
+        // Only a slot's own id is a row: "slot-1" or "slot007" (an imported index may hold
+        // any key) would be offered, then loaded under a name the game never gives.
+        if (n < 0 || listSlotId(n) != id) continue;
         if (loadMode || n > 0) slots.push_back(n);
     }
     std::stable_sort(slots.begin(), slots.end(), [](int32_t a, int32_t b) { return sortSaves(a, b) < 0; });

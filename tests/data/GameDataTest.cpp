@@ -28,6 +28,7 @@
 #include "quonda/common/Storage.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/common/SettingRanges.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
@@ -38,6 +39,7 @@
 #include "quonda/tile/Tile.h"
 #include "quonda/tile/TileAnimation.h"
 #include "quonda/tile/TileArgs.h"
+#include "quonda/tile/render/TileAnimationRenderer.h"
 #include "quonda/ui/CompoundDrawableFactory.h"
 #include "quonda/ui/ContainerSprite.h"
 #include "quonda/ui/KnobDrawableFactory.h"
@@ -54,6 +56,7 @@
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
 #include "ui/MyController.h"
+#include "ui/MyStaticPlayAnimation.h"
 #include "ui/SaveList.h"
 #include "world/info/BaseInfo.h"
 #include "world/info/BaseObjectInfo.h"
@@ -365,6 +368,47 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
     auto preview = rt::make<quonda::voxels::world::Model>();
     rt::call(rt::readMember(hero->params, "updateModel", true), {rt::Dynamic(), rt::Dynamic(preview), rt::Dynamic()});
     EXPECT_TRUE(preview->renderable);
+}
+
+// The save list's export and delete icons play the animation named like their tile while
+// hovered; without one the player falls back to a still frame, and the icons never move.
+TEST_F(GameDataTest, TheSaveListIconsHaveTheirHoverAnimations) {
+    load();
+    for (const char* id : {"export_save", "delete_save"}) {
+        SCOPED_TRACE(id);
+        const rt::Ref<quonda::tile::TileAnimation> animation = quonda::tile::TileAnimation::_get(rt::String(id));
+        ASSERT_TRUE(animation);
+        EXPECT_GT(animation->getFrameCount(), 1);
+        // Played at the player's rate: the list's 10 frames a second.
+        EXPECT_EQ(animation->deltaFrame, 0);
+        const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::_get(rt::String(id));
+        ASSERT_TRUE(tile);
+        auto player = rt::make<ui::MyStaticPlayAnimation>(tile, rt::String(id), 10);
+        ASSERT_TRUE(player->renderer());
+        EXPECT_EQ(player->renderer()->anim.get(), animation.get());
+        EXPECT_DOUBLE_EQ(player->renderer()->deltaFrame, 10.0 / 60);
+    }
+}
+
+// The game takes the volumes and view settings it reads from the settings file inside the
+// range the options page offers for them: the two agree.
+TEST_F(GameDataTest, TheOptionsOfferTheRangesTheGameKeepsItsSettingsIn) {
+    const std::string text = readFile(kRoot / "data-source/core/windows.xml");
+    static const std::regex number(R"re(number\("(\w+)", ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))re");
+    std::set<std::string> offered;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const quonda::common::SettingRanges::Range* range = quonda::common::SettingRanges::find(m[1].str());
+        if (!range) continue;
+        SCOPED_TRACE(m.str());
+        offered.insert(m[1]);
+        EXPECT_DOUBLE_EQ(range->fallback, std::stod(m[2]));
+        EXPECT_DOUBLE_EQ(range->low, std::stod(m[3]));
+        EXPECT_DOUBLE_EQ(range->high, std::stod(m[4]));
+    }
+    std::set<std::string> kept;
+    for (const auto& range : quonda::common::SettingRanges::all()) kept.insert(std::string(range.key));
+    EXPECT_EQ(offered, kept);
 }
 
 // The options page opens the key-binding page by name on its opaque skin, and that page

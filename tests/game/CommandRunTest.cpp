@@ -90,5 +90,24 @@ TEST_F(GameRootTest, AGameWithoutAFrameCountRunsUntilThePlayerQuits) {
     EXPECT_FALSE(run.finished());
 }
 
+// The run waits for its game (so its loading frames are drawn seldom) until the started game
+// plays its first frame, and not after it, not even once the run is over.
+TEST_F(GameRootTest, ARunWaitsForItsGameUntilTheGamePlays) {
+    game::CommandRun run(newGame(2));
+    EXPECT_TRUE(run.beforeGame());
+    int frames = 0;
+    while (run.beforeGame() && frames < game::CommandRun::MAX_WAIT_FRAMES) {
+        ASSERT_TRUE(run.frame()) << run.reason();
+        EXPECT_EQ(run.beforeGame(), game::Main::state.isNull()) << "after frame " << frames;
+        platform::System::run(1);
+        ++frames;
+    }
+    EXPECT_FALSE(run.failed()) << run.reason();
+    EXPECT_FALSE(game::Main::state.isNull());
+    stepUntilDone(run, game::CommandRun::MAX_WAIT_FRAMES);
+    EXPECT_TRUE(run.finished());
+    EXPECT_FALSE(run.beforeGame());
+}
+
 }  // namespace
 }  // namespace gameroottest

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +99,9 @@ TEST(InputScriptTest, BadLinesAreRefusedNamingTheLineAndWhy) {
         {"text a\tb", "control characters"},
         {"sync", "sync needs a text"},
         {"shot", "shot needs a file name"},
+        {"shot ../../x", "a file name beside the command"},
+        {"shot /tmp/x", "a file name beside the command"},
+        {"shot shots/x", "a file name beside the command"},
         {"mouse down 0 1", "mouse down|up"},
         {"mouse move 1 2 3", "mouse move X Y DX DY"},
         {"mouse wheel 0", "not 0"},
@@ -121,6 +129,34 @@ TEST(InputScriptTest, BadLinesAreRefusedNamingTheLineAndWhy) {
     }
     const InputScript missing = InputScript::readFile("/nonexistent/script.txt");
     EXPECT_NE(missing.error().find("cannot read the input script /nonexistent/script.txt"), std::string::npos);
+}
+
+// A device would be read without end and a pipe would block for ever; a folder would play
+// nothing and pass. A file past the cap is refused before it is read.
+TEST(InputScriptTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("input-script-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string fifo = (folder / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = (folder / "huge.txt").string();
+    std::ofstream(huge) << "key down 13\n";
+    fs::resize_file(huge, InputScript::MOST_BYTES + 1);  // sparse: nothing is written
+    for (const std::string& path : {std::string("/dev/zero"), fifo, folder.string()}) {
+        SCOPED_TRACE(path);
+        const InputScript script = InputScript::readFile(path);
+        EXPECT_NE(script.error().find("cannot read the input script " + path + ": not a regular file"),
+                  std::string::npos)
+            << script.error();
+    }
+    const InputScript big = InputScript::readFile(huge);
+    EXPECT_NE(big.error().find("the input script " + huge + " is larger than"), std::string::npos) << big.error();
+    const std::string fine = (folder / "fine.txt").string();
+    std::ofstream(fine) << "3 key down 13\n";
+    const InputScript read = InputScript::readFile(fine);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read.lines().size(), 1u);
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -43,6 +43,21 @@ TEST(LauncherTest, UnwritableScreenshotFailsTheRun) {
     EXPECT_FALSE(platform::System::isRunning());
 }
 
+// /dev/full opens but takes no line: the recording is lost, and the run says so.
+TEST(LauncherTest, ARecordingThatCannotBeWrittenFailsTheRun) {
+    const std::string script = testsupport::tempPath("launcher-record.txt");
+    std::ofstream(script) << "1 key down 13\n1 key up 13\n2\n";
+    CommandLine cl;
+    cl.playInput = script;
+    cl.recordInput = "/dev/full";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Launcher::run(cl, platform::BackendKind::Fake), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::filesystem::remove(script);
+    EXPECT_NE(err.find("cannot write the input recording /dev/full"), std::string::npos) << err;
+    EXPECT_FALSE(platform::System::isRunning());
+}
+
 }  // namespace
 
 namespace {

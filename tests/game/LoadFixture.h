@@ -29,6 +29,7 @@
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/Values.h"
+#include "support/HeadlessApp.h"
 #include "world/info/BaseInfo.h"
 #include "world/state/GameFlags.h"
 #include "world/state/GameState.h"
@@ -70,11 +71,7 @@ protected:
 
     void SetUp() override {
         registerAllClasses();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
@@ -102,8 +99,7 @@ protected:
         quonda::adv::AdvApp::saves = nullptr;
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         Materials::reset();

@@ -13,6 +13,7 @@
 
 #include "platform/AssetDecoder.h"
 #include "platform/MainThread.h"
+#include "runtime/Values.h"
 #include "support/AssetFolder.h"
 
 // A JPEG writer for the fixtures; private to this file.
@@ -146,12 +147,48 @@ TEST(AssetLoaderTest, ImagesDecodeToPixelsKeptOnTheCpu) {
     EXPECT_EQ(broken.calls, 1);
 }
 
+// The start of a PNG claiming width x height pixels, with no pixel data.
+std::string pngHeader(uint32_t width, uint32_t height) {
+    std::string out = "\x89PNG\r\n\x1a\n";
+    out += std::string("\x00\x00\x00\x0dIHDR", 8);
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+    out += std::string("\x08\x06\x00\x00\x00", 5);
+    out += std::string("\x00\x00\x00\x00", 4);
+    return out;
+}
+
+// A few hundred bytes may claim gigabytes of pixels: such a picture is refused from its
+// header, with a warning naming it; one within the cap only fails as the broken file it is.
+TEST(AssetLoaderTest, APictureWithMorePixelsThanTheCapIsRefusedNamingIt) {
+    AssetFolder folder("big-images");
+    folder.write("data/bomb.png", pngHeader(16384, 16384));
+    folder.write("data/wide.png", pngHeader(AssetDecoder::kMaxImagePixelsSide + 1, AssetDecoder::kMaxImagePixelsSide));
+    folder.write("data/edge.png", pngHeader(AssetDecoder::kMaxImagePixelsSide, AssetDecoder::kMaxImagePixelsSide));
+    Outcome bomb, wide, edge;
+    testing::internal::CaptureStdout();
+    Assets::loadImageFromPath("data/bomb.png", false, doneInto<Image>(bomb), failedInto(bomb));
+    Assets::loadImageFromPath("data/wide.png", false, doneInto<Image>(wide), failedInto(wide));
+    Assets::loadImageFromPath("data/edge.png", false, doneInto<Image>(edge), failedInto(edge));
+    ASSERT_TRUE(pumpLoads());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("WARNING: image data/bomb.png refused: 16384 x 16384 pixels, more than the 16777216 of "
+                       "4096 x 4096"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("WARNING: image data/wide.png refused: 4097 x 4096 pixels"), std::string::npos) << out;
+    EXPECT_EQ(out.find("edge.png"), std::string::npos) << out;
+    for (const Outcome* o : {&bomb, &wide, &edge}) {
+        EXPECT_EQ(o->calls, 1);
+        EXPECT_TRUE(o->asset.isNull());
+    }
+    EXPECT_NE(rt::toText(bomb.error).str().find("data/bomb.png"), std::string::npos);
+    EXPECT_NE(rt::toText(edge.error).str().find("Could not decode"), std::string::npos);
+}
+
 TEST(AssetDecoderTest, RejectsWhatItCannotOrMustNotDecode) {
     // A PNG header claiming 100000 x 1 pixels: refused before any pixel memory.
-    std::string huge = "\x89PNG\r\n\x1a\n";
-    huge += std::string("\x00\x00\x00\x0dIHDR", 8);
-    huge += std::string("\x00\x01\x86\xa0\x00\x00\x00\x01\x08\x06\x00\x00\x00", 13);
-    huge += std::string("\x00\x00\x00\x00", 4);
+    const std::string huge = pngHeader(100000, 1);
     const std::vector<std::string> images = {"", "GIF89a", huge};
     for (const std::string& bytes : images)
         EXPECT_FALSE(AssetDecoder::decodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end())).has_value());

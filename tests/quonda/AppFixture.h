@@ -14,6 +14,7 @@
 #include "quonda/event/FloatEvent.h"
 #include "quonda/event/KeyEvent.h"
 #include "runtime/Function.h"
+#include "support/HeadlessApp.h"
 
 namespace quonda {
 
@@ -28,15 +29,7 @@ protected:
     }
     // A fresh platform: the applications made before no longer receive frames.
     void startPlatform() {
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        fake = platform::FakeBackend::current();
-        fake->setTime(10);
-        Application::setInstance(nullptr);
+        fake = testsupport::HeadlessApp::start(1280, 720, 10);
     }
     void TearDown() override {
         platform::System::shutdown();

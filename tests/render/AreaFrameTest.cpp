@@ -15,6 +15,7 @@
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "render/AreaRenderer.h"
+#include "render/FrameOutput.h"
 #include "render/Bloom.h"
 #include "render/DeferredRenderer.h"
 #include "render/FrameStatics.h"
@@ -149,7 +150,7 @@ TEST_F(AreaFrameTest, TheWindowTakesTheViewInTheScreensRectangle) {
         platform::Framebuffer* window = frames[0];
         const double W = window->get_width(), H = window->get_height();
         window->g4().begin();
-        view->render(AreaRenderer::windowOutput(window), camera.get(), ident.get(), rt::Dynamic(),
+        view->render(rt::Dynamic(FrameOutput::of(window)), camera.get(), ident.get(), rt::Dynamic(),
                      rect(now->x * W, now->y * H, now->w * W, now->h * H));
         crop = constant("screenCrop");
         window->g4().end();

@@ -31,6 +31,7 @@
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
+#include "render/GameRoot.h"
 #include "render/MainShader.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderFixture.h"
@@ -44,9 +45,8 @@
 
 namespace render::testing {
 
-// The game root as the renderer reaches it by name: the primitive meshes and the images.
-class WaterTestRoot : public rt::RefObj {
-    RT_CLASS(WaterTestRoot)
+// The game root as the renderer reaches it: the primitive meshes and the images.
+class WaterTestRoot {
 public:
     static rt::Ref<rt::StringMap>& images() {
         static rt::Ref<rt::StringMap> m;
@@ -56,14 +56,13 @@ public:
         return rt::Dynamic(
             rt::make<quonda::voxels::world::ObjectRenderable>(quonda::renderer::QuadRenderable::screenQuad()));
     }
-    static rt::Dynamic imagesValue() { return rt::Dynamic(images()); }
+    static void install() {
+        render::GameRoot::Hooks hooks;
+        hooks.images = &images();
+        hooks.getPrimitive = &getPrimitive;
+        render::GameRoot::install(hooks);
+    }
 };
-inline void WaterTestRoot::reflect(rt::ClassBuilder<WaterTestRoot>& c) {
-    c.name("Main")
-        .noCtor()
-        .staticMethod("getPrimitive", &WaterTestRoot::getPrimitive)
-        .staticProperty("images", &WaterTestRoot::imagesValue);
-}
 
 namespace {
 
@@ -75,7 +74,7 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         registerTestArea();
-        rt::registerClass<WaterTestRoot>();
+        WaterTestRoot::install();
         WaterTestRoot::images() = rt::make<rt::StringMap>();
         auto file = std::make_shared<platform::StorageFile>(
             (std::filesystem::temp_directory_path() / "quonda-water-test").string(), "settings");
@@ -92,6 +91,7 @@ protected:
     void TearDown() override {
         quonda::adv::AdvApp::settings = nullptr;
         WaterTestRoot::images() = nullptr;
+        render::GameRoot::install({});
         view = nullptr;
         RenderTest::TearDown();
     }

@@ -86,12 +86,14 @@ TEST_F(HudTest, KeyCapsWiderThanTheirPlacesStayInsideTheBar) {
             if (auto* hint = dynamic_cast<ui::MyKeyRenderer*>(half->getChildAt(i).get()))
                 x[hint->key.str()] = hint->get_x() * (half == g.right.get() ? -1 : 1);
     }
-    // Distances from the bar's ends: the first slot's and the next-tool cap moved in to
-    // half a cap, the others where they were laid out.
-    const std::map<std::string, double> expected = {{"tool1", 24},     {"tool2", 80},     {"tool3", 176},
-                                                    {"tool4", 112},    {"tool5", 48},     {"prev_tool", 48},
-                                                    {"next_tool", 24}, {"cancel", 48}};
+    // Distances from the bar's ends: the first slot's cap moved in to half a cap, the others
+    // where they were laid out: each slot's at its lower left, clear of the count, and the
+    // bag's keys in a row left of the bag (64 wide at the right end), clear of it.
+    const std::map<std::string, double> expected = {{"tool1", 24},      {"tool2", 76},      {"tool3", 180},
+                                                    {"tool4", 116},     {"tool5", 52},      {"prev_tool", 204},
+                                                    {"next_tool", 148}, {"cancel", 92}};
     EXPECT_EQ(x, expected);
+    for (const char* key : {"prev_tool", "next_tool", "cancel"}) EXPECT_GE(x[key] - 48 / 2, 64) << key;
 }
 
 TEST_F(HudTest, SettingsKeepStoredValuesAndGetDefaultsOtherwise) {
@@ -902,6 +904,20 @@ TEST_F(SelectionTest, TheHandShowsTheObjectsToolOnlyWhileCarried) {
     }
     game::Main::models->remove(rt::String("drill_m"));
     game::Main::models->remove(rt::String("wrench_m"));
+}
+
+// A HUD whose held item has no model empties the hand at once: the character's tool model
+// would otherwise go on showing what it was made with (a loaded game's pickaxe while the
+// highlighted slot holds a belt).
+TEST_F(SelectionTest, AHeldItemWithoutAModelEmptiesTheHandFromTheStart) {
+    using quonda::voxels::world::TexturedObject;
+    slot(0, "rock");
+    ASSERT_TRUE(player->tool);
+    player->tool->setRenderable(rt::make<TexturedObject>());
+    ui::GUI& g = hud();
+    g.updateSelection();
+    EXPECT_TRUE(g.lastTool.isNull());
+    EXPECT_EQ(player->tool->renderable.get(), nullptr);
 }
 
 // The structure ray: cast without a tool and with one that reaches structures, not with one

@@ -203,13 +203,15 @@ protected:
 };
 
 // Space or Enter lifts the settled character and lets it land again: letting go ends the
-// push, so a tap hops and a key held for the whole push (8 ticks) clears a block.
+// push, so a press of one tick hops, and a tap of a few ticks, as a player taps, already
+// pushes the whole jump and clears a block.
 TEST_F(MovementTest, JumpKeysLiftTheCharacterOffTheFloorAndItLands) {
     const struct {
         int32_t key;
         int heldTicks;
         double rise;
-    } rows[] = {{kSpace, 1, 0.03}, {kSpace, 5, 0.5}, {kSpace, 8, 1.2}, {kSpace, 40, 1.2}, {kEnter, 1, 0.03}, {kEnter, 40, 1.2}};
+    } rows[] = {{kSpace, 1, 0.2},  {kSpace, 3, 1.2},  {kSpace, 6, 1.2},
+                {kSpace, 40, 1.2}, {kEnter, 1, 0.2}, {kEnter, 40, 1.2}};
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::Message() << "key " << row.key << " held " << row.heldTicks);
         const double floor = place().z;
@@ -227,7 +229,7 @@ TEST_F(MovementTest, JumpKeysLiftTheCharacterOffTheFloorAndItLands) {
         EXPECT_NEAR(place().z, floor, 0.01);
         EXPECT_GE(count("onJump false"), 1);
         EXPECT_EQ(count("onJump true"), 0);
-        if (row.heldTicks < 8) {
+        if (row.heldTicks < 10) {
             EXPECT_EQ(count("onJump false"), 1);
         }
     }
@@ -391,7 +393,7 @@ TEST_F(MovementTest, HeldJumpFliesOnPowerUnlessShiftIsHeld) {
         const rt::Dynamic sound = gui->flight_sfx;
         root->onKeyUp(kSpace);
         if (shift) root->onKeyUp(kShift);
-        tick(60);
+        tick(150);
         // The flight's looping sound plays while it flies and stops with the flight.
         EXPECT_EQ(sound.isNull(), shift);
         EXPECT_TRUE(gui->flight_sfx.isNull());
@@ -402,8 +404,9 @@ TEST_F(MovementTest, HeldJumpFliesOnPowerUnlessShiftIsHeld) {
         if (shift) {
             EXPECT_EQ(power, 100);
         } else {
-            // The ground jump's 8 ticks come first, then a tick of flight each.
-            EXPECT_NEAR(power, 100 - 32, 2);
+            // The ground jump's ticks come first, then a tick of flight each.
+            const int32_t jumpTicks = rt::toInt(player->getObjectInfo()->jump_frames);
+            EXPECT_NEAR(power, 100 - (40 - jumpTicks), 2);
             EXPECT_GT(height, 1.0);
         }
         EXPECT_NEAR(place().z, kFloor, 0.05);

@@ -132,6 +132,15 @@ TEST_F(SaveListTest, FullSlotsAndSlotZeroDependOnTheMode) {
     EXPECT_EQ(load->rowSlots(), (std::vector<int32_t>{7, 10, 6, 5, 4, 3, 2, 1, 0, 8, 9}));
 }
 
+// The save index may hold any key; only the ids the game gives its slots are rows.
+TEST_F(SaveListTest, OnlyValidSlotIdsAreListed) {
+    store(2, 100);
+    for (const char* id : {"slot-1", "slot007", "slot3x", "slot", "slot+4"})
+        ASSERT_TRUE(AdvApp::setSave(rt::String(id), rt::make<quonda::common::Bytes>(std::vector<uint8_t>{1, 2, 3})));
+    EXPECT_EQ(makeList(true)->rowSlots(), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(makeList(false)->rowSlots(), (std::vector<int32_t>{2, 1}));
+}
+
 TEST_F(SaveListTest, EmptyAndUnreadableSlotsShowOneCentredLine) {
     store(2, 100);
     auto save = makeList(false);

@@ -26,6 +26,7 @@
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/text/MutableTextDisplayable.h"
+#include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
 #include "runtime/ArrayObj.h"
@@ -113,6 +114,30 @@ TEST_F(ScreensTest, FieldOfViewFollowsTheSettingAndTheAspect) {
     setting("fov")->setFloat(rt::Dynamic(80.0));
     s->updateFOV();
     EXPECT_NEAR(s->camera->fov, 80, 1e-9);
+}
+
+// The settings file is outside input: a number past the options' range, or NaN, is taken
+// inside the range (NaN as the default) when the screen reads it.
+TEST_F(ScreensTest, ViewSettingsOutsideTheirRangeAreTakenInside) {
+    const double nan = std::nan("");
+    struct Case {
+        double fov, brightness, contrast;
+        double fovSeen, brightnessSeen, contrastSeen;
+    } cases[] = {{1e38, 1e38, -1e38, 130, 50, -30}, {nan, nan, nan, 95, 10, 10}, {-1e38, -31, 51, 60, -30, 50}};
+    const rt::Dynamic root = rootContainer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fov);
+        setting("fov")->setFloat(rt::Dynamic(c.fov));
+        setting("brightness")->setFloat(rt::Dynamic(c.brightness));
+        setting("contrast")->setFloat(rt::Dynamic(c.contrast));
+        auto s = rt::make<ui::MenuScreen>(rt::Dynamic(), rt::Dynamic(), true);
+        s->resize(1600, 900);
+        s->initScreen(root);
+        EXPECT_NEAR(s->camera->fov, c.fovSeen, 1e-9);
+        EXPECT_EQ(s->viewLayer()->colorTransform->brightness, c.brightnessSeen);
+        EXPECT_EQ(s->viewLayer()->colorTransform->contrast, c.contrastSeen);
+        s->destroyScreen(root);
+    }
 }
 
 TEST_F(ScreensTest, ColourSettingsApplyWhileTheScreenIsShown) {
@@ -526,9 +551,9 @@ TEST_F(AreaScreensTest, OnlyAnAreaTheScreenInitialisedIsDestroyedByIt) {
     auto player = state->players->items[0].asRef<world::Player>();
     meadow->add(rt::Ref<world::BaseObject>(player.get()));
     auto s = rt::make<ui::GameScreen>(rt::Dynamic(meadow), rt::Dynamic(player), rt::Dynamic(), 0);
-    const rt::Dynamic shown = s->__area;
+    const rt::Ref<render::AreaRenderer> shown = s->areaView;
     s->setArea(rt::Dynamic(meadow));
-    EXPECT_EQ(s->__area.asObject(), shown.asObject()) << "the shown area: nothing to do";
+    EXPECT_EQ(s->areaView.get(), shown.get()) << "the shown area: nothing to do";
     EXPECT_EQ(s->object.asObject(), player.get());
 
     auto first = newArea(state, "cave"), second = newArea(state, "cave");

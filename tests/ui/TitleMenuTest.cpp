@@ -185,7 +185,7 @@ TEST_F(TitleMenuTest, TheLogoShowsUnlessTheTitleSaysFalse) {
 // "init" runs once at the end of construction and "resize" after every resize.
 TEST_F(TitleMenuTest, TitleButtonsNeedTheirConditionAndTheirNamesBecomeVariables) {
     const char* text = "<title options='play'><button if='false' name='hidden' width='40' height='20'/>"
-                       "<button if='1 +' name='broken' width='40' height='20'/>"
+                       "<button if='  1 + \\n 2 +  ' name='broken' width='40' height='20'/>"
                        "<button name='start' width='40' height='20'/><button width='40' height='20'/>"
                        "<init><script>trace('init ' + (start != null))</script></init>"
                        "<resize><script>trace('resize')</script></resize></title>";
@@ -194,6 +194,8 @@ TEST_F(TitleMenuTest, TitleButtonsNeedTheirConditionAndTheirNamesBecomeVariables
     EXPECT_FALSE(screen->vars->exists(rt::String("hidden")));
     EXPECT_FALSE(screen->vars->exists(rt::String("broken")));
     EXPECT_TRUE(hasLine("Script Error: ")) << "the failed condition is reported";
+    // With its text as reports show a script's source: trimmed, line breaks read.
+    EXPECT_TRUE(hasLine("\n1 + \n 2 +")) << "the failed condition is shown escaped";
     const rt::Dynamic start = screen->vars->get(rt::String("start"));
     auto* button = start.as<quonda::display::DisplayObject>();
     ASSERT_NE(button, nullptr);

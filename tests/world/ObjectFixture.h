@@ -20,8 +20,10 @@
 #include "quonda/ui/Register.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
+#include "render/GameRoot.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
+#include "support/HeadlessApp.h"
 #include "ui/Register.h"
 #include "world/state/GameState.h"
 #include "world/objects/Object.h"
@@ -29,17 +31,26 @@
 
 namespace world::testing {
 
-// Stands in for the game root: objects look their model data up in Main.models by name.
-class TestMain : public rt::RefObj {
-    RT_CLASS(TestMain)
+// Stands in for the game root: the model table objects look their model data up in, and
+// its positional sounds.
+class TestMain {
 public:
     static inline rt::Ref<rt::StringMap> models;
     // The root's positional sounds: a function a test puts here, or null.
     static inline rt::Dynamic playSoundAt;
+
+    static void install() {
+        render::GameRoot::Hooks hooks;
+        hooks.models = &models;
+        hooks.playSoundAt = [](const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id, bool loop,
+                               double scale, double volume) {
+            if (!rt::isFunctionValue(playSoundAt)) return rt::Dynamic();
+            return rt::call(playSoundAt, {area, source, rt::Dynamic(id), rt::Dynamic(loop), rt::Dynamic(scale),
+                                          rt::Dynamic(volume)});
+        };
+        render::GameRoot::install(hooks);
+    }
 };
-inline void TestMain::reflect(rt::ClassBuilder<TestMain>& c) {
-    c.name("Main").noCtor().staticField("models", &TestMain::models).staticField("playSoundAt", &TestMain::playSoundAt);
-}
 
 // The application that runs definition events; no screens.
 class WorldTestApp : public quonda::adv::AdvApp {
@@ -59,15 +70,11 @@ protected:
         quonda::ui::registerClasses();
         ::ui::registerClasses();
         quonda::adv::registerClasses();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         app = rt::make<WorldTestApp>();
-        rt::registerClass<TestMain>();
+        TestMain::install();
         TestMain::models = rt::make<rt::StringMap>();
         Materials::reset();
         cube = Materials::get_materials()->addMaterial(Material::createSolid(1).get());
@@ -78,12 +85,12 @@ protected:
         quonda::voxels::animation::AnimationData::STEP_FUNCS()->items.clear();
         TestMain::models = nullptr;
         TestMain::playSoundAt = rt::Dynamic();
+        render::GameRoot::install({});
         Materials::reset();
         state = nullptr;
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         DefinitionTest::TearDown();

@@ -1,6 +1,7 @@
 #include "ItemIcons.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "IsoCube.h"
@@ -98,26 +99,31 @@ void drawSuit(Canvas& c, float x, float y) {
     c.fillCircle(x + 16, y + 16, 1.5f, rgb(0xd8c070));
 }
 
-// The save list's export column: an arrow rising out of an open tray.
-void drawExport(Canvas& c, float x, float y) {
+// The save list's export column: an arrow rising out of an open tray, lift pixels lower
+// in the frames of its hover animation.
+void drawExport(Canvas& c, float x, float y, float lift = 0) {
     c.drawLine(x + 5, y + 20, x + 5, y + 28, 5, ICON_OUTLINE);
     c.drawLine(x + 27, y + 20, x + 27, y + 28, 5, ICON_OUTLINE);
     c.drawLine(x + 5, y + 28, x + 27, y + 28, 5, ICON_OUTLINE);
     c.drawLine(x + 5, y + 20, x + 5, y + 28, 3, rgb(0xa8b0b8));
     c.drawLine(x + 27, y + 20, x + 27, y + 28, 3, rgb(0xa8b0b8));
     c.drawLine(x + 5, y + 28, x + 27, y + 28, 3, rgb(0xa8b0b8));
-    c.drawLine(x + 16, y + 22, x + 16, y + 8, 6, ICON_OUTLINE);
+    y += lift;
+    c.drawLine(x + 16, y + 22 - lift, x + 16, y + 8, 6, ICON_OUTLINE);
     c.fillPolygon({x + 7, y + 12, x + 16, y + 2, x + 25, y + 12}, ICON_OUTLINE);
-    c.drawLine(x + 16, y + 21, x + 16, y + 9, 3, rgb(0x52c050));
+    c.drawLine(x + 16, y + 21 - lift, x + 16, y + 9, 3, rgb(0x52c050));
     c.fillPolygon({x + 10, y + 11, x + 16, y + 4.5f, x + 22, y + 11}, rgb(0x52c050));
 }
 
-// The save list's delete column: a red cross.
-void drawDelete(Canvas& c, float x, float y) {
-    c.drawLine(x + 8, y + 8, x + 24, y + 24, 7, ICON_OUTLINE);
-    c.drawLine(x + 24, y + 8, x + 8, y + 24, 7, ICON_OUTLINE);
-    c.drawLine(x + 8, y + 8, x + 24, y + 24, 4, rgb(0xd04040));
-    c.drawLine(x + 24, y + 8, x + 8, y + 24, 4, rgb(0xd04040));
+// The save list's delete column: a red cross, turned by turn radians in the frames of its
+// hover animation.
+void drawDelete(Canvas& c, float x, float y, float turn = 0) {
+    const float cx = x + 16, cy = y + 16, r = 8 * std::sqrt(2.0f);
+    for (const auto& [width, colour] : {std::pair{7.0f, ICON_OUTLINE}, std::pair{4.0f, rgb(0xd04040)}})
+        for (float a : {0.7853982f + turn, 2.3561945f + turn}) {
+            const float dx = r * std::cos(a), dy = r * std::sin(a);
+            c.drawLine(cx - dx, cy - dy, cx + dx, cy + dy, width, colour);
+        }
 }
 
 // The bar floated over a hurt character: the full width of the cell, since the world
@@ -127,6 +133,15 @@ void drawHealthBar(Canvas& c, float x, float y) {
     c.fillRoundRect(x + 2, y + 13, 28, 6, 1.5f, rgb(0x3fae46));
     c.fillRect(static_cast<int>(x) + 3, static_cast<int>(y) + 14, static_cast<int>(x) + 29, static_cast<int>(y) + 16,
                rgb(0x7ad67e));
+}
+
+// The aim mark in the middle of the view: a small white cross with a dark rim, so that it
+// reads on the sky and on every ground alike.
+void drawAimMark(Canvas& c, int x, int y) {
+    c.fillRect(x + 13, y + 5, x + 19, y + 27, ICON_OUTLINE);
+    c.fillRect(x + 5, y + 13, x + 27, y + 19, ICON_OUTLINE);
+    c.fillRect(x + 14, y + 6, x + 18, y + 26, rgb(0xffffff));
+    c.fillRect(x + 6, y + 14, x + 26, y + 18, rgb(0xffffff));
 }
 
 }  // namespace
@@ -149,7 +164,14 @@ void ItemIcons::generate(const std::map<std::string, Canvas>& materials, OutputF
     drawSuit(c, 2 * CELL, CELL);
     drawExport(c, 3 * CELL, CELL);
     drawDelete(c, 4 * CELL, CELL);
+    // Rows 2 and 3: the other frames of the export and delete icons' hover animations, each
+    // under its icon, as the animations "export_save" and "delete_save" step down from it.
+    drawExport(c, 3 * CELL, 2 * CELL, 8);
+    drawExport(c, 3 * CELL, 3 * CELL, 4);
+    drawDelete(c, 4 * CELL, 2 * CELL, 0.26f);
+    drawDelete(c, 4 * CELL, 3 * CELL, -0.26f);
     drawHealthBar(c, 6 * CELL, CELL);
+    drawAimMark(c, 7 * CELL, CELL);
     out.png("core/tiles/items.png", c);
 }
 

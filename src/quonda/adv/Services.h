@@ -7,10 +7,12 @@
 
 namespace quonda::adv {
 
-// The application base reaches several subsystems (sound, controls, pointer input, text,
-// tiles) that come later than it. It reaches them by their registered class names: a class
-// that is not linked in yet reads as null and its operations do nothing, and the call
-// starts working when the class lands, without a change here.
+// Reaches a registered class's statics by its full name. The application base and the
+// screens above it still reach some subsystems (sound, controls, pointer input, text,
+// tiles) this way, although each is a lower sub-folder or layer they may include: those
+// calls are to become calls through the type. A missing class or member reads as null and
+// its operation does nothing, so a misspelt name fails silently; scripts/check-layers
+// refuses new calls outside its allow-list.
 class Services {
 public:
     Services() = delete;

@@ -130,7 +130,11 @@ Font::Font(const rt::Ref<platform::Xml>& root, const rt::String& path) : smooth(
 }
 
 void Font::traceMissing(int32_t code) {
-    common::TraceOutput::trace(rt::Dynamic("Character not found: " + std::to_string(code)),
+    if (missingTraced_.size() > MOST_MISSING_TRACED || !missingTraced_.insert(code).second) return;
+    const std::string line = missingTraced_.size() > MOST_MISSING_TRACED
+                                 ? "Characters not found in " + fontName.str() + ": no more are reported"
+                                 : "Character not found: " + std::to_string(code);
+    common::TraceOutput::trace(rt::Dynamic(line),
                                common::TraceOutput::position("quonda/text/Font.cpp", __LINE__,
                                                              "com.brellwick.quonda.text.Font", "getCharacter"));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_set>
 
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
@@ -47,7 +48,8 @@ public:
     // description without pages/page, info, common or chars is refused (null access).
     Font(const rt::Ref<platform::Xml>& root, const rt::String& path);
 
-    // The glyph for a code, or null; a missing code of 33 and above is traced.
+    // The glyph for a code, or null; a missing code of 33 and above is traced the first time
+    // it is asked for (see traceMissing).
     rt::Ref<Character> getCharacter(int32_t code);
     bool canDisplay(int32_t code);
     // Width of the text at the nominal size: advances with kerning, no spacing.
@@ -64,8 +66,17 @@ public:
     static int32_t codePointCount(std::string_view s);
     // The byte offset of code point index n of s (the size when n is past the end).
     static size_t byteOffset(std::string_view s, int32_t n);
-    // "Character not found: " and the code, on the trace output.
-    static void traceMissing(int32_t code);
+    // The most missing codes of one font that are traced, each once.
+    static constexpr size_t MOST_MISSING_TRACED = 64;
+
+private:
+    // "Character not found: " and the code, on the trace output, once per code: a typed
+    // line of characters the font lacks is laid out again and again, and a line per
+    // character each time would bury the console. Past MOST_MISSING_TRACED codes one last
+    // line says the rest go untold.
+    void traceMissing(int32_t code);
+
+    std::unordered_set<int32_t> missingTraced_;
 };
 
 }  // namespace quonda::text

@@ -68,52 +68,36 @@ rt::Ref<platform::graphics4::VertexStructure> ParticleDisplayable::getStructure(
                           : renderer::shader::UVBitmapShader2DTint::getStructure();
 }
 
+namespace {
+
+// x, y, then u, v when textured, then the colour.
+void writeFlatVertex(float* o, int v, const ParticleQuads::Quad& q, bool textured) {
+    double at[2];
+    q.corner(v, 0, 0, at);
+    o[0] = float(at[0]), o[1] = float(at[1]);
+    float* rgba = o + 2;
+    if (textured) o[2] = float(q.uv[v][0]), o[3] = float(q.uv[v][1]), rgba = o + 4;
+    std::copy(q.colour, q.colour + 4, rgba);
+}
+
+}  // namespace
+
 void ParticleDisplayable::update() {
     const rt::Ref<rt::ArrayObj> keep = rt::checkNotNull(particles.get());
-    const std::vector<rt::Dynamic>& list = keep->items;
-    const auto n = static_cast<int32_t>(std::min<size_t>(list.size(), size_t(1) << 30));
     auto* batch = renderable.as<QuadRenderable>();
-    if (n == 0) {
+    if (keep->items.empty()) {
         if (batch) batch->quad_count = 0;
         return;
     }
-    auto* img = image.as<platform::Image>();
-    const int32_t f = img ? 8 : 6;
-    batch = ParticleQuads::batchFor(renderable, n, getStructure());
+    const auto n = static_cast<int32_t>(std::min<size_t>(keep->items.size(), size_t(1) << 30));
+    const rt::Ref<platform::Image> img = image.asRef<platform::Image>();
+    const rt::Ref<platform::graphics4::VertexStructure> structure = getStructure();
+    batch = ParticleQuads::batchFor(renderable, n, structure);
     const rt::Ref<rt::Float32Array> data = batch->lock();
-    std::vector<float>& out = data->data;
-    const ParticleQuads::TileCorners tiles(img, false);
     if (!matrix) matrix = rt::make<display::Matrix2D>();
     if (!tile) tile = rt::make<display::Rectangle2D>();
-    const rt::Ref<display::Matrix2D> keepMatrix = matrix;
-    const rt::Ref<display::Rectangle2D> keepTile = tile;
-    display::Matrix2D& m = *keepMatrix;
-    display::Rectangle2D& r = *keepTile;
-    int32_t q = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        auto* p = list[size_t(i)].as<Particle>();
-        if (!p) continue;
-        // A colour a script cleared is a null access, as everywhere else.
-        const renderer::Color& c = *rt::checkNotNull(p->color.get());
-        if (!(c.a > 0)) continue;
-        const size_t base = size_t(q) * 4 * size_t(f);
-        if (base + 4 * size_t(f) > out.size()) break;
-        p->getTransform(&m);
-        const double corner[4][2] = {
-            {m.tx, m.ty}, {m.tx + m.a, m.ty + m.b}, {m.tx + m.c, m.ty + m.d}, {m.tx + m.a + m.c, m.ty + m.b + m.d}};
-        double uv[4][2] = {};
-        if (img) tiles.of(*p, r, uv);
-        const double a = std::min(c.a, 1.0);
-        p->fadeAlpha();
-        const float colour[4] = {float(c.r * a), float(c.g * a), float(c.b * a), float(a)};
-        for (int v = 0; v < 4; ++v) {
-            float* o = out.data() + base + size_t(v) * size_t(f);
-            o[0] = float(corner[v][0]), o[1] = float(corner[v][1]);
-            if (img) o[2] = float(uv[v][0]), o[3] = float(uv[v][1]);
-            std::copy(colour, colour + 4, o + f - 4);
-        }
-        ++q;
-    }
+    const int32_t q = ParticleQuads::fill(keep, data->data, structure->byteSize() / 4, img ? 8 : 6, img, false,
+                                          matrix, tile, &writeFlatVertex);
     batch->unlock();
     batch->quad_count = q;
 }

@@ -165,57 +165,37 @@ rt::Ref<platform::graphics4::VertexStructure> ParticleSystem3D::getStructure() c
     return image.isNull() ? getSolidStructure() : getUVStructure();
 }
 
+namespace {
+
+// The particle's centre, the colour, the corner's offset from the centre, then u, v when
+// textured: the centre and the offset let the shader face the quad to the camera.
+void writeBillboardVertex(float* o, int v, const ParticleQuads::Quad& q, bool textured) {
+    o[0] = float(q.p.x), o[1] = float(q.p.y), o[2] = float(q.p.z);
+    std::copy(q.colour, q.colour + 4, o + 3);
+    double at[2];
+    q.corner(v, q.p.x, q.p.y, at);
+    o[7] = float(at[0]), o[8] = float(at[1]);
+    if (textured) o[9] = float(q.uv[v][0]), o[10] = float(q.uv[v][1]);
+}
+
+}  // namespace
+
 void ParticleSystem3D::update() {
-    const std::vector<rt::Dynamic>& list = rt::checkNotNull(particles.get())->items;
-    const auto n = static_cast<int32_t>(std::min<size_t>(list.size(), size_t(1) << 30));
+    const rt::Ref<rt::ArrayObj> keep = rt::checkNotNull(particles.get());
     auto* batch = renderable.as<QuadRenderable>();
-    if (n == 0) {
+    if (keep->items.empty()) {
         if (batch) batch->quad_count = 0;
         return;
     }
+    const auto n = static_cast<int32_t>(std::min<size_t>(keep->items.size(), size_t(1) << 30));
     const rt::Ref<platform::graphics4::VertexStructure> structure = getStructure();
-    const int32_t f = structure->byteSize() / 4;
     batch = ParticleQuads::batchFor(renderable, n, structure);
     const rt::Ref<rt::Float32Array> data = batch->lock();
-    std::vector<float>& out = data->data;
-    auto* img = image.as<platform::Image>();
-    const ParticleQuads::TileCorners tiles(img, true);
+    const rt::Ref<platform::Image> img = image.asRef<platform::Image>();
     if (!matrix) matrix = rt::make<display::Matrix2D>();
     if (!tile) tile = rt::make<display::Rectangle2D>();
-    // Held here: a particle's getTransform reached by a script may replace the statics.
-    const rt::Ref<display::Matrix2D> keepMatrix = matrix;
-    const rt::Ref<display::Rectangle2D> keepTile = tile;
-    display::Matrix2D& mx = *keepMatrix;
-    display::Rectangle2D& r = *keepTile;
-    int32_t q = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        auto* p = list[size_t(i)].as<Particle>();
-        if (!p) continue;
-        // A colour a script cleared is a null access, as everywhere else.
-        const renderer::Color& c = *rt::checkNotNull(p->color.get());
-        if (!(c.a > 0)) continue;
-        // A quad that does not fit the vertex data (a script may have replaced the layout)
-        // is not written.
-        const size_t base = size_t(q) * 4 * size_t(f);
-        if (f < (img ? 11 : 9) || base + 4 * size_t(f) > out.size()) break;
-        p->getTransform(&mx);
-        const double a = std::min(c.a, 1.0);
-        p->fadeAlpha();
-        const float colour[4] = {float(c.r * a), float(c.g * a), float(c.b * a), float(a)};
-        const double dx = mx.tx - p->x, dy = mx.ty - p->y;
-        const double corner[4][2] = {
-            {dx, dy}, {dx + mx.a, dy + mx.b}, {dx + mx.c, dy + mx.d}, {dx + mx.a + mx.c, dy + mx.b + mx.d}};
-        double uv[4][2] = {};
-        if (img) tiles.of(*p, r, uv);
-        for (int v = 0; v < 4; ++v) {
-            float* o = out.data() + base + size_t(v) * size_t(f);
-            o[0] = float(p->x), o[1] = float(p->y), o[2] = float(p->z);
-            std::copy(colour, colour + 4, o + 3);
-            o[7] = float(corner[v][0]), o[8] = float(corner[v][1]);
-            if (img) o[9] = float(uv[v][0]), o[10] = float(uv[v][1]);
-        }
-        ++q;
-    }
+    const int32_t q = ParticleQuads::fill(keep, data->data, structure->byteSize() / 4, img ? 11 : 9, img, true,
+                                          matrix, tile, &writeBillboardVertex);
     batch->unlock();
     batch->quad_count = q;
 }

@@ -11,6 +11,7 @@
 #include "quonda/app/Application.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Data.h"
+#include "quonda/common/SettingRanges.h"
 #include "quonda/common/Storage.h"
 #include "quonda/sound/FinishBGMHandler.h"
 #include "quonda/sound/LoopSfxHandler.h"
@@ -74,10 +75,11 @@ rt::Ref<common::Data> settingsEntry(const char* key) {
     return store ? store->get(rt::String(key)) : nullptr;
 }
 
-double entryFloat(const rt::Ref<common::Data>& data) {
+// A volume of the settings, inside its range whatever the file held.
+double entryFloat(const char* key, const rt::Ref<common::Data>& data) {
     if (!data) return 0;
     const rt::Dynamic v = data->getFloat();
-    return v.isNumber() ? v.asNumber() : 0;
+    return v.isNumber() ? common::SettingRanges::clamp(key, v.asNumber()) : 0;
 }
 
 bool entryBool(const rt::Ref<common::Data>& data) {
@@ -104,7 +106,7 @@ rt::Ref<common::Data> floatSetting(const char* key, double& into) {
     rt::Ref<common::Data> data = settingsEntry(key);
     rt::checkNotNull(data.get());
     if (!data->isFloat()) data->setFloat(rt::Dynamic(0.6));
-    into = entryFloat(data);
+    into = entryFloat(key, data);
     return data;
 }
 
@@ -144,16 +146,16 @@ void SoundManager::init(const rt::Dynamic& store) {
 }
 
 void SoundManager::__updateBGMVol(const rt::Dynamic&) {
-    BGM_VOL = entryFloat(settingsEntry("bgm_vol"));
+    BGM_VOL = entryFloat("bgm_vol", settingsEntry("bgm_vol"));
     __updateBGM();
 }
 
 void SoundManager::__updateSFXVol(const rt::Dynamic&) {
-    SFX_VOL = entryFloat(settingsEntry("sfx_vol"));
+    SFX_VOL = entryFloat("sfx_vol", settingsEntry("sfx_vol"));
 }
 
 void SoundManager::__updateVoiceVol(const rt::Dynamic&) {
-    VOICE_VOL = entryFloat(settingsEntry("voice_vol"));
+    VOICE_VOL = entryFloat("voice_vol", settingsEntry("voice_vol"));
 }
 
 void SoundManager::__updateMuted(const rt::Dynamic&) {

@@ -9,6 +9,7 @@
 #include "quonda/common/mutable/Static.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/data/ModInfo.h"
+#include "quonda/text/TextFormat.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/StringMap.h"
@@ -88,7 +89,10 @@ rt::Ref<Mutable> LanguageOption::optionToString(int32_t i) {
     if (!id.isNull() && languages && languages->exists(id)) {
         if (auto* language = languages->get(id).as<Lang>()) name = language->displayName;
     }
-    return rt::make<common::mutable_::Static>(name.isNull() ? rt::Dynamic() : rt::Dynamic(name));
+    if (name.isNull()) return rt::make<common::mutable_::Static>(rt::Dynamic());
+    // A mod's language names itself, and the row draws its text as markup: escaped, the
+    // name reads as written and runs none of its tags.
+    return rt::make<common::mutable_::Static>(rt::Dynamic(text::TextFormat::escapeMarkup(name)));
 }
 
 int32_t LanguageOption::getColor(int32_t i) {

@@ -131,6 +131,9 @@ public:
     rt::Ref<quonda::common::Bounds3D_Int> unsaved_bounds;
     int32_t groundCt = 0;
     double groundPartial = 0;
+    // Counts the cells of the area whose material changed (wrapping): the game state tells
+    // from it whether the world changed since the last save.
+    uint32_t cellChanges = 0;
     bool isInit = false;
     rt::Ref<platform::Image> mask;
     bool mask_dirty = true;

@@ -51,6 +51,7 @@ bool Area::setIndex(int32_t x, int32_t y, int32_t z, int32_t index) {
     }
     const int32_t old = c->set(x & 15, y & 15, z & 15, index);
     if (old == index || !inBounds(cx, cy, cz)) return old != index;
+    ++cellChanges;
     static const rt::String kUpdated("updated");
     if (hasEventListener(kUpdated)) {  // no one to tell: no event to make
         auto event = rt::make<GroundEvent>(kUpdated, x, y, z, old, index);

@@ -9,6 +9,7 @@
 #include "physics/ShapeConfig.h"
 #include "physics/Vec3.h"
 #include "quonda/particles/ParticleInfo.h"
+#include "render/GameRoot.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
@@ -26,12 +27,6 @@ namespace {
 
 // World blocks reach this far beyond their nominal size on every face.
 constexpr double kBlockPad = 0.01;
-
-// One of the game root's built-in 1 x 1 images, by name; null before the game root exists.
-rt::Dynamic builtInImage(const char* name) {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    return main ? rt::readMember(main->classValue(), name, true) : rt::Dynamic();
-}
 
 // Takes out the first occurrence of v; nothing when there is none.
 void removeFirst(rt::ArrayObj& list, const rt::Dynamic& v) {
@@ -74,7 +69,7 @@ rt::Dynamic Area::groundFrame(const char* list, const char* fallback) {
         frames = std::string_view(list) == "textures"    ? g->textures.get()
                  : std::string_view(list) == "emissions" ? g->emissions.get()
                                                          : g->normals.get();
-    if (!frames || frames->items.empty()) return builtInImage(fallback);
+    if (!frames || frames->items.empty()) return rt::Dynamic(render::GameRoot::builtinImage(rt::String(fallback)));
     const int64_t n = int64_t(frames->items.size());
     int64_t i = int64_t(groundCt) % n;
     if (i < 0) i += n;

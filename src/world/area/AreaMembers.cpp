@@ -20,7 +20,6 @@
 #include "runtime/ScriptException.h"
 #include "world/area/AABBCallback.h"
 #include "world/area/Area.h"
-#include "world/area/AreaObjects.h"
 #include "world/info/BaseInfo.h"
 #include "world/objects/BaseObject.h"
 #include "world/info/BaseObjectInfo.h"
@@ -77,12 +76,13 @@ void Area::add(const rt::Ref<BaseObject>& object, bool vacateBox) {
     BaseObject* o = rt::checkNotNull(object.get());
     if (o->area.get() == this) return;
     rt::Ref<Area> keep(this);
-    AreaObjects::addToArea(o, this);
+    o->addToArea(rt::Ref<Area>(this));
     // The list is a field scripts can clear (also from the hooks just run): one is made again.
     rt::scratch(objects).items.push_back(rt::Dynamic(object));
     if (vacateBox) {
         BaseObjectInfo* i = infoOf(o);
-        rt::Ref<Bounds3D_Float> box = AreaObjects::getAABB(o);
+        // The object answers in a shared scratch box; the area keeps its own copy.
+        rt::Ref<Bounds3D_Float> box = rt::checkNotNull(o->getAABB())->clone();
         vacate(box.get(), i->self, (i->block & ITEM_GROUP) != 0);
     }
     if (o->body) world->addRigidBody(o->body);
@@ -101,7 +101,7 @@ void Area::remove(const rt::Ref<BaseObject>& object, bool moving) {
     if (o->body && world && o->body->getWorld() == world.get()) world->removeRigidBody(o->body.get());
     auto e = rt::make<quonda::event::ObjectEvent>(rt::String(REM_OBJECT), rt::Dynamic(object));
     dispatchEvent(e.get());
-    AreaObjects::removeFromArea(o, this, moving);
+    o->removeFromArea(rt::Ref<Area>(this), moving);
 }
 
 rt::Ref<BaseObject> Area::spawn(const rt::String& kind, const rt::String& id, double x, double y, double z,
@@ -116,8 +116,8 @@ rt::Ref<BaseObject> Area::spawn(const rt::String& kind, const rt::String& id, do
     auto* o = made.as<BaseObject>();
     if (!o) rt::invalidCast();
     rt::Ref<BaseObject> object(o);
-    AreaObjects::setPosition(o, x, y, z - (def->aabb ? def->aabb->min_z : 0));
-    if (angle != 0) AreaObjects::setRotation(o, 0, 0, angle);
+    o->setPosition(x, y, z - (def->aabb ? def->aabb->min_z : 0));
+    if (angle != 0) o->setRotation(0, 0, angle);
     add(object, true);
     return object;
 }
@@ -141,7 +141,7 @@ void Area::vacate(Bounds3D_Float* given, int32_t groups, bool withItems) {
     for (const rt::Dynamic& v : hitObjects) {
         rt::Ref<BaseObject> o(v.as<BaseObject>());
         if (!o || !o->body || o->body->getType() != physics::RigidBodyConfig::DYNAMIC) continue;
-        rt::Ref<Bounds3D_Float> objectBox = AreaObjects::getAABB(o.get());
+        rt::Ref<Bounds3D_Float> objectBox = rt::checkNotNull(o->getAABB())->clone();
         rt::Ref<rt::ArrayObj> deltas = getVacateDeltas(copy.get(), objectBox.get());
         for (const rt::Dynamic& d : deltas->items) {
             auto* p = d.as<Point>();
@@ -186,7 +186,7 @@ bool Area::relocate(Bounds3D_Float* box, const rt::Ref<BaseObject>& object, doub
     rt::Dynamic blocks = rt::makeFunction(
         [object, filter](rt::Args a) {
             auto* other = a.empty() ? nullptr : a[0].as<BaseObject>();
-            if (!AreaObjects::shouldBlock(object.get(), other)) return filterResult(false);
+            if (!object->shouldBlock(rt::Ref<BaseObject>(other))) return filterResult(false);
             return filterResult(filter.isNull() || QueryFilter::accepts(filter, a[0]));
         },
         1);
@@ -194,7 +194,7 @@ bool Area::relocate(Bounds3D_Float* box, const rt::Ref<BaseObject>& object, doub
     if ((found && !found->items.empty()) || aabbCallback->hasWorldBlock) return false;
     if (move && o->body) {
         rt::Ref<physics::Vec3> p = o->body->getPosition();
-        AreaObjects::setPosition(o, p->x + dx, p->y + dy, p->z + dz);
+        o->setPosition(p->x + dx, p->y + dy, p->z + dz);
     }
     return true;
 }

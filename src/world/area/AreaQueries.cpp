@@ -14,8 +14,8 @@
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Point.h"
+#include "render/GameRoot.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
@@ -30,14 +30,6 @@
 namespace world {
 
 namespace {
-
-// The game screens of the running game: the game root sits above the world, so it is asked
-// by name. Empty before the root is registered.
-rt::Dynamic gameScreensOfRoot() {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    if (!main || !main->findStatic("getGameScreens")) return rt::Dynamic();
-    return rt::callMethod(main->classValue(), "getGameScreens", rt::Args());
-}
 
 // What a screen's observable area holds now.
 rt::Dynamic currentArea(const rt::Dynamic& screen) {
@@ -109,8 +101,9 @@ double Area::raytraceObject(bool incWorld, const rt::Dynamic& filter, BaseObject
 
 double Area::getSoundDistance(double x, double y, double z) {
     double best = 999999.9;
-    const rt::Dynamic screens = gameScreensOfRoot();
-    const auto* list = screens.as<rt::ArrayObj>();
+    // The game screens of the running game; none before the root is registered.
+    const rt::Ref<rt::ArrayObj> screens = render::GameRoot::getGameScreens();
+    const rt::ArrayObj* list = screens.get();
     if (!list) return best;
     // Walked by index over the held list, without a copy: every sound asks on every update,
     // and a screen read by name may still change the list.

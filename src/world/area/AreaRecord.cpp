@@ -12,8 +12,6 @@
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -21,12 +19,12 @@
 #include "world/area/Area.h"
 #include "world/info/AreaInfo.h"
 #include "world/area/AreaItems.h"
-#include "world/area/AreaObjects.h"
 #include "world/objects/BaseObject.h"
 #include "world/state/GameFlags.h"
 #include "world/state/GameState.h"
 #include "world/ground/GroundEvent.h"
 #include "world/ground/GroundWord.h"
+#include "world/items/Item.h"
 #include "world/items/ItemParticle.h"
 #include "world/state/Timer.h"
 
@@ -56,17 +54,6 @@ bool itemCollides(const ItemParticle& p) {
     return p.body && p.body->getNumShapes() > 0 && p.body->getShape(0)->getCollisionMask() != 0;
 }
 
-// The loose-item record's reader, when the items define one; otherwise the list must be empty.
-rt::Dynamic readItem(BytesInput* in, int32_t version) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find("world.ItemParticle");
-    if (c && rt::hasMember(c->classValue(), "read")) {
-        const rt::Dynamic args[] = {rt::Dynamic(in), rt::Dynamic(version)};
-        return rt::callMethod(c->classValue(), "read", args);
-    }
-    if (in->readUInt16() != kEnd) rt::throwError("Loose items cannot be read yet");
-    return rt::Dynamic();
-}
-
 }  // namespace
 
 void Area::write(BytesOutput* out) {
@@ -86,7 +73,7 @@ void Area::write(BytesOutput* out) {
     out->writeUInt16(kEnd);
     for (const rt::Dynamic& v : std::vector<rt::Dynamic>(objects ? objects->items : std::vector<rt::Dynamic>())) {
         auto* o = v.as<BaseObject>();
-        if (o && AreaObjects::canSave(o)) AreaObjects::save(o, out);
+        if (o && o->canSave()) BaseObject::save(rt::Ref<BaseObject>(o), out);
     }
     out->writeUInt16(kEnd);
     // A destroyed list has no items left to write.
@@ -94,8 +81,7 @@ void Area::write(BytesOutput* out) {
         for (const rt::Dynamic& v : items->items->items) {
             auto* p = v.as<ItemParticle>();
             if (!p || !itemCollides(*p)) continue;
-            const rt::Dynamic arg[] = {rt::Dynamic(out)};
-            rt::callMethod(v, "write", arg);
+            p->write(out);
         }
     out->writeUInt16(kEnd);
     std::vector<rt::String> ids = timers ? timers->keys() : std::vector<rt::String>();
@@ -129,14 +115,13 @@ void Area::read(BytesInput* in, int32_t version, const rt::Ref<rt::IntMap>& map)
     readChunks(in, version, map);
     if (version < kChunkGround) readOldGround(in, version);
     const rt::Dynamic add = rt::bindMethod(this, &Area::__addRead);
-    while (AreaObjects::load(state, in, version, add)) {
+    while (BaseObject::load(state, in, version, add)) {
     }
-    for (rt::Dynamic v = readItem(in, version); !v.isNull(); v = readItem(in, version)) {
+    for (rt::Dynamic v = ItemParticle::read(in, version); !v.isNull(); v = ItemParticle::read(in, version)) {
         auto* p = v.as<ItemParticle>();
         if (!p) continue;
-        const rt::Dynamic item = rt::readMember(v, "item", true);
-        if (item.isNull() || rt::readMember(item, "__info", true).isNull()) continue;
-        if (rt::toInt(rt::readMember(item, "__count", true)) <= 0) continue;
+        const Item* item = p->item.get();
+        if (!item || !item->get_info() || item->get_count() <= 0) continue;
         items->add(rt::Ref<ItemParticle>(p));
     }
     if (version >= kTimers) readTimers(in);

@@ -112,10 +112,10 @@ void GroundInfo::generateSides(int32_t from, int32_t to) {
 }
 
 void GroundInfo::unload() {
-    if (__ladder.isNull()) return;
-    // The mesh's buffers go with it.
-    if (rt::hasReadableMember(__ladder, "dispose")) rt::callMethod(__ladder, "dispose", rt::Args());
-    __ladder = rt::Dynamic();
+    if (ladderModel.isNull()) return;
+    // The mesh's buffers go with it; by name, as a script may have put any model in "__ladder".
+    if (rt::hasReadableMember(ladderModel, "dispose")) rt::callMethod(ladderModel, "dispose", rt::Args());
+    ladderModel = rt::Dynamic();
 }
 
 int32_t GroundInfo::getGroundType(const rt::String& name) {
@@ -152,7 +152,7 @@ void GroundInfo::reflect(rt::ClassBuilder<GroundInfo>& c) {
         .field("textures", &GroundInfo::textures)
         .field("normals", &GroundInfo::normals)
         .field("emissions", &GroundInfo::emissions)
-        .field("__ladder", &GroundInfo::__ladder)
+        .field("__ladder", &GroundInfo::ladderModel)
         .method("init", &GroundInfo::init)
         .method("unload", &GroundInfo::unload)
         .method("generateSides", &GroundInfo::generateSides)

@@ -43,7 +43,8 @@ public:
     rt::Ref<rt::ArrayObj> textures;
     rt::Ref<rt::ArrayObj> normals;
     rt::Ref<rt::ArrayObj> emissions;
-    rt::Dynamic __ladder;
+    // The ladder model made once and kept (scripts know it as "__ladder"), or null.
+    rt::Dynamic ladderModel;
 
     explicit GroundInfo(const rt::Ref<quonda::IXml>& xml);
 

@@ -10,8 +10,7 @@
 #include "quonda/voxels/world/GenerateChunk.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "render/BreakBrick.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
+#include "render/GameRoot.h"
 #include "runtime/Convert.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -39,11 +38,6 @@ void stretchQuadIntoBox(rt::Float32Array& data, int32_t quad, const quonda::comm
             v[i] = float((1 - s) * lo[i] + s * hi[i]);
         }
     }
-}
-
-rt::Dynamic ladderGameRootMember(const char* name) {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    return main ? rt::readMember(main->classValue(), name, true) : rt::Dynamic();
 }
 
 rt::Dynamic firstOf(const rt::Ref<rt::ArrayObj>& list) {
@@ -75,7 +69,7 @@ int32_t GroundInfo::addCube(rt::Float32Array* vertices, int32_t quad, const rt::
 }
 
 rt::Dynamic GroundInfo::getLadderModel() {
-    if (!__ladder.isNull()) return __ladder;
+    if (!ladderModel.isNull()) return ladderModel;
     using quonda::common::Bounds3D_Float;
     const double t = ladderThickness, o = ladderOverhang, k = (1 - t) / 2;
     auto mesh = rt::make<quonda::renderer::QuadRenderable>(kLadderQuads,
@@ -83,7 +77,7 @@ rt::Dynamic GroundInfo::getLadderModel() {
     rt::Ref<rt::Float32Array> data = mesh->vertices->lock();
 
     const bool hasSheet = textures && textures->length() > 0;
-    const rt::Dynamic sheet = hasSheet ? firstOf(textures) : ladderGameRootMember("black");
+    const rt::Dynamic sheet = hasSheet ? firstOf(textures) : rt::Dynamic(render::GameRoot::builtinImage(rt::String("black")));
     const auto* image = sheet.as<platform::Image>();
     const double w = image ? image->get_width() : 1, h = image ? image->get_height() : 1;
 
@@ -126,11 +120,10 @@ rt::Dynamic GroundInfo::getLadderModel() {
     auto bounds = rt::make<Bounds3D_Float>(-k, 0.5, -0.5, 1 - t, t, 1);
     auto model = rt::make<quonda::voxels::world::ObjectRenderable>(mesh, bounds);
     const rt::Dynamic normal = hasSheet ? firstOf(normals) : rt::Dynamic();
-    const rt::Dynamic args[] = {rt::Dynamic(model), sheet, normal, rt::Dynamic(), rt::Dynamic(mipmapTextures)};
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    if (!main) return rt::Dynamic(model);  // no game root: the bare mesh
-    __ladder = rt::callMethod(main->classValue(), "makeTexturedObject", rt::Args(args, 5));
-    return __ladder;
+    if (!render::GameRoot::installed()) return rt::Dynamic(model);  // no game root: the bare mesh
+    ladderModel = render::GameRoot::makeTexturedObject(rt::Dynamic(model), sheet.asRef<platform::Image>(),
+                                                    normal.asRef<platform::Image>(), nullptr, mipmapTextures);
+    return ladderModel;
 }
 
 }  // namespace world

@@ -1,3 +1,4 @@
+#include "render/GameRoot.h"
 #include "world/objects/BaseObject.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
@@ -125,13 +125,10 @@ rt::Dynamic field(const rt::Dynamic& o, const char* name) {
     return rt::readMember(o, name, false);
 }
 
-// The game's model table (model id -> model data), reached through the game root by name.
+// The game's model table (model id -> model data).
 rt::Ref<TexturedObject> modelData(const rt::String& id) {
     if (id.isNull()) return nullptr;
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    if (!main) return nullptr;
-    rt::Dynamic table = rt::readMember(main->classValue(), "models", false);
-    auto* map = table.as<rt::StringMap>();
+    rt::StringMap* map = render::GameRoot::models();
     if (!map) return nullptr;
     return rt::Ref<TexturedObject>(map->get(id).as<TexturedObject>());
 }

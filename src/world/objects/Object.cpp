@@ -1,3 +1,4 @@
+#include "render/GameRoot.h"
 #include "world/objects/Object.h"
 
 #include <algorithm>
@@ -27,7 +28,6 @@
 #include "render/Light.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
@@ -73,15 +73,9 @@ double signOfValue(double v) {
     return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
 }
 
-// A static of the game root by name (the root sits above the world classes).
-rt::Dynamic mainStatic(const char* name) {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    return main ? rt::readMember(main->classValue(), name, false) : rt::Dynamic();
-}
-
 // The model table holds model data only; anything else put there by name is no model.
 rt::Ref<TexturedObject> findModel(const rt::String& id) {
-    auto* map = mainStatic("models").as<rt::StringMap>();
+    rt::StringMap* map = render::GameRoot::models();
     if (!map || id.isNull()) return nullptr;
     return rt::Ref<TexturedObject>(map->get(id).as<TexturedObject>());
 }
@@ -204,9 +198,7 @@ void Object::fire(const char* name, const char* varName, const rt::Dynamic& varV
 }
 
 rt::Dynamic Object::ownScreen() {
-    const rt::Dynamic f = mainStatic("getScreenForPlayer");
-    if (!rt::isFunctionValue(f)) return rt::Dynamic();
-    return rt::callFunction(rt::Dynamic(), f, std::vector<rt::Dynamic>{rt::Dynamic(rt::Ref<Object>(this))});
+    return render::GameRoot::getScreenForPlayer(rt::Dynamic(rt::Ref<Object>(this)));
 }
 
 // ---- health ----

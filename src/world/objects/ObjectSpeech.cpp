@@ -4,8 +4,7 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/events/IXml.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
+#include "render/GameRoot.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
 #include "world/area/Area.h"
@@ -16,14 +15,9 @@ namespace world {
 
 namespace {
 
-// The game root's playSoundAt by name (the root sits above the world classes); null
-// without a root or a sound.
+// The game root's playSoundAt; null without a root or a sound.
 rt::Dynamic playLoopAt(const rt::Ref<Area>& area, const rt::Dynamic& target, const rt::String& id) {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    if (!main || !main->findStatic("playSoundAt")) return rt::Dynamic();
-    return rt::callFunction(main->classValue(), rt::Dynamic(rt::String("playSoundAt")),
-                            std::vector<rt::Dynamic>{rt::Dynamic(area), target, rt::Dynamic(id), rt::Dynamic(true),
-                                                     rt::Dynamic(1.0), rt::Dynamic(1.0)});
+    return render::GameRoot::playSoundAt(rt::Dynamic(area), target, id, true, 1.0, 1.0);
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ void GameState::init() {
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
         app->addEventListener(rt::String("update"), gameStateUpdateListener(this));
     runEvent(rt::Dynamic(), rt::String("init"));
+    markSaved();
 }
 
 void GameState::destroy() {
@@ -158,6 +159,23 @@ void GameState::setTime(double t) {
 
 double GameState::sinceLastSave() const {
     return quonda::Application::time() - lastSaveTime;
+}
+
+// The count of areas goes in as well, so an area made or dropped counts as a change.
+uint64_t GameState::cellChangesNow() const {
+    uint64_t sum = 0;
+    if (!areas) return sum;
+    for (const rt::Dynamic& a : areas->items)
+        if (auto* area = a.as<Area>()) sum += uint64_t(area->cellChanges) + (uint64_t(1) << 32);
+    return sum;
+}
+
+bool GameState::changedSinceSave() const {
+    return cellChangesNow() != savedCellChanges;
+}
+
+void GameState::markSaved() {
+    savedCellChanges = cellChangesNow();
 }
 
 // ---- scripts ----
@@ -352,6 +370,7 @@ void GameState::reflect(rt::ClassBuilder<GameState>& c) {
         .method("setTime", &G::setTime)
         .method("getTime", &G::getTime)
         .method("sinceLastSave", &G::sinceLastSave)
+        .method("changedSinceSave", &G::changedSinceSave)
         .method("runEvent", &G::runEvent,
                 {rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()})
         .method("getFlag", &G::getFlag)

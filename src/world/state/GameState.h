@@ -61,6 +61,8 @@ public:
     double loadTime = 0;
     double lastSaveTime = 0;
     rt::Ref<rt::ArrayObj> area_ids;
+    // The areas' summed cell changes when the game was last saved, loaded or started.
+    uint64_t savedCellChanges = 0;
 
     // The game root's screen lookup (player -> game screen or null); null until the game
     // root installs it. The world sits below the game root, so it reaches it through here.
@@ -81,6 +83,9 @@ public:
     void setTime(double t);
     double getTime() const { return time; }
     double sinceLastSave() const;
+    // Whether a cell of the game's areas changed, or an area came or went, since the game
+    // was saved, loaded or started.
+    bool changedSinceSave() const;
 
     // ---- scripts ----
     void runEvent(const rt::Dynamic& screen, const rt::String& name, const rt::Dynamic& onComplete = rt::Dynamic(),
@@ -115,7 +120,11 @@ public:
     // list that only reads heads grants nothing.
     void grantAchievements();
 
+    // Takes the areas' cell changes as the saved state.
+    void markSaved();
+
 private:
+    uint64_t cellChangesNow() const;
     void makeTimers();
     rt::Ref<quonda::common::Storage> statistics();
     void writeTail(quonda::common::BytesOutput* out);

@@ -207,6 +207,7 @@ void GameState::write(BytesOutput* out, bool compress) {
     head->writeUInt16(kStateListEnd);
     head->writeByte(RefList::indexOf(players.get(), host.get()));
     lastSaveTime = quonda::Application::time();
+    markSaved();
     head->writeInt32(rt::doubleToInt(std::floor(saveTime + lastSaveTime - loadTime + 0.5)));
     head->writeFloat(time);
     std::vector<rt::String> ids;

@@ -22,6 +22,7 @@
 #include "quonda/ui/Button.h"
 #include "quonda/ui/Prompt.h"
 #include "runtime/ScriptException.h"
+#include "support/HeadlessApp.h"
 #include "ui/MenuScreen.h"
 
 namespace game {
@@ -58,11 +59,7 @@ class MainArchiveTest : public datatest::DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start();
         quonda::adv::AdvApp::settings = settings;
         app = rt::make<ArchiveApp>();
         quonda::adv::AdvApp::settings = settings;
@@ -76,8 +73,7 @@ protected:
         Main::screen = rt::Dynamic();
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         quonda::adv::AdvApp::settings = nullptr;
         quonda::adv::AdvApp::saves = nullptr;
         DataFixture::TearDown();
@@ -232,6 +228,19 @@ TEST_F(MainArchiveTest, ArchivesWithoutAUsableModDescriptionAreBadMods) {
         }
         EXPECT_TRUE(importFolders().empty()) << c.what;
     }
+}
+
+// A mod whose description names it but which the data load then refuses leaves nothing
+// under import/: it would be refused again at every start.
+TEST_F(MainArchiveTest, AModTheLoadRefusesLeavesNoImportFolder) {
+    Main::importZip(rt::String(zip("refused.zip", {{"mod.xml", "<mod><name>No Init</name></mod>"}})));
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return said("bad_mod"); }));
+    EXPECT_TRUE(importFolders().empty());
+    // A mod the load takes keeps its folder.
+    lines.clear();
+    ASSERT_TRUE(importAndReload(zip("taken.zip", {{"mod.xml", modXml("Taken")}})));
+    EXPECT_EQ(Main::lastNotice, "import_mod");
+    EXPECT_EQ(importFolders().size(), 1u);
 }
 
 TEST_F(MainArchiveTest, AModIsUnpackedIntoANewImportFolderAndLoaded) {

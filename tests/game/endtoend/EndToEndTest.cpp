@@ -1,5 +1,7 @@
 #include "game/endtoend/EndToEndFixture.h"
 
+#include <cstdio>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,11 +105,78 @@ TEST_F(EndToEndTest, FourLocalPlayersJoinSaveAndComeBackFromTheTitle) {
     });
     ASSERT_EQ(traced.size(), 2u) << r.out;
     EXPECT_NE(traced[0].find("players 4 "), std::string::npos) << traced[0];
+    // Before anyone moves, the four stand in four cells, not inside one another.
+    std::istringstream starts(line(r.out, "starts "));
+    std::set<std::string> cells;
+    for (std::string w; starts >> w;)
+        if (w.find(',') != std::string::npos) cells.insert(w);
+    EXPECT_EQ(cells.size(), 4u) << line(r.out, "starts ");
     EXPECT_EQ(traced[1], traced[0]);
     EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
     EXPECT_EQ(shotFaults("pause", 4), std::vector<std::string>{});
     for (const char* shot : {"four", "loaded"})
         EXPECT_EQ(shotFaults(shot, 4, {.hudSlotFrames = true}), std::vector<std::string>{});
+}
+
+// A tap of Space as a player taps it (3 frames) lifts the feet more than a cell, enough to
+// step up onto a block; a mark shows where the tools aim, the aimed cell's outline is
+// bold and the pickaxe swings while it digs; a hero past the area's edge, where there is
+// no ground, is back on the start's ground in the area a few seconds later, and picks up
+// a stone from a one-cell hole.
+TEST_F(EndToEndTest, ATappedJumpClearsABlockDiggingSwingsAndTheEdgeBringsTheHeroBack) {
+    std::vector<std::string> args = scripted("tap-jump-and-edge.txt");
+    args.insert(args.begin(), {"--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const std::string peak = line(r.out, "jump peak ");
+    ASSERT_FALSE(peak.empty()) << r.out;
+    EXPECT_GT(std::atoi(peak.substr(peak.find("peak ") + 5).c_str()), 110) << peak;
+    // The aimed cell's outline is drawn nearly opaque, so that it reads on every ground.
+    const std::string outline = line(r.out, "aim outline ");
+    ASSERT_FALSE(outline.empty()) << r.out;
+    EXPECT_GE(std::atoi(outline.substr(outline.find("outline ") + 8).c_str()), 80) << outline;
+    // Digging swings the held tool: its offset moves by more than a few hundredths.
+    const std::string swing = line(r.out, "tool swing ");
+    ASSERT_FALSE(swing.empty()) << r.out;
+    EXPECT_GT(std::atoi(swing.substr(swing.find("swing ") + 6).c_str()), 40) << swing;
+    int x = -1, y = -1, z = -1, w = 0, h = 0;
+    const std::string at = line(r.out, "stands at ");
+    ASSERT_EQ(std::sscanf(at.substr(at.find("stands at ")).c_str(), "stands at %d %d %d in %d %d", &x, &y, &z, &w, &h),
+              5)
+        << r.out;
+    EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h && z >= 0) << at;
+    // The middle of the view, where the tools aim, carries the white aim mark.
+    const platform::Pixels aim = testsupport::readPng((base / "aim.png").string());
+    int white = 0;
+    for (int y = aim.height() / 2 - 4; y <= aim.height() / 2 + 4 && aim.height() > 8; ++y)
+        for (int x = aim.width() / 2 - 4; x <= aim.width() / 2 + 4; ++x) {
+            const uint32_t c = aim.argbAt(x, y);
+            white += ((c >> 16) & 0xFF) > 220 && ((c >> 8) & 0xFF) > 220 && (c & 0xFF) > 220;
+        }
+    EXPECT_GT(white, 4);
+    // A stone in a one-cell hole beside the hero lies within his reach.
+    EXPECT_EQ(line(r.out, "stones held "), "script:1: stones held 1") << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+}
+
+// A game saved while the hero looks down loads with the view still looking down: the
+// eye's pitch comes back with the game, as its turn does.
+TEST_F(EndToEndTest, AGameSavedLookingDownLoadsLookingDown) {
+    auto pitchOf = [&](const ProgramRun& r) {
+        const std::string traced = line(r.out, "pitch ");
+        return traced.empty() ? -1 : std::atoi(traced.substr(traced.find("pitch ") + 6).c_str());
+    };
+    ProgramRun saved = run({"--size", "640x360", "--draw-every", "1000", "--new-game", "--frames", "500", "--save",
+                            "slot0", "--play-input", std::string(QUONDA_SCRIPTS) + "/pitch-save.txt"});
+    ASSERT_EQ(saved.status, 0) << saved.err << saved.out;
+    ASSERT_EQ(lines(saved.out, "saved slot0 ").size(), 1u) << saved.out;
+    const int pitch = pitchOf(saved);
+    EXPECT_GT(pitch, 10) << saved.out;
+    ProgramRun loaded = run({"--size", "640x360", "--draw-every", "1000", "--load", "slot0", "--frames", "300",
+                             "--play-input", std::string(QUONDA_SCRIPTS) + "/pitch-load.txt"});
+    ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
+    EXPECT_EQ(pitchOf(loaded), pitch) << loaded.out;
+    EXPECT_EQ(dataFaults(saved.out + loaded.out), std::vector<std::string>{});
 }
 
 // A mod archive starts no game: its mod is unpacked into import/ of the home folder's game

@@ -25,6 +25,7 @@
 #include "runtime/Function.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
+#include "support/HeadlessApp.h"
 #include "ui/GameScreen.h"
 #include "world/info/BaseInfo.h"
 #include "world/state/GameFlags.h"
@@ -75,11 +76,7 @@ class ScriptingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerAllClasses();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start();
         quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
             traces.push_back(rt::toText(rt::argOr(a, 0)).str());
             return rt::Dynamic();
@@ -101,8 +98,7 @@ protected:
         vars = nullptr;
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         quonda::common::TraceOutput::set(rt::Dynamic());
         rt::Collector::collect();
     }

@@ -28,6 +28,7 @@
 #include "runtime/StringMap.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
+#include "support/HeadlessApp.h"
 
 namespace advtest {
 
@@ -103,14 +104,7 @@ class AdvFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         registerAll();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        platform::FakeBackend::current()->setTime(10);
-        quonda::Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start(1280, 720, 10);
         forgetStores();
         std::filesystem::remove_all(platform::Storage::folder());
         quonda::common::TraceOutput::set(rt::makeFunction([this](rt::Args a) {
@@ -123,8 +117,7 @@ protected:
         // The tree goes with its application, children first.
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         quonda::Application::shiftDown = quonda::Application::ctrlDown = quonda::Application::altDown = false;
         quonda::Application::hasFocus = true;
         quonda::EventHandler::additionalVars = rt::Dynamic();

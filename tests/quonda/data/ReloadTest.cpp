@@ -12,6 +12,7 @@
 #include "quonda/console/DeveloperConsole.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Reflect.h"
+#include "support/HeadlessApp.h"
 
 namespace datatest {
 namespace {
@@ -80,8 +81,7 @@ TEST_F(ReloadTest, TheConsoleGetsAFreshVariableMap) {
     EXPECT_TRUE(console->vars->exists("copy"));
     console = nullptr;
     app = nullptr;
-    quonda::Application::setInstance(nullptr);
-    platform::System::shutdown();
+    testsupport::HeadlessApp::stop();
 }
 
 TEST_F(ReloadTest, TheDefaultFontStaysAndOtherFontsWaitForTheData) {

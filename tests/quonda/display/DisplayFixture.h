@@ -41,6 +41,7 @@
 #include "quonda/renderer/shader/UVBitmapShader2DTint.h"
 #include "quonda/text/FontShader2D.h"
 #include "runtime/Function.h"
+#include "support/HeadlessApp.h"
 
 namespace quonda::display::test {
 
@@ -128,8 +129,7 @@ protected:
         ScissorSprite::currentScissor = nullptr;
         TransformedDisplayable::setTemp(nullptr);
         app = nullptr;
-        Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
     }
     static platform::graphics4::FakeDevice& gpu() { return platform::FakeBackend::current()->device(); }
     // The GPU calls that start with prefix, in order.

@@ -2,6 +2,8 @@
 // data, buffer sizes, bounds, placement and the uniforms of a draw.
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "FixedParticle.h"
 #include "ParticleTest.h"
@@ -340,6 +342,58 @@ TEST_F(ParticleBatchTest, NothingToDrawBindsNothing) {
     EXPECT_FALSE(ParticleSystem3D::solidShader);
     EXPECT_FALSE(s->dirty);
     EXPECT_FALSE(s->canRender());
+}
+
+// A particle whose transform runs other code first, once: a script reached from it may
+// replace the fields of what draws it.
+class MeddlingParticle : public FixedParticle {
+public:
+    std::function<void()> meddle;
+    void getTransform(display::Matrix2D* t) override {
+        if (meddle) std::exchange(meddle, nullptr)();
+        FixedParticle::getTransform(t);
+    }
+};
+
+// The 3D batch and the 2D drawable fill their quads alike: when the first particle's
+// transform replaces the list being drawn (its only holder) and the scratch matrix, both
+// finish the list they started with.
+TEST_F(ParticleBatchTest, ATransformThatReplacesTheListFinishesTheOldOne) {
+    auto s = batch();
+    auto d = drawable();
+    struct Case {
+        const char* kind;
+        rt::Ref<rt::ArrayObj>& list;
+        rt::Ref<display::Matrix2D>& matrix;
+        const rt::Dynamic& renderable;
+        std::function<void()> update;
+        int32_t stride;
+    };
+    const Case cases[] = {
+        {"3D batch", s->particles, ParticleSystem3D::matrix, s->renderable, [&] { s->update(); }, 9},
+        {"2D drawable", d->particles, ParticleDisplayable::matrix, d->renderable, [&] { d->update(); }, 6},
+    };
+    for (const Case& c : cases) {
+        auto first = rt::make<MeddlingParticle>();
+        first->color->set(1, 1, 1, 1);
+        rt::Ref<rt::ArrayObj>& list = c.list;
+        rt::Ref<display::Matrix2D>& matrix = c.matrix;
+        first->meddle = [&list, &matrix] {
+            list = rt::make<rt::ArrayObj>();
+            matrix = nullptr;
+        };
+        auto second = fixed(2, 0, 0);
+        second->m[4] = 7;
+        c.list = rt::make<rt::ArrayObj>();
+        c.list->items.emplace_back(first);
+        c.list->items.emplace_back(second);
+        c.update();
+        ASSERT_EQ(quads(c.renderable).quad_count, 2) << c.kind;
+        EXPECT_TRUE(c.list->items.empty()) << c.kind;
+        // The second quad is the second particle's: placed by its own transform.
+        const float x = at(c.renderable, c.stride, 1, 0, c.stride == 9 ? 7 : 0);
+        EXPECT_EQ(x, c.stride == 9 ? 7 - 2 : 7) << c.kind;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "runtime/Values.h"
 #include "script/Register.h"
 #include "support/AssetFolder.h"
+#include "support/HeadlessApp.h"
 
 namespace soundtest {
 
@@ -65,14 +66,7 @@ protected:
         quonda::common::registerClasses();
         quonda::display::registerClasses();
         quonda::sound::registerClasses();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        platform::FakeBackend::current()->setTime(10);
-        quonda::Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start(1280, 720, 10);
         app = rt::make<quonda::Application>();
         platform::Audio1::setDeviceEnabled(false);
         platform::Audio1::stopAll();
@@ -94,8 +88,7 @@ protected:
         quonda::common::TraceOutput::set(rt::Dynamic());
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         rt::Collector::collect();
     }
     static void resetStatics() {

@@ -58,6 +58,20 @@ TEST_F(SoundManagerTest, GainsAreZeroBeforeInitAndInitWritesTheDefaults) {
     EXPECT_NEAR(music()[0]->get_volume(), 0.3, 1e-6);
 }
 
+// Volumes read from the settings file stay inside 0..1; NaN reads as the default.
+TEST_F(SoundManagerTest, VolumesOutsideTheirRangeAreTakenInside) {
+    auto store = rt::make<Storage>();
+    store->get(rt::String("bgm_vol"))->setFloat(rt::Dynamic(1e38));
+    store->get(rt::String("sfx_vol"))->setFloat(rt::Dynamic(std::nan("")));
+    store->get(rt::String("voice_vol"))->setFloat(rt::Dynamic(-1e38));
+    SoundManager::init(rt::Dynamic(store));
+    EXPECT_EQ(SoundManager::BGM_VOL, 1.0);
+    EXPECT_EQ(SoundManager::SFX_VOL, 0.6);
+    EXPECT_EQ(SoundManager::VOICE_VOL, 0.0);
+    entry("sfx_vol")->setFloat(rt::Dynamic(1e38));
+    EXPECT_EQ(SoundManager::SFX_VOL, 1.0);
+}
+
 TEST_F(SoundManagerTest, MuteAndVolumeSettingsReachWhatPlays) {
     initDefaults();
     SoundManager::playBGM(rt::Dynamic(list({"data/m/x"})));

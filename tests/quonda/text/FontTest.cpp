@@ -216,7 +216,9 @@ TEST(FontTest, MissingCodesFrom33OnAreTracedAndSurrogatePairsAreOneCode) {
     EXPECT_EQ(f->stringWidth("\xF0\x9F\x98\x80"), 20);
     // The same code written as a UTF-16 pair in UTF-8 form is one lookup too.
     EXPECT_EQ(f->stringWidth("\xED\xA0\xBD\xED\xB8\x80"), 20);
-    EXPECT_EQ(traces.lines->size(), 2u);
+    // Each missing code is told once.
+    EXPECT_FALSE(f->getCharacter(66));
+    EXPECT_EQ(*traces.lines, (std::vector<std::string>{"Character not found: 66", "Character not found: 67"}));
 }
 
 TEST(FontTest, CodePointWalkNeverReadsPastTheEnd) {

@@ -7,6 +7,7 @@
 #include "platform/System.h"
 #include "quonda/app/Application.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "support/HeadlessApp.h"
 
 namespace quonda::text::test {
 
@@ -14,13 +15,7 @@ class StageFixture : public MarkupFixture {
 protected:
     void SetUp() override {
         MarkupFixture::SetUp();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start(1280, 720);
         app = rt::make<Application>(rt::Dynamic());
     }
     void TearDown() override {

@@ -100,13 +100,30 @@ TEST_F(TextDisplayableTest, NewlinesStackOnlyInMultilineText) {
     }
 }
 
-TEST_F(TextDisplayableTest, MissingGlyphsAreSkippedAndTracedEachLayout) {
+TEST_F(TextDisplayableTest, MissingGlyphsAreSkippedAndTracedOnce) {
     test::TraceCatcher traces;
     auto d = rt::make<TextDisplayable>(100, false, rt::String("a\xE4\xB8\xAD\tb"));
     EXPECT_EQ(d->text->quad_count, 2);
     d->setText("\xE4\xB8\xAD");
     EXPECT_FALSE(d->text);
-    EXPECT_EQ(*traces.lines, (std::vector<std::string>{"Character not found: 20013", "Character not found: 20013"}));
+    EXPECT_EQ(*traces.lines, (std::vector<std::string>{"Character not found: 20013"}));
+}
+
+// A long typed line of characters the font lacks, laid out again as it grows, leaves a
+// bounded trace: each code once, then one line for the rest.
+TEST_F(TextDisplayableTest, ALongLineOfMissingCharactersTracesABoundedCount) {
+    test::TraceCatcher traces;
+    std::string typed;
+    for (int32_t code = 0x4E00; code < 0x4E00 + 2000; ++code) {
+        typed += static_cast<char>(0xE0 | (code >> 12));
+        typed += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        typed += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    auto d = rt::make<TextDisplayable>(100, false, rt::String(typed));
+    d->setText(rt::String(typed + typed));
+    ASSERT_EQ(traces.lines->size(), Font::MOST_MISSING_TRACED + 1);
+    EXPECT_EQ(traces.lines->front(), "Character not found: 19968");
+    EXPECT_NE(traces.lines->back().find("no more are reported"), std::string::npos) << traces.lines->back();
 }
 
 TEST_F(TextDisplayableTest, TheDefaultSizeIsReadAtConstruction) {

@@ -73,5 +73,13 @@ TEST_F(LanguageOptionTest, NamesAndVersionColours) {
     EXPECT_EQ(Lang::languageIds->length(), 4);
 }
 
+// A mod's language may name itself in markup; the row shows the name as written.
+TEST_F(LanguageOptionTest, AMarkupNameIsEscaped) {
+    load("<lang id='m' name='[eval=quit()]Evil [b]bold'/>");
+    load("<lang id='[c=1]x'/>");
+    EXPECT_EQ(textOf(option->optionToString(3).get()), "[[eval=quit()]Evil [[b]bold");
+    EXPECT_EQ(textOf(option->optionToString(4).get()), "[[c=1]x");
+}
+
 }  // namespace
 }  // namespace quonda::ui::test

@@ -49,6 +49,18 @@ TEST_F(AtmosphereTest, MorningSunAndMidnightMoonWithTheDefaultOptions) {
     expectNear3(sky->lightColor->x, sky->lightColor->y, sky->lightColor->z, 0.076931, 0.076931, 0.076931, "moonlight");
 }
 
+// A night with the sun set and the moon down (the fifth evening, at ten) is dim, not black:
+// the sky keeps a faint light of its base ambient colour, which lights the world.
+TEST_F(AtmosphereTest, ANightWithoutTheMoonKeepsAFaintStarlight) {
+    auto sky = rt::make<Atmosphere>(optionsOf("<atmosphere/>"), 10 * 3600 + 5 * 86400);
+    ASSERT_EQ(sky->l_diffshadow, 0);
+    ASSERT_EQ(sky->l_moonbrightness, 0);
+    const Point& base = *sky->ambientColor;
+    EXPECT_NEAR(sky->skyColor->x, base.x * 0.1, 1e-12);
+    EXPECT_NEAR(sky->skyColor->y, base.y * 0.1, 1e-12);
+    EXPECT_NEAR(sky->skyColor->z, base.z * 0.1, 1e-12);
+}
+
 TEST_F(AtmosphereTest, EclipsesAndTheSameTimeAgain) {
     auto sky = rt::make<Atmosphere>(optionsOf("<atmosphere/>"), 0);
     // Sun and moon in one place: a moon of size 6 leaves 1 - 6 / 6.5 of the sunlight.

@@ -10,24 +10,25 @@
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "render/DeferredRenderer.h"
+#include "render/GameRoot.h"
 #include "runtime/AnonObj.h"
 #include "runtime/StringMap.h"
 
 namespace render::testing {
 
-// The game root as the lighting reaches it by name: its image map.
-class DustTestRoot : public rt::RefObj {
-    RT_CLASS(DustTestRoot)
+// The game root as the lighting reaches it: its image map.
+class DustTestRoot {
 public:
     static rt::Ref<rt::StringMap>& images() {
         static rt::Ref<rt::StringMap> m;
         return m;
     }
-    static rt::Dynamic imagesValue() { return rt::Dynamic(images()); }
+    static void install() {
+        render::GameRoot::Hooks hooks;
+        hooks.images = &images();
+        render::GameRoot::install(hooks);
+    }
 };
-inline void DustTestRoot::reflect(rt::ClassBuilder<DustTestRoot>& c) {
-    c.name("Main").noCtor().staticProperty("images", &DustTestRoot::imagesValue);
-}
 
 namespace {
 
@@ -35,7 +36,7 @@ class DustTest : public LightingTest {
 protected:
     void SetUp() override {
         LightingTest::SetUp();
-        rt::registerClass<DustTestRoot>();
+        DustTestRoot::install();
         DustTestRoot::images() = rt::make<rt::StringMap>();
         auto file = std::make_shared<platform::StorageFile>(
             (std::filesystem::temp_directory_path() / "quonda-dust-test").string(), "settings");
@@ -50,6 +51,7 @@ protected:
     void TearDown() override {
         quonda::adv::AdvApp::settings = nullptr;
         DustTestRoot::images() = nullptr;
+        render::GameRoot::install({});
         deferred = nullptr;
         LightingTest::TearDown();
     }

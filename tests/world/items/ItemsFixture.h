@@ -34,6 +34,7 @@
 #include "quonda/voxels/animation/AnimationData.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
+#include "support/HeadlessApp.h"
 #include "ui/Selection.h"
 #include "world/items/Action.h"
 #include "world/objects/BaseObject.h"
@@ -57,11 +58,7 @@ protected:
         quonda::ui::registerClasses();
         quonda::adv::registerClasses();
         rt::registerClass<ui::Selection>();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        quonda::Application::setInstance(nullptr);
+        testsupport::HeadlessApp::start();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         app = rt::make<WorldTestApp>();
@@ -73,8 +70,7 @@ protected:
         Item::defaultItemInfo = nullptr;
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         quonda::common::Settings::settings = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
         GroundTest::TearDown();

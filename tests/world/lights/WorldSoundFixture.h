@@ -28,11 +28,13 @@
 #include "quonda/renderer/Camera.h"
 #include "quonda/sound/Register.h"
 #include "quonda/sound/SoundManager.h"
+#include "render/GameRoot.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "script/Register.h"
 #include "support/AssetFolder.h"
+#include "support/HeadlessApp.h"
 #include "world/objects/StaticPos.h"
 #include "world/sound/WorldSound.h"
 #include "world/sound/WorldSoundChannel.h"
@@ -41,15 +43,15 @@
 namespace world::testing {
 
 // Stands in for the game root: the screens that show areas.
-class ScreensMain : public rt::RefObj {
-    RT_CLASS(ScreensMain)
+class ScreensMain {
 public:
     static inline rt::Ref<rt::ArrayObj> screens;
-    static rt::Dynamic getGameScreens() { return screens ? rt::Dynamic(screens) : rt::Dynamic(); }
+    static void install() {
+        render::GameRoot::Hooks hooks;
+        hooks.getGameScreens = [] { return screens; };
+        render::GameRoot::install(hooks);
+    }
 };
-inline void ScreensMain::reflect(rt::ClassBuilder<ScreensMain>& c) {
-    c.name("Main").noCtor().staticMethod("getGameScreens", &ScreensMain::getGameScreens);
-}
 
 class WorldSoundTest : public AreaTest {
 protected:
@@ -63,13 +65,8 @@ protected:
         quonda::common::mutable_::registerClasses();
         quonda::display::registerClasses();
         quonda::sound::registerClasses();
-        rt::registerClass<ScreensMain>();
-        platform::System::shutdown();
-        platform::SystemOptions options;
-        options.backend = platform::BackendKind::Fake;
-        platform::System::start(options);
-        platform::FakeBackend::current()->setTime(10);
-        quonda::Application::setInstance(nullptr);
+        ScreensMain::install();
+        testsupport::HeadlessApp::start(0, 0, 10);
         app = rt::make<quonda::Application>();
         platform::Audio1::setDeviceEnabled(false);
         platform::Audio1::stopAll();
@@ -93,13 +90,13 @@ protected:
         platform::Audio1::stopAll();
         WorldSoundChannel::channels = rt::make<rt::StringMap>();
         ScreensMain::screens = nullptr;
+        render::GameRoot::install({});
         quonda::sound::SoundManager::reset();
         area = nullptr;
         camera = nullptr;
         if (app) app->clear();
         app = nullptr;
-        quonda::Application::setInstance(nullptr);
-        platform::System::shutdown();
+        testsupport::HeadlessApp::stop();
         AreaTest::TearDown();
     }
 

@@ -1,0 +1,83 @@
+#include "render/GameRoot.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "render/MainShader.h"
+
+namespace render {
+
+GameRoot::Hooks& GameRoot::hooks() {
+    static Hooks filled;
+    return filled;
+}
+
+void GameRoot::install(const Hooks& given) {
+    hooks() = given;
+}
+
+bool GameRoot::installed() {
+    return hooks().images != nullptr;
+}
+
+rt::StringMap* GameRoot::images() {
+    return hooks().images ? hooks().images->get() : nullptr;
+}
+
+rt::StringMap* GameRoot::models() {
+    return hooks().models ? hooks().models->get() : nullptr;
+}
+
+rt::Ref<MainShader> GameRoot::sharedShaders() {
+    rt::Ref<MainShader>* slot = hooks().shaders;
+    if (!slot) return rt::make<MainShader>();
+    if (!*slot) *slot = rt::make<MainShader>();
+    return *slot;
+}
+
+rt::Ref<platform::Image> GameRoot::builtinImage(const rt::String& name) {
+    return hooks().builtinImage ? hooks().builtinImage(name) : nullptr;
+}
+
+void GameRoot::update() {
+    if (hooks().update) hooks().update(rt::Dynamic());
+}
+
+rt::Dynamic GameRoot::getPrimitive(const rt::String& name) {
+    return hooks().getPrimitive ? hooks().getPrimitive(name) : rt::Dynamic();
+}
+
+rt::Dynamic GameRoot::makeTexturedObject(const rt::Dynamic& model, const rt::Ref<platform::Image>& color,
+                                         const rt::Ref<platform::Image>& normal,
+                                         const rt::Ref<platform::Image>& emission, bool mipmap) {
+    return hooks().makeTexturedObject ? hooks().makeTexturedObject(model, color, normal, emission, mipmap)
+                                      : rt::Dynamic();
+}
+
+rt::Dynamic GameRoot::playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
+                                  bool loop, double scale, double volume) {
+    return hooks().playSoundAt ? hooks().playSoundAt(area, source, id, loop, scale, volume) : rt::Dynamic();
+}
+
+rt::Ref<rt::ArrayObj> GameRoot::getGameScreens() {
+    return hooks().getGameScreens ? hooks().getGameScreens() : nullptr;
+}
+
+rt::Dynamic GameRoot::getScreenForPlayer(const rt::Dynamic& player) {
+    return hooks().getScreenForPlayer ? hooks().getScreenForPlayer(player) : rt::Dynamic();
+}
+
+platform::Image* GameRoot::frameImage(const rt::Dynamic& name) {
+    if (!name.isString()) return nullptr;
+    rt::StringMap* table = images();
+    if (!table) return nullptr;  // no game root: nothing was meant to be loaded
+    auto* image = table->get(name.asString()).as<platform::Image>();
+    if (image && image->get_width() > 0) return image;
+    static std::set<std::string> warned;
+    if (warned.insert(name.asString().str()).second)
+        std::printf("WARNING: image '%s' is not loaded; the frame is drawn without it\n", name.asString().str().c_str());
+    return nullptr;
+}
+
+}  // namespace render

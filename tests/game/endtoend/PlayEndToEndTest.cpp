@@ -1,0 +1,95 @@
+#include <regex>
+
+#include "game/endtoend/EndToEndFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using endtoend::EndToEndTest;
+using endtoend::ProgramRun;
+
+// The numbers a traced line holds after each of the words, in order; empty when the line
+// does not match.
+std::vector<int> numbersAfter(const std::string& text, const std::vector<std::string>& words) {
+    std::string pattern;
+    for (const std::string& w : words) pattern += w + " (-?[0-9]+).*";
+    std::smatch m;
+    std::vector<int> found;
+    if (!std::regex_search(text, m, std::regex(pattern))) return found;
+    for (size_t i = 1; i < m.size(); ++i) found.push_back(std::stoi(m[i].str()));
+    return found;
+}
+
+// The block tool takes a block from the stack only for a block it placed and announced: the
+// clicks into a refused cell keep theirs, and the stack's last block is placed and announced
+// like any other (it used to fail on the emptied item's definition).
+TEST_F(EndToEndTest, ABlockLeavesTheStackOnlyWhenItIsPlaced) {
+    ProgramRun r = run(scripted("place-blocks.txt"));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::string traced = line(r.out, "placed kept ");
+    const std::vector<int> n = numbersAfter(traced, {"kept", "clicked", "left", "events"});
+    ASSERT_EQ(n.size(), 4u) << r.out;
+    const int kept = n[0], clicked = n[1], left = n[2], events = n[3];
+    EXPECT_EQ(kept + clicked, 20) << traced;
+    EXPECT_LT(clicked, 3) << "no click went into a refused cell: " << traced;
+    EXPECT_EQ(left, 0) << traced;
+    EXPECT_EQ(events, clicked + 1) << traced;
+    EXPECT_NE(traced.find("cell dirt"), std::string::npos) << traced;
+}
+
+// Pixels of the band of rows [top, bottom) of the shot where keep(r, g, b) holds.
+template <class Keep>
+int pixelsWhere(const platform::Pixels& shot, double top, double bottom, Keep keep) {
+    int n = 0;
+    for (int y = int(shot.height() * top); y < int(shot.height() * bottom); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const uint32_t c = shot.argbAt(x, y);
+            n += keep(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF));
+        }
+    return n;
+}
+
+bool warningRed(int r, int g, int b) {
+    return r > 200 && g < 90 && b < 90;
+}
+
+// A world changed since the last save is not left without a question, however soon after
+// the save or the start: quitting to the title a moment after a block was placed asks, and
+// cancel keeps the game.
+TEST_F(EndToEndTest, QuittingRightAfterAChangeAsksFirst) {
+    ProgramRun r = run(scripted("quit-after-a-block.txt"));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(lines(r.out, "screen "), (std::vector<std::string>{"screen MyPreloader", "screen title", "screen game"}));
+    EXPECT_NE(line(r.out, "still in the game at dirt"), "") << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+}
+
+// A pad pulled out in play pauses the game and its warning shows over the pause menu, red
+// text in the middle of the view (it used to wait, unseen, for the game to go on).
+TEST_F(EndToEndTest, APadPulledOutInPlayShowsItsWarning) {
+    ProgramRun r = run(scripted("pad-unplugged.txt"));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(lines(r.out, "started "), std::vector<std::string>{"started main"});
+    const platform::Pixels before = testsupport::readPng((base / "before-unplug.png").string());
+    const platform::Pixels after = testsupport::readPng((base / "unplugged.png").string());
+    EXPECT_LT(pixelsWhere(before, 0.4, 0.6, warningRed), 20);
+    EXPECT_GT(pixelsWhere(after, 0.4, 0.6, warningRed), 200);
+}
+
+// Saving from the pause menu says so, below the menu's buttons, and the notice goes again.
+TEST_F(EndToEndTest, SavingFromThePauseMenuShowsANotice) {
+    ProgramRun r = run(scripted("save-notice.txt"));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(lines(r.out, "saved slot1 ").size(), 1u) << r.out;
+    const platform::Pixels saved = testsupport::readPng((base / "saved.png").string());
+    const platform::Pixels gone = testsupport::readPng((base / "notice-gone.png").string());
+    const auto white = [](int r, int g, int b) { return r > 235 && g > 235 && b > 235; };
+    EXPECT_GT(pixelsWhere(saved, 0.76, 0.88, white), pixelsWhere(gone, 0.76, 0.88, white) + 40);
+    // The save list's row of the new save runs the story's preview: the progress and the
+    // date come from the save's head and its slot without a fault.
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    EXPECT_TRUE(fs::exists(base / "rows.png"));
+}
+
+}  // namespace
