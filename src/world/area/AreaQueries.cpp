@@ -14,6 +14,7 @@
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Point.h"
+#include "render/AreaRenderer.h"
 #include "render/GameRoot.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -31,10 +32,13 @@ namespace world {
 
 namespace {
 
-// What a screen's observable area holds now.
+// What a screen's observable area holds now. A game screen's "__area" is the renderer of
+// the area it shows, which names the area; a screen a script makes may hold the area itself,
+// or a mutable value of it.
 rt::Dynamic currentArea(const rt::Dynamic& screen) {
     if (!rt::hasReadableMember(screen, "__area")) return rt::Dynamic();
     const rt::Dynamic holder = rt::readMember(screen, "__area", true);
+    if (auto* r = holder.as<render::AreaRenderer>()) return r->area;
     if (auto* m = holder.as<quonda::common::mutable_::Mutable>()) return m->value.isNull() ? m->getValue() : m->value;
     return holder;
 }

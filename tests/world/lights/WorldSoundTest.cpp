@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "WorldSoundFixture.h"
+#include "render/AreaRenderer.h"
+#include "render/DeferredRenderer.h"
+#include "render/MainShader.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -32,6 +35,11 @@ TEST_F(WorldSoundTest, VolumeFollowsTheNearestCameraOfTheArea) {
         rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
             {"__area", rt::Dynamic(area)}, {"camera", rt::Dynamic(near)}}));
     cameraAt(100);
+    EXPECT_NEAR(rt::make<WorldSoundBase>(area, at(0, 0, 0), 1.0)->getVol(), 0.8, 1e-12);
+    // A game screen holds the renderer of the area it shows, not the area.
+    ScreensMain::screens->items.back() = rt::Dynamic(rt::make<rt::AnonObj>(
+        std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
+            {"__area", rt::Dynamic(rt::make<render::AreaRenderer>(rt::Dynamic(area)))}, {"camera", rt::Dynamic(near)}}));
     EXPECT_NEAR(rt::make<WorldSoundBase>(area, at(0, 0, 0), 1.0)->getVol(), 0.8, 1e-12);
     // No screen shows the area: silent unless attenuation is off.
     ScreensMain::screens = nullptr;
