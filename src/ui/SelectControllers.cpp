@@ -156,12 +156,14 @@ void SelectControllers::traverse(rt::Tracer& t) {
     t(inputListener);
     t(mouseListener);
     t(rt::Dynamic(heardFront));
+    t(rt::Dynamic(statusText));
     ClickableWindow::traverse(t);
 }
 
 void SelectControllers::clearReferences() {
     inputListener = mouseListener = rt::Dynamic();
     heardFront = nullptr;
+    statusText = nullptr;
     ClickableWindow::clearReferences();
 }
 
@@ -171,6 +173,7 @@ void SelectControllers::reflect(rt::ClassBuilder<SelectControllers>& c) {
         .ctor<rt::Ref<quonda::ui::Container>, rt::Ref<rt::ArrayObj>, rt::Dynamic, rt::Dynamic>()
         .staticFieldReadOnly("MAX_PLAYERS", &SelectControllers::MAX_PLAYERS)
         .fieldReadOnly("tooltip", &SelectControllers::tooltip)
+        .fieldReadOnly("status", &SelectControllers::status)
         .fieldReadOnly("containers", &SelectControllers::containers)
         .field("addContainer", &SelectControllers::addContainer)
         .field("onCancelFunc", &SelectControllers::onCancelFunc)
