@@ -31,6 +31,11 @@ struct Stage {
     std::unique_ptr<HostileSweep> sweep;
     // What the stage shows between inputs.
     HostileSweep::Snapshot shown;
+    // A collection examines the whole game root, reached from the region every input
+    // touches: it would cost more than the input. An input may ask for one itself (the
+    // Collect action); otherwise the garbage of a few inputs goes at once.
+    static constexpr int kCollectEvery = 16;
+    int sinceCollection = 0;
 
     Stage() {
         testsupport::startFakePlatform(1.0 / 50);
@@ -90,6 +95,8 @@ void run(Stage& stage, const uint8_t* data, size_t size) {
     o = rt::Dynamic();
     // Each input starts from the same stage: whatever this one opened goes.
     sweep.restoreStage(stage.shown);
+    if (++stage.sinceCollection < Stage::kCollectEvery) return;
+    stage.sinceCollection = 0;
     sweep.step("collected", [] { rt::Collector::collect(); });
 }
 
