@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "render/GridLights.h"
 
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
@@ -81,6 +84,13 @@ public:
                          double g, double b);
     // Pours the area's lights into the light grid whose program the caller bound on g.
     static void renderPoints(platform::graphics4::Graphics* g, const rt::Dynamic& area, int32_t n);
+    // What renderPoints pours, kept on the CPU: the quads of the area's lights for the light
+    // grid, of the window's cells only (every cell without one). Once a frame: a spot's
+    // beam length eases toward the ground it meets at each call.
+    static void gatherGridLights(const rt::Dynamic& area, const GridLights::Window* window, GridLights& out);
+    // Draws the quads with the program the caller bound on g, through `light_points`, which
+    // keeps room for at least `room` quads.
+    static void drawGridQuads(platform::graphics4::Graphics* g, const std::vector<float>& quads, int32_t room = 0);
 
     // False only when the spot's apex and far corners all lie beyond one clip plane.
     static bool spotInView(quonda::renderer::Mat4base* view, SpotLight* spot);
