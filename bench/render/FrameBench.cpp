@@ -146,7 +146,8 @@ void BM_TransparentQueue(benchmark::State& state) {
 BENCHMARK(BM_TransparentQueue)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // A whole frame of an empty view (every full-screen pass, no geometry) at 1280 x 720,
-// finished on the GPU; the frame's settings as a player leaves them by default.
+// finished on the GPU; the frame's settings as a player leaves them by default. "copies"
+// is the frame over a plain full-screen copy drawn under the same load (best of each).
 void BM_FrameFullScreenPasses(benchmark::State& state) {
     registerFrameClasses();
     rt::registerClass<render::testing::WindowOutput>();
@@ -167,16 +168,38 @@ void BM_FrameFullScreenPasses(benchmark::State& state) {
         out->height = 720;
         auto rect = rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
             {"x", rt::Dynamic(0)}, {"y", rt::Dynamic(0)}, {"width", rt::Dynamic(1280)}, {"height", rt::Dynamic(720)}});
+        auto yardstick = platform::Image::createRenderTarget(1280, 720);
+        double bestFrame = 1e30, bestCopy = 1e30;
         const auto frame = [&] {
             programbench::runFrame([&](platform::graphics4::Graphics& g) {
                 out->g4 = rt::Ref<platform::graphics4::Graphics>(&g);
+                glFinish();
+                auto start = std::chrono::steady_clock::now();
                 view->render(rt::Dynamic(out), camera.get(), ident.get(), rt::Dynamic(), rt::Dynamic(rect));
                 glFinish();
+                auto now = std::chrono::steady_clock::now();
+                bestFrame = std::min(bestFrame, std::chrono::duration<double, std::milli>(now - start).count());
+                start = now;
+                auto yg = yardstick->get_g4();
+                yg->begin();
+                AreaRenderer::bindCopyOn(yg.get(), rt::Dynamic(yardstick), view->deferred->texture.get(), ident.get(),
+                                         quonda::renderer::BlendMode::NONE().get(), false, rt::Dynamic(rect));
+                quonda::renderer::QuadRenderable::screenQuad()->render(yg.get());
+                quonda::renderer::shader::Shader::end(yg.get());
+                glFinish();
+                bestCopy = std::min(bestCopy, std::chrono::duration<double, std::milli>(
+                                                  std::chrono::steady_clock::now() - start)
+                                                  .count());
                 out->g4 = nullptr;
             });
         };
         frame();
+        bestFrame = bestCopy = 1e30;
         for (auto _ : state) frame();
+        state.counters["frame_ms"] = bestFrame;
+        state.counters["plain_copy_ms"] = bestCopy;
+        state.counters["copies"] = bestFrame / bestCopy;
+        yardstick->unload();
     }
     quonda::adv::AdvApp::settings = nullptr;
     render::testing::forgetFrameStatics();
@@ -431,6 +454,8 @@ void BM_AreaFramePasses(benchmark::State& state) {
         for (const auto& [name, ms] : bestCpu) state.counters["cpu " + name] = ms;
         state.counters["sum of passes"] = sum;
         state.counters["sum without lighting"] = own;
+        // The frame in plain full-screen copies drawn under the same load.
+        if (best.count("yardstick: plain copy")) state.counters["copies"] = sum / best["yardstick: plain copy"];
         state.counters["models"] = render::MyChunkRenderer::models;
         const DeferredRenderer& d = *view->deferred;
         double bytes = 0;

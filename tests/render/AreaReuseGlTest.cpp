@@ -126,6 +126,7 @@ constexpr int kTolerance = 2;
 
 struct Frame {
     std::vector<uint8_t> rgba;
+    std::vector<uint8_t> beforeAntiAliasing;  // the colour target the anti-aliasing reads
     // The pixels whose channels differ from another frame's by more than the tolerance.
     int differsFrom(const Frame& other, int* largest = nullptr) const {
         int count = 0, most = 0;
@@ -190,6 +191,7 @@ protected:
         for (const rt::Dynamic& m : area->models->items)
             m.as<quonda::voxels::world::Model>()->renderable->renderable->renderable->dispose();
         InputSignature::reuse = true;
+        AreaRenderer::mergePasses = true;
         view = nullptr;
         area = nullptr;
         quonda::adv::AdvApp::settings = nullptr;
@@ -221,8 +223,9 @@ protected:
         return 0;
     }
 
-    Frame draw(quonda::renderer::Camera* cam, bool reuse) {
+    Frame draw(quonda::renderer::Camera* cam, bool reuse, bool merge = true) {
         InputSignature::reuse = reuse;
+        AreaRenderer::mergePasses = merge;
         Frame out;
         drawFrame([&](platform::graphics4::Graphics&) {
             auto target = platform::Image::createRenderTarget(kW, kH);
@@ -239,9 +242,19 @@ protected:
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
             g->end();
+            {
+                platform::Image* c = view->deferred->color.get();
+                out.beforeAntiAliasing.resize(size_t(c->get_width() * c->get_height() * 4));
+                auto cg = c->get_g4();
+                cg->begin();
+                glReadPixels(0, 0, c->get_width(), c->get_height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                             out.beforeAntiAliasing.data());
+                cg->end();
+            }
             target->unload();
         });
         InputSignature::reuse = true;
+        AreaRenderer::mergePasses = true;
         return out;
     }
     // This frame from the kept results and made whole; they match within the tolerance.
@@ -303,6 +316,35 @@ TEST_F(AreaReuseGlTest, KeptFrameMatchesTheWholeOneAtNoonDuskAndNight) {
         SCOPED_TRACE(w.name);
         setTime(timeWhere(w.sun));
         playScene(w.name);
+    }
+}
+
+// The passes the frame merges or limits to the pixels they change give the picture of the
+// plain passes: with the bloom and the anti-aliasing on (the defaults) and off. With both
+// on, the bloom added in the anti-aliasing's luma pass differs from its own pass by at most
+// one step of 255 in the luma pass's output.
+TEST_F(AreaReuseGlTest, MergedPassesMatchThePlainOnes) {
+    setTime(timeWhere([](double z, double moon) { return moon == 0 && z > 0.8; }));
+    for (int i = 0; i < 3; ++i) draw(kept.get(), true);  // the ground's meshes made
+    struct Settings {
+        double bloom;
+        bool fxaa;
+    };
+    for (const Settings& s : {Settings{0.5, true}, Settings{2.0, true}, Settings{0.5, false}, Settings{0, true}}) {
+        const std::string what = "bloom " + std::to_string(s.bloom) + (s.fxaa ? " with" : " without") + " fxaa";
+        quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(s.bloom));
+        quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(s.fxaa));
+        const Frame merged = draw(kept.get(), true, true);
+        const Frame plain = draw(kept.get(), true, false);
+        // The anti-aliasing's input, the frame with the bloom, within one step of 255: the
+        // bloom's own copy pass rounds its samples in its own way.
+        int largest = 0;
+        for (size_t i = 0; i < merged.beforeAntiAliasing.size(); ++i)
+            largest = std::max(largest, std::abs(int(merged.beforeAntiAliasing[i]) - int(plain.beforeAntiAliasing[i])));
+        EXPECT_LE(largest, 1) << what;
+        // A step of one can turn the anti-aliasing's choice at an edge: a few pixels of the
+        // output differ by more than the tolerance.
+        EXPECT_LE(merged.differsFrom(plain), kW * kH / 200) << what;
     }
 }
 
