@@ -170,11 +170,15 @@ void BM_FrameFullScreenPasses(benchmark::State& state) {
             {"x", rt::Dynamic(0)}, {"y", rt::Dynamic(0)}, {"width", rt::Dynamic(1280)}, {"height", rt::Dynamic(720)}});
         auto yardstick = platform::Image::createRenderTarget(1280, 720);
         double bestFrame = 1e30, bestCopy = 1e30;
+        // Each pass's best time, the GPU finished at each pass's end.
+        static std::map<std::string, double> passMs, bestPass;
+        static auto last = std::chrono::steady_clock::now();
         const auto frame = [&] {
             programbench::runFrame([&](platform::graphics4::Graphics& g) {
                 out->g4 = rt::Ref<platform::graphics4::Graphics>(&g);
                 glFinish();
                 auto start = std::chrono::steady_clock::now();
+                last = start;
                 view->render(rt::Dynamic(out), camera.get(), ident.get(), rt::Dynamic(), rt::Dynamic(rect));
                 glFinish();
                 auto now = std::chrono::steady_clock::now();
@@ -192,10 +196,27 @@ void BM_FrameFullScreenPasses(benchmark::State& state) {
                                                   .count());
                 out->g4 = nullptr;
             });
+            for (const auto& [name, ms] : passMs)
+                if (!bestPass.count(name) || ms < bestPass[name]) bestPass[name] = ms;
+            passMs.clear();
         };
         frame();
         bestFrame = bestCopy = 1e30;
-        for (auto _ : state) frame();
+        bestPass.clear();
+        // The pass timing finishes the GPU's work after each pass: every other frame, so that
+        // the frame's own figure is not paid with it.
+        int64_t n = 0;
+        for (auto _ : state) {
+            AreaRenderer::passDone = (n++ % 2) ? nullptr : +[](const char* pass) {
+                glFinish();
+                const auto now = std::chrono::steady_clock::now();
+                passMs[pass] += std::chrono::duration<double, std::milli>(now - last).count();
+                last = now;
+            };
+            frame();
+        }
+        AreaRenderer::passDone = nullptr;
+        for (const auto& [name, ms] : bestPass) state.counters[name] = ms;
         state.counters["frame_ms"] = bestFrame;
         state.counters["plain_copy_ms"] = bestCopy;
         state.counters["copies"] = bestFrame / bestCopy;

@@ -176,8 +176,11 @@ public:
 
     // The lighting composition added onto the begun texture target (the frame's lighting);
     // waterDrawn: the water passes ran this frame, so pixels may be seen through water.
+    // marked: the composition's marks are written in the target's depth in a frame without
+    // water too, so that the pixels with nothing drawn are left out by the depth test of
+    // the composition and of the sun (which then lights with SunPixels::MarkedDry).
     void composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
-                      quonda::renderer::Mat4* screenToWorld, bool waterDrawn);
+                      quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked = false);
 
 private:
     // The steps of render, in their order (AreaRendererFrame.cpp).

@@ -98,9 +98,11 @@ public:
     static double getPointDepth(quonda::renderer::Mat4base* m, double x, double y, double z);
 
     // What the frame knows of the pixels the sun lights: nothing (one pass decides per
-    // pixel), that none is seen through water (no water was drawn), or that the
-    // composition's marks in the depth the target draws with tell the two kinds apart.
-    enum class SunPixels { Unsorted, Dry, Marked };
+    // pixel), that none is seen through water (no water was drawn), that the composition's
+    // marks in the depth the target draws with tell the two kinds apart, or that the marks
+    // are there and none is seen through water; where there are marks, the pixels with
+    // nothing drawn are left out by the depth test.
+    enum class SunPixels { Unsorted, Dry, Marked, MarkedDry };
 
     // Adds the direct light of the area's point and spot lights, the sun or moon and the
     // dust around lights onto the lit image begun on g.
