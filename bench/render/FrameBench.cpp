@@ -542,4 +542,73 @@ void BM_SplitScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitScreenFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Four players' views of the larger area in the quarters of a 1280 x 720 window against one
+// player's view over all of it, each camera in its own place, as a split screen draws them:
+// the best of six frames of each, and their ratio.
+void BM_FourViewsAgainstOne(benchmark::State& state) {
+    startAreaFrames();
+    {
+        BenchArea world;
+        auto shaders = rt::make<render::MainShader>();
+        auto deferred = rt::make<DeferredRenderer>();
+        auto ident = rt::make<quonda::renderer::Mat4>();
+        auto output = platform::Image::createRenderTarget(1280, 720);
+        auto rectOf = [](int x, int y, int w, int h) {
+            return rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
+                {"x", rt::Dynamic(x)}, {"y", rt::Dynamic(y)}, {"width", rt::Dynamic(w)}, {"height", rt::Dynamic(h)}});
+        };
+        struct View {
+            rt::Ref<AreaRenderer> renderer;
+            rt::Ref<Camera> camera;
+            rt::Ref<rt::AnonObj> rect;
+        };
+        auto viewOf = [&](double x, int rx, int ry, int w, int h) {
+            View v{rt::make<AreaRenderer>(rt::Dynamic(world.area), shaders, deferred), rt::make<Camera>(),
+                   rectOf(rx, ry, w, h)};
+            v.camera->set_aspect(double(w) / h);
+            v.camera->lookTo(x, 2, 12, x, 40, 0);
+            v.camera->updateView();
+            return v;
+        };
+        const std::vector<View> one = {viewOf(32, 0, 0, 1280, 720)};
+        const std::vector<View> four = {viewOf(20, 0, 0, 640, 360), viewOf(28, 640, 0, 640, 360),
+                                        viewOf(36, 0, 360, 640, 360), viewOf(44, 640, 360, 640, 360)};
+        const auto frame = [&](const std::vector<View>& views) {
+            double ms = 0;
+            programbench::runFrame([&](platform::graphics4::Graphics&) {
+                auto g = output->get_g4();
+                g->begin();
+                glFinish();
+                const auto start = std::chrono::steady_clock::now();
+                for (const View& v : views)
+                    v.renderer->render(rt::Dynamic(output), v.camera.get(), ident.get(), rt::Dynamic(),
+                                       rt::Dynamic(v.rect));
+                quonda::renderer::shader::Shader::end(g.get());
+                glFinish();
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            });
+            return ms;
+        };
+        // One player's frames, then the four players' (the shared targets sized once for each).
+        double bestOne = 1e30, bestFour = 1e30;
+        int64_t n = 0;
+        for (auto _ : state) {
+            if (n++ == 0) {
+                frame(one);
+                for (int i = 0; i < 5; ++i) bestOne = std::min(bestOne, frame(one));
+                frame(four);
+            }
+            bestFour = std::min(bestFour, frame(four));
+        }
+        state.counters["one_view_ms"] = bestOne;
+        state.counters["four_views_ms"] = bestFour;
+        state.counters["four_to_one"] = bestFour / bestOne;
+        output->unload();
+    }
+    quonda::adv::AdvApp::settings = nullptr;
+    render::testing::forgetFrameStatics();
+    platform::System::shutdown();
+}
+BENCHMARK(BM_FourViewsAgainstOne)->Unit(benchmark::kMillisecond)->Iterations(6);
+
 }  // namespace
