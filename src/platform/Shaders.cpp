@@ -95,7 +95,6 @@ const std::vector<std::pair<const char*, const char*>>& Shaders::pairs() {
         {"animated_object.vert", "water_block.frag"},
         {"screenquad.vert", "copy.frag"},
         {"screenquad.vert", "fxaapre.frag"},
-        {"screenquad.vert", "fxaapre_bloom.frag"},
         {"screenquad.vert", "fxaa.frag"},
         {"screenquad.vert", "ambient.frag"},
         {"screenquad.vert", "outline.frag"},

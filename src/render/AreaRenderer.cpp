@@ -48,7 +48,6 @@ using quonda::renderer::Mat4;
 using quonda::renderer::shader::Shader;
 using quonda::voxels::world::Model;
 
-AreaRenderer::ShaderRef AreaRenderer::fxaaBloom;
 bool AreaRenderer::mergePasses = true;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,

@@ -75,8 +75,6 @@ public:
     // through water and the depth marks that choose them; `ambient` draws the frames
     // without water.
     static ShaderRef ambientAir, ambientWater, ambientMark;
-    // The anti-aliasing's luma pass that adds the bloom as it reads the frame.
-    static ShaderRef fxaaBloom;
     static rt::Dynamic shadow_map;
     static rt::Ref<quonda::renderer::Mat4> cache;
     static int32_t MODE;
@@ -90,9 +88,9 @@ public:
     // When set, called after each pass of a frame with the pass's name (benchmarks finish the
     // GPU's work there to time the passes apart); null in the game.
     static void (*passDone)(const char* pass);
-    // Off, passes the frame merges into one (the bloom into the anti-aliasing's luma pass)
-    // and those it limits to the pixels they change draw as plain passes of their own: a
-    // debug switch, which the tests use to draw the same frame both ways.
+    // Off, the passes the frame limits to the pixels they change (the composition and the
+    // sun in frames without water) draw over every pixel: a debug switch, which the tests
+    // use to draw the same frame both ways.
     static bool mergePasses;
     // One record {normal, specular, scale} per normal map packed so far.
     static rt::Ref<rt::ArrayObj>& packed;
@@ -193,7 +191,6 @@ private:
     void renderLightGrid(Frame& f);
     void renderSkyAndTransparent(Frame& f);
     void renderLighting(Frame& f);
-    void addBloom(Frame& f);
     void finishOnOutput(Frame& f);
     void antiAliasOnOutput(Frame& f);
 

@@ -16,7 +16,6 @@
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
-#include "quonda/renderer/ColorMatrix.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
@@ -107,8 +106,6 @@ struct AreaRenderer::Frame {
     bool sunUp = false, useShadows = false;
     int32_t shrink = 0, width = 0, height = 0;  // width and height unshrunk
     double cutoff = 0, bloom = 0;
-    // The bloom is left for the anti-aliasing's luma pass to add as it reads the frame.
-    bool bloomInLuma = false;
     // Held: a script may give the camera another inverse, or the view another scratch
     // matrix, before the light is composed with this one.
     rt::Ref<quonda::renderer::Mat4> screenToWorld;
@@ -128,7 +125,8 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     renderLightGrid(f);
     renderSkyAndTransparent(f);
     renderLighting(f);
-    addBloom(f);
+    if (f.bloom > 0) Bloom::process(f.deferred->texture.get(), f.bloom);
+    if (passDone) passDone("bloom added");
     finishOnOutput(f);
     if (passDone) passDone("anti-aliasing or copy");
     return f.waterInView;
@@ -283,19 +281,6 @@ void AreaRenderer::renderLighting(Frame& f) {
     if (passDone) passDone("direct lights");
 }
 
-// The bloom onto the lit frame; with the anti-aliasing on, its luma pass adds it as it reads
-// the frame, which saves a pass over the whole frame.
-void AreaRenderer::addBloom(Frame& f) {
-    if (f.bloom <= 0) return;
-    f.bloomInLuma = mergePasses && MODE <= 0 && settingNotFalse("fxaa");
-    if (f.bloomInLuma) {
-        Bloom::prepare(f.deferred->texture.get(), f.bloom);
-    } else {
-        Bloom::process(f.deferred->texture.get(), f.bloom);
-        if (passDone) passDone("bloom added");
-    }
-}
-
 // The debug view, or the anti-aliasing, or the plain copy into the output rectangle; the
 // output is left begun with its last quad drawn.
 void AreaRenderer::finishOnOutput(Frame& f) {
@@ -320,17 +305,11 @@ void AreaRenderer::antiAliasOnOutput(Frame& f) {
     DeferredRenderer& d = *f.deferred;
     Graphics* outG = f.outG.get();
     auto cg = FramePass::switchTo(nullptr, d.color.get(), nullptr);
-    const rt::Ref<Image> bloom = f.bloomInLuma ? Bloom::back : nullptr;
-    const rt::Ref<Shader> pre =
-        bloom ? FramePass::screenShader(fxaaBloom, "fxaapre_bloom.frag") : FramePass::screenShader(fxaa1, "fxaapre.frag");
+    const rt::Ref<Shader> pre = FramePass::screenShader(fxaa1, "fxaapre.frag");
     pre->bind(cg.get(), BlendMode::NONE().get());
     FramePass::fullScreen(pre.get(), cg.get());
     pre->uniformMatrix4Transposed(cg.get(), rt::String("colorTransform"), f.colorTransform);
     pre->uniformImage(cg.get(), rt::String("colorTexture"), d.texture.get(), true, false, false);
-    if (bloom) {
-        pre->uniformImage(cg.get(), rt::String("bloomTexture"), bloom.get(), true, true, false);
-        pre->uniformMatrix4Transposed(cg.get(), rt::String("bloomTransform"), Bloom::blend.get());
-    }
     FramePass::drawScreenQuad(cg.get());
     Shader::end(cg.get());
     if (passDone) passDone("anti-aliasing luma");

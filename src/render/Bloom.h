@@ -48,11 +48,6 @@ public:
     static void clearMatrix();
     // Adds strength x the blurred bright pass of image onto image.
     static void process(platform::Image* image, double strength);
-    // The two halves of process: the blurred bright pass of image left in `back`, and its
-    // addition onto image through `blend`. A frame whose next pass reads the image once may
-    // add `back` there instead, as the anti-aliasing's luma pass does.
-    static void prepare(platform::Image* image, double strength);
-    static void addOnto(platform::Image* image);
     static void filter(quonda::renderer::shader::Shader* shader, platform::Image* source, platform::Image* target);
     static rt::Ref<rt::ArrayObj> gaussian_blur(int32_t radius, double sigma);
     // The size of the small targets for an image of w x h: the longer side at most 512, the

@@ -131,7 +131,6 @@ const std::map<std::string, std::vector<std::string>>& declaredNames() {
          {"t depthTex", "t colorTex", "t normalTex", "t waterFlag", "t light", "u screenToWorld", "u camera",
           "u lightOffset", "u lightDim", "u skyColor"}},
         {"fxaapre.frag", {"t colorTexture", "u colorTransform"}},
-        {"fxaapre_bloom.frag", {"t colorTexture", "t bloomTexture", "u bloomTransform", "u colorTransform"}},
         {"fxaa.frag", {"t colorTexture", "u sampleDist"}},
         {"water.vert", {"u transform"}},
         {"water.frag", {"t wave", "u waveParams1", "u waveParams2"}},

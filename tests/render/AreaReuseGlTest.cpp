@@ -1,6 +1,7 @@
 // The frame with the results it keeps from frame to frame against the same frame made
 // whole, on the offscreen driver: at noon, at dusk and at night, with a flickering light,
-// a light that moves and a block mined under the light grid.
+// a light that moves and a block mined under the light grid; and the frame whose passes
+// leave out the pixels with nothing drawn against the one that draws them all.
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -126,7 +127,6 @@ constexpr int kTolerance = 2;
 
 struct Frame {
     std::vector<uint8_t> rgba;
-    std::vector<uint8_t> beforeAntiAliasing;  // the colour target the anti-aliasing reads
     // The pixels whose channels differ from another frame's by more than the tolerance.
     int differsFrom(const Frame& other, int* largest = nullptr) const {
         int count = 0, most = 0;
@@ -223,9 +223,9 @@ protected:
         return 0;
     }
 
-    Frame draw(quonda::renderer::Camera* cam, bool reuse, bool merge = true) {
+    Frame draw(quonda::renderer::Camera* cam, bool reuse, bool marks = true) {
         InputSignature::reuse = reuse;
-        AreaRenderer::mergePasses = merge;
+        AreaRenderer::mergePasses = marks;
         Frame out;
         drawFrame([&](platform::graphics4::Graphics&) {
             auto target = platform::Image::createRenderTarget(kW, kH);
@@ -242,15 +242,6 @@ protected:
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
             g->end();
-            {
-                platform::Image* c = view->deferred->color.get();
-                out.beforeAntiAliasing.resize(size_t(c->get_width() * c->get_height() * 4));
-                auto cg = c->get_g4();
-                cg->begin();
-                glReadPixels(0, 0, c->get_width(), c->get_height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                             out.beforeAntiAliasing.data());
-                cg->end();
-            }
             target->unload();
         });
         InputSignature::reuse = true;
@@ -302,16 +293,17 @@ protected:
     rt::Ref<quonda::renderer::Camera> kept, whole;
 };
 
+// A time of day by where the sun stands and whether the moon lights the scene.
+struct When {
+    const char* name;
+    std::function<bool(double sunZ, double moonLight)> sun;
+};
+const When kNoon{"noon", [](double z, double moon) { return moon == 0 && z > 0.8; }};
+const When kDusk{"dusk", [](double z, double moon) { return moon == 0 && z > 0.02 && z < 0.15; }};
+const When kNight{"night", [](double z, double moon) { return moon == 1 && z < -0.5; }};
+
 TEST_F(AreaReuseGlTest, KeptFrameMatchesTheWholeOneAtNoonDuskAndNight) {
-    struct When {
-        const char* name;
-        std::function<bool(double, double)> sun;
-    };
-    const When times[] = {
-        {"noon", [](double z, double moon) { return moon == 0 && z > 0.8; }},
-        {"dusk", [](double z, double moon) { return moon == 0 && z > 0.02 && z < 0.15; }},
-        {"night", [](double z, double moon) { return moon == 1 && z < -0.5; }},
-    };
+    const When times[] = {kNoon, kDusk, kNight};
     for (const When& w : times) {
         SCOPED_TRACE(w.name);
         setTime(timeWhere(w.sun));
@@ -319,32 +311,23 @@ TEST_F(AreaReuseGlTest, KeptFrameMatchesTheWholeOneAtNoonDuskAndNight) {
     }
 }
 
-// The passes the frame merges or limits to the pixels they change give the picture of the
-// plain passes: with the bloom and the anti-aliasing on (the defaults) and off. With both
-// on, the bloom added in the anti-aliasing's luma pass differs from its own pass by at most
-// one step of 255 in the luma pass's output.
-TEST_F(AreaReuseGlTest, MergedPassesMatchThePlainOnes) {
-    setTime(timeWhere([](double z, double moon) { return moon == 0 && z > 0.8; }));
-    for (int i = 0; i < 3; ++i) draw(kept.get(), true);  // the ground's meshes made
-    struct Settings {
-        double bloom;
-        bool fxaa;
-    };
-    for (const Settings& s : {Settings{0.5, true}, Settings{2.0, true}, Settings{0.5, false}, Settings{0, true}}) {
-        const std::string what = "bloom " + std::to_string(s.bloom) + (s.fxaa ? " with" : " without") + " fxaa";
-        quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(s.bloom));
-        quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(s.fxaa));
-        const Frame merged = draw(kept.get(), true, true);
-        const Frame plain = draw(kept.get(), true, false);
-        // The anti-aliasing's input, the frame with the bloom, within one step of 255: the
-        // bloom's own copy pass rounds its samples in its own way.
-        int largest = 0;
-        for (size_t i = 0; i < merged.beforeAntiAliasing.size(); ++i)
-            largest = std::max(largest, std::abs(int(merged.beforeAntiAliasing[i]) - int(plain.beforeAntiAliasing[i])));
-        EXPECT_LE(largest, 1) << what;
-        // A step of one can turn the anti-aliasing's choice at an edge: a few pixels of the
-        // output differ by more than the tolerance.
-        EXPECT_LE(merged.differsFrom(plain), kW * kH / 200) << what;
+// The composition and the sun limited by the marks to the pixels with something drawn give
+// the picture of the passes over every pixel, in frames without water: at noon and at
+// night, with the bloom and the anti-aliasing on (the defaults) and off.
+TEST_F(AreaReuseGlTest, MarkedFrameWithoutWaterMatchesThePlainOne) {
+    const When times[] = {kNoon, kNight};
+    for (const When& w : times) {
+        setTime(timeWhere(w.sun));
+        for (int i = 0; i < 3; ++i) draw(kept.get(), true);  // the ground's meshes made
+        for (const bool effects : {true, false}) {
+            const std::string what = std::string(w.name) + (effects ? ", bloom and fxaa" : ", neither");
+            quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(effects ? 0.5 : 0.0));
+            quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(effects));
+            const Frame marked = draw(kept.get(), true, true);
+            const Frame plain = draw(kept.get(), true, false);
+            int largest = 0;
+            EXPECT_EQ(marked.differsFrom(plain, &largest), 0) << what << ": largest step " << largest;
+        }
     }
 }
 
