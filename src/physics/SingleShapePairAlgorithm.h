@@ -2,6 +2,7 @@
 
 // Bullet's side of a pair of two bodies of one shape each; included only by the kit's sources.
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -39,18 +40,36 @@ public:
     static bool bothSingle(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1);
 
 private:
+    // What the pair reads of one body's compound, taken when the pair starts and again when the
+    // compound changes (a new revision): its only shape, whether that shape stands at the body's
+    // own place (the identity exactly), and the box of the compound tree's only leaf. The step
+    // then reads none of the compound's children or tree.
+    struct Side {
+        btDbvtVolume leaf;
+        const btCollisionShape* compound = nullptr;
+        const btCollisionShape* shape = nullptr;
+        int revision = 0;
+        bool atBody = false;
+    };
+
     // The compound algorithm's steps for its one child pair.
     void refreshChildManifolds(btManifoldResult* resultOut);
     void collideChildren(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                          const btDispatcherInfo& info, btManifoldResult* resultOut);
     void dropChild();
     void remember(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1);
+    bool changed(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) const;
+    // The shape's place in the world: the body's place after the shape's place on the body.
+    btTransform childPlace(const btCollisionObjectWrapper* w, int side) const;
+    bool childBoxesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                        btScalar threshold) const;
+    bool leavesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, btScalar threshold) const;
 
     btCollisionAlgorithmCreateFunc& generalFunc_;
     btCollisionAlgorithm* general_ = nullptr;  // once the bodies are no longer of one shape each
     btCollisionAlgorithm* child_ = nullptr;    // the shape pair's, while their boxes overlap
     btPersistentManifold* sharedManifold_;
-    int revision0_ = 0, revision1_ = 0;
+    Side sides_[2];
 };
 
 }  // namespace physics

@@ -264,12 +264,17 @@ void WorldEngine::PairCache::processAllOverlappingPairs(btOverlapCallback* callb
     }
 }
 
-// A pair's algorithm and its two bodies, then the bodies' shapes, each found through the one
-// before: asked for in stages, each reading only what an earlier one fetched.
+// A pair's algorithm and its two bodies, then each body's compound, its only child's entry and
+// tree, and the child shape with the tree's leaf, each found through the one before: asked for
+// in stages, each reading only what an earlier one fetched.
 void WorldEngine::PairCache::prefetchPair(int i) const {
-    constexpr int kProxies = 12, kBodies = 6, kShapes = 3;
+    constexpr int kProxies = 12, kBodies = 9, kCompounds = 6, kChildren = 4, kLeaves = 2;
     const btBroadphasePairArray& pairs = getOverlappingPairArray();
     const int n = pairs.size();
+    const auto compoundOf = [](const btBroadphaseProxy* proxy) {
+        return static_cast<const btCompoundShape*>(
+            static_cast<const btCollisionObject*>(proxy->m_clientObject)->getCollisionShape());
+    };
     if (i + kProxies < n) {
         const btBroadphasePair& p = pairs[i + kProxies];
         rt::prefetchLines(p.m_pProxy0);
@@ -281,11 +286,33 @@ void WorldEngine::PairCache::prefetchPair(int i) const {
         rt::prefetchLines(p.m_pProxy0->m_clientObject, 512);
         rt::prefetchLines(p.m_pProxy1->m_clientObject, 512);
     }
-    if (i + kShapes < n) {
-        const btBroadphasePair& p = pairs[i + kShapes];
-        for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1})
-            rt::prefetchLines(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getCollisionShape(), 128);
+    if (i + kCompounds < n) {
+        const btBroadphasePair& p = pairs[i + kCompounds];
+        for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1}) rt::prefetchLines(compoundOf(proxy), 192);
     }
+    if (i + kChildren < n) {
+        const btBroadphasePair& p = pairs[i + kChildren];
+        for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1}) {
+            const btCompoundShape* c = compoundOf(proxy);
+            if (c->getNumChildShapes() > 0) rt::prefetchLines(&c->getChildTransform(0), sizeof(btCompoundShapeChild));
+            rt::prefetchLines(c->getDynamicAabbTree());
+        }
+    }
+    if (i + kLeaves < n) {
+        const btBroadphasePair& p = pairs[i + kLeaves];
+        for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1}) {
+            const btCompoundShape* c = compoundOf(proxy);
+            if (c->getNumChildShapes() > 0) rt::prefetchLines(c->getChildShape(0), 128);
+            if (const btDbvt* tree = c->getDynamicAabbTree()) rt::prefetchLines(tree->m_root, 128);
+        }
+    }
+}
+
+btDefaultCollisionConstructionInfo WorldEngine::collisionInfo() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_customCollisionAlgorithmMaxElementSize =
+        int(std::max(sizeof(SingleShapePairAlgorithm), sizeof(CustomPairAlgorithm)));
+    return info;
 }
 
 WorldEngine::WorldEngine(World& owner)

@@ -53,9 +53,13 @@ private:
         std::vector<int> places_;  // scratch
     };
 
+    // Bullet's pool of pair algorithms holds elements the size of its largest own algorithm and
+    // does not check what is put in them: the kit's algorithms must fit.
+    static btDefaultCollisionConstructionInfo collisionInfo();
+
     CustomPairAlgorithm::CreateFunc customPairs_;
     SingleShapePairAlgorithm::CreateFunc singleShapePairs_;
-    btDefaultCollisionConfiguration config_;
+    btDefaultCollisionConfiguration config_{collisionInfo()};
     btCollisionDispatcher dispatcher_;
     PairCache pairs_;  // before the broad phase, which uses it until its end
     btDbvtBroadphase broadphase_;
