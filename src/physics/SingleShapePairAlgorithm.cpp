@@ -7,6 +7,10 @@
 
 #include <cmath>
 #include <new>
+#include <typeinfo>
+
+#include "physics/CustomPairAlgorithm.h"
+#include "runtime/Prefetch.h"
 
 namespace physics {
 
@@ -42,7 +46,6 @@ void shapeBox(const btCollisionShape* shape, const btTransform& place, btScalar 
 btCollisionAlgorithm* SingleShapePairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* w0,
     const btCollisionObjectWrapper* w1) {
-    if (!bothSingle(w0, w1)) return general.CreateCollisionAlgorithm(info, w0, w1);
     void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SingleShapePairAlgorithm));
     return new (memory) SingleShapePairAlgorithm(info, w0, w1, general);
 }
@@ -61,7 +64,25 @@ SingleShapePairAlgorithm::SingleShapePairAlgorithm(const btCollisionAlgorithmCon
                                                    const btCollisionObjectWrapper* w1,
                                                    btCollisionAlgorithmCreateFunc& general)
     : btActivatingCollisionAlgorithm(info, w0, w1), generalFunc_(general), sharedManifold_(info.m_manifold) {
-    remember(w0, w1);
+    if (bothSingle(w0, w1)) {
+        remember(w0, w1);
+        return;
+    }
+    btCollisionAlgorithmConstructionInfo ci = info;
+    general_ = generalFunc_.CreateCollisionAlgorithm(ci, w0, w1);
+}
+
+void SingleShapePairAlgorithm::prefetchShapes() const {
+    if (general_) return;
+    rt::prefetchLines(sides_[0].shape, 128);
+    rt::prefetchLines(sides_[1].shape, 128);
+    rt::prefetchLines(child_, 128);
+}
+
+void SingleShapePairAlgorithm::prefetchChildParts() const {
+    if (general_) return;
+    for (const Side& side : sides_) rt::prefetchLines(side.shape->getUserPointer(), 128);
+    if (customChild_) static_cast<const CustomPairAlgorithm*>(child_)->prefetchManifolds();
 }
 
 SingleShapePairAlgorithm::~SingleShapePairAlgorithm() {
@@ -80,7 +101,7 @@ void SingleShapePairAlgorithm::remember(const btCollisionObjectWrapper* w0, cons
         side.shape = c->getChildShape(0);
         side.revision = c->getUpdateRevision();
         side.atBody = isIdentity(c->getChildTransform(0));
-        side.leaf = c->getDynamicAabbTree()->m_root->volume;
+        side.convex = side.shape->isConvex();
     }
 }
 
@@ -88,6 +109,14 @@ bool SingleShapePairAlgorithm::changed(const btCollisionObjectWrapper* w0, const
     const btCompoundShape *c0 = compoundOf(w0), *c1 = compoundOf(w1);
     return c0 != sides_[0].compound || c1 != sides_[1].compound || c0->getUpdateRevision() != sides_[0].revision ||
            c1->getUpdateRevision() != sides_[1].revision;
+}
+
+btDbvtVolume SingleShapePairAlgorithm::leaf(const btCollisionObjectWrapper* w, int side) const {
+    const Side& s = sides_[side];
+    if (!s.convex) return compoundOf(w)->getDynamicAabbTree()->m_root->volume;
+    btVector3 lo, hi;
+    s.shape->getAabb(s.atBody ? btTransform::getIdentity() : compoundOf(w)->getChildTransform(0), lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
 }
 
 btTransform SingleShapePairAlgorithm::childPlace(const btCollisionObjectWrapper* w, int side) const {
@@ -108,8 +137,7 @@ bool SingleShapePairAlgorithm::childBoxesMeet(const btCollisionObjectWrapper* w0
 // body's frame, widened by the threshold.
 bool SingleShapePairAlgorithm::leavesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                                           btScalar threshold) const {
-    const btDbvtVolume& a = sides_[0].leaf;
-    const btDbvtVolume& b = sides_[1].leaf;
+    const btDbvtVolume a = leaf(w0, 0), b = leaf(w1, 1);
     const btTransform toFirst = w0->getWorldTransform().inverse() * w1->getWorldTransform();
     btVector3 lo, hi;
     btTransformAabb(b.Mins(), b.Maxs(), 0, toFirst, lo, hi);
@@ -118,6 +146,7 @@ bool SingleShapePairAlgorithm::leavesMeet(const btCollisionObjectWrapper* w0, co
 }
 
 void SingleShapePairAlgorithm::dropChild() {
+    customChild_ = false;
     if (!child_) return;
     child_->~btCollisionAlgorithm();
     m_dispatcher->freeCollisionAlgorithm(child_);
@@ -177,6 +206,7 @@ void SingleShapePairAlgorithm::collideChildren(const btCollisionObjectWrapper* w
         once ? m_dispatcher->findAlgorithm(&child0, &child1, nullptr, BT_CLOSEST_POINT_ALGORITHMS) : child_;
     if (!algorithm) {
         algorithm = child_ = m_dispatcher->findAlgorithm(&child0, &child1, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS);
+        customChild_ = child_ && typeid(*child_) == typeid(CustomPairAlgorithm);
     }
     const btCollisionObjectWrapper* before0 = resultOut->getBody0Wrap();
     const btCollisionObjectWrapper* before1 = resultOut->getBody1Wrap();
