@@ -356,6 +356,20 @@ rt::Dynamic Interp::evalIdent(const Node* n, const Locals::Entry* e) {
 }
 
 rt::Dynamic Interp::evalField(const Node* n) {
+    // An object that an identifier names is read where it is held. An anonymous object's
+    // field is read without running any code, so nothing can let go of the object
+    // meanwhile; any other object is held for the read.
+    if (const Node* id = n->a; id && id->op == NodeOp::Ident) {
+        if (const rt::Dynamic* held = findNamed(id)) {
+            cur = id;
+            if (rt::AnonObj* a = rt::AnonObj::of(held->asObject())) {
+                const rt::Dynamic* v = anonField(*a, n->member, n);
+                return applyAccessVar(v ? *v : rt::Dynamic());
+            }
+            rt::Dynamic o = *held;
+            return get(o, n->name, n->member, n);
+        }
+    }
     rt::Dynamic o = expr(n->a);
     return get(o, n->name, n->member, n);
 }
@@ -551,7 +565,8 @@ rt::Dynamic Interp::evalSwitch(const Node* n) {
 rt::Dynamic Interp::evalObject(const Node* n) {
     auto o = rt::make<rt::AnonObj>();
     rt::Dynamic obj(o);
-    for (size_t i = 0; i < n->list.size(); ++i) o->set(n->extra->fieldNames[i]->text.view(), expr(n->list[i]));
+    // Keys share the interned names' buffers, which member accesses compare.
+    for (size_t i = 0; i < n->list.size(); ++i) o->put(n->extra->fieldNames[i]->text, expr(n->list[i]));
     return obj;
 }
 

@@ -21,6 +21,10 @@
 #include "script/ScriptBudget.h"
 #include "script/StackLimit.h"
 
+namespace rt {
+class AnonObj;
+}
+
 namespace script {
 
 class ScriptFunction;
@@ -420,8 +424,9 @@ private:
         return true;
     }
     // The statements whose value is never a marker and whose work needs no walk: `name =
-    // arithmetic` (steps) and `name++` on numbers in local cells, `name.field op= number` on a
-    // plain native field. True when done, false (nothing changed) for any other statement
+    // arithmetic` (steps) and `name++` on numbers in local cells, `name.field op= number` and
+    // `name.field = name.field op number` on a plain native field or a field of an anonymous
+    // object. True when done, false (nothing changed) for any other statement
     // or operand, which the walk then runs from its start.
     [[gnu::always_inline]] bool runInPlace(const Node* n) {
         switch (n->inPlace) {
@@ -434,6 +439,7 @@ private:
             rt::Dynamic v;
             return fieldArithmetic(n->a, n->b, base, v);
         }
+        case InPlace::FieldUpdate: return !opsChanged_ && fieldUpdate(n);
         }
         return false;
     }
@@ -569,9 +575,21 @@ private:
     // The value an identifier names, in place (its cell's or variables' own), or null when
     // only resolve can tell. Valid until the next change of locals or variables.
     const rt::Dynamic* findNamed(const Node* n);
-    // `name.field op= constant` on a plain native field of a number, done in place: true
-    // with the new value in out, false (nothing done) when the target is anything else.
+    // `name.field op= constant` on a number in a plain native field or in a field of an
+    // anonymous object, done in place: true with the new value in out, false (nothing
+    // done) when the target is anything else.
     bool fieldArithmetic(const Node* target, const Node* amount, BinopId base, rt::Dynamic& out);
+    // `name.field = name.field op constant` in place, as fieldArithmetic; the target is
+    // current afterwards, as the walk leaves it.
+    bool fieldUpdate(const Node* n);
+    // The field name (a member name, "__" removed) of an anonymous object, for the member
+    // access at site: at the slot the site remembers, else found by name and its slot
+    // remembered; null when o has none.
+    static rt::Dynamic* anonField(rt::AnonObj& o, Name name, const Node* site);
+    // The same by name alone, for accesses that no node makes (site null).
+    static rt::Dynamic anonValue(rt::AnonObj& o, Name name, const Node* site);
+    // Stores v into that field, which o gains when it has none.
+    static void storeAnonField(rt::AnonObj& o, Name name, const Node* site, rt::Dynamic v);
     [[noreturn, gnu::noinline]] void evalThrow(const Node* n);
     rt::Dynamic evalFunction(const Node* n);
     rt::Dynamic evalTry(const Node* n);

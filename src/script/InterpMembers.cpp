@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/AnonObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassObj.h"
@@ -107,9 +108,37 @@ bool refillParameters(const Locals& l, const Node* f, rt::Args args) {
 
 }  // namespace
 
+rt::Dynamic* Interp::anonField(rt::AnonObj& o, Name name, const Node* site) {
+    const rt::String& key = name->text;
+    if (rt::Dynamic* v = o.valueAt(site->localSlot, key)) return v;
+    const size_t at = o.indexOf(key);
+    if (at == rt::AnonObj::npos) return nullptr;
+    site->localSlot = static_cast<uint32_t>(at);
+    return o.valueAt(at, key);  // the key shares the name's buffer now
+}
+
+rt::Dynamic Interp::anonValue(rt::AnonObj& o, Name name, const Node* site) {
+    if (!site) return o.get(name->text.view());
+    const rt::Dynamic* v = anonField(o, name, site);
+    return v ? *v : rt::Dynamic();
+}
+
+void Interp::storeAnonField(rt::AnonObj& o, Name name, const Node* site, rt::Dynamic v) {
+    if (!site) {
+        o.put(name->text, std::move(v));
+        return;
+    }
+    if (rt::Dynamic* held = anonField(o, name, site)) {
+        rt::Dynamic old = std::exchange(*held, std::move(v));  // released once stored
+        return;
+    }
+    site->localSlot = static_cast<uint32_t>(o.put(name->text, std::move(v)));
+}
+
 rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* site) {
     if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
     if (rt::RefObj* p = o.asObject()) {
+        if (rt::AnonObj* a = rt::AnonObj::of(p)) return applyAccessVar(anonValue(*a, escaped, site));
         if (const rt::ClassInfo* ci = p->classInfo()) {
             const rt::MemberInfo* m = instanceMember(ci, escaped, site);
             if (!m) return applyAccessVar(rt::Dynamic());
@@ -133,6 +162,14 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
     cur = target->a;
     const rt::Dynamic* named = findNamed(target->a);
     rt::RefObj* p = named ? named->asObject() : nullptr;
+    if (rt::AnonObj* a = rt::AnonObj::of(p)) {
+        rt::Dynamic* field = anonField(*a, target->member, target);
+        if (!field || !field->isNumber()) return false;
+        cur = amount;
+        out = numberOf(arithmeticOf(base, field->asNumber(), amount->value.asNumber()));
+        *field = out;
+        return true;
+    }
     const rt::ClassInfo* ci = p ? p->classInfo() : nullptr;
     if (!ci) return false;
     // The site's remembered member, asked for inline: a loop meets the same class each pass.
@@ -147,9 +184,22 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
     return true;
 }
 
+bool Interp::fieldUpdate(const Node* n) {
+    // Marked by its shape: the same name and member on both sides, a constant on the right.
+    const Node* value = n->b;
+    rt::Dynamic stored;
+    if (!fieldArithmetic(n->a, value->b, value->bin, stored)) return false;
+    cur = n->a->a;
+    return true;
+}
+
 rt::Dynamic Interp::set(const rt::Dynamic& o, Name f, Name escaped, rt::Dynamic v, const Node* site) {
     if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
     if (rt::RefObj* p = o.asObject()) {
+        if (rt::AnonObj* a = rt::AnonObj::of(p)) {
+            storeAnonField(*a, escaped, site, v);
+            return v;
+        }
         if (const rt::ClassInfo* ci = p->classInfo()) {
             const rt::MemberInfo* m = instanceMember(ci, escaped, site);
             if (m && m->kind == rt::MemberKind::Field) {
@@ -172,7 +222,12 @@ rt::Dynamic Interp::fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args a
     // function value; the results are the same.
     if (accessVarIsDefault_) {
         rt::RefObj* p = o.asObject();
-        if (const rt::ClassInfo* ci = p ? p->classInfo() : nullptr) {
+        if (rt::AnonObj* a = rt::AnonObj::of(p)) {
+            // A function in a field: held for the call, which may change the field.
+            rt::Dynamic func = anonValue(*a, escaped, site);
+            if (ScriptFunction* fn = ScriptFunction::madeBy(func, this)) return callScript(*fn, args);
+            if (!func.isNull()) return call(o, func, args);
+        } else if (const rt::ClassInfo* ci = p ? p->classInfo() : nullptr) {
             const rt::MemberInfo* m = instanceMember(ci, escaped, site);
             if (m && m->kind == rt::MemberKind::Method) {
                 rt::Dynamic keep = o;  // the method may drop the caller's last reference

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/AnonObj.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/Function.h"
 #include "runtime/IntIterator.h"
@@ -380,6 +381,19 @@ rt::Dynamic Interp::assign(const Node* target, const Node* value) {
         return v;
     }
     case NodeOp::Field: {
+        // An anonymous object that an identifier names is written where it is held: the
+        // store runs no code.
+        if (const Node* id = target->a; id && id->op == NodeOp::Ident) {
+            if (const rt::Dynamic* held = findNamed(id)) {
+                cur = id;
+                if (rt::AnonObj* a = rt::AnonObj::of(held->asObject())) {
+                    storeAnonField(*a, target->member, target, v);
+                    return v;
+                }
+                rt::Dynamic o = *held;
+                return set(o, target->name, target->member, std::move(v), target);
+            }
+        }
         rt::Dynamic o = expr(target->a);
         return set(o, target->name, target->member, std::move(v), target);
     }
@@ -491,6 +505,19 @@ rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
         return prefix ? now : old;
     }
     case NodeOp::Field: {
+        // An anonymous object that an identifier names is changed where it is held: with
+        // the default hook nothing in between runs code.
+        if (const Node* id = e->a; accessVarIsDefault_ && id && id->op == NodeOp::Ident) {
+            const rt::Dynamic* held = findNamed(id);
+            if (rt::AnonObj* a = held ? rt::AnonObj::of(held->asObject()) : nullptr) {
+                cur = id;
+                const rt::Dynamic* field = anonField(*a, e->member, e);
+                rt::Dynamic old = field ? *field : rt::Dynamic();
+                rt::Dynamic now = rt::dynamicAddInt(old, delta);
+                storeAnonField(*a, e->member, e, now);
+                return prefix ? now : old;
+            }
+        }
         rt::Dynamic o = expr(e->a);
         rt::Dynamic old = get(o, e->name, e->member, e);
         rt::Dynamic now = rt::dynamicAddInt(old, delta);

@@ -20,6 +20,11 @@ constexpr const char* kBinopTexts[kBinopCount] = {
     "+", "-",  "*",  "/", "%",   "&",  "|",  "^",  "<<", ">>", ">>>", "==", "!=", ">=",  "<=",  ">",
     "<", "||", "&&", "=", "...", "+=", "-=", "*=", "/=", "%=", "&=",  "|=", "^=", "<<=", ">>=", ">>>="};
 
+// `name.member`, a member of what an identifier names.
+bool isFieldOfName(const Node* n) {
+    return n->op == NodeOp::Field && n->a && n->a->op == NodeOp::Ident;
+}
+
 Name escapedName(std::string_view name) {
     if (name.size() >= 2 && name[0] == '_' && name[1] == '_') name.remove_prefix(2);
     return Names::intern(name);
@@ -135,6 +140,10 @@ void NodeTree::markInPlace(Node* n) {
     } else if (n->bin >= BinopId::AddAssign && n->bin <= BinopId::ModAssign && a->op == NodeOp::Field && a->a &&
                a->a->op == NodeOp::Ident && b->op == NodeOp::Const && b->value.isNumber()) {
         n->inPlace = InPlace::FieldArithmetic;
+    } else if (n->bin == BinopId::Assign && isFieldOfName(a) && b->op == NodeOp::Binop && b->bin <= BinopId::Mod &&
+               b->a && isFieldOfName(b->a) && b->a->member == a->member && b->a->a->name == a->a->name && b->b &&
+               b->b->op == NodeOp::Const && b->b->value.isNumber()) {
+        n->inPlace = InPlace::FieldUpdate;
     }
 }
 

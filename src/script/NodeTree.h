@@ -167,9 +167,10 @@ struct NodeExtra {
 // their shape when the tree is prepared (Interp::runInPlace checks the values it meets).
 enum class InPlace : uint8_t {
     None,
-    AssignSteps,     // name = arithmetic with steps
-    IncrementName,   // name++, name--, ++name, --name
-    FieldArithmetic  // name.field op= number, op one of + - * / %
+    AssignSteps,      // name = arithmetic with steps
+    IncrementName,    // name++, name--, ++name, --name
+    FieldArithmetic,  // name.field op= number, op one of + - * / %
+    FieldUpdate       // name.field = name.field op number: one name and member, op as above
 };
 
 // Binop nodes of one operator whose operands the interpreter may read where they are held,
@@ -191,7 +192,8 @@ struct Node {
     bool prefix = false;              // Increment
     InPlace inPlace = InPlace::None;  // Binop, Increment
     int32_t delta = 0;                // Increment: +1 or -1
-    // Where the name was last found in a locals map (Ident, assignment targets).
+    // Where the name was last found in a locals map (Ident, assignment targets), or the
+    // member in an anonymous object's fields (Field, CallMethod).
     mutable uint32_t localSlot = 0;
     OperandShape operands = OperandShape::Any;  // Binop
     const Expr* src = nullptr;  // the node's own expression, for positions and curExpr
