@@ -503,7 +503,13 @@ rt::Dynamic Interp::evalFunction(const Node* n) {
     // one either way, and a file of top-level definitions then keeps no empty copy per
     // function. A named function in a call puts its own cell into its map, so it has one.
     const bool ownCell = n->extra->named && depth != 0;
-    rt::Ref<Locals> captured = locals->size() != 0 || ownCell ? locals->duplicate() : nullptr;
+    rt::Ref<Locals> captured;
+    if (locals->size() != 0 || ownCell) {
+        // A body that reaches locals only by the names it uses keeps those alone.
+        const NodeExtra& x = NodeTree::capturesOf(n);
+        captured = x.capturesAll ? locals->duplicate() : locals->duplicateNamed(x.captures);
+        if (captured->size() == 0 && !ownCell) captured = nullptr;
+    }
     Locals* own = captured.get();
     // The tree that runs is mostly the one pinned: a copy of that hold costs less than one
     // taken through the tree's own weak reference.

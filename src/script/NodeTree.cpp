@@ -222,6 +222,17 @@ const Node* NodeTree::prepareBody(const Node& f) {
     return f.a;
 }
 
+void NodeTree::prepareCaptures(const Node& f) {
+    std::lock_guard<std::mutex> guard(buildLock_);
+    NodeExtra& x = *f.extra;
+    if (x.capturesReady.load(std::memory_order_relaxed)) return;
+    const CaptureNames::Result& r = CaptureNames::of(f.src->as<EFunction>(), captures_);
+    x.capturesAll = r.all;
+    x.captures = names_.makeArray(r.names.size());
+    std::copy(r.names.begin(), r.names.end(), x.captures.begin());
+    x.capturesReady.store(true, std::memory_order_release);
+}
+
 void NodeTree::paramsOf(const FunctionArgs* args, NodeExtra& x) {
     if (!args) return;
     if (args != lastArgs_) {
