@@ -439,7 +439,19 @@ rt::Dynamic Interp::evalBlock(const Node* n) {
 
 inline rt::Dynamic Interp::callWithArgs(const Node* n, rt::Args args) {
     if (n->op == NodeOp::CallMethod) {
-        rt::Dynamic o = expr(n->a);
+        // The object an identifier names is taken where it is held. A function of this
+        // interpreter made in this same tree, found in a field of an anonymous object, then
+        // runs with no reference of the call's own (as below): nothing runs between the
+        // read of the field and the start of the call, and the object plays no part in it.
+        const rt::Dynamic* held = nullptr;
+        if (const Node* id = n->a; id->op == NodeOp::Ident && (held = findNamed(id))) {
+            cur = id;
+            rt::AnonObj* a = accessVarIsDefault_ ? rt::AnonObj::of(held->asObject()) : nullptr;
+            if (const rt::Dynamic* f = a ? anonField(*a, n->member, n) : nullptr)
+                if (ScriptFunction* fn = ScriptFunction::madeBy(*f, this); fn && fn->node()->tree == n->tree)
+                    return callScript(*fn, args);
+        }
+        rt::Dynamic o = held ? *held : expr(n->a);
         if (o.isNull()) error(ErrorDef::invalidAccess(n->name->text.str()));
         return fcall(o, n->name, n->member, args, n);
     }

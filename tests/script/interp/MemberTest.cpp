@@ -204,6 +204,10 @@ TEST_F(ObjectFieldTest, OnePlaceServesObjectsOfAnyLayoutAndClassInstances) {
         probe->x = 1;
         EXPECT_EQ(eval(c.script), c.result) << c.script;
     }
+    // A method that lets go of its object and of itself while it runs.
+    EXPECT_EQ(eval("box = {f: function(p) { var was = box; box = null; was.f = null; was = null; return p * 2; }};"
+                   "var r = [box.f(4), box]; r;"),
+              "Object [8,null]");
     // The place that last met an object with the field still refuses a class that lacks it.
     EXPECT_EQ(eval("function put(v) { v.nothing = 1; return v.nothing; } put({});"), "Int 1");
     EXPECT_EQ(eval("try { put(o); } catch (e:Dynamic) { e; }"), "String Invalid field:nothing");
