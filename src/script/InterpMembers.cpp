@@ -135,6 +135,16 @@ void Interp::storeAnonField(rt::AnonObj& o, Name name, const Node* site, rt::Dyn
     site->localSlot = static_cast<uint32_t>(o.put(name->text, std::move(v)));
 }
 
+const rt::Dynamic* Interp::peekField(const Node* n) {
+    const Node* id = n->a;
+    if (!accessVarIsDefault_ || !id || id->op != NodeOp::Ident) return nullptr;
+    Locals::Entry* e = locals->find(id->name, id->localSlot);
+    rt::AnonObj* a = e && e->cell ? rt::AnonObj::of(e->cell->r.asObject()) : nullptr;
+    if (!a) return nullptr;
+    const rt::Dynamic* v = anonField(*a, n->member, n);
+    return v ? v : &kNoValue;  // a missing field reads as null
+}
+
 rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* site) {
     if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
     if (rt::RefObj* p = o.asObject()) {
@@ -156,21 +166,24 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
     // A plain field's read and write are native and run no script, and so does the
     // arithmetic of two numbers: nothing can drop the object in between, and the one that
     // the identifier names is used without a reference of its own.
-    if (!accessVarIsDefault_ || !isArithmetic(base) || target->a->op != NodeOp::Ident || amount->op != NodeOp::Const ||
-        !amount->value.isNumber())
-        return false;
+    if (!accessVarIsDefault_ || !isArithmetic(base) || target->a->op != NodeOp::Ident) return false;
+    // The amount: a number that reading cannot change or fail, taken where it is held.
+    const rt::Dynamic* by = peek(amount);
+    if (!by || !by->isNumber()) return false;
+    const double number = by->asNumber();
     cur = target->a;
     const rt::Dynamic* named = findNamed(target->a);
     rt::RefObj* p = named ? named->asObject() : nullptr;
     if (rt::AnonObj* a = rt::AnonObj::of(p)) {
         rt::Dynamic* field = anonField(*a, target->member, target);
         if (!field || !field->isNumber()) return false;
-        cur = amount;
-        out = numberOf(arithmeticOf(base, field->asNumber(), amount->value.asNumber()));
+        cur = amount->op == NodeOp::Field ? amount->a : amount;  // the last node the walk reads
+        out = numberOf(arithmeticOf(base, field->asNumber(), number));
         *field = out;
         return true;
     }
-    const rt::ClassInfo* ci = p ? p->classInfo() : nullptr;
+    // A native field is read before the amount, as the walk reads them: a constant then.
+    const rt::ClassInfo* ci = p && amount->op == NodeOp::Const ? p->classInfo() : nullptr;
     if (!ci) return false;
     // The site's remembered member, asked for inline: a loop meets the same class each pass.
     const rt::MemberInfo* m =
@@ -179,7 +192,7 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
     rt::Dynamic old = m->get(p);
     if (!old.isNumber()) return false;
     cur = amount;
-    out = numberOf(arithmeticOf(base, old.asNumber(), amount->value.asNumber()));
+    out = numberOf(arithmeticOf(base, old.asNumber(), number));
     m->set(p, out);
     return true;
 }

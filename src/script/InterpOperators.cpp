@@ -172,8 +172,21 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
     using rt::Dynamic;
     // The operators that decide themselves when their operands are evaluated.
     if (id >= BinopId::BoolOr && id != BinopId::Range) return controlBinop(id, e1, e2);
+    // Operands that reading cannot change or fail are taken where they are held, without
+    // copies or count changes, when neither is an object: on any other values the
+    // operators run no code that could change them meanwhile.
+    if (const Dynamic* pl = peek(e1); pl && !pl->isObject()) {
+        if (const Dynamic* pr = peek(e2); pr && !pr->isObject()) {
+            cur = e2->op == NodeOp::Field ? e2->a : e2;  // the last node the walk reads
+            return binopValues(id, *pl, *pr);
+        }
+    }
     Dynamic l = operand(e1);
     Dynamic r = operand(e2);
+    return binopValues(id, l, r);
+}
+
+inline rt::Dynamic Interp::binopValues(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) {
     if (l.isInt() && r.isInt()) {
         // Two Ints: sums, differences and products are exact in 64 bits and round to a
         // double once, as the double arithmetic of the general case does.

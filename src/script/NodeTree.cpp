@@ -25,6 +25,12 @@ bool isFieldOfName(const Node* n) {
     return n->op == NodeOp::Field && n->a && n->a->op == NodeOp::Ident;
 }
 
+// What a field changed in place may be changed by: a numeric constant, a name, or a member
+// of what a name holds (Interp::fieldArithmetic reads them where they are held).
+bool isAmount(const Node* n) {
+    return (n->op == NodeOp::Const && n->value.isNumber()) || n->op == NodeOp::Ident || isFieldOfName(n);
+}
+
 Name escapedName(std::string_view name) {
     if (name.size() >= 2 && name[0] == '_' && name[1] == '_') name.remove_prefix(2);
     return Names::intern(name);
@@ -137,12 +143,11 @@ void NodeTree::markInPlace(Node* n) {
         return;
     } else if (n->bin == BinopId::Assign && a->op == NodeOp::Ident && b->op == NodeOp::Binop && b->extra) {
         n->inPlace = InPlace::AssignSteps;
-    } else if (n->bin >= BinopId::AddAssign && n->bin <= BinopId::ModAssign && a->op == NodeOp::Field && a->a &&
-               a->a->op == NodeOp::Ident && b->op == NodeOp::Const && b->value.isNumber()) {
+    } else if (n->bin >= BinopId::AddAssign && n->bin <= BinopId::ModAssign && isFieldOfName(a) && isAmount(b)) {
         n->inPlace = InPlace::FieldArithmetic;
     } else if (n->bin == BinopId::Assign && isFieldOfName(a) && b->op == NodeOp::Binop && b->bin <= BinopId::Mod &&
                b->a && isFieldOfName(b->a) && b->a->member == a->member && b->a->a->name == a->a->name && b->b &&
-               b->b->op == NodeOp::Const && b->b->value.isNumber()) {
+               isAmount(b->b)) {
         n->inPlace = InPlace::FieldUpdate;
     }
 }

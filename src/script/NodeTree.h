@@ -176,8 +176,8 @@ enum class InPlace : uint8_t {
     None,
     AssignSteps,      // name = arithmetic with steps
     IncrementName,    // name++, name--, ++name, --name
-    FieldArithmetic,  // name.field op= number, op one of + - * / %
-    FieldUpdate       // name.field = name.field op number: one name and member, op as above
+    FieldArithmetic,  // name.field op= amount, op one of + - * / %, the amount a number, name or name.field
+    FieldUpdate       // name.field = name.field op amount: one name and member, op and amount as above
 };
 
 // Binop nodes of one operator whose operands the interpreter may read where they are held,

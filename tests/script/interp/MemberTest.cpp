@@ -239,6 +239,33 @@ TEST_F(ObjectFieldTest, FieldsAddedRemovedAndWrittenByNameAreFoundAtTheirNewPlac
     for (const MemberCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
 }
 
+TEST_F(ObjectFieldTest, OperandsReadWhereTheyAreHeldGiveWhatTheWalkGives) {
+    // Names, fields of the objects they hold and constants, as amounts of fields changed
+    // in place and as operands, of every kind; an object's operator may run its toString.
+    const MemberCase cases[] = {
+        {"var v = {x: 1}; var w = {y: 0.5}; var k = 3; var i = 0; while (i < 2) { v.x += k; v.x *= w.y; v.x = v.x - k;"
+         "v.x = v.x / w.y; i++; }; v.x;",
+         "Float -5"},
+        {"var v = {x: 1}; var w = {y: 'a'}; var s = 'b'; var i = 0; while (i < 2) { v.x += s; v.x = v.x + w.y; "
+         "v.x += w.none; i++; }; v.x;",
+         "String 1banullbanull"},
+        {"var v = {x: 1}; g = 2; var i = 0; while (i < 2) { v.x += g; v.x = v.x * g; i++; }; v.x;", "Int 16"},
+        {"var v = {s: 'ab', n: 2}; var t = 'ab'; [v.s == t, v.s < 'b', t + v.n, v.n * v.n, v.s + v.none, "
+         "v.n != null, null == v.none, v.n < t];",
+         "Object [true,true,ab2,4,abnull,true,true,false]"},
+        {"var s = 'a'; var o = {toString: function() { s = 'changed'; return 'o'; }}; var r = [s + o, s]; r;",
+         "Object [ao,changed]"},
+        {"var v = {x: 'a'}; var o = {toString: function() { v.x = 'changed'; return 'o'; }}; [v.x + o, v.x];",
+         "Object [ao,changed]"},
+    };
+    // With a hook, even one that changes nothing, every read takes the walk.
+    for (bool hooked : {false, true}) {
+        if (hooked) script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return a[0]; }));
+        for (const MemberCase& c : cases)
+            EXPECT_EQ(eval(c.script), c.result) << c.script << (hooked ? " (hooked)" : "");
+    }
+}
+
 TEST_F(ObjectFieldTest, TheAccessHookSeesFieldsReadInPlace) {
     script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return a[0].isInt() ? rt::Dynamic(100) : a[0]; }));
     auto v = rt::make<rt::AnonObj>();
