@@ -595,7 +595,8 @@ private:
     // access at site: at the slot the site remembers, else found by name and its slot
     // remembered; null when o has none.
     static rt::Dynamic* anonField(rt::AnonObj& o, Name name, const Node* site);
-    // The same by name alone, for accesses that no node makes (site null).
+    // That field's value, or null; for an access that no node makes (site null) the field
+    // is found by name alone.
     static rt::Dynamic anonValue(rt::AnonObj& o, Name name, const Node* site);
     // Stores v into that field, which o gains when it has none.
     static void storeAnonField(rt::AnonObj& o, Name name, const Node* site, rt::Dynamic v);

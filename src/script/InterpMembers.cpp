@@ -198,7 +198,7 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
 }
 
 bool Interp::fieldUpdate(const Node* n) {
-    // Marked by its shape: the same name and member on both sides, a constant on the right.
+    // Marked by its shape: the same name and member on both sides, an amount on the right.
     const Node* value = n->b;
     rt::Dynamic stored;
     if (!fieldArithmetic(n->a, value->b, value->bin, stored)) return false;
