@@ -85,13 +85,16 @@ void EventHandler::handleNext() {
     rt::Ref<EventHandler> keep(this);  // a node may drop the last other reference
     // A walk that never waits (a <while> whose test stays true) would hold the frame for
     // ever: the walk up to its next wait is one script run with a time budget of its own.
-    bool overran = false;
+    bool overran = false, spentInside = false;
     {
         const script::ScriptBudget::Run budget;
         overran = walkToWait();
+        spentInside = script::ScriptBudget::spentInside();
     }
     // Out of the spent run, so that the completion's scripts run with budgets of their own.
-    if (overran) abandonOverrun();
+    // A node's script that ran past its own budget took the walk's time and has been
+    // reported already: one endless loop, one report.
+    if (overran) abandonOverrun(!spentInside);
 }
 
 bool EventHandler::walkToWait() {
@@ -116,9 +119,10 @@ bool EventHandler::walkToWait() {
     }
 }
 
-void EventHandler::abandonOverrun() {
+void EventHandler::abandonOverrun(bool report) {
     const std::string at = node && node->xml ? "<" + node->xml->get_nodeName().str() + "> " : std::string();
-    reportScriptError(rt::String(script::ScriptBudget::message()), rt::String(at + getCurrentPath().str()));
+    if (report)
+        reportScriptError(rt::String(script::ScriptBudget::message()), rt::String(at + getCurrentPath().str()));
     // The rest of the walk is dropped; the run ends as one whose nodes failed would.
     if (additional) additional->clear();
     cur = rt::Dynamic();

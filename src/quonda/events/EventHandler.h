@@ -223,8 +223,8 @@ private:
     bool handleBreak();
     // Runs nodes up to the next wait or the end; true when it stopped past its time budget.
     bool walkToWait();
-    // Reports a walk past its time budget and ends it.
-    void abandonOverrun();
+    // Ends a walk past its time budget, reporting it when asked.
+    void abandonOverrun(bool report);
     void enterFound(rt::Dynamic iterator, rt::Dynamic onPop);
     void bindLocals();
 };

@@ -130,6 +130,24 @@ TEST_F(EventRunnerTest, AWalkThatNeverWaitsEndsAtItsTimeBudget) {
         ASSERT_EQ(scriptErrors(), 1) << walk;
         EXPECT_NE(traces.back().find("time budget"), std::string::npos) << traces.back();
     }
+    // A node's endless script takes the walk's time with it: the walk ends there, and the
+    // one loop is reported once, also from a hook that a node's script runs (a quest's code).
+    vars->set("hook", rt::makeFunction([](rt::Args) {
+                  quonda::EventHandler::__execute(root("<h>while (true) { var a = 1; }</h>"), rt::String(),
+                                                  quonda::EventHandler::createVariables(), nullptr);
+                  return rt::Dynamic();
+              }));
+    const std::vector<std::pair<std::string, Log>> spent = {
+        {"<e><script>while (true) { var a = 1; }</script><script>log('after')</script></e>", {"complete"}},
+        // The hook's caller survives its error and ends its own script.
+        {"<e><script>hook(); log('after hook')</script><script>log('after')</script></e>", {"after hook", "complete"}},
+    };
+    for (const auto& [walk, logged] : spent) {
+        log.clear();
+        traces.clear();
+        EXPECT_EQ(run(walk), logged) << walk;
+        EXPECT_EQ(scriptErrors(), 1) << walk;
+    }
     script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
 }
 
