@@ -438,16 +438,14 @@ private:
         case InPlace::None: return false;
         case InPlace::AssignSteps: return !opsChanged_ && assignInPlace(n->a, n->b);
         case InPlace::IncrementName: return incrementInPlace(n->a, n->delta);
-        case InPlace::FieldArithmetic: {
-            if (opsChanged_) return false;
-            const auto base = static_cast<BinopId>(static_cast<int>(n->bin) - static_cast<int>(BinopId::AddAssign));
-            rt::Dynamic v;
-            return fieldArithmetic(n->a, n->b, base, v);
-        }
-        case InPlace::FieldUpdate: return !opsChanged_ && fieldUpdate(n);
+        case InPlace::FieldArithmetic:
+        case InPlace::FieldUpdate: return !opsChanged_ && fieldInPlace(n);
         }
         return false;
     }
+    // runInPlace of the two statements on fields, out of line: the loops that inline
+    // runInPlace run the others far more often.
+    [[gnu::noinline]] bool fieldInPlace(const Node* n);
     // A block in a loop declares its locals again at the entries they left, where their
     // emptied cells were kept. With an initial value that nothing can change or fail on the
     // way (none, a constant, a local's value), the log entry and the new local are made at
@@ -588,9 +586,7 @@ private:
     // number that peek reads, or on a number in a plain native field by a constant, done in
     // place: true with the new value in out, false (nothing done) for anything else.
     bool fieldArithmetic(const Node* target, const Node* amount, BinopId base, rt::Dynamic& out);
-    // `name.field = name.field op amount` in place, as fieldArithmetic; the target is
-    // current afterwards, as the walk leaves it.
-    bool fieldUpdate(const Node* n);
+
     // The field name (a member name, "__" removed) of an anonymous object, for the member
     // access at site: at the slot the site remembers, else found by name and its slot
     // remembered; null when o has none.

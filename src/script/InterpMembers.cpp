@@ -197,10 +197,15 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
     return true;
 }
 
-bool Interp::fieldUpdate(const Node* n) {
-    // Marked by its shape: the same name and member on both sides, an amount on the right.
-    const Node* value = n->b;
+bool Interp::fieldInPlace(const Node* n) {
     rt::Dynamic stored;
+    if (n->inPlace == InPlace::FieldArithmetic) {
+        const auto base = static_cast<BinopId>(static_cast<int>(n->bin) - static_cast<int>(BinopId::AddAssign));
+        return fieldArithmetic(n->a, n->b, base, stored);
+    }
+    // `name.field = name.field op amount`, marked so by its shape (the same name and member
+    // on both sides): the target is current afterwards, as the walk leaves it.
+    const Node* value = n->b;
     if (!fieldArithmetic(n->a, value->b, value->bin, stored)) return false;
     cur = n->a->a;
     return true;
