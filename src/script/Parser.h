@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +96,10 @@ public:
     // parseString on a text the parser takes over as its `input`, so that a large file is
     // not held twice while it is parsed.
     ExprPtr parseTakenString(std::string&& s, std::string_view origin = "script");
+    // parseTakenString one top-level expression at a time: each goes to `each` as soon as it
+    // is complete, and the parser keeps none, so that a large file's tree is never held
+    // whole. The block that parseTakenString makes of several is left to the caller.
+    void parseTakenStringEach(std::string&& s, std::string_view origin, const std::function<void(ExprPtr)>& each);
     void initParser(std::string_view origin);
     // Nodes share one copy of the origin name; after `origin` was assigned directly, this
     // makes the nodes made from then on carry the new name.
@@ -161,6 +166,7 @@ private:
     // What a parse leaves behind: the pool stops, and what its nodes shared goes.
     void endParse() noexcept;
     ExprPtr parseInput();
+    void parseInputEach(const std::function<void(ExprPtr)>& each);
     // A prefix operator waiting for its operand's chain.
     struct Prefix {
         std::string op;

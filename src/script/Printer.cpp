@@ -1,5 +1,6 @@
 #include "script/Printer.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -108,9 +109,15 @@ bool startsWithOperator(const Expr* e) {
 }  // namespace
 
 // The pieces of one node in reading order; they go onto the stack reversed so that they come
-// off it in that order.
+// off it in that order. They are gathered at the end of the printer's scratch list, which
+// keeps its room from node to node; a run nested in another's node gathers after it.
 class Printer::Seq {
 public:
+    explicit Seq(std::vector<Task>& scratch) : tasks_(scratch), from_(scratch.size()) {}
+    ~Seq() { tasks_.resize(from_); }
+    Seq(const Seq&) = delete;
+    Seq& operator=(const Seq&) = delete;
+
     void text(std::string_view s) { tasks_.push_back(Task{Task::Text, nullptr, s}); }
     void expr(const script::Expr* e) { tasks_.push_back(Task{Task::Expr, e, {}}); }
     void type(const CType* t) { tasks_.push_back(Task{Task::Type, t, {}}); }
@@ -134,12 +141,13 @@ public:
         list(items, sep, [this](const ExprPtr& e) { expr(e.get()); });
     }
     void flushTo(std::vector<Task>& stack) {
-        stack.insert(stack.end(), tasks_.rbegin(), tasks_.rend());
-        tasks_.clear();
+        stack.insert(stack.end(), tasks_.rbegin(), tasks_.rend() - static_cast<std::ptrdiff_t>(from_));
+        tasks_.resize(from_);
     }
 
 private:
-    std::vector<Task> tasks_;
+    std::vector<Task>& tasks_;
+    const size_t from_;
 };
 
 std::string Printer::exprToString(const Expr* e) {
@@ -184,6 +192,13 @@ void Printer::expr(const Expr* e) {
     run(base);
 }
 
+void Printer::blockStatement(const Expr* e) {
+    tabs = "\t";
+    buf += tabs;
+    expr(e);
+    buf += ";\n";
+}
+
 void Printer::type(const CType* t) {
     size_t base = stack_.size();
     stack_.push_back(Task{Task::Type, t, {}});
@@ -198,7 +213,7 @@ void Printer::addType(const CType* t) {
 }
 
 void Printer::run(size_t base) {
-    Seq seq;
+    Seq seq(scratch_);
     while (stack_.size() > base) {
         Task task = stack_.back();
         stack_.pop_back();
