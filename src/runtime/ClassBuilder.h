@@ -54,8 +54,10 @@ bool isNullValue(const Ref<U>& r) noexcept {
 enum class ReflectPass : uint8_t { Declare, Define };
 
 // The work behind a declaration runs once per class in a run, if at all, and out of line: a
-// declaring pass over reflect() (a test per line) then pages none of it in.
-#define RT_BUILDER_PART [[gnu::noinline]]
+// declaring pass over reflect() (a test per line) then pages none of it in. Called from cold
+// code only, it would be taken for cold itself and placed among the reflect() functions,
+// which the declaring pass reads: noipa keeps it with the rest of its class's code.
+#define RT_BUILDER_PART [[gnu::noipa]]
 #define RT_BUILDER_CALL [[gnu::always_inline]] inline
 
 // One line per member:
