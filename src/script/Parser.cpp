@@ -142,8 +142,8 @@ void Parser::unexpected(const Token& tk) {
     error(ErrorDef::unexpected(tokenString(tk)), tokenMin, tokenMax);
 }
 
-void Parser::push(Token tk) {
-    tokens.push_back(PushedToken{std::move(tk), tokenMin, tokenMax});
+void Parser::push(Token&& tk) {
+    tokens.emplace_back(std::move(tk), tokenMin, tokenMax);
     tokenMin = oldTokenMin;
     tokenMax = oldTokenMax;
 }

@@ -107,7 +107,7 @@ public:
     [[noreturn]] void error(ErrorDef err, int32_t pmin, int32_t pmax);
     [[noreturn]] void invalidChar(int32_t c);
     [[noreturn]] void unexpected(const Token& tk);
-    void push(Token tk);
+    void push(Token&& tk);
     void ensure(TokenKind k);
     void ensureToken(const Token& tk);
     bool maybe(const Token& tk);
@@ -221,6 +221,8 @@ private:
     // token() call, so that long runs of them take no stack.
     bool resumeAfterSkip(Token& out);
     Token popPushed();
+    // token() when none was put back: a token of its own, made in the caller's place.
+    Token lexToken();
     std::optional<Token> preprocessStep(const std::string& name);
     std::optional<Token> commentStep(const std::string& op, int32_t c);
     void skipBranch();

@@ -56,7 +56,6 @@ private:
     void printType(const CType& t, Seq& out);
 
     std::vector<Task> stack_;
-    std::vector<Task> scratch_;     // the pieces of the nodes being printed (Seq)
     std::ostream* sink_ = nullptr;  // where print writes the text as it grows
 };
 
