@@ -142,6 +142,9 @@ graphics4::GpuHandle Image::texture() {
     }
     if (dirty_) {
         d->uploadTexture(texture_, texels_);
+        // A picture drawn smaller than it is (a font page, a tile sheet) samples its smaller
+        // levels; level 0 alone drops whole columns of texels, so letters lose strokes.
+        if (mipmapLevels_ > 0 && depth_ == 0 && layers_ == 0) d->generateMipmaps(texture_, mipmapLevels_);
         dirty_ = false;
     }
     return texture_;

@@ -70,16 +70,20 @@ int endProcess(int status) {
     return status;
 }
 
-int usage() {
-    std::cerr << "usage: quonda-tool <command> [arguments]\ncommands:\n";
-    for (const Command& c : kCommands) std::cerr << "  " << c.name << "  " << c.help << "\n";
-    return 2;
+// The commands, on the standard error after a bad command line, on the standard output
+// when asked for with --help.
+int usage(std::ostream& out, int status) {
+    out << "usage: quonda-tool <command> [arguments]\ncommands:\n";
+    for (const Command& c : kCommands) out << "  " << c.name << "  " << c.help << "\n";
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (argc < 2) return usage(std::cerr, 2);
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0)
+        return usage(std::cout, 0);
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) != 0) continue;
         try {
@@ -89,5 +93,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return usage();
+    return usage(std::cerr, 2);
 }
