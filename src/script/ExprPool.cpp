@@ -5,6 +5,8 @@
 #include <mutex>
 #include <new>
 
+#include "script/SpareBlocks.h"
+
 namespace script {
 
 namespace {
@@ -37,12 +39,16 @@ class SpareBlockList {
 public:
     void* take() noexcept {
         std::lock_guard lock(mutex_);
-        return count_ == 0 ? nullptr : blocks_[--count_];
+        if (count_ == 0) return nullptr;
+        void* block = blocks_[--count_];
+        unpoisonSpare(block, ExprPool::kBlockSize);
+        return block;
     }
     // False (nothing kept) when there are enough.
     bool keep(void* block) noexcept {
         std::lock_guard lock(mutex_);
         if (count_ == kMost) return false;
+        poisonSpare(block, ExprPool::kBlockSize);  // a node read after it went is still caught
         blocks_[count_++] = block;
         return true;
     }

@@ -108,6 +108,7 @@ public:
     [[noreturn]] void invalidChar(int32_t c);
     [[noreturn]] void unexpected(const Token& tk);
     void push(Token&& tk);
+    void push(const Token& tk) { push(Token(tk)); }
     void ensure(TokenKind k);
     void ensureToken(const Token& tk);
     bool maybe(const Token& tk);
