@@ -56,8 +56,13 @@ enum class ReflectPass : uint8_t { Declare, Define };
 // The work behind a declaration runs once per class in a run, if at all, and out of line: a
 // declaring pass over reflect() (a test per line) then pages none of it in. Called from cold
 // code only, it would be taken for cold itself and placed among the reflect() functions,
-// which the declaring pass reads: noipa keeps it with the rest of its class's code.
+// which the declaring pass reads: noipa keeps it with the rest of its class's code (clang,
+// which has no such attribute, keeps it there anyway).
+#if defined(__clang__)
+#define RT_BUILDER_PART [[gnu::noinline]]
+#else
 #define RT_BUILDER_PART [[gnu::noipa]]
+#endif
 #define RT_BUILDER_CALL [[gnu::always_inline]] inline
 
 // One line per member:

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "script/Error.h"
@@ -21,6 +22,8 @@ namespace script {
 
 // A token put back with the positions it had.
 struct PushedToken {
+    PushedToken(Token&& token, int32_t tokenMin, int32_t tokenMax)
+        : t(std::move(token)), min(tokenMin), max(tokenMax) {}
     Token t;
     int32_t min = 0;
     int32_t max = 0;
