@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "physics/Aabb.h"
 #include "physics/CollisionMatrix.h"
@@ -61,6 +62,7 @@ class GameState;
 class ItemCallback;
 class ItemParticle;
 class PowerNetwork;
+class PathObjects;
 class Projectiles;
 class RaytraceCallback;
 class WorldGeometry;
@@ -491,6 +493,10 @@ private:
 
     rt::Ref<physics::Aabb> queryBox_;
     rt::Ref<physics::Vec3> rayFrom_, rayTo_;
+    // The object shapes a running path search has met, kept for the next search's storage;
+    // searchObjects_ while a search runs that may use them, else null.
+    std::unique_ptr<PathObjects> pathObjects_;
+    PathObjects* searchObjects_ = nullptr;
 };
 
 namespace detail {
