@@ -30,3 +30,15 @@ public:                                                          \
     [[gnu::cold]] static void reflect(::rt::ClassBuilder<T>& c); \
                                                                  \
 private:
+
+// The same hooks for an interface that RefObjs implement beside their own class (a screen
+// region, say): it has a class record of its own, which implementing classes name with
+// ClassBuilder::implements, but no object is of it alone.
+#define RT_INTERFACE(T)                                        \
+public:                                                        \
+    static const ::rt::ClassInfo* staticClassInfo() noexcept { \
+        return ::rt::detail::classInfoOf<T>;                   \
+    }                                                          \
+    static void reflect(::rt::ClassBuilder<T>& c);             \
+                                                               \
+private:

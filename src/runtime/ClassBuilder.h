@@ -91,6 +91,14 @@ public:
         if (declaring_) info_.setParent(registerClass<P>());
         return *this;
     }
+    // An interface (RT_INTERFACE) the class implements beside its parent: type tests by
+    // class record answer true for it. Its members are not inherited; the class declares its own.
+    template <class I>
+    ClassBuilder& implements() {
+        static_assert(std::is_base_of_v<I, T> && !std::is_base_of_v<RefObj, I>, "an interface the class derives from");
+        info_.addInterface(registerClass<I>());
+        return *this;
+    }
 
     // Constructor arguments converted by the argument rules; the defaults apply to the last
     // parameters. ctor<rt::Args>() hands the raw list to a constructor T(rt::Args).
@@ -150,6 +158,14 @@ public:
     requires(std::is_member_function_pointer_v<G>&& std::is_member_function_pointer_v<S>)
         RT_BUILDER_CALL ClassBuilder& computedField(std::string_view n, G getter, S setter) {
         if (!declaring_) defineComputedField(n, getter, setter);
+        return *this;
+    }
+    // The same, read-only.
+    template <class G>
+    requires std::is_member_function_pointer_v<G> ClassBuilder& computedField(std::string_view n, G getter) {
+        MemberInfo& m = info_.addMember(n, MemberKind::Field);
+        m.writable = false;
+        m.get = m.bind<Dynamic(RefObj*)>([getter](RefObj* o) { return invokeMember(self(o), getter, Args()); });
         return *this;
     }
 
@@ -224,7 +240,13 @@ public:
     }
 
 private:
-    static T* self(RefObj* o) noexcept { return static_cast<T*>(o); }
+    // An interface's own members reach the object through the language's cast.
+    static T* self(RefObj* o) noexcept {
+        if constexpr (std::is_base_of_v<RefObj, T>)
+            return static_cast<T*>(o);
+        else
+            return dynamic_cast<T*>(o);
+    }
 
     // Most members have no defaults: those share one empty list.
     static const Defaults* keepDefaults(MemberInfo& m, Defaults defaults) {

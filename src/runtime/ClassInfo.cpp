@@ -17,8 +17,11 @@ ClassInfo::ClassInfo() = default;
 ClassInfo::~ClassInfo() = default;
 
 bool ClassInfo::isSubclassOf(const ClassInfo* other) const noexcept {
-    for (const ClassInfo* c = this; c; c = c->parent_)
+    for (const ClassInfo* c = this; c; c = c->parent_) {
         if (c == other) return true;
+        for (const ClassInfo* i : c->interfaces_)
+            if (i->isSubclassOf(other)) return true;
+    }
     return false;
 }
 

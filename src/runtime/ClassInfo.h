@@ -33,7 +33,10 @@ public:
     // "Range"
     const std::string& shortName() const noexcept { return shortName_; }
     const ClassInfo* parent() const noexcept { return parent_; }
-    // True for this class and its subclasses.
+    // The interfaces this class itself implements (ClassBuilder::implements).
+    const std::vector<const ClassInfo*>& interfaces() const noexcept { return interfaces_; }
+    // True for this class and its subclasses, and for an interface that it or one of its
+    // bases implements.
     bool isSubclassOf(const ClassInfo* other) const noexcept;
 
     // Instance member by name, inherited ones included.
@@ -65,6 +68,7 @@ public:
     // Building (used by ClassBuilder and registration).
     void setName(std::string_view fullName);
     void setParent(const ClassInfo* parent) noexcept { parent_ = parent; }
+    void addInterface(const ClassInfo* interface) { interfaces_.push_back(interface); }
     MemberInfo& addMember(std::string_view name, MemberKind kind);
     bool hasOwnMember(std::string_view name, bool statics) const;
     void setConstructor(std::function<Dynamic(Args)> ctor, int arity);
@@ -108,6 +112,7 @@ private:
     std::string fullName_;
     std::string shortName_;
     const ClassInfo* parent_ = nullptr;
+    std::vector<const ClassInfo*> interfaces_;
     std::vector<std::unique_ptr<MemberInfo>> own_;
     std::atomic<bool> finished_{false};
     Definer definer_ = nullptr;

@@ -79,7 +79,7 @@ void SelectControllers::destroy(quonda::event::Event* e) {
     listen(false);
     if (!containers) return;
     for (const rt::Dynamic& entry : std::vector<rt::Dynamic>(containers->items))
-        if (auto* panel = entry.as<SubContainer>(); panel && panel->sprite) panel->sprite->remove();
+        if (auto* panel = entry.as<SubContainer>()) panel->remove();
 }
 
 void SelectControllers::onInput(const rt::Dynamic& value) {
@@ -98,7 +98,7 @@ void SelectControllers::onInput(const rt::Dynamic& value) {
     }
     auto panel = rt::make<SubContainer>(containers->length(), device);
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance(); app && app->root)
-        app->root->addChild(panel->sprite.get());
+        app->root->addChild(panel.get());
     containers->items.emplace_back(panel);
     if (!addContainer.isNull()) rt::call(addContainer, {rt::Dynamic(panel)});
     onResize(nullptr);
