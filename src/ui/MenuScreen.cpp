@@ -235,8 +235,8 @@ void MenuScreen::resetOptions() {
 }
 
 void MenuScreen::reflect(rt::ClassBuilder<MenuScreen>& c) {
-    ensureMenuScreenOptions();
-    c.name("ui.MenuScreen")
+    c.onRegister(&ensureMenuScreenOptions)
+        .name("ui.MenuScreen")
         .parent<CameraScreen>()
         .ctor<rt::Dynamic, rt::Dynamic, bool>()
         .fieldReadOnly("vars", &MenuScreen::vars)

@@ -345,8 +345,8 @@ rt::Dynamic treeValueOf(const script::ExprPtr& e) {
 
 void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
     using E = EventHandler;
-    ensureStatics();
-    c.name("com.brellwick.quonda.EventHandler")
+    c.onRegister(&E::ensureStatics)
+        .name("com.brellwick.quonda.EventHandler")
         .ctor<rt::Dynamic, rt::Dynamic, rt::Ref<rt::StringMap>>({rt::Dynamic(), rt::Dynamic()})
         .field("cur", &E::cur)
         .field("stack", &E::stack)
