@@ -7,6 +7,7 @@
 #include "platform/Xml.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
+#include "quonda/display/Stage.h"
 #include "quonda/display/TransformedDisplayable.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
