@@ -1,5 +1,7 @@
 #include "quonda/ui/FloatValue.h"
 
+#include <cmath>
+
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/ui/OptionLabel.h"
 #include "runtime/ClassBuilder.h"
@@ -20,6 +22,12 @@ void FloatValue::setValue(double) {
 void FloatValue::addListener(const rt::Dynamic&) {}
 
 void FloatValue::removeListener(const rt::Dynamic&) {}
+
+std::string FloatValue::valueText() {
+    const double v = getValue();
+    if (!std::isfinite(v)) return "";
+    return std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
+}
 
 rt::Ref<common::mutable_::Mutable> FloatValue::getLabel(const rt::String& section) {
     return optionLabel(id, section);

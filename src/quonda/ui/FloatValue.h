@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "runtime/Class.h"
@@ -29,6 +31,8 @@ public:
     virtual void removeListener(const rt::Dynamic& listener);
 
     rt::Ref<common::mutable_::Mutable> getLabel(const rt::String& section);
+    // The value as the row shows it beside its slider: the slider's share in per cent.
+    virtual std::string valueText();
 };
 
 }  // namespace quonda::ui

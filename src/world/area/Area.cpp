@@ -435,9 +435,9 @@ void Area::traverse(rt::Tracer& t) {
 }
 
 void Area::reflect(rt::ClassBuilder<Area>& c) {
-    initStatics();
     using D = rt::Dynamic;
-    c.name("world.Area")
+    c.onRegister(&Area::initStatics)
+        .name("world.Area")
         .parent<quonda::voxels::world::GridChunkList>()
         .ctor<rt::Ref<AreaInfo>, rt::Ref<GameState>, double>({D(), D(0.0)})
         .field("fog", &Area::fog)

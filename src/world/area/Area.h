@@ -363,7 +363,7 @@ public:
     // Keeps the water height bytes in step when a cell passes between deep and not deep.
     void updateWaterHeight(int32_t x, int32_t y, int32_t z, int32_t oldLevel, int32_t newLevel);
     // Adds the names above to the area's script table.
-    static void reflectGround(rt::ClassBuilder<Area>& c);
+    [[gnu::cold]] static void reflectGround(rt::ClassBuilder<Area>& c);
 
     // ---- point, tile, camera and eye queries; sound distance (AreaQueries.cpp) -------------
     // The first object whose body lies strictly within radius of the point, or null.
@@ -385,7 +385,7 @@ public:
     // no screen does.
     double getSoundDistance(double x, double y, double z);
     // The script names of the queries, walkability, breaking, belts and path search.
-    static void reflectQueries(rt::ClassBuilder<Area>& c);
+    [[gnu::cold]] static void reflectQueries(rt::ClassBuilder<Area>& c);
 
     // ---- block breaking (AreaBreak.cpp) ----------------------------------------------------------
     rt::String getBreakTile();
