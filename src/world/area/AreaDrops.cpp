@@ -42,7 +42,12 @@ Billboards* Area::ownBillboards() const {
 bool Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t type, double x, double y, double z) {
     if (billboards.isNull()) return false;
     const std::string_view name(op);
-    if (Billboards* own = ownBillboards(); own && name == "move") return !own->refile(particle, type, x, y, z);
+    // The area's own registry runs no script: it is called in place.
+    if (Billboards* own = ownBillboards()) {
+        if (name == "move") return !own->refile(particle, type, x, y, z);
+        if (name == "add") return own->add(particle, type), false;
+        if (name == "remove") return own->remove(particle, type, x, y, z), false;
+    }
     const rt::Dynamic args[] = {particle, rt::Dynamic(type), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
     // Adding takes the particle and its type only.
     const size_t n = name == "add" ? 2 : 5;

@@ -10,6 +10,7 @@
 #endif
 
 #include "physics/Contact.h"
+#include "physics/ContactCallback.h"
 #include "physics/ContactLink.h"
 #include "physics/Manifold.h"
 #include "physics/RigidBody.h"
@@ -43,6 +44,7 @@
 #include "world/items/ItemInfo.h"
 #include "world/items/ItemParticle.h"
 #include "world/objects/Object.h"
+#include "world/objects/ObjectContactCallback.h"
 
 namespace world {
 
@@ -206,6 +208,15 @@ template <class T>
     rt::prefetchLines(o, bytes);
 }
 
+// The lines holding bytes [p, p + n) asked for, whatever p's place in its line.
+[[gnu::always_inline]] inline void prefetchRange(const char* p, size_t n) {
+    if (!p) return;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(63);
+    for (uintptr_t at = first; at < reinterpret_cast<uintptr_t>(p) + n; at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(at));
+    asm volatile("");  // kept, as rt::prefetchLines keeps its prefetches
+}
+
 // The step's updates read, for each item, the item, its body, the body's shape, the kit's
 // body and the body's first contact with its manifold: all far apart in memory, and each
 // found through the one before. The step asks for them in stages a few items ahead, each
@@ -238,9 +249,9 @@ private:
     void item(size_t j) const { prefetchObject(at_(j), sizeof(ItemParticle)); }
     void body(size_t j) const {
         if (ItemParticle* p = at_(j)) {
+            // (The stack is read only when a merge partner is near: it is not asked for.)
             prefetchObject(p->body.get());
             prefetchObject(p->__last.get());
-            prefetchObject(p->item.get());
             prefetchObject(p->color.get());
         }
     }
@@ -248,8 +259,13 @@ private:
         physics::RigidBody* b = bodyAt(j);
         if (!b) return;
         prefetchObject(b->firstContact());
-        // The kit's body: its place and activation state lie in its first lines.
-        prefetchObject(reinterpret_cast<const char*>(b->bulletBody()), 512);
+        // The lines of the kit's body that an update reads and a belt's move writes: its
+        // place and the one before (bytes 8 to 264), its flags and activation state (408 to
+        // 440) and the count of its changes that a move steps on (584), in the kit's layout.
+        const char* kit = reinterpret_cast<const char*>(b->bulletBody());
+        prefetchRange(kit, 264);
+        prefetchRange(kit + 408, 32);
+        prefetchRange(kit + 584, 4);
         prefetchObject(static_cast<const char*>(b->shapeStorage()), 16);
     }
     void links(size_t j) const {
@@ -342,6 +358,9 @@ private:
     static constexpr size_t kSyncAhead = 16;
 
     static uint64_t pack(int32_t x, int32_t y, int32_t z);
+    // The bits of the nine columns c (of the 3 x 3 round a cell) whose gap gxy[c] + gz
+    // comes nearer than the reach.
+    [[gnu::always_inline]] static uint32_t columnsWithin(const double gxy[9], double gz);
     // The grid cell's place, or -1 outside the grid.
     [[gnu::always_inline]] int64_t gridIndex(int32_t x, int32_t y, int32_t z) const;
     // The slot of the key: the one holding it, or the empty one where it would go.
@@ -363,6 +382,7 @@ private:
     int64_t sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;  // 0: no grid
     std::vector<int32_t> grid_;
     std::vector<int32_t> levelCount_;  // the entries filed on each level of the grid
+    int64_t columns_[9] = {};          // the grid offsets of the 3 x 3 columns from their corner
     std::vector<Slot> slots_;
     size_t usedSlots_ = 0;
     size_t inTable_ = 0;  // entries filed in the table, outside the grid
@@ -472,22 +492,32 @@ void AreaItems::MergeIndex::forWithin(const CellCache& place, int32_t self, Foun
     const double gxy[9] = {gx0 + gy0, gy0, gx2 + gy0, gx0, 0, gx2, gx0 + gy2, gy2, gx2 + gy2};
     const int32_t* levels = levelCount_.data() + (dz - 1);
     const double gz[3] = {bz * bz, 0, (1 - bz) * (1 - bz)};
-    const int64_t sx = sizeX_, sxy = sizeX_ * sizeY_;
-    const int64_t column[9] = {0, 1, 2, sx, sx + 1, sx + 2, 2 * sx, 2 * sx + 1, 2 * sx + 2};
     const int32_t* corner = grid_.data() + (((dz - 1) * sizeY_ + (dy - 1)) * sizeX_ + (dx - 1));
     const Entry* entries = entries_.data();
     for (int k = 0; k < 3; ++k) {
         if (levels[k] == 0 || gz[k] >= kReachSq) continue;
-        uint32_t reach = 0;
-        for (int c = 0; c < 9; ++c) reach |= uint32_t(gxy[c] + gz[k] < kReachSq) << c;
-        const int32_t* plane = corner + k * sxy;
-        for (; reach; reach &= reach - 1)
-            for (int32_t e = plane[column[__builtin_ctz(reach)]]; e >= 0;) {
+        const int32_t* plane = corner + k * sizeX_ * sizeY_;
+        for (uint32_t reach = columnsWithin(gxy, gz[k]); reach; reach &= reach - 1)
+            for (int32_t e = plane[columns_[__builtin_ctz(reach)]]; e >= 0;) {
                 const Entry& en = entries[e];
                 within(e, en);
                 e = en.next;
             }
     }
+}
+
+inline uint32_t AreaItems::MergeIndex::columnsWithin(const double gxy[9], double gz) {
+#if defined(__SSE2__)
+    const __m128d g = _mm_set1_pd(gz), reach = _mm_set1_pd(kReachSq);
+    auto two = [&](int c) {
+        return uint32_t(_mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(_mm_loadu_pd(gxy + c), g), reach)));
+    };
+    return two(0) | two(2) << 2 | two(4) << 4 | two(6) << 6 | uint32_t(gxy[8] + gz < kReachSq) << 8;
+#else
+    uint32_t bits = 0;
+    for (int c = 0; c < 9; ++c) bits |= uint32_t(gxy[c] + gz < kReachSq) << c;
+    return bits;
+#endif
 }
 
 uint64_t AreaItems::MergeIndex::pack(int32_t x, int32_t y, int32_t z) {
@@ -546,6 +576,7 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
     }
     valid_ = true;
     inTable_ = 0;
+    for (int c = 0; c < 9; ++c) columns_[c] = c % 3 + c / 3 * sizeX_;
     grid_.assign(size_t(sizeX_ * sizeY_ * sizeZ_), -1);
     levelCount_.assign(size_t(sizeZ_), 0);
     size_t capacity = 16;
@@ -728,7 +759,8 @@ AreaItems::~AreaItems() = default;
 
 void AreaItems::billboards(const char* op, ItemParticle& p, double x, double y, double z) {
     if (!area || area->billboards.isNull()) return;
-    beforeScripts();
+    // The area's own registry files in place, without scripts.
+    if (!area->ownBillboards()) beforeScripts();
     if (area->fileBillboard(op, rt::Dynamic(rt::Ref<ItemParticle>(&p)), p.type, x, y, z)) scriptsMayHaveRun();
 }
 
@@ -944,6 +976,7 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p, int32_t self) {
     auto takes = [&](ItemParticle* q) {
         if (!q->item->storage || !p.item->storage || !q->item->storage->is(p.item->storage.get())) return false;
         beforeScripts();
+        offerQuiet_ = offersQuietly(p, *q);
         return q->item->add(p.item.get(), false);
     };
     const std::vector<rt::Dynamic>& list = items->items;
@@ -1010,9 +1043,35 @@ ItemParticle* AreaItems::findMergeFiled(ItemParticle& p, int32_t self) {
             continue;
         if (!q->item->storage || !p.item->storage || !q->item->storage->is(p.item->storage.get())) continue;
         beforeScripts();
+        offerQuiet_ = offersQuietly(p, *q);
         if (q->item->add(p.item.get(), false)) return q;
     }
     return nullptr;
+}
+
+bool AreaItems::offersQuietly(ItemParticle& p, ItemParticle& q) {
+    static const rt::String kChanging(Item::CHANGING_INFO), kUpdated("updated");
+    auto quiet = [&](Item* item) {
+        return item && !item->hasEventListener(kChanging) && !item->hasEventListener(kUpdated);
+    };
+    // The stack taken and the stack taking it tell their listeners; the emptied stack's
+    // storage tells those of each value it held.
+    return quiet(p.item.get()) && quiet(q.item.get()) && p.item->storage && p.item->storage->isEmpty();
+}
+
+bool AreaItems::collectsQuietly(ItemParticle& p) {
+    // Leaving a splitter rewrites its ground word, which the area announces.
+    if (p.splitter_x != -1 || !p.body) return false;
+    // The body's contacts end as it leaves the world: their shapes' callbacks are told,
+    // which only queue the objects' hooks when they are the objects' own.
+    const rt::ClassInfo* own = ObjectContactCallback::staticClassInfo();
+    auto queues = [own](const physics::Shape* s) {
+        const physics::ContactCallback* c = s ? s->getContactCallback() : nullptr;
+        return !c || c->classInfo() == own;
+    };
+    for (physics::Contact* c = p.body->firstContact(); c; c = c->nextOf(p.body.get()))
+        if (!queues(c->getShape1()) || !queues(c->getShape2())) return false;
+    return true;
 }
 
 bool AreaItems::handleItem(double dt, const rt::Ref<ItemParticle>& particle) {
@@ -1046,10 +1105,11 @@ bool AreaItems::update(double dt, ItemParticle& p) {
         changed = true;
         if (!p.path)
             if (ItemParticle* q = findMerge(p, fromStep ? stepIndex_ : -1)) {
-                // The offer made (findMerge held the pass first) may have run scripts.
-                scriptsMayHaveRun();
+                // The offer made (findMerge held the pass first) and the collection may run
+                // scripts, unless nothing that could is there to be told.
+                const bool quiet = offerQuiet_ && collectsQuietly(p);
                 mergeParticle(area, rt::Ref<ItemParticle>(&p), q->x, q->y, q->z);
-                scriptsMayHaveRun();
+                if (!quiet) scriptsMayHaveRun();
             }
     } else {
         p.path = nullptr;
@@ -1087,9 +1147,11 @@ bool AreaItems::update(double dt, ItemParticle& p) {
         changed = true;
     }
     if (p.get_alpha() <= 0 || p.z <= 0) {
-        beforeScripts();
+        // A faded item was collected already: collecting it again does nothing.
+        const bool quiet = !p.collides() || collectsQuietly(p);
+        if (!quiet) beforeScripts();
         p.onCollect(area);
-        scriptsMayHaveRun();
+        if (!quiet) scriptsMayHaveRun();
         p.isMoving = true;
         billboards("remove", p, ox, oy, oz);
         return false;

@@ -81,6 +81,12 @@ private:
     // The first item of the list that takes p's whole stack, or null.
     // self: p's own entry in the running step's list, which is skipped (-1 for none).
     ItemParticle* findMerge(ItemParticle& p, int32_t self);
+    // Whether offering p's stack to q can run no script: nobody listens to the stacks, and
+    // p's storage holds no value that would tell its listeners.
+    static bool offersQuietly(ItemParticle& p, ItemParticle& q);
+    // Whether p's collection can run no script: it leaves no splitter and ends no contact
+    // whose callback is not the objects' own.
+    static bool collectsQuietly(ItemParticle& p);
     // findMerge while the index's places are the items' own.
     ItemParticle* findMergeFiled(ItemParticle& p, int32_t self);
     // handleItem of an item someone else holds.
@@ -134,6 +140,7 @@ private:
     rt::ArrayObj* stepList_ = nullptr;
     std::vector<rt::Dynamic> pass_;
     bool passHeld_ = false;
+    bool offerQuiet_ = false;  // the last offer of a stack ran no script (offersQuietly)
     bool gravityKnown_ = false;
     // No script has run since the step began: the merge index's positions are the items'.
     bool positionsKnown_ = false;

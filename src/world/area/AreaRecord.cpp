@@ -54,10 +54,11 @@ void recordText(BytesOutput* out, const rt::String& s) {
     out->writeString(s.view());
 }
 
-bool fourZero(const uint16_t* words) {
-    uint64_t w;
-    std::memcpy(&w, words, sizeof w);
-    return w == 0;
+// Whether the 16 words from words on are all 0.
+bool sixteenZero(const uint16_t* words) {
+    uint64_t w[4];
+    std::memcpy(w, words, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) == 0;
 }
 
 bool itemCollides(const ItemParticle& p) {
@@ -164,9 +165,9 @@ void Area::announceGround(const Chunk& c) {
     const rt::Ref<rt::Uint16Array> words = c.flags();
     static const rt::String kUpdateGround(UPDATE_GROUND);
     for (int32_t i = 0; i < Chunk::CELLS; ++i) {
-        // Most words are 0: they are passed over four at a time (CELLS is a multiple of 4).
-        if (i % 4 == 0 && fourZero(words->data.data() + i)) {
-            i += 3;
+        // Most words are 0: they are passed over 16 at a time (CELLS is a multiple of 16).
+        if (i % 16 == 0 && sixteenZero(words->data.data() + i)) {
+            i += 15;
             continue;
         }
         const int32_t w = words->data[size_t(i)];

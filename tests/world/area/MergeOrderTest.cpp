@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "physics/Vec3.h"
+#include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "world/lights/Billboards.h"
 #include "world/area/LooseItemFixture.h"
@@ -126,6 +127,39 @@ TEST_F(LooseItemTest, AKeptIndexMergesAsTheItemsThemselvesWould) {
     for (size_t i = 0; i < drops.size(); ++i) merged += !reference[i].second;
     EXPECT_GT(merged, 10);
     EXPECT_LT(a->items->items->length(), int32_t(drops.size()));  // the faded ones have left
+    EXPECT_EQ(play(true), reference);
+}
+
+// A merge whose stack has a listener may run a script, which may move an item: the items
+// after it in the step are then merged by where the items are, not where the index filed
+// them. Here the taking stack's "updated" listener moves s into reach of r.
+TEST_F(LooseItemTest, AMergeThatRunsAScriptLeavesTheScanToTheItems) {
+    auto play = [&](bool stepped) {
+        a->items->clear();
+        rt::Ref<ItemParticle> p = drop(2.5, 4.5, 1.25, 3), q = drop(4.5, 5.1, 1.25, 4);
+        rt::Ref<ItemParticle> r = drop(8.5, 8.5, 1.25, 5), s = drop(8.5, 9.3, 1.25, 6);
+        a->items->step(1);  // files them all, none within reach of another
+        // p comes to q: in the next step it merges, and q's listener moves s.
+        p->body->setPosition(4.5, 4.5, bodyZ(*p));
+        p->x = 4.5;
+        q->item->addEventListener(rt::String("updated"), rt::makeFunction(
+                                                             [&](rt::Args) {
+                                                                 s->y = 9.05;
+                                                                 return rt::Dynamic();
+                                                             },
+                                                             1));
+        if (stepped) {
+            a->items->step(1);
+        } else {
+            auto kept = rt::make<rt::ArrayObj>();
+            for (const rt::Dynamic& v : std::vector<rt::Dynamic>(a->items->items->items))
+                if (a->items->handleItem(1, rt::Ref<ItemParticle>(v.as<ItemParticle>()))) kept->items.push_back(v);
+            a->items->items = kept;
+        }
+        return std::vector<int32_t>{p->item->__count, q->item->__count, r->item->__count, s->item->__count};
+    };
+    const std::vector<int32_t> reference = play(false);
+    EXPECT_EQ(reference, (std::vector<int32_t>{0, 7, 0, 11}));
     EXPECT_EQ(play(true), reference);
 }
 
