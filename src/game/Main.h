@@ -183,9 +183,12 @@ public:
     static void resetImages();
     // Installs addActionEntries and resetEntries as the data loader's hooks.
     static void installDataHooks();
-    // Fills render::GameRoot with the tables and operations the renderer and the world use
-    // (done with the class registration).
+    // Fills render::GameRoot with the tables and operations the renderer and the world use,
+    // and ui::GameHost (done with the class registration).
     static void installGameRoot();
+    // Fills ui::GameHost with what the screens and windows ask of the root (icons, the logo,
+    // loading and starting games); installGameRoot calls it.
+    static void installGameHost();
 
     // callback(image or null): a built-in name at once; nothing while NO_TEX; otherwise
     // the resolved file through the image cache.

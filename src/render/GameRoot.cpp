@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
 
 namespace render {
@@ -34,6 +35,14 @@ rt::Ref<MainShader> GameRoot::sharedShaders() {
     if (!slot) return rt::make<MainShader>();
     if (!*slot) *slot = rt::make<MainShader>();
     return *slot;
+}
+
+rt::Ref<MainShader> GameRoot::shaders() {
+    return hooks().shaders ? *hooks().shaders : nullptr;
+}
+
+rt::Ref<DeferredRenderer> GameRoot::deferred() {
+    return hooks().deferred ? *hooks().deferred : nullptr;
 }
 
 rt::Ref<platform::Image> GameRoot::builtinImage(const rt::String& name) {

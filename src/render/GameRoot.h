@@ -7,6 +7,7 @@
 
 namespace render {
 
+class DeferredRenderer;
 class MainShader;
 
 // What the renderer and the world need of the game root, which sits above both: its tables
@@ -22,6 +23,7 @@ public:
         rt::Ref<rt::StringMap>* images = nullptr;  // image id -> image
         rt::Ref<rt::StringMap>* models = nullptr;  // model id -> textured object
         rt::Ref<MainShader>* shaders = nullptr;
+        rt::Ref<DeferredRenderer>* deferred = nullptr;  // the frame targets every view shares
         // One of the built-in 1 x 1 images ("black", "white", "no_normal"...), or null.
         rt::Ref<platform::Image> (*builtinImage)(const rt::String& name) = nullptr;
         // The game update of what belongs to no single area (animated models, handlers).
@@ -45,6 +47,10 @@ public:
     // The shared shader set, made and kept in the root the first time it is asked for; a
     // fresh one each time without a root.
     static rt::Ref<MainShader> sharedShaders();
+    // The root's shader set and frame targets as they are now (null until made, and
+    // without a root); a view made with null ones makes its own.
+    static rt::Ref<MainShader> shaders();
+    static rt::Ref<DeferredRenderer> deferred();
     static rt::Ref<platform::Image> builtinImage(const rt::String& name);
     static void update();
     static rt::Dynamic getPrimitive(const rt::String& name);

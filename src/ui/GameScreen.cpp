@@ -7,17 +7,17 @@
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
 #include "platform/Framebuffer.h"
-#include "quonda/renderer/BlendMode.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/renderer/Basis.h"
+#include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "render/AreaRenderer.h"
-#include "render/FrameOutput.h"
 #include "render/DeferredRenderer.h"
+#include "render/FrameOutput.h"
+#include "render/GameRoot.h"
 #include "render/MainShader.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
@@ -25,13 +25,14 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Tracer.h"
+#include "ui/GUI.h"
 #include "ui/GameScreenNode.h"
 #include "ui/ShakeKeyframe.h"
 #include "world/area/Area.h"
-#include "world/state/CompleteQuest.h"
-#include "world/state/GameState.h"
 #include "world/objects/Object.h"
 #include "world/objects/Player.h"
+#include "world/state/CompleteQuest.h"
+#include "world/state/GameState.h"
 #include "world/state/QuestInfo.h"
 
 namespace ui {
@@ -68,11 +69,7 @@ GameScreen::GameScreen(rt::Dynamic area, rt::Dynamic object_, rt::Dynamic contro
     // The view layer: its colour grades the 3D picture, its tweens carry the shake.
     sprite->addChild(rt::make<quonda::lerp::LerpSprite>().get());
     if (!object.isNull()) {
-        const rt::Dynamic hud = quonda::adv::Services::classValue("ui.GUI");
-        if (!hud.isNull()) {
-            const rt::Dynamic args[] = {object, rt::Dynamic(rt::Ref<GameScreen>(this)), rt::Dynamic()};
-            gui = rt::createInstance(hud, rt::Args(args, 3));
-        }
+        gui = rt::Dynamic(rt::make<GUI>(object.asRef<world::Object>(), rt::Ref<GameScreen>(this), nullptr));
         placeEye(false);
         if (gui.as<quonda::display::DisplayObject>()) addDisplay(gui, OVER_VIEW);
     }
@@ -93,9 +90,7 @@ void GameScreen::showArea(const rt::Dynamic& shown) {
         areaView = nullptr;
         return;
     }
-    const auto shaders = quonda::adv::Services::readStatic("Main", "shaders").asRef<render::MainShader>();
-    const auto deferred = quonda::adv::Services::readStatic("Main", "deferred").asRef<render::DeferredRenderer>();
-    areaView = rt::make<render::AreaRenderer>(shown, shaders, deferred);
+    areaView = rt::make<render::AreaRenderer>(shown, render::GameRoot::shaders(), render::GameRoot::deferred());
 }
 
 rt::Dynamic GameScreen::getArea() {
@@ -199,19 +194,18 @@ void GameScreen::setObject(const rt::Dynamic& next) {
         listenToObject(true);
         area_changed();
     }
-    if (!gui.isNull()) rt::callMethod(gui, "updateSelection", {});
+    if (const rt::Ref<GUI> hud = gui.asRef<GUI>()) hud->updateSelection();
 }
 
 void GameScreen::setGUI(const rt::Dynamic& player, const rt::Dynamic& eye) {
     if (auto* old = gui.as<quonda::display::DisplayObject>()) old->remove();
     gui = rt::Dynamic();
     if (player.isNull()) return;
-    const rt::Dynamic hud = quonda::adv::Services::classValue("ui.GUI");
-    if (hud.isNull()) return;
-    const rt::Dynamic args[] = {player, rt::Dynamic(rt::Ref<GameScreen>(this)), eye};
-    gui = rt::createInstance(hud, rt::Args(args, 3));
-    if (gui.as<quonda::display::DisplayObject>()) addDisplay(gui, OVER_VIEW);
-    if (!gui.isNull()) rt::callMethod(gui, "resize", {});
+    const auto hud =
+        rt::make<GUI>(player.asRef<world::Object>(), rt::Ref<GameScreen>(this), eye.asRef<world::Object>());
+    gui = rt::Dynamic(hud);
+    addDisplay(gui, OVER_VIEW);
+    hud->resize();
 }
 
 void GameScreen::setPlayer(const rt::Dynamic& value) {
@@ -263,12 +257,13 @@ void GameScreen::setPlayer(const rt::Dynamic& value) {
 }
 
 rt::Dynamic GameScreen::getCursor() {
-    return gui.isNull() ? rt::Dynamic() : rt::readMember(gui, "cursorItem", true);
+    auto* hud = gui.as<GUI>();
+    return hud ? rt::Dynamic(hud->cursorItem) : rt::Dynamic();
 }
 
 void GameScreen::resize(int32_t width, int32_t height) {
     CameraScreen::resize(width, height);
-    if (!gui.isNull()) rt::callMethod(gui, "resize", {});
+    if (const rt::Ref<GUI> hud = gui.asRef<GUI>()) hud->resize();
 }
 
 double GameScreen::set_offsetZ(double v) {
@@ -314,7 +309,8 @@ void GameScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* b
     if (g && view) {
         __self = object;
         quonda::renderer::ColorMatrix* colour = view->getWorldColor();
-        const rt::Dynamic selection = gui.isNull() ? rt::Dynamic() : rt::readMember(gui, "selection", true);
+        auto* hud = gui.as<GUI>();
+        const rt::Dynamic selection = hud ? rt::Dynamic(hud->selection) : rt::Dynamic();
         sawWater = areaView->render(rt::Dynamic(render::FrameOutput::of(g)), camera.get(),
                                                              colour, selection, rt::Dynamic(bounds));
         __self = rt::Dynamic();
@@ -355,7 +351,8 @@ void GameScreen::finishBlockingEvent(const rt::Dynamic& event) {
     if (!queue.empty()) startBlockingEvent(queue.front());
 }
 
-// The event calls its onEnd with itself when it is done.
+// The event calls its onEnd with itself when it is done. By name: a script may queue any
+// object that has start and onEnd.
 void GameScreen::startBlockingEvent(const rt::Dynamic& event) {
     rt::writeMember(event, "onEnd", rt::bindMethod(this, &GameScreen::finishBlockingEvent), true);
     rt::callMethod(event, "start", {});

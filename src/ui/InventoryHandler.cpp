@@ -1,6 +1,5 @@
 #include "ui/InventoryHandler.h"
 
-#include "quonda/adv/Services.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/InterfaceRef.h"
@@ -17,6 +16,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "ui/GameHost.h"
 #include "ui/GameScreen.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
@@ -86,7 +86,7 @@ bool InventoryHandler::shiftDown(const rt::Dynamic& container) {
     auto region = quonda::display::InterfaceRef<quonda::ui::Container>::fromValue(container);
     if (!region) return false;
     const rt::Dynamic controls = region->getControls();
-    return rt::toBool(quonda::adv::Services::callStatic("Main", "isShiftDown", {controls}));
+    return GameHost::isShiftDown(controls);
 }
 
 void InventoryHandler::onSelect(const rt::Dynamic& itemValue, const rt::Dynamic& button) {

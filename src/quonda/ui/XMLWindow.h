@@ -125,6 +125,9 @@ public:
                                   const rt::Ref<script::Locals>& locals, const rt::Dynamic& createElement);
     static rt::Dynamic __getElement(const rt::Dynamic& xml, const rt::Ref<rt::StringMap>& vars,
                                     const rt::Ref<script::Locals>& locals);
+    // The toolkit as a function value (xml, vars, locals) -> element, the factory the
+    // element readers take when they are given none.
+    static rt::Dynamic elementFactory();
     // With "eval", the rectangle that script yields; otherwise "x", "y", "width" and
     // "height", each a script (absent: 0, 0, 9999, 9999), times the scale.
     static rt::Dynamic makeRect(const rt::Ref<platform::Xml>& element, int32_t scale,

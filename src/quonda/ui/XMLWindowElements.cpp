@@ -226,14 +226,7 @@ private:
 
 rt::Dynamic XMLWindow::getElement(const rt::Dynamic& xml, const Vars& vars, const Locs& locals,
                                   const rt::Dynamic& createElement_) {
-    const rt::Dynamic createElement =
-        createElement_.isNull() ? rt::makeFunction(
-                                      [](rt::Args a) {
-                                          return __getElement(rt::argOr(a, 0), rt::argOr(a, 1).asRef<rt::StringMap>(),
-                                                              rt::argOr(a, 2).asRef<script::Locals>());
-                                      },
-                                      3)
-                                : createElement_;
+    const rt::Dynamic createElement = createElement_.isNull() ? elementFactory() : createElement_;
     IXml* v = xmlView(xml);
     const rt::String name = v->nodeName();  // raises the node-kind error for a non-element
     rt::Dynamic built;
@@ -338,6 +331,15 @@ rt::Dynamic XMLWindow::getElement(const rt::Dynamic& xml, const Vars& vars, cons
 
 rt::Dynamic XMLWindow::__getElement(const rt::Dynamic& xml, const Vars& vars, const Locs& locals) {
     return getElement(xml, vars, locals, rt::Dynamic());
+}
+
+rt::Dynamic XMLWindow::elementFactory() {
+    return rt::makeFunction(
+        [](rt::Args a) {
+            return __getElement(rt::argOr(a, 0), rt::argOr(a, 1).asRef<rt::StringMap>(),
+                                rt::argOr(a, 2).asRef<script::Locals>());
+        },
+        3);
 }
 
 rt::Dynamic XMLWindow::makeRect(const rt::Ref<platform::Xml>& element, int32_t scale, const Vars& vars,
@@ -450,14 +452,7 @@ void XMLWindow::__updateContainer(const rt::Dynamic& container, const rt::Dynami
     ContainerDepth depth;
     if (!depth.allowed()) return;
     ScopedVar scope(vars, "container", container);
-    const rt::Dynamic make = createElement.isNull()
-                                 ? rt::makeFunction(
-                                       [](rt::Args a) {
-                                           return __getElement(rt::argOr(a, 0), rt::argOr(a, 1).asRef<rt::StringMap>(),
-                                                               rt::argOr(a, 2).asRef<script::Locals>());
-                                       },
-                                       3)
-                                 : createElement;
+    const rt::Dynamic make = createElement.isNull() ? elementFactory() : createElement;
     const rt::Dynamic holder(target);
     const rt::Dynamic callback = rt::CapturingFunction::make(
         {holder, make, rt::Dynamic(vars), rt::Dynamic(locals)},
