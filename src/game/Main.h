@@ -102,6 +102,8 @@ public:
     // (30 frames in, holdFrames held, 30 out), and always a console line.
     static void notice(const rt::Dynamic& container, const rt::String& section, const rt::String& id,
                        int32_t holdFrames = 100);
+    // The popup of a notice: the observable text at the container's centre, as notice shows it.
+    static void noticePopup(const rt::Dynamic& container, const rt::Dynamic& text, int32_t holdFrames = 100);
     // The id of the last notice shown, and how many were shown in the run.
     static std::string& lastNotice;
     static int32_t noticeCount;

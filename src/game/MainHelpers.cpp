@@ -18,12 +18,12 @@
 #include "runtime/AnonObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "runtime/TypedArray.h"
 #include "runtime/Values.h"
 #include "world/objects/BaseObject.h"
+#include "world/objects/StaticPos.h"
 
 namespace game {
 
@@ -85,10 +85,7 @@ rt::Dynamic soundPosition(const rt::Dynamic& source) {
     } else {
         return rt::Dynamic();
     }
-    const rt::ClassInfo* fixed = rt::ClassRegistry::find("world.StaticPos");
-    if (!fixed) return rt::Dynamic();
-    const rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
-    return rt::createInstance(fixed, rt::Args(args, 3));
+    return rt::Dynamic(rt::make<world::StaticPos>(x, y, z));
 }
 
 }  // namespace
