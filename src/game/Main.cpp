@@ -120,6 +120,7 @@ void Main::installGameRoot() {
     hooks.playSoundAt = &playSoundAt;
     hooks.getGameScreens = &getGameScreens;
     hooks.getScreenForPlayer = &getScreenForPlayer;
+    hooks.isShiftDown = &isShiftDown;
     render::GameRoot::install(hooks);
     installGameHost();
 }
@@ -137,7 +138,6 @@ void Main::installGameHost() {
     };
     hooks.createPlayer = &createPlayer;
     hooks.setState = &setState;
-    hooks.isShiftDown = &isShiftDown;
     hooks.exportFile = &exportFile;
     ui::GameHost::install(hooks);
 }

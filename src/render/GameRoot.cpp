@@ -73,6 +73,10 @@ rt::Ref<rt::ArrayObj> GameRoot::getGameScreens() {
     return hooks().getGameScreens ? hooks().getGameScreens() : nullptr;
 }
 
+bool GameRoot::isShiftDown(const rt::Dynamic& controls) {
+    return hooks().isShiftDown ? hooks().isShiftDown(controls) : false;
+}
+
 rt::Dynamic GameRoot::getScreenForPlayer(const rt::Dynamic& player) {
     return hooks().getScreenForPlayer ? hooks().getScreenForPlayer(player) : rt::Dynamic();
 }

@@ -35,6 +35,7 @@ public:
         rt::Dynamic (*playSoundAt)(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
                                    bool loop, double scale, double volume) = nullptr;
         rt::Ref<rt::ArrayObj> (*getGameScreens)() = nullptr;
+        bool (*isShiftDown)(const rt::Dynamic& controls) = nullptr;
         rt::Dynamic (*getScreenForPlayer)(const rt::Dynamic& player) = nullptr;
     };
 
@@ -60,6 +61,9 @@ public:
     static rt::Dynamic playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
                                    bool loop, double scale, double volume);
     static rt::Ref<rt::ArrayObj> getGameScreens();
+    // Whether the player of the controls holds Shift (the keyboard's, or a pad's stand-in);
+    // false without a root.
+    static bool isShiftDown(const rt::Dynamic& controls);
     static rt::Dynamic getScreenForPlayer(const rt::Dynamic& player);
 
     // A loaded image of the images table by the name an area definition or the frame gives,

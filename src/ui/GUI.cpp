@@ -30,6 +30,7 @@
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/KeyRenderer.h"
 #include "quonda/ui/TouchAdapter.h"
+#include "render/GameRoot.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -43,16 +44,16 @@
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestList.h"
 #include "ui/Selection.h"
-#include "world/items/Action.h"
 #include "world/area/Area.h"
 #include "world/info/BaseInfo.h"
-#include "world/objects/Character.h"
+#include "world/info/ObjectInfo.h"
+#include "world/items/Action.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
+#include "world/objects/Character.h"
 #include "world/objects/Mat4LookTo.h"
 #include "world/objects/Object.h"
-#include "world/info/ObjectInfo.h"
 #include "world/objects/Player.h"
 #include "world/state/Quest.h"
 
@@ -276,7 +277,7 @@ rt::Dynamic GUI::screenArea() const {
 
 rt::Dynamic GUI::eventScreen() const {
     if (container) return rt::Dynamic(container);
-    return quonda::ModHandler::callClass("Main", "getScreenForPlayer", {rt::Dynamic(object)});
+    return render::GameRoot::getScreenForPlayer(rt::Dynamic(object));
 }
 
 rt::Dynamic GUI::hook(const char* name) const {

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/events/EventHandler.h"
@@ -14,6 +13,7 @@
 #include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/voxels/world/Model.h"
+#include "render/GameRoot.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -23,16 +23,16 @@
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
 #include "ui/Selection.h"
-#include "world/items/Action.h"
 #include "world/area/Area.h"
+#include "world/area/RaytraceCallback.h"
 #include "world/info/BaseInfo.h"
 #include "world/info/BaseObjectInfo.h"
+#include "world/items/Action.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
 #include "world/objects/Mat4LookTo.h"
 #include "world/objects/Object.h"
-#include "world/area/RaytraceCallback.h"
 
 namespace ui {
 
@@ -179,8 +179,7 @@ void GUI::updateTool() {
     rt::Dynamic model;
     rt::Ref<quonda::renderer::Color> tint = toolTint;
     if (def) {
-        const rt::Dynamic models = quonda::ModHandler::classMember("Main", "models");
-        if (auto* table = models.as<rt::StringMap>(); table && !def->model.isNull()) {
+        if (rt::StringMap* table = render::GameRoot::models(); table && !def->model.isNull()) {
             const rt::Dynamic entry = table->get(def->model);
             if (entry.as<quonda::voxels::world::TexturedObject>()) model = entry;
         }

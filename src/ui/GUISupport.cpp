@@ -8,15 +8,15 @@
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
+#include "ui/ItemDisplay.h"
 #include "world/area/Area.h"
+#include "world/items/Item.h"
 #include "world/state/GameState.h"
 
 namespace ui::hud {
 
 rt::Dynamic makeItemDisplay(const rt::Dynamic& screen, const rt::Dynamic& item) {
-    const rt::Dynamic made = quonda::ModHandler::createByName("ui.ItemDisplay", {screen, item});
-    if (made.as<quonda::display::DisplayObject>()) return made;
-    return rt::Dynamic(rt::make<quonda::display::DisplayObjectContainer>());
+    return rt::Dynamic(rt::make<ItemDisplay>(screen, item.asRef<world::Item>()));
 }
 
 rt::Dynamic gameStateOf(const rt::Dynamic& area) {

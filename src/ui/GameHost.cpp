@@ -50,10 +50,6 @@ void GameHost::setState(const rt::Ref<world::GameState>& state, const rt::Ref<rt
     if (hooks().setState) hooks().setState(state, controls);
 }
 
-bool GameHost::isShiftDown(const rt::Dynamic& controls) {
-    return hooks().isShiftDown ? hooks().isShiftDown(controls) : false;
-}
-
 rt::String GameHost::exportFile(int32_t slot) {
     return hooks().exportFile ? hooks().exportFile(slot) : rt::String();
 }

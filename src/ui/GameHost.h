@@ -17,8 +17,8 @@ class GameState;
 namespace ui {
 
 // What the screens and windows need of the game root, which sits above them: its icons and
-// logo, reading and loading saves, making a player, starting a loaded game, the shift key of
-// a player's controls and the export of a slot. The root fills it once its class is
+// logo, reading and loading saves, making a player, starting a loaded game and the export of
+// a slot (what render and world need of it too is in render::GameRoot). The root fills it once its class is
 // registered; until then each operation answers null (or false) and does nothing, so the
 // screens run (and are tested) without a root.
 class GameHost {
@@ -37,7 +37,6 @@ public:
         void (*createPlayer)(const rt::Dynamic& container, const rt::Ref<world::GameState>& state, int32_t id,
                              const rt::Dynamic& complete, const rt::Dynamic& cancel) = nullptr;
         void (*setState)(const rt::Ref<world::GameState>& state, const rt::Ref<rt::ArrayObj>& controls) = nullptr;
-        bool (*isShiftDown)(const rt::Dynamic& controls) = nullptr;
         rt::String (*exportFile)(int32_t slot) = nullptr;
     };
 
@@ -62,7 +61,6 @@ public:
                              const rt::Dynamic& complete, const rt::Dynamic& cancel);
     // Fades into the game and starts it.
     static void setState(const rt::Ref<world::GameState>& state, const rt::Ref<rt::ArrayObj>& controls);
-    static bool isShiftDown(const rt::Dynamic& controls);
     static rt::String exportFile(int32_t slot);
 
 private:

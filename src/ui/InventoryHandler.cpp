@@ -8,6 +8,7 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/StringTooltip.h"
+#include "render/GameRoot.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
@@ -16,7 +17,6 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
-#include "ui/GameHost.h"
 #include "ui/GameScreen.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
@@ -86,7 +86,7 @@ bool InventoryHandler::shiftDown(const rt::Dynamic& container) {
     auto region = quonda::display::InterfaceRef<quonda::ui::Container>::fromValue(container);
     if (!region) return false;
     const rt::Dynamic controls = region->getControls();
-    return GameHost::isShiftDown(controls);
+    return render::GameRoot::isShiftDown(controls);
 }
 
 void InventoryHandler::onSelect(const rt::Dynamic& itemValue, const rt::Dynamic& button) {

@@ -94,6 +94,10 @@ void unhookRelease(event::Event* e, void (*fn)(event::Event*)) {
 
 }  // namespace
 
+const rt::Dynamic& ClickableHandler::listenerOf(void (*fn)(event::Event*)) {
+    return staticListener(fn);
+}
+
 rt::Dynamic ClickableHandler::ALT_SELECT;
 bool ClickableHandler::ALTERNATE = false;
 rt::Dynamic ClickableHandler::globalOnSelect;
