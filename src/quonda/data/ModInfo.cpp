@@ -10,6 +10,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
 #include "quonda/data/ModHandler.h"
+#include "quonda/display/DisplayObject.h"
 #include "quonda/events/ENode.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/MapEventHandler.h"
@@ -82,11 +83,8 @@ rt::Dynamic elementBuilder() {
     return app ? rt::readMember(app->classValue(), "getElement", false) : rt::Dynamic();
 }
 
-// Display classes sit above this library; they are recognised by their registered name.
 bool isDisplayObject(const rt::Dynamic& v) {
-    const rt::ClassInfo* display = rt::ClassRegistry::find("com.brellwick.quonda.display.DisplayObject");
-    const rt::RefObj* o = v.isNull() ? nullptr : v.as<rt::RefObj>();
-    return display && o && o->classInfo() && o->classInfo()->isSubclassOf(display);
+    return v.as<display::DisplayObject>() != nullptr;
 }
 
 }  // namespace

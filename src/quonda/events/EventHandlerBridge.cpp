@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "platform/Xml.h"
+#include "quonda/common/Lang.h"
 #include "quonda/common/Utils.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Error.h"
@@ -72,19 +72,9 @@ rt::Dynamic EventHandler::caughtError() {
 
 namespace {
 
-// Texts shown in error reports are cleaned as the localisation cleans texts read from XML,
-// when that module is part of the program.
+// Texts shown in error reports are cleaned as the localisation cleans texts read from XML.
 rt::String cleanForReport(const rt::String& text) {
-    // Looked up until found: registration may come after the first report.
-    static const rt::MemberInfo* cleaner = nullptr;
-    if (!cleaner) {
-        const rt::ClassInfo* lang = rt::ClassRegistry::find("com.brellwick.quonda.common.Lang");
-        cleaner = lang ? lang->findStatic("escape") : nullptr;
-    }
-    if (!cleaner || !cleaner->staticInvoke) return text;
-    const rt::Dynamic arg(text);
-    const rt::Dynamic v = cleaner->staticInvoke(rt::Args(&arg, 1));
-    return v.isNull() ? rt::String() : rt::toText(v);
+    return common::Lang::escape(text);
 }
 
 }  // namespace
