@@ -136,7 +136,7 @@ void AdvApp::lose_focus() {
     if (!common::Lang::lang) return;
     const rt::Dynamic text = common::Lang::getText(rt::String("warning"), rt::String("focus"));
     if (!text.isNull()) showFocusPopup(text);
-    if (!settingIsFalse("mute_unfocused")) sound::SoundManager::__setMuted(true);
+    if (!settingIsFalse("mute_unfocused")) sound::SoundManager::setMuted(true);
 }
 
 void AdvApp::showFocusPopup(const rt::Dynamic& text) {
@@ -193,7 +193,7 @@ void AdvApp::gain_focus() {
             return rt::Dynamic(false);
         },
         1));
-    if (!settingIsFalse("mute_unfocused")) sound::SoundManager::__setMuted(settingIsTrue("mute"));
+    if (!settingIsFalse("mute_unfocused")) sound::SoundManager::setMuted(settingIsTrue("mute"));
 }
 
 rt::Dynamic AdvApp::handleAction(const rt::String& line, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& log) {

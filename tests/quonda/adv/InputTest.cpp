@@ -32,7 +32,7 @@ class InputTest : public AdvFixture {
 protected:
     void SetUp() override {
         AdvFixture::SetUp();
-        quonda::sound::SoundManager::__setMuted(false);
+        quonda::sound::SoundManager::setMuted(false);
         makeApp();
         for (const char* type : {"key_down", "key_up"})
             app->addEventListener(rt::String(type), rt::makeFunction([this](rt::Args a) {
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         quonda::common::Lang::lang = nullptr;
-        quonda::sound::SoundManager::__setMuted(false);
+        quonda::sound::SoundManager::setMuted(false);
         AdvFixture::TearDown();
     }
     void press(std::initializer_list<int32_t> held, int32_t key) {
@@ -131,7 +131,7 @@ TEST_F(InputTest, MuteFollowsTheSettingsAcrossFocusChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        quonda::sound::SoundManager::__setMuted(c.mutedBefore);
+        quonda::sound::SoundManager::setMuted(c.mutedBefore);
         auto mu = AdvApp::settings->get(rt::String("mute_unfocused"));
         if (c.muteUnfocused.isNull())
             mu->deleteData();
