@@ -243,8 +243,8 @@ void GUI::changeClickable(const rt::Dynamic& e) {
     quonda::display::Point2D* p = point().get();
     p->x = 0;
     p->y = 0;
-    if (target->invalid & quonda::display::DisplayObject::TRANSFORM) target->__genTransform();
-    if (target->__transformMatrix) target->__transformMatrix->transform(p, false);
+    if (target->invalid & quonda::display::DisplayObject::TRANSFORM) target->genTransform();
+    if (target->transformMatrix) target->transformMatrix->transform(p, false);
     globalToLocal(p, false);
     shown->set_x(p->x + 16);
     shown->set_y(p->y + 16);

@@ -90,7 +90,7 @@ protected:
                 const auto* line = dynamic_cast<text::TextDisplayable*>(row->getChildAt(j)->displayable.get());
                 char colour[16];
                 std::snprintf(colour, sizeof colour, "%08X", static_cast<uint32_t>(line->color));
-                text += (j ? "|" : "") + std::string(colour) + ":" + std::string(line->__text.view());
+                text += (j ? "|" : "") + std::string(colour) + ":" + std::string(line->text_.view());
             }
             out.push_back(text);
         }

@@ -338,7 +338,7 @@ void DeveloperConsole::addConsoleText(std::string& buffer) const {
             const auto* shown = child ? dynamic_cast<const text::TextDisplayable*>(child->displayable.get()) : nullptr;
             if (!shown) continue;
             buffer += "\n";
-            buffer += shown->__text.view();
+            buffer += shown->text_.view();
         }
     }
 }

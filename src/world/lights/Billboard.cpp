@@ -160,8 +160,8 @@ void Billboard::getTransform(quonda::display::Matrix2D* m) {
     m->b = 0;
     m->c = 0;
     m->d = h * s;
-    m->tx = (offsetX - __width * 0.5) * s * sx + x;
-    m->ty = (offsetY - __height * 0.5) * s + y;
+    m->tx = (offsetX - width_ * 0.5) * s * sx + x;
+    m->ty = (offsetY - height_ * 0.5) * s + y;
 }
 
 quonda::renderer::Point* Billboard::getWorldPosition(quonda::renderer::Point* p) {
