@@ -245,7 +245,7 @@ rt::Dynamic importNoticeText(const rt::String& name) {
     auto filled = rt::make<quonda::common::mutable_::MutableTemplateStatic>(
         quonda::common::Lang::getText(section, id).asRef<quonda::common::mutable_::Mutable>(), values);
     // Its text form stays the title the localisation would have made, as notices are logged.
-    filled->__string = rt::String("mods.import_mod{modname:" + name.str() + "}");
+    filled->string_ = rt::String("mods.import_mod{modname:" + name.str() + "}");
     return rt::Dynamic(filled);
 }
 

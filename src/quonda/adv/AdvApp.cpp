@@ -105,7 +105,7 @@ AdvApp::AdvApp(rt::Dynamic font, rt::Dynamic keyboard) : Application(font) {
 }
 
 void AdvApp::installHooks(const rt::Dynamic&, const rt::Dynamic& keyboard) {
-    __prev_game_speed = 1.0;
+    prev_game_speed = 1.0;
     loading = true;
     script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return accessVar(rt::argOr(a, 0)); }, 1));
     script::InterpHost::installFrames(&stepOnAppFrames);
@@ -215,11 +215,11 @@ void AdvApp::shutdown() {
 
 void AdvApp::onGameOverlay(bool active) {
     if (active) {
-        __prev_game_speed = speed_mod;
+        prev_game_speed = speed_mod;
         speed_mod = 0;
     } else {
-        speed_mod = __prev_game_speed;
-        __prev_game_speed = 1.0;
+        speed_mod = prev_game_speed;
+        prev_game_speed = 1.0;
     }
 }
 
@@ -278,7 +278,7 @@ void AdvApp::reflect(rt::ClassBuilder<AdvApp>& c) {
         .parent<Application>()
         .ctor<rt::Dynamic, rt::Dynamic>({rt::Dynamic(), rt::Dynamic()})
         .field("loading", &A::loading)
-        .field("__prev_game_speed", &A::__prev_game_speed)
+        .field("__prev_game_speed", &A::prev_game_speed)
         .field("focus_popup", &A::focus_popup)
         .staticField("settings", &A::settings)
         .staticField("_saves", &A::_saves)
@@ -330,7 +330,7 @@ void AdvApp::reflect(rt::ClassBuilder<AdvApp>& c) {
         .method("loadURL", &A::loadURL)
         .method("getCenterPos", &A::getCenterPos)
         // full screen and relays
-        .staticMethod("__updateFullscreen", &A::__updateFullscreen, {rt::Dynamic()})
+        .staticMethod("__updateFullscreen", &A::updateFullscreen, {rt::Dynamic()})
         .staticMethod("toggleFullscreen", &A::toggleFullscreen)
         .staticMethod("isFullscreen", &A::isFullscreen)
         .staticMethod("select", &A::select)

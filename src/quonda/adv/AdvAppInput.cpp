@@ -234,7 +234,7 @@ void AdvApp::loadURL(const rt::String& url) {
     // The store client opens pages in its overlay; this build's never runs, so nothing opens.
 }
 
-void AdvApp::__updateFullscreen(const rt::Dynamic&) {
+void AdvApp::updateFullscreen(const rt::Dynamic&) {
     Application::setFullscreen(isFullscreen());
 }
 
@@ -254,7 +254,7 @@ void AdvApp::applyStoredFullscreen() {
     rt::Ref<common::Data> entry = settings->get(rt::String("fullscreen"));
     entry->addEventListener(rt::String("updated"), rt::makeFunction(
                                                        [](rt::Args a) {
-                                                           __updateFullscreen(rt::argOr(a, 0));
+                                                           updateFullscreen(rt::argOr(a, 0));
                                                            return rt::Dynamic();
                                                        },
                                                        1));

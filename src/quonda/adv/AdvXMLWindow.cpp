@@ -128,10 +128,10 @@ void AdvXMLWindow::onOpened() {
 }
 
 void AdvXMLWindow::close() {
-    runEvent(rt::String("onClose"), rt::bindMethod(this, &AdvXMLWindow::__checkClose));
+    runEvent(rt::String("onClose"), rt::bindMethod(this, &AdvXMLWindow::checkClose));
 }
 
-void AdvXMLWindow::__checkClose() {
+void AdvXMLWindow::checkClose() {
     // A close script that faded the window out leaves nothing to slide.
     if (get_alpha() == 0) {
         doClose();
@@ -230,7 +230,7 @@ void AdvXMLWindow::reflect(rt::ClassBuilder<AdvXMLWindow>& c) {
         .method("advanceFrame", &W::advanceFrame)
         .method("onOpened", &W::onOpened)
         .method("close", &W::close)
-        .method("__checkClose", &W::__checkClose)
+        .method("__checkClose", &W::checkClose)
         .method("onCancel", &W::onCancel)
         .method("checkCancel", &W::checkCancel)
         .method("canSelect", &W::canSelectByName)

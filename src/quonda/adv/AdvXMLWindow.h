@@ -46,7 +46,7 @@ public:
                   const rt::String& localName = rt::String(), const rt::Dynamic& localValue = rt::Dynamic());
     // The controls' "release": clicks the button bound to the released action.
     void press(event::Event* e);
-    void __checkClose();
+    void checkClose();
     void checkCancel();
 
     void init(event::Event* e) override;

@@ -118,7 +118,7 @@ rt::Ref<rt::StringMap> ModInfo::descriptionTable() {
 
 void ModInfo::load(const rt::Ref<common::Settings>& settings, const rt::String& path, const rt::Dynamic& callback) {
     auto info = rt::make<ModInfo>(settings);
-    info->__load(path,
+    info->load_(path,
                  rt::makeFunction(
                      [info, callback](rt::Args a) {
                          const rt::Dynamic& error = rt::argOr(a, 0);
@@ -133,7 +133,7 @@ void ModInfo::load(const rt::Ref<common::Settings>& settings, const rt::String& 
                      1));
 }
 
-void ModInfo::__load(const rt::String& path_, const rt::Dynamic& onComplete) {
+void ModInfo::load_(const rt::String& path_, const rt::Dynamic& onComplete) {
     path = path_;
     descriptionScripts = rt::makeArray();
     const rt::String file(path.str() + "/mod.xml");
@@ -292,7 +292,7 @@ void ModInfo::reflect(rt::ClassBuilder<ModInfo>& c) {
         .method("setEnabled", &ModInfo::setEnabled)
         .method("enable", &ModInfo::enable)
         .method("completeEnable", &ModInfo::completeEnable)
-        .method("__load", &ModInfo::__load)
+        .method("__load", &ModInfo::load_)
         .method("addInfo", &ModInfo::addInfo)
         .staticMethod("getText", &ModInfo::getText)
         .staticMethod("load", &ModInfo::load);

@@ -72,9 +72,9 @@ public:
     rt::Dynamic eval(const rt::String& text);
     rt::Dynamic execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute = {});
     bool conditionMet(const rt::Ref<platform::Xml>& element, const rt::String& attribute = rt::String("if"));
-    int32_t __parseInt(const rt::String& text);
-    double __parseFloat(const rt::String& text);
-    int32_t __parseColor(const rt::String& text);
+    int32_t parseInt_(const rt::String& text);
+    double parseFloat_(const rt::String& text);
+    int32_t parseColor_(const rt::String& text);
     rt::String __parseString(const rt::String& text);
     rt::Ref<platform::Xml> peekNode(const rt::Ref<platform::Xml>& element, const rt::Dynamic& names);
     rt::Ref<platform::Xml> _getFirst(const rt::Dynamic& names);
@@ -127,7 +127,7 @@ public:
                               const rt::Ref<script::Locals>& locals);
     static rt::Dynamic _execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
                                 const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic __execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
+    static rt::Dynamic execute_(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
                                  const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
     static rt::Dynamic _executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
                                  const rt::Ref<script::Locals>& locals);

@@ -184,7 +184,7 @@ rt::Dynamic EventHandler::_execute(const rt::Ref<platform::Xml>& element, const 
     return interpret(parseXml(element, attribute), vars, locals);
 }
 
-rt::Dynamic EventHandler::__execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
+rt::Dynamic EventHandler::execute_(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
                                     const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     try {
         return _execute(element, attribute, vars, locals);
@@ -202,7 +202,7 @@ rt::Dynamic EventHandler::_executeI(IXml* view, const rt::String& attribute, con
 rt::Dynamic EventHandler::__executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
                                      const rt::Ref<script::Locals>& locals) {
     rt::Ref<platform::Xml> element = rt::checkNotNull(view)->getXmlForAttr(attribute);
-    return __execute(element, attribute, vars, locals);
+    return execute_(element, attribute, vars, locals);
 }
 
 void EventHandler::rethrow(const rt::Dynamic& value) {

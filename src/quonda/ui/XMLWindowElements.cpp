@@ -346,7 +346,7 @@ rt::Dynamic XMLWindow::makeRect(const rt::Ref<platform::Xml>& element, int32_t s
                                 const Locs& locals) {
     rt::checkNotNull(element.get());
     if (element->exists(S("eval"))) {
-        const rt::Dynamic r = EventHandler::__execute(element, S("eval"), vars, locals);
+        const rt::Dynamic r = EventHandler::execute_(element, S("eval"), vars, locals);
         return r.as<display::Rectangle2D>() ? r : rt::Dynamic();
     }
     auto part = [&](const char* name, double absent) {

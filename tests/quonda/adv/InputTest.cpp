@@ -205,7 +205,7 @@ TEST_F(InputTest, TheStoreOverlayFreezesTheGameAndGivesItsSpeedBack) {
     EXPECT_EQ(app->speed_mod, 0);
     app->onGameOverlay(false);
     EXPECT_EQ(app->speed_mod, 2);
-    EXPECT_EQ(app->__prev_game_speed, 1.0);
+    EXPECT_EQ(app->prev_game_speed, 1.0);
 }
 
 TEST_F(InputTest, TheFocusPopupIsShownOnceAndFadesOutUnlessFocusGoesAgain) {
