@@ -251,7 +251,7 @@ void GUI::onKey(const rt::Dynamic& e) {
         quonda::ui::ClickableHandler* h = newestHandlerAct(windows.get());
         if (!h || !h->autoAdvance) return;
         rt::Ref<quonda::ui::ClickableHandler> hold(h);
-        h->__selectedChange = false;
+        h->selectedChange = false;
         h->checkSelect(rt::Dynamic(rt::String("select")));
         const rt::Dynamic& swallow =
             quonda::ui::ClickableHandler::listenerOf(&quonda::ui::ClickableHandler::waitForCancel);

@@ -367,7 +367,7 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
         const rt::Dynamic bar = quonda::ModHandler::getScrollUI(factoryLiteralOr(xml, "ui", "default"));
         const double width = EventHandler::evalFloatI(&xml, rt::String("scrollWidth"), vars, locals);
         list = rt::Dynamic(rt::make<quonda::ui::scroll::ScrollList>(
-            rt::Ref<quonda::ui::Container>(container.as<quonda::ui::Container>()), __clickables, renderer, rows, cols,
+            rt::Ref<quonda::ui::Container>(container.as<quonda::ui::Container>()), clickables_, renderer, rows, cols,
             quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>(quonda::ui::scroll::ScrollUI::of(bar)), width));
     } else {
         const double gapX = EventHandler::evalFloatI(&xml, rt::String("paddingX"), vars, locals);

@@ -148,20 +148,20 @@ void DisplayObject::addedToParent(DisplayObjectContainer* newParent) {
         rt::Ref<DisplayObjectContainer>(parent)->removeChild(this);
     }
     parent = newParent;
-    if (newParent && newParent->stage) __setStage(newParent->stage.get());
+    if (newParent && newParent->stage) setStage(newParent->stage.get());
     announce(event::Event::addedType());
 }
 
 void DisplayObject::removedFromParent() {
     rt::Ref<DisplayObject> keep(this);
     announce(event::Event::removedType());
-    if (stage) __setStage(nullptr);
+    if (stage) setStage(nullptr);
     parent = nullptr;
     invalidate(false);
     invalidate(true);
 }
 
-void DisplayObject::__setStage(Stage* newStage) {
+void DisplayObject::setStage(Stage* newStage) {
     if (newStage == stage.get()) return;
     rt::Ref<DisplayObject> keep(this);
     // The new reference comes first, so a drawable moved straight from one stage to
@@ -277,7 +277,7 @@ void DisplayObject::reflect(rt::ClassBuilder<DisplayObject>& c) {
         .method("remove", &D::remove)
         .method("__addedToParent", &D::addedToParentByName)
         .method("__removedFromParent", &D::removedFromParentByName)
-        .method("__setStage", &D::__setStage);
+        .method("__setStage", &D::setStage);
 }
 
 }  // namespace quonda::display

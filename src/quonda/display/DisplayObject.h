@@ -53,7 +53,7 @@ public:
     // Draws the drawable when the node is visible, opaque and has something to draw.
     virtual void render(platform::Framebuffer* g, renderer::BlendMode* blend);
     // Enters or leaves a stage: counts the drawable and tells the node's listeners.
-    virtual void __setStage(Stage* newStage);
+    virtual void setStage(Stage* newStage);
     // Replaces the drawable, moving the stage's reference over to the new one.
     virtual Displayable* set_displayable(Displayable* value);
 

@@ -232,9 +232,9 @@ void DisplayObjectContainer::renderChildren(platform::Framebuffer* g, renderer::
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->render(g, mode);
 }
 
-void DisplayObjectContainer::__setStage(Stage* newStage) {
+void DisplayObjectContainer::setStage(Stage* newStage) {
     rt::Ref<DisplayObject> keep(this);
-    DisplayObject::__setStage(newStage);
+    DisplayObject::setStage(newStage);
     // Over the list as it was when the walk began (see beforeChildEdit). A child taken out
     // meanwhile is skipped: it left with its own stage change, and staging it now would
     // give a detached node a stage and a drawable reference nothing releases.
@@ -249,7 +249,7 @@ void DisplayObjectContainer::__setStage(Stage* newStage) {
         const std::vector<rt::Ref<DisplayObject>>& children = walk.isSaved ? walk.saved : children_;
         if (i >= children.size()) break;
         const rt::Ref<DisplayObject> child = children[i];
-        if (child->parent.get() == this) child->__setStage(newStage);
+        if (child->parent.get() == this) child->setStage(newStage);
     }
 }
 
@@ -296,7 +296,7 @@ void DisplayObjectContainer::reflect(rt::ClassBuilder<DisplayObjectContainer>& c
         .method("getChildIndex", &C::getChildIndex, {rt::Dynamic(0)})
         .method("setChildIndex", &C::setChildIndex)
         .method("removeAll", &C::removeAll, {rt::Dynamic(0)})
-        .method("__setStage", &C::__setStage);
+        .method("__setStage", &C::setStage);
 }
 
 }  // namespace quonda::display

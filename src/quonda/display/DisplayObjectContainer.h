@@ -43,7 +43,7 @@ public:
     void invalidate(bool transformChanged) override;
     void render(platform::Framebuffer* g, renderer::BlendMode* blend) override;
     void renderChildren(platform::Framebuffer* g, renderer::BlendMode* blend);
-    void __setStage(Stage* newStage) override;
+    void setStage(Stage* newStage) override;
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;

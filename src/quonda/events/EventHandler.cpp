@@ -384,7 +384,7 @@ void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
         .staticMethod("_execute", &E::_execute)
         .staticMethod("__execute", &E::execute_)
         .staticMethod("_executeI", &E::_executeI)
-        .staticMethod("__executeI", &E::__executeI)
+        .staticMethod("__executeI", &E::executeI)
         .staticMethod(
             "parseIXml", +[](IXml* v, const rt::String& a) { return treeValueOf(parseIXml(v, a)); })
         .staticMethod("escape", &E::escape)

@@ -131,7 +131,7 @@ public:
                                  const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
     static rt::Dynamic _executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
                                  const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic __executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
+    static rt::Dynamic executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
                                   const rt::Ref<script::Locals>& locals);
     [[noreturn]] static void rethrow(const rt::Dynamic& value);
     // The text a script of the element came from: the attribute's value, or the value of the

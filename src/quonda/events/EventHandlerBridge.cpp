@@ -199,7 +199,7 @@ rt::Dynamic EventHandler::_executeI(IXml* view, const rt::String& attribute, con
     return _execute(rt::checkNotNull(view)->getXmlForAttr(attribute), attribute, vars, locals);
 }
 
-rt::Dynamic EventHandler::__executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
+rt::Dynamic EventHandler::executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
                                      const rt::Ref<script::Locals>& locals) {
     rt::Ref<platform::Xml> element = rt::checkNotNull(view)->getXmlForAttr(attribute);
     return execute_(element, attribute, vars, locals);

@@ -49,7 +49,7 @@ public:
     bool canSkip = false;
     // Set by every selection change, cleared when select or alternate goes down: a select
     // only clicks the element that was selected when its key went down.
-    bool __selectedChange = false;
+    bool selectedChange = false;
     // function (String) -> String applied to the action of "press" and "release".
     rt::Dynamic mapKey;
     rt::Ref<Clickable> pressed;
