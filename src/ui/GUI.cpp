@@ -47,6 +47,7 @@
 #include "world/area/Area.h"
 #include "world/info/BaseInfo.h"
 #include "world/info/ObjectInfo.h"
+#include "world/info/XmlRead.h"
 #include "world/items/Action.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
@@ -332,7 +333,7 @@ void GUI::init(quonda::event::Event* e) {
         if (auto* player = dynamic_cast<world::Player*>(eye.get()); player && player->__quests)
             for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->__quests->items)) addQuest(q);
     }
-    if (object->info && object->info->xml && hasElement(object->info->xml, "initGUI"))
+    if (object->info && object->info->xml && world::XmlRead::hasElement(object->info->xml, "initGUI"))
         quonda::adv::AdvApp::runEvent(rt::Dynamic(container), rt::String("initGUI"), object->info->xml,
                                       rt::Dynamic(object), rt::Dynamic(), vars, rt::String("gui"),
                                       rt::Dynamic(rt::Ref<GUI>(this)));

@@ -32,6 +32,7 @@
 #include "ui/Selection.h"
 #include "world/area/Area.h"
 #include "world/info/BaseObjectInfo.h"
+#include "world/info/XmlRead.h"
 #include "world/items/Action.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
@@ -284,7 +285,7 @@ void GUI::wheel(const rt::Dynamic& e) {
 }
 
 void GUI::openInventory() {
-    if (!object || !object->info || !hud::hasElement(object->info->xml, "openInventory")) return;
+    if (!object || !object->info || !world::XmlRead::hasElement(object->info->xml, "openInventory")) return;
     quonda::adv::AdvApp::runEvent(eventScreen(), rt::String("openInventory"), object->info->xml, rt::Dynamic(object),
                                   rt::Dynamic(), object->vars);
 }

@@ -37,12 +37,6 @@ rt::Dynamic firstIcon(const rt::Ref<quonda::IXml>& xml) {
     return rt::callMethod(it, "next", {});
 }
 
-bool hasElement(const rt::Ref<quonda::IXml>& xml, const char* name) {
-    if (!xml) return false;
-    const rt::Dynamic it = xml->elementsNamed(rt::String(name));
-    return !it.isNull() && rt::toBool(rt::callMethod(it, "hasNext", {}));
-}
-
 void stopChannel(const rt::Dynamic& channel) {
     if (auto* c = channel.as<platform::AudioChannel>()) c->stop();
 }

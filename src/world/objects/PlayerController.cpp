@@ -35,6 +35,7 @@
 #include "world/info/AreaInfo.h"
 #include "world/info/BaseObjectInfo.h"
 #include "world/info/ObjectInfo.h"
+#include "world/info/XmlRead.h"
 #include "world/items/Item.h"
 #include "world/items/ItemParticle.h"
 #include "world/objects/Object.h"
@@ -70,12 +71,6 @@ bool storedNumber(const Object* o, const char* key, double& out) {
 // A material blocks when its flag bit 0 is set: the area's shape value is 0 or more then.
 bool blocking(Area* area, int32_t x, int32_t y, int32_t z) {
     return area->isBlocking(x, y, z) >= 0;
-}
-
-bool hasElement(const rt::Ref<quonda::IXml>& xml, const char* name) {
-    if (!xml) return false;
-    const rt::Dynamic it = xml->elementsNamed(rt::String(name));
-    return !it.isNull() && rt::toBool(rt::callMethod(it, "hasNext", {}));
 }
 
 const rt::Dynamic& noObjects() {
@@ -159,7 +154,7 @@ void PlayerController::runObjectEvent(const rt::Dynamic& screen, const rt::Ref<O
                                       const char* local, const rt::Dynamic& value, const rt::Dynamic& onComplete) {
     if (!object || !object->info) return;
     rt::Ref<quonda::IXml> xml = object->info->xml;
-    if (!xml || !hasElement(xml, name)) return;
+    if (!xml || !XmlRead::hasElement(xml, name)) return;
     quonda::adv::AdvApp::runEvent(screen, rt::String(name), xml, rt::Dynamic(object), onComplete, object->vars,
                                   local ? rt::String(local) : rt::String(), value);
 }
@@ -269,7 +264,7 @@ void PlayerController::stepGroundAndFlight() {
     // the checked conversion's out-of-range value, which would read as no damage.
     const double blow = std::floor((d - MIN_FALL_DAMAGE) * fallDamage + 0.5);
     const int32_t damage = blow >= 2147483647.0 ? INT32_MAX : rt::doubleToInt(blow);
-    if (damage <= 0 || !info || !hasElement(info->xml, "onFall")) return;
+    if (damage <= 0 || !info || !XmlRead::hasElement(info->xml, "onFall")) return;
     startFallDamage(f, damage);
 }
 
