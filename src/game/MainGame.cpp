@@ -194,8 +194,8 @@ void Main::fireStoredCompletions(const rt::Ref<world::GameState>& game) {
 void Main::checkRunningQuests(const rt::Ref<world::GameState>& game) {
     for (const rt::Dynamic& p : std::vector<rt::Dynamic>(game->localPlayers->items)) {
         auto* player = p.as<world::Player>();
-        if (!player || !player->__quests) continue;
-        for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->__quests->items))
+        if (!player || !player->quests_) continue;
+        for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->quests_->items))
             if (auto* quest = q.as<world::Quest>()) quest->checkComplete();
     }
 }

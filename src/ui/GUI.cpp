@@ -330,8 +330,8 @@ void GUI::init(quonda::event::Event* e) {
     subscribe(true);
     if (quests) {
         quests->clear();
-        if (auto* player = dynamic_cast<world::Player*>(eye.get()); player && player->__quests)
-            for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->__quests->items)) addQuest(q);
+        if (auto* player = dynamic_cast<world::Player*>(eye.get()); player && player->quests_)
+            for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->quests_->items)) addQuest(q);
     }
     if (object->info && object->info->xml && world::XmlRead::hasElement(object->info->xml, "initGUI"))
         quonda::adv::AdvApp::runEvent(rt::Dynamic(container), rt::String("initGUI"), object->info->xml,

@@ -755,9 +755,9 @@ TEST_F(HudTest, TheViewTakesTheEyesTintOverTheCharacters) {
     auto* view = screen->sprite && screen->sprite->numChildren() > 0 ? screen->sprite->getChildAt(0).get() : nullptr;
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->colorTransform);
-    player->__tint = rt::make<quonda::renderer::Color>(0.5, 1.0, 1.0, 1.0);
+    player->tint_ = rt::make<quonda::renderer::Color>(0.5, 1.0, 1.0, 1.0);
     auto camera = rt::make<world::Player>(definition<world::CharacterInfo>("character", "hero"), state);
-    camera->__tint = rt::make<quonda::renderer::Color>(0.5, 0.5, 1.0, 1.0);
+    camera->tint_ = rt::make<quonda::renderer::Color>(0.5, 0.5, 1.0, 1.0);
     for (bool elsewhere : {false, true}) {
         g.eye = elsewhere ? rt::Ref<world::Object>(camera) : rt::Ref<world::Object>(player);
         g.advanceFrame(1);

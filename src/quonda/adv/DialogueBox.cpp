@@ -80,7 +80,7 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
     // events and no frame hook.
     if (!closeable && !(xml && xml->exists(rt::String("closeable")))) closeable = true;
     runEvent("onInit", rt::Dynamic());
-    onCloseRaw = rt::CapturingFunction::make(
+    closeHook = rt::CapturingFunction::make(
         {rt::Dynamic(this)},
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
             auto* self = held[0].as<DialogueBox>();
@@ -93,8 +93,8 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
         auto first = rt::callMethod(frames, "next", {}).asRef<platform::Xml>();
         if (first) {
             onFrame = EventHandler::parseXml(first, rt::String());
-            __locals = rt::make<script::Locals>();
-            __locals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
+            scriptLocals = rt::make<script::Locals>();
+            scriptLocals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
         }
     }
 }
@@ -181,7 +181,7 @@ void DialogueBox::advanceFrame(double frames) {
     }
     if (onFrame) {
         vars->set(rt::String("frames"), rt::Dynamic(frames));
-        EventHandler::interpret(onFrame, vars, __locals);
+        EventHandler::interpret(onFrame, vars, scriptLocals);
     }
 }
 
@@ -216,7 +216,7 @@ void DialogueBox::close() {
         endSpeak(true);
         speak = 2;
     }
-    rt::call(onCloseRaw, rt::Args());
+    rt::call(closeHook, rt::Args());
 }
 
 rt::Dynamic DialogueBox::checkClose() {
@@ -297,9 +297,9 @@ void DialogueBox::reflect(rt::ClassBuilder<DialogueBox>& c) {
         .field("text", &D::text)
         .property("speaker", &D::speaker, nullptr, &D::set_speaker)
         .property("onFrame", &D::get_onFrame, &D::set_onFrame)
-        .field("__locals", &D::__locals)
+        .field("__locals", &D::scriptLocals)
         .field("mutable", &D::mutable_)
-        .functionField("__onClose", &D::onCloseRaw)
+        .functionField("__onClose", &D::closeHook)
         .field("__speak", &D::speak)
         .method("init", &D::init)
         .method("close", &D::close)

@@ -22,9 +22,9 @@ public:
     rt::Ref<text::TileRevealText> text;
     rt::Dynamic speaker;  // a Speakable, or null
     script::ExprPtr onFrame;  // scripts see it as a tree value (get_onFrame)
-    rt::Ref<script::Locals> __locals;
+    rt::Ref<script::Locals> scriptLocals;
     rt::Ref<common::mutable_::Mutable> mutable_;
-    rt::Dynamic onCloseRaw;
+    rt::Dynamic closeHook;
     int32_t speak = 0;  // 0 not started, 1 speaking, 2 ended by a close or removal
 
     DialogueBox(rt::Ref<Container> container, rt::Dynamic ui, rt::Ref<IXml> xml,

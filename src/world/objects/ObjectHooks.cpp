@@ -61,7 +61,7 @@ void Object::runHook(const rt::Dynamic& expr, std::initializer_list<std::pair<co
     if (expr.isNull()) return;
     // Locals a script cleared are made again; the run's own are dropped from the ones it used,
     // even if the script replaced the field meanwhile.
-    const rt::Ref<script::Locals> held(&rt::scratch(__locals));
+    const rt::Ref<script::Locals> held(&rt::scratch(scriptLocals));
     for (const auto& [name, value] : locals) ScriptScope::setLocal(held.get(), name, value);
     try {
         runParsed(expr, rt::Dynamic(held));

@@ -125,8 +125,8 @@ void Object::stepBody(double) {
         physics::Vec3 e;
         body->readRotation(r);
         r.toEulerXyz(e);
-        const bool forgotTurn = !__lastRot;
-        physics::Vec3& lastRot = rt::scratch(__lastRot);
+        const bool forgotTurn = !lastRot_;
+        physics::Vec3& lastRot = rt::scratch(lastRot_);
         if (forgotTurn || e.x != lastRot.x || e.y != lastRot.y || e.z != lastRot.z) {
             lastRot.set(e.x, e.y, e.z);
             turned = true;
