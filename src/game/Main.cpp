@@ -224,7 +224,7 @@ void Main::reflect(rt::ClassBuilder<Main>& c) {
         // over), and one run starts one platform: by name the entry changes nothing.
         .staticMethod("main", +[] {})
         .staticMethod("update", &M::update)
-        .staticMethod("__handleAnimated", &M::__handleAnimated)
+        .staticMethod("__handleAnimated", &M::handleAnimated_)
         .staticMethod("getGameScreens", &M::getGameScreens)
         .staticMethod("isKeyboard", &M::isKeyboard)
         .staticMethod("isShiftDown", &M::isShiftDown)

@@ -124,7 +124,7 @@ public:
 
     // ---- game update and animated models (MainUpdate.cpp) -----------------------------------
     static void update(const rt::Dynamic& event);
-    static void __handleAnimated(const rt::Dynamic& thread);
+    static void handleAnimated_(const rt::Dynamic& thread);
     // The thread of a slice (-1..15) poses [first, end) of n handlers.
     static std::pair<int32_t, int32_t> animatedRange(int32_t slice, int32_t n);
     static rt::Ref<rt::ArrayObj> getGameScreens();

@@ -56,7 +56,7 @@ void Main::update(const rt::Dynamic& event) {
     AnimationData::runStepFuncs();
 }
 
-void Main::__handleAnimated(const rt::Dynamic& thread) {
+void Main::handleAnimated_(const rt::Dynamic& thread) {
     AnimationHandler::handleAnimated(rt::checkNotNull(thread.as<quonda::voxels::world::GenThread>()));
 }
 

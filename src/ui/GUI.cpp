@@ -175,8 +175,8 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
 
     locals = rt::make<script::Locals>();
     putLocalHud(*locals, "exists", rt::bindMethod(vars.get(), &rt::StringMap::exists));
-    putLocalHud(*locals, "eval", rt::bindMethod(this, &GUI::__eval));
-    putLocalHud(*locals, "parseString", rt::bindMethod(this, &GUI::__parseString));
+    putLocalHud(*locals, "eval", rt::bindMethod(this, &GUI::eval_));
+    putLocalHud(*locals, "parseString", rt::bindMethod(this, &GUI::parseString_));
     putLocalHud(*locals, "state", gameStateOf(screenArea()));
 
     cursor = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(cursorItem));
@@ -545,13 +545,13 @@ void GUI::reflect(rt::ClassBuilder<GUI>& c) {
         .method("isStatic", &G::isStatic)
         .method("getSelectedItem", &G::getSelectedItem)
         .method("getSelectedAction", &G::getSelectedAction)
-        .method("__setTool", &G::__setTool)
+        .method("__setTool", &G::setTool)
         .method("updateTool", &G::updateTool)
         .method("updateSelection", &G::updateSelection)
-        .method("__eval", &G::__eval)
-        .method("__parseString", &G::__parseString)
+        .method("__eval", &G::eval_)
+        .method("__parseString", &G::parseString_)
         .method("notSelf", &G::notSelf)
-        .method("__updateSelection", &G::__updateSelection)
+        .method("__updateSelection", &G::updateSelection_)
         .method("changeRotation", &G::changeRotation)
         .method("changeEyeRotation", &G::changeEyeRotation)
         .method("look", &G::look)

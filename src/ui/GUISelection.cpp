@@ -70,15 +70,15 @@ bool GUI::notSelf(const rt::Dynamic& o) {
     return p != object.get() && p != eye.get();
 }
 
-rt::Dynamic GUI::__eval(const rt::String& expression) {
+rt::Dynamic GUI::eval_(const rt::String& expression) {
     return quonda::EventHandler::_eval(expression, vars, locals);
 }
 
-rt::String GUI::__parseString(const rt::Dynamic& value) {
+rt::String GUI::parseString_(const rt::Dynamic& value) {
     return quonda::EventHandler::evalStringString(rt::toText(value), vars, locals);
 }
 
-void GUI::__updateSelection() {
+void GUI::updateSelection_() {
     rt::Ref<GUI> keep(this);
     Selection* sel = rt::checkNotNull(selection.get());
     rt::Ref<Selection> hold(sel);
@@ -146,7 +146,7 @@ void GUI::updateSelection() {
     rt::Ref<GUI> keep(this);
     rt::checkNotNull(selection.get());
     const rt::Dynamic old = selection->object;
-    __updateSelection();
+    updateSelection_();
     if (eye && eye->tool) updateTool();
     const rt::Dynamic now = selection ? selection->object : rt::Dynamic();
     if (now.asObject() == old.asObject()) return;
@@ -197,13 +197,13 @@ void GUI::updateTool() {
     if (rt::isFunctionValue(hideTool) && !previous.isNull()) {
         hidingTool = true;
         rt::call(hideTool, {rt::Dynamic(rt::Ref<world::Mat4LookTo>(eye->getToolTransform())),
-                            rt::bindMethod(this, &GUI::__setTool)});
+                            rt::bindMethod(this, &GUI::setTool)});
         return;
     }
-    __setTool();
+    setTool();
 }
 
-void GUI::__setTool() {
+void GUI::setTool() {
     rt::Ref<GUI> keep(this);
     hidingTool = false;
     if (!eye) return;

@@ -37,7 +37,7 @@
 
 namespace ui {
 
-rt::Dynamic& GameScreen::__self = *new rt::Dynamic();
+rt::Dynamic& GameScreen::drawnSelf = *new rt::Dynamic();
 
 namespace {
 
@@ -152,7 +152,7 @@ void GameScreen::initScreen(const rt::Dynamic& container) {
 void GameScreen::destroyScreen(const rt::Dynamic& container) {
     CameraScreen::destroyScreen(container);
     listenToObject(false);
-    if (__area_init) destroyShownArea();
+    if (area_init) destroyShownArea();
     object = rt::Dynamic();
     showArea(rt::Dynamic());
     gui = rt::Dynamic();
@@ -168,9 +168,9 @@ void GameScreen::area_changed(const rt::Dynamic&) {
     if (!o || !o->area || o->area.get() == areaOf(areaView.get())) return;
     if (auto* shown = areaOf(areaView.get()))
         shown->runEvent(rt::String("screenExit"), rt::Dynamic(), rt::String("object"), object);
-    if (__area_init) destroyShownArea();
+    if (area_init) destroyShownArea();
     showArea(rt::Dynamic(o->area));
-    __area_init = false;
+    area_init = false;
     runAreaEvent("screenEnter");
 }
 
@@ -179,10 +179,10 @@ void GameScreen::setArea(const rt::Dynamic& area) {
     if (!a || a == areaOf(areaView.get())) return;
     rt::Ref<world::Area> keep(a);
     if (!object.isNull()) setObject(rt::Dynamic());
-    if (__area_init) destroyShownArea();
+    if (area_init) destroyShownArea();
     showArea(area);
-    __area_init = !a->isInit;
-    if (__area_init) a->init();
+    area_init = !a->isInit;
+    if (area_init) a->init();
 }
 
 void GameScreen::setObject(const rt::Dynamic& next) {
@@ -307,13 +307,13 @@ void GameScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* b
     bool sawWater = false;
     auto* view = viewLayer();
     if (g && view) {
-        __self = object;
+        drawnSelf = object;
         quonda::renderer::ColorMatrix* colour = view->getWorldColor();
         auto* hud = gui.as<GUI>();
         const rt::Dynamic selection = hud ? rt::Dynamic(hud->selection) : rt::Dynamic();
         sawWater = areaView->render(rt::Dynamic(render::FrameOutput::of(g)), camera.get(),
                                                              colour, selection, rt::Dynamic(bounds));
-        __self = rt::Dynamic();
+        drawnSelf = rt::Dynamic();
     }
     drawLayers();
     checkWater(sawWater);
@@ -338,14 +338,14 @@ void GameScreen::checkWater(bool sawWater) {
 // The "blockingEvent" node that queues an event tells the game state when it has to wait.
 void GameScreen::addBlockingEvent(const rt::Dynamic& event) {
     if (event.isNull()) return;
-    if (!__blockingEvents) __blockingEvents = rt::make<rt::ArrayObj>();
-    __blockingEvents->items.push_back(event);
-    if (__blockingEvents->length() == 1) startBlockingEvent(event);
+    if (!blockingEvents) blockingEvents = rt::make<rt::ArrayObj>();
+    blockingEvents->items.push_back(event);
+    if (blockingEvents->length() == 1) startBlockingEvent(event);
 }
 
 void GameScreen::finishBlockingEvent(const rt::Dynamic& event) {
-    if (!__blockingEvents) return;
-    auto& queue = __blockingEvents->items;
+    if (!blockingEvents) return;
+    auto& queue = blockingEvents->items;
     if (queue.empty() || queue.front().asObject() != event.asObject()) return;
     queue.erase(queue.begin());
     if (!queue.empty()) startBlockingEvent(queue.front());
@@ -373,16 +373,16 @@ void GameScreen::reflect(rt::ClassBuilder<GameScreen>& c) {
         .parent<CameraScreen>()
         .ctor<rt::Dynamic, rt::Dynamic, rt::Dynamic, int32_t>()
         .constant("NO_PLAYER", rt::Dynamic(NO_PLAYER))
-        .staticFieldReadOnly("__self", &GameScreen::__self)
+        .staticFieldReadOnly("__self", &GameScreen::drawnSelf)
         .field("playerIndex", &GameScreen::playerIndex)
         .fieldReadOnly("area", &GameScreen::area)
         .fieldReadOnly("object", &GameScreen::object)
         .fieldReadOnly("gui", &GameScreen::gui)
         .property("offsetZ", &GameScreen::offsetZ, nullptr, &GameScreen::set_offsetZ)
         .field("oldOffZ", &GameScreen::oldOffZ)
-        .fieldReadOnly("__area_init", &GameScreen::__area_init)
+        .fieldReadOnly("__area_init", &GameScreen::area_init)
         .fieldReadOnly("in_water", &GameScreen::in_water)
-        .fieldReadOnly("__blockingEvents", &GameScreen::__blockingEvents)
+        .fieldReadOnly("__blockingEvents", &GameScreen::blockingEvents)
         .method("set_offsetZ", &GameScreen::set_offsetZ)
         .method("shake", &GameScreen::shake, {rt::Dynamic(), false})
         .method("getArea", &GameScreen::getArea)

@@ -70,7 +70,7 @@ void EventHandler::bindLocals() {
     setLocal("parseInt", rt::bindMethod(this, &E::parseInt_));
     setLocal("parseFloat", rt::bindMethod(this, &E::parseFloat_));
     setLocal("parseColor", rt::bindMethod(this, &E::parseColor_));
-    setLocal("parseString", rt::bindMethod(this, &E::__parseString));
+    setLocal("parseString", rt::bindMethod(this, &E::parseString_));
 }
 
 // ---- the step loop --------------------------------------------------------------------------
@@ -206,7 +206,7 @@ void EventHandler::evalXml(const rt::String& text) {
 }
 
 rt::Dynamic EventHandler::eval(const rt::String& text) {
-    return __eval(text, vars, locals);
+    return eval_(text, vars, locals);
 }
 
 rt::Dynamic EventHandler::execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute) {
@@ -241,7 +241,7 @@ int32_t EventHandler::parseColor_(const rt::String& text) {
     return evalColorString(text, vars, locals);
 }
 
-rt::String EventHandler::__parseString(const rt::String& text) {
+rt::String EventHandler::parseString_(const rt::String& text) {
     return evalStringString(text, vars, locals);
 }
 
@@ -329,7 +329,7 @@ void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
         .method("__parseColor", &E::parseColor_)
         .method("__parseInt", &E::parseInt_)
         .method("__parseFloat", &E::parseFloat_)
-        .method("__parseString", &E::__parseString)
+        .method("__parseString", &E::parseString_)
         .field("locals", &E::locals)
         .method("setLocal", &E::setLocal)
         .method("removeLocal", &E::removeLocal)
@@ -379,7 +379,7 @@ void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
                       +[](const rt::Ref<platform::Xml>& e, const rt::String& a) { return treeValueOf(parseXml(e, a)); },
                       {rt::Dynamic()})
         .staticMethod("_eval", &E::_eval)
-        .staticMethod("__eval", &E::__eval)
+        .staticMethod("__eval", &E::eval_)
         .staticMethod("interpret", &E::interpretValue)
         .staticMethod("_execute", &E::_execute)
         .staticMethod("__execute", &E::execute_)

@@ -75,7 +75,7 @@ public:
     int32_t parseInt_(const rt::String& text);
     double parseFloat_(const rt::String& text);
     int32_t parseColor_(const rt::String& text);
-    rt::String __parseString(const rt::String& text);
+    rt::String parseString_(const rt::String& text);
     rt::Ref<platform::Xml> peekNode(const rt::Ref<platform::Xml>& element, const rt::Dynamic& names);
     rt::Ref<platform::Xml> _getFirst(const rt::Dynamic& names);
     rt::Ref<platform::Xml> getFirst(const rt::Dynamic& names) { return _getFirst(names); }
@@ -123,7 +123,7 @@ public:
                                       const rt::Dynamic& locals);
     static rt::Dynamic _eval(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
                              const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic __eval(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
+    static rt::Dynamic eval_(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
                               const rt::Ref<script::Locals>& locals);
     static rt::Dynamic _execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
                                 const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);

@@ -169,7 +169,7 @@ rt::Dynamic EventHandler::_eval(const rt::String& text, const rt::Ref<rt::String
     return interpret(parseString(text, rt::String("script"), 1), vars, locals);
 }
 
-rt::Dynamic EventHandler::__eval(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
+rt::Dynamic EventHandler::eval_(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
                                  const rt::Ref<script::Locals>& locals) {
     try {
         return _eval(text, vars, locals);

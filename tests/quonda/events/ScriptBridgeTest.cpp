@@ -106,7 +106,7 @@ TEST_F(ScriptBridgeTest, GuardedRunsReportTheErrorWithTheScriptText) {
     EXPECT_TRUE(EventHandler::execute_(e, rt::String(), vars, nullptr).isNull());
     EXPECT_EQ(traces[1].rfind("Script Error: script:e:1:", 0), 0u) << traces[1];
     EXPECT_NE(traces[1].find("\noops("), std::string::npos);
-    EXPECT_TRUE(EventHandler::__eval("1 +", vars, nullptr).isNull());
+    EXPECT_TRUE(EventHandler::eval_("1 +", vars, nullptr).isNull());
     EXPECT_EQ(scriptErrors(), 3);
     // The script text is cleaned as texts read from XML are: ends trimmed.
     EventHandler::execute_(root("<e a=\"  throw 'x'  \"/>"), "a", vars, nullptr);
