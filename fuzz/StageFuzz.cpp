@@ -22,11 +22,20 @@ namespace {
 
 using testsupport::HostileSweep;
 
-// A game root at its title screen over the fake platform, with the sweep over it.
+// A game root at its title screen over the fake platform, with the sweep over it. Frames
+// run their steps without drawing: what a frame draws is the renderer's, not the swept
+// object's, and drawing would cost most of each input.
 struct Stage {
     testsupport::AssetFolder folder{"fuzz-stage"};
     rt::Ref<game::Main> root;
     std::unique_ptr<HostileSweep> sweep;
+    // What the stage shows between inputs.
+    HostileSweep::Snapshot shown;
+    // A collection examines the whole game root, reached from the region every input
+    // touches: it would cost more than the input. An input may ask for one itself (the
+    // Collect action); otherwise the garbage of a few inputs goes at once.
+    static constexpr int kCollectEvery = 16;
+    int sinceCollection = 0;
 
     Stage() {
         testsupport::startFakePlatform(1.0 / 50);
@@ -36,6 +45,8 @@ struct Stage {
         quonda::common::TraceOutput::set(rt::makeFunction([](rt::Args) { return rt::Dynamic(); }));
         sweep = std::make_unique<HostileSweep>(
             *root, [](const std::string& what) { quonda::fuzz::invariantBroken("stage", what); });
+        root->drawsFrames = false;
+        shown = sweep->stageSnapshot();
     }
     ~Stage() {
         sweep.reset();
@@ -82,6 +93,10 @@ void run(Stage& stage, const uint8_t* data, size_t size) {
     }
     sweep.act(o, HostileSweep::Action::Hide);
     o = rt::Dynamic();
+    // Each input starts from the same stage: whatever this one opened goes.
+    sweep.restoreStage(stage.shown);
+    if (++stage.sinceCollection < Stage::kCollectEvery) return;
+    stage.sinceCollection = 0;
     sweep.step("collected", [] { rt::Collector::collect(); });
 }
 

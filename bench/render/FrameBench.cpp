@@ -146,7 +146,8 @@ void BM_TransparentQueue(benchmark::State& state) {
 BENCHMARK(BM_TransparentQueue)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // A whole frame of an empty view (every full-screen pass, no geometry) at 1280 x 720,
-// finished on the GPU; the frame's settings as a player leaves them by default.
+// finished on the GPU; the frame's settings as a player leaves them by default. "copies"
+// is the frame over a plain full-screen copy drawn under the same load (best of each).
 void BM_FrameFullScreenPasses(benchmark::State& state) {
     registerFrameClasses();
     rt::registerClass<render::testing::WindowOutput>();
@@ -167,16 +168,59 @@ void BM_FrameFullScreenPasses(benchmark::State& state) {
         out->height = 720;
         auto rect = rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
             {"x", rt::Dynamic(0)}, {"y", rt::Dynamic(0)}, {"width", rt::Dynamic(1280)}, {"height", rt::Dynamic(720)}});
+        auto yardstick = platform::Image::createRenderTarget(1280, 720);
+        double bestFrame = 1e30, bestCopy = 1e30;
+        // Each pass's best time, the GPU finished at each pass's end.
+        static std::map<std::string, double> passMs, bestPass;
+        static auto last = std::chrono::steady_clock::now();
         const auto frame = [&] {
             programbench::runFrame([&](platform::graphics4::Graphics& g) {
                 out->g4 = rt::Ref<platform::graphics4::Graphics>(&g);
+                glFinish();
+                auto start = std::chrono::steady_clock::now();
+                last = start;
                 view->render(rt::Dynamic(out), camera.get(), ident.get(), rt::Dynamic(), rt::Dynamic(rect));
                 glFinish();
+                auto now = std::chrono::steady_clock::now();
+                bestFrame = std::min(bestFrame, std::chrono::duration<double, std::milli>(now - start).count());
+                start = now;
+                auto yg = yardstick->get_g4();
+                yg->begin();
+                AreaRenderer::bindCopyOn(yg.get(), rt::Dynamic(yardstick), view->deferred->texture.get(), ident.get(),
+                                         quonda::renderer::BlendMode::NONE().get(), false, rt::Dynamic(rect));
+                quonda::renderer::QuadRenderable::screenQuad()->render(yg.get());
+                quonda::renderer::shader::Shader::end(yg.get());
+                glFinish();
+                bestCopy = std::min(bestCopy, std::chrono::duration<double, std::milli>(
+                                                  std::chrono::steady_clock::now() - start)
+                                                  .count());
                 out->g4 = nullptr;
             });
+            for (const auto& [name, ms] : passMs)
+                if (!bestPass.count(name) || ms < bestPass[name]) bestPass[name] = ms;
+            passMs.clear();
         };
         frame();
-        for (auto _ : state) frame();
+        bestFrame = bestCopy = 1e30;
+        bestPass.clear();
+        // The pass timing finishes the GPU's work after each pass: every other frame, so that
+        // the frame's own figure is not paid with it.
+        int64_t n = 0;
+        for (auto _ : state) {
+            AreaRenderer::passDone = (n++ % 2) ? nullptr : +[](const char* pass) {
+                glFinish();
+                const auto now = std::chrono::steady_clock::now();
+                passMs[pass] += std::chrono::duration<double, std::milli>(now - last).count();
+                last = now;
+            };
+            frame();
+        }
+        AreaRenderer::passDone = nullptr;
+        for (const auto& [name, ms] : bestPass) state.counters[name] = ms;
+        state.counters["frame_ms"] = bestFrame;
+        state.counters["plain_copy_ms"] = bestCopy;
+        state.counters["copies"] = bestFrame / bestCopy;
+        yardstick->unload();
     }
     quonda::adv::AdvApp::settings = nullptr;
     render::testing::forgetFrameStatics();
@@ -431,6 +475,8 @@ void BM_AreaFramePasses(benchmark::State& state) {
         for (const auto& [name, ms] : bestCpu) state.counters["cpu " + name] = ms;
         state.counters["sum of passes"] = sum;
         state.counters["sum without lighting"] = own;
+        // The frame in plain full-screen copies drawn under the same load.
+        if (best.count("yardstick: plain copy")) state.counters["copies"] = sum / best["yardstick: plain copy"];
         state.counters["models"] = render::MyChunkRenderer::models;
         const DeferredRenderer& d = *view->deferred;
         double bytes = 0;
@@ -495,5 +541,74 @@ void BM_SplitScreenFrame(benchmark::State& state) {
     platform::System::shutdown();
 }
 BENCHMARK(BM_SplitScreenFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Four players' views of the larger area in the quarters of a 1280 x 720 window against one
+// player's view over all of it, each camera in its own place, as a split screen draws them:
+// the best of six frames of each, and their ratio.
+void BM_FourViewsAgainstOne(benchmark::State& state) {
+    startAreaFrames();
+    {
+        BenchArea world;
+        auto shaders = rt::make<render::MainShader>();
+        auto deferred = rt::make<DeferredRenderer>();
+        auto ident = rt::make<quonda::renderer::Mat4>();
+        auto output = platform::Image::createRenderTarget(1280, 720);
+        auto rectOf = [](int x, int y, int w, int h) {
+            return rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
+                {"x", rt::Dynamic(x)}, {"y", rt::Dynamic(y)}, {"width", rt::Dynamic(w)}, {"height", rt::Dynamic(h)}});
+        };
+        struct View {
+            rt::Ref<AreaRenderer> renderer;
+            rt::Ref<Camera> camera;
+            rt::Ref<rt::AnonObj> rect;
+        };
+        auto viewOf = [&](double x, int rx, int ry, int w, int h) {
+            View v{rt::make<AreaRenderer>(rt::Dynamic(world.area), shaders, deferred), rt::make<Camera>(),
+                   rectOf(rx, ry, w, h)};
+            v.camera->set_aspect(double(w) / h);
+            v.camera->lookTo(x, 2, 12, x, 40, 0);
+            v.camera->updateView();
+            return v;
+        };
+        const std::vector<View> one = {viewOf(32, 0, 0, 1280, 720)};
+        const std::vector<View> four = {viewOf(20, 0, 0, 640, 360), viewOf(28, 640, 0, 640, 360),
+                                        viewOf(36, 0, 360, 640, 360), viewOf(44, 640, 360, 640, 360)};
+        const auto frame = [&](const std::vector<View>& views) {
+            double ms = 0;
+            programbench::runFrame([&](platform::graphics4::Graphics&) {
+                auto g = output->get_g4();
+                g->begin();
+                glFinish();
+                const auto start = std::chrono::steady_clock::now();
+                for (const View& v : views)
+                    v.renderer->render(rt::Dynamic(output), v.camera.get(), ident.get(), rt::Dynamic(),
+                                       rt::Dynamic(v.rect));
+                quonda::renderer::shader::Shader::end(g.get());
+                glFinish();
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            });
+            return ms;
+        };
+        // One player's frames, then the four players' (the shared targets sized once for each).
+        double bestOne = 1e30, bestFour = 1e30;
+        int64_t n = 0;
+        for (auto _ : state) {
+            if (n++ == 0) {
+                frame(one);
+                for (int i = 0; i < 5; ++i) bestOne = std::min(bestOne, frame(one));
+                frame(four);
+            }
+            bestFour = std::min(bestFour, frame(four));
+        }
+        state.counters["one_view_ms"] = bestOne;
+        state.counters["four_views_ms"] = bestFour;
+        state.counters["four_to_one"] = bestFour / bestOne;
+        output->unload();
+    }
+    quonda::adv::AdvApp::settings = nullptr;
+    render::testing::forgetFrameStatics();
+    platform::System::shutdown();
+}
+BENCHMARK(BM_FourViewsAgainstOne)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

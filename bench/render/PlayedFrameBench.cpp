@@ -121,7 +121,7 @@ public:
         std::ofstream(script) << "sync screen title\n"
                               << (shadows ? "" : kWithoutShadows) << joining << "sync started\n"
                               << frames << "\n";
-        std::vector<std::string> args = {QUONDA_PROGRAM, "--headless", "-novsync", "--size", "1280x720",
+        std::vector<std::string> args = {QUONDA_PROGRAM, "--headless", "-novsync", "--verbose", "--size", "1280x720",
                                          "--seed", "1", "--root", (base_ / "root").string(),
                                          "--play-input", script.string()};
         std::vector<std::string> env = {"QUONDA_HOME=" + (base_ / "home").string(), "SDL_VIDEODRIVER=offscreen",

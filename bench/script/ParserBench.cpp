@@ -1,7 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
 #include <string>
 
+#include "script/ParseCommand.h"
 #include "script/Parser.h"
 #include "script/Printer.h"
 
@@ -30,18 +38,56 @@ const std::string& generatedScript() {
 }
 
 // About 4 MB of function definitions, one a line, and a call of one of them: the file that
-// quonda-tool's parse and run are timed on against the reference compiler.
-const std::string& definitionsScript() {
-    static const std::string text = [] {
-        std::string s;
-        for (int i = 0; s.size() < (4u << 20); ++i) {
+// quonda-tool's parse and run are timed on against the reference compiler; and the same
+// functions written for the reference interpreter.
+struct Definitions {
+    std::string script;
+    std::string twin;
+};
+
+const Definitions& definitions() {
+    static const Definitions d = [] {
+        Definitions out;
+        for (int i = 0; out.script.size() < (4u << 20); ++i) {
             std::string n = std::to_string(i);
-            s += "function f" + n + "(a, b) { var c = a + b * " + n + "; if (c > 10) { return c - 1; } return c; }\n";
+            out.script +=
+                "function f" + n + "(a, b) { var c = a + b * " + n + "; if (c > 10) { return c - 1; } return c; }\n";
+            out.twin +=
+                "function f" + n + "(a, b) local c = a + b * " + n + "; if c > 10 then return c - 1 end return c end\n";
         }
-        return s + "trace(f7(1, 2));\n";
+        out.script += "trace(f7(1, 2));\n";
+        out.twin += "print(f7(1, 2))\n";
+        return out;
     }();
-    return text;
+    return d;
 }
+
+const std::string& definitionsScript() {
+    return definitions().script;
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+// The whole of quonda-tool parse on the definitions: the file read, parsed and printed a
+// top-level expression at a time.
+void BM_ParseCommandDefinitions4MB(benchmark::State& state) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("bench-definitions-" + std::to_string(getpid()) + ".script");
+    if (!writeFile(path.string(), definitionsScript())) {
+        state.SkipWithError("cannot write the definitions file");
+        return;
+    }
+    std::ostream nowhere(nullptr);  // the text is made whole; writing it is no part of the parse
+    std::ostringstream err;
+    for (auto _ : state) benchmark::DoNotOptimize(script::parseCommand({path.string()}, nowhere, err));
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * definitionsScript().size()));
+}
+BENCHMARK(BM_ParseCommandDefinitions4MB)->Unit(benchmark::kMillisecond);
 
 std::string flatExpression(int terms, const char* op) {
     std::string s = "t0";
@@ -105,7 +151,7 @@ void BM_ParseAndFreeScript1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndFreeScript1MB)->Unit(benchmark::kMillisecond);
 
-// The whole of quonda-tool parse on the definitions: parse, print, free.
+// The definitions parsed into one tree, printed and freed.
 void BM_ParsePrintFreeDefinitions4MB(benchmark::State& state) {
     const std::string& text = definitionsScript();
     script::Parser p;
@@ -136,3 +182,17 @@ BENCHMARK_CAPTURE(BM_FlatExpression, assign, "=")->Arg(10000)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_FlatExpression, mixed, "* -")->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// `bench_script --write-definitions FILE` writes the definitions to FILE and their twin for the
+// reference interpreter to FILE.lua, for whole-process comparisons of quonda-tool parse and
+// run with the reference compiler and interpreter; otherwise the benchmarks run.
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-definitions") == 0) {
+        const std::string path = argv[2];
+        return writeFile(path, definitions().script) && writeFile(path + ".lua", definitions().twin) ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -31,7 +31,7 @@
 
 namespace {
 
-class Region : public quonda::ui::Container {
+class Region : public rt::RefObj, public quonda::ui::Container {
 public:
     rt::Dynamic controls = rt::Dynamic(rt::make<rt::AnonObj>());
     void getRootBounds(quonda::display::Rectangle2D*) override {}

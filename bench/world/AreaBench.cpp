@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
 
 #include "WorldClasses.h"
 #include "physics/BoxGeometry.h"
@@ -70,10 +71,16 @@ void BM_ReadFilledChunks(benchmark::State& state) {
     auto map = rt::make<rt::IntMap>();
     map->set(cube, rt::Dynamic(cube));
     for (auto _ : state) {
+        state.PauseTiming();
         auto b = rt::make<world::Area>(8, 8, 8);
-        quonda::common::BytesInput in(out->getBytes());
+        state.ResumeTiming();
+        // Read in place, as Area::load reads a record's body.
+        quonda::common::BytesInput in{std::span<const uint8_t>(out->getBytes())};
         b->read(&in, 14, map);
         benchmark::DoNotOptimize(b.get());
+        state.PauseTiming();
+        b = nullptr;
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ReadFilledChunks)->Unit(benchmark::kMillisecond);

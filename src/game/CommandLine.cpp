@@ -88,6 +88,8 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args) {
             cl.newGame = true;
         } else if (arg == "--help") {
             cl.help = true;
+        } else if (arg == "--verbose") {
+            cl.verbose = true;
         } else if (arg == "--frames") {
             if (!parseFrameCount(optionValueAfter(args, i), cl.frames))
                 cl.error_ = "--frames needs a whole number of frames, 1 or more";
@@ -157,7 +159,33 @@ const char* CommandLine::usage() {
     return "usage: quonda [--help] [--headless] [--frames N] [--screenshot FILE.png] [-notex] [-novsync] [--root DIR]\n"
            "              [--new-game [--campaign ID] | --load SLOT | --import FILE] [--save SLOT] [--export SLOT]\n"
            "              [--record-input FILE] [--play-input FILE] [--seed N] [--draw-every N] [--size WxH]\n"
-           "              [--script-budget S[,T]]\n";
+           "              [--script-budget S[,T]] [--verbose]\n";
+}
+
+const char* CommandLine::optionLines() {
+    return "options:\n"
+           "  --headless             render offscreen even when a display is available\n"
+           "  --frames N             quit after N frames (with a game: after N played frames)\n"
+           "  --screenshot FILE.png  write the last frame drawn to FILE.png\n"
+           "  -novsync               no vertical sync\n"
+           "  -notex                 start without texture files\n"
+           "  --root DIR             the folder holding data/ (default: the current folder when it holds\n"
+           "                         data/core/mod.xml, else the installed or source data)\n"
+           "  --new-game             on the title, start a new game with one local player\n"
+           "  --campaign ID          with --new-game: the campaign, when the data has several entries\n"
+           "  --load SLOT            on the title, load the game saved in that slot (slot0 or 0)\n"
+           "  --import FILE          on the title, import an exported save or a mod archive\n"
+           "  --save SLOT            after the played frames, save the game into the slot\n"
+           "  --export SLOT          then export the slot as a .tvs file into the home folder\n"
+           "  --size WxH             the window's size (default 1280x720)\n"
+           "  --play-input FILE      play the input script FILE\n"
+           "  --record-input FILE    write every input event to FILE as an input script\n"
+           "  --seed N               start every random source of the run from N, so a scripted run repeats\n"
+           "  --draw-every N         update every frame but draw only every Nth one\n"
+           "  --script-budget S[,T]  seconds a run of the data's scripts may take: S at once (default 10),\n"
+           "                         T spread over frames (default 60, or six times S)\n"
+           "  --verbose              print every console line (data loading, sound set-up, traces)\n"
+           "  --help                 print this and exit\n";
 }
 
 }  // namespace game

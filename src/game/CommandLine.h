@@ -14,6 +14,8 @@ public:
     static CommandLine parse(std::span<const std::string_view> args);
     static CommandLine parse(int argc, char** argv);
     static const char* usage();
+    // The options, one line each, for --help.
+    static const char* optionLines();
 
     bool ok() const { return error_.empty(); }
     // What is wrong with the command line, or empty.
@@ -34,6 +36,7 @@ public:
     std::string save;         // --save SLOT: after the frames, save into that slot
     std::string exportSlot;   // --export SLOT: then export that slot
     bool help = false;        // --help: print the usage and end
+    bool verbose = false;     // --verbose: every console line on the standard output
     std::string recordInput;  // --record-input FILE: write every input event to FILE
     std::string playInput;    // --play-input FILE: feed the input script of FILE in, one line at a time
     bool seeded = false;      // whether --seed was given

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/CommandRun.h"
+#include "game/DisplayTreeDump.h"
 #include "platform/Framebuffer.h"
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
@@ -96,6 +97,10 @@ void InputPlayer::writeShot(platform::Framebuffer* frame) {
     const InputScript::Line& line = script_.lines()[next_];
     try {
         platform::PngFile::write(shot_, frame->readPixels());
+        // Beside the picture, the boxes of what it shows, for the checks of a run.
+        std::filesystem::path tree(shot_);
+        tree.replace_extension(".tree");
+        DisplayTreeDump::write(tree.string());
     } catch (const std::exception& e) {
         fail(line, e.what());
     }

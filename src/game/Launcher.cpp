@@ -1,5 +1,7 @@
 #include "game/Launcher.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -10,9 +12,11 @@
 #include "game/Main.h"
 #include "game/RunFrames.h"
 #include "game/RunOutput.h"
+#include "platform/Audio1.h"
 #include "platform/Framebuffer.h"
 #include "platform/Pixels.h"
 #include "platform/PngFile.h"
+#include "platform/Storage.h"
 #include "platform/System.h"
 #include "platform/graphics4/Graphics.h"
 #include "quonda/app/Application.h"
@@ -79,13 +83,19 @@ struct OutputHooks {
     }
 };
 
-// Every trace line goes out as the default output writes it, and to the run's lines, which
-// an input script waits on. The console, once it starts, passes its lines on to this.
-void watchOutput() {
+// Every trace line goes to the run's lines, which an input script waits on, as the default
+// output writes it; the terminal gets the warnings and errors among them, and all of them
+// with --verbose. The console, once it starts, passes its lines on to this.
+void watchOutput(bool verbose) {
     RunOutput::setPrinting(true);
+    RunOutput::setVerbose(verbose);
     quonda::common::TraceOutput::set(rt::makeFunction(
         [](rt::Args a) {
-            RunOutput::print(quonda::common::TraceOutput::defaultLine(rt::argOr(a, 0), rt::argOr(a, 1)));
+            const std::string line = quonda::common::TraceOutput::defaultLine(rt::argOr(a, 0), rt::argOr(a, 1));
+            if (RunOutput::forPlayer(line))
+                RunOutput::print(line);
+            else
+                RunOutput::detail(line);
             return rt::Dynamic();
         },
         2));
@@ -117,6 +127,7 @@ void endLauncherRun(const OutputHooks& hooks) {
     quonda::controls::ControlsHandler::instance() = nullptr;
     quonda::common::TraceOutput::set(hooks.trace);
     RunOutput::setPrinting(false);
+    RunOutput::setVerbose(false);
     quonda::common::RunSeed::set(std::nullopt);
     setScriptBudget(CommandLine());
     quonda::Application::setCriticalError(hooks.criticalError);
@@ -137,7 +148,36 @@ std::string Launcher::findRoot(const std::string& given, std::string& why) {
     }
     const fs::path here = fs::current_path(ec);
     if (!ec && holdsData(here)) return here.string();
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (program.parent_path() / ".." / "share" / "quonda").lexically_normal();
+        if (holdsData(installed)) return installed.string();
+    }
     return QUONDA_SOURCE_DIR;
+}
+
+std::string Launcher::workFolder(const std::string& root, const std::string& home) {
+    std::error_code ec;
+    const fs::path data = fs::absolute(fs::path(root) / "data", ec).lexically_normal();
+    if (ec || home.empty()) return root;
+    const fs::path work = fs::absolute(fs::path(home) / "game", ec).lexically_normal();
+    if (ec || work == fs::path(root)) return root;
+    fs::create_directories(work, ec);
+    const fs::path link = work / "data";
+    const fs::file_status status = fs::symlink_status(link, ec);
+    if (fs::is_symlink(status) && fs::read_symlink(link, ec) == data && !ec) return work.string();
+    if (fs::exists(status) && !fs::is_symlink(status)) return root;
+    // Made beside and renamed over the old link, so a run never sees the link missing.
+    const fs::path fresh = work / ("data.link-" + std::to_string(::getpid()));
+    fs::remove(fresh, ec);
+    fs::create_directory_symlink(data, fresh, ec);
+    if (ec) return root;
+    fs::rename(fresh, link, ec);
+    if (ec) {
+        fs::remove(fresh, ec);
+        return root;
+    }
+    return work.string();
 }
 
 int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
@@ -165,10 +205,12 @@ int Launcher::run(const CommandLine& options, platform::BackendKind backend) {
         return 1;
     }
     try {
-        fs::current_path(root, ec);
-        if (ec) throw std::runtime_error("cannot enter " + root + ": " + ec.message());
-        quonda::ModHandler::folderBase = fs::path(root);
-        watchOutput();
+        const std::string work = workFolder(root, platform::Storage::folder());
+        fs::current_path(work, ec);
+        if (ec) throw std::runtime_error("cannot enter " + work + ": " + ec.message());
+        quonda::ModHandler::folderBase = fs::path(work);
+        watchOutput(options.verbose);
+        platform::Audio1::showDriverMessages(options.verbose);
         seedRandomSources(options);
         setScriptBudget(options);
         Main::main(launchOptions(options, backend), options.noTextures);

@@ -24,9 +24,17 @@ public:
     static int run(const CommandLine& options, platform::BackendKind backend = platform::BackendKind::Sdl);
 
     // The folder that holds data/: the given one; else the current folder when it holds
-    // data/core/mod.xml; else the source tree the program was built from. Empty, with why
-    // set, when the given folder has no data/.
+    // data/core/mod.xml; else the installed data beside the program (../share/quonda);
+    // else the source tree the program was built from. Empty, with why set, when the
+    // given folder has no data/.
     static std::string findRoot(const std::string& given, std::string& why);
+
+    // The folder a run works in: "game" in the home folder, whose data/ is a link to the
+    // root's, so that what the game writes beside data/ (imported mods) lands in the home
+    // folder, never in an installed, read-only data folder or a source tree. The root
+    // itself when that folder cannot be made (a home folder that cannot be written, or a
+    // real data/ folder in its place).
+    static std::string workFolder(const std::string& root, const std::string& home);
 };
 
 }  // namespace game

@@ -248,7 +248,7 @@ public:
     // within ADJUST_POS_LIMIT cells it stays where it is, with a warning.
     static void adjustPos(const rt::Ref<world::BaseObject>& object, const rt::Ref<world::Area>& area);
     // Lists the members above for scripts; Main's reflection calls it.
-    static void reflectSaves(rt::ClassBuilder<Main>& c);
+    [[gnu::cold]] static void reflectSaves(rt::ClassBuilder<Main>& c);
 
     // ---- save export and import, mod archives and dropped files (MainArchive.cpp) -----------
     // Writes the slot's save as Base64 text in a new file "slot<n>.tvs" (or "slot<n>_2.tvs"...)
@@ -275,7 +275,7 @@ public:
     static std::string writeExport(const std::string& folder, const rt::String& id, const std::string& text);
     // Opens the system's file browser on a folder (not on a machine without a display).
     static void revealFolder(const std::string& folder);
-    static void reflectArchive(rt::ClassBuilder<Main>& c);
+    [[gnu::cold]] static void reflectArchive(rt::ClassBuilder<Main>& c);
 
     // ---- item and material displays and icons (MainDisplays.cpp) ------------------------------
     // Markup of the text tags "item" and "material": "<id>" or "<id> default=<shown>".
@@ -283,13 +283,13 @@ public:
     static rt::Dynamic getMaterialDisplay(const rt::String& value);
     static rt::Ref<platform::Image> makeIcon(int32_t width, int32_t height);
     static bool removeIcon(const rt::Ref<platform::Image>& image);
-    static void reflectDisplays(rt::ClassBuilder<Main>& c);
+    [[gnu::cold]] static void reflectDisplays(rt::ClassBuilder<Main>& c);
 
     // ---- names exposed to scripts (MainNames.cpp) -----------------------------------------------
     void additionalVars(const rt::Ref<rt::StringMap>& vars) override;
     // The game's own names, set into vars in their fixed order.
     static void addGameVars(const rt::Ref<rt::StringMap>& vars);
-    static void reflectNames(rt::ClassBuilder<Main>& c);
+    [[gnu::cold]] static void reflectNames(rt::ClassBuilder<Main>& c);
 
 private:
     // The steps of the menu screens and of the game start (MainGame.cpp).

@@ -22,6 +22,7 @@
 #include "game/Main.h"
 #include "game/ZipArchive.h"
 #include "game/ZipEntry.h"
+#include "platform/Storage.h"
 #include "platform/Xml.h"
 #include "quonda/adv/FileUtils.h"
 #include "quonda/common/Assets.h"
@@ -377,7 +378,11 @@ rt::String Main::exportFile(int32_t slot) {
         return rt::String();
     }
     try {
-        const std::string folder = rootFolder().string();
+        // Beside the saves in the home folder: the game's own folder may be read-only (an
+        // installed game) or a source tree.
+        const std::string folder = platform::Storage::folder();
+        std::error_code made;
+        fs::create_directories(folder, made);
         const std::string path = writeExport(folder, id, encodeSave(bytes->data).str());
         revealFolder(fs::absolute(folder).lexically_normal().string());
         return rt::String(fs::path(path).filename().string());

@@ -18,6 +18,7 @@
 #include "runtime/AnonObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "runtime/TypedArray.h"

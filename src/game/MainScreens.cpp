@@ -85,7 +85,7 @@ void Main::setScreen(const rt::Dynamic& next) {
     }
     if (next.isNull()) return;
     screen = next;
-    RunOutput::print("screen " + screenName(next));
+    RunOutput::detail("screen " + screenName(next));
     // The old screen's destruction may have run scripts that cleared the list.
     rt::ArrayObj& list = rt::scratch(game_screens);
     if (next.as<ui::CameraScreen>()) {

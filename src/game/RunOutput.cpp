@@ -9,6 +9,7 @@ namespace {
 struct Lines {
     RunOutput::Listener listener;
     bool printing = false;
+    bool verbose = false;
     std::string start;
 };
 
@@ -26,6 +27,23 @@ void RunOutput::print(const std::string& line) {
         std::fflush(stdout);
     }
     heard(line);
+}
+
+void RunOutput::detail(const std::string& line) {
+    if (lines().verbose)
+        print(line);
+    else
+        heard(line);
+}
+
+void RunOutput::setVerbose(bool on) {
+    lines().verbose = on;
+}
+
+bool RunOutput::forPlayer(const std::string& text) {
+    for (const char* mark : {"WARNING", "Warning: ", "ERROR", "Error: ", "Script Error"})
+        if (text.find(mark) != std::string::npos) return true;
+    return false;
 }
 
 void RunOutput::heard(const std::string& line) {

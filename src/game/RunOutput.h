@@ -16,6 +16,9 @@ public:
     // Prints the line on the standard output while the lines are on, and hands it to the
     // listener.
     static void print(const std::string& line);
+    // A line the player has no use for (a trace line, a screen change): printed only in a
+    // verbose run, handed to the listener always.
+    static void detail(const std::string& line);
     // Hands a line printed elsewhere (a trace line) to the listener only.
     static void heard(const std::string& line);
     // The one listener; an empty one removes it.
@@ -23,6 +26,11 @@ public:
     // The program turns the lines on for its run; elsewhere (unit tests of the game root)
     // they stay off the standard output.
     static void setPrinting(bool on);
+    // --verbose: the detail lines go out too.
+    static void setVerbose(bool on);
+    // Whether a console line is one a player needs to see without --verbose: a warning or
+    // an error.
+    static bool forPlayer(const std::string& text);
 
     // The step line the game being started prints once it runs: a new game and a saved
     // one take the same path into play, so the step that began it names it here.

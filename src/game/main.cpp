@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(game::CommandLine::usage(), stdout);
+        std::fputs(game::CommandLine::optionLines(), stdout);
         return 0;
     }
     game::registerAllClasses();

@@ -18,21 +18,29 @@ RigidBody* Contact::getBody2() const {
 }
 
 void Contact::addManifold(double nx, double ny, double nz, int32_t points) {
-    if (size_t(numManifolds_) == manifolds_.size()) manifolds_.push_back(rt::make<Manifold>());
-    Manifold& m = *manifolds_[size_t(numManifolds_++)];
+    if (size_t(numManifolds_) == made_) makeManifold();
+    Manifold& m = *made(size_t(numManifolds_++));
     m.normal->set(nx, ny, nz);
     m.numPoints = points;
 }
 
 Manifold* Contact::manifoldAt(int32_t index) {
     if (index < 0 || index > 64) return nullptr;  // a bound on what a detector may ask
-    while (manifolds_.size() <= size_t(index)) manifolds_.push_back(rt::make<Manifold>());
-    return manifolds_[size_t(index)].get();
+    while (made_ <= size_t(index)) makeManifold();
+    return made(size_t(index));
+}
+
+void Contact::makeManifold() {
+    if (made_ < kInline)
+        first_[made_] = rt::make<Manifold>();
+    else
+        more_.push_back(rt::make<Manifold>());
+    ++made_;
 }
 
 int32_t Contact::indexOf(const Manifold* m) const {
-    for (size_t i = 0; i < manifolds_.size(); ++i)
-        if (manifolds_[i].get() == m) return int32_t(i);
+    for (size_t i = 0; i < made_; ++i)
+        if (made(i) == m) return int32_t(i);
     return -1;
 }
 
@@ -51,7 +59,8 @@ void Contact::clearManifolds(int32_t count) {
 }
 
 void Contact::traverse(rt::Tracer& t) {
-    for (auto& m : manifolds_) t(m);
+    for (auto& m : first_) t(m);
+    for (auto& m : more_) t(m);
     t(shape1_);
     t(shape2_);
     t(normal_);

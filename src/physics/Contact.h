@@ -34,7 +34,7 @@ public:
     // The manifolds in use, one per set of points Bullet keeps for the pair.
     int32_t getNumManifolds() const { return numManifolds_; }
     Manifold* getManifold(int32_t index) const {
-        return index >= 0 && index < numManifolds_ ? manifolds_[size_t(index)].get() : nullptr;
+        return index >= 0 && index < numManifolds_ ? made(size_t(index)) : nullptr;
     }
 
     // What a detector does with the contact during a step: the manifold at a position of
@@ -68,10 +68,9 @@ public:
     // The kit's own: the contact's place in the world's list and in the contact lists of its
     // two bodies (side 0 the first shape's body), kept so that a body's contacts are found and
     // dropped without walking the world's.
+    // (The lists' links are declared last: every step reads the rest of the contact, and
+    // the links only when bodies leave or contacts begin and end.)
     size_t slot = 0;
-    RigidBody* linked[2] = {nullptr, nullptr};
-    Contact* prev[2] = {nullptr, nullptr};
-    Contact* next[2] = {nullptr, nullptr};
     int sideOf(const RigidBody* body) const { return linked[0] == body ? 0 : 1; }
     Contact* nextOf(const RigidBody* body) const { return next[sideOf(body)]; }
     RigidBody* otherOf(const RigidBody* body) const { return linked[1 - sideOf(body)]; }
@@ -86,9 +85,23 @@ private:
 
     rt::Ref<Shape> shape1_, shape2_;
     rt::Ref<Vec3> normal_;
-    std::vector<rt::Ref<Manifold>> manifolds_;  // reused from step to step
+    // The manifolds made so far, reused from step to step: a contact rarely needs more than
+    // two, which it keeps in itself (the step reads the contact anyway), the rest in a list.
+    static constexpr size_t kInline = 2;
+    Manifold* made(size_t index) const {
+        return index < kInline ? first_[index].get() : more_[index - kInline].get();
+    }
+    void makeManifold();
+    rt::Ref<Manifold> first_[kInline];
+    size_t made_ = 0;
     int32_t numManifolds_ = 0;
     bool touching_ = true;
+    std::vector<rt::Ref<Manifold>> more_;
+
+public:
+    RigidBody* linked[2] = {nullptr, nullptr};
+    Contact* prev[2] = {nullptr, nullptr};
+    Contact* next[2] = {nullptr, nullptr};
 };
 
 }  // namespace physics

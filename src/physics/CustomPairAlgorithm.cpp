@@ -6,6 +6,7 @@
 
 #include "physics/BulletConvert.h"
 #include "physics/World.h"
+#include "runtime/Prefetch.h"
 
 namespace physics {
 
@@ -30,8 +31,8 @@ CustomPairAlgorithm::CustomPairAlgorithm(const btCollisionAlgorithmConstructionI
 
 CustomPairAlgorithm::~CustomPairAlgorithm() {
     Contact::keep(&contact_, nullptr);
-    for (btPersistentManifold* m : manifolds_)
-        if (m) m_dispatcher->releaseManifold(m);
+    for (int i = 0; i < numSlots(); ++i)
+        if (btPersistentManifold* m = slot(i)) m_dispatcher->releaseManifold(m);
 }
 
 void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
@@ -70,14 +71,28 @@ void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
 }
 
 void CustomPairAlgorithm::getAllContactManifolds(btManifoldArray& out) {
-    for (btPersistentManifold* m : manifolds_)
-        if (m) out.push_back(m);
+    for (int i = 0; i < numSlots(); ++i)
+        if (btPersistentManifold* m = slot(i)) out.push_back(m);
+}
+
+// A manifold's first point lies at its front, its bodies and point count at its back.
+void CustomPairAlgorithm::prefetchManifolds() const {
+    for (const btPersistentManifold* m : inline_) {
+        if (!m) break;
+        rt::prefetchLines(m, 256);
+        rt::prefetchLines(reinterpret_cast<const char*>(m + 1) - 128, 128);
+    }
+}
+
+btPersistentManifold*& CustomPairAlgorithm::slot(int index) {
+    if (index < kInline) return inline_[index];
+    if (more_.size() <= size_t(index - kInline)) more_.resize(size_t(index - kInline) + 1, nullptr);
+    return more_[size_t(index - kInline)];
 }
 
 btPersistentManifold* CustomPairAlgorithm::manifold(int index) {
     if (index < 0) return nullptr;
-    if (manifolds_.size() <= size_t(index)) manifolds_.resize(size_t(index) + 1, nullptr);
-    btPersistentManifold*& m = manifolds_[size_t(index)];
+    btPersistentManifold*& m = slot(index);
     if (!m && w0_) m = m_dispatcher->getNewManifold(w0_->getCollisionObject(), w1_->getCollisionObject());
     return m;
 }
@@ -115,8 +130,8 @@ void CustomPairAlgorithm::setResult(int index, const DetectorResult& r) {
 }
 
 void CustomPairAlgorithm::clearManifolds(int count) {
-    for (size_t i = size_t(count < 0 ? 0 : count); i < manifolds_.size(); ++i)
-        if (manifolds_[i]) manifolds_[i]->clearManifold();
+    for (int i = count < 0 ? 0 : count; i < numSlots(); ++i)
+        if (btPersistentManifold* m = slot(i)) m->clearManifold();
 }
 
 }  // namespace physics

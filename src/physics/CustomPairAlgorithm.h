@@ -38,14 +38,24 @@ public:
     }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
+    // Asks the memory for the manifolds the next step reads first.
+    void prefetchManifolds() const;
+
     void initManifold(int index) override;
     void setResult(int index, const DetectorResult& result) override;
     void clearManifolds(int count) override;
 
 private:
-    btPersistentManifold* manifold(int index);
+    // A pair touches few cells at a time: its first manifolds are kept in the algorithm itself,
+    // which the step reads anyway, and only the rest in a list of their own.
+    static constexpr int kInline = 6;
 
-    std::vector<btPersistentManifold*> manifolds_;
+    btPersistentManifold* manifold(int index);
+    btPersistentManifold*& slot(int index);
+    int numSlots() const { return kInline + int(more_.size()); }
+
+    btPersistentManifold* inline_[kInline] = {};
+    std::vector<btPersistentManifold*> more_;
     const btCollisionObjectWrapper* w0_ = nullptr;  // set during processCollision
     const btCollisionObjectWrapper* w1_ = nullptr;
     Contact* contact_ = nullptr;  // the pair's, while the world keeps it (Contact::keep)

@@ -3,6 +3,6 @@
 namespace physics {
 
 // Registers the kit's classes for creation and access by name. Safe to call more than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace physics

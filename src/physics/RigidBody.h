@@ -21,6 +21,16 @@ class Contact;
 // velocities and shapes across leaving and joining worlds.
 class RigidBody : public rt::RefObj {
     RT_CLASS(RigidBody)
+private:
+    // What every step reads of a moving body (its damping, its parts and shapes, its world),
+    // together at the object's front; Bullet's body is made from the compound, which comes first.
+    int32_t type_;
+    double linearDamping_, angularDamping_;
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
+    std::vector<rt::Ref<Shape>> shapes_;  // keeps the shapes alive; order is Bullet's
+    World* world_ = nullptr;
+
 public:
     explicit RigidBody(const rt::Ref<RigidBodyConfig>& config);
     ~RigidBody() override;
@@ -109,14 +119,8 @@ private:
     rt::Ref<Vec3> velocity(bool angular) const;
     void setVelocity(bool angular, double x, double y, double z);
 
-    int32_t type_;
-    double linearDamping_, angularDamping_;
     double gravityScale_ = 1;
-    std::unique_ptr<btCompoundShape> compound_;
-    std::unique_ptr<btRigidBody> body_;
-    std::vector<rt::Ref<Shape>> shapes_;  // keeps the shapes alive; order is Bullet's
     rt::Ref<RigidBody> ignore_;
-    World* world_ = nullptr;
     Contact* contactsHead_ = nullptr;
     Contact* contactsTail_ = nullptr;
     // A kinematic body's own velocities: Bullet derives them from its last move each step.

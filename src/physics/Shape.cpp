@@ -23,17 +23,17 @@ std::unique_ptr<btCollisionShape> collisionFormOf(const Geometry* g) {
 }  // namespace
 
 Shape::Shape(const ShapeConfig& c)
-    : geometry_(c.geometry),
+    : group_(c.collisionGroup),
+      mask_(c.collisionMask),
+      allowCollide_(c.allowCollide),
+      friction_(c.friction),
+      restitution_(c.restitution),
+      geometry_(c.geometry),
       position_(rt::make<Vec3>()),
       rotation_(rt::make<Mat3>()),
       callback_(c.contactCallback),
       collision_(collisionFormOf(c.geometry.get())),
-      friction_(c.friction),
-      restitution_(c.restitution),
-      density_(c.density),
-      group_(c.collisionGroup),
-      mask_(c.collisionMask),
-      allowCollide_(c.allowCollide) {
+      density_(c.density) {
     if (c.position && !refuseNonFinite(c.position->isFinite(), "shape position"))
         position_->set(c.position->x, c.position->y, c.position->z);
     if (c.rotation && !refuseNonFinite(c.rotation->isFinite(), "shape rotation")) rotation_->copyFrom(*c.rotation);

@@ -18,7 +18,20 @@ class RigidBody;
 // body can carry a sensor part beside its solid parts.
 class Shape : public rt::RefObj {
     RT_CLASS(Shape)
+private:
+    // What every step's pair passes read of a touching shape, together at the object's front.
+    int32_t group_, mask_;
+    bool allowCollide_;
+    double friction_, restitution_;
+    RigidBody* body_ = nullptr;  // the body holds the shape, not the other way round
+    rt::Ref<Geometry> geometry_;
+
 public:
+    // The kit's own: the contact of this shape the world last looked up, while the world's
+    // index of contacts holds it (the world clears it when it lets the contact go). Most
+    // shapes touch one other shape, so the lookup after each step finds it here.
+    Contact* recentContact = nullptr;
+
     explicit Shape(const ShapeConfig& config);
     explicit Shape(const rt::Ref<ShapeConfig>& config);
     ~Shape() override;
@@ -51,24 +64,16 @@ public:
     // The kit's own: the collision form that represents the shape inside its body.
     btCollisionShape* collisionShape() const { return collision_.get(); }
     void attach(RigidBody* body) { body_ = body; }
-    // The kit's own: the contact of this shape the world last looked up, while the world's
-    // index of contacts holds it (the world clears it when it lets the contact go). Most
-    // shapes touch one other shape, so the lookup after each step finds it here.
-    Contact* recentContact = nullptr;
 
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;
 
 private:
-    RigidBody* body_ = nullptr;  // the body holds the shape, not the other way round
-    rt::Ref<Geometry> geometry_;
     rt::Ref<Vec3> position_;
     rt::Ref<Mat3> rotation_;
     rt::Ref<ContactCallback> callback_;
     std::unique_ptr<btCollisionShape> collision_;
-    double friction_, restitution_, density_;
-    int32_t group_, mask_;
-    bool allowCollide_;
+    double density_;
 };
 
 }  // namespace physics

@@ -5,7 +5,12 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include <cmath>
 #include <new>
+#include <typeinfo>
+
+#include "physics/CustomPairAlgorithm.h"
+#include "runtime/Prefetch.h"
 
 namespace physics {
 
@@ -15,32 +20,25 @@ const btCompoundShape* compoundOf(const btCollisionObjectWrapper* w) {
     return static_cast<const btCompoundShape*>(w->getCollisionShape());
 }
 
+// Exactly the identity: no entry a negative zero, so that the body's place times it is the body's
+// place times the identity, bit for bit.
+bool isIdentity(const btTransform& t) {
+    const btMatrix3x3& m = t.getBasis();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            if (m[r][c] != (r == c ? 1 : 0) || std::signbit(m[r][c])) return false;
+        if (t.getOrigin()[r] != 0 || std::signbit(t.getOrigin()[r])) return false;
+    }
+    return true;
+}
+
 // The shape's world box, widened by the threshold when asked (the first body's only).
-void childBox(const btCollisionObjectWrapper* w, btScalar widen, btVector3& lo, btVector3& hi) {
-    const btCompoundShape* c = compoundOf(w);
-    c->getChildShape(0)->getAabb(w->getWorldTransform() * c->getChildTransform(0), lo, hi);
+void shapeBox(const btCollisionShape* shape, const btTransform& place, btScalar widen, btVector3& lo,
+              btVector3& hi) {
+    shape->getAabb(place, lo, hi);
     const btVector3 by(widen, widen, widen);
     lo -= by;
     hi += by;
-}
-
-bool childBoxesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, btScalar threshold) {
-    btVector3 lo0, hi0, lo1, hi1;
-    childBox(w0, threshold, lo0, hi0);
-    childBox(w1, 0, lo1, hi1);
-    return TestAabbAgainstAabb2(lo0, hi0, lo1, hi1);
-}
-
-// The compound trees' test of their two leaves: the second leaf's box carried into the first
-// body's frame, widened by the threshold.
-bool leavesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, btScalar threshold) {
-    const btDbvtVolume& a = compoundOf(w0)->getDynamicAabbTree()->m_root->volume;
-    const btDbvtVolume& b = compoundOf(w1)->getDynamicAabbTree()->m_root->volume;
-    const btTransform toFirst = w0->getWorldTransform().inverse() * w1->getWorldTransform();
-    btVector3 lo, hi;
-    btTransformAabb(b.Mins(), b.Maxs(), 0, toFirst, lo, hi);
-    const btVector3 by(threshold, threshold, threshold);
-    return Intersect(a, btDbvtVolume::FromMM(lo - by, hi + by));
 }
 
 }  // namespace
@@ -48,7 +46,6 @@ bool leavesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapp
 btCollisionAlgorithm* SingleShapePairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* w0,
     const btCollisionObjectWrapper* w1) {
-    if (!bothSingle(w0, w1)) return general.CreateCollisionAlgorithm(info, w0, w1);
     void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SingleShapePairAlgorithm));
     return new (memory) SingleShapePairAlgorithm(info, w0, w1, general);
 }
@@ -67,7 +64,25 @@ SingleShapePairAlgorithm::SingleShapePairAlgorithm(const btCollisionAlgorithmCon
                                                    const btCollisionObjectWrapper* w1,
                                                    btCollisionAlgorithmCreateFunc& general)
     : btActivatingCollisionAlgorithm(info, w0, w1), generalFunc_(general), sharedManifold_(info.m_manifold) {
-    remember(w0, w1);
+    if (bothSingle(w0, w1)) {
+        remember(w0, w1);
+        return;
+    }
+    btCollisionAlgorithmConstructionInfo ci = info;
+    general_ = generalFunc_.CreateCollisionAlgorithm(ci, w0, w1);
+}
+
+void SingleShapePairAlgorithm::prefetchShapes() const {
+    if (general_) return;
+    rt::prefetchLines(sides_[0].shape, 128);
+    rt::prefetchLines(sides_[1].shape, 128);
+    rt::prefetchLines(child_, 128);
+}
+
+void SingleShapePairAlgorithm::prefetchChildParts() const {
+    if (general_) return;
+    for (const Side& side : sides_) rt::prefetchLines(side.shape->getUserPointer(), 128);
+    if (customChild_) static_cast<const CustomPairAlgorithm*>(child_)->prefetchManifolds();
 }
 
 SingleShapePairAlgorithm::~SingleShapePairAlgorithm() {
@@ -79,11 +94,59 @@ SingleShapePairAlgorithm::~SingleShapePairAlgorithm() {
 }
 
 void SingleShapePairAlgorithm::remember(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) {
-    revision0_ = compoundOf(w0)->getUpdateRevision();
-    revision1_ = compoundOf(w1)->getUpdateRevision();
+    for (int i = 0; i < 2; ++i) {
+        const btCompoundShape* c = compoundOf(i == 0 ? w0 : w1);
+        Side& side = sides_[i];
+        side.compound = c;
+        side.shape = c->getChildShape(0);
+        side.revision = c->getUpdateRevision();
+        side.atBody = isIdentity(c->getChildTransform(0));
+        side.convex = side.shape->isConvex();
+    }
+}
+
+bool SingleShapePairAlgorithm::changed(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) const {
+    const btCompoundShape *c0 = compoundOf(w0), *c1 = compoundOf(w1);
+    return c0 != sides_[0].compound || c1 != sides_[1].compound || c0->getUpdateRevision() != sides_[0].revision ||
+           c1->getUpdateRevision() != sides_[1].revision;
+}
+
+btDbvtVolume SingleShapePairAlgorithm::leaf(const btCollisionObjectWrapper* w, int side) const {
+    const Side& s = sides_[side];
+    if (!s.convex) return compoundOf(w)->getDynamicAabbTree()->m_root->volume;
+    btVector3 lo, hi;
+    s.shape->getAabb(s.atBody ? btTransform::getIdentity() : compoundOf(w)->getChildTransform(0), lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
+}
+
+btTransform SingleShapePairAlgorithm::childPlace(const btCollisionObjectWrapper* w, int side) const {
+    const btTransform& local =
+        sides_[side].atBody ? btTransform::getIdentity() : compoundOf(w)->getChildTransform(0);
+    return w->getWorldTransform() * local;
+}
+
+bool SingleShapePairAlgorithm::childBoxesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                                              btScalar threshold) const {
+    btVector3 lo0, hi0, lo1, hi1;
+    shapeBox(sides_[0].shape, childPlace(w0, 0), threshold, lo0, hi0);
+    shapeBox(sides_[1].shape, childPlace(w1, 1), 0, lo1, hi1);
+    return TestAabbAgainstAabb2(lo0, hi0, lo1, hi1);
+}
+
+// The compound trees' test of their two leaves: the second leaf's box carried into the first
+// body's frame, widened by the threshold.
+bool SingleShapePairAlgorithm::leavesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                                          btScalar threshold) const {
+    const btDbvtVolume a = leaf(w0, 0), b = leaf(w1, 1);
+    const btTransform toFirst = w0->getWorldTransform().inverse() * w1->getWorldTransform();
+    btVector3 lo, hi;
+    btTransformAabb(b.Mins(), b.Maxs(), 0, toFirst, lo, hi);
+    const btVector3 by(threshold, threshold, threshold);
+    return Intersect(a, btDbvtVolume::FromMM(lo - by, hi + by));
 }
 
 void SingleShapePairAlgorithm::dropChild() {
+    customChild_ = false;
     if (!child_) return;
     child_->~btCollisionAlgorithm();
     m_dispatcher->freeCollisionAlgorithm(child_);
@@ -93,21 +156,22 @@ void SingleShapePairAlgorithm::dropChild() {
 void SingleShapePairAlgorithm::processCollision(const btCollisionObjectWrapper* w0,
                                                 const btCollisionObjectWrapper* w1, const btDispatcherInfo& info,
                                                 btManifoldResult* resultOut) {
-    if (!general_ && !bothSingle(w0, w1)) {
+    // A compound that changed since the last call (a shape taken off and another put on)
+    // starts its shape pair afresh, or hands the pair to the general algorithm once either
+    // body has another number of shapes. An unchanged one still holds its one shape.
+    if (!general_ && changed(w0, w1)) {
         dropChild();
-        btCollisionAlgorithmConstructionInfo ci(m_dispatcher, -1);
-        ci.m_manifold = sharedManifold_;
-        general_ = generalFunc_.CreateCollisionAlgorithm(ci, w0, w1);
+        if (bothSingle(w0, w1)) {
+            remember(w0, w1);
+        } else {
+            btCollisionAlgorithmConstructionInfo ci(m_dispatcher, -1);
+            ci.m_manifold = sharedManifold_;
+            general_ = generalFunc_.CreateCollisionAlgorithm(ci, w0, w1);
+        }
     }
     if (general_) {
         general_->processCollision(w0, w1, info, resultOut);
         return;
-    }
-    // A compound that changed since the last call (a shape taken off and another put on)
-    // starts its shape pair afresh.
-    if (compoundOf(w0)->getUpdateRevision() != revision0_ || compoundOf(w1)->getUpdateRevision() != revision1_) {
-        dropChild();
-        remember(w0, w1);
     }
     refreshChildManifolds(resultOut);
     // The shapes' boxes are tested before and after the shape pair runs; it moves no body, so
@@ -133,17 +197,16 @@ void SingleShapePairAlgorithm::refreshChildManifolds(btManifoldResult* resultOut
 
 void SingleShapePairAlgorithm::collideChildren(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                                                const btDispatcherInfo& info, btManifoldResult* resultOut) {
-    const btCompoundShape *c0 = compoundOf(w0), *c1 = compoundOf(w1);
-    const btTransform t0 = w0->getWorldTransform() * c0->getChildTransform(0);
-    const btTransform t1 = w1->getWorldTransform() * c1->getChildTransform(0);
-    btCollisionObjectWrapper child0(w0, c0->getChildShape(0), w0->getCollisionObject(), t0, -1, 0);
-    btCollisionObjectWrapper child1(w1, c1->getChildShape(0), w1->getCollisionObject(), t1, -1, 0);
+    const btTransform t0 = childPlace(w0, 0), t1 = childPlace(w1, 1);
+    btCollisionObjectWrapper child0(w0, sides_[0].shape, w0->getCollisionObject(), t0, -1, 0);
+    btCollisionObjectWrapper child1(w1, sides_[1].shape, w1->getCollisionObject(), t1, -1, 0);
     // A query for closest points gets an algorithm of its own, used once.
     const bool once = resultOut->m_closestPointDistanceThreshold > 0;
     btCollisionAlgorithm* algorithm =
         once ? m_dispatcher->findAlgorithm(&child0, &child1, nullptr, BT_CLOSEST_POINT_ALGORITHMS) : child_;
     if (!algorithm) {
         algorithm = child_ = m_dispatcher->findAlgorithm(&child0, &child1, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS);
+        customChild_ = child_ && typeid(*child_) == typeid(CustomPairAlgorithm);
     }
     const btCollisionObjectWrapper* before0 = resultOut->getBody0Wrap();
     const btCollisionObjectWrapper* before1 = resultOut->getBody1Wrap();

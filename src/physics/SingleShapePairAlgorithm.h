@@ -1,7 +1,9 @@
 #pragma once
 
-// Bullet's side of a pair of two bodies of one shape each; included only by the kit's sources.
+// Bullet's side of a pair of two bodies of one shape each; included only by the kit's sources (and
+// the benchmark that holds it against the library's own pair algorithms).
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -14,8 +16,9 @@ namespace physics {
 // shape pair's algorithm as the compound-against-compound algorithm runs it for its only
 // child pair (the same box tests, the same child algorithm made and dropped at the same
 // moments, the same manifolds), without the trees, arrays and pair table that algorithm
-// builds on every call. Once either body has another number of shapes, the pair goes to that
-// algorithm for good, which starts afresh as it does when a compound changes.
+// builds on every call. While either body has another number of shapes, the pair goes to that
+// algorithm, for good, which starts afresh as it does when a compound changes. Every pair of
+// two compounds has one of these, so the kit's pair walk knows what each pair's algorithm is.
 class SingleShapePairAlgorithm : public btActivatingCollisionAlgorithm {
 public:
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
@@ -38,19 +41,47 @@ public:
     // Both bodies' compounds hold one shape and keep the tree of their shapes' boxes.
     static bool bothSingle(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1);
 
+    // The kit's walk over the pairs asks the memory for a pair's parts a few pairs ahead, in two
+    // stages: the two shapes and the shape pair's algorithm, then what that algorithm reads.
+    void prefetchShapes() const;
+    void prefetchChildParts() const;
+
 private:
+    // What the pair reads of one body's compound, taken when the pair starts and again when the
+    // compound changes (a new revision): its only shape, and whether that shape stands at the
+    // body's own place (the identity exactly). The step then reads none of the compound's
+    // children, nor its tree for a convex shape: the tree's only leaf is that shape's box at
+    // its place on the body, as the compound took it when the shape was added (a convex shape
+    // of the kit never changes size). A custom shape may answer another box by now, so its
+    // leaf is read from the tree.
+    struct Side {
+        const btCollisionShape* compound = nullptr;
+        const btCollisionShape* shape = nullptr;
+        int revision = 0;
+        bool atBody = false;
+        bool convex = false;
+    };
+
     // The compound algorithm's steps for its one child pair.
     void refreshChildManifolds(btManifoldResult* resultOut);
     void collideChildren(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                          const btDispatcherInfo& info, btManifoldResult* resultOut);
     void dropChild();
     void remember(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1);
+    bool changed(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) const;
+    // The shape's place in the world: the body's place after the shape's place on the body.
+    btTransform childPlace(const btCollisionObjectWrapper* w, int side) const;
+    bool childBoxesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                        btScalar threshold) const;
+    bool leavesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, btScalar threshold) const;
+    btDbvtVolume leaf(const btCollisionObjectWrapper* w, int side) const;
 
     btCollisionAlgorithmCreateFunc& generalFunc_;
     btCollisionAlgorithm* general_ = nullptr;  // once the bodies are no longer of one shape each
     btCollisionAlgorithm* child_ = nullptr;    // the shape pair's, while their boxes overlap
     btPersistentManifold* sharedManifold_;
-    int revision0_ = 0, revision1_ = 0;
+    bool customChild_ = false;  // child_ is the kit's custom pair
+    Side sides_[2];
 };
 
 }  // namespace physics

@@ -59,11 +59,13 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
-// A manifold's points lie at its front and its bodies at its back; the bodies' shapes and
-// the kit's shapes are each found through the one before. The pass asks for them in stages
-// a few manifolds ahead, each stage reading only what an earlier one fetched.
+// A manifold's points lie at its front and its bodies at its back; Bullet's bodies lead to the
+// kit's, their shape lists, their first shapes and the contacts those last had, each found
+// through the one before. The pass
+// asks for them in stages a few manifolds ahead, each stage reading only what an earlier one
+// fetched.
 void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
-    constexpr int kManifold = 9, kBodies = 6, kShapes = 3;
+    constexpr int kManifold = 12, kBodies = 10, kKitBodies = 8, kShapeLists = 6, kShapes = 4, kContacts = 2;
     if (i + kManifold < n) {
         const btPersistentManifold* m = list[i + kManifold];
         rt::prefetchLines(m, 256);
@@ -73,12 +75,25 @@ void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
         const btPersistentManifold* m = list[i + kBodies];
         for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) rt::prefetchLines(o, 512);
     }
+    if (i + kKitBodies < n) {
+        const btPersistentManifold* m = list[i + kKitBodies];
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) rt::prefetchLines(o->getUserPointer(), 128);
+    }
+    if (i + kShapeLists < n) {
+        const btPersistentManifold* m = list[i + kShapeLists];
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+            if (const RigidBody* b = kitBodyOf(o)) rt::prefetchLines(b->shapeStorage());
+    }
     if (i + kShapes < n) {
         const btPersistentManifold* m = list[i + kShapes];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) {
-            rt::prefetchLines(o->getCollisionShape(), 128);
-            rt::prefetchLines(o->getUserPointer(), 128);
-        }
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+            if (const RigidBody* b = kitBodyOf(o); b && b->getNumShapes() > 0) rt::prefetchLines(b->getShape(0), 128);
+    }
+    if (i + kContacts < n) {
+        const btPersistentManifold* m = list[i + kContacts];
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+            if (const RigidBody* b = kitBodyOf(o); b && b->getNumShapes() > 0)
+                rt::prefetchLines(b->getShape(0)->recentContact, 192);
     }
 }
 
@@ -137,7 +152,9 @@ btVector3 World::gravityVector() const {
 
 void World::step(double h) {
     if (refuseNonFinite(std::isfinite(h), "time step") || h <= 0) return;
-    touches_.clear();
+    ++reports_;
+    began_.clear();
+    last_ = {};
     flushBroadphase();
     engine_->dynamics().stepSimulation(h, 0, h);
     reportContacts();
@@ -263,17 +280,20 @@ void World::processManifolds() {
     for (int i = 0; i < n; ++i) {
         prefetchManifold(list, n, i);
         btPersistentManifold* m = list[i];
-        if (!kitBodyOf(m->getBody0()) || !kitBodyOf(m->getBody1())) continue;
+        // A point's child index is its shape's place in the body's list, which follows the
+        // compound's children: the kit's bodies answer without Bullet's compound being read.
+        const RigidBody* b1 = kitBodyOf(m->getBody0());
+        const RigidBody* b2 = kitBodyOf(m->getBody1());
+        if (!b1 || !b2) continue;
         for (int j = m->getNumContacts() - 1; j >= 0; --j) {
             btManifoldPoint& p = m->getContactPoint(j);
-            Shape* s1 = kitShapeAt(m->getBody0(), p.m_index0);
-            Shape* s2 = kitShapeAt(m->getBody1(), p.m_index1);
+            Shape* s1 = b1->getShape(p.m_index0);
+            Shape* s2 = b2->getShape(p.m_index1);
             if (!s1 || !s2 || !Shape::groupsMeet(*s1, *s2)) {
                 m->removeContactPoint(j);
                 continue;
             }
-            touches_.push_back({s1, s2, p.m_normalWorldOnB.x(), p.m_normalWorldOnB.y(), p.m_normalWorldOnB.z(), i,
-                                contactOfTouch(s1, s2)});
+            touch(s1, s2, p.m_normalWorldOnB, i);
             if (!s1->getAllowCollide() || !s2->getAllowCollide()) {
                 m->removeContactPoint(j);
                 continue;
@@ -284,11 +304,27 @@ void World::processManifolds() {
     }
 }
 
-// Found while the pair's shapes are at hand, in the order of the touches, as the report would
-// find them; the points of one pair follow one another, so the pair is looked up once.
-Contact* World::contactOfTouch(Shape* s1, Shape* s2) {
-    const Touch* before = touches_.empty() ? nullptr : &touches_.back();
-    return before && before->s1 == s1 && before->s2 == s2 ? before->contact : contactFor(s1, s2);
+// A touching point joins its pair's contact while the pair's shapes and contact are at hand:
+// the first point of a step sets the contact's normal and starts its manifolds, and each of
+// Bullet's manifolds with points of the pair becomes one manifold of the contact (its points
+// follow one another). The points of one pair follow one another too, so the pair is looked up
+// once.
+void World::touch(Shape* s1, Shape* s2, const btVector3& normal, int manifold) {
+    Contact* c = last_.contact && last_.s1 == s1 && last_.s2 == s2 ? last_.contact : contactFor(s1, s2);
+    const double sign = c->getShape1() == s1 ? 1 : -1;
+    const double nx = sign * normal.x(), ny = sign * normal.y(), nz = sign * normal.z();
+    if (c->reported != reports_) {
+        c->reported = reports_;
+        c->setNormal(nx, ny, nz);
+        c->setTouching(true);
+        c->resetManifolds();
+        if (!c->announced) began_.emplace_back(c);
+    }
+    if (last_.contact == c && last_.manifold == manifold)
+        ++c->getManifold(c->getNumManifolds() - 1)->numPoints;
+    else
+        c->addManifold(nx, ny, nz, 1);
+    last_ = {s1, s2, manifold, c};
 }
 
 void World::callBoth(Contact* c, bool begin) {
@@ -303,32 +339,15 @@ void World::callBoth(Contact* c, bool begin) {
     }
 }
 
-// The pairs that touch in this step become the contact list: pairs no longer touching end
-// (in the order they began), new pairs begin (in manifold order). The lists are settled
-// before any callback runs, since a callback may remove bodies. Each Bullet manifold with
-// points of a pair becomes one manifold of its contact, filled in the same pass.
+// The pairs that touched in this step (their contacts filled as the manifold pass found them)
+// become the contact list: pairs no longer touching end (in the order they began), new pairs
+// begin (in manifold order). The lists are settled before any callback runs, since a callback
+// may remove bodies.
 void World::reportContacts() {
-    std::vector<rt::Ref<Contact>> began;
-    const uint64_t report = ++reports_;
-    for (size_t i = 0; i < touches_.size(); ++i) {
-        prefetchTouch(i);
-        Touch& t = touches_[i];
-        const Touch* before = i > 0 ? &touches_[i - 1] : nullptr;
-        Contact* c = t.contact;
-        const double sign = c->getShape1() == t.s1 ? 1 : -1;
-        if (c->reported != report) {
-            c->reported = report;
-            c->setNormal(sign * t.nx, sign * t.ny, sign * t.nz);
-            c->setTouching(true);
-            c->resetManifolds();
-            if (!c->announced) began.emplace_back(c);
-        }
-        // The points of one Bullet manifold are recorded one after another.
-        if (before && before->contact == c && before->manifold == t.manifold)
-            ++c->getManifold(c->getNumManifolds() - 1)->numPoints;
-        else
-            c->addManifold(sign * t.nx, sign * t.ny, sign * t.nz, 1);
-    }
+    const uint64_t report = reports_;
+    std::vector<rt::Ref<Contact>> began = std::move(began_);
+    began_.clear();
+    last_ = {};
     // Contacts a detector was handed but that found nothing are dropped without a word.
     std::vector<rt::Ref<Contact>> kept, ending;
     kept.reserve(contacts_.size());
@@ -351,18 +370,6 @@ void World::reportContacts() {
             c->announced = true;
             callBoth(c.get(), true);
         }
-}
-
-// The report writes each touching pair's contact, its normal and its manifold, far apart
-// from one pair to the next: asked for a few touches ahead, in two stages.
-void World::prefetchTouch(size_t i) const {
-    constexpr size_t kContact = 8, kParts = 4;
-    if (i + kContact < touches_.size()) rt::prefetchLines(touches_[i + kContact].contact, 192);
-    if (i + kParts < touches_.size()) {
-        const Contact* c = touches_[i + kParts].contact;
-        rt::prefetchLines(c->getNormal());
-        rt::prefetchLines(c->getManifold(0));
-    }
 }
 
 Contact* World::findContact(Shape* s1, Shape* s2) const {

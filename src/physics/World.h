@@ -102,18 +102,17 @@ private:
     struct PairHash {
         size_t operator()(const PairKey& k) const noexcept;
     };
+    // The point the manifold pass met last, in this step.
     struct Touch {
-        Shape* s1;
-        Shape* s2;
-        double nx, ny, nz;
-        int manifold;      // Bullet's manifold the point lies in
-        Contact* contact;  // the pair's
+        Shape* s1 = nullptr;
+        Shape* s2 = nullptr;
+        int manifold = -1;           // Bullet's manifold the point lies in
+        Contact* contact = nullptr;  // the pair's
     };
 
     void detachAll();
+    void touch(Shape* s1, Shape* s2, const btVector3& normal, int manifold);
     void reportContacts();
-    void prefetchTouch(size_t i) const;
-    Contact* contactOfTouch(Shape* s1, Shape* s2);
     void linkContact(Contact* contact);
     void unlinkContact(Contact* contact);
     // Out of the index, and out of the pair algorithm that keeps it.
@@ -145,8 +144,9 @@ private:
     mutable size_t holes_ = 0;
     std::unordered_map<PairKey, Contact*, PairHash> contactIndex_;
     std::vector<RigidBody*> dirtyBodies_;  // moved since the broad phase last saw them
-    std::vector<Touch> touches_;           // this step's touching pairs, in manifold order
-    uint64_t reports_ = 0;                 // reportContacts calls, to tell this one's contacts
+    Touch last_;                           // of the running step's manifold pass
+    std::vector<rt::Ref<Contact>> began_;  // this step's pairs that touch and were not announced
+    uint64_t reports_ = 0;                 // steps, to tell the contacts that touch in this one
     rt::Ref<RayCastHit> hit_;
     rt::Ref<Transform> place_;
     std::vector<Shape*> customShapes_;  // in the order they joined

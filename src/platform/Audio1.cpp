@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -19,6 +21,24 @@ SDL_AudioDeviceID audioDevice = 0;
 // No device could be opened: channels keep time by the platform clock from then on.
 bool audioSilent = false;
 double audioSilentClock = -1;
+
+// The sound driver's own messages (a machine without a sound card gets a screenful of them)
+// are shown only when asked for; the player gets the one line of goSilent.
+bool driverMessagesShown = false;
+
+extern "C" void dropDriverMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL reaches the sound system's library at run time; its message handler is set in the
+// same loaded copy, when there is one.
+void quietDriverMessages() {
+    if (driverMessagesShown) return;
+    void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) library = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!library) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(dropDriverMessage);
+}
 
 void SDLCALL audioDeviceFill(void*, Uint8* stream, int bytes) {
     AudioMixer::get().mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
@@ -39,6 +59,7 @@ void ensureAudioDevice() {
     if (audioDevice != 0 && SDL_WasInit(SDL_INIT_AUDIO) && SDL_GetAudioDeviceStatus(audioDevice) != SDL_AUDIO_STOPPED)
         return;
     audioDevice = 0;
+    quietDriverMessages();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         goSilent();
         return;
@@ -97,6 +118,11 @@ void Audio1::endStarts() {
 
 void Audio1::mix(float* out, int32_t frames) {
     AudioMixer::get().mix(out, frames);
+}
+
+void Audio1::showDriverMessages(bool shown) {
+    std::lock_guard<std::mutex> guard(audioDeviceMutex);
+    driverMessagesShown = shown;
 }
 
 void Audio1::setDeviceEnabled(bool enabled) {

@@ -42,6 +42,9 @@ public:
     // Without a device the output is mixed only by mix (tests); on by default. Switching it
     // off also forgets a device that would not open, so the next start tries again.
     static void setDeviceEnabled(bool enabled);
+    // Whether the sound driver's own messages reach the standard error (off by default: a
+    // machine without a sound card prints a screenful); set before the first start.
+    static void showDriverMessages(bool shown);
     // Ends every channel.
     static void stopAll();
     // Channels that have not finished.

@@ -1,5 +1,6 @@
 #include "platform/Image.h"
 
+#include <atomic>
 #include <string>
 
 #include "runtime/ArrayObj.h"
@@ -19,6 +20,16 @@ int32_t bytesPerTexel(TextureFormat format) {
     }
     return 0;
 }
+
+namespace {
+
+// Images are made on the decoding workers too.
+uint64_t nextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
 
 rt::Ref<Image> Image::create(int32_t width, int32_t height, TextureFormat format, graphics4::Usage usage) {
     if (width < 0 || height < 0 || width > kMaxSize || height > kMaxSize)
@@ -61,7 +72,8 @@ Image::Image(int32_t width, int32_t height, TextureFormat format, graphics4::Usa
       height_(height),
       format_(format),
       usage_(usage),
-      texels_(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerTexel(format))) {}
+      texels_(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerTexel(format))),
+      revision_(nextRevision()) {}
 
 Image::~Image() {
     graphics4::Device::releaseLater(texture_);
@@ -110,6 +122,7 @@ std::span<uint8_t> Image::lock(int32_t level) {
 
 void Image::unlock() {
     dirty_ = true;
+    revision_ = nextRevision();
     texture();
 }
 
@@ -142,6 +155,9 @@ graphics4::GpuHandle Image::texture() {
     }
     if (dirty_) {
         d->uploadTexture(texture_, texels_);
+        // A picture drawn smaller than it is (a font page, a tile sheet) samples its smaller
+        // levels; level 0 alone drops whole columns of texels, so letters lose strokes.
+        if (mipmapLevels_ > 0 && depth_ == 0 && layers_ == 0) d->generateMipmaps(texture_, mipmapLevels_);
         dirty_ = false;
     }
     return texture_;

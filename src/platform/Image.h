@@ -92,6 +92,9 @@ public:
     std::span<uint8_t> lock(int32_t level = 0);
     // Sends the texels to the GPU.
     void unlock();
+    // A stamp that no other image of the run has had, new at each unlock: a reader that
+    // kept what it made from the texels knows they may have changed when the stamp has.
+    uint64_t revision() const { return revision_; }
     // Releases the GPU texture; the texels stay, so the image can still be used.
     void unload();
 
@@ -108,6 +111,7 @@ private:
     graphics4::Usage usage_;
     std::vector<uint8_t> texels_;
     bool dirty_ = true;
+    uint64_t revision_;
     graphics4::GpuHandle texture_ = 0;
     bool readable_ = false;
     int32_t mipmapLevels_ = 0;

@@ -3,6 +3,6 @@
 namespace platform {
 
 // Registers the platform classes that scripts reach by name.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace platform

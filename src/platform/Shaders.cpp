@@ -119,6 +119,7 @@ const std::vector<std::pair<const char*, const char*>>& Shaders::pairs() {
         {"screenquad.vert", "blur_weights.frag"},
         {"screenquad.vert", "blur_step.frag"},
         {"screenquad.vert", "finish_light.frag"},
+        {"screenquad.vert", "finish_light_parts.frag"},
         {"atmosphere.vert", "atmosphere.frag"},
         {"celestial.vert", "stars.frag"},
         {"celestial.vert", "star.frag"},

@@ -3,6 +3,6 @@
 namespace quonda {
 
 // Registers the classes of the top-level engine folder. Safe to call more than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda

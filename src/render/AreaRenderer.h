@@ -88,6 +88,10 @@ public:
     // When set, called after each pass of a frame with the pass's name (benchmarks finish the
     // GPU's work there to time the passes apart); null in the game.
     static void (*passDone)(const char* pass);
+    // Off, the passes the frame limits to the pixels they change (the composition and the
+    // sun in frames without water) draw over every pixel: a debug switch, which the tests
+    // use to draw the same frame both ways.
+    static bool mergePasses;
     // One record {normal, specular, scale} per normal map packed so far.
     static rt::Ref<rt::ArrayObj>& packed;
 
@@ -170,8 +174,11 @@ public:
 
     // The lighting composition added onto the begun texture target (the frame's lighting);
     // waterDrawn: the water passes ran this frame, so pixels may be seen through water.
+    // marked: the composition's marks are written in the target's depth in a frame without
+    // water too, so that the pixels with nothing drawn are left out by the depth test of
+    // the composition and of the sun (which then lights with SunPixels::MarkedDry).
     void composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
-                      quonda::renderer::Mat4* screenToWorld, bool waterDrawn);
+                      quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked = false);
 
 private:
     // The steps of render, in their order (AreaRendererFrame.cpp).

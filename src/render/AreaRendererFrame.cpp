@@ -269,11 +269,14 @@ void AreaRenderer::renderSkyAndTransparent(Frame& f) {
 void AreaRenderer::renderLighting(Frame& f) {
     DeferredRenderer& d = *f.deferred;
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.texture.get(), nullptr);
-    composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView);
+    const bool marked = f.waterInView || mergePasses;
+    composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked);
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
-    LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), f.sunUp,
-                                       f.useShadows ? shadow_map : rt::Dynamic(), f.screenToWorld.get(),
-                                       f.waterInView ? LightManager::SunPixels::Marked : LightManager::SunPixels::Dry);
+    using SunPixels = LightManager::SunPixels;
+    LightManager::renderDirectLighting(
+        g.get(), f.camera, area, &d, mask.as<Image>(), f.sunUp, f.useShadows ? shadow_map : rt::Dynamic(),
+        f.screenToWorld.get(),
+        f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry));
     Shader::end(g.get());
     if (passDone) passDone("direct lights");
 }
@@ -469,7 +472,7 @@ rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t dep
 }  // namespace
 
 void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& atmosphere,
-                                quonda::renderer::Mat4* screenToWorld, bool waterDrawn) {
+                                quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked) {
     const rt::Ref<DeferredRenderer> deferredHeld = deferred;
     DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
     const double fog = rt::toNumber(rt::readMember(area, "fog", false));
@@ -499,7 +502,7 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
         }
         FramePass::drawScreenQuad(g);
     };
-    if (!waterDrawn) {
+    if (!waterDrawn && !marked) {
         // No water pass ran, so no pixel is seen through water.
         draw(ambientPath(ambient, 1, 0).get());
         if (passDone) passDone("composition");
@@ -509,6 +512,8 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     // every pixel gets one, so nothing is cleared. Then the pixels seen through air behind
     // an equal test and those seen through water behind a greater one: the two sets never
     // meet and leave out the pixels with nothing drawn, so the sum is that of one pass.
+    // Without water the water target's flags were cleared, so no pixel is marked as under
+    // water; the marks in its depth are read by nothing before the next frame's marks.
     const rt::Ref<Shader> mark = ambientPath(ambientMark, 3, 0);
     mark->bind(g, BlendMode::NONE().get());
     mark->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
@@ -518,6 +523,7 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     if (passDone) passDone("composition marks");
     draw(ambientPath(ambientAir, 1, codes::EQUAL).get());
     if (passDone) passDone("composition");
+    if (!waterDrawn) return;
     draw(ambientPath(ambientWater, 2, codes::GREATER).get());
     if (passDone) passDone("composition through water");
 }

@@ -30,7 +30,8 @@ public:
     rt::Ref<rt::ArrayObj> blockTargets;  // [water_mask]
     rt::Ref<rt::ArrayObj> targets;       // [color, texture]
     rt::Ref<rt::ArrayObj> texTargets;    // [texture]
-    // The water target holds its cleared state and need not be cleared again.
+    // The water target holds its cleared state and need not be cleared again (but for its
+    // depth, where the composition's marks may lie, which only the passes after them read).
     bool water_cleared = false;
 
     DeferredRenderer() = default;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <span>
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
@@ -18,6 +20,7 @@
 #include "quonda/renderer/shader/SolidColorShader2D.h"
 #include "quonda/voxels/renderer/Vec3.h"
 #include "render/ByName.h"
+#include "render/InputSignature.h"
 #include "render/LightManager.h"
 #include "render/RenderTargetFlip.h"
 #include "runtime/ClassBuilder.h"
@@ -129,55 +132,110 @@ void IndirectRenderer::place(const rt::Dynamic& area, const rt::Dynamic& cameraV
 
 void IndirectRenderer::makeTargets() {
     // New targets come with new splat and propagation programs; the old ones are let go.
-    if (light) light->dispose();
-    if (blur) blur->dispose();
-    if (weightsShader) weightsShader->dispose();
-    if (stepShader) stepShader->dispose();
+    for (Shader* old : {light.get(), blur.get(), weightsShader.get(), stepShader.get(), partsShader.get()})
+        if (old) old->dispose();
+    partsShader = nullptr;
     light = lightSplatShader();
     blur = gridQuadShader("blur.frag");
     weightsShader = gridQuadShader("blur_weights.frag");
     stepShader = gridQuadShader("blur_step.frag");
-    front = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
-    back = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
     weights = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA128);
     for (rt::Ref<Image>& t : steps) t = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
 }
 
-void IndirectRenderer::seed(const rt::Dynamic& area, const rt::Dynamic& atmosphere, double ix, double iy) {
+void IndirectRenderer::releaseTargets() {
+    for (View& v : views) {
+        for (Image* t : {v.front.get(), v.back.get()})
+            if (t) t->unload();
+        for (const rt::Ref<Image>& t : v.parts) t->unload();
+    }
+    views.clear();
+    for (Image* t : {front.get(), back.get(), weights.get(), steps[0].get(), steps[1].get()})
+        if (t) t->unload();
+    front = back = nullptr;
+    weights = steps[0] = steps[1] = nullptr;
+}
+
+IndirectRenderer::View& IndirectRenderer::viewOf(const void* camera) {
+    View* chosen = nullptr;
+    for (View& v : views)
+        if (v.camera == camera) chosen = &v;
+    if (!chosen && views.size() < kViews) chosen = &views.emplace_back();
+    if (!chosen) {
+        chosen = &views.front();
+        for (View& v : views)
+            if (v.used < chosen->used) chosen = &v;
+    }
+    if (chosen->camera != camera) {
+        chosen->camera = camera;
+        chosen->made = View::Made::Nothing;
+    }
+    if (!chosen->front) {
+        chosen->front = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
+        chosen->back = Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64);
+    }
+    chosen->used = ++renders;
+    return *chosen;
+}
+
+void IndirectRenderer::sign(Inputs& in) {
     const quonda::renderer::Point& o = *rt::checkNotNull(offset.get());
-    rt::Ref<Graphics> g = front->get_g4();
+    InputSignature sig;
+    sig.add(SIZE).add(DEPTH).add(o.x).add(o.y).add(o.z).add(in.ix).add(in.iy).add(in.iz);
+    sig.add(RenderTargetFlip::invertedY()).add(in.mask.get());
+    sig.add(!in.atmosphere.isNull());
+    if (!in.atmosphere.isNull()) {
+        auto* water = rt::readMember(in.area, "waterColor", false).as<quonda::renderer::Color>();
+        sig.add(water ? water->a : 0.0);
+        sig.add(areaImage(in.area, "getHeightmap").get()).add(areaImage(in.area, "getWaterHeightmap").get());
+    }
+    const GridLights& l = in.lights;
+    sig.add(std::span<const float>(l.steady));
+    for (const GridLights::Group& g : l.groups) {
+        sig.add(g.fadePower).add(g.fadeSpeed).add(g.offset).add(std::span<const float>(g.quads));
+        in.factors.push_back(g.factor);
+    }
+    // Lights beyond the groups are only in the frame's own list.
+    sig.add(l.overflow);
+    if (l.overflow) sig.add(std::span<const float>(l.all));
+    in.signature = sig.value();
+}
+
+void IndirectRenderer::seed(Image* grid, const Inputs& in, const std::vector<float>& quads, bool sky) {
+    const quonda::renderer::Point& o = *rt::checkNotNull(offset.get());
+    rt::Ref<Graphics> g = grid->get_g4();
     g->begin();
-    if (atmosphere.isNull()) {
+    if (in.atmosphere.isNull() || !sky) {
         g->clear(0u);
     } else {
         if (!skylight) skylight = gridQuadShader("skylight.frag");
         skylight->bind(g.get(), BlendMode::NONE().get());
-        auto* water = rt::readMember(area, "waterColor", false).as<quonda::renderer::Color>();
+        auto* water = rt::readMember(in.area, "waterColor", false).as<quonda::renderer::Color>();
         skylight->uniform2f(g.get(), rt::String("lightDim"), SIZE, DEPTH);
         skylight->uniform4f(g.get(), rt::String("lightOffset"), o.x, o.y, o.z, -128 * (water ? water->a : 0));
-        const rt::Ref<Image> heights = areaImage(area, "getHeightmap");
-        const rt::Ref<Image> waterHeights = areaImage(area, "getWaterHeightmap");
+        const rt::Ref<Image> heights = areaImage(in.area, "getHeightmap");
+        const rt::Ref<Image> waterHeights = areaImage(in.area, "getWaterHeightmap");
         if (heights) skylight->uniformImage(g.get(), rt::String("heightmap"), heights.get(), true, false);
         if (waterHeights)
             skylight->uniformImage(g.get(), rt::String("water_heightmap"), waterHeights.get(), true, false);
         gridCrop(skylight.get(), g.get());
-        skylight->uniform4f(g.get(), rt::String("invArea"), ix, iy, 1.0 / 255, SKY);
+        skylight->uniform4f(g.get(), rt::String("invArea"), in.ix, in.iy, 1.0 / 255, SKY);
         drawGridQuad(g.get());
     }
     if (!light) light = lightSplatShader();
     light->bind(g.get(), BlendMode::ADD().get());
     light->uniform4f(g.get(), rt::String("lightOffset"), o.x, o.y, o.z, RenderTargetFlip::invertedY() ? 1 : -1);
     light->uniform2f(g.get(), rt::String("lightDim"), 1.0 / SIZE, 1.0 / DEPTH);
-    LightManager::renderPoints(g.get(), area, int32_t(o.x));
+    LightManager::drawGridQuads(g.get(), quads);
     endGridPass(g.get());
 }
 
-void IndirectRenderer::finish(const rt::Dynamic& atmosphere) {
-    rt::Ref<Graphics> g = back->get_g4();
+void IndirectRenderer::finish(Image* from, Image* to, const rt::Dynamic& atmosphere) {
+    rt::Ref<Graphics> g = to->get_g4();
     g->begin();
     if (!finish_light) finish_light = gridQuadShader("finish_light.frag");
     finish_light->bind(g.get(), BlendMode::NONE().get());
-    finish_light->uniformImage(g.get(), rt::String("color_buffer"), front.get(), true, false);
+    finish_light->uniformImage(g.get(), rt::String("color_buffer"), from, true, false);
     gridCrop(finish_light.get(), g.get());
     auto* sky = atmosphere.isNull()
                     ? nullptr
@@ -188,7 +246,87 @@ void IndirectRenderer::finish(const rt::Dynamic& atmosphere) {
         finish_light->uniform4f(g.get(), rt::String("skyColor"), 0, 0, 0, 0);
     drawGridQuad(g.get());
     endGridPass(g.get());
-    swap();
+}
+
+uint64_t IndirectRenderer::finishSignature(const rt::Dynamic& atmosphere, const std::vector<double>& factors) const {
+    InputSignature sig;
+    auto* sky = atmosphere.isNull()
+                    ? nullptr
+                    : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
+    sig.add(sky != nullptr);
+    if (sky) sig.add(sky->x).add(sky->y).add(sky->z);
+    sig.add(int64_t(factors.size()));
+    for (double f : factors) sig.add(f);
+    return sig.value();
+}
+
+// The whole grid in one spread: seed, propagation and finish, as the frame had it before
+// any was kept. The propagated grid stays in `back` for a later finish.
+void IndirectRenderer::makeWhole(View& v, Inputs& in) {
+    seed(v.front.get(), in, in.lights.all, true);
+    weigh(in.mask.get(), in.ix, in.iy, in.iz);
+    propagateIn(v.front.get());
+    finish(v.front.get(), v.back.get(), in.atmosphere);
+    std::swap(v.front, v.back);
+    v.made = View::Made::Whole;
+    v.inputs = in.signature;
+    v.factors = in.factors;
+    v.finished = finishSignature(in.atmosphere, {});
+    v.age = 0;
+}
+
+void IndirectRenderer::finishWhole(View& v, const rt::Dynamic& atmosphere) {
+    const uint64_t sig = finishSignature(atmosphere, {});
+    if (sig == v.finished) return;
+    finish(v.back.get(), v.front.get(), atmosphere);
+    v.finished = sig;
+}
+
+// Each part spread on its own: the steady lights with the sky, then each flicker's lights.
+void IndirectRenderer::makeParts(View& v, Inputs& in) {
+    const size_t n = 1 + in.lights.groups.size();
+    while (v.parts.size() < n)
+        v.parts.push_back(Image::createRenderTarget(SIZE * DEPTH, SIZE, platform::TextureFormat::RGBA64));
+    weigh(in.mask.get(), in.ix, in.iy, in.iz);
+    for (size_t i = 0; i < n; ++i) {
+        seed(v.parts[i].get(), in, i == 0 ? in.lights.steady : in.lights.groups[i - 1].quads, i == 0);
+        propagateIn(v.parts[i].get());
+    }
+    v.made = View::Made::Parts;
+    v.inputs = in.signature;
+    v.finished = 0;
+    v.age = 0;
+}
+
+// The parts summed with this frame's flickers, then finished as the whole grid is.
+void IndirectRenderer::finishParts(View& v, Inputs& in) {
+    const uint64_t sig = finishSignature(in.atmosphere, in.factors) ^ 1;
+    if (sig == v.finished) return;
+    rt::Ref<Graphics> g = v.front->get_g4();
+    g->begin();
+    if (!partsShader) partsShader = gridQuadShader("finish_light_parts.frag");
+    Shader* s = partsShader.get();
+    s->bind(g.get(), BlendMode::NONE().get());
+    static const char* const names[] = {"color_buffer", "part1", "part2", "part3"};
+    static_assert(std::size(names) == 1 + GridLights::kMaxGroups);
+    double f[GridLights::kMaxGroups] = {};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        const bool used = i == 0 || i <= in.factors.size();
+        s->uniformImage(g.get(), rt::String(names[i]), (used ? v.parts[i] : v.parts[0]).get(), true, false);
+        if (i > 0 && used) f[i - 1] = in.factors[i - 1];
+    }
+    s->uniform4f(g.get(), rt::String("factors"), f[0], f[1], f[2], 0);
+    gridCrop(s, g.get());
+    auto* sky = in.atmosphere.isNull()
+                    ? nullptr
+                    : rt::readMember(in.atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
+    if (sky)
+        s->uniform4f(g.get(), rt::String("skyColor"), SKY * sky->x, SKY * sky->y, SKY * sky->z, 0);
+    else
+        s->uniform4f(g.get(), rt::String("skyColor"), 0, 0, 0, 0);
+    drawGridQuad(g.get());
+    endGridPass(g.get());
+    v.finished = sig;
 }
 
 void IndirectRenderer::render(const rt::Dynamic& area, const rt::Dynamic& camera, const rt::Dynamic& atmosphere,
@@ -196,25 +334,31 @@ void IndirectRenderer::render(const rt::Dynamic& area, const rt::Dynamic& camera
     s = gridScale(s);
     SIZE = 16 * s;
     DEPTH = 8 * s;
-    if (front && front->get_width() != SIZE * DEPTH) {
-        front->unload();
-        if (back) back->unload();
-        for (Image* t : {weights.get(), steps[0].get(), steps[1].get()})
-            if (t) t->unload();
-        front = nullptr;
-        back = nullptr;
-        weights = steps[0] = steps[1] = nullptr;
+    if (weights && weights->get_width() != SIZE * DEPTH) releaseTargets();
+    Inputs in{area, atmosphere};
+    place(area, camera, in.ix, in.iy, in.iz);
+    if (!weights || !steps[0] || !steps[1]) makeTargets();
+    View& v = viewOf(camera.as<quonda::renderer::Camera>());
+    const quonda::renderer::Point& o = *offset;
+    const GridLights::Window window{int32_t(o.x), int32_t(o.y), int32_t(o.z), SIZE, DEPTH};
+    LightManager::gatherGridLights(area, &window, in.lights);
+    in.mask = areaImage(area, "getMask");
+    sign(in);
+    const bool kept = InputSignature::reuse && v.made != View::Made::Nothing && v.inputs == in.signature &&
+                      ++v.age < kMaxAge;
+    if (kept && v.made == View::Made::Parts) {
+        finishParts(v, in);
+    } else if (kept && in.factors == v.factors) {
+        finishWhole(v, atmosphere);
+    } else if (kept && !in.lights.groups.empty()) {
+        // Only flickers changed since the last frame: worth the parts, which later frames sum.
+        makeParts(v, in);
+        finishParts(v, in);
+    } else {
+        makeWhole(v, in);
     }
-    double ix, iy, iz;
-    place(area, camera, ix, iy, iz);
-    if (!front || !back || !weights || !steps[0] || !steps[1]) makeTargets();
-    seed(area, atmosphere, ix, iy);
-    const rt::Ref<Image> mask = areaImage(area, "getMask");
-    // The passes of `iterate` with `blur`, each reading one texel of factors where blur
-    // reads seven mask texels.
-    weigh(mask.get(), ix, iy, iz);
-    propagate();
-    finish(atmosphere);
+    front = v.front;
+    back = v.back;
 }
 
 void IndirectRenderer::iterate(Shader* shader, Image* mask, double ix, double iy, double iz) {
@@ -263,13 +407,17 @@ void IndirectRenderer::step(Image* from, Image* to) {
 }
 
 void IndirectRenderer::propagate() {
-    // Every step is stored in half floats, as the grid is; the last goes to `front`, whose
-    // seed the first step has read. An even ITER leaves the pair as the passes of
+    propagateIn(rt::checkNotNull(front.get()));
+}
+
+void IndirectRenderer::propagateIn(Image* grid) {
+    // Every step is stored in half floats, as the grid is; the last goes back to the grid,
+    // whose seed the first step has read. An even ITER leaves the pair as the passes of
     // `iterate`, which swap after each, would.
     static_assert(ITER % 2 == 0);
-    Image* from = rt::checkNotNull(front.get());
+    Image* from = grid;
     for (int32_t i = 0; i < ITER; ++i) {
-        Image* to = i + 1 == ITER ? front.get() : rt::checkNotNull(steps[i % 2].get());
+        Image* to = i + 1 == ITER ? grid : rt::checkNotNull(steps[i % 2].get());
         step(from, to);
         from = to;
     }

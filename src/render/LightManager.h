@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "render/GridLights.h"
 
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
@@ -81,6 +84,13 @@ public:
                          double g, double b);
     // Pours the area's lights into the light grid whose program the caller bound on g.
     static void renderPoints(platform::graphics4::Graphics* g, const rt::Dynamic& area, int32_t n);
+    // What renderPoints pours, kept on the CPU: the quads of the area's lights for the light
+    // grid, of the window's cells only (every cell without one). Once a frame: a spot's
+    // beam length eases toward the ground it meets at each call.
+    static void gatherGridLights(const rt::Dynamic& area, const GridLights::Window* window, GridLights& out);
+    // Draws the quads with the program the caller bound on g, through `light_points`, which
+    // keeps room for at least `room` quads.
+    static void drawGridQuads(platform::graphics4::Graphics* g, const std::vector<float>& quads, int32_t room = 0);
 
     // False only when the spot's apex and far corners all lie beyond one clip plane.
     static bool spotInView(quonda::renderer::Mat4base* view, SpotLight* spot);
@@ -88,9 +98,11 @@ public:
     static double getPointDepth(quonda::renderer::Mat4base* m, double x, double y, double z);
 
     // What the frame knows of the pixels the sun lights: nothing (one pass decides per
-    // pixel), that none is seen through water (no water was drawn), or that the
-    // composition's marks in the depth the target draws with tell the two kinds apart.
-    enum class SunPixels { Unsorted, Dry, Marked };
+    // pixel), that none is seen through water (no water was drawn), that the composition's
+    // marks in the depth the target draws with tell the two kinds apart, or that the marks
+    // are there and none is seen through water; where there are marks, the pixels with
+    // nothing drawn are left out by the depth test.
+    enum class SunPixels { Unsorted, Dry, Marked, MarkedDry };
 
     // Adds the direct light of the area's point and spot lights, the sun or moon and the
     // dust around lights onto the lit image begun on g.

@@ -243,7 +243,7 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
         s = lazyShader(LightManager::directionalLight, "screenquad.vert", "directional_light.frag", false).get();
     else if (wet)
         s = FramePass::pathShader(LightManager::directionalLightWet, "directional_light.frag", 2, codes::GREATER).get();
-    else if (pixels == SunPixels::Marked)
+    else if (pixels == SunPixels::Marked || pixels == SunPixels::MarkedDry)
         s = FramePass::pathShader(LightManager::directionalLightAir, "directional_light.frag", 1, codes::EQUAL).get();
     else
         s = FramePass::pathShader(LightManager::directionalLightDry, "directional_light.frag", 1, 0).get();

@@ -1,7 +1,9 @@
 // Lights poured into the light grid: the splat of one light over its neighbour cells and
 // the batch of one-cell quads that carries all of an area's lights.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "physics/Geometry.h"
 #include "physics/RayCastHit.h"
@@ -13,6 +15,7 @@
 #include "quonda/voxels/world/GridChunkList.h"
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
+#include "render/GridLights.h"
 #include "render/IndirectRenderer.h"
 #include "render/LightManager.h"
 #include "render/PointLight.h"
@@ -30,7 +33,6 @@ using quonda::voxels::world::Chunk;
 using quonda::voxels::world::GridChunkList;
 
 constexpr int32_t kBlocksLight = 0x800;
-constexpr int32_t kFloatsPerCellQuad = 24;
 
 // Answers whether an area cell stops light, reading the chunks directly when the area
 // keeps them in a grid and asking the area by name otherwise.
@@ -100,31 +102,51 @@ void splatLight(const SplatCells& cells, Write&& write, double x, double y, doub
     }
 }
 
-// Appends one-cell quads to the locked light batch, 24 floats each.
+// Collects the one-cell quads of the splats, those of cells outside the window left out.
 class CellQuadWriter {
 public:
-    explicit CellQuadWriter(rt::Float32Array& data) : data_(data.data) {}
+    CellQuadWriter(std::vector<float>& to, const GridLights::Window* window) : to_(to), window_(window) {}
 
     void operator()(int32_t x, int32_t y, int32_t z, double r, double g, double b) {
         if (r == 0 && g == 0 && b == 0) return;
-        if (size_t(counter) + kFloatsPerCellQuad > data_.size()) return;
-        float* out = data_.data() + counter;
-        const double corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        for (const auto& c : corners) {
-            *out++ = float(double(x) + c[0]);
-            *out++ = float(double(y) + c[1]);
-            *out++ = float(z);
-            *out++ = float(r);
-            *out++ = float(g);
-            *out++ = float(b);
-        }
-        counter += kFloatsPerCellQuad;
+        if (window_ && !window_->holds(x, y, z)) return;
+        GridLights::addQuad(to_, x, y, z, r, g, b);
     }
 
-    int32_t counter = 0;
+private:
+    std::vector<float>& to_;
+    const GridLights::Window* window_;
+};
+
+// The splats of one light at the strength s of its flicker this frame: into the frame's
+// list, and apart as steady or into its flicker's group at its full strength.
+class LightSplats {
+public:
+    LightSplats(const SplatCells& cells, GridLights& out, const GridLights::Window* window)
+        : cells_(cells), out_(out), window_(window) {}
+
+    void begin(const Light& l, double flicker) {
+        flicker_ = flicker;
+        group_ = l.fadePower == 0 ? nullptr : out_.groupOf(l.fadePower, l.fadeSpeed, l.offset);
+        if (group_) group_->factor = flicker;
+    }
+    // A splat of colour (r, g, b) times the flicker.
+    void splat(double x, double y, double z, double r, double g, double b) {
+        const double s = flicker_;
+        const size_t from = out_.all.size();
+        splatLight(cells_, CellQuadWriter(out_.all, window_), x, y, z, s * r, s * g, s * b);
+        if (group_)
+            splatLight(cells_, CellQuadWriter(group_->quads, window_), x, y, z, r, g, b);
+        else
+            out_.steady.insert(out_.steady.end(), out_.all.begin() + ptrdiff_t(from), out_.all.end());
+    }
 
 private:
-    std::vector<float>& data_;
+    const SplatCells& cells_;
+    GridLights& out_;
+    const GridLights::Window* window_;
+    double flicker_ = 1;
+    GridLights::Group* group_ = nullptr;
 };
 
 bool hasColor(const quonda::renderer::Color* c) {
@@ -159,25 +181,19 @@ void LightManager::addLight(const rt::Dynamic& area, const rt::Dynamic& writer, 
         x, y, z, r, g, b);
 }
 
-void LightManager::renderPoints(platform::graphics4::Graphics* g, const rt::Dynamic& area, int32_t) {
+void LightManager::gatherGridLights(const rt::Dynamic& area, const GridLights::Window* window, GridLights& out) {
+    out.clear();
     rt::ArrayObj* pl = lightList(area, "point_lights");
     rt::ArrayObj* sl = lightList(area, "spot_lights");
-    const int32_t np = pl ? pl->length() : 0, ns = sl ? sl->length() : 0;
-    const int32_t count = int32_t(uint32_t(np) * 8u + uint32_t(ns) * 16u);
-    if (!light_points)
-        light_points = rt::make<quonda::renderer::QuadRenderable>(count, IndirectRenderer::getStructure(), 1);
-    else
-        light_points->ensureSize(count);
-    rt::Ref<rt::Float32Array> data = light_points->lock();
-    CellQuadWriter write(*data);
     const SplatCells cells(area);
-
+    LightSplats splats(cells, out, window);
     for (int32_t i = 0; pl && i < pl->length(); ++i) {
         auto* l = pl->items[size_t(i)].as<PointLight>();
         if (!l || !l->indirectLight || !hasColor(l->color.get())) continue;
         const quonda::renderer::Color& c = *l->color;
-        const double s = flicker(*l) * c.a * 2;
-        splatLight(cells, write, l->x, l->y, l->z, s * c.r, s * c.g, s * c.b);
+        const double s = c.a * 2;
+        splats.begin(*l, flicker(*l));
+        splats.splat(l->x, l->y, l->z, s * c.r, s * c.g, s * c.b);
     }
     auto* geom = rt::readMember(area, "geom", false).as<physics::Geometry>();
     for (int32_t i = 0; sl && i < sl->length(); ++i) {
@@ -185,18 +201,37 @@ void LightManager::renderPoints(platform::graphics4::Graphics* g, const rt::Dyna
         if (!l || !l->indirectLight || !hasColor(l->color.get()) || !l->direction) continue;
         const quonda::renderer::Color& c = *l->color;
         const quonda::renderer::Point& d = *l->direction;
-        const double s = flicker(*l) * c.a * 2;
+        const double s = c.a * 2;
         l->lastT = 0.25 * beamReach(geom, *l, d) + 0.75 * l->lastT;
         const double t = l->lastT <= 0.5 ? 0 : l->lastT - 0.5;
-        splatLight(cells, write, l->x + t * d.x, l->y + t * d.y, l->z + t * d.z, 0.5 * s * c.r, 0.5 * s * c.g,
-                   0.5 * s * c.b);
-        splatLight(cells, write, l->x, l->y, l->z, s * c.r, s * c.g, s * c.b);
+        splats.begin(*l, flicker(*l));
+        splats.splat(l->x + t * d.x, l->y + t * d.y, l->z + t * d.z, 0.5 * s * c.r, 0.5 * s * c.g, 0.5 * s * c.b);
+        splats.splat(l->x, l->y, l->z, s * c.r, s * c.g, s * c.b);
     }
+}
+
+void LightManager::drawGridQuads(platform::graphics4::Graphics* g, const std::vector<float>& quads, int32_t room) {
+    const int32_t count = int32_t(quads.size() / GridLights::kFloatsPerQuad);
+    if (!light_points)
+        light_points = rt::make<quonda::renderer::QuadRenderable>(std::max(room, count), IndirectRenderer::getStructure(), 1);
+    else
+        light_points->ensureSize(std::max(room, count));
+    rt::Ref<rt::Float32Array> data = light_points->lock();
+    std::copy_n(quads.begin(), std::min(quads.size(), data->data.size()), data->data.begin());
     light_points->unlock();
-    if (write.counter >= 1) {
-        light_points->ensureSize(int32_t(std::floor(double(write.counter) / kFloatsPerCellQuad + 0.5)));
+    if (count >= 1) {
+        light_points->ensureSize(count);
         light_points->render(g);
     }
+}
+
+void LightManager::renderPoints(platform::graphics4::Graphics* g, const rt::Dynamic& area, int32_t) {
+    rt::ArrayObj* pl = lightList(area, "point_lights");
+    rt::ArrayObj* sl = lightList(area, "spot_lights");
+    const int32_t np = pl ? pl->length() : 0, ns = sl ? sl->length() : 0;
+    GridLights lights;
+    gatherGridLights(area, nullptr, lights);
+    drawGridQuads(g, lights.all, int32_t(uint32_t(np) * 8u + uint32_t(ns) * 16u));
 }
 
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "runtime/AnonObj.h"
 
+#include <utility>
+
 #include "runtime/Function.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
@@ -31,6 +33,27 @@ void AnonObj::set(std::string_view name, Dynamic value) {
         return;
     }
     fields_.emplace_back(String(name), std::move(value));
+}
+
+size_t AnonObj::put(const String& name, Dynamic value) {
+    const size_t at = indexOf(name);
+    if (at != npos) {
+        Dynamic old = std::exchange(fields_[at].second, std::move(value));  // released once stored
+        return at;
+    }
+    fields_.emplace_back(name, std::move(value));
+    return fields_.size() - 1;
+}
+
+size_t AnonObj::indexOf(const String& name) {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        String& key = fields_[i].first;
+        if (key.rep() == name.rep()) return i;
+        if (key.view() != name.view()) continue;
+        key = name;  // the same text: the key shares the name's buffer from now on
+        return i;
+    }
+    return npos;
 }
 
 bool AnonObj::has(std::string_view name) const {

@@ -17,8 +17,11 @@ ClassInfo::ClassInfo() = default;
 ClassInfo::~ClassInfo() = default;
 
 bool ClassInfo::isSubclassOf(const ClassInfo* other) const noexcept {
-    for (const ClassInfo* c = this; c; c = c->parent_)
+    for (const ClassInfo* c = this; c; c = c->parent_) {
         if (c == other) return true;
+        for (const ClassInfo* i : c->interfaces_)
+            if (i->isSubclassOf(other)) return true;
+    }
     return false;
 }
 
@@ -42,6 +45,7 @@ const MemberInfo* ClassInfo::findStatic(std::string_view name) const {
 }
 
 std::vector<const MemberInfo*> ClassInfo::ownMembers() const {
+    ensureDefined();
     std::vector<const MemberInfo*> out;
     for (const auto& m : own_)
         if (!replaced(m.get())) out.push_back(m.get());
@@ -49,18 +53,18 @@ std::vector<const MemberInfo*> ClassInfo::ownMembers() const {
 }
 
 bool ClassInfo::replaced(const MemberInfo* m) const {
-    if (!finished_) return false;
+    if (!finished_.load(std::memory_order_acquire)) return false;
     const Tables& t = tables();
     return (isStaticKind(m->kind) ? t.statics : t.instance).find(m->name) != m;
 }
 
 Dynamic ClassInfo::construct(Args args) const {
-    if (!ctor_) return Dynamic();
+    if (!ensureDefined() || !ctor_) return Dynamic();
     return ctor_(args);
 }
 
 Dynamic ClassInfo::createEmpty() const {
-    if (!empty_) return Dynamic();
+    if (!ensureDefined() || !empty_) return Dynamic();
     return empty_();
 }
 
@@ -96,18 +100,55 @@ void ClassInfo::setEmptyFactory(std::function<Dynamic()> factory) {
     empty_ = std::move(factory);
 }
 
+namespace {
+
+// One lock for every class, for declaring members on first need and for building the lookup
+// tables; taken again for the parent while a child is built. Either happens a few hundred
+// times a run at most.
+std::recursive_mutex& definingLock() {
+    static std::recursive_mutex* lock = new std::recursive_mutex();  // objects alive at exit may still ask
+    return *lock;
+}
+
+}  // namespace
+
 void ClassInfo::finish() {
-    finished_ = true;
     if (classValue_.isNull()) classValue_ = Dynamic(make<ClassObj>(this));
+    finished_.store(true, std::memory_order_release);
+}
+
+void ClassInfo::declare(Definer define) {
+    definer_ = define;
+    if (classValue_.isNull()) classValue_ = Dynamic(make<ClassObj>(this));
+}
+
+bool ClassInfo::defineOnce() const {
+    std::lock_guard<std::recursive_mutex> lock(definingLock());
+    if (finished_.load(std::memory_order_relaxed)) return true;
+    // A class without a definer is built by hand and finished by its maker; a definer that
+    // asks for its own class's members meets no members yet.
+    if (!definer_ || defining_) return false;
+    auto* self = const_cast<ClassInfo*>(this);  // every ClassInfo is made non-const
+    defining_ = true;
+    try {
+        definer_(*self);
+    } catch (...) {
+        // Declared again from the start by the next need.
+        self->own_.clear();
+        self->ctor_ = nullptr;
+        self->empty_ = nullptr;
+        defining_ = false;
+        throw;
+    }
+    defining_ = false;
+    self->finish();
+    return true;
 }
 
 void ClassInfo::buildTablesOnce() const {
     // A class still being declared answers no lookup, as before its tables existed.
-    if (!finished_) return;
-    // One lock for every class, taken again for the parent while a child is built; tables are
-    // built a few hundred times a run at most.
-    static std::recursive_mutex building;
-    std::lock_guard<std::recursive_mutex> lock(building);
+    if (!ensureDefined()) return;
+    std::lock_guard<std::recursive_mutex> lock(definingLock());
     if (built_.load(std::memory_order_relaxed)) return;
     buildTables();
     built_.store(true, std::memory_order_release);

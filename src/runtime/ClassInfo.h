@@ -16,6 +16,11 @@
 namespace rt {
 
 // A registered class: names, parent, constructor, empty-instance factory and member tables.
+//
+// A class registered through registerClass is declared at once (names, parent, script value)
+// and defined on first need: its members, constructor and factory are declared the first
+// time anything asks for them. Most registered classes are never used by name in a given run,
+// and declaring every member of every class was most of a short script's start.
 class ClassInfo {
 public:
     ClassInfo();
@@ -28,7 +33,10 @@ public:
     // "Range"
     const std::string& shortName() const noexcept { return shortName_; }
     const ClassInfo* parent() const noexcept { return parent_; }
-    // True for this class and its subclasses.
+    // The interfaces this class itself implements (ClassBuilder::implements).
+    const std::vector<const ClassInfo*>& interfaces() const noexcept { return interfaces_; }
+    // True for this class and its subclasses, and for an interface that it or one of its
+    // bases implements.
     bool isSubclassOf(const ClassInfo* other) const noexcept;
 
     // Instance member by name, inherited ones included.
@@ -42,8 +50,14 @@ public:
     // Members declared by this class itself (instance, static and constants).
     std::vector<const MemberInfo*> ownMembers() const;
 
-    bool canConstruct() const noexcept { return static_cast<bool>(ctor_); }
-    int constructorArity() const noexcept { return ctorArity_; }
+    bool canConstruct() const {
+        ensureDefined();
+        return static_cast<bool>(ctor_);
+    }
+    int constructorArity() const {
+        ensureDefined();
+        return ctorArity_;
+    }
     // A new instance, or null when the class has no constructor.
     Dynamic construct(Args args) const;
     // A new instance made without the constructor's work (for record readers), or null.
@@ -54,14 +68,22 @@ public:
     // Building (used by ClassBuilder and registration).
     void setName(std::string_view fullName);
     void setParent(const ClassInfo* parent) noexcept { parent_ = parent; }
+    void addInterface(const ClassInfo* interface) { interfaces_.push_back(interface); }
     MemberInfo& addMember(std::string_view name, MemberKind kind);
     bool hasOwnMember(std::string_view name, bool statics) const;
     void setConstructor(std::function<Dynamic(Args)> ctor, int arity);
     void setEmptyFactory(std::function<Dynamic()> factory);
-    bool hasEmptyFactory() const noexcept { return static_cast<bool>(empty_); }
+    bool hasEmptyFactory() const {
+        ensureDefined();
+        return static_cast<bool>(empty_);
+    }
     // Called once every member is declared (once per class): from then on the members are
     // found by name.
     void finish();
+    // Declares the class without its members: `define` declares them (and then finish() is
+    // called) the first time they are needed, on whatever thread needs them first.
+    using Definer = void (*)(ClassInfo& info);
+    void declare(Definer define);
 
 private:
     // What lookups by name read, inherited members included. Most registered classes are
@@ -77,8 +99,12 @@ private:
         if (!built_.load(std::memory_order_acquire)) buildTablesOnce();
         return tables_;
     }
-    // Builds the tables unless another thread did (nothing before finish()).
+    // Builds the tables unless another thread did (nothing before the class is defined).
     void buildTablesOnce() const;
+    // Whether the members are declared, declaring them first when the class has a definer
+    // (false while they are being declared, when no lookup is answered yet).
+    bool ensureDefined() const { return finished_.load(std::memory_order_acquire) || defineOnce(); }
+    bool defineOnce() const;
     void buildTables() const;
     // A member declared again later in this class.
     bool replaced(const MemberInfo* m) const;
@@ -86,8 +112,11 @@ private:
     std::string fullName_;
     std::string shortName_;
     const ClassInfo* parent_ = nullptr;
+    std::vector<const ClassInfo*> interfaces_;
     std::vector<std::unique_ptr<MemberInfo>> own_;
-    bool finished_ = false;
+    std::atomic<bool> finished_{false};
+    Definer definer_ = nullptr;
+    mutable bool defining_ = false;
     mutable std::atomic<bool> built_{false};
     mutable Tables tables_;
     std::function<Dynamic(Args)> ctor_;

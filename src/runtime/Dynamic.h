@@ -28,10 +28,10 @@ public:
     Dynamic(String&& s) noexcept;
     Dynamic(const RefObj* o) noexcept;
     template <class T>
-    Dynamic(const Ref<T>& r) noexcept : Dynamic(static_cast<const RefObj*>(r.get())) {}
+    Dynamic(const Ref<T>& r) noexcept : Dynamic(objectOf(r.get())) {}
     template <class T>
     Dynamic(Ref<T>&& r) noexcept : Dynamic() {
-        if (RefObj* p = r.detach()) {
+        if (RefObj* p = objectOf(r.detach())) {
             o_ = p;
             kind_ = Kind::Object;
         }

@@ -9,14 +9,31 @@
 
 namespace rt {
 
-// Owning intrusive pointer to a RefObj.
+// The object behind p: p itself for a RefObj, else the object that implements the interface
+// T (an interface such as a screen region is held by Ref like an object: its count is the
+// count of the object that implements it). Null for an interface no object implements.
+template <class T>
+RefObj* objectOf(T* p) noexcept {
+    if constexpr (std::is_base_of_v<RefObj, std::remove_cv_t<T>>)
+        return const_cast<RefObj*>(static_cast<const RefObj*>(p));
+    else
+        return const_cast<RefObj*>(dynamic_cast<const RefObj*>(p));
+}
+
+// Owning intrusive pointer to a RefObj, or to an interface that RefObjs implement.
 template <class T>
 class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
     Ref(T* p) noexcept : p_(p) {
-        if (p_) p_->retain();
+        if (!p_) return;
+        if constexpr (std::is_base_of_v<RefObj, std::remove_cv_t<T>>)
+            objectOf(p_)->retain();
+        else if (RefObj* o = objectOf(p_))
+            o->retain();
+        else
+            p_ = nullptr;  // nothing could hold it
     }
     Ref(const Ref& o) noexcept : Ref(o.p_) {}
     Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
@@ -25,7 +42,7 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(Ref<U>&& o) noexcept : p_(static_cast<T*>(o.detach())) {}
     ~Ref() {
-        if (p_) p_->release();
+        if (p_) objectOf(p_)->release();
     }
 
     Ref& operator=(const Ref& o) noexcept {

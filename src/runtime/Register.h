@@ -3,6 +3,6 @@
 namespace rt {
 
 // Registers the runtime's own script-visible classes (iterators). Safe to call again.
-void registerRuntimeClasses();
+[[gnu::cold]] void registerRuntimeClasses();
 
 }  // namespace rt

@@ -31,7 +31,7 @@ public:
     }
     template <class T>
     void operator()(const Ref<T>& r) {
-        if (r) visit(r.get());
+        if (r) visit(objectOf(r.get()));
     }
     template <class T>
     void operator()(Ref<T>& r) {
@@ -39,7 +39,7 @@ public:
         if (clearing_)
             r = nullptr;
         else
-            visit(r.get());
+            visit(objectOf(r.get()));
     }
 
 protected:

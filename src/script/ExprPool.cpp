@@ -2,7 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <mutex>
 #include <new>
+
+#include "script/SpareBlocks.h"
 
 namespace script {
 
@@ -27,6 +30,40 @@ void* mapAlignedBlock() {
     madvise(reinterpret_cast<void*>(aligned), size, MADV_POPULATE_WRITE);
 #endif
     return reinterpret_cast<void*>(aligned);
+}
+
+// Blocks whose nodes have all gone, kept for the next blocks: a file parsed and handed over a
+// statement at a time, whose nodes go about as fast as they come, then takes its blocks from
+// these instead of mapping (and faulting in) new ones all along. Blocks go on any thread.
+class SpareBlockList {
+public:
+    void* take() noexcept {
+        std::lock_guard lock(mutex_);
+        if (count_ == 0) return nullptr;
+        void* block = blocks_[--count_];
+        unpoisonSpare(block, ExprPool::kBlockSize);
+        return block;
+    }
+    // False (nothing kept) when there are enough.
+    bool keep(void* block) noexcept {
+        std::lock_guard lock(mutex_);
+        if (count_ == kMost) return false;
+        poisonSpare(block, ExprPool::kBlockSize);  // a node read after it went is still caught
+        blocks_[count_++] = block;
+        return true;
+    }
+
+private:
+    static constexpr size_t kMost = 8;
+    std::mutex mutex_;
+    void* blocks_[kMost] = {};
+    size_t count_ = 0;
+};
+
+// Never destroyed: blocks may go while the program ends; the kept ones go with it.
+SpareBlockList& spareBlocks() {
+    static SpareBlockList* spares = new SpareBlockList();
+    return *spares;
 }
 
 }  // namespace
@@ -54,7 +91,8 @@ void* ExprPool::take(size_t size, size_t align) {
 }
 
 void ExprPool::nextBlock() {
-    Block* b = new (mapAlignedBlock()) Block();
+    void* memory = spareBlocks().take();
+    Block* b = new (memory ? memory : mapAlignedBlock()) Block();
     if (block_) drop(block_);
     block_ = b;
     used_ = kHeaderSize;
@@ -69,7 +107,7 @@ void ExprPool::drop(Block* b) noexcept {
     // The last release sees every node's writes before the block goes.
     if (b->live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     b->~Block();
-    munmap(b, kBlockSize);
+    if (!spareBlocks().keep(b)) munmap(b, kBlockSize);
 }
 
 }  // namespace script

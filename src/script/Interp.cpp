@@ -356,6 +356,20 @@ rt::Dynamic Interp::evalIdent(const Node* n, const Locals::Entry* e) {
 }
 
 rt::Dynamic Interp::evalField(const Node* n) {
+    // An object that an identifier names is read where it is held. An anonymous object's
+    // field is read without running any code, so nothing can let go of the object
+    // meanwhile; any other object is held for the read.
+    if (const Node* id = n->a; id && id->op == NodeOp::Ident) {
+        if (const rt::Dynamic* held = findNamed(id)) {
+            cur = id;
+            if (rt::AnonObj* a = rt::AnonObj::of(held->asObject())) {
+                const rt::Dynamic* v = anonField(*a, n->member, n);
+                return applyAccessVar(v ? *v : rt::Dynamic());
+            }
+            rt::Dynamic o = *held;
+            return get(o, n->name, n->member, n);
+        }
+    }
     rt::Dynamic o = expr(n->a);
     return get(o, n->name, n->member, n);
 }
@@ -425,7 +439,19 @@ rt::Dynamic Interp::evalBlock(const Node* n) {
 
 inline rt::Dynamic Interp::callWithArgs(const Node* n, rt::Args args) {
     if (n->op == NodeOp::CallMethod) {
-        rt::Dynamic o = expr(n->a);
+        // The object an identifier names is taken where it is held. A function of this
+        // interpreter made in this same tree, found in a field of an anonymous object, then
+        // runs with no reference of the call's own (as below): nothing runs between the
+        // read of the field and the start of the call, and the object plays no part in it.
+        const rt::Dynamic* held = nullptr;
+        if (const Node* id = n->a; id->op == NodeOp::Ident && (held = findNamed(id))) {
+            cur = id;
+            rt::AnonObj* a = accessVarIsDefault_ ? rt::AnonObj::of(held->asObject()) : nullptr;
+            if (const rt::Dynamic* f = a ? anonField(*a, n->member, n) : nullptr)
+                if (ScriptFunction* fn = ScriptFunction::madeBy(*f, this); fn && fn->node()->tree == n->tree)
+                    return callScript(*fn, args);
+        }
+        rt::Dynamic o = held ? *held : expr(n->a);
         if (o.isNull()) error(ErrorDef::invalidAccess(n->name->text.str()));
         return fcall(o, n->name, n->member, args, n);
     }
@@ -489,7 +515,13 @@ rt::Dynamic Interp::evalFunction(const Node* n) {
     // one either way, and a file of top-level definitions then keeps no empty copy per
     // function. A named function in a call puts its own cell into its map, so it has one.
     const bool ownCell = n->extra->named && depth != 0;
-    rt::Ref<Locals> captured = locals->size() != 0 || ownCell ? locals->duplicate() : nullptr;
+    rt::Ref<Locals> captured;
+    if (locals->size() != 0 || ownCell) {
+        // A body that reaches locals only by the names it uses keeps those alone.
+        const NodeExtra& x = NodeTree::capturesOf(n);
+        captured = x.capturesAll ? locals->duplicate() : locals->duplicateNamed(x.captures);
+        if (captured->size() == 0 && !ownCell) captured = nullptr;
+    }
     Locals* own = captured.get();
     // The tree that runs is mostly the one pinned: a copy of that hold costs less than one
     // taken through the tree's own weak reference.
@@ -551,7 +583,8 @@ rt::Dynamic Interp::evalSwitch(const Node* n) {
 rt::Dynamic Interp::evalObject(const Node* n) {
     auto o = rt::make<rt::AnonObj>();
     rt::Dynamic obj(o);
-    for (size_t i = 0; i < n->list.size(); ++i) o->set(n->extra->fieldNames[i]->text.view(), expr(n->list[i]));
+    // Keys share the interned names' buffers, which member accesses compare.
+    for (size_t i = 0; i < n->list.size(); ++i) o->put(n->extra->fieldNames[i]->text, expr(n->list[i]));
     return obj;
 }
 

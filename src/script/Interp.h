@@ -21,6 +21,10 @@
 #include "script/ScriptBudget.h"
 #include "script/StackLimit.h"
 
+namespace rt {
+class AnonObj;
+}
+
 namespace script {
 
 class ScriptFunction;
@@ -364,15 +368,20 @@ private:
         }
         return dispatch(n);
     }
-    // The value of a constant or of a name in a local cell, where it is held; null for any
+    // The value of a constant, of a name in a local cell or of a field of an anonymous
+    // object in such a cell (read with the default hook), where it is held; null for any
     // other node (only the walk can tell then). Reads nothing else and changes nothing.
+    // Valid until the next change of locals or of that object.
     [[gnu::always_inline]] const rt::Dynamic* peek(const Node* n) {
         if (!n) return nullptr;
         if (n->op == NodeOp::Const) return &n->value;
         if (n->op == NodeOp::Ident)
             if (Locals::Entry* e = locals->find(n->name, n->localSlot); e && e->cell) return &e->cell->r;
+        if (n->op == NodeOp::Field) return peekField(n);
         return nullptr;
     }
+    // peek of a member access.
+    [[gnu::noinline]] const rt::Dynamic* peekField(const Node* n);
     // A comparison operator (Eq to Lt) on two numbers, both doubles or both Ints.
     template <class T>
     [[gnu::always_inline]] static bool comparisonOf(BinopId id, T a, T b) noexcept {
@@ -420,23 +429,23 @@ private:
         return true;
     }
     // The statements whose value is never a marker and whose work needs no walk: `name =
-    // arithmetic` (steps) and `name++` on numbers in local cells, `name.field op= number` on a
-    // plain native field. True when done, false (nothing changed) for any other statement
+    // arithmetic` (steps) and `name++` on numbers in local cells, `name.field op= amount` and
+    // `name.field = name.field op amount` on a plain native field or a field of an anonymous
+    // object (fieldArithmetic). True when done, false (nothing changed) for any other statement
     // or operand, which the walk then runs from its start.
     [[gnu::always_inline]] bool runInPlace(const Node* n) {
         switch (n->inPlace) {
         case InPlace::None: return false;
         case InPlace::AssignSteps: return !opsChanged_ && assignInPlace(n->a, n->b);
         case InPlace::IncrementName: return incrementInPlace(n->a, n->delta);
-        case InPlace::FieldArithmetic: {
-            if (opsChanged_) return false;
-            const auto base = static_cast<BinopId>(static_cast<int>(n->bin) - static_cast<int>(BinopId::AddAssign));
-            rt::Dynamic v;
-            return fieldArithmetic(n->a, n->b, base, v);
-        }
+        case InPlace::FieldArithmetic:
+        case InPlace::FieldUpdate: return !opsChanged_ && fieldInPlace(n);
         }
         return false;
     }
+    // runInPlace of the two statements on fields, out of line: the loops that inline
+    // runInPlace run the others far more often.
+    [[gnu::noinline]] bool fieldInPlace(const Node* n);
     // A block in a loop declares its locals again at the entries they left, where their
     // emptied cells were kept. With an initial value that nothing can change or fail on the
     // way (none, a constant, a local's value), the log entry and the new local are made at
@@ -484,6 +493,8 @@ private:
     // One pass of a loop's body; false when the loop ends there, as for blockPass.
     [[gnu::always_inline]] bool loopPass(const Node* body, rt::Dynamic& out);
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
+    // binop's operators (but the logic and assignments) on the operands' values.
+    [[gnu::always_inline]] rt::Dynamic binopValues(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r);
     // binop of a node with arithmetic steps (NodeExtra::steps): run on numbers when every
     // name holds one, else by the tree. Built-in operators only.
     [[gnu::noinline]] rt::Dynamic stepsBinop(const Node* n);
@@ -510,11 +521,13 @@ private:
             if (n->extra) return stepsBinop(n).asBool();
             checkStack();
             cur = n;
-            // Constants and locals are compared where they are held, without copies.
+            // Constants, locals and their objects' fields are compared where they are held,
+            // without copies, when neither is an object (whose comparison may run code).
             // Two Ints, the common case, compare as they are, without a conversion.
-            if (const rt::Dynamic* pl = peek(n->a), *pr = peek(n->b); pl && pr && pl->isNumber() && pr->isNumber()) {
-                cur = n->b;
-                return compareNumbers(n->bin, *pl, *pr);
+            if (const rt::Dynamic* pl = peek(n->a), *pr = peek(n->b); pl && pr && !pl->isObject() && !pr->isObject()) {
+                cur = n->b->op == NodeOp::Field ? n->b->a : n->b;
+                if (pl->isNumber() && pr->isNumber()) return compareNumbers(n->bin, *pl, *pr);
+                return valueBinop(n->bin, *pl, *pr).asBool();
             }
             rt::Dynamic l = operand(n->a);
             rt::Dynamic r = operand(n->b);
@@ -569,9 +582,20 @@ private:
     // The value an identifier names, in place (its cell's or variables' own), or null when
     // only resolve can tell. Valid until the next change of locals or variables.
     const rt::Dynamic* findNamed(const Node* n);
-    // `name.field op= constant` on a plain native field of a number, done in place: true
-    // with the new value in out, false (nothing done) when the target is anything else.
+    // `name.field op= amount` on a number in a field of an anonymous object, the amount a
+    // number that peek reads, or on a number in a plain native field by a constant, done in
+    // place: true with the new value in out, false (nothing done) for anything else.
     bool fieldArithmetic(const Node* target, const Node* amount, BinopId base, rt::Dynamic& out);
+
+    // The field name (a member name, "__" removed) of an anonymous object, for the member
+    // access at site: at the slot the site remembers, else found by name and its slot
+    // remembered; null when o has none.
+    static rt::Dynamic* anonField(rt::AnonObj& o, Name name, const Node* site);
+    // That field's value, or null; for an access that no node makes (site null) the field
+    // is found by name alone.
+    static rt::Dynamic anonValue(rt::AnonObj& o, Name name, const Node* site);
+    // Stores v into that field, which o gains when it has none.
+    static void storeAnonField(rt::AnonObj& o, Name name, const Node* site, rt::Dynamic v);
     [[noreturn, gnu::noinline]] void evalThrow(const Node* n);
     rt::Dynamic evalFunction(const Node* n);
     rt::Dynamic evalTry(const Node* n);

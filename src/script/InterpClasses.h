@@ -5,6 +5,6 @@ namespace script {
 // Registers the interpreter's script-visible classes (script.Interp, script.Cell,
 // script.SafeReflect, the asynchronous interpreter and its continuations) together with the
 // runtime classes the interpreter hands to scripts (range iterators). Safe to call again.
-void registerInterpClasses();
+[[gnu::cold]] void registerInterpClasses();
 
 }  // namespace script

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/AnonObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/ClassObj.h"
@@ -107,9 +108,47 @@ bool refillParameters(const Locals& l, const Node* f, rt::Args args) {
 
 }  // namespace
 
+rt::Dynamic* Interp::anonField(rt::AnonObj& o, Name name, const Node* site) {
+    const rt::String& key = name->text;
+    if (rt::Dynamic* v = o.valueAt(site->localSlot, key)) return v;
+    const size_t at = o.indexOf(key);
+    if (at == rt::AnonObj::npos) return nullptr;
+    site->localSlot = static_cast<uint32_t>(at);
+    return o.valueAt(at, key);  // the key shares the name's buffer now
+}
+
+rt::Dynamic Interp::anonValue(rt::AnonObj& o, Name name, const Node* site) {
+    if (!site) return o.get(name->text.view());
+    const rt::Dynamic* v = anonField(o, name, site);
+    return v ? *v : rt::Dynamic();
+}
+
+void Interp::storeAnonField(rt::AnonObj& o, Name name, const Node* site, rt::Dynamic v) {
+    if (!site) {
+        o.put(name->text, std::move(v));
+        return;
+    }
+    if (rt::Dynamic* held = anonField(o, name, site)) {
+        rt::Dynamic old = std::exchange(*held, std::move(v));  // released once stored
+        return;
+    }
+    site->localSlot = static_cast<uint32_t>(o.put(name->text, std::move(v)));
+}
+
+const rt::Dynamic* Interp::peekField(const Node* n) {
+    const Node* id = n->a;
+    if (!accessVarIsDefault_ || !id || id->op != NodeOp::Ident) return nullptr;
+    Locals::Entry* e = locals->find(id->name, id->localSlot);
+    rt::AnonObj* a = e && e->cell ? rt::AnonObj::of(e->cell->r.asObject()) : nullptr;
+    if (!a) return nullptr;
+    const rt::Dynamic* v = anonField(*a, n->member, n);
+    return v ? v : &kNoValue;  // a missing field reads as null
+}
+
 rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* site) {
     if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
     if (rt::RefObj* p = o.asObject()) {
+        if (rt::AnonObj* a = rt::AnonObj::of(p)) return applyAccessVar(anonValue(*a, escaped, site));
         if (const rt::ClassInfo* ci = p->classInfo()) {
             const rt::MemberInfo* m = instanceMember(ci, escaped, site);
             if (!m) return applyAccessVar(rt::Dynamic());
@@ -127,13 +166,24 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
     // A plain field's read and write are native and run no script, and so does the
     // arithmetic of two numbers: nothing can drop the object in between, and the one that
     // the identifier names is used without a reference of its own.
-    if (!accessVarIsDefault_ || !isArithmetic(base) || target->a->op != NodeOp::Ident || amount->op != NodeOp::Const ||
-        !amount->value.isNumber())
-        return false;
+    if (!accessVarIsDefault_ || !isArithmetic(base) || target->a->op != NodeOp::Ident) return false;
+    // The amount: a number that reading cannot change or fail, taken where it is held.
+    const rt::Dynamic* by = peek(amount);
+    if (!by || !by->isNumber()) return false;
+    const double number = by->asNumber();
     cur = target->a;
     const rt::Dynamic* named = findNamed(target->a);
     rt::RefObj* p = named ? named->asObject() : nullptr;
-    const rt::ClassInfo* ci = p ? p->classInfo() : nullptr;
+    if (rt::AnonObj* a = rt::AnonObj::of(p)) {
+        rt::Dynamic* field = anonField(*a, target->member, target);
+        if (!field || !field->isNumber()) return false;
+        cur = amount->op == NodeOp::Field ? amount->a : amount;  // the last node the walk reads
+        out = numberOf(arithmeticOf(base, field->asNumber(), number));
+        *field = out;
+        return true;
+    }
+    // A native field is read before the amount, as the walk reads them: a constant then.
+    const rt::ClassInfo* ci = p && amount->op == NodeOp::Const ? p->classInfo() : nullptr;
     if (!ci) return false;
     // The site's remembered member, asked for inline: a loop meets the same class each pass.
     const rt::MemberInfo* m =
@@ -142,14 +192,32 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
     rt::Dynamic old = m->get(p);
     if (!old.isNumber()) return false;
     cur = amount;
-    out = numberOf(arithmeticOf(base, old.asNumber(), amount->value.asNumber()));
+    out = numberOf(arithmeticOf(base, old.asNumber(), number));
     m->set(p, out);
+    return true;
+}
+
+bool Interp::fieldInPlace(const Node* n) {
+    rt::Dynamic stored;
+    if (n->inPlace == InPlace::FieldArithmetic) {
+        const auto base = static_cast<BinopId>(static_cast<int>(n->bin) - static_cast<int>(BinopId::AddAssign));
+        return fieldArithmetic(n->a, n->b, base, stored);
+    }
+    // `name.field = name.field op amount`, marked so by its shape (the same name and member
+    // on both sides): the target is current afterwards, as the walk leaves it.
+    const Node* value = n->b;
+    if (!fieldArithmetic(n->a, value->b, value->bin, stored)) return false;
+    cur = n->a->a;
     return true;
 }
 
 rt::Dynamic Interp::set(const rt::Dynamic& o, Name f, Name escaped, rt::Dynamic v, const Node* site) {
     if (o.isNull()) error(ErrorDef::invalidAccess(f->text.str()));
     if (rt::RefObj* p = o.asObject()) {
+        if (rt::AnonObj* a = rt::AnonObj::of(p)) {
+            storeAnonField(*a, escaped, site, v);
+            return v;
+        }
         if (const rt::ClassInfo* ci = p->classInfo()) {
             const rt::MemberInfo* m = instanceMember(ci, escaped, site);
             if (m && m->kind == rt::MemberKind::Field) {
@@ -172,7 +240,12 @@ rt::Dynamic Interp::fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args a
     // function value; the results are the same.
     if (accessVarIsDefault_) {
         rt::RefObj* p = o.asObject();
-        if (const rt::ClassInfo* ci = p ? p->classInfo() : nullptr) {
+        if (rt::AnonObj* a = rt::AnonObj::of(p)) {
+            // A function in a field: held for the call, which may change the field.
+            rt::Dynamic func = anonValue(*a, escaped, site);
+            if (ScriptFunction* fn = ScriptFunction::madeBy(func, this)) return callScript(*fn, args);
+            if (!func.isNull()) return call(o, func, args);
+        } else if (const rt::ClassInfo* ci = p ? p->classInfo() : nullptr) {
             const rt::MemberInfo* m = instanceMember(ci, escaped, site);
             if (m && m->kind == rt::MemberKind::Method) {
                 rt::Dynamic keep = o;  // the method may drop the caller's last reference

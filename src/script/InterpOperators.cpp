@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/AnonObj.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/Function.h"
 #include "runtime/IntIterator.h"
@@ -171,8 +172,21 @@ rt::Dynamic Interp::binop(BinopId id, const Node* e1, const Node* e2) {
     using rt::Dynamic;
     // The operators that decide themselves when their operands are evaluated.
     if (id >= BinopId::BoolOr && id != BinopId::Range) return controlBinop(id, e1, e2);
+    // Operands that reading cannot change or fail are taken where they are held, without
+    // copies or count changes, when neither is an object: on any other values the
+    // operators run no code that could change them meanwhile.
+    if (const Dynamic* pl = peek(e1); pl && !pl->isObject()) {
+        if (const Dynamic* pr = peek(e2); pr && !pr->isObject()) {
+            cur = e2->op == NodeOp::Field ? e2->a : e2;  // the last node the walk reads
+            return binopValues(id, *pl, *pr);
+        }
+    }
     Dynamic l = operand(e1);
     Dynamic r = operand(e2);
+    return binopValues(id, l, r);
+}
+
+inline rt::Dynamic Interp::binopValues(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r) {
     if (l.isInt() && r.isInt()) {
         // Two Ints: sums, differences and products are exact in 64 bits and round to a
         // double once, as the double arithmetic of the general case does.
@@ -380,6 +394,19 @@ rt::Dynamic Interp::assign(const Node* target, const Node* value) {
         return v;
     }
     case NodeOp::Field: {
+        // An anonymous object that an identifier names is written where it is held: the
+        // store runs no code.
+        if (const Node* id = target->a; id && id->op == NodeOp::Ident) {
+            if (const rt::Dynamic* held = findNamed(id)) {
+                cur = id;
+                if (rt::AnonObj* a = rt::AnonObj::of(held->asObject())) {
+                    storeAnonField(*a, target->member, target, v);
+                    return v;
+                }
+                rt::Dynamic o = *held;
+                return set(o, target->name, target->member, std::move(v), target);
+            }
+        }
         rt::Dynamic o = expr(target->a);
         return set(o, target->name, target->member, std::move(v), target);
     }
@@ -491,6 +518,19 @@ rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
         return prefix ? now : old;
     }
     case NodeOp::Field: {
+        // An anonymous object that an identifier names is changed where it is held: with
+        // the default hook nothing in between runs code.
+        if (const Node* id = e->a; accessVarIsDefault_ && id && id->op == NodeOp::Ident) {
+            const rt::Dynamic* held = findNamed(id);
+            if (rt::AnonObj* a = held ? rt::AnonObj::of(held->asObject()) : nullptr) {
+                cur = id;
+                const rt::Dynamic* field = anonField(*a, e->member, e);
+                rt::Dynamic old = field ? *field : rt::Dynamic();
+                rt::Dynamic now = rt::dynamicAddInt(old, delta);
+                storeAnonField(*a, e->member, e, now);
+                return prefix ? now : old;
+            }
+        }
         rt::Dynamic o = expr(e->a);
         rt::Dynamic old = get(o, e->name, e->member, e);
         rt::Dynamic now = rt::dynamicAddInt(old, delta);

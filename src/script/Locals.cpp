@@ -10,6 +10,16 @@ namespace script {
 
 namespace {
 
+// A name the parser reads as an identifier: a letter or "_", then letters, digits and "_".
+bool isIdentifier(std::string_view text) {
+    if (text.empty()) return false;
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (!letter(text[0])) return false;
+    for (char c : text.substr(1))
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
 Name localsKeyName(const rt::Dynamic& key) {
     return Names::intern(rt::toText(key).view());
 }
@@ -96,6 +106,7 @@ rt::Dynamic Locals::exchange(Name n, rt::Dynamic value, uint32_t* hint) {
 
 void Locals::append(Entry e) {
     names_ |= nameBit(e.name);
+    oddNames_ = -1;
     entries_.push_back(std::move(e));
     if (!index_.empty())
         index_.emplace(entries_.back().name, static_cast<uint32_t>(entries_.size() - 1));
@@ -129,19 +140,52 @@ Cell* Locals::bind(Name n, rt::Dynamic held, Cell* raw, uint32_t* hint) {
     return raw;
 }
 
-rt::Ref<Locals> Locals::duplicate() const {
+rt::Ref<Locals> Locals::withRoom(size_t count) {
     auto copy = rt::make<Locals>();
     if (LocalsSpares* s = Spares::get(); s && !s->entryLists.empty()) {
         LocalsSpares::unpoisonEntries(s->entryLists.back());
         copy->entries_ = std::move(s->entryLists.back());
         s->entryLists.pop_back();
     }
+    copy->entries_.reserve(count);
+    return copy;
+}
+
+rt::Ref<Locals> Locals::duplicate() const {
     // Room for the parameters and declarations a function call adds.
     const Locals* from = shared_ ? shared_.get() : this;
-    copy->entries_.reserve(from->entries_.size() + 4);
+    rt::Ref<Locals> copy = withRoom(from->entries_.size() + 4);
     copy->appendCopies(*from);
     if (!from->index_.empty()) copy->index_ = from->index_;
     return copy;
+}
+
+rt::Ref<Locals> Locals::duplicateNamed(NodeSpan<Name> names) const {
+    const Locals* from = shared_ ? shared_.get() : this;
+    // Choosing costs more than it saves when most entries are wanted, and a map that holds
+    // a name no identifier can be (one put by name) is copied whole.
+    if (names.size() * 4 >= from->entries_.size() * 3 || from->holdsOddNames()) return duplicate();
+    uint64_t wanted = 0;
+    for (Name n : names) wanted |= nameBit(n);
+    rt::Ref<Locals> copy = withRoom(names.size() + 4);
+    for (const Entry& e : from->entries_) {
+        if (!(wanted & nameBit(e.name))) continue;
+        for (Name n : names) {
+            if (n != e.name) continue;
+            copy->append(e);
+            break;
+        }
+    }
+    return copy;
+}
+
+bool Locals::holdsOddNames() const {
+    if (oddNames_ < 0) {
+        oddNames_ = 0;
+        for (const Entry& e : entries_)
+            if (!isIdentifier(e.name->text.view())) oddNames_ = 1;
+    }
+    return oddNames_ != 0;
 }
 
 void Locals::copyEntries(const Locals& other) {
@@ -155,6 +199,7 @@ void Locals::copyEntries(const Locals& other) {
 void Locals::appendCopies(const Locals& other) {
     // other's name bits cover its entries: they serve the copy as they stand.
     names_ |= other.names_;
+    oddNames_ = -1;
     entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
 }
 

@@ -8,6 +8,7 @@
 #include "script/Cell.h"
 #include "script/LocalsIndex.h"
 #include "script/Names.h"
+#include "script/NodeSpan.h"
 
 namespace script {
 
@@ -130,6 +131,10 @@ public:
     }
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
+    // duplicate with only the entries of the given names, and of every name that is no
+    // identifier (one a script put by name): what a closure whose body reaches its locals
+    // by those names only can ever see. The entries keep their order.
+    rt::Ref<Locals> duplicateNamed(NodeSpan<Name> names) const;
     // Closures made in a loop make and drop a map each pass: an ended map's storage, and its
     // entries' once emptied, are kept per thread for the next maps.
     ~Locals() override;
@@ -200,6 +205,10 @@ private:
     [[gnu::noinline]] Cell* redeclareFound(Name n, rt::Dynamic& value, uint32_t* hint);
     // Appends an entry, keeping the index and the name bits.
     void append(Entry e);
+    // A new empty map with room for count entries (storage an ended map left, if any).
+    static rt::Ref<Locals> withRoom(size_t count);
+    // Whether an entry's name is no identifier, as only a write by name makes one.
+    bool holdsOddNames() const;
     const Entry* findConst(Name n) const { return const_cast<Locals*>(this)->find(n); }
     void reindex();
     // find in the shared map.
@@ -235,6 +244,8 @@ private:
     LocalsIndex index_;
     // The bits of every name entries_ held since it was last emptied (removals keep them).
     uint64_t names_ = 0;
+    // holdsOddNames, worked out on demand: -1 until then and again once an entry is added.
+    mutable int8_t oddNames_ = -1;
     // The map whose entries this one reads until its first change, or null once it has
     // entries of its own.
     rt::Ref<Locals> shared_;

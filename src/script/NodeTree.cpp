@@ -20,6 +20,17 @@ constexpr const char* kBinopTexts[kBinopCount] = {
     "+", "-",  "*",  "/", "%",   "&",  "|",  "^",  "<<", ">>", ">>>", "==", "!=", ">=",  "<=",  ">",
     "<", "||", "&&", "=", "...", "+=", "-=", "*=", "/=", "%=", "&=",  "|=", "^=", "<<=", ">>=", ">>>="};
 
+// `name.member`, a member of what an identifier names.
+bool isFieldOfName(const Node* n) {
+    return n->op == NodeOp::Field && n->a && n->a->op == NodeOp::Ident;
+}
+
+// What a field changed in place may be changed by: a numeric constant, a name, or a member
+// of what a name holds (Interp::fieldArithmetic reads them where they are held).
+bool isAmount(const Node* n) {
+    return (n->op == NodeOp::Const && n->value.isNumber()) || n->op == NodeOp::Ident || isFieldOfName(n);
+}
+
 Name escapedName(std::string_view name) {
     if (name.size() >= 2 && name[0] == '_' && name[1] == '_') name.remove_prefix(2);
     return Names::intern(name);
@@ -132,9 +143,12 @@ void NodeTree::markInPlace(Node* n) {
         return;
     } else if (n->bin == BinopId::Assign && a->op == NodeOp::Ident && b->op == NodeOp::Binop && b->extra) {
         n->inPlace = InPlace::AssignSteps;
-    } else if (n->bin >= BinopId::AddAssign && n->bin <= BinopId::ModAssign && a->op == NodeOp::Field && a->a &&
-               a->a->op == NodeOp::Ident && b->op == NodeOp::Const && b->value.isNumber()) {
+    } else if (n->bin >= BinopId::AddAssign && n->bin <= BinopId::ModAssign && isFieldOfName(a) && isAmount(b)) {
         n->inPlace = InPlace::FieldArithmetic;
+    } else if (n->bin == BinopId::Assign && isFieldOfName(a) && b->op == NodeOp::Binop && b->bin <= BinopId::Mod &&
+               b->a && isFieldOfName(b->a) && b->a->member == a->member && b->a->a->name == a->a->name && b->b &&
+               isAmount(b->b)) {
+        n->inPlace = InPlace::FieldUpdate;
     }
 }
 
@@ -211,6 +225,17 @@ const Node* NodeTree::prepareBody(const Node& f) {
     const_cast<Node&>(f).a = built;
     x.bodyReady.store(true, std::memory_order_release);
     return f.a;
+}
+
+void NodeTree::prepareCaptures(const Node& f) {
+    std::lock_guard<std::mutex> guard(buildLock_);
+    NodeExtra& x = *f.extra;
+    if (x.capturesReady.load(std::memory_order_relaxed)) return;
+    const CaptureNames::Result& r = CaptureNames::of(f.src->as<EFunction>(), captures_);
+    x.capturesAll = r.all;
+    x.captures = names_.makeArray(r.names.size());
+    std::copy(r.names.begin(), r.names.end(), x.captures.begin());
+    x.capturesReady.store(true, std::memory_order_release);
 }
 
 void NodeTree::paramsOf(const FunctionArgs* args, NodeExtra& x) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/Dynamic.h"
+#include "script/CaptureNames.h"
 #include "script/Expr.h"
 #include "script/Names.h"
 #include "script/NodeArena.h"
@@ -143,6 +144,12 @@ struct NodeExtra {
     // first call (NodeTree::bodyOf), so a file of definitions that calls few of them pays
     // for the nodes of those only.
     std::atomic<bool> bodyReady{false};
+    // Function: the locals a closure made here keeps (NodeTree::capturesOf): those of the
+    // names its body can reach them by (CaptureNames), or all of them (capturesAll).
+    // Worked out for the node's first closure.
+    NodeSpan<Name> captures;
+    bool capturesAll = true;
+    std::atomic<bool> capturesReady{false};
 
     // Switch: values and body of each case.
     struct Case {
@@ -167,9 +174,10 @@ struct NodeExtra {
 // their shape when the tree is prepared (Interp::runInPlace checks the values it meets).
 enum class InPlace : uint8_t {
     None,
-    AssignSteps,     // name = arithmetic with steps
-    IncrementName,   // name++, name--, ++name, --name
-    FieldArithmetic  // name.field op= number, op one of + - * / %
+    AssignSteps,      // name = arithmetic with steps
+    IncrementName,    // name++, name--, ++name, --name
+    FieldArithmetic,  // name.field op= amount, op one of + - * / %, the amount a number, name or name.field
+    FieldUpdate       // name.field = name.field op amount: one name and member, op and amount as above
 };
 
 // Binop nodes of one operator whose operands the interpreter may read where they are held,
@@ -191,7 +199,8 @@ struct Node {
     bool prefix = false;              // Increment
     InPlace inPlace = InPlace::None;  // Binop, Increment
     int32_t delta = 0;                // Increment: +1 or -1
-    // Where the name was last found in a locals map (Ident, assignment targets).
+    // Where the name was last found in a locals map (Ident, assignment targets), or the
+    // member in an anonymous object's fields (Field, CallMethod).
     mutable uint32_t localSlot = 0;
     OperandShape operands = OperandShape::Any;  // Binop
     const Expr* src = nullptr;  // the node's own expression, for positions and curExpr
@@ -239,9 +248,16 @@ public:
         if (f->extra->bodyReady.load(std::memory_order_acquire)) return f->a;
         return f->tree->prepareBody(*f);
     }
+    // The locals that closures made at a Function node of any tree keep, in its extra part
+    // (captures, capturesAll), worked out on first use. Safe on any thread.
+    static const NodeExtra& capturesOf(const Node* f) {
+        if (!f->extra->capturesReady.load(std::memory_order_acquire)) f->tree->prepareCaptures(*f);
+        return *f->extra;
+    }
 
 private:
     const Node* prepareBody(const Node& f);
+    void prepareCaptures(const Node& f);
     Node* build(const Expr& e);
     Node* make(NodeOp op, const Expr& e);
     // make, with the node's extra part.
@@ -275,6 +291,9 @@ private:
     NodeSpan<Node::Param> lastParams_;
     int32_t lastRequired_ = 0;
     Node* root_ = nullptr;
+    // What the function literals of the tree capture, as far as worked out (keyed by their
+    // expressions, which the tree keeps alive).
+    CaptureNames::Memo captures_;
     std::mutex buildLock_;  // bodies prepared later may be asked for on several threads
 };
 

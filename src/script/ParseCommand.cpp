@@ -31,8 +31,37 @@ std::optional<std::string> readToolFile(const std::string& path) {
 
 namespace {
 
-// parseCommand, leaving the tree it printed in `tree`.
-int parseAndPrint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, ExprPtr& tree) {
+// The printed tree of a file's text, made one top-level expression at a time as the parse
+// hands them over: the printed text is held instead of the tree, which for a large file
+// takes ten times the room. A file of one expression prints as that expression, one of
+// several as the block that holds them.
+std::string printedTree(std::string&& text, const std::string& path) {
+    Printer printer;
+    printer.buf.reserve(text.size() + text.size() / 4);  // about what the printer makes of a script
+    ExprPtr first;
+    size_t count = 0;
+    Parser parser;
+    parser.parseTakenStringEach(std::move(text), path, [&](ExprPtr e) {
+        if (++count == 1) {
+            first = std::move(e);
+            return;
+        }
+        if (first) {
+            printer.add("{\n");
+            printer.blockStatement(first.get());
+            first.reset();
+        }
+        printer.blockStatement(e.get());
+    });
+    if (count == 0) return "{}";
+    if (count == 1) return Printer::toString(first);
+    printer.add("}");
+    return std::move(printer.buf);
+}
+
+}  // namespace
+
+int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
         err << "usage: quonda-tool parse FILE\n";
         return 2;
@@ -43,34 +72,20 @@ int parseAndPrint(const std::vector<std::string>& args, std::ostream& out, std::
         err << "quonda-tool parse: cannot read " << path << "\n";
         return 1;
     }
+    std::string printed;
     try {
-        Parser parser;
-        tree = parser.parseTakenString(std::move(*text), path);
+        printed = printedTree(std::move(*text), path);
     } catch (const Error& e) {
+        // Nothing was written: an error is all that a file that does not parse prints.
         err << e.toString() << "\n";
         return 1;
     }
-    Printer::print(tree.get(), out);
-    out << "\n";
+    out << printed << "\n";
     return 0;
 }
 
-}  // namespace
-
-int parseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    ExprPtr tree;
-    return parseAndPrint(args, out, err, tree);
-}
-
 int runParseCommand(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    ExprPtr tree;
-    const int status = parseAndPrint(args, std::cout, std::cerr, tree);
-    // The tool ends right after: the tree goes with the process instead of node by node,
-    // which for a large file is a tenth of the command's time. Still reachable, so no leak.
-    static const ExprPtr* leftToExit = nullptr;
-    if (!leftToExit) leftToExit = new ExprPtr(std::move(tree));
-    return status;
+    return parseCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
 
 }  // namespace script

@@ -93,6 +93,14 @@ ExprPtr Parser::parseTakenString(std::string&& s, std::string_view originName) {
     return parseInput();
 }
 
+void Parser::parseTakenStringEach(std::string&& s, std::string_view originName,
+                                  const std::function<void(ExprPtr)>& each) {
+    PoolStop stop([this] { endParse(); });
+    startParse(originName, s.size());
+    input = std::move(s);
+    parseInputEach(each);
+}
+
 void Parser::startParse(std::string_view originName, size_t size) {
     initParser(originName.data() ? originName : std::string_view("script"));
     if (size >= kMaxInput) error(ErrorDef::custom("Script too large"), 0, 0);
@@ -100,18 +108,25 @@ void Parser::startParse(std::string_view originName, size_t size) {
 }
 
 ExprPtr Parser::parseInput() {
-    input_at = 0;
     ExprList exprs;
+    parseInputEach([&exprs](ExprPtr e) { exprs.push_back(std::move(e)); });
+    if (exprs.size() == 1) return exprs[0];
+    auto b = node<EBlock>(0);
+    b->exprs = std::move(exprs);
+    return b;
+}
+
+void Parser::parseInputEach(const std::function<void(ExprPtr)>& each) {
+    input_at = 0;
+    ExprList exprs;  // what one top-level expression declares ("var a, b" is two)
     for (;;) {
         Token tk = token();
         if (tk.is(TokenKind::TEof)) break;
         push(std::move(tk));
         parseFullExpr(exprs);
+        for (ExprPtr& e : exprs) each(std::move(e));
+        exprs.clear();
     }
-    if (exprs.size() == 1) return exprs[0];
-    auto b = node<EBlock>(0);
-    b->exprs = std::move(exprs);
-    return b;
 }
 
 void Parser::error(ErrorDef err, int32_t pmin, int32_t pmax) {
@@ -127,8 +142,8 @@ void Parser::unexpected(const Token& tk) {
     error(ErrorDef::unexpected(tokenString(tk)), tokenMin, tokenMax);
 }
 
-void Parser::push(Token tk) {
-    tokens.push_back(PushedToken{std::move(tk), tokenMin, tokenMax});
+void Parser::push(Token&& tk) {
+    tokens.emplace_back(std::move(tk), tokenMin, tokenMax);
     tokenMin = oldTokenMin;
     tokenMax = oldTokenMax;
 }

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "script/Error.h"
@@ -20,6 +22,8 @@ namespace script {
 
 // A token put back with the positions it had.
 struct PushedToken {
+    PushedToken(Token&& token, int32_t tokenMin, int32_t tokenMax)
+        : t(std::move(token)), min(tokenMin), max(tokenMax) {}
     Token t;
     int32_t min = 0;
     int32_t max = 0;
@@ -95,6 +99,10 @@ public:
     // parseString on a text the parser takes over as its `input`, so that a large file is
     // not held twice while it is parsed.
     ExprPtr parseTakenString(std::string&& s, std::string_view origin = "script");
+    // parseTakenString one top-level expression at a time: each goes to `each` as soon as it
+    // is complete, and the parser keeps none, so that a large file's tree is never held
+    // whole. The block that parseTakenString makes of several is left to the caller.
+    void parseTakenStringEach(std::string&& s, std::string_view origin, const std::function<void(ExprPtr)>& each);
     void initParser(std::string_view origin);
     // Nodes share one copy of the origin name; after `origin` was assigned directly, this
     // makes the nodes made from then on carry the new name.
@@ -102,7 +110,8 @@ public:
     [[noreturn]] void error(ErrorDef err, int32_t pmin, int32_t pmax);
     [[noreturn]] void invalidChar(int32_t c);
     [[noreturn]] void unexpected(const Token& tk);
-    void push(Token tk);
+    void push(Token&& tk);
+    void push(const Token& tk) { push(Token(tk)); }
     void ensure(TokenKind k);
     void ensureToken(const Token& tk);
     bool maybe(const Token& tk);
@@ -161,6 +170,7 @@ private:
     // What a parse leaves behind: the pool stops, and what its nodes shared goes.
     void endParse() noexcept;
     ExprPtr parseInput();
+    void parseInputEach(const std::function<void(ExprPtr)>& each);
     // A prefix operator waiting for its operand's chain.
     struct Prefix {
         std::string op;
@@ -215,6 +225,8 @@ private:
     // token() call, so that long runs of them take no stack.
     bool resumeAfterSkip(Token& out);
     Token popPushed();
+    // token() when none was put back: a token of its own, made in the caller's place.
+    Token lexToken();
     std::optional<Token> preprocessStep(const std::string& name);
     std::optional<Token> commentStep(const std::string& op, int32_t c);
     void skipBranch();

@@ -83,8 +83,13 @@ std::optional<std::string> Parser::readChars(int32_t n) {
     return input.substr(start, static_cast<size_t>(n));
 }
 
+// Tokens are read and put back all the time: each is made once, where the caller keeps it.
 Token Parser::token() {
     if (!tokens.empty()) return popPushed();
+    return lexToken();
+}
+
+Token Parser::lexToken() {
     oldTokenMin = tokenMin;
     oldTokenMax = tokenMax;
     tokenMin = ch < 0 ? readPos : rt::wrapSub(readPos, 1);

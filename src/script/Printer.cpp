@@ -1,5 +1,7 @@
 #include "script/Printer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -32,6 +34,15 @@ void appendConst(std::string& buf, const Const& c) {
         }
         buf += '"';
         return;
+    }
+}
+
+// A name or a constant written out: false (nothing written) for any other node.
+bool appendLeaf(std::string& buf, const Expr& e) {
+    switch (e.kind) {
+    case ExprKind::EConst: appendConst(buf, e.as<EConst>().c); return true;
+    case ExprKind::EIdent: buf += e.as<EIdent>().name; return true;
+    default: return false;
     }
 }
 
@@ -107,20 +118,55 @@ bool startsWithOperator(const Expr* e) {
 
 }  // namespace
 
-// The pieces of one node in reading order; they go onto the stack reversed so that they come
-// off it in that order.
+// The pieces of one node in reading order. Those before the node's first piece that needs
+// a later turn (a node other than a name or a constant, a type, a block's statements) are
+// written at once; from it on they are pushed onto the stack and turned round once the node
+// is done (flush), so that they come off it in reading order. A run nested in a node's
+// printing works above the pieces pushed so far and leaves them as they are.
 class Printer::Seq {
 public:
-    void text(std::string_view s) { tasks_.push_back(Task{Task::Text, nullptr, s}); }
-    void expr(const script::Expr* e) { tasks_.push_back(Task{Task::Expr, e, {}}); }
-    void type(const CType* t) { tasks_.push_back(Task{Task::Type, t, {}}); }
-    void optType(const CType* t) {
-        if (t) tasks_.push_back(Task{Task::OptType, t, {}});
+    explicit Seq(Printer& p) : p_(p), tasks_(p.stack_), from_(p.stack_.size()) {}
+    Seq(const Seq&) = delete;
+    Seq& operator=(const Seq&) = delete;
+
+    // The next node's pieces go on from here.
+    void start() {
+        from_ = tasks_.size();
+        deferring_ = false;
     }
-    void tabs() { tasks_.push_back(Task{Task::Tabs, nullptr, {}}); }
-    void tabIn() { tasks_.push_back(Task{Task::TabIn, nullptr, {}}); }
-    void tabOut() { tasks_.push_back(Task{Task::TabOut, nullptr, {}}); }
-    void statements(const EBlock* b, size_t from) { tasks_.push_back(Task{Task::Statements, b, {}, from}); }
+
+    void text(std::string_view s) {
+        if (deferring_)
+            push(Task{Task::Text, nullptr, s});
+        else
+            p_.buf += s;
+    }
+    void expr(const script::Expr* e) {
+        if (deferring_ || !e || !writeLeaf(*e)) push(Task{Task::Expr, e, {}});
+    }
+    void type(const CType* t) { push(Task{Task::Type, t, {}}); }
+    void optType(const CType* t) {
+        if (t) push(Task{Task::OptType, t, {}});
+    }
+    void tabs() {
+        if (deferring_)
+            push(Task{Task::Tabs, nullptr, {}});
+        else
+            p_.buf += p_.tabs;
+    }
+    void tabIn() {
+        if (deferring_)
+            push(Task{Task::TabIn, nullptr, {}});
+        else
+            p_.tabs += '\t';
+    }
+    void tabOut() {
+        if (deferring_)
+            push(Task{Task::TabOut, nullptr, {}});
+        else if (!p_.tabs.empty())
+            p_.tabs.erase(0, 1);
+    }
+    void statements(const EBlock* b, size_t from) { push(Task{Task::Statements, b, {}, from}); }
     template <class Items, class Each>
     void list(const Items& items, std::string_view sep, Each each) {
         bool first = true;
@@ -133,13 +179,19 @@ public:
     void exprs(const ExprList& items, std::string_view sep) {
         list(items, sep, [this](const ExprPtr& e) { expr(e.get()); });
     }
-    void flushTo(std::vector<Task>& stack) {
-        stack.insert(stack.end(), tasks_.rbegin(), tasks_.rend());
-        tasks_.clear();
-    }
+    void flush() { std::reverse(tasks_.begin() + static_cast<std::ptrdiff_t>(from_), tasks_.end()); }
 
 private:
-    std::vector<Task> tasks_;
+    void push(const Task& t) {
+        deferring_ = true;
+        tasks_.push_back(t);
+    }
+    bool writeLeaf(const script::Expr& e) { return appendLeaf(p_.buf, e); }
+
+    Printer& p_;
+    std::vector<Task>& tasks_;
+    size_t from_;
+    bool deferring_ = false;
 };
 
 std::string Printer::exprToString(const Expr* e) {
@@ -184,6 +236,13 @@ void Printer::expr(const Expr* e) {
     run(base);
 }
 
+void Printer::blockStatement(const Expr* e) {
+    tabs = "\t";
+    buf += tabs;
+    expr(e);
+    buf += ";\n";
+}
+
 void Printer::type(const CType* t) {
     size_t base = stack_.size();
     stack_.push_back(Task{Task::Type, t, {}});
@@ -198,10 +257,11 @@ void Printer::addType(const CType* t) {
 }
 
 void Printer::run(size_t base) {
-    Seq seq;
+    Seq seq(*this);
     while (stack_.size() > base) {
         Task task = stack_.back();
         stack_.pop_back();
+        seq.start();
         switch (task.kind) {
         case Task::Expr:
             if (!task.p) {
@@ -232,15 +292,15 @@ void Printer::run(size_t base) {
             break;
         }
         }
-        seq.flushTo(stack_);
+        seq.flush();
         if (sink_ && buf.size() >= kSinkChunk) flushToSink();
     }
 }
 
 void Printer::printExpr(const script::Expr& e, Seq& out) {
     switch (e.kind) {
-    case ExprKind::EConst: appendConst(buf, e.as<EConst>().c); return;
-    case ExprKind::EIdent: buf += e.as<EIdent>().name; return;
+    case ExprKind::EConst:
+    case ExprKind::EIdent: appendLeaf(buf, e); return;
     case ExprKind::EVar: {
         const auto& v = e.as<EVar>();
         out.text("var ");

@@ -32,6 +32,9 @@ public:
 
     // Append to the text of the current top-level call.
     void expr(const Expr* e);
+    // What toString of a block of a file's statements writes for its statement e (a tab, the
+    // statement and ";\n"), appended: the block printed a statement at a time.
+    void blockStatement(const Expr* e);
     void type(const CType* t);
     void addType(const CType* t);
     void add(std::string_view text) { buf += text; }

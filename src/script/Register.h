@@ -15,7 +15,7 @@ namespace script {
 // script.Const, script.CType, script.ModuleDecl, script.FieldKind, script.FieldAccess,
 // script.ErrorDef and script.Token; and the classes script.Error, script.Tools, script.Parser
 // and script.Printer. Safe to call more than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 // The registered enums (registering them first when needed).
 const rt::EnumInfo& exprDefEnum();

@@ -47,6 +47,8 @@ ScriptBudget::Run::Run(double seconds, double named) noexcept
 }
 
 ScriptBudget::Run::~Run() {
+    // A run deeper inside took the time of every run around it.
+    if ((spent_ || innerSpent_) && outer_) outer_->innerSpent_ = true;
     t_innermost = outer_;
 }
 
@@ -63,6 +65,10 @@ bool ScriptBudget::overrun() noexcept {
 
 bool ScriptBudget::spent() noexcept {
     return t_innermost && t_innermost->spent_;
+}
+
+bool ScriptBudget::spentInside() noexcept {
+    return t_innermost && t_innermost->innerSpent_;
 }
 
 std::string ScriptBudget::message() {

@@ -43,6 +43,7 @@ public:
         double deadline_;
         double named_;
         bool spent_ = false;
+        bool innerSpent_ = false;
     };
 
     ScriptBudget() = delete;
@@ -53,6 +54,9 @@ public:
     static bool overrun() noexcept;
     // Whether it has already been found past its budget (no clock read).
     static bool spent() noexcept;
+    // Whether a run inside the calling thread's innermost one, at any depth, ended past its
+    // own budget: its error went to whoever started it, and this run's time went with it.
+    static bool spentInside() noexcept;
     // The text of the script error, naming the budget of the calling thread's run.
     static std::string message();
 };

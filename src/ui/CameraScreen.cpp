@@ -15,7 +15,6 @@
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
 #include "ui/GameHost.h"
-#include "ui/GameScreenNode.h"
 
 namespace ui {
 
@@ -35,19 +34,18 @@ CameraScreen::CameraScreen(rt::Dynamic controls_, rt::Dynamic renderer)
       areaView(renderer.asRef<render::AreaRenderer>()),
       camera(rt::make<quonda::renderer::Camera>()),
       bounds(rt::make<quonda::display::Rectangle>(rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0))) {
-    // The node draws through the screen, which puts the 3D view under the layers.
-    sprite = rt::make<GameScreenNode>(nullptr, this);
     fovListener = rt::bindMethod(this, &CameraScreen::onFov);
     brightnessListener = rt::bindMethod(this, &CameraScreen::onBrightness);
     contrastListener = rt::bindMethod(this, &CameraScreen::onContrast);
 }
 
-CameraScreen::~CameraScreen() {
-    if (auto* node = dynamic_cast<GameScreenNode*>(sprite.get()); node && node->view == this) node->view = nullptr;
+void CameraScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
+    if (!visible || !(colour().alpha > 0)) return;
+    drawScreen(g, blend);
 }
 
-void CameraScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
-    sprite->renderChildren(g, blend);
+void CameraScreen::drawScreen(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
+    renderChildren(g, blend);
 }
 
 double CameraScreen::floatSetting(const char* key, double fallback) {
@@ -59,7 +57,7 @@ double CameraScreen::floatSetting(const char* key, double fallback) {
 }
 
 quonda::display::DisplayObject* CameraScreen::viewLayer() const {
-    return sprite ? sprite->getChildAt(0).get() : nullptr;
+    return numChildren() > 0 ? getChildAt(0).get() : nullptr;
 }
 
 void CameraScreen::resize(int32_t w, int32_t h) {

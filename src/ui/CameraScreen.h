@@ -42,10 +42,9 @@ public:
     rt::Ref<rt::ArrayObj> icons = rt::make<rt::ArrayObj>();
 
     CameraScreen(rt::Dynamic controls, rt::Dynamic renderer);
-    ~CameraScreen() override;
 
-    // The frame's drawing of the screen's node; here only its children.
-    virtual void render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend);
+    // The frame's drawing of the screen, unless it is hidden or fully transparent.
+    void render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) override;
 
     void resize(int32_t width, int32_t height) override;
     void initScreen(const rt::Dynamic& container) override;
@@ -58,7 +57,7 @@ public:
     void updateBrightness();
     void updateContrast();
 
-    // Child 0 of the screen's node: the layer whose colour transform grades the 3D picture.
+    // Child 0 of the screen: the layer whose colour transform grades the 3D picture.
     quonda::display::DisplayObject* viewLayer() const;
 
     // A setting's value when it is stored as a Float, else the default.
@@ -66,6 +65,10 @@ public:
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;
+
+protected:
+    // What the frame draws of a shown screen: here only its layers.
+    virtual void drawScreen(platform::Framebuffer* g, quonda::renderer::BlendMode* blend);
 
 private:
     void listenToSettings(bool listen);

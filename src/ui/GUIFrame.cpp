@@ -88,8 +88,8 @@ void GUI::stepLook(double dt) {
 
 // The view takes the tint of the character, and of the eye when that is another object.
 void GUI::stepViewTint() {
-    if (!object || !container->sprite || container->sprite->numChildren() <= 0) return;
-    rt::Ref<quonda::display::DisplayObject> view = container->sprite->getChildAt(0);
+    if (!object || !container || container->numChildren() <= 0) return;
+    rt::Ref<quonda::display::DisplayObject> view = container->getChildAt(0);
     quonda::display::ColorTransform* ct = view ? view->colorTransform.get() : nullptr;
     if (!ct) return;
     using CT = quonda::display::ColorTransform;

@@ -26,7 +26,6 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Tracer.h"
 #include "ui/GUI.h"
-#include "ui/GameScreenNode.h"
 #include "ui/ShakeKeyframe.h"
 #include "world/area/Area.h"
 #include "world/objects/Object.h"
@@ -62,12 +61,10 @@ size_t indexIn(const rt::Ref<rt::ArrayObj>& list, const void* object) {
 
 GameScreen::GameScreen(rt::Dynamic area, rt::Dynamic object_, rt::Dynamic controls_, int32_t index)
     : CameraScreen(std::move(controls_), rt::Dynamic()), playerIndex(index), object(std::move(object_)) {
-    // Display objects on the screen find it through their parent.
-    sprite = rt::make<GameScreenNode>(this);
     areaChangedListener = rt::bindMethod(this, &GameScreen::area_changed);
     showArea(area);
     // The view layer: its colour grades the 3D picture, its tweens carry the shake.
-    sprite->addChild(rt::make<quonda::lerp::LerpSprite>().get());
+    addChild(rt::make<quonda::lerp::LerpSprite>().get());
     if (!object.isNull()) {
         gui = rt::Dynamic(rt::make<GUI>(object.asRef<world::Object>(), rt::Ref<GameScreen>(this), nullptr));
         placeEye(false);
@@ -75,13 +72,6 @@ GameScreen::GameScreen(rt::Dynamic area, rt::Dynamic object_, rt::Dynamic contro
     }
     camera->set_zNear(0.0625);
     camera->set_zFar(200);
-}
-
-GameScreen::~GameScreen() {
-    if (auto* node = dynamic_cast<GameScreenNode*>(sprite.get()); node && node->screen == this) {
-        node->screen = nullptr;
-        node->view = nullptr;
-    }
 }
 
 void GameScreen::showArea(const rt::Dynamic& shown) {
@@ -286,11 +276,11 @@ void GameScreen::shake(double n, double amplitude, double duration, const rt::Dy
     lerpSprite->lerp(rt::make<ShakeKeyframe>(n * 3.141592653589793, amplitude, z0, absolute), duration, done);
 }
 
-void GameScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
+void GameScreen::drawScreen(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
     auto* shown = areaOf(areaView.get());
     auto drawLayers = [&] {
         quonda::display::ScissorSprite::setScissor(g, bounds.get());
-        sprite->renderChildren(g, blend);
+        renderChildren(g, blend);
         quonda::display::ScissorSprite::setScissor(g, nullptr);
     };
     if (!shown || !shown->isInit || !camera) {

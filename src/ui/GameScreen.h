@@ -36,7 +36,6 @@ public:
     rt::Ref<rt::ArrayObj> blockingEvents = rt::make<rt::ArrayObj>();
 
     GameScreen(rt::Dynamic area, rt::Dynamic object, rt::Dynamic controls, int32_t playerIndex);
-    ~GameScreen() override;
 
     void initScreen(const rt::Dynamic& container) override;
     void destroyScreen(const rt::Dynamic& container) override;
@@ -67,14 +66,16 @@ public:
     void shake(double n, double amplitude, double duration, const rt::Dynamic& onComplete = rt::Dynamic(),
                bool absolute = false);
 
-    // The frame: camera on the eye, the area's 3D picture into the screen's rectangle, the
-    // layers under a scissor of it, then the under-water test.
-    void render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) override;
     // Puts the camera on the object's eye; with the offset added to the height when asked.
     void placeEye(bool withOffset);
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;
+
+protected:
+    // The frame: camera on the eye, the area's 3D picture into the screen's rectangle, the
+    // layers under a scissor of it, then the under-water test.
+    void drawScreen(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) override;
 
 private:
     void startBlockingEvent(const rt::Dynamic& event);

@@ -53,7 +53,7 @@ quonda::IXml* viewOf(const rt::Dynamic& xml) {
 MenuScreen::MenuScreen(rt::Dynamic renderer_, rt::Dynamic xml_, bool showVersion)
     : CameraScreen(rt::Dynamic(), std::move(renderer_)), isTitle(showVersion) {
     // The view layer grades the background's colours.
-    sprite->addChild(rt::make<quonda::lerp::LerpSprite>().get());
+    addChild(rt::make<quonda::lerp::LerpSprite>().get());
     vars = quonda::EventHandler::createVariables();
     if (areaView) vars->set(rt::String("area"), world());
     vars->set(rt::String("camera"), rt::Dynamic(camera));
@@ -107,13 +107,13 @@ void MenuScreen::addVersionLines() {
     right = rt::make<quonda::display::DisplayObjectContainer>();
     quonda::ui::Tooltip::draw(self, right, rt::make<quonda::common::mutable_::Static>(rt::Dynamic(version)), 0xFFFFFF,
                               nullptr, false, false, 2);
-    right->set_y(height - 150);
+    right->set_y(_height - 150);
     addDisplay(rt::Dynamic(right), OVER_VIEW);
     if (!info || info->versionCheck.isNull() || info->versionCheck.view().starts_with("http")) return;
     center = rt::make<quonda::display::DisplayObjectContainer>();
     quonda::ui::Tooltip::draw(self, center,
                               rt::make<quonda::common::mutable_::Static>(rt::Dynamic(info->versionCheck)));
-    center->set_y(height - 180);
+    center->set_y(_height - 180);
     addDisplay(rt::Dynamic(center), OVER_VIEW);
 }
 
@@ -174,25 +174,25 @@ void MenuScreen::destroyScreen(const rt::Dynamic& container) {
 void MenuScreen::resize(int32_t w, int32_t h) {
     CameraScreen::resize(w, h);
     if (right) {
-        right->set_x(width - 40);
-        right->set_y(height - 150);
+        right->set_x(_width - 40);
+        right->set_y(_height - 150);
     }
     if (center) {
-        center->set_x(width * 0.5);
-        center->set_y(height - 180);
+        center->set_x(_width * 0.5);
+        center->set_y(_height - 180);
     }
     runEvent(rt::String("resize"));
 }
 
 // The scripts move the camera through "camera"; the screen only draws what it sees.
-void MenuScreen::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
+void MenuScreen::drawScreen(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
     render::AreaRenderer* r = areaView.get();
     auto* view = viewLayer();
     if (r && g && view && camera) {
         r->render(rt::Dynamic(render::FrameOutput::of(g)), camera.get(), view->getWorldColor(), rt::Dynamic(),
                   rt::Dynamic(bounds));
     }
-    sprite->renderChildren(g, blend);
+    renderChildren(g, blend);
 }
 
 void MenuScreen::showWindow(const rt::Dynamic& container, const rt::String& id) {
@@ -224,8 +224,8 @@ void MenuScreen::resetOptions() {
 }
 
 void MenuScreen::reflect(rt::ClassBuilder<MenuScreen>& c) {
-    ensureMenuScreenOptions();
-    c.name("ui.MenuScreen")
+    c.onRegister(&ensureMenuScreenOptions)
+        .name("ui.MenuScreen")
         .parent<CameraScreen>()
         .ctor<rt::Dynamic, rt::Dynamic, bool>()
         .fieldReadOnly("vars", &MenuScreen::vars)

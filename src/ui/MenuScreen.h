@@ -41,7 +41,6 @@ public:
     void initScreen(const rt::Dynamic& container) override;
     void destroyScreen(const rt::Dynamic& container) override;
     void resize(int32_t width, int32_t height) override;
-    void render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) override;
 
     // The title menu's options: the definition's comma-separated list, or the defaults.
     rt::Ref<rt::ArrayObj> menuOptions();
@@ -54,6 +53,10 @@ public:
     static void showWindow(const rt::Dynamic& container, const rt::String& id);
     static void addOption(const rt::String& name, const rt::Dynamic& function);
     static void resetOptions();
+
+protected:
+    // The background area's picture, then the layers.
+    void drawScreen(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) override;
 
 private:
     void addVersionLines();

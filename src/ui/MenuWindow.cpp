@@ -14,6 +14,7 @@
 #include "quonda/tile/Tile.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/ClickableList.h"
+#include "quonda/ui/DrawableFactory.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -58,9 +59,24 @@ MenuWindow::MenuWindow(rt::Ref<quonda::ui::Container> container_, rt::Ref<rt::Ar
         delay += 10;
     }
     size = rt::make<quonda::display::Point2D>(BWIDTH, y - PAD);
+    addPlate();
     place();
     set_alpha(0);
     lerp(rt::make<quonda::lerp::keyframe::AlphaKeyframe>(1), 10);
+}
+
+// The plate the heading and the buttons stand on, so that what lies behind the menu (the
+// title's island, the paused view) does not show between its buttons.
+void MenuWindow::addPlate() {
+    const rt::Dynamic skin = quonda::ModHandler::getWindowUI(rt::String("menu"));
+    const rt::Dynamic drawable =
+        quonda::ui::DrawableFactory::createFrom(skin, BWIDTH + 2 * PLATE_MARGIN, size->y + PLATE_TOP + PLATE_MARGIN);
+    auto* shown = drawable.as<quonda::display::Displayable>();
+    if (!shown) return;
+    auto plate = rt::make<quonda::display::DisplayObject>(shown);
+    plate->set_x(-PLATE_MARGIN);
+    plate->set_y(-PLATE_TOP);
+    addChildAt(plate.get(), 0);
 }
 
 void MenuWindow::place() {

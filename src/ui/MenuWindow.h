@@ -18,6 +18,10 @@ class MenuWindow : public quonda::ui::ClickableSprite, public quonda::ui::ItemHa
 public:
     static constexpr int32_t PAD = 12;
     static constexpr int32_t BWIDTH = 300;
+    // The plate reaches this far above the first button's row (past the title image) and
+    // this far beyond the buttons on the other sides.
+    static constexpr int32_t PLATE_TOP = 28;
+    static constexpr int32_t PLATE_MARGIN = 20;
 
     rt::Ref<quonda::ui::Container> container;
     rt::Ref<rt::ArrayObj> options;
@@ -46,6 +50,7 @@ private:
 
     // Centres the column in the container and spreads the backdrop over all of it.
     void place();
+    void addPlate();
     void listenToResize(bool on);
 };
 

@@ -284,8 +284,8 @@ void PauseWindow::toTitleScreen() {
 }
 
 void PauseWindow::reflect(rt::ClassBuilder<PauseWindow>& c) {
-    ensurePauseWindowOptions();
-    c.name("ui.PauseWindow")
+    c.onRegister(&ensurePauseWindowOptions)
+        .name("ui.PauseWindow")
         .parent<MenuWindow>()
         .ctor<rt::Ref<quonda::ui::Container>, rt::Dynamic, bool>({rt::Dynamic(), rt::Dynamic(true)})
         .method("onSelect", &PauseWindow::onSelect)

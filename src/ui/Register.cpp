@@ -3,7 +3,6 @@
 #include "runtime/ClassBuilder.h"
 #include "ui/CameraScreen.h"
 #include "ui/GameScreen.h"
-#include "ui/GameScreenNode.h"
 #include "ui/LookToKeyframe.h"
 #include "ui/MenuScreen.h"
 #include "ui/MyController.h"
@@ -31,7 +30,6 @@ void registerClasses() {
     rt::registerClass<MyController>();
     rt::registerClass<SplitScreen>();
     rt::registerClass<PauseWindow>();
-    rt::registerClass<GameScreenNode>();
     rt::registerClass<LookToKeyframe>();
     rt::registerClass<ShakeKeyframe>();
     rt::registerClass<ResourceKeyframe>();

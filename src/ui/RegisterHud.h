@@ -4,6 +4,6 @@ namespace ui {
 
 // Registers the HUD, selection, key tooltips and quest list by name; part of the folder's
 // registration.
-void registerHud();
+[[gnu::cold]] void registerHud();
 
 }  // namespace ui

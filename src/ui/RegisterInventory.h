@@ -4,6 +4,6 @@ namespace ui {
 
 // Registers the game windows, inventory handling and item displays by name; part of the folder's
 // registration.
-void registerInventory();
+[[gnu::cold]] void registerInventory();
 
 }  // namespace ui

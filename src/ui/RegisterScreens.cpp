@@ -14,7 +14,6 @@
 #include "ui/SelectControllers.h"
 #include "ui/SelectPlayer.h"
 #include "ui/SubContainer.h"
-#include "ui/SubContainerNode.h"
 
 namespace ui {
 
@@ -31,7 +30,6 @@ void registerScreens() {
     rt::registerClass<DeleteRenderer>();
     rt::registerClass<MyStaticPlayAnimation>();
     rt::registerClass<SubContainer>();
-    rt::registerClass<SubContainerNode>();
     rt::registerClass<SelectPlayer>();
 }
 

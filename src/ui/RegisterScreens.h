@@ -4,6 +4,6 @@ namespace ui {
 
 // Registers the screens, menus, save-slot lists and player selection by name; part of the folder's
 // registration.
-void registerScreens();
+[[gnu::cold]] void registerScreens();
 
 }  // namespace ui

@@ -10,8 +10,11 @@
 #include "quonda/controls/AdaptiveControls.h"
 #include "quonda/controls/ControlsHandler.h"
 #include "quonda/controls/KeyboardControls.h"
+#include "quonda/data/ModHandler.h"
+#include "quonda/display/Displayable.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/ObjectEvent.h"
+#include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/Prompt.h"
 #include "quonda/ui/Tooltip.h"
 #include "quonda/ui/TouchAdapter.h"
@@ -19,6 +22,7 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Tracer.h"
+#include "runtime/Values.h"
 #include "ui/SubContainer.h"
 
 namespace ui {
@@ -35,7 +39,11 @@ SelectControllers::SelectControllers(rt::Ref<quonda::ui::Container> container_, 
     const rt::Dynamic hint = quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("join_local"));
     tooltip = rt::make<quonda::ui::Tooltip>(container, 0, 0, hint.asRef<quonda::common::mutable_::Mutable>(), 0xFFFFFF,
                                             nullptr, false, false, 1, false);
+    statusText = rt::make<quonda::common::mutable_::Mutable>();
+    status = rt::make<quonda::ui::Tooltip>(container, 0, 0, statusText, 0xFFFFFF, nullptr, false, false, 1, false);
+    showScreen();
     addChild(tooltip.get());
+    addChild(status.get());
     inputListener = rt::bindMethod(this, &SelectControllers::onInput);
     mouseListener = rt::bindMethod(this, &SelectControllers::onMouseDown);
 }
@@ -71,7 +79,7 @@ void SelectControllers::destroy(quonda::event::Event* e) {
     listen(false);
     if (!containers) return;
     for (const rt::Dynamic& entry : std::vector<rt::Dynamic>(containers->items))
-        if (auto* panel = entry.as<SubContainer>(); panel && panel->sprite) panel->sprite->remove();
+        if (auto* panel = entry.as<SubContainer>()) panel->remove();
 }
 
 void SelectControllers::onInput(const rt::Dynamic& value) {
@@ -90,7 +98,7 @@ void SelectControllers::onInput(const rt::Dynamic& value) {
     }
     auto panel = rt::make<SubContainer>(containers->length(), device);
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance(); app && app->root)
-        app->root->addChild(panel->sprite.get());
+        app->root->addChild(panel.get());
     containers->items.emplace_back(panel);
     if (!addContainer.isNull()) rt::call(addContainer, {rt::Dynamic(panel)});
     onResize(nullptr);
@@ -109,6 +117,27 @@ void SelectControllers::onResize(quonda::event::Event* e) {
     const double W = container->getWidth(), H = container->getHeight();
     tooltip->set_x(((n % 2) * 0.5 + 0.25) * W);
     tooltip->set_y((std::floor(n / 2.0) * 0.5 + 0.25) * H);
+    showScreen();
+}
+
+// The screen under the panels: an opaque backdrop of the window skin over whatever the
+// window opened on, and at its foot how many have joined and what begins and ends it.
+void SelectControllers::showScreen() {
+    if (!container) return;
+    const double W = container->getWidth(), H = container->getHeight();
+    const rt::Dynamic backdrop =
+        quonda::ui::DrawableFactory::createFrom(quonda::ModHandler::getWindowUI(rt::String("join")), W, H);
+    if (auto* shown = backdrop.as<quonda::display::Displayable>()) set_displayable(shown);
+    if (!status || !statusText) return;
+    const rt::Dynamic words = quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("joined"));
+    std::string line = words.as<quonda::common::mutable_::Mutable>()
+                           ? rt::toText(words.as<quonda::common::mutable_::Mutable>()->get()).str()
+                           : std::string();
+    const std::string n = std::to_string(containers ? containers->length() : 0);
+    if (const size_t at = line.find("{n}"); at != std::string::npos) line.replace(at, 3, n);
+    statusText->set(rt::Dynamic(line));
+    status->set_x(W * 0.5 - get_x());
+    status->set_y(H - 40 - get_y());
 }
 
 void SelectControllers::onCancel() {
@@ -125,12 +154,14 @@ void SelectControllers::traverse(rt::Tracer& t) {
     t(inputListener);
     t(mouseListener);
     t(rt::Dynamic(heardFront));
+    t(rt::Dynamic(statusText));
     ClickableWindow::traverse(t);
 }
 
 void SelectControllers::clearReferences() {
     inputListener = mouseListener = rt::Dynamic();
     heardFront = nullptr;
+    statusText = nullptr;
     ClickableWindow::clearReferences();
 }
 
@@ -140,6 +171,7 @@ void SelectControllers::reflect(rt::ClassBuilder<SelectControllers>& c) {
         .ctor<rt::Ref<quonda::ui::Container>, rt::Ref<rt::ArrayObj>, rt::Dynamic, rt::Dynamic>()
         .staticFieldReadOnly("MAX_PLAYERS", &SelectControllers::MAX_PLAYERS)
         .fieldReadOnly("tooltip", &SelectControllers::tooltip)
+        .fieldReadOnly("status", &SelectControllers::status)
         .fieldReadOnly("containers", &SelectControllers::containers)
         .field("addContainer", &SelectControllers::addContainer)
         .field("onCancelFunc", &SelectControllers::onCancelFunc)

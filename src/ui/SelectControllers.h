@@ -8,12 +8,17 @@
 namespace quonda::ui {
 class Tooltip;
 }
+namespace quonda::common::mutable_ {
+class Mutable;
+}
 
 namespace ui {
 
 // The join window of a local game: every device (the keyboard with the mouse, or one pad)
 // claims a player slot by releasing "select", "jump" or "help", which opens that player's
-// panel in a quarter of the window. A hint marks the quarter the next player takes.
+// panel in a quarter of the window. A hint marks the quarter the next player takes, a line
+// at the bottom counts the players and says how to begin and how to go back, and the
+// window hides the screen it opened over (the title's logo and buttons) while it is up.
 class SelectControllers : public quonda::ui::ClickableWindow {
     RT_CLASS(SelectControllers)
 public:
@@ -24,6 +29,7 @@ public:
     rt::Dynamic addContainer;  // function (panel), run after each join
     rt::Dynamic onCancelFunc;  // function (), run when the players confirm cancelling
     rt::Ref<quonda::ui::Tooltip> tooltip;
+    rt::Ref<quonda::ui::Tooltip> status;
 
     SelectControllers(rt::Ref<quonda::ui::Container> container, rt::Ref<rt::ArrayObj> containers,
                       rt::Dynamic addContainer, rt::Dynamic onCancelFunc);
@@ -45,6 +51,9 @@ public:
 
 private:
     void listen(bool on);
+    // The backdrop at the container's size and the count of joined players.
+    void showScreen();
+    rt::Ref<quonda::common::mutable_::Mutable> statusText;
     rt::Dynamic inputListener, mouseListener;
     rt::Ref<quonda::event::EventDispatcher> heardFront;
 };

@@ -8,7 +8,6 @@
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "ui/GameScreen.h"
-#include "ui/GameScreenNode.h"
 
 namespace ui {
 
@@ -26,7 +25,7 @@ quonda::display::DisplayObject& displayObject(const rt::Dynamic& object) {
 // The game screen the object is on.
 GameScreen& screenOf(quonda::display::DisplayObject& d) {
     if (!d.parent) rt::nullObjectReference();
-    GameScreen* s = GameScreenNode::screenOf(d.parent.get());
+    auto* s = dynamic_cast<GameScreen*>(d.parent.get());
     if (!s) rt::invalidCast();
     return *s;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Framebuffer.h"
 #include "quonda/app/Application.h"
+#include "quonda/display/ColorTransform.h"
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/event/Event.h"
 #include "quonda/renderer/BlendMode.h"
@@ -12,7 +13,6 @@
 #include "runtime/Function.h"
 #include "runtime/Tracer.h"
 #include "ui/SelectControllers.h"
-#include "ui/SubContainerNode.h"
 
 namespace ui {
 
@@ -20,16 +20,11 @@ SubContainer::SubContainer(int32_t index_, rt::Ref<quonda::controls::IControls> 
     : ContainerSprite(std::move(controls_), 0, 0),
       index(index_),
       bounds(rt::make<quonda::display::Rectangle>(rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(0))) {
-    sprite = rt::make<SubContainerNode>(this);
     resizeListener = rt::bindMethod(this, &SubContainer::onResize);
     addedListener = rt::bindMethod(this, &SubContainer::init);
     removedListener = rt::bindMethod(this, &SubContainer::destroy);
-    sprite->addEventListener(quonda::event::Event::addedToStageType(), addedListener);
-    sprite->addEventListener(quonda::event::Event::removedFromStageType(), removedListener);
-}
-
-SubContainer::~SubContainer() {
-    if (auto* node = dynamic_cast<SubContainerNode*>(sprite.get()); node && node->panel == this) node->panel = nullptr;
+    addEventListener(quonda::event::Event::addedToStageType(), addedListener);
+    addEventListener(quonda::event::Event::removedFromStageType(), removedListener);
 }
 
 void SubContainer::init(const rt::Dynamic&) {
@@ -50,12 +45,12 @@ void SubContainer::onResize(const rt::Dynamic&) {
     const int32_t rows = (SelectControllers::MAX_PLAYERS + 1) / 2;
     const double w = std::floor(W * 0.5), h = std::floor(H / rows);
     const double x = (index % 2) * w, y = (index / 2) * h;
-    sprite->set_x(x);
-    sprite->set_y(y);
+    set_x(x);
+    set_y(y);
     const double scale = std::min(h / 720, w / 820);
     if (scale > 0) setSize(w / scale, h / scale);
-    sprite->set_scaleX(scale);
-    sprite->set_scaleY(scale);
+    set_scaleX(scale);
+    set_scaleY(scale);
     if (!bounds) bounds = rt::make<quonda::display::Rectangle>();
     bounds->set(rt::Dynamic(int32_t(std::floor(x + 0.5))), rt::Dynamic(int32_t(std::floor(y + 0.5))),
                 rt::Dynamic(int32_t(w)), rt::Dynamic(int32_t(h)));
@@ -80,15 +75,15 @@ private:
 }  // namespace
 
 void SubContainer::render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) {
-    quonda::display::DisplayObjectContainer* node = rt::checkNotNull(sprite.get());
     if (!bounds || !g) {
-        node->DisplayObjectContainer::render(g, blend);
+        ContainerSprite::render(g, blend);
         return;
     }
+    if (!visible || !(colour().alpha > 0)) return;
     // Another player's quarter never shows what this panel holds.
     ClipRestore restore(g, quonda::display::ScissorSprite::currentScissor);
     quonda::display::ScissorSprite::setScissor(g, bounds.get());
-    node->DisplayObjectContainer::render(g, blend);
+    ContainerSprite::render(g, blend);
 }
 
 void SubContainer::traverse(rt::Tracer& t) {
@@ -99,7 +94,6 @@ void SubContainer::traverse(rt::Tracer& t) {
 }
 
 void SubContainer::clearReferences() {
-    if (auto* node = dynamic_cast<SubContainerNode*>(sprite.get()); node && node->panel == this) node->panel = nullptr;
     resizeListener = addedListener = removedListener = rt::Dynamic();
     ContainerSprite::clearReferences();
 }

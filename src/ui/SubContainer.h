@@ -26,13 +26,12 @@ public:
     rt::Ref<quonda::display::Rectangle> bounds;
 
     SubContainer(int32_t index, rt::Ref<quonda::controls::IControls> controls);
-    ~SubContainer() override;
 
     void init(const rt::Dynamic& event = rt::Dynamic());
     void destroy(const rt::Dynamic& event = rt::Dynamic());
     void onResize(const rt::Dynamic& event = rt::Dynamic());
     // Draws the panel's children clipped to bounds.
-    void render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend);
+    void render(platform::Framebuffer* g, quonda::renderer::BlendMode* blend) override;
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;

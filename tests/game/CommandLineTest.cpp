@@ -118,7 +118,7 @@ TEST(CommandLineTest, GameStepsAreReadWithSlotsByIdOrNumber) {
 
 TEST(CommandLineTest, HarnessOptionsAreRead) {
     CommandLine cl = parse({"--play-input", "in.txt", "--record-input", "out.txt", "--seed", "4294967295",
-                            "--draw-every", "30", "--size", "640x360", "--help"});
+                            "--draw-every", "30", "--size", "640x360", "--help", "--verbose"});
     ASSERT_TRUE(cl.ok()) << cl.error();
     EXPECT_EQ(cl.playInput, "in.txt");
     EXPECT_EQ(cl.recordInput, "out.txt");
@@ -128,6 +128,8 @@ TEST(CommandLineTest, HarnessOptionsAreRead) {
     EXPECT_EQ(cl.width, 640);
     EXPECT_EQ(cl.height, 360);
     EXPECT_TRUE(cl.help);
+    EXPECT_TRUE(cl.verbose);
+    EXPECT_FALSE(parse({}).verbose);
     EXPECT_FALSE(parse({}).seeded);
     EXPECT_EQ(parse({}).drawEvery, 1);
     const CommandLine budgets = parse({"--script-budget", "0.5,7"});
@@ -135,6 +137,15 @@ TEST(CommandLineTest, HarnessOptionsAreRead) {
     EXPECT_DOUBLE_EQ(budgets.scriptBudget, 0.5);
     EXPECT_DOUBLE_EQ(budgets.slicedScriptBudget, 7);
     EXPECT_DOUBLE_EQ(parse({"--script-budget", "2"}).slicedScriptBudget, 0);  // the run's own default
+}
+
+// --help lists every option the parser reads, one line each.
+TEST(CommandLineTest, TheHelpListsEveryOption) {
+    const std::string help = CommandLine::optionLines();
+    for (const char* option : {"--headless", "--frames", "--screenshot", "-novsync", "-notex", "--root", "--new-game",
+                               "--campaign", "--load", "--import", "--save", "--export", "--size", "--play-input",
+                               "--record-input", "--seed", "--draw-every", "--verbose", "--help"})
+        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 
 TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {

@@ -23,6 +23,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/ControlsHandler.h"
+#include "quonda/controls/IControls.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/voxels/animation/AnimationData.h"
 #include "runtime/Builtin.h"
@@ -101,11 +102,33 @@ protected:
         if (players > 0) state->host = state->players->items[0].asRef<world::Player>();
         return state;
     }
-    // One controls value per local player (plain markers: no device is needed here).
+    // A player's controls that only carry a name: no device is needed here.
+    class MarkerControls : public quonda::controls::IControls {
+    public:
+        using rt::RefObj::release;
+        explicit MarkerControls(std::string n) : name(std::move(n)) {}
+        const std::string name;
+        bool isPressed(int32_t) override { return false; }
+        double getStrength(int32_t) override { return 0; }
+        void releaseAll() override {}
+        rt::Ref<quonda::common::mutable_::Mutable> getControls() override { return nullptr; }
+        void vibrate(double) override {}
+        int32_t currentPriority() override { return 0; }
+        void incPriority(int32_t) override {}
+        void press(const rt::String&, int32_t) override {}
+        void release(const rt::String&, int32_t) override {}
+        int32_t getKeyCode(const rt::String&) override { return -1; }
+    };
+    // One controls object per local player, "controls0", "controls1" ...
     static rt::Ref<rt::ArrayObj> controls(int n) {
         auto list = rt::make<rt::ArrayObj>();
-        for (int i = 0; i < n; ++i) list->items.emplace_back(rt::String("controls" + std::to_string(i)));
+        for (int i = 0; i < n; ++i) list->items.emplace_back(rt::make<MarkerControls>("controls" + std::to_string(i)));
         return list;
+    }
+    // The name of a screen's controls, or "" for another kind.
+    static std::string controlsName(const rt::Ref<quonda::controls::IControls>& c) {
+        auto* m = dynamic_cast<MarkerControls*>(c.get());
+        return m ? m->name : std::string();
     }
     bool hasLine(const std::string& part) const {
         for (const std::string& l : lines)

@@ -59,3 +59,34 @@ TEST(LauncherTest, ARecordingThatCannotBeWrittenFailsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run works in the home folder's game/, whose data/ links to the root's, so nothing it
+// writes beside data/ lands in the game's own folder; a home whose game/data is a real
+// folder, or one that cannot be made, leaves the run in the root.
+TEST(LauncherTest, TheWorkFolderLinksTheRootsDataFromTheHome) {
+    const fs::path base = testsupport::tempPath("launcher-work");
+    fs::remove_all(base);
+    fs::create_directories(base / "root" / "data");
+    const std::string root = (base / "root").string();
+
+    const std::string work = Launcher::workFolder(root, (base / "home").string());
+    EXPECT_EQ(fs::path(work), base / "home" / "game");
+    EXPECT_EQ(fs::read_symlink(base / "home" / "game" / "data"), base / "root" / "data");
+    // A second run, and one from another root, find the link as they need it.
+    EXPECT_EQ(Launcher::workFolder(root, (base / "home").string()), work);
+    fs::create_directories(base / "other" / "data");
+    EXPECT_EQ(Launcher::workFolder((base / "other").string(), (base / "home").string()), work);
+    EXPECT_EQ(fs::read_symlink(base / "home" / "game" / "data"), base / "other" / "data");
+
+    fs::create_directories(base / "real" / "game" / "data");
+    EXPECT_EQ(Launcher::workFolder(root, (base / "real").string()), root);
+    std::ofstream(base / "file") << "x";
+    EXPECT_EQ(Launcher::workFolder(root, (base / "file").string()), root);
+    fs::remove_all(base);
+}
+
+}  // namespace

@@ -47,7 +47,7 @@ public:
 };
 
 // A screen region: its controls are a text naming it; it notes the layers of what is added.
-class TestRegion : public quonda::ui::Container {
+class TestRegion : public rt::RefObj, public quonda::ui::Container {
 public:
     explicit TestRegion(std::string name) : name_(std::move(name)) {}
     void getRootBounds(quonda::display::Rectangle2D*) override {}

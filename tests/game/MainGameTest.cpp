@@ -78,7 +78,7 @@ TEST_F(GameRootTest, StartGameMakesOneScreenPerLocalPlayer) {
             auto* player = state->localPlayers->items[size_t(i)].as<world::Player>();
             EXPECT_EQ(s->playerIndex, i);
             EXPECT_EQ(shown.asObject(), player);
-            EXPECT_EQ(s->controls.asString().str(), "controls" + std::to_string(i));
+            EXPECT_EQ(controlsName(s->controls), "controls" + std::to_string(i));
             // A player in no area joins the area its save names.
             EXPECT_EQ(player->area.get(), state->areas->items[0].asObject());
             EXPECT_EQ(Main::getScreenForPlayer(rt::Dynamic(player)).asObject(), s);
@@ -197,8 +197,8 @@ TEST_F(GameRootTest, AFrameThatIsNotDrawnStillPlacesThePlayersCamera) {
 TEST_F(GameRootTest, AResizeReachesTheScreen) {
     root->resize(640, 360);
     auto* title = Main::screen.as<ui::MenuScreen>();
-    EXPECT_EQ(title->width, 1280);
-    EXPECT_EQ(title->height, 720);
+    EXPECT_EQ(title->getWidth(), 1280);
+    EXPECT_EQ(title->getHeight(), 720);
     EXPECT_EQ(title->get_scaleX(), 0.5);
 }
 

@@ -47,7 +47,7 @@ TEST_F(GameRootTest, ThePauseMenuSavesIntoTheSlot) {
     ui::PauseWindow::doSave(root->getRootContainer(), rt::Dynamic(), rt::String("slot4"), true);
     auto* screen = root->getRootContainer().as<ui::Screen>();
     ASSERT_NE(screen, nullptr);
-    auto* windows = screen->__layers->items.at(2).as<quonda::display::DisplayObjectContainer>();
+    auto* windows = dynamic_cast<quonda::display::DisplayObjectContainer*>(screen->getChildAt(2).get());
     ASSERT_NE(windows, nullptr);
     rt::Ref<quonda::ui::Prompt> prompt(
         dynamic_cast<quonda::ui::Prompt*>(windows->getChildAt(windows->numChildren() - 1).get()));

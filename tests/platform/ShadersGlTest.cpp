@@ -72,6 +72,7 @@ const std::map<std::string, std::vector<std::string>>& declaredNames() {
         {"blur_weights.frag", {"t mask", "u lightDim", "u lightOffset", "u invArea"}},
         {"blur_step.frag", {"t color_buffer", "t weights", "u lightDim"}},
         {"finish_light.frag", {"t color_buffer", "u skyColor"}},
+        {"finish_light_parts.frag", {"t color_buffer", "t part1", "t part2", "t part3", "u factors", "u skyColor"}},
         {"atmosphere.vert", {"u texCoord"}},
         {"atmosphere.frag", {"t scatterMap", "u scatterCol"}},
         {"celestial.vert", {"u transform"}},

@@ -13,6 +13,7 @@
 #include "runtime/Collector.h"
 #include "runtime/Function.h"
 #include "runtime/ReferenceAudit.h"
+#include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "runtime/Tracer.h"
 
@@ -59,12 +60,48 @@ public:
     void traverse(Tracer& t) override { t(captured); }
 };
 
+// A role that objects of unrelated classes implement, held by Ref like an object.
+class Role {
+    RT_INTERFACE(Role)
+public:
+    virtual ~Role() = default;
+    virtual int32_t answer() = 0;
+};
+
+void Role::reflect(ClassBuilder<Role>& c) {
+    c.name("com.brellwick.quonda.test.Role").noCtor().method("answer", &Role::answer);
+}
+
+// Implements the role beside a base of its own; the partner is held through the role, in a
+// reflected field and in a native one.
+class Player : public Node, public Role {
+    RT_CLASS(Player)
+public:
+    Ref<Role> partner;
+    Ref<Role> nativePartner;
+    int32_t answer() override { return 42; }
+    void traverse(Tracer& t) override {
+        t(nativePartner);
+        Node::traverse(t);
+    }
+};
+
+void Player::reflect(ClassBuilder<Player>& c) {
+    c.name("com.brellwick.quonda.test.Player")
+        .parent<Node>()
+        .implements<Role>()
+        .field("partner", &Player::partner)
+        .method("answer", &Player::answer);
+}
+
 }  // namespace quonda_test
 
 namespace {
 
 using quonda_test::Closure;
 using quonda_test::Node;
+using quonda_test::Player;
+using quonda_test::Role;
 using quonda_test::TwiceTold;
 
 class CollectorTest : public ::testing::Test {
@@ -72,6 +109,7 @@ protected:
     void SetUp() override {
         registerClass<Node>();
         registerClass<TwiceTold>();
+        registerClass<Player>();
         Collector::collect();
         baseline = Collector::liveObjectCount();
     }
@@ -127,6 +165,32 @@ TEST_F(CollectorTest, CyclesThroughFieldsNativeContainersAndBoundMethodsAreRecla
     Collector::collect();
     EXPECT_EQ(live(), 0);
     EXPECT_EQ(Collector::candidateCount(), 0u);
+}
+
+// A reference held through an interface counts the object behind it, reads by name as that
+// object, and is followed by the collector wherever it is kept; type tests by class record
+// know the interface.
+TEST_F(CollectorTest, CyclesThroughInterfaceReferencesAreReclaimed) {
+    EXPECT_TRUE(Player::staticClassInfo()->isSubclassOf(Role::staticClassInfo()));
+    EXPECT_TRUE(Player::staticClassInfo()->isSubclassOf(Node::staticClassInfo()));
+    EXPECT_FALSE(Node::staticClassInfo()->isSubclassOf(Role::staticClassInfo()));
+    {
+        auto a = make<Player>(), b = make<Player>();
+        a->partner = Ref<Role>(b.get());
+        b->nativePartner = Ref<Role>(a.get());
+        EXPECT_EQ(b->refCount(), 2u);
+        EXPECT_EQ(readMember(Dynamic(a), "partner", false).asObject(), b.get());
+        EXPECT_EQ(Dynamic(a->partner).as<Player>(), b.get());
+        writeMember(Dynamic(a), "partner", Dynamic(makeArray()), false);
+        EXPECT_FALSE(a->partner) << "no role: null";
+        writeMember(Dynamic(a), "partner", Dynamic(b), false);
+        EXPECT_EQ(a->partner->answer(), 42);
+        EXPECT_TRUE(ReferenceAudit({a.get()}).overReported().empty());
+        EXPECT_EQ(live(), 2);
+    }
+    EXPECT_EQ(live(), 2);
+    Collector::collect();
+    EXPECT_EQ(live(), 0);
 }
 
 TEST_F(CollectorTest, ObjectHeldFromNativeCodeSurvivesWithWhatItReaches) {

@@ -106,10 +106,59 @@ void Derived::reflect(ClassBuilder<Derived>& c) {
         .method("more", &Derived::more);
 }
 
+// Classes that count the passes over their reflect() and the work they do at registration.
+class Counted : public RefObj {
+    RT_CLASS(Counted)
+public:
+    int32_t value = 7;
+    static int32_t passes;
+    static int32_t registrations;
+};
+int32_t Counted::passes = 0;
+int32_t Counted::registrations = 0;
+
+void Counted::reflect(ClassBuilder<Counted>& c) {
+    ++passes;
+    c.onRegister(+[] { ++registrations; })
+        .name("com.brellwick.quonda.test.Counted")
+        .field("value", &Counted::value)
+        .staticField("registrations", &Counted::registrations);
+}
+
+class CountedChild : public Counted {
+    RT_CLASS(CountedChild)
+public:
+    double ratio = 0.5;
+    static int32_t passes;
+};
+int32_t CountedChild::passes = 0;
+
+void CountedChild::reflect(ClassBuilder<CountedChild>& c) {
+    ++passes;
+    c.name("com.brellwick.quonda.test.CountedChild").parent<Counted>().field("ratio", &CountedChild::ratio);
+}
+
+class Contended : public RefObj {
+    RT_CLASS(Contended)
+public:
+    int32_t a = 1;
+    int32_t b = 2;
+    static std::atomic<int32_t> passes;
+};
+std::atomic<int32_t> Contended::passes{0};
+
+void Contended::reflect(ClassBuilder<Contended>& c) {
+    ++passes;
+    c.name("com.brellwick.quonda.test.Contended").field("a", &Contended::a).field("b", &Contended::b);
+}
+
 }  // namespace quonda_test
 
 namespace {
 
+using quonda_test::Contended;
+using quonda_test::Counted;
+using quonda_test::CountedChild;
 using quonda_test::Derived;
 using quonda_test::Sample;
 
@@ -505,6 +554,70 @@ TEST(ClassTablesTest, DeepChainsAnswerWithTheNearestDeclarationFromTheFirstLooku
     EXPECT_EQ(middle->findStatic("origin"), nullptr);
     EXPECT_EQ(chain[0]->findStatic("origin")->owner, chain[0].get());
     EXPECT_EQ(middle->findStatic("shared"), nullptr);
+}
+
+// Registration reads a class's name and parent only; the members, constructor and factory
+// are declared the first time anything asks for them, by one more pass over reflect(), and
+// what the class does at registration is not done again then.
+TEST(ClassDefinitionTest, RegistrationDeclaresTheClassAndTheFirstNeedItsMembers) {
+    const ClassInfo* child = registerClass<CountedChild>();
+    const ClassInfo* base = Counted::staticClassInfo();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(ClassRegistry::find("com.brellwick.quonda.test.CountedChild"), child);
+    EXPECT_EQ(child->parent(), base);
+    EXPECT_EQ(child->shortName(), "CountedChild");
+    EXPECT_FALSE(child->classValue().isNull());
+    EXPECT_EQ(Counted::passes, 1);
+    EXPECT_EQ(CountedChild::passes, 1);
+    EXPECT_EQ(Counted::registrations, 1);
+
+    // An inherited field: the child's members come with its parent's.
+    const MemberInfo* value = child->findMember("value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->owner, base);
+    EXPECT_EQ(Counted::passes, 2);
+    EXPECT_EQ(CountedChild::passes, 2);
+    EXPECT_EQ(Counted::registrations, 1);
+
+    Dynamic made = child->construct(Args());
+    ASSERT_NE(made.as<CountedChild>(), nullptr);
+    EXPECT_EQ(readMember(made, "ratio", false).asFloat(), 0.5);
+    EXPECT_EQ(readMember(made, "value", false).asInt(), 7);
+    EXPECT_EQ(readMember(base->classValue(), "registrations", false).asInt(), 1);
+    EXPECT_FALSE(child->createEmpty().isNull());
+    EXPECT_EQ(Counted::passes, 2);
+    EXPECT_EQ(CountedChild::passes, 2);
+    EXPECT_EQ(registerClass<CountedChild>(), child);
+    EXPECT_EQ(CountedChild::passes, 2);
+}
+
+// The first needs of a registered class come from eight threads at once: its members are
+// declared once, and every thread sees all of them.
+TEST(ClassDefinitionTest, FirstNeedsOnManyThreadsDeclareTheMembersOnce) {
+    const ClassInfo* c = registerClass<Contended>();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            switch (t % 4) {
+            case 0:
+                if (!c->findMember("a") || !c->findMember("b")) ++wrong;
+                break;
+            case 1:
+                if (c->ownMembers().size() != 2) ++wrong;
+                break;
+            case 2:
+                if (!c->canConstruct() || c->construct(Args()).as<Contended>() == nullptr) ++wrong;
+                break;
+            default:
+                if (c->fieldOrder().size() != 2) ++wrong;
+                break;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(Contended::passes.load(), 2);
 }
 
 TEST(ScriptExceptionTest, CarriesAnyValueAndAStack) {

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "script/ParseCommand.h"
+#include "script/Parser.h"
+#include "script/Printer.h"
 
 namespace script {
 namespace {
@@ -45,6 +47,42 @@ TEST_F(ParseCommandTest, ReportsTheFirstErrorWithFileAndLine) {
     EXPECT_EQ(run({file.string()}), 1);
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(err_.str(), file.string() + ":2: Unexpected token: \";\"\n");
+}
+
+// The command prints a file a top-level expression at a time: its text is the printed tree
+// of the whole file, whatever the file holds (one expression, several, declarations that
+// make two, a file large enough for the parser's node blocks).
+TEST_F(ParseCommandTest, PrintsWhatTheWholeTreePrints) {
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"one.script", "trace(1 + 2)"},
+        {"two.script", "var a = 1, b = {x: [1, 2]};\nfunction f(x) { return x * 2; } f(a);"},
+        {"blocks.script", "{ a; } { b; }\nif (a) { c; } else d;"},
+    };
+    std::string large;
+    for (int i = 0; large.size() < 3 * Parser::kPooledInput; ++i)
+        large += "function g" + std::to_string(i) + "(a) { var c = a * " + std::to_string(i) + "; return c; }\n";
+    files.push_back({"large.script", large});
+    for (const char* name : {"dialogue", "handlers", "inventory", "machines", "quest_rewards", "worldgen"}) {
+        std::ifstream in(std::string(SCRIPT_CORPUS_DIR) + "/" + name + ".script", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        files.push_back({std::string(name) + ".script", text.str()});
+    }
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        auto file = write(name, text);
+        EXPECT_EQ(run({file.string()}), 0);
+        EXPECT_EQ(out_.str(), Printer::toString(Parser().parseString(text, file.string())) + "\n");
+    }
+}
+
+TEST_F(ParseCommandTest, AnErrorAfterManyExpressionsPrintsOnlyTheError) {
+    std::string text;
+    for (int i = 0; text.size() < 2 * Parser::kPooledInput; ++i) text += "var v" + std::to_string(i) + " = 1;\n";
+    auto file = write("late.script", text + "var broken = ;\n");
+    EXPECT_EQ(run({file.string()}), 1);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_NE(err_.str().find("Unexpected token"), std::string::npos);
 }
 
 TEST_F(ParseCommandTest, UsageAndUnreadableFiles) {

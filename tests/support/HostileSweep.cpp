@@ -118,18 +118,22 @@ rt::Dynamic HostileSweep::make(const rt::ClassInfo* c) {
     // The region first (most widgets take it first, and without one a window neither
     // aligns nor resizes), followed by one plain kind of value for the rest; numbers first,
     // so that alignments and sizes are not 0. Then a layout window's arguments, and the
-    // constructor's own defaults last.
+    // constructor's own defaults last. Each list is made only when the ones before it
+    // failed: a layout window's holds a whole map of script variables.
     const rt::Dynamic plain[] = {rt::Dynamic(1.0), rt::Dynamic(), rt::Dynamic(rt::String("a")), rt::Dynamic(true)};
-    std::vector<std::vector<rt::Dynamic>> tries;
-    for (const rt::Dynamic& p : plain) {
-        std::vector<rt::Dynamic> args(static_cast<size_t>(n), p);
-        if (n > 0) args[0] = region_;
-        tries.push_back(args);
-    }
-    tries.push_back(windowArguments(n));
-    for (const rt::Dynamic& p : plain) tries.emplace_back(static_cast<size_t>(n), p);
-    tries.emplace_back();
-    for (const std::vector<rt::Dynamic>& args : tries) {
+    using Args = std::vector<rt::Dynamic>;
+    std::vector<std::function<Args()>> tries;
+    for (const rt::Dynamic& p : plain)
+        tries.emplace_back([this, n, p] {
+            Args args(static_cast<size_t>(n), p);
+            if (n > 0) args[0] = region_;
+            return args;
+        });
+    tries.emplace_back([this, n] { return windowArguments(n); });
+    for (const rt::Dynamic& p : plain) tries.emplace_back([n, p] { return Args(static_cast<size_t>(n), p); });
+    tries.emplace_back([] { return Args(); });
+    for (const std::function<Args()>& next : tries) {
+        const Args args = next();
         rt::Dynamic made;
         try {
             made = c->construct(rt::Args(args));

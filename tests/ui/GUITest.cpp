@@ -752,7 +752,7 @@ TEST_F(HudTest, TheHelpIconIsScaledFromItsSizeToTheSlot) {
 // When the camera sits in another object, its tint is laid over the character's.
 TEST_F(HudTest, TheViewTakesTheEyesTintOverTheCharacters) {
     ui::GUI& g = hud();
-    auto* view = screen->sprite && screen->sprite->numChildren() > 0 ? screen->sprite->getChildAt(0).get() : nullptr;
+    auto* view = screen && screen->numChildren() > 0 ? screen->getChildAt(0).get() : nullptr;
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->colorTransform);
     player->tint_ = rt::make<quonda::renderer::Color>(0.5, 1.0, 1.0, 1.0);

@@ -42,7 +42,7 @@
 namespace ui::test {
 
 // A player's screen region whose controls report Shift as the gamepad's rotate button does.
-class ShiftRegion : public quonda::ui::Container {
+class ShiftRegion : public rt::RefObj, public quonda::ui::Container {
 public:
     bool shift = false;
     rt::Dynamic controls;

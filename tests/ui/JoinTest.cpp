@@ -101,9 +101,9 @@ TEST_F(JoinTest, PanelsTakeTheQuartersAndTheHintMarksTheNextOne) {
     auto* last = panels->items[3].as<ui::SubContainer>();
     last->onResize();
     // A 1280 x 720 window: quarters of 640 x 360 at half scale, each 1280 x 720 inside.
-    EXPECT_EQ(last->sprite->get_x(), 640);
-    EXPECT_EQ(last->sprite->get_y(), 360);
-    EXPECT_EQ(last->sprite->get_scaleX(), 0.5);
+    EXPECT_EQ(last->get_x(), 640);
+    EXPECT_EQ(last->get_y(), 360);
+    EXPECT_EQ(last->get_scaleX(), 0.5);
     EXPECT_EQ(last->getWidth(), 1280);
     EXPECT_EQ(last->getHeight(), 720);
     EXPECT_EQ(rt::toInt(last->bounds->width), 640);
@@ -130,10 +130,10 @@ TEST_F(JoinTest, LeavingTheStageGivesThePointerBackAndTakesThePanelsOff) {
     EXPECT_FALSE(AdaptiveControls::ADAPTIVE_ONLY);
     release(pad(), "select");
     auto* panel = panels->items.at(0).as<ui::SubContainer>();
-    ASSERT_TRUE(panel->sprite->parent);
+    ASSERT_TRUE(panel->parent);
     window->remove();
     EXPECT_TRUE(AdaptiveControls::ADAPTIVE_ONLY);
-    EXPECT_FALSE(panel->sprite->parent);
+    EXPECT_FALSE(panel->parent);
     EXPECT_EQ(panels->length(), 1);  // the list keeps its entries
 }
 
@@ -159,7 +159,7 @@ TEST_F(JoinTest, APanelDrawsOnlyInsideItsQuarter) {
     ASSERT_FALSE(after->seen.empty());
     EXPECT_EQ(after->seen.back(), "none");
     after->remove();
-    for (const rt::Dynamic& entry : panels->items) entry.as<ui::SubContainer>()->sprite->remove();
+    for (const rt::Dynamic& entry : panels->items) entry.as<ui::SubContainer>()->remove();
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(MenusTest, AnOptionRunsTheFunctionOfItsFirstOccurrence) {
     menu->onSelect(rt::Dynamic("c"));  // beyond the functions: only closes
     EXPECT_EQ(ran, (std::vector<std::string>{"f"}));
     ASSERT_EQ(given.size(), 1u);
-    EXPECT_EQ(given[0].asObject(), whole().get());
+    EXPECT_EQ(given[0].asObject(), rt::objectOf(whole().get()));
     // The built-in ids never run a paired function.
     auto fixed = rt::make<ui::MenuWindow>(whole(), list({"options", "mods"}),
                                           rt::makeArray({recorder("o"), recorder("m")}), false);
@@ -173,7 +173,7 @@ protected:
     template <class T>
     std::vector<T*> onLayer(int32_t layer) const {
         std::vector<T*> found;
-        auto* l = screen->__layers->items.at(layer).as<quonda::display::DisplayObjectContainer>();
+        auto* l = dynamic_cast<quonda::display::DisplayObjectContainer*>(screen->getChildAt(layer).get());
         for (int32_t i = 0; l && i < l->numChildren(); ++i)
             if (auto* t = dynamic_cast<T*>(l->getChildAt(i).get())) found.push_back(t);
         return found;
@@ -225,7 +225,7 @@ TEST_F(PauseLoadTest, LoadingASaveSwitchesToItOnThePlayersScreens) {
     EXPECT_TRUE(loaded->getFlag(rt::String("saved")));
     auto* now = game::Main::screen.as<ui::GameScreen>();
     ASSERT_TRUE(now);
-    EXPECT_EQ(now->controls.isString() ? now->controls.asString().str() : "", "controls0");
+    EXPECT_EQ(controlsName(now->controls), "controls0");
     ASSERT_EQ(loaded->localPlayers->length(), 1);
     EXPECT_EQ(now->object.asObject(), loaded->localPlayers->items[0].asObject());
     EXPECT_FALSE(root->isPaused());
@@ -282,8 +282,8 @@ TEST_F(PauseLoadTest, ASaveThatWasNotStoredSaysSo) {
     auto failures = [this] {
         const rt::Dynamic text = quonda::common::Lang::getText(rt::String("common"), rt::String("save_fail"));
         int n = 0;
-        for (const rt::Dynamic& layer : screen->__layers->items)
-            if (auto* l = layer.as<quonda::display::DisplayObjectContainer>())
+        for (int32_t k = 0; k < screen->numChildren(); ++k)
+            if (auto* l = dynamic_cast<quonda::display::DisplayObjectContainer*>(screen->getChildAt(k).get()))
                 for (int32_t i = 0; i < l->numChildren(); ++i)
                     if (auto* p = dynamic_cast<quonda::ui::Popup*>(l->getChildAt(i).get()))
                         n += p->message.get() == text.as<rt::RefObj>();

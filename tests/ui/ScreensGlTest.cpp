@@ -66,14 +66,14 @@ TEST_F(ScreensGlTest, TwoScreensSideBySideDrawOnlyInsideTheirHalves) {
                                  split->screens->items[1].as<ui::GameScreen>()};
     const uint32_t bands[] = {0xFFFF0000u, 0xFF0000FFu};
     for (int i = 0; i < 2; ++i) band(*screens[i], bands[i]);
-    auto* top = screens[0]->sprite->parent.get();
+    auto* top = screens[0]->parent.get();
     ASSERT_NE(top, nullptr);
     for (int last = 0; last < 2; ++last) {
         SCOPED_TRACE(last == 0 ? "the left screen drawn last" : "the right screen drawn last");
-        const rt::Ref<quonda::display::DisplayObjectContainer> moved = screens[last]->sprite;
+        const rt::Ref<quonda::display::DisplayObjectContainer> moved = screens[last];
         top->removeChild(moved.get());
-        top->addChildAt(moved.get(), top->getChildIndex(screens[1 - last]->sprite.get()) + 1);
-        ASSERT_GT(top->getChildIndex(screens[last]->sprite.get()), top->getChildIndex(screens[1 - last]->sprite.get()));
+        top->addChildAt(moved.get(), top->getChildIndex(screens[1 - last]) + 1);
+        ASSERT_GT(top->getChildIndex(screens[last]), top->getChildIndex(screens[1 - last]));
         platform::System::run(1);
         ASSERT_EQ(frame.width(), 160);
         ASSERT_EQ(frame.height(), 90);

@@ -82,9 +82,9 @@ TEST_F(ScreensTest, LayersStackInOrderWhateverOrderTheyAreFirstUsedIn) {
     auto window = rt::make<quonda::display::DisplayObjectContainer>();
     s->addDisplay(rt::Dynamic(top), ui::Screen::OVER_UI);
     s->addDisplay(rt::Dynamic(window), ui::Screen::UI);
-    ASSERT_EQ(s->sprite->numChildren(), 4);
-    EXPECT_EQ(s->sprite->getChildAt(2).get(), window->parent.get());
-    EXPECT_EQ(s->sprite->getChildAt(3).get(), top->parent.get());
+    ASSERT_EQ(s->numChildren(), 4);
+    EXPECT_EQ(s->getChildAt(2).get(), window->parent.get());
+    EXPECT_EQ(s->getChildAt(3).get(), top->parent.get());
     auto error = [&](int32_t layer) {
         try {
             s->addDisplay(rt::Dynamic(window), layer);
@@ -161,20 +161,21 @@ TEST_F(ScreensTest, ColourSettingsApplyWhileTheScreenIsShown) {
 TEST_F(ScreensTest, OnlyScreensOnTheAdaptiveFrontShowThePointerByDevice) {
     const rt::Dynamic root = rootContainer();
     auto adaptive = rt::make<ui::Screen>();
-    auto pad = rt::make<ui::Screen>(rt::Dynamic(rt::String("a pad's controls")));
+    auto pad = rt::make<ui::Screen>(rt::Dynamic(rt::make<MarkerControls>("a pad's controls")));
     adaptive->initScreen(root);
     EXPECT_TRUE(AdaptiveControls::ADAPTIVE_ONLY);
-    EXPECT_EQ(root.as<quonda::display::DisplayObjectContainer>()->getChildAt(0).get(), adaptive->sprite.get());
+    EXPECT_EQ(root.as<quonda::display::DisplayObjectContainer>()->getChildAt(0).get(), adaptive.get());
     pad->initScreen(root);
     EXPECT_FALSE(AdaptiveControls::ADAPTIVE_ONLY);
     // The newer screen goes under everything in the root.
-    EXPECT_EQ(root.as<quonda::display::DisplayObjectContainer>()->getChildAt(0).get(), pad->sprite.get());
+    EXPECT_EQ(root.as<quonda::display::DisplayObjectContainer>()->getChildAt(0).get(), pad.get());
     pad->destroyScreen(root);
     EXPECT_TRUE(AdaptiveControls::ADAPTIVE_ONLY);
 
     // A split screen counts as adaptive only when all of its screens are.
     auto mixed = rt::make<ui::SplitScreen>(
-        rt::makeArray({rt::Dynamic(rt::make<ui::Screen>(rt::Dynamic(rt::String("pad")))), rt::Dynamic(adaptive)}));
+        rt::makeArray({rt::Dynamic(rt::make<ui::Screen>(rt::Dynamic(rt::make<MarkerControls>("pad")))),
+                       rt::Dynamic(adaptive)}));
     mixed->initScreen(root);
     EXPECT_FALSE(AdaptiveControls::ADAPTIVE_ONLY);
     mixed->destroyScreen(root);

@@ -58,7 +58,7 @@ protected:
             if (w->parent) w->remove();
         windows.clear();
         for (auto& p : panels)
-            if (p->sprite->parent) p->sprite->remove();
+            if (p->parent) p->remove();
         panels.clear();
         state = nullptr;
         hub = nullptr;
@@ -78,7 +78,7 @@ protected:
     ui::SelectPlayer& join(int32_t slot) {
         auto panel =
             rt::make<ui::SubContainer>(slot, rt::make<quonda::controls::Controls>(hub->gamepadMapping, hub->keyNames));
-        root->root->addChild(panel->sprite.get());
+        root->root->addChild(panel.get());
         panels.push_back(panel);
         auto window = rt::make<ui::SelectPlayer>(rt::Ref<quonda::ui::Container>(panel.get()), state,
                                                  rt::makeFunction([this](rt::Args) {
@@ -331,8 +331,8 @@ TEST_F(SelectPlayerTest, CancellingAsksFirst) {
     w.onCancel();
     auto& panel = *panels[0];
     int prompts = 0;
-    for (int32_t i = 0; i < panel.sprite->numChildren(); ++i)
-        if (auto* layer = dynamic_cast<quonda::display::DisplayObjectContainer*>(panel.sprite->getChildAt(i).get()))
+    for (int32_t i = 0; i < panel.numChildren(); ++i)
+        if (auto* layer = dynamic_cast<quonda::display::DisplayObjectContainer*>(panel.getChildAt(i).get()))
             for (int32_t j = 0; j < layer->numChildren(); ++j)
                 if (dynamic_cast<quonda::ui::Prompt*>(layer->getChildAt(j).get())) ++prompts;
     EXPECT_EQ(prompts, 1);

@@ -71,8 +71,8 @@ protected:
     template <class T, class S>
     static std::vector<T*> onLayer(const rt::Ref<S>& screen, int32_t layer) {
         std::vector<T*> found;
-        auto* l = layer < screen->__layers->length()
-                      ? screen->__layers->items[layer].template as<quonda::display::DisplayObjectContainer>()
+        auto* l = layer < screen->numChildren()
+                      ? dynamic_cast<quonda::display::DisplayObjectContainer*>(screen->getChildAt(layer).get())
                       : nullptr;
         for (int32_t i = 0; l && i < l->numChildren(); ++i)
             if (auto* t = dynamic_cast<T*>(l->getChildAt(i).get())) found.push_back(t);

@@ -6,6 +6,7 @@
 #include "GroundSheet.h"
 #include "ItemIcons.h"
 #include "KeySheet.h"
+#include "IconImage.h"
 #include "LogoImage.h"
 #include "MaterialTextures.h"
 #include "ModelColours.h"
@@ -26,6 +27,7 @@ void ContentGenerator::run(OutputFolder& out, const std::string& fontFile) {
     KeySheet::generate(face, out);
     WidgetSheet::generate(out);
     LogoImage::generate(face, materials, out);
+    IconImage::generate(materials, out);
 }
 
 }  // namespace content

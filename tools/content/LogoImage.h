@@ -13,7 +13,7 @@ namespace content {
 class LogoImage {
 public:
     static constexpr int WIDTH = 512;
-    static constexpr int HEIGHT = 256;
+    static constexpr int HEIGHT = 192;
 
     static void generate(const FontFace& face, const std::map<std::string, Canvas>& materials, OutputFolder& out);
 };

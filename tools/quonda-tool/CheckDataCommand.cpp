@@ -73,10 +73,15 @@ int runCheckDataCommand(int argc, char** argv) {
     return checkData(argv[1], std::cout, std::cerr);
 }
 
-int checkData(const fs::path& dir, std::ostream& out, std::ostream& err) {
+int checkData(const fs::path& given, std::ostream& out, std::ostream& err) {
     std::error_code ec;
+    // The game's root folder (holding data/) or the data folder itself (holding core/).
+    fs::path dir = fs::absolute(given, ec).lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path();
+    if (!fs::is_directory(dir / "data", ec) && fs::is_regular_file(dir / "core" / "mod.xml", ec))
+        dir = dir.parent_path();
     if (!fs::is_directory(dir / "data", ec)) {
-        err << "quonda-tool check-data: " << dir.string() << " has no data folder\n";
+        err << "quonda-tool check-data: " << given.string() << " is neither a data folder nor a folder holding data/\n";
         return 2;
     }
     game::registerAllClasses();

@@ -1,5 +1,7 @@
 // quonda-tool: developer commands over the engine's registries.
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -54,24 +56,42 @@ const Command kCommands[] = {
      tool::runModelCommand},
 };
 
-int usage() {
-    std::cerr << "usage: quonda-tool <command> [arguments]\ncommands:\n";
-    for (const Command& c : kCommands) std::cerr << "  " << c.name << "  " << c.help << "\n";
-    return 2;
+// The tool ends right after its command: it flushes what it wrote and ends the process there,
+// without the destructors of the engine's static objects, which would page their code in (a
+// megabyte of an empty script's memory) to free what the process gives back anyway. Under
+// the sanitizers the process ends as usual, so that the leak check still runs.
+int endProcess(int status) {
+#if !defined(__SANITIZE_ADDRESS__)
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+    return status;
+}
+
+// The commands, on the standard error after a bad command line, on the standard output
+// when asked for with --help.
+int usage(std::ostream& out, int status) {
+    out << "usage: quonda-tool <command> [arguments]\ncommands:\n";
+    for (const Command& c : kCommands) out << "  " << c.name << "  " << c.help << "\n";
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (argc < 2) return usage(std::cerr, 2);
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0)
+        return usage(std::cout, 0);
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) != 0) continue;
         try {
-            return c.run(argc - 1, argv + 1);
+            return endProcess(c.run(argc - 1, argv + 1));
         } catch (const std::exception& e) {
             std::cerr << "quonda-tool " << c.name << ": " << e.what() << "\n";
             return 1;
         }
     }
-    return usage();
+    return usage(std::cerr, 2);
 }

@@ -1,5 +1,6 @@
-// The interpreter on six programs: recursive calls, a loop of integer and float arithmetic,
-// member updates on a native object and on an object the script made, and closure creation
+// The interpreter on seven programs: recursive calls, a loop of integer and float arithmetic,
+// member updates on a native object and on an object the script made, calls of a method of
+// an object the script made, and closure creation
 // (capturing two of ten locals, and all ten). `bench_script_interp --program
 // NAME` runs one program once and exits, for whole-process comparisons with the same program
 // written for another interpreter (lua/ holds them).
@@ -52,6 +53,10 @@ const Program kPrograms[] = {
      "var j = 7; var k = 8; var l = 9; var fn = function() { return a + l; }; made += fn(); i++; } made;"},
     // What a modder's script meets: the fields of an object it made itself.
     {"field", "var o = {x: 0, y: 0}; var i = 0; while (i < 10000000) { o.x = o.x + 1; i++; } o.x;"},
+    // A method of an object the script made: a function held in one of its fields.
+    {"method",
+     "var o = {n: 0, add: function(k) { return k + 1; }}; var i = 0; var s = 0; "
+     "while (i < 3000000) { s = o.add(s); i++; } s;"},
     {"closures_all",
      "var made = 0; var i = 0; "
      "while (i < 100000) { var a = i; var b = 1; var c = 2; var d = 3; var e = 4; var g = 5; var h = 6; "
@@ -85,7 +90,8 @@ BENCHMARK_CAPTURE(bmProgram, WhileArithmetic1e7, &kPrograms[1])->Unit(benchmark:
 BENCHMARK_CAPTURE(bmProgram, NativeMemberAdd1e7, &kPrograms[2])->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(bmProgram, Closures1e5With10Locals, &kPrograms[3])->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(bmProgram, ScriptObjectFieldAdd1e7, &kPrograms[4])->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(bmProgram, Closures1e5CapturingAll10Locals, &kPrograms[5])
+BENCHMARK_CAPTURE(bmProgram, ScriptObjectMethodCall3e6, &kPrograms[5])->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(bmProgram, Closures1e5CapturingAll10Locals, &kPrograms[6])
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

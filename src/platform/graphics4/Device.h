@@ -69,6 +69,9 @@ public:
                                       Usage usage) = 0;
     // The whole of level 0, rows from the top.
     virtual void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) = 0;
+    // Levels 1 .. levels of a 2D texture made from its level 0, which then samples them
+    // when drawn smaller; a device without mipmaps keeps level 0 alone.
+    virtual void generateMipmaps(GpuHandle, int32_t) {}
     // A texture drawn into: RGBA32 as 8-bit, RGBA64 as 16-bit and RGBA128 as 32-bit floats,
     // R16F as one 16-bit float, each with the depth and stencil texture asked for; DEPTH16
     // a depth texture that draws no colour.

@@ -224,6 +224,15 @@ GpuHandle GlDevice::createTexture3D(int32_t width, int32_t height, int32_t depth
     return add(r);
 }
 
+void GlDevice::generateMipmaps(GpuHandle texture, int32_t levels) {
+    const Resource* r = find(texture, Kind::Texture);
+    if (!r || levels < 1 || r->layers > 0 || r->depth > 0 || r->width == 0 || r->height == 0) return;
+    glBindTexture(GL_TEXTURE_2D, r->name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void GlDevice::uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) {
     const Resource* r = find(texture, Kind::Texture);
     if (!r || r->width == 0 || r->height == 0) return;

@@ -27,6 +27,7 @@ public:
     GpuHandle createTextureArray(int32_t width, int32_t height, int32_t layers, TextureFormat format,
                                  Usage usage) override;
     void uploadTexture(GpuHandle texture, std::span<const uint8_t> bytes) override;
+    void generateMipmaps(GpuHandle texture, int32_t levels) override;
     GpuHandle createTexture3D(int32_t width, int32_t height, int32_t depth, TextureFormat format,
                               Usage usage) override;
     GpuHandle createRenderTarget(int32_t width, int32_t height, TextureFormat format,

@@ -3,6 +3,6 @@
 namespace platform::graphics4 {
 
 // Registers the graphics classes with the runtime. Safe to call more than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace platform::graphics4

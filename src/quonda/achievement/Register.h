@@ -2,6 +2,6 @@
 
 namespace quonda::achievement {
 
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::achievement

@@ -57,7 +57,7 @@ void FullContainer::closeWindows(const rt::Dynamic& callback, bool) {
 
 void FullContainer::reflect(rt::ClassBuilder<FullContainer>& c) {
     c.name("com.brellwick.quonda.adv.FullContainer")
-        .parent<ui::Container>()
+        .implements<ui::Container>()
         .ctor<>()
         .method("getRootBounds", &FullContainer::getRootBounds)
         .method("getWidth", &FullContainer::getWidth)

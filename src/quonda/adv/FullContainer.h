@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quonda/ui/Container.h"
+#include "runtime/RefObj.h"
 
 namespace quonda::adv {
 
@@ -8,7 +9,7 @@ namespace quonda::adv {
 // developer console, whole-screen fades, the controller selection and the game root while
 // it has no screen of its own place things through it. It holds nothing and reads the
 // running application at every call, so a resize shows at once.
-class FullContainer : public ui::Container {
+class FullContainer : public rt::RefObj, public ui::Container {
     RT_CLASS(FullContainer)
 public:
     FullContainer() = default;

@@ -1,5 +1,6 @@
 #include "quonda/adv/ModList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -26,6 +27,13 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/Prompt.h"
+#include "quonda/ui/XmlItemRenderer.h"
+#include "quonda/ui/scroll/ScrollList.h"
+#include "quonda/ui/scroll/ScrollUI.h"
+#include "quonda/ui/scroll/Scrollbar.h"
+#include "quonda/renderer/Point2D.h"
+#include "quonda/event/TEvent.h"
+#include "quonda/ui/ClickableHandler.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
@@ -98,31 +106,75 @@ std::vector<std::string> tagList(const rt::Dynamic& tags) {
 
 }  // namespace
 
+namespace {
+
+// A template that shows only the mod's name, for a list opened without one.
+rt::Ref<IXml> plainRowTemplate() {
+    return rt::make<XmlPath>(
+        platform::Xml::parse(rt::String("<row width=\"400\" height=\"32\">"
+                                        "<text x=\"10\" y=\"6\" width=\"380\" size=\"18\" text=\"item.name\"/></row>"))
+            ->firstElement(),
+        rt::String(""));
+}
+
+rt::Dynamic windowSkinOf() {
+    const rt::Dynamic skin = ModHandler::window_ui ? ModHandler::window_ui->get(rt::String("default")) : rt::Dynamic();
+    return skin.isNull() ? AdvApp::no_ui : skin;
+}
+
+rt::Dynamic scrollSkinOf() {
+    // The built-in skins are made on first use; nothing may have asked for them yet.
+    ModHandler::ensureFallbackSkins();
+    const rt::Dynamic scroll =
+        ModHandler::scroll_ui ? ModHandler::scroll_ui->get(rt::String("default")) : rt::Dynamic();
+    return scroll.isNull() ? ModHandler::unknown_scroll : scroll;
+}
+
+}  // namespace
+
 ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
-    : ScrollWindow(screen, 0.1, 0.5, true, true, true), renderer(rt::Dynamic(rowTemplate)), items(rt::makeArray()) {
+    : ScrollWindow(screen, 0.1, 0.5, true, true, true), items(rt::makeArray()) {
     rt::checkNotNull(screen.get());
     reloadOnClose = false;
     vars = EventHandler::createVariables();
     locals = rt::make<script::Locals>();
     locals->put(script::Names::intern("window"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
-    // The rows have no renderer to measure yet: every row counts the standard height.
-    rows = static_cast<int32_t>(std::floor(0.75 * screen->getHeight() / ROW_HEIGHT));
-    if (rowTemplate && rowTemplate->exists(rt::String("pad_top")))
-        padTop = EventHandler::evalFloatI(rowTemplate.get(), rt::String("pad_top"), vars, locals);
-    const rt::Dynamic skin = ModHandler::window_ui ? ModHandler::window_ui->get(rt::String("default")) : rt::Dynamic();
-    windowSkin = skin.isNull() ? AdvApp::no_ui : skin;
-    // The built-in skins are made on first use; nothing may have asked for them yet.
-    ModHandler::ensureFallbackSkins();
-    const rt::Dynamic scroll =
-        ModHandler::scroll_ui ? ModHandler::scroll_ui->get(rt::String("default")) : rt::Dynamic();
-    scrollSkin = scroll.isNull() ? ModHandler::unknown_scroll : scroll;
-    if (ModHandler::mods)
-        for (const rt::Dynamic& mod : ModHandler::mods->items) items->items.push_back(mod);
+    const rt::Ref<IXml> layout = rowTemplate ? rowTemplate : plainRowTemplate();
+    // The row hook holds the list where the collector sees it: the renderer and the list
+    // hold each other.
+    const rt::Dynamic rowHook = rt::CapturingFunction::make(
+        {rt::Dynamic(this)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+            if (auto* self = held[0].as<ModList>())
+                self->createListButton(rt::argOr(a, 0), rt::argOr(a, 1).asRef<IXml>(), rt::argOr(a, 2));
+            return rt::Dynamic();
+        },
+        3);
+    renderer =
+        rt::make<ui::XmlItemRenderer>(AdvApp::getElement, rowHook, layout, rt::Dynamic(this), vars, locals);
+    const double rowHeight = std::max(1.0, renderer->getHeight(rt::Dynamic()));
+    const int32_t rows = std::max(1, static_cast<int32_t>(std::floor(0.75 * screen->getHeight() / rowHeight)));
+    rt::Dynamic padTop;
+    if (layout->exists(rt::String("pad_top")))
+        padTop = rt::Dynamic(EventHandler::evalFloatI(layout.get(), rt::String("pad_top"), vars, locals));
+    buildList(windowSkinOf(), display::InterfaceRef<ui::ListItemRenderer>(renderer.get()), rows, 1,
+              display::InterfaceRef<ui::scroll::ScrollUI>(ui::scroll::ScrollUI::of(scrollSkinOf())), true, true,
+              padTop);
+    addRows();
     if (rowTemplate) appendElements(rowTemplate);
     const int32_t w = static_cast<int32_t>(std::floor((screen->getWidth() - getWidth()) * 0.8));
     details = rt::make<ui::Details>(screen, w);
     rt::writeMember(rt::Dynamic(details), "x", rt::Dynamic(getWidth() + 0.1 * w), true);
     addChild(details.get());
+}
+
+void ModList::addRows() {
+    items->items.clear();
+    if (!ModHandler::mods) return;
+    for (const rt::Dynamic& mod : std::vector<rt::Dynamic>(ModHandler::mods->items)) {
+        items->items.push_back(mod);
+        addItem(mod);
+    }
 }
 
 void ModList::appendElements(const rt::Ref<IXml>& rowTemplate) {
@@ -206,9 +258,22 @@ void ModList::createListButton(const rt::Dynamic& button, const rt::Ref<IXml>& e
 }
 
 void ModList::update() {
-    items->items.clear();
-    if (ModHandler::mods)
-        for (const rt::Dynamic& mod : ModHandler::mods->items) items->items.push_back(mod);
+    rt::Ref<ModList> keep(this);
+    ui::scroll::ScrollList* rows = rt::checkNotNull(list.get());
+    const rt::Ref<display::Point2D> selected = ui::scroll::ScrollList::preSwitch(clickables);
+    const double offset = -rows->getScrollY();
+    rows->clear();
+    addRows();
+    const double most = std::max(0.0, rows->getScrollHeight() - rows->getViewportHeight());
+    const double kept = std::clamp(offset, 0.0, most);
+    if (kept != -rows->getScrollY())
+        rows->updateScroll(kept);
+    else if (rows->scrollbar)
+        rows->scrollbar->update();
+    if (selected) {
+        auto e = rt::make<event::TEvent>(rt::String(""), 0, selected->x, selected->y, 0);
+        rt::checkNotNull(clickables.get())->reset(e.get());
+    }
 }
 
 void ModList::onHover(const rt::Dynamic& item, const rt::Dynamic&) {
@@ -426,12 +491,13 @@ void ModList::reflect(rt::ClassBuilder<ModList>& c) {
         .nonNullField("locals", &ModList::locals)
         .field("reloadOnClose", &ModList::reloadOnClose)
         .nonNullField("details", &ModList::details)
+        .fieldReadOnly("renderer", &ModList::renderer)
+        .fieldReadOnly("items", &ModList::items)
         .method("init", &ModList::init)
         .method("destroy", &ModList::destroy)
         .method("close", &ModList::close)
         .method("doClose", &ModList::doClose)
         .method("checkReload", &ModList::checkReload)
-        .method("getWidth", &ModList::getWidth)
         .method("createListButton", &ModList::createListButton)
         .method("update", &ModList::update)
         .method("onHover", &ModList::onHover)

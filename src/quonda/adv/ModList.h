@@ -20,6 +20,7 @@ class IXml;
 namespace quonda::ui {
 class Container;
 class Details;
+class XmlItemRenderer;
 }  // namespace quonda::ui
 
 namespace quonda::adv {
@@ -33,23 +34,13 @@ class ModList : public ui::ScrollWindow {
 public:
     // Previews must be smaller than this many bytes.
     static constexpr int64_t MAX_PREVIEW_BYTES = 1000000;
-    // The row height used while rows have no renderer of their own to measure.
-    static constexpr double ROW_HEIGHT = 32;
-
     rt::Ref<rt::StringMap> vars;
     rt::Ref<script::Locals> locals;
     bool reloadOnClose = false;
     rt::Ref<ui::Details> details;
-    // Until the rows have a renderer of their own, the window keeps its rows and layout
-    // choices itself and has no list.
-    rt::Dynamic windowSkin;
-    rt::Dynamic renderer;
-    int32_t rows = 0;
-    rt::Dynamic scrollSkin;
-    double padTop = 8;
+    // The row template's renderer, and the mods its rows show, in list order.
+    rt::Ref<ui::XmlItemRenderer> renderer;
     rt::Ref<rt::ArrayObj> items;
-    double windowWidth = 0;
-    double windowHeight = 0;
 
     ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate);
 
@@ -60,6 +51,8 @@ public:
     void checkReload();
     void createListButton(const rt::Dynamic& button, const rt::Ref<IXml>& element, const rt::Dynamic& item);
     void update();
+    // One row per mod of the loaded data, in list order.
+    void addRows();
     void onHover(const rt::Dynamic& item, const rt::Dynamic& button);
     void onSelect(const rt::Dynamic& item, const rt::Dynamic& button);
     bool isEnabled(const rt::Dynamic& mod);
@@ -73,8 +66,6 @@ public:
 
     // The store's text for a result code ("Unknown (n)" for codes it does not name).
     static rt::String resultText(int32_t code);
-    double getWidth() const { return windowWidth; }
-    double getHeight() override { return windowHeight; }
     // The answer to one step of an upload.
     void onStoreResponse(const rt::Dynamic& mod, const rt::String& kind, int32_t result, const rt::String& item);
 

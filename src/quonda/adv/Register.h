@@ -3,6 +3,6 @@
 namespace quonda::adv {
 
 // Registers the script-visible classes of the game application layer. Safe to call again.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::adv

@@ -4,6 +4,6 @@ namespace quonda::adv {
 
 // Registers the game-level XML window, its buttons, list items and button groups by name; part of the folder's
 // registration.
-void registerAdvWindows();
+[[gnu::cold]] void registerAdvWindows();
 
 }  // namespace quonda::adv

@@ -4,6 +4,6 @@ namespace quonda::adv {
 
 // Registers the game-level event handler and its node classes by name; part of the folder's
 // registration.
-void registerEventNodes();
+[[gnu::cold]] void registerEventNodes();
 
 }  // namespace quonda::adv

@@ -282,9 +282,12 @@ void Assets::reset() {
 }
 
 void Assets::reflect(rt::ClassBuilder<Assets>& c) {
-    for (rt::Dynamic* map : {&imageCache, &fontCache, &keyboardCache, &soundCache, &readableImages, &generateMipmaps})
-        mapIn(*map, true);
-    c.name("com.brellwick.quonda.common.Assets")
+    c.onRegister(+[] {
+         for (rt::Dynamic* map :
+              {&imageCache, &fontCache, &keyboardCache, &soundCache, &readableImages, &generateMipmaps})
+             mapIn(*map, true);
+     })
+        .name("com.brellwick.quonda.common.Assets")
         .noCtor()
         .staticField("requests", &Assets::requests)
         .staticField("requests_complete", &Assets::requests_complete)

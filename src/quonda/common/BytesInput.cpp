@@ -9,11 +9,16 @@
 namespace quonda::common {
 
 BytesInput::BytesInput(std::vector<uint8_t> bytes, size_t position)
-    : bytes_(std::move(bytes)), pos_(position < bytes_.size() ? position : bytes_.size()) {}
+    : bytes_(std::move(bytes)),
+      data_(bytes_.data()),
+      size_(bytes_.size()),
+      pos_(position < bytes_.size() ? position : bytes_.size()) {}
+
+BytesInput::BytesInput(std::span<const uint8_t> view) : data_(view.data()), size_(view.size()) {}
 
 const uint8_t* BytesInput::take(size_t n) {
-    if (bytes_.size() - pos_ < n) rt::throwError("Eof");
-    const uint8_t* p = bytes_.data() + pos_;
+    if (size_ - pos_ < n) rt::throwError("Eof");
+    const uint8_t* p = data_ + pos_;
     pos_ += n;
     return p;
 }

@@ -21,6 +21,8 @@ class BytesInput : public rt::RefObj {
 public:
     // A position past the end reads as the end.
     explicit BytesInput(std::vector<uint8_t> bytes, size_t position = 0);
+    // Reads bytes kept elsewhere, in place: they must outlive the input and stay unchanged.
+    explicit BytesInput(std::span<const uint8_t> view);
 
     // 0 to 255.
     int32_t readByte();
@@ -47,14 +49,16 @@ public:
     static void loadLittle16(std::span<uint16_t> values, const uint8_t* at, std::endian order = std::endian::native);
 
     size_t position() const { return pos_; }
-    size_t remaining() const { return bytes_.size() - pos_; }
+    size_t remaining() const { return size_ - pos_; }
 
 private:
     // The next n bytes, consumed; "Eof" when fewer are left.
     const uint8_t* take(size_t n);
     uint32_t readLittle(size_t n);
 
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> bytes_;  // the bytes when the input holds them (empty for a view)
+    const uint8_t* data_;
+    size_t size_;
     size_t pos_ = 0;
 };
 

@@ -53,6 +53,16 @@ void BytesOutput::reserve(size_t n) {
     if (bytes_.capacity() - bytes_.size() < n) bytes_.reserve(bytes_.size() + n);
 }
 
+void BytesOutput::setUInt24(size_t at, int32_t value) {
+    if (value < 0 || value > 0xFFFFFF) rt::throwError("Overflow");
+    if (at > bytes_.size() || bytes_.size() - at < 3) rt::throwError("OutsideBounds");
+    storeLittle(bytes_.data() + at, static_cast<uint32_t>(value), 3);
+}
+
+void BytesOutput::truncate(size_t n) {
+    if (n < bytes_.size()) bytes_.resize(n);
+}
+
 void BytesOutput::writeLittle(uint64_t bits, int count) {
     storeLittle(grow(static_cast<size_t>(count)), bits, count);
 }

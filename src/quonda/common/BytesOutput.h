@@ -38,6 +38,14 @@ public:
     void writeUInt16s(std::span<const uint16_t> values);
     // Room for n more bytes, so a writer that knows its size grows the buffer once.
     void reserve(size_t n);
+    // The number of bytes written so far.
+    size_t size() const { return bytes_.size(); }
+    // A UInt24 (as writeUInt24 checks it) over the three bytes written from `at` on: a length
+    // known only once what it measures follows it. A place outside the bytes written raises
+    // "OutsideBounds".
+    void setUInt24(size_t at, int32_t value);
+    // Drops every byte after the first n, as when a record fails half-way.
+    void truncate(size_t n);
 
     const std::vector<uint8_t>& getBytes() const { return bytes_; }
 

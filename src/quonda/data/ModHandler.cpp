@@ -340,9 +340,9 @@ rt::Ref<rt::StringMap> ModHandler::copyVars(const rt::Ref<rt::StringMap>& from, 
 // ---- reflection -------------------------------------------------------------------------------
 
 void ModHandler::reflect(rt::ClassBuilder<ModHandler>& c) {
-    resetStatics();
     using M = ModHandler;
-    c.name("com.brellwick.quonda.ModHandler")
+    c.onRegister(&M::resetStatics)
+        .name("com.brellwick.quonda.ModHandler")
         .noCtor()
         .staticField("dispatcher", &M::dispatcher)
         .constant("RELOAD", rt::Dynamic(RELOAD))

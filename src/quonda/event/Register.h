@@ -3,6 +3,6 @@
 namespace quonda::event {
 
 // Registers the event classes for creation and access by name. Safe to call more than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::event

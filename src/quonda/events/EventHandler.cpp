@@ -23,6 +23,7 @@
 #include "script/Interp.h"
 #include "script/Names.h"
 #include "script/ParserObj.h"
+#include "script/ScriptBudget.h"
 #include "script/StackLimit.h"
 #include "script/TreeValues.h"
 
@@ -82,24 +83,51 @@ void EventHandler::start() {
 void EventHandler::handleNext() {
     QUONDA_MAIN_THREAD();
     rt::Ref<EventHandler> keep(this);  // a node may drop the last other reference
+    // A walk that never waits (a <while> whose test stays true) would hold the frame for
+    // ever: the walk up to its next wait is one script run with a time budget of its own.
+    bool overran = false, spentInside = false;
+    {
+        const script::ScriptBudget::Run budget;
+        overran = walkToWait();
+        spentInside = script::ScriptBudget::spentInside();
+    }
+    // Out of the spent run, so that the completion's scripts run with budgets of their own.
+    // A node's script that ran past its own budget took the walk's time and has been
+    // reported already: one endless loop, one report.
+    if (overran) abandonOverrun(!spentInside);
+}
+
+bool EventHandler::walkToWait() {
     for (;;) {
+        if (script::ScriptBudget::overrun()) return true;
         if (additional && !additional->isEmpty()) {
             const rt::Dynamic queued = additional->removeFirst();
-            if (runNode(queued.asRef<platform::Xml>(), true)) return;
+            if (runNode(queued.asRef<platform::Xml>(), true)) return false;
             continue;
         }
         if (!cur.isNull() && common::iteratorHasNext(cur)) {
             node = common::callByName(cur, "next", {}).asRef<XmlPath>();
-            if (runNode(node ? node->xml : nullptr, true)) return;
+            if (runNode(node ? node->xml : nullptr, true)) return false;
             continue;
         }
         if (!stack) {
             if (!onComplete.isNull()) rt::call(onComplete, rt::Args());
-            return;
+            return false;
         }
         rt::Ref<StackItem> level = popLevel();
         if (level && !level->onPop.isNull()) rt::call(level->onPop, rt::Args());
     }
+}
+
+void EventHandler::abandonOverrun(bool report) {
+    const std::string at = node && node->xml ? "<" + node->xml->get_nodeName().str() + "> " : std::string();
+    if (report)
+        reportScriptError(rt::String(script::ScriptBudget::message()), rt::String(at + getCurrentPath().str()));
+    // The rest of the walk is dropped; the run ends as one whose nodes failed would.
+    if (additional) additional->clear();
+    cur = rt::Dynamic();
+    stack = nullptr;
+    if (!onComplete.isNull()) rt::call(onComplete, rt::Args());
 }
 
 bool EventHandler::passesIf(const rt::Ref<platform::Xml>& element) {
@@ -317,8 +345,8 @@ rt::Dynamic treeValueOf(const script::ExprPtr& e) {
 
 void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
     using E = EventHandler;
-    ensureStatics();
-    c.name("com.brellwick.quonda.EventHandler")
+    c.onRegister(&E::ensureStatics)
+        .name("com.brellwick.quonda.EventHandler")
         .ctor<rt::Dynamic, rt::Dynamic, rt::Ref<rt::StringMap>>({rt::Dynamic(), rt::Dynamic()})
         .field("cur", &E::cur)
         .field("stack", &E::stack)

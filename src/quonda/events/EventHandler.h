@@ -142,6 +142,8 @@ public:
     static rt::Dynamic caughtError();
     // Prints the "Script Error: " report of the error being handled; call it from a handler.
     static void reportScriptError(const rt::String& source);
+    // The same for an error that was not thrown: its message and the source text.
+    static void reportScriptError(const rt::String& message, const rt::String& source);
 
     // ---- attribute values -------------------------------------------------------------------
     static rt::String escape(const rt::String& text);
@@ -219,6 +221,10 @@ private:
     void handleSet(const rt::Ref<platform::Xml>& element);
     bool handleStop(const rt::Ref<platform::Xml>& element);
     bool handleBreak();
+    // Runs nodes up to the next wait or the end; true when it stopped past its time budget.
+    bool walkToWait();
+    // Ends a walk past its time budget, reporting it when asked.
+    void abandonOverrun(bool report);
     void enterFound(rt::Dynamic iterator, rt::Dynamic onPop);
     void bindLocals();
 };

@@ -217,9 +217,12 @@ rt::String EventHandler::sourceText(const rt::Ref<platform::Xml>& element, const
 }
 
 void EventHandler::reportScriptError(const rt::String& source) {
-    const rt::Dynamic error = caughtError();
+    reportScriptError(rt::toText(caughtError()), source);
+}
+
+void EventHandler::reportScriptError(const rt::String& message, const rt::String& source) {
     std::string text = "Script Error: ";
-    text += rt::toText(error).view();
+    text += message.view();
     text += '\n';
     text += cleanForReport(source).view();
     common::Utils::printExceptionTrace(rt::Dynamic(rt::String(text)));

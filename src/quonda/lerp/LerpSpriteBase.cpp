@@ -1,6 +1,7 @@
 #include "quonda/lerp/LerpSpriteBase.h"
 
 #include "quonda/display/DisplayObject.h"
+#include "quonda/event/CriticalError.h"
 #include "quonda/event/Event.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -10,6 +11,18 @@
 namespace quonda::lerp {
 
 using keyframe::Keyframe;
+
+struct StageHooks {
+    // Marked before the call: an init that fails part way may have hooked the sprite already.
+    static void run(LerpSpriteBase& s, bool added, event::Event* e) {
+        s.staged_ = added;
+        if (added)
+            s.init(e);
+        else
+            s.destroy(e);
+    }
+    static bool owed(const LerpSpriteBase& s) { return s.staged_; }
+};
 
 namespace {
 
@@ -21,10 +34,7 @@ rt::Dynamic spriteStageListener(bool added) {
         if (!e) return rt::Dynamic();
         if (auto* s = e->source.as<LerpSpriteBase>()) {
             rt::Ref<LerpSpriteBase> keep(s);
-            if (added)
-                s->init(e);
-            else
-                s->destroy(e);
+            StageHooks::run(*s, added, e);
         }
         return rt::Dynamic();
     };
@@ -47,6 +57,19 @@ void LerpSpriteBase::init(event::Event*) {
 
 void LerpSpriteBase::destroy(event::Event*) {
     rt::throwError("This should never be called.");
+}
+
+void LerpSpriteBase::setStage(display::Stage* newStage) {
+    rt::Ref<LerpSpriteBase> keep(this);
+    const bool leaving = stage && !newStage;
+    DisplayObjectContainer::setStage(newStage);
+    if (!leaving || stage || !StageHooks::owed(*this)) return;
+    // The stage change must finish whatever destroy raises, as a listener's error would.
+    try {
+        StageHooks::run(*this, false, nullptr);
+    } catch (const rt::ScriptException&) {
+        event::CriticalError::raise(rt::currentErrorValue());
+    }
 }
 
 bool LerpSpriteBase::isStatic() {

@@ -51,11 +51,19 @@ public:
     virtual void advanceFrame(double dt);
     void setAnimated(display::Displayable* displayable);
     display::Displayable* set_displayable(display::Displayable* value) override;
+    // Leaving the stage runs destroy even when the sprite's own "removedFromStage" listener
+    // is gone (a script replaced its listener table): what init hooked the sprite into
+    // (frame events, its player's controls) must not keep it for good.
+    void setStage(display::Stage* newStage) override;
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;
 
 private:
+    friend struct StageHooks;
+    // Set when the sprite's stage listener runs init, cleared when it runs destroy.
+    bool staged_ = false;
+
     rt::Dynamic animatedValue() const { return animated_.toValue(); }
     void setAnimatedValue(const rt::Dynamic& v);
     rt::Dynamic displayableValue() const { return displayable.toValue(); }

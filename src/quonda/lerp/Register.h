@@ -4,6 +4,6 @@ namespace quonda::lerp {
 
 // Registers the tween and keyframe animation classes, and the keyframe kinds, for creation
 // and access by name. Safe to call more than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::lerp

@@ -3,6 +3,6 @@
 namespace quonda::rasterizer {
 
 // Registers the rasterizer module's script-visible classes. Safe to call more than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::rasterizer

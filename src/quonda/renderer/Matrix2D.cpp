@@ -133,8 +133,8 @@ rt::String Matrix2D::toString() const {
 }
 
 void Matrix2D::reflect(rt::ClassBuilder<Matrix2D>& cb) {
-    initStatics();
-    cb.name("com.brellwick.quonda.display.Matrix2D")
+    cb.onRegister(&Matrix2D::initStatics)
+        .name("com.brellwick.quonda.display.Matrix2D")
         .ctor<double, double, double, double, double, double>({1.0, 0.0, 0.0, 1.0, 0.0, 0.0})
         .field("a", &Matrix2D::a)
         .field("b", &Matrix2D::b)

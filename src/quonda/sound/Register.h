@@ -2,6 +2,6 @@
 
 namespace quonda::sound {
 
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::sound

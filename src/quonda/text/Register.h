@@ -3,6 +3,6 @@
 namespace quonda::text {
 
 // Registers the text classes that scripts reach by name.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::text

@@ -3,6 +3,6 @@
 namespace quonda::tile {
 
 // Registers the classes of the tile folder. Safe to call more than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::tile

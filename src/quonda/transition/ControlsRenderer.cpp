@@ -3,6 +3,7 @@
 #include "quonda/app/Application.h"
 #include "quonda/common/HashMap.h"
 #include "quonda/common/Lang.h"
+#include "quonda/common/mutable/Static.h"
 #include "quonda/controls/AdaptiveControls.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/controls/ControlsHandler.h"
@@ -15,6 +16,7 @@
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/ui/Button.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/Tooltip.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -220,8 +222,28 @@ SetKey::SetKey(rt::Ref<ui::Container> container_, rt::Ref<ControlsRenderer> rend
     renderer = std::move(renderer_);
     key = std::move(action);
     rt::checkNotNull(renderer.get())->announce(rt::Dynamic(key), rt::Dynamic());
+    showPrompt();
     lerp(rt::make<lerp::keyframe::AlphaKeyframe>(1.0), TIMEOUT, rt::bindMethod(this, &SetKey::cancel));
     add();
+}
+
+// While the row waits, a line under the page's rows asks for the key; the modal is
+// otherwise invisible, and the row's glyph alone going blank said nothing.
+void SetKey::showPrompt() {
+    if (!container) return;
+    const char* id = renderer->isKeyboard ? "press_key" : "press_button";
+    const rt::Dynamic words = common::Lang::getText(rt::String("controls"), rt::String(id));
+    const rt::Dynamic action = common::Lang::getText(rt::String("controls"), key);
+    auto* wording = words.as<common::mutable_::Mutable>();
+    if (!wording) return;
+    std::string line = rt::toText(wording->get()).str();
+    auto* named = action.as<common::mutable_::Mutable>();
+    const std::string name = named ? rt::toText(named->get()).str() : key.str();
+    if (const size_t at = line.find("{action}"); at != std::string::npos) line.replace(at, 8, name);
+    auto text = rt::make<common::mutable_::Static>(rt::Dynamic(line));
+    prompt = rt::make<ui::Tooltip>(container, container->getWidth() * 0.5, container->getHeight() * 0.5 + PROMPT_BELOW,
+                                   text, 0xFFFFFF, nullptr, false, false, 1, false);
+    addChild(prompt.get());
 }
 
 void SetKey::listen(bool on) {
@@ -324,6 +346,7 @@ void SetKey::reflect(rt::ClassBuilder<SetKey>& c) {
         .field("renderer", &S::renderer)
         .field("key", &S::key)
         .field("isInit", &S::isInit)
+        .fieldReadOnly("prompt", &S::prompt)
         .method("destroy", &S::destroy)
         .method("handle_frame", &S::handle_frame)
         .method("onEmptySelect", &S::onEmptySelect)

@@ -14,6 +14,7 @@
 
 namespace quonda::ui {
 class Container;
+class Tooltip;
 }
 
 namespace quonda::controls {
@@ -95,9 +96,15 @@ public:
     // Above every other listener.
     static constexpr int32_t INPUT_PRIORITY = 1001;
 
+    // How far below the middle of the screen the prompt stands: under the rows of the
+    // key page, above its buttons.
+    static constexpr double PROMPT_BELOW = 160;
+
     rt::Ref<ControlsRenderer> renderer;
     rt::String key;
     bool isInit = false;
+    // "Press the new key for ...", shown while the modal waits.
+    rt::Ref<ui::Tooltip> prompt;
 
     SetKey(rt::Ref<ui::Container> container, rt::Ref<ControlsRenderer> renderer, rt::String action);
 
@@ -113,6 +120,7 @@ public:
 
 private:
     void listen(bool on);
+    void showPrompt();
 };
 
 }  // namespace quonda::controls

@@ -3,6 +3,6 @@
 namespace quonda::transition {
 
 // Registers the transition classes for creation and access by name. Safe to call again.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::transition

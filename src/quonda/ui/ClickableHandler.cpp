@@ -162,10 +162,23 @@ void ClickableHandler::removeActive() {
 
 void ClickableHandler::destroy() {
     rt::Ref<ClickableHandler> keep(this);
-    if (priority >= 0) {
-        removeActive();
-        setSelected(nullptr);
+    const bool wasActive = priority >= 0;
+    // Also when it was opened at a negative priority (a counter that unbalanced windows drove
+    // below 0): init listed it all the same, and the list would hold it for good.
+    removeActive();
+    if (wasActive) {
+        try {
+            setSelected(nullptr);
+        } catch (...) {
+            // An element whose hover fails must not leave the handler hearing its player.
+            stopListening();
+            throw;
+        }
     }
+    stopListening();
+}
+
+void ClickableHandler::stopListening() {
     priority = -1;
     const rt::Dynamic& m = staticListener(&ClickableHandler::modal);
     if (controls::IControls* c = controls.get()) {

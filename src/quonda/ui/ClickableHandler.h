@@ -111,6 +111,8 @@ private:
     bool hearsKeys();
     rt::Dynamic mappedAction(event::Event* e);
     void removeActive();
+    // Inactive: its listeners on the controls and the application removed.
+    void stopListening();
 };
 
 }  // namespace quonda::ui

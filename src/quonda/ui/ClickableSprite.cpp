@@ -149,7 +149,7 @@ void ClickableSprite::reflect(rt::ClassBuilder<ClickableSprite>& c) {
     c.name("com.brellwick.quonda.ui.ClickableSprite")
         .parent<lerp::LerpSprite>()
         .ctor<rt::Ref<Container>>()
-        .field("clickables", &S::clickables)
+        .nonNullField("clickables", &S::clickables)
         .field("controls", &S::controls)
         .field("mouse", &S::mouse)
         .field("size", &S::size)

@@ -132,7 +132,7 @@ void ClickableWindow::reflect(rt::ClassBuilder<ClickableWindow>& c) {
               rt::Ref<ClickableList>>({rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(0.5),
                                        rt::Dynamic(0.5), rt::Dynamic()})
         .staticField("PAD", &ClickableWindow::PAD)
-        .field("clickables", &W::clickables)
+        .nonNullField("clickables", &W::clickables)
         .method("init", &W::init)
         .method("destroy", &W::destroy)
         .method("inBounds", &W::inBounds)

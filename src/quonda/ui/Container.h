@@ -14,10 +14,16 @@ namespace quonda::ui {
 // A screen region that shows windows: a player's part of a split screen, or the whole
 // window. Windows, transitions and panels are placed through it, size themselves by it and
 // listen to the controls it names.
-class Container : public rt::RefObj {
-    RT_CLASS(Container)
+//
+// An interface, implemented by objects of other classes: the standard region is itself a
+// display container (ContainerSprite), the whole-window one is not. rt::Ref holds a region
+// as it holds any object, through the object that implements it.
+class Container {
+    RT_INTERFACE(Container)
 public:
-    // The region in root coordinates (the window is -1 .. 1 on both axes).
+    virtual ~Container() = default;
+
+    // The region in its parent's coordinates.
     virtual void getRootBounds(display::Rectangle2D* bounds) = 0;
     virtual double getWidth() = 0;
     virtual double getHeight() = 0;

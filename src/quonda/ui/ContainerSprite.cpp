@@ -1,5 +1,6 @@
 #include "quonda/ui/ContainerSprite.h"
 
+#include <string>
 #include <vector>
 
 #include "quonda/app/Application.h"
@@ -49,19 +50,15 @@ void closeRefusing(ClickableWindow& window) {
 }  // namespace
 
 ContainerSprite::ContainerSprite(rt::Ref<controls::IControls> controls_, double width, double height)
-    : _width(width),
-      _height(height),
-      controls(std::move(controls_)),
-      sprite(rt::make<display::DisplayObjectContainer>()) {
+    : DisplayObjectContainer(nullptr), _width(width), _height(height), controls(std::move(controls_)) {
     if (!point) point = rt::make<display::Point2D>(0, 0);
 }
 
 void ContainerSprite::getRootBounds(display::Rectangle2D* rect) {
     rt::checkNotNull(rect);
-    display::DisplayObjectContainer* node = rt::checkNotNull(sprite.get());
     if (!point) point = rt::make<display::Point2D>(0, 0);
     display::Matrix2D& m = *scratchMatrix();
-    rt::checkNotNull(node->transform.get())->writeMatrix(m);
+    rt::checkNotNull(transform.get())->writeMatrix(m);
     display::Point2D& p = *point;
     p.x = 0;
     p.y = 0;
@@ -81,15 +78,16 @@ void ContainerSprite::setSize(double width, double height) {
 }
 
 void ContainerSprite::addDisplay(const rt::Dynamic& object, int32_t layer, bool toBottom) {
-    rt::Ref<display::DisplayObjectContainer> node(rt::checkNotNull(sprite.get()));
+    rt::Ref<ContainerSprite> keep(this);
     if (layer < 0) rt::checkNotNull(static_cast<rt::RefObj*>(nullptr));
+    if (layer > MAX_LAYER) rt::throwError("Layer out of range: " + std::to_string(layer));
     auto* child = object.as<display::DisplayObject>();
     if (!child) {
         rt::checkNotNull(object.asObject());
         rt::invalidCast();
     }
-    while (node->numChildren() <= layer) node->addChild(rt::make<display::DisplayObjectContainer>().get());
-    auto* target = dynamic_cast<display::DisplayObjectContainer*>(node->getChildAt(layer).get());
+    while (numChildren() <= layer) addChild(rt::make<display::DisplayObjectContainer>().get());
+    auto* target = dynamic_cast<display::DisplayObjectContainer*>(getChildAt(layer).get());
     if (!target) rt::invalidCast();
     if (toBottom)
         target->addChildAt(child, 0);
@@ -109,13 +107,14 @@ void ContainerSprite::dualFunc(const rt::Dynamic& first, const rt::Dynamic& seco
 void ContainerSprite::closeWindows(const rt::Dynamic& callback, bool immediate) {
     // holder[0]: the callback until it has been called; holder[1]: the windows still closing.
     auto holder = rt::makeArray({callback, rt::Dynamic(0)});
-    rt::Ref<display::DisplayObjectContainer> node(rt::checkNotNull(sprite.get()));
+    rt::Ref<ContainerSprite> keep(this);
     const int32_t layerIndex = uiLayer();
-    if (layerIndex < 0 || layerIndex >= node->numChildren()) {
+    if (layerIndex < 0 || layerIndex >= numChildren()) {
         if (!callback.isNull()) rt::call(callback, rt::Args());
         return;
     }
-    auto* layer = dynamic_cast<display::DisplayObjectContainer*>(node->getChildAt(layerIndex).get());
+    rt::Ref<display::DisplayObjectContainer> layer(
+        dynamic_cast<display::DisplayObjectContainer*>(getChildAt(layerIndex).get()));
     if (!layer) {
         if (!callback.isNull()) rt::call(callback, rt::Args());
         return;
@@ -177,14 +176,15 @@ void ContainerSprite::closeWindows(const rt::Dynamic& callback, bool immediate) 
 void ContainerSprite::reflect(rt::ClassBuilder<ContainerSprite>& c) {
     using C = ContainerSprite;
     c.name("com.brellwick.quonda.ui.ContainerSprite")
-        .parent<Container>()
+        .parent<display::DisplayObjectContainer>()
+        .implements<Container>()
         .ctor<rt::Ref<controls::IControls>, double, double>()
         .staticField("point", &ContainerSprite::point)
         .staticMethod("dualFunc", &ContainerSprite::dualFunc)
         .field("_width", &C::_width)
         .field("_height", &C::_height)
         .field("controls", &C::controls)
-        .field("sprite", &C::sprite)
+        .computedField("sprite", &C::node)
         .method("getRootBounds", &C::getRootBounds)
         .method("getWidth", &C::getWidth)
         .method("getHeight", &C::getHeight)

@@ -10,21 +10,20 @@
 
 namespace quonda::ui {
 
-// The standard screen region: a display node whose children are the layers, child n being
-// layer n, made on demand, so a higher layer always draws over a lower one. A region is a
-// script object of its own and shows itself through `sprite`, which its owner places (in
-// the root for a full-window region).
-class ContainerSprite : public Container {
+// The standard screen region: a display container whose children are the layers, child n
+// being layer n, made on demand, so a higher layer always draws over a lower one.
+class ContainerSprite : public display::DisplayObjectContainer, public Container {
     RT_CLASS(ContainerSprite)
 public:
     // Scratch point of getRootBounds, which thus allocates nothing.
     static rt::Ref<display::Point2D> point;
+    // The highest layer addDisplay makes: a layer number from data cannot make the region
+    // build containers without end.
+    static constexpr int32_t MAX_LAYER = 15;
 
     double _width = 0;
     double _height = 0;
     rt::Ref<controls::IControls> controls;
-    // The region's display node; its children are the layers.
-    rt::Ref<display::DisplayObjectContainer> sprite;
 
     ContainerSprite(rt::Ref<controls::IControls> controls, double width, double height);
 
@@ -41,6 +40,10 @@ public:
 
     // Calls first, then second, each when set.
     static void dualFunc(const rt::Dynamic& first, const rt::Dynamic& second);
+
+protected:
+    // What scripts read as the region's "sprite", its display node: the region itself.
+    rt::Dynamic node() { return rt::Dynamic(static_cast<rt::RefObj*>(this)); }
 };
 
 }  // namespace quonda::ui

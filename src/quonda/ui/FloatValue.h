@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "quonda/ui/SettingHandle.h"
 
 namespace quonda::ui {
@@ -10,6 +12,9 @@ class FloatValue : public SettingHandle<double> {
     RT_CLASS(FloatValue)
 public:
     explicit FloatValue(const rt::String& id);
+
+    // The value as the row shows it beside its slider: the slider's share in per cent.
+    virtual std::string valueText();
 };
 
 }  // namespace quonda::ui

@@ -1,5 +1,8 @@
 #include "quonda/ui/MutableFloatValue.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "quonda/common/mutable/Mutable.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
@@ -19,6 +22,20 @@ double MutableFloatValue::getValue() {
 
 void MutableFloatValue::setValue(double v) {
     rt::checkNotNull(value.get())->set(rt::Dynamic(min + v * delta));
+}
+
+std::string MutableFloatValue::valueText() {
+    const rt::Dynamic v = rt::checkNotNull(value.get())->get();
+    const double shown = v.isNull() ? 0.0 : rt::toNumber(v);
+    if (!std::isfinite(shown)) return "";
+    if (min == 0 && delta == 1) return FloatValue::valueText();
+    if (std::fabs(delta) >= 10) return std::to_string(static_cast<long long>(std::llround(shown)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", shown);
+    std::string out(text);
+    while (out.size() > 1 && out.back() == '0') out.pop_back();
+    if (!out.empty() && out.back() == '.') out.pop_back();
+    return out;
 }
 
 void MutableFloatValue::addListener(const rt::Dynamic& listener) {

@@ -21,6 +21,9 @@ public:
     void setValue(double v) override;
     void addListener(const rt::Dynamic& listener) override;
     void removeListener(const rt::Dynamic& listener) override;
+    // A range from 0 to 1 (a volume) in per cent; a wide one (degrees, brightness) in whole
+    // numbers; any other with two decimals at most.
+    std::string valueText() override;
 };
 
 }  // namespace quonda::ui

@@ -3,6 +3,6 @@
 namespace quonda::ui {
 
 // Registers the script-visible window and container classes. Safe to call again.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::ui

@@ -4,6 +4,6 @@ namespace quonda::ui {
 
 // Registers the widget classes (bars, pips, tooltips ...) by name; part of the folder's
 // registration.
-void registerWidgets();
+[[gnu::cold]] void registerWidgets();
 
 }  // namespace quonda::ui

@@ -4,6 +4,6 @@ namespace quonda::ui {
 
 // Registers the window, screen-region, list-window and scroll-window classes by name; part of the folder's
 // registration.
-void registerWindows();
+[[gnu::cold]] void registerWindows();
 
 }  // namespace quonda::ui

@@ -4,6 +4,6 @@ namespace quonda::ui {
 
 // Registers the XML window, its elements and the dialogue windows by name; part of the folder's
 // registration.
-void registerXmlWindows();
+[[gnu::cold]] void registerXmlWindows();
 
 }  // namespace quonda::ui

@@ -25,6 +25,12 @@ ScrollWindow::ScrollWindow(rt::Ref<Container> container_, const rt::Dynamic& ui,
                            const display::InterfaceRef<scroll::ScrollUI>& scrollUI, double halign_, double valign_,
                            bool modal_, bool darken_, bool animate, bool closeButton, const rt::Dynamic& padTop)
     : ClickableWindow(std::move(container_), nullptr, nullptr, modal_, darken_, animate, halign_, valign_) {
+    buildList(ui, renderer, rows, cols, scrollUI, animate, closeButton, padTop);
+}
+
+void ScrollWindow::buildList(const rt::Dynamic& ui, const display::InterfaceRef<ListItemRenderer>& renderer,
+                             int32_t rows, int32_t cols, const display::InterfaceRef<scroll::ScrollUI>& scrollUI,
+                             bool animate, bool closeButton, const rt::Dynamic& padTop) {
     pad_top = padTop.isNull() ? PAD : rt::toNumber(padTop);
     rt::Ref<ClickableList> items = rt::checkNotNull(clickables.get())->clickables;
     list = rt::make<scroll::ScrollList>(container, items, renderer, rows, cols, scrollUI);

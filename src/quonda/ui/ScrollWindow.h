@@ -44,8 +44,13 @@ public:
     void switchList(const rt::Ref<scroll::ListGrid>& grid);
 
 protected:
-    // A window whose rows are not laid out by a list yet: no list, the region's size.
+    // A window whose rows are not laid out by a list yet: no list, the region's size, until
+    // buildList gives it one (a window whose renderer reports to the window itself).
     ScrollWindow(rt::Ref<Container> container, double halign, double valign, bool modal, bool darken, bool animate);
+    // The list, the size from it, the background of ui, the place and the close button.
+    void buildList(const rt::Dynamic& ui, const display::InterfaceRef<ListItemRenderer>& renderer, int32_t rows,
+                   int32_t cols, const display::InterfaceRef<scroll::ScrollUI>& scrollUI, bool animate,
+                   bool closeButton, const rt::Dynamic& padTop);
 };
 
 }  // namespace quonda::ui

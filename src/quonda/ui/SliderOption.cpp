@@ -9,6 +9,9 @@
 #include "quonda/ui/FloatValue.h"
 #include "quonda/ui/Slider.h"
 #include "quonda/ui/scroll/ScrollUI.h"
+#include "quonda/display/DisplayObject.h"
+#include "quonda/text/CharacterPlacer.h"
+#include "quonda/text/MutableTextDisplayable.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
@@ -34,7 +37,7 @@ SliderOption::SliderOption(const rt::Ref<Container>& container, const display::I
                            double width, double split, const rt::Dynamic& ui)
     : StringButton(handler_, sliderValueOf(value_)->getLabel(section), rt::checkNotNull(value_.get())->id, x, y, split - 4, -1, ui) {
     const rt::Dynamic skin = ModHandler::getScrollUI(rt::String("default"));
-    slider = rt::make<Slider>(container, width - split, value_->getValue(), skin);
+    slider = rt::make<Slider>(container, width - split - VALUE_WIDTH, value_->getValue(), skin);
     // A child before anything below can fail: a row that fails to build takes its
     // children apart, and the slider holds a callback bound to the row.
     addChild(slider.get());
@@ -42,6 +45,20 @@ SliderOption::SliderOption(const rt::Ref<Container>& container, const display::I
     slider->set_x(split);
     slider->set_y(std::floor((StringButton::skinHeight(ui) - rt::checkNotNull(slider->ui.get())->getWidth()) * 0.5));
     value = value_;
+    shown = rt::make<common::mutable_::Mutable>();
+    auto text = rt::make<text::MutableTextDisplayable>(VALUE_WIDTH - 8, false, text::CharacterPlacer::RIGHT);
+    text->setSize(18);
+    text->setColor(0xFFFFFF);
+    text->setText(shown);
+    auto node = rt::make<display::DisplayObject>(text.get());
+    node->set_x(width - VALUE_WIDTH + 4);
+    node->set_y(std::floor((StringButton::skinHeight(ui) - 18) * 0.5));
+    addChild(node.get());
+    showValue();
+}
+
+void SliderOption::showValue() {
+    if (shown && value) shown->set(rt::Dynamic(value->valueText()));
 }
 
 bool SliderOption::setValue(double x) {
@@ -61,6 +78,7 @@ bool SliderOption::onMove(int32_t dx, int32_t) {
 void SliderOption::updateValue(const rt::Dynamic&) {
     rt::Ref<SliderOption> keep(this);
     rt::checkNotNull(value.get())->setValue(rt::checkNotNull(slider.get())->value);
+    showValue();
 }
 
 void SliderOption::update(const rt::Dynamic&) {
@@ -68,6 +86,7 @@ void SliderOption::update(const rt::Dynamic&) {
     const double v = sliderFraction(rt::checkNotNull(value.get())->getValue());
     Slider* s = rt::checkNotNull(slider.get());
     if (v != s->value) s->setValue(v);
+    showValue();
 }
 
 void SliderOption::init(event::Event* e) {
@@ -90,6 +109,7 @@ void SliderOption::reflect(rt::ClassBuilder<SliderOption>& c) {
         .ctor<rt::Ref<Container>, display::InterfaceRef<ItemHandler>, rt::String, rt::Ref<FloatValue>, double, double,
               double, double, rt::Dynamic>()
         .field("slider", &R::slider)
+        .fieldReadOnly("shown", &R::shown)
         .field("value", &R::value)
         .method("init", &R::init)
         .method("destroy", &R::destroy)

@@ -2,6 +2,10 @@
 
 #include "quonda/ui/StringButton.h"
 
+namespace quonda::common::mutable_ {
+class Mutable;
+}
+
 namespace quonda::ui {
 
 class Container;
@@ -9,8 +13,8 @@ class FloatValue;
 class Slider;
 
 // The option-list row of a number option: the label left of the split, a slider from 0 to
-// 1 right of it. Left and right moves step the slider by 1/16; every change of the slider,
-// whatever made it, is written into the option.
+// 1 right of it, and the value at the row's end. Left and right moves step the slider by
+// 1/16; every change of the slider, whatever made it, is written into the option.
 class SliderOption : public StringButton {
     RT_CLASS(SliderOption)
 public:
@@ -18,6 +22,9 @@ public:
 
     rt::Ref<Slider> slider;
     rt::Ref<FloatValue> value;
+    // The value's text beside the slider.
+    rt::Ref<common::mutable_::Mutable> shown;
+    static constexpr double VALUE_WIDTH = 64;
 
     SliderOption(const rt::Ref<Container>& container, const display::InterfaceRef<ItemHandler>& handler,
                  const rt::String& section, const rt::Ref<FloatValue>& value, double x, double y, double width,
@@ -30,6 +37,7 @@ public:
     bool setValue(double v);
     void updateValue(const rt::Dynamic& e);
     void update(const rt::Dynamic& e);
+    void showValue();
 };
 
 }  // namespace quonda::ui

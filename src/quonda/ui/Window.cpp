@@ -120,7 +120,9 @@ void Window::destroy(event::Event* e) {
     LerpSprite::destroy(e);
     if (rt::Ref<Application> app = Application::getInstance())
         app->removeEventListener(event::Event::resizeType(), rt::bindMethod(this, &Window::onResize));
-    if (isModal) decPriority();
+    // A window whose controls a script emptied has no counter to lower; the rest of the
+    // leaving must still run, or the pointer would keep it.
+    if (isModal && controls) decPriority();
     if (mouse) {
         pointerListeners(false);
         swallowPointer(false);

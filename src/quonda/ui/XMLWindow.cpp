@@ -91,7 +91,7 @@ XMLWindow::~XMLWindow() {
 
 bool XMLWindow::openingOrOpen(const rt::RefObj* region, const IXml* layout) {
     for (XMLWindow* w : liveWindows()) {
-        if (w->container.get() != region || !sameLayout(w->xml.get(), layout)) continue;
+        if (rt::objectOf(w->container.get()) != region || !sameLayout(w->xml.get(), layout)) continue;
         if (w->building_ || (w->stage && w->parent && !w->isClosing())) return true;
     }
     return false;

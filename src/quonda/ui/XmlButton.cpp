@@ -52,10 +52,13 @@ XmlButton::XmlButton(rt::Dynamic handler_, rt::Dynamic item_, double x, double y
 void XmlButton::update() {
     if (!inner || !renderer) return;
     inner->removeAll(startChildIdx);
-    rt::Ref<display::DisplayObjectContainer> content = inner;
-    renderer->buildRow(item, rt::makeFunction(
-                                 [content](rt::Args a) {
-                                     if (auto* o = rt::argOr(a, 0).as<display::DisplayObject>()) content->addChild(o);
+    // Held where the collector sees it: the row's scripts may keep the function.
+    renderer->buildRow(item, rt::CapturingFunction::make(
+                                 {rt::Dynamic(inner)},
+                                 [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+                                     auto* content = held[0].as<display::DisplayObjectContainer>();
+                                     if (auto* o = rt::argOr(a, 0).as<display::DisplayObject>(); o && content)
+                                         content->addChild(o);
                                      return rt::Dynamic();
                                  },
                                  1));

@@ -66,9 +66,12 @@ rt::Dynamic XmlItemRenderer::create(const rt::Dynamic& item, double x, double y)
     const rt::String id = layout->exists(rt::String("ui")) ? layout->get(rt::String("ui")) : rt::String("item");
     const rt::Dynamic skin = ModHandler::getButtonUI(id);
     auto displays = rt::make<rt::ArrayObj>();
-    buildRow(item, rt::makeFunction(
-                       [displays](rt::Args a) {
-                           displays->items.push_back(rt::argOr(a, 0));
+    // The row's scripts may keep this function (their handler lands in the list's shared
+    // locals): the collector must see what it holds, or the row and its list never go.
+    buildRow(item, rt::CapturingFunction::make(
+                       {rt::Dynamic(displays)},
+                       [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+                           if (auto* out = held[0].as<rt::ArrayObj>()) out->items.push_back(rt::argOr(a, 0));
                            return rt::Dynamic();
                        },
                        1));

@@ -38,6 +38,7 @@
 #include "world/ground/GroundEvent.h"
 #include "world/ground/GroundWord.h"
 #include "world/area/ItemCallback.h"
+#include "world/area/PathObjects.h"
 #include "world/items/ItemParticle.h"
 #include "world/power/PowerNetwork.h"
 #include "world/area/Projectiles.h"
@@ -434,9 +435,9 @@ void Area::traverse(rt::Tracer& t) {
 }
 
 void Area::reflect(rt::ClassBuilder<Area>& c) {
-    initStatics();
     using D = rt::Dynamic;
-    c.name("world.Area")
+    c.onRegister(&Area::initStatics)
+        .name("world.Area")
         .parent<quonda::voxels::world::GridChunkList>()
         .ctor<rt::Ref<AreaInfo>, rt::Ref<GameState>, double>({D(), D(0.0)})
         .field("fog", &Area::fog)

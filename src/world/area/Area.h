@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "physics/Aabb.h"
 #include "physics/CollisionMatrix.h"
@@ -61,6 +62,7 @@ class GameState;
 class ItemCallback;
 class ItemParticle;
 class PowerNetwork;
+class PathObjects;
 class Projectiles;
 class RaytraceCallback;
 class WorldGeometry;
@@ -361,7 +363,7 @@ public:
     // Keeps the water height bytes in step when a cell passes between deep and not deep.
     void updateWaterHeight(int32_t x, int32_t y, int32_t z, int32_t oldLevel, int32_t newLevel);
     // Adds the names above to the area's script table.
-    static void reflectGround(rt::ClassBuilder<Area>& c);
+    [[gnu::cold]] static void reflectGround(rt::ClassBuilder<Area>& c);
 
     // ---- point, tile, camera and eye queries; sound distance (AreaQueries.cpp) -------------
     // The first object whose body lies strictly within radius of the point, or null.
@@ -383,7 +385,7 @@ public:
     // no screen does.
     double getSoundDistance(double x, double y, double z);
     // The script names of the queries, walkability, breaking, belts and path search.
-    static void reflectQueries(rt::ClassBuilder<Area>& c);
+    [[gnu::cold]] static void reflectQueries(rt::ClassBuilder<Area>& c);
 
     // ---- block breaking (AreaBreak.cpp) ----------------------------------------------------------
     rt::String getBreakTile();
@@ -491,6 +493,10 @@ private:
 
     rt::Ref<physics::Aabb> queryBox_;
     rt::Ref<physics::Vec3> rayFrom_, rayTo_;
+    // The object shapes a running path search has met, kept for the next search's storage;
+    // searchObjects_ while a search runs that may use them, else null.
+    std::unique_ptr<PathObjects> pathObjects_;
+    PathObjects* searchObjects_ = nullptr;
 };
 
 namespace detail {

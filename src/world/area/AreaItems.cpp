@@ -279,9 +279,12 @@ private:
 // tile, the item's own cell and its four sides, not the corners). Entries are list
 // positions, so the scan can still take the first qualifying item in list order. Each entry
 // keeps the position its item was filed at, so the scan sifts neighbours without touching
-// them. The cells of the box the items lay in when the step began (and one cell round it)
-// are a dense grid of chain heads; a cell outside it goes to an open-addressed table. Both
-// are rebuilt each step without an allocation per cell.
+// them. The cells of the box the items lay in when the index was built (and one cell round
+// it) are a dense grid of chain heads; a cell outside it goes to an open-addressed table.
+// The index is kept from one step to the next: a step brings it up to the list first (items
+// filed again where they have moved, the list's new items added) and leaves it with the
+// list's kept items; it is built again only when the list has changed otherwise, or when
+// many items have left the grid.
 class AreaItems::MergeIndex {
 public:
     // The squared reach of a merge. A cell whose box lies at least that far away is skipped:
@@ -298,6 +301,14 @@ public:
 
     // Files every item of the list at its position; entries that are not items stay empty.
     void build(const std::vector<rt::Dynamic>& list);
+    // Brings the index to the list: each item filed where it lies now. What the index had
+    // filed must be the start of the list (else it is built again).
+    void sync(const std::vector<rt::Dynamic>& list);
+    // After a step, the list of the items kept: position i goes to to[i] (-1: left the list,
+    // as every position past to's end does).
+    void compact(const std::vector<int32_t>& to, size_t kept);
+    // Built again at the next sync.
+    void invalidate() { valid_ = false; }
     // Files an item appended to the list during the step.
     void append(ItemParticle* p);
     // Files entry i again at its item's current position (its cell is the hint's when the
@@ -312,6 +323,10 @@ public:
     // (x, y, z), in no particular order.
     template <class Visit>
     void forNear(const CellCache& at, Visit&& visit) const;
+    // Calls found(position) for every entry but self whose filed place lies within reach of
+    // (x, y, z), in no particular order.
+    template <class Found>
+    void forWithin(const CellCache& at, int32_t self, Found&& found) const;
 
 private:
     struct Slot {
@@ -324,6 +339,7 @@ private:
     static constexpr int64_t kGridCellsPerItem = 4;
     static constexpr int64_t kGridCellsMin = 4096;
     static constexpr size_t kBuildAhead = 8;
+    static constexpr size_t kSyncAhead = 16;
 
     static uint64_t pack(int32_t x, int32_t y, int32_t z);
     // The grid cell's place, or -1 outside the grid.
@@ -333,6 +349,8 @@ private:
     // The chain head of a cell outside the grid.
     int32_t tableHead(int32_t x, int32_t y, int32_t z) const;
     void setPosition(Entry& e);
+    // Files entry i again at its item's place, when that changed.
+    void refileMoved(int32_t i);
     // Marks the entry's item as filed in this build, noting one filed already.
     void mark(const Entry& e);
     void link(int32_t i);
@@ -347,8 +365,10 @@ private:
     std::vector<int32_t> levelCount_;  // the entries filed on each level of the grid
     std::vector<Slot> slots_;
     size_t usedSlots_ = 0;
-    uint64_t mark_ = 0;  // this build's mark on its items
+    size_t inTable_ = 0;  // entries filed in the table, outside the grid
+    uint64_t mark_ = 0;   // this build's mark on its items
     bool duplicates_ = false;
+    bool valid_ = false;  // the entries are those of the list's start
 };
 
 template <class Visit>
@@ -364,39 +384,28 @@ void AreaItems::MergeIndex::forNear(const CellCache& place, Visit&& visit) const
             // without items counts as out of reach. The sums are formed as the distances
             // are, (x + y) + z, so rounding never skips a cell holding a partner.
             const double bx = x - double(cx), by = y - double(cy), bz = z - double(cz);
-            const double gx0 = bx * bx, gx2 = (1 - bx) * (1 - bx);
-            const double gy0 = by * by, gy2 = (1 - by) * (1 - by);
+            const double gx[3] = {bx * bx, 0, (1 - bx) * (1 - bx)};
+            const double gy[3] = {by * by, 0, (1 - by) * (1 - by)};
             const int32_t* levels = levelCount_.data() + (dz - 1);
             const double gz[3] = {levels[0] ? bz * bz : kReachSq, levels[1] ? 0 : kReachSq,
                                   levels[2] ? (1 - bz) * (1 - bz) : kReachSq};
             const int64_t sxy = sizeX_ * sizeY_;
-            const int32_t* centre = grid_.data() + ((dz * sizeY_ + dy) * sizeX_ + dx);
-            // The heads of the chains within reach first, then one walk over them (one copy
-            // of the visit, which the compiler keeps inline).
-            int32_t heads[27];
-            int n = 0;
-            // One row at the gaps gy (its own) and gl (its level's): its middle cell, and its
-            // ends when they come nearer than the reach.
-            auto row = [&](const int32_t* r, double gy, double gl) {
-                if ((gx0 + gy) + gl < kReachSq) heads[n++] = r[-1];
-                heads[n++] = r[0];
-                if ((gx2 + gy) + gl < kReachSq) heads[n++] = r[1];
-            };
-            for (int k = 0; k < 3; ++k) {
-                const double g = gz[k];
-                if (g >= kReachSq) continue;
-                const int32_t* plane = centre + (k - 1) * sxy;
-                if (gy0 + g < kReachSq) row(plane - sizeX_, gy0, g);
-                row(plane, 0, g);
-                if (gy2 + g < kReachSq) row(plane + sizeX_, gy2, g);
-            }
+            const int32_t* corner = grid_.data() + (((dz - 1) * sizeY_ + (dy - 1)) * sizeX_ + (dx - 1));
             const Entry* entries = entries_.data();
-            for (int h = 0; h < n; ++h)
-                for (int32_t e = heads[h]; e >= 0;) {
-                    const Entry& en = entries[e];
-                    visit(e, en);
-                    e = en.next;
+            for (int k = 0; k < 3; ++k) {
+                if (gz[k] >= kReachSq) continue;
+                for (int j = 0; j < 3; ++j) {
+                    const int32_t* row = corner + k * sxy + j * sizeX_;
+                    for (int i = 0; i < 3; ++i) {
+                        if ((gx[i] + gy[j]) + gz[k] >= kReachSq) continue;
+                        for (int32_t e = row[i]; e >= 0;) {
+                            const Entry& en = entries[e];
+                            visit(e, en);
+                            e = en.next;
+                        }
+                    }
                 }
+            }
             return;
         }
     }
@@ -440,6 +449,45 @@ void AreaItems::MergeIndex::forNear(const CellCache& place, Visit&& visit) const
                 }
             }
         }
+}
+
+template <class Found>
+void AreaItems::MergeIndex::forWithin(const CellCache& place, int32_t self, Found&& found) const {
+    const double x = place.x, y = place.y, z = place.z;
+    auto within = [&](int32_t e, const Entry& en) {
+        if (e == self) return;
+        const double dx = x - en.x, dy = y - en.y, dz = z - en.z;
+        if (dx * dx + dy * dy + dz * dz < kReachSq) found(e);
+    };
+    const int32_t cx = place.cx, cy = place.cy, cz = place.cz;
+    const int64_t dx = int64_t(cx) - gridX_, dy = int64_t(cy) - gridY_, dz = int64_t(cz) - gridZ_;
+    if (!(dx >= 1 && dx + 1 < sizeX_ && dy >= 1 && dy + 1 < sizeY_ && dz >= 1 && dz + 1 < sizeZ_)) {
+        forNear(place, within);
+        return;
+    }
+    // Inside the grid: the nine columns of each level within reach as bits, (x + y) + z
+    // summed as the distances are (see forNear), then their chains.
+    const double bx = x - double(cx), by = y - double(cy), bz = z - double(cz);
+    const double gx0 = bx * bx, gx2 = (1 - bx) * (1 - bx), gy0 = by * by, gy2 = (1 - by) * (1 - by);
+    const double gxy[9] = {gx0 + gy0, gy0, gx2 + gy0, gx0, 0, gx2, gx0 + gy2, gy2, gx2 + gy2};
+    const int32_t* levels = levelCount_.data() + (dz - 1);
+    const double gz[3] = {bz * bz, 0, (1 - bz) * (1 - bz)};
+    const int64_t sx = sizeX_, sxy = sizeX_ * sizeY_;
+    const int64_t column[9] = {0, 1, 2, sx, sx + 1, sx + 2, 2 * sx, 2 * sx + 1, 2 * sx + 2};
+    const int32_t* corner = grid_.data() + (((dz - 1) * sizeY_ + (dy - 1)) * sizeX_ + (dx - 1));
+    const Entry* entries = entries_.data();
+    for (int k = 0; k < 3; ++k) {
+        if (levels[k] == 0 || gz[k] >= kReachSq) continue;
+        uint32_t reach = 0;
+        for (int c = 0; c < 9; ++c) reach |= uint32_t(gxy[c] + gz[k] < kReachSq) << c;
+        const int32_t* plane = corner + k * sxy;
+        for (; reach; reach &= reach - 1)
+            for (int32_t e = plane[column[__builtin_ctz(reach)]]; e >= 0;) {
+                const Entry& en = entries[e];
+                within(e, en);
+                e = en.next;
+            }
+    }
 }
 
 uint64_t AreaItems::MergeIndex::pack(int32_t x, int32_t y, int32_t z) {
@@ -496,6 +544,8 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
             sizeX_ = sx, sizeY_ = sy, sizeZ_ = sz;
         }
     }
+    valid_ = true;
+    inTable_ = 0;
     grid_.assign(size_t(sizeX_ * sizeY_ * sizeZ_), -1);
     levelCount_.assign(size_t(sizeZ_), 0);
     size_t capacity = 16;
@@ -544,6 +594,66 @@ void AreaItems::MergeIndex::refile(int32_t i, const CellCache& hint) {
     link(i);
 }
 
+void AreaItems::MergeIndex::refileMoved(int32_t i) {
+    Entry& e = entries_[size_t(i)];
+    const ItemParticle& p = *e.item;
+    if (p.x == e.x && p.y == e.y && p.z == e.z) return;
+    const int32_t cx = e.cx, cy = e.cy, cz = e.cz;
+    setPosition(e);
+    if (e.cx == cx && e.cy == cy && e.cz == cz) return;
+    unlink(i, cx, cy, cz);
+    link(i);
+}
+
+void AreaItems::MergeIndex::sync(const std::vector<rt::Dynamic>& list) {
+    // The grid is left to the table when a good part of the items has moved out of it.
+    if (!valid_ || list.size() < entries_.size() || inTable_ > std::max<size_t>(64, entries_.size() / 8)) {
+        build(list);
+        return;
+    }
+    const size_t filed = entries_.size();
+    for (size_t i = 0; i < filed; ++i) {
+        const Entry& e = entries_[i];
+        // The same object where an item was filed, and no item where none was.
+        if (e.item ? list[i].asObject() != static_cast<rt::RefObj*>(e.item) : itemParticleOf(list[i]) != nullptr) {
+            build(list);
+            return;
+        }
+    }
+    for (size_t i = 0; i < filed; ++i) {
+        if (i + kSyncAhead < filed)
+            if (const ItemParticle* ahead = entries_[i + kSyncAhead].item)
+                rt::prefetchLines(&ahead->x, 3 * sizeof(double));
+        if (entries_[i].item) refileMoved(int32_t(i));
+    }
+    for (size_t i = filed; i < list.size(); ++i) append(itemParticleOf(list[i]));
+}
+
+void AreaItems::MergeIndex::compact(const std::vector<int32_t>& to, size_t kept) {
+    auto gone = [&](size_t i) { return i >= to.size() || to[i] < 0; };
+    bool same = kept == entries_.size();
+    for (size_t i = 0; i < entries_.size() && same; ++i) same = to[i] == int32_t(i);
+    if (same) return;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (Entry& e = entries_[i]; gone(i) && e.item) {
+            unlink(int32_t(i), e.cx, e.cy, e.cz);
+            // Filed again later, the item is not taken for one listed twice.
+            e.item->indexMark = 0;
+        }
+    // Only kept entries are linked now: their links and the heads take the new positions.
+    auto moved = [&](int32_t i) { return i < 0 ? i : to[size_t(i)]; };
+    for (int32_t& head : grid_) head = moved(head);
+    for (Slot& s : slots_)
+        if (s.key != kEmpty) s.head = moved(s.head);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (gone(i)) continue;
+        Entry e = entries_[i];
+        e.prev = moved(e.prev), e.next = moved(e.next);
+        entries_[size_t(to[i])] = e;
+    }
+    entries_.resize(kept);
+}
+
 ItemParticle* AreaItems::MergeIndex::at(int32_t i) const {
     return i >= 0 && size_t(i) < entries_.size() ? entries_[size_t(i)].item : nullptr;
 }
@@ -576,6 +686,7 @@ void AreaItems::MergeIndex::link(int32_t i) {
         Slot& s = slots_[slotOf(key)];
         if (s.key == kEmpty) s.key = key, s.head = -1, ++usedSlots_;
         head = &s.head;
+        ++inTable_;
     }
     e.prev = -1;
     e.next = *head;
@@ -585,7 +696,10 @@ void AreaItems::MergeIndex::link(int32_t i) {
 
 void AreaItems::MergeIndex::unlink(int32_t i, int32_t x, int32_t y, int32_t z) {
     Entry& e = entries_[size_t(i)];
-    if (gridIndex(x, y, z) >= 0) --levelCount_[size_t(int64_t(z) - gridZ_)];
+    if (gridIndex(x, y, z) >= 0)
+        --levelCount_[size_t(int64_t(z) - gridZ_)];
+    else
+        --inTable_;
     if (e.prev >= 0)
         entries_[size_t(e.prev)].next = e.next;
     else if (const int64_t g = gridIndex(x, y, z); g >= 0)
@@ -614,6 +728,7 @@ AreaItems::~AreaItems() = default;
 
 void AreaItems::billboards(const char* op, ItemParticle& p, double x, double y, double z) {
     if (!area || area->billboards.isNull()) return;
+    beforeScripts();
     if (area->fileBillboard(op, rt::Dynamic(rt::Ref<ItemParticle>(&p)), p.type, x, y, z)) scriptsMayHaveRun();
 }
 
@@ -621,11 +736,13 @@ inline bool AreaItems::moveBillboard(ItemParticle& p, double ox, double oy, doub
     // Only the step's own updates keep the memo: it stands while no script has run.
     if (Billboards* own = fromStep ? area->ownBillboards() : nullptr)
         return !own->refile(p, p.type, ox, oy, oz, billboardMemo_);
+    beforeScripts();
     return area->moveBillboard(p, p.type, ox, oy, oz);
 }
 
 void AreaItems::add(const rt::Ref<ItemParticle>& particle) {
     ItemParticle& p = *rt::checkNotNull(particle.get());
+    beforeScripts();
     if (p.collides() && area && area->world) area->world->addRigidBody(p.body);
     billboards("add", p, p.x, p.y, p.z);
     rt::checkNotNull(items.get())->items.push_back(rt::Dynamic(particle));
@@ -634,6 +751,7 @@ void AreaItems::add(const rt::Ref<ItemParticle>& particle) {
 
 void AreaItems::remove(const rt::Ref<ItemParticle>& particle) {
     ItemParticle& p = *rt::checkNotNull(particle.get());
+    beforeScripts();
     if (p.collides() && p.body->getWorld()) p.body->getWorld()->removeRigidBody(p.body.get());
     billboards("remove", p, p.x, p.y, p.z);
     auto& list = rt::checkNotNull(items.get())->items;
@@ -641,6 +759,7 @@ void AreaItems::remove(const rt::Ref<ItemParticle>& particle) {
     if (it != list.end()) list.erase(it);
     // Positions after it have moved: the rest of the step scans the list itself.
     indexed_ = false;
+    if (index_) index_->invalidate();
 }
 
 void AreaItems::clear() {
@@ -659,6 +778,7 @@ void AreaItems::destroy() {
     area = nullptr;
     items = nullptr;
     indexed_ = false;
+    if (index_) index_->invalidate();
 }
 
 rt::Dynamic AreaItems::iterator() {
@@ -710,9 +830,10 @@ void AreaItems::step(double dt) {
     QUONDA_MAIN_THREAD();
     if (!items || items->items.empty()) return;
     rt::Ref<AreaItems> keep(this);
+    if (stepList_) return nestedStep(dt);
     rt::Ref<rt::ArrayObj> list = items;
     if (!index_) index_ = std::make_unique<MergeIndex>();
-    index_->build(list->items);
+    index_->sync(list->items);
     // The index and the kept gravity serve this step only, also when an item's update throws.
     struct StepScope {
         AreaItems& self;
@@ -721,35 +842,86 @@ void AreaItems::step(double dt) {
             self.stepItem_ = false;
             self.positionsKnown_ = self.cellsKnown_ = false;
             self.billboardMemo_.forget();
+            self.stepList_ = nullptr;
+            self.passHeld_ = false;
+            self.pass_.clear();
         }
     } scope{*this};
     indexed_ = true;
     gravityKnown_ = cellsKnown_ = false;
     billboardMemo_.forget();
     positionsKnown_ = true;
-    auto kept = rt::make<rt::ArrayObj>();
-    kept->items.reserve(list->items.size());
-    std::vector<rt::Dynamic> pass(list->items);
+    // Until something may run a script, nothing can change the list, which holds the items;
+    // then beforeScripts copies it into pass_.
+    stepList_ = list.get();
+    const size_t n = list->items.size();
+    // Where each position of the pass goes in the kept list (-1: it leaves the list).
+    std::vector<int32_t> to(n, -1);
+    size_t kept = 0;
     // The index has the pass's items at hand, type-tested once.
-    ItemPrefetch ahead(pass.size(), [index = index_.get()](size_t j) { return index->at(int32_t(j)); });
-    for (size_t i = 0; i < pass.size(); ++i) {
+    ItemPrefetch ahead(n, [index = index_.get()](size_t j) { return index->at(int32_t(j)); });
+    for (size_t i = 0; i < n; ++i) {
         ahead.before(i);
         ItemParticle* p = index_->at(int32_t(i));
         if (!p) continue;
         stepItem_ = true;
         stepIndex_ = int32_t(i);
-        // The pass holds the item through its update and then hands it to the kept list.
-        if (update(dt, *p)) kept->items.push_back(std::move(pass[i]));
+        if (update(dt, *p)) to[i] = int32_t(kept++);
         if (indexed_) index_->refile(int32_t(i), cell_);
     }
+    // The index goes on with the kept list, unless the list left the step some other way.
+    if (indexed_ && items == list)
+        index_->compact(to, kept);
+    else
+        index_->invalidate();
     // A destroyed list stays destroyed.
-    if (items == list) items = kept;
+    if (items != list) return;
+    if (!passHeld_ && list->refCount() == 2) {
+        // Held by nobody else, the list itself becomes the kept list: no one can tell it from
+        // a new one, and its items keep their counts.
+        std::vector<rt::Dynamic>& v = list->items;
+        for (size_t i = 0; i < n; ++i)
+            if (to[i] >= 0 && size_t(to[i]) != i) v[size_t(to[i])] = std::move(v[i]);
+        v.resize(kept);
+        return;
+    }
+    const std::vector<rt::Dynamic>& from = passHeld_ ? pass_ : list->items;
+    auto next = rt::make<rt::ArrayObj>();
+    next->items.reserve(kept);
+    for (size_t i = 0; i < n; ++i)
+        if (to[i] >= 0) next->items.push_back(from[i]);
+    items = next;
+}
+
+void AreaItems::nestedStep(double dt) {
+    rt::Ref<rt::ArrayObj> list = items;
+    auto next = rt::make<rt::ArrayObj>();
+    for (const rt::Dynamic& v : std::vector<rt::Dynamic>(list->items))
+        if (ItemParticle* p = itemParticleOf(v); p && update(dt, *p)) next->items.push_back(v);
+    if (items == list) items = next;
+}
+
+void AreaItems::beforeScripts() {
+    if (!stepList_ || passHeld_) return;
+    pass_ = stepList_->items;
+    passHeld_ = true;
 }
 
 const AreaItems::CellCache& AreaItems::newCell(double x, double y, double z) {
     cell_.x = x, cell_.y = y, cell_.z = z;
     cell_.cx = floorCell(x), cell_.cy = floorCell(y), cell_.cz = floorCell(z);
     return cell_;
+}
+
+bool AreaItems::restsOn(const physics::RigidBody& body, double gravity) {
+    BodyContacts::gather(body, normals_);
+    normalsOf_ = normals_.whole ? &body : nullptr;
+    return normalsOf_ ? BodyContacts::restsOn(normals_, gravity) : BodyContacts::restsOn(body, gravity);
+}
+
+bool AreaItems::touchFaces(const physics::RigidBody& body, double vx, double vy, double vz) {
+    if (normalsOf_ == &body) return BodyContacts::faces(normals_, vx, vy, vz, kStuckCosine);
+    return BodyContacts::faces(body, vx, vy, vz, kStuckCosine);
 }
 
 double AreaItems::stepGravity() {
@@ -764,12 +936,14 @@ double AreaItems::stepGravity() {
 // to take the stack, which moves the count when it succeeds.
 ItemParticle* AreaItems::findMerge(ItemParticle& p, int32_t self) {
     if (!p.item) return nullptr;
+    if (indexed_ && positionsKnown_ && !index_->hasDuplicates()) return findMergeFiled(p, self);
     auto near = [&p](ItemParticle* q) {
         return q && q != &p && p.distanceSq(q) < kMergeDistSq && !q->path && q->item &&
                q->item->__info == p.item->__info && q->collides();
     };
-    auto takes = [&p](ItemParticle* q) {
+    auto takes = [&](ItemParticle* q) {
         if (!q->item->storage || !p.item->storage || !q->item->storage->is(p.item->storage.get())) return false;
+        beforeScripts();
         return q->item->add(p.item.get(), false);
     };
     const std::vector<rt::Dynamic>& list = items->items;
@@ -791,28 +965,52 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p, int32_t self) {
     // A list of its own, empty without an allocation until a candidate is found: offering
     // the stack can run scripts, which may update items and so scan again.
     std::vector<int32_t> candidates;
-    if (positionsKnown_ && !index_->hasDuplicates()) {
-        // No script has run in this step and no item stands twice in the list, so every
-        // entry's position is its item's own: the distance is read from the index.
-        index_->forNear(cellOf(p.x, p.y, p.z), [&](int32_t i, const MergeIndex::Entry& e) {
-            if (i == self) return;
-            const double dx = p.x - e.x, dy = p.y - e.y, dz = p.z - e.z;
-            if (dx * dx + dy * dy + dz * dz < kMergeDistSq && near(entry(i))) candidates.push_back(i);
-        });
-    } else {
-        // The items' own positions; the distance comes first, as in near, read in place.
-        index_->forNear(cellOf(p.x, p.y, p.z), [&](int32_t i, const MergeIndex::Entry&) {
-            ItemParticle* q = entry(i);
-            if (!q || q == &p) return;
-            const double dx = p.x - q->x, dy = p.y - q->y, dz = p.z - q->z;
-            if (dx * dx + dy * dy + dz * dz < kMergeDistSq && near(q)) candidates.push_back(i);
-        });
-    }
+    // The items' own positions; the distance comes first, as in near, read in place.
+    index_->forNear(cellOf(p.x, p.y, p.z), [&](int32_t i, const MergeIndex::Entry&) {
+        ItemParticle* q = entry(i);
+        if (!q || q == &p) return;
+        const double dx = p.x - q->x, dy = p.y - q->y, dz = p.z - q->z;
+        if (dx * dx + dy * dy + dz * dz < kMergeDistSq && near(q)) candidates.push_back(i);
+    });
     if (candidates.empty()) return nullptr;
     std::sort(candidates.begin(), candidates.end());
     for (int32_t i : candidates) {
         ItemParticle* q = entry(i);
         if (takes(q)) return q;
+    }
+    return nullptr;
+}
+
+// No script has run in this step and no item stands twice in the list, so every entry's
+// place is its item's own: the index alone finds the items within reach, and only those are
+// read. They are offered p's stack in list order; the cheap tests come first and a failed
+// offer changes nothing, so testing each in turn is testing them all first.
+ItemParticle* AreaItems::findMergeFiled(ItemParticle& p, int32_t self) {
+    constexpr int kFew = 8;
+    int32_t few[kFew];
+    int n = 0;
+    std::vector<int32_t> more;
+    index_->forWithin(cellOf(p.x, p.y, p.z), self, [&](int32_t i) {
+        if (n < kFew)
+            few[n++] = i;
+        else
+            more.push_back(i);
+    });
+    if (n == 0) return nullptr;
+    more.insert(more.end(), few, few + n);
+    std::sort(more.begin(), more.end());
+    const std::vector<rt::Dynamic>& list = items->items;
+    for (int32_t i : more) {
+        // A script may have changed the list under the step: an entry counts as it is now.
+        if (size_t(i) >= list.size()) continue;
+        ItemParticle* q = index_->at(i);
+        if (list[size_t(i)].asObject() != static_cast<rt::RefObj*>(q)) q = itemParticleOf(list[size_t(i)]);
+        if (!q || q == &p || !(p.distanceSq(q) < kMergeDistSq) || q->path || !q->item ||
+            q->item->__info != p.item->__info || !q->collides())
+            continue;
+        if (!q->item->storage || !p.item->storage || !q->item->storage->is(p.item->storage.get())) continue;
+        beforeScripts();
+        if (q->item->add(p.item.get(), false)) return q;
     }
     return nullptr;
 }
@@ -848,6 +1046,7 @@ bool AreaItems::update(double dt, ItemParticle& p) {
         changed = true;
         if (!p.path)
             if (ItemParticle* q = findMerge(p, fromStep ? stepIndex_ : -1)) {
+                // The offer made (findMerge held the pass first) may have run scripts.
                 scriptsMayHaveRun();
                 mergeParticle(area, rt::Ref<ItemParticle>(&p), q->x, q->y, q->z);
                 scriptsMayHaveRun();
@@ -867,6 +1066,7 @@ bool AreaItems::update(double dt, ItemParticle& p) {
                 ItemParticle::bodyPosition(*body, at);
                 auto mine =
                     rt::make<quonda::common::Bounds3D_Float>(at.x - 0.25, at.y - 0.25, at.z - 0.25, 0.5, 0.5, 0.5);
+                beforeScripts();
                 for (const rt::Dynamic& d : Area::getVacateDeltas(obstacle.get(), mine.get())->items) {
                     auto* v = d.as<quonda::renderer::Point>();
                     const bool moved = v && area->relocateItem(mine.get(), rt::Ref<ItemParticle>(&p), v->x, v->y, v->z);
@@ -876,8 +1076,7 @@ bool AreaItems::update(double dt, ItemParticle& p) {
             }
         }
     }
-    if (p.decay == 0 && body &&
-        BodyContacts::restsOn(*body, fromStep ? stepGravity() : BaseObject::gravityOf(area.get())))
+    if (p.decay == 0 && body && restsOn(*body, fromStep ? stepGravity() : BaseObject::gravityOf(area.get())))
         beltStep(dt, p, fromStep);
     if (p.decay > 0) {
         p.set_alpha(p.get_alpha() - dt * p.decay);
@@ -888,6 +1087,7 @@ bool AreaItems::update(double dt, ItemParticle& p) {
         changed = true;
     }
     if (p.get_alpha() <= 0 || p.z <= 0) {
+        beforeScripts();
         p.onCollect(area);
         scriptsMayHaveRun();
         p.isMoving = true;
@@ -944,6 +1144,7 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
     if (w < 0) w = cells.ground(tx, ty, tz);
     const bool same = p.splitter_x == tx && p.splitter_y == ty && p.splitter_z == tz;
     if (!same && !p.searchedPath && !p.path && (w & GroundWord::SPLITTER)) {
+        beforeScripts();
         routeAtSplitter(p, tx, ty, tz, w);
         cells.forget();
         scriptsMayHaveRun();
@@ -953,6 +1154,7 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
         if (n && n->parent) {
             w = GroundWord::withDir(w, stepDir(*n, *n->parent));
             if (!same) {
+                beforeScripts();
                 a.setGround(tx, ty, tz, w);
                 cells.forget();
                 scriptsMayHaveRun();
@@ -979,7 +1181,7 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
             if (vz > 0 && p.z - std::floor(p.z) > 0.6 && solidMaterial(cells.material(tx, ty, rt::wrapAdd(tz, 1))))
                 move = false;
         }
-        if (move && !BodyContacts::faces(*p.body, vx, vy, vz, kStuckCosine)) {
+        if (move && !touchFaces(*p.body, vx, vy, vz)) {
             physics::RigidBody& b = *p.body;
             double ax, ay, az;
             b.readPosition(ax, ay, az);
@@ -994,6 +1196,7 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
     }
     const bool onSplitter = (w & GroundWord::SPLITTER) != 0;
     if (p.splitter_x != -1 && (!onSplitter || !same)) {
+        beforeScripts();
         leaveSplitter(rt::Ref<ItemParticle>(&p));
         scriptsMayHaveRun();
     }

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "world/lights/Billboards.h"
+#include "world/objects/BodyContacts.h"
 
 namespace physics {
 class RigidBody;
@@ -79,8 +81,16 @@ private:
     // The first item of the list that takes p's whole stack, or null.
     // self: p's own entry in the running step's list, which is skipped (-1 for none).
     ItemParticle* findMerge(ItemParticle& p, int32_t self);
+    // findMerge while the index's places are the items' own.
+    ItemParticle* findMergeFiled(ItemParticle& p, int32_t self);
     // handleItem of an item someone else holds.
     bool update(double dt, ItemParticle& p);
+    // A step asked for while a step runs (by a script): the rule itself, without the running
+    // step's index and books.
+    void nestedStep(double dt);
+    // Called before anything that may run a script while a step runs: from then on the step
+    // holds its items itself, since a script may change the list.
+    void beforeScripts();
     void beltStep(double dt, ItemParticle& p, bool fromStep);
     void routeAtSplitter(ItemParticle& p, int32_t tx, int32_t ty, int32_t tz, int32_t w);
     void turnSplitter(int32_t x, int32_t y, int32_t z);
@@ -91,6 +101,11 @@ private:
     // The area's gravity for the running step: read once, and again after anything that may
     // have run a script.
     double stepGravity();
+    // BodyContacts::restsOn, keeping the body's touching normals for touchFaces.
+    bool restsOn(const physics::RigidBody& body, double gravity);
+    // BodyContacts::faces with the stuck cosine, over the normals restsOn kept for the body
+    // while no script has run since.
+    bool touchFaces(const physics::RigidBody& body, double vx, double vy, double vz);
     // The unit cell of a position, kept for the last position asked: an item's update asks
     // for its own cell in the merge scan, the belt step and the index.
     struct CellCache {
@@ -104,6 +119,7 @@ private:
     [[gnu::noinline]] const CellCache& newCell(double x, double y, double z);
     void scriptsMayHaveRun() {
         gravityKnown_ = positionsKnown_ = cellsKnown_ = false;
+        normalsOf_ = nullptr;
         billboardMemo_.forget();
     }
 
@@ -113,6 +129,11 @@ private:
     bool indexed_ = false;
     bool stepItem_ = false;   // the next handleItem call is the step's own
     int32_t stepIndex_ = -1;  // the list position of the item the step updates
+    // The list a running step walks (null between steps), and its items as the step found
+    // them once something may have changed the list (passHeld_).
+    rt::ArrayObj* stepList_ = nullptr;
+    std::vector<rt::Dynamic> pass_;
+    bool passHeld_ = false;
     bool gravityKnown_ = false;
     // No script has run since the step began: the merge index's positions are the items'.
     bool positionsKnown_ = false;
@@ -122,6 +143,9 @@ private:
     bool cellsKnown_ = false;
     // The step's last billboard move within a chunk, kept while no script has run.
     Billboards::MoveMemo billboardMemo_;
+    // The touching normals of the body normalsOf_ (null: none kept), taken by restsOn.
+    BodyContacts::Normals normals_;
+    const physics::RigidBody* normalsOf_ = nullptr;
     double gravity_ = 0;
 };
 

@@ -1,7 +1,9 @@
 // Path search over the tiles of an area: A* towards a point, breadth-first towards the
 // nearest tile a test accepts, and the one step rule both share.
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "world/info/BaseObjectInfo.h"
 #include "world/items/Item.h"
 #include "world/area/ItemCallback.h"
+#include "world/area/PathObjects.h"
 #include "world/items/ItemInfo.h"
 #include "world/items/ItemParticle.h"
 
@@ -130,6 +133,15 @@ rt::Ref<Node3D> Area::pathfind(double sx, double sy, double sz, double tx, doubl
     const int32_t gy0 = detail::cellFloor(py - 0.1 + 0.5), gy1 = detail::cellFloor(py + 0.1 + 0.5);
     PathHeap open(px, py, pz);
     std::unordered_set<uint32_t> closed;
+    // The objects in the way are filed afresh for each search (they may have moved since the
+    // last), once per block of cells the search enters.
+    if (!pathObjects_) pathObjects_ = std::make_unique<PathObjects>();
+    pathObjects_->forget();
+    struct Searching {
+        PathObjects*& slot;
+        PathObjects* outer;
+        ~Searching() { slot = outer; }
+    } searching{searchObjects_, std::exchange(searchObjects_, pathObjects_.get())};
     addStartTiles(*this, sx, sy, sz, [&](rt::Ref<Node3D> n) { open.insert(std::move(n)); });
     while (!open.empty()) {
         rt::Ref<Node3D> n = open.remove();
@@ -227,8 +239,26 @@ rt::Ref<Node3D> Area::stepNode(int32_t x, int32_t y, int32_t z, Node3D* parent, 
     }
     if (!canEnter(x, y, level, 0)) return nullptr;
     if (mask != 0) {
-        for (const rt::Ref<BaseObject>& o :
-             walk::blockersIn(*this, walk::walkerBox(x, y, level), 0, rt::Dynamic(), mask)) {
+        quonda::common::Bounds3D_Float* column = walk::walkerBox(x, y, level);
+        // A column that no object's shape reaches needs no query of the world.
+        if (searchObjects_ && world && !searchObjects_->mayMeet(*world, x, y, level))
+            return rt::make<Node3D>(x, y, level, rt::Ref<Node3D>(parent));
+        const std::vector<rt::Ref<BaseObject>> blockers = walk::blockersIn(*this, column, 0, rt::Dynamic(), mask);
+        // Reading the hooks of an object whose definition has parameters may run scripts,
+        // which may move objects: while they run, steps they ask for query the world, and
+        // after them the search asks it again.
+        const bool hooks = std::any_of(blockers.begin(), blockers.end(),
+                                       [](const rt::Ref<BaseObject>& o) { return o->info->params.isObject(); });
+        struct HooksRun {
+            PathObjects*& slot;
+            PathObjects* held;
+            ~HooksRun() {
+                if (!held) return;
+                slot = held;
+                held->forget();
+            }
+        } hooksRun{searchObjects_, hooks ? std::exchange(searchObjects_, nullptr) : nullptr};
+        for (const rt::Ref<BaseObject>& o : blockers) {
             const rt::Dynamic teleport = walk::hook(*o, "pathTeleport");
             if (!teleport.isNull()) {
                 const rt::Dynamic args[] = {rt::Dynamic(o),

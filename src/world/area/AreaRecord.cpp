@@ -2,6 +2,9 @@
 // objects, loose items and timers; read back from save versions 4 to 14.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,10 +47,17 @@ constexpr int32_t kTimers = 8;
 constexpr int32_t kNoClock = 14;
 // Position, material block and ground words of one chunk.
 constexpr size_t kChunkEntryBytes = 3 * 2 + 2 * size_t(Chunk::CELLS) * 2;
+constexpr size_t kOtherPartsRoom = 64 * 1024;
 
 void recordText(BytesOutput* out, const rt::String& s) {
     out->writeUInt16(int32_t(s.size()));
     out->writeString(s.view());
+}
+
+bool fourZero(const uint16_t* words) {
+    uint64_t w;
+    std::memcpy(&w, words, sizeof w);
+    return w == 0;
 }
 
 bool itemCollides(const ItemParticle& p) {
@@ -60,7 +70,9 @@ void Area::write(BytesOutput* out) {
     rt::checkNotNull(out);
     size_t chunks = 0;
     for (const rt::Dynamic& v : __chunks->array->items) chunks += v.as<Chunk>() ? 1 : 0;
-    out->reserve(chunks * kChunkEntryBytes + 4 * 2);
+    // The chunks, the four list ends and room for the objects, items and timers, so the
+    // buffer seldom grows (and copies the chunks) again while they are written.
+    out->reserve(chunks * kChunkEntryBytes + 4 * 2 + kOtherPartsRoom);
     for (int32_t i = 0, n = int32_t(__chunks->array->items.size()); i < n; ++i) {
         auto* c = __chunks->array->items[size_t(i)].as<Chunk>();
         if (!c) continue;
@@ -98,16 +110,22 @@ void Area::write(BytesOutput* out) {
 void Area::save(Area* area, BytesOutput* out) {
     rt::checkNotNull(area);
     rt::checkNotNull(out);
-    auto body = rt::make<BytesOutput>();
-    area->write(body.get());
-    const size_t n = body->getBytes().size();
-    // Checked before anything reaches the output, so the game's save fails whole.
-    if (n > size_t(MAX_RECORD_BYTES))
-        rt::throwError("Area too large to save: " + (area->info ? area->info->id.str() : std::string()) + " (" +
-                       std::to_string(n) + " bytes)");
-    out->reserve(3 + n);
-    out->writeUInt24(int32_t(n));
-    out->writeBytes(body->getBytes());
+    // The body goes straight after a placeholder for its length, which is filled in once
+    // the body is complete: the chunks are copied once, into the output itself.
+    const size_t start = out->size();
+    try {
+        out->writeUInt24(0);
+        area->write(out);
+        const size_t n = out->size() - start - 3;
+        if (n > size_t(MAX_RECORD_BYTES))
+            rt::throwError("Area too large to save: " + (area->info ? area->info->id.str() : std::string()) + " (" +
+                           std::to_string(n) + " bytes)");
+        out->setUInt24(start, int32_t(n));
+    } catch (...) {
+        // Nothing of a failed record stays in the output, so the game's save fails whole.
+        out->truncate(start);
+        throw;
+    }
 }
 
 void Area::read(BytesInput* in, int32_t version, const rt::Ref<rt::IntMap>& map) {
@@ -146,6 +164,11 @@ void Area::announceGround(const Chunk& c) {
     const rt::Ref<rt::Uint16Array> words = c.flags();
     static const rt::String kUpdateGround(UPDATE_GROUND);
     for (int32_t i = 0; i < Chunk::CELLS; ++i) {
+        // Most words are 0: they are passed over four at a time (CELLS is a multiple of 4).
+        if (i % 4 == 0 && fourZero(words->data.data() + i)) {
+            i += 3;
+            continue;
+        }
         const int32_t w = words->data[size_t(i)];
         if (w == 0) continue;
         const int32_t cx = c.x * 16 + Chunk::getX(i), cy = c.y * 16 + Chunk::getY(i), cz = c.z * 16 + i / 256;
@@ -195,7 +218,8 @@ void Area::load(const rt::Ref<GameState>& state, const rt::String& id, BytesInpu
     if (!info) return;
     try {
         auto area = rt::make<Area>(info, state);
-        BytesInput inner(std::vector<uint8_t>(body.begin(), body.end()));
+        // The body's own input over the bytes in place: it ends where the body ends.
+        BytesInput inner(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
         area->read(&inner, version, map);
         area->runEvent(rt::String(INIT));
         const rt::Dynamic args[] = {rt::Dynamic(area)};

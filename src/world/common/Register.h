@@ -4,6 +4,6 @@ namespace world {
 
 // Registers the classes of the world for creation and access by name. Safe to call more
 // than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace world

@@ -23,6 +23,20 @@ public:
     // opposite sideways normals that wedge it. seen, when given, watches each normal tried.
     static bool restsOn(const physics::RigidBody& body, double gravity,
                         const std::function<void(double x, double y, double z)>& seen = nullptr);
+
+    // The touching normals of a body taken once, for several of the tests above while the
+    // contacts stay as they are. A body with more than kMax of them keeps none: `whole` is
+    // then false and the tests walk the body itself.
+    struct Normals {
+        static constexpr int kMax = 8;
+        int count = 0;
+        bool whole = false;
+        double n[kMax][3];
+    };
+    static void gather(const physics::RigidBody& body, Normals& out);
+    // restsOn and faces over gathered normals (which must be whole).
+    static bool restsOn(const Normals& normals, double gravity);
+    static bool faces(const Normals& normals, double vx, double vy, double vz, double cosine);
 };
 
 }  // namespace world

@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +62,9 @@ class MainArchiveTest : public datatest::DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
+        // The exports go to the home folder, beside the saves: the test's own.
+        if (const char* old = std::getenv("QUONDA_HOME")) oldHome = old;
+        setenv("QUONDA_HOME", home().c_str(), 1);
         testsupport::HeadlessApp::start();
         quonda::adv::AdvApp::settings = settings;
         app = rt::make<ArchiveApp>();
@@ -77,10 +82,15 @@ protected:
         testsupport::HeadlessApp::stop();
         quonda::adv::AdvApp::settings = nullptr;
         quonda::adv::AdvApp::saves = nullptr;
+        if (oldHome)
+            setenv("QUONDA_HOME", oldHome->c_str(), 1);
+        else
+            unsetenv("QUONDA_HOME");
         DataFixture::TearDown();
     }
 
     fs::path base() const { return folder->base(); }
+    fs::path home() const { return base() / "home"; }
     std::string zip(const std::string& name, const std::vector<FixtureEntry>& entries) {
         const std::string path = (base() / name).string();
         writeZip(path, entries);
@@ -114,6 +124,7 @@ protected:
     }
 
     rt::Ref<ArchiveApp> app;
+    std::optional<std::string> oldHome;
 };
 
 TEST_F(MainArchiveTest, SaveTextIsPaddedBase64AndDecodingIgnoresOnlyThePadding) {
@@ -135,26 +146,29 @@ TEST_F(MainArchiveTest, SaveTextIsPaddedBase64AndDecodingIgnoresOnlyThePadding) 
 TEST_F(MainArchiveTest, ExportTakesTheFirstFreeNameAndHoldsTheSlotBytes) {
     const std::vector<uint8_t> record{0x0E, 0x00, 0x04, 0x00, 1, 2, 3, 250};
     quonda::adv::AdvApp::saves->set(rt::String("slot2"), rt::Dynamic(rt::make<quonda::common::Bytes>(record)));
-    std::ofstream(base() / "slot2.tvs") << "old";
-    std::ofstream(base() / "slot2_2.tvs") << "older";
+    fs::create_directories(home());
+    std::ofstream(home() / "slot2.tvs") << "old";
+    std::ofstream(home() / "slot2_2.tvs") << "older";
     EXPECT_EQ(Main::exportFile(2).str(), "slot2_3.tvs");
-    const std::string text = readFile(base() / "slot2_3.tvs");
+    const std::string text = readFile(home() / "slot2_3.tvs");
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(Main::decodeSave(rt::String(text)), record);
-    EXPECT_EQ(readFile(base() / "slot2.tvs"), "old");
-    EXPECT_EQ(readFile(base() / "slot2_2.tvs"), "older");
+    EXPECT_EQ(readFile(home() / "slot2.tvs"), "old");
+    EXPECT_EQ(readFile(home() / "slot2_2.tvs"), "older");
+    // Never into the game's own folder, which may be read-only or a source tree.
+    EXPECT_FALSE(fs::exists(base() / "slot2_3.tvs"));
 
     // A link in the way is a taken name, never written through.
     quonda::adv::AdvApp::saves->set(rt::String("slot5"), rt::Dynamic(rt::make<quonda::common::Bytes>(record)));
-    fs::create_symlink(base() / "elsewhere.txt", base() / "slot5.tvs");
+    fs::create_symlink(home() / "elsewhere.txt", home() / "slot5.tvs");
     EXPECT_EQ(Main::exportFile(5).str(), "slot5_2.tvs");
-    EXPECT_FALSE(fs::exists(base() / "elsewhere.txt"));
+    EXPECT_FALSE(fs::exists(home() / "elsewhere.txt"));
 }
 
 TEST_F(MainArchiveTest, ExportOfAnEmptySlotWritesNothing) {
     EXPECT_TRUE(Main::exportFile(7).isNull());
     EXPECT_TRUE(said("export_fail"));
-    EXPECT_FALSE(fs::exists(base() / "slot7.tvs"));
+    EXPECT_FALSE(fs::exists(home() / "slot7.tvs"));
 }
 
 TEST_F(MainArchiveTest, ImportOfTextThatHoldsNoSaveShowsImportFail) {

@@ -65,7 +65,12 @@ protected:
     }
     // The program started as run starts it; 0 when it could not start.
     pid_t start(std::vector<std::string> args) {
-        args.insert(args.begin(), {QUONDA_PROGRAM, "--headless", "-novsync", "--root", (base / "root").string()});
+        // Verbose: the checks read the console lines a player's terminal is spared.
+        if (quiet)
+            args.insert(args.begin(), {QUONDA_PROGRAM, "--headless", "-novsync", "--root", (base / "root").string()});
+        else
+            args.insert(args.begin(),
+                        {QUONDA_PROGRAM, "--headless", "-novsync", "--verbose", "--root", (base / "root").string()});
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -184,6 +189,8 @@ protected:
     }
 
     fs::path base;
+    // Runs as a player starts them, without --verbose.
+    bool quiet = false;
 };
 
 }  // namespace endtoend

@@ -23,7 +23,10 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
     ASSERT_EQ(saved.size(), 1u) << made.out;
     EXPECT_GT(std::atoi(saved[0].substr(12).c_str()), 0);
     EXPECT_EQ(lines(made.out, "exported slot0.tvs"), std::vector<std::string>{"exported slot0.tvs"});
-    ASSERT_TRUE(fs::exists(base / "root" / "slot0.tvs"));
+    // In the home folder, beside the saves: the game's own folder is left as it was.
+    ASSERT_TRUE(fs::exists(base / "home" / "slot0.tvs"));
+    EXPECT_FALSE(fs::exists(base / "root" / "slot0.tvs"));
+    fs::copy_file(base / "home" / "slot0.tvs", base / "slot0.tvs");
 
     // The game's own content runs its scripts on the way: the hero's creation, the area's
     // generation, the story's events, the quests given and the timers.
@@ -54,7 +57,7 @@ TEST_F(EndToEndTest, ANewGameSavedLoadsAgainAndItsExportImports) {
     fs::remove_all(base / "home");
     fs::create_directories(base / "home");
     ProgramRun imported =
-        run({"--import", (base / "root" / "slot0.tvs").string(), "--frames", "60", "--draw-every", "1000"});
+        run({"--import", (base / "slot0.tvs").string(), "--frames", "60", "--draw-every", "1000"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(lines(imported.out, "imported "), std::vector<std::string>{"imported slot0.tvs"});
 }
@@ -176,8 +179,9 @@ TEST_F(EndToEndTest, AGameSavedLookingDownLoadsLookingDown) {
     EXPECT_EQ(dataFaults(saved.out + loaded.out), std::vector<std::string>{});
 }
 
-// A mod archive starts no game: its mod is unpacked into import/, the data reloads and the
-// title shows again, which ends the run.
+// A mod archive starts no game: its mod is unpacked into import/ of the home folder's game
+// folder (never beside the data, which may be read-only), the data reloads and the title
+// shows again, which ends the run.
 TEST_F(EndToEndTest, AModArchiveImportsAndReturnsToTheTitle) {
     const fs::path archive = base / "tiny.zip";
     archivetest::writeZip(archive.string(),
@@ -186,9 +190,34 @@ TEST_F(EndToEndTest, AModArchiveImportsAndReturnsToTheTitle) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines(r.out, "imported "), std::vector<std::string>{"imported tiny.zip"});
     bool unpacked = false;
-    for (const auto& entry : fs::recursive_directory_iterator(base / "root" / "import"))
+    for (const auto& entry : fs::recursive_directory_iterator(base / "home" / "game" / "import"))
         unpacked |= entry.path().filename() == "readme.txt";
     EXPECT_TRUE(unpacked);
+    EXPECT_FALSE(fs::exists(base / "root" / "import"));
+}
+
+// A player's terminal gets the steps and the shot, not the loader's bookkeeping, the screen
+// changes or the sound driver's complaints; --verbose gives them all back.
+TEST_F(EndToEndTest, APlainRunPrintsOnlyWhatThePlayerNeeds) {
+    quiet = true;
+    const fs::path shot = base / "quiet.png";
+    ProgramRun plain = run({"--new-game", "--frames", "30", "--save", "slot0", "--draw-every", "1000", "--screenshot",
+                            shot.string()});
+    ASSERT_EQ(plain.status, 0) << plain.err << plain.out;
+    // Whether the run has a window and sound is the player's to know.
+    const std::vector<std::string> printed = linesWhere(plain.out, [](const std::string& l) {
+        return l.rfind("WARNING: no audio device", 0) != 0 && l.rfind("Running headless", 0) != 0;
+    });
+    ASSERT_EQ(printed.size(), 3u) << plain.out;
+    EXPECT_EQ(printed[0], "started main");
+    EXPECT_EQ(printed[1].rfind("saved slot0 ", 0), 0u) << printed[1];
+    EXPECT_EQ(printed[2], "Wrote " + shot.string() + " (1280x720)");
+    EXPECT_EQ(plain.err.find("ALSA"), std::string::npos) << plain.err;
+
+    quiet = false;
+    ProgramRun verbose = run({"--new-game", "--frames", "30", "--draw-every", "1000"});
+    ASSERT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_FALSE(lines(verbose.out, "screen title").empty()) << verbose.out;
 }
 
 TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
@@ -220,8 +249,9 @@ TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
 // A mod whose script never ends holds the game where a quit request is never read; two
 // SIGTERMs end it, the second at once.
 TEST_F(EndToEndTest, TwoTerminationSignalsEndAGameStuckInAScript) {
-    fs::create_directories(base / "root" / "import" / "stuck");
-    std::ofstream(base / "root" / "import" / "stuck" / "mod.xml")
+    // Imported mods live in the home folder's game/, where the run works.
+    fs::create_directories(base / "home" / "game" / "import" / "stuck");
+    std::ofstream(base / "home" / "game" / "import" / "stuck" / "mod.xml")
         << "<mod><name>Stuck</name><script>trace('stuck'); while (true) {}</script><init/></mod>";
     const pid_t pid = start({"--frames", "1000000"});
     ASSERT_NE(pid, 0);

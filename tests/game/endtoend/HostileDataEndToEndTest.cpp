@@ -19,8 +19,8 @@ class HostileDataTest : public EndToEndTest {
 protected:
     // A mod in import/ of the root, loaded after the game's own data.
     void addMod(const std::string& folder, const std::string& text) {
-        fs::create_directories(base / "root" / "import" / folder);
-        std::ofstream(base / "root" / "import" / folder / "mod.xml") << text;
+        fs::create_directories(base / "home" / "game" / "import" / folder);
+        std::ofstream(base / "home" / "game" / "import" / folder / "mod.xml") << text;
     }
     // An input script beside the test's files.
     std::string inputScript(const std::string& text) {
@@ -93,7 +93,7 @@ TEST_F(HostileDataTest, EndlessQuestAndDescriptionScriptsEndWithinTheirBudget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(base / "root" / "import");
+        fs::remove_all(base / "home" / "game" / "import");
         addMod(c.name, c.mod);
         const ProgramRun r = runBounded({"--new-game", "--frames", "5"});
         ASSERT_NE(r.status, -2) << "hung:\n" << r.out;

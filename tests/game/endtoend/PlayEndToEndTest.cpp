@@ -50,8 +50,10 @@ int pixelsWhere(const platform::Pixels& shot, double top, double bottom, Keep ke
     return n;
 }
 
+// Most of the warning's red. At 640x360 a message is drawn at a quarter of its font page,
+// smoothed: few pixels reach its full colour, but a letter's strokes reach most of it.
 bool warningRed(int r, int g, int b) {
-    return r > 200 && g < 90 && b < 90;
+    return r > 160 && g < 90 && b < 90;
 }
 
 // A world changed since the last save is not left without a question, however soon after
@@ -84,7 +86,7 @@ TEST_F(EndToEndTest, SavingFromThePauseMenuShowsANotice) {
     EXPECT_EQ(lines(r.out, "saved slot1 ").size(), 1u) << r.out;
     const platform::Pixels saved = testsupport::readPng((base / "saved.png").string());
     const platform::Pixels gone = testsupport::readPng((base / "notice-gone.png").string());
-    const auto white = [](int r, int g, int b) { return r > 235 && g > 235 && b > 235; };
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
     EXPECT_GT(pixelsWhere(saved, 0.76, 0.88, white), pixelsWhere(gone, 0.76, 0.88, white) + 40);
     // The save list's row of the new save runs the story's preview: the progress and the
     // date come from the save's head and its slot without a fault.

@@ -42,7 +42,7 @@ public:
 };
 
 // A region with controls that records what is shown on it.
-class Region : public quonda::ui::Container {
+class Region : public rt::RefObj, public quonda::ui::Container {
 public:
     rt::Ref<Controls> controls = rt::make<Controls>();
     void getRootBounds(quonda::display::Rectangle2D*) override {}
@@ -56,12 +56,12 @@ public:
     void traverse(rt::Tracer& t) override {
         for (rt::Dynamic& d : shown) t(d);
         t(controls);
-        Container::traverse(t);
+        RefObj::traverse(t);
     }
     void clearReferences() override {
         shown.clear();
         controls = nullptr;
-        Container::clearReferences();
+        RefObj::clearReferences();
     }
     template <class T>
     T* find() const {

@@ -155,6 +155,41 @@ TEST_F(LightGridGlTest, FinishClampsBeforeAddingTheSky) {
         }
 }
 
+// The finish of a grid kept in parts: the steady part plus each flicker's part times its
+// factor, then the finish's clamp and sky. A factor of 0 leaves its part out, whatever it holds.
+TEST_F(LightGridGlTest, FinishOfPartsIsTheFinishOfTheirSum) {
+    const auto part = [](int n) {
+        return [n](int x, int y) {
+            return Texel{3 * scatter(x + n, y, 0) - 0.5f, 2 * scatter(x, y + n, 1), scatter(x + n, y + n, 2),
+                         n == 0 ? 2 * scatter(x, y, 3) : 0.0f};
+        };
+    };
+    auto steady = floatImage(8, 4, part(0)), first = floatImage(8, 4, part(1)), second = floatImage(8, 4, part(2)),
+         unused = floatImage(8, 4, [](int, int) { return Texel{100, 100, 100, 100}; });
+    const Texel sky{0.25f, 0.5f, 1.0f, 0};
+    const float factors[3] = {0.7f, -0.2f, 0};
+    auto p = programs("screenquad.vert", "finish_light_parts.frag", layout({{"vPos", VertexData::Float32_2X}}));
+    auto out = render(8, 4, 1, [&](Graphics& g) {
+        g.setPipeline(p.get());
+        texture(g, p.get(), "color_buffer", steady.get());
+        texture(g, p.get(), "part1", first.get());
+        texture(g, p.get(), "part2", second.get());
+        texture(g, p.get(), "part3", unused.get());
+        set(g, p.get(), "factors", {factors[0], factors[1], factors[2], 0});
+        set(g, p.get(), "skyColor", {sky[0], sky[1], sky[2], sky[3]});
+        drawScreenQuad(g, p.get());
+    })[0];
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            Texel c = part(0)(x, y);
+            for (size_t i = 0; i < 4; ++i)
+                c[i] += factors[0] * part(1)(x, y)[i] + factors[1] * part(2)(x, y)[i];
+            for (float& v : c) v = std::clamp(v, 0.0f, 1.5f);
+            expectTexel(out.at(x, y), {c[0] + sky[0] * c[3], c[1] + sky[1] * c[3], c[2] + sky[2] * c[3], c[3]}, 1e-4f,
+                        pixelName(x, y));
+        }
+}
+
 TEST_F(LightGridGlTest, LightSamplesLandInTheirHeightSlice) {
     const GridShape s{4, 3};
     auto structure = layout({{"vColor", VertexData::Float32_3X}, {"vPos", VertexData::Float32_3X}});

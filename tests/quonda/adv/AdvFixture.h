@@ -33,7 +33,7 @@
 namespace advtest {
 
 // A region that records what is shown on it, by layer.
-class RecordingContainer : public quonda::ui::Container {
+class RecordingContainer : public rt::RefObj, public quonda::ui::Container {
 public:
     struct Shown {
         rt::Dynamic display;
@@ -54,11 +54,11 @@ public:
     // What it shows holds it back (a window's container): the collector must see both ways.
     void traverse(rt::Tracer& t) override {
         for (Shown& s : shown) t(s.display);
-        Container::traverse(t);
+        RefObj::traverse(t);
     }
     void clearReferences() override {
         shown.clear();
-        Container::clearReferences();
+        RefObj::clearReferences();
     }
     // The last window of that class shown, or null.
     template <class T>

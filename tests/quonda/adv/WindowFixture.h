@@ -60,7 +60,7 @@ public:
 };
 
 // A region whose windows are children of the running application's root.
-class StageRegion : public quonda::ui::Container {
+class StageRegion : public rt::RefObj, public quonda::ui::Container {
 public:
     rt::Ref<TestControls> controls = rt::make<TestControls>();
     void getRootBounds(quonda::display::Rectangle2D*) override {}

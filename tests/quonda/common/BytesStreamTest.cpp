@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "quonda/common/BytesInput.h"
@@ -71,6 +72,35 @@ TEST(BytesStreamTest, RunsOfUInt16AreTheBytesOfTheirValuesOneByOne) {
     EXPECT_EQ(cut->position(), 0u);
     EXPECT_EQ(two, (std::vector<uint16_t>(2, 0x5A5A)));
     EXPECT_EQ(cut->readUInt16(), 0x0201);
+}
+
+// A length is filled in over its placeholder once what it measures follows it; a failed
+// record is cut off again.
+TEST(BytesStreamTest, ALengthGoesOverItsPlaceholderAndAFailedTailIsCutOff) {
+    auto out = rt::make<BytesOutput>();
+    out->writeByte(1);
+    out->writeUInt24(0);
+    out->writeUInt16(0xBEEF);
+    out->setUInt24(1, 0x0A0B0C);
+    EXPECT_EQ(out->getBytes(), (std::vector<uint8_t>{1, 0x0C, 0x0B, 0x0A, 0xEF, 0xBE}));
+    testsupport::expectScriptError([&] { out->setUInt24(4, 1); }, "OutsideBounds");  // two bytes from 4 on
+    testsupport::expectScriptError([&] { out->setUInt24(0, 1 << 24); }, "Overflow");
+    out->truncate(9);
+    EXPECT_EQ(out->size(), 6u);
+    out->truncate(1);
+    EXPECT_EQ(out->getBytes(), (std::vector<uint8_t>{1}));
+}
+
+// An input over bytes kept elsewhere reads them in place, up to their end and no further.
+TEST(BytesStreamTest, AnInputOverBytesInPlaceEndsWhereTheyEnd) {
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+    BytesInput in{std::span<const uint8_t>(bytes.data(), 4)};
+    EXPECT_EQ(in.readUInt24(), 0x030201);
+    EXPECT_EQ(in.remaining(), 1u);
+    testsupport::expectScriptError([&] { in.readUInt16(); }, "Eof");
+    EXPECT_EQ(in.readByte(), 4);
+    BytesInput none{std::span<const uint8_t>()};
+    testsupport::expectScriptError([&] { none.readByte(); }, "Eof");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ protected:
         settings->clear();
         hub = rt::make<ControlsHandler>(settings);
         screen = rt::make<ui::ContainerSprite>(hub->keyboard, 800, 600);
-        app->root->addChild(screen->sprite.get());
+        app->root->addChild(screen.get());
         renderer = rt::make<ControlsRenderer>(screen, 200, rt::Dynamic(), 4, 2);
         renderer->addEventListener(rt::String(ControlsRenderer::KEY_CHANGED),
                                    rt::makeFunction(

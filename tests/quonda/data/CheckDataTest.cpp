@@ -32,7 +32,21 @@ TEST_F(CheckDataTest, TheFixtureFolderPrintsItsProblemsAndFails) {
 TEST_F(CheckDataTest, AFolderWithoutDataIsRefused) {
     std::ostringstream out, err;
     EXPECT_EQ(tool::checkData(folder->base() / "nothing", out, err), 2);
-    EXPECT_NE(err.str().find("has no data folder"), std::string::npos);
+    EXPECT_NE(err.str().find("neither a data folder nor a folder holding data/"), std::string::npos);
+}
+
+// "check-data data", as the modder types it in the game's folder, loads the folder around
+// it, with or without a closing slash: the same mods load and fail as from the root. (A
+// load in a process that loaded before also reports what it overwrites of the first.)
+TEST_F(CheckDataTest, TheDataFolderItselfLoadsAsItsRoot) {
+    for (const char* given : {"/data", "/data/"}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(tool::checkData(std::filesystem::path(std::string(QUONDA_DATA_FIXTURE) + given), out, err), 1)
+            << given << err.str();
+        for (const char* line : {"Enable Mod: Core\n", "Enable Mod: Tweaks\n", "Failed to load mod: Broken\n"})
+            EXPECT_NE(out.str().find(line), std::string::npos) << given << " " << line << out.str();
+        EXPECT_EQ(err.str(), "") << given;
+    }
 }
 
 }  // namespace

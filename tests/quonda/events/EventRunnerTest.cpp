@@ -7,6 +7,7 @@
 #include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ScriptException.h"
+#include "script/ScriptBudget.h"
 
 namespace eventstest {
 namespace {
@@ -112,6 +113,42 @@ TEST_F(EventRunnerTest, LoopsRepeatAndWhileAndBreakLeavesOneLevel) {
                   "<while cond='false'><script>log('never')</script></while>"
                   "<while cond='true'><script>log('once')</script><break/></while></e>"),
               (Log{"0", "1", "2", "once", "complete"}));
+}
+
+// A walk that never reaches a wait would hold the frame for ever; past its time budget it is
+// reported and ends, and the handler completes so that whoever waits on it goes on.
+TEST_F(EventRunnerTest, AWalkThatNeverWaitsEndsAtItsTimeBudget) {
+    script::ScriptBudget::setLimits(0.05, 0.2);
+    const std::vector<std::string> walks = {
+        "<e><while cond='true'><set id='a' value='1'/></while><script>log('after')</script></e>",
+        "<e><while cond='true'><section><script>var a = 1</script></section></while></e>",
+    };
+    for (const std::string& walk : walks) {
+        log.clear();
+        traces.clear();
+        EXPECT_EQ(run(walk), (Log{"complete"})) << walk;
+        ASSERT_EQ(scriptErrors(), 1) << walk;
+        EXPECT_NE(traces.back().find("time budget"), std::string::npos) << traces.back();
+    }
+    // A node's endless script takes the walk's time with it: the walk ends there, and the
+    // one loop is reported once, also from a hook that a node's script runs (a quest's code).
+    vars->set("hook", rt::makeFunction([](rt::Args) {
+                  quonda::EventHandler::execute_(root("<h>while (true) { var a = 1; }</h>"), rt::String(),
+                                                  quonda::EventHandler::createVariables(), nullptr);
+                  return rt::Dynamic();
+              }));
+    const std::vector<std::pair<std::string, Log>> spent = {
+        {"<e><script>while (true) { var a = 1; }</script><script>log('after')</script></e>", {"complete"}},
+        // The hook's caller survives its error and ends its own script.
+        {"<e><script>hook(); log('after hook')</script><script>log('after')</script></e>", {"after hook", "complete"}},
+    };
+    for (const auto& [walk, logged] : spent) {
+        log.clear();
+        traces.clear();
+        EXPECT_EQ(run(walk), logged) << walk;
+        EXPECT_EQ(scriptErrors(), 1) << walk;
+    }
+    script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
 }
 
 TEST_F(EventRunnerTest, StopAndOutermostBreakEndTheRun) {

@@ -209,6 +209,29 @@ TEST_F(LerpSpriteTest, LeavingTheStageLeavesNoFrameListenerWhateverTheMode) {
     }
 }
 
+// A script that empties the sprite's own listener table while it is on the stage takes away
+// the listener that unhooks it; leaving the stage still does, so the frame events do not keep
+// the sprite for good. The table a script gave it itself is left alone.
+TEST_F(LerpSpriteTest, LeavingTheStageUnhooksASpriteWhoseListenersAScriptReplaced) {
+    const auto listening = [&] { return app->hasEventListener(rt::String(event::Event::ENTER_FRAME)); };
+    for (bool ownListener : {false, true}) {
+        SCOPED_TRACE(ownListener);
+        auto s = rt::make<LerpSprite>();
+        app->root->addChild(s.get());
+        ASSERT_TRUE(listening());
+        rt::writeMember(rt::Dynamic(s), "__eventMap", rt::Dynamic(), false);
+        if (ownListener) s->addEventListener(rt::String(event::Event::REMOVED_FROM_STAGE), logger("removed"));
+        app->root->removeChild(s.get());
+        EXPECT_FALSE(listening());
+        EXPECT_EQ(log, ownListener ? std::vector<std::string>{"removed"} : std::vector<std::string>{});
+        log.clear();
+        // Back on the stage nothing hooks it again: it stays still.
+        app->root->addChild(s.get());
+        EXPECT_FALSE(listening());
+        app->root->removeChild(s.get());
+    }
+}
+
 // A sprite that joined a stage, changed its mode there and left leaves nothing alive once
 // it is dropped.
 TEST_F(LerpSpriteTest, ASpriteThatLeftTheStageIsReclaimed) {

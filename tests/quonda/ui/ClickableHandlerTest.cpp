@@ -1,5 +1,6 @@
 #include "FocusFixture.h"
 #include "quonda/event/KeyEvent.h"
+#include "runtime/ScriptException.h"
 
 namespace quonda::ui::test {
 namespace {
@@ -62,6 +63,39 @@ TEST_F(ClickableHandlerTest, OnlyTheHighestPriorityHearsAPlayer) {
     twin->destroy();
     EXPECT_EQ(ClickableHandler::getActive(region->controls), nullptr);
     EXPECT_FALSE(pad().send("tap", "right")) << "no handler left listening";
+}
+
+// A player's counter that spoiled windows drove below 0 hands out a negative priority: the
+// handler opened at it still leaves the list of active handlers when it is destroyed, so
+// the list does not hold every such window for good.
+TEST_F(ClickableHandlerTest, AHandlerOpenedAtANegativePriorityLeavesTheActiveListOnDestroy) {
+    auto h = handler(-2);
+    ASSERT_EQ(ClickableHandler::active()->length(), 1);
+    h->destroy();
+    EXPECT_EQ(ClickableHandler::active()->length(), 0);
+    EXPECT_EQ(h->priority, -1);
+    EXPECT_FALSE(pad().send("tap", "right")) << "its listeners went too";
+}
+
+// The selected element's hover may fail as the handler goes (a spoiled element); the error
+// reaches the caller, and the handler has still let go of its player.
+TEST_F(ClickableHandlerTest, AHoverThatFailsOnDestroyStillLeavesTheHandlerInactive) {
+    class Failing : public Probe {
+    public:
+        using Probe::Probe;
+        void onHover(bool hover, bool) override {
+            if (!hover) rt::throwError("spoiled");
+        }
+    };
+    auto failing = rt::make<Failing>(&calls, "failing", 100, 30);
+    auto h = rt::make<ClickableHandler>(region, display::InterfaceRef<Listener>(owner.get()));
+    h->addClickable(failing);
+    h->init(3);
+    ASSERT_EQ(h->selected, failing);
+    EXPECT_THROW(h->destroy(), rt::ScriptException);
+    EXPECT_EQ(ClickableHandler::active()->length(), 0);
+    EXPECT_EQ(h->priority, -1);
+    EXPECT_FALSE(pad().send("tap", "right")) << "its listeners went";
 }
 
 TEST_F(ClickableHandlerTest, SelectClicksOnlyWhatWasSelectedWhenItWentDown) {

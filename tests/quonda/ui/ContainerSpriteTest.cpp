@@ -26,7 +26,7 @@ protected:
         app = rt::make<LayeredApp>();
         Application::setInstance(app);
         screen = rt::make<ContainerSprite>(region->controls, 800, 600);
-        app->root->addChild(screen->sprite.get());
+        app->root->addChild(screen.get());
     }
     void TearDown() override {
         screen = nullptr;
@@ -54,7 +54,7 @@ protected:
         }
     }
     display::DisplayObjectContainer* layer(int32_t n) {
-        return dynamic_cast<display::DisplayObjectContainer*>(screen->sprite->getChildAt(n).get());
+        return dynamic_cast<display::DisplayObjectContainer*>(screen->getChildAt(n).get());
     }
 
     rt::Ref<ContainerSprite> screen;
@@ -65,7 +65,7 @@ TEST_F(ContainerSpriteTest, LayersAreMadeOnDemandAndAHigherOneDrawsOver) {
     auto c = rt::make<display::DisplayObjectContainer>();
     screen->addDisplay(rt::Dynamic(a), 2);
     screen->addDisplay(rt::Dynamic(b), 0);
-    EXPECT_EQ(screen->sprite->numChildren(), 3);
+    EXPECT_EQ(screen->numChildren(), 3);
     EXPECT_EQ(b->parent.get(), layer(0));
     EXPECT_EQ(a->parent.get(), layer(2));
     screen->addDisplay(rt::Dynamic(c), 2, true);
@@ -74,13 +74,13 @@ TEST_F(ContainerSpriteTest, LayersAreMadeOnDemandAndAHigherOneDrawsOver) {
 
     EXPECT_THROW(screen->addDisplay(rt::Dynamic(c), -1), rt::ScriptException);
     layer(1)->remove();
-    screen->sprite->addChildAt(rt::make<display::DisplayObject>().get(), 1);
+    screen->addChildAt(rt::make<display::DisplayObject>().get(), 1);
     EXPECT_THROW(screen->addDisplay(rt::Dynamic(c), 1), rt::ScriptException) << "not a layer";
 }
 
 TEST_F(ContainerSpriteTest, RootBoundsFollowThePlacementAndScale) {
-    screen->sprite->set_x(10);
-    screen->sprite->set_y(20);
+    screen->set_x(10);
+    screen->set_y(20);
     screen->setSize(300, 200);
     auto r = rt::make<display::Rectangle2D>();
     screen->getRootBounds(r.get());
@@ -88,8 +88,8 @@ TEST_F(ContainerSpriteTest, RootBoundsFollowThePlacementAndScale) {
     EXPECT_EQ(rt::toNumber(r->y), 20);
     EXPECT_EQ(rt::toNumber(r->width), 300);
     EXPECT_EQ(rt::toNumber(r->height), 200);
-    screen->sprite->set_scaleX(2);
-    screen->sprite->set_scaleY(2);
+    screen->set_scaleX(2);
+    screen->set_scaleY(2);
     screen->getRootBounds(r.get());
     EXPECT_EQ(rt::toNumber(r->width), 600);
     EXPECT_EQ(rt::toNumber(r->height), 400);

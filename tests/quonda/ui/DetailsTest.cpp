@@ -1,5 +1,6 @@
 #include "WidgetFixture.h"
 #include "quonda/data/ModHandler.h"
+#include "quonda/ui/ContainerSprite.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/SolidDrawableFactory.h"
 #include "quonda/ui/StringTooltip.h"
@@ -120,6 +121,46 @@ TEST_F(DetailsTest, BesideAnElementItGoesBelowUnlessItWouldLeaveTheRegion) {
     auto loose = rt::make<Details>(region, 200);
     loose->setInfoPos(rt::Dynamic(info(96)), 500, 40);
     EXPECT_DOUBLE_EQ(loose->get_y(), 0);
+}
+
+// Shown inside a screen region, the panel keeps its margin from the region's edges,
+// measured in the region's own units wherever the region sits and however it is scaled; a
+// panel wider than the region ends at its right edge.
+TEST_F(DetailsTest, InsideARegionThePanelKeepsClearOfItsEdges) {
+    auto screen = rt::make<ContainerSprite>(region->controls, 800, 600);
+    screen->set_x(50);
+    screen->set_scaleX(0.5);
+    screen->set_scaleY(0.5);
+    app->root->addChild(screen.get());
+    auto window = rt::make<display::DisplayObjectContainer>();
+    window->set_x(30);
+    screen->addDisplay(rt::Dynamic(window), 2);
+    struct Case {
+        int32_t width;
+        double x, expected;
+    } cases[] = {{200, -100, 4}, {200, 700, 596}, {200, 300, 300}, {900, 0, -104}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        auto inside = rt::make<Details>(screen, c.width);
+        window->addChild(inside.get());
+        inside->set_x(c.x - 30);
+        inside->setInfo(rt::Dynamic(info(40)));
+        EXPECT_NEAR(inside->get_x() + 30, c.expected, 1e-9);
+    }
+
+    // A region that is no display object, or a panel off the stage, keeps the panel's x.
+    auto loose = rt::make<Details>(region, 200);
+    window->addChild(loose.get());
+    loose->set_x(-100);
+    loose->setInfo(rt::Dynamic(info(40)));
+    EXPECT_DOUBLE_EQ(loose->get_x(), -100);
+    auto offStage = rt::make<Details>(screen, 200);
+    auto aside = rt::make<display::DisplayObjectContainer>();
+    aside->addChild(offStage.get());
+    offStage->set_x(-100);
+    offStage->setInfo(rt::Dynamic(info(40)));
+    EXPECT_DOUBLE_EQ(offStage->get_x(), -100);
+    screen->remove();
 }
 
 TEST_F(DetailsTest, ANullStringHidesAndAStringTooltipIsMadeByName) {

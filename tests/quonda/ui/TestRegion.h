@@ -37,7 +37,7 @@ public:
     }
 };
 
-class TestRegion : public Container {
+class TestRegion : public rt::RefObj, public Container {
 public:
     rt::Ref<TestControls> controls = rt::make<TestControls>();
     // Other controls to hand out instead (the input hub's schemes), when set.

@@ -39,7 +39,7 @@ protected:
         Application::setInstance(app);
         touch = rt::make<TouchAdapter>();
         screen = rt::make<ContainerSprite>(region->controls, 800, 600);
-        app->root->addChild(screen->sprite.get());
+        app->root->addChild(screen.get());
     }
     void TearDown() override {
         touch = nullptr;
@@ -62,7 +62,7 @@ protected:
         }
     }
     display::DisplayObjectContainer* layer(int32_t n) {
-        return dynamic_cast<display::DisplayObjectContainer*>(screen->sprite->getChildAt(n).get());
+        return dynamic_cast<display::DisplayObjectContainer*>(screen->getChildAt(n).get());
     }
     bool press(double x, double y) {
         auto e = pointer(TouchAdapter::DOWN, x, y);
@@ -100,8 +100,8 @@ TEST_F(TransitionTest, ABlockHoldsEverythingUntilItsOwnerClearsIt) {
     b->onClose = logged("closed");
     ASSERT_NE(b->stage, nullptr);
     b->mouse = true;
-    app->root->removeChild(screen->sprite.get());
-    app->root->addChild(screen->sprite.get());  // on stage again, now hearing the pointer
+    app->root->removeChild(screen.get());
+    app->root->addChild(screen.get());  // on stage again, now hearing the pointer
     for (const char* action : {"select", "cancel", "pause"}) EXPECT_TRUE(region->controls->send("tap", action));
     EXPECT_TRUE(press(5, 5));
     EXPECT_NE(b->stage, nullptr);

@@ -9,6 +9,7 @@
 #include "quonda/ui/Window.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
@@ -418,6 +419,30 @@ TEST_F(ClickableWindowTest, AddedElementsAreDrawnAndReachableAndSwappingLeavesTh
     EXPECT_EQ(w->numChildren(), 0);
     EXPECT_EQ(w->clickables->clickables->list->length(), 0);
     EXPECT_NE(w->clickables, old);
+}
+
+// What a script may spoil on an open window: emptied controls leave it nothing to lower
+// as it leaves, and it still lets go of the pointer and its player's actions; its focus
+// handler cannot be emptied at all, since leaving is the only way the handler lets go.
+TEST_F(ClickableWindowTest, AWindowWhoseControlsAScriptEmptiedStillLetsGoAsItLeaves) {
+    auto w = clickable(false, false);
+    app->root->addChild(w.get());
+    ASSERT_TRUE(press(10, 10));
+    rt::writeMember(rt::Dynamic(w), "controls", rt::Dynamic(), true);
+    EXPECT_NO_THROW(w->remove());
+    EXPECT_FALSE(press(10, 10)) << "the pointer listeners went";
+    EXPECT_FALSE(sized->controls->send("tap", "right")) << "so did the handler's";
+    EXPECT_EQ(ClickableHandler::active()->length(), 0);
+
+    for (const rt::Dynamic& spoiled : {rt::Dynamic(), rt::Dynamic(rt::String("x"))}) {
+        try {
+            rt::writeMember(rt::Dynamic(w), "clickables", spoiled, true);
+            ADD_FAILURE() << "written";
+        } catch (const rt::ScriptException& e) {
+            EXPECT_EQ(rt::toText(e.value()).str(), "ClickableWindow.clickables cannot be null");
+        }
+    }
+    EXPECT_TRUE(w->clickables);
 }
 
 }  // namespace

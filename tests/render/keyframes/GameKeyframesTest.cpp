@@ -571,7 +571,7 @@ TEST_F(ScreenShakeTest, ShakeSwingsTheCameraAndSettlesWhereItWas) {
 
 TEST_F(ScreenShakeTest, ShakeNeedsATweenedSpriteAndAScreen) {
     // The first child must be a tweened sprite.
-    screen->sprite->addChildAt(rt::make<quonda::display::DisplayObjectContainer>().get(), 0);
+    screen->addChildAt(rt::make<quonda::display::DisplayObjectContainer>().get(), 0);
     EXPECT_EQ(errorOf([&] { screen->shake(1, 1, 10); }), "Invalid Cast");
     EXPECT_EQ(screen->offsetZ, 2);
 

@@ -1,6 +1,10 @@
 // The light grid's window and targets over the recording fake.
 
+#include <functional>
+#include <vector>
+
 #include "LightingFixture.h"
+#include "render/InputSignature.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/SolidColorShader2D.h"
@@ -16,6 +20,7 @@ protected:
         grid = rt::make<IndirectRenderer>();
     }
     void TearDown() override {
+        InputSignature::reuse = true;
         grid = nullptr;
         LightingTest::TearDown();
     }
@@ -39,8 +44,10 @@ TEST_F(LightGridTest, SizesFollowTheScaleAndTargetsLastWhileItHolds) {
     }
     const auto front = grid->front, back = grid->back;
     const auto blur = IndirectRenderer::blur;
+    camera->lookTo(110, 100, 30, 110, 90, 30);  // a view moved: the grid is made again
+    camera->updateView();
     build(camera.get(), 4);
-    // The same pair serves again (each frame leaves it swapped: twenty passes and the finish).
+    // The same pair serves again (each grid made leaves it swapped: twenty passes and the finish).
     EXPECT_EQ(grid->front.get(), back.get());
     EXPECT_EQ(grid->back.get(), front.get());
     EXPECT_EQ(IndirectRenderer::blur.get(), blur.get());
@@ -110,6 +117,85 @@ TEST_F(LightGridTest, PassesRunInOrderAndTheSkyOnlyWithAnAtmosphere) {
     RenderTargetFlip::pin(0);
     build(camera.get(), 1);
     EXPECT_EQ(lights.constants.at("lightOffset")[3], -1);
+}
+
+// What one frame draws of the grid after a change of its inputs, on the view's second frame
+// and later: nothing when nothing changed, the finish for a new sky colour, every pass for
+// a change of what spreads, the parts once for a flicker and then their sum alone.
+TEST_F(LightGridTest, GridIsMadeAgainOnlyForWhatChanged) {
+    // The sky's seed, the lights, the mask's factors, the spread and the finish.
+    constexpr int kFinish = 1, kWhole = 3 + IndirectRenderer::ITER + kFinish;
+    // The factors, the sky and steady light spread, the flickering light spread, the sum.
+    constexpr int kParts = 1 + (2 + IndirectRenderer::ITER) + (1 + IndirectRenderer::ITER) + kFinish;
+    auto sky = rt::make<Atmosphere>(rt::make<AtmosphereOptions>(), 0);
+    area->mask = platform::Image::create3D(256, 256, 64);
+    auto camera = cameraAt(100, 100, 30, 100, 90, 30);
+    auto torch = pointLight(101.5, 95.5, 30.5, 1, 0.8, 0.5);
+    pointLight(98.5, 96.5, 30.5);
+    build(camera.get(), 1, rt::Dynamic(sky));
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        int draws;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"the sky colour", [&] { sky->skyColor->x += 0.01; }, kFinish},
+        {"the mask's texels", [&] { area->mask->unlock(); }, kWhole},
+        {"a light moved", [&] { torch->updatePos(rt::Dynamic(102.5), rt::Dynamic(95.5), rt::Dynamic(30.5)); },
+         kWhole},
+        {"a light outside the window", [&] { pointLight(10.5, 10.5, 5.5); }, 0},
+        {"a light added", [&] { pointLight(99.5, 97.5, 29.5); }, kWhole},
+        {"the camera's cell", [&] { camera = cameraAt(103, 100, 30, 103, 90, 30); }, kWhole},
+        {"a flicker set", [&] { torch->fadePower = 0.2, torch->fadeSpeed = 1; }, kWhole},
+        {"the flicker clock", [&] { LightManager::fade_ct += 0.5; }, kParts},
+        {"the flicker clock again", [&] { LightManager::fade_ct += 0.5; }, kFinish},
+        {"nothing, with parts", [] {}, 0},
+        {"the flicker's light moved", [&] { torch->x += 1; }, kWhole},
+        {"the time of day", [&] { sky->setTime(rt::Dynamic(5000.0)); }, kFinish},
+        {"no atmosphere", [&] { sky = nullptr; }, kWhole - 1},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        const size_t from = gpu().calls.size();
+        build(camera.get(), 1, sky ? rt::Dynamic(sky) : rt::Dynamic());
+        EXPECT_EQ(draws(from), c.draws) << c.change;
+    }
+    // With the reuse off, or after the longest a grid is kept, every frame makes it whole.
+    InputSignature::reuse = false;
+    size_t from = gpu().calls.size();
+    build(camera.get(), 1);
+    EXPECT_EQ(draws(from), kWhole - 1);  // no sky: a clear for its seed
+    InputSignature::reuse = true;
+    int made = 0;
+    for (int i = 0; i < IndirectRenderer::kMaxAge; ++i) {
+        from = gpu().calls.size();
+        build(camera.get(), 1);
+        made += draws(from) > 0;
+    }
+    EXPECT_EQ(made, 1);
+}
+
+// Views of other cameras keep grids of their own, so that split-screen players do not make
+// each other's grid again; one more than kept takes the place of the one served longest ago.
+TEST_F(LightGridTest, EachCameraKeepsItsOwnGrid) {
+    std::vector<rt::Ref<quonda::renderer::Camera>> cameras;
+    for (size_t i = 0; i <= IndirectRenderer::kViews; ++i)
+        cameras.push_back(cameraAt(40 + 20.0 * double(i), 100, 30, 40 + 20.0 * double(i), 90, 30));
+    for (size_t i = 0; i < IndirectRenderer::kViews; ++i) build(cameras[i].get(), 1);
+    for (size_t i = 0; i < IndirectRenderer::kViews; ++i) {
+        const size_t from = gpu().calls.size();
+        build(cameras[i].get(), 1);
+        EXPECT_EQ(draws(from), 0) << i;
+        EXPECT_EQ(grid->offset->x, 40 + 20 * int(i) - 8) << i;
+    }
+    build(cameras.back().get(), 1);  // takes the first camera's place
+    size_t from = gpu().calls.size();
+    build(cameras[1].get(), 1);
+    EXPECT_EQ(draws(from), 0);
+    from = gpu().calls.size();
+    build(cameras[0].get(), 1);
+    EXPECT_EQ(draws(from), 22);
 }
 
 TEST_F(LightGridTest, ReadersGetTheFinishedGridAndItsCorner) {

@@ -356,6 +356,46 @@ TEST_F(EvaluationTest, AClosureMadeAmongManyLocalsFindsEachOfThemThroughItsCopy)
     EXPECT_EQ(eval(text), "Object [0,29,false,[0,9,29,false],[0,29,1,8,false]]");
 }
 
+TEST_F(EvaluationTest, AClosureThatOnlyComputesKeepsTheLocalsItNamesAndSeesThemAsEveryOtherDoes) {
+    // Reads, writes and the closures made inside one, whose names count for the one
+    // they are made in; parameters and declarations hide the locals of their names.
+    const Case cases[] = {
+        {"var a = 1; var b = 2; var c = 3; var f = function() { c += a; return function() { b *= 2; return b + c; }; };"
+         "var g = f(); var r = [g(), g()]; a = 10; var h = f(); r.push(h()); r.push(b); r.push(c); r;",
+         "Object [8,12,30,16,14]"},
+        {"var x = 5; var y = 6; var mk = function() { return function() { return x; }; }; var inner = mk(); x = 7;"
+         "inner();",
+         "Int 7"},
+        {"var p = 1; var q = 2; var f = function(p) { var q = p * 3; return p + q; }; [f(5), p, q];",
+         "Object [20,1,2]"},
+        {"var n = 4; var f = function() { function fact(k) { return 0; } var t = 0;"
+         "for (i in 0...n) { try { t += i; throw t; } catch (e:Dynamic) { t = e; } } return t; }; f();",
+         "Int 6"},
+        {"var s = 0; var f = function(k) { switch (k) { case 1: s += 10; default: s += 1; } return [s, {v: s}.v > 0]; };"
+         "f(1); f(2);",
+         "Object [11,true]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+    // A local the closure does not name is not kept by it: the block's value goes with the block.
+    EXPECT_TRUE(letGoBy("keep = []; { var big = obj; var n = 1; keep.push(function() { return n + 1; }); } "
+                        "obj = null; 0;"));
+    EXPECT_EQ(eval("keep[0]()"), "Int 2");
+    // A body that calls anything may reach the locals by name through the interpreter.
+    exposeLocals();
+    EXPECT_EQ(eval("var u = 1; var w = 2; var f = function() { return listed(me.locals); }; f();"), "Object [u,w]");
+    EXPECT_FALSE(letGoBy("keep = []; { var big = obj; keep.push(function() { return listed(me.locals); }); } "
+                         "obj = null; 0;"));
+}
+
+TEST_F(EvaluationTest, AClosureKeepsEveryLocalWhenALocalHasANameNoIdentifierCanHave) {
+    // The name "" put by name: the toString an operator calls, with no arguments, can ask
+    // for it through the interpreter even where the closure's body calls nothing.
+    exposeLocals();
+    EXPECT_EQ(eval("me.locals.set('', 5); var o = {toString: me.resolve}; var f = function() { return '' + o; }; f();"),
+              "String null");
+    EXPECT_TRUE(traces.empty());
+}
+
 TEST_F(EvaluationTest, EachPassOfALoopGivesItsClosuresCellsOfTheirOwn) {
     // A for loop's variable and a var of the body are new cells every pass; a counter
     // declared outside the loop is one cell, seen at its last value.

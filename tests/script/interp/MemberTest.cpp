@@ -162,6 +162,120 @@ TEST_F(MemberTest, CompoundArithmeticOnFieldsAsStatementsOfLoops) {
     EXPECT_EQ(probe->x, 101);
 }
 
+// Member accesses remember where they last found a field of an anonymous object; each
+// access checks that place against the object's own key, so objects of other layouts,
+// fields added, removed or written by name, and class instances met at the same place in
+// between are all answered by name as before.
+class ObjectFieldTest : public MemberTest {
+protected:
+    void SetUp() override {
+        MemberTest::SetUp();
+        // Removes a field natively (scripts cannot), shifting the fields after it.
+        setVar("drop", rt::makeFunction([](rt::Args a) {
+                   a[0].as<rt::AnonObj>()->remove(rt::toText(a[1]).view());
+                   return rt::Dynamic();
+               }));
+        run("function rd(v) { return v.x; }\n"
+            "function wr(v, n) { v.x = n; return v.x; }\n"
+            "function up(v) { v.x = v.x + 1; return v.x; }\n"
+            "function add(v) { v.x += 2; return v.x; }\n"
+            "function inc(v) { v.x++; return v.x; }\n"
+            "function call(v) { return v.f(1, 2); }");
+    }
+};
+
+TEST_F(ObjectFieldTest, OnePlaceServesObjectsOfAnyLayoutAndClassInstances) {
+    const MemberCase cases[] = {
+        {"var a = {x: 1, y: 2}; var b = {y: 3, x: 4}; [rd(a), rd(b), rd({y: 5}), rd(o), rd(a), rd(b)];",
+         "Object [1,4,null,1,1,4]"},
+        {"var a = {x: 1}; var b = {y: 0, x: 1}; [up(a), up(b), up(o), up(a), up({}), up({x: 'a'})];",
+         "Object [2,2,2,3,null1,a1]"},
+        {"var a = {x: 1}; var b = {y: 0, z: 0, x: 1}; [add(a), add(b), add(o), add(b), add({x: 1.5})];",
+         "Object [3,3,3,5,3.5]"},
+        {"var a = {x: 254}; var b = {y: 0, x: -1}; [inc(a), inc(b), inc(o), inc(a), inc({})];",
+         "Object [255,0,2,256,1]"},
+        // An Int field of a class keeps Ints; an object takes what it is given.
+        {"[wr({y: 0}, 2.5), wr(o, 2.5), wr({x: 0}, 'b'), o.x];", "Object [2.5,2,b,2]"},
+        {"var a = {f: function(p, q) { return p + q; }}; var b = {g: 0, f: o.add};"
+         "var r = [call(a), call(b), call(o)]; a.f = function(p, q) { return p * q; }; r.push(call(a)); r;",
+         "Object [3,3,null,2]"},
+    };
+    for (const MemberCase& c : cases) {
+        probe->x = 1;
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+    }
+    // A method that lets go of its object and of itself while it runs.
+    EXPECT_EQ(eval("box = {f: function(p) { var was = box; box = null; was.f = null; was = null; return p * 2; }};"
+                   "var r = [box.f(4), box]; r;"),
+              "Object [8,null]");
+    // The place that last met an object with the field still refuses a class that lacks it.
+    EXPECT_EQ(eval("function put(v) { v.nothing = 1; return v.nothing; } put({});"), "Int 1");
+    EXPECT_EQ(eval("try { put(o); } catch (e:Dynamic) { e; }"), "String Invalid field:nothing");
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0], "test:6: test.interp.Probe has no function: f");
+}
+
+TEST_F(ObjectFieldTest, FieldsAddedRemovedAndWrittenByNameAreFoundAtTheirNewPlaces) {
+    const MemberCase cases[] = {
+        // Removing a field moves those after it; one added goes to the end.
+        {"var v = {a: 0, b: 0, x: 1}; var r = [rd(v)]; drop(v, 'a'); r.push(rd(v)); drop(v, 'x');"
+         "r.push(rd(v)); v.x = 5; r.push(rd(v)); drop(v, 'b'); r.push(rd(v)); r.push(up(v));"
+         "r.push(Reflect.fields(v).join(',')); r;",
+         "Object [1,1,null,5,5,6,x]"},
+        // Keys made by name, from texts the script built, are the same fields.
+        {"var v = {}; var k = 'x'; Reflect.setField(v, k, 1); var r = [rd(v), up(v)]; Reflect.setField(v, 'y', 0);"
+         "Reflect.setField(v, 'x', 7); r.push(rd(v)); v['x'] = 8; r.push(rd(v)); r.push(Reflect.field(v, 'x'));"
+         "r.push(Reflect.fields(v).join(',')); r;",
+         "Object [1,2,7,8,8,x,y]"},
+        {"var v = {__x: 1}; v.__x += 1; [rd(v), v.____x, Reflect.fields(v).join(',')];", "Object [2,null,x]"},
+        // The same places as statements of loops, run in place pass after pass.
+        {"var v = {a: 0, x: 0}; var i = 0; while (i < 4) { v.x = v.x + 1; if (i == 1) drop(v, 'a');"
+         "if (i == 2) { drop(v, 'x'); v.y = 0; } i++; }; [v.x, v.y, Reflect.fields(v).join(',')];",
+         "Object [null1,0,y,x]"},
+        {"var v = {x: 0}; var w = {y: 0, x: 10}; var q = v; var i = 0; while (i < 4) { q.x += 1; q.x = q.x * 2;"
+         "if (i == 1) q = w; i++; }; [v.x, w.x];",
+         "Object [6,46]"},
+    };
+    for (const MemberCase& c : cases) EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
+TEST_F(ObjectFieldTest, OperandsReadWhereTheyAreHeldGiveWhatTheWalkGives) {
+    // Names, fields of the objects they hold and constants, as amounts of fields changed
+    // in place and as operands, of every kind; an object's operator may run its toString.
+    const MemberCase cases[] = {
+        {"var v = {x: 1}; var w = {y: 0.5}; var k = 3; var i = 0; while (i < 2) { v.x += k; v.x *= w.y; v.x = v.x - k;"
+         "v.x = v.x / w.y; i++; }; v.x;",
+         "Float -5"},
+        {"var v = {x: 1}; var w = {y: 'a'}; var s = 'b'; var i = 0; while (i < 2) { v.x += s; v.x = v.x + w.y; "
+         "v.x += w.none; i++; }; v.x;",
+         "String 1banullbanull"},
+        {"var v = {x: 1}; g = 2; var i = 0; while (i < 2) { v.x += g; v.x = v.x * g; i++; }; v.x;", "Int 16"},
+        {"var v = {s: 'ab', n: 2}; var t = 'ab'; [v.s == t, v.s < 'b', t + v.n, v.n * v.n, v.s + v.none, "
+         "v.n != null, null == v.none, v.n < t];",
+         "Object [true,true,ab2,4,abnull,true,true,false]"},
+        {"var s = 'a'; var o = {toString: function() { s = 'changed'; return 'o'; }}; var r = [s + o, s]; r;",
+         "Object [ao,changed]"},
+        {"var v = {x: 'a'}; var o = {toString: function() { v.x = 'changed'; return 'o'; }}; [v.x + o, v.x];",
+         "Object [ao,changed]"},
+    };
+    // With a hook, even one that changes nothing, every read takes the walk.
+    for (bool hooked : {false, true}) {
+        if (hooked) script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return a[0]; }));
+        for (const MemberCase& c : cases)
+            EXPECT_EQ(eval(c.script), c.result) << c.script << (hooked ? " (hooked)" : "");
+    }
+}
+
+TEST_F(ObjectFieldTest, TheAccessHookSeesFieldsReadInPlace) {
+    script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return a[0].isInt() ? rt::Dynamic(100) : a[0]; }));
+    auto v = rt::make<rt::AnonObj>();
+    v->set("x", rt::Dynamic(1));
+    setVar("v", rt::Dynamic(v));
+    run("var i = 0; while (i < 2) { v.x = v.x + 1; v.y = 0; v.y += 1; i++; } up(v); inc(v);");
+    EXPECT_EQ(shown(v->get("x")), "Int 101");
+    EXPECT_EQ(shown(v->get("y")), "Int 101");
+}
+
 TEST_F(MemberTest, MissingFunctionsTraceTheClassAndYieldNull) {
     EXPECT_EQ(eval("\no.foo(1)"), "null");
     EXPECT_EQ(eval("{}.foo()"), "null");

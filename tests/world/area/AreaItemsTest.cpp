@@ -4,6 +4,7 @@
 #include "quonda/common/Data.h"
 #include "quonda/renderer/Color.h"
 #include "runtime/AnonObj.h"
+#include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "world/info/Icon.h"
@@ -97,6 +98,40 @@ TEST_F(LooseItemTest, LikeStacksMergeWhenTheSumFits) {
     EXPECT_TRUE(fifty->collides() && sixty->collides());
     EXPECT_TRUE(marked->collides() && plain->collides());
     EXPECT_TRUE(routed->collides() && other->collides());
+}
+
+// A step leaves a list that someone else holds as it was (the step's list is a new one), and
+// one that a script changes while the step runs does not change what the step walks: here a
+// merge's "updated" listener takes a later item out of the list, dropping its last hold.
+TEST_F(LooseItemTest, TheStepWalksTheListAsItFoundIt) {
+    rt::Ref<ItemParticle> p = drop(4.5, 4.5, 1.25, 3), q = drop(4.5, 5.1, 1.25, 4);
+    drop(8.5, 8.5, 1.25, 5);
+    const rt::Ref<rt::ArrayObj> held = a->items->items;
+    p->onCollect(a);  // fades out over the next updates
+    run(12);
+    EXPECT_EQ(held->length(), 3);
+    EXPECT_EQ(a->items->items->length(), 2);
+    EXPECT_NE(a->items->items.get(), held.get());
+
+    a->items->clear();
+    p = drop(4.5, 4.5, 1.25, 3), q = drop(4.5, 5.1, 1.25, 4);
+    drop(8.5, 8.5, 1.25, 5);
+    drop(9.5, 8.5, 1.25, 6);
+    int removed = 0;
+    q->item->addEventListener(rt::String("updated"), rt::makeFunction(
+                                                         [&](rt::Args) {
+                                                             auto& list = a->items->items->items;
+                                                             rt::Ref<ItemParticle> last(list.back().as<ItemParticle>());
+                                                             a->items->remove(last);
+                                                             ++removed;
+                                                             return rt::Dynamic();
+                                                         },
+                                                         1));
+    run(3);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(q->item->__count, 7);
+    // The kept list is made of what the step walked: the item taken out is in it again.
+    EXPECT_EQ(a->items->items->length(), 4);
 }
 
 // A colour a script cleared makes the update a script error instead of a crash: the loose

@@ -1,11 +1,17 @@
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "physics/Aabb.h"
+#include "physics/Vec3.h"
 #include "quonda/common/Dequeue.h"
 #include "quonda/common/Node3D.h"
 #include "runtime/AnonObj.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "world/area/AreaWalk.h"
+#include "world/area/PathObjects.h"
 #include "world/area/WalkFixture.h"
 
 namespace world::testing {
@@ -91,6 +97,71 @@ TEST_F(WalkTest, ObjectsAndTheirHooksShapeTheSteps) {
     rt::Ref<Node3D> through = a->pathfind(1.5, 1.5, 1, 5.5, 1.5, 1, 2);
     ASSERT_NE(through, nullptr);
     EXPECT_EQ(through->x, 5);
+}
+
+// A search meets the objects where they are when it asks: a crate moved between two
+// searches, and one that another object's hook moves while the search runs.
+TEST_F(WalkTest, SearchesMeetObjectsWhereTheyAreNow) {
+    // Straight from (1, 1) to (5, 1) is 4 steps; round a crate on (3, 1) or (4, 1), 6.
+    rt::Ref<BaseObject> crate = boxObject(3.05, 1.05, 1, 3.95, 1.95, 1.9, 0, 2);
+    auto steps = [&] {
+        rt::Ref<Node3D> p = a->pathfind(1.5, 1.5, 1, 5.5, 1.5, 1, 2);
+        return p ? p->depth : -1.0;
+    };
+    EXPECT_EQ(steps(), 6);
+    crate->body->setPosition(12.5, 12.5, 1.45);
+    EXPECT_EQ(steps(), 4);
+    crate->body->setPosition(3.5, 1.5, 1.45);
+    EXPECT_EQ(steps(), 6);
+
+    // A gate on (2, 1) that lets walkers through; asked about the first step, its hook puts
+    // the crate on (4, 1), which the rest of that search goes round.
+    crate->body->setPosition(12.5, 12.5, 1.45);
+    rt::Ref<BaseObject> gate = boxObject(2.05, 1.05, 1, 2.95, 1.95, 1.9, 0, 2);
+    setHook(*gate, "canEnter",
+            rt::makeFunction(
+                [&](rt::Args) {
+                    crate->body->setPosition(4.5, 1.5, 1.45);
+                    return rt::Dynamic(true);
+                },
+                2));
+    rt::Ref<Node3D> p = a->pathfind(1.5, 1.5, 1, 5.5, 1.5, 1, 2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->depth, 6);
+    EXPECT_EQ(tiles(p.get()).find("(4,1,1)"), std::string::npos);
+}
+
+// Where the filed shapes answer that a walker column meets nothing, the world's own query
+// over that column finds no object: boxes across the borders of the blocks (and below 0),
+// some with a side moved onto a whole cell, where a column only touches them.
+TEST_F(WalkTest, FiledObjectsCoverEveryColumnTheWorldQueryMeets) {
+    std::mt19937 random(5);
+    auto unit = [&] { return double(random() % 1000) / 1000; };
+    for (int i = 0; i < 40; ++i) {
+        const double x = -36 + 72 * unit(), y = -36 + 72 * unit(), z = -2 + 4 * unit();
+        rt::Ref<BaseObject> o = boxObject(x, y, z, x + 0.1 + 2 * unit(), y + 0.1 + 2 * unit(), z + 0.1 + unit(), 0, 2);
+        if (i % 2 == 0) continue;
+        auto box = rt::make<physics::Aabb>();
+        o->body->getShape(0)->getAabb(box.get());
+        rt::Ref<physics::Vec3> at = o->body->getPosition();
+        const double side = i % 4 == 1 ? box->maxX : box->minY;
+        const double shift = std::round(side) - side;
+        o->body->setPosition(at->x + (i % 4 == 1 ? shift : 0), at->y + (i % 4 == 1 ? 0 : shift), at->z);
+    }
+    PathObjects filed;
+    int met = 0, passed = 0;
+    for (int32_t z = -4; z <= 3; ++z)
+        for (int32_t y = -40; y <= 40; ++y)
+            for (int32_t x = -40; x <= 40; ++x) {
+                const bool found =
+                    a->getObjects(rt::Dynamic(), walk::walkerBox(x, y, z), 0, rt::Dynamic())->length() > 0;
+                const bool mayMeet = filed.mayMeet(*a->world, x, y, z);
+                if (found) ++met;
+                if (!mayMeet) ++passed;
+                if (found && !mayMeet) ADD_FAILURE() << "column " << x << "," << y << "," << z;
+            }
+    EXPECT_GT(met, 200);
+    EXPECT_GT(passed, 81 * 81 * 8 * 3 / 4);  // most columns need no query
 }
 
 // The excluded tile is never entered, not even as the goal; start tiles are not tested.

@@ -281,5 +281,16 @@ TEST_F(AreaRecordTest, AnAreaTooLargeToSaveIsRefused) {
     EXPECT_TRUE(out->getBytes().empty());
 }
 
+// A record that fails while its body is written leaves the output as it found it, so the
+// records before it stay whole: here a timer name too long for its length field.
+TEST_F(AreaRecordTest, ARecordThatFailsHalfWayLeavesNothingBehind) {
+    rt::Ref<Area> a = area("long", 1, 1, 1, "<timer id=\"" + std::string(70000, 't') + "\" seconds=\"3\">1</timer>");
+    a->setIndex(0, 0, 0, cube);
+    auto out = rt::make<BytesOutput>();
+    out->writeUInt16(0xBEEF);
+    EXPECT_THROW(Area::save(a.get(), out.get()), rt::ScriptException);
+    EXPECT_EQ(out->getBytes(), (std::vector<uint8_t>{0xEF, 0xBE}));
+}
+
 }  // namespace
 }  // namespace world::testing

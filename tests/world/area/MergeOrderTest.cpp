@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "physics/Vec3.h"
 #include "runtime/Reflect.h"
 #include "world/lights/Billboards.h"
 #include "world/area/LooseItemFixture.h"
@@ -71,6 +72,61 @@ TEST_F(LooseItemTest, MergesTakeTheFirstItemInListOrder) {
             EXPECT_EQ(play(twice, far, true, false), reference);
             EXPECT_EQ(play(twice, far, true, true), reference);
         }
+}
+
+// The index a step keeps for the next against updating each item on its own, over many
+// updates: between them bodies are moved (so the items follow them in), a script writes an
+// item's place, and new stacks are dropped; merged stacks fade out and leave the list on the
+// way. The stacks, whether each collides and the list's order end the same either way.
+TEST_F(LooseItemTest, AKeptIndexMergesAsTheItemsThemselvesWould) {
+    struct Drop {
+        double x, y, z;
+        int32_t count;
+    };
+    std::mt19937 random(23);
+    auto unit = [&] { return double(random() % 100000) / 100000; };
+    std::vector<Drop> drops;
+    for (int i = 0; i < 60; ++i)
+        drops.push_back({3 + 8 * unit(), 3 + 8 * unit(), 1 + unit(), 1 + int32_t(random() % 60)});
+    std::vector<std::pair<double, double>> moves;
+    for (int i = 0; i < 200; ++i) moves.emplace_back(unit() - 0.5, unit() - 0.5);
+
+    auto play = [&](bool stepped) {
+        a->items->clear();
+        std::vector<rt::Ref<ItemParticle>> ps;
+        for (const Drop& d : drops) ps.push_back(drop(d.x, d.y, d.z, d.count));
+        size_t move = 0;
+        for (int round = 0; round < 16; ++round) {
+            for (size_t i = size_t(round) % 5; i < ps.size(); i += 5) {
+                rt::Ref<physics::Vec3> at = ps[i]->body->getPosition();
+                const auto [dx, dy] = moves[move++ % moves.size()];
+                ps[i]->body->setPosition(at->x + dx, at->y + dy, at->z);
+            }
+            rt::writeMember(rt::Dynamic(ps[size_t(round) * 3 % ps.size()]), "x", rt::Dynamic(6.5 + round % 3), false);
+            if (round % 4 == 1) ps.push_back(drop(6.5, 6.5 + round / 4, 1.5, 3));
+            if (stepped) {
+                a->items->step(1);
+                continue;
+            }
+            auto kept = rt::make<rt::ArrayObj>();
+            for (const rt::Dynamic& v : std::vector<rt::Dynamic>(a->items->items->items))
+                if (a->items->handleItem(1, rt::Ref<ItemParticle>(v.as<ItemParticle>()))) kept->items.push_back(v);
+            a->items->items = kept;
+        }
+        std::vector<std::pair<int32_t, bool>> out;
+        for (auto& p : ps) out.emplace_back(p->item->__count, p->collides());
+        for (const rt::Dynamic& v : a->items->items->items)
+            out.emplace_back(
+                int32_t(std::find(ps.begin(), ps.end(), rt::Ref<ItemParticle>(v.as<ItemParticle>())) - ps.begin()),
+                true);
+        return out;
+    };
+    const auto reference = play(false);
+    int merged = 0;
+    for (size_t i = 0; i < drops.size(); ++i) merged += !reference[i].second;
+    EXPECT_GT(merged, 10);
+    EXPECT_LT(a->items->items->length(), int32_t(drops.size()));  // the faded ones have left
+    EXPECT_EQ(play(true), reference);
 }
 
 // What a script writes by name between two steps to an item, its stack, its body or its

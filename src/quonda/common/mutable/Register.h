@@ -6,6 +6,6 @@ namespace quonda::common::mutable_ {
 
 // Registers the observable values for creation and access by name. Safe to call more than
 // once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::common::mutable_

@@ -3,6 +3,6 @@
 namespace quonda::renderer::shader {
 
 // Registers the shader classes with the runtime and makes their statics.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::renderer::shader

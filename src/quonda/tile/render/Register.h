@@ -3,6 +3,6 @@
 namespace quonda::tile::render {
 
 // Registers the classes of the tile render folder. Safe to call more than once.
-void registerClasses();
+[[gnu::cold]] void registerClasses();
 
 }  // namespace quonda::tile::render

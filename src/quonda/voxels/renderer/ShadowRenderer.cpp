@@ -164,8 +164,8 @@ rt::Ref<Shader> ShadowRenderer::bindChunkShader(platform::graphics4::Graphics* g
 
 void ShadowRenderer::reflect(rt::ClassBuilder<ShadowRenderer>& c) {
     // Made at registration, so the first renderer of a game adds no process-wide object.
-    (void)shadowBinder();
-    c.name("com.brellwick.quonda.voxels.renderer.ShadowRenderer")
+    c.onRegister(+[] { (void)shadowBinder(); })
+        .name("com.brellwick.quonda.voxels.renderer.ShadowRenderer")
         .parent<AChunkRenderer>()
         .ctor<rt::Dynamic>()
         .field("chunks", &ShadowRenderer::chunks)

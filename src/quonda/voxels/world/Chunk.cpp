@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/graphics4/Graphics.h"
@@ -237,19 +238,36 @@ private:
     size_t count_ = 0;
 };
 
+// Each stored id of the block replaced by its translation. A block is mostly long runs of
+// one id (ground, air), so each run is translated once and found four cells at a time.
+void translateRuns(std::vector<uint16_t>& cells, IdTranslation& translate) {
+    const size_t n = cells.size();
+    uint16_t* at = cells.data();
+    for (size_t i = 0; i < n;) {
+        const uint16_t stored = at[i];
+        const uint16_t mapped = translate(stored);
+        const uint64_t four = uint64_t(stored) * 0x0001000100010001ull;
+        size_t end = i + 1;
+        for (uint64_t w; end + 4 <= n && (std::memcpy(&w, at + end, 8), w == four);) end += 4;
+        while (end < n && at[end] == stored) ++end;
+        if (mapped != stored) std::fill(at + i, at + end, mapped);
+        i = end;
+    }
+}
+
 }  // namespace
 
 rt::Ref<Chunk> Chunk::read(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
                            rt::MapObj* idMap) {
     rt::checkNotNull(in);
     rt::checkNotNull(idMap);
-    // The whole block first: an input that ends early makes no chunk.
-    std::vector<uint16_t> cells(CELLS);
+    // Read into the new chunk's own block in one piece; an input that ends early raises
+    // before anything is taken, and the chunk, known to nothing yet, goes with the error.
+    auto c = rt::make<Chunk>(parent, x, y, z);
+    std::vector<uint16_t>& cells = c->data_->data;
     in->readUInt16s(cells);
     IdTranslation translate(*idMap);
-    for (uint16_t& v : cells) v = translate(v);
-    auto c = rt::make<Chunk>(parent, x, y, z);
-    c->data_->data = std::move(cells);
+    translateRuns(cells, translate);
     return c;
 }
 

@@ -1,0 +1,163 @@
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/endtoend/EndToEndFixture.h"
+#include "game/endtoend/PageCheck.h"
+
+namespace endtoend {
+namespace {
+
+// An input script written for a window of the given size: the pages' places are given for
+// 1280 x 720, and the interface is drawn at the window's scale.
+class Tour {
+public:
+    explicit Tour(double scale) : scale_(scale) {}
+    Tour& line(const std::string& l) {
+        text_ += l + "\n";
+        return *this;
+    }
+    Tour& click(double x, double y, int wait = 40) {
+        const std::string at = std::to_string(int(std::lround(x * scale_))) + " " + std::to_string(int(std::lround(y * scale_)));
+        line("mouse move " + at + " 0 0");
+        line("2 mouse down 0 " + at);
+        line("2 mouse up 0 " + at);
+        return line(std::to_string(wait));
+    }
+    Tour& key(const std::string& k, int wait = 30) {
+        line("key down " + k);
+        line("2 key up " + k);
+        return line(std::to_string(wait));
+    }
+    Tour& shot(const std::string& name) {
+        shots_.push_back(name);
+        return line("shot " + name);
+    }
+    const std::string& text() const { return text_; }
+    const std::vector<std::string>& shots() const { return shots_; }
+
+private:
+    double scale_;
+    std::string text_;
+    std::vector<std::string> shots_;
+};
+
+// The title's pages: the menu, the options with their key pages (waiting for a key, and a
+// key taken from another action), the mods, and the join screen with two players and back.
+Tour titlePages(double scale, const std::string& prefix) {
+    Tour t(scale);
+    t.line("sync screen title").line("60").shot(prefix + "title");
+    t.click(745, 649).shot(prefix + "menu");
+    t.click(640, 327).shot(prefix + "options");
+    t.click(640, 547).shot(prefix + "keys");
+    // "Jump" waits for its key; W, Forward's, moves to it and Forward shows none.
+    t.click(616, 181, 5).shot(prefix + "waiting");
+    t.key("W", 10).shot(prefix + "taken");
+    t.click(1140, 20);
+    t.click(640, 581).shot(prefix + "padkeys");
+    t.click(1140, 20);
+    t.click(980, 40);
+    t.click(640, 379).shot(prefix + "mods");
+    t.key("Escape");
+    t.click(640, 431);
+    t.click(535, 649).shot(prefix + "join");
+    t.key("Space", 60).shot(prefix + "joined");
+    t.line("pad v1 connect").line("10 pad v1 button 0 1").line("3 pad v1 button 0 0").line("60").shot(prefix + "two");
+    // Back: the keyboard's cancel asks, and yes ends the joining on the title.
+    t.key("Escape").shot(prefix + "back");
+    t.click(260, 193, 60).shot(prefix + "title-again");
+    return t;
+}
+
+// A game's pages: play, the bag, the help, the pause menu with its quit question (declined),
+// the save list, the load list and the options.
+Tour gamePages(double scale, const std::string& prefix) {
+    Tour t(scale);
+    t.line("sync screen title").line("10");
+    t.click(325, 649, 0).line("sync started").line("30").shot(prefix + "play");
+    t.key("V").shot(prefix + "bag");
+    t.key("Escape", 20);
+    t.key("P").shot(prefix + "help");
+    t.key("Escape", 20);
+    // Quitting asks once the last save is 10 seconds old or more.
+    t.key("Escape", 540).shot(prefix + "pause");
+    t.click(640, 431).shot(prefix + "quit");
+    t.key("Escape", 30);
+    t.click(640, 274).shot(prefix + "save");
+    t.click(640, 87, 0).line("sync saved slot").line("30").shot(prefix + "saved");
+    t.click(640, 327).shot(prefix + "load");
+    t.key("Escape", 20);
+    t.click(640, 379).shot(prefix + "game-options");
+    t.click(980, 40);
+    return t;
+}
+
+class PagesEndToEndTest : public EndToEndTest {
+protected:
+    // Runs the tour in a window of the size, then checks every page it pictured.
+    void tour(const Tour& t, const std::string& size, const std::string& name) {
+        const fs::path script = base / (name + ".txt");
+        std::ofstream(script) << t.text();
+        ProgramRun r = run({"--size", size, "--draw-every", "1000", "--play-input", script.string()});
+        ASSERT_EQ(r.status, 0) << r.err << r.out;
+        EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+        for (const std::string& shot : t.shots()) {
+            const fs::path tree = base / (shot + ".tree");
+            ASSERT_TRUE(fs::exists(tree)) << shot;
+            EXPECT_EQ(pageFaults(readAll(tree)), std::vector<std::string>{}) << shot << "\n" << readAll(tree);
+        }
+    }
+    // A mod of its own in the import folder, as an imported archive leaves it.
+    void installMod() {
+        const fs::path mod = base / "home" / "game" / "import" / "00C0FFEE";
+        fs::create_directories(mod);
+        std::ofstream(mod / "mod.xml") << "<mod><name>Tiny</name><version>1.2</version>"
+                                          "<description>A mod of the tests</description><init/></mod>";
+    }
+};
+
+TEST_F(PagesEndToEndTest, EveryPageOfTheTitleIsLaidOutAtBothSizes) {
+    for (const auto& [size, scale] : {std::pair{"1280x720", 1.0}, std::pair{"640x360", 0.5}}) {
+        const std::string prefix = std::string(size) + "-";
+        tour(titlePages(scale, prefix), size, prefix + "title");
+    }
+    // The key taken by Jump leaves Forward with none, which its row says.
+    const std::string taken = readAll(base / "1280x720-taken.tree");
+    EXPECT_NE(taken.find(" None"), std::string::npos) << taken;
+    // Waiting for a key, the page asks for it.
+    EXPECT_NE(readAll(base / "1280x720-waiting.tree").find("Press the new key for Jump"), std::string::npos);
+    // Without a mod the list says none is installed; with one it lists it.
+    EXPECT_NE(readAll(base / "1280x720-mods.tree").find("No mods are installed"), std::string::npos);
+    installMod();
+    Tour mods(1.0);
+    mods.line("sync screen title").line("60").click(745, 649).click(640, 379).shot("with-mod");
+    tour(mods, "1280x720", "with-mod");
+    const std::string listed = readAll(base / "with-mod.tree");
+    EXPECT_NE(listed.find("Tiny  1.2"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("A mod of the tests"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("No mods are installed"), std::string::npos) << listed;
+}
+
+TEST_F(PagesEndToEndTest, EveryPageOfAGameIsLaidOutAtBothSizes) {
+    for (const auto& [size, scale] : {std::pair{"1280x720", 1.0}, std::pair{"640x360", 0.5}}) {
+        const std::string prefix = std::string(size) + "-";
+        tour(gamePages(scale, prefix), size, prefix + "game");
+        fs::remove_all(base / "home");
+        fs::create_directories(base / "home");
+    }
+}
+
+// The checker itself: a see-through window over buttons or the logo and a text past the edge
+// are faults; an opaque window over them is not.
+TEST(PageCheckTest, SeeThroughWindowsAndTextsOffTheScreenAreFaults) {
+    const std::string under = "screen 100 100\nlogo 0 0 50 20\nwindow 0 30 100 100 opaque\nbutton 10 40 60 60 0\n";
+    EXPECT_EQ(pageFaults(under + "window 0 0 100 100 opaque\n"), std::vector<std::string>{});
+    EXPECT_EQ(pageFaults(under + "window 0 0 100 100 clear\n"),
+              (std::vector<std::string>{"window 1 is see-through over a logo", "window 1 is see-through over a button"}));
+    EXPECT_EQ(pageFaults("screen 100 100\ntext 90 10 130 20 -1 Choose\n"),
+              std::vector<std::string>{"text outside the screen at 90,10..130,20: Choose"});
+}
+
+}  // namespace
+}  // namespace endtoend

@@ -1,0 +1,335 @@
+// The frame with the results it keeps from frame to frame against the same frame made
+// whole, on the offscreen driver: at noon, at dusk and at night, with a flickering light,
+// a light that moves and a block mined under the light grid; and the frame whose passes
+// leave out the pixels with nothing drawn against the one that draws them all.
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/StorageFile.h"
+#include "quonda/adv/AdvApp.h"
+#include "quonda/common/Data.h"
+#include "quonda/common/Settings.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/shader/Shader.h"
+#include "quonda/voxels/renderer/RendererFixture.h"
+#include "quonda/voxels/renderer/Vec3.h"
+#include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/Material.h"
+#include "quonda/voxels/world/Materials.h"
+#include "quonda/voxels/world/Model.h"
+#include "quonda/voxels/world/ModelSamples.h"
+#include "quonda/voxels/world/ObjectRenderable.h"
+#include "quonda/voxels/world/TexturedObject.h"
+#include "render/AreaRenderer.h"
+#include "render/Atmosphere.h"
+#include "render/AtmosphereOptions.h"
+#include "render/DeferredRenderer.h"
+#include "render/FrameStatics.h"
+#include "render/IndirectRenderer.h"
+#include "render/InputSignature.h"
+#include "render/LightManager.h"
+#include "render/MainShader.h"
+#include "render/PointLight.h"
+#include "render/Register.h"
+#include "render/RenderFixture.h"
+#include "render/TestArea.h"
+#include "runtime/AnonObj.h"
+#include "support/OffscreenGpu.h"
+
+namespace render::testing {
+
+// An area of 32 x 32 x 16 cells whose light mask and height maps follow its cells, with
+// the light lists the lighting reads: ground three cells deep, a wall across it, air above.
+class GridArea : public TestArea {
+    RT_CLASS(GridArea)
+public:
+    static constexpr int32_t W = 32, H = 32, D = 16;
+    rt::Ref<platform::Image> mask = platform::Image::create3D(W, H, D);
+    rt::Ref<platform::Image> heightmap = platform::Image::create(W, H, platform::TextureFormat::L8);
+    rt::Ref<platform::Image> waterHeightmap = platform::Image::create(W, H, platform::TextureFormat::L8);
+    rt::Ref<rt::ArrayObj> point_lights = rt::makeArray(), spot_lights = rt::makeArray();
+    std::vector<rt::Ref<quonda::voxels::world::Chunk>> chunks;
+
+    explicit GridArea(int32_t ground) : TestArea(2, 2, 1) {
+        using quonda::voxels::world::Chunk;
+        for (int32_t cy = 0; cy < 2; ++cy)
+            for (int32_t cx = 0; cx < 2; ++cx) {
+                auto c = rt::make<Chunk>(rt::Dynamic(this), cx, cy, 0);
+                setChunk(c.get());
+                chunks.push_back(c);
+            }
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                for (int32_t z = 0; z < (x == 20 && y > 4 ? 8 : 3); ++z) cell(x, y, z, ground);
+        remap();
+    }
+    ~GridArea() override {
+        for (auto& c : chunks) c->dispose();
+    }
+    void cell(int32_t x, int32_t y, int32_t z, int32_t material) {
+        getChunk(x >> 4, y >> 4, z >> 4)->set(x & 15, y & 15, z & 15, material);
+    }
+    int32_t at(int32_t x, int32_t y, int32_t z) {
+        using quonda::voxels::world::Chunk;
+        return getChunk(x >> 4, y >> 4, z >> 4)->data()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))];
+    }
+    // The maps made again from the cells, as the game does after a change of the ground.
+    void remap() {
+        auto m = mask->lock();
+        auto h = heightmap->lock();
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                int32_t top = 0;
+                for (int32_t z = 0; z < D; ++z) {
+                    const bool solid = at(x, y, z) != 0;
+                    m[size_t(x + W * (y + H * z))] = solid ? 0 : 255;
+                    if (solid) top = z + 1;
+                }
+                h[size_t(x + W * y)] = uint8_t(top);
+            }
+        mask->unlock();
+        heightmap->unlock();
+        waterHeightmap->unlock();  // no water: all 0
+    }
+    platform::Image* getMask() { return mask.get(); }
+    platform::Image* getHeightmap() { return heightmap.get(); }
+    platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
+};
+inline void GridArea::reflect(rt::ClassBuilder<GridArea>& c) {
+    c.name("render.testing.GridArea")
+        .parent<TestArea>()
+        .noCtor()
+        .field("point_lights", &GridArea::point_lights)
+        .field("spot_lights", &GridArea::spot_lights)
+        .method("getMask", &GridArea::getMask)
+        .method("getHeightmap", &GridArea::getHeightmap)
+        .method("getWaterHeightmap", &GridArea::getWaterHeightmap);
+}
+
+namespace {
+
+// The largest step of any channel of any pixel between two frames of the same scene, one
+// made from kept results and one made whole. Half-float sums in another order may differ
+// by a rounding step, which the 8-bit output turns into at most this.
+constexpr int kTolerance = 2;
+
+struct Frame {
+    std::vector<uint8_t> rgba;
+    // The pixels whose channels differ from another frame's by more than the tolerance.
+    int differsFrom(const Frame& other, int* largest = nullptr) const {
+        int count = 0, most = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            int d = 0;
+            for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int(rgba[i + c]) - int(other.rgba[i + c])));
+            most = std::max(most, d);
+            count += d > kTolerance;
+        }
+        if (largest) *largest = most;
+        return count;
+    }
+};
+
+class AreaReuseGlTest : public testsupport::OffscreenFrameTest {
+protected:
+    static constexpr int kW = 160, kH = 90;
+
+    void SetUp() override {
+        quonda::voxels::renderer::testing::registerAll();
+        render::registerClasses();
+        registerTestArea();
+        rt::registerClass<GridArea>();
+        OffscreenFrameTest::SetUp();
+        auto file = std::make_shared<platform::StorageFile>(
+            (std::filesystem::temp_directory_path() / "quonda-reuse-gl-test").string(), "settings");
+        quonda::adv::AdvApp::settings = rt::make<quonda::common::Settings>(file);
+        // A grid over the whole area: 32 x 32 x 16 cells.
+        quonda::adv::AdvApp::settings->get(rt::String("indScale"))->setInt(rt::Dynamic(2));
+        quonda::renderer::shader::Shader::current = nullptr;
+        quonda::renderer::shader::Shader::bound = nullptr;
+        using namespace quonda::voxels::world;
+        Materials::reset();
+        Materials::setTexture(0, rt::Dynamic(plainImage(90, 140, 60, 255)),
+                              rt::Dynamic(plainImage(128, 128, 255, 255)));
+        Materials::updateTexture();
+        ground = Materials::get_materials()->addMaterial(Material::createSolid(0).get());
+        area = rt::make<GridArea>(ground);
+        sky = rt::make<Atmosphere>(rt::make<AtmosphereOptions>(), 0);
+        area->atmosphere = rt::Dynamic(sky);
+        area->fog = 0.01;
+        // Props on the ground around the lights and on the wall, for the grid to light.
+        auto look = rt::make<TexturedObject>(
+            ModelSamples::prop(),
+            rt::makeArray({rt::Dynamic(plainImage(200, 180, 160, 255)), rt::Dynamic(plainImage(128, 128, 255, 128)),
+                           rt::Dynamic(plainImage(0, 0, 0, 255))}),
+            true);
+        for (int y = 6; y < 28; y += 3)
+            for (int x = 6; x < 30; x += 3) area->models->items.emplace_back(rt::make<Model>(look, x + 0.5, y + 0.5, 3));
+        torch = light(12.5, 14.5, 4.5, 1.4, 1, 0.55, 0.15);
+        torch->fadeSpeed = 1;
+        torch->offset = 0.7;
+        lamp = light(24.5, 20.5, 5.5, 0.3, 0.5, 1.0, 0);
+        LightManager::fade_ct = 0;
+        view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), rt::make<DeferredRenderer>());
+        // Two cameras in one place: the grid keeps a result for each, so one sees the kept
+        // results and the other is made whole every frame.
+        kept = camera();
+        whole = camera();
+    }
+    void TearDown() override {
+        for (const rt::Dynamic& m : area->models->items)
+            m.as<quonda::voxels::world::Model>()->renderable->renderable->renderable->dispose();
+        InputSignature::reuse = true;
+        AreaRenderer::mergePasses = true;
+        view = nullptr;
+        area = nullptr;
+        quonda::adv::AdvApp::settings = nullptr;
+        forgetFrameStatics();
+        OffscreenFrameTest::TearDown();
+    }
+
+    rt::Ref<PointLight> light(double x, double y, double z, double r, double g, double b, double fade) {
+        auto l = rt::make<PointLight>(x, y, z, rt::make<quonda::renderer::Color>(r, g, b, 1));
+        l->fadePower = fade;
+        l->addToArea(rt::Dynamic(area));
+        return l;
+    }
+    static rt::Ref<quonda::renderer::Camera> camera() {
+        auto c = rt::make<quonda::renderer::Camera>();
+        c->set_aspect(double(kW) / kH);
+        c->lookTo(16, 0, 12, 16, 18, 3);
+        c->updateView();
+        return c;
+    }
+    void setTime(double seconds) { sky->setTime(rt::Dynamic(seconds)); }
+    // A time of day whose sun (or moon, when the sun is down) stands as `wanted` says.
+    double timeWhere(const std::function<bool(double sunZ, double moonLight)>& wanted) {
+        for (int minute = 0; minute < 24 * 60; minute += 10) {
+            setTime(minute * 60.0);
+            if (wanted(sky->__lightDir->z, sky->l_diffshadow <= 0.2 ? 1 : 0)) return minute * 60.0;
+        }
+        ADD_FAILURE() << "no such time of day";
+        return 0;
+    }
+
+    Frame draw(quonda::renderer::Camera* cam, bool reuse, bool marks = true) {
+        InputSignature::reuse = reuse;
+        AreaRenderer::mergePasses = marks;
+        Frame out;
+        drawFrame([&](platform::graphics4::Graphics&) {
+            auto target = platform::Image::createRenderTarget(kW, kH);
+            auto rect = rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
+                {"x", rt::Dynamic(0)}, {"y", rt::Dynamic(0)}, {"width", rt::Dynamic(kW)}, {"height", rt::Dynamic(kH)}});
+            auto g = target->get_g4();
+            g->begin();
+            g->clear(0xFF000000u);
+            view->render(rt::Dynamic(target), cam, rt::make<quonda::renderer::Mat4>().get(), rt::Dynamic(),
+                         rt::Dynamic(rect));
+            quonda::renderer::shader::Shader::end(g.get());
+            out.rgba.resize(size_t(kW * kH * 4));
+            g->begin();
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+            g->end();
+            target->unload();
+        });
+        InputSignature::reuse = true;
+        AreaRenderer::mergePasses = true;
+        return out;
+    }
+    // This frame from the kept results and made whole; they match within the tolerance.
+    Frame expectSame(const std::string& what) {
+        const Frame fromKept = draw(kept.get(), true);
+        const Frame made = draw(whole.get(), false);
+        int largest = 0;
+        EXPECT_EQ(fromKept.differsFrom(made, &largest), 0) << what << ": largest step " << largest;
+        return made;
+    }
+    // Frames of the view at one time of day: made, kept, flickering, a light moved, a block
+    // mined; each change shows in the picture and the kept frame follows it at once.
+    void playScene(const std::string& when) {
+        // The wall whole and the torch in its first place again.
+        for (int32_t z = 3; z < 8; ++z)
+            for (int32_t y = 18; y < 23; ++y) area->cell(20, y, z, ground);
+        area->remap();
+        torch->updatePos(rt::Dynamic(12.5), rt::Dynamic(14.5), rt::Dynamic(4.5));
+        torch->updateMatrix();
+        const Frame first = expectSame(when + ", first frame");
+        expectSame(when + ", nothing changed");
+        for (int i = 0; i < 3; ++i) {
+            LightManager::fade_ct += 0.9;  // the torch flickers
+            expectSame(when + ", flicker " + std::to_string(i));
+        }
+        torch->updatePos(rt::Dynamic(9.5), rt::Dynamic(12.5), rt::Dynamic(4.5));
+        torch->updateMatrix();
+        const Frame moved = expectSame(when + ", torch moved");
+        EXPECT_GT(moved.differsFrom(first), 20) << when << ": the move shows";
+        expectSame(when + ", torch moved, kept");
+        // Mined: a hole through the wall beside the lamp opens the mask and lowers a column.
+        for (int32_t z = 3; z < 8; ++z)
+            for (int32_t y = 18; y < 23; ++y) area->cell(20, y, z, 0);
+        area->remap();
+        const Frame mined = expectSame(when + ", block mined");
+        EXPECT_GT(mined.differsFrom(moved), 0) << when << ": the hole shows";
+        expectSame(when + ", block mined, kept");
+    }
+
+    int32_t ground = 0;
+    rt::Ref<GridArea> area;
+    rt::Ref<Atmosphere> sky;
+    rt::Ref<PointLight> torch, lamp;
+    rt::Ref<AreaRenderer> view;
+    rt::Ref<quonda::renderer::Camera> kept, whole;
+};
+
+// A time of day by where the sun stands and whether the moon lights the scene.
+struct When {
+    const char* name;
+    std::function<bool(double sunZ, double moonLight)> sun;
+};
+const When kNoon{"noon", [](double z, double moon) { return moon == 0 && z > 0.8; }};
+const When kDusk{"dusk", [](double z, double moon) { return moon == 0 && z > 0.02 && z < 0.15; }};
+const When kNight{"night", [](double z, double moon) { return moon == 1 && z < -0.5; }};
+
+TEST_F(AreaReuseGlTest, KeptFrameMatchesTheWholeOneAtNoonDuskAndNight) {
+    const When times[] = {kNoon, kDusk, kNight};
+    for (const When& w : times) {
+        SCOPED_TRACE(w.name);
+        setTime(timeWhere(w.sun));
+        playScene(w.name);
+    }
+}
+
+// The composition and the sun limited by the marks to the pixels with something drawn give
+// the picture of the passes over every pixel, in frames without water: at noon and at
+// night, with the bloom and the anti-aliasing on (the defaults) and off.
+TEST_F(AreaReuseGlTest, MarkedFrameWithoutWaterMatchesThePlainOne) {
+    const When times[] = {kNoon, kNight};
+    for (const When& w : times) {
+        setTime(timeWhere(w.sun));
+        for (int i = 0; i < 3; ++i) draw(kept.get(), true);  // the ground's meshes made
+        for (const bool effects : {true, false}) {
+            const std::string what = std::string(w.name) + (effects ? ", bloom and fxaa" : ", neither");
+            quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(effects ? 0.5 : 0.0));
+            quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(effects));
+            const Frame marked = draw(kept.get(), true, true);
+            const Frame plain = draw(kept.get(), true, false);
+            int largest = 0;
+            EXPECT_EQ(marked.differsFrom(plain, &largest), 0) << what << ": largest step " << largest;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace render::testing
