@@ -139,6 +139,7 @@ void Main::installGameHost() {
     hooks.createPlayer = &createPlayer;
     hooks.setState = &setState;
     hooks.exportFile = &exportFile;
+    hooks.saveGame = [](const rt::String& slot) { return rt::checkNotNull(getInstance().get())->saveGame(slot); };
     ui::GameHost::install(hooks);
 }
 

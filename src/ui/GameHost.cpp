@@ -54,4 +54,8 @@ rt::String GameHost::exportFile(int32_t slot) {
     return hooks().exportFile ? hooks().exportFile(slot) : rt::String();
 }
 
+bool GameHost::saveGame(const rt::String& slot) {
+    return hooks().saveGame ? hooks().saveGame(slot) : false;
+}
+
 }  // namespace ui

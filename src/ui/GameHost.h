@@ -17,8 +17,8 @@ class GameState;
 namespace ui {
 
 // What the screens and windows need of the game root, which sits above them: its icons and
-// logo, reading and loading saves, making a player, starting a loaded game and the export of
-// a slot (what render and world need of it too is in render::GameRoot). The root fills it once its class is
+// logo, reading, loading and storing saves, making a player, starting a loaded game and the
+// export of a slot (what render and world need of it too is in render::GameRoot). The root fills it once its class is
 // registered; until then each operation answers null (or false) and does nothing, so the
 // screens run (and are tested) without a root.
 class GameHost {
@@ -38,6 +38,7 @@ public:
                              const rt::Dynamic& complete, const rt::Dynamic& cancel) = nullptr;
         void (*setState)(const rt::Ref<world::GameState>& state, const rt::Ref<rt::ArrayObj>& controls) = nullptr;
         rt::String (*exportFile)(int32_t slot) = nullptr;
+        bool (*saveGame)(const rt::String& slot) = nullptr;
     };
 
     static void install(const Hooks& hooks);
@@ -62,6 +63,8 @@ public:
     // Fades into the game and starts it.
     static void setState(const rt::Ref<world::GameState>& state, const rt::Ref<rt::ArrayObj>& controls);
     static rt::String exportFile(int32_t slot);
+    // Stores the running game under the slot; true when it was stored (false without a root).
+    static bool saveGame(const rt::String& slot);
 
 private:
     static Hooks& hooks();

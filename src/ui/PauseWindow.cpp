@@ -78,24 +78,25 @@ void saveNotice(quonda::ui::Container* region, const char* textId, int32_t color
 void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, const rt::String& slot, bool ask) {
     rt::Ref<quonda::Application> app = quonda::Application::getInstance();
     if (!app) return;
-    // The game root sits above the windows: its save and its game are reached by name.
     const rt::Dynamic root(app);
     const rt::Dynamic save = rt::CapturingFunction::make(
         {root, container, list, rt::Dynamic(slot)},
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
             const rt::Dynamic &root = held[0], &region = held[1], &list = held[2], &slot = held[3];
             const rt::Dynamic write = rt::CapturingFunction::make(
-                {root, slot, region},
+                {slot, region},
                 [](const std::vector<rt::Dynamic>& h, rt::Args) {
                     // A save that was not stored must not pass for one; one that was is told.
-                    const bool saved = rt::toBool(rt::callMethod(h[0], "saveGame", rt::Args(&h[1], 1)));
-                    saveNotice(h[2].as<quonda::ui::Container>(), saved ? "saved" : "save_fail",
+                    const bool saved = GameHost::saveGame(rt::argToString(h[0]));
+                    saveNotice(h[1].as<quonda::ui::Container>(), saved ? "saved" : "save_fail",
                                saved ? 0xFFFFFF : 0xFF2222);
                     return rt::Dynamic();
                 },
                 0);
-            const rt::Dynamic state = rt::callMethod(root, "getLocalState", {});
+            auto* base = root.as<quonda::adv::AdvApp>();
+            const rt::Dynamic state = base ? base->getLocalState() : rt::Dynamic();
             if (state.isNull()) return rt::Dynamic();
+            // By name: the root's game is a field a script may replace.
             const rt::Dynamic args[] = {region, rt::Dynamic("startSave"), write};
             rt::callMethod(state, "runEvent", rt::Args(args, 3));
             if (!list.isNull() && rt::readMember(list, "close", false).isObject()) rt::callMethod(list, "close", {});
