@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/DefaultLoadHandler.h"
 #include "game/Main.h"
 #include "game/RunOutput.h"
 #include "platform/Assets.h"
@@ -9,8 +10,6 @@
 #include "platform/System.h"
 #include "quonda/data/ModHandler.h"
 #include "runtime/Builtin.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -18,19 +17,11 @@
 #include "ui/MenuScreen.h"
 #include "world/info/BaseInfo.h"
 #include "world/state/Campaign.h"
+#include "world/state/GameState.h"
 
 namespace game {
 
 namespace {
-
-// Calls a static member of the game root by name: the load, new-game and archive members
-// are defined beside the rest of the root and reached the way scripts reach them.
-rt::Dynamic callRootMember(const char* member, std::initializer_list<rt::Dynamic> args) {
-    const rt::ClassInfo* main = rt::ClassRegistry::find("Main");
-    const rt::Dynamic fn = main ? rt::readMember(main->classValue(), member, false) : rt::Dynamic();
-    if (fn.isNull()) rt::throwError(std::string("the game root has no ") + member);
-    return rt::call(fn, rt::Args(args.begin(), args.size()));
-}
 
 // The notices of a load or import that did not work.
 bool isFailureNotice(const std::string& id) {
@@ -155,12 +146,10 @@ void CommandRun::startGame() {
         startImport();
 }
 
-rt::Dynamic CommandRun::loadHandler(const rt::Dynamic& container) {
-    const rt::ClassInfo* kind = rt::ClassRegistry::find("DefaultLoadHandler");
-    if (!kind) rt::throwError("the game has no load handler");
+rt::Ref<LoadHandler> CommandRun::loadHandler(const rt::Dynamic& container) {
     const rt::Dynamic onComplete = rt::makeFunction(
         [](rt::Args a) {
-            callRootMember("setState", {rt::argOr(a, 0), rt::argOr(a, 1)});
+            Main::setState(rt::argOr(a, 0).asRef<world::GameState>(), rt::argOr(a, 1).asRef<rt::ArrayObj>());
             return rt::Dynamic();
         },
         2);
@@ -170,8 +159,7 @@ rt::Dynamic CommandRun::loadHandler(const rt::Dynamic& container) {
             return rt::Dynamic();
         },
         0);
-    const rt::Dynamic args[] = {onComplete, onCancel, rt::Dynamic(rt::makeArray({container}))};
-    return rt::createInstance(kind, rt::Args(args, 3));
+    return rt::make<DefaultLoadHandler>(onComplete, onCancel, rt::makeArray({container}));
 }
 
 void CommandRun::startNewGame() {
@@ -180,19 +168,19 @@ void CommandRun::startNewGame() {
     if (campaign.isNull()) return fail(why);
     rt::Ref<Main> app = Main::getInstance();
     const rt::Dynamic container = app->getRootContainer();
-    callRootMember("newGame", {container, campaign, loadHandler(container)});
+    Main::newGame(container, campaign.asRef<world::Campaign>(), loadHandler(container));
 }
 
 void CommandRun::startSavedGame() {
     if (!Main::hasSave(rt::String(options_.load))) return fail(options_.load + " is empty");
     rt::Ref<Main> app = Main::getInstance();
     const rt::Dynamic container = app->getRootContainer();
-    callRootMember("loadSlot", {container, rt::Dynamic(options_.load), loadHandler(container)});
+    Main::loadSlot(container, rt::String(options_.load), loadHandler(container));
 }
 
 void CommandRun::startImport() {
     if (const std::string refused = Main::importRefusal(options_.importFile); !refused.empty()) return fail(refused);
-    callRootMember("dropFile", {rt::Dynamic(options_.importFile)});
+    Main::dropFile(rt::String(options_.importFile));
 }
 
 void CommandRun::finish() {
@@ -201,10 +189,9 @@ void CommandRun::finish() {
         if (!app->saveGame(rt::String(options_.save))) return fail("the game could not be saved in " + options_.save);
     }
     if (!options_.exportSlot.empty()) {
-        const rt::Dynamic file =
-            callRootMember("exportFile", {rt::Dynamic(Main::idToSlot(rt::String(options_.exportSlot)))});
+        const rt::String file = Main::exportFile(Main::idToSlot(rt::String(options_.exportSlot)));
         if (file.isNull()) return fail(options_.exportSlot + " could not be exported");
-        RunOutput::print("exported " + rt::toText(file).str());
+        RunOutput::print("exported " + file.str());
     }
     enter(Step::Done);
 }

@@ -6,8 +6,11 @@
 
 #include "game/CommandLine.h"
 #include "runtime/Dynamic.h"
+#include "runtime/Ref.h"
 
 namespace game {
+
+class LoadHandler;
 
 // The game steps of the command line, run one frame at a time once the title shows: start
 // a game (a new game, a saved slot or an imported file), play a number of frames, save,
@@ -54,7 +57,7 @@ private:
     void enter(Step step);
     // The load handler of the run: one local player on the root container, so no window
     // asks for players or characters; a cancelled load marks cancelled_.
-    rt::Dynamic loadHandler(const rt::Dynamic& container);
+    rt::Ref<LoadHandler> loadHandler(const rt::Dynamic& container);
 
     CommandLine options_;
     Step step_ = Step::Title;

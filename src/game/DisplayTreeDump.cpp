@@ -90,7 +90,7 @@ bool isText(quonda::display::Displayable* shown) {
 std::string textOf(DisplayObject* node, quonda::display::Displayable* shown) {
     std::string s;
     // The pieces of a formatted text draw its words; the text is the whole one's.
-    if (auto* whole = dynamic_cast<quonda::text::FormattedText*>(node->parent.get())) s = whole->__txt.str();
+    if (auto* whole = dynamic_cast<quonda::text::FormattedText*>(node->parent.get())) s = whole->txt.str();
     if (auto* plain = dynamic_cast<quonda::text::TextDisplayable*>(shown)) s = plain->getText().str();
     if (auto* bound = dynamic_cast<quonda::text::MutableTextDisplayable*>(shown); bound && bound->text)
         s = bound->text->getText().str();

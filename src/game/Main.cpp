@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/DefaultLoadHandler.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/data/ModHandler.h"
@@ -15,13 +16,15 @@
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "ui/GameHost.h"
 #include "ui/MenuScreen.h"
 #include "ui/PauseWindow.h"
 #include "world/info/BaseInfo.h"
-#include "world/state/GameFlags.h"
 #include "world/info/GroundInfo.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
+#include "world/state/GameFlags.h"
+#include "world/state/GameState.h"
 
 namespace game {
 
@@ -109,6 +112,7 @@ void Main::installGameRoot() {
     hooks.images = &images;
     hooks.models = &models;
     hooks.shaders = &shaders;
+    hooks.deferred = &deferred;
     hooks.builtinImage = &builtinImage;
     hooks.update = &update;
     hooks.getPrimitive = &getPrimitive;
@@ -116,7 +120,27 @@ void Main::installGameRoot() {
     hooks.playSoundAt = &playSoundAt;
     hooks.getGameScreens = &getGameScreens;
     hooks.getScreenForPlayer = &getScreenForPlayer;
+    hooks.isShiftDown = &isShiftDown;
     render::GameRoot::install(hooks);
+    installGameHost();
+}
+
+void Main::installGameHost() {
+    ui::GameHost::Hooks hooks;
+    hooks.makeIcon = &makeIcon;
+    hooks.removeIcon = &removeIcon;
+    hooks.logo = &logo;
+    hooks.loadState = &loadState;
+    hooks.loadSlot = [](const rt::Dynamic& container, const rt::String& slot, const rt::Dynamic& onComplete,
+                        const rt::Dynamic& onCancel, const rt::Ref<rt::ArrayObj>& containers,
+                        const rt::Dynamic& onGenerate) {
+        loadSlot(container, slot, rt::make<DefaultLoadHandler>(onComplete, onCancel, containers, onGenerate));
+    };
+    hooks.createPlayer = &createPlayer;
+    hooks.setState = &setState;
+    hooks.exportFile = &exportFile;
+    hooks.saveGame = [](const rt::String& slot) { return rt::checkNotNull(getInstance().get())->saveGame(slot); };
+    ui::GameHost::install(hooks);
 }
 
 void Main::say(const std::string& text, const char* method, int32_t line) {
@@ -201,7 +225,7 @@ void Main::reflect(rt::ClassBuilder<Main>& c) {
         // over), and one run starts one platform: by name the entry changes nothing.
         .staticMethod("main", +[] {})
         .staticMethod("update", &M::update)
-        .staticMethod("__handleAnimated", &M::__handleAnimated)
+        .staticMethod("__handleAnimated", &M::handleAnimated_)
         .staticMethod("getGameScreens", &M::getGameScreens)
         .staticMethod("isKeyboard", &M::isKeyboard)
         .staticMethod("isShiftDown", &M::isShiftDown)

@@ -102,6 +102,8 @@ public:
     // (30 frames in, holdFrames held, 30 out), and always a console line.
     static void notice(const rt::Dynamic& container, const rt::String& section, const rt::String& id,
                        int32_t holdFrames = 100);
+    // The popup of a notice: the observable text at the container's centre, as notice shows it.
+    static void noticePopup(const rt::Dynamic& container, const rt::Dynamic& text, int32_t holdFrames = 100);
     // The id of the last notice shown, and how many were shown in the run.
     static std::string& lastNotice;
     static int32_t noticeCount;
@@ -122,7 +124,7 @@ public:
 
     // ---- game update and animated models (MainUpdate.cpp) -----------------------------------
     static void update(const rt::Dynamic& event);
-    static void __handleAnimated(const rt::Dynamic& thread);
+    static void handleAnimated_(const rt::Dynamic& thread);
     // The thread of a slice (-1..15) poses [first, end) of n handlers.
     static std::pair<int32_t, int32_t> animatedRange(int32_t slice, int32_t n);
     static rt::Ref<rt::ArrayObj> getGameScreens();
@@ -183,9 +185,12 @@ public:
     static void resetImages();
     // Installs addActionEntries and resetEntries as the data loader's hooks.
     static void installDataHooks();
-    // Fills render::GameRoot with the tables and operations the renderer and the world use
-    // (done with the class registration).
+    // Fills render::GameRoot with the tables and operations the renderer and the world use,
+    // and ui::GameHost (done with the class registration).
     static void installGameRoot();
+    // Fills ui::GameHost with what the screens and windows ask of the root (icons, the logo,
+    // loading and starting games); installGameRoot calls it.
+    static void installGameHost();
 
     // callback(image or null): a built-in name at once; nothing while NO_TEX; otherwise
     // the resolved file through the image cache.

@@ -25,12 +25,12 @@
 #include "platform/Storage.h"
 #include "platform/Xml.h"
 #include "quonda/adv/FileUtils.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/MutableTemplateStatic.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/data/ModInfo.h"
 #include "quonda/text/TextFormat.h"
@@ -52,7 +52,6 @@ namespace game {
 namespace {
 
 namespace fs = std::filesystem;
-using quonda::adv::Services;
 
 // A save text is one line of Base64; the largest save record is 16 MiB, whose text is
 // under 22.4 MiB. Anything longer is no save, and is not read into memory.
@@ -247,7 +246,7 @@ rt::Dynamic importNoticeText(const rt::String& name) {
     auto filled = rt::make<quonda::common::mutable_::MutableTemplateStatic>(
         quonda::common::Lang::getText(section, id).asRef<quonda::common::mutable_::Mutable>(), values);
     // Its text form stays the title the localisation would have made, as notices are logged.
-    filled->__string = rt::String("mods.import_mod{modname:" + name.str() + "}");
+    filled->string_ = rt::String("mods.import_mod{modname:" + name.str() + "}");
     return rt::Dynamic(filled);
 }
 
@@ -263,10 +262,7 @@ void showModNotice(const rt::String& folder) {
     Main::lastNotice = "import_mod";
     ++Main::noticeCount;
     Main::say("Notice: " + rt::toText(text).str(), "doImportMod", __LINE__);
-    const rt::Dynamic container = rootContainer();
-    if (container.isNull() || Services::classValue("com.brellwick.quonda.ui.Popup").isNull()) return;
-    Services::callStatic("com.brellwick.quonda.ui.Popup", "show",
-                         {container, text, rt::Dynamic(0xFFFFFF), rt::Dynamic(30), rt::Dynamic(100), rt::Dynamic(30)});
+    Main::noticePopup(rootContainer(), text);
 }
 
 }  // namespace
@@ -407,9 +403,8 @@ void Main::importFile(const rt::String& text) {
         return;
     }
     // The adaptive controls follow whichever device the player takes up.
-    const rt::Dynamic hub = Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
-    const rt::Dynamic adaptive = hub.isNull() ? rt::Dynamic() : rt::readMember(hub, "adaptive", true);
-    setState(state, rt::makeArray({adaptive}));
+    const rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
+    setState(state, rt::makeArray({hub ? rt::Dynamic(hub->adaptive) : rt::Dynamic()}));
 }
 
 std::string Main::importRefusal(const std::string& path) {

@@ -2,16 +2,17 @@
 // event scripts and of the developer console, the loading screen and the event handler.
 
 #include "game/Main.h"
+#include "game/MyEventHandler.h"
 #include "quonda/adv/FullContainer.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Settings.h"
 #include "quonda/console/DeveloperConsole.h"
+#include "quonda/controls/ControlsHandler.h"
+#include "quonda/controls/KeyboardControls.h"
 #include "quonda/event/Event.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/sound/SoundManager.h"
+#include "quonda/ui/TouchAdapter.h"
 #include "runtime/Builtin.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
@@ -23,26 +24,22 @@
 
 namespace game {
 
-using quonda::adv::Services;
-
 namespace {
 
-const char* const kFocusControlsHub = "com.brellwick.quonda.controls.ControlsHandler";
-const char* const kTouchAdapter = "com.brellwick.quonda.ui.TouchAdapter";
-
 // Whether no modal window holds the keyboard.
-bool keyboardIsFree(const rt::Dynamic& hub) {
-    const rt::Dynamic keyboard = rt::readMember(hub, "keyboard", true);
-    const rt::Dynamic priority = rt::readMember(keyboard, "priority", true);
-    return !priority.isNumber() || rt::toInt(priority) == 0;
+bool keyboardIsFree(const quonda::controls::ControlsHandler& hub) {
+    return !hub.keyboard || hub.keyboard->priority == 0;
 }
 
 // Takes or gives back the pointer through the pointer adapter, which captures or releases
 // the platform mouse and hides or shows its cursor when the state changes.
 void lockPointer(bool locked) {
-    const rt::Dynamic touch = Services::readStatic(kTouchAdapter, "instance");
-    if (touch.isNull()) return;
-    rt::callMethod(touch, locked ? "lock" : "unlock", rt::Args());
+    const rt::Ref<quonda::ui::TouchAdapter> touch = quonda::ui::TouchAdapter::instance();
+    if (!touch) return;
+    if (locked)
+        touch->lock();
+    else
+        touch->unlock();
 }
 
 // The single local player of the running game, or null.
@@ -55,16 +52,16 @@ rt::Dynamic soleLocalPlayer() {
 }  // namespace
 
 void Main::gain_focus() {
-    const rt::Dynamic hub = Services::readStatic(kFocusControlsHub, "instance");
-    if (hub.isNull()) return;
-    if (keyboardIsFree(hub)) lockPointer(true);
+    const rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
+    if (!hub) return;
+    if (keyboardIsFree(*hub)) lockPointer(true);
     AdvApp::gain_focus();
 }
 
 void Main::lose_focus() {
-    const rt::Dynamic hub = Services::readStatic(kFocusControlsHub, "instance");
-    if (hub.isNull()) return;
-    if (keyboardIsFree(hub)) lockPointer(false);
+    const rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
+    if (!hub) return;
+    if (keyboardIsFree(*hub)) lockPointer(false);
     AdvApp::lose_focus();
 }
 
@@ -111,13 +108,8 @@ void Main::createPreloader() {
 rt::Ref<quonda::EventHandler> Main::createHandler(const rt::Dynamic& container, const rt::Dynamic& nodes,
                                                   const rt::Dynamic& thisValue, const rt::Dynamic& onComplete,
                                                   const rt::Ref<rt::StringMap>& vars) {
-    // The game's handler knows the game's nodes; until it is linked in, the engine's serves.
-    if (const rt::ClassInfo* game = rt::ClassRegistry::find("MyEventHandler")) {
-        const rt::Dynamic args[] = {container, nodes, thisValue, onComplete, rt::Dynamic(vars)};
-        rt::Ref<quonda::EventHandler> made = rt::createInstance(game, rt::Args(args, 5)).asRef<quonda::EventHandler>();
-        if (made) return made;
-    }
-    return AdvApp::createHandler(container, nodes, thisValue, onComplete, vars);
+    // The game's handler knows the game's nodes.
+    return rt::make<MyEventHandler>(container, nodes, thisValue, onComplete, vars);
 }
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "game/Main.h"
 #include "game/RunOutput.h"
 #include "platform/System.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
@@ -15,6 +14,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/events/IXml.h"
@@ -37,14 +37,12 @@
 #include "world/area/Area.h"
 #include "world/info/AreaInfo.h"
 #include "world/info/BaseInfo.h"
+#include "world/objects/Player.h"
 #include "world/state/CompleteQuest.h"
 #include "world/state/GameState.h"
-#include "world/objects/Player.h"
 #include "world/state/Quest.h"
 
 namespace game {
-
-using quonda::adv::Services;
 
 namespace {
 
@@ -174,8 +172,8 @@ rt::Ref<rt::ArrayObj> Main::makeGameScreens(const rt::Ref<world::GameState>& gam
     }
     if (local.empty()) {
         const rt::Dynamic area = game->areas->length() > 0 ? game->areas->items[0] : rt::Dynamic();
-        const rt::Dynamic hub = Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
-        const rt::Dynamic adaptive = hub.isNull() ? rt::Dynamic() : rt::callMethod(hub, "get_adaptive", {});
+        const rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
+        const rt::Dynamic adaptive = hub ? rt::Dynamic(hub->get_adaptive()) : rt::Dynamic();
         made->items.emplace_back(rt::make<ui::GameScreen>(area, rt::Dynamic(), adaptive, ui::GameScreen::NO_PLAYER));
     }
     if (made->items.size() == 1)
@@ -196,8 +194,8 @@ void Main::fireStoredCompletions(const rt::Ref<world::GameState>& game) {
 void Main::checkRunningQuests(const rt::Ref<world::GameState>& game) {
     for (const rt::Dynamic& p : std::vector<rt::Dynamic>(game->localPlayers->items)) {
         auto* player = p.as<world::Player>();
-        if (!player || !player->__quests) continue;
-        for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->__quests->items))
+        if (!player || !player->quests_) continue;
+        for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->quests_->items))
             if (auto* quest = q.as<world::Quest>()) quest->checkComplete();
     }
 }
@@ -315,6 +313,10 @@ void Main::notice(const rt::Dynamic& container, const rt::String& section, const
     ++noticeCount;
     const rt::Dynamic text = quonda::common::Lang::lang ? quonda::common::Lang::getText(section, id) : rt::Dynamic();
     say("Notice: " + (text.isNull() ? id.str() : rt::toText(text).str()), "notice", __LINE__);
+    noticePopup(container, text, holdFrames);
+}
+
+void Main::noticePopup(const rt::Dynamic& container, const rt::Dynamic& text, int32_t holdFrames) {
     rt::Ref<quonda::ui::Container> box(container.as<quonda::ui::Container>());
     const rt::Ref<quonda::common::mutable_::Mutable> message = text.asRef<quonda::common::mutable_::Mutable>();
     if (!box || !message) return;

@@ -24,6 +24,7 @@
 #include "runtime/TypedArray.h"
 #include "runtime/Values.h"
 #include "world/objects/BaseObject.h"
+#include "world/objects/StaticPos.h"
 
 namespace game {
 
@@ -85,10 +86,7 @@ rt::Dynamic soundPosition(const rt::Dynamic& source) {
     } else {
         return rt::Dynamic();
     }
-    const rt::ClassInfo* fixed = rt::ClassRegistry::find("world.StaticPos");
-    if (!fixed) return rt::Dynamic();
-    const rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
-    return rt::createInstance(fixed, rt::Args(args, 3));
+    return rt::Dynamic(rt::make<world::StaticPos>(x, y, z));
 }
 
 }  // namespace

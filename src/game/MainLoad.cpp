@@ -22,17 +22,17 @@
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "ui/EntryList.h"
 #include "ui/MenuScreen.h"
 #include "world/area/Area.h"
 #include "world/info/BaseInfo.h"
+#include "world/objects/Player.h"
 #include "world/state/Campaign.h"
 #include "world/state/GameState.h"
-#include "world/objects/Player.h"
 
 namespace game {
 
@@ -76,12 +76,6 @@ void newGameOfEntry(const rt::Dynamic& container, const rt::Dynamic& entry, cons
 
 // The list of entries to choose from when the data offers none or several.
 void chooseEntry(const rt::Dynamic& container, const rt::Ref<LoadHandler>& handler) {
-    const rt::ClassInfo* list = rt::ClassRegistry::find("ui.EntryList");
-    if (!list) {
-        Main::say("No entry list to choose a campaign from; no new game", "loadSlot", __LINE__);
-        handler->cancelLoad();
-        return;
-    }
     const rt::Dynamic choose = rt::CapturingFunction::make(
         {container, rt::Dynamic(handler)},
         [](const std::vector<rt::Dynamic>& c, rt::Args a) {
@@ -93,10 +87,10 @@ void chooseEntry(const rt::Dynamic& container, const rt::Ref<LoadHandler>& handl
     rt::Dynamic title = quonda::common::Lang::getText(rt::String("title"), rt::String("entry"));
     if (!title.as<quonda::common::mutable_::Mutable>())
         title = rt::Dynamic(rt::make<quonda::common::mutable_::Static>(rt::Dynamic(rt::String(""))));
-    const rt::Dynamic args[] = {container, title, choose};
-    const rt::Dynamic window = rt::createInstance(list, args);
+    rt::Ref<quonda::ui::Container> region(container.as<quonda::ui::Container>());
+    const auto window = rt::make<ui::EntryList>(region, title.asRef<quonda::common::mutable_::Mutable>(), choose);
     // Layer 2 holds a region's windows.
-    rt::checkNotNull(container.as<quonda::ui::Container>())->addDisplay(window, 2);
+    rt::checkNotNull(region.get())->addDisplay(rt::Dynamic(window), 2);
 }
 
 }  // namespace

@@ -9,36 +9,90 @@
 #include <vector>
 
 #include "game/Main.h"
+#include "physics/Mat3.h"
 #include "physics/RigidBodyConfig.h"
-#include "quonda/adv/Services.h"
+#include "physics/Vec3.h"
+#include "quonda/common/Bitmask.h"
+#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/FontManager.h"
+#include "quonda/common/NameGenerator.h"
+#include "quonda/common/Node.h"
+#include "quonda/common/Node3D.h"
 #include "quonda/common/Noise.h"
+#include "quonda/common/Random.h"
+#include "quonda/common/Utils.h"
+#include "quonda/common/mutable/MutableMutable.h"
+#include "quonda/common/mutable/MutableTemplate.h"
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Focusable.h"
+#include "quonda/event/ObjectEvent.h"
 #include "quonda/events/EventHandler.h"
+#include "quonda/lerp/LerpSprite.h"
+#include "quonda/lerp/keyframe/AlphaKeyframe.h"
+#include "quonda/lerp/keyframe/ColorKeyframe.h"
+#include "quonda/lerp/keyframe/DarkenKeyframe.h"
+#include "quonda/lerp/keyframe/NullKeyframe.h"
+#include "quonda/lerp/keyframe/PositionKeyframe.h"
+#include "quonda/lerp/keyframe/YKeyframe.h"
+#include "quonda/particles/ParticleInfo.h"
+#include "quonda/renderer/Basis.h"
+#include "quonda/renderer/Camera.h"
+#include "quonda/renderer/Color.h"
+#include "quonda/renderer/ColorMatrix.h"
+#include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/Point.h"
+#include "quonda/ui/StringTooltip.h"
 #include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
+#include "quonda/voxels/world/Model.h"
 #include "render/AreaRenderer.h"
 #include "render/Bloom.h"
+#include "render/ColorMatrixKeyframe.h"
+#include "render/ColorModKeyframe.h"
 #include "render/LightManager.h"
+#include "render/ModelMoveKeyframe.h"
+#include "render/ModelScaleKeyframe.h"
+#include "render/ModelTintKeyframe.h"
 #include "render/MyChunkRenderer.h"
+#include "render/PointLight.h"
+#include "render/RenderableOverlay.h"
+#include "render/SpotLight.h"
+#include "render/ToolMoveKeyframe.h"
+#include "render/ToolScaleKeyframe.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
 #include "runtime/IntMap.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "ui/LookToKeyframe.h"
 #include "ui/PauseWindow.h"
-#include "world/info/BaseInfo.h"
+#include "world/area/Area.h"
+#include "world/ground/Generate.h"
 #include "world/ground/GroundWord.h"
+#include "world/info/BaseInfo.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/info/Icon.h"
+#include "world/info/MaterialInfo.h"
+#include "world/info/ModelInfo.h"
+#include "world/items/Action.h"
+#include "world/items/Inventory.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
+#include "world/objects/BaseObject.h"
+#include "world/objects/EyeRotateKeyframe.h"
+#include "world/objects/Mat4LookTo.h"
+#include "world/objects/MoveKeyframe.h"
+#include "world/objects/Object.h"
+#include "world/objects/RotateKeyframe.h"
+#include "world/state/GameState.h"
 
 namespace game {
 
 namespace {
-
-using quonda::adv::Services;
 
 // Where a name's value comes from: fixed when the table is made, or read at every map.
 enum class NameSource { Fixed, GameScreens, BloomFilter };
@@ -61,22 +115,25 @@ rt::Dynamic gameFn(std::function<rt::Dynamic(rt::Args)> body, int arity) {
     return rt::makeFunction(std::move(body), arity);
 }
 
-// A static of another class, called by its registered name with the script's arguments:
-// null while that class is not linked in, its own errors once it is.
-rt::Dynamic forwardStatic(const char* className, const char* member, int arity) {
+using ClassOf = const rt::ClassInfo* (*)();
+
+// A static of another class, called through its script binding with the script's
+// arguments, converted as a script call converts them: null while that class is not
+// registered, its own errors once it is.
+rt::Dynamic forwardStatic(ClassOf classOf, const char* member, int arity) {
     return gameFn(
-        [className, member](rt::Args a) {
-            const rt::Dynamic c = Services::classValue(className);
-            if (c.isNull()) return rt::Dynamic();
-            return rt::callMethod(c, member, a);
+        [classOf, member](rt::Args a) {
+            const rt::ClassInfo* c = classOf();
+            if (!c) return rt::Dynamic();
+            return rt::callMethod(c->classValue(), member, a);
         },
         arity);
 }
 
-// A new instance of a class by its registered name; null while the class is not linked in.
-rt::Dynamic construct(const char* className, rt::Args a) {
-    const rt::Dynamic c = Services::classValue(className);
-    return c.isNull() ? rt::Dynamic() : rt::createInstance(c, a);
+// A new instance of a class, made as a script makes one; null while the class is not
+// registered.
+rt::Dynamic construct(const rt::ClassInfo* c, rt::Args a) {
+    return c ? rt::createInstance(c, a) : rt::Dynamic();
 }
 
 rt::Ref<Main> runningMain() {
@@ -123,16 +180,16 @@ std::vector<GameName> makeGameNames() {
     auto add = [&t](const char* name, rt::Dynamic v) {
         t.push_back({rt::String(name), NameSource::Fixed, std::move(v)});
     };
-    auto cls = [&add](const char* name, const char* className) { add(name, Services::classValue(className)); };
+    auto cls = [&add](const char* name, const rt::ClassInfo* c) { add(name, c ? c->classValue() : rt::Dynamic()); };
     auto num = [&add](const char* name, int32_t v) { add(name, rt::Dynamic(v)); };
     auto mainStatic = [&add](const char* name, const char* member, int arity) {
-        add(name, forwardStatic("Main", member, arity));
+        add(name, forwardStatic(&game::Main::staticClassInfo, member, arity));
     };
 
-    cls("GameState", "world.GameState");
-    cls("Action", "world.Action");
-    cls("BaseInfo", "world.BaseInfo");
-    add("spawnItem", forwardStatic("world.ItemInfo", "spawn", 5));
+    cls("GameState", world::GameState::staticClassInfo());
+    cls("Action", world::Action::staticClassInfo());
+    cls("BaseInfo", world::BaseInfo::staticClassInfo());
+    add("spawnItem", forwardStatic(&world::ItemInfo::staticClassInfo, "spawn", 5));
     add("getStructure", lookupFn("structure"));
     add("getObject", lookupFn("object"));
     mainStatic("resetAll", "resetAll", 0);
@@ -141,18 +198,18 @@ std::vector<GameName> makeGameNames() {
     num("CHUNK_SIZE", 16);
     add("chunksRendered", gameFn([](rt::Args) { return rt::Dynamic(quonda::voxels::world::Chunk::render_ct); }, 0));
     add("modelsRendered", gameFn([](rt::Args) { return rt::Dynamic(render::MyChunkRenderer::models); }, 0));
-    cls("Material", "com.brellwick.quonda.voxels.world.Material");
-    cls("Area", "world.Area");
+    cls("Material", quonda::voxels::world::Material::staticClassInfo());
+    cls("Area", world::Area::staticClassInfo());
     add("getLocalState", gameFn(
                              [](rt::Args) {
                                  rt::Ref<Main> app = runningMain();
                                  return app ? app->getLocalState() : rt::Dynamic();
                              },
                              0));
-    cls("LookToKeyframe", "ui.LookToKeyframe");
-    cls("PointLight", "world.PointLight");
-    cls("SpotLight", "world.SpotLight");
-    cls("Point", "com.brellwick.quonda.renderer.Point");
+    cls("LookToKeyframe", ui::LookToKeyframe::staticClassInfo());
+    cls("PointLight", render::PointLight::staticClassInfo());
+    cls("SpotLight", render::SpotLight::staticClassInfo());
+    cls("Point", quonda::renderer::Point::staticClassInfo());
     add("noise",
         gameFn(
             [](rt::Args a) {
@@ -160,14 +217,14 @@ std::vector<GameName> makeGameNames() {
                     rt::argToNumber(gameArg(a, 0)), rt::argToNumber(gameArg(a, 1)), rt::argToNumber(gameArg(a, 2))));
             },
             3));
-    add("fBm", forwardStatic("com.brellwick.quonda.common.Noise", "fBm", 6));
-    add("getParticles", forwardStatic("com.brellwick.quonda.particles.ParticleInfo", "get", 1));
-    add("hasParticles", forwardStatic("com.brellwick.quonda.particles.ParticleInfo", "exists", 1));
-    cls("MaterialInfo", "world.MaterialInfo");
+    add("fBm", forwardStatic(&quonda::common::Noise::staticClassInfo, "fBm", 6));
+    add("getParticles", forwardStatic(&quonda::particles::ParticleInfo::staticClassInfo, "get", 1));
+    add("hasParticles", forwardStatic(&quonda::particles::ParticleInfo::staticClassInfo, "exists", 1));
+    cls("MaterialInfo", world::MaterialInfo::staticClassInfo());
     add("getItem", lookupFn("item"));
     add("makeItem", gameFn(makeItem, 2));
-    cls("Color", "com.brellwick.quonda.renderer.Color");
-    cls("ColorMatrix", "com.brellwick.quonda.renderer.ColorMatrix");
+    cls("Color", quonda::renderer::Color::staticClassInfo());
+    cls("ColorMatrix", quonda::renderer::ColorMatrix::staticClassInfo());
     add("getImage", gameFn(
                         [](rt::Args a) {
                             const rt::Dynamic name = gameArg(a, 0);
@@ -180,11 +237,11 @@ std::vector<GameName> makeGameNames() {
                             return Main::models && name.isString() ? Main::models->get(name.asString()) : rt::Dynamic();
                         },
                         1));
-    cls("Model", "com.brellwick.quonda.voxels.world.Model");
+    cls("Model", quonda::voxels::world::Model::staticClassInfo());
     mainStatic("makeObject", "makeTexturedObject", 5);
     mainStatic("getPrimitive", "getPrimitive", 1);
-    cls("RotateKeyframe", "world.RotateKeyframe");
-    cls("EyeRotateKeyframe", "world.EyeRotateKeyframe");
+    cls("RotateKeyframe", world::RotateKeyframe::staticClassInfo());
+    cls("EyeRotateKeyframe", world::EyeRotateKeyframe::staticClassInfo());
     num("SPLITTER", world::GroundWord::SPLITTER);
     num("BELT", world::GroundWord::BELT);
     num("CABLE", world::GroundWord::CABLE);
@@ -192,7 +249,7 @@ std::vector<GameName> makeGameNames() {
     num("DRAIN", world::GroundWord::DRAIN);
     num("SWITCH", world::GroundWord::SWITCH);
     num("POWERED", world::GroundWord::POWERED);
-    cls("MoveKeyframe", "world.MoveKeyframe");
+    cls("MoveKeyframe", world::MoveKeyframe::staticClassInfo());
     num("LADDER", world::GroundWord::LADDER);
     num("LADDER_L", world::GroundWord::LADDER_L);
     num("LADDER_R", world::GroundWord::LADDER_R);
@@ -203,11 +260,11 @@ std::vector<GameName> makeGameNames() {
     num("FLAG_BLOCK", 1);
     num("FLAG_OPAQUE", 252);
     num("FLAG_VISIBLE", 2);
-    cls("ModelScaleKeyframe", "render.ModelScaleKeyframe");
-    cls("ObjectEvent", "com.brellwick.quonda.event.ObjectEvent");
+    cls("ModelScaleKeyframe", render::ModelScaleKeyframe::staticClassInfo());
+    cls("ObjectEvent", quonda::event::ObjectEvent::staticClassInfo());
     add("Infinity", rt::Dynamic(std::numeric_limits<double>::infinity()));
     add("PI", rt::Dynamic(3.141592653589793));
-    cls("Generate", "world.Generate");
+    cls("Generate", world::Generate::staticClassInfo());
     add("getDir", groundWordFns("getDir"));
     add("setDir", groundWordFns("setDir"));
     add("getDirFromFacing", gameFn(getDirFromFacing, 1));
@@ -222,24 +279,25 @@ std::vector<GameName> makeGameNames() {
     num("WORLD", 256);
     num("SELECTABLE", 512);
     num("WATER_BLOCK", 1024);
-    cls("Basis", "com.brellwick.quonda.renderer.Basis");
-    cls("Icon", "world.Icon");
-    add("getShapeAABB", forwardStatic("world.BaseObjectInfo", "getShapeAABB", 2));
+    cls("Basis", quonda::renderer::Basis::staticClassInfo());
+    cls("Icon", world::Icon::staticClassInfo());
+    add("getShapeAABB", forwardStatic(&world::BaseObjectInfo::staticClassInfo, "getShapeAABB", 2));
     num("STRUCTURE", 16);
     num("BLUEPRINT", 32);
-    cls("NameGenerator", "com.brellwick.quonda.common.NameGenerator");
-    cls("MutableMutable", "com.brellwick.quonda.common.mutable.MutableMutable");
+    cls("NameGenerator", quonda::common::NameGenerator::staticClassInfo());
+    cls("MutableMutable", quonda::common::mutable_::MutableMutable::staticClassInfo());
     mainStatic("reversePath", "reversePath", 1);
-    add("makeLerpable", gameFn([](rt::Args a) { return construct("com.brellwick.quonda.lerp.LerpSprite", a); }, 1));
+    add("makeLerpable",
+        gameFn([](rt::Args a) { return construct(quonda::lerp::LerpSprite::staticClassInfo(), a); }, 1));
     add("makeBounds", gameFn(
                           [](rt::Args a) {
-                              return construct("com.brellwick.quonda.common.Bounds3D_Float",
+                              return construct(quonda::common::Bounds3D_Float::staticClassInfo(),
                                                a.first(std::min<size_t>(a.size(), 6)));
                           },
                           6));
     add("makeMatrix", gameFn(
                           [](rt::Args a) {
-                              return construct("com.brellwick.quonda.renderer.Mat4",
+                              return construct(quonda::renderer::Mat4::staticClassInfo(),
                                                a.first(std::min<size_t>(a.size(), 1)));
                           },
                           1));
@@ -253,27 +311,27 @@ std::vector<GameName> makeGameNames() {
     num("BOTTOM", 0);
     num("TOP", 1);
     num("LEFT", 2);
-    cls("ModelTintKeyframe", "render.ModelTintKeyframe");
+    cls("ModelTintKeyframe", render::ModelTintKeyframe::staticClassInfo());
     num("RIGHT", 3);
     num("BACK", 4);
     num("FRONT", 5);
     mainStatic("playSoundAt", "playSoundAt", 6);
-    add("getNamedTexture", forwardStatic("com.brellwick.quonda.voxels.world.Materials", "getNamedTexture", 1));
+    add("getNamedTexture", forwardStatic(&quonda::voxels::world::Materials::staticClassInfo, "getNamedTexture", 1));
     add("textureToImages", gameFn(
                                [](rt::Args a) {
                                    rt::Ref<rt::IntMap> textures = quonda::voxels::world::Materials::textures();
                                    return textures ? textures->get(gameIntArg(a, 0)) : rt::Dynamic();
                                },
                                1));
-    add("getFont", forwardStatic("com.brellwick.quonda.text.FontManager", "get", 1));
-    cls("Vec3", "physics.Vec3");
-    cls("Mat3", "physics.Mat3");
+    add("getFont", forwardStatic(&quonda::text::FontManager::staticClassInfo, "get", 1));
+    cls("Vec3", physics::Vec3::staticClassInfo());
+    cls("Mat3", physics::Mat3::staticClassInfo());
     mainStatic("vec3", "getTmpVec3", 3);
-    cls("NullKeyframe", "com.brellwick.quonda.lerp.keyframe.NullKeyframe");
-    cls("Bitmask", "com.brellwick.quonda.common.Bitmask");
+    cls("NullKeyframe", quonda::lerp::keyframe::NullKeyframe::staticClassInfo());
+    cls("Bitmask", quonda::common::Bitmask::staticClassInfo());
     add("BODY_DYNAMIC", rt::Dynamic(int32_t(physics::RigidBodyConfig::DYNAMIC)));
     add("BODY_STATIC", rt::Dynamic(int32_t(physics::RigidBodyConfig::STATIC)));
-    add("getAngle", forwardStatic("com.brellwick.quonda.common.Utils", "getAngle", 2));
+    add("getAngle", forwardStatic(&quonda::common::Utils::staticClassInfo, "getAngle", 2));
     add("getScreenForPlayer", gameFn([](rt::Args a) { return Main::getScreenForPlayer(gameArg(a, 0)); }, 1));
     add("getPlayerForScreen", gameFn(
                                   [](rt::Args a) {
@@ -281,9 +339,9 @@ std::vector<GameName> makeGameNames() {
                                       return app ? app->getPlayerForScreen(gameArg(a, 0)) : rt::Dynamic();
                                   },
                                   1));
-    cls("Node", "com.brellwick.quonda.common.Node");
-    cls("Node3D", "com.brellwick.quonda.common.Node3D");
-    add("onGround", forwardStatic("world.BaseObject", "_onGround", 2));
+    cls("Node", quonda::common::Node::staticClassInfo());
+    cls("Node3D", quonda::common::Node3D::staticClassInfo());
+    add("onGround", forwardStatic(&world::BaseObject::staticClassInfo, "_onGround", 2));
     add("lightsRendered", gameFn(
                               [](rt::Args a) {
                                   return rt::Dynamic(rt::argToBool(gameArg(a, 0)) ? render::LightManager::spot_lights
@@ -302,40 +360,40 @@ std::vector<GameName> makeGameNames() {
                           4));
     mainStatic("makeIcon", "makeIcon", 2);
     mainStatic("removeIcon", "removeIcon", 1);
-    add("renderIcon", forwardStatic("AreaRenderer", "renderIcon", -1));
-    cls("Camera", "com.brellwick.quonda.renderer.Camera");
+    add("renderIcon", forwardStatic(&render::AreaRenderer::staticClassInfo, "renderIcon", -1));
+    cls("Camera", quonda::renderer::Camera::staticClassInfo());
     num("TYPE_NORMAL", 0);
     num("TYPE_EMISSIVE", 1);
     num("TYPE_TRANSPARENT", 2);
     num("TYPE_INDICATOR", 3);
     add("additionalString", gameFn(
                                 [](rt::Args a) {
-                                    const rt::Dynamic tip = construct("com.brellwick.quonda.ui.StringTooltip",
+                                    const rt::Dynamic tip = construct(quonda::ui::StringTooltip::staticClassInfo(),
                                                                       a.first(std::min<size_t>(a.size(), 1)));
                                     return tip.isNull() ? tip : rt::readMember(tip, "addInfo", false);
                                 },
                                 1));
-    cls("MutableTemplate", "com.brellwick.quonda.common.mutable.MutableTemplate");
+    cls("MutableTemplate", quonda::common::mutable_::MutableTemplate::staticClassInfo());
     mainStatic("getTextTemplate", "getTextTemplate", 2);
-    cls("ModelInfo", "world.ModelInfo");
+    cls("ModelInfo", world::ModelInfo::staticClassInfo());
     add("save", gameFn(
                     [](rt::Args a) {
                         ui::PauseWindow::doSave(gameArg(a, 0), rt::Dynamic(), rt::String("slot0"), false);
                         return rt::Dynamic();
                     },
                     1));
-    cls("AlphaKeyframe", "com.brellwick.quonda.lerp.keyframe.AlphaKeyframe");
-    cls("ColorKeyframe", "com.brellwick.quonda.lerp.keyframe.ColorKeyframe");
-    cls("PositionKeyframe", "com.brellwick.quonda.lerp.keyframe.PositionKeyframe");
-    cls("Mat4LookTo", "ui.Mat4LookTo");
-    cls("ToolScaleKeyframe", "render.ToolScaleKeyframe");
-    cls("ToolMoveKeyframe", "render.ToolMoveKeyframe");
-    cls("ColorModKeyframe", "render.ColorModKeyframe");
-    cls("ModelMoveKeyframe", "render.ModelMoveKeyframe");
-    cls("ColorMatrixKeyframe", "render.ColorMatrixKeyframe");
+    cls("AlphaKeyframe", quonda::lerp::keyframe::AlphaKeyframe::staticClassInfo());
+    cls("ColorKeyframe", quonda::lerp::keyframe::ColorKeyframe::staticClassInfo());
+    cls("PositionKeyframe", quonda::lerp::keyframe::PositionKeyframe::staticClassInfo());
+    cls("Mat4LookTo", world::Mat4LookTo::staticClassInfo());
+    cls("ToolScaleKeyframe", render::ToolScaleKeyframe::staticClassInfo());
+    cls("ToolMoveKeyframe", render::ToolMoveKeyframe::staticClassInfo());
+    cls("ColorModKeyframe", render::ColorModKeyframe::staticClassInfo());
+    cls("ModelMoveKeyframe", render::ModelMoveKeyframe::staticClassInfo());
+    cls("ColorMatrixKeyframe", render::ColorMatrixKeyframe::staticClassInfo());
     t.push_back({rt::String("bloom_filter"), NameSource::BloomFilter, rt::Dynamic()});
-    cls("YKeyframe", "com.brellwick.quonda.lerp.keyframe.YKeyframe");
-    cls("DarkenKeyframe", "com.brellwick.quonda.lerp.keyframe.DarkenKeyframe");
+    cls("YKeyframe", quonda::lerp::keyframe::YKeyframe::staticClassInfo());
+    cls("DarkenKeyframe", quonda::lerp::keyframe::DarkenKeyframe::staticClassInfo());
     mainStatic("adjustPos", "adjustPos", 2);
     add("loseFocus", gameFn(
                          [](rt::Args a) {
@@ -346,8 +404,8 @@ std::vector<GameName> makeGameNames() {
                              return rt::Dynamic();
                          },
                          1));
-    cls("Inventory", "world.Inventory");
-    cls("Object", "world.Object");
+    cls("Inventory", world::Inventory::staticClassInfo());
+    cls("Object", world::Object::staticClassInfo());
     add("createVariables", gameFn([](rt::Args) { return rt::Dynamic(quonda::EventHandler::createVariables()); }, 0));
     add("setRenderMode", gameFn(
                              [](rt::Args a) {
@@ -355,9 +413,9 @@ std::vector<GameName> makeGameNames() {
                                  return rt::Dynamic();
                              },
                              1));
-    cls("Random", "com.brellwick.quonda.common.Random");
+    cls("Random", quonda::common::Random::staticClassInfo());
     mainStatic("floatArrayGet", "floatArrayGet", 2);
-    cls("RenderableOverlay", "render.RenderableOverlay");
+    cls("RenderableOverlay", render::RenderableOverlay::staticClassInfo());
     return t;
 }
 

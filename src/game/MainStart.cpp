@@ -7,7 +7,6 @@
 #include "platform/SystemOptions.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/ModUploadWindow.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
@@ -17,19 +16,22 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/event/Event.h"
 #include "quonda/text/TextFormat.h"
+#include "quonda/text/TileFormattedText.h"
+#include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/KeyRenderer.h"
 #include "quonda/voxels/renderer/Vec2.h"
 #include "quonda/voxels/world/Materials.h"
 #include "render/Bloom.h"
 #include "runtime/Builtin.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "store/StoreAPI.h"
 #include "ui/MyController.h"
+#include "ui/MyXMLWindow.h"
 
 namespace game {
-
-using quonda::adv::Services;
 
 rt::Ref<platform::Image>& Main::logo = *new rt::Ref<platform::Image>();
 
@@ -64,14 +66,18 @@ void settleTexScale() {
     }
 }
 
+// A static method of a class as the function value a script reads from the class, which
+// shows as that member ("<function getElement>").
+rt::Dynamic staticMethodValue(const rt::ClassInfo* c, const char* name) {
+    return c ? rt::readMember(c->classValue(), name, false) : rt::Dynamic();
+}
+
 // The item and material tags of formatted text draw through the game root's displays.
 void installTextMappings() {
-    const rt::Dynamic mapping = Services::readStatic("com.brellwick.quonda.text.TileFormattedText", "MAPPING");
-    auto* map = mapping.as<rt::StringMap>();
+    rt::StringMap* map = quonda::text::TileFormattedText::MAPPING.get();
     if (!map) return;
-    const rt::Dynamic main = Services::classValue("Main");
-    map->set(rt::String("item"), rt::readMember(main, "getItemDisplay", false));
-    map->set(rt::String("material"), rt::readMember(main, "getMaterialDisplay", false));
+    map->set(rt::String("item"), staticMethodValue(Main::staticClassInfo(), "getItemDisplay"));
+    map->set(rt::String("material"), staticMethodValue(Main::staticClassInfo(), "getMaterialDisplay"));
 }
 
 }  // namespace
@@ -110,8 +116,8 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
         mipmaps->set(rt::String("data/ui/keys.png"), rt::Dynamic(true));
     if (!game_screens) game_screens = rt::make<rt::ArrayObj>();
     backgroundDepth = rt::Dynamic(1.0);
-    Services::writeStatic("com.brellwick.quonda.ui.KeyRenderer", "WIDTH", rt::Dynamic(48));
-    const rt::Dynamic windowElements = Services::readStatic("ui.MyXMLWindow", "getElement");
+    quonda::ui::KeyRenderer::WIDTH = 48;
+    const rt::Dynamic windowElements = staticMethodValue(ui::MyXMLWindow::staticClassInfo(), "getElement");
     if (!windowElements.isNull()) getElement = windowElements;
     // The store client of this build never runs, so it has no frame pump, big-screen mode
     // or shutdown call to install.
@@ -119,7 +125,7 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
     quonda::ui::ModUploadWindow::TAGS = workshopTags();
     try {
         makeImages();
-        Services::writeStatic("com.brellwick.quonda.text.TextFormat", "COLOR", rt::Dynamic(0xFFFFFF));
+        quonda::text::TextFormat::COLOR = 0xFFFFFF;
         quonda::text::TextFormat::SIZE = 24;
         installTextMappings();
         quonda::common::Lang::parse = rt::makeFunction(
@@ -129,8 +135,7 @@ Main::Main(rt::Dynamic font, rt::Dynamic keyboard) : AdvApp(font, keyboard) {
             1);
         settleTextSpeed();
         settleTexScale();
-        Services::writeStatic("com.brellwick.quonda.ui.CloseButton", "CLOSE_TEXT", rt::Dynamic("X"));
-        Services::writeStatic("com.brellwick.quonda.ui.ClickableHandler", "ALT_SELECT", rt::Dynamic("jump"));
+        quonda::ui::ClickableHandler::ALT_SELECT = rt::Dynamic(rt::String("jump"));
         installDataHooks();
         quonda::common::Assets::loadImageCached(rt::String("data/ui/logo.png"),
                                                 rt::makeFunction(

@@ -4,8 +4,9 @@
 #include "game/Main.h"
 #include "platform/MainThread.h"
 #include "quonda/achievement/Achievements.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Settings.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/event/FloatEvent.h"
 #include "quonda/voxels/animation/AnimationData.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
@@ -19,19 +20,18 @@
 
 namespace game {
 
-using quonda::adv::Services;
 using quonda::voxels::animation::AnimationData;
 using quonda::voxels::animation::AnimationHandler;
 
 namespace {
 
-const char* const kUpdateControlsHub = "com.brellwick.quonda.controls.ControlsHandler";
 // The action codes of "rotate_left" and "rotate_right", the shift and ctrl of a pad.
 constexpr int32_t kRotateLeftCode = 28;
 constexpr int32_t kRotateRightCode = 30;
 
-// The current value of an observable, or null.
-rt::Dynamic observedValueOf(const rt::Dynamic& observable) {
+// By name: a script may hand in any object that answers getControls and isPressed.
+rt::Dynamic tableOf(const rt::Dynamic& controls) {
+    const rt::Dynamic observable = rt::callMethod(controls, "getControls", {});
     return observable.isNull() ? rt::Dynamic() : rt::callMethod(observable, "get", {});
 }
 
@@ -56,7 +56,7 @@ void Main::update(const rt::Dynamic& event) {
     AnimationData::runStepFuncs();
 }
 
-void Main::__handleAnimated(const rt::Dynamic& thread) {
+void Main::handleAnimated_(const rt::Dynamic& thread) {
     AnimationHandler::handleAnimated(rt::checkNotNull(thread.as<quonda::voxels::world::GenThread>()));
 }
 
@@ -69,10 +69,10 @@ rt::Ref<rt::ArrayObj> Main::getGameScreens() {
 }
 
 bool Main::isKeyboard(const rt::Dynamic& controls) {
-    const rt::Dynamic hub = Services::readStatic(kUpdateControlsHub, "instance");
-    if (hub.isNull() || controls.isNull()) return false;
-    const rt::Dynamic table = observedValueOf(rt::callMethod(controls, "getControls", {}));
-    const rt::Dynamic keyboard = observedValueOf(rt::readMember(hub, "keyboardMapping", true));
+    const rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
+    if (!hub || controls.isNull()) return false;
+    const rt::Dynamic table = tableOf(controls);
+    const rt::Dynamic keyboard = hub->keyboardMapping ? hub->keyboardMapping->get() : rt::Dynamic();
     return !table.isNull() && table.asObject() == keyboard.asObject();
 }
 
@@ -96,8 +96,8 @@ void Main::resetAll() {
     if (settings) settings->clear();
     if (_saves) _saves->clear();
     saves = rt::make<rt::StringMap>();
-    const rt::Dynamic hub = Services::readStatic(kUpdateControlsHub, "instance");
-    if (!hub.isNull()) rt::callMethod(hub, "updateSettings", {});
+    if (const rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance())
+        hub->updateSettings();
     if (rt::Ref<quonda::achievement::Achievements> a = quonda::achievement::Achievements::instance())
         a->updateSettings();
 }

@@ -169,7 +169,7 @@ bool MyEventHandler::blockingEventNode(const rt::Ref<platform::Xml>& element) {
                                          vars, locals);
     screen->addBlockingEvent(rt::Dynamic(event));
     // The head of the queue has started; a later one tells the game that it waits.
-    if (screen->__blockingEvents->length() > 1 && screen->__blockingEvents->items.front().asObject() != event.get()) {
+    if (screen->blockingEvents->length() > 1 && screen->blockingEvents->items.front().asObject() != event.get()) {
         if (rt::Ref<world::GameState> game = localGame())
             game->runEvent(container, rt::String("blockingEventQueued"), rt::Dynamic(), rt::String("event"),
                            rt::Dynamic(event));

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "render/DeferredRenderer.h"
 #include "render/MainShader.h"
 
 namespace render {
@@ -36,6 +37,14 @@ rt::Ref<MainShader> GameRoot::sharedShaders() {
     return *slot;
 }
 
+rt::Ref<MainShader> GameRoot::shaders() {
+    return hooks().shaders ? *hooks().shaders : nullptr;
+}
+
+rt::Ref<DeferredRenderer> GameRoot::deferred() {
+    return hooks().deferred ? *hooks().deferred : nullptr;
+}
+
 rt::Ref<platform::Image> GameRoot::builtinImage(const rt::String& name) {
     return hooks().builtinImage ? hooks().builtinImage(name) : nullptr;
 }
@@ -62,6 +71,10 @@ rt::Dynamic GameRoot::playSoundAt(const rt::Dynamic& area, const rt::Dynamic& so
 
 rt::Ref<rt::ArrayObj> GameRoot::getGameScreens() {
     return hooks().getGameScreens ? hooks().getGameScreens() : nullptr;
+}
+
+bool GameRoot::isShiftDown(const rt::Dynamic& controls) {
+    return hooks().isShiftDown ? hooks().isShiftDown(controls) : false;
 }
 
 rt::Dynamic GameRoot::getScreenForPlayer(const rt::Dynamic& player) {

@@ -7,6 +7,7 @@
 
 namespace render {
 
+class DeferredRenderer;
 class MainShader;
 
 // What the renderer and the world need of the game root, which sits above both: its tables
@@ -22,6 +23,7 @@ public:
         rt::Ref<rt::StringMap>* images = nullptr;  // image id -> image
         rt::Ref<rt::StringMap>* models = nullptr;  // model id -> textured object
         rt::Ref<MainShader>* shaders = nullptr;
+        rt::Ref<DeferredRenderer>* deferred = nullptr;  // the frame targets every view shares
         // One of the built-in 1 x 1 images ("black", "white", "no_normal"...), or null.
         rt::Ref<platform::Image> (*builtinImage)(const rt::String& name) = nullptr;
         // The game update of what belongs to no single area (animated models, handlers).
@@ -33,6 +35,7 @@ public:
         rt::Dynamic (*playSoundAt)(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
                                    bool loop, double scale, double volume) = nullptr;
         rt::Ref<rt::ArrayObj> (*getGameScreens)() = nullptr;
+        bool (*isShiftDown)(const rt::Dynamic& controls) = nullptr;
         rt::Dynamic (*getScreenForPlayer)(const rt::Dynamic& player) = nullptr;
     };
 
@@ -45,6 +48,10 @@ public:
     // The shared shader set, made and kept in the root the first time it is asked for; a
     // fresh one each time without a root.
     static rt::Ref<MainShader> sharedShaders();
+    // The root's shader set and frame targets as they are now (null until made, and
+    // without a root); a view made with null ones makes its own.
+    static rt::Ref<MainShader> shaders();
+    static rt::Ref<DeferredRenderer> deferred();
     static rt::Ref<platform::Image> builtinImage(const rt::String& name);
     static void update();
     static rt::Dynamic getPrimitive(const rt::String& name);
@@ -54,6 +61,9 @@ public:
     static rt::Dynamic playSoundAt(const rt::Dynamic& area, const rt::Dynamic& source, const rt::String& id,
                                    bool loop, double scale, double volume);
     static rt::Ref<rt::ArrayObj> getGameScreens();
+    // Whether the player of the controls holds Shift (the keyboard's, or a pad's stand-in);
+    // false without a root.
+    static bool isShiftDown(const rt::Dynamic& controls);
     static rt::Dynamic getScreenForPlayer(const rt::Dynamic& player);
 
     // A loaded image of the images table by the name an area definition or the frame gives,

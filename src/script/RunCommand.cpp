@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Collector.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -12,6 +11,7 @@
 #include "script/InterpClasses.h"
 #include "script/ParseCommand.h"
 #include "script/Parser.h"
+#include "script/SafeReflect.h"
 
 namespace script {
 
@@ -22,7 +22,7 @@ namespace {
 rt::Ref<Interp> makeInterp() {
     registerInterpClasses();
     auto interp = rt::make<Interp>();
-    if (const rt::ClassInfo* reflect = rt::ClassRegistry::find("script.SafeReflect"))
+    if (const rt::ClassInfo* reflect = SafeReflect::staticClassInfo())
         interp->variables->set(rt::String("Reflect"), reflect->classValue());
     if (runGlobals()) runGlobals()(*interp->variables);
     return interp;

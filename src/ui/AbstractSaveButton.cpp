@@ -5,7 +5,6 @@
 
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -21,11 +20,12 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
+#include "ui/GameHost.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/SaveList.h"
+#include "world/info/XmlRead.h"
 #include "world/state/Campaign.h"
 #include "world/state/GameState.h"
-#include "world/info/XmlRead.h"
 
 namespace ui {
 
@@ -34,8 +34,7 @@ namespace {
 // The head of the slot's save, read by the game root; null for an empty or unreadable slot.
 rt::Ref<world::GameState> readSaveHead(const rt::Ref<quonda::common::Bytes>& bytes) {
     if (!bytes) return nullptr;
-    return quonda::adv::Services::callStatic("Main", "loadState", {rt::Dynamic(bytes), rt::Dynamic(false)})
-        .asRef<world::GameState>();
+    return GameHost::loadState(bytes, false);
 }
 
 rt::Ref<quonda::IXml> firstSavePreview(const rt::Ref<world::GameState>& state) {

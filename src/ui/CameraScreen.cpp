@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/SettingRanges.h"
 #include "quonda/common/Settings.h"
@@ -15,6 +14,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
+#include "ui/GameHost.h"
 
 namespace ui {
 
@@ -83,7 +83,7 @@ void CameraScreen::destroyScreen(const rt::Dynamic& container) {
     listenToSettings(false);
     if (!icons) icons = rt::make<rt::ArrayObj>();
     const std::vector<rt::Dynamic> held = icons->items;
-    for (const rt::Dynamic& image : held) quonda::adv::Services::callStatic("Main", "removeIcon", {image});
+    for (const rt::Dynamic& image : held) GameHost::removeIcon(image.asRef<platform::Image>());
     icons->items.clear();
 }
 
@@ -104,8 +104,7 @@ void CameraScreen::showPhysics(bool show) {
 }
 
 rt::Dynamic CameraScreen::makeIcon(int32_t width, int32_t height) {
-    const rt::Dynamic image =
-        quonda::adv::Services::callStatic("Main", "makeIcon", {rt::Dynamic(width), rt::Dynamic(height)});
+    const rt::Dynamic image(GameHost::makeIcon(width, height));
     if (!icons) icons = rt::make<rt::ArrayObj>();
     if (!image.isNull()) icons->items.push_back(image);
     return image;
@@ -119,8 +118,7 @@ bool CameraScreen::removeIcon(const rt::Dynamic& image) {
             items.erase(it);
             break;
         }
-    const rt::Dynamic released = quonda::adv::Services::callStatic("Main", "removeIcon", {image});
-    return released.isBool() && released.asBool();
+    return GameHost::removeIcon(image.asRef<platform::Image>());
 }
 
 void CameraScreen::updateFOV() {

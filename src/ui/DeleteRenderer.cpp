@@ -1,9 +1,9 @@
 #include "ui/DeleteRenderer.h"
 
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/Prompt.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -22,9 +22,7 @@ bool DeleteRenderer::isEnabled(int32_t slot) {
 
 void DeleteRenderer::onSelect(int32_t slot) {
     if (!isEnabled(slot) || !list || !list->container) return;
-    // A yes/no question over the list, made by name as the prompt class is registered.
-    const rt::Dynamic promptClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.Prompt");
-    if (promptClass.isNull()) return;
+    // A yes/no question over the list.
     const rt::Dynamic yes = rt::CapturingFunction::make(
         {rt::Dynamic(this), rt::Dynamic(slot)},
         [](const std::vector<rt::Dynamic>& h, rt::Args) {
@@ -32,11 +30,10 @@ void DeleteRenderer::onSelect(int32_t slot) {
             return rt::Dynamic();
         },
         0);
-    const rt::Dynamic args[] = {rt::Dynamic(list->container),
-                                quonda::common::Lang::getText(rt::String("common"), rt::String("delete_save")), yes,
-                                rt::Dynamic()};
-    const rt::Dynamic prompt = rt::createInstance(promptClass, rt::Args(args, 4));
-    if (!prompt.isNull()) list->container->addDisplay(prompt, 2);
+    const auto prompt = rt::make<quonda::ui::Prompt>(
+        list->container, quonda::common::Lang::getText(rt::String("common"), rt::String("delete_save")), yes,
+        rt::Dynamic());
+    list->container->addDisplay(rt::Dynamic(prompt), 2);
 }
 
 void DeleteRenderer::delete_(int32_t slot) {

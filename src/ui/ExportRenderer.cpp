@@ -1,11 +1,11 @@
 #include "ui/ExportRenderer.h"
 
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Values.h"
+#include "ui/GameHost.h"
 #include "ui/SaveList.h"
 #include "ui/SaveRenderer.h"
 
@@ -20,7 +20,7 @@ bool ExportRenderer::isEnabled(int32_t slot) {
 
 void ExportRenderer::onSelect(int32_t slot) {
     if (!quonda::adv::AdvApp::hasSave(slotId(slot))) return;
-    quonda::adv::Services::callStatic("Main", "exportFile", {rt::Dynamic(slot)});
+    GameHost::exportFile(slot);
 }
 
 void ExportRenderer::reflect(rt::ClassBuilder<ExportRenderer>& c) {

@@ -30,6 +30,7 @@
 #include "quonda/ui/DrawableFactory.h"
 #include "quonda/ui/KeyRenderer.h"
 #include "quonda/ui/TouchAdapter.h"
+#include "render/GameRoot.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -43,16 +44,17 @@
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestList.h"
 #include "ui/Selection.h"
-#include "world/items/Action.h"
 #include "world/area/Area.h"
 #include "world/info/BaseInfo.h"
-#include "world/objects/Character.h"
+#include "world/info/ObjectInfo.h"
+#include "world/info/XmlRead.h"
+#include "world/items/Action.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
+#include "world/objects/Character.h"
 #include "world/objects/Mat4LookTo.h"
 #include "world/objects/Object.h"
-#include "world/info/ObjectInfo.h"
 #include "world/objects/Player.h"
 #include "world/state/Quest.h"
 
@@ -173,8 +175,8 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
 
     locals = rt::make<script::Locals>();
     putLocalHud(*locals, "exists", rt::bindMethod(vars.get(), &rt::StringMap::exists));
-    putLocalHud(*locals, "eval", rt::bindMethod(this, &GUI::__eval));
-    putLocalHud(*locals, "parseString", rt::bindMethod(this, &GUI::__parseString));
+    putLocalHud(*locals, "eval", rt::bindMethod(this, &GUI::eval_));
+    putLocalHud(*locals, "parseString", rt::bindMethod(this, &GUI::parseString_));
     putLocalHud(*locals, "state", gameStateOf(screenArea()));
 
     cursor = makeItemDisplay(rt::Dynamic(container), rt::Dynamic(cursorItem));
@@ -276,7 +278,7 @@ rt::Dynamic GUI::screenArea() const {
 
 rt::Dynamic GUI::eventScreen() const {
     if (container) return rt::Dynamic(container);
-    return quonda::ModHandler::callClass("Main", "getScreenForPlayer", {rt::Dynamic(object)});
+    return render::GameRoot::getScreenForPlayer(rt::Dynamic(object));
 }
 
 rt::Dynamic GUI::hook(const char* name) const {
@@ -328,10 +330,10 @@ void GUI::init(quonda::event::Event* e) {
     subscribe(true);
     if (quests) {
         quests->clear();
-        if (auto* player = dynamic_cast<world::Player*>(eye.get()); player && player->__quests)
-            for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->__quests->items)) addQuest(q);
+        if (auto* player = dynamic_cast<world::Player*>(eye.get()); player && player->quests_)
+            for (const rt::Dynamic& q : std::vector<rt::Dynamic>(player->quests_->items)) addQuest(q);
     }
-    if (object->info && object->info->xml && hasElement(object->info->xml, "initGUI"))
+    if (object->info && object->info->xml && world::XmlRead::hasElement(object->info->xml, "initGUI"))
         quonda::adv::AdvApp::runEvent(rt::Dynamic(container), rt::String("initGUI"), object->info->xml,
                                       rt::Dynamic(object), rt::Dynamic(), vars, rt::String("gui"),
                                       rt::Dynamic(rt::Ref<GUI>(this)));
@@ -543,13 +545,13 @@ void GUI::reflect(rt::ClassBuilder<GUI>& c) {
         .method("isStatic", &G::isStatic)
         .method("getSelectedItem", &G::getSelectedItem)
         .method("getSelectedAction", &G::getSelectedAction)
-        .method("__setTool", &G::__setTool)
+        .method("__setTool", &G::setTool)
         .method("updateTool", &G::updateTool)
         .method("updateSelection", &G::updateSelection)
-        .method("__eval", &G::__eval)
-        .method("__parseString", &G::__parseString)
+        .method("__eval", &G::eval_)
+        .method("__parseString", &G::parseString_)
         .method("notSelf", &G::notSelf)
-        .method("__updateSelection", &G::__updateSelection)
+        .method("__updateSelection", &G::updateSelection_)
         .method("changeRotation", &G::changeRotation)
         .method("changeEyeRotation", &G::changeEyeRotation)
         .method("look", &G::look)

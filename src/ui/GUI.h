@@ -175,13 +175,13 @@ public:
     // ---- selection and the held tool (GUISelection.cpp) ----
     rt::Ref<world::Item> getSelectedItem();
     rt::Ref<world::Action> getSelectedAction();
-    void __setTool();
+    void setTool();
     void updateTool();
     void updateSelection();
-    rt::Dynamic __eval(const rt::String& expression);
-    rt::String __parseString(const rt::Dynamic& value);
+    rt::Dynamic eval_(const rt::String& expression);
+    rt::String parseString_(const rt::Dynamic& value);
     bool notSelf(const rt::Dynamic& o);
-    void __updateSelection();
+    void updateSelection_();
     void changeClickable(const rt::Dynamic& e);
     static rt::Dynamic makeAltSelect(const rt::Dynamic& e);
 

@@ -12,15 +12,14 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/ControlSettings.h"
 #include "quonda/controls/IControls.h"
-#include "quonda/data/ModHandler.h"
 #include "quonda/event/Event.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/ui/ClickableHandler.h"
+#include "quonda/ui/ClickableWindow.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -29,22 +28,21 @@
 #include "ui/GUI.h"
 #include "ui/GUISupport.h"
 #include "ui/GameScreen.h"
+#include "ui/PauseWindow.h"
 #include "ui/Selection.h"
-#include "world/items/Action.h"
 #include "world/area/Area.h"
 #include "world/info/BaseObjectInfo.h"
-#include "world/state/GameState.h"
+#include "world/info/XmlRead.h"
+#include "world/items/Action.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
 #include "world/objects/Object.h"
+#include "world/state/GameState.h"
 
 namespace ui {
 
 namespace {
-
-const char* kClickableWindowAct = "com.brellwick.quonda.ui.ClickableWindow";
-const char* kClickableHandlerAct = "com.brellwick.quonda.ui.ClickableHandler";
 
 rt::String actionOfAct(const rt::Dynamic& e) {
     auto* event = e.as<quonda::event::ObjectEvent>();
@@ -57,12 +55,11 @@ bool isAct(const rt::String& action, const char* name) {
 }
 
 bool isClickableWindowAct(const rt::Dynamic& w) {
-    const rt::ClassInfo* base = rt::ClassRegistry::find(kClickableWindowAct);
-    const rt::ClassInfo* given = w.isNull() ? nullptr : rt::classInfoOf(rt::classOf(w));
-    return base && given && given->isSubclassOf(base);
+    return w.as<quonda::ui::ClickableWindow>() != nullptr;
 }
 
-// The focus handler of the newest HUD window, or null.
+// The focus handler of the newest HUD window, or null. By name: a script may add any window
+// that has clickables.
 quonda::ui::ClickableHandler* newestHandlerAct(const rt::ArrayObj* windows) {
     if (!windows || windows->items.empty()) return nullptr;
     return rt::readMember(windows->items.back(), "clickables", true).as<quonda::ui::ClickableHandler>();
@@ -255,10 +252,10 @@ void GUI::onKey(const rt::Dynamic& e) {
         quonda::ui::ClickableHandler* h = newestHandlerAct(windows.get());
         if (!h || !h->autoAdvance) return;
         rt::Ref<quonda::ui::ClickableHandler> hold(h);
-        h->__selectedChange = false;
+        h->selectedChange = false;
         h->checkSelect(rt::Dynamic(rt::String("select")));
-        const rt::Dynamic swallow = quonda::ModHandler::classMember(kClickableHandlerAct, "waitForCancel");
-        if (swallow.isNull()) return;
+        const rt::Dynamic& swallow =
+            quonda::ui::ClickableHandler::listenerOf(&quonda::ui::ClickableHandler::waitForCancel);
         if (h->controls) h->controls->removeEventListener(rt::String("release"), swallow);
         if (controls) controls->addEventListener(rt::String("release"), swallow, 1000);
     } else if (isAct(action, "next_tool")) {
@@ -288,7 +285,7 @@ void GUI::wheel(const rt::Dynamic& e) {
 }
 
 void GUI::openInventory() {
-    if (!object || !object->info || !hud::hasElement(object->info->xml, "openInventory")) return;
+    if (!object || !object->info || !world::XmlRead::hasElement(object->info->xml, "openInventory")) return;
     quonda::adv::AdvApp::runEvent(eventScreen(), rt::String("openInventory"), object->info->xml, rt::Dynamic(object),
                                   rt::Dynamic(), object->vars);
 }
@@ -298,8 +295,8 @@ void GUI::pauseMenu() {
     if (auto* open = pause_window.as<quonda::display::DisplayObject>(); open && open->stage) return;
     releaseAltPress();
     releasePress();
-    pause_window = quonda::ModHandler::createByName("ui.PauseWindow", {rt::Dynamic(container)});
-    if (!pause_window.isNull() && container) container->addDisplay(pause_window, 2);
+    pause_window = rt::Dynamic(rt::make<PauseWindow>(rt::Ref<quonda::ui::Container>(container.get())));
+    if (container) container->addDisplay(pause_window, 2);
 }
 
 void GUI::addWindow(const rt::Dynamic& w) {

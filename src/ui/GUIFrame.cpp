@@ -94,14 +94,14 @@ void GUI::stepViewTint() {
     if (!ct) return;
     using CT = quonda::display::ColorTransform;
     double r = 1, gg = 1, b = 1;
-    if (object->__tint) r = object->__tint->r, gg = object->__tint->g, b = object->__tint->b;
+    if (object->tint_) r = object->tint_->r, gg = object->tint_->g, b = object->tint_->b;
     setChannel(ct, &CT::set_red, ct->red, r);
     setChannel(ct, &CT::set_green, ct->green, gg);
     setChannel(ct, &CT::set_blue, ct->blue, b);
-    if (eye && eye != object && eye->__tint) {
-        setChannel(ct, &CT::set_red, ct->red, ct->red * eye->__tint->r);
-        setChannel(ct, &CT::set_green, ct->green, ct->green * eye->__tint->g);
-        setChannel(ct, &CT::set_blue, ct->blue, ct->blue * eye->__tint->b);
+    if (eye && eye != object && eye->tint_) {
+        setChannel(ct, &CT::set_red, ct->red, ct->red * eye->tint_->r);
+        setChannel(ct, &CT::set_green, ct->green, ct->green * eye->tint_->g);
+        setChannel(ct, &CT::set_blue, ct->blue, ct->blue * eye->tint_->b);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/IControls.h"
-#include "quonda/data/ModHandler.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/event/ObjectEvent.h"
@@ -19,6 +18,7 @@
 #include "ui/GUI.h"
 #include "ui/GUISupport.h"
 #include "ui/GameScreen.h"
+#include "ui/ItemPopup.h"
 #include "ui/QuestItem.h"
 #include "ui/QuestList.h"
 #include "ui/Selection.h"
@@ -61,7 +61,7 @@ void GUI::collect_item(const rt::Dynamic& e) {
     auto* item = objectOfNote(e).as<world::Item>();
     if (!item) return;
     hud::playSound("item");
-    quonda::ModHandler::createByName("ui.ItemPopup", {rt::Dynamic(container), rt::Dynamic(item->clone())});
+    rt::make<ItemPopup>(rt::Ref<quonda::ui::Container>(container.get()), item->clone());
 }
 
 void GUI::add_quest(const rt::Dynamic& e) {

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/events/EventHandler.h"
@@ -14,6 +13,7 @@
 #include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ClickableHandler.h"
 #include "quonda/voxels/world/Model.h"
+#include "render/GameRoot.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -23,16 +23,16 @@
 #include "ui/GUI.h"
 #include "ui/GameScreen.h"
 #include "ui/Selection.h"
-#include "world/items/Action.h"
 #include "world/area/Area.h"
+#include "world/area/RaytraceCallback.h"
 #include "world/info/BaseInfo.h"
 #include "world/info/BaseObjectInfo.h"
+#include "world/items/Action.h"
 #include "world/items/Inventory.h"
 #include "world/items/Item.h"
 #include "world/items/ItemInfo.h"
 #include "world/objects/Mat4LookTo.h"
 #include "world/objects/Object.h"
-#include "world/area/RaytraceCallback.h"
 
 namespace ui {
 
@@ -70,15 +70,15 @@ bool GUI::notSelf(const rt::Dynamic& o) {
     return p != object.get() && p != eye.get();
 }
 
-rt::Dynamic GUI::__eval(const rt::String& expression) {
+rt::Dynamic GUI::eval_(const rt::String& expression) {
     return quonda::EventHandler::_eval(expression, vars, locals);
 }
 
-rt::String GUI::__parseString(const rt::Dynamic& value) {
+rt::String GUI::parseString_(const rt::Dynamic& value) {
     return quonda::EventHandler::evalStringString(rt::toText(value), vars, locals);
 }
 
-void GUI::__updateSelection() {
+void GUI::updateSelection_() {
     rt::Ref<GUI> keep(this);
     Selection* sel = rt::checkNotNull(selection.get());
     rt::Ref<Selection> hold(sel);
@@ -146,7 +146,7 @@ void GUI::updateSelection() {
     rt::Ref<GUI> keep(this);
     rt::checkNotNull(selection.get());
     const rt::Dynamic old = selection->object;
-    __updateSelection();
+    updateSelection_();
     if (eye && eye->tool) updateTool();
     const rt::Dynamic now = selection ? selection->object : rt::Dynamic();
     if (now.asObject() == old.asObject()) return;
@@ -179,8 +179,7 @@ void GUI::updateTool() {
     rt::Dynamic model;
     rt::Ref<quonda::renderer::Color> tint = toolTint;
     if (def) {
-        const rt::Dynamic models = quonda::ModHandler::classMember("Main", "models");
-        if (auto* table = models.as<rt::StringMap>(); table && !def->model.isNull()) {
+        if (rt::StringMap* table = render::GameRoot::models(); table && !def->model.isNull()) {
             const rt::Dynamic entry = table->get(def->model);
             if (entry.as<quonda::voxels::world::TexturedObject>()) model = entry;
         }
@@ -198,13 +197,13 @@ void GUI::updateTool() {
     if (rt::isFunctionValue(hideTool) && !previous.isNull()) {
         hidingTool = true;
         rt::call(hideTool, {rt::Dynamic(rt::Ref<world::Mat4LookTo>(eye->getToolTransform())),
-                            rt::bindMethod(this, &GUI::__setTool)});
+                            rt::bindMethod(this, &GUI::setTool)});
         return;
     }
-    __setTool();
+    setTool();
 }
 
-void GUI::__setTool() {
+void GUI::setTool() {
     rt::Ref<GUI> keep(this);
     hidingTool = false;
     if (!eye) return;
@@ -244,8 +243,8 @@ void GUI::changeClickable(const rt::Dynamic& e) {
     quonda::display::Point2D* p = point().get();
     p->x = 0;
     p->y = 0;
-    if (target->invalid & quonda::display::DisplayObject::TRANSFORM) target->__genTransform();
-    if (target->__transformMatrix) target->__transformMatrix->transform(p, false);
+    if (target->invalid & quonda::display::DisplayObject::TRANSFORM) target->genTransform();
+    if (target->transformMatrix) target->transformMatrix->transform(p, false);
     globalToLocal(p, false);
     shown->set_x(p->x + 16);
     shown->set_y(p->y + 16);

@@ -8,15 +8,15 @@
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
+#include "ui/ItemDisplay.h"
 #include "world/area/Area.h"
+#include "world/items/Item.h"
 #include "world/state/GameState.h"
 
 namespace ui::hud {
 
 rt::Dynamic makeItemDisplay(const rt::Dynamic& screen, const rt::Dynamic& item) {
-    const rt::Dynamic made = quonda::ModHandler::createByName("ui.ItemDisplay", {screen, item});
-    if (made.as<quonda::display::DisplayObject>()) return made;
-    return rt::Dynamic(rt::make<quonda::display::DisplayObjectContainer>());
+    return rt::Dynamic(rt::make<ItemDisplay>(screen, item.asRef<world::Item>()));
 }
 
 rt::Dynamic gameStateOf(const rt::Dynamic& area) {
@@ -35,12 +35,6 @@ rt::Dynamic firstIcon(const rt::Ref<quonda::IXml>& xml) {
     const rt::Dynamic it = xml->elementPathsNamed(rt::String("icon"));
     if (it.isNull() || !rt::toBool(rt::callMethod(it, "hasNext", {}))) return rt::Dynamic();
     return rt::callMethod(it, "next", {});
-}
-
-bool hasElement(const rt::Ref<quonda::IXml>& xml, const char* name) {
-    if (!xml) return false;
-    const rt::Dynamic it = xml->elementsNamed(rt::String(name));
-    return !it.isNull() && rt::toBool(rt::callMethod(it, "hasNext", {}));
 }
 
 void stopChannel(const rt::Dynamic& channel) {

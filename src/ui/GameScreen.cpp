@@ -7,17 +7,17 @@
 #include "physics/Transform.h"
 #include "physics/Vec3.h"
 #include "platform/Framebuffer.h"
-#include "quonda/renderer/BlendMode.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/display/ScissorSprite.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/renderer/Basis.h"
+#include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/ColorMatrix.h"
 #include "render/AreaRenderer.h"
-#include "render/FrameOutput.h"
 #include "render/DeferredRenderer.h"
+#include "render/FrameOutput.h"
+#include "render/GameRoot.h"
 #include "render/MainShader.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
@@ -25,17 +25,18 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Tracer.h"
+#include "ui/GUI.h"
 #include "ui/ShakeKeyframe.h"
 #include "world/area/Area.h"
-#include "world/state/CompleteQuest.h"
-#include "world/state/GameState.h"
 #include "world/objects/Object.h"
 #include "world/objects/Player.h"
+#include "world/state/CompleteQuest.h"
+#include "world/state/GameState.h"
 #include "world/state/QuestInfo.h"
 
 namespace ui {
 
-rt::Dynamic& GameScreen::__self = *new rt::Dynamic();
+rt::Dynamic& GameScreen::drawnSelf = *new rt::Dynamic();
 
 namespace {
 
@@ -65,11 +66,7 @@ GameScreen::GameScreen(rt::Dynamic area, rt::Dynamic object_, rt::Dynamic contro
     // The view layer: its colour grades the 3D picture, its tweens carry the shake.
     addChild(rt::make<quonda::lerp::LerpSprite>().get());
     if (!object.isNull()) {
-        const rt::Dynamic hud = quonda::adv::Services::classValue("ui.GUI");
-        if (!hud.isNull()) {
-            const rt::Dynamic args[] = {object, rt::Dynamic(rt::Ref<GameScreen>(this)), rt::Dynamic()};
-            gui = rt::createInstance(hud, rt::Args(args, 3));
-        }
+        gui = rt::Dynamic(rt::make<GUI>(object.asRef<world::Object>(), rt::Ref<GameScreen>(this), nullptr));
         placeEye(false);
         if (gui.as<quonda::display::DisplayObject>()) addDisplay(gui, OVER_VIEW);
     }
@@ -83,9 +80,7 @@ void GameScreen::showArea(const rt::Dynamic& shown) {
         areaView = nullptr;
         return;
     }
-    const auto shaders = quonda::adv::Services::readStatic("Main", "shaders").asRef<render::MainShader>();
-    const auto deferred = quonda::adv::Services::readStatic("Main", "deferred").asRef<render::DeferredRenderer>();
-    areaView = rt::make<render::AreaRenderer>(shown, shaders, deferred);
+    areaView = rt::make<render::AreaRenderer>(shown, render::GameRoot::shaders(), render::GameRoot::deferred());
 }
 
 rt::Dynamic GameScreen::getArea() {
@@ -147,7 +142,7 @@ void GameScreen::initScreen(const rt::Dynamic& container) {
 void GameScreen::destroyScreen(const rt::Dynamic& container) {
     CameraScreen::destroyScreen(container);
     listenToObject(false);
-    if (__area_init) destroyShownArea();
+    if (area_init) destroyShownArea();
     object = rt::Dynamic();
     showArea(rt::Dynamic());
     gui = rt::Dynamic();
@@ -163,9 +158,9 @@ void GameScreen::area_changed(const rt::Dynamic&) {
     if (!o || !o->area || o->area.get() == areaOf(areaView.get())) return;
     if (auto* shown = areaOf(areaView.get()))
         shown->runEvent(rt::String("screenExit"), rt::Dynamic(), rt::String("object"), object);
-    if (__area_init) destroyShownArea();
+    if (area_init) destroyShownArea();
     showArea(rt::Dynamic(o->area));
-    __area_init = false;
+    area_init = false;
     runAreaEvent("screenEnter");
 }
 
@@ -174,10 +169,10 @@ void GameScreen::setArea(const rt::Dynamic& area) {
     if (!a || a == areaOf(areaView.get())) return;
     rt::Ref<world::Area> keep(a);
     if (!object.isNull()) setObject(rt::Dynamic());
-    if (__area_init) destroyShownArea();
+    if (area_init) destroyShownArea();
     showArea(area);
-    __area_init = !a->isInit;
-    if (__area_init) a->init();
+    area_init = !a->isInit;
+    if (area_init) a->init();
 }
 
 void GameScreen::setObject(const rt::Dynamic& next) {
@@ -189,19 +184,18 @@ void GameScreen::setObject(const rt::Dynamic& next) {
         listenToObject(true);
         area_changed();
     }
-    if (!gui.isNull()) rt::callMethod(gui, "updateSelection", {});
+    if (const rt::Ref<GUI> hud = gui.asRef<GUI>()) hud->updateSelection();
 }
 
 void GameScreen::setGUI(const rt::Dynamic& player, const rt::Dynamic& eye) {
     if (auto* old = gui.as<quonda::display::DisplayObject>()) old->remove();
     gui = rt::Dynamic();
     if (player.isNull()) return;
-    const rt::Dynamic hud = quonda::adv::Services::classValue("ui.GUI");
-    if (hud.isNull()) return;
-    const rt::Dynamic args[] = {player, rt::Dynamic(rt::Ref<GameScreen>(this)), eye};
-    gui = rt::createInstance(hud, rt::Args(args, 3));
-    if (gui.as<quonda::display::DisplayObject>()) addDisplay(gui, OVER_VIEW);
-    if (!gui.isNull()) rt::callMethod(gui, "resize", {});
+    const auto hud =
+        rt::make<GUI>(player.asRef<world::Object>(), rt::Ref<GameScreen>(this), eye.asRef<world::Object>());
+    gui = rt::Dynamic(hud);
+    addDisplay(gui, OVER_VIEW);
+    hud->resize();
 }
 
 void GameScreen::setPlayer(const rt::Dynamic& value) {
@@ -253,12 +247,13 @@ void GameScreen::setPlayer(const rt::Dynamic& value) {
 }
 
 rt::Dynamic GameScreen::getCursor() {
-    return gui.isNull() ? rt::Dynamic() : rt::readMember(gui, "cursorItem", true);
+    auto* hud = gui.as<GUI>();
+    return hud ? rt::Dynamic(hud->cursorItem) : rt::Dynamic();
 }
 
 void GameScreen::resize(int32_t width, int32_t height) {
     CameraScreen::resize(width, height);
-    if (!gui.isNull()) rt::callMethod(gui, "resize", {});
+    if (const rt::Ref<GUI> hud = gui.asRef<GUI>()) hud->resize();
 }
 
 double GameScreen::set_offsetZ(double v) {
@@ -302,12 +297,13 @@ void GameScreen::drawScreen(platform::Framebuffer* g, quonda::renderer::BlendMod
     bool sawWater = false;
     auto* view = viewLayer();
     if (g && view) {
-        __self = object;
+        drawnSelf = object;
         quonda::renderer::ColorMatrix* colour = view->getWorldColor();
-        const rt::Dynamic selection = gui.isNull() ? rt::Dynamic() : rt::readMember(gui, "selection", true);
+        auto* hud = gui.as<GUI>();
+        const rt::Dynamic selection = hud ? rt::Dynamic(hud->selection) : rt::Dynamic();
         sawWater = areaView->render(rt::Dynamic(render::FrameOutput::of(g)), camera.get(),
                                                              colour, selection, rt::Dynamic(bounds));
-        __self = rt::Dynamic();
+        drawnSelf = rt::Dynamic();
     }
     drawLayers();
     checkWater(sawWater);
@@ -332,20 +328,21 @@ void GameScreen::checkWater(bool sawWater) {
 // The "blockingEvent" node that queues an event tells the game state when it has to wait.
 void GameScreen::addBlockingEvent(const rt::Dynamic& event) {
     if (event.isNull()) return;
-    if (!__blockingEvents) __blockingEvents = rt::make<rt::ArrayObj>();
-    __blockingEvents->items.push_back(event);
-    if (__blockingEvents->length() == 1) startBlockingEvent(event);
+    if (!blockingEvents) blockingEvents = rt::make<rt::ArrayObj>();
+    blockingEvents->items.push_back(event);
+    if (blockingEvents->length() == 1) startBlockingEvent(event);
 }
 
 void GameScreen::finishBlockingEvent(const rt::Dynamic& event) {
-    if (!__blockingEvents) return;
-    auto& queue = __blockingEvents->items;
+    if (!blockingEvents) return;
+    auto& queue = blockingEvents->items;
     if (queue.empty() || queue.front().asObject() != event.asObject()) return;
     queue.erase(queue.begin());
     if (!queue.empty()) startBlockingEvent(queue.front());
 }
 
-// The event calls its onEnd with itself when it is done.
+// The event calls its onEnd with itself when it is done. By name: a script may queue any
+// object that has start and onEnd.
 void GameScreen::startBlockingEvent(const rt::Dynamic& event) {
     rt::writeMember(event, "onEnd", rt::bindMethod(this, &GameScreen::finishBlockingEvent), true);
     rt::callMethod(event, "start", {});
@@ -366,16 +363,16 @@ void GameScreen::reflect(rt::ClassBuilder<GameScreen>& c) {
         .parent<CameraScreen>()
         .ctor<rt::Dynamic, rt::Dynamic, rt::Dynamic, int32_t>()
         .constant("NO_PLAYER", rt::Dynamic(NO_PLAYER))
-        .staticFieldReadOnly("__self", &GameScreen::__self)
+        .staticFieldReadOnly("__self", &GameScreen::drawnSelf)
         .field("playerIndex", &GameScreen::playerIndex)
         .fieldReadOnly("area", &GameScreen::area)
         .fieldReadOnly("object", &GameScreen::object)
         .fieldReadOnly("gui", &GameScreen::gui)
         .property("offsetZ", &GameScreen::offsetZ, nullptr, &GameScreen::set_offsetZ)
         .field("oldOffZ", &GameScreen::oldOffZ)
-        .fieldReadOnly("__area_init", &GameScreen::__area_init)
+        .fieldReadOnly("__area_init", &GameScreen::area_init)
         .fieldReadOnly("in_water", &GameScreen::in_water)
-        .fieldReadOnly("__blockingEvents", &GameScreen::__blockingEvents)
+        .fieldReadOnly("__blockingEvents", &GameScreen::blockingEvents)
         .method("set_offsetZ", &GameScreen::set_offsetZ)
         .method("shake", &GameScreen::shake, {rt::Dynamic(), false})
         .method("getArea", &GameScreen::getArea)

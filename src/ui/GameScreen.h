@@ -17,7 +17,7 @@ public:
     // The screen of a game without local players has this index.
     static constexpr int32_t NO_PLAYER = 127;
     // The object of the screen whose 3D frame is being drawn; null outside that call.
-    static rt::Dynamic& __self;
+    static rt::Dynamic& drawnSelf;
 
     int32_t playerIndex = 0;
     // The shown world area (the area renderer's), kept in step with __area.
@@ -31,9 +31,9 @@ public:
     // offsetZ as it was at the last frame drawn without an object.
     double oldOffZ = 0.01;
     // Whether the screen initialised the shown area itself (and so destroys it).
-    bool __area_init = false;
+    bool area_init = false;
     bool in_water = false;
-    rt::Ref<rt::ArrayObj> __blockingEvents = rt::make<rt::ArrayObj>();
+    rt::Ref<rt::ArrayObj> blockingEvents = rt::make<rt::ArrayObj>();
 
     GameScreen(rt::Dynamic area, rt::Dynamic object, rt::Dynamic controls, int32_t playerIndex);
 
@@ -56,7 +56,7 @@ public:
     void addBlockingEvent(const rt::Dynamic& event);
     // Ends the head event and starts the next; an event that is not the head changes nothing.
     void finishBlockingEvent(const rt::Dynamic& event);
-    bool hasBlockingEvent() const { return __blockingEvents && __blockingEvents->length() > 0; }
+    bool hasBlockingEvent() const { return blockingEvents && blockingEvents->length() > 0; }
     // A magnitude below 0.01 is stored as +0.01; gives the stored value.
     double set_offsetZ(double v);
     // Shakes the camera through n half-waves of the amplitude over the duration in frames,

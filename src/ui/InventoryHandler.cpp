@@ -1,6 +1,5 @@
 #include "ui/InventoryHandler.h"
 
-#include "quonda/adv/Services.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/InterfaceRef.h"
@@ -9,6 +8,7 @@
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
 #include "quonda/ui/StringTooltip.h"
+#include "render/GameRoot.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
@@ -69,7 +69,7 @@ InventoryHandler::InventoryHandler(rt::Dynamic container_, rt::Ref<quonda::ui::D
     }
     all = std::move(all_);
     enabled = enabled_.isNull() ? ALL : rt::toInt(enabled_);
-    __selectItem = std::move(select);
+    selectItem_ = std::move(select);
 }
 
 rt::Ref<Inventory> InventoryHandler::target() const {
@@ -86,14 +86,14 @@ bool InventoryHandler::shiftDown(const rt::Dynamic& container) {
     auto region = quonda::display::InterfaceRef<quonda::ui::Container>::fromValue(container);
     if (!region) return false;
     const rt::Dynamic controls = region->getControls();
-    return rt::toBool(quonda::adv::Services::callStatic("Main", "isShiftDown", {controls}));
+    return render::GameRoot::isShiftDown(controls);
 }
 
 void InventoryHandler::onSelect(const rt::Dynamic& itemValue, const rt::Dynamic& button) {
     rt::Ref<InventoryHandler> keep(this);
     rt::Ref<Inventory> to = target();
-    if (!__selectItem.isNull()) {
-        rt::call(__selectItem,
+    if (!selectItem_.isNull()) {
+        rt::call(selectItem_,
                  {rt::Dynamic(cursor), itemValue, object, rt::Dynamic(to),
                   rt::Dynamic(quonda::ui::ClickableHandler::ALTERNATE), rt::Dynamic(shiftDown(container))});
     } else {
@@ -253,7 +253,7 @@ void InventoryHandler::reflect(rt::ClassBuilder<InventoryHandler>& c) {
         .field("transferItem", &H::transferItem)
         .field("all", &H::all)
         .field("enabled", &H::enabled)
-        .field("__selectItem", &H::__selectItem)
+        .field("__selectItem", &H::selectItem_)
         .method("onSelect", &H::onSelect)
         .method("onHover", &H::onHover)
         .method("isEnabled", &H::isEnabled)

@@ -41,7 +41,7 @@ public:
     rt::Dynamic transferItem;  // (item, target inventory, cursor)
     rt::Ref<rt::ArrayObj> all;
     int32_t enabled = ALL;
-    rt::Dynamic __selectItem;  // (cursor, item, object, target, alternate, shift)
+    rt::Dynamic selectItem_;  // (cursor, item, object, target, alternate, shift)
 
     // A null enabled gives every permission.
     InventoryHandler(rt::Dynamic container, rt::Ref<quonda::ui::Details> details, rt::Ref<world::Inventory> self,

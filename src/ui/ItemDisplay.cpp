@@ -63,8 +63,8 @@ ItemDisplay::ItemDisplay(rt::Dynamic container_, rt::Ref<Item> item_, const rt::
         __count->set_y(HEIGHT - s);
         auto box = rt::make<quonda::display::RectangleDisplayable>(
             0x66000000, rt::make<quonda::display::Rectangle2D>(-1, __count->get_y(), 1, s).get());
-        __count_bg = rt::make<DisplayObject>(box.get());
-        __count_bg->set_x(WIDTH);
+        count_bg = rt::make<DisplayObject>(box.get());
+        count_bg->set_x(WIDTH);
     }
 }
 
@@ -115,10 +115,10 @@ void ItemDisplay::updateCount(quonda::event::Event*) {
         __count->displayable.get() ? dynamic_cast<quonda::text::TextDisplayable*>(__count->displayable.get()) : nullptr;
     rt::checkNotNull(text)->setText(label);
     const rt::Ref<quonda::display::Rectangle2D> bounds = text->getBounds();
-    if (__count_bg) __count_bg->set_scaleX((WIDTH - (bounds ? rt::toNumber(bounds->x) : 0.0)) + 4);
+    if (count_bg) count_bg->set_scaleX((WIDTH - (bounds ? rt::toNumber(bounds->x) : 0.0)) + 4);
     const bool shown = given || stack->__count > 1;
     __count->set_visible(shown);
-    if (__count_bg) __count_bg->set_visible(shown);
+    if (count_bg) count_bg->set_visible(shown);
 }
 
 void ItemDisplay::settleDestroy() {
@@ -161,7 +161,7 @@ void ItemDisplay::updateInfo(quonda::event::Event*) {
     if (info->renderer) addTemplate(info->renderer);
     if (renderer) addTemplate(renderer);
     if (__count) {
-        addChild(__count_bg.get());
+        addChild(count_bg.get());
         addChild(__count.get());
     }
     lastItem = item;
@@ -200,7 +200,7 @@ void ItemDisplay::reflect(rt::ClassBuilder<ItemDisplay>& c) {
         .staticFieldReadOnly("HEIGHT", &HEIGHT)
         .field("item", &D::item)
         .field("__count", &D::__count)
-        .field("__count_bg", &D::__count_bg)
+        .field("__count_bg", &D::count_bg)
         .field("container", &D::container)
         .field("vars", &D::vars)
         .field("renderer", &D::renderer)

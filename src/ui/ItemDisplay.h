@@ -38,7 +38,7 @@ public:
 
     rt::Ref<world::Item> item;
     rt::Ref<quonda::display::DisplayObject> __count;
-    rt::Ref<quonda::display::DisplayObject> __count_bg;
+    rt::Ref<quonda::display::DisplayObject> count_bg;
     rt::Dynamic container;
     rt::Ref<rt::StringMap> vars;
     rt::Ref<quonda::IXml> renderer;

@@ -3,7 +3,6 @@
 #include "platform/Image.h"
 #include "platform/System.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/BitmapDisplayable.h"
@@ -16,12 +15,14 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Values.h"
+#include "ui/GameHost.h"
 #include "ui/MenuButton.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuWindow.h"
 #include "ui/PauseWindow.h"
 #include "ui/SaveList.h"
 #include "world/info/XmlRead.h"
+#include "world/state/GameState.h"
 
 namespace ui {
 
@@ -36,7 +37,7 @@ double rowWidth(const rt::Ref<rt::ArrayObj>& options) {
 // logo.
 rt::Ref<quonda::display::BitmapDisplayable> titleLogo(bool show, double width) {
     if (!show) return nullptr;
-    const rt::Ref<platform::Image> image = quonda::adv::Services::readStatic("Main", "logo").asRef<platform::Image>();
+    const rt::Ref<platform::Image> image = GameHost::logo();
     if (!image || image->get_width() <= 0) return nullptr;
     const double s = MenuOptions::LOGO_WIDTH / image->get_width();
     auto logo = rt::make<quonda::display::BitmapDisplayable>(image.get());
@@ -65,7 +66,7 @@ void finishLoad(rt::ArrayObj& w) {
     w.items[FINISHED] = rt::Dynamic(true);
     if (auto* title = w.items[SCREEN].as<MenuScreen>())
         title->runEvent(rt::String("setState"), rt::Dynamic(), rt::String("state"), w.items[STATE]);
-    quonda::adv::Services::callStatic("Main", "setState", {w.items[STATE], w.items[CONTROLS]});
+    GameHost::setState(w.items[STATE].asRef<world::GameState>(), w.items[CONTROLS].asRef<rt::ArrayObj>());
 }
 
 }  // namespace
@@ -216,11 +217,8 @@ void MenuOptions::loadSlot(const rt::Dynamic& containers, const rt::Dynamic& lis
             return rt::Dynamic();
         },
         1);
-    const rt::Dynamic handlerClass = quonda::adv::Services::classValue("DefaultLoadHandler");
-    if (handlerClass.isNull()) return;
-    const rt::Dynamic args[] = {onComplete, rt::Dynamic(), containers, onGenerate};
-    const rt::Dynamic handler = rt::createInstance(handlerClass, rt::Args(args, 4));
-    quonda::adv::Services::callStatic("Main", "loadSlot", {rt::Dynamic(container), rt::Dynamic(slot), handler});
+    GameHost::loadSlot(rt::Dynamic(container), slot, onComplete, rt::Dynamic(), containers.asRef<rt::ArrayObj>(),
+                       onGenerate);
 }
 
 void MenuOptions::reflect(rt::ClassBuilder<MenuOptions>& c) {

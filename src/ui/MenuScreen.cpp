@@ -5,7 +5,7 @@
 #include "platform/Framebuffer.h"
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
+#include "quonda/adv/AdvXMLWindow.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/data/ModHandler.h"
@@ -19,6 +19,7 @@
 #include "quonda/ui/Clickable.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Tooltip.h"
+#include "quonda/ui/XMLWindow.h"
 #include "render/AreaRenderer.h"
 #include "render/FrameOutput.h"
 #include "runtime/ClassBuilder.h"
@@ -28,6 +29,7 @@
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "ui/MenuOptions.h"
+#include "ui/MyXMLWindow.h"
 #include "world/area/Area.h"
 #include "world/info/XmlRead.h"
 
@@ -119,10 +121,7 @@ void MenuScreen::addTitleButtons(const rt::Ref<MenuOptions>& menu) {
     quonda::IXml* view = viewOf(xml);
     if (!view) return;
     auto locals = rt::make<script::Locals>();
-    const rt::Dynamic windowClass = quonda::adv::Services::classValue("com.brellwick.quonda.adv.AdvXMLWindow");
-    const rt::Dynamic elementClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.XMLWindow");
-    const rt::Dynamic factory =
-        elementClass.isNull() ? rt::Dynamic() : rt::readMember(elementClass, "__getElement", false);
+    const rt::Dynamic factory = quonda::ui::XMLWindow::elementFactory();
     for (const rt::Dynamic& entry : world::XmlRead::drain(view->elementPathsNamed(rt::String("button")))) {
         auto* element = entry.as<quonda::IXml>();
         if (!element) continue;
@@ -136,15 +135,9 @@ void MenuScreen::addTitleButtons(const rt::Ref<MenuOptions>& menu) {
             }
             if (!(result.isBool() && result.asBool())) continue;
         }
-        if (windowClass.isNull()) continue;
-        const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<MenuScreen>(this)),
-                                    entry,
-                                    rt::Dynamic(vars),
-                                    rt::Dynamic(locals),
-                                    factory,
-                                    rt::Dynamic(),
-                                    rt::Dynamic()};
-        const rt::Dynamic button = rt::callMethod(windowClass, "buttonFromXml", rt::Args(args, 7));
+        const rt::Dynamic button = quonda::adv::AdvXMLWindow::buttonFromXml(rt::Dynamic(rt::Ref<MenuScreen>(this)),
+                                                                            rt::Ref<quonda::IXml>(element), vars,
+                                                                            locals, factory, rt::Dynamic(), nullptr);
         const rt::String name = element->get(rt::String("name"));
         if (!name.isNull()) vars->set(name, button);
         // The buttons join the title menu, and its focus list when they take the focus.
@@ -209,14 +202,10 @@ void MenuScreen::showWindow(const rt::Dynamic& container, const rt::String& id) 
     if (!view || !region) return;
     const rt::String skinName = view->get(rt::String("ui"));
     const rt::Dynamic skin = quonda::ModHandler::getWindowUI(skinName.isNull() ? rt::String("default") : skinName);
-    const rt::Dynamic windowClass = quonda::adv::Services::classValue("ui.MyXMLWindow");
-    if (windowClass.isNull()) return;
-    const rt::Dynamic args[] = {container,         skin,
-                                element,           rt::Dynamic(),
-                                rt::Dynamic(true), rt::Dynamic(quonda::EventHandler::createVariables()),
-                                rt::Dynamic(),     rt::Dynamic(true)};
-    const rt::Dynamic window = rt::createInstance(windowClass, rt::Args(args, 8));
-    if (!window.isNull()) region->addDisplay(window, UI);
+    const auto window =
+        rt::make<MyXMLWindow>(rt::Ref<quonda::ui::Container>(region), skin, rt::Ref<quonda::IXml>(view), rt::Dynamic(),
+                              true, quonda::EventHandler::createVariables(), nullptr, true);
+    region->addDisplay(rt::Dynamic(window), UI);
 }
 
 void MenuScreen::addOption(const rt::String& name, const rt::Dynamic& function) {

@@ -1,6 +1,6 @@
 #include "ui/MenuWindow.h"
 
-#include "quonda/adv/Services.h"
+#include "quonda/adv/ModList.h"
 #include "quonda/app/Application.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -118,11 +118,9 @@ void MenuWindow::onSelect(const rt::Dynamic& option) {
     if (id == "mods") {
         const rt::Dynamic renderer =
             quonda::ModHandler::vars ? quonda::ModHandler::vars->get(rt::String("modRenderer")) : rt::Dynamic();
-        const rt::Dynamic listClass = quonda::adv::Services::classValue("com.brellwick.quonda.adv.ModList");
-        if (renderer.isNull() || listClass.isNull() || !container) return;
-        const rt::Dynamic args[] = {rt::Dynamic(container), renderer};
-        const rt::Dynamic list = rt::createInstance(listClass, rt::Args(args, 2));
-        if (!list.isNull()) container->addDisplay(list, 2);
+        if (renderer.isNull() || !container) return;
+        const auto list = rt::make<quonda::adv::ModList>(container, renderer.asRef<quonda::IXml>());
+        container->addDisplay(rt::Dynamic(list), 2);
         return;
     }
     if (id == "options") {

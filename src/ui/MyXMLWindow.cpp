@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/Xml.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/data/ModHandler.h"
@@ -54,8 +53,6 @@ using quonda::common::mutable_::Mutable;
 
 namespace {
 
-constexpr const char* kEngineWindow = "com.brellwick.quonda.ui.XMLWindow";
-
 using FactoryVars = rt::Ref<rt::StringMap>;
 using FactoryLocals = rt::Ref<script::Locals>;
 
@@ -67,27 +64,23 @@ rt::Ref<quonda::IXml> factoryView(const rt::Dynamic& xml) {
     rt::invalidCast();
 }
 
-// ---- the engine's element toolkit, reached by name ------------------------------------------
+// ---- the engine's element toolkit ------------------------------------------------------------
 
 rt::Dynamic factoryEngineElement(const rt::Dynamic& xml, const FactoryVars& vars, const FactoryLocals& locals,
                                  const rt::Dynamic& builder) {
-    return quonda::adv::Services::callStatic(kEngineWindow, "getElement",
-                                             {xml, rt::Dynamic(vars), rt::Dynamic(locals), builder});
+    return quonda::ui::XMLWindow::getElement(xml, vars, locals, builder);
 }
 
 rt::Dynamic factoryFormat(const rt::Dynamic& xml, const rt::Dynamic& target, const FactoryVars& vars,
                           const FactoryLocals& locals, bool colors) {
     if (target.isNull()) return target;
-    const rt::Dynamic formatted = quonda::adv::Services::callStatic(
-        kEngineWindow, "applyFormat", {xml, target, rt::Dynamic(vars), rt::Dynamic(locals), rt::Dynamic(colors)});
+    const rt::Dynamic formatted = quonda::ui::XMLWindow::applyFormat(xml, target, vars, locals, colors);
     return formatted.isNull() ? target : formatted;
 }
 
 rt::Ref<quonda::display::Rectangle2D> factoryRect(quonda::IXml& view, const FactoryVars& vars,
                                                   const FactoryLocals& locals) {
-    const rt::Dynamic r = quonda::adv::Services::callStatic(
-        kEngineWindow, "makeRect",
-        {rt::Dynamic(view.getXmlForAttr(rt::String("x"))), rt::Dynamic(1), rt::Dynamic(vars), rt::Dynamic(locals)});
+    const rt::Dynamic r = quonda::ui::XMLWindow::makeRect(view.getXmlForAttr(rt::String("x")), 1, vars, locals);
     if (auto* rect = r.as<quonda::display::Rectangle2D>()) return rt::Ref<quonda::display::Rectangle2D>(rect);
     return rt::make<quonda::display::Rectangle2D>(EventHandler::evalFloatI(&view, rt::String("x"), vars, locals),
                                                   EventHandler::evalFloatI(&view, rt::String("y"), vars, locals),
@@ -374,7 +367,7 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
         const rt::Dynamic bar = quonda::ModHandler::getScrollUI(factoryLiteralOr(xml, "ui", "default"));
         const double width = EventHandler::evalFloatI(&xml, rt::String("scrollWidth"), vars, locals);
         list = rt::Dynamic(rt::make<quonda::ui::scroll::ScrollList>(
-            rt::Ref<quonda::ui::Container>(container.as<quonda::ui::Container>()), __clickables, renderer, rows, cols,
+            rt::Ref<quonda::ui::Container>(container.as<quonda::ui::Container>()), clickables_, renderer, rows, cols,
             quonda::display::InterfaceRef<quonda::ui::scroll::ScrollUI>(quonda::ui::scroll::ScrollUI::of(bar)), width));
     } else {
         const double gapX = EventHandler::evalFloatI(&xml, rt::String("paddingX"), vars, locals);

@@ -2,13 +2,15 @@
 
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/DarkenFade.h"
-#include "quonda/adv/Services.h"
 #include "quonda/app/Application.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/events/IXml.h"
+#include "quonda/transition/Block.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Popup.h"
+#include "quonda/ui/Prompt.h"
+#include "render/GameRoot.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
@@ -16,9 +18,10 @@
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
+#include "ui/GameHost.h"
 #include "ui/SaveList.h"
-#include "world/state/GameState.h"
 #include "world/info/XmlRead.h"
+#include "world/state/GameState.h"
 
 namespace ui {
 
@@ -27,16 +30,13 @@ rt::Ref<rt::ArrayObj>& PauseWindow::FUNCTIONS = *new rt::Ref<rt::ArrayObj>();
 
 namespace {
 
-// A yes/no question on the container's window layer; made by name, so it takes the prompt
-// class as it is registered.
+// A yes/no question on the container's window layer.
 void ask(quonda::ui::Container* region, const char* textId, const rt::Dynamic& onYes) {
-    const rt::Dynamic promptClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.Prompt");
-    if (!region || promptClass.isNull()) return;
-    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<quonda::ui::Container>(region)),
-                                quonda::common::Lang::getText(rt::String("common"), rt::String(textId)), onYes,
-                                rt::Dynamic()};
-    const rt::Dynamic prompt = rt::createInstance(promptClass, rt::Args(args, 4));
-    if (!prompt.isNull()) region->addDisplay(prompt, 2);
+    if (!region) return;
+    const auto prompt = rt::make<quonda::ui::Prompt>(
+        rt::Ref<quonda::ui::Container>(region), quonda::common::Lang::getText(rt::String("common"), rt::String(textId)),
+        onYes, rt::Dynamic());
+    region->addDisplay(rt::Dynamic(prompt), 2);
 }
 
 void ensurePauseWindowOptions() {
@@ -78,24 +78,25 @@ void saveNotice(quonda::ui::Container* region, const char* textId, int32_t color
 void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, const rt::String& slot, bool ask) {
     rt::Ref<quonda::Application> app = quonda::Application::getInstance();
     if (!app) return;
-    // The game root sits above the windows: its save and its game are reached by name.
     const rt::Dynamic root(app);
     const rt::Dynamic save = rt::CapturingFunction::make(
         {root, container, list, rt::Dynamic(slot)},
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
             const rt::Dynamic &root = held[0], &region = held[1], &list = held[2], &slot = held[3];
             const rt::Dynamic write = rt::CapturingFunction::make(
-                {root, slot, region},
+                {slot, region},
                 [](const std::vector<rt::Dynamic>& h, rt::Args) {
                     // A save that was not stored must not pass for one; one that was is told.
-                    const bool saved = rt::toBool(rt::callMethod(h[0], "saveGame", rt::Args(&h[1], 1)));
-                    saveNotice(h[2].as<quonda::ui::Container>(), saved ? "saved" : "save_fail",
+                    const bool saved = GameHost::saveGame(rt::argToString(h[0]));
+                    saveNotice(h[1].as<quonda::ui::Container>(), saved ? "saved" : "save_fail",
                                saved ? 0xFFFFFF : 0xFF2222);
                     return rt::Dynamic();
                 },
                 0);
-            const rt::Dynamic state = rt::callMethod(root, "getLocalState", {});
+            auto* base = root.as<quonda::adv::AdvApp>();
+            const rt::Dynamic state = base ? base->getLocalState() : rt::Dynamic();
             if (state.isNull()) return rt::Dynamic();
+            // By name: the root's game is a field a script may replace.
             const rt::Dynamic args[] = {region, rt::Dynamic("startSave"), write};
             rt::callMethod(state, "runEvent", rt::Args(args, 3));
             if (!list.isNull() && rt::readMember(list, "close", false).isObject()) rt::callMethod(list, "close", {});
@@ -164,9 +165,7 @@ void PauseWindow::onSelect(const rt::Dynamic& option) {
         return;
     }
     if (id == "save") {
-        // The save-slot list is made by name; without it there is nothing to choose from.
-        const rt::Dynamic listClass = quonda::adv::Services::classValue("ui.SaveList");
-        if (listClass.isNull() || !container) return;
+        if (!container) return;
         const rt::Dynamic region(container);
         const rt::Dynamic choose = rt::CapturingFunction::make(
             {region},
@@ -176,11 +175,12 @@ void PauseWindow::onSelect(const rt::Dynamic& option) {
                 return rt::Dynamic();
             },
             2);
-        const rt::Dynamic args[] = {region,
-                                    quonda::common::Lang::getText(rt::String("common"), rt::String("select_save")),
-                                    rt::Dynamic(false), choose};
-        const rt::Dynamic list = rt::createInstance(listClass, rt::Args(args, 4));
-        if (!list.isNull()) container->addDisplay(list, 2);
+        const auto list =
+            rt::make<SaveList>(container,
+                               quonda::common::Lang::getText(rt::String("common"), rt::String("select_save"))
+                                   .asRef<quonda::common::mutable_::Mutable>(),
+                               false, choose);
+        container->addDisplay(rt::Dynamic(list), 2);
         return;
     }
     if (id == "load") {
@@ -224,36 +224,25 @@ void PauseWindow::doLoad(const rt::Ref<quonda::ui::Container>& region, const rt:
 
 void PauseWindow::onLoad(const rt::Ref<quonda::ui::Container>& region, const rt::String& slot) {
     rt::checkNotNull(region.get());
-    // The blocking step is made by name, as the prompts are.
-    const rt::Dynamic blockClass = quonda::adv::Services::classValue("com.brellwick.quonda.transition.Block");
-    const rt::Dynamic regionArg[] = {rt::Dynamic(region)};
-    const rt::Dynamic block =
-        blockClass.isNull() ? rt::Dynamic() : rt::createInstance(blockClass, rt::Args(regionArg, 1));
+    const auto block = rt::make<quonda::transition::Block>(region);
     // A failed load gives the input back.
     const rt::Dynamic unblock = rt::CapturingFunction::make(
-        {block},
+        {rt::Dynamic(block)},
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
-            if (!held[0].isNull()) rt::callMethod(held[0], "clear", {});
+            if (auto* b = held[0].as<quonda::transition::Block>()) b->clear();
             return rt::Dynamic();
         },
         0);
-    const rt::Dynamic handlerClass = quonda::adv::Services::classValue("DefaultLoadHandler");
-    if (handlerClass.isNull()) {
-        rt::call(unblock, {});
-        return;
-    }
+    const rt::Dynamic onComplete = rt::makeFunction(
+        [](rt::Args a) {
+            loadState(rt::argOr(a, 0).asRef<world::GameState>(), rt::argOr(a, 1).asRef<rt::ArrayObj>());
+            return rt::Dynamic();
+        },
+        2);
     // The players of the loaded game keep their screens and controls.
-    const rt::Dynamic screens = quonda::adv::Services::callStatic("Main", "getGameScreens", {});
-    const rt::Dynamic args[] = {rt::makeFunction(
-                                    [](rt::Args a) {
-                                        loadState(rt::argOr(a, 0).asRef<world::GameState>(),
-                                                  rt::argOr(a, 1).asRef<rt::ArrayObj>());
-                                        return rt::Dynamic();
-                                    },
-                                    2),
-                                unblock, screens, rt::Dynamic()};
-    const rt::Dynamic handler = rt::createInstance(handlerClass, rt::Args(args, 4));
-    quonda::adv::Services::callStatic("Main", "loadSlot", {rt::Dynamic(container), rt::Dynamic(slot), handler});
+    if (!GameHost::loadSlot(rt::Dynamic(container), slot, onComplete, unblock, render::GameRoot::getGameScreens(),
+                            rt::Dynamic()))
+        rt::call(unblock, {});
 }
 
 void PauseWindow::loadState(const rt::Ref<world::GameState>& state, const rt::Ref<rt::ArrayObj>& controls) {
@@ -264,7 +253,7 @@ void PauseWindow::loadState(const rt::Ref<world::GameState>& state, const rt::Re
         {rt::Dynamic(state), rt::Dynamic(controls)},
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
             // Answering nothing ends the listener after its one call.
-            quonda::adv::Services::callStatic("Main", "setState", {held[0], held[1]});
+            GameHost::setState(held[0].asRef<world::GameState>(), held[1].asRef<rt::ArrayObj>());
             return rt::Dynamic();
         },
         1));

@@ -1,7 +1,6 @@
 #include "ui/QuestItem.h"
 
 #include "quonda/adv/AdvApp.h"
-#include "quonda/data/ModHandler.h"
 #include "quonda/display/GradientDisplayable.h"
 #include "quonda/display/Rectangle2D.h"
 #include "quonda/events/EventHandler.h"
@@ -9,6 +8,7 @@
 #include "quonda/events/XmlPath.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/lerp/keyframe/PositionKeyframe.h"
+#include "quonda/ui/XMLWindow.h"
 #include "runtime/Builtin.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
@@ -68,9 +68,7 @@ QuestItem::QuestItem(const rt::Dynamic& container, const rt::Ref<quonda::IXml>& 
             if (handler) handler->start();
         }
     }
-    quonda::ModHandler::callClass("com.brellwick.quonda.ui.XMLWindow", "applyFormat",
-                                  {rt::Dynamic(xml), rt::Dynamic(rt::Ref<QuestItem>(this)), rt::Dynamic(vars),
-                                   rt::Dynamic(locals), rt::Dynamic(true)});
+    quonda::ui::XMLWindow::applyFormat(rt::Dynamic(xml), rt::Dynamic(rt::Ref<QuestItem>(this)), vars, locals, true);
 }
 
 void QuestItem::showRemove() {

@@ -4,7 +4,6 @@
 
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/FullContainer.h"
-#include "quonda/adv/Services.h"
 #include "quonda/app/Application.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -16,6 +15,7 @@
 #include "quonda/event/Event.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/ui/DrawableFactory.h"
+#include "quonda/ui/Prompt.h"
 #include "quonda/ui/Tooltip.h"
 #include "quonda/ui/TouchAdapter.h"
 #include "runtime/ClassBuilder.h"
@@ -142,14 +142,12 @@ void SelectControllers::showScreen() {
 
 void SelectControllers::onCancel() {
     rt::Ref<quonda::adv::FullContainer> whole = quonda::adv::AdvApp::getFullContainer();
-    const rt::Dynamic promptClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.Prompt");
-    if (!whole || promptClass.isNull()) return;
-    // Made by name, so it takes the prompt class as it is registered.
-    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<quonda::ui::Container>(whole.get())),
-                                quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("cancel_game")),
-                                onCancelFunc, rt::Dynamic()};
-    const rt::Dynamic prompt = rt::createInstance(promptClass, rt::Args(args, 4));
-    if (!prompt.isNull()) whole->addDisplay(prompt, 2);
+    if (!whole) return;
+    const auto prompt = rt::make<quonda::ui::Prompt>(
+        rt::Ref<quonda::ui::Container>(whole.get()),
+        quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("cancel_game")), onCancelFunc,
+        rt::Dynamic());
+    whole->addDisplay(rt::Dynamic(prompt), 2);
 }
 
 void SelectControllers::traverse(rt::Tracer& t) {

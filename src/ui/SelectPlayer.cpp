@@ -7,7 +7,6 @@
 #include "platform/Image.h"
 #include "platform/Xml.h"
 #include "quonda/adv/AdvXMLWindow.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -22,6 +21,8 @@
 #include "quonda/ui/Clickable.h"
 #include "quonda/ui/ClickableList.h"
 #include "quonda/ui/Popup.h"
+#include "quonda/ui/Prompt.h"
+#include "quonda/ui/XMLWindow.h"
 #include "quonda/voxels/world/Model.h"
 #include "render/AreaRenderer.h"
 #include "runtime/ClassBuilder.h"
@@ -32,14 +33,15 @@
 #include "script/Cell.h"
 #include "script/Locals.h"
 #include "script/Names.h"
+#include "ui/GameHost.h"
 #include "ui/MyXMLWindow.h"
 #include "ui/SelectControllers.h"
 #include "world/info/BaseObjectInfo.h"
-#include "world/state/Campaign.h"
-#include "world/state/GameState.h"
+#include "world/info/XmlRead.h"
 #include "world/objects/Object.h"
 #include "world/objects/Player.h"
-#include "world/info/XmlRead.h"
+#include "world/state/Campaign.h"
+#include "world/state/GameState.h"
 
 namespace ui {
 
@@ -70,8 +72,7 @@ bool holds(const rt::ArrayObj& list, const rt::Dynamic& value) {
 // definition asks for a size no render target can have.
 rt::Ref<platform::Image> characterTexture(const world::BaseObjectInfo* info, int32_t width, int32_t height) {
     try {
-        return quonda::adv::Services::callStatic("Main", "makeIcon", {rt::Dynamic(width), rt::Dynamic(height)})
-            .asRef<platform::Image>();
+        return GameHost::makeIcon(width, height);
     } catch (const rt::ScriptException& e) {
         const std::string id = info && !info->id.isNull() ? info->id.str() : std::string("?");
         quonda::common::TraceOutput::trace(
@@ -128,9 +129,8 @@ rt::Dynamic SelectPlayer::current() const {
 }
 
 void SelectPlayer::makePlayer() {
-    quonda::adv::Services::callStatic("Main", "createPlayer",
-                                      {rt::Dynamic(container), rt::Dynamic(state), rt::Dynamic(index),
-                                       rt::bindMethod(this, &SelectPlayer::setNewPlayer), rt::Dynamic()});
+    GameHost::createPlayer(rt::Dynamic(container), state, index, rt::bindMethod(this, &SelectPlayer::setNewPlayer),
+                           rt::Dynamic());
 }
 
 void SelectPlayer::init(quonda::event::Event* e) {
@@ -147,8 +147,8 @@ void SelectPlayer::destroy(quonda::event::Event* e) {
 }
 
 void SelectPlayer::releaseImages() {
-    if (texture) quonda::adv::Services::callStatic("Main", "removeIcon", {rt::Dynamic(texture)});
-    if (icon) quonda::adv::Services::callStatic("Main", "removeIcon", {rt::Dynamic(icon)});
+    if (texture) GameHost::removeIcon(texture);
+    if (icon) GameHost::removeIcon(icon);
     texture = nullptr;
     icon = nullptr;
 }
@@ -213,10 +213,7 @@ void SelectPlayer::setPlayer(const rt::Dynamic& value) {
 }
 
 void SelectPlayer::renderPortrait(world::Player& player) {
-    if (!icon)
-        icon =
-            quonda::adv::Services::callStatic("Main", "makeIcon", {rt::Dynamic(ICON_WIDTH), rt::Dynamic(ICON_HEIGHT)})
-                .asRef<platform::Image>();
+    if (!icon) icon = GameHost::makeIcon(ICON_WIDTH, ICON_HEIGHT);
     world::BaseObjectInfo* info = player.info.get();
     const rt::Dynamic params = info ? info->params : rt::Dynamic();
     auto member = [&](const char* name) {
@@ -233,7 +230,7 @@ void SelectPlayer::renderPortrait(world::Player& player) {
     const int32_t w = genXml ? quonda::EventHandler::evalInt(genXml, rt::String("width"), vars, locals) : 0;
     const int32_t h = genXml ? quonda::EventHandler::evalInt(genXml, rt::String("height"), vars, locals) : 0;
     if (!texture || texture->get_width() != w || texture->get_height() != h) {
-        if (texture) quonda::adv::Services::callStatic("Main", "removeIcon", {rt::Dynamic(texture)});
+        if (texture) GameHost::removeIcon(texture);
         texture = nullptr;
         if (genXml) texture = characterTexture(info, w, h);
     }
@@ -287,9 +284,7 @@ bool SelectPlayer::addElement(const rt::Dynamic& node, const rt::Dynamic& path) 
     auto view =
         rt::make<quonda::XmlPath>(rt::Ref<platform::Xml>(element), path.isString() ? path.asString() : rt::String());
     if (element->get_nodeName().view() == "button") {
-        const rt::Dynamic elementClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.XMLWindow");
-        const rt::Dynamic factory =
-            elementClass.isNull() ? rt::Dynamic() : rt::readMember(elementClass, "__getElement", false);
+        const rt::Dynamic factory = quonda::ui::XMLWindow::elementFactory();
         const rt::Dynamic button = quonda::adv::AdvXMLWindow::buttonFromXml(
             rt::Dynamic(container), rt::Ref<quonda::IXml>(view), vars, locals, factory, rt::Dynamic(), nullptr);
         if (auto* shown = button.as<quonda::display::DisplayObject>()) addChild(shown);
@@ -328,14 +323,11 @@ void SelectPlayer::onEmptySelect() {
 }
 
 void SelectPlayer::onCancel() {
-    const rt::Dynamic promptClass = quonda::adv::Services::classValue("com.brellwick.quonda.ui.Prompt");
-    if (!container || promptClass.isNull()) return;
-    // Made by name, so it takes the prompt class as it is registered.
-    const rt::Dynamic args[] = {rt::Dynamic(container),
-                                quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("cancel_game")),
-                                onCancelFunc, rt::Dynamic()};
-    const rt::Dynamic prompt = rt::createInstance(promptClass, rt::Args(args, 4));
-    if (!prompt.isNull()) container->addDisplay(prompt, 2);
+    if (!container) return;
+    const auto prompt = rt::make<quonda::ui::Prompt>(
+        container, quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("cancel_game")), onCancelFunc,
+        rt::Dynamic());
+    container->addDisplay(rt::Dynamic(prompt), 2);
 }
 
 void SelectPlayer::reflect(rt::ClassBuilder<SelectPlayer>& c) {

@@ -9,6 +9,7 @@
 #include "quonda/renderer/Point.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
+#include "world/objects/BaseObject.h"
 
 using quonda::common::mutable_::Mutable;
 
@@ -47,10 +48,7 @@ void Selection::setTooltips(const rt::Ref<Mutable>& action, const rt::Ref<Mutabl
 }
 
 void Selection::setObject(const rt::Dynamic& value) {
-    // The world's classes register after this one: the object class is looked up by name.
-    const rt::ClassInfo* base = rt::ClassRegistry::find("world.BaseObject");
-    const rt::ClassInfo* given = value.isNull() ? nullptr : rt::classInfoOf(rt::classOf(value));
-    object = (base && given && given->isSubclassOf(base)) ? value : rt::Dynamic();
+    object = value.as<world::BaseObject>() ? value : rt::Dynamic();
 }
 
 void Selection::reflect(rt::ClassBuilder<Selection>& c) {

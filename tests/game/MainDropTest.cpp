@@ -85,7 +85,7 @@ TEST_F(MainDropTest, ThePlatformsFocusChangesReachTheRoot) {
     // The sound goes off only once a language gives the lost-focus text.
     rt::Ref<quonda::common::Lang> before = quonda::common::Lang::lang;
     quonda::common::Lang::lang = rt::make<quonda::common::Lang>(rt::String("en"));
-    quonda::sound::SoundManager::__setMuted(false);
+    quonda::sound::SoundManager::setMuted(false);
     platform::System::sendFocusEvent(false);
     EXPECT_TRUE(quonda::sound::SoundManager::isMuted());
     EXPECT_FALSE(quonda::Application::hasFocus);

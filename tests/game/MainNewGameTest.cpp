@@ -104,7 +104,7 @@ protected:
     // Runs frames until the load finished or was cancelled.
     void finish() {
         auto ended = [this] { return !steps.empty() && (steps.back() == "complete" || steps.back() == "cancel"); };
-        for (int i = 0; i < 200 && !ended(); ++i) app->__renderFrames({});
+        for (int i = 0; i < 200 && !ended(); ++i) app->renderFrames({});
     }
 };
 

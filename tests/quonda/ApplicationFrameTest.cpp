@@ -60,7 +60,7 @@ TEST_F(ApplicationFrameTest, PausesNestAndAListenerCanPauseTheSameFrame) {
     app->unpause();
     EXPECT_TRUE(app->isPaused());
     app->unpause(5);
-    EXPECT_EQ(app->__pause_ct, 0);
+    EXPECT_EQ(app->pause_ct, 0);
     app->pause();
     EXPECT_TRUE(app->isPaused());
     app->unpause();
@@ -179,7 +179,7 @@ TEST_F(ApplicationFrameTest, AFrameListenerThatFailsIsReportedOnceAndTheFrameGoe
 
 TEST_F(ApplicationFrameTest, OnlyTheFirstFrameBufferIsDrawnAndNoneIsNoDrawing) {
     makeApp();
-    app->__renderFrames({});
+    app->renderFrames({});
     EXPECT_TRUE(fake->clears.empty());
     EXPECT_EQ(log.front(), "enterFrame 1");
 }

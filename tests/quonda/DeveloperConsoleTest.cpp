@@ -90,7 +90,7 @@ protected:
                 const auto* line = dynamic_cast<text::TextDisplayable*>(row->getChildAt(j)->displayable.get());
                 char colour[16];
                 std::snprintf(colour, sizeof colour, "%08X", static_cast<uint32_t>(line->color));
-                text += (j ? "|" : "") + std::string(colour) + ":" + std::string(line->__text.view());
+                text += (j ? "|" : "") + std::string(colour) + ":" + std::string(line->text_.view());
             }
             out.push_back(text);
         }
@@ -210,7 +210,7 @@ TEST_F(DeveloperConsoleTest, TheStartingSizeFollowsTheWindowHeight) {
     auto console = rt::make<DeveloperConsole>();
     EXPECT_EQ(console->text->get_x(), 18);
     EXPECT_EQ(console->text->get_y(), -4);
-    EXPECT_EQ(console->text->__input_type, 1);
+    EXPECT_EQ(console->text->input_type, 1);
     EXPECT_GT(console->getWidth(), ConsoleRenderer::WIDTH);
     // The scroll bar stays at the window's right edge.
     DeveloperConsole::instance() = console;

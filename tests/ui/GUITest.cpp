@@ -71,7 +71,7 @@ TEST_F(HudTest, TheToolBarSplitsTheSlotsAndHangsFromTheScreenEdges) {
     // The script variables and locals of the HUD.
     EXPECT_EQ(g.vars->get(rt::String("gui")).asObject(), &g);
     EXPECT_EQ(g.vars->get(rt::String("object")).asObject(), player.get());
-    EXPECT_EQ(rt::toInt(g.__eval(rt::String("1 + 2"))), 3);
+    EXPECT_EQ(rt::toInt(g.eval_(rt::String("1 + 2"))), 3);
 }
 
 TEST_F(HudTest, KeyCapsWiderThanTheirPlacesStayInsideTheBar) {
@@ -755,9 +755,9 @@ TEST_F(HudTest, TheViewTakesTheEyesTintOverTheCharacters) {
     auto* view = screen && screen->numChildren() > 0 ? screen->getChildAt(0).get() : nullptr;
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->colorTransform);
-    player->__tint = rt::make<quonda::renderer::Color>(0.5, 1.0, 1.0, 1.0);
+    player->tint_ = rt::make<quonda::renderer::Color>(0.5, 1.0, 1.0, 1.0);
     auto camera = rt::make<world::Player>(definition<world::CharacterInfo>("character", "hero"), state);
-    camera->__tint = rt::make<quonda::renderer::Color>(0.5, 0.5, 1.0, 1.0);
+    camera->tint_ = rt::make<quonda::renderer::Color>(0.5, 0.5, 1.0, 1.0);
     for (bool elsewhere : {false, true}) {
         g.eye = elsewhere ? rt::Ref<world::Object>(camera) : rt::Ref<world::Object>(player);
         g.advanceFrame(1);
@@ -945,7 +945,7 @@ TEST_F(SelectionTest, TheStructureRayTakesOnlyObjectsThatAnswerAndMayBeUsed) {
         rt::writeMember(rt::Dynamic(g.params), "open", rt::Dynamic(row.opens), true);
         rt::writeMember(rt::Dynamic(g.params), "target", rt::Dynamic(), true);
         lines.clear();
-        g.__updateSelection();
+        g.updateSelection_();
         EXPECT_EQ(lines, row.heard);
         EXPECT_EQ(g.selection->object.asObject(), row.selected ? box.get() : nullptr);
         if (row.selected) {

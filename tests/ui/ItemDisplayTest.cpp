@@ -31,18 +31,18 @@ TEST_F(ItemDisplayTest, TheCountShowsFromTwoOrAsTheStoredTextAndFollowsTheStack)
     auto d = shown(s);
     ASSERT_TRUE(d->__count);
     EXPECT_FALSE(d->__count->visible);
-    EXPECT_FALSE(d->__count_bg->visible);
+    EXPECT_FALSE(d->count_bg->visible);
     EXPECT_EQ(d->__count->get_y(), 44);
-    EXPECT_EQ(d->__count_bg->get_x(), 64);
+    EXPECT_EQ(d->count_bg->get_x(), 64);
 
     s->set_count(2);
     EXPECT_TRUE(d->__count->visible);
-    EXPECT_TRUE(d->__count_bg->visible);
+    EXPECT_TRUE(d->count_bg->visible);
     EXPECT_EQ(label(*d), "2");
-    EXPECT_GT(d->__count_bg->get_scaleX(), 4);
+    EXPECT_GT(d->count_bg->get_scaleX(), 4);
     // The count nodes stay on top of the picture.
     EXPECT_EQ(d->getChildAt(d->numChildren() - 1).get(), d->__count.get());
-    EXPECT_EQ(d->getChildAt(d->numChildren() - 2).get(), d->__count_bg.get());
+    EXPECT_EQ(d->getChildAt(d->numChildren() - 2).get(), d->count_bg.get());
 
     // A text under "count" wins, also for one item, and relabels without a rebuild.
     s->set_count(1);
@@ -62,7 +62,7 @@ TEST_F(ItemDisplayTest, ACountSizeOfZeroOrLessGivesNoCountNodes) {
     for (double size : {0.0, -4.0, std::nan(""), double(INFINITY)}) {
         auto d = shown(stack(ore, 5), rt::Dynamic(size));
         EXPECT_FALSE(d->__count) << size;
-        EXPECT_FALSE(d->__count_bg) << size;
+        EXPECT_FALSE(d->count_bg) << size;
         d->updateCount(nullptr);
     }
     auto d = shown(stack(ore, 5), rt::Dynamic(10.0));

@@ -171,7 +171,7 @@ TEST_F(MyXMLWindowTest, AnItemOfScaleZeroShowsNoCount) {
     const std::vector<ItemDisplay*> shown = children<ItemDisplay>(*w);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(shown[0]->__count);
-    EXPECT_FALSE(shown[0]->__count_bg);
+    EXPECT_FALSE(shown[0]->count_bg);
 }
 
 // The game's own chest window, as the data ships it: the chest's slots and the presser's

@@ -562,13 +562,13 @@ TEST_F(AreaScreensTest, OnlyAnAreaTheScreenInitialisedIsDestroyedByIt) {
     EXPECT_TRUE(s->object.isNull()) << "the camera is free; the player plays on";
     EXPECT_EQ(player->area.get(), meadow.get());
     EXPECT_TRUE(first->isInit);
-    EXPECT_TRUE(s->__area_init);
+    EXPECT_TRUE(s->area_init);
     s->setArea(rt::Dynamic(second));
     EXPECT_FALSE(first->isInit);
     EXPECT_TRUE(second->isInit);
     s->setArea(rt::Dynamic(meadow));
     EXPECT_FALSE(second->isInit);
-    EXPECT_FALSE(s->__area_init);
+    EXPECT_FALSE(s->area_init);
     s->setArea(rt::Dynamic(first));
     const rt::Dynamic top = rootContainer();
     s->initScreen(top);

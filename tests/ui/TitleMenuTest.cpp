@@ -442,7 +442,7 @@ protected:
         auto isCreate = [](const std::string& l) { return l.starts_with("create "); };
         return int(std::count_if(lines.begin(), lines.end(), isCreate));
     }
-    int32_t pauses() const { return root->__pause_ct; }
+    int32_t pauses() const { return root->pause_ct; }
     static rt::Ref<ui::GameScreen> screenOf(const ui::SplitScreen& split, int i) {
         return rt::Ref<ui::GameScreen>(split.screens->items.at(size_t(i)).as<ui::GameScreen>());
     }

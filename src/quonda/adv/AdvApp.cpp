@@ -5,20 +5,25 @@
 #include "platform/System.h"
 #include "platform/SystemOptions.h"
 #include "quonda/adv/FullContainer.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/common/Keyboard.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
 #include "quonda/console/DeveloperConsole.h"
+#include "quonda/controls/AbstractKey.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/event/Event.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/XmlPath.h"
 #include "quonda/renderer/Point2D.h"
+#include "quonda/sound/SoundManager.h"
+#include "quonda/tile/AutoTileBitmap.h"
+#include "quonda/ui/ClickableHandler.h"
 #include "quonda/ui/EmptyDrawableFactory.h"
 #include "quonda/ui/InvokeLater.h"
 #include "quonda/ui/Preloader.h"
+#include "quonda/ui/TouchAdapter.h"
+#include "quonda/ui/XMLWindow.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
@@ -42,18 +47,6 @@ rt::Ref<FullContainer> AdvApp::full_container;
 int32_t AdvApp::FOCUS_SCALE = 1;
 
 namespace {
-
-// The element factory of the XML windows, when that subsystem is linked in.
-rt::Dynamic xmlWindowElementFactory() {
-    const rt::Dynamic cls = Services::classValue("com.brellwick.quonda.ui.XMLWindow");
-    if (cls.isNull()) return rt::Dynamic();
-    return rt::makeFunction(
-        [](rt::Args a) {
-            return Services::callStatic("com.brellwick.quonda.ui.XMLWindow", "__getElement",
-                                        {rt::argOr(a, 0), rt::argOr(a, 1), rt::argOr(a, 2)});
-        },
-        3);
-}
 
 // The running application when it is an application base, else null.
 rt::Ref<AdvApp> advAppOrNull() {
@@ -93,12 +86,9 @@ AdvApp::AdvApp(rt::Dynamic font, rt::Dynamic keyboard) : Application(font) {
                                           },
                                           3));
     }
-    Services::writeStatic("com.brellwick.quonda.controls.AbstractKey", "key_bitmap",
-                          Services::callStatic("com.brellwick.quonda.tile.AutoTileBitmap", "get",
-                                               {rt::Dynamic("data/ui/keys.png"), rt::Dynamic(-5)}));
+    controls::AbstractKey::key_bitmap() = rt::Dynamic(tile::AutoTileBitmap::get(rt::String("data/ui/keys.png"), -5));
     // The pointer adapter registers itself with the platform's mouse; nothing keeps it.
-    const rt::Dynamic touchAdapter = Services::classValue("com.brellwick.quonda.ui.TouchAdapter");
-    if (!touchAdapter.isNull()) rt::createInstance(touchAdapter, rt::Args());
+    rt::make<ui::TouchAdapter>();
     applyStoredFullscreen();
     if (platform::System::isRunning()) {
         platform::System::notifyOnShutdown([] {
@@ -115,34 +105,30 @@ AdvApp::AdvApp(rt::Dynamic font, rt::Dynamic keyboard) : Application(font) {
 }
 
 void AdvApp::installHooks(const rt::Dynamic&, const rt::Dynamic& keyboard) {
-    __prev_game_speed = 1.0;
+    prev_game_speed = 1.0;
     loading = true;
     script::Interp::setAccessVar(rt::makeFunction([](rt::Args a) { return accessVar(rt::argOr(a, 0)); }, 1));
     script::InterpHost::installFrames(&stepOnAppFrames);
     if (auto* kb = keyboard.as<common::Keyboard>()) common::Lang::defaultKeyboard = rt::Ref<common::Keyboard>(kb);
-    if (getElement.isNull()) getElement = xmlWindowElementFactory();
-    const char* handler = "com.brellwick.quonda.ui.ClickableHandler";
-    Services::writeStatic(handler, "globalOnSelect",
-                          rt::makeFunction(
-                              [](rt::Args) {
-                                  select();
-                                  return rt::Dynamic();
-                              },
-                              0));
-    Services::writeStatic(handler, "globalOnCancel",
-                          rt::makeFunction(
-                              [](rt::Args) {
-                                  cancel();
-                                  return rt::Dynamic();
-                              },
-                              0));
-    Services::writeStatic(handler, "globalOnMove",
-                          rt::makeFunction(
-                              [](rt::Args) {
-                                  move();
-                                  return rt::Dynamic();
-                              },
-                              0));
+    if (getElement.isNull()) getElement = ui::XMLWindow::elementFactory();
+    ui::ClickableHandler::globalOnSelect = rt::makeFunction(
+        [](rt::Args) {
+            select();
+            return rt::Dynamic();
+        },
+        0);
+    ui::ClickableHandler::globalOnCancel = rt::makeFunction(
+        [](rt::Args) {
+            cancel();
+            return rt::Dynamic();
+        },
+        0);
+    ui::ClickableHandler::globalOnMove = rt::makeFunction(
+        [](rt::Args) {
+            move();
+            return rt::Dynamic();
+        },
+        0);
     // The hooks reach the application through the instance rather than holding it: a
     // static holding it would keep every application of a run (and its tree) alive.
     EventHandler::additionalVars = rt::makeFunction(
@@ -212,7 +198,7 @@ void AdvApp::loadDefaults(const rt::String& fontPath, const rt::String& keyboard
 }
 
 void AdvApp::start() {
-    Services::callStatic("com.brellwick.quonda.sound.SoundManager", "init", {rt::Dynamic(settings)});
+    sound::SoundManager::init(rt::Dynamic(settings));
     createPreloader();
     ModHandler::loadData(settings, rt::bindMethod(this, &AdvApp::onDataLoaded));
 }
@@ -229,11 +215,11 @@ void AdvApp::shutdown() {
 
 void AdvApp::onGameOverlay(bool active) {
     if (active) {
-        __prev_game_speed = speed_mod;
+        prev_game_speed = speed_mod;
         speed_mod = 0;
     } else {
-        speed_mod = __prev_game_speed;
-        __prev_game_speed = 1.0;
+        speed_mod = prev_game_speed;
+        prev_game_speed = 1.0;
     }
 }
 
@@ -292,7 +278,7 @@ void AdvApp::reflect(rt::ClassBuilder<AdvApp>& c) {
         .parent<Application>()
         .ctor<rt::Dynamic, rt::Dynamic>({rt::Dynamic(), rt::Dynamic()})
         .field("loading", &A::loading)
-        .field("__prev_game_speed", &A::__prev_game_speed)
+        .field("__prev_game_speed", &A::prev_game_speed)
         .field("focus_popup", &A::focus_popup)
         .staticField("settings", &A::settings)
         .staticField("_saves", &A::_saves)
@@ -344,7 +330,7 @@ void AdvApp::reflect(rt::ClassBuilder<AdvApp>& c) {
         .method("loadURL", &A::loadURL)
         .method("getCenterPos", &A::getCenterPos)
         // full screen and relays
-        .staticMethod("__updateFullscreen", &A::__updateFullscreen, {rt::Dynamic()})
+        .staticMethod("__updateFullscreen", &A::updateFullscreen, {rt::Dynamic()})
         .staticMethod("toggleFullscreen", &A::toggleFullscreen)
         .staticMethod("isFullscreen", &A::isFullscreen)
         .staticMethod("select", &A::select)

@@ -57,7 +57,7 @@ public:
     // True while data loads or reloads; the reload and console hotkeys wait for it.
     bool loading = true;
     // The game speed kept while the store overlay is open.
-    double __prev_game_speed = 1.0;
+    double prev_game_speed = 1.0;
     // The popup shown while the window has no focus; made on first use.
     rt::Ref<display::DisplayObjectContainer> focus_popup;
 
@@ -144,7 +144,7 @@ public:
     rt::Dynamic getCenterPos() override { return rt::Dynamic(); }
 
     // ---- full screen and menu relays ----------------------------------------------------------
-    static void __updateFullscreen(const rt::Dynamic& event = rt::Dynamic());
+    static void updateFullscreen(const rt::Dynamic& event = rt::Dynamic());
     static bool toggleFullscreen();
     static bool isFullscreen();
     static void select();

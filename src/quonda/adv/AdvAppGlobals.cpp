@@ -11,17 +11,27 @@
 
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/EReg.h"
 #include "quonda/adv/NumberReader.h"
-#include "quonda/adv/Services.h"
+#include "quonda/common/Lang.h"
 #include "quonda/common/Settings.h"
+#include "quonda/common/Storage.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/BoolMutable.h"
 #include "quonda/common/mutable/Concat.h"
 #include "quonda/common/mutable/Concat2.h"
 #include "quonda/common/mutable/FloatToIntMutable.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/common/mutable/Static.h"
 #include "quonda/common/mutable/ToStringMutable.h"
+#include "quonda/console/DeveloperConsole.h"
+#include "quonda/controls/AxisKey.h"
+#include "quonda/controls/ControllerKey.h"
+#include "quonda/controls/ControlsHandler.h"
+#include "quonda/controls/KeyboardKey.h"
+#include "quonda/controls/MouseKey.h"
 #include "quonda/data/ModHandler.h"
+#include "quonda/event/Event.h"
 #include "quonda/event/EventDispatcher.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/XmlPath.h"
@@ -30,8 +40,24 @@
 #include "quonda/renderer/CachedVertices.h"
 #include "quonda/renderer/Point2D.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "quonda/sound/Music.h"
+#include "quonda/sound/Sound.h"
+#include "quonda/sound/SoundManager.h"
+#include "quonda/text/TextFormat.h"
+#include "quonda/text/TileFormattedText.h"
+#include "quonda/ui/ArrayOptionValue.h"
+#include "quonda/ui/LinkButton.h"
+#include "quonda/ui/MutableBoolValue.h"
+#include "quonda/ui/MutableFloatValue.h"
+#include "quonda/ui/MutableIntValue.h"
+#include "quonda/ui/MutableOptionValue.h"
+#include "quonda/ui/MutableStringValue.h"
+#include "quonda/ui/MutableValue.h"
+#include "quonda/ui/OptionRenderer.h"
+#include "quonda/ui/TouchAdapter.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/MapObj.h"
@@ -45,9 +71,6 @@ namespace {
 
 using mutable_ = common::mutable_::Mutable;
 
-const char* const kTouchAdapter = "com.brellwick.quonda.ui.TouchAdapter";
-const char* const kControls = "com.brellwick.quonda.controls.ControlsHandler";
-
 rt::Dynamic fn(std::function<rt::Dynamic(rt::Args)> body, int arity) {
     return rt::makeFunction(std::move(body), arity);
 }
@@ -59,8 +82,7 @@ rt::Dynamic arg(rt::Args a, size_t i) {
 rt::Dynamic pointerListener(const char* type, bool add) {
     return fn(
         [type, add](rt::Args a) {
-            const rt::Dynamic adapter = Services::readStatic(kTouchAdapter, "instance");
-            auto* d = adapter.as<event::EventDispatcher>();
+            event::EventDispatcher* d = ui::TouchAdapter::instance().get();
             if (!d) rt::nullObjectReference();
             if (add)
                 d->addEventListener(rt::String(type), arg(a, 0), rt::argToInt(arg(a, 1)));
@@ -75,13 +97,18 @@ rt::Dynamic runningApp() {
     return rt::Dynamic(Application::getInstance());
 }
 
-// A static of a later subsystem called with the script's arguments.
-rt::Dynamic forward(const char* className, const char* member, int arity) {
+using ClassOf = const rt::ClassInfo* (*)();
+
+// A static of another room called through its script binding with the script's arguments,
+// converted as a script call converts them; null while the class or the member is missing.
+rt::Dynamic forward(ClassOf classOf, const char* member, int arity) {
     return fn(
-        [className, member, arity](rt::Args a) {
-            return Services::callStatic(className, member,
-                                        {arg(a, 0), arity > 1 ? arg(a, 1) : rt::Dynamic(),
-                                         arity > 2 ? arg(a, 2) : rt::Dynamic(), arity > 3 ? arg(a, 3) : rt::Dynamic()});
+        [classOf, member, arity](rt::Args a) {
+            const rt::ClassInfo* c = classOf();
+            if (!c || !c->findStatic(member)) return rt::Dynamic();
+            const rt::Dynamic args[] = {arg(a, 0), arity > 1 ? arg(a, 1) : rt::Dynamic(),
+                                        arity > 2 ? arg(a, 2) : rt::Dynamic(), arity > 3 ? arg(a, 3) : rt::Dynamic()};
+            return rt::callMethod(c->classValue(), member, rt::Args(args, 4));
         },
         arity);
 }
@@ -102,7 +129,7 @@ std::vector<GlobalEntry> makeGlobalTable() {
     std::vector<GlobalEntry> t;
     auto add = [&t](const char* name, rt::Dynamic v) { t.push_back({rt::String(name), Source::Fixed, std::move(v)}); };
     auto now = [&t](const char* name, Source s) { t.push_back({rt::String(name), s, rt::Dynamic()}); };
-    auto cls = [&add](const char* name, const char* className) { add(name, Services::classValue(className)); };
+    auto cls = [&add](const char* name, const rt::ClassInfo* c) { add(name, c ? c->classValue() : rt::Dynamic()); };
 
     add("rootToStage", fn(
                            [](rt::Args a) {
@@ -118,9 +145,9 @@ std::vector<GlobalEntry> makeGlobalTable() {
                                    arg(a, 0).as<display::Point2D>(), a.size() < 2 || rt::argToBool(arg(a, 1))));
                            },
                            2));
-    cls("Event", "com.brellwick.quonda.event.Event");
-    cls("EReg", "EReg");
-    cls("Xml", "Xml");
+    cls("Event", quonda::event::Event::staticClassInfo());
+    cls("EReg", quonda::adv::EReg::staticClassInfo());
+    cls("Xml", platform::Xml::staticClassInfo());
     add("setGameSpeed", fn([](rt::Args a) { return AdvApp::setGameSpeed(arg(a, 0)), rt::Dynamic(); }, 1));
     add("random", fn([](rt::Args) { return rt::Dynamic(AdvApp::random()); }, 0));
     add("randInt",
@@ -132,13 +159,14 @@ std::vector<GlobalEntry> makeGlobalTable() {
                         return rt::Dynamic(common::Utils::sign(rt::argToNumber(arg(a, 0)), rt::argToNumber(arg(a, 1))));
                     },
                     2));
-    cls("Utils", "com.brellwick.quonda.common.Utils");
+    cls("Utils", quonda::common::Utils::staticClassInfo());
     add("POSITIVE_INFINITY", rt::Dynamic(std::numeric_limits<double>::infinity()));
     add("NEGATIVE_INFINITY", rt::Dynamic(-std::numeric_limits<double>::infinity()));
     add("NaN", rt::Dynamic(std::numeric_limits<double>::quiet_NaN()));
-    cls("StringMap", "StringMap");
-    cls("IntMap", "IntMap");
-    cls("StringTools", "StringTools");
+    // No class goes by these names here (maps are built-in values): scripts read null.
+    add("StringMap", rt::Dynamic());
+    add("IntMap", rt::Dynamic());
+    add("StringTools", rt::Dynamic());
     add("isDate",
         fn(
             [](rt::Args a) {
@@ -164,10 +192,10 @@ std::vector<GlobalEntry> makeGlobalTable() {
     add("removeMouseUp", pointerListener("touch_up", false));
     add("removeMouseMove", pointerListener("touch_move", false));
     add("removeMouseWheel", pointerListener("mouse_wheel", false));
-    cls("KeyboardKey", "com.brellwick.quonda.controls.KeyboardKey");
-    cls("MouseKey", "com.brellwick.quonda.controls.MouseKey");
-    cls("ControllerKey", "com.brellwick.quonda.controls.ControllerKey");
-    cls("AxisKey", "com.brellwick.quonda.controls.AxisKey");
+    cls("KeyboardKey", quonda::controls::KeyboardKey::staticClassInfo());
+    cls("MouseKey", quonda::controls::MouseKey::staticClassInfo());
+    cls("ControllerKey", quonda::controls::ControllerKey::staticClassInfo());
+    cls("AxisKey", quonda::controls::AxisKey::staticClassInfo());
     add("getListeners",
         fn([](rt::Args a) { return rt::Dynamic(AdvApp::countListeners(arg(a, 0), rt::argToString(arg(a, 1)))); }, 2));
     add("getFrameListeners",
@@ -181,7 +209,7 @@ std::vector<GlobalEntry> makeGlobalTable() {
     add("getTouchListeners", fn(
                                  [](rt::Args a) {
                                      return rt::Dynamic(AdvApp::countListeners(
-                                         Services::readStatic(kTouchAdapter, "instance"), rt::argToString(arg(a, 0))));
+                                         rt::Dynamic(ui::TouchAdapter::instance()), rt::argToString(arg(a, 0))));
                                  },
                                  1));
     add("getModListeners", fn(
@@ -207,7 +235,7 @@ std::vector<GlobalEntry> makeGlobalTable() {
     add("DATA_BOOL", rt::Dynamic(4));
     add("DATA_BYTES", rt::Dynamic(5));
     add("DATA_OBJECT", rt::Dynamic(6));
-    cls("Storage", "com.brellwick.quonda.common.Storage");
+    cls("Storage", quonda::common::Storage::staticClassInfo());
     add("toHex",
         fn([](rt::Args a) { return rt::Dynamic(AdvApp::toHex(rt::argToInt(arg(a, 0)), rt::argToInt(arg(a, 1)))); }, 2));
     add("concat", fn(
@@ -219,12 +247,12 @@ std::vector<GlobalEntry> makeGlobalTable() {
                       3));
     add("intToString", fn([](rt::Args a) { return AdvApp::intToStringMutable(arg(a, 0), arg(a, 1)); }, 2));
     add("floatToString", fn([](rt::Args a) { return AdvApp::floatToStringMutable(arg(a, 0), arg(a, 1)); }, 2));
-    cls("Lang", "com.brellwick.quonda.common.Lang");
+    cls("Lang", quonda::common::Lang::staticClassInfo());
     add("floatToInt", fn([](rt::Args a) { return AdvApp::floatToIntMutable(arg(a, 0), arg(a, 1)); }, 2));
     add("time", fn([](rt::Args) { return rt::Dynamic(Application::time()); }, 0));
-    cls("ToStringMutable", "com.brellwick.quonda.common.mutable.ToStringMutable");
-    cls("Mutable", "com.brellwick.quonda.common.mutable.Mutable");
-    cls("Static", "com.brellwick.quonda.common.mutable.Static");
+    cls("ToStringMutable", quonda::common::mutable_::ToStringMutable::staticClassInfo());
+    cls("Mutable", quonda::common::mutable_::Mutable::staticClassInfo());
+    cls("Static", quonda::common::mutable_::Static::staticClassInfo());
     add("stableSort", fn(
                           [](rt::Args a) {
                               AdvApp::stableSort(arg(a, 0).as<rt::ArrayObj>(), arg(a, 1));
@@ -232,24 +260,24 @@ std::vector<GlobalEntry> makeGlobalTable() {
                           },
                           2));
     // Scripts make the option values that are backed by observable values.
-    for (auto [name, made] : {std::pair{"IntValue", "MutableIntValue"}, std::pair{"MutableValue", "MutableValue"},
-                              std::pair{"FloatValue", "MutableFloatValue"}, std::pair{"BoolValue", "MutableBoolValue"},
-                              std::pair{"OptionValue", "MutableOptionValue"},
-                              std::pair{"ArrayOptionValue", "ArrayOptionValue"},
-                              std::pair{"StringValue", "MutableStringValue"}})
-        cls(name, (std::string("com.brellwick.quonda.ui.") + made).c_str());
-    add("setChooseRandom", forward("com.brellwick.quonda.text.TextFormat", "setChooseRandom", 1));
-    add("getChooseRandom", forward("com.brellwick.quonda.text.TextFormat", "getChooseRandom", 0));
-    add("log", forward("com.brellwick.quonda.DeveloperConsole", "log", 2));
+    cls("IntValue", ui::MutableIntValue::staticClassInfo());
+    cls("MutableValue", ui::MutableValue::staticClassInfo());
+    cls("FloatValue", ui::MutableFloatValue::staticClassInfo());
+    cls("BoolValue", ui::MutableBoolValue::staticClassInfo());
+    cls("OptionValue", ui::MutableOptionValue::staticClassInfo());
+    cls("ArrayOptionValue", ui::ArrayOptionValue::staticClassInfo());
+    cls("StringValue", ui::MutableStringValue::staticClassInfo());
+    add("setChooseRandom", forward(&quonda::text::TextFormat::staticClassInfo, "setChooseRandom", 1));
+    add("getChooseRandom", forward(&quonda::text::TextFormat::staticClassInfo, "getChooseRandom", 0));
+    add("log", forward(&quonda::DeveloperConsole::staticClassInfo, "log", 2));
     add("textTag", fn(
                        [](rt::Args a) {
-                           const rt::Dynamic map =
-                               Services::readStatic("com.brellwick.quonda.text.TileFormattedText", "MAPPING");
+                           const rt::Dynamic map(text::TileFormattedText::MAPPING);
                            if (auto* m = map.as<rt::MapObj>()) m->mapSet(arg(a, 0), arg(a, 1));
                            return rt::Dynamic();
                        },
                        2));
-    add("setLinkColor", forward("com.brellwick.quonda.ui.LinkButton", "setLinkColor", 2));
+    add("setLinkColor", forward(&quonda::ui::LinkButton::staticClassInfo, "setLinkColor", 2));
     add("isPaused", fn(
                         [](rt::Args) {
                             auto app = Application::getInstance();
@@ -270,12 +298,12 @@ std::vector<GlobalEntry> makeGlobalTable() {
                                                                               rt::argToNumber(arg(a, 2))));
                                },
                                3));
-    add("playSound", forward("com.brellwick.quonda.sound.Sound", "play", 4));
-    add("playVoice", forward("com.brellwick.quonda.sound.SoundManager", "playVoice", 3));
-    add("setBGMPeak", forward("com.brellwick.quonda.sound.SoundManager", "setBGMPeak", 1));
+    add("playSound", forward(&quonda::sound::Sound::staticClassInfo, "play", 4));
+    add("playVoice", forward(&quonda::sound::SoundManager::staticClassInfo, "playVoice", 3));
+    add("setBGMPeak", forward(&quonda::sound::SoundManager::staticClassInfo, "setBGMPeak", 1));
     add("setKeyColor", fn(
                            [](rt::Args a) {
-                               Services::writeStatic("com.brellwick.quonda.controls.KeyboardKey", "COLOR", arg(a, 0));
+                               controls::KeyboardKey::COLOR = rt::argToInt(arg(a, 0));
                                return rt::Dynamic();
                            },
                            1));
@@ -302,9 +330,8 @@ std::vector<GlobalEntry> makeGlobalTable() {
     add("getBlendMode",
         fn([](rt::Args a) { return rt::Dynamic(renderer::BlendMode::parse(rt::argToString(arg(a, 0)))); }, 1));
     add("getSaveTime", fn([](rt::Args a) { return rt::Dynamic(AdvApp::getSaveTime(rt::argToString(arg(a, 0)))); }, 1));
-    add("getCurrentMusic",
-        fn([](rt::Args) { return Services::readStatic("com.brellwick.quonda.sound.Music", "current"); }, 0));
-    add("languageOption", forward("com.brellwick.quonda.ui.OptionRenderer", "languageOption", 0));
+    add("getCurrentMusic", fn([](rt::Args) { return sound::Music::current; }, 0));
+    add("languageOption", forward(&quonda::ui::OptionRenderer::staticClassInfo, "languageOption", 0));
     add("STORE", rt::Dynamic(true));
     add("GOG", rt::Dynamic(false));
     return t;
@@ -337,7 +364,7 @@ void AdvApp::addBaseVars(const rt::Ref<rt::StringMap>& vars) {
         case Source::Fixed: vars->set(e.name, e.value); break;
         case Source::GetResource: vars->set(e.name, EventHandler::getResource); break;
         case Source::Settings: vars->set(e.name, rt::Dynamic(settings)); break;
-        case Source::Controls: vars->set(e.name, Services::readStatic(kControls, "instance")); break;
+        case Source::Controls: vars->set(e.name, rt::Dynamic(controls::ControlsHandler::instance())); break;
         }
     }
 }

@@ -9,7 +9,6 @@
 
 #include "platform/Xml.h"
 #include "quonda/adv/AdvApp.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Assets.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Lang.h"
@@ -18,12 +17,15 @@
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/console/DeveloperConsole.h"
 #include "quonda/console/LogItem.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/events/ENode.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/XmlPath.h"
 #include "quonda/lerp/LerpSprite.h"
+#include "quonda/sound/Sound.h"
+#include "quonda/sound/SoundManager.h"
 #include "quonda/ui/Tooltip.h"
 #include "quonda/ui/Window.h"
 #include "runtime/Builtin.h"
@@ -42,8 +44,6 @@ constexpr int32_t kKeyD = 68;
 constexpr int32_t kKeyM = 77;
 // Frames the focus popup takes to go away.
 constexpr double kFocusFadeFrames = 10;
-
-const char* const kSoundManager = "com.brellwick.quonda.sound.SoundManager";
 
 // The Bool a setting holds, or null when it holds anything else.
 rt::Dynamic settingBool(const char* key) {
@@ -73,7 +73,7 @@ std::string trimLine(std::string_view text) {
 }
 
 void playMenuSound(const char* id) {
-    Services::callStatic("com.brellwick.quonda.sound.Sound", "play", {rt::Dynamic(id)});
+    sound::Sound::play(rt::Dynamic(id));
 }
 
 }  // namespace
@@ -131,13 +131,12 @@ void AdvApp::toggleConsole() {
 }
 
 void AdvApp::lose_focus() {
-    const rt::Dynamic controls = Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
-    if (!controls.isNull()) rt::callMethod(controls, "releaseAll", {});
+    if (const rt::Ref<controls::ControlsHandler> hub = controls::ControlsHandler::instance()) hub->releaseAll();
     shiftDown = ctrlDown = altDown = hasFocus = false;
     if (!common::Lang::lang) return;
     const rt::Dynamic text = common::Lang::getText(rt::String("warning"), rt::String("focus"));
     if (!text.isNull()) showFocusPopup(text);
-    if (!settingIsFalse("mute_unfocused")) Services::callStatic(kSoundManager, "__setMuted", {rt::Dynamic(true)});
+    if (!settingIsFalse("mute_unfocused")) sound::SoundManager::setMuted(true);
 }
 
 void AdvApp::showFocusPopup(const rt::Dynamic& text) {
@@ -187,15 +186,14 @@ void AdvApp::fadeFocusPopup(double target) {
 }
 
 void AdvApp::gain_focus() {
-    if (focus_popup && !rt::readMember(rt::Dynamic(focus_popup), "parent", true).isNull()) fadeFocusPopup(0.0);
+    if (focus_popup && focus_popup->parent) fadeFocusPopup(0.0);
     addFrameListener(rt::makeFunction(
         [](rt::Args) {
             hasFocus = true;
             return rt::Dynamic(false);
         },
         1));
-    if (!settingIsFalse("mute_unfocused"))
-        Services::callStatic(kSoundManager, "__setMuted", {rt::Dynamic(settingIsTrue("mute"))});
+    if (!settingIsFalse("mute_unfocused")) sound::SoundManager::setMuted(settingIsTrue("mute"));
 }
 
 rt::Dynamic AdvApp::handleAction(const rt::String& line, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& log) {
@@ -233,11 +231,10 @@ rt::Dynamic AdvApp::accessVar(const rt::Dynamic& value) {
 void AdvApp::loadURL(const rt::String& url) {
     const std::string_view u = url.view();
     if (!u.starts_with("http://") && !u.starts_with("https://")) return;
-    // The store client opens pages in its overlay; when it is not running nothing opens.
-    Services::callStatic("store.StoreAPI", "loadURL", {rt::Dynamic(url)});
+    // The store client opens pages in its overlay; this build's never runs, so nothing opens.
 }
 
-void AdvApp::__updateFullscreen(const rt::Dynamic&) {
+void AdvApp::updateFullscreen(const rt::Dynamic&) {
     Application::setFullscreen(isFullscreen());
 }
 
@@ -257,7 +254,7 @@ void AdvApp::applyStoredFullscreen() {
     rt::Ref<common::Data> entry = settings->get(rt::String("fullscreen"));
     entry->addEventListener(rt::String("updated"), rt::makeFunction(
                                                        [](rt::Args a) {
-                                                           __updateFullscreen(rt::argOr(a, 0));
+                                                           updateFullscreen(rt::argOr(a, 0));
                                                            return rt::Dynamic();
                                                        },
                                                        1));

@@ -6,10 +6,10 @@
 
 #include "platform/MainThread.h"
 #include "platform/Xml.h"
+#include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/ChainResume.h"
 #include "quonda/adv/EventNodeSupport.h"
-#include "quonda/adv/Services.h"
 #include "quonda/common/Utils.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
@@ -148,8 +148,8 @@ bool AdvEventHandler::achievementNode(const rt::Ref<platform::Xml>& element) {
     } else {
         id = nodes::text(*element, "id");
     }
-    const rt::Dynamic store = Services::readStatic("com.brellwick.quonda.achievement.Achievements", "instance");
-    if (!store.isNull()) nodes::call(store, "gainAchievement", {rt::Dynamic(id)});
+    if (const rt::Ref<achievement::Achievements> store = achievement::Achievements::instance())
+        store->gainAchievement(id);
     return false;
 }
 

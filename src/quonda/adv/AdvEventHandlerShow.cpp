@@ -7,7 +7,6 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/adv/AdvEventHandler.h"
 #include "quonda/adv/EventNodeSupport.h"
-#include "quonda/adv/Services.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
@@ -19,6 +18,7 @@
 #include "quonda/lerp/AnimationTracks.h"
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/ui/Container.h"
+#include "quonda/ui/XMLWindow.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
 #include "runtime/Function.h"
@@ -118,7 +118,7 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
         const rt::Dynamic tile = nodes::callStatic(kTile, "get", {rt::Dynamic(tileId)});
         if (tile.isNull()) return rt::Dynamic();
         // The layouts' replaceable factory of tile drawable makers.
-        const rt::Dynamic factory = Services::readStatic(nodes::kXMLWindow, "createTileDisplay");
+        const rt::Dynamic factory = ui::XMLWindow::createTileDisplay;
         const rt::Dynamic maker = rt::isFunctionValue(factory)
                                       ? rt::call(factory, {layoutPath(node), rt::Dynamic(vars), rt::Dynamic(locals)})
                                       : rt::Dynamic();

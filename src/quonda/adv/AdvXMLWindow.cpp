@@ -69,8 +69,8 @@ void AdvXMLWindow::build(const rt::Dynamic& ui) {
         onFrameTree_ = tree;
         onFrame = tree ? script::TreeValues::expr(tree.get()) : rt::Dynamic();
         onFrameSource_ = onFrame;
-        __locals = rt::make<script::Locals>();
-        __locals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
+        scriptLocals = rt::make<script::Locals>();
+        scriptLocals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
     }
 }
 
@@ -119,7 +119,7 @@ void AdvXMLWindow::advanceFrame(double amount) {
     rt::Ref<AdvXMLWindow> keep(this);
     script::ExprPtr tree = onFrameTree_;
     vars->set(rt::String("frames"), rt::Dynamic(amount));
-    EventHandler::interpret(tree, vars, __locals);
+    EventHandler::interpret(tree, vars, scriptLocals);
 }
 
 void AdvXMLWindow::onOpened() {
@@ -128,10 +128,10 @@ void AdvXMLWindow::onOpened() {
 }
 
 void AdvXMLWindow::close() {
-    runEvent(rt::String("onClose"), rt::bindMethod(this, &AdvXMLWindow::__checkClose));
+    runEvent(rt::String("onClose"), rt::bindMethod(this, &AdvXMLWindow::checkClose));
 }
 
-void AdvXMLWindow::__checkClose() {
+void AdvXMLWindow::checkClose() {
     // A close script that faded the window out leaves nothing to slide.
     if (get_alpha() == 0) {
         doClose();
@@ -230,7 +230,7 @@ void AdvXMLWindow::reflect(rt::ClassBuilder<AdvXMLWindow>& c) {
         .method("advanceFrame", &W::advanceFrame)
         .method("onOpened", &W::onOpened)
         .method("close", &W::close)
-        .method("__checkClose", &W::__checkClose)
+        .method("__checkClose", &W::checkClose)
         .method("onCancel", &W::onCancel)
         .method("checkCancel", &W::checkCancel)
         .method("canSelect", &W::canSelectByName)
@@ -244,7 +244,7 @@ void AdvXMLWindow::reflect(rt::ClassBuilder<AdvXMLWindow>& c) {
         .method("press", &W::press)
         .field("buttonKeys", &W::buttonKeys)
         .field("onFrame", &W::onFrame)
-        .field("__locals", &W::__locals)
+        .field("__locals", &W::scriptLocals)
         .staticMethod("parseButtonText", &W::parseButtonText)
         .staticMethod("buttonFromXml", &W::buttonFromXml)
         .staticMethod("createButton", &W::createButton);

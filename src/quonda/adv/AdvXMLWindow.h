@@ -34,7 +34,7 @@ public:
     // The first "onFrame" script as a tree in its script form, or null.
     rt::Dynamic onFrame;
     // The locals of the "onFrame" script ("this": the window), or null.
-    rt::Ref<script::Locals> __locals;
+    rt::Ref<script::Locals> scriptLocals;
 
     AdvXMLWindow(const rt::Ref<ui::Container>& container, const rt::Dynamic& ui, const rt::Ref<IXml>& xml,
                  const rt::Dynamic& params, bool animate, const rt::Ref<rt::StringMap>& vars,
@@ -46,7 +46,7 @@ public:
                   const rt::String& localName = rt::String(), const rt::Dynamic& localValue = rt::Dynamic());
     // The controls' "release": clicks the button bound to the released action.
     void press(event::Event* e);
-    void __checkClose();
+    void checkClose();
     void checkCancel();
 
     void init(event::Event* e) override;

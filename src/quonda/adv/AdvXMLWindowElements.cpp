@@ -16,6 +16,7 @@
 #include "quonda/lerp/LerpSprite.h"
 #include "quonda/lerp/keyframe/AlphaKeyframe.h"
 #include "quonda/text/CharacterPlacer.h"
+#include "quonda/ui/Spinner.h"
 #include "quonda/ui/TextField.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
@@ -39,17 +40,6 @@ rt::Ref<rt::StringMap> ownElementVars(const rt::Ref<rt::StringMap>& vars, AdvXML
     map->set(rt::String("window"), rt::Dynamic(window));
     map->set(rt::String(name), element);
     return map;
-}
-
-// The number spinner of the widget set, made by name (container, min, max, value, width,
-// height).
-rt::Dynamic newSpinner(const rt::Dynamic& container, int32_t min, int32_t max, const rt::Dynamic& value, double width,
-                       double height) {
-    const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.Spinner");
-    if (!c) rt::throwError("Spinner is not available");
-    const rt::Dynamic args[] = {container, rt::Dynamic(min),   rt::Dynamic(max),
-                                value,     rt::Dynamic(width), rt::Dynamic(height)};
-    return rt::createInstance(c, rt::Args(args, 6));
 }
 
 }  // namespace
@@ -146,9 +136,10 @@ rt::Dynamic AdvXMLWindow::makeSpinner(const rt::Dynamic& c, const rt::Ref<IXml>&
     const int32_t min = integer("min"), max = integer("max");
     rt::Dynamic value = parts::evalReported(xml, "value", v, l);
     if (!value.as<Mutable>()) value = rt::Dynamic();
-    const rt::Dynamic spinner = newSpinner(c, min, max, value, width, height);
-    rt::writeMember(spinner, "x", rt::Dynamic(x), true);
-    rt::writeMember(spinner, "y", rt::Dynamic(y), true);
+    const auto made = rt::make<ui::Spinner>(c.asRef<ui::Container>(), min, max, value.asRef<Mutable>(), width, height);
+    made->set_x(x);
+    made->set_y(y);
+    const rt::Dynamic spinner(made);
     rt::Ref<IXml> action = parts::firstChild(xml, "onAction");
     rt::Ref<IXml> init = parts::firstChild(xml, "onInit");
     if (action || init) {

@@ -34,7 +34,7 @@ DarkenFade::DarkenFade(const rt::Ref<ui::Container>& parent, const rt::Dynamic& 
              },
              -1));
     canCancel = cancel;
-    __parent = container;
+    parent_ = container;
     container->addChild(this);
 }
 
@@ -85,7 +85,7 @@ void DarkenFade::fadeIn(double frames) {
 
 void DarkenFade::destroy(event::Event* e) {
     Transition::destroy(e);
-    if (__parent) DarkenKeyframe::setDarkness(__parent.get(), 1);
+    if (parent_) DarkenKeyframe::setDarkness(parent_.get(), 1);
 }
 
 void DarkenFade::advanceTracks(double dt) {
@@ -127,7 +127,7 @@ void DarkenFade::reflect(rt::ClassBuilder<DarkenFade>& c) {
         .ctor<rt::Ref<ui::Container>, rt::Dynamic, rt::Ref<display::DisplayObjectContainer>, double, double, double,
               bool>()
         .functionField("func", &D::func)
-        .field("__parent", &D::__parent)
+        .field("__parent", &D::parent_)
         .field("canCancel", &D::canCancel)
         .method("hold", &D::hold)
         .method("fadeIn", &D::fadeIn)

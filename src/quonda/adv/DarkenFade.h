@@ -22,7 +22,7 @@ public:
     static constexpr int32_t PRIORITY = 100;
 
     rt::Dynamic func;  // function (), run once at the dark moment (or when cut short); then null
-    rt::Ref<display::DisplayObjectContainer> __parent;
+    rt::Ref<display::DisplayObjectContainer> parent_;
     bool canCancel = true;
 
     // Starts darkening container at once; parent is the region whose controls the fade hears.

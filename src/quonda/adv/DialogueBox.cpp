@@ -69,7 +69,7 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
                          rt::Dynamic params_)
     : XMLWindow(Deferred{}, std::move(container_), std::move(xml_), std::move(vars_), std::move(locals_), modal, false,
                 animate, std::move(params_)) {
-    __speak = 0;
+    speak = 0;
     speaker = std::move(speaker_);
     mutable_ = std::move(line);
     buildGuarded([&] { build(ui); });
@@ -80,11 +80,11 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
     // events and no frame hook.
     if (!closeable && !(xml && xml->exists(rt::String("closeable")))) closeable = true;
     runEvent("onInit", rt::Dynamic());
-    __onClose = rt::CapturingFunction::make(
+    closeHook = rt::CapturingFunction::make(
         {rt::Dynamic(this)},
         [](const std::vector<rt::Dynamic>& held, rt::Args) {
             auto* self = held[0].as<DialogueBox>();
-            if (self) self->runEvent("onClose", rt::bindMethod(self, &DialogueBox::__checkClose));
+            if (self) self->runEvent("onClose", rt::bindMethod(self, &DialogueBox::checkClose));
             return rt::Dynamic();
         },
         0);
@@ -93,8 +93,8 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
         auto first = rt::callMethod(frames, "next", {}).asRef<platform::Xml>();
         if (first) {
             onFrame = EventHandler::parseXml(first, rt::String());
-            __locals = rt::make<script::Locals>();
-            __locals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
+            scriptLocals = rt::make<script::Locals>();
+            scriptLocals->put(script::Names::intern("this"), rt::Dynamic(rt::make<script::Cell>(rt::Dynamic(this))));
         }
     }
 }
@@ -173,15 +173,15 @@ void DialogueBox::advanceFrame(double frames) {
     rt::Ref<DialogueBox> keep(this);
     XMLWindow::advanceFrame(frames);
     if (!hasLerp()) {
-        if (__speak == 0) {
+        if (speak == 0) {
             beginSpeak();
-            __speak = 1;
+            speak = 1;
         }
         if (text) text->advanceReveal(textSpeed() * frames);
     }
     if (onFrame) {
         vars->set(rt::String("frames"), rt::Dynamic(frames));
-        EventHandler::interpret(onFrame, vars, __locals);
+        EventHandler::interpret(onFrame, vars, scriptLocals);
     }
 }
 
@@ -212,14 +212,14 @@ void DialogueBox::onEmptySelect() {
 
 void DialogueBox::close() {
     rt::Ref<DialogueBox> keep(this);
-    if (!speaker.isNull() && __speak == 1) {
+    if (!speaker.isNull() && speak == 1) {
         endSpeak(true);
-        __speak = 2;
+        speak = 2;
     }
-    rt::call(__onClose, rt::Args());
+    rt::call(closeHook, rt::Args());
 }
 
-rt::Dynamic DialogueBox::__checkClose() {
+rt::Dynamic DialogueBox::checkClose() {
     if (get_alpha() == 0)
         doClose();
     else
@@ -235,9 +235,9 @@ void DialogueBox::init(event::Event* e) {
 
 void DialogueBox::destroy(event::Event* e) {
     rt::Ref<DialogueBox> keep(this);
-    if (e && !speaker.isNull() && __speak == 1) {
+    if (e && !speaker.isNull() && speak == 1) {
         endSpeak(true);
-        __speak = 2;
+        speak = 2;
     }
     XMLWindow::destroy(e);
     if (e) runEvent("removed", rt::Dynamic());
@@ -297,10 +297,10 @@ void DialogueBox::reflect(rt::ClassBuilder<DialogueBox>& c) {
         .field("text", &D::text)
         .property("speaker", &D::speaker, nullptr, &D::set_speaker)
         .property("onFrame", &D::get_onFrame, &D::set_onFrame)
-        .field("__locals", &D::__locals)
+        .field("__locals", &D::scriptLocals)
         .field("mutable", &D::mutable_)
-        .functionField("__onClose", &D::__onClose)
-        .field("__speak", &D::__speak)
+        .functionField("__onClose", &D::closeHook)
+        .field("__speak", &D::speak)
         .method("init", &D::init)
         .method("close", &D::close)
         .method("destroy", &D::destroy)
@@ -308,7 +308,7 @@ void DialogueBox::reflect(rt::ClassBuilder<DialogueBox>& c) {
         .method("canSelect", &D::canSelectByName)
         .method("addElement", &D::addElement)
         .method("advanceFrame", &D::advanceFrame)
-        .method("__checkClose", &D::__checkClose)
+        .method("__checkClose", &D::checkClose)
         .method("onEmptySelect", &D::onEmptySelect)
         .method("dialogueHeight", &D::dialogueHeight)
         .method("isTextComplete", &D::isTextComplete)

@@ -22,10 +22,10 @@ public:
     rt::Ref<text::TileRevealText> text;
     rt::Dynamic speaker;  // a Speakable, or null
     script::ExprPtr onFrame;  // scripts see it as a tree value (get_onFrame)
-    rt::Ref<script::Locals> __locals;
+    rt::Ref<script::Locals> scriptLocals;
     rt::Ref<common::mutable_::Mutable> mutable_;
-    rt::Dynamic __onClose;
-    int32_t __speak = 0;  // 0 not started, 1 speaking, 2 ended by a close or removal
+    rt::Dynamic closeHook;
+    int32_t speak = 0;  // 0 not started, 1 speaking, 2 ended by a close or removal
 
     DialogueBox(rt::Ref<Container> container, rt::Dynamic ui, rt::Ref<IXml> xml,
                 rt::Ref<common::mutable_::Mutable> mutable_, rt::Dynamic speaker, rt::Ref<rt::StringMap> vars,
@@ -48,7 +48,7 @@ public:
 
     int32_t dialogueHeight();
     bool isTextComplete();
-    rt::Dynamic __checkClose();
+    rt::Dynamic checkClose();
 
     // The onFrame script as script values (made on first read); a write parses the value
     // back, so a value that is no script tree raises a script error.

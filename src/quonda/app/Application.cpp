@@ -87,7 +87,7 @@ Application::~Application() {
 void Application::registerWithPlatform(bool input) {
     rt::Ref<Application> self(this);
     platform::System::notifyOnFrames(
-        [self](std::span<platform::Framebuffer* const> frames) { self->__renderFrames(frames); });
+        [self](std::span<platform::Framebuffer* const> frames) { self->renderFrames(frames); });
     // Without a default font nothing could show typed text: no keys, text or clipboard.
     if (!input) return;
     if (platform::Keyboard* keyboard = platform::Keyboard::get(0)) {
@@ -133,7 +133,7 @@ void Application::reportFrameFailure(const event::Listener& listener, const rt::
     script::InterpHost::printError(rt::Dynamic(rt::String("Script Error: " + text)));
 }
 
-void Application::__renderFrames(std::span<platform::Framebuffer* const> frames) {
+void Application::renderFrames(std::span<platform::Framebuffer* const> frames) {
     renderFrame(frames.empty() ? nullptr : frames[0]);
     FrameCollection::betweenFrames();
 }
@@ -221,12 +221,12 @@ void Application::clearReferences() {
 }
 
 void Application::pause(int32_t count) {
-    __pause_ct = static_cast<int32_t>(static_cast<uint32_t>(__pause_ct) + static_cast<uint32_t>(count));
+    pause_ct = static_cast<int32_t>(static_cast<uint32_t>(pause_ct) + static_cast<uint32_t>(count));
 }
 
 void Application::unpause(int32_t count) {
-    const int64_t left = static_cast<int64_t>(__pause_ct) - count;
-    __pause_ct = left < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
+    const int64_t left = static_cast<int64_t>(pause_ct) - count;
+    pause_ct = left < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
 }
 
 void Application::reflect(rt::ClassBuilder<Application>& c) {
@@ -238,7 +238,7 @@ void Application::reflect(rt::ClassBuilder<Application>& c) {
         .field("backgroundDepth", &Application::backgroundDepth)
         .field("_width", &Application::_width)
         .field("_height", &Application::_height)
-        .field("__pause_ct", &Application::__pause_ct)
+        .field("__pause_ct", &Application::pause_ct)
         .field("lastTime", &Application::lastTime)
         .field("speed_mod", &Application::speed_mod)
         .field("frameTime", &Application::frameTime)

@@ -46,7 +46,7 @@ public:
     // The window size the previous frame saw; -1 makes the first frame call resize.
     int32_t _width = -1;
     int32_t _height = -1;
-    int32_t __pause_ct = 0;
+    int32_t pause_ct = 0;
     // Platform time of the previous frame; negative before the first.
     double lastTime = -1.0;
     // Game speed: 0 or below freezes "update", below 1 slows it, above 1 speeds both.
@@ -87,7 +87,7 @@ public:
 
     // --- The frame ---
     // The platform's frame callback: draws into the first frame buffer only.
-    void __renderFrames(std::span<platform::Framebuffer* const> frames);
+    void renderFrames(std::span<platform::Framebuffer* const> frames);
     void renderFrame(platform::Framebuffer* frame);
     // A step between clearing and drawing the tree; does nothing here.
     void renderElements() {}
@@ -102,7 +102,7 @@ public:
     void pause(int32_t count = 1);
     // Never below 0.
     void unpause(int32_t count = 1);
-    bool isPaused() const { return __pause_ct > 0; }
+    bool isPaused() const { return pause_ct > 0; }
     bool isPausedOrFrozen() const { return speed_mod <= 0 || isPaused(); }
 
     // --- Key focus, typed text and the clipboard ---

@@ -291,17 +291,17 @@ void Data::write(BytesOutput* output) {
     rt::checkNotNull(output);
     output->writeByte(__type);
     if (!isRecordArrayCode(__type)) {
-        __write(output, __type, value);
+        write_(output, __type, value);
         return;
     }
     // Held: writing an element may run a text conversion that rewrites the entry by name.
     const rt::Dynamic array = value;
     auto* items = requiredOf<rt::ArrayBase>(array);
     output->writeUInt16(items->length());
-    for (int32_t i = 0; i < items->length(); ++i) __write(output, __type - ARRAY, items->get(i));
+    for (int32_t i = 0; i < items->length(); ++i) write_(output, __type - ARRAY, items->get(i));
 }
 
-void Data::__write(BytesOutput* output, int32_t type, const rt::Dynamic& value) {
+void Data::write_(BytesOutput* output, int32_t type, const rt::Dynamic& value) {
     rt::checkNotNull(output);
     switch (type) {
     case INTEGER: output->writeInt32(intOf(value)); break;
@@ -327,7 +327,7 @@ void Data::read(BytesInput* input) {
     // The code is given only with a complete payload: an entry cut short stays empty
     // rather than holding a code whose value is missing, which no writer accepts.
     if (!isRecordArrayCode(type)) {
-        store(type, __read(input, type));
+        store(type, read_(input, type));
         return;
     }
     const int32_t count = input->readUInt16();
@@ -335,11 +335,11 @@ void Data::read(BytesInput* input) {
     // Every element takes at least one byte: a forged count reserves no more than the bytes
     // left can fill, so nested arrays cut short cost their bytes, not their counts.
     items.reserve(std::min(static_cast<size_t>(count), input->remaining()));
-    for (int32_t i = 0; i < count; ++i) items.push_back(__read(input, type - ARRAY));
+    for (int32_t i = 0; i < count; ++i) items.push_back(read_(input, type - ARRAY));
     store(type, rt::Dynamic(rt::makeArray(std::move(items))));
 }
 
-rt::Dynamic Data::__read(BytesInput* input, int32_t type) {
+rt::Dynamic Data::read_(BytesInput* input, int32_t type) {
     rt::checkNotNull(input);
     switch (type) {
     case INTEGER: return rt::Dynamic(input->readInt32());
@@ -416,8 +416,8 @@ void Data::reflect(rt::ClassBuilder<Data>& c) {
         .method("read", &Data::read)
         .staticMethod("empty", &Data::empty)
         .staticMethod("makeCopy", &Data::makeCopy)
-        .staticMethod("__write", &Data::__write)
-        .staticMethod("__read", &Data::__read);
+        .staticMethod("__write", &Data::write_)
+        .staticMethod("__read", &Data::read_);
 }
 
 }  // namespace quonda::common

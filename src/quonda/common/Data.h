@@ -87,8 +87,8 @@ public:
     // The code byte and the payload.
     void write(BytesOutput* output);
     void read(BytesInput* input);
-    static void __write(BytesOutput* output, int32_t type, const rt::Dynamic& value);
-    static rt::Dynamic __read(BytesInput* input, int32_t type);
+    static void write_(BytesOutput* output, int32_t type, const rt::Dynamic& value);
+    static rt::Dynamic read_(BytesInput* input, int32_t type);
 
     // The first "updated" listener of an entry is its record's forwardEvent, registered
     // just before the entry's own first one (or when the record gets its first listener):

@@ -122,7 +122,7 @@ rt::Ref<mutable_::Mutable> titleValue(const rt::String& title, const rt::Dynamic
     }
     if (!replacements) return base;
     auto filled = rt::make<mutable_::MutableTemplateStatic>(base, replacements);
-    filled->__string = title;
+    filled->string_ = title;
     return filled;
 }
 
@@ -156,9 +156,9 @@ void Lang::addXml(const rt::Ref<platform::Xml>& element, const rt::String& folde
     platform::Xml& e = *rt::checkNotNull(element.get());
     const rt::Dynamic keyboardPath = e.get("keyboard");
     if (keyboardPath.isString())
-        loadKeyboardCached(folder + keyboardPath.asString(), rt::bindMethod(this, &Lang::__keyboardLoaded));
+        loadKeyboardCached(folder + keyboardPath.asString(), rt::bindMethod(this, &Lang::keyboardLoaded));
     const rt::Dynamic fontPath = e.get("font");
-    if (fontPath.isString()) loadFontCached(folder + fontPath.asString(), rt::bindMethod(this, &Lang::__fontLoaded));
+    if (fontPath.isString()) loadFontCached(folder + fontPath.asString(), rt::bindMethod(this, &Lang::fontLoaded));
     const rt::Dynamic display = e.get("name");
     if (display.isString()) displayName = display.asString();
     const rt::Dynamic v = e.get("version");
@@ -193,11 +193,11 @@ void Lang::setFont() {
     if (text::FontManager::defaultFont) text::FontManager::defaultFont->set(chosen);
 }
 
-void Lang::__fontLoaded(const rt::Dynamic& value) {
+void Lang::fontLoaded(const rt::Dynamic& value) {
     font = value.asRef<text::Font>();
 }
 
-void Lang::__keyboardLoaded(const rt::Dynamic& value) {
+void Lang::keyboardLoaded(const rt::Dynamic& value) {
     // A layout that failed to load keeps the one in place, so key labels still have one.
     if (rt::Ref<Keyboard> loaded = value.asRef<Keyboard>()) keyboard = loaded;
     if (!keyboard) keyboard = defaultKeyboard;
@@ -446,8 +446,8 @@ void Lang::reflect(rt::ClassBuilder<Lang>& c) {
         .field("version", &Lang::version)
         .fieldReadOnly("names", &Lang::names)
         .method("setFont", &Lang::setFont)
-        .method("__fontLoaded", &Lang::__fontLoaded)
-        .method("__keyboardLoaded", &Lang::__keyboardLoaded)
+        .method("__fontLoaded", &Lang::fontLoaded)
+        .method("__keyboardLoaded", &Lang::keyboardLoaded)
         .method("addXml", &Lang::addXml)
         .method("_hasText", &Lang::_hasText)
         .method("text", &Lang::text)

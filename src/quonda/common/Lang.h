@@ -63,8 +63,8 @@ public:
 
     void addXml(const rt::Ref<platform::Xml>& element, const rt::String& folder);
     void setFont();
-    void __fontLoaded(const rt::Dynamic& value);
-    void __keyboardLoaded(const rt::Dynamic& value);
+    void fontLoaded(const rt::Dynamic& value);
+    void keyboardLoaded(const rt::Dynamic& value);
 
     // Direct lookups in this language.
     bool _hasText(const rt::String& section, const rt::String& id) const;

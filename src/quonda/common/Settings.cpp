@@ -20,13 +20,13 @@ namespace {
 
 }  // namespace
 
-Settings::Settings(std::shared_ptr<platform::StorageFile> file) : __file(std::move(file)) {
+Settings::Settings(std::shared_ptr<platform::StorageFile> file) : file_(std::move(file)) {
     readFile();
 }
 
 void Settings::readFile() {
-    if (!__file) return;
-    auto bytes = __file->read();
+    if (!file_) return;
+    auto bytes = file_->read();
     if (!bytes) return;
     auto input = rt::make<BytesInput>(std::move(*bytes));
     try {
@@ -35,7 +35,7 @@ void Settings::readFile() {
         Utils::printExceptionTrace(rt::currentErrorValue());
         // What was read stays in the record; the damaged file is kept for the player
         // before the next flush replaces it.
-        __file->keepAside();
+        file_->keepAside();
     }
 }
 
@@ -52,7 +52,7 @@ rt::Ref<Settings> Settings::load(const rt::String& name) {
 void Settings::flush() {
     auto output = rt::make<BytesOutput>();
     write(output.get());
-    if (__file) __file->write(output->getBytes());
+    if (file_) file_->write(output->getBytes());
 }
 
 void Settings::clear() {
@@ -61,7 +61,7 @@ void Settings::clear() {
 }
 
 rt::String Settings::fileName() const {
-    return __file ? rt::String(__file->name()) : rt::String();
+    return file_ ? rt::String(file_->name()) : rt::String();
 }
 
 void Settings::reflect(rt::ClassBuilder<Settings>& c) {

@@ -45,7 +45,7 @@ private:
     void readFile();
     void ignoreFileWrite(const rt::Dynamic&) {}
 
-    std::shared_ptr<platform::StorageFile> __file;
+    std::shared_ptr<platform::StorageFile> file_;
 };
 
 }  // namespace quonda::common

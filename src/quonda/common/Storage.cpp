@@ -62,19 +62,19 @@ thread_local int viewDepth = 0;
 
 }  // namespace
 
-Storage::Storage() : __data(rt::make<StorageMap>()), link_(std::make_shared<StorageLink>(StorageLink{this})) {}
+Storage::Storage() : data_(rt::make<StorageMap>()), link_(std::make_shared<StorageLink>(StorageLink{this})) {}
 
 Storage::~Storage() {
     link_->record = nullptr;
 }
 
 Data* Storage::find(const rt::String& key) const {
-    const StorageMap::Slot* slot = rt::checkNotNull(__data.get())->find(key);
+    const StorageMap::Slot* slot = rt::checkNotNull(data_.get())->find(key);
     return slot ? slot->data : nullptr;
 }
 
 std::vector<std::pair<rt::String, rt::Ref<Data>>> Storage::entries() const {
-    const StorageMap* map = rt::checkNotNull(__data.get());
+    const StorageMap* map = rt::checkNotNull(data_.get());
     std::vector<std::pair<rt::String, rt::Ref<Data>>> out;
     out.reserve(map->size());
     for (size_t i = 0; i < map->size(); ++i) {
@@ -94,7 +94,7 @@ Data* Storage::addEntry(const rt::String& key) {
     entry->linkTo(link_);
     if (hasEventListener(updatedType())) entry->forwardToRecord();
     Data* added = entry.get();
-    __data->append(key, std::move(entry));
+    data_->append(key, std::move(entry));
     return added;
 }
 
@@ -174,7 +174,7 @@ void Storage::write(BytesOutput* output) {
     rt::checkNotNull(output);
     NestingGuard guard(writeDepth);
     // Held: the map is walked in place, which is safe since writing runs no script code.
-    const rt::Ref<StorageMap> map(rt::checkNotNull(__data.get()));
+    const rt::Ref<StorageMap> map(rt::checkNotNull(data_.get()));
     for (size_t i = 0; i < map->size(); ++i) {
         const StorageMap::Slot& slot = map->slotAt(i);
         if (!slot.data || !slot.data->hasData()) continue;
@@ -219,7 +219,7 @@ void Storage::reflect(rt::ClassBuilder<Storage>& c) {
     c.name("com.brellwick.quonda.common.Storage")
         .parent<event::EventDispatcher>()
         .ctor<>()
-        .field("__data", &Storage::__data)
+        .field("__data", &Storage::data_)
         .method("is", &Storage::is)
         .method("get", &Storage::get)
         .method("read", &Storage::read)

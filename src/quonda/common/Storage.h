@@ -36,7 +36,7 @@ public:
     // out of stack; the writer keeps the same limit so that every written record reads back.
     static constexpr int kMaxDepth = 64;
 
-    rt::Ref<StorageMap> __data;
+    rt::Ref<StorageMap> data_;
 
     Storage();
     ~Storage() override;

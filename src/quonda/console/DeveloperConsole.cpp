@@ -12,6 +12,8 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
 #include "quonda/common/mutable/Static.h"
+#include "quonda/controls/ControlsHandler.h"
+#include "quonda/controls/KeyboardControls.h"
 #include "quonda/event/Event.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/ui/TouchAdapter.h"
@@ -208,8 +210,7 @@ void DeveloperConsole::onError(const rt::Dynamic& error) {
             }
             app->clear();
         }
-        const rt::Dynamic hub = Application::inputHub();
-        if (!hub.isNull()) rt::callMethod(hub, "resetListeners", {});
+        if (rt::Ref<controls::ControlsHandler> hub = controls::ControlsHandler::instance()) hub->resetListeners();
         // The pointer reaches the console again.
         if (platform::Mouse::get())
             if (rt::Ref<ui::TouchAdapter> touch = ui::TouchAdapter::instance()) touch->addMouseListeners();
@@ -234,11 +235,8 @@ void DeveloperConsole::onError(const rt::Dynamic& error) {
                                          0)});
     }
     // Before the controls exist there is no pointer lock to give up.
-    const rt::Dynamic hub = Application::inputHub();
-    if (!hub.isNull()) {
-        const rt::Dynamic keyboard = rt::readMember(hub, "keyboard", false);
-        if (!keyboard.isNull()) rt::writeMember(keyboard, "lockMouse", rt::Dynamic(false), false);
-    }
+    if (rt::Ref<controls::ControlsHandler> hub = controls::ControlsHandler::instance())
+        if (hub->keyboard) hub->keyboard->lockMouse = false;
     if (rt::Ref<ui::TouchAdapter> touch = ui::TouchAdapter::instance()) touch->unlock();
 }
 

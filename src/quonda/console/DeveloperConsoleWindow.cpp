@@ -113,7 +113,7 @@ DeveloperConsole::DeveloperConsole()
 
     const double width = rounded(ConsoleRenderer::WIDTH - TXT_HT);
     text = rt::make<MyTextField>(rt::Dynamic(container), width, rt::bindMethod(this, &DeveloperConsole::onUp));
-    text->__input_type = 1;
+    text->input_type = 1;
     text->addEventListener(rt::String("action"), rt::bindMethod(this, &DeveloperConsole::confirm));
     text->set_x(TXT_HT + promptObject->get_x());
     text->set_y(promptObject->get_y());
@@ -338,7 +338,7 @@ void DeveloperConsole::addConsoleText(std::string& buffer) const {
             const auto* shown = child ? dynamic_cast<const text::TextDisplayable*>(child->displayable.get()) : nullptr;
             if (!shown) continue;
             buffer += "\n";
-            buffer += shown->__text.view();
+            buffer += shown->text_.view();
         }
     }
 }

@@ -7,12 +7,16 @@
 
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
+#include "quonda/common/Font.h"
 #include "quonda/common/Key.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/MutableKey.h"
 #include "quonda/common/MutableKeyText.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/text/CharacterPlacer.h"
+#include "quonda/text/MutableTextDisplayable.h"
+#include "quonda/text/TextDisplayable.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 
@@ -115,28 +119,28 @@ void KeyboardKey::draw(const rt::Dynamic& builder) {
 
 void KeyboardKey::drawText(const rt::Dynamic& builder, const rt::Dynamic& text) {
     if (text.isNull()) return;
-    // The label is an observable text drawable; the text library provides it by name.
-    const rt::ClassInfo* cls = rt::ClassRegistry::find("com.brellwick.quonda.text.MutableTextDisplayable");
-    if (!cls) return;
-    const rt::Dynamic args[] = {rt::Dynamic(0.0), rt::Dynamic(false), rt::Dynamic(1)};
-    const rt::Dynamic label = rt::createInstance(cls, rt::Args(args, 3));
-    const rt::Dynamic inner = rt::readMember(label, "text", true);
-    rt::writeMember(inner, "color", rt::Dynamic(COLOR), true);
+    // The label is an observable text drawable.
+    const auto label = rt::make<text::MutableTextDisplayable>(0.0, false, 1);
+    const rt::Ref<text::TextDisplayable> inner = label->text;
+    if (inner) inner->color = COLOR;
     const double half = std::floor(getKeyH() * 0.5 + 0.5);
-    const rt::Dynamic font = rt::callMethod(label, "getFont", rt::Args());
-    const double fontSize = rt::argToNumber(rt::readMember(font, "size", true));
-    const rt::Dynamic value = rt::callMethod(text, "get", rt::Args());
-    const rt::Dynamic measured = rt::callMethod(font, "stringWidth", rt::Args(&value, 1));
-    const double w = rt::argToNumber(measured);
+    const rt::Ref<text::Font> font = label->getFont();
+    const double fontSize = font ? font->size : 0;
+    const rt::Ref<common::mutable_::Mutable> observed = text.asRef<common::mutable_::Mutable>();
+    // By name when the text is not an observable one: a script may hand in any object with get.
+    const rt::Dynamic value = observed ? observed->get() : rt::callMethod(text, "get", rt::Args());
+    const double w = rt::checkNotNull(font.get())->stringWidth(rt::argToString(value));
     double size = half;
     if (w > 0)
         size = std::min(std::floor(getKeyW() * 0.75 * fontSize / w + 0.5), half);
     else
         size = 0;
-    rt::writeMember(rt::readMember(inner, "placer", true), "startY", rt::Dynamic(-size * 0.5), true);
-    rt::writeMember(inner, "size", rt::Dynamic::number(size), true);
-    rt::callMethod(label, "setText", rt::Args(&text, 1));
-    rt::callMethod(builder, "addDisplayable", rt::Args(&label, 1));
+    if (inner && inner->placer) inner->placer->startY = -size * 0.5;
+    if (inner) inner->size = size;
+    label->setText(observed);
+    // By name: a script may hand in its own builder.
+    const rt::Dynamic shown(label);
+    rt::callMethod(builder, "addDisplayable", rt::Args(&shown, 1));
 }
 
 void KeyboardKey::save(common::BytesOutput& output) {

@@ -26,6 +26,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
+#include "script/SafeReflect.h"
 
 namespace quonda {
 
@@ -310,10 +311,9 @@ void ModHandler::addVars(const rt::Ref<rt::StringMap>& map) {
     m.set("achievements", classMember("com.brellwick.quonda.achievement.Achievements", "instance"));
     m.set("getMusic", classMember("com.brellwick.quonda.sound.Music", "get"));
     m.set("XmlPath", XmlPath::staticClassInfo() ? XmlPath::staticClassInfo()->classValue() : rt::Dynamic());
-    const rt::ClassInfo* buf = rt::ClassRegistry::find("StringBuf");
-    m.set("StringBuf", buf ? buf->classValue() : rt::Dynamic());
-    const rt::ClassInfo* tools = rt::ClassRegistry::find("StringTools");
-    m.set("StringTools", tools ? tools->classValue() : rt::Dynamic());
+    // No class goes by these names here (strings are built-in values): scripts read null.
+    m.set("StringBuf", rt::Dynamic());
+    m.set("StringTools", rt::Dynamic());
     const rt::Dynamic self = staticClassInfo()->classValue();
     for (const char* name :
          {"getWindow", "getWindowUI", "copyData", "setData", "getData", "getDataByType", "dataExists", "getDataArray"})
@@ -325,7 +325,7 @@ void ModHandler::addVars(const rt::Ref<rt::StringMap>& map) {
     m.set("modEnabled", rt::readMember(self, "modEnabled", false));
     if (vars) copyVars(vars, map);
     m.set("classFields", rt::makeFunction([](rt::Args a) { return classFields(rt::argOr(a, 0)); }, 1));
-    const rt::ClassInfo* reflect = rt::ClassRegistry::find("script.SafeReflect");
+    const rt::ClassInfo* reflect = script::SafeReflect::staticClassInfo();
     m.set("Reflect", reflect ? reflect->classValue() : rt::Dynamic());
 }
 

@@ -10,6 +10,7 @@
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/Utils.h"
 #include "quonda/data/ModHandler.h"
+#include "quonda/display/DisplayObject.h"
 #include "quonda/events/ENode.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/MapEventHandler.h"
@@ -82,11 +83,8 @@ rt::Dynamic elementBuilder() {
     return app ? rt::readMember(app->classValue(), "getElement", false) : rt::Dynamic();
 }
 
-// Display classes sit above this library; they are recognised by their registered name.
 bool isDisplayObject(const rt::Dynamic& v) {
-    const rt::ClassInfo* display = rt::ClassRegistry::find("com.brellwick.quonda.display.DisplayObject");
-    const rt::RefObj* o = v.isNull() ? nullptr : v.as<rt::RefObj>();
-    return display && o && o->classInfo() && o->classInfo()->isSubclassOf(display);
+    return v.as<display::DisplayObject>() != nullptr;
 }
 
 }  // namespace
@@ -120,7 +118,7 @@ rt::Ref<rt::StringMap> ModInfo::descriptionTable() {
 
 void ModInfo::load(const rt::Ref<common::Settings>& settings, const rt::String& path, const rt::Dynamic& callback) {
     auto info = rt::make<ModInfo>(settings);
-    info->__load(path,
+    info->load_(path,
                  rt::makeFunction(
                      [info, callback](rt::Args a) {
                          const rt::Dynamic& error = rt::argOr(a, 0);
@@ -135,7 +133,7 @@ void ModInfo::load(const rt::Ref<common::Settings>& settings, const rt::String& 
                      1));
 }
 
-void ModInfo::__load(const rt::String& path_, const rt::Dynamic& onComplete) {
+void ModInfo::load_(const rt::String& path_, const rt::Dynamic& onComplete) {
     path = path_;
     descriptionScripts = rt::makeArray();
     const rt::String file(path.str() + "/mod.xml");
@@ -294,7 +292,7 @@ void ModInfo::reflect(rt::ClassBuilder<ModInfo>& c) {
         .method("setEnabled", &ModInfo::setEnabled)
         .method("enable", &ModInfo::enable)
         .method("completeEnable", &ModInfo::completeEnable)
-        .method("__load", &ModInfo::__load)
+        .method("__load", &ModInfo::load_)
         .method("addInfo", &ModInfo::addInfo)
         .staticMethod("getText", &ModInfo::getText)
         .staticMethod("load", &ModInfo::load);

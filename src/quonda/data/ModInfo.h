@@ -55,7 +55,7 @@ public:
     // The text of an element: its first child's value through Lang.escape.
     static rt::String getText(const rt::Ref<platform::Xml>& element);
 
-    void __load(const rt::String& path, const rt::Dynamic& onComplete);
+    void load_(const rt::String& path, const rt::Dynamic& onComplete);
     bool shouldEnable();
     bool isEnabled() const { return enabled; }
     bool setEnabled(bool value);

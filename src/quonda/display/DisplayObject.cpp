@@ -68,9 +68,9 @@ void DisplayObject::render(platform::Framebuffer* g, renderer::BlendMode* blend)
 void DisplayObject::doRender(platform::Framebuffer* g, renderer::BlendMode* blend) {
     Displayable* d = rt::checkNotNull(displayable.get());
     // A script may have written the caches by name; a missing one is rebuilt.
-    if ((invalid & TRANSFORM) || !__transformMatrix) __genTransform();
-    if ((invalid & COLOR) || !__colorMatrix) __genColor();
-    d->render(g, __transformMatrix.get(), __colorMatrix.get(), blendMode ? blendMode.get() : blend);
+    if ((invalid & TRANSFORM) || !transformMatrix) genTransform();
+    if ((invalid & COLOR) || !colorMatrix) genColor();
+    d->render(g, transformMatrix.get(), colorMatrix.get(), blendMode ? blendMode.get() : blend);
 }
 
 bool DisplayObject::canDisplay() {
@@ -79,45 +79,45 @@ bool DisplayObject::canDisplay() {
 }
 
 Matrix2D* DisplayObject::getWorldTransform() {
-    if ((invalid & TRANSFORM) || !__transformMatrix) __genTransform();
-    return __transformMatrix.get();
+    if ((invalid & TRANSFORM) || !transformMatrix) genTransform();
+    return transformMatrix.get();
 }
 
 Matrix2D* DisplayObject::getInverseWorldTransform() {
-    if ((invalid & INVERSE) || !__inverseTransform) __genInverse();
-    return __inverseTransform.get();
+    if ((invalid & INVERSE) || !inverseTransform) genInverse();
+    return inverseTransform.get();
 }
 
 renderer::ColorMatrix* DisplayObject::getWorldColor() {
-    if ((invalid & COLOR) || !__colorMatrix) __genColor();
-    return __colorMatrix.get();
+    if ((invalid & COLOR) || !colorMatrix) genColor();
+    return colorMatrix.get();
 }
 
-void DisplayObject::__genTransform() {
+void DisplayObject::genTransform() {
     invalid &= ~TRANSFORM;
-    if (!__transformMatrix) __transformMatrix = rt::make<Matrix2D>();
-    placement().writeMatrix(*__transformMatrix);
-    if (DisplayObjectContainer* p = parent.get()) __transformMatrix->concat(p->getWorldTransform());
+    if (!transformMatrix) transformMatrix = rt::make<Matrix2D>();
+    placement().writeMatrix(*transformMatrix);
+    if (DisplayObjectContainer* p = parent.get()) transformMatrix->concat(p->getWorldTransform());
 }
 
-void DisplayObject::__genInverse() {
+void DisplayObject::genInverse() {
     invalid &= ~INVERSE;
     const Matrix2D* world = getWorldTransform();
-    if (!__inverseTransform) __inverseTransform = rt::make<Matrix2D>();
-    __inverseTransform->copy(world);
-    __inverseTransform->invert();
+    if (!inverseTransform) inverseTransform = rt::make<Matrix2D>();
+    inverseTransform->copy(world);
+    inverseTransform->invert();
 }
 
-void DisplayObject::__genColor() {
+void DisplayObject::genColor() {
     invalid &= ~COLOR;
-    if (!__colorMatrix) __colorMatrix = rt::make<renderer::ColorMatrix>();
-    colour().writeMatrix(*__colorMatrix);
+    if (!colorMatrix) colorMatrix = rt::make<renderer::ColorMatrix>();
+    colour().writeMatrix(*colorMatrix);
     if (DisplayObjectContainer* p = parent.get()) {
         const renderer::ColorMatrix* up = p->getWorldColor();
         double elements[16];
         for (int32_t k = 0; k < 16; ++k) elements[k] = up->_get(k);
         // The parent's adjustment applies after the node's own.
-        __colorMatrix->multiplyThisNative(elements, true);
+        colorMatrix->multiplyThisNative(elements, true);
     }
 }
 
@@ -139,7 +139,7 @@ void DisplayObject::announce(const rt::String& type) {
     dispatchEvent(e.get());
 }
 
-void DisplayObject::__addedToParent(DisplayObjectContainer* newParent) {
+void DisplayObject::addedToParent(DisplayObjectContainer* newParent) {
     rt::Ref<DisplayObject> keep(this);
     if (!parent) {
         invalidate(false);
@@ -148,20 +148,20 @@ void DisplayObject::__addedToParent(DisplayObjectContainer* newParent) {
         rt::Ref<DisplayObjectContainer>(parent)->removeChild(this);
     }
     parent = newParent;
-    if (newParent && newParent->stage) __setStage(newParent->stage.get());
+    if (newParent && newParent->stage) setStage(newParent->stage.get());
     announce(event::Event::addedType());
 }
 
-void DisplayObject::__removedFromParent() {
+void DisplayObject::removedFromParent() {
     rt::Ref<DisplayObject> keep(this);
     announce(event::Event::removedType());
-    if (stage) __setStage(nullptr);
+    if (stage) setStage(nullptr);
     parent = nullptr;
     invalidate(false);
     invalidate(true);
 }
 
-void DisplayObject::__setStage(Stage* newStage) {
+void DisplayObject::setStage(Stage* newStage) {
     if (newStage == stage.get()) return;
     rt::Ref<DisplayObject> keep(this);
     // The new reference comes first, so a drawable moved straight from one stage to
@@ -213,12 +213,12 @@ void DisplayObject::addedToParentByName(DisplayObjectContainer* newParent) {
         if (up == this) listed = false;
     }
     if (!listed) rt::throwValue(rt::Dynamic("Invalid child"));
-    __addedToParent(newParent);
+    addedToParent(newParent);
 }
 
 void DisplayObject::removedFromParentByName() {
     if (!parent || parent->getChildIndex(this) < 0) rt::throwValue(rt::Dynamic("Invalid child"));
-    __removedFromParent();
+    removedFromParent();
 }
 
 double DisplayObject::get_x() const {
@@ -256,17 +256,17 @@ void DisplayObject::reflect(rt::ClassBuilder<DisplayObject>& c) {
         .fieldReadOnly("parent", &D::parent)
         .fieldReadOnly("stage", &D::stage)
         .field("blendMode", &D::blendMode)
-        .fieldReadOnly("__transformMatrix", &D::__transformMatrix)
-        .fieldReadOnly("__inverseTransform", &D::__inverseTransform)
-        .fieldReadOnly("__colorMatrix", &D::__colorMatrix)
+        .fieldReadOnly("__transformMatrix", &D::transformMatrix)
+        .fieldReadOnly("__inverseTransform", &D::inverseTransform)
+        .fieldReadOnly("__colorMatrix", &D::colorMatrix)
         .field("invalid", &D::invalid)
         .property("x", &D::get_x, &D::set_x)
         .property("y", &D::get_y, &D::set_y)
-        .method("__genTransform", &D::__genTransform)
+        .method("__genTransform", &D::genTransform)
         .method("getWorldTransform", &D::getWorldTransform)
-        .method("__genInverse", &D::__genInverse)
+        .method("__genInverse", &D::genInverse)
         .method("getInverseWorldTransform", &D::getInverseWorldTransform)
-        .method("__genColor", &D::__genColor)
+        .method("__genColor", &D::genColor)
         .method("getWorldColor", &D::getWorldColor)
         .method("invalidate", &D::invalidate)
         .method("doRender", &D::doRender)
@@ -277,7 +277,7 @@ void DisplayObject::reflect(rt::ClassBuilder<DisplayObject>& c) {
         .method("remove", &D::remove)
         .method("__addedToParent", &D::addedToParentByName)
         .method("__removedFromParent", &D::removedFromParentByName)
-        .method("__setStage", &D::__setStage);
+        .method("__setStage", &D::setStage);
 }
 
 }  // namespace quonda::display

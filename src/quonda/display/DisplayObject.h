@@ -40,9 +40,9 @@ public:
     rt::Ref<Stage> stage;
     // Own blend mode; null inherits the one handed down while drawing.
     rt::Ref<renderer::BlendMode> blendMode;
-    rt::Ref<Matrix2D> __transformMatrix;
-    rt::Ref<Matrix2D> __inverseTransform;
-    rt::Ref<renderer::ColorMatrix> __colorMatrix;
+    rt::Ref<Matrix2D> transformMatrix;
+    rt::Ref<Matrix2D> inverseTransform;
+    rt::Ref<renderer::ColorMatrix> colorMatrix;
     int32_t invalid = TRANSFORM | INVERSE | COLOR;
 
     explicit DisplayObject(Displayable* displayable = nullptr);
@@ -53,7 +53,7 @@ public:
     // Draws the drawable when the node is visible, opaque and has something to draw.
     virtual void render(platform::Framebuffer* g, renderer::BlendMode* blend);
     // Enters or leaves a stage: counts the drawable and tells the node's listeners.
-    virtual void __setStage(Stage* newStage);
+    virtual void setStage(Stage* newStage);
     // Replaces the drawable, moving the stage's reference over to the new one.
     virtual Displayable* set_displayable(Displayable* value);
 
@@ -64,9 +64,9 @@ public:
     Matrix2D* getWorldTransform();
     Matrix2D* getInverseWorldTransform();
     renderer::ColorMatrix* getWorldColor();
-    void __genTransform();
-    void __genInverse();
-    void __genColor();
+    void genTransform();
+    void genInverse();
+    void genColor();
 
     // Global space to the node's coordinates and back; clone false overwrites p.
     rt::Ref<Point2D> globalToLocal(Point2D* p, bool clone = true);
@@ -75,8 +75,8 @@ public:
     // Leaves the parent, if there is one.
     void remove();
     // The attachment protocol, run by the container operations.
-    void __addedToParent(DisplayObjectContainer* newParent);
-    void __removedFromParent();
+    void addedToParent(DisplayObjectContainer* newParent);
+    void removedFromParent();
 
     double get_x() const;
     double set_x(double value);

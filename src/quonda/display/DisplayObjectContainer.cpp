@@ -40,7 +40,7 @@ DisplayObjectContainer::DisplayObjectContainer(Displayable* d) : DisplayObject(d
 void DisplayObjectContainer::beforeChildEdit() {
     // A walk that saved had every walk it interrupted save before it.
     for (StageWalk* w = stageWalk_; w && !w->isSaved; w = w->outer) {
-        w->saved = __children;
+        w->saved = children_;
         w->isSaved = true;
     }
 }
@@ -63,7 +63,7 @@ protected:
 void gatherSubtree(const rt::Ref<DisplayObject>& node, std::vector<rt::Ref<DisplayObject>>& out) {
     out.push_back(node);
     if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(node.get()))
-        for (const auto& child : c->__children)
+        for (const auto& child : c->children_)
             if (child) gatherSubtree(child, out);
 }
 
@@ -76,7 +76,7 @@ DisplayObjectContainer::~DisplayObjectContainer() {
     // itself keep it alive after this memory is gone: each subtree is taken apart as the
     // collector takes garbage apart, so nothing is left pointing back here.
     std::vector<rt::Ref<DisplayObject>> parts;
-    for (const auto& child : __children)
+    for (const auto& child : children_)
         if (child && child->parent.get() == this) gatherSubtree(child, parts);
     if (parts.empty()) return;
     Dismantler d;
@@ -92,7 +92,7 @@ int32_t levelsBelow(const DisplayObject* node) {
     const auto* c = rt::objectCast<DisplayObjectContainer>(const_cast<DisplayObject*>(node));
     if (!c) return 0;
     int32_t levels = 0;
-    for (const auto& child : c->__children) levels = std::max(levels, 1 + levelsBelow(child.get()));
+    for (const auto& child : c->children_) levels = std::max(levels, 1 + levelsBelow(child.get()));
     return levels;
 }
 
@@ -113,11 +113,11 @@ void DisplayObjectContainer::checkChild(DisplayObject* child) const {
 }
 
 bool DisplayObjectContainer::takeOut(const DisplayObject* child) {
-    auto it = std::find_if(__children.begin(), __children.end(), [&](const auto& c) { return c.get() == child; });
-    if (it == __children.end()) return false;
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+    if (it == children_.end()) return false;
     beforeChildEdit();
     if (walks_ > 0) leftDuringWalk_.push_back(std::move(*it));
-    __children.erase(it);
+    children_.erase(it);
     return true;
 }
 
@@ -126,12 +126,12 @@ void DisplayObjectContainer::addChild(DisplayObject* child) {
     checkChild(child);
     rt::Ref<DisplayObject> keep(child);
     if (child->parent.get() == this && takeOut(child)) {
-        __children.push_back(keep);
+        children_.push_back(keep);
         return;
     }
     beforeChildEdit();
-    __children.push_back(keep);
-    child->__addedToParent(this);
+    children_.push_back(keep);
+    child->addedToParent(this);
 }
 
 void DisplayObjectContainer::addChildAt(DisplayObject* child, int32_t index) {
@@ -142,10 +142,10 @@ void DisplayObjectContainer::addChildAt(DisplayObject* child, int32_t index) {
     checkChild(child);
     rt::Ref<DisplayObject> keep(child);
     const bool moving = child->parent.get() == this && takeOut(child);
-    const auto at = std::min<size_t>(static_cast<size_t>(index), __children.size());
+    const auto at = std::min<size_t>(static_cast<size_t>(index), children_.size());
     beforeChildEdit();
-    __children.insert(__children.begin() + static_cast<std::ptrdiff_t>(at), keep);
-    if (!moving) child->__addedToParent(this);
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), keep);
+    if (!moving) child->addedToParent(this);
 }
 
 void DisplayObjectContainer::removeChild(DisplayObject* child) {
@@ -153,7 +153,7 @@ void DisplayObjectContainer::removeChild(DisplayObject* child) {
     rt::Ref<DisplayObject> keep(child);
     // Still listed while its "removed" and "removedFromStage" listeners run.
     try {
-        child->__removedFromParent();
+        child->removedFromParent();
     } catch (...) {
         // A listener's error still takes the child out: a child left listed under a parent
         // it no longer names would outlive whatever holds it through the list.
@@ -172,12 +172,12 @@ rt::Ref<DisplayObject> DisplayObjectContainer::removeChildAt(int32_t index) {
 
 rt::Ref<DisplayObject> DisplayObjectContainer::getChildAt(int32_t index) const {
     if (index < 0 || index >= numChildren()) return nullptr;
-    return __children[static_cast<size_t>(index)];
+    return children_[static_cast<size_t>(index)];
 }
 
 int32_t DisplayObjectContainer::getChildIndex(const DisplayObject* child, int32_t from) const {
     for (int32_t i = std::max(from, 0); i < numChildren(); ++i) {
-        if (__children[static_cast<size_t>(i)].get() == child) return i;
+        if (children_[static_cast<size_t>(i)].get() == child) return i;
     }
     return -1;
 }
@@ -186,8 +186,8 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int32_t index) 
     if (!child || index < 0 || index > numChildren() || child->parent.get() != this) return;
     rt::Ref<DisplayObject> keep(child);
     if (!takeOut(child)) return;
-    const auto at = std::min<size_t>(static_cast<size_t>(index), __children.size());
-    __children.insert(__children.begin() + static_cast<std::ptrdiff_t>(at), keep);
+    const auto at = std::min<size_t>(static_cast<size_t>(index), children_.size());
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), keep);
 }
 
 void DisplayObjectContainer::removeAll(int32_t from) {
@@ -215,7 +215,7 @@ void DisplayObjectContainer::invalidate(bool transformChanged) {
     if (invalid & bit) return;
     DisplayObject::invalidate(transformChanged);
     ChildWalk walk;
-    for (size_t i = 0; i < __children.size(); ++i) __children[i]->invalidate(transformChanged);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->invalidate(transformChanged);
 }
 
 void DisplayObjectContainer::render(platform::Framebuffer* g, renderer::BlendMode* blend) {
@@ -229,12 +229,12 @@ void DisplayObjectContainer::renderChildren(platform::Framebuffer* g, renderer::
     // Read afresh at every step: a child's drawing may change the list. A child that takes
     // itself out stays alive until the walk ends.
     ChildWalk walk;
-    for (size_t i = 0; i < __children.size(); ++i) __children[i]->render(g, mode);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->render(g, mode);
 }
 
-void DisplayObjectContainer::__setStage(Stage* newStage) {
+void DisplayObjectContainer::setStage(Stage* newStage) {
     rt::Ref<DisplayObject> keep(this);
-    DisplayObject::__setStage(newStage);
+    DisplayObject::setStage(newStage);
     // Over the list as it was when the walk began (see beforeChildEdit). A child taken out
     // meanwhile is skipped: it left with its own stage change, and staging it now would
     // give a detached node a stage and a drawable reference nothing releases.
@@ -246,15 +246,15 @@ void DisplayObjectContainer::__setStage(Stage* newStage) {
         ~EndWalk() { self->stageWalk_ = walk->outer; }
     } end{this, &walk};
     for (size_t i = 0;; ++i) {
-        const std::vector<rt::Ref<DisplayObject>>& children = walk.isSaved ? walk.saved : __children;
+        const std::vector<rt::Ref<DisplayObject>>& children = walk.isSaved ? walk.saved : children_;
         if (i >= children.size()) break;
         const rt::Ref<DisplayObject> child = children[i];
-        if (child->parent.get() == this) child->__setStage(newStage);
+        if (child->parent.get() == this) child->setStage(newStage);
     }
 }
 
 rt::Dynamic DisplayObjectContainer::childrenValue() const {
-    std::vector<rt::Dynamic> items(__children.begin(), __children.end());
+    std::vector<rt::Dynamic> items(children_.begin(), children_.end());
     return rt::Dynamic(rt::makeArray(std::move(items)));
 }
 
@@ -267,13 +267,13 @@ void DisplayObjectContainer::setChildrenValue(const rt::Dynamic& v) {
 }
 
 void DisplayObjectContainer::traverse(rt::Tracer& t) {
-    for (auto& child : __children) t(child);
+    for (auto& child : children_) t(child);
     DisplayObject::traverse(t);
 }
 
 void DisplayObjectContainer::clearReferences() {
     beforeChildEdit();
-    __children.clear();
+    children_.clear();
     DisplayObject::clearReferences();
 }
 
@@ -296,7 +296,7 @@ void DisplayObjectContainer::reflect(rt::ClassBuilder<DisplayObjectContainer>& c
         .method("getChildIndex", &C::getChildIndex, {rt::Dynamic(0)})
         .method("setChildIndex", &C::setChildIndex)
         .method("removeAll", &C::removeAll, {rt::Dynamic(0)})
-        .method("__setStage", &C::__setStage);
+        .method("__setStage", &C::setStage);
 }
 
 }  // namespace quonda::display

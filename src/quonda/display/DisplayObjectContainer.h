@@ -17,12 +17,12 @@ public:
     // The most levels a tree may have, the root counting as the first.
     static constexpr int32_t kMaxDepth = 1000;
 
-    std::vector<rt::Ref<DisplayObject>> __children;
+    std::vector<rt::Ref<DisplayObject>> children_;
 
     explicit DisplayObjectContainer(Displayable* displayable = nullptr);
     ~DisplayObjectContainer() override;
 
-    int32_t numChildren() const { return static_cast<int32_t>(__children.size()); }
+    int32_t numChildren() const { return static_cast<int32_t>(children_.size()); }
     int32_t getNumChildren() const { return numChildren(); }
     // Puts the child on top; a child already here moves there without events.
     void addChild(DisplayObject* child);
@@ -43,7 +43,7 @@ public:
     void invalidate(bool transformChanged) override;
     void render(platform::Framebuffer* g, renderer::BlendMode* blend) override;
     void renderChildren(platform::Framebuffer* g, renderer::BlendMode* blend);
-    void __setStage(Stage* newStage) override;
+    void setStage(Stage* newStage) override;
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;

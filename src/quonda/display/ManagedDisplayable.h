@@ -14,7 +14,7 @@ class ManagedDisplayable : public rt::RefObj, public Displayable {
     RT_CLASS(ManagedDisplayable)
 public:
     // References held; never negative after an operation of this class.
-    int32_t __refCount = 0;
+    int32_t refCount = 0;
 
     ManagedDisplayable() = default;
 

@@ -82,7 +82,7 @@ bool ScissorSprite::hasNothingToDraw() {
     if (!visible || !(colour().alpha > 0) || !(_height > 0) || !(_width > 0)) return true;
     DisplayObject& m = mask();
     if (!(m.get_scaleX() > 0) || !m.stage) return true;
-    return !canDisplay() && __children.empty();
+    return !canDisplay() && children_.empty();
 }
 
 void ScissorSprite::render(platform::Framebuffer* g, renderer::BlendMode* blend) {

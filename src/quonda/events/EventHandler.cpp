@@ -68,10 +68,10 @@ void EventHandler::bindLocals() {
     setLocal("exists", rt::bindMethod(this, &E::exists));
     setLocal("getVars", rt::bindMethod(this, &E::getVars));
     setLocal("unset", rt::bindMethod(this, &E::unset));
-    setLocal("parseInt", rt::bindMethod(this, &E::__parseInt));
-    setLocal("parseFloat", rt::bindMethod(this, &E::__parseFloat));
-    setLocal("parseColor", rt::bindMethod(this, &E::__parseColor));
-    setLocal("parseString", rt::bindMethod(this, &E::__parseString));
+    setLocal("parseInt", rt::bindMethod(this, &E::parseInt_));
+    setLocal("parseFloat", rt::bindMethod(this, &E::parseFloat_));
+    setLocal("parseColor", rt::bindMethod(this, &E::parseColor_));
+    setLocal("parseString", rt::bindMethod(this, &E::parseString_));
 }
 
 // ---- the step loop --------------------------------------------------------------------------
@@ -234,7 +234,7 @@ void EventHandler::evalXml(const rt::String& text) {
 }
 
 rt::Dynamic EventHandler::eval(const rt::String& text) {
-    return __eval(text, vars, locals);
+    return eval_(text, vars, locals);
 }
 
 rt::Dynamic EventHandler::execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute) {
@@ -257,19 +257,19 @@ bool EventHandler::conditionMet(const rt::Ref<platform::Xml>& element, const rt:
     return rt::dynamicEquals(guardedExecute(element, attribute, nullptr), rt::Dynamic(true));
 }
 
-int32_t EventHandler::__parseInt(const rt::String& text) {
+int32_t EventHandler::parseInt_(const rt::String& text) {
     return evalIntString(text, vars, locals);
 }
 
-double EventHandler::__parseFloat(const rt::String& text) {
+double EventHandler::parseFloat_(const rt::String& text) {
     return evalFloatString(text, vars, locals);
 }
 
-int32_t EventHandler::__parseColor(const rt::String& text) {
+int32_t EventHandler::parseColor_(const rt::String& text) {
     return evalColorString(text, vars, locals);
 }
 
-rt::String EventHandler::__parseString(const rt::String& text) {
+rt::String EventHandler::parseString_(const rt::String& text) {
     return evalStringString(text, vars, locals);
 }
 
@@ -354,10 +354,10 @@ void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
         .functionField("onComplete", &E::onComplete)
         .functionField("onStop", &E::onStop)
         .field("vars", &E::vars)
-        .method("__parseColor", &E::__parseColor)
-        .method("__parseInt", &E::__parseInt)
-        .method("__parseFloat", &E::__parseFloat)
-        .method("__parseString", &E::__parseString)
+        .method("__parseColor", &E::parseColor_)
+        .method("__parseInt", &E::parseInt_)
+        .method("__parseFloat", &E::parseFloat_)
+        .method("__parseString", &E::parseString_)
         .field("locals", &E::locals)
         .method("setLocal", &E::setLocal)
         .method("removeLocal", &E::removeLocal)
@@ -407,12 +407,12 @@ void EventHandler::reflect(rt::ClassBuilder<EventHandler>& c) {
                       +[](const rt::Ref<platform::Xml>& e, const rt::String& a) { return treeValueOf(parseXml(e, a)); },
                       {rt::Dynamic()})
         .staticMethod("_eval", &E::_eval)
-        .staticMethod("__eval", &E::__eval)
+        .staticMethod("__eval", &E::eval_)
         .staticMethod("interpret", &E::interpretValue)
         .staticMethod("_execute", &E::_execute)
-        .staticMethod("__execute", &E::__execute)
+        .staticMethod("__execute", &E::execute_)
         .staticMethod("_executeI", &E::_executeI)
-        .staticMethod("__executeI", &E::__executeI)
+        .staticMethod("__executeI", &E::executeI)
         .staticMethod(
             "parseIXml", +[](IXml* v, const rt::String& a) { return treeValueOf(parseIXml(v, a)); })
         .staticMethod("escape", &E::escape)

@@ -72,10 +72,10 @@ public:
     rt::Dynamic eval(const rt::String& text);
     rt::Dynamic execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute = {});
     bool conditionMet(const rt::Ref<platform::Xml>& element, const rt::String& attribute = rt::String("if"));
-    int32_t __parseInt(const rt::String& text);
-    double __parseFloat(const rt::String& text);
-    int32_t __parseColor(const rt::String& text);
-    rt::String __parseString(const rt::String& text);
+    int32_t parseInt_(const rt::String& text);
+    double parseFloat_(const rt::String& text);
+    int32_t parseColor_(const rt::String& text);
+    rt::String parseString_(const rt::String& text);
     rt::Ref<platform::Xml> peekNode(const rt::Ref<platform::Xml>& element, const rt::Dynamic& names);
     rt::Ref<platform::Xml> _getFirst(const rt::Dynamic& names);
     rt::Ref<platform::Xml> getFirst(const rt::Dynamic& names) { return _getFirst(names); }
@@ -123,15 +123,15 @@ public:
                                       const rt::Dynamic& locals);
     static rt::Dynamic _eval(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
                              const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic __eval(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
+    static rt::Dynamic eval_(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
                               const rt::Ref<script::Locals>& locals);
     static rt::Dynamic _execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
                                 const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic __execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
+    static rt::Dynamic execute_(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
                                  const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
     static rt::Dynamic _executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
                                  const rt::Ref<script::Locals>& locals);
-    static rt::Dynamic __executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
+    static rt::Dynamic executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
                                   const rt::Ref<script::Locals>& locals);
     [[noreturn]] static void rethrow(const rt::Dynamic& value);
     // The text a script of the element came from: the attribute's value, or the value of the

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "platform/Xml.h"
+#include "quonda/common/Lang.h"
 #include "quonda/common/Utils.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/events/IXml.h"
 #include "runtime/Builtin.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Error.h"
@@ -72,19 +72,9 @@ rt::Dynamic EventHandler::caughtError() {
 
 namespace {
 
-// Texts shown in error reports are cleaned as the localisation cleans texts read from XML,
-// when that module is part of the program.
+// Texts shown in error reports are cleaned as the localisation cleans texts read from XML.
 rt::String cleanForReport(const rt::String& text) {
-    // Looked up until found: registration may come after the first report.
-    static const rt::MemberInfo* cleaner = nullptr;
-    if (!cleaner) {
-        const rt::ClassInfo* lang = rt::ClassRegistry::find("com.brellwick.quonda.common.Lang");
-        cleaner = lang ? lang->findStatic("escape") : nullptr;
-    }
-    if (!cleaner || !cleaner->staticInvoke) return text;
-    const rt::Dynamic arg(text);
-    const rt::Dynamic v = cleaner->staticInvoke(rt::Args(&arg, 1));
-    return v.isNull() ? rt::String() : rt::toText(v);
+    return common::Lang::escape(text);
 }
 
 }  // namespace
@@ -179,7 +169,7 @@ rt::Dynamic EventHandler::_eval(const rt::String& text, const rt::Ref<rt::String
     return interpret(parseString(text, rt::String("script"), 1), vars, locals);
 }
 
-rt::Dynamic EventHandler::__eval(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
+rt::Dynamic EventHandler::eval_(const rt::String& text, const rt::Ref<rt::StringMap>& vars,
                                  const rt::Ref<script::Locals>& locals) {
     try {
         return _eval(text, vars, locals);
@@ -194,7 +184,7 @@ rt::Dynamic EventHandler::_execute(const rt::Ref<platform::Xml>& element, const 
     return interpret(parseXml(element, attribute), vars, locals);
 }
 
-rt::Dynamic EventHandler::__execute(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
+rt::Dynamic EventHandler::execute_(const rt::Ref<platform::Xml>& element, const rt::String& attribute,
                                     const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
     try {
         return _execute(element, attribute, vars, locals);
@@ -209,10 +199,10 @@ rt::Dynamic EventHandler::_executeI(IXml* view, const rt::String& attribute, con
     return _execute(rt::checkNotNull(view)->getXmlForAttr(attribute), attribute, vars, locals);
 }
 
-rt::Dynamic EventHandler::__executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
+rt::Dynamic EventHandler::executeI(IXml* view, const rt::String& attribute, const rt::Ref<rt::StringMap>& vars,
                                      const rt::Ref<script::Locals>& locals) {
     rt::Ref<platform::Xml> element = rt::checkNotNull(view)->getXmlForAttr(attribute);
-    return __execute(element, attribute, vars, locals);
+    return execute_(element, attribute, vars, locals);
 }
 
 void EventHandler::rethrow(const rt::Dynamic& value) {

@@ -218,7 +218,7 @@ rt::Dynamic EventHandler::getRun(const rt::Ref<platform::Xml>& element) {
         IXml* view = value.as<IXml>();
         if (!view) return {};
         if (!e.exists("event")) return view->elements();
-        const rt::String event = __parseString(e.get("event").asString());
+        const rt::String event = parseString_(e.get("event").asString());
         const rt::Dynamic named = view->elementPathsNamed(event);
         auto chain = rt::makeArray();
         while (common::iteratorHasNext(named)) {

@@ -37,7 +37,7 @@ rt::Dynamic objectStageListener(bool added) {
 }  // namespace
 
 AnimatedObject::AnimatedObject(display::Displayable* displayable) : display::DisplayObjectContainer(displayable) {
-    __setAnimated(displayable);
+    setAnimated(displayable);
     static const rt::Dynamic onAdded = objectStageListener(true);
     static const rt::Dynamic onRemoved = objectStageListener(false);
     addEventListener(event::Event::addedToStageType(), onAdded);
@@ -79,8 +79,8 @@ void AnimatedObject::enter_frame(event::Event* e) {
     // the tracks.
     const rt::Dynamic target = self();
     const double amount = fe->value * frameSpeed;
-    if (__animated && amount != 0) {
-        display::InterfaceRef<display::AnimatedDisplayable> a = __animated;
+    if (animated_ && amount != 0) {
+        display::InterfaceRef<display::AnimatedDisplayable> a = animated_;
         a->incFrame(amount);
     }
     if (!tracks) return;
@@ -118,33 +118,33 @@ void AnimatedObject::load(const rt::Dynamic& element) {
     t->load(element);
 }
 
-void AnimatedObject::__setAnimated(display::Displayable* displayable) {
-    __animated =
+void AnimatedObject::setAnimated(display::Displayable* displayable) {
+    animated_ =
         display::InterfaceRef<display::AnimatedDisplayable>(dynamic_cast<display::AnimatedDisplayable*>(displayable));
 }
 
 display::Displayable* AnimatedObject::set_displayable(display::Displayable* value) {
-    __setAnimated(value);
+    setAnimated(value);
     return display::DisplayObjectContainer::set_displayable(value);
 }
 
 void AnimatedObject::setAnimatedValue(const rt::Dynamic& v) {
-    __animated = display::InterfaceRef<display::AnimatedDisplayable>::fromValue(v);
+    animated_ = display::InterfaceRef<display::AnimatedDisplayable>::fromValue(v);
 }
 
 void AnimatedObject::setDisplayableValue(const rt::Dynamic& v) {
     // Stored as the display object stores it by name, with the animation kept in step.
-    __setAnimated(v.as<display::Displayable>());
+    setAnimated(v.as<display::Displayable>());
     rt::registerClass<display::DisplayObject>()->findMember("displayable")->set(this, v);
 }
 
 void AnimatedObject::traverse(rt::Tracer& t) {
-    t(__animated.objectRef());
+    t(animated_.objectRef());
     display::DisplayObjectContainer::traverse(t);
 }
 
 void AnimatedObject::clearReferences() {
-    __animated = nullptr;
+    animated_ = nullptr;
     display::DisplayObjectContainer::clearReferences();
 }
 
@@ -167,7 +167,7 @@ void AnimatedObject::reflect(rt::ClassBuilder<AnimatedObject>& c) {
         .method("enter_frame", &A::enter_frame)
         .method("lerp", &A::lerp, {rt::Dynamic(false)})
         .method("load", &A::load)
-        .method("__setAnimated", &A::__setAnimated)
+        .method("__setAnimated", &A::setAnimated)
         .computedField("displayable", &A::displayableValue, &A::setDisplayableValue);
 }
 

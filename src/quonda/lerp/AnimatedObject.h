@@ -21,7 +21,7 @@ class AnimatedObject : public display::DisplayObjectContainer {
 public:
     rt::Ref<AnimationTracks> tracks;
     double frameSpeed = 1.0;
-    display::InterfaceRef<display::AnimatedDisplayable> __animated;
+    display::InterfaceRef<display::AnimatedDisplayable> animated_;
     // Runs once when the animation reaches its end frame; cleared before it runs.
     rt::Dynamic onComplete;
 
@@ -40,14 +40,14 @@ public:
     // loop); the player then repeats it.
     void lerp(const rt::Ref<keyframe::Keyframe>& target, double frames, bool loop = false);
     void load(const rt::Dynamic& element);
-    void __setAnimated(display::Displayable* displayable);
+    void setAnimated(display::Displayable* displayable);
     display::Displayable* set_displayable(display::Displayable* value) override;
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;
 
 private:
-    rt::Dynamic animatedValue() const { return __animated.toValue(); }
+    rt::Dynamic animatedValue() const { return animated_.toValue(); }
     void setAnimatedValue(const rt::Dynamic& v);
     rt::Dynamic displayableValue() const { return displayable.toValue(); }
     void setDisplayableValue(const rt::Dynamic& v);

@@ -50,10 +50,10 @@ void LerpSprite::handle_frame(event::Event* e) {
 }
 
 void LerpSprite::setStatic(bool value) {
-    if (value == __static) return;
+    if (value == static_) return;
     rt::Ref<LerpSprite> keep(this);
     if (stage) destroy(nullptr);
-    __static = value;
+    static_ = value;
     if (stage) init(nullptr);
 }
 
@@ -71,7 +71,7 @@ void LerpSprite::reflect(rt::ClassBuilder<LerpSprite>& c) {
     c.name("com.brellwick.quonda.lerp.LerpSprite")
         .parent<LerpSpriteBase>()
         .ctor<display::Displayable*>({rt::Dynamic()})
-        .field("__static", &LerpSprite::__static)
+        .field("__static", &LerpSprite::static_)
         .method("init", &LerpSprite::init)
         .method("destroy", &LerpSprite::destroy)
         .method("isStatic", &LerpSprite::isStatic)

@@ -14,7 +14,7 @@ namespace quonda::lerp {
 class LerpSprite : public LerpSpriteBase {
     RT_CLASS(LerpSprite)
 public:
-    bool __static = true;
+    bool static_ = true;
 
     explicit LerpSprite(display::Displayable* displayable = nullptr);
 
@@ -25,7 +25,7 @@ public:
     void destroy(event::Event* e) override;
     // Advances by the event's amount times the frame speed.
     virtual void handle_frame(event::Event* e);
-    bool isStatic() override { return __static; }
+    bool isStatic() override { return static_; }
     // Moves the frame listener to the other event when the sprite is on a stage.
     void setStatic(bool value);
 

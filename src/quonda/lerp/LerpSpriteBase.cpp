@@ -44,7 +44,7 @@ rt::Dynamic spriteStageListener(bool added) {
 }  // namespace
 
 LerpSpriteBase::LerpSpriteBase(display::Displayable* displayable) : display::DisplayObjectContainer(displayable) {
-    __setAnimated(displayable);
+    setAnimated(displayable);
     static const rt::Dynamic onAdded = spriteStageListener(true);
     static const rt::Dynamic onRemoved = spriteStageListener(false);
     addEventListener(event::Event::addedToStageType(), onAdded);
@@ -59,10 +59,10 @@ void LerpSpriteBase::destroy(event::Event*) {
     rt::throwError("This should never be called.");
 }
 
-void LerpSpriteBase::__setStage(display::Stage* newStage) {
+void LerpSpriteBase::setStage(display::Stage* newStage) {
     rt::Ref<LerpSpriteBase> keep(this);
     const bool leaving = stage && !newStage;
-    DisplayObjectContainer::__setStage(newStage);
+    DisplayObjectContainer::setStage(newStage);
     if (!leaving || stage || !StageHooks::owed(*this)) return;
     // The stage change must finish whatever destroy raises, as a listener's error would.
     try {
@@ -126,40 +126,40 @@ void LerpSpriteBase::advanceTracks(double dt) {
 }
 
 void LerpSpriteBase::advanceFrame(double dt) {
-    if (__animated && dt != 0) {
-        display::InterfaceRef<display::AnimatedDisplayable> a = __animated;
+    if (animated_ && dt != 0) {
+        display::InterfaceRef<display::AnimatedDisplayable> a = animated_;
         a->incFrame(dt);
     }
     advanceTracks(dt);
 }
 
-void LerpSpriteBase::__setAnimated(display::Displayable* displayable) {
-    __animated =
+void LerpSpriteBase::setAnimated(display::Displayable* displayable) {
+    animated_ =
         display::InterfaceRef<display::AnimatedDisplayable>(dynamic_cast<display::AnimatedDisplayable*>(displayable));
 }
 
 display::Displayable* LerpSpriteBase::set_displayable(display::Displayable* value) {
-    __setAnimated(value);
+    setAnimated(value);
     return display::DisplayObjectContainer::set_displayable(value);
 }
 
 void LerpSpriteBase::setAnimatedValue(const rt::Dynamic& v) {
-    __animated = display::InterfaceRef<display::AnimatedDisplayable>::fromValue(v);
+    animated_ = display::InterfaceRef<display::AnimatedDisplayable>::fromValue(v);
 }
 
 void LerpSpriteBase::setDisplayableValue(const rt::Dynamic& v) {
     // Stored as the display object stores it by name, with the animation kept in step.
-    __setAnimated(v.as<display::Displayable>());
+    setAnimated(v.as<display::Displayable>());
     rt::registerClass<display::DisplayObject>()->findMember("displayable")->set(this, v);
 }
 
 void LerpSpriteBase::traverse(rt::Tracer& t) {
-    t(__animated.objectRef());
+    t(animated_.objectRef());
     display::DisplayObjectContainer::traverse(t);
 }
 
 void LerpSpriteBase::clearReferences() {
-    __animated = nullptr;
+    animated_ = nullptr;
     display::DisplayObjectContainer::clearReferences();
 }
 
@@ -185,7 +185,7 @@ void LerpSpriteBase::reflect(rt::ClassBuilder<LerpSpriteBase>& c) {
         .method("lerp", &L::lerpByName, {rt::Dynamic()})
         .method("advanceTracks", &L::advanceTracks)
         .method("advanceFrame", &L::advanceFrame)
-        .method("__setAnimated", &L::__setAnimated)
+        .method("__setAnimated", &L::setAnimated)
         .computedField("displayable", &L::displayableValue, &L::setDisplayableValue);
 }
 

@@ -23,7 +23,7 @@ public:
     // Multiplies the frame amounts: below 0 the tweens run backwards, at 0 nothing moves.
     double frameSpeed = 1.0;
     // The drawable, when it is an animation of its own.
-    display::InterfaceRef<display::AnimatedDisplayable> __animated;
+    display::InterfaceRef<display::AnimatedDisplayable> animated_;
 
     explicit LerpSpriteBase(display::Displayable* displayable = nullptr);
 
@@ -49,12 +49,12 @@ public:
     virtual void advanceTracks(double dt);
     // Moves the animated drawable and the tweens dt frames on.
     virtual void advanceFrame(double dt);
-    void __setAnimated(display::Displayable* displayable);
+    void setAnimated(display::Displayable* displayable);
     display::Displayable* set_displayable(display::Displayable* value) override;
     // Leaving the stage runs destroy even when the sprite's own "removedFromStage" listener
     // is gone (a script replaced its listener table): what init hooked the sprite into
     // (frame events, its player's controls) must not keep it for good.
-    void __setStage(display::Stage* newStage) override;
+    void setStage(display::Stage* newStage) override;
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;
@@ -64,7 +64,7 @@ private:
     // Set when the sprite's stage listener runs init, cleared when it runs destroy.
     bool staged_ = false;
 
-    rt::Dynamic animatedValue() const { return __animated.toValue(); }
+    rt::Dynamic animatedValue() const { return animated_.toValue(); }
     void setAnimatedValue(const rt::Dynamic& v);
     rt::Dynamic displayableValue() const { return displayable.toValue(); }
     void setDisplayableValue(const rt::Dynamic& v);

@@ -60,7 +60,7 @@ rt::Ref<Keyframe> LerpTrack::stateAt(double f, bool reuse) {
         rt::Ref<Keyframe>* spare = reuse ? &blend_ : nullptr;
         // The default easing runs no script; another one may change the track, so the two
         // keyframes are held over it.
-        if (interp_.isNull()) return Keyframe::interpOf(*from, *to, __default_interp(f / d), spare);
+        if (interp_.isNull()) return Keyframe::interpOf(*from, *to, default_interp(f / d), spare);
         rt::Ref<Keyframe> a = from, b = to;
         const double e = interp(f / d);
         return Keyframe::interpOf(*a, *b, e, spare);
@@ -70,12 +70,12 @@ rt::Ref<Keyframe> LerpTrack::stateAt(double f, bool reuse) {
 }
 
 double LerpTrack::interp(double x) {
-    if (interp_.isNull()) return __default_interp(x);
+    if (interp_.isNull()) return default_interp(x);
     const rt::Dynamic arg(x);
     return rt::toNumber(rt::callFunction(rt::Dynamic(), interp_, rt::Args(&arg, 1)));
 }
 
-double LerpTrack::__default_interp(double x) {
+double LerpTrack::default_interp(double x) {
     const double m0 = from ? from->getFrame() : 0;
     return m0 * (x * x - 2 * x + 1) * x + (3 - 2 * x) * x * x;
 }
@@ -100,7 +100,7 @@ bool LerpTrack::advanceFrame(const rt::Dynamic& object, double dt, rt::ArrayObj*
 
 rt::Dynamic LerpTrack::getInterp() {
     if (!interp_.isNull()) return interp_;
-    return rt::bindMethod(this, &LerpTrack::__default_interp);
+    return rt::bindMethod(this, &LerpTrack::default_interp);
 }
 
 void LerpTrack::setInterp(const rt::Dynamic& f) {

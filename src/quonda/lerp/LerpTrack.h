@@ -41,7 +41,7 @@ public:
     // The easing in use: the fraction of the way for a fraction of the duration.
     double interp(double x);
     // The default easing: the cubic from (0, 0) with the start slope to (1, 1) at rest.
-    double __default_interp(double x);
+    double default_interp(double x);
     // Moves the tween dt frames on and applies it; false once it has finished (its callback
     // then goes to `callbacks`, when given) or when it was not running.
     bool advanceFrame(const rt::Dynamic& object, double dt, rt::ArrayObj* callbacks);

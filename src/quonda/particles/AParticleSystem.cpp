@@ -33,7 +33,7 @@ AParticleSystem::AParticleSystem(OwnArray, rt::Ref<ParticleInfo> info_, const rt
     vars = EventHandler::createVariables();
     vars->set("this", rt::Dynamic(info));
     vars->set("system", rt::Dynamic(rt::Ref<AParticleSystem>(this)));
-    vars->set("eval", rt::Dynamic(rt::bindMethod(this, &AParticleSystem::__eval)));
+    vars->set("eval", rt::Dynamic(rt::bindMethod(this, &AParticleSystem::eval_)));
     if (!name.isNull()) vars->set(name.str(), value);
 }
 
@@ -170,7 +170,7 @@ void AParticleSystem::updatePos() {
     if (info) run(info->updatePos);
 }
 
-rt::Dynamic AParticleSystem::__eval(const rt::String& code) {
+rt::Dynamic AParticleSystem::eval_(const rt::String& code) {
     try {
         return EventHandler::_eval(code, vars, nullptr);
     } catch (...) {
@@ -204,7 +204,7 @@ void AParticleSystem::reflect(rt::ClassBuilder<AParticleSystem>& c) {
         .field("vars", &A::vars)
         .field("animation", &A::animation)
         .method("step", &A::step)
-        .method("__eval", &A::__eval)
+        .method("__eval", &A::eval_)
         .method("updatePos", &A::updatePos)
         .method("spawnParticles", &A::spawnParticles)
         .method("handleParticle", &A::handleParticle)

@@ -17,8 +17,8 @@ GenericParticle::GenericParticle(const rt::Dynamic& sheet, int32_t column, int32
 void GenericParticle::showCell(const rt::Dynamic& sheet, int32_t column, int32_t row) {
     setTile(sheet, column, row);
     if (sheet.isObject()) {
-        __width = numberOr(rt::readMember(sheet, "tileWidth", false), 1);
-        __height = numberOr(rt::readMember(sheet, "tileHeight", false), 1);
+        width_ = numberOr(rt::readMember(sheet, "tileWidth", false), 1);
+        height_ = numberOr(rt::readMember(sheet, "tileHeight", false), 1);
     }
 }
 
@@ -45,7 +45,7 @@ void GenericParticle::getTransform(display::Matrix2D* m) {
         a = scale * numberOr(t->width, 0);
         d = scale * numberOr(t->height, 0);
     }
-    m->set(a, 0, 0, d, (offsetX - __width / 2) * scale + x, (offsetY - __height / 2) * scale + y);
+    m->set(a, 0, 0, d, (offsetX - width_ / 2) * scale + x, (offsetY - height_ / 2) * scale + y);
 }
 
 void GenericParticle::reflect(rt::ClassBuilder<GenericParticle>& c) {
@@ -61,8 +61,8 @@ void GenericParticle::reflect(rt::ClassBuilder<GenericParticle>& c) {
         .field("decay", &G::decay)
         .field("scale_decay", &G::scale_decay)
         .field("color_decay", &G::color_decay)
-        .field("__width", &G::__width)
-        .field("__height", &G::__height)
+        .field("__width", &G::width_)
+        .field("__height", &G::height_)
         .method("step", &G::step, {rt::Dynamic(0.0)})
         .method("getTransform", &G::getTransform);
 }

@@ -16,7 +16,7 @@ public:
     double decay = 0.01;  // alpha lost per unit of time; below 0 the particle never dies
     double scale_decay = 0;
     rt::Ref<renderer::Color> color_decay;  // taken from each channel per unit of time, or null
-    double __width = 1, __height = 1;      // the sheet's tile size
+    double width_ = 1, height_ = 1;      // the sheet's tile size
 
     GenericParticle(const rt::Dynamic& sheet = {}, int32_t column = 0, int32_t row = 0);
 

@@ -43,8 +43,8 @@ void ParticleSystem::advanceFrame(double dt) {
 }
 
 void ParticleSystem::handle_frame(event::Event* e) {
-    if (invalid & COLOR) __genColor();
-    const renderer::ColorMatrix* colour = __colorMatrix.get();
+    if (invalid & COLOR) genColor();
+    const renderer::ColorMatrix* colour = colorMatrix.get();
     if (!colour) return;
     const auto* elements = colour->matrix.get();
     if (elements && elements->items.size() > 15 && elements->items[15] > 0) {

@@ -126,12 +126,12 @@ void ParticleSystem3D::handleParticles(const rt::Dynamic& fn) {
     auto kept = rt::make<rt::ArrayObj>();
     kept->items.reserve(before.size());
     for (const rt::Dynamic& p : before)
-        if (__handleParticle(fn, p)) kept->items.push_back(p);
+        if (handleParticle_(fn, p)) kept->items.push_back(p);
     if (kept->items.size() < before.size()) dirty = true;
     particles = kept;
 }
 
-bool ParticleSystem3D::__handleParticle(const rt::Dynamic& fn, const rt::Dynamic& particle) {
+bool ParticleSystem3D::handleParticle_(const rt::Dynamic& fn, const rt::Dynamic& particle) {
     const rt::Dynamic answer = rt::callFunction(rt::Dynamic(), fn, rt::Args(&particle, 1));
     if (!rt::toBool(answer)) return false;
     // A script may have dropped the box meanwhile.

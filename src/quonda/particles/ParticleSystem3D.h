@@ -66,7 +66,7 @@ public:
     int32_t count() override;
     // Keeps the particles fn answers true for and bounds them by a unit cube each.
     void handleParticles(const rt::Dynamic& fn) override;
-    bool __handleParticle(const rt::Dynamic& fn, const rt::Dynamic& particle);
+    bool handleParticle_(const rt::Dynamic& fn, const rt::Dynamic& particle);
     void clear();
 
     // Rewrites the vertex data of the particles with some alpha; leaves `dirty` alone.

@@ -96,10 +96,10 @@ void FadeMusic::finish() {
     }
     rt::Ref<Track>(to)->play(loops);
     if (loops) {
-        SoundManager::__updateBGM(0);
+        SoundManager::updateBGM(0);
         frames = -maxFrames;
     } else {
-        SoundManager::__updateBGM(1);
+        SoundManager::updateBGM(1);
         stop();
     }
 }
@@ -116,10 +116,10 @@ void FadeMusic::handle_frame(const rt::Dynamic& event) {
     if (frames <= 0) {
         frames += amount;
         if (frames >= 0) {
-            SoundManager::__updateBGM(1);
+            SoundManager::updateBGM(1);
             stop();
         } else {
-            SoundManager::__updateBGM(frames / maxFrames + 1);
+            SoundManager::updateBGM(frames / maxFrames + 1);
         }
         return;
     }
@@ -130,7 +130,7 @@ void FadeMusic::handle_frame(const rt::Dynamic& event) {
     }
     const double level = frames / maxFrames;
     if (level > 0) {
-        SoundManager::__updateBGM(level);
+        SoundManager::updateBGM(level);
     } else if (!SoundManager::bgmc.isNull()) {
         SoundManager::_stopBGM();
     }

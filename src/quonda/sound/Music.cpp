@@ -213,7 +213,7 @@ rt::Ref<Track> Music::getById(const rt::Dynamic& trackId) {
 void Music::playNextTrack() {
     if (currentMusic() != this) return;
     rt::Dynamic keep(this);
-    if (SoundManager::sameObject(SoundManager::cur_bgm, __lastAr)) SoundManager::setLingeringBGM();
+    if (SoundManager::sameObject(SoundManager::cur_bgm, lastAr)) SoundManager::setLingeringBGM();
     if (rt::Ref<Track> t = getTrack()) t->playOnce();
 }
 
@@ -239,7 +239,7 @@ void Music::_update() {
 }
 
 void Music::fadeOut(double seconds) {
-    if (currentMusic() != this || !SoundManager::sameObject(__lastAr, SoundManager::cur_bgm)) return;
+    if (currentMusic() != this || !SoundManager::sameObject(lastAr, SoundManager::cur_bgm)) return;
     rt::make<FadeOutHandler>(SoundManager::toLingeringBGM(), seconds * 60);
 }
 
@@ -247,13 +247,13 @@ bool Music::isPlaying() {
     return currentMusic() == this;
 }
 
-void Music::__preload() {
-    if (__preloaded) return;
-    __preloaded = true;
+void Music::preload() {
+    if (preloaded) return;
+    preloaded = true;
     if (!tracks) return;
     const std::vector<rt::Dynamic> list = tracks->items;
     for (const rt::Dynamic& t : list)
-        if (auto* track = t.as<Track>()) track->__preload();
+        if (auto* track = t.as<Track>()) track->preload();
 }
 
 rt::Dynamic Music::get_onStart() const {
@@ -279,8 +279,8 @@ void Music::reflect(rt::ClassBuilder<Music>& c) {
         .field("map", &Music::map)
         .computedField("onStart", &Music::get_onStart, &Music::set_onStart)
         .computedField("selectTrack", &Music::get_selectTrack, &Music::set_selectTrack)
-        .field("__lastAr", &Music::__lastAr)
-        .field("__preloaded", &Music::__preloaded)
+        .field("__lastAr", &Music::lastAr)
+        .field("__preloaded", &Music::preloaded)
         .method("updateVars", &Music::updateVars)
         .method("getStartTrack", &Music::getStartTrack)
         .method("getTrack", &Music::getTrack)
@@ -289,7 +289,7 @@ void Music::reflect(rt::ClassBuilder<Music>& c) {
         .method("fadeOut", &Music::fadeOut)
         .method("_update", &Music::_update)
         .method("isPlaying", &Music::isPlaying)
-        .method("__preload", &Music::__preload)
+        .method("__preload", &Music::preload)
         .staticField("music", &Music::music)
         .staticField("current", &Music::current)
         .staticMethod("get", &Music::get)

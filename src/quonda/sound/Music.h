@@ -33,8 +33,8 @@ public:
     script::ExprPtr onStart;
     script::ExprPtr selectTrack;
     // The path list its track last gave the music player.
-    rt::Dynamic __lastAr;
-    bool __preloaded = false;
+    rt::Dynamic lastAr;
+    bool preloaded = false;
 
     // Reads the element; a "selectTrack" or "onStart" text that does not parse is raised.
     explicit Music(rt::Ref<IXml> xml);
@@ -69,7 +69,7 @@ public:
     void fadeOut(double seconds);
     void _update();
     bool isPlaying();
-    void __preload();
+    void preload();
 
     rt::Dynamic get_onStart() const;
     void set_onStart(const rt::Dynamic& tree);

@@ -133,33 +133,33 @@ void SoundManager::init(const rt::Dynamic& store) {
     }
     settings = store;
     floatSetting("bgm_vol", BGM_VOL);
-    __updateBGM();
-    settingsEntry("bgm_vol")->addEventListener(rt::String("updated"), settingsListener(&SoundManager::__updateBGMVol));
+    updateBGM();
+    settingsEntry("bgm_vol")->addEventListener(rt::String("updated"), settingsListener(&SoundManager::updateBGMVol));
     floatSetting("sfx_vol", SFX_VOL)
-        ->addEventListener(rt::String("updated"), settingsListener(&SoundManager::__updateSFXVol));
+        ->addEventListener(rt::String("updated"), settingsListener(&SoundManager::updateSFXVol));
     floatSetting("voice_vol", VOICE_VOL)
-        ->addEventListener(rt::String("updated"), settingsListener(&SoundManager::__updateVoiceVol));
+        ->addEventListener(rt::String("updated"), settingsListener(&SoundManager::updateVoiceVol));
     rt::Ref<common::Data> mute = settingsEntry("mute");
     if (!mute->isBool()) mute->setBool(rt::Dynamic(false));
-    if (entryBool(mute)) __setMuted(true);
-    mute->addEventListener(rt::String("updated"), settingsListener(&SoundManager::__updateMuted));
+    if (entryBool(mute)) setMuted(true);
+    mute->addEventListener(rt::String("updated"), settingsListener(&SoundManager::updateMuted));
 }
 
-void SoundManager::__updateBGMVol(const rt::Dynamic&) {
+void SoundManager::updateBGMVol(const rt::Dynamic&) {
     BGM_VOL = entryFloat("bgm_vol", settingsEntry("bgm_vol"));
-    __updateBGM();
+    updateBGM();
 }
 
-void SoundManager::__updateSFXVol(const rt::Dynamic&) {
+void SoundManager::updateSFXVol(const rt::Dynamic&) {
     SFX_VOL = entryFloat("sfx_vol", settingsEntry("sfx_vol"));
 }
 
-void SoundManager::__updateVoiceVol(const rt::Dynamic&) {
+void SoundManager::updateVoiceVol(const rt::Dynamic&) {
     VOICE_VOL = entryFloat("voice_vol", settingsEntry("voice_vol"));
 }
 
-void SoundManager::__updateMuted(const rt::Dynamic&) {
-    __setMuted(entryBool(settingsEntry("mute")));
+void SoundManager::updateMuted(const rt::Dynamic&) {
+    setMuted(entryBool(settingsEntry("mute")));
 }
 
 double SoundManager::getSFXVolume(double volume) {
@@ -174,15 +174,15 @@ double SoundManager::musicGain(double fade) {
     return MAIN_VOL * BGM_VOL * bgm_vol * fade;
 }
 
-void SoundManager::__setBGMVol(double volume) {
+void SoundManager::setBGMVol(double volume) {
     BGM_VOL = volume;
-    __updateBGM();
+    updateBGM();
 }
 
-void SoundManager::__setMuted(bool muted) {
+void SoundManager::setMuted(bool muted) {
     if (muted == isMuted()) return;
     MAIN_VOL = muted ? 0 : FULL_VOLUME;
-    __updateBGM(1.0);
+    updateBGM(1.0);
 }
 
 void SoundManager::toggleMute() {
@@ -377,7 +377,7 @@ void SoundManager::fadeBGM(double fade, bool stopAtZero) {
         if (!bgmc.isNull()) _stopBGM();
         return;
     }
-    __updateBGM(fade);
+    updateBGM(fade);
 }
 
 void SoundManager::setLingeringBGM() {
@@ -401,7 +401,7 @@ void SoundManager::stopLingeringBGM() {
     list.items.clear();
 }
 
-void SoundManager::__updateBGM(double fade) {
+void SoundManager::updateBGM(double fade) {
     const double gain = musicGain(fade);
     if (!lingeringList().items.empty()) {
         auto kept = rt::makeArray();
@@ -420,7 +420,7 @@ void SoundManager::setBGMPeak(double peak) {
     if (peak == bgm_peak) return;
     bgm_peak = peak;
     bgm_vol = requestedBGMVol * peak;
-    __updateBGM(1.0);
+    updateBGM(1.0);
 }
 
 bool SoundManager::isChannelPlaying(const rt::Ref<AudioChannel>& channel) {
@@ -458,10 +458,10 @@ void SoundManager::reflect(rt::ClassBuilder<SoundManager>& c) {
         .staticMethod("uncompressSound", &S::uncompressSound)
         .staticMethod("loadSound", &S::loadSound)
         .staticMethod("loadMusic", &S::loadMusic)
-        .staticMethod("__updateBGMVol", &S::__updateBGMVol)
-        .staticMethod("__updateSFXVol", &S::__updateSFXVol)
-        .staticMethod("__updateVoiceVol", &S::__updateVoiceVol)
-        .staticMethod("__updateMuted", &S::__updateMuted)
+        .staticMethod("__updateBGMVol", &S::updateBGMVol)
+        .staticMethod("__updateSFXVol", &S::updateSFXVol)
+        .staticMethod("__updateVoiceVol", &S::updateVoiceVol)
+        .staticMethod("__updateMuted", &S::updateMuted)
         .staticMethod("init", &S::init)
         .staticMethod("playBGM", &S::playBGM,
                       {rt::Dynamic(1.0), rt::Dynamic(true), rt::Dynamic(), rt::Dynamic(0.0), rt::Dynamic()})
@@ -479,16 +479,16 @@ void SoundManager::reflect(rt::ClassBuilder<SoundManager>& c) {
         .staticMethod("playSFX", &S::playSFX, {rt::Dynamic(false), rt::Dynamic(1.0), rt::Dynamic(), rt::Dynamic(true)})
         .staticMethod("playVoice", &S::playVoice, {rt::Dynamic(1.0), rt::Dynamic()})
         .staticMethod("getSFXVol", &S::getSFXVol)
-        .staticMethod("__setSFXVol", &S::__setSFXVol)
+        .staticMethod("__setSFXVol", &S::setSFXVol)
         .staticMethod("getVoiceVol", &S::getVoiceVol)
-        .staticMethod("__setVoiceVol", &S::__setVoiceVol)
+        .staticMethod("__setVoiceVol", &S::setVoiceVol)
         .staticMethod("getBGMVol", &S::getBGMVol)
         .staticMethod("isChannelPlaying", &S::isChannelPlaying)
-        .staticMethod("__updateBGM", &S::__updateBGM, {rt::Dynamic(1.0)})
-        .staticMethod("__setBGMVol", &S::__setBGMVol)
+        .staticMethod("__updateBGM", &S::updateBGM, {rt::Dynamic(1.0)})
+        .staticMethod("__setBGMVol", &S::setBGMVol)
         .staticMethod("setBGMPeak", &S::setBGMPeak)
         .staticMethod("isMuted", &S::isMuted)
-        .staticMethod("__setMuted", &S::__setMuted)
+        .staticMethod("__setMuted", &S::setMuted)
         .staticMethod("toggleMute", &S::toggleMute);
 }
 

@@ -45,21 +45,21 @@ public:
     static double bgm_peak;
 
     static void init(const rt::Dynamic& store);
-    static void __updateBGMVol(const rt::Dynamic& event);
-    static void __updateSFXVol(const rt::Dynamic& event);
-    static void __updateVoiceVol(const rt::Dynamic& event);
-    static void __updateMuted(const rt::Dynamic& event);
+    static void updateBGMVol(const rt::Dynamic& event);
+    static void updateSFXVol(const rt::Dynamic& event);
+    static void updateVoiceVol(const rt::Dynamic& event);
+    static void updateMuted(const rt::Dynamic& event);
 
     static double getSFXVolume(double volume);
     static double getVoiceVolume(double volume);
     static double getSFXVol() { return SFX_VOL; }
     static double getVoiceVol() { return VOICE_VOL; }
     static double getBGMVol() { return BGM_VOL; }
-    static void __setSFXVol(double volume) { SFX_VOL = volume; }
-    static void __setVoiceVol(double volume) { VOICE_VOL = volume; }
-    static void __setBGMVol(double volume);
+    static void setSFXVol(double volume) { SFX_VOL = volume; }
+    static void setVoiceVol(double volume) { VOICE_VOL = volume; }
+    static void setBGMVol(double volume);
     static bool isMuted() { return MAIN_VOL == 0; }
-    static void __setMuted(bool muted);
+    static void setMuted(bool muted);
     static void toggleMute();
     static void setVolume(const rt::Ref<platform::AudioChannel>& channel, double gain);
 
@@ -86,7 +86,7 @@ public:
     static void setLingeringBGM();
     static rt::Dynamic toLingeringBGM();
     static void stopLingeringBGM();
-    static void __updateBGM(double fade = 1.0);
+    static void updateBGM(double fade = 1.0);
     static void setBGMPeak(double peak);
     static bool isChannelPlaying(const rt::Ref<platform::AudioChannel>& channel);
 

@@ -197,10 +197,10 @@ void Track::playOnce() {
     rt::Ref<rt::ArrayObj> ar = getArray(rt::String(suffix));
     rt::Dynamic onComplete, onStart;
     if (music) {
-        music->__lastAr = rt::Dynamic(ar);
+        music->lastAr = rt::Dynamic(ar);
         music->trackStarted(id, ar);
         onComplete = rt::bindMethod(music.get(), &Music::playNextTrack);
-        if (!music->__preloaded) onStart = rt::bindMethod(music.get(), &Music::__preload);
+        if (!music->preloaded) onStart = rt::bindMethod(music.get(), &Music::preload);
     }
     SoundManager::playBGM(rt::Dynamic(ar), Sound::getVolume(rt::Dynamic(id)), false, onComplete, lead, onStart);
 }
@@ -227,7 +227,7 @@ bool Track::isTrue(const rt::Ref<rt::StringMap>& vars) {
     }
 }
 
-void Track::__preload() {
+void Track::preload() {
     const std::vector<rt::Dynamic> parts =
         paths.as<rt::ArrayObj>() ? paths.as<rt::ArrayObj>()->items : std::vector<rt::Dynamic>();
     for (const rt::Dynamic& p : parts) {
@@ -236,12 +236,12 @@ void Track::__preload() {
         const std::string path = rt::toText(part->first).str();
         if (count < 2) {
             common::Assets::loadSoundCached(rt::String(path + SoundManager::EXT),
-                                            rt::bindMethod(this, &Track::__preloadComplete));
+                                            rt::bindMethod(this, &Track::preloadComplete));
             continue;
         }
         for (int32_t n = 1; n <= variantCount(count); ++n)
             common::Assets::loadSoundCached(rt::String(path + rt::intText(n) + SoundManager::EXT),
-                                            rt::bindMethod(this, &Track::__preloadComplete));
+                                            rt::bindMethod(this, &Track::preloadComplete));
     }
 }
 
@@ -270,8 +270,8 @@ void Track::reflect(rt::ClassBuilder<Track>& c) {
         .method("play", &Track::play, {rt::Dynamic(true)})
         .method("getArray", &Track::getArray)
         .method("getNextId", &Track::getNextId)
-        .method("__preloadComplete", &Track::__preloadComplete)
-        .method("__preload", &Track::__preload)
+        .method("__preloadComplete", &Track::preloadComplete)
+        .method("__preload", &Track::preload)
         .method("playOnce", &Track::playOnce)
         .method("isTrue", &Track::isTrue)
         .method("enabled", &Track::enabled)

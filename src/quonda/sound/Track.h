@@ -58,8 +58,8 @@ public:
     bool enabled(const rt::Ref<rt::StringMap>& vars, bool playing);
     bool isTrue(const rt::Ref<rt::StringMap>& vars);
     // Asks the asset cache for every file the track can play.
-    void __preload();
-    void __preloadComplete(const rt::Dynamic&) {}
+    void preload();
+    void preloadComplete(const rt::Dynamic&) {}
 
     // A script result that counts as true: true, or a number equal to 1.
     static bool holds(const rt::Dynamic& result);

@@ -32,8 +32,8 @@ rt::Dynamic FormattedText::updater() {
 }
 
 void FormattedText::setText(const rt::String& text) {
-    if (text == __txt) return;
-    __txt = text;
+    if (text == txt) return;
+    txt = text;
     auto* disp = dynamic_cast<FormattedTextDisplayable*>(displayable.get());
     if (!disp) rt::invalidCast();
     rt::Ref<FormattedTextDisplayable> keep(disp);
@@ -112,7 +112,7 @@ void FormattedText::reflect(rt::ClassBuilder<FormattedText>& c) {
         .ctor<rt::Dynamic, double, bool, rt::String, int32_t, bool>({rt::Dynamic(0), rt::Dynamic(true)})
         .nonNullField("format", &F::format)
         .field("controls", &F::controls)
-        .field("__txt", &F::__txt)
+        .field("__txt", &F::txt)
         .field("mutable", &F::mutable_)
         .method("init", &F::init)
         .method("update", &F::update)

@@ -28,7 +28,7 @@ public:
     rt::Ref<TextFormat> format;
     // The controls scheme whose bindings key glyphs show; null follows the device used last.
     rt::Dynamic controls;
-    rt::String __txt;
+    rt::String txt;
     rt::Ref<common::mutable_::Mutable> mutable_;
 
     FormattedText(const rt::Dynamic& controls, double width, bool multiline, const rt::String& text,

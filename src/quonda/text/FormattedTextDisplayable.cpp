@@ -183,7 +183,7 @@ void FormattedTextDisplayable::destroy() {
 void FormattedTextDisplayable::reflect(rt::ClassBuilder<FormattedTextDisplayable>& c) {
     using F = FormattedTextDisplayable;
     c.name("com.brellwick.quonda.text.FormattedTextDisplayable")
-        .field("__refCount", &F::__refCount)
+        .field("__refCount", &F::refCount)
         .field("text", &F::text)
         .field("bounds", &F::bounds)
         .method("prepare", &F::prepare)

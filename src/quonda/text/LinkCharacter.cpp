@@ -26,7 +26,7 @@ namespace quonda::text {
 rt::Dynamic& LinkCharacter::makeIcon = *new rt::Dynamic(rt::makeFunction(
     [](rt::Args a) {
         const auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Dynamic(); };
-        return __default_makeIcon(arg(0).asRef<Font>(), rt::toText(arg(1)), arg(2), rt::toInt(arg(3)),
+        return default_makeIcon(arg(0).asRef<Font>(), rt::toText(arg(1)), arg(2), rt::toInt(arg(3)),
                                   arg(4).isNumber() ? arg(4).asNumber() : 0);
     },
     5));
@@ -109,7 +109,7 @@ void LinkCharacter::updateFont(const rt::Ref<Font>& f, int32_t size) {
     yoffset = roundInt(fp->baseline * fp->lineHeight - height);
 }
 
-rt::Dynamic LinkCharacter::__default_makeIcon(const rt::Ref<Font>& font, const rt::String& text,
+rt::Dynamic LinkCharacter::default_makeIcon(const rt::Ref<Font>& font, const rt::String& text,
                                               const rt::Dynamic& script, int32_t size, double width) {
     // The clickable link of the widgets when it is there; until then the link's text.
     if (const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.LinkButton"); c && c->canConstruct())
@@ -132,7 +132,7 @@ void LinkCharacter::reflect(rt::ClassBuilder<LinkCharacter>& c) {
         .method("updateFont", &LinkCharacter::updateFont)
         .method("isDisplayable", &LinkCharacter::isDisplayable)
         .staticField("makeIcon", &LinkCharacter::makeIcon)
-        .staticMethod("__default_makeIcon", &LinkCharacter::__default_makeIcon);
+        .staticMethod("__default_makeIcon", &LinkCharacter::default_makeIcon);
 }
 
 }  // namespace quonda::text

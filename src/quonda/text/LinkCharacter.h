@@ -22,7 +22,7 @@ public:
     bool isDisplayable() override { return true; }
 
     // The widgets' LinkButton; while it is not registered, a display of the link's text.
-    static rt::Dynamic __default_makeIcon(const rt::Ref<Font>& font, const rt::String& text, const rt::Dynamic& script,
+    static rt::Dynamic default_makeIcon(const rt::Ref<Font>& font, const rt::String& text, const rt::Dynamic& script,
                                           int32_t size, double width);
     // The text with every bracket tag removed.
     static rt::String visibleText(const rt::String& text);

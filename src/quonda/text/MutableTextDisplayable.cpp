@@ -91,7 +91,7 @@ bool MutableTextDisplayable::canRender() {
     if (f.get() != oldf.get() && mutable_) {
         // The same string in another font: lay it out afresh.
         const rt::String s = stringOf(mutable_->get());
-        if (!s.isNull()) rt::checkNotNull(text.get())->__text = rt::String();
+        if (!s.isNull()) rt::checkNotNull(text.get())->text_ = rt::String();
         rt::checkNotNull(text.get())->setText(s);
         oldf = f;
         old = s;
@@ -110,16 +110,16 @@ rt::Ref<display::Rectangle2D> MutableTextDisplayable::getBounds() {
 
 void MutableTextDisplayable::incRef(int32_t count) {
     rt::checkNotNull(text.get())->incRef(count);
-    __refCount += count;
+    refCount += count;
 }
 
 void MutableTextDisplayable::decRef(int32_t count) {
     rt::checkNotNull(text.get())->decRef(count);
-    if (__refCount > 0) {
-        __refCount -= count;
-        if (__refCount < 0) __refCount = 0;
+    if (refCount > 0) {
+        refCount -= count;
+        if (refCount < 0) refCount = 0;
     }
-    if (__refCount == 0 && hasListener) {
+    if (refCount == 0 && hasListener) {
         mutable_->removeEventListener(Mutable::UPDATED, listener());
         hasListener = false;
     }
@@ -134,7 +134,7 @@ void MutableTextDisplayable::reflect(rt::ClassBuilder<MutableTextDisplayable>& c
         .field("hasListener", &M::hasListener)
         .field("old", &M::old)
         .field("oldf", &M::oldf)
-        .field("__refCount", &M::__refCount)
+        .field("__refCount", &M::refCount)
         .method("getPlacer", &M::getPlacer)
         .method("getColor", &M::getColor)
         .method("getSize", &M::getSize)

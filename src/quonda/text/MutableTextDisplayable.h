@@ -30,7 +30,7 @@ public:
     bool hasListener = false;
     rt::String old;
     rt::Ref<Font> oldf;
-    int32_t __refCount = 0;
+    int32_t refCount = 0;
 
     MutableTextDisplayable(double width, bool multiline, int32_t alignment = 0, bool wordWrap = true);
 

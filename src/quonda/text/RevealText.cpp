@@ -208,8 +208,8 @@ rt::Dynamic RevealText::updater() {
 }
 
 void RevealText::setText(const rt::String& text) {
-    if (text == __txt) return;
-    __txt = text;
+    if (text == txt) return;
+    txt = text;
     rt::checkNotNull(lines.get())->items.clear();
     rt::checkNotNull(format.get());
     pause = nullptr;
@@ -422,7 +422,7 @@ void RevealText::reflect(rt::ClassBuilder<RevealText>& c) {
         .field("pause", &R::pause)
         .field("format", &R::format)
         .field("controls", &R::controls)
-        .field("__txt", &R::__txt)
+        .field("__txt", &R::txt)
         .field("mutable", &R::mutable_)
         .method("setText", &R::setText)
         .method("setMutable", &R::setMutable)

@@ -85,7 +85,7 @@ public:
     rt::Ref<rt::IntMap> pause;
     rt::Ref<TextFormat> format;
     rt::Dynamic controls;
-    rt::String __txt;
+    rt::String txt;
     rt::Ref<common::mutable_::Mutable> mutable_;
 
     RevealText(const rt::Dynamic& controls, double width, bool multiline, const rt::String& text, int32_t alignment = 0,

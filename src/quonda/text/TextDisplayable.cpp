@@ -33,7 +33,7 @@ TextDisplayable::TextDisplayable(double width, bool multiline, const rt::String&
 }
 
 void TextDisplayable::setText(const rt::String& s) {
-    if (s == __text) return;
+    if (s == text_) return;
     CharacterPlacer* p = rt::checkNotNull(placer.get());
     p->reset();
     auto chars = rt::makeArray();
@@ -53,7 +53,7 @@ void TextDisplayable::setText(const rt::String& s) {
     } else {
         text->update(f, chars);
     }
-    __text = s;
+    text_ = s;
 }
 
 bool TextDisplayable::canRender() {
@@ -86,13 +86,13 @@ void TextDisplayable::reflect(rt::ClassBuilder<TextDisplayable>& c) {
     using T = TextDisplayable;
     c.name("com.brellwick.quonda.text.TextDisplayable")
         .ctor<double, bool, rt::String, int32_t, bool>({rt::Dynamic(0), rt::Dynamic(true)})
-        .field("__refCount", &T::__refCount)
+        .field("__refCount", &T::refCount)
         .field("text", &T::text)
         .field("font", &T::font)
         .field("size", &T::size)
         .field("color", &T::color)
         .field("placer", &T::placer)
-        .field("__text", &T::__text)
+        .field("__text", &T::text_)
         .method("setText", &T::setText)
         .method("getText", &T::getText)
         .method("canRender", &T::canRender)

@@ -25,13 +25,13 @@ public:
     double size = 0;
     int32_t color = 0;
     rt::Ref<CharacterPlacer> placer;
-    rt::String __text;
+    rt::String text_;
 
     TextDisplayable(double width, bool multiline, const rt::String& text, int32_t alignment = 0, bool wordWrap = true);
 
     // Lays the string out; nothing happens for the string already shown.
     void setText(const rt::String& s);
-    rt::String getText() const { return __text; }
+    rt::String getText() const { return text_; }
 
     bool canRender() override;
     void render(platform::Framebuffer* g, display::Matrix2D* transform, renderer::ColorMatrix* colorTransform,

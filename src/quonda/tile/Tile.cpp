@@ -185,8 +185,8 @@ Tile::Tile(rt::String id_, rt::String path, rt::Ref<platform::Xml> xml) : id(std
             neighbors->set(rt::StringMap::keyOf(child->get(rt::String("id"))), rt::Dynamic(true));
         }
     }
-    if (e.exists(rt::String("tileWidth"))) __width = read::intText(read::attr(e, "tileWidth"));
-    if (e.exists(rt::String("tileHeight"))) __height = read::intText(read::attr(e, "tileHeight"));
+    if (e.exists(rt::String("tileWidth"))) width_ = read::intText(read::attr(e, "tileWidth"));
+    if (e.exists(rt::String("tileHeight"))) height_ = read::intText(read::attr(e, "tileHeight"));
 }
 
 rt::Ref<Tile> Tile::_get(const rt::String& id) {
@@ -246,19 +246,19 @@ AutoTileBitmap* Tile::firstLayerSheet() const {
 }
 
 int32_t Tile::getWidth() {
-    if (__width == -1) {
+    if (width_ == -1) {
         const AutoTileBitmap* s = base ? base->sheet.get() : layers ? firstLayerSheet() : nullptr;
-        __width = s ? s->tileWidth : 0;
+        width_ = s ? s->tileWidth : 0;
     }
-    return __width;
+    return width_;
 }
 
 int32_t Tile::getHeight() {
-    if (__height == -1) {
+    if (height_ == -1) {
         const AutoTileBitmap* s = base ? base->sheet.get() : layers ? firstLayerSheet() : nullptr;
-        __height = s ? s->tileHeight : 0;
+        height_ = s ? s->tileHeight : 0;
     }
-    return __height;
+    return height_;
 }
 
 rt::Ref<display::Rectangle2D> Tile::getInnerBounds() const {
@@ -368,8 +368,8 @@ void Tile::reflect(rt::ClassBuilder<Tile>& c) {
         .field("p_total", &T::p_total)
         .field("neighbors", &T::neighbors)
         .field("baseFirst", &T::baseFirst)
-        .field("__width", &T::__width)
-        .field("__height", &T::__height)
+        .field("__width", &T::width_)
+        .field("__height", &T::height_)
         .field("displayables", &T::displayables)
         .method("getId", &T::getId)
         .method("getBase", &T::getBase)

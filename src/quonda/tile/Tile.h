@@ -81,8 +81,8 @@ public:
     double p_total = 0;
     rt::Ref<rt::StringMap> neighbors;
     bool baseFirst = true;
-    int32_t __width = -1;
-    int32_t __height = -1;
+    int32_t width_ = -1;
+    int32_t height_ = -1;
     rt::Ref<rt::IntMap> displayables;
 
     Tile(rt::String id, rt::String path, rt::Ref<platform::Xml> xml);

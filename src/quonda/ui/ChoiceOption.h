@@ -34,7 +34,7 @@ public:
     void destroy(event::Event* e) override;
     void onHover(bool hover, bool fromPointer) override;
     bool onMove(int32_t dx, int32_t dy) override;
-    void __onHover(bool hover);
+    void onHover_(bool hover);
     bool setValue(int32_t i);
     void update(const rt::Dynamic& e);
 

@@ -94,6 +94,10 @@ void unhookRelease(event::Event* e, void (*fn)(event::Event*)) {
 
 }  // namespace
 
+const rt::Dynamic& ClickableHandler::listenerOf(void (*fn)(event::Event*)) {
+    return staticListener(fn);
+}
+
 rt::Dynamic ClickableHandler::ALT_SELECT;
 bool ClickableHandler::ALTERNATE = false;
 rt::Dynamic ClickableHandler::globalOnSelect;
@@ -237,7 +241,7 @@ void ClickableHandler::tap(event::Event* e) {
     if (isAction(action, "right")) return moveSelection(1, 0);
     if (isAction(action, "up")) return moveSelection(0, -1);
     if (!autoAdvance) return;
-    __selectedChange = false;
+    selectedChange = false;
     controls::IControls* c = rt::checkNotNull(controls.get());
     auto rehook = [c](void (*fn)(event::Event*)) {
         const rt::Dynamic& f = staticListener(fn);
@@ -268,7 +272,7 @@ void ClickableHandler::press(event::Event* e) {
     if (sameAction(action, ignoreInput)) return;
     e->cancel();
     if (!action.isNull() && sameAction(action, ALT_SELECT)) action = rt::Dynamic("select");
-    if (isAction(action, "select") || isAction(action, "alternate")) __selectedChange = false;
+    if (isAction(action, "select") || isAction(action, "alternate")) selectedChange = false;
     if (isAction(action, "select") && selected) rt::Ref<Clickable>(selected)->onPress(false);
 }
 
@@ -287,7 +291,7 @@ void ClickableHandler::checkSelect(const rt::Dynamic& action) {
     const bool select = isAction(action, "select");
     if (select || isAction(action, "alternate")) {
         if (selected) {
-            if (!__selectedChange) doClick(!select);
+            if (!selectedChange) doClick(!select);
         } else if (Listener* l = listener.get(); l && l->canSelect(nullptr)) {
             callHook(globalOnSelect);
             if (Listener* again = listener.get()) again->onEmptySelect();
@@ -324,7 +328,7 @@ void ClickableHandler::changeSelected() {
 bool ClickableHandler::setSelected(const rt::Ref<Clickable>& clickable, bool fromPointer) {
     if (clickable == selected) return false;
     rt::Ref<ClickableHandler> keep(this);
-    __selectedChange = true;
+    selectedChange = true;
     pressed = nullptr;
     if (rt::Ref<Clickable> old = selected) old->onHover(false, fromPointer);
     selected = clickable;
@@ -443,7 +447,7 @@ void ClickableHandler::reflect(rt::ClassBuilder<ClickableHandler>& c) {
         .field("listener", &H::listener)
         .field("autoAdvance", &H::autoAdvance)
         .field("canSkip", &H::canSkip)
-        .field("__selectedChange", &H::__selectedChange)
+        .field("__selectedChange", &H::selectedChange)
         .functionField("mapKey", &H::mapKey)
         .field("pressed", &H::pressed)
         .field("selected", &H::selected)

@@ -49,7 +49,7 @@ public:
     bool canSkip = false;
     // Set by every selection change, cleared when select or alternate goes down: a select
     // only clicks the element that was selected when its key went down.
-    bool __selectedChange = false;
+    bool selectedChange = false;
     // function (String) -> String applied to the action of "press" and "release".
     rt::Dynamic mapKey;
     rt::Ref<Clickable> pressed;
@@ -98,6 +98,9 @@ public:
     static void waitForSelect(event::Event* e);
     static void waitForAltSelect(event::Event* e);
     static void waitForCancel(event::Event* e);
+    // The one function value of a static listener above (what scripts read as the member of
+    // its name), so that a removal finds what was added.
+    static const rt::Dynamic& listenerOf(void (*fn)(event::Event*));
 
     void traverse(rt::Tracer& t) override;
     void clearReferences() override;

@@ -83,13 +83,13 @@ rt::Dynamic OptionRenderer::create(const rt::Dynamic& item, double x, double y) 
             rt::make<StringButton>(handler, StringRenderer::getMutable(section, text), text, x, y, width, -1, ui);
         const display::InterfaceRef<ItemHandler> h = handler;
         if (h && !h->isEnabled(rt::Dynamic(text))) button->setEnabled(false);
-        return __addChildren(rt::Dynamic(button), rt::Dynamic(text));
+        return runAddChildren(rt::Dynamic(button), rt::Dynamic(text));
     }
-    if (!addChildren.isNull()) __addChildren(row, optionRowId(item));
+    if (!addChildren.isNull()) runAddChildren(row, optionRowId(item));
     return row;
 }
 
-rt::Dynamic OptionRenderer::__addChildren(const rt::Dynamic& row, const rt::Dynamic& id) {
+rt::Dynamic OptionRenderer::runAddChildren(const rt::Dynamic& row, const rt::Dynamic& id) {
     if (!addChildren.isNull()) {
         rt::Ref<OptionRenderer> keep(this);
         rt::call(addChildren, {row, id});
@@ -142,7 +142,7 @@ void OptionRenderer::reflect(rt::ClassBuilder<OptionRenderer>& c) {
         .method("update", &R::update)
         .method("getWidth", &R::getWidth)
         .method("getHeight", &R::getHeight)
-        .method("__addChildren", &R::__addChildren)
+        .method("__addChildren", &R::runAddChildren)
         .staticField("language", &language())
         .staticMethod("languageOption", &R::languageOption);
 }

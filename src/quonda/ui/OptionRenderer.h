@@ -45,7 +45,7 @@ public:
     void update(const rt::Dynamic& display, const rt::Dynamic& item) override;
     double getWidth() override;
     double getHeight(const rt::Dynamic& item) override;
-    rt::Dynamic __addChildren(const rt::Dynamic& row, const rt::Dynamic& id);
+    rt::Dynamic runAddChildren(const rt::Dynamic& row, const rt::Dynamic& id);
 
     static rt::Ref<LanguageOption> languageOption();
 

@@ -22,7 +22,7 @@ void registerXmlWindows() {
     if (XMLWindow::createTileDisplay.isNull())
         XMLWindow::createTileDisplay = rt::makeFunction(
             [](rt::Args a) {
-                return XMLWindow::__default_createTileDisplay(rt::argOr(a, 0), rt::argOr(a, 1), rt::argOr(a, 2));
+                return XMLWindow::default_createTileDisplay(rt::argOr(a, 0), rt::argOr(a, 1), rt::argOr(a, 2));
             },
             3);
 }

@@ -50,7 +50,7 @@ MyTextField::MyTextField(const rt::Ref<Spinner>& spinner_, const rt::Dynamic& co
     : TextField(container, width, spinnerText(v), 1.0, -1, 0xFFFFFF, 0x66000000, nullptr) {
     spinner = spinner_;
     rt::checkNotNull(mutable_.get())->addEventListener(Mutable::UPDATED, rt::bindMethod(this, &MyTextField::updated));
-    __input_type = 3;
+    input_type = 3;
 }
 
 MyTextField::~MyTextField() = default;
@@ -154,7 +154,7 @@ void MyTextField::reflect(rt::ClassBuilder<MyTextField>& c) {
 Spinner::Spinner(const rt::Ref<Container>& container, int32_t min_, int32_t max_, const rt::Ref<Mutable>& value_,
                  double width, double height)
     : Clickable(nullptr, width, (rt::checkNotNull(container.get()), height)) {
-    __updateText = true;
+    updateText_ = true;
     min = min_;
     max = max_;
     value = value_;
@@ -206,19 +206,19 @@ bool Spinner::setValue(int32_t v, bool updateText) {
         v = max;
     if (v == getValue() || !value) return false;
     rt::Ref<Spinner> keep(this);
-    __updateText = updateText;
+    updateText_ = updateText;
     try {
         value->set(rt::Dynamic(v));
     } catch (...) {
-        __updateText = true;
+        updateText_ = true;
         throw;
     }
-    __updateText = true;
+    updateText_ = true;
     return true;
 }
 
 void Spinner::updateValue(const rt::Dynamic&) {
-    if (!__updateText || !field) return;
+    if (!updateText_ || !field) return;
     rt::Ref<Spinner> keep(this);
     field->setText(spinnerText(getValue()));
 }
@@ -305,7 +305,7 @@ void Spinner::reflect(rt::ClassBuilder<Spinner>& c) {
         .field("max", &S::max)
         .field("value", &S::value)
         .field("controls", &S::controls)
-        .field("__updateText", &S::__updateText)
+        .field("__updateText", &S::updateText_)
         .method("init", &S::init)
         .method("destroy", &S::destroy)
         .method("setFocused", &S::setFocused)

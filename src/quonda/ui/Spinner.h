@@ -63,7 +63,7 @@ public:
     int32_t max = 0;
     rt::Ref<common::mutable_::Mutable> value;
     rt::Ref<controls::IControls> controls;
-    bool __updateText = true;
+    bool updateText_ = true;
 
     Spinner(const rt::Ref<Container>& container, int32_t min, int32_t max,
             const rt::Ref<common::mutable_::Mutable>& value, double width, double height);

@@ -51,7 +51,7 @@ void StaticButton::destroy(event::Event* e) {
     }
     // Every hold ends here, whichever mouse button began it: a hold left running would keep
     // its frame listener and its pressed look after the button left the stage.
-    if (touch != NO_TOUCH) __release(nullptr);
+    if (touch != NO_TOUCH) release_(nullptr);
 }
 
 void StaticButton::modal(const rt::Dynamic& e) {
@@ -82,7 +82,7 @@ void StaticButton::down(event::Event* e) {
     if (!onPressFunc.isNull()) rt::call(onPressFunc, {});
 }
 
-void StaticButton::__release(event::Event* e) {
+void StaticButton::release_(event::Event* e) {
     rt::Ref<StaticButton> keep(this);
     touchRelease();
     touch = NO_TOUCH;
@@ -97,7 +97,7 @@ void StaticButton::up(event::Event* e) {
     if (!te || touch == NO_TOUCH || te->id != touch) return;
     rt::Ref<StaticButton> keep(this);
     e->cancel();
-    __release(e);
+    release_(e);
     if (!autoRepeat) {
         ClickableHandler::ALTERNATE = alt = te->id < 0;
         onClick();
@@ -129,7 +129,7 @@ void StaticButton::enter_frame(event::Event* e) {
     // A window opened or closed above the button since the press. Compared through
     // getPriority, so that a button at the top priority keeps repeating.
     if (!controls || getPriority() != priority) {
-        __release(nullptr);
+        release_(nullptr);
         return;
     }
     auto* fe = dynamic_cast<event::FloatEvent*>(e);
@@ -165,7 +165,7 @@ void StaticButton::reflect(rt::ClassBuilder<StaticButton>& c) {
         .method("touchRelease", &B::touchRelease)
         .method("modal", &B::modal)
         .method("down", &B::down)
-        .method("__release", &B::__release)
+        .method("__release", &B::release_)
         .method("up", &B::up)
         .method("move", &B::move);
 }

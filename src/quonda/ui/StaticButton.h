@@ -42,7 +42,7 @@ public:
     void touchRelease() {}
     void modal(const rt::Dynamic& e);
     void down(event::Event* e);
-    void __release(event::Event* e);
+    void release_(event::Event* e);
     void up(event::Event* e);
     void move(event::Event* e);
 };

@@ -86,7 +86,7 @@ double StretchDrawableFactory::getMaxWidth() {
     return 0;
 }
 
-void StretchDrawableFactory::__addRect(const rt::Dynamic& builder, const rt::Dynamic& image, double x, double y,
+void StretchDrawableFactory::addRect_(const rt::Dynamic& builder, const rt::Dynamic& image, double x, double y,
                                        display::Rectangle2D* rect, double scaleX, double scaleY) {
     rt::checkNotNull(rect);
     const rt::Dynamic whole(rect);
@@ -158,14 +158,14 @@ rt::Dynamic StretchDrawableFactory::makeDrawable(double width, double height) {
     };
     const bool wide = W > minW, tall = H > minH;
     if (on(16)) plain(0, ox, oy);
-    if (on(4) && wide) __addRect(builder, image, ox + w[0], oy, c[1].get(), (W - w[0] - w[2]) / w[1]);
+    if (on(4) && wide) addRect_(builder, image, ox + w[0], oy, c[1].get(), (W - w[0] - w[2]) / w[1]);
     if (on(32)) plain(2, ox + W - w[2], oy);
-    if (on(1) && tall) __addRect(builder, image, ox, oy + h[0], c[3].get(), 1, (H - h[0] - h[6]) / h[3]);
+    if (on(1) && tall) addRect_(builder, image, ox, oy + h[0], c[3].get(), 1, (H - h[0] - h[6]) / h[3]);
     if (on(256) && tall && wide)
-        __addRect(builder, image, ox + w[0], oy + h[0], c[4].get(), (W - w[0] - w[2]) / w[4], (H - h[0] - h[6]) / h[4]);
-    if (on(2) && tall) __addRect(builder, image, ox + W - w[8], oy + h[2], c[5].get(), 1, (H - h[2] - h[8]) / h[5]);
+        addRect_(builder, image, ox + w[0], oy + h[0], c[4].get(), (W - w[0] - w[2]) / w[4], (H - h[0] - h[6]) / h[4]);
+    if (on(2) && tall) addRect_(builder, image, ox + W - w[8], oy + h[2], c[5].get(), 1, (H - h[2] - h[8]) / h[5]);
     if (on(64)) plain(6, ox, oy + H - h[6]);
-    if (on(8) && wide) __addRect(builder, image, ox + w[0], oy + H - h[8], c[7].get(), (W - w[0] - w[2]) / w[7]);
+    if (on(8) && wide) addRect_(builder, image, ox + w[0], oy + H - h[8], c[7].get(), (W - w[0] - w[2]) / w[7]);
     if (on(128)) plain(8, ox + W - w[8], oy + H - h[8]);
     return SkinTiles::finish(builder);
 }
@@ -196,7 +196,7 @@ void StretchDrawableFactory::reflect(rt::ClassBuilder<StretchDrawableFactory>& c
         .method("getMinWidth", &S::getMinWidth)
         .method("getMinHeight", &S::getMinHeight)
         .method("getFullHeight", &S::getFullHeight)
-        .method("__addRect", &S::__addRect, {rt::Dynamic(1), rt::Dynamic(1)})
+        .method("__addRect", &S::addRect_, {rt::Dynamic(1), rt::Dynamic(1)})
         .method("makeDrawable", &S::makeDrawable)
         .staticMethod("parseRepeat", &S::parseRepeat)
         .staticFieldReadOnly("CENTER", &center)

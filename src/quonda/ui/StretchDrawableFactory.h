@@ -57,7 +57,7 @@ public:
     double getFullHeight();
     // Adds one cell to the builder at (x, y): one copy scaled by the factors, or repeated
     // copies by the repeat mode.
-    void __addRect(const rt::Dynamic& builder, const rt::Dynamic& image, double x, double y, display::Rectangle2D* rect,
+    void addRect_(const rt::Dynamic& builder, const rt::Dynamic& image, double x, double y, display::Rectangle2D* rect,
                    double scaleX = 1, double scaleY = 1);
     // The framed picture for a content size; null while there is no sheet.
     rt::Dynamic makeDrawable(double width, double height) override;

@@ -380,7 +380,7 @@ void TextField::requestOnScreenKeyboard() {
     app->rootToStage(localToGlobal(bottom.get(), false).get(), false);
     const double y = std::floor(top->y);
     rt::Ref<TextField> self(this);
-    store::StoreAPI::showFloatingTextInput(__input_type, 0, roundInt(y), display::Stage::getWidth(),
+    store::StoreAPI::showFloatingTextInput(input_type, 0, roundInt(y), display::Stage::getWidth(),
                                            roundInt(std::ceil(bottom->y - top->y)), [self] { self->clearFocus(); });
 }
 
@@ -468,7 +468,7 @@ void TextField::reflect(rt::ClassBuilder<TextField>& c) {
         .field("mutable", &T::mutable_)
         .field("text", &T::text)
         .field("mouse", &T::mouse)
-        .field("__input_type", &T::__input_type)
+        .field("__input_type", &T::input_type)
         .property("cursor", &T::cursor, nullptr, &T::set_cursor)
         .property("cursor_end", &T::cursor_end, nullptr, &T::set_cursor_end)
         .field("container", &T::container)

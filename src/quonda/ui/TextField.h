@@ -37,7 +37,7 @@ public:
     rt::Ref<common::mutable_::Mutable> mutable_;
     rt::Ref<MutableTextDisplayable> text;
     bool mouse = false;
-    int32_t __input_type = 0;
+    int32_t input_type = 0;
     int32_t cursor = 0;
     int32_t cursor_end = 0;
     // The screen container the field lives in (its controls decide pointer input).

@@ -75,7 +75,7 @@ XMLWindow::XMLWindow(Deferred, rt::Ref<Container> container_, rt::Ref<IXml> xml_
     : ClickableWindow(container_, rt::make<display::Point2D>(0, 0), nullptr, modal, darken, animate, 0.5, 0.5,
                       rt::make<ClickableList>()) {
     // What the content's scripts may already reach.
-    __clickables = clickables->clickables;
+    clickables_ = clickables->clickables;
     details = rt::make<Details>(container, 200);
     xml = std::move(xml_);
     vars = vars_ ? std::move(vars_) : rt::make<rt::StringMap>();
@@ -137,21 +137,21 @@ void XMLWindow::build(const rt::Dynamic& ui) {
         addEntries(elements);
 
         const rt::Dynamic button = view->exists(rt::String("closeButton"))
-                                       ? EventHandler::__executeI(view, rt::String("closeButton"), vars, locals)
+                                       ? EventHandler::executeI(view, rt::String("closeButton"), vars, locals)
                                        : rt::Dynamic();
         if (xmlIsTrue(button)) {
             closeable = true;
             closeButton = rt::make<CloseButton>(rt::Dynamic(this), width, 0);
             addChild(closeButton.get());
-            __clickables->add(closeButton);
+            clickables_->add(closeButton);
         } else {
             closeable = view->exists(rt::String("closeable")) &&
-                        xmlIsTrue(EventHandler::__executeI(view, rt::String("closeable"), vars, locals));
+                        xmlIsTrue(EventHandler::executeI(view, rt::String("closeable"), vars, locals));
         }
         details->set_y(height + 10);
         addChild(details.get());
     }
-    if (view->get(rt::String("oneColumn")) == rt::String("true")) __clickables->oneColumn = true;
+    if (view->get(rt::String("oneColumn")) == rt::String("true")) clickables_->oneColumn = true;
 }
 
 void XMLWindow::setUpBase(double width, double height, const rt::Dynamic& background, double halign_, double valign_) {
@@ -206,7 +206,7 @@ void XMLWindow::addEntries(const rt::Ref<rt::ArrayObj>& elements) {
     for (const rt::Dynamic& e : entries) {
         if (auto* clickable = e.as<Clickable>()) {
             addChild(clickable);
-            __clickables->add(rt::Ref<Clickable>(clickable));
+            clickables_->add(rt::Ref<Clickable>(clickable));
         } else if (auto* object = e.as<display::DisplayObject>()) {
             addChild(object);
         }
@@ -220,7 +220,7 @@ void XMLWindow::addElement(const rt::Dynamic& target, const rt::Dynamic& element
     const rt::String name = path->nodeName();
     if (name == rt::String("children")) {
         ScopedVar children(vars_, "children", rt::Dynamic(elements));
-        EventHandler::__executeI(path, rt::String(), vars_, locals_);
+        EventHandler::executeI(path, rt::String(), vars_, locals_);
         return;
     }
     if (name == rt::String("list")) {
@@ -255,7 +255,7 @@ void XMLWindow::createListButton(const rt::Dynamic&, const rt::Dynamic&, const r
 
 void XMLWindow::update() {
     rt::Ref<XMLWindow> keep(this);
-    __clickables->clear();
+    clickables_->clear();
     removeAll();
     auto elements = rt::make<rt::ArrayObj>();
     revealText->items.clear();
@@ -265,12 +265,12 @@ void XMLWindow::update() {
         runContent(rt::Dynamic(container), elements);
         priority = clickables ? clickables->priority : -1;
         if (priority >= 0) clickables->destroy();
-        clickables = rt::make<ClickableHandler>(container, display::InterfaceRef<Listener>(this), __clickables);
+        clickables = rt::make<ClickableHandler>(container, display::InterfaceRef<Listener>(this), clickables_);
     }
     addEntries(elements);
     if (closeButton) {
         addChild(closeButton.get());
-        __clickables->add(closeButton);
+        clickables_->add(closeButton);
     }
     addChild(details.get());
     if (priority >= 0) clickables->init(priority, 1);
@@ -279,11 +279,11 @@ void XMLWindow::update() {
         if (auto* text = t.as<text::RevealText>()) text->advanceReveal(10000);
 }
 
-void XMLWindow::__setStage(display::Stage* stage_) {
-    ClickableWindow::__setStage(stage_);
-    if (stage_ && !__selected.isNull() && clickables) {
-        const rt::Dynamic selected = __selected;
-        __selected = rt::Dynamic();
+void XMLWindow::setStage(display::Stage* stage_) {
+    ClickableWindow::setStage(stage_);
+    if (stage_ && !selected_.isNull() && clickables) {
+        const rt::Dynamic selected = selected_;
+        selected_ = rt::Dynamic();
         clickables->setSelected(selected.asRef<Clickable>(), true);
     }
 }
@@ -316,7 +316,7 @@ void XMLWindow::setSelected(const rt::Dynamic& target) {
     if (stage && clickables)
         clickables->setSelected(rt::Ref<Clickable>(clickable), true);
     else if (!stage)
-        __selected = target;
+        selected_ = target;
 }
 
 void XMLWindow::transformDisplayable(double a, double b, double c, double d, double tx, double ty) {
@@ -331,7 +331,7 @@ void XMLWindow::setContainer(const rt::Dynamic& target, const rt::Dynamic& eleme
     if (element.isNull()) return;
     ScopedVar window(vars, "window", rt::Dynamic(this));
     ScopedLocal item(locals, "item", r);
-    __updateContainer(target, element, vars, locals, rt::bindMethod(this, &XMLWindow::addBasicElement));
+    updateContainer(target, element, vars, locals, rt::bindMethod(this, &XMLWindow::addBasicElement));
 }
 
 void XMLWindow::reflect(rt::ClassBuilder<XMLWindow>& c) {
@@ -345,15 +345,15 @@ void XMLWindow::reflect(rt::ClassBuilder<XMLWindow>& c) {
         .field("closeable", &W::closeable)
         .nonNullField("details", &W::details)
         .field("closeButton", &W::closeButton)
-        .nonNullField("__clickables", &W::__clickables)
+        .nonNullField("__clickables", &W::clickables_)
         .field("xml", &W::xml)
         .nonNullField("vars", &W::vars)
         .nonNullField("locals", &W::locals)
-        .field("__selected", &W::__selected)
+        .field("__selected", &W::selected_)
         .nonNullField("revealText", &W::revealText)
         .method("update", &W::update)
         .method("onCancel", &W::onCancel)
-        .method("__setStage", &W::__setStage)
+        .method("__setStage", &W::setStage)
         .method("addElement", &W::addElement)
         .method("setSelected", &W::setSelected)
         .method("addChildren", &W::addChildren)
@@ -371,8 +371,8 @@ void XMLWindow::reflect(rt::ClassBuilder<XMLWindow>& c) {
                  rt::Dynamic(0.0)})
         .staticMethod("makePoints", &W::makePoints)
         .staticMethod("getElement", &W::getElement, {rt::Dynamic()})
-        .staticMethod("__getElement", &W::__getElement)
-        .staticMethod("__updateContainer", &W::__updateContainer, {rt::Dynamic()})
+        .staticMethod("__getElement", &W::getElement_)
+        .staticMethod("__updateContainer", &W::updateContainer, {rt::Dynamic()})
         .staticMethod("parseText", &W::parseText)
         .staticMethod("parseColor", &W::parseColor)
         .staticMethod("makeRect", &W::makeRect)

@@ -57,11 +57,11 @@ public:
     bool closeable = false;
     rt::Ref<Details> details;
     rt::Ref<CloseButton> closeButton;
-    rt::Ref<ClickableList> __clickables;
+    rt::Ref<ClickableList> clickables_;
     rt::Ref<IXml> xml;
     rt::Ref<rt::StringMap> vars;
     rt::Ref<script::Locals> locals;
-    rt::Dynamic __selected;            // a clickable waiting for the stage, or null
+    rt::Dynamic selected_;            // a clickable waiting for the stage, or null
     rt::Ref<rt::ArrayObj> revealText;  // typewriter texts, in creation order
 
     // The drawable maker of tile elements: a function (element, vars, locals) returning a
@@ -103,7 +103,7 @@ public:
     virtual void createListButton(const rt::Dynamic& button, const rt::Dynamic& rowTemplate, const rt::Dynamic& item);
 
     // ---- window -----------------------------------------------------------------------------
-    void __setStage(display::Stage* stage) override;
+    void setStage(display::Stage* stage) override;
     void advanceFrame(double frames) override;
     bool isAccessible() override { return true; }
     void onCancel() override;
@@ -123,8 +123,11 @@ public:
     // ---- the element toolkit (statics, reachable by name) ----------------------------------
     static rt::Dynamic getElement(const rt::Dynamic& xml, const rt::Ref<rt::StringMap>& vars,
                                   const rt::Ref<script::Locals>& locals, const rt::Dynamic& createElement);
-    static rt::Dynamic __getElement(const rt::Dynamic& xml, const rt::Ref<rt::StringMap>& vars,
+    static rt::Dynamic getElement_(const rt::Dynamic& xml, const rt::Ref<rt::StringMap>& vars,
                                     const rt::Ref<script::Locals>& locals);
+    // The toolkit as a function value (xml, vars, locals) -> element, the factory the
+    // element readers take when they are given none.
+    static rt::Dynamic elementFactory();
     // With "eval", the rectangle that script yields; otherwise "x", "y", "width" and
     // "height", each a script (absent: 0, 0, 9999, 9999), times the scale.
     static rt::Dynamic makeRect(const rt::Ref<platform::Xml>& element, int32_t scale,
@@ -140,7 +143,7 @@ public:
                                         const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
                                         bool colorFlag = true);
     static rt::Dynamic controlsFromVars(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals);
-    static void __updateContainer(const rt::Dynamic& container, const rt::Dynamic& xml,
+    static void updateContainer(const rt::Dynamic& container, const rt::Dynamic& xml,
                                   const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals,
                                   const rt::Dynamic& createElement);
     static rt::Dynamic parseText(const rt::Dynamic& xml, const rt::Ref<rt::StringMap>& vars,
@@ -151,7 +154,7 @@ public:
                                          const rt::Ref<script::Locals>& locals);
     // The pip skin of option lists from a renderer element's point attributes.
     static rt::Dynamic makePoints(const rt::Dynamic& xml);
-    static rt::Dynamic __default_createTileDisplay(const rt::Dynamic& xml, const rt::Dynamic& vars,
+    static rt::Dynamic default_createTileDisplay(const rt::Dynamic& xml, const rt::Dynamic& vars,
                                                    const rt::Dynamic& locals);
     // Characters per frame unit of typewriter texts: the "text_speed" setting when it holds
     // a Float, else 4; everything at once below 0.125.

@@ -117,7 +117,7 @@ rt::Dynamic xmlMakeTile(IXml* v, const rt::Dynamic& xml, const Vars& vars, const
     if (!t) return {};
     const rt::Dynamic maker =
         XMLWindow::createTileDisplay.isNull()
-            ? XMLWindow::__default_createTileDisplay(xml, rt::Dynamic(vars), rt::Dynamic(locals))
+            ? XMLWindow::default_createTileDisplay(xml, rt::Dynamic(vars), rt::Dynamic(locals))
             : rt::call(XMLWindow::createTileDisplay, {xml, rt::Dynamic(vars), rt::Dynamic(locals)});
     rt::Ref<display::DisplayObject> o;
     if (!has(v, "animation")) {
@@ -165,7 +165,7 @@ rt::Dynamic xmlMakeContainer(IXml* v, const rt::Dynamic& xml, const Vars& vars, 
     }
     o->set_x(num(v, "x", vars, locals));
     o->set_y(num(v, "y", vars, locals));
-    XMLWindow::__updateContainer(rt::Dynamic(o), xml, vars, locals, createElement);
+    XMLWindow::updateContainer(rt::Dynamic(o), xml, vars, locals, createElement);
     xmlScaleOnly(v, o.get(), vars, locals);
     return rt::Dynamic(o);
 }
@@ -226,14 +226,7 @@ private:
 
 rt::Dynamic XMLWindow::getElement(const rt::Dynamic& xml, const Vars& vars, const Locs& locals,
                                   const rt::Dynamic& createElement_) {
-    const rt::Dynamic createElement =
-        createElement_.isNull() ? rt::makeFunction(
-                                      [](rt::Args a) {
-                                          return __getElement(rt::argOr(a, 0), rt::argOr(a, 1).asRef<rt::StringMap>(),
-                                                              rt::argOr(a, 2).asRef<script::Locals>());
-                                      },
-                                      3)
-                                : createElement_;
+    const rt::Dynamic createElement = createElement_.isNull() ? elementFactory() : createElement_;
     IXml* v = xmlView(xml);
     const rt::String name = v->nodeName();  // raises the node-kind error for a non-element
     rt::Dynamic built;
@@ -336,15 +329,24 @@ rt::Dynamic XMLWindow::getElement(const rt::Dynamic& xml, const Vars& vars, cons
     return applyFormat(xml, built, vars, locals, colorFlag);
 }
 
-rt::Dynamic XMLWindow::__getElement(const rt::Dynamic& xml, const Vars& vars, const Locs& locals) {
+rt::Dynamic XMLWindow::getElement_(const rt::Dynamic& xml, const Vars& vars, const Locs& locals) {
     return getElement(xml, vars, locals, rt::Dynamic());
+}
+
+rt::Dynamic XMLWindow::elementFactory() {
+    return rt::makeFunction(
+        [](rt::Args a) {
+            return getElement_(rt::argOr(a, 0), rt::argOr(a, 1).asRef<rt::StringMap>(),
+                                rt::argOr(a, 2).asRef<script::Locals>());
+        },
+        3);
 }
 
 rt::Dynamic XMLWindow::makeRect(const rt::Ref<platform::Xml>& element, int32_t scale, const Vars& vars,
                                 const Locs& locals) {
     rt::checkNotNull(element.get());
     if (element->exists(S("eval"))) {
-        const rt::Dynamic r = EventHandler::__execute(element, S("eval"), vars, locals);
+        const rt::Dynamic r = EventHandler::execute_(element, S("eval"), vars, locals);
         return r.as<display::Rectangle2D>() ? r : rt::Dynamic();
     }
     auto part = [&](const char* name, double absent) {
@@ -443,21 +445,14 @@ rt::Dynamic XMLWindow::controlsFromVars(const Vars& vars, const Locs& locals) {
     return {};
 }
 
-void XMLWindow::__updateContainer(const rt::Dynamic& container, const rt::Dynamic& xml, const Vars& vars,
+void XMLWindow::updateContainer(const rt::Dynamic& container, const rt::Dynamic& xml, const Vars& vars,
                                   const Locs& locals, const rt::Dynamic& createElement) {
     auto* target = rt::checkNotNull(container.as<display::DisplayObjectContainer>());
     IXml* view = xmlView(xml);
     ContainerDepth depth;
     if (!depth.allowed()) return;
     ScopedVar scope(vars, "container", container);
-    const rt::Dynamic make = createElement.isNull()
-                                 ? rt::makeFunction(
-                                       [](rt::Args a) {
-                                           return __getElement(rt::argOr(a, 0), rt::argOr(a, 1).asRef<rt::StringMap>(),
-                                                               rt::argOr(a, 2).asRef<script::Locals>());
-                                       },
-                                       3)
-                                 : createElement;
+    const rt::Dynamic make = createElement.isNull() ? elementFactory() : createElement;
     const rt::Dynamic holder(target);
     const rt::Dynamic callback = rt::CapturingFunction::make(
         {holder, make, rt::Dynamic(vars), rt::Dynamic(locals)},
@@ -473,7 +468,7 @@ void XMLWindow::__updateContainer(const rt::Dynamic& container, const rt::Dynami
     EventHandler::handleElements(view->elements(), callback, rt::Dynamic(), vars, locals);
 }
 
-rt::Dynamic XMLWindow::__default_createTileDisplay(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) {
+rt::Dynamic XMLWindow::default_createTileDisplay(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) {
     return rt::makeFunction(
         [](rt::Args a) {
             auto* t = rt::checkNotNull(rt::argOr(a, 0).as<tile::Tile>());

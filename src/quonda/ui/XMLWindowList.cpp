@@ -69,7 +69,7 @@ void XMLWindow::addList(const rt::Dynamic& target, const rt::Dynamic& element, c
                                      : ModHandler::unknown_scroll;
         const double scrollWidth = num(v, "scrollWidth", vars_, locals_);
         auto scrolling = rt::make<scroll::ScrollList>(
-            rt::Ref<Container>(target.as<Container>()), __clickables,
+            rt::Ref<Container>(target.as<Container>()), clickables_,
             display::InterfaceRef<ListItemRenderer>::fromValue(renderer), rows, cols,
             display::InterfaceRef<scroll::ScrollUI>(scroll::ScrollUI::of(skin)), scrollWidth);
         addItemFn = rt::bindMethod(scrolling.get(), &scroll::ScrollList::addItem);
@@ -92,7 +92,7 @@ void XMLWindow::addList(const rt::Dynamic& target, const rt::Dynamic& element, c
         ScopedVar listVar(vars_, "list", list);
         ScopedVar windowVar(vars_, "window", rt::Dynamic(this));
         ScopedVar addItem(vars_, "addItem", addItemFn);
-        EventHandler::__executeI(init, rt::String(), vars_, locals_);
+        EventHandler::executeI(init, rt::String(), vars_, locals_);
     }
     elements->items.push_back(list);
 }

@@ -45,13 +45,13 @@ XmlButton::XmlButton(rt::Dynamic handler_, rt::Dynamic item_, double x, double y
                      const rt::Dynamic& skin, rt::Ref<XmlItemRenderer> renderer_)
     : Button(x, y, width, height, skin, nullptr, rt::Dynamic()), handler(std::move(handler_)), item(std::move(item_)) {
     if (!handler.isNull() && !askEnabled(handler, item)) set_alpha(0.5);
-    __startChildIdx = inner ? inner->numChildren() : 0;
+    startChildIdx = inner ? inner->numChildren() : 0;
     renderer = std::move(renderer_);
 }
 
 void XmlButton::update() {
     if (!inner || !renderer) return;
-    inner->removeAll(__startChildIdx);
+    inner->removeAll(startChildIdx);
     // Held where the collector sees it: the row's scripts may keep the function.
     renderer->buildRow(item, rt::CapturingFunction::make(
                                  {rt::Dynamic(inner)},
@@ -82,7 +82,7 @@ void XmlButton::reflect(rt::ClassBuilder<XmlButton>& c) {
         .ctor<rt::Dynamic, rt::Dynamic, double, double, double, double, rt::Dynamic, rt::Ref<XmlItemRenderer>>()
         .field("handler", &B::handler)
         .field("item", &B::item)
-        .field("__startChildIdx", &B::__startChildIdx)
+        .field("__startChildIdx", &B::startChildIdx)
         .field("renderer", &B::renderer)
         .method("onClick", &B::onClick)
         .method("onHover", &B::onHover)

@@ -16,7 +16,7 @@ class XmlButton : public Button {
 public:
     rt::Dynamic handler;  // an ItemHandler, or null
     rt::Dynamic item;
-    int32_t __startChildIdx = 0;  // the skin layers of inner, which update keeps
+    int32_t startChildIdx = 0;  // the skin layers of inner, which update keeps
     rt::Ref<XmlItemRenderer> renderer;
 
     XmlButton(rt::Dynamic handler, rt::Dynamic item, double x, double y, double width, double height,

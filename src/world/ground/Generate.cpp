@@ -277,7 +277,7 @@ void Generate::mine(Area* area, int32_t w, int32_t l, int32_t h, int32_t x, int3
     });
 }
 
-void Generate::__scan(Area* area, int32_t index, int32_t x0, int32_t x1, int32_t y, int32_t z, rt::ArrayObj* out) {
+void Generate::scan(Area* area, int32_t index, int32_t x0, int32_t x1, int32_t y, int32_t z, rt::ArrayObj* out) {
     rt::checkNotNull(area);
     rt::checkNotNull(out);
     for (int32_t x = x0; x < x1; ++x)
@@ -305,10 +305,10 @@ void Generate::fill(Area* area, const rt::String& id, int32_t x, int32_t y, int3
         while (xl > 0 && area->getIndex(xl - 1, py, pz) == target) cells.set(--xl, py, pz);
         int32_t xr = px;
         while (xr < Ex && area->getIndex(xr, py, pz) == target) cells.set(xr++, py, pz);
-        if (py + 1 < Ey) __scan(area, target, xl, xr, py + 1, pz, stack.get());
-        if (py > 0) __scan(area, target, xl, xr, py - 1, pz, stack.get());
-        if (pz + 1 < Ez) __scan(area, target, xl, xr, py, pz + 1, stack.get());
-        if (pz > 0) __scan(area, target, xl, xr, py, pz - 1, stack.get());
+        if (py + 1 < Ey) scan(area, target, xl, xr, py + 1, pz, stack.get());
+        if (py > 0) scan(area, target, xl, xr, py - 1, pz, stack.get());
+        if (pz + 1 < Ez) scan(area, target, xl, xr, py, pz + 1, stack.get());
+        if (pz > 0) scan(area, target, xl, xr, py, pz - 1, stack.get());
     }
 }
 
@@ -321,7 +321,7 @@ void Generate::autoFlood(Area* area, int32_t x, int32_t y, int32_t z) {
     pushCell(stack.get(), x, y, z);
     auto flood = [&](int32_t fx, int32_t fy, int32_t fz) {
         area->setWaterLevel(fx, fy, fz, 7);
-        __expandFlood(area, fx, fy, fz, ymax, stack.get());
+        expandFlood(area, fx, fy, fz, ymax, stack.get());
     };
     int32_t px, py, pz;
     while (popCell(stack.get(), px, py, pz)) {
@@ -337,7 +337,7 @@ void Generate::autoFlood(Area* area, int32_t x, int32_t y, int32_t z) {
     }
 }
 
-void Generate::__expandFlood(Area* area, int32_t x, int32_t y, int32_t z, int32_t ymax, rt::ArrayObj* out) {
+void Generate::expandFlood(Area* area, int32_t x, int32_t y, int32_t z, int32_t ymax, rt::ArrayObj* out) {
     rt::checkNotNull(area);
     rt::checkNotNull(out);
     const int32_t s = area->isBlocking(x, y, z);
@@ -466,10 +466,10 @@ void Generate::reflect(rt::ClassBuilder<Generate>& c) {
         .staticMethod("isFilled", &Generate::isFilled)
         .staticMethod("isEmpty", &Generate::isEmpty)
         .staticMethod("mine", &Generate::mine)
-        .staticMethod("__scan", &Generate::__scan)
+        .staticMethod("__scan", &Generate::scan)
         .staticMethod("fill", &Generate::fill, {none, D(int32_t(0))})
         .staticMethod("autoFlood", &Generate::autoFlood)
-        .staticMethod("__expandFlood", &Generate::__expandFlood)
+        .staticMethod("__expandFlood", &Generate::expandFlood)
         .staticMethod("spreadTiles", &Generate::spreadTiles)
         .staticMethod("autoRamps", &Generate::autoRamps)
         .staticMethod("autoRamp", &Generate::autoRamp)

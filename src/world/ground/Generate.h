@@ -41,12 +41,12 @@ public:
     static bool isFilled(Area* area, int32_t w, int32_t l, int32_t h, int32_t x, int32_t y, int32_t z);
     static bool isEmpty(Area* area, int32_t w, int32_t l, int32_t h, int32_t x, int32_t y, int32_t z);
     static void mine(Area* area, int32_t w, int32_t l, int32_t h, int32_t x, int32_t y, int32_t z);
-    static void __scan(Area* area, int32_t index, int32_t x0, int32_t x1, int32_t y, int32_t z, rt::ArrayObj* out);
+    static void scan(Area* area, int32_t index, int32_t x0, int32_t x1, int32_t y, int32_t z, rt::ArrayObj* out);
 
     static void fill(Area* area, const rt::String& id, int32_t x, int32_t y, int32_t z, const rt::String& overlay,
                      int32_t ramp);
     static void autoFlood(Area* area, int32_t x, int32_t y, int32_t z);
-    static void __expandFlood(Area* area, int32_t x, int32_t y, int32_t z, int32_t ymax, rt::ArrayObj* out);
+    static void expandFlood(Area* area, int32_t x, int32_t y, int32_t z, int32_t ymax, rt::ArrayObj* out);
 
     static void spreadTiles(int32_t x, int32_t y, int32_t z, int32_t count, const rt::Dynamic& place,
                             const rt::Dynamic& test);

@@ -107,7 +107,7 @@ GenerateGround::GenerateGround(rt::Ref<Area> area_, quonda::voxels::world::Chunk
     if (chunk) sx = chunk->x * 16, sy = chunk->y * 16, sz = chunk->z * 16;
     GroundInfo* g = area && area->info ? area->info->groundInfo.get() : nullptr;
     if (!g) return;
-    tiles_ = g->__ground_tiles;
+    tiles_ = g->ground_tiles;
     ix1 = groundImageInverse(area->getGroundTexture(), false);
     iy1 = groundImageInverse(area->getGroundTexture(), true);
     ix2 = groundImageInverse(area->getGroundEmission(), false);
@@ -524,7 +524,7 @@ void GenerateGround::setVertex(rt::Float32Array* buffer, int32_t index, double x
     writeTexture(v, tile, fu, fv, emissive);
 }
 
-void GenerateGround::__setVertex(rt::Float32Array* buffer, int32_t index, double x, double y, double z, double w,
+void GenerateGround::setVertex_(rt::Float32Array* buffer, int32_t index, double x, double y, double z, double w,
                                  double tu, double tv, double eu, double ev) {
     auto& d = rt::checkNotNull(buffer)->data;
     const int64_t at = int64_t(index) * VERTEX_FLOATS;
@@ -548,7 +548,7 @@ void GenerateGround::reflect(rt::ClassBuilder<GenerateGround>& c) {
         .field("sz", &GenerateGround::sz)
         .field("hasLip", &GenerateGround::hasLip)
         .method("setVertex", &GenerateGround::setVertex)
-        .staticMethod("__setVertex", &GenerateGround::__setVertex)
+        .staticMethod("__setVertex", &GenerateGround::setVertex_)
         .staticField("EMPTY", &GenerateGround::EMPTY)
         .staticField("DIRS", &GenerateGround::DIRS);
 }

@@ -69,7 +69,7 @@ public:
     void setVertex(rt::Float32Array* buffer, int32_t index, double x, double y,
                    const quonda::voxels::world::Material* material, int32_t ix, int32_t iy, double z, double w,
                    int32_t tile, double fu, double fv, bool emissive);
-    static void __setVertex(rt::Float32Array* buffer, int32_t index, double x, double y, double z, double w, double tu,
+    static void setVertex_(rt::Float32Array* buffer, int32_t index, double x, double y, double z, double w, double tu,
                             double tv, double eu, double ev);
 
     // Reserves count vertices of vertexFloats floats in the job's share of the output; the

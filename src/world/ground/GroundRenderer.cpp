@@ -33,7 +33,7 @@ GroundRenderer::GroundRenderer(rt::Ref<Area> area_, rt::Ref<quonda::voxels::worl
       dirty(GROUND_DIRTY | WATER_DIRTY),
       area(std::move(area_)) {
     quad_count = 0;
-    __gen = rt::make<GenerateGround>(area, chunk.get());
+    gen_ = rt::make<GenerateGround>(area, chunk.get());
 }
 
 rt::Ref<platform::graphics4::VertexStructure> GroundRenderer::getFormat() {
@@ -58,11 +58,11 @@ bool GroundRenderer::canRender() {
 
 void GroundRenderer::doUpdate() {
     dirty &= ~GROUND_DIRTY;
-    if (!chunk || !__gen) {
+    if (!chunk || !gen_) {
         quad_count = 0;
         return;
     }
-    rt::Ref<GenerateGround> gen = __gen;
+    rt::Ref<GenerateGround> gen = gen_;
     gen->readPieces();  // scripts may have moved a piece since the last rebuild
     const rt::Ref<quonda::voxels::world::GenerateChunk> job = quonda::voxels::world::GenerateChunk::generateCustom(
         chunk.get(), [gen](quonda::voxels::world::GenerateChunk* j, quonda::voxels::world::GenThread* t) {
@@ -212,7 +212,7 @@ void GroundRenderer::reflect(rt::ClassBuilder<GroundRenderer>& c) {
         .field("chunk", &GroundRenderer::chunk)
         .field("dirty", &GroundRenderer::dirty)
         .field("area", &GroundRenderer::area)
-        .field("__gen", &GroundRenderer::__gen)
+        .field("__gen", &GroundRenderer::gen_)
         .field("water", &GroundRenderer::water)
         .staticField("FORMAT", &GroundRenderer::FORMAT)
         .method("update", &GroundRenderer::update)

@@ -39,7 +39,7 @@ public:
     rt::Ref<quonda::voxels::world::Chunk> chunk;
     int32_t dirty = 0;
     rt::Ref<Area> area;
-    rt::Ref<GenerateGround> __gen;
+    rt::Ref<GenerateGround> gen_;
     rt::Ref<quonda::renderer::QuadRenderable> water;
 
     // The ground vertex: "vPos" and "vTexCoord", four floats each; made once.

@@ -342,7 +342,7 @@ private:
 
 // The chunk's first cell in the world, as its ground generator took it.
 WaterPlacement placementOf(const GroundRenderer& r) {
-    if (r.__gen) return WaterPlacement(r.area.get(), r.__gen->sx, r.__gen->sy, r.__gen->sz);
+    if (r.gen_) return WaterPlacement(r.area.get(), r.gen_->sx, r.gen_->sy, r.gen_->sz);
     const Chunk* c = r.chunk.get();
     return c ? WaterPlacement(r.area.get(), rt::wrapMul(c->x, 16), rt::wrapMul(c->y, 16), rt::wrapMul(c->z, 16))
              : WaterPlacement(r.area.get(), 0, 0, 0);

@@ -65,7 +65,7 @@ void GroundInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::
     // Held here: the pieces' scripts may replace the field while it is read.
     const rt::Ref<quonda::IXml> held = xml;
     quonda::IXml& view = *rt::checkNotNull(held.get());
-    __ground_tiles = rt::makeArray(std::vector<rt::Dynamic>(TOTAL));
+    ground_tiles = rt::makeArray(std::vector<rt::Dynamic>(TOTAL));
     fps = XmlRead::floatAttr(view, "fps", 10);
     for (const rt::Ref<platform::Xml>& piece : XmlRead::children(view, "ground")) {
         const rt::String type = XmlRead::attr(*piece, "type");
@@ -78,7 +78,7 @@ void GroundInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::
         for (size_t start = 0;;) {
             const size_t comma = names.find(',', start);
             const int32_t slot = getGroundType(rt::String(names.substr(start, comma - start)));
-            if (slot != -1) __ground_tiles->set(slot, quonda::ui::XMLWindow::makeRect(piece, 1, vars, nullptr));
+            if (slot != -1) ground_tiles->set(slot, quonda::ui::XMLWindow::makeRect(piece, 1, vars, nullptr));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
@@ -88,7 +88,7 @@ void GroundInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::
     generateSides(SPLITTER, SPLITTER_RIGHT);
     generateSides(DRAIN, DRAIN_RIGHT);
     for (int32_t i = 0; i < TOTAL; ++i)
-        if (__ground_tiles->get(i).isNull()) __ground_tiles->set(i, rt::Dynamic(rt::make<Rectangle2D>(0, 0, 0, 0)));
+        if (ground_tiles->get(i).isNull()) ground_tiles->set(i, rt::Dynamic(rt::make<Rectangle2D>(0, 0, 0, 0)));
     cableWidth = XmlRead::floatAttr(view, "cableWidth", 0.125);
     cableHeight = XmlRead::floatAttr(view, "cableHeight", 0.125);
     ladderThickness = XmlRead::floatAttr(view, "ladderThickness", 0.125);
@@ -98,16 +98,16 @@ void GroundInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::
 }
 
 void GroundInfo::generateSides(int32_t from, int32_t to) {
-    if (!__ground_tiles || from < 0 || from >= TOTAL || to < 0 || to + 3 >= TOTAL) return;
-    auto* r = __ground_tiles->get(from).as<Rectangle2D>();
+    if (!ground_tiles || from < 0 || from >= TOTAL || to < 0 || to + 3 >= TOTAL) return;
+    auto* r = ground_tiles->get(from).as<Rectangle2D>();
     if (!r) return;
     const double x = rectNumber(r->x), y = rectNumber(r->y), w = rectNumber(r->width), h = rectNumber(r->height);
     const double ceiled = std::ceil(beltDepth * w);
     const double d = std::isfinite(ceiled) ? double(int64_t(std::clamp(ceiled, -1e15, 1e15))) : 0;
     const double strips[4][4] = {{x, y, d, h}, {x, y + h - d, w, d}, {x + w - d, y, d, h}, {x, y, w, d}};
     for (int32_t i = 0; i < 4; ++i)
-        if (__ground_tiles->get(to + i).isNull())
-            __ground_tiles->set(
+        if (ground_tiles->get(to + i).isNull())
+            ground_tiles->set(
                 to + i, rt::Dynamic(rt::make<Rectangle2D>(strips[i][0], strips[i][1], strips[i][2], strips[i][3])));
 }
 
@@ -147,7 +147,7 @@ void GroundInfo::reflect(rt::ClassBuilder<GroundInfo>& c) {
         .field("beltOffset", &GroundInfo::beltOffset)
         .field("ladderOverhang", &GroundInfo::ladderOverhang)
         .field("fps", &GroundInfo::fps)
-        .field("__ground_tiles", &GroundInfo::__ground_tiles)
+        .field("__ground_tiles", &GroundInfo::ground_tiles)
         .field("mipmapTextures", &GroundInfo::mipmapTextures)
         .field("textures", &GroundInfo::textures)
         .field("normals", &GroundInfo::normals)

@@ -38,7 +38,7 @@ public:
     double beltOffset = 0;
     double ladderOverhang = 0;
     double fps = 10;
-    rt::Ref<rt::ArrayObj> __ground_tiles;
+    rt::Ref<rt::ArrayObj> ground_tiles;
     bool mipmapTextures = true;
     rt::Ref<rt::ArrayObj> textures;
     rt::Ref<rt::ArrayObj> normals;

@@ -110,7 +110,7 @@ rt::Dynamic GroundInfo::getLadderModel() {
         box->min_x = b.x0, box->max_x = b.x1, box->min_y = b.y0, box->max_y = b.y1, box->min_z = b.z0,
         box->max_z = b.z1;
         // A piece a script took out of the list draws as the empty rectangle.
-        const rt::Dynamic piece = __ground_tiles ? __ground_tiles->get(b.piece) : rt::Dynamic();
+        const rt::Dynamic piece = ground_tiles ? ground_tiles->get(b.piece) : rt::Dynamic();
         const auto* rect = piece.as<quonda::display::Rectangle2D>();
         const auto empty = rt::make<quonda::display::Rectangle2D>();
         quad = addCube(data.get(), quad, faces, box.get(), rect ? rect : empty.get(), w, h);

@@ -78,7 +78,7 @@ void MaterialInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script
         for (int32_t f = a.first; f <= a.last; ++f) faces[size_t(f)] = rt::Dynamic(tex);
         faceMask |= a.mask;
     }
-    __textures = rt::makeArray(std::move(faces));
+    textures_ = rt::makeArray(std::move(faces));
 
     flags = 0;
     if (!is("blocking", "false")) flags |= Material::FLAG_BLOCK;
@@ -104,8 +104,8 @@ void MaterialInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script
 }
 
 int32_t MaterialInfo::getTextureForFace(int32_t face) const {
-    if (face < 0 || face > 5 || !__textures) return -1;
-    const rt::Dynamic v = __textures->get(face);
+    if (face < 0 || face > 5 || !textures_) return -1;
+    const rt::Dynamic v = textures_->get(face);
     return v.isNumber() ? rt::doubleToInt(v.asNumber()) : 0;
 }
 
@@ -122,7 +122,7 @@ int32_t MaterialInfo::getIndex(int32_t r, const rt::String& overlay) {
     const rt::Dynamic known = index_map->get(key);
     if (known.isInt()) return known.asInt();
 
-    rt::Ref<rt::ArrayObj> faces = __textures ? __textures : rt::makeArray(std::vector<rt::Dynamic>(6, rt::Dynamic(0)));
+    rt::Ref<rt::ArrayObj> faces = textures_ ? textures_ : rt::makeArray(std::vector<rt::Dynamic>(6, rt::Dynamic(0)));
     if (!overlay.isNull()) {
         rt::Ref<MaterialInfo> over = get(overlay);
         if (over) {
@@ -175,7 +175,7 @@ void MaterialInfo::reflect(rt::ClassBuilder<MaterialInfo>& c) {
         .noCtor()
         .field("index_map", &MaterialInfo::index_map)
         .field("mine_power", &MaterialInfo::mine_power)
-        .field("__textures", &MaterialInfo::__textures)
+        .field("__textures", &MaterialInfo::textures_)
         .field("flags", &MaterialInfo::flags)
         .field("ramp", &MaterialInfo::ramp)
         .method("init", &MaterialInfo::init)

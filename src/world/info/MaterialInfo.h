@@ -23,7 +23,7 @@ public:
 
     rt::Ref<rt::StringMap> index_map;
     int32_t mine_power = 9999;
-    rt::Ref<rt::ArrayObj> __textures;
+    rt::Ref<rt::ArrayObj> textures_;
     int32_t flags = 0;
     bool ramp = false;
 

@@ -5,8 +5,15 @@
 #include "quonda/events/EventHandler.h"
 #include "runtime/ArrayBase.h"
 #include "runtime/Reflect.h"
+#include "runtime/Values.h"
 
 namespace world {
+
+bool XmlRead::hasElement(const rt::Ref<quonda::IXml>& view, const char* name) {
+    if (!view) return false;
+    const rt::Dynamic it = view->elementsNamed(rt::String(name));
+    return !it.isNull() && rt::toBool(rt::callMethod(it, "hasNext", {}));
+}
 
 std::vector<rt::Dynamic> XmlRead::drain(const rt::Dynamic& iterator) {
     std::vector<rt::Dynamic> out;

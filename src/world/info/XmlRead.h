@@ -20,6 +20,8 @@ public:
     static std::vector<rt::Ref<platform::Xml>> children(quonda::IXml& view, const char* name);
     static std::vector<rt::Ref<platform::Xml>> children(const platform::Xml& element, const char* name);
     static std::vector<rt::Ref<quonda::IXml>> childViews(quonda::IXml& view, const char* name);
+    // Whether the definition (null: none) has at least one child element of that name.
+    static bool hasElement(const rt::Ref<quonda::IXml>& view, const char* name);
 
     static rt::String attr(const platform::Xml& element, const char* name);
     static bool is(quonda::IXml& view, const char* name, const char* text);

@@ -37,8 +37,8 @@ rt::Dynamic sheetOf(Icon* i) {
 // Unregisters a billboard filed at its last place in the area's registry.
 void unfile(Area* a, Billboard& b) {
     if (!a || a->billboards.isNull()) return;
-    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<Billboard>(&b)), rt::Dynamic(b.__type), rt::Dynamic(b.__lastX),
-                                rt::Dynamic(b.__lastY), rt::Dynamic(b.__lastZ)};
+    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<Billboard>(&b)), rt::Dynamic(b.__type), rt::Dynamic(b.lastX),
+                                rt::Dynamic(b.lastY), rt::Dynamic(b.lastZ)};
     rt::callMethod(a->billboards, "remove", rt::Args(args, 5));
 }
 
@@ -63,7 +63,7 @@ Billboard::Billboard(rt::Dynamic parent_, rt::Dynamic icon, double x_, double y_
     const auto* sheetBitmap = i && i->sheet ? dynamic_cast<const quonda::tile::TileBitmap*>(i->sheet.get()) : nullptr;
     scale = sheetBitmap && sheetBitmap->tileWidth > 0 ? iconScale / sheetBitmap->tileWidth : iconScale;
     objectX = x_, objectY = y_, objectZ = z_;
-    __lastAlpha = rt::scratch(color).a;
+    lastAlpha = rt::scratch(color).a;
     toFrames = 0;
     if (parent.isNull()) x = x_, y = y_, z = z_;
 }
@@ -109,12 +109,12 @@ void Billboard::lerp(double x_, double y_, double z_, double alpha, double frame
 // A caller that may run a tween's end holds the billboard: the callback may remove it.
 void Billboard::updateIn(Area* owner, double dt) {
     const bool changed = advanceFrames(dt);
-    if (!changed && x == __lastX && y == __lastY && z == __lastZ) return;
+    if (!changed && x == lastX && y == lastY && z == lastZ) return;
     // Held while it is refiled: a registry, or a sheet, reached by name may run a script that
     // drops it.
     rt::Ref<Billboard> keep(this);
-    if (owner && !owner->billboards.isNull()) owner->moveBillboard(*this, __type, __lastX, __lastY, __lastZ);
-    __lastX = x, __lastY = y, __lastZ = z;
+    if (owner && !owner->billboards.isNull()) owner->moveBillboard(*this, __type, lastX, lastY, lastZ);
+    lastX = x, lastY = y, lastZ = z;
 }
 
 bool Billboard::advanceFrames(double dt) {
@@ -136,8 +136,8 @@ bool Billboard::advanceFrames(double dt) {
         }
     }
     const double a = rt::scratch(color).a;
-    if (a != __lastAlpha) {  // always so after a NaN
-        __lastAlpha = a;
+    if (a != lastAlpha) {  // always so after a NaN
+        lastAlpha = a;
         changed = true;
     }
     return changed;
@@ -146,7 +146,7 @@ bool Billboard::advanceFrames(double dt) {
 double Billboard::set_scaleX(double v) {
     if (v != scaleX) {
         scaleX = v;
-        __lastAlpha = std::numeric_limits<double>::quiet_NaN();
+        lastAlpha = std::numeric_limits<double>::quiet_NaN();
     }
     return v;
 }
@@ -160,8 +160,8 @@ void Billboard::getTransform(quonda::display::Matrix2D* m) {
     m->b = 0;
     m->c = 0;
     m->d = h * s;
-    m->tx = (offsetX - __width * 0.5) * s * sx + x;
-    m->ty = (offsetY - __height * 0.5) * s + y;
+    m->tx = (offsetX - width_ * 0.5) * s * sx + x;
+    m->ty = (offsetY - height_ * 0.5) * s + y;
 }
 
 quonda::renderer::Point* Billboard::getWorldPosition(quonda::renderer::Point* p) {
@@ -207,10 +207,10 @@ void Billboard::reflect(rt::ClassBuilder<Billboard>& c) {
         .field("objectX", &B::objectX)
         .field("objectY", &B::objectY)
         .field("objectZ", &B::objectZ)
-        .field("__lastX", &B::__lastX)
-        .field("__lastY", &B::__lastY)
-        .field("__lastZ", &B::__lastZ)
-        .field("__lastAlpha", &B::__lastAlpha)
+        .field("__lastX", &B::lastX)
+        .field("__lastY", &B::lastY)
+        .field("__lastZ", &B::lastZ)
+        .field("__lastAlpha", &B::lastAlpha)
         .field("__type", &B::__type)
         .field("dx", &B::dx)
         .field("dy", &B::dy)

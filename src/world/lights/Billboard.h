@@ -24,8 +24,8 @@ public:
     rt::Dynamic parent;  // the carrying object; null for a free billboard
     rt::Ref<Area> area;  // the area of a free billboard
     double objectX = 0, objectY = 0, objectZ = 0;
-    double __lastX = 0, __lastY = 0, __lastZ = 0;  // where it is filed in the registry
-    double __lastAlpha = 1;                        // NaN: the next advance reports a change
+    double lastX = 0, lastY = 0, lastZ = 0;  // where it is filed in the registry
+    double lastAlpha = 1;                        // NaN: the next advance reports a change
     int32_t __type = 0;
     double dx = 0, dy = 0, dz = 0, da = 0;
     double toFrames = 0;  // ticks left in the tween; 0 or less: none

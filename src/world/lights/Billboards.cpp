@@ -174,7 +174,7 @@ void Billboards::remove(const rt::Dynamic& particle, int32_t type, double x, dou
     if (rt::Ref<BillboardChunk> c = getChunk(type, x, y, z)) c->remove(particle);
 }
 
-void Billboards::__clear() {
+void Billboards::clear_() {
     if (!area) return;
     rt::Ref<rt::ArrayObj> fresh = emptyChunks(*area);
     rt::scratch(chunks).items = fresh->items;
@@ -197,8 +197,8 @@ void Billboards::reflect(rt::ClassBuilder<Billboards>& c) {
         .method("move", &Billboards::move)
         .method("remove", &Billboards::remove)
         .method("destroy", &Billboards::destroy)
-        .method("_hx___clear", &Billboards::__clear)
-        .method("__clear", &Billboards::__clear);  // the name the area calls
+        .method("_hx___clear", &Billboards::clear_)
+        .method("__clear", &Billboards::clear_);  // the name the area calls
 }
 
 }  // namespace world

@@ -68,7 +68,7 @@ public:
                 MoveMemo& memo);
     void remove(const rt::Dynamic& particle, int32_t type, double x, double y, double z);
     // Forgets every chunk (the area has dropped its particle systems).
-    void __clear();
+    void clear_();
     void destroy();
 
 private:

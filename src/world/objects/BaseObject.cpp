@@ -179,13 +179,13 @@ BaseObject::BaseObject()
       power(rt::make<quonda::common::mutable_::Mutable>()),
       max_power(rt::make<quonda::common::mutable_::Mutable>()),
       __eye(rt::make<Transform>()),
-      __tint(rt::make<quonda::renderer::Color>(1, 1, 1, 1)) {
+      tint_(rt::make<quonda::renderer::Color>(1, 1, 1, 1)) {
     power->set(rt::Dynamic(0));
     max_power->set(rt::Dynamic(0));
 }
 
 BaseObject::BaseObject(rt::Ref<BaseObjectInfo> info_, rt::Ref<GameState> state_)
-    : __tint(rt::make<quonda::renderer::Color>(1, 1, 1, 1)) {
+    : tint_(rt::make<quonda::renderer::Color>(1, 1, 1, 1)) {
     info = std::move(info_);
     state = std::move(state_);
     BaseObjectInfo& def = *rt::checkNotNull(info.get());
@@ -285,7 +285,7 @@ void BaseObject::addToArea(const rt::Ref<Area>& a) {
 }
 
 void BaseObject::addedToArea(const rt::Ref<Area>&) {
-    if (visible) __setVisible();
+    if (visible) setVisible();
 }
 
 void BaseObject::removeFromArea(const rt::Ref<Area>& a, bool moving) {
@@ -299,7 +299,7 @@ void BaseObject::removeFromArea(const rt::Ref<Area>& a, bool moving) {
 }
 
 void BaseObject::removedFromArea(const rt::Ref<Area>& a, bool) {
-    __setInvisible(a);
+    setInvisible(a);
 }
 
 void BaseObject::remove() {
@@ -324,7 +324,7 @@ const char* listOfType(int32_t type) {
 
 }  // namespace
 
-void BaseObject::__setVisible() {
+void BaseObject::setVisible() {
     Area* a = area.get();
     if (!a) return;
     // The area's hooks are scripts that may change the list: the masks of this moment are added.
@@ -344,7 +344,7 @@ void BaseObject::__setVisible() {
         if (auto* list = areaList(a, "overlays")) list->items.push_back(ground);
 }
 
-void BaseObject::__setInvisible(const rt::Ref<Area>& a) {
+void BaseObject::setInvisible(const rt::Ref<Area>& a) {
     if (!a) return;
     if (areaHas(a.get(), "removeMask"))
         for (const rt::Dynamic& m : std::vector<rt::Dynamic>(itemsOr(masks)))
@@ -364,9 +364,9 @@ bool BaseObject::set_visible(bool v) {
         visible = v;
         if (area) {
             if (v)
-                __setVisible();
+                setVisible();
             else
-                __setInvisible(area);
+                setInvisible(area);
         }
     }
     return v;
@@ -680,15 +680,15 @@ void BaseObject::dispatchAngles(const char* type, double x, double y, double z) 
 void BaseObject::setTint(double r, double g, double b, double a) {
     // A NaN differs from everything, itself included.
     // A tint a script cleared is made again and always applied.
-    const bool fresh = !__tint;
-    quonda::renderer::Color& t = rt::scratch(__tint, 1, 1, 1, 1);
+    const bool fresh = !tint_;
+    quonda::renderer::Color& t = rt::scratch(tint_, 1, 1, 1, 1);
     if (!fresh && r == t.r && g == t.g && b == t.b && a == t.a) return;
     t.set(r, g, b, a);
-    __updateTint();
+    updateTint();
 }
 
-void BaseObject::__updateTint() {
-    const quonda::renderer::Color& t = rt::scratch(__tint, 1, 1, 1, 1);
+void BaseObject::updateTint() {
+    const quonda::renderer::Color& t = rt::scratch(tint_, 1, 1, 1, 1);
     for (const rt::Dynamic& d : itemsOr(models)) {
         auto* m = d.as<Model>();
         if (!m) continue;
@@ -1208,8 +1208,8 @@ void BaseObject::reflect(rt::ClassBuilder<BaseObject>& c) {
         .method("addedToArea", &B::addedToArea)
         .method("addToArea", &B::addToArea)
         .method("removedFromArea", &B::removedFromArea)
-        .method("__setVisible", &B::__setVisible)
-        .method("__setInvisible", &B::__setInvisible)
+        .method("__setVisible", &B::setVisible)
+        .method("__setInvisible", &B::setInvisible)
         .method("set_visible", &B::set_visible)
         .method("removeFromArea", &B::removeFromArea)
         .method("remove", &B::remove)
@@ -1250,9 +1250,9 @@ void BaseObject::reflect(rt::ClassBuilder<BaseObject>& c) {
         .method("facePoint", &B::facePoint)
         .method("getLookTo", &B::getLookTo)
         .method("distanceSq", &B::distanceSq)
-        .field("__tint", &B::__tint)
+        .field("__tint", &B::tint_)
         .method("setTint", &B::setTint)
-        .method("__updateTint", &B::__updateTint)
+        .method("__updateTint", &B::updateTint)
         .method("getContacts", &B::getContacts, {rt::Dynamic()})
         .method("onGround", &B::onGround)
         .method("getGroundNormal", &B::getGroundNormal)

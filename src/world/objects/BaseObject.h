@@ -67,7 +67,7 @@ public:
     rt::Ref<physics::Transform> __eye;
     rt::Ref<GameState> state;
     rt::Ref<quonda::common::Bounds3D_Float> __aabb;
-    rt::Ref<quonda::renderer::Color> __tint;
+    rt::Ref<quonda::renderer::Color> tint_;
     double power_partial = 0;
     rt::Ref<physics::Transform> saveTransform;
 
@@ -92,8 +92,8 @@ public:
     void removeFromArea(const rt::Ref<Area>& a, bool moving);
     virtual void removedFromArea(const rt::Ref<Area>& a, bool moving);
     void remove();
-    virtual void __setVisible();
-    virtual void __setInvisible(const rt::Ref<Area>& a);
+    virtual void setVisible();
+    virtual void setInvisible(const rt::Ref<Area>& a);
     bool set_visible(bool v);
 
     // ---- position, transforms and eye ----
@@ -140,7 +140,7 @@ public:
 
     // ---- tint, box and contact queries ----
     void setTint(double r, double g, double b, double a);
-    void __updateTint();
+    void updateTint();
     quonda::common::Bounds3D_Float* getAABB();
     rt::Ref<rt::ArrayObj> getContacts(rt::Ref<rt::ArrayObj> list);
     bool onGround() const;

@@ -163,10 +163,10 @@ void Character::stepItemActions(double amount) {
 
 void Character::stepHunger(double amount) {
     if (hungerRegen == 0) return;
-    __hungerPartial += amount;
+    hungerPartial += amount;
     const double step = std::abs(hungerRegen);
-    if (__hungerPartial >= step) {
-        __hungerPartial -= step;
+    if (hungerPartial >= step) {
+        hungerPartial -= step;
         if (hungerRegen > 0)
             addHunger(1);
         else if (getHunger() != 0)
@@ -184,16 +184,16 @@ void Character::stepHunger(double amount) {
 void Character::stepOxygen(double amount) {
     if (getMaxOxygen() < 1) return;
     if (canBreathe(true)) {
-        __oxygenPartial += amount * 30;
-        if (__oxygenPartial >= OXYGEN_REGEN) {
-            __oxygenPartial -= OXYGEN_REGEN * std::floor(__oxygenPartial / OXYGEN_REGEN);
+        oxygenPartial += amount * 30;
+        if (oxygenPartial >= OXYGEN_REGEN) {
+            oxygenPartial -= OXYGEN_REGEN * std::floor(oxygenPartial / OXYGEN_REGEN);
             addOxygen(1);
         }
         return;
     }
-    __oxygenPartial -= amount;
-    if (__oxygenPartial >= 0) return;
-    __oxygenPartial += OXYGEN_REGEN;
+    oxygenPartial -= amount;
+    if (oxygenPartial >= 0) return;
+    oxygenPartial += OXYGEN_REGEN;
     if (getOxygen() != 0) {
         addOxygen(-1);
         return;
@@ -230,8 +230,8 @@ void Character::reflect(rt::ClassBuilder<Character>& c) {
         .field("max_oxygen", &C::max_oxygen)
         .field("cursorItem", &C::cursorItem)
         .field("locals", &C::locals)
-        .field("__hungerPartial", &C::__hungerPartial)
-        .field("__oxygenPartial", &C::__oxygenPartial)
+        .field("__hungerPartial", &C::hungerPartial)
+        .field("__oxygenPartial", &C::oxygenPartial)
         .method("change_item", &C::change_item)
         .method("handle_frame", &C::handle_frame)
         .method("getHunger", &C::getHunger)

@@ -26,8 +26,8 @@ public:
     rt::Ref<quonda::common::mutable_::Mutable> max_oxygen;
     rt::Ref<Item> cursorItem;
     rt::Ref<script::Locals> locals;  // handed to the hooks of its items' actions
-    double __hungerPartial = 0;
-    double __oxygenPartial = 0;
+    double hungerPartial = 0;
+    double oxygenPartial = 0;
 
     // Out of line: the definition and game classes are only declared here.
     Character();

@@ -131,8 +131,8 @@ Object::Object()
       vars(rt::make<rt::StringMap>()),
       textures(rt::make<rt::ArrayObj>()),
       __last(rt::make<physics::Vec3>()),
-      __lastRot(rt::make<physics::Vec3>()),
-      __locals(rt::make<script::Locals>()) {
+      lastRot_(rt::make<physics::Vec3>()),
+      scriptLocals(rt::make<script::Locals>()) {
     health->set(rt::Dynamic(0));
     max_health->set(rt::Dynamic(0));
 }
@@ -142,8 +142,8 @@ Object::Object(rt::Ref<ObjectInfo> info_, rt::Ref<GameState> state_)
       storage(rt::make<quonda::common::Storage>()),
       textures(rt::make<rt::ArrayObj>()),
       __last(rt::make<physics::Vec3>()),
-      __lastRot(rt::make<physics::Vec3>()),
-      __locals(rt::make<script::Locals>()) {
+      lastRot_(rt::make<physics::Vec3>()),
+      scriptLocals(rt::make<script::Locals>()) {
     ObjectInfo& def = *rt::checkNotNull(info_.get());
     max_health = rt::make<Mutable>();
     max_health->set(rt::Dynamic(def.health));
@@ -507,8 +507,8 @@ void Object::area_destroy(const rt::Dynamic& event) {
     fire("areaDestroy");
 }
 
-void Object::__setVisible() {
-    BaseObject::__setVisible();
+void Object::setVisible() {
+    BaseObject::setVisible();
     if (canAddChildren()) showChildren();
     if (billboards && area) {
         const rt::Dynamic registry = rt::readMember(rt::Dynamic(area), "billboards", false);
@@ -525,8 +525,8 @@ void Object::__setVisible() {
     }
 }
 
-void Object::__setInvisible(const rt::Ref<Area>& a) {
-    BaseObject::__setInvisible(a);
+void Object::setInvisible(const rt::Ref<Area>& a) {
+    BaseObject::setInvisible(a);
     hideChildren(a);
     if (billboards && a) {
         const rt::Dynamic registry = rt::readMember(rt::Dynamic(a), "billboards", false);
@@ -548,8 +548,8 @@ rt::Ref<platform::Image> Object::setTexture(const rt::Ref<platform::Xml>& xml, i
         objSay("WARNING: Texture index out of range: " + std::to_string(index), __LINE__);
         return nullptr;
     }
-    const int32_t w = quonda::EventHandler::evalInt(xml, rt::String("width"), vars, __locals);
-    const int32_t h = quonda::EventHandler::evalInt(xml, rt::String("height"), vars, __locals);
+    const int32_t w = quonda::EventHandler::evalInt(xml, rt::String("width"), vars, scriptLocals);
+    const int32_t h = quonda::EventHandler::evalInt(xml, rt::String("height"), vars, scriptLocals);
     rt::Ref<platform::Image> image(index < textures->length() ? textures->get(index).as<platform::Image>() : nullptr);
     if (!image || image->get_width() != w || image->get_height() != h) {
         if (image) image->unload();
@@ -557,7 +557,7 @@ rt::Ref<platform::Image> Object::setTexture(const rt::Ref<platform::Xml>& xml, i
         if (textures->length() <= index) textures->items.resize(size_t(index) + 1);
         textures->items[size_t(index)] = rt::Dynamic(image);
     }
-    _setTexture(image, xml, vars, __locals);
+    _setTexture(image, xml, vars, scriptLocals);
     return image;
 }
 
@@ -816,8 +816,8 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("checkPower", &O::checkPower)
         .method("addedToArea", &O::addedToArea)
         .method("removedFromArea", &O::removedFromArea)
-        .method("__setVisible", &O::__setVisible)
-        .method("__setInvisible", &O::__setInvisible)
+        .method("__setVisible", &O::setVisible)
+        .method("__setInvisible", &O::setInvisible)
         .method("area_init", &O::area_init, {none})
         .method("area_destroy", &O::area_destroy, {none})
         .method("setTexture", &O::setTexture)
@@ -843,14 +843,14 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("tintTo", &O::tintTo, {none})
         .method("flash", &O::flash)
         .field("__last", &O::__last)
-        .field("__lastRot", &O::__lastRot)
+        .field("__lastRot", &O::lastRot_)
         .field("jumpStrength", &O::jumpStrength)
         .method("handle_frame", &O::handle_frame)
         .method("onPress", &O::onPress)
         .method("onAltPress", &O::onAltPress)
         .method("onRelease", &O::onRelease)
         .method("onAltRelease", &O::onAltRelease)
-        .field("__locals", &O::__locals)
+        .field("__locals", &O::scriptLocals)
         .field("firstFail", &O::firstFail)
         .method("onHold", &O::onHold)
         .method("onAltHold", &O::onAltHold)
@@ -865,8 +865,8 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("runEvent", &O::runEvent, {none, none, none, none})
         .method("peekEvent", &O::peekEvent)
         .method("updateView", &O::updateView)
-        .field("__modelTransform", &O::__modelTransform)
-        .field("__toolTransform", &O::__toolTransform)
+        .field("__modelTransform", &O::modelTransform_)
+        .field("__toolTransform", &O::toolTransform_)
         .method("updateBothTransforms", &O::updateBothTransforms)
         .method("getModelLookTransform", &O::getModelLookTransform)
         .method("getToolTransform", &O::getToolTransform)

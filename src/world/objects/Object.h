@@ -67,12 +67,12 @@ public:
     double bob_f = 0;
     double jump_frames = 0;
     rt::Ref<physics::Vec3> __last;
-    rt::Ref<physics::Vec3> __lastRot;
+    rt::Ref<physics::Vec3> lastRot_;
     double jumpStrength = 1.0;
-    rt::Ref<script::Locals> __locals;
+    rt::Ref<script::Locals> scriptLocals;
     bool firstFail = true;
-    rt::Dynamic __modelTransform;
-    rt::Dynamic __toolTransform;
+    rt::Dynamic modelTransform_;
+    rt::Dynamic toolTransform_;
     rt::Dynamic talk_sfx;
 
     // Out of line: the definition and game classes are only declared here.
@@ -119,8 +119,8 @@ public:
     void removedFromArea(const rt::Ref<Area>& a, bool moving) override;
     void area_init(const rt::Dynamic& event);
     void area_destroy(const rt::Dynamic& event);
-    void __setVisible() override;
-    void __setInvisible(const rt::Ref<Area>& a) override;
+    void setVisible() override;
+    void setInvisible(const rt::Ref<Area>& a) override;
 
     // ---- textures ----
     // The render target at that index of textures, made or remade at the size the element

@@ -171,7 +171,7 @@ rt::Dynamic Object::addBillboard(const rt::Dynamic& icon, double x, double y, do
     }
     if (!billboards) billboards = rt::make<rt::ArrayObj>();
     billboards->items.push_back(rt::Dynamic(b));
-    b->__lastX = b->x, b->__lastY = b->y, b->__lastZ = b->z;
+    b->lastX = b->x, b->lastY = b->y, b->lastZ = b->z;
     if (area && !area->billboards.isNull())
         quonda::common::callByName(area->billboards, "add", {rt::Dynamic(b), rt::Dynamic(b->__type)});
     return rt::Dynamic(b);
@@ -184,8 +184,8 @@ void Object::removeBillboard(const rt::Dynamic& billboard) {
     dropFrom(billboards.get(), b);
     if (area && !area->billboards.isNull())
         quonda::common::callByName(area->billboards, "remove",
-                                   {billboard, rt::Dynamic(b->__type), rt::Dynamic(b->__lastX), rt::Dynamic(b->__lastY),
-                                    rt::Dynamic(b->__lastZ)});
+                                   {billboard, rt::Dynamic(b->__type), rt::Dynamic(b->lastX), rt::Dynamic(b->lastY),
+                                    rt::Dynamic(b->lastZ)});
 }
 
 bool Object::hasBillboard(const rt::Dynamic& billboard) const {

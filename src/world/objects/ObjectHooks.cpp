@@ -4,19 +4,20 @@
 #include "quonda/common/Utils.h"
 #include "quonda/events/EventHandler.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "world/area/Area.h"
+#include "world/area/AreaItems.h"
 #include "world/info/BaseObjectInfo.h"
-#include "world/items/ItemParticle.h"
-#include "world/objects/Object.h"
 #include "world/info/ObjectInfo.h"
 #include "world/info/ScriptScope.h"
 #include "world/info/XmlRead.h"
+#include "world/items/Item.h"
+#include "world/items/ItemParticle.h"
+#include "world/objects/Object.h"
 
 namespace world {
 
@@ -60,7 +61,7 @@ void Object::runHook(const rt::Dynamic& expr, std::initializer_list<std::pair<co
     if (expr.isNull()) return;
     // Locals a script cleared are made again; the run's own are dropped from the ones it used,
     // even if the script replaced the field meanwhile.
-    const rt::Ref<script::Locals> held(&rt::scratch(__locals));
+    const rt::Ref<script::Locals> held(&rt::scratch(scriptLocals));
     for (const auto& [name, value] : locals) ScriptScope::setLocal(held.get(), name, value);
     try {
         runParsed(expr, rt::Dynamic(held));
@@ -129,13 +130,9 @@ void Object::endContact(BaseObject* other, physics::Shape* mine, physics::Shape*
 void Object::beginItemContact(ItemParticle* item, physics::Shape* mine) {
     const rt::Dynamic particle{rt::Ref<ItemParticle>(item)};
     // A loose item the object takes is drawn into it by the area's loose items.
-    const rt::Dynamic stack = rt::readMember(particle, "item", true);
-    if (!stack.isNull() && collectItem(stack) && area) {
-        const rt::ClassInfo* items = rt::ClassRegistry::find("world.AreaItems");
-        if (items && items->findStatic("collect"))
-            rt::callFunction(items->classValue(), rt::Dynamic(rt::String("collect")),
-                             std::vector<rt::Dynamic>{rt::Dynamic(area), rt::Dynamic(rt::Ref<Object>(this)), particle});
-    }
+    const rt::Dynamic stack(item->item);
+    if (!stack.isNull() && collectItem(stack) && area)
+        AreaItems::collect(area, rt::Ref<Object>(this), rt::Ref<ItemParticle>(item));
     runHook(beginItemContactExpr, {{"item", particle}, {"my_shape", shapeValue(mine)}}, {"object"});
 }
 

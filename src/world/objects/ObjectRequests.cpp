@@ -5,7 +5,6 @@
 #include "runtime/ArrayBase.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -27,10 +26,8 @@ int32_t countOf(const rt::Dynamic& stack) {
     return c.isNull() ? 0 : rt::toInt(c);
 }
 
-// The area's filters by name (the belt search's own), or stand-ins with their answers.
+// The belt search's filters: every loose item, and the objects that take requests.
 rt::Dynamic anyItemFilter() {
-    const rt::ClassInfo* a = rt::ClassRegistry::find("world.Area");
-    if (a && a->findStatic("allItems")) return rt::readMember(a->classValue(), "allItems", false);
     return rt::makeFunction([](rt::Args) { return rt::Dynamic(true); }, 1);
 }
 

@@ -10,8 +10,8 @@
 #include "quonda/event/FloatEvent.h"
 #include "quonda/events/EventHandler.h"
 #include "quonda/lerp/LerpTracks.h"
+#include "render/LightManager.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
@@ -20,9 +20,9 @@
 #include "script/Locals.h"
 #include "world/area/Area.h"
 #include "world/info/BaseObjectInfo.h"
+#include "world/info/ObjectInfo.h"
 #include "world/lights/Billboard.h"
 #include "world/objects/Object.h"
-#include "world/info/ObjectInfo.h"
 
 namespace world {
 
@@ -39,9 +39,7 @@ double stepAmount(const rt::Dynamic& event) {
 
 // The light flicker clock of the lighting, 0 until the lighting runs.
 double fadeClock() {
-    static const rt::ClassInfo* lights = nullptr;
-    if (!lights) lights = rt::ClassRegistry::find("render.LightManager");
-    return lights ? rt::toNumber(rt::readMember(lights->classValue(), "fade_ct", false)) : 0.0;
+    return render::LightManager::fade_ct;
 }
 
 }  // namespace
@@ -127,8 +125,8 @@ void Object::stepBody(double) {
         physics::Vec3 e;
         body->readRotation(r);
         r.toEulerXyz(e);
-        const bool forgotTurn = !__lastRot;
-        physics::Vec3& lastRot = rt::scratch(__lastRot);
+        const bool forgotTurn = !lastRot_;
+        physics::Vec3& lastRot = rt::scratch(lastRot_);
         if (forgotTurn || e.x != lastRot.x || e.y != lastRot.y || e.z != lastRot.z) {
             lastRot.set(e.x, e.y, e.z);
             turned = true;

@@ -57,8 +57,8 @@ void Object::_setTexture(const rt::Ref<platform::Image>& image, const rt::Ref<pl
     g->begin();
     g->clear(uint32_t(bg));
     // The elements are drawn here once display trees can draw into images.
-    container->__setStage(quonda::Application::getInstance().get());
-    container->__setStage(nullptr);
+    container->setStage(quonda::Application::getInstance().get());
+    container->setStage(nullptr);
     g->end();
     quonda::renderer::shader::Shader::current = nullptr;
 }

@@ -35,16 +35,16 @@ double Object::lookScale(const quonda::renderer::Mat4* m) {
 }
 
 Mat4LookTo* Object::getModelLookTransform() {
-    if (auto* made = __modelTransform.as<Mat4LookTo>()) return made;
+    if (auto* made = modelTransform_.as<Mat4LookTo>()) return made;
     if (!modelTransform) modelTransform = rt::make<quonda::renderer::Mat4>();
     const double scale = lookScale(info ? info->modelTransform.get() : nullptr);
     auto handle = rt::make<Mat4LookTo>(modelTransform, scale, rt::bindMethod(this, &Object::updateBothTransforms));
-    __modelTransform = rt::Dynamic(handle);
+    modelTransform_ = rt::Dynamic(handle);
     return handle.get();
 }
 
 Mat4LookTo* Object::getToolTransform() {
-    if (auto* made = __toolTransform.as<Mat4LookTo>()) return made;
+    if (auto* made = toolTransform_.as<Mat4LookTo>()) return made;
     rt::checkNotNull(tool.get());
     const rt::Dynamic own = rt::readMember(tool->info, "transform", false);
     const quonda::renderer::Mat4* source = own.as<quonda::renderer::Mat4>();
@@ -53,7 +53,7 @@ Mat4LookTo* Object::getToolTransform() {
     auto handle =
         rt::make<Mat4LookTo>(toolTransform, lookScale(source),
                              rt::bindMethod(static_cast<BaseObject*>(this), &BaseObject::updateToolTransform));
-    __toolTransform = rt::Dynamic(handle);
+    toolTransform_ = rt::Dynamic(handle);
     return handle.get();
 }
 

@@ -44,13 +44,13 @@ void readPlayerQuestIds(quonda::common::BytesInput* in, F each) {
 
 }  // namespace
 
-Player::Player() : __quests(rt::make<rt::ArrayObj>()), __complete_quests(rt::make<rt::StringMap>()) {}
+Player::Player() : quests_(rt::make<rt::ArrayObj>()), complete_quests(rt::make<rt::StringMap>()) {}
 
 Player::Player(rt::Ref<CharacterInfo> info_, rt::Ref<GameState> state_)
     : Character(std::move(info_), std::move(state_)) {
     // Members are made after the base: a base constructor's hooks see none of them.
-    __quests = rt::make<rt::ArrayObj>();
-    __complete_quests = rt::make<rt::StringMap>();
+    quests_ = rt::make<rt::ArrayObj>();
+    complete_quests = rt::make<rt::StringMap>();
 }
 
 bool Player::collectItem(const rt::Dynamic& item) {
@@ -77,35 +77,35 @@ void Player::addedToArea(const rt::Ref<Area>& a) {
     Object::addedToArea(a);
     area_id = state ? RefList::indexOf(state->areas.get(), a.get()) : -1;
     // Quest lists a script cleared hold none; one is made again when a quest is added.
-    for (const rt::Dynamic& q : __quests ? std::vector<rt::Dynamic>(__quests->items) : std::vector<rt::Dynamic>())
+    for (const rt::Dynamic& q : quests_ ? std::vector<rt::Dynamic>(quests_->items) : std::vector<rt::Dynamic>())
         if (auto* quest = q.as<Quest>()) quest->runCode(rt::String("onAreaChange"));
 }
 
 // ---- quests ----
 
-void Player::__addQuest(const rt::Ref<QuestInfo>& def) {
+void Player::addQuest_(const rt::Ref<QuestInfo>& def) {
     if (!def || getQuest(def->id) || questComplete(def->id)) return;
     rt::Ref<Quest> quest = def->create(rt::Dynamic(rt::Ref<Player>(this)));
-    rt::scratch(__quests).items.emplace_back(quest);
+    rt::scratch(quests_).items.emplace_back(quest);
     announcePlayerEvent(this, ADD_QUEST, rt::Dynamic(quest));
     quest->runCode(rt::String("addQuest"));
     // The "addQuest" code may have taken the quest away again.
-    if (area && RefList::contains(__quests.get(), quest.get())) quest->runCode(rt::String("onAreaChange"));
+    if (area && RefList::contains(quests_.get(), quest.get())) quest->runCode(rt::String("onAreaChange"));
 }
 
 void Player::addQuest(const rt::String& id) {
     rt::Ref<QuestInfo> def = QuestInfo::get(id);
     if (!def) return;
     if (!def->global || !state || !state->players) {
-        __addQuest(def);
+        addQuest_(def);
         return;
     }
     for (const rt::Dynamic& p : std::vector<rt::Dynamic>(state->players->items))
-        if (auto* player = p.as<Player>()) player->__addQuest(def);
+        if (auto* player = p.as<Player>()) player->addQuest_(def);
 }
 
 bool Player::takeQuest(const rt::Ref<Quest>& quest) {
-    if (!quest || !RefList::remove(__quests.get(), quest.get())) return false;
+    if (!quest || !RefList::remove(quests_.get(), quest.get())) return false;
     announcePlayerEvent(this, REM_QUEST, rt::Dynamic(quest));
     quest->runCode(rt::String("removeQuest"));
     return true;
@@ -122,7 +122,7 @@ void Player::completeQuest(const rt::Ref<Quest>& quest) {
 
 bool Player::recordComplete(const rt::Ref<QuestInfo>& def) {
     if (!def || questComplete(def->id)) return false;
-    rt::scratch(__complete_quests).set(def->id, rt::Dynamic(true));
+    rt::scratch(complete_quests).set(def->id, rt::Dynamic(true));
     announcePlayerEvent(this, COMPLETE_QUEST, rt::Dynamic(def));
     return true;
 }
@@ -132,12 +132,12 @@ void Player::setCompleteQuest(const rt::Ref<QuestInfo>& def) {
 }
 
 void Player::remCompleteQuest(const rt::String& id) {
-    if (__complete_quests) __complete_quests->remove(id);
+    if (complete_quests) complete_quests->remove(id);
 }
 
 rt::Ref<Quest> Player::getQuest(const rt::String& id) {
-    if (!__quests) return nullptr;
-    for (const rt::Dynamic& q : __quests->items) {
+    if (!quests_) return nullptr;
+    for (const rt::Dynamic& q : quests_->items) {
         auto* quest = q.as<Quest>();
         if (quest && quest->info && quest->info->id == id) return rt::Ref<Quest>(quest);
     }
@@ -149,17 +149,17 @@ bool Player::hasQuest(const rt::String& id) {
 }
 
 bool Player::questComplete(const rt::String& id) const {
-    return __complete_quests && !id.isNull() && __complete_quests->exists(id);
+    return complete_quests && !id.isNull() && complete_quests->exists(id);
 }
 
 rt::Dynamic Player::getQuests() {
-    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(&rt::scratch(__quests)), false));
+    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(&rt::scratch(quests_)), false));
 }
 
 rt::Dynamic Player::getCompleteQuests() {
     std::vector<rt::Dynamic> ids;
-    if (__complete_quests)
-        for (const rt::String& id : __complete_quests->keys()) ids.emplace_back(id);
+    if (complete_quests)
+        for (const rt::String& id : complete_quests->keys()) ids.emplace_back(id);
     return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(rt::makeArray(std::move(ids))), false));
 }
 
@@ -167,14 +167,14 @@ rt::Dynamic Player::getCompleteQuests() {
 
 void Player::write(quonda::common::BytesOutput* out) {
     Character::write(out);
-    if (__quests)
-        for (const rt::Dynamic& q : __quests->items) {
+    if (quests_)
+        for (const rt::Dynamic& q : quests_->items) {
             auto* quest = q.as<Quest>();
             if (quest && quest->info) UTFUtils::writeUTF(out, quest->info->id);
         }
     out->writeUInt16(0xFFFF);
-    if (__complete_quests)
-        for (const rt::String& id : __complete_quests->keys()) UTFUtils::writeUTF(out, id);
+    if (complete_quests)
+        for (const rt::String& id : complete_quests->keys()) UTFUtils::writeUTF(out, id);
     out->writeUInt16(0xFFFF);
     // Int16: two's complement in two bytes.
     out->writeUInt16(int32_t(uint16_t(int16_t(area_id))));
@@ -184,9 +184,9 @@ void Player::read(quonda::common::BytesInput* in, int32_t version) {
     Character::read(in, version);
     readPlayerQuestIds(in, [this](const rt::String& id) {
         if (id.empty()) return;
-        if (rt::Ref<QuestInfo> def = QuestInfo::get(id)) __addQuest(def);
+        if (rt::Ref<QuestInfo> def = QuestInfo::get(id)) addQuest_(def);
     });
-    readPlayerQuestIds(in, [this](const rt::String& id) { rt::scratch(__complete_quests).set(id, rt::Dynamic(true)); });
+    readPlayerQuestIds(in, [this](const rt::String& id) { rt::scratch(complete_quests).set(id, rt::Dynamic(true)); });
     area_id = version >= kPlayerRecordAreaId ? int32_t(int16_t(uint16_t(in->readUInt16()))) : 0;
 }
 
@@ -204,14 +204,14 @@ void Player::reflect(rt::ClassBuilder<Player>& c) {
         .staticProperty(
             "REM_QUEST", +[]() { return rt::String(REM_QUEST); })
         .staticField("tmp", &tmp)
-        .field("__quests", &P::__quests)
-        .field("__complete_quests", &P::__complete_quests)
+        .field("__quests", &P::quests_)
+        .field("__complete_quests", &P::complete_quests)
         .field("area_id", &P::area_id)
         .method("isPlayer", &P::isPlayer)
         .method("canSave", &P::canSave)
         .method("collectItem", &P::collectItem)
         .method("addedToArea", &P::addedToArea)
-        .method("__addQuest", &P::__addQuest)
+        .method("__addQuest", &P::addQuest_)
         .method("addQuest", &P::addQuest)
         .method("remQuest", &P::remQuest)
         .method("completeQuest", &P::completeQuest)

@@ -21,8 +21,8 @@ public:
     // The event object of "collect_item": a copy of the last collected item.
     static rt::Dynamic& tmp;
 
-    rt::Ref<rt::ArrayObj> __quests;
-    rt::Ref<rt::StringMap> __complete_quests;
+    rt::Ref<rt::ArrayObj> quests_;
+    rt::Ref<rt::StringMap> complete_quests;
     int32_t area_id = -1;
 
     // Out of line: the definition and game classes are only declared here.
@@ -35,7 +35,7 @@ public:
     void addedToArea(const rt::Ref<Area>& a) override;
 
     // ---- quests ----
-    void __addQuest(const rt::Ref<QuestInfo>& info);
+    void addQuest_(const rt::Ref<QuestInfo>& info);
     void addQuest(const rt::String& id);
     bool remQuest(const rt::Ref<Quest>& quest);
     void completeQuest(const rt::Ref<Quest>& quest);

@@ -10,18 +10,18 @@
 #include "physics/RigidBody.h"
 #include "physics/Shape.h"
 #include "physics/Transform.h"
-#include "quonda/app/Application.h"
-#include "quonda/events/IXml.h"
-#include "quonda/data/ModHandler.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/app/Application.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/common/Storage.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/controls/IControls.h"
+#include "quonda/events/IXml.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Point.h"
+#include "render/GameRoot.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/CapturingFunction.h"
 #include "runtime/Function.h"
@@ -29,15 +29,16 @@
 #include "runtime/StringMap.h"
 #include "runtime/Values.h"
 #include "world/area/Area.h"
-#include "world/info/AreaInfo.h"
 #include "world/area/AreaItems.h"
-#include "world/info/BaseObjectInfo.h"
-#include "world/ground/GroundWord.h"
-#include "world/items/Item.h"
 #include "world/area/ItemCallback.h"
+#include "world/ground/GroundWord.h"
+#include "world/info/AreaInfo.h"
+#include "world/info/BaseObjectInfo.h"
+#include "world/info/ObjectInfo.h"
+#include "world/info/XmlRead.h"
+#include "world/items/Item.h"
 #include "world/items/ItemParticle.h"
 #include "world/objects/Object.h"
-#include "world/info/ObjectInfo.h"
 
 namespace world {
 
@@ -70,20 +71,6 @@ bool storedNumber(const Object* o, const char* key, double& out) {
 // A material blocks when its flag bit 0 is set: the area's shape value is 0 or more then.
 bool blocking(Area* area, int32_t x, int32_t y, int32_t z) {
     return area->isBlocking(x, y, z) >= 0;
-}
-
-bool hasElement(const rt::Ref<quonda::IXml>& xml, const char* name) {
-    if (!xml) return false;
-    const rt::Dynamic it = xml->elementsNamed(rt::String(name));
-    return !it.isNull() && rt::toBool(rt::callMethod(it, "hasNext", {}));
-}
-
-// The game's Shift test, read once it is registered: reading a static method by name makes
-// a new function value each time. By name: the game root lies above the world.
-const rt::Dynamic& shiftTest() {
-    static rt::Dynamic& test = *new rt::Dynamic();
-    if (test.isNull()) test = quonda::ModHandler::classMember("Main", "isShiftDown");
-    return test;
 }
 
 const rt::Dynamic& noObjects() {
@@ -167,7 +154,7 @@ void PlayerController::runObjectEvent(const rt::Dynamic& screen, const rt::Ref<O
                                       const char* local, const rt::Dynamic& value, const rt::Dynamic& onComplete) {
     if (!object || !object->info) return;
     rt::Ref<quonda::IXml> xml = object->info->xml;
-    if (!xml || !hasElement(xml, name)) return;
+    if (!xml || !XmlRead::hasElement(xml, name)) return;
     quonda::adv::AdvApp::runEvent(screen, rt::String(name), xml, rt::Dynamic(object), onComplete, object->vars,
                                   local ? rt::String(local) : rt::String(), value);
 }
@@ -277,7 +264,7 @@ void PlayerController::stepGroundAndFlight() {
     // the checked conversion's out-of-range value, which would read as no damage.
     const double blow = std::floor((d - MIN_FALL_DAMAGE) * fallDamage + 0.5);
     const int32_t damage = blow >= 2147483647.0 ? INT32_MAX : rt::doubleToInt(blow);
-    if (damage <= 0 || !info || !hasElement(info->xml, "onFall")) return;
+    if (damage <= 0 || !info || !XmlRead::hasElement(info->xml, "onFall")) return;
     startFallDamage(f, damage);
 }
 
@@ -326,8 +313,7 @@ double PlayerController::stepMovement(bool blocked) {
     // Shift held on a keyboard, or the pad's stand-in for it; input that is no controls
     // scheme holds nothing.
     if (f.view.controls) {
-        const rt::Dynamic& isShiftDown = shiftTest();
-        f.shift = !isShiftDown.isNull() && rt::toBool(rt::call(isShiftDown, {rt::Dynamic(f.view.controls)}));
+        f.shift = render::GameRoot::isShiftDown(rt::Dynamic(f.view.controls));
     }
     f.moveScale = f.shift ? 0.5 : 1.0;
     double bob = std::numeric_limits<double>::quiet_NaN();
@@ -396,9 +382,8 @@ void PlayerController::jumpOrFly(Frame& f) {
         if (!(self.jump_frames < 0.25)) return;
         const double p = self.jumpStrength;
         if (f.objectInfo && !f.info->flight_sfx.isNull() && state_.flight_sfx.isNull())
-            state_.flight_sfx = quonda::ModHandler::callClass(
-                "Main", "playSoundAt",
-                {rt::Dynamic(f.area), rt::Dynamic(f.self), rt::Dynamic(f.info->flight_sfx), rt::Dynamic(true)});
+            state_.flight_sfx = render::GameRoot::playSoundAt(rt::Dynamic(f.area), rt::Dynamic(f.self),
+                                                              f.info->flight_sfx, true, 1.0, 1.0);
         f.flew = true;
         self.charge(-(f.flightPower * f.dt / 60));
         self.jump_frames = 0.25;

@@ -37,32 +37,32 @@ rt::Dynamic powerGroupIterator(std::vector<rt::Dynamic> items) {
 }  // namespace
 
 PowerGroup::PowerGroup()
-    : __cables(rt::make<rt::IntMap>()),
-      __objects(rt::make<rt::ObjectMap>()),
-      __batteries(rt::make<rt::ArrayObj>()),
-      __new_objects(rt::make<rt::ArrayObj>()) {}
+    : cables(rt::make<rt::IntMap>()),
+      objects_(rt::make<rt::ObjectMap>()),
+      batteries(rt::make<rt::ArrayObj>()),
+      new_objects(rt::make<rt::ArrayObj>()) {}
 
 void PowerGroup::addCable(const rt::Ref<Area>& area, int32_t key, int32_t x, int32_t y, int32_t z) {
     Area& a = *rt::checkNotNull(area.get());
     const bool belt = (a.getGround(x, y, z) & GroundWord::BELT) != 0;
-    const rt::Dynamic was = __cables->get(key);
+    const rt::Dynamic was = cables->get(key);
     const bool wasBelt = was.isBool() && was.asBool();
     if (wasBelt != belt) {
         belts += belt ? 1 : -1;
         dirty = true;
     }
-    __cables->set(key, rt::Dynamic(belt));
+    cables->set(key, rt::Dynamic(belt));
     const int32_t word = a.getGround(x, y, z);
     a.setGround(x, y, z, hasPower ? (word | GroundWord::POWERED) : (word & ~GroundWord::POWERED));
 }
 
 bool PowerGroup::removeCable(const rt::Ref<Area>& area, int32_t key, int32_t x, int32_t y, int32_t z) {
-    const rt::Dynamic was = __cables->get(key);
+    const rt::Dynamic was = cables->get(key);
     if (was.isBool() && was.asBool()) {
         belts -= 1;
         dirty = true;
     }
-    if (!__cables->remove(key)) return false;
+    if (!cables->remove(key)) return false;
     Area& a = *rt::checkNotNull(area.get());
     a.setGround(x, y, z, a.getGround(x, y, z) & ~GroundWord::POWERED);
     return true;
@@ -70,17 +70,17 @@ bool PowerGroup::removeCable(const rt::Ref<Area>& area, int32_t key, int32_t x, 
 
 rt::Dynamic PowerGroup::getCables() {
     std::vector<rt::Dynamic> keys;
-    if (__cables)
-        for (int32_t k : __cables->keys()) keys.emplace_back(k);
+    if (cables)
+        for (int32_t k : cables->keys()) keys.emplace_back(k);
     return powerGroupIterator(std::move(keys));
 }
 
 bool PowerGroup::usingPower() const {
-    return power_use > 0 || (__batteries && !__batteries->items.empty());
+    return power_use > 0 || (batteries && !batteries->items.empty());
 }
 
 bool PowerGroup::hasObject(const rt::Ref<BaseObject>& object) const {
-    return __objects && object && __objects->exists(rt::Dynamic(object));
+    return objects_ && object && objects_->exists(rt::Dynamic(object));
 }
 
 void PowerGroup::addObject(const rt::Ref<BaseObject>& object) {
@@ -90,12 +90,12 @@ void PowerGroup::addObject(const rt::Ref<BaseObject>& object) {
     o.power_group = rt::Dynamic(rt::Ref<PowerGroup>(this));
     o.addEventListener(rt::String(BaseObject::UPDATE_POWER), powerGroupListener(this));
     dirty = true;
-    __objects->set(rt::Dynamic(object), rt::Dynamic(true));
-    __new_objects->items.emplace_back(object);
+    objects_->set(rt::Dynamic(object), rt::Dynamic(true));
+    new_objects->items.emplace_back(object);
 }
 
 bool PowerGroup::removeObject(const rt::Ref<BaseObject>& object) {
-    if (!object || !__objects || !__objects->remove(rt::Dynamic(object))) return false;
+    if (!object || !objects_ || !objects_->remove(rt::Dynamic(object))) return false;
     object->power_group = rt::Dynamic();
     object->removeEventListener(rt::String(BaseObject::UPDATE_POWER), powerGroupListener(this));
     dirty = true;
@@ -103,7 +103,7 @@ bool PowerGroup::removeObject(const rt::Ref<BaseObject>& object) {
 }
 
 rt::Dynamic PowerGroup::getObjects() {
-    return powerGroupIterator(__objects ? __objects->keys() : std::vector<rt::Dynamic>());
+    return powerGroupIterator(objects_ ? objects_->keys() : std::vector<rt::Dynamic>());
 }
 
 void PowerGroup::setDirty(const rt::Dynamic&) {
@@ -111,32 +111,32 @@ void PowerGroup::setDirty(const rt::Dynamic&) {
 }
 
 void PowerGroup::tellObjects() {
-    for (const rt::Ref<BaseObject>& o : powerGroupObjects(__objects.get())) o->updatePower();
+    for (const rt::Ref<BaseObject>& o : powerGroupObjects(objects_.get())) o->updatePower();
 }
 
 void PowerGroup::updatePower(const rt::Ref<Area>& area) {
     Area& a = *rt::checkNotNull(area.get());
     const rt::Ref<PowerGroup> keep(this);
-    __batteries->items.clear();
+    batteries->items.clear();
     dirty = false;
     power_use = belts * (a.info ? a.info->belt_power : 0.05);
     power_gen = 0;
-    for (const rt::Ref<BaseObject>& o : powerGroupObjects(__objects.get())) {
+    for (const rt::Ref<BaseObject>& o : powerGroupObjects(objects_.get())) {
         power_use += o->power_use;
         power_gen += o->power_gen;
-        if (o->getMaxPower() > 0) __batteries->items.emplace_back(o);
+        if (o->getMaxPower() > 0) batteries->items.emplace_back(o);
     }
     const bool state = power_gen >= power_use && power_gen > 0;
     if (state == hasPower) {
-        const std::vector<rt::Dynamic> fresh = std::move(__new_objects->items);
-        __new_objects->items.clear();
+        const std::vector<rt::Dynamic> fresh = std::move(new_objects->items);
+        new_objects->items.clear();
         for (const rt::Dynamic& o : fresh)
             if (auto* obj = o.as<BaseObject>()) obj->updatePower();
-        for (const rt::Ref<BaseObject>& o : powerGroupObjects(__objects.get()))
+        for (const rt::Ref<BaseObject>& o : powerGroupObjects(objects_.get()))
             o->dispatchEvent(rt::make<quonda::event::Event>(rt::String("power_change")).get());
         return;
     }
-    __new_objects->items.clear();
+    new_objects->items.clear();
     hasPower = state;
     markCells(&a, state);
     tellObjects();
@@ -144,7 +144,7 @@ void PowerGroup::updatePower(const rt::Ref<Area>& area) {
 
 int32_t PowerGroup::chargeBatteries(double amount) {
     int32_t total = 0;
-    for (const rt::Dynamic& b : std::vector<rt::Dynamic>(__batteries->items)) {
+    for (const rt::Dynamic& b : std::vector<rt::Dynamic>(batteries->items)) {
         auto* battery = b.as<BaseObject>();
         if (!battery) continue;
         if (amount != 0) amount = battery->charge(amount);
@@ -157,7 +157,7 @@ void PowerGroup::advanceFrame(const rt::Ref<Area>& area, double amount) {
     Area& a = *rt::checkNotNull(area.get());
     const rt::Ref<PowerGroup> keep(this);
     if (dirty) updatePower(area);
-    if (__batteries->items.empty() || power_use == power_gen) return;
+    if (batteries->items.empty() || power_use == power_gen) return;
     if (power_gen > power_use) {
         chargeBatteries((power_gen - power_use) * amount / 60);
         return;
@@ -182,7 +182,7 @@ void PowerGroup::advanceFrame(const rt::Ref<Area>& area, double amount) {
 }
 
 void PowerGroup::markCells(Area* area, bool on) {
-    for (int32_t key : __cables->keys()) {
+    for (int32_t key : cables->keys()) {
         const int32_t x = Area::getIdxX(key), y = Area::getIdxY(key), z = Area::getIdxZ(key);
         const int32_t word = area->getGround(x, y, z);
         area->setGround(x, y, z, on ? (word | GroundWord::POWERED) : (word & ~GroundWord::POWERED));
@@ -201,38 +201,38 @@ void PowerGroup::merge(const rt::Ref<Area>& area, const rt::Ref<PowerGroup>& oth
                        const rt::Ref<rt::IntMap>& tile_groups) {
     rt::checkNotNull(other.get());
     const rt::Dynamic self(rt::Ref<PowerGroup>(this));
-    for (int32_t key : other->__cables->keys()) {
+    for (int32_t key : other->cables->keys()) {
         addCable(area, key, Area::getIdxX(key), Area::getIdxY(key), Area::getIdxZ(key));
         if (tile_groups) tile_groups->set(key, self);
     }
-    for (const rt::Ref<BaseObject>& o : powerGroupObjects(other->__objects.get())) addObject(o);
+    for (const rt::Ref<BaseObject>& o : powerGroupObjects(other->objects_.get())) addObject(o);
 }
 
 void PowerGroup::destroy() {
     const rt::Dynamic listener = powerGroupListener(this);
-    for (const rt::Ref<BaseObject>& o : powerGroupObjects(__objects.get())) {
+    for (const rt::Ref<BaseObject>& o : powerGroupObjects(objects_.get())) {
         if (o->power_group.asObject() == this) o->power_group = rt::Dynamic();
         o->removeEventListener(rt::String(BaseObject::UPDATE_POWER), listener);
     }
-    __cables->clear();
-    __objects->clear();
-    __batteries->items.clear();
-    __new_objects->items.clear();
+    cables->clear();
+    objects_->clear();
+    batteries->items.clear();
+    new_objects->items.clear();
 }
 
 void PowerGroup::reflect(rt::ClassBuilder<PowerGroup>& c) {
     using G = PowerGroup;
     c.name("world.PowerGroup")
         .ctor<>()
-        .field("__cables", &G::__cables)
+        .field("__cables", &G::cables)
         .field("belts", &G::belts)
-        .field("__objects", &G::__objects)
-        .field("__batteries", &G::__batteries)
+        .field("__objects", &G::objects_)
+        .field("__batteries", &G::batteries)
         .field("dirty", &G::dirty)
         .field("power_use", &G::power_use)
         .field("power_gen", &G::power_gen)
         .field("hasPower", &G::hasPower)
-        .field("__new_objects", &G::__new_objects)
+        .field("__new_objects", &G::new_objects)
         .method("hasCable", &G::hasCable)
         .method("addCable", &G::addCable)
         .method("removeCable", &G::removeCable)

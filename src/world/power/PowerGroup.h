@@ -19,19 +19,19 @@ class BaseObject;
 class PowerGroup : public rt::RefObj {
     RT_CLASS(PowerGroup)
 public:
-    rt::Ref<rt::IntMap> __cables;  // key -> whether the cell was a belt when added
+    rt::Ref<rt::IntMap> cables;  // key -> whether the cell was a belt when added
     int32_t belts = 0;
-    rt::Ref<rt::ObjectMap> __objects;  // object -> true, in the order they joined
-    rt::Ref<rt::ArrayObj> __batteries;
+    rt::Ref<rt::ObjectMap> objects_;  // object -> true, in the order they joined
+    rt::Ref<rt::ArrayObj> batteries;
     bool dirty = true;
     double power_use = 0;
     double power_gen = 0;
     bool hasPower = false;
-    rt::Ref<rt::ArrayObj> __new_objects;
+    rt::Ref<rt::ArrayObj> new_objects;
 
     PowerGroup();
 
-    bool hasCable(int32_t key) const { return __cables && __cables->exists(key); }
+    bool hasCable(int32_t key) const { return cables && cables->exists(key); }
     void addCable(const rt::Ref<Area>& area, int32_t key, int32_t x, int32_t y, int32_t z);
     bool removeCable(const rt::Ref<Area>& area, int32_t key, int32_t x, int32_t y, int32_t z);
     rt::Dynamic getCables();

@@ -56,7 +56,7 @@ bool PowerNetwork::hasCable(int32_t x, int32_t y, int32_t z, bool ladders) {
     return (word(x, y, z) & (ladders ? GroundWord::NETWORK : GroundWord::CONDUCTS)) != 0;
 }
 
-rt::Ref<PowerGroup> PowerNetwork::__addGroup(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z) {
+rt::Ref<PowerGroup> PowerNetwork::addGroup(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z) {
     rt::Ref<PowerGroup> other = getGroup(x, y, z);
     if (!other) return group;
     if (!group) return other;
@@ -76,9 +76,9 @@ void PowerNetwork::update_ground(const rt::Dynamic& event) {
     const int32_t x = e->x, y = e->y, z = e->z;
     const int32_t key = Area::getIdx(x, y, z);
     if (now) {
-        rt::Ref<PowerGroup> group = __addGroup(nullptr, x, y, z);
+        rt::Ref<PowerGroup> group = addGroup(nullptr, x, y, z);
         forJoined(x, y, z, (e->current & GroundWord::CONDUCTS) != 0,
-                  [&](int32_t nx, int32_t ny, int32_t nz) { group = __addGroup(group, nx, ny, nz); });
+                  [&](int32_t nx, int32_t ny, int32_t nz) { group = addGroup(group, nx, ny, nz); });
         if (!group) group = newGroup();
         group->addCable(area, key, x, y, z);
         tile_groups->set(key, rt::Dynamic(group));
@@ -91,7 +91,7 @@ void PowerNetwork::update_ground(const rt::Dynamic& event) {
     splitGroup(group);
 }
 
-void PowerNetwork::__addAdjacent(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z,
+void PowerNetwork::addAdjacent(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z,
                                  std::unordered_set<int32_t>& pending) {
     const rt::Dynamic value(group);
     std::vector<int32_t> stack{Area::getIdx(x, y, z)};
@@ -112,7 +112,7 @@ void PowerNetwork::__addAdjacent(const rt::Ref<PowerGroup>& group, int32_t x, in
 void PowerNetwork::splitGroup(const rt::Ref<PowerGroup>& group) {
     rt::checkNotNull(group.get());
     std::vector<rt::Ref<BaseObject>> objects;
-    for (const rt::Dynamic& k : group->__objects->keys())
+    for (const rt::Dynamic& k : group->objects_->keys())
         if (auto* o = k.as<BaseObject>()) objects.emplace_back(o);
     group->destroy();
     RefList::remove(groups.get(), group.get());
@@ -128,7 +128,7 @@ void PowerNetwork::splitGroup(const rt::Ref<PowerGroup>& group) {
         if (!pending.count(key)) continue;
         const int32_t x = Area::getIdxX(key), y = Area::getIdxY(key), z = Area::getIdxZ(key);
         if (word(x, y, z) & GroundWord::NETWORK) {
-            __addAdjacent(newGroup(), x, y, z, pending);
+            addAdjacent(newGroup(), x, y, z, pending);
         } else {
             pending.erase(key);
             tile_groups->remove(key);
@@ -152,7 +152,7 @@ void PowerNetwork::addObject(const rt::Ref<BaseObject>& object) {
     const int32_t x = rt::doubleToInt(rt::toNumber(rt::readMember(t, "x", true)));
     const int32_t y = rt::doubleToInt(rt::toNumber(rt::readMember(t, "y", true)));
     const int32_t z = rt::doubleToInt(rt::toNumber(rt::readMember(t, "z", true)));
-    rt::Ref<PowerGroup> group = __addGroup(nullptr, x, y, z);
+    rt::Ref<PowerGroup> group = addGroup(nullptr, x, y, z);
     if (!group) group = newGroup();
     group->addObject(object);
 }

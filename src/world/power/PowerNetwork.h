@@ -39,10 +39,10 @@ public:
     void rem_object(const rt::Dynamic& event);
 
     // Joins the group with the group of one cell and returns the survivor.
-    rt::Ref<PowerGroup> __addGroup(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z);
+    rt::Ref<PowerGroup> addGroup(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z);
     // Gives the group every pending cell connected to the cell. The walk keeps its own
     // stack: a group may hold far more cells than the thread's stack has frames.
-    void __addAdjacent(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z,
+    void addAdjacent(const rt::Ref<PowerGroup>& group, int32_t x, int32_t y, int32_t z,
                        std::unordered_set<int32_t>& pending);
 
 private:

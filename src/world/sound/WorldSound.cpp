@@ -16,14 +16,14 @@ WorldSound::WorldSound(const rt::Ref<Area>& area_, const rt::Dynamic& object_, c
                        double scale_)
     : WorldSoundBase(area_, object_, volume_, scale_), sound(sound_) {
     if (volume_ > 0)
-        listenUpdate(rt::bindMethod(this, &WorldSound::__check), true);
+        listenUpdate(rt::bindMethod(this, &WorldSound::check), true);
     else
         WorldSoundBase::kill();
 }
 
-void WorldSound::__check(const rt::Dynamic&) {
+void WorldSound::check(const rt::Dynamic&) {
     rt::Ref<WorldSound> keep(this);
-    listenUpdate(rt::bindMethod(this, &WorldSound::__check), false);
+    listenUpdate(rt::bindMethod(this, &WorldSound::check), false);
     volume = getVol();
     if (volume > kOneShotSilent && !sound.isNull()) {
         listenUpdate(rt::bindMethod(this, &WorldSound::enter_frame), true);
@@ -79,7 +79,7 @@ void WorldSound::reflect(rt::ClassBuilder<WorldSound>& c) {
         .ctor<rt::Ref<Area>, rt::Dynamic, rt::String, double, double>({1.0})
         .field("channel", &W::channel)
         .field("sound", &W::sound)
-        .method("__check", &W::__check)
+        .method("__check", &W::check)
         .method("start", &W::start)
         .method("enter_frame", &W::enter_frame)
         .method("kill", &W::kill);

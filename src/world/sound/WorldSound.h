@@ -21,7 +21,7 @@ public:
                double scale = 1);
 
     // The first update: starts playback when audible, else ends the sound.
-    void __check(const rt::Dynamic& event);
+    void check(const rt::Dynamic& event);
     // Playback began (a channel) or failed (null).
     void start(const rt::Dynamic& channel);
     void enter_frame(const rt::Dynamic& event);

@@ -276,12 +276,12 @@ void GameState::addPlayer(const rt::Ref<Player>& player, bool fireEvent) {
         rt::Ref<Player> first(players->items.front().as<Player>());
         if (first) {
             for (const rt::Dynamic& q :
-                 first->__quests ? std::vector<rt::Dynamic>(first->__quests->items) : std::vector<rt::Dynamic>()) {
+                 first->quests_ ? std::vector<rt::Dynamic>(first->quests_->items) : std::vector<rt::Dynamic>()) {
                 auto* quest = q.as<Quest>();
-                if (quest && quest->info && quest->info->global) player->__addQuest(quest->info);
+                if (quest && quest->info && quest->info->global) player->addQuest_(quest->info);
             }
             for (const rt::String& id :
-                 first->__complete_quests ? first->__complete_quests->keys() : std::vector<rt::String>()) {
+                 first->complete_quests ? first->complete_quests->keys() : std::vector<rt::String>()) {
                 rt::Ref<QuestInfo> def = QuestInfo::get(id);
                 if (def && def->global && !player->questComplete(id)) player->recordComplete(def);
             }
@@ -294,7 +294,7 @@ void GameState::addPlayer(const rt::Ref<Player>& player, bool fireEvent) {
         runEvent(rt::Dynamic(), rt::String("addPlayer"), rt::Dynamic(), rt::String("player"), rt::Dynamic(player));
 }
 
-void GameState::__addPlayer(const rt::Dynamic& object) {
+void GameState::addPlayer_(const rt::Dynamic& object) {
     if (auto* p = object.as<Player>()) addPlayer(rt::Ref<Player>(p), false);
 }
 
@@ -382,7 +382,7 @@ void GameState::reflect(rt::ClassBuilder<GameState>& c) {
         .method("setStat", &G::setStat)
         .method("get", &G::get)
         .method("addPlayer", &G::addPlayer, {rt::Dynamic(), rt::Dynamic(true)})
-        .method("__addPlayer", &G::__addPlayer)
+        .method("__addPlayer", &G::addPlayer_)
         .method("getPlayers", &G::getPlayers)
         .method("addArea", &G::addArea)
         .method("getArea", &G::getArea)

@@ -104,7 +104,7 @@ public:
 
     // ---- players ----
     void addPlayer(const rt::Ref<Player>& player, bool fireEvent = true);
-    void __addPlayer(const rt::Dynamic& object);
+    void addPlayer_(const rt::Dynamic& object);
     rt::Dynamic getPlayers();
 
     // ---- areas ----

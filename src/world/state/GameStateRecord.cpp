@@ -252,7 +252,7 @@ void GameState::read(BytesInput* in, int32_t version, bool full) {
     // Only recorded: init grants them once the game is played, not when a list reads heads.
     for (const rt::String& a : readStateList(in)) rt::scratch(achievements).set(a, rt::Dynamic(true));
     players = rt::make<rt::ArrayObj>();
-    const rt::Dynamic add = rt::bindMethod(this, &GameState::__addPlayer);
+    const rt::Dynamic add = rt::bindMethod(this, &GameState::addPlayer_);
     while (BaseObject::load(self, in, version, add)) {
     }
     if (version >= kStateHost) {

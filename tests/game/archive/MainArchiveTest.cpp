@@ -22,6 +22,7 @@
 #include "quonda/data/ModHandler.h"
 #include "quonda/data/ModInfo.h"
 #include "quonda/ui/Button.h"
+#include "quonda/ui/Popup.h"
 #include "quonda/ui/Prompt.h"
 #include "runtime/ScriptException.h"
 #include "support/HeadlessApp.h"
@@ -255,6 +256,22 @@ TEST_F(MainArchiveTest, AModTheLoadRefusesLeavesNoImportFolder) {
     ASSERT_TRUE(importAndReload(zip("taken.zip", {{"mod.xml", modXml("Taken")}})));
     EXPECT_EQ(Main::lastNotice, "import_mod");
     EXPECT_EQ(importFolders().size(), 1u);
+}
+
+// The notice of an imported mod pops up in the root container with the mod's name in it, as
+// every notice of the game does.
+TEST_F(MainArchiveTest, AnImportedModsNoticePopsUpWithItsName) {
+    // The reload after the import reads the core's language.
+    writeMod("data/core", "Core", "",
+             R"(<lang id="en"><section id="mods"><text id="import_mod">Imported {modname}.</text></section></lang>)");
+    ASSERT_TRUE(importAndReload(zip("named.zip", {{"mod.xml", modXml("Named")}})));
+    EXPECT_EQ(Main::lastNotice, "import_mod");
+    quonda::ui::Popup* shown = nullptr;
+    for (const auto& s : app->region->shown)
+        if (auto* p = s.display.as<quonda::ui::Popup>()) shown = p;
+    ASSERT_TRUE(shown) << "the notice is shown, not only logged";
+    ASSERT_TRUE(shown->message);
+    EXPECT_EQ(rt::toText(shown->message->get()).str(), "Imported Named.");
 }
 
 TEST_F(MainArchiveTest, AModIsUnpackedIntoANewImportFolderAndLoaded) {

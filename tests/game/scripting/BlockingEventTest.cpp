@@ -22,7 +22,7 @@ TEST_F(BlockingEventTest, QueuedEventsRunInTurnAndEachChainResumesAfterItsOwnChi
     first->start();
     second->start();
     EXPECT_EQ(log, (Log{"A in"}));
-    EXPECT_EQ(screen->__blockingEvents->length(), 2);
+    EXPECT_EQ(screen->blockingEvents->length(), 2);
 
     screen->letClose();
     // A's end starts B, which runs through at once; then A's own chain goes on.
@@ -44,7 +44,7 @@ TEST_F(BlockingEventTest, LocalsSetInsideAreTheCallersAndFinishingElsewhereChang
         rt::make<BlockingEvent>(rt::Dynamic(screen), rt::make<quonda::XmlPath>(root("<e/>"), rt::String("data/")),
                                 rt::Dynamic(), vars, caller->locals);
     screen->finishBlockingEvent(rt::Dynamic(stray));
-    EXPECT_EQ(screen->__blockingEvents->length(), 1);
+    EXPECT_EQ(screen->blockingEvents->length(), 1);
     EXPECT_TRUE(stray->handler->locals.get() == caller->locals.get());
 }
 
@@ -67,7 +67,7 @@ TEST_F(BlockingEventTest, OnlyAQueuedEventTellsTheGameThatItWaits) {
     handler("<e><blockingEvent><script>log('second')</script></blockingEvent></e>", rt::Dynamic(screen))->start();
     EXPECT_EQ(log, (Log{"queued"}));
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].asObject(), screen->__blockingEvents->items.at(1).asObject());
+    EXPECT_EQ(kept[0].asObject(), screen->blockingEvents->items.at(1).asObject());
     screen->letClose();
     EXPECT_EQ(log, (Log{"queued", "second", "complete", "complete"}));
 }

@@ -86,7 +86,7 @@ TEST_F(MyEventHandlerTest, ASkippableBlockingEventRunsItsSkipChildrenWhileAnothe
         rt::Dynamic(screen))
         ->start();
     EXPECT_EQ(log, (Log{"skipped", "next", "complete"}));
-    EXPECT_EQ(screen->__blockingEvents->length(), 1);
+    EXPECT_EQ(screen->blockingEvents->length(), 1);
 
     // With nothing queued it is a plain blocking event.
     log.clear();

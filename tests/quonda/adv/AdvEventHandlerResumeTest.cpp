@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "AdvNodeFixture.h"
+#include "quonda/achievement/Achievements.h"
+#include "quonda/event/ObjectEvent.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassRegistry.h"
+#include "runtime/Function.h"
 
 namespace advtest {
 namespace {
@@ -20,13 +23,13 @@ public:
     bool finished = false;
 };
 
-// The sound, music and achievement services the nodes reach by name. play answers at once:
-// null for the id "nosuch", else a new channel. The classes stay registered for the later
-// tests of the program, where windows play their sounds without a callback.
+// The sound and music services the nodes reach by name, and what the achievements heard.
+// play answers at once: null for the id "nosuch", else a new channel. The classes stay
+// registered for the later tests of the program, where windows play their sounds without a
+// callback.
 struct Services {
     static inline std::vector<std::string> calls;
     static inline std::vector<rt::Ref<FakeChannel>> channels;
-    static inline rt::Dynamic achievements;
 };
 
 class FakeSound : public rt::RefObj {
@@ -52,12 +55,6 @@ public:
     }
 };
 
-class FakeAchievements : public rt::RefObj {
-    RT_CLASS(FakeAchievements)
-public:
-    void gainAchievement(const rt::Dynamic& id) { Services::calls.push_back("gain " + rt::toText(id).str()); }
-};
-
 }  // namespace
 }  // namespace advtest
 
@@ -70,12 +67,6 @@ void advtest::FakeSound::reflect(rt::ClassBuilder<FakeSound>& c) {
 void advtest::FakeMusic::reflect(rt::ClassBuilder<FakeMusic>& c) {
     c.name("com.brellwick.quonda.sound.FadeMusic").noCtor().staticMethod("set", &FakeMusic::set, {rt::Dynamic()});
 }
-void advtest::FakeAchievements::reflect(rt::ClassBuilder<FakeAchievements>& c) {
-    c.name("com.brellwick.quonda.achievement.Achievements")
-        .ctor<>()
-        .staticField("instance", &Services::achievements)
-        .method("gainAchievement", &FakeAchievements::gainAchievement);
-}
 
 namespace advtest {
 namespace {
@@ -87,15 +78,24 @@ protected:
         rt::registerClass<FakeChannel>();
         rt::registerClass<FakeSound>();
         rt::registerClass<FakeMusic>();
-        rt::registerClass<FakeAchievements>();
-        Services::achievements = rt::Dynamic(rt::make<FakeAchievements>());
+        // The real store of achievements, without a settings file; each gain is heard.
+        saved = quonda::achievement::Achievements::instance();
+        auto store = rt::make<quonda::achievement::Achievements>();
+        store->addEventListener(
+            rt::String(quonda::achievement::Achievements::GAIN_ACHIEVEMENT), rt::makeFunction([](rt::Args a) {
+                auto* e = rt::argOr(a, 0).as<quonda::event::ObjectEvent>();
+                Services::calls.push_back("gain " + rt::toText(e ? e->object : rt::Dynamic()).str());
+                return rt::Dynamic();
+            }));
+        quonda::achievement::Achievements::instance() = store;
     }
     void TearDown() override {
         Services::calls.clear();
         Services::channels.clear();
-        Services::achievements = rt::Dynamic();
+        quonda::achievement::Achievements::instance() = saved;
         AdvNodeTest::TearDown();
     }
+    rt::Ref<quonda::achievement::Achievements> saved;
     int warnings() const {
         int n = 0;
         for (const std::string& t : traces) n += t.rfind("WARNING: ", 0) == 0;

@@ -118,7 +118,7 @@ TEST_F(AdvXMLWindowTest, OnlyTheFirstFrameScriptRunsAndSeesFramesAndThis) {
     // A window without the script leaves "frames" alone.
     auto plain = window("<window/>");
     EXPECT_TRUE(plain->onFrame.isNull());
-    EXPECT_FALSE(plain->__locals);
+    EXPECT_FALSE(plain->scriptLocals);
 }
 
 TEST_F(AdvXMLWindowTest, CloseRunsEveryCloseScriptThenSlidesOrVanishesWhenFadedOut) {

@@ -6,6 +6,7 @@
 #include "quonda/console/DeveloperConsole.h"
 #include "quonda/console/LogItem.h"
 #include "quonda/event/KeyEvent.h"
+#include "quonda/sound/SoundManager.h"
 #include "quonda/ui/Window.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -18,20 +19,6 @@ using quonda::Application;
 using quonda::adv::AdvApp;
 
 // Stands in for the sound manager, which is reached by name: records the mute calls.
-class FakeSoundManager : public rt::RefObj {
-    RT_CLASS(FakeSoundManager)
-public:
-    static std::vector<bool>& calls() {
-        static std::vector<bool> c;
-        return c;
-    }
-    static void setMuted(bool muted) { calls().push_back(muted); }
-};
-
-void FakeSoundManager::reflect(rt::ClassBuilder<FakeSoundManager>& c) {
-    c.name("com.brellwick.quonda.sound.SoundManager").noCtor().staticMethod("__setMuted", &FakeSoundManager::setMuted);
-}
-
 // A plain window is hidden from scripts; one that says so is reachable.
 using HiddenWindow = quonda::ui::Window;
 class OpenWindow : public quonda::ui::Window {
@@ -45,8 +32,7 @@ class InputTest : public AdvFixture {
 protected:
     void SetUp() override {
         AdvFixture::SetUp();
-        rt::registerClass<FakeSoundManager>();
-        FakeSoundManager::calls().clear();
+        quonda::sound::SoundManager::setMuted(false);
         makeApp();
         for (const char* type : {"key_down", "key_up"})
             app->addEventListener(rt::String(type), rt::makeFunction([this](rt::Args a) {
@@ -57,6 +43,7 @@ protected:
     }
     void TearDown() override {
         quonda::common::Lang::lang = nullptr;
+        quonda::sound::SoundManager::setMuted(false);
         AdvFixture::TearDown();
     }
     void press(std::initializer_list<int32_t> held, int32_t key) {
@@ -123,7 +110,7 @@ TEST_F(InputTest, LosingFocusReleasesKeysAndMutesOnlyOnceALanguageIsThere) {
     Application::shiftDown = Application::ctrlDown = true;
     app->lose_focus();
     EXPECT_FALSE(Application::shiftDown || Application::ctrlDown || Application::hasFocus);
-    EXPECT_TRUE(FakeSoundManager::calls().empty());
+    EXPECT_FALSE(quonda::sound::SoundManager::isMuted());
     EXPECT_EQ(app->focus_popup, nullptr);
 }
 
@@ -132,17 +119,19 @@ TEST_F(InputTest, MuteFollowsTheSettingsAcrossFocusChanges) {
         const char* name;
         rt::Dynamic muteUnfocused;
         rt::Dynamic mute;
-        std::vector<bool> calls;  // lose, then gain
+        bool mutedBefore;
+        std::vector<bool> muted;  // after the loss, then after the gain
     };
     const Case cases[] = {
-        {"never set: mutes, unmutes", rt::Dynamic(), rt::Dynamic(false), {true, false}},
-        {"mute on: stays muted", rt::Dynamic(), rt::Dynamic(true), {true, true}},
-        {"switched off: untouched", rt::Dynamic(false), rt::Dynamic(false), {}},
-        {"on: mutes", rt::Dynamic(true), rt::Dynamic(false), {true, false}},
+        {"never set: mutes, unmutes", rt::Dynamic(), rt::Dynamic(false), false, {true, false}},
+        {"mute on: stays muted", rt::Dynamic(), rt::Dynamic(true), false, {true, true}},
+        {"switched off: not muted", rt::Dynamic(false), rt::Dynamic(false), false, {false, false}},
+        {"switched off: not unmuted", rt::Dynamic(false), rt::Dynamic(false), true, {true, true}},
+        {"on: mutes", rt::Dynamic(true), rt::Dynamic(false), false, {true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeSoundManager::calls().clear();
+        quonda::sound::SoundManager::setMuted(c.mutedBefore);
         auto mu = AdvApp::settings->get(rt::String("mute_unfocused"));
         if (c.muteUnfocused.isNull())
             mu->deleteData();
@@ -152,8 +141,9 @@ TEST_F(InputTest, MuteFollowsTheSettingsAcrossFocusChanges) {
         // Muting needs a language (the popup's text comes first); gaining focus does not.
         quonda::common::Lang::lang = rt::make<quonda::common::Lang>(rt::String("en"));
         app->lose_focus();
+        const bool afterLoss = quonda::sound::SoundManager::isMuted();
         app->gain_focus();
-        EXPECT_EQ(FakeSoundManager::calls(), c.calls);
+        EXPECT_EQ((std::vector<bool>{afterLoss, quonda::sound::SoundManager::isMuted()}), c.muted);
         quonda::common::Lang::lang = nullptr;
     }
 }
@@ -215,7 +205,7 @@ TEST_F(InputTest, TheStoreOverlayFreezesTheGameAndGivesItsSpeedBack) {
     EXPECT_EQ(app->speed_mod, 0);
     app->onGameOverlay(false);
     EXPECT_EQ(app->speed_mod, 2);
-    EXPECT_EQ(app->__prev_game_speed, 1.0);
+    EXPECT_EQ(app->prev_game_speed, 1.0);
 }
 
 TEST_F(InputTest, TheFocusPopupIsShownOnceAndFadesOutUnlessFocusGoesAgain) {

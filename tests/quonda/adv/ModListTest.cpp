@@ -37,7 +37,7 @@ using quonda::ui::Prompt;
 // The message a prompt shows and whether it asks.
 std::string promptText(const rt::Ref<Prompt>& p) {
     auto* t = dynamic_cast<quonda::text::FormattedText*>(p->getChildAt(0).get());
-    return t ? t->__txt.str() : std::string();
+    return t ? t->txt.str() : std::string();
 }
 bool asks(const rt::Ref<Prompt>& p) {
     return !p->onAccept.isNull();

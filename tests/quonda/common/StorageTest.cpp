@@ -56,7 +56,7 @@ TEST_F(StorageTest, GetMakesOneEntryPerKey) {
     EXPECT_EQ(keysOf(*s), std::vector<std::string>{"x"});
     EXPECT_TRUE(s->isEmpty());
     // Something put in the map by name that is no entry is replaced by one.
-    s->__data->set(rt::String("y"), rt::Dynamic(5));
+    s->data_->set(rt::String("y"), rt::Dynamic(5));
     EXPECT_FALSE(s->get("y")->hasData());
 }
 

@@ -126,8 +126,8 @@ TEST_F(GlyphTest, EachKindDrawsItsCellsInOrder) {
     // The right button is the left one mirrored about the cell's centre.
     EXPECT_EQ(glyph(*rt::make<MouseKey>(MouseKey::RIGHT)),
               (Log{"cell 0,0 at -10,-10", "cell 4,0 at -10,-10", "turned -1 0 0 1"}));
-    // A keyboard key: the cap of its layout entry (a plain key here).
-    EXPECT_EQ(glyph(*rt::make<KeyboardKey>(38)), (Log{"cell 1,0 at -10,-10"}));
+    // A keyboard key's cap and label: KeyboardLabelsAreSizedToTheCap, which gives the label
+    // its font.
 }
 
 TEST_F(GlyphTest, AKeyWithoutACodeOrASheetCannotBeDrawn) {

@@ -51,8 +51,8 @@ TEST_F(CompoundDisplayableTest, ACompoundIsTheUnionOfItsPartsAndTheOrigin) {
     EXPECT_EQ(log, Log{"b"});
 
     both->incRef(3);
-    EXPECT_EQ(a->__refCount, 3);
-    EXPECT_EQ(b->__refCount, 3);
+    EXPECT_EQ(a->refCount, 3);
+    EXPECT_EQ(b->refCount, 3);
     both->decRef(3);
     EXPECT_EQ(a->destroys, 1);
 }

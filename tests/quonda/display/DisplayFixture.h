@@ -70,7 +70,7 @@ public:
     rt::Ref<Rectangle2D> getBounds() override { return bounds; }
     void destroy() override { ++destroys; }
     void incRef(int32_t count = 1) override {
-        if (__refCount == 0) ++creates;
+        if (refCount == 0) ++creates;
         ManagedDisplayable::incRef(count);
     }
 

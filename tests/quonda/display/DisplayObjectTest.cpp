@@ -164,7 +164,7 @@ TEST_F(DisplayObjectTest, MovingAnOnStageNodeDetachesThenAttachesAndRecountsItsD
     listen(n.get(), "n");
     q1->addChild(n.get());
     EXPECT_EQ(log, (Log{"n addedToStage", "n added"}));
-    EXPECT_EQ(d->__refCount, 1);
+    EXPECT_EQ(d->refCount, 1);
     drawRoot();
     log.clear();
 
@@ -174,12 +174,12 @@ TEST_F(DisplayObjectTest, MovingAnOnStageNodeDetachesThenAttachesAndRecountsItsD
     EXPECT_EQ(q1->numChildren(), 0);
     EXPECT_EQ(n->invalid, 7);
     // Between the two stages the count passed through 0.
-    EXPECT_EQ(d->__refCount, 1);
+    EXPECT_EQ(d->refCount, 1);
     EXPECT_EQ(d->creates, 2);
     EXPECT_EQ(d->destroys, 1);
 
     n->remove();
-    EXPECT_EQ(d->__refCount, 0);
+    EXPECT_EQ(d->refCount, 0);
     EXPECT_EQ(d->destroys, 2);
     EXPECT_FALSE(n->stage);
 }
@@ -190,7 +190,7 @@ TEST_F(DisplayObjectTest, ASharedDrawableKeepsItsResourcesUntilItsLastNodeLeaves
     auto b = rt::make<DisplayObject>(shared.get());
     app->root->addChild(a.get());
     app->root->addChild(b.get());
-    EXPECT_EQ(shared->__refCount, 2);
+    EXPECT_EQ(shared->refCount, 2);
     a->remove();
     EXPECT_EQ(shared->destroys, 0);
     b->remove();
@@ -200,14 +200,14 @@ TEST_F(DisplayObjectTest, ASharedDrawableKeepsItsResourcesUntilItsLastNodeLeaves
     auto other = probe("o");
     a->set_displayable(shared.get());
     a->set_displayable(other.get());
-    EXPECT_EQ(other->__refCount, 0);
-    EXPECT_EQ(shared->__refCount, 0);
+    EXPECT_EQ(other->refCount, 0);
+    EXPECT_EQ(shared->refCount, 0);
     // On stage the reference moves to the new drawable.
     app->root->addChild(a.get());
     a->set_displayable(shared.get());
-    EXPECT_EQ(other->__refCount, 0);
+    EXPECT_EQ(other->refCount, 0);
     EXPECT_EQ(other->destroys, 1);
-    EXPECT_EQ(shared->__refCount, 1);
+    EXPECT_EQ(shared->refCount, 1);
 }
 
 TEST_F(DisplayObjectTest, ManagedDrawablesCountWithoutGoingBelowZero) {
@@ -228,7 +228,7 @@ TEST_F(DisplayObjectTest, ManagedDrawablesCountWithoutGoingBelowZero) {
     for (const Case& c : cases) {
         auto d = rt::make<ProbeDrawable>("d", nullptr);
         for (int32_t s : c.steps) s >= 0 ? d->incRef(s) : d->decRef(-s);
-        EXPECT_EQ(d->__refCount, c.count);
+        EXPECT_EQ(d->refCount, c.count);
         EXPECT_EQ(d->creates, c.creates);
         EXPECT_EQ(d->destroys, c.destroys);
     }

@@ -100,16 +100,16 @@ TEST_F(ScriptBridgeTest, TheInterpretersVariablesComeBackAfterEveryRun) {
 
 TEST_F(ScriptBridgeTest, GuardedRunsReportTheErrorWithTheScriptText) {
     rt::Ref<platform::Xml> e = root("<e a=\"throw 'bad'\">oops(</e>");
-    EXPECT_TRUE(EventHandler::__execute(e, "a", vars, nullptr).isNull());
+    EXPECT_TRUE(EventHandler::execute_(e, "a", vars, nullptr).isNull());
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces[0].rfind("Script Error: bad\nthrow 'bad'", 0), 0u) << traces[0];
-    EXPECT_TRUE(EventHandler::__execute(e, rt::String(), vars, nullptr).isNull());
+    EXPECT_TRUE(EventHandler::execute_(e, rt::String(), vars, nullptr).isNull());
     EXPECT_EQ(traces[1].rfind("Script Error: script:e:1:", 0), 0u) << traces[1];
     EXPECT_NE(traces[1].find("\noops("), std::string::npos);
-    EXPECT_TRUE(EventHandler::__eval("1 +", vars, nullptr).isNull());
+    EXPECT_TRUE(EventHandler::eval_("1 +", vars, nullptr).isNull());
     EXPECT_EQ(scriptErrors(), 3);
     // The script text is cleaned as texts read from XML are: ends trimmed.
-    EventHandler::__execute(root("<e a=\"  throw 'x'  \"/>"), "a", vars, nullptr);
+    EventHandler::execute_(root("<e a=\"  throw 'x'  \"/>"), "a", vars, nullptr);
     EXPECT_EQ(traces.back().rfind("Script Error: x\nthrow 'x'", 0), 0u) << traces.back();
     EXPECT_EQ(traces.back().find("throw 'x'  "), std::string::npos) << traces.back();
     // Through a view: the element that supplies the attribute.

@@ -149,18 +149,18 @@ TEST_F(AnimatedObjectTest, AnimationsAreSharedOrCopied) {
 }
 
 TEST_F(AnimatedObjectTest, TheAnimatedDrawableFollowsTheDisplayable) {
-    EXPECT_TRUE(obj->__animated);
+    EXPECT_TRUE(obj->animated_);
     obj->set_displayable(nullptr);
-    EXPECT_FALSE(obj->__animated);
+    EXPECT_FALSE(obj->animated_);
     obj->set_displayable(anim.get());
-    EXPECT_TRUE(obj->__animated);
+    EXPECT_TRUE(obj->animated_);
     rt::writeMember(rt::Dynamic(obj), "tracks", rt::Dynamic(rt::make<AlphaKeyframe>()), false);
     EXPECT_FALSE(obj->tracks);
     // Made by name with a drawable.
     const rt::Dynamic arg[] = {rt::Dynamic(static_cast<rt::RefObj*>(anim.get()))};
     rt::Dynamic made = rt::ClassRegistry::find("com.brellwick.quonda.lerp.AnimatedObject")->construct(rt::Args(arg, 1));
     ASSERT_TRUE(made.as<AnimatedObject>());
-    EXPECT_TRUE(made.as<AnimatedObject>()->__animated);
+    EXPECT_TRUE(made.as<AnimatedObject>()->animated_);
 }
 
 }  // namespace

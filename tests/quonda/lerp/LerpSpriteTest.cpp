@@ -193,7 +193,7 @@ TEST_F(LerpSpriteTest, LeavingTheStageLeavesNoFrameListenerWhateverTheMode) {
         [&] { sprite->setStatic(false); },
     };
     for (const auto& change : unsetStatic) {
-        sprite->__static = true;
+        sprite->static_ = true;
         sprite->lerp(rt::make<XKeyframe>(100), 100);
         ASSERT_FALSE(listening());
         show();
@@ -253,11 +253,11 @@ TEST_F(LerpSpriteTest, TheAnimationFollowsTheDrawable) {
     enterFrames(1);
     EXPECT_EQ(anim->steps.size(), 1u);
     sprite->set_displayable(nullptr);
-    EXPECT_FALSE(sprite->__animated);
+    EXPECT_FALSE(sprite->animated_);
     enterFrames(1);
     EXPECT_EQ(anim->steps.size(), 1u);
     rt::writeMember(rt::Dynamic(sprite), "displayable", rt::Dynamic(static_cast<rt::RefObj*>(anim.get())), false);
-    EXPECT_TRUE(sprite->__animated);
+    EXPECT_TRUE(sprite->animated_);
     EXPECT_EQ(rt::readMember(rt::Dynamic(sprite), "__animated", false).asObject(), anim.get());
 }
 

@@ -94,15 +94,15 @@ TEST_F(ParticleKindsTest, TileChoiceWithAndWithoutAFrameTable) {
 
 TEST_F(ParticleKindsTest, GenericParticlesScaleAboutTheirPosition) {
     auto bare = rt::make<GenericParticle>();
-    EXPECT_EQ(bare->__width, 1);
-    EXPECT_EQ(bare->__height, 1);
+    EXPECT_EQ(bare->width_, 1);
+    EXPECT_EQ(bare->height_, 1);
     bare->x = 10, bare->y = 20, bare->scale = 2, bare->offsetX = 1;
     // scale x scale at (x - scale / 2 + offsetX * scale, y - scale / 2).
     EXPECT_EQ(transformOf(*bare), (std::vector<double>{2, 0, 0, 2, 11, 19}));
 
     auto tiled = rt::make<GenericParticle>(sheet(4, 2, 16, 8), 0, 0);
-    EXPECT_EQ(tiled->__width, 16);
-    EXPECT_EQ(tiled->__height, 8);
+    EXPECT_EQ(tiled->width_, 16);
+    EXPECT_EQ(tiled->height_, 8);
     tiled->scale = 0.5;
     EXPECT_EQ(transformOf(*tiled), (std::vector<double>{8, 0, 0, 4, -4, -2}));
 }
@@ -237,7 +237,7 @@ TEST_F(ParticleKindsTest, TheEnginesSheetsAndAnimationsServeTheParticles) {
     auto p = rt::make<AnimatedParticle>(rt::Dynamic(grid), 0, 1,
                                         rt::Dynamic(tile::TileAnimation::get(rt::String("spin"))), 10);
     EXPECT_EQ(p->deltaFrame, 1);
-    EXPECT_EQ(p->__width, 16);
+    EXPECT_EQ(p->width_, 16);
     EXPECT_EQ(tileOf(*p), (std::vector<double>{0, 16, 16, 16}));
     EXPECT_TRUE(p->advanceFrames(1.5));
     EXPECT_EQ(tileOf(*p), (std::vector<double>{16, 16, 16, 16}));

@@ -179,7 +179,7 @@ TEST_F(MusicTest, TracksPlayedOnceMoveOnAtTheirEndWhileTheOldOnesPlayOut) {
     Music::load(view("<music id='other' path='m/y'/>"));
     FadeMusic::set(rt::Dynamic("m"), 0);
     EXPECT_TRUE(music("m")->isPlaying());
-    EXPECT_TRUE(music("m")->__preloaded);
+    EXPECT_TRUE(music("m")->preloaded);
     ASSERT_EQ(SoundFixture::music().size(), 1u);
     rt::Ref<AudioChannel> first = SoundFixture::music()[0];
     music("other")->playNextTrack();  // not the current music

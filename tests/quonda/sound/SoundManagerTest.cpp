@@ -98,7 +98,7 @@ TEST_F(SoundManagerTest, MuteAndVolumeSettingsReachWhatPlays) {
     EXPECT_NEAR(bgm->get_volume(), 0.5, 1e-6);
 
     // Muting for lack of focus leaves the entry alone; a toggle then writes the same false.
-    SoundManager::__setMuted(true);
+    SoundManager::setMuted(true);
     SoundManager::toggleMute();
     EXPECT_TRUE(SoundManager::isMuted());
     EXPECT_FALSE(rt::toBool(entry("mute")->getBool()));
@@ -262,7 +262,7 @@ TEST_F(SoundManagerTest, CutMusicEndsAndReportsItsEndLoopingOrNot) {
     ASSERT_TRUE(looping);
     mix(2.0);
     EXPECT_TRUE(looping->get_finished());
-    SoundManager::__updateBGM();
+    SoundManager::updateBGM();
     EXPECT_EQ(platform::Audio1::playing(), 0);
 }
 
@@ -304,10 +304,10 @@ TEST_F(SoundManagerTest, FadesPeaksAndLingeringChannels) {
     SoundManager::playBGM(rt::Dynamic(list({"data/m/y"})), 0.5);
     loadAll();
     EXPECT_NEAR(old->get_volume(), 0.3, 1e-6);
-    SoundManager::__updateBGM();
+    SoundManager::updateBGM();
     EXPECT_NEAR(old->get_volume(), 0.15, 1e-6);
     old->stop();
-    SoundManager::__updateBGM();
+    SoundManager::updateBGM();
     EXPECT_TRUE(SoundManager::lingering_bgmc.as<rt::ArrayObj>()->items.empty());
     SoundManager::setLingeringBGM();
     SoundManager::stopLingeringBGM();

@@ -76,7 +76,7 @@ TEST_F(FormattedTextTest, AnInlineObjectBecomesAChildAndWidensTheBounds) {
     EXPECT_EQ(t->numChildren(), 0);
     LinkCharacter::makeIcon = rt::makeFunction(
         [](rt::Args a) {
-            return LinkCharacter::__default_makeIcon(a[0].asRef<Font>(), rt::toText(a[1]), a[2], rt::toInt(a[3]),
+            return LinkCharacter::default_makeIcon(a[0].asRef<Font>(), rt::toText(a[1]), a[2], rt::toInt(a[3]),
                                                      a[4].asNumber());
         },
         5);
@@ -87,19 +87,19 @@ TEST_F(FormattedTextTest, FollowsItsSourceOnlyOnAStage) {
     source->set(rt::Dynamic("ab"));
     auto t = rt::make<FormattedText>(rt::Dynamic(), 500, true, rt::String());
     t->setMutable(source);
-    EXPECT_EQ(t->__txt.view(), "ab");
+    EXPECT_EQ(t->txt.view(), "ab");
     source->set(rt::Dynamic("cd"));
-    EXPECT_EQ(t->__txt.view(), "ab");
+    EXPECT_EQ(t->txt.view(), "ab");
     stage()->addChild(t.get());
-    EXPECT_EQ(t->__txt.view(), "cd");
+    EXPECT_EQ(t->txt.view(), "cd");
     source->set(rt::Dynamic("ef"));
-    EXPECT_EQ(t->__txt.view(), "ef");
+    EXPECT_EQ(t->txt.view(), "ef");
     stage()->removeChild(t.get());
     source->set(rt::Dynamic("gh"));
-    EXPECT_EQ(t->__txt.view(), "ef");
+    EXPECT_EQ(t->txt.view(), "ef");
     stage()->addChild(t.get());
     stage()->addChild(t.get());
-    EXPECT_EQ(t->__txt.view(), "gh");
+    EXPECT_EQ(t->txt.view(), "gh");
     stage()->removeChild(t.get());
 }
 

@@ -128,7 +128,7 @@ TEST_F(RevealTextTest, SettingTheSameTextKeepsTheRevealAndANewOneRestartsIt) {
     EXPECT_EQ(t->get(RevealText::REVEALING)->numChildren(), 0);
     stage()->removeChild(t.get());
     source->set(rt::Dynamic("nop"));
-    EXPECT_EQ(t->__txt.view(), "klm");
+    EXPECT_EQ(t->txt.view(), "klm");
 }
 
 TEST_F(RevealTextTest, TiledTextKeepsPausesAndDropsUnknownTags) {

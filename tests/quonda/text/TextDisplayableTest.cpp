@@ -197,7 +197,7 @@ TEST_F(MutableTextTest, RebindingMovesTheListenerAndCountsNeverGoNegative) {
     EXPECT_TRUE(d->hasListener);
     d->decRef();
     d->decRef();
-    EXPECT_EQ(d->__refCount, 0);
+    EXPECT_EQ(d->refCount, 0);
     EXPECT_FALSE(d->hasListener);
 }
 

@@ -87,7 +87,7 @@ TEST_F(TextFieldTest, CursorsOutsideTheTextActOnItsWholeLength) {
 TEST_F(TextFieldTest, TakingTheFocusAsksForTheOnScreenKeyboardOverTheField) {
     store::StoreAPI::resetLocal();
     auto f = field("abc", 100);
-    f->__input_type = 3;
+    f->input_type = 3;
     stage()->addChild(f.get());
     f->set_y(30.5);
     focus(f.get());

@@ -166,13 +166,13 @@ TEST_F(BuilderTest, BatchDrawsItsRunAtOnce) {
     auto node = rt::make<display::DisplayObject>(made.as<display::Displayable>());
     app->root->addChild(node.get());
     auto* batch = made.as<TileBatch>();
-    EXPECT_EQ(batch->__refCount, 1);
+    EXPECT_EQ(batch->refCount, 1);
     gpu().calls.clear();
     drawRoot();
     EXPECT_EQ(gpuCalls("draw "), display::test::Log{"draw 0 12"});
     EXPECT_FALSE(gpuCalls("setTexture").empty());
     app->root->removeChild(node.get());
-    EXPECT_EQ(batch->__refCount, 0);
+    EXPECT_EQ(batch->refCount, 0);
     EXPECT_FALSE(batch->renderable->vertices->vbo);
 }
 

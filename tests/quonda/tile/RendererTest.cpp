@@ -157,28 +157,28 @@ TEST_F(RendererTest, ReferenceCountsReachTheFrameDrawables) {
     auto r = renderer();
     r->incRef(2);
     r->setAnimation(rt::String("three"));
-    EXPECT_EQ(probeOf("1,0").__refCount, 2);
+    EXPECT_EQ(probeOf("1,0").refCount, 2);
     r->incRef();
-    EXPECT_EQ(probeOf("0,0").__refCount, 3);
+    EXPECT_EQ(probeOf("0,0").refCount, 3);
     r->decRef(3);
-    EXPECT_EQ(r->__refCount, 0);
-    EXPECT_EQ(probeOf("2,0").__refCount, 0);
+    EXPECT_EQ(r->refCount, 0);
+    EXPECT_EQ(probeOf("2,0").refCount, 0);
     // At 0 the renderer's own count stays, while the frames' counts are still lowered.
     probeOf("2,0").incRef(1);
     r->decRef();
-    EXPECT_EQ(probeOf("2,0").__refCount, 0);
+    EXPECT_EQ(probeOf("2,0").refCount, 0);
 
     r->incRef(1);
     anim("hidden", "<animation><frame x=\"5\"/><frame visible=\"false\"/></animation>");
     r->setAnimation(rt::String("hidden"));
-    EXPECT_EQ(probeOf("0,0").__refCount, 0);
-    EXPECT_EQ(probeOf("5,0").__refCount, 1);
+    EXPECT_EQ(probeOf("0,0").refCount, 0);
+    EXPECT_EQ(probeOf("5,0").refCount, 1);
     EXPECT_TRUE(r->canRender());
     r->setFrameTime(3);
     EXPECT_EQ(r->current, 1);
     EXPECT_FALSE(r->canRender());
     r->clearAll();
-    EXPECT_EQ(probeOf("5,0").__refCount, 0);
+    EXPECT_EQ(probeOf("5,0").refCount, 0);
     EXPECT_EQ(r->getBounds().get(), r->getBounds().get());
     EXPECT_EQ(rect(r->getBounds().get()), (std::vector<double>{0, 0, 0, 0}));
 }

@@ -125,7 +125,7 @@ TEST_F(ModUploadWindowTest, TheTitleShowsTheModsNameAsWritten) {
         auto w = rt::make<ModUploadWindow>(rt::Ref<Container>(region), rt::Dynamic(mod), rt::Dynamic(), rt::Dynamic());
         std::string shown;
         for (int32_t i = 0; i < w->numChildren(); ++i)
-            if (auto* t = dynamic_cast<text::TileFormattedText*>(w->getChildAt(i).get())) shown = t->__txt.str();
+            if (auto* t = dynamic_cast<text::TileFormattedText*>(w->getChildAt(i).get())) shown = t->txt.str();
         EXPECT_EQ(shown, "Upload [" + std::string(name)) << name;
     }
     common::TraceOutput::set(rt::Dynamic());

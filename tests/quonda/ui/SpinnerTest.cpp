@@ -54,7 +54,7 @@ TEST_F(SpinnerTest, TheFieldSitsBetweenTheButtons) {
     EXPECT_DOUBLE_EQ(s->field->get_y(), 30 - 1 - rt::toNumber(s->field->getHeight()));
     EXPECT_EQ(s->field->getText().str(), "5");
     EXPECT_EQ(s->shift, 16);
-    EXPECT_EQ(s->field->__input_type, 3);
+    EXPECT_EQ(s->field->input_type, 3);
 }
 
 // A layout whose "value" is not an observable number makes a spinner without one: it shows

@@ -162,7 +162,7 @@ TEST_F(TransitionTest, AWaitEndsWhenTheFramesAddUpAndCarriesItsSpritesAlong) {
 
 TEST_F(TransitionTest, ALerpModalFollowsItsSpriteAndEndsOnce) {
     auto sprite = rt::make<lerp::LerpSprite>();
-    sprite->__static = false;
+    sprite->static_ = false;
     sprite->lerp(rt::make<lerp::keyframe::XKeyframe>(100), 10);
     auto m = rt::make<LerpModal>(screen, sprite, logged("ended"));
     EXPECT_EQ(region->controls->counter, 0);
@@ -200,7 +200,7 @@ TEST_F(TransitionTest, SelectingFinishesTheSpriteWhileCancelPassesThrough) {
 
 TEST_F(TransitionTest, AGameTimeSpriteWaitsWhileAWindowIsOpenAboveItsModal) {
     auto sprite = rt::make<lerp::LerpSprite>();
-    sprite->__static = false;
+    sprite->static_ = false;
     region->controls->counter = 2;
     app->root->addChild(sprite.get());
     sprite->lerp(rt::make<lerp::keyframe::XKeyframe>(100), 10);

@@ -18,7 +18,7 @@ class XmlElementsTest : public XmlWindowFixture {
 protected:
     // The display object of one element, as the window's factory builds it.
     rt::Ref<display::DisplayObject> element(const std::string& text) {
-        return XMLWindow::__getElement(rt::Dynamic(layout(text)), vars, locals).asRef<display::DisplayObject>();
+        return XMLWindow::getElement_(rt::Dynamic(layout(text)), vars, locals).asRef<display::DisplayObject>();
     }
     std::string shown(const std::string& text) {
         rt::Ref<display::DisplayObject> o = element(text);

@@ -51,7 +51,7 @@ TEST_F(XmlItemRendererTest, RowsAreButtonsWithTheTemplateBuiltForTheirItem) {
     script::Locals::Entry* e = locals->find(script::Names::intern("item"));
     EXPECT_TRUE(e && e->value.isNull());  // bound for the build, then put back
 
-    const int32_t skinLayers = b->__startChildIdx;
+    const int32_t skinLayers = b->startChildIdx;
     EXPECT_EQ(b->inner->numChildren(), skinLayers + 2);
     b->update();
     EXPECT_EQ(b->inner->numChildren(), skinLayers + 2);

@@ -61,10 +61,10 @@ TEST_F(XmlWindowTest, AttributesReadAfterTheContentDecideSizeButtonsAndPlacement
         EXPECT_DOUBLE_EQ(w->get_x(), c.x);
         EXPECT_EQ(static_cast<bool>(w->closeButton), c.button);
         EXPECT_EQ(w->closeable, c.closeable);
-        EXPECT_EQ(w->__clickables->oneColumn, c.oneColumn);
+        EXPECT_EQ(w->clickables_->oneColumn, c.oneColumn);
         if (c.button) {
             EXPECT_EQ(w->closeButton->parent.get(), w.get());
-            EXPECT_EQ(w->__clickables->list->get(0).asObject(), w->closeButton.get());
+            EXPECT_EQ(w->clickables_->list->get(0).asObject(), w->closeButton.get());
         }
         // The details panel is the last child, under the window.
         EXPECT_EQ(w->getChildAt(w->numChildren() - 1).get(), w->details.get());
@@ -95,7 +95,7 @@ TEST_F(XmlWindowTest, ScriptsMayDropTheLayoutWhileTheWindowBuilds) {
         EXPECT_EQ(w->size->x, 100);
         EXPECT_EQ(w->size->y, 50);
         EXPECT_TRUE(w->closeable);
-        EXPECT_TRUE(w->__clickables->oneColumn);
+        EXPECT_TRUE(w->clickables_->oneColumn);
     }
     EXPECT_EQ(scriptErrors(), 0);
 }
@@ -116,7 +116,7 @@ TEST_F(XmlWindowTest, ElementsJoinInDocumentOrderWithAppendsLastAndClickablesFoc
     EXPECT_EQ(w->getChildAt(0).get(), a.get());
     EXPECT_EQ(w->getChildAt(1).get(), b.get());
     EXPECT_EQ(w->getChildAt(2).get(), c.get());
-    EXPECT_EQ(w->__clickables->list->length(), 3);
+    EXPECT_EQ(w->clickables_->list->length(), 3);
     EXPECT_EQ(log, std::vector<std::string>{"s"});
     EXPECT_TRUE(traces.empty());
 }
@@ -153,9 +153,9 @@ TEST_F(XmlWindowTest, SelectionAskedBeforeTheStageIsMadeWhenTheWindowArrives) {
     rt::Ref<XMLWindow> w = window("<w><sprite value='a'/><sprite value='b'/></w>");
     w->setSelected(rt::Dynamic(b));
     w->setSelected(rt::Dynamic(3));  // not a clickable: ignored
-    EXPECT_EQ(w->__selected.asObject(), b.get());
+    EXPECT_EQ(w->selected_.asObject(), b.get());
     app->root->addChild(w.get());
-    EXPECT_TRUE(w->__selected.isNull());
+    EXPECT_TRUE(w->selected_.isNull());
     EXPECT_EQ(w->clickables->selected.get(), b.get());
     w->remove();
 }
@@ -182,7 +182,7 @@ TEST_F(XmlWindowTest, UpdateRebuildsTheContentAndKeepsTheHandlersPriority) {
     EXPECT_EQ(w->getChildAt(0).get(), a.get());
     EXPECT_EQ(w->getChildAt(1).get(), w->closeButton.get());
     EXPECT_EQ(w->getChildAt(2).get(), w->details.get());
-    EXPECT_EQ(w->__clickables->list->length(), 2);
+    EXPECT_EQ(w->clickables_->list->length(), 2);
     w->remove();
 }
 

@@ -311,7 +311,7 @@ TEST_F(GameKeyframesTest, ModelKindsMoveScaleAndTintTheDrawnModel) {
     EXPECT_EQ(textOf(*tint), "TINT 0 [0.5,0.25,1,1]");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     rt::make<render::ModelTintKeyframe>(nan, 1, 1, 1)->apply(obj);
-    EXPECT_TRUE(std::isnan(o->__tint->r));
+    EXPECT_TRUE(std::isnan(o->tint_->r));
 
     // Only world objects: a display sprite is another class, none is none.
     const rt::Dynamic sprite(rt::make<quonda::lerp::LerpSprite>());

@@ -59,9 +59,9 @@ protected:
 
     // Gives piece i of the tile set the rectangle (16 (i + 1), 16, 16, 16), the lip included.
     void numberedPieces() {
-        ground->__ground_tiles = rt::make<rt::ArrayObj>();
+        ground->ground_tiles = rt::make<rt::ArrayObj>();
         for (int32_t i = 0; i < GroundInfo::TOTAL; ++i)
-            ground->__ground_tiles->items.push_back(
+            ground->ground_tiles->items.push_back(
                 rt::Dynamic(rt::make<quonda::display::Rectangle2D>(16 * (i + 1), 16, 16, 16)));
     }
     // The quads of the last mesh whose middle lies on cell (cx, cy) or its edges, as the
@@ -239,7 +239,7 @@ TEST_F(GroundFacesTest, LipsShowWhereBeltsFeedFromTheSideAcrossRamps) {
         for (const bool lipPiece : {true, false}) {
             numberedPieces();
             if (!lipPiece)
-                ground->__ground_tiles->items[GroundInfo::BELT_LIP] =
+                ground->ground_tiles->items[GroundInfo::BELT_LIP] =
                     rt::Dynamic(rt::make<quonda::display::Rectangle2D>(16 * 7, 16, 0, 16));
             a->setIndex(3, 4, 0, c.floor);
             a->setIndex(c.nx, c.ny, 1, c.beside);

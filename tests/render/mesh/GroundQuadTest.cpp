@@ -21,10 +21,10 @@ protected:
         AreaDefinitionTest::SetUp();
         a = area();
         auto ground = define<GroundInfo>(R"(<ground id="g"/>)");
-        if (!ground->__ground_tiles) ground->__ground_tiles = rt::make<rt::ArrayObj>();
-        while (ground->__ground_tiles->length() < GroundInfo::TOTAL)
-            ground->__ground_tiles->items.push_back(rt::Dynamic(rt::make<quonda::display::Rectangle2D>()));
-        ground->__ground_tiles->items[GroundInfo::CABLE_TOP] =
+        if (!ground->ground_tiles) ground->ground_tiles = rt::make<rt::ArrayObj>();
+        while (ground->ground_tiles->length() < GroundInfo::TOTAL)
+            ground->ground_tiles->items.push_back(rt::Dynamic(rt::make<quonda::display::Rectangle2D>()));
+        ground->ground_tiles->items[GroundInfo::CABLE_TOP] =
             rt::Dynamic(rt::make<quonda::display::Rectangle2D>(16, 32, 16, 16));
         a->info->groundInfo = ground;
         gen = rt::make<GroundQuadsOf>(a);

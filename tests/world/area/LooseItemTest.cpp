@@ -69,7 +69,7 @@ TEST_F(LooseItemTest, ALooseItemShowsItsIconsCellAtItsRate) {
     ASSERT_TRUE(p->tile_rect);
     EXPECT_DOUBLE_EQ(rt::toNumber(p->tile_rect->x), 32);
     EXPECT_DOUBLE_EQ(rt::toNumber(p->tile_rect->y), 16);
-    EXPECT_DOUBLE_EQ(p->__width, 16);
+    EXPECT_DOUBLE_EQ(p->width_, 16);
     EXPECT_DOUBLE_EQ(p->scale, 1.0 / 16);
     // Its size is the icon's scale over the width of the sheet's cells.
     auto wide = rt::make<quonda::tile::AutoTileBitmap>(rt::String("wide.png"), rt::Dynamic(), 32, 32);

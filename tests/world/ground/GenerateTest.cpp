@@ -122,8 +122,8 @@ TEST_F(GenerateTest, PointListsAndScans) {
     put(*a, 2, 1, 1);
     put(*a, 4, 1, 1);
     auto out = rt::make<rt::ArrayObj>();
-    Generate::__scan(a.get(), a->getIndex(2, 1, 1), 0, 6, 1, 1, out.get());
-    Generate::__scan(a.get(), 0, 5, 5, 1, 1, out.get());
+    Generate::scan(a.get(), a->getIndex(2, 1, 1), 0, 6, 1, 1, out.get());
+    Generate::scan(a.get(), 0, 5, 5, 1, 1, out.get());
     std::vector<int32_t> got;
     for (const auto& v : out->items) got.push_back(v.asInt());
     EXPECT_EQ(got, (std::vector<int32_t>{2, 1, 1, 4, 1, 1}));

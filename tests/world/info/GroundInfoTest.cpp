@@ -13,7 +13,7 @@ namespace {
 class GroundInfoTest : public DefinitionTest {
 protected:
     static std::vector<double> rect(GroundInfo& g, int32_t slot) {
-        auto* r = g.__ground_tiles->get(slot).as<quonda::display::Rectangle2D>();
+        auto* r = g.ground_tiles->get(slot).as<quonda::display::Rectangle2D>();
         if (!r) return {};
         return {r->x.asNumber(), r->y.asNumber(), r->width.asNumber(), r->height.asNumber()};
     }

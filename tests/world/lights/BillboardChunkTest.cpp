@@ -259,7 +259,7 @@ TEST_F(BillboardChunkTest, ClearingForgetsEveryChunk) {
     registry->add(rt::Dynamic(sprite(a, 1, 1, 1)), 0);
     rt::Ref<BillboardChunk> before = registry->getChunk(0, 1, 1, 1);
     area->particles->items.clear();  // the area drops its systems first
-    registry->__clear();
+    registry->clear_();
     EXPECT_EQ(registry->chunks->items.size(), 4u);
     EXPECT_NE(registry->getChunk(0, 1, 1, 1), before);
     registry->add(rt::Dynamic(sprite(a, 1, 1, 1)), 0);

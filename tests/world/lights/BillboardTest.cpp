@@ -104,7 +104,7 @@ TEST_F(BillboardTest, BillboardsTakeTheIconsLookAndTheirOwnColour) {
     EXPECT_EQ(b->__type, 2);
     EXPECT_EQ(b->decay, 0);
     EXPECT_EQ(b->x + b->y + b->z, 6);  // free: the world place is the given one
-    EXPECT_EQ(b->__lastAlpha, 0.75);
+    EXPECT_EQ(b->lastAlpha, 0.75);
     icon->color->a = 0.1;
     EXPECT_EQ(b->color->a, 0.75);
     auto p = rt::make<quonda::renderer::Point>(0, 0, 0, 5);
@@ -195,7 +195,7 @@ TEST_F(BillboardTest, AStretchIsReportedOnceAndWidensTheQuadOnly) {
 
     b->scale = 0.5;
     b->offsetX = 1, b->offsetY = 1;
-    b->__width = 4, b->__height = 6;
+    b->width_ = 4, b->height_ = 6;
     auto m = rt::make<quonda::display::Matrix2D>();
     b->getTransform(m.get());
     EXPECT_DOUBLE_EQ(m->a, 1 * 0.5 * 2);  // no tile rectangle: a unit quad
@@ -211,7 +211,7 @@ TEST_F(BillboardTest, FreeBillboardsBelongToTheirAreaUntilRemoved) {
     a->billboards = rt::Dynamic(filed);
     rt::Ref<Billboard> b(a->addBillboard(rt::Dynamic(rt::make<Icon>()), 1, 2, 3).as<Billboard>());
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->__lastX, 1);
+    EXPECT_EQ(b->lastX, 1);
     EXPECT_EQ(filed->filed->length(), 1);
     EXPECT_TRUE(b->inArea(rt::Dynamic(a)));
     EXPECT_FALSE(b->inArea(rt::Dynamic(rt::make<Area>(1, 1, 1))));

@@ -81,7 +81,7 @@ TEST_F(CharacterTest, HungerStepsAtMostOncePerFrame) {
     EXPECT_EQ(c->getHunger(), 99);
     frames(*c, 1, 150);
     EXPECT_EQ(c->getHunger(), 98);
-    EXPECT_EQ(c->__hungerPartial, 90);
+    EXPECT_EQ(c->hungerPartial, 90);
     rt::Ref<Character> still = character(R"(hunger="100" health="10")");
     still->setHealth(5);
     frames(*still, 500);
@@ -127,7 +127,7 @@ TEST_F(CharacterTest, OxygenDrainsWithoutAirAndReturnsTwiceAsFastPerFrame) {
     c->remove();
     put(air, c);
     EXPECT_TRUE(c->canBreathe());
-    c->__oxygenPartial = 0;
+    c->oxygenPartial = 0;
     frames(*c, 1);
     EXPECT_EQ(c->getOxygen(), 0);
     frames(*c, 1);

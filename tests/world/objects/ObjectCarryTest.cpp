@@ -148,7 +148,7 @@ TEST_F(ObjectCarryTest, BillboardsKeepTheirOffsetInTheEyeFrame) {
     o->body->setPosition(4, 4, 5);
     o->updateBillboardPos(rt::Dynamic(b));
     EXPECT_EQ(b->x, 4);
-    EXPECT_EQ(b->__lastX, 3);  // refiling is the frame step's
+    EXPECT_EQ(b->lastX, 3);  // refiling is the frame step's
 
     rt::Ref<Object> other = placed();
     EXPECT_FALSE(other->hasBillboard(rt::Dynamic(b)));

@@ -11,7 +11,7 @@ namespace {
 class ObjectHooksTest : public ObjectTest {
 protected:
     rt::Ref<Object> withEvents(const std::string& children) { return make(objectDef("hooked", box("", children))); }
-    static bool hasLocal(Object& o, const char* name) { return o.__locals->mapExists(rt::Dynamic(rt::String(name))); }
+    static bool hasLocal(Object& o, const char* name) { return o.scriptLocals->mapExists(rt::Dynamic(rt::String(name))); }
 };
 
 TEST_F(ObjectHooksTest, ReleaseRunsSelectionFirstOnlyWhenDefined) {
@@ -63,7 +63,7 @@ TEST_F(ObjectHooksTest, LocalsLeftByHoldAndContactHooks) {
     EXPECT_EQ(said(), (std::vector<std::string>{"2.5", "true", "1"}));
 
     // A failed run is reported and leaves its locals in place.
-    ScriptScope::setLocal(o->__locals.get(), "object", rt::Dynamic(actor));
+    ScriptScope::setLocal(o->scriptLocals.get(), "object", rt::Dynamic(actor));
     const size_t lines = traces.size();
     o->endWorldContact(nullptr);
     EXPECT_TRUE(hasLocal(*o, "object"));
@@ -72,7 +72,7 @@ TEST_F(ObjectHooksTest, LocalsLeftByHoldAndContactHooks) {
 
 TEST_F(ObjectHooksTest, ItemContactDropsTheObjectLocalAndRunsWithARefusedStack) {
     rt::Ref<Object> o = withEvents("<beginItemContact>trace('> ' + 'touched')</beginItemContact>");
-    ScriptScope::setLocal(o->__locals.get(), "object", rt::Dynamic(o));
+    ScriptScope::setLocal(o->scriptLocals.get(), "object", rt::Dynamic(o));
     auto particle = rt::make<ItemParticle>();
     o->beginItemContact(particle.get(), nullptr);  // a stack the object does not collect
     EXPECT_EQ(said(), (std::vector<std::string>{"touched"}));

@@ -114,7 +114,7 @@ TEST_F(ObjectStepTest, OneViewUpdateAndOneMovedEventPerStep) {
     step(*o, 1);
     EXPECT_EQ(o->views, 1);
     EXPECT_EQ(moved, 1);
-    EXPECT_NEAR(o->__lastRot->z, M_PI / 2, 1e-9);
+    EXPECT_NEAR(o->lastRot_->z, M_PI / 2, 1e-9);
 
     o->body->setPosition(5, 4, 3);  // move and turn back
     o->body->setRotation(rt::make<physics::Mat3>());
@@ -129,7 +129,7 @@ TEST_F(ObjectStepTest, OneViewUpdateAndOneMovedEventPerStep) {
     step(*o, 1);
     EXPECT_EQ(o->views, 2);
     EXPECT_EQ(moved, 2);
-    EXPECT_EQ(o->__lastRot->z, 0);
+    EXPECT_EQ(o->lastRot_->z, 0);
 }
 
 TEST_F(ObjectStepTest, StandAlonePowerCharges) {
@@ -170,10 +170,10 @@ TEST_F(ObjectStepTest, BillboardsRefiledOnlyWhenChangedOrMoved) {
     EXPECT_EQ(filed->moves, 1);
 
     o->setPosition(6, 4, 3);  // the view update places it; the step refiles it
-    EXPECT_EQ(b->__lastX, 4);
+    EXPECT_EQ(b->lastX, 4);
     step(*o, 1);
     EXPECT_EQ(filed->moves, 2);
-    EXPECT_EQ(b->__lastX, 6);
+    EXPECT_EQ(b->lastX, 6);
 }
 
 TEST_F(ObjectStepTest, UprightCorrectsTiltOnly) {

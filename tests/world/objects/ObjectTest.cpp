@@ -403,15 +403,15 @@ TEST_F(TweenTest, FlashWaitsForARunningTint) {
     o->tintTo(0.5, 0.5, 0.5, 1, 10);
     o->flash(1, 0, 0, 1, 4);  // ignored: a tint is running
     frames(*o, 10);
-    EXPECT_DOUBLE_EQ(o->__tint->r, 0.5);
+    EXPECT_DOUBLE_EQ(o->tint_->r, 0.5);
     EXPECT_FALSE(o->hasTintTo());
 
     o->flash(1, 0, 0, 1, 4);
     frames(*o, 4);
-    EXPECT_DOUBLE_EQ(o->__tint->g, 0);
+    EXPECT_DOUBLE_EQ(o->tint_->g, 0);
     EXPECT_TRUE(o->hasTintTo());  // on its way back
     frames(*o, 4);
-    EXPECT_DOUBLE_EQ(o->__tint->g, 1);
+    EXPECT_DOUBLE_EQ(o->tint_->g, 1);
 }
 
 TEST_F(TweenTest, LoopLerpSwingsUntilItsTrackIsCleared) {

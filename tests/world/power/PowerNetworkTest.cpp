@@ -77,7 +77,7 @@ TEST_F(PowerNetworkTest, RemovingCellsReplacesTheGroupWithSettledParts) {
     EXPECT_EQ(at(0, 0, 0), at(1, 0, 0));
     EXPECT_EQ(at(2, 0, 0), nullptr);
     for (int32_t x : {0, 4}) EXPECT_FALSE(at(x, 0, 0)->dirty);
-    EXPECT_TRUE(whole->__cables->size() == 0);
+    EXPECT_TRUE(whole->cables->size() == 0);
     rt::Ref<PowerGroup> left = at(0, 0, 0);
     lay(0, 0, 0, 0);  // an end cell: the rest in one new group
     EXPECT_NE(at(1, 0, 0), left);
@@ -125,7 +125,7 @@ TEST_F(PowerNetworkTest, GenerationChargesBatteriesAndKeepsTheGroupOn) {
     for (int i = 0; i < 12; ++i) net().advanceFrame(1);
     EXPECT_TRUE(g->hasPower);
     EXPECT_EQ(battery->getPower(), 1);  // 12 x 5/60
-    EXPECT_EQ(g->__batteries->length(), 1);
+    EXPECT_EQ(g->batteries->length(), 1);
 }
 
 TEST_F(PowerNetworkTest, SplittingAHugeSerpentineNeedsNoDeepStack) {
@@ -153,7 +153,7 @@ TEST_F(PowerNetworkTest, SplittingAHugeSerpentineNeedsNoDeepStack) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(rest, nullptr);
     EXPECT_NE(first, rest);
-    EXPECT_EQ(first->__cables->size() + rest->__cables->size(), cells - 1);
+    EXPECT_EQ(first->cables->size() + rest->cables->size(), cells - 1);
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ TEST_F(GameStateTest, JoiningPlayersCatchUpOnTheFirstPlayersGlobalQuests) {
     s->addPlayer(second);
     EXPECT_EQ(events, (std::vector<std::string>{"p2 add_quest g", "p2 complete_quest done"}));
     EXPECT_EQ(s->host, first);
-    s->__addPlayer(rt::Dynamic(rt::String("not a player")));
-    s->__addPlayer(rt::Dynamic(player(false, s)));  // through the reader's door: no event
+    s->addPlayer_(rt::Dynamic(rt::String("not a player")));
+    s->addPlayer_(rt::Dynamic(player(false, s)));  // through the reader's door: no event
     EXPECT_EQ(s->players->length(), 3);
     EXPECT_EQ(log.size(), 2u);
 }

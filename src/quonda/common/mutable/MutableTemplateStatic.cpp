@@ -15,7 +15,7 @@ rt::Dynamic MutableTemplateStatic::getValue() {
 }
 
 rt::String MutableTemplateStatic::toString() {
-    if (!__string.isNull()) return __string;
+    if (!string_.isNull()) return string_;
     return Mutable::toString();
 }
 
@@ -29,7 +29,7 @@ void MutableTemplateStatic::reflect(rt::ClassBuilder<MutableTemplateStatic>& c) 
         .ctor<rt::Ref<Mutable>, rt::Ref<rt::StringMap>>()
         .field("mutable", &MutableTemplateStatic::mutable_)
         .field("templates", &MutableTemplateStatic::templates)
-        .field("__string", &MutableTemplateStatic::__string)
+        .field("__string", &MutableTemplateStatic::string_)
         .method("handleEvent", &MutableTemplateStatic::handleEvent)
         .method("toString", &MutableTemplateStatic::toString);
 }

@@ -19,7 +19,7 @@ PlayAnimation::PlayAnimation(rt::Ref<Tile> tile, const rt::String& name, double 
         r->setAnimation(name.isNull() ? rt::String("single") : name);
         r->setOnComplete(completion(onComplete));
     }
-    __static = false;
+    static_ = false;
 }
 
 PlayAnimation::~PlayAnimation() = default;
@@ -42,7 +42,7 @@ void PlayAnimation::playAnimation(const rt::String& name, const rt::Dynamic& onC
     r->setOnComplete(completion(onComplete));
 }
 
-void PlayAnimation::__complete(const rt::Dynamic& onComplete, const rt::Dynamic&) {
+void PlayAnimation::complete(const rt::Dynamic& onComplete, const rt::Dynamic&) {
     if (TileAnimationRenderer* r = renderer()) r->setOnComplete(rt::Dynamic());
     if (!onComplete.isNull()) rt::call(onComplete, {rt::Dynamic(rt::Ref<PlayAnimation>(this))});
 }
@@ -60,7 +60,7 @@ void PlayAnimation::reflect(rt::ClassBuilder<PlayAnimation>& c) {
         .ctor<rt::Ref<Tile>, rt::String, double, rt::Dynamic, double, double, rt::Dynamic>(
             {rt::Dynamic(0.0), rt::Dynamic(0.0), rt::Dynamic()})
         .method("playAnimation", &P::playAnimation, {rt::Dynamic()})
-        .method("__complete", &P::__complete)
+        .method("__complete", &P::complete)
         .staticMethod("removeOnComplete", &P::removeOnComplete);
 }
 
@@ -71,7 +71,7 @@ PlayAnimationComplete::~PlayAnimationComplete() = default;
 
 void PlayAnimationComplete::run(const rt::Dynamic& name) {
     const rt::Ref<PlayAnimation> p = player;
-    if (p) p->__complete(callback, name);
+    if (p) p->complete(callback, name);
 }
 
 void PlayAnimationComplete::reflect(rt::ClassBuilder<PlayAnimationComplete>& c) {

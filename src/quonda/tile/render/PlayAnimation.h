@@ -28,7 +28,7 @@ public:
     // clears it when none is given.
     void playAnimation(const rt::String& name, const rt::Dynamic& onComplete = {});
     // Disarms the renderer's callback, then calls the caller's with this player.
-    void __complete(const rt::Dynamic& onComplete, const rt::Dynamic& name);
+    void complete(const rt::Dynamic& onComplete, const rt::Dynamic& name);
     // Removes the player from its parent; passed as the callback, a one-shot animation.
     static void removeOnComplete(PlayAnimation* player);
 

@@ -9,7 +9,7 @@ StaticPlayAnimation::StaticPlayAnimation(rt::Ref<Tile> tile, const rt::String& n
                                          const rt::Dynamic& onComplete, double centerX, double centerY,
                                          const rt::Dynamic& getTileDisplay)
     : PlayAnimation(std::move(tile), name, frameRate, onComplete, centerX, centerY, getTileDisplay) {
-    __static = true;
+    static_ = true;
 }
 
 StaticPlayAnimation::~StaticPlayAnimation() = default;

@@ -83,7 +83,7 @@ void TileAnimationRenderer::setAnimation(const rt::String& name) {
         const rt::Ref<TileAnimation> playing = anim;
         for (int32_t i = 0; i < playing->getFrameCount(); ++i) {
             const rt::Dynamic d = createDisplay(playing.get(), i);
-            if (auto* shown = d.as<display::Displayable>()) shown->incRef(__refCount);
+            if (auto* shown = d.as<display::Displayable>()) shown->incRef(refCount);
             made->items.push_back(d);
         }
         frames = made;
@@ -141,22 +141,22 @@ rt::Ref<display::Rectangle2D> TileAnimationRenderer::getBounds() {
 }
 
 void TileAnimationRenderer::incRef(int32_t count) {
-    if (__refCount == 0) create();
-    __refCount = static_cast<int32_t>(static_cast<uint32_t>(__refCount) + static_cast<uint32_t>(count));
+    if (refCount == 0) create();
+    refCount = static_cast<int32_t>(static_cast<uint32_t>(refCount) + static_cast<uint32_t>(count));
     eachFrame([count](display::Displayable& d) { d.incRef(count); });
 }
 
 void TileAnimationRenderer::decRef(int32_t count) {
-    if (__refCount > 0) {
-        const int64_t left = static_cast<int64_t>(__refCount) - count;
-        __refCount = left < 0 ? 0 : static_cast<int32_t>(left > INT32_MAX ? INT32_MAX : left);
-        if (__refCount == 0) destroy();
+    if (refCount > 0) {
+        const int64_t left = static_cast<int64_t>(refCount) - count;
+        refCount = left < 0 ? 0 : static_cast<int32_t>(left > INT32_MAX ? INT32_MAX : left);
+        if (refCount == 0) destroy();
     }
     eachFrame([count](display::Displayable& d) { d.decRef(count); });
 }
 
 void TileAnimationRenderer::clearFrames() {
-    const int32_t count = __refCount;
+    const int32_t count = refCount;
     eachFrame([count](display::Displayable& d) { d.decRef(count); });
     frames = nullptr;
 }
@@ -213,7 +213,7 @@ void TileAnimationRenderer::reflect(rt::ClassBuilder<TileAnimationRenderer>& c) 
     using R = TileAnimationRenderer;
     c.name("com.brellwick.quonda.tile.render.TileAnimationRenderer")
         .ctor<rt::Ref<Tile>, double, double, double, rt::Dynamic>({rt::Dynamic(-0.5), rt::Dynamic(-0.5), rt::Dynamic()})
-        .field("__refCount", &R::__refCount)
+        .field("__refCount", &R::refCount)
         .field("current", &R::current)
         .field("frame", &R::frame)
         .field("deltaFrame", &R::deltaFrame)

@@ -35,7 +35,7 @@ class TileAnimationRenderer : public rt::RefObj, public display::AnimatedDisplay
     RT_CLASS(TileAnimationRenderer)
 public:
     // Users counted; never negative after an operation of this class.
-    int32_t __refCount = 0;
+    int32_t refCount = 0;
     ~TileAnimationRenderer() override;
     int32_t current = 0;
     double frame = 0;

@@ -81,7 +81,7 @@ void ListGrid::clear() {
     rowEnds().clear();
     if (clickables) {
         std::vector<rt::Ref<Clickable>> owned;
-        for (const rt::Ref<display::DisplayObject>& child : std::vector<rt::Ref<display::DisplayObject>>(__children))
+        for (const rt::Ref<display::DisplayObject>& child : std::vector<rt::Ref<display::DisplayObject>>(children_))
             if (auto* c = dynamic_cast<Clickable*>(child.get())) owned.emplace_back(c);
         for (const rt::Ref<Clickable>& c : owned) clickables->remove(c);
     }

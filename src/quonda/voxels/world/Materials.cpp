@@ -20,10 +20,10 @@
 namespace quonda::voxels::world {
 
 int32_t Materials::texture_count = 0;
-bool Materials::__updateTextures = false;
+bool Materials::updateTextures = false;
 int32_t Materials::tex_width = -1;
 int32_t Materials::tex_height = -1;
-int32_t Materials::__loadingTextures = 0;
+int32_t Materials::loadingTextures = 0;
 
 namespace {
 
@@ -149,7 +149,7 @@ struct PendingTexture {
     void release() {
         if (released) return;
         released = true;
-        --Materials::__loadingTextures;
+        --Materials::loadingTextures;
     }
 };
 
@@ -270,12 +270,12 @@ void Materials::setTexture(int32_t index, const rt::Dynamic& colour, const rt::D
     if (!table) table = rt::make<rt::IntMap>();
     table->set(index, rt::Dynamic(rt::make<common::Pair>(colour, normalImage)));
     brokenTextures().erase(index);
-    __updateTextures = true;
+    updateTextures = true;
 }
 
 void Materials::updateTexture() {
-    if (!__updateTextures || __loadingTextures != 0) return;
-    __updateTextures = false;
+    if (!updateTextures || loadingTextures != 0) return;
+    updateTextures = false;
     unloadArray(color());
     unloadArray(normal());
     std::vector<rt::Ref<platform::Image>> colours, normals;
@@ -313,7 +313,7 @@ void Materials::setNamedTexture(const rt::String& name, const rt::String& colour
     }
     markReadable(colourPath);
     markReadable(normalPath);
-    ++__loadingTextures;
+    ++loadingTextures;
     auto pending = std::make_shared<PendingTexture>();
     pending->name = name;
     pending->index = index;
@@ -351,8 +351,8 @@ void Materials::reflect(rt::ClassBuilder<Materials>& c) {
         .staticField("tex_height", &Materials::tex_height)
         .staticField("color", &color())
         .staticField("normal", &normal())
-        .staticField("__updateTextures", &Materials::__updateTextures)
-        .staticField("__loadingTextures", &Materials::__loadingTextures)
+        .staticField("__updateTextures", &Materials::updateTextures)
+        .staticField("__loadingTextures", &Materials::loadingTextures)
         .staticMethod("get_materials", &Materials::get_materials)
         .staticMethod("setTextureSize", &Materials::setTextureSize)
         .staticMethod("setTexture", &Materials::setTexture)

@@ -31,10 +31,10 @@ public:
     static rt::Dynamic& normal();
     static rt::Ref<rt::StringMap>& texture_names();
     static int32_t texture_count;
-    static bool __updateTextures;
+    static bool updateTextures;
     static int32_t tex_width;
     static int32_t tex_height;
-    static int32_t __loadingTextures;
+    static int32_t loadingTextures;
 
     rt::Ref<rt::ArrayObj> array;
 

@@ -275,11 +275,11 @@ rt::Ref<ObjectRenderable> ObjectRenderable::makeSubset(int32_t mask) {
     const uint32_t full = (1u << (n % 32)) - 1u;
     const int32_t effective = static_cast<int32_t>(static_cast<uint32_t>(mask) & full);
     if (effective == static_cast<int32_t>(full)) return this;
-    if (!__submeshes) __submeshes = rt::make<rt::IntMap>();
-    if (rt::Ref<ObjectRenderable> view = __submeshes->get(effective).asRef<ObjectRenderable>()) return view;
+    if (!submeshes) submeshes = rt::make<rt::IntMap>();
+    if (rt::Ref<ObjectRenderable> view = submeshes->get(effective).asRef<ObjectRenderable>()) return view;
     rt::Ref<ObjectRenderable> view = rt::make<ObjectRenderable>(
         rt::make<SubsetRenderable>(source, meshes.get(), effective), bounds, animations, tree);
-    __submeshes->set(effective, rt::Dynamic(view));
+    submeshes->set(effective, rt::Dynamic(view));
     return view;
 }
 
@@ -303,7 +303,7 @@ void ObjectRenderable::reflect(rt::ClassBuilder<ObjectRenderable>& c) {
         .field("animations", &ObjectRenderable::animations)
         .field("tree", &ObjectRenderable::tree)
         .field("meshes", &ObjectRenderable::meshes)
-        .field("__submeshes", &ObjectRenderable::__submeshes)
+        .field("__submeshes", &ObjectRenderable::submeshes)
         .method("write", &ObjectRenderable::write)
         .method("copyTree", &ObjectRenderable::copyTree)
         .method("makeSubset", &ObjectRenderable::makeSubset)

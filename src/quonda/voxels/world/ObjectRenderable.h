@@ -35,7 +35,7 @@ public:
     rt::Ref<rt::ArrayObj> animations;  // Animation
     rt::Ref<rt::ArrayObj> tree;        // AnimTreeNode
     rt::Ref<rt::ArrayObj> meshes;      // MeshSubsetInfo, or null without subsets
-    rt::Ref<rt::IntMap> __submeshes;   // effective mask -> subset view
+    rt::Ref<rt::IntMap> submeshes;   // effective mask -> subset view
 
     static rt::Ref<platform::graphics4::VertexStructure> FORMAT;
     static rt::Ref<platform::graphics4::VertexStructure> ANIM_FORMAT;

@@ -124,8 +124,8 @@ TEST_F(LangTest, SwitchingSetsTheLanguagesFontOrTheDefaultEntry) {
     auto appFont = rt::make<text::Font>(element("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"), rt::String("f.fnt"));
     fallback->value = rt::Dynamic(appFont);
     auto own = rt::make<text::Font>(element("<font><info size='16'/><common lineHeight='20'/><pages><page file='p.png'/></pages><chars/></font>"), rt::String("f.fnt"));
-    Lang::getLang("en")->__fontLoaded(rt::Dynamic(own));
-    Lang::getLang("de")->__fontLoaded(rt::Dynamic("not a font"));
+    Lang::getLang("en")->fontLoaded(rt::Dynamic(own));
+    Lang::getLang("de")->fontLoaded(rt::Dynamic("not a font"));
     EXPECT_FALSE(Lang::getLang("de")->font);
 
     Lang::setLang("en");

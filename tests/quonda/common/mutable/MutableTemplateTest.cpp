@@ -88,7 +88,7 @@ TEST_F(MutableTemplateTest, TheStaticKindShowsItsTitleAsItsText) {
     map->set(rt::String("{gone}"), rt::Dynamic());
     auto t = rt::make<MutableTemplateStatic>(holdingValue(rt::Dynamic("{n} items{gone}")), map);
     EXPECT_EQ(t->toString().str(), "3 items");
-    t->__string = rt::String("items_title");
+    t->string_ = rt::String("items_title");
     EXPECT_EQ(t->toString().str(), "items_title");
     EXPECT_EQ(rt::toText(t->get()).str(), "3 items");
     EXPECT_EQ(rt::toText(rt::Dynamic(t)).str(), "items_title");

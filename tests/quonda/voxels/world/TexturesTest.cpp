@@ -21,14 +21,14 @@ protected:
         WorldTest::SetUp();
         common::Assets::imageCache = rt::Dynamic();
         common::Assets::readableImages = rt::Dynamic();
-        Materials::__updateTextures = false;
-        Materials::__loadingTextures = 0;
+        Materials::updateTextures = false;
+        Materials::loadingTextures = 0;
     }
     void TearDown() override {
         common::Assets::imageCache = rt::Dynamic();
         common::Assets::readableImages = rt::Dynamic();
-        Materials::__updateTextures = false;
-        Materials::__loadingTextures = 0;
+        Materials::updateTextures = false;
+        Materials::loadingTextures = 0;
         WorldTest::TearDown();
     }
 
@@ -75,20 +75,20 @@ TEST_F(TexturesTest, RebuildWaitsForEveryLoadAndFillsGapsWithAFallback) {
     Materials::setNamedTexture(rt::String("stone"), "c0", "n0");
     Materials::setNamedTexture(rt::String("gap"), "missing_c", "missing_n");
     Materials::setNamedTexture(rt::String("dirt"), "c2", "n2");
-    EXPECT_EQ(Materials::__loadingTextures, 3);
+    EXPECT_EQ(Materials::loadingTextures, 3);
     c0->complete(rt::Dynamic(image(4, 4, 10)));
     n0->complete(rt::Dynamic(image(4, 4, 11)));
-    EXPECT_EQ(Materials::__loadingTextures, 2);
+    EXPECT_EQ(Materials::loadingTextures, 2);
     EXPECT_EQ(Materials::tex_width, 4);
-    EXPECT_TRUE(Materials::__updateTextures);
+    EXPECT_TRUE(Materials::updateTextures);
     Materials::updateTexture();  // loads still running: nothing happens
     EXPECT_EQ(colourArray(), nullptr);
-    EXPECT_TRUE(Materials::__updateTextures);
+    EXPECT_TRUE(Materials::updateTextures);
 
     c2->complete(rt::Dynamic(image(4, 4, 20)));
     n2->complete(rt::Dynamic(image(4, 4, 21)));
-    EXPECT_EQ(Materials::__loadingTextures, 1);  // "gap" never completes
-    Materials::__loadingTextures = 0;
+    EXPECT_EQ(Materials::loadingTextures, 1);  // "gap" never completes
+    Materials::loadingTextures = 0;
     Materials::updateTexture();
     ASSERT_NE(colourArray(), nullptr);
     EXPECT_EQ(colourArray()->layers(), 3);
@@ -96,16 +96,16 @@ TEST_F(TexturesTest, RebuildWaitsForEveryLoadAndFillsGapsWithAFallback) {
     EXPECT_EQ(texels[0], 10);
     EXPECT_EQ(texels[64], 20);  // layer 1: the fallback, the last image of the walk
     EXPECT_EQ(texels[128], 20);
-    EXPECT_FALSE(Materials::__updateTextures);
+    EXPECT_FALSE(Materials::updateTextures);
 }
 
 TEST_F(TexturesTest, FailedLoadsReleaseThePendingCountOnce) {
     auto c = record("bad_c"), n = record("bad_n");
     Materials::setNamedTexture(rt::String("bad"), "bad_c", "bad_n");
-    EXPECT_EQ(Materials::__loadingTextures, 1);
+    EXPECT_EQ(Materials::loadingTextures, 1);
     c->complete(rt::Dynamic());
     n->complete(rt::Dynamic());
-    EXPECT_EQ(Materials::__loadingTextures, 0);
+    EXPECT_EQ(Materials::loadingTextures, 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"Unable to load image 'bad_c', skipping texture 'bad'",
                                                "Unable to load image 'bad_n', skipping texture 'bad'"}));
     EXPECT_EQ(Materials::textures()->size(), 0u);
@@ -115,7 +115,7 @@ TEST_F(TexturesTest, FailedLoadsReleaseThePendingCountOnce) {
     Materials::setNamedTexture(rt::String("half"), "half_c", "half_n");
     c2->complete(rt::Dynamic());
     n2->complete(rt::Dynamic(image(2, 2)));
-    EXPECT_EQ(Materials::__loadingTextures, 0);
+    EXPECT_EQ(Materials::loadingTextures, 0);
     EXPECT_EQ(Materials::textures()->size(), 0u);
 
     // Later rebuilds still happen.
@@ -151,7 +151,7 @@ TEST_F(TexturesTest, SetTextureRefusals) {
     Materials::setTexture(0, ok, rt::Dynamic());
     EXPECT_EQ(lines, (std::vector<std::string>{"Error: Material textures must be readable!",
                                                "Error: Material textures must be readable!"}));
-    EXPECT_FALSE(Materials::__updateTextures);
+    EXPECT_FALSE(Materials::updateTextures);
 
     lines.clear();
     Materials::setTextureSize(300, 100);
@@ -166,22 +166,22 @@ TEST_F(TexturesTest, ResetDropsArraysAndARebuildWithoutTexturesLeavesThemNull) {
     ASSERT_NE(colourArray(), nullptr);
     const int32_t id = add(Material::createSolid(1));
     EXPECT_EQ(id, 1);
-    Materials::__updateTextures = true;
+    Materials::updateTextures = true;
     Materials::reset();
     EXPECT_EQ(colourArray(), nullptr);
     EXPECT_EQ(Materials::texture_count, 0);
     EXPECT_EQ(Materials::tex_width, -1);
     EXPECT_EQ(reg().length(), 1);  // a new registry
-    EXPECT_TRUE(Materials::__updateTextures);
+    EXPECT_TRUE(Materials::updateTextures);
     Materials::updateTexture();
     EXPECT_EQ(colourArray(), nullptr);
     EXPECT_EQ(Materials::getNormalTexture().asObject(), nullptr);
-    EXPECT_FALSE(Materials::__updateTextures);
+    EXPECT_FALSE(Materials::updateTextures);
 
     // Keys that scripts wrote outside the 64 layers are not textures.
     Materials::textures()->set(1000000,
                                rt::Dynamic(rt::make<common::Pair>(rt::Dynamic(image(2, 2)), rt::Dynamic(image(2, 2)))));
-    Materials::__updateTextures = true;
+    Materials::updateTextures = true;
     Materials::updateTexture();
     EXPECT_EQ(colourArray(), nullptr);
 }
