@@ -219,7 +219,7 @@ bool Area::hasObject(const rt::Ref<rt::ArrayObj>& results, const rt::Dynamic& ob
     return false;
 }
 
-bool Area::__includeItem(const rt::Dynamic& filter, const rt::Dynamic& item) {
+bool Area::includeItem(const rt::Dynamic& filter, const rt::Dynamic& item) {
     auto* p = rt::checkNotNull(item.as<ItemParticle>());
     if (p->isMoving || !p->collides()) return false;
     return QueryFilter::accepts(filter, rt::Dynamic(p->item));

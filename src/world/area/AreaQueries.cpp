@@ -155,7 +155,7 @@ void Area::reflectQueries(rt::ClassBuilder<Area>& c) {
         .method("fireProjectile", &Area::fireProjectile)
         .staticMethod("hasItem", &Area::hasItem)
         .staticMethod("hasObject", &Area::hasObject)
-        .staticMethod("__includeItem", &Area::__includeItem);
+        .staticMethod("__includeItem", &Area::includeItem);
 }
 
 }  // namespace world

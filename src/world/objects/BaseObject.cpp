@@ -63,7 +63,7 @@ using quonda::voxels::world::Model;
 using quonda::voxels::world::TexturedObject;
 
 rt::Ref<Vec3>& BaseObject::tmpVec = *new rt::Ref<Vec3>(rt::make<Vec3>());
-rt::Ref<ElementArray>& BaseObject::__cache =
+rt::Ref<ElementArray>& BaseObject::cache =
     *new rt::Ref<ElementArray>(rt::make<ElementArray>(std::vector<double>(16, 0.0)));
 rt::Ref<Transform>& BaseObject::__transform = *new rt::Ref<Transform>(rt::make<Transform>());
 rt::Ref<Point>& BaseObject::__point = *new rt::Ref<Point>(rt::make<Point>());
@@ -659,7 +659,7 @@ void BaseObject::updateToolTransform() {
 
 ElementArray* BaseObject::transformToArray(const Transform* t) {
     rt::checkNotNull(t);
-    ElementArray& out = rt::scratch(__cache, std::vector<double>(16, 0.0));
+    ElementArray& out = rt::scratch(cache, std::vector<double>(16, 0.0));
     std::vector<double>& a = out.items;
     a.resize(16);
     const Mat3& r = *t->rotation;
@@ -700,32 +700,32 @@ void BaseObject::updateTint() {
 }
 
 quonda::common::Bounds3D_Float* BaseObject::getAABB() {
-    if (!__aabb) __aabb = rt::make<quonda::common::Bounds3D_Float>(0, 0, 0, 0, 0, 0);
+    if (!aabb_) aabb_ = rt::make<quonda::common::Bounds3D_Float>(0, 0, 0, 0, 0, 0);
     physics::RigidBody& b = *rt::checkNotNull(body.get());
     if (b.getNumShapes() == 0) {
         // Nothing to measure: a point box where the body is, not the last object's box.
         rt::Ref<Vec3> p = b.getPosition();
-        __aabb->min_x = __aabb->max_x = p->x;
-        __aabb->min_y = __aabb->max_y = p->y;
-        __aabb->min_z = __aabb->max_z = p->z;
-        return __aabb.get();
+        aabb_->min_x = aabb_->max_x = p->x;
+        aabb_->min_y = aabb_->max_y = p->y;
+        aabb_->min_z = aabb_->max_z = p->z;
+        return aabb_.get();
     }
     auto box = rt::make<physics::Aabb>();
     for (int32_t i = 0; i < b.getNumShapes(); ++i) {
         b.getShape(i)->getAabb(box.get());
         if (i == 0) {
-            __aabb->min_x = box->minX, __aabb->min_y = box->minY, __aabb->min_z = box->minZ;
-            __aabb->max_x = box->maxX, __aabb->max_y = box->maxY, __aabb->max_z = box->maxZ;
+            aabb_->min_x = box->minX, aabb_->min_y = box->minY, aabb_->min_z = box->minZ;
+            aabb_->max_x = box->maxX, aabb_->max_y = box->maxY, aabb_->max_z = box->maxZ;
             continue;
         }
-        __aabb->min_x = std::min(__aabb->min_x, box->minX);
-        __aabb->min_y = std::min(__aabb->min_y, box->minY);
-        __aabb->min_z = std::min(__aabb->min_z, box->minZ);
-        __aabb->max_x = std::max(__aabb->max_x, box->maxX);
-        __aabb->max_y = std::max(__aabb->max_y, box->maxY);
-        __aabb->max_z = std::max(__aabb->max_z, box->maxZ);
+        aabb_->min_x = std::min(aabb_->min_x, box->minX);
+        aabb_->min_y = std::min(aabb_->min_y, box->minY);
+        aabb_->min_z = std::min(aabb_->min_z, box->minZ);
+        aabb_->max_x = std::max(aabb_->max_x, box->maxX);
+        aabb_->max_y = std::max(aabb_->max_y, box->maxY);
+        aabb_->max_z = std::max(aabb_->max_z, box->maxZ);
     }
-    return __aabb.get();
+    return aabb_.get();
 }
 
 rt::Ref<rt::ArrayObj> BaseObject::getContacts(rt::Ref<rt::ArrayObj> list) {
@@ -1231,7 +1231,7 @@ void BaseObject::reflect(rt::ClassBuilder<BaseObject>& c) {
         .method("getEyeRotation", &B::getEyeRotation)
         .method("updateViewTransform", &B::updateViewTransform)
         .method("updateView", &B::updateView)
-        .field("__aabb", &B::__aabb)
+        .field("__aabb", &B::aabb_)
         .method("getAABB", &B::getAABB)
         .method("notItemSpawner", &B::notItemSpawner)
         .method("getModelTransform", &B::getModelTransform)
@@ -1313,7 +1313,7 @@ void BaseObject::reflect(rt::ClassBuilder<BaseObject>& c) {
         .staticMethod("_onGround", &B::_onGround)
         .staticMethod("transformToArray", &B::transformToArray)
         .staticField("tmpVec", &B::tmpVec)
-        .staticField("__cache", &B::__cache)
+        .staticField("__cache", &B::cache)
         .staticField("__point", &B::__point)
         .staticField("__transform", &B::__transform)
         .constant("HAS_POWER", rt::Dynamic(rt::String(HAS_POWER)))

@@ -66,7 +66,7 @@ public:
     bool visible = true;
     rt::Ref<physics::Transform> __eye;
     rt::Ref<GameState> state;
-    rt::Ref<quonda::common::Bounds3D_Float> __aabb;
+    rt::Ref<quonda::common::Bounds3D_Float> aabb_;
     rt::Ref<quonda::renderer::Color> tint_;
     double power_partial = 0;
     rt::Ref<physics::Transform> saveTransform;
@@ -74,7 +74,7 @@ public:
     // Shared scratch values: results returned in them hold until the next call that uses
     // the same one (main thread only).
     static rt::Ref<physics::Vec3>& tmpVec;
-    static rt::Ref<quonda::renderer::ElementArray>& __cache;
+    static rt::Ref<quonda::renderer::ElementArray>& cache;
     static rt::Ref<physics::Transform>& __transform;
     static rt::Ref<quonda::renderer::Point>& __point;
 

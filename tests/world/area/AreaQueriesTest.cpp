@@ -81,7 +81,7 @@ TEST_F(AreaPointQueryTest, CameraAndEyeRaysAnswerDistances) {
     setGroundWord(*area, 2, 2, 3, 0x2000 * 7);
     EXPECT_NEAR(area->raytraceCamera(true, rt::Dynamic(), camera.get(), 10), 5, 1e-3);
     EXPECT_LT(area->raytraceCamera(true, rt::Dynamic(), camera.get(), 10, -1, true), 3.01);
-    EXPECT_FALSE(area->__incWater);
+    EXPECT_FALSE(area->incWater_);
 
     // The eye looks along its -Y axis, turned by the eye's rotation: a quarter turn about x
     // points it straight down.
