@@ -61,8 +61,8 @@ rt::Ref<world::Item> GUI::getSelectedItem() {
 
 rt::Ref<world::Action> GUI::getSelectedAction() {
     rt::Ref<world::Item> item = getSelectedItem();
-    if (!item || !item->__info) return nullptr;
-    return item->__info->action;
+    if (!item || !item->info_) return nullptr;
+    return item->info_->action;
 }
 
 bool GUI::notSelf(const rt::Dynamic& o) {
@@ -174,7 +174,7 @@ void GUI::updateTool() {
         }
     }
     if (!def) {
-        if (rt::Ref<world::Item> item = getSelectedItem()) def = item->__info;
+        if (rt::Ref<world::Item> item = getSelectedItem()) def = item->info_;
     }
     rt::Dynamic model;
     rt::Ref<quonda::renderer::Color> tint = toolTint;

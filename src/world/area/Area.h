@@ -229,7 +229,7 @@ public:
     static void particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt::ArrayObj>& kept, double a);
     // Water: the flow step (the water itself comes with the ground's water operations).
     void stepWater();
-    void __updateWater(int32_t x, int32_t y, int32_t z, int32_t old, int32_t current);
+    void updateWater_(int32_t x, int32_t y, int32_t z, int32_t old, int32_t current);
     // Stores a ground word inside the grid, making the cell's chunk when missing, and gives
     // the word before; a change is announced as "update_ground" (and reaches the water when
     // water bits change).
@@ -246,7 +246,7 @@ public:
     void write(quonda::common::BytesOutput* output);
     static void save(Area* area, quonda::common::BytesOutput* output);
     void read(quonda::common::BytesInput* input, int32_t version, const rt::Ref<rt::IntMap>& map);
-    void __addRead(const rt::Ref<BaseObject>& object);
+    void addRead(const rt::Ref<BaseObject>& object);
     static void load(const rt::Ref<GameState>& state, const rt::String& id, quonda::common::BytesInput* input,
                      int32_t version, const rt::Ref<rt::IntMap>& map, const rt::Dynamic& onLoaded);
 

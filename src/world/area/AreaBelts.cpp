@@ -76,7 +76,7 @@ struct BeltFind {
         if (!itemFilter.isNull())
             for (const rt::Dynamic& v : foundItems) {
                 auto* p = v.as<ItemParticle>();
-                if (!p || !p->item || !p->item->__info) continue;
+                if (!p || !p->item || !p->item->info_) continue;
                 if (p->path && !routeEndsHere(p->path.get())) continue;
                 if (QueryFilter::accepts(itemFilter, rt::Dynamic(p->item)) && !Area::hasItem(results, v))
                     items.push_back(v);

@@ -48,7 +48,7 @@ int32_t Area::setGround_(Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t 
     static const rt::String kUpdateGround(UPDATE_GROUND);
     auto e = rt::make<GroundEvent>(kUpdateGround, x, y, z, old, word);
     dispatchEvent(e.get());
-    if (changed & GroundWord::HAS_WATER) __updateWater(x, y, z, old, word);
+    if (changed & GroundWord::HAS_WATER) updateWater_(x, y, z, old, word);
     if (changed & GroundWord::DRAIN)
         for (int32_t k = 0; k < 3; ++k) updateWaterMineBlock(x, y, wrapAdd(z, k));
     return old;

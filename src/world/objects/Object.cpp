@@ -130,7 +130,7 @@ Object::Object()
       storage(rt::make<quonda::common::Storage>()),
       vars(rt::make<rt::StringMap>()),
       textures(rt::make<rt::ArrayObj>()),
-      __last(rt::make<physics::Vec3>()),
+      last_(rt::make<physics::Vec3>()),
       lastRot_(rt::make<physics::Vec3>()),
       scriptLocals(rt::make<script::Locals>()) {
     health->set(rt::Dynamic(0));
@@ -141,7 +141,7 @@ Object::Object(rt::Ref<ObjectInfo> info_, rt::Ref<GameState> state_)
     : BaseObject(rt::Ref<BaseObjectInfo>(info_.get()), state_),
       storage(rt::make<quonda::common::Storage>()),
       textures(rt::make<rt::ArrayObj>()),
-      __last(rt::make<physics::Vec3>()),
+      last_(rt::make<physics::Vec3>()),
       lastRot_(rt::make<physics::Vec3>()),
       scriptLocals(rt::make<script::Locals>()) {
     ObjectInfo& def = *rt::checkNotNull(info_.get());
@@ -842,7 +842,7 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("hasTintTo", &O::hasTintTo)
         .method("tintTo", &O::tintTo, {none})
         .method("flash", &O::flash)
-        .field("__last", &O::__last)
+        .field("__last", &O::last_)
         .field("__lastRot", &O::lastRot_)
         .field("jumpStrength", &O::jumpStrength)
         .method("handle_frame", &O::handle_frame)

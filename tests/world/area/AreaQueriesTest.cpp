@@ -87,8 +87,8 @@ TEST_F(AreaPointQueryTest, CameraAndEyeRaysAnswerDistances) {
     // points it straight down.
     auto o = boxAt(5.5, 5.5, 3);
     EXPECT_DOUBLE_EQ(area->raytraceObject(true, rt::Dynamic(), o.get(), 2), 2);  // level, into the open
-    o->__eye = rt::make<physics::Transform>();
-    physics::Mat3& e = *o->__eye->rotation;
+    o->eye_ = rt::make<physics::Transform>();
+    physics::Mat3& e = *o->eye_->rotation;
     e.e11 = 0, e.e12 = -1, e.e21 = 1, e.e22 = 0;
     EXPECT_NEAR(area->raytraceObject(true, rt::Dynamic(), o.get(), 5), 2, 1e-3);
     EXPECT_EQ(area->raytraceCallback->object, nullptr);  // no filter: the object itself is no hit
