@@ -745,7 +745,7 @@ rt::Ref<rt::ArrayObj> BaseObject::getContacts(rt::Ref<rt::ArrayObj> list) {
 
 double BaseObject::gravityOf(const Area* a) {
     if (!a) return 0;
-    const rt::Dynamic def = rt::readMember(rt::Dynamic(rt::Ref<Area>(const_cast<Area*>(a))), "info", false);
+    const rt::Dynamic def(a->info);
     if (!def.isNull()) return rt::toNumber(field(def, "gravity"));
     // An area made without a definition pulls as its world does.
     return a->world ? a->world->getGravity()->z : 0;

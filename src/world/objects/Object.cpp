@@ -479,7 +479,7 @@ void Object::addedToArea(const rt::Ref<Area>& a) {
     BaseObject::addedToArea(a);
     rt::checkNotNull(vars.get())->set("area", rt::Dynamic(a));
     fire("addedToArea");
-    if (rt::toBool(rt::readMember(rt::Dynamic(a), "isInit", false))) area_init(rt::Dynamic());
+    if (rt::checkNotNull(a.get())->isInit) area_init(rt::Dynamic());
     listenToArea(a, true);
 }
 
@@ -511,7 +511,7 @@ void Object::setVisible() {
     BaseObject::setVisible();
     if (canAddChildren()) showChildren();
     if (billboards && area) {
-        const rt::Dynamic registry = rt::readMember(rt::Dynamic(area), "billboards", false);
+        const rt::Dynamic registry = area->billboards;
         // Walked on a copy: a script's registry may change the list meanwhile.
         const std::vector<rt::Dynamic> list = billboards->items;
         for (const rt::Dynamic& b : list) {
@@ -529,7 +529,7 @@ void Object::setInvisible(const rt::Ref<Area>& a) {
     BaseObject::setInvisible(a);
     hideChildren(a);
     if (billboards && a) {
-        const rt::Dynamic registry = rt::readMember(rt::Dynamic(a), "billboards", false);
+        const rt::Dynamic registry = a->billboards;
         // Walked on a copy: a script's registry may change the list meanwhile.
         const std::vector<rt::Dynamic> list = billboards->items;
         if (!registry.isNull())
