@@ -142,7 +142,9 @@ void BM_PathfindAmongObjects(benchmark::State& state) {
         shape->geometry = rt::make<physics::BoxGeometry>(0.45, 0.45, 0.45);
         auto config = rt::make<physics::RigidBodyConfig>();
         config->type = physics::RigidBodyConfig::STATIC;
-        config->position->set(8 + int32_t(random() % 100) + 0.5, 8 + int32_t(random() % 100) + 0.5, 1.5);
+        // y is drawn first (the order this call's arguments were always worked out in).
+        const int32_t y = 8 + int32_t(random() % 100), x = 8 + int32_t(random() % 100);
+        config->position->set(x + 0.5, y + 0.5, 1.5);
         o->body = rt::make<physics::RigidBody>(config);
         o->body->addShape(rt::make<physics::Shape>(shape));
         o->body->userData = rt::Dynamic(o);

@@ -96,7 +96,7 @@ void BM_PlainPathAmongObjects(benchmark::State& state) {
     std::vector<uint8_t> blocked(size_t(kSide * kSide), 0);
     std::mt19937 random(7);
     for (int i = 0; i < 100; ++i) {
-        const int32_t x = 8 + int32_t(random() % 100), y = 8 + int32_t(random() % 100);
+        const int32_t y = 8 + int32_t(random() % 100), x = 8 + int32_t(random() % 100);
         blocked[size_t(x + kSide * y)] = 1;
     }
     for (auto _ : state) benchmark::DoNotOptimize(plainSearch(blocked, 4, 4, 64, 64));
