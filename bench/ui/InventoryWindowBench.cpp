@@ -140,8 +140,8 @@ void collectDisplays(quonda::display::DisplayObjectContainer& node, std::vector<
         if (auto* d = dynamic_cast<ui::ItemDisplay*>(child)) {
             Shown s{d, {}, {}};
             for (int32_t k = 0; k < d->numChildren(); ++k) s.children.push_back(d->getChildAt(k).get());
-            if (d->__count)
-                if (auto* t = dynamic_cast<quonda::text::TextDisplayable*>(d->__count->displayable.get()))
+            if (d->count_)
+                if (auto* t = dynamic_cast<quonda::text::TextDisplayable*>(d->count_->displayable.get()))
                     s.label = t->getText().str();
             out.push_back(std::move(s));
         }

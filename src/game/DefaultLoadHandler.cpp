@@ -41,6 +41,7 @@ void removeLoadWindow(const rt::Dynamic& window) {
         d->remove();
         return;
     }
+    // By name: a script's window may be any object whose parent answers removeChild.
     if (!window.isObject() || !rt::hasReadableMember(window, "parent")) return;
     const rt::Dynamic parent = rt::readMember(window, "parent", true);
     if (parent.isNull()) return;
@@ -50,6 +51,7 @@ void removeLoadWindow(const rt::Dynamic& window) {
 
 rt::Dynamic controlsOf(const rt::Dynamic& screen) {
     if (auto* c = screen.as<quonda::ui::Container>()) return c->getControls();
+    // By name: a script's screen may be any object that answers getControls.
     return rt::callMethod(screen, "getControls", rt::Args());
 }
 
@@ -58,6 +60,7 @@ void addToLayer(const rt::Dynamic& screen, const rt::Dynamic& window) {
         c->addDisplay(window, kLoadWindowLayer);
         return;
     }
+    // By name: a script's screen may be any object that answers addDisplay.
     const rt::Dynamic args[] = {window, rt::Dynamic(kLoadWindowLayer)};
     rt::callMethod(screen, "addDisplay", args);
 }
@@ -269,6 +272,7 @@ bool DefaultLoadHandler::notVehicle(const rt::Dynamic& shape) {
     auto* object = body ? body->userData.as<world::BaseObject>() : nullptr;
     if (!object || !object->info) return true;
     const rt::Dynamic params = object->info->params;
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     if (!params.isObject() || !rt::hasReadableMember(params, "vehicle")) return true;
     const rt::Dynamic vehicle = rt::readMember(params, "vehicle", true);
     return !(vehicle.isBool() && vehicle.asBool());

@@ -48,6 +48,7 @@ bool splicableId(std::string_view id) {
 // The material's shown name, worked out once and kept in its params.
 rt::Dynamic materialName(world::MaterialInfo& info) {
     const rt::Dynamic params = info.params;
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     rt::Dynamic name = rt::readMember(params, "name", false);
     if (!name.isNull()) return name;
     const rt::String attribute = info.xml ? info.xml->get(rt::String("name")) : rt::String();

@@ -66,6 +66,7 @@ void Main::lose_focus() {
 }
 
 void Main::keyUp(const rt::Dynamic& event) {
+    // By name: a script may send any event object on the key hub.
     if (rt::toText(rt::readMember(event, "object", true)).view() != "mute") return;
     if (!screen.as<ui::MenuScreen>() && state.isNull()) return;
     quonda::sound::SoundManager::toggleMute();

@@ -99,6 +99,7 @@ void Main::menuScreen(const rt::String& entryId, bool isTitle) {
     if (entry.isNull()) {
         fadeMusicTo(rt::Dynamic());
     } else {
+        // By name: a data entry is whatever its kind's loader made, a script's object too.
         xml = rt::readMember(entry, "xml", true);
         fadeMusicTo(entryAttribute(xml, "bgm"));
         renderer = backgroundRenderer(xml);
@@ -255,6 +256,7 @@ rt::Dynamic Main::prepareReload() {
     // A script may have cleared the list: no screens then.
     for (const rt::Dynamic& s :
          game_screens ? std::vector<rt::Dynamic>(game_screens->items) : std::vector<rt::Dynamic>())
+        // By name: a script's screen may be any object that answers getControls.
         controls->items.push_back(rt::callMethod(s, "getControls", {}));
     auto players = rt::make<rt::ArrayObj>();
     // The screens' scripts ran above: the lists are taken as they are now.
@@ -281,6 +283,7 @@ void Main::reload(const rt::Dynamic& saved) {
         titleScreen();
         return;
     }
+    // By name: the record comes back through scripts, which may hand in any object.
     rt::Dynamic bytes = rt::readMember(saved, "bytes", true);
     if (!bytes.as<quonda::common::Bytes>()) bytes = rt::Dynamic();
     rt::Ref<world::GameState> game =

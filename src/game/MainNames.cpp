@@ -125,6 +125,7 @@ rt::Dynamic forwardStatic(ClassOf classOf, const char* member, int arity) {
         [classOf, member](rt::Args a) {
             const rt::ClassInfo* c = classOf();
             if (!c) return rt::Dynamic();
+            // By name: the script binding is the member, with its own argument conversion.
             return rt::callMethod(c->classValue(), member, a);
         },
         arity);
@@ -167,6 +168,7 @@ rt::Dynamic groundWordFns(const char* which);
 
 rt::Dynamic getDirFromFacing(rt::Args a) {
     const rt::Dynamic v = gameArg(a, 0);
+    // By name: a script may pass any object with x and y.
     const double x = rt::argToNumber(rt::readMember(v, "x", true));
     const double y = rt::argToNumber(rt::readMember(v, "y", true));
     if (std::fabs(x) <= std::fabs(y)) return rt::Dynamic(y > 0 ? 1 : 3);
@@ -370,6 +372,7 @@ std::vector<GameName> makeGameNames() {
                                 [](rt::Args a) {
                                     const rt::Dynamic tip = construct(quonda::ui::StringTooltip::staticClassInfo(),
                                                                       a.first(std::min<size_t>(a.size(), 1)));
+                                    // By name: the tooltip's bound addInfo, as a script reads it.
                                     return tip.isNull() ? tip : rt::readMember(tip, "addInfo", false);
                                 },
                                 1));

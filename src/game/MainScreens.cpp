@@ -52,6 +52,7 @@ rt::Dynamic Main::getScreenForPlayer(const rt::Dynamic& player) {
     for (const rt::Dynamic& entry : std::vector<rt::Dynamic>(game_screens->items)) {
         // Game screens are the entries that show an object; other entries are passed over.
         if (!entry.isObject() || (!rt::hasMember(entry, "object") && !entry.as<ui::GameScreen>())) continue;
+        // By name: a script's screen entry may be any object with object and playerIndex.
         if (rt::readMember(entry, "object", true).asObject() == player.asObject()) return entry;
         const rt::Dynamic index = rt::readMember(entry, "playerIndex", true);
         if (!local || !index.isNumber()) continue;

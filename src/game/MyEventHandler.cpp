@@ -194,6 +194,7 @@ bool MyEventHandler::dialogueNode(const rt::Ref<platform::Xml>& element) {
     if (modal) return true;
     rt::writeMember(dialogue, "onClose", resume(), true);
     if (!screen->gui.isNull())
+        // By name: gui is a field a script may replace with its own HUD.
         rt::callMethod(screen->gui, "addWindow", rt::Args(&dialogue, 1));
     else
         screen->addDisplay(dialogue, 2);

@@ -167,7 +167,7 @@ void AreaRenderer::gatherModels(const char* listName, bool selected, Camera* cam
         const rt::Ref<Model> m = list->items[static_cast<size_t>(i)].asRef<Model>();
         rt::checkNotNull(m.get());
         if (!MyChunkRenderer::isVisible(m->getRoot(), camera->x, camera->y, camera->z)) continue;
-        if (m->bounds_dirty) m->__updateBounds();
+        if (m->bounds_dirty) m->updateBounds();
         if (!view.inView(m->bounds.get(), camera->x, camera->y, camera->z, cutoffSq * m->cutoffSq)) continue;
         if (selected)
             rt::scratch(transparent).items.emplace_back(TSelect::get(m, MyChunkRenderer::min_z));
@@ -248,7 +248,7 @@ int32_t AreaRenderer::transparentSort(const rt::Dynamic& a, const rt::Dynamic& b
 bool AreaRenderer::particleInView(const rt::Dynamic& particles, Bounds3D_Float* bounds, Camera* camera,
                                   double cutoffSq) {
     MyChunkRenderer& r = *rt::checkNotNull(renderer.get());
-    if (particleType(particles) == kIndicator) return MyChunkRenderer::__inView(r.trans.get(), bounds);
+    if (particleType(particles) == kIndicator) return MyChunkRenderer::inView_(r.trans.get(), bounds);
     rt::checkNotNull(camera);
     return MyChunkRenderer::inView(area, r.trans.get(), bounds, camera->x, camera->y, camera->z, cutoffSq);
 }

@@ -460,7 +460,7 @@ void AreaRenderer::gatherWater() {
                 const rt::Dynamic mesh = rt::callMethod(r, "getWater", rt::Args());
                 if (mesh.isNull() || !rt::toBool(rt::callMethod(mesh, "canRender", rt::Args()))) continue;
                 auto box = rt::callMethod(r, "getWaterBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();
-                if (!MyChunkRenderer::__inView(renderer->trans.get(), box.get())) continue;
+                if (!MyChunkRenderer::inView_(renderer->trans.get(), box.get())) continue;
                 waterModels->items.push_back(mesh);
                 waterCover.addBox(*box);
             }

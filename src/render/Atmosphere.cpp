@@ -61,7 +61,7 @@ void scale3(Atmosphere::Point& p, double k) {
 Atmosphere::Atmosphere(rt::Ref<AtmosphereOptions> opts, double t)
     : time(t),
       ambientColor(point(0.407738205, 0.48664060375, 0.6563603025)),
-      __lightDir(point(0, 0, 0)),
+      lightDir_(point(0, 0, 0)),
       lightScatter(point(0.15, 0.4, 0.6)),
       lightCol(point(1, 1, 1)),
       moonDir(point(1, 0, 0)),
@@ -116,7 +116,7 @@ void Atmosphere::dayAngles(double& day, double& year, double& tilt) const {
 
 // Scripts may take the options or any of the points away: the sky then keeps its last state.
 bool Atmosphere::complete() const {
-    for (const rt::Ref<Point>* p : {&ambientColor, &__lightDir, &lightScatter, &lightCol, &moonDir, &l_ambient, &l_lcol,
+    for (const rt::Ref<Point>* p : {&ambientColor, &lightDir_, &lightScatter, &lightCol, &moonDir, &l_ambient, &l_lcol,
                                     &l_moonCol, &l_scatter, &l_moonscatter})
         if (!*p) return false;
     return options && options->moon_color;
@@ -129,7 +129,7 @@ void Atmosphere::update() {
     dayAngles(a, f, t);
     const double m = (o.days_in_year / o.moon_orbit) * kPi * 2 * f - 47.6012446167;
     trans = getRotationRadians(0, t, o.longitude, trans.get());
-    rotateInto(*trans, 0, -std::cos(a), -std::sin(a), *__lightDir);
+    rotateInto(*trans, 0, -std::cos(a), -std::sin(a), *lightDir_);
     trans = getRotationRadians(0, t - 5.14, o.longitude, trans.get());
     const double b = m - a;
     rotateInto(*trans, 0, -std::cos(b), std::sin(b), *moonDir);
@@ -138,12 +138,12 @@ void Atmosphere::update() {
     if (skyColor) skyColor->set(l_ambient->x, l_ambient->y, l_ambient->z);
     if (l_diffshadow <= 0.2) {
         if (lightDir) lightDir->set(moonDir->x, moonDir->y, moonDir->z);
-        const double p = std::sqrt(std::max(0.0, 1 - dot3(*__lightDir, *moonDir)));
+        const double p = std::sqrt(std::max(0.0, 1 - dot3(*lightDir_, *moonDir)));
         const double q = std::min(1.0, (0.2 - l_diffshadow) / 0.2);
         const double k = l_exposure * 0.0625 * p * q;
         if (lightColor) lightColor->set(l_moonCol->x * k, l_moonCol->y * k, l_moonCol->z * k);
     } else {
-        if (lightDir) lightDir->set(__lightDir->x, __lightDir->y, __lightDir->z);
+        if (lightDir) lightDir->set(lightDir_->x, lightDir_->y, lightDir_->z);
         if (lightColor) lightColor->set(l_lcol->x * l_exposure, l_lcol->y * l_exposure, l_lcol->z * l_exposure);
     }
 }
@@ -168,7 +168,7 @@ void Atmosphere::keepStarlight(Point& sky, const Point& ambient) {
 void Atmosphere::computeLighting() {
     if (!complete()) return;
     const AtmosphereOptions& o = *rt::checkNotNull(options.get());
-    const Point& L = *rt::checkNotNull(__lightDir.get());
+    const Point& L = *rt::checkNotNull(lightDir_.get());
     const Point& M = *rt::checkNotNull(moonDir.get());
     const Point& ambient = *rt::checkNotNull(ambientColor.get());
     const Point& scatter = *rt::checkNotNull(lightScatter.get());
@@ -237,7 +237,7 @@ void Atmosphere::reflect(rt::ClassBuilder<Atmosphere>& c) {
         .ctor<rt::Ref<AtmosphereOptions>, double>({rt::Dynamic(0.0)})
         .field("time", &A::time)
         .field("ambientColor", &A::ambientColor)
-        .field("__lightDir", &A::__lightDir)
+        .field("__lightDir", &A::lightDir_)
         .field("lightScatter", &A::lightScatter)
         .field("lightCol", &A::lightCol)
         .field("moonDir", &A::moonDir)

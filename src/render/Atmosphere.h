@@ -45,7 +45,7 @@ public:
 
     double time = 0;
     rt::Ref<Point> ambientColor;
-    rt::Ref<Point> __lightDir;
+    rt::Ref<Point> lightDir_;
     rt::Ref<Point> lightScatter;
     rt::Ref<Point> lightCol;
     rt::Ref<Point> moonDir;

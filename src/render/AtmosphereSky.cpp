@@ -236,12 +236,12 @@ void Atmosphere::render(Graphics* g, Camera* camera) {
 
     const rt::Ref<Point> view = rt::checkNotNull(camera->rotation.get())->getDir();
     const Point v(view->x, view->y, view->z, 1);
-    if (auto* sun = o.sun.as<Image>(); sun && __lightDir && dotSky(*__lightDir, v) > cone * 0.7) {
+    if (auto* sun = o.sun.as<Image>(); sun && lightDir_ && dotSky(*lightDir_, v) > cone * 0.7) {
         Shader* s = skyShader(sunShader, "celestial.vert", "star.frag", false, 1).get();
         s->bind(g, BlendMode::ADD().get());
         s->uniform3f(g, rt::String("starCol"), l_lcol->x * l_exposure, l_lcol->y * l_exposure, l_lcol->z * l_exposure);
         s->uniformImage(g, rt::String("star"), sun, true, true);
-        renderSprite(s, g, __lightDir.get(), camera, o.sun_size, false);
+        renderSprite(s, g, lightDir_.get(), camera, o.sun_size, false);
     }
     if (auto* moon = o.moon.as<Image>(); moon && moonDir && dotSky(*moonDir, v) > cone * 0.9) {
         Shader* s = skyShader(moonShader, "moon.vert", "moon.frag", false, 1).get();
@@ -321,7 +321,7 @@ void Atmosphere::renderSprite(Shader* shader, Graphics* g, Point* dir, Camera* c
             copyBuf(k, getTexCoord(&model, &a, camera));
         }
         shader->uniformMatrix4(g, rt::String("scatterCoord"), matrix.get());
-        const Point& sun = *rt::checkNotNull(__lightDir.get());
+        const Point& sun = *rt::checkNotNull(lightDir_.get());
         shader->uniform3f(g, rt::String("sunDir"), dotSky(sun, r), dotSky(sun, u), -dotSky(sun, *dir));
     }
     model.multiplyThis(camera->getTransform()->matrix);

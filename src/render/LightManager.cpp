@@ -31,8 +31,8 @@ rt::Ref<Sphere>& LightManager::sphere = *new rt::Ref<Sphere>();
 rt::Ref<Frustum>& LightManager::frustum = *new rt::Ref<Frustum>();
 double LightManager::fade_ct = 0;
 double LightManager::dust_ct = 0;
-rt::Ref<physics::Transform> LightManager::__transform;
-rt::Ref<physics::RayCastHit> LightManager::__hit;
+rt::Ref<physics::Transform> LightManager::transform_;
+rt::Ref<physics::RayCastHit> LightManager::hit_;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::pointLights;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::spotLights;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::pointLightDust;
@@ -45,8 +45,8 @@ rt::Ref<quonda::renderer::Mat4> LightManager::cache;
 rt::Ref<rt::ArrayObj> LightManager::points;
 
 void LightManager::initStatics() {
-    if (!__transform) __transform = rt::make<physics::Transform>();
-    if (!__hit) __hit = rt::make<physics::RayCastHit>();
+    if (!transform_) transform_ = rt::make<physics::Transform>();
+    if (!hit_) hit_ = rt::make<physics::RayCastHit>();
     if (!cache) cache = rt::make<quonda::renderer::Mat4>();
     if (!points) {
         points = rt::makeArray();
@@ -75,8 +75,8 @@ void LightManager::reflect(rt::ClassBuilder<LightManager>& c) {
         .staticField("light_points", &L::light_points)
         .staticField("fade_ct", &L::fade_ct)
         .staticField("dust_ct", &L::dust_ct)
-        .staticField("__transform", &L::__transform)
-        .staticField("__hit", &L::__hit)
+        .staticField("__transform", &L::transform_)
+        .staticField("__hit", &L::hit_)
         .staticField("pointLights", &L::pointLights)
         .staticField("spotLights", &L::spotLights)
         .staticField("pointLightDust", &L::pointLightDust)

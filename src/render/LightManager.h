@@ -53,8 +53,8 @@ public:
     static rt::Ref<quonda::renderer::QuadRenderable>& light_points;
     static double fade_ct;
     static double dust_ct;
-    static rt::Ref<physics::Transform> __transform;
-    static rt::Ref<physics::RayCastHit> __hit;
+    static rt::Ref<physics::Transform> transform_;
+    static rt::Ref<physics::RayCastHit> hit_;
     static rt::Ref<quonda::renderer::shader::Shader> pointLights;
     static rt::Ref<quonda::renderer::shader::Shader> spotLights;
     static rt::Ref<quonda::renderer::shader::Shader> pointLightDust;

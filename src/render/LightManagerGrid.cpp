@@ -155,11 +155,11 @@ bool hasColor(const quonda::renderer::Color* c) {
 
 // How far a spot's beam reaches before the ground stops it, at most 8.
 double beamReach(physics::Geometry* geom, const SpotLight& s, const quonda::renderer::Point& d) {
-    if (!geom || !LightManager::__transform || !LightManager::__hit) return 8;
+    if (!geom || !LightManager::transform_ || !LightManager::hit_) return 8;
     physics::Vec3 from(s.x, s.y, s.z), to(s.x + 8 * d.x, s.y + 8 * d.y, s.z + 8 * d.z);
-    if (geom->rayCast(&from, &to, LightManager::__transform.get(), LightManager::__hit.get()) &&
-        LightManager::__hit->fraction < 1)
-        return 8 * LightManager::__hit->fraction;
+    if (geom->rayCast(&from, &to, LightManager::transform_.get(), LightManager::hit_.get()) &&
+        LightManager::hit_->fraction < 1)
+        return 8 * LightManager::hit_->fraction;
     return 8;
 }
 

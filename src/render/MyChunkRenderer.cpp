@@ -87,7 +87,7 @@ int viewerFlag(const rt::Dynamic& who, int32_t n) {
     auto* storage = rt::readMember(who, "storage", false).as<quonda::common::Storage>();
     if (!storage) return -1;
     const rt::Ref<quonda::common::Data> entry = storage->get(visibleKey(n));
-    if (!entry || entry->__type != quonda::common::Data::BOOLEAN) return -1;
+    if (!entry || entry->type_ != quonda::common::Data::BOOLEAN) return -1;
     const rt::Dynamic v = entry->getBool();
     if (!v.isBool()) return -1;
     return v.asBool() ? 1 : 0;
@@ -191,7 +191,7 @@ bool MyChunkRenderer::canEnter(Chunk* chunk, quonda::voxels::renderer::ChunkNode
 
 bool MyChunkRenderer::culledIn(Model* m, double x, double y, double z) {
     if (!isVisible(m->getRoot(), x, y, z)) return false;
-    if (m->bounds_dirty) m->__updateBounds();
+    if (m->bounds_dirty) m->updateBounds();
     return inView(area, trans.get(), m->bounds.get(), x, y, z, m->cutoffSq * cutoffSq);
 }
 
@@ -240,7 +240,7 @@ void MyChunkRenderer::getModels(rt::ArrayObj* list, rt::ArrayObj* staticOut, rt:
         const rt::Ref<Model> m = list->items[static_cast<size_t>(i)].asRef<Model>();
         rt::checkNotNull(m.get());
         if (!isVisible(m->getRoot(), x, y, z)) continue;
-        if (m->bounds_dirty) m->__updateBounds();
+        if (m->bounds_dirty) m->updateBounds();
         if (!view.inView(m->bounds.get(), x, y, z, m->cutoffSq * cutoffSq)) continue;
         rt::checkNotNull(m->animation ? animatedOut : staticOut)->items.emplace_back(m);
     }
@@ -254,7 +254,7 @@ bool MyChunkRenderer::isVisible(Model* model, double x, double y, double z) {
     case 1: return true;
     case 2:
     case 3: {
-        if (model->bounds_dirty) model->__updateBounds();
+        if (model->bounds_dirty) model->updateBounds();
         const bool inside = insideBox(*rt::checkNotNull(model->bounds.get()), x, y, z);
         return v == 2 ? inside : !inside;
     }
@@ -337,7 +337,7 @@ bool MyChunkRenderer::inView(const rt::Dynamic& area, Mat4* trans, Bounds3D_Floa
                              double cutoffSq) {
     const Bounds3D_Float& b = *rt::checkNotNull(bounds);
     if (!withinCutoff(b, x, y, z, cutoffSq)) return false;
-    return chunkVisible(area, bounds) && __inView(trans, bounds);
+    return chunkVisible(area, bounds) && inView_(trans, bounds);
 }
 
 bool MyChunkRenderer::chunkVisible(const rt::Dynamic& area, Bounds3D_Float* bounds) {
@@ -345,7 +345,7 @@ bool MyChunkRenderer::chunkVisible(const rt::Dynamic& area, Bounds3D_Float* boun
     return chunksVisible(quonda::voxels::world::ChunkList::of(area), b);
 }
 
-bool MyChunkRenderer::__inView(Mat4* trans, Bounds3D_Float* bounds) {
+bool MyChunkRenderer::inView_(Mat4* trans, Bounds3D_Float* bounds) {
     const Bounds3D_Float& b = *rt::checkNotNull(bounds);
     makePoints();
     double e[16];
@@ -388,7 +388,7 @@ void MyChunkRenderer::reflect(rt::ClassBuilder<MyChunkRenderer>& c) {
         .staticMethod("isVisible", &MyChunkRenderer::isVisible)
         .staticMethod("chunkVisible", &MyChunkRenderer::chunkVisible)
         .staticMethod("inView", &MyChunkRenderer::inView)
-        .staticMethod("__inView", &MyChunkRenderer::__inView);
+        .staticMethod("__inView", &MyChunkRenderer::inView_);
 }
 
 }  // namespace render

@@ -72,7 +72,7 @@ public:
     static bool inView(const rt::Dynamic& area, quonda::renderer::Mat4* trans, quonda::common::Bounds3D_Float* bounds,
                        double x, double y, double z, double cutoffSq);
     static bool chunkVisible(const rt::Dynamic& area, quonda::common::Bounds3D_Float* bounds);
-    static bool __inView(quonda::renderer::Mat4* trans, quonda::common::Bounds3D_Float* bounds);
+    static bool inView_(quonda::renderer::Mat4* trans, quonda::common::Bounds3D_Float* bounds);
 
     // inView for the many boxes of one pass: the area's chunk list and the matrix's
     // elements are looked up once, on the first box that needs them, and each box is

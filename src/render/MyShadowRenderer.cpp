@@ -127,7 +127,7 @@ void MyShadowRenderer::renderModels(platform::graphics4::Graphics* g) {
         Model* root = m->getRoot();
         // From infinitely far only the viewer-independent modes 1 and 3 stay.
         if (!root || root->visible >= 4 || !MyChunkRenderer::isVisible(root, farAway, 0, 0)) continue;
-        if (m->bounds_dirty) m->__updateBounds();
+        if (m->bounds_dirty) m->updateBounds();
         if (!MyChunkRenderer::inView(area, trans.get(), m->bounds.get(), 0, 0, 0, 0)) continue;
         if (m->animation) {
             skinned->items.emplace_back(m);

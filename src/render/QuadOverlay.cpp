@@ -29,7 +29,7 @@ QuadOverlay::QuadOverlay(rt::Ref<Bounds3D_Float> bounds_, rt::Dynamic tile_, rt:
       tile(std::move(tile_)),
       color(rt::make<quonda::display::ColorTransform>()),
       emit(rt::make<quonda::renderer::Color>(0, 0, 0, 1)),
-      __color(rt::make<quonda::renderer::ColorMatrix>()),
+      color_(rt::make<quonda::renderer::ColorMatrix>()),
       parent(std::move(parent_)),
       rotate(rotate_) {
     color->invalidate = rt::bindMethod(this, &QuadOverlay::updateColor);
@@ -42,7 +42,7 @@ void QuadOverlay::updateColor() {
 void QuadOverlay::render(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
                          quonda::renderer::Camera* camera) {
     double body[16];
-    if (!bounds || !__color || !OverlayDrawing::bodyMatrix(parent, body)) return;
+    if (!bounds || !color_ || !OverlayDrawing::bodyMatrix(parent, body)) return;
     OverlayDrawing::Cell cell;
     std::string_view why;
     if (!OverlayDrawing::tileCell(tile, 0, 0, cell, why)) {
@@ -65,7 +65,7 @@ void QuadOverlay::render(platform::graphics4::Graphics* g, quonda::renderer::sha
         m[12] += body[12], m[13] += body[13], m[14] += body[14];
     }
     OverlayDrawing::setTransform(g, shader, camera, m);
-    OverlayDrawing::setColor(g, shader, color.get(), __color.get(), colorDirty);
+    OverlayDrawing::setColor(g, shader, color.get(), color_.get(), colorDirty);
     static const rt::String& texture = *new rt::String("colorTexture");
     shader->uniformImage(g, texture, cell.image.get(), true, true, false);
     const quonda::renderer::Color* e = emit.get();
@@ -122,7 +122,7 @@ void QuadOverlay::reflect(rt::ClassBuilder<QuadOverlay>& c) {
         .field("color", &QuadOverlay::color)
         .field("dist", &QuadOverlay::dist)
         .field("emit", &QuadOverlay::emit)
-        .field("__color", &QuadOverlay::__color)
+        .field("__color", &QuadOverlay::color_)
         .field("colorDirty", &QuadOverlay::colorDirty)
         .field("parent", &QuadOverlay::parent)
         .field("rotate", &QuadOverlay::rotate)

@@ -29,7 +29,7 @@ public:
     rt::Ref<quonda::display::ColorTransform> color;
     double dist = 0.5;  // how far in front of the surface behind it the decal still shows
     rt::Ref<quonda::renderer::Color> emit;
-    rt::Ref<quonda::renderer::ColorMatrix> __color;
+    rt::Ref<quonda::renderer::ColorMatrix> color_;
     bool colorDirty = false;
     rt::Dynamic parent;  // the object whose body places the rectangle
     bool rotate = false;

@@ -54,7 +54,7 @@ RenderableOverlay::RenderableOverlay(rt::Ref<TexturedObject> renderable_, double
     texCrop = crop ? rt::make<quonda::renderer::Point>(crop->x, crop->y, crop->z, crop->w)
                    : rt::make<quonda::renderer::Point>(0, 0, 1, 1);
     color = rt::make<quonda::display::ColorTransform>();
-    __color = rt::make<quonda::renderer::ColorMatrix>();
+    color_ = rt::make<quonda::renderer::ColorMatrix>();
     color->invalidate = rt::bindMethod(this, &RenderableOverlay::updateColor);
 }
 
@@ -65,11 +65,11 @@ void RenderableOverlay::updateColor() {
 void RenderableOverlay::render(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader,
                                quonda::renderer::Camera* camera) {
     ObjectRenderable* mesh = overlayMesh(renderable.get());
-    if (!mesh || !mesh->renderable || !transform || !emit || !texCrop || !__color) return;
+    if (!mesh || !mesh->renderable || !transform || !emit || !texCrop || !color_) return;
     double m[16];
     modelMatrix(*transform, m);
     OverlayDrawing::setTransform(g, shader, camera, m);
-    OverlayDrawing::setColor(g, shader, color.get(), __color.get(), colorDirty);
+    OverlayDrawing::setColor(g, shader, color.get(), color_.get(), colorDirty);
     static const rt::String& texture = *new rt::String("colorTexture");
     const rt::ArrayObj* textures = renderable->textures.get();
     auto* image = textures && textures->length() > 0 ? textures->items[0].as<platform::Image>() : nullptr;
@@ -106,7 +106,7 @@ void RenderableOverlay::reflect(rt::ClassBuilder<RenderableOverlay>& c) {
         .field("clampTextures", &RenderableOverlay::clampTextures)
         .field("emit", &RenderableOverlay::emit)
         .field("texCrop", &RenderableOverlay::texCrop)
-        .field("__color", &RenderableOverlay::__color)
+        .field("__color", &RenderableOverlay::color_)
         .field("colorDirty", &RenderableOverlay::colorDirty)
         .method("updateColor", &RenderableOverlay::updateColor)
         .method("render", &RenderableOverlay::render)

@@ -29,7 +29,7 @@ public:
     bool clampTextures = false;
     rt::Ref<quonda::renderer::Color> emit;  // all four go to "emit": alpha is the depth range
     rt::Ref<quonda::renderer::Point> texCrop;
-    rt::Ref<quonda::renderer::ColorMatrix> __color;
+    rt::Ref<quonda::renderer::ColorMatrix> color_;
     bool colorDirty = false;
 
     // Copies the emission colour (default (0, 0, 0, 1)) and the model's texture crop.

@@ -70,7 +70,7 @@ rt::Ref<quonda::display::Point2D>& GUI::point() {
     return p;
 }
 
-rt::Ref<quonda::renderer::Point>& GUI::__point() {
+rt::Ref<quonda::renderer::Point>& GUI::point_() {
     static rt::Ref<quonda::renderer::Point> p = rt::make<quonda::renderer::Point>();
     return p;
 }
@@ -165,7 +165,7 @@ GUI::GUI(const rt::Ref<world::Object>& object_, const rt::Ref<GameScreen>& conta
             zAngle = std::atan2(-m.e01, m.e00);
         pan = target_pan = zAngle;
     }
-    if (eye->__eye && eye->__eye->position && eye->__eye->rotation) tilt = target_tilt = eye->getEyeRotation()->x;
+    if (eye->eye_ && eye->eye_->position && eye->eye_->rotation) tilt = target_tilt = eye->getEyeRotation()->x;
 
     vars = quonda::EventHandler::createVariables();
     vars->set(rt::String("area"), screenArea());
@@ -564,10 +564,10 @@ void GUI::reflect(rt::ClassBuilder<GUI>& c) {
         .staticProperty(
             "point", +[]() { return rt::Dynamic(point()); })
         .staticProperty(
-            "__point", +[]() { return rt::Dynamic(__point()); },
+            "__point", +[]() { return rt::Dynamic(point_()); },
             +[](const rt::Dynamic& v) {
                 // A value of another class leaves the scratch point as it was.
-                if (auto* p = v.as<quonda::renderer::Point>()) __point() = rt::Ref<quonda::renderer::Point>(p);
+                if (auto* p = v.as<quonda::renderer::Point>()) point_() = rt::Ref<quonda::renderer::Point>(p);
             })
         .staticMethod("makeAltSelect", &G::makeAltSelect);
 }

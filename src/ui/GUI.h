@@ -55,7 +55,7 @@ public:
     static constexpr double THROW_POWER = 0.3;
     // Scratch values of the pointer handlers and of the frame step.
     static rt::Ref<quonda::display::Point2D>& point();
-    static rt::Ref<quonda::renderer::Point>& __point();
+    static rt::Ref<quonda::renderer::Point>& point_();
 
     rt::Ref<world::Object> object;
     rt::Ref<quonda::controls::IControls> controls;

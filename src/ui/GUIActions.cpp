@@ -136,7 +136,7 @@ void GUI::onPress(const rt::Dynamic& e) {
             rt::Ref<world::BaseObject> s = pressObject;
             announceAct(object.get(), "press_object", rt::Dynamic(s));
             if (s) s->onPress(rt::Dynamic(container), eye);
-        } else if (!cursorItem || !cursorItem->__info) {
+        } else if (!cursorItem || !cursorItem->info_) {
             releasePress();
             if (rt::Ref<world::Action> a = getSelectedAction()) {
                 pressAction = a;
@@ -198,7 +198,7 @@ void GUI::onRelease(const rt::Dynamic& e) {
     if (consumedAct(hook("onRelease"), rt::Dynamic(container), action)) return;
     if (action.isNull()) return;
     if (isAct(action, "select")) {
-        const bool cursorEmpty = !cursorItem || !cursorItem->__info;
+        const bool cursorEmpty = !cursorItem || !cursorItem->info_;
         if (cursorEmpty) {
             if (pressObject && announceAct(eye.get(), "select_object", rt::Dynamic(pressObject))) return;
         } else if (object->dropItem(rt::Dynamic(cursorItem), THROW_POWER)) {

@@ -74,7 +74,7 @@ bool GUI::beginFrameStep(double dt) {
     // By name: the screen's camera is a field a script may replace.
     auto* camera = rt::readMember(rt::Dynamic(container), "camera", true).as<quonda::renderer::Camera>();
     view.camera = camera ? camera->rotation.get() : nullptr;
-    view.move = &__point();
+    view.move = &point_();
     view.hasCharacter = !container->object.isNull();
     return motion.begin(object, view, dt);
 }
@@ -120,7 +120,7 @@ void GUI::stepHeadBob(double bob) {
 // The use and alternate-use keys held on an object or at the selection.
 void GUI::stepHeldPresses(double dt) {
     const rt::Ref<world::Item> item = getSelectedItem();
-    if (controls && controls->isPressed(8) && (!cursorItem || !cursorItem->__info)) {
+    if (controls && controls->isPressed(8) && (!cursorItem || !cursorItem->info_)) {
         if (pressObject && pressObject->area) {
             rt::Ref<world::BaseObject> held = pressObject;
             held->onHold(rt::Dynamic(container), eye, dt);

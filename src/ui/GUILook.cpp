@@ -113,7 +113,7 @@ void GUI::changeEyeRotation(const rt::Dynamic& e) {
 void GUI::smoothLook() {
     rt::Ref<GUI> keep(this);
     const double s = numberSettingLook("camera_smooth", 0.5);
-    if (tilt != target_tilt && eye && eye->__eye && eye->__eye->position && eye->__eye->rotation) {
+    if (tilt != target_tilt && eye && eye->eye_ && eye->eye_->position && eye->eye_->rotation) {
         tilt = approachLook(tilt, target_tilt, s);
         // The eye's own event would stop the tilt after one step while the pan still moves.
         const bool notify = !(eye == object && pan != target_pan);

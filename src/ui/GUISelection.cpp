@@ -12,6 +12,7 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/Point2D.h"
 #include "quonda/ui/ClickableHandler.h"
+#include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/world/Model.h"
 #include "render/GameRoot.h"
 #include "runtime/Function.h"
@@ -42,7 +43,7 @@ constexpr double kInfinitySel = std::numeric_limits<double>::infinity();
 
 double extraReachSel(const world::Object* o) {
     if (!o || !o->info) return 0;
-    const rt::Dynamic params = rt::readMember(rt::Dynamic(o->info), "params", true);
+    const rt::Dynamic params = o->info->params;
     const rt::Dynamic extra = params.isNull() ? rt::Dynamic() : rt::readMember(params, "extend_raytrace", true);
     if (extra.isBool()) return extra.asBool() ? 1 : 0;
     return extra.isNumber() ? rt::toNumber(extra) : 0;
@@ -61,8 +62,8 @@ rt::Ref<world::Item> GUI::getSelectedItem() {
 
 rt::Ref<world::Action> GUI::getSelectedAction() {
     rt::Ref<world::Item> item = getSelectedItem();
-    if (!item || !item->__info) return nullptr;
-    return item->__info->action;
+    if (!item || !item->info_) return nullptr;
+    return item->info_->action;
 }
 
 bool GUI::notSelf(const rt::Dynamic& o) {
@@ -100,6 +101,7 @@ void GUI::updateSelection_() {
     if (hasCharacter && (!action || action->accessStructures != 0)) {
         const double distance = structure_distance + extraReachSel(object.get());
         auto* area = screenArea().as<world::Area>();
+        // By name: the screen's camera is a field a script may replace.
         auto* camera = rt::readMember(rt::Dynamic(container), "camera", true).as<quonda::renderer::Camera>();
         if (area && camera) {
             area->raytraceCamera(true, notSelfFilter(), camera, distance, 512);
@@ -174,7 +176,7 @@ void GUI::updateTool() {
         }
     }
     if (!def) {
-        if (rt::Ref<world::Item> item = getSelectedItem()) def = item->__info;
+        if (rt::Ref<world::Item> item = getSelectedItem()) def = item->info_;
     }
     rt::Dynamic model;
     rt::Ref<quonda::renderer::Color> tint = toolTint;
@@ -225,8 +227,7 @@ void GUI::setTool() {
             if (tool->tint) tool->tint->set(toolTint->r, toolTint->g, toolTint->b, toolTint->a);
         }
         if (tool->animation) {
-            const rt::Dynamic animations = rt::readMember(rt::Dynamic(tool->animation), "animations", true);
-            if (auto* list2 = animations.as<rt::ArrayObj>(); list2 && list2->length() == 1)
+            if (rt::ArrayObj* list2 = tool->animation->animations.get(); list2 && list2->length() == 1)
                 rt::writeMember(list2->items[0], "loop", rt::Dynamic(true), true);
         }
     }

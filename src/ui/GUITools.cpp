@@ -43,7 +43,7 @@ namespace {
 constexpr int32_t kMaxTooltipSlotsTools = 1024;
 
 bool usableTools(const world::Item* item) {
-    return item && item->__info && item->__count > 0;
+    return item && item->info_ && item->count_ > 0;
 }
 
 int32_t slotCountTools(const world::Object* eye) {
@@ -84,8 +84,8 @@ void GUI::setSelectedTool(const rt::Dynamic& e) {
     listenToTool(old, false);
     releaseAltPress(old, false);
     releasePress(old, false);
-    if (old && old->__info && old->__info->action)
-        old->__info->action->onDeactivate(rt::Dynamic(old), vars, rt::Dynamic(locals));
+    if (old && old->info_ && old->info_->action)
+        old->info_->action->onDeactivate(rt::Dynamic(old), vars, rt::Dynamic(locals));
     hud::playSound("move");
     const int32_t now = selected_tool ? rt::toInt(selected_tool->get()) : 0;
     if (tool_selection) tool_selection->lerp(rt::make<quonda::lerp::keyframe::XKeyframe>(getToolX(now)), 5);

@@ -93,7 +93,7 @@ void GameScreen::placeEye(bool withOffset) {
     if (!o || !o->body || !camera) return;
     const rt::Ref<physics::Vec3> pb = o->body->getPosition();
     const rt::Ref<physics::Mat3> rb = o->body->getRotation();
-    const physics::Transform* eye = o->__eye.get();
+    const physics::Transform* eye = o->eye_.get();
     const physics::Vec3 zero;
     const physics::Mat3 one;
     const physics::Vec3& pe = eye && eye->position ? *eye->position : zero;
@@ -232,7 +232,7 @@ void GameScreen::setPlayer(const rt::Dynamic& value) {
         if (own) {
             own->add(rt::Ref<world::BaseObject>(player));
         } else if (oldArea) {
-            if (old && old->__eye) player->setEyeTransform(old->__eye, false, false);
+            if (old && old->eye_) player->setEyeTransform(old->eye_, false, false);
             if (old) player->setTransform(old->getTransformCopy());
             oldArea->add(rt::Ref<world::BaseObject>(player));
         }

@@ -113,7 +113,7 @@ void InventoryHandler::onHover(const rt::Dynamic& itemValue, const rt::Dynamic& 
     d->set_x(bx - 118);
     rt::Dynamic info;
     if (auto* item = itemValue.as<Item>()) {
-        if (item->__info) {
+        if (item->info_) {
             info = itemValue;
         } else {
             const rt::Dynamic text = rt::hasReadableMember(item->params, "empty_info")
@@ -141,8 +141,8 @@ void InventoryHandler::defaultTransfer(Inventory* self, Item* item, Inventory* t
 }
 
 void InventoryHandler::putBack(Item* slot, Item* moving) {
-    if (moving->__count <= 0) return;
-    if (!slot->__info || slot->__count <= 0)
+    if (moving->count_ <= 0) return;
+    if (!slot->info_ || slot->count_ <= 0)
         slot->copy(moving);
     else
         slot->add(moving, true);
@@ -154,14 +154,14 @@ void InventoryHandler::selectItem(const rt::Dynamic& container, Item* cursor, It
     rt::checkNotNull(item);
     rt::Ref<Item> keepCursor(cursor), keepItem(item);
     const bool alternate = quonda::ui::ClickableHandler::ALTERNATE;
-    if (handlerAllows(enabled, COLLECT_ENABLED) && item->__info) item->__info->onCollect(container, item, object);
+    if (handlerAllows(enabled, COLLECT_ENABLED) && item->info_) item->info_->onCollect(container, item, object);
 
     // Shift: the stack (or half of it) goes to the other inventory of the window.
-    if (cursor->__count <= 0 && (target || !transferItem.isNull()) && shiftDown(container)) {
+    if (cursor->count_ <= 0 && (target || !transferItem.isNull()) && shiftDown(container)) {
         if (!handlerAllows(enabled, TAKE_ENABLED)) return;
         rt::Ref<Item> moving = item->clone();
         if (target && alternate) {
-            const int32_t count = item->__count;
+            const int32_t count = item->count_;
             const int32_t n = count < 4 ? 1 : count / 2;
             moving->set_count(n);
             item->set_count(count - n);
@@ -186,29 +186,29 @@ void InventoryHandler::selectItem(const rt::Dynamic& container, Item* cursor, It
     }
 
     if (alternate) {
-        if (cursor->__count <= 0) {
+        if (cursor->count_ <= 0) {
             // Take half (at least one) onto the empty cursor.
-            if (handlerAllows(enabled, TAKE_ENABLED) && item->__count > 0) {
-                const int32_t half = item->__count / 2;
-                const int32_t limit = item->getMax() - cursor->__count;
+            if (handlerAllows(enabled, TAKE_ENABLED) && item->count_ > 0) {
+                const int32_t half = item->count_ / 2;
+                const int32_t limit = item->getMax() - cursor->count_;
                 const int32_t n = half < 2 ? 1 : std::min(half, limit);
-                const int32_t left = item->__count - n;
+                const int32_t left = item->count_ - n;
                 cursor->copy(item);
                 cursor->set_count(n);
                 item->set_count(left);
             }
             return;
         }
-        const bool emptySlot = !item->__info || item->__count <= 0;
+        const bool emptySlot = !item->info_ || item->count_ <= 0;
         if (emptySlot || item->is(cursor)) {
-            if (item->__count < cursor->getMax()) {
+            if (item->count_ < cursor->getMax()) {
                 // Give one.
                 if (!handlerAllows(enabled, GIVE_ENABLED)) return;
                 if (!emptySlot) {
-                    item->set_count(item->__count + 1);
-                    cursor->set_count(cursor->__count - 1);
+                    item->set_count(item->count_ + 1);
+                    cursor->set_count(cursor->count_ - 1);
                 } else if (item->accepts(cursor, object)) {
-                    const int32_t rest = cursor->__count - 1;
+                    const int32_t rest = cursor->count_ - 1;
                     item->copy(cursor);
                     item->set_count(1);
                     cursor->set_count(rest);
@@ -222,7 +222,7 @@ void InventoryHandler::selectItem(const rt::Dynamic& container, Item* cursor, It
         item->mergeAndSwap(cursor, object);
     else if (handlerAllows(enabled, GIVE_ENABLED))
         item->mergeNoSwap(cursor, object);
-    else if (!alternate && cursor->__count <= 0)
+    else if (!alternate && cursor->count_ <= 0)
         item->mergeAndSwap(cursor, object);
 }
 

@@ -59,10 +59,10 @@ ItemDisplay::ItemDisplay(rt::Dynamic container_, rt::Ref<Item> item_, const rt::
         auto text = rt::make<quonda::text::TextDisplayable>(WIDTH - PAD, false, rt::String(), 2);
         text->color = 0xFFFFFF;
         text->size = s;
-        __count = rt::make<DisplayObject>(text.get());
-        __count->set_y(HEIGHT - s);
+        count_ = rt::make<DisplayObject>(text.get());
+        count_->set_y(HEIGHT - s);
         auto box = rt::make<quonda::display::RectangleDisplayable>(
-            0x66000000, rt::make<quonda::display::Rectangle2D>(-1, __count->get_y(), 1, s).get());
+            0x66000000, rt::make<quonda::display::Rectangle2D>(-1, count_->get_y(), 1, s).get());
         count_bg = rt::make<DisplayObject>(box.get());
         count_bg->set_x(WIDTH);
     }
@@ -100,24 +100,24 @@ void ItemDisplay::update_item(world::ItemEvent* e) {
     if (!e) return;
     rt::Ref<ItemDisplay> keep(this);
     auto* stack = rt::checkNotNull(item.get());
-    if (stack->__count != e->oldCount) updateCount(nullptr);
-    if (stack->__info != e->oldInfo) updateInfo(nullptr);
+    if (stack->count_ != e->oldCount) updateCount(nullptr);
+    if (stack->info_ != e->oldInfo) updateInfo(nullptr);
 }
 
 void ItemDisplay::updateCount(quonda::event::Event*) {
-    if (!__count) return;
+    if (!count_) return;
     auto* stack = rt::checkNotNull(item.get());
     auto* entry = countEntry().as<quonda::common::Data>();
     rt::String label;
     const bool given = entry && entry->isString() && !entry->getString().isNull();
-    label = given ? entry->getString() : rt::String(rt::intText(stack->__count));
+    label = given ? entry->getString() : rt::String(rt::intText(stack->count_));
     auto* text =
-        __count->displayable.get() ? dynamic_cast<quonda::text::TextDisplayable*>(__count->displayable.get()) : nullptr;
+        count_->displayable.get() ? dynamic_cast<quonda::text::TextDisplayable*>(count_->displayable.get()) : nullptr;
     rt::checkNotNull(text)->setText(label);
     const rt::Ref<quonda::display::Rectangle2D> bounds = text->getBounds();
     if (count_bg) count_bg->set_scaleX((WIDTH - (bounds ? rt::toNumber(bounds->x) : 0.0)) + 4);
-    const bool shown = given || stack->__count > 1;
-    __count->set_visible(shown);
+    const bool shown = given || stack->count_ > 1;
+    count_->set_visible(shown);
     if (count_bg) count_bg->set_visible(shown);
 }
 
@@ -133,7 +133,7 @@ void ItemDisplay::updateInfo(quonda::event::Event*) {
     settleDestroy();
     removeAll(0);
     auto* stack = rt::checkNotNull(item.get());
-    const rt::Ref<world::ItemInfo> info = stack->__info;
+    const rt::Ref<world::ItemInfo> info = stack->info_;
     if (!info) {
         if (renderer) addTemplate(renderer);
         return;
@@ -160,9 +160,9 @@ void ItemDisplay::updateInfo(quonda::event::Event*) {
     }
     if (info->renderer) addTemplate(info->renderer);
     if (renderer) addTemplate(renderer);
-    if (__count) {
+    if (count_) {
         addChild(count_bg.get());
-        addChild(__count.get());
+        addChild(count_.get());
     }
     lastItem = item;
     lastRenderer = info->renderer;
@@ -199,7 +199,7 @@ void ItemDisplay::reflect(rt::ClassBuilder<ItemDisplay>& c) {
         .staticFieldReadOnly("WIDTH", &WIDTH)
         .staticFieldReadOnly("HEIGHT", &HEIGHT)
         .field("item", &D::item)
-        .field("__count", &D::__count)
+        .field("__count", &D::count_)
         .field("__count_bg", &D::count_bg)
         .field("container", &D::container)
         .field("vars", &D::vars)

@@ -37,7 +37,7 @@ public:
     static constexpr int32_t HEIGHT = 64;
 
     rt::Ref<world::Item> item;
-    rt::Ref<quonda::display::DisplayObject> __count;
+    rt::Ref<quonda::display::DisplayObject> count_;
     rt::Ref<quonda::display::DisplayObject> count_bg;
     rt::Dynamic container;
     rt::Ref<rt::StringMap> vars;

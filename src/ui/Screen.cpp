@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "quonda/adv/Services.h"
 #include "quonda/controls/AdaptiveControls.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Rectangle2D.h"
 #include "runtime/ClassBuilder.h"
@@ -16,9 +16,9 @@ namespace {
 
 // The input hub's shared adaptive front, or null before the hub exists.
 rt::Dynamic adaptiveControls() {
-    const rt::Dynamic hub =
-        quonda::adv::Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
-    return hub.isNull() ? rt::Dynamic() : rt::callMethod(hub, "get_adaptive", {});
+    const rt::Ref<quonda::controls::ControlsHandler> hub = quonda::controls::ControlsHandler::instance();
+    // By name: a game's script hub may replace get_adaptive.
+    return hub ? rt::callMethod(rt::Dynamic(hub), "get_adaptive", {}) : rt::Dynamic();
 }
 
 }  // namespace

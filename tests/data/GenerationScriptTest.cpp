@@ -382,7 +382,7 @@ TEST_F(TitleTest, TheTitleSeesItsIslandByDayFromInsideTheArea) {
     EXPECT_TRUE(inside(tx, ty, tz)) << tx << "," << ty << "," << tz;
 
     auto sky = rt::make<render::Atmosphere>(area->atmosphere, startTime());
-    EXPECT_GT(sky->__lightDir->z, 0.5);
+    EXPECT_GT(sky->lightDir_->z, 0.5);
     EXPECT_GT(sky->l_diffshadow, 0.2) << "the moon lights the title";
 }
 

@@ -282,7 +282,7 @@ protected:
     double timeWhere(const std::function<bool(double sunZ, double moonLight)>& wanted) {
         for (int minute = 0; minute < 24 * 60; minute += 10) {
             setTime(minute * 60.0);
-            if (wanted(sky->__lightDir->z, sky->l_diffshadow <= 0.2 ? 1 : 0)) return minute * 60.0;
+            if (wanted(sky->lightDir_->z, sky->l_diffshadow <= 0.2 ? 1 : 0)) return minute * 60.0;
         }
         ADD_FAILURE() << "no such time of day";
         return 0;

@@ -177,7 +177,7 @@ TEST_F(MyChunkRendererTest, CornersOutsideOnePlaneAreCulledAndMinZIsTheNearestCo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x0) + " " + std::to_string(c.z0));
-        EXPECT_EQ(R::__inView(t.get(), box(c.x0, -1, c.z0, c.x1, 1, c.z1).get()), c.visible);
+        EXPECT_EQ(R::inView_(t.get(), box(c.x0, -1, c.z0, c.x1, 1, c.z1).get()), c.visible);
         EXPECT_NEAR(R::min_z, c.minZ, 1e-12);
     }
 }

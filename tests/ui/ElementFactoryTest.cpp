@@ -38,18 +38,18 @@ TEST_F(ElementFactoryTest, ItemElementsMakeItemDisplaysScaledWithACountOfConstan
     EXPECT_EQ(plain->get_x(), 4);
     EXPECT_EQ(plain->get_y(), 5);
     EXPECT_EQ(plain->container.as<ShiftRegion>(), region.get());
-    ASSERT_TRUE(plain->__count);
-    EXPECT_EQ(plain->__count->get_y(), 44);
+    ASSERT_TRUE(plain->count_);
+    EXPECT_EQ(plain->count_->get_y(), 44);
 
     auto* doubled = build(R"(<item item="it" scale="2" scaleY="3"/>)").as<ItemDisplay>();
     ASSERT_NE(doubled, nullptr);
     EXPECT_EQ(doubled->get_scaleX(), 2);
     EXPECT_EQ(doubled->get_scaleY(), 3);
-    EXPECT_EQ(doubled->__count->get_y(), 54);  // a count size of 10
+    EXPECT_EQ(doubled->count_->get_y(), 54);  // a count size of 10
 
     auto* bare = build(R"(<item item="it" incCount="false"/>)").as<ItemDisplay>();
     ASSERT_NE(bare, nullptr);
-    EXPECT_FALSE(bare->__count);
+    EXPECT_FALSE(bare->count_);
 
     // The container comes from the script locals first.
     auto locals = rt::make<script::Locals>();

@@ -631,7 +631,7 @@ TEST_F(HudTest, AMovementHookMayReplaceTheMoveVector) {
     quonda::Application::hasFocus = true;
     player->vars->set(rt::String("adjustMovement"), rt::makeFunction([](rt::Args a) {
                           rt::argOr(a, 1).as<quonda::renderer::Point>()->set(0, 0, 0);
-                          ui::GUI::__point() = rt::make<quonda::renderer::Point>(9, 9, 9);
+                          ui::GUI::point_() = rt::make<quonda::renderer::Point>(9, 9, 9);
                           return rt::Dynamic();
                       }));
     input->press(rt::String("right"), 6);
@@ -656,7 +656,7 @@ TEST_F(HudTest, ReleasingSelectThrowsTheCarriedItem) {
     carry("rock");
     const size_t loose = player->area->items->items->items.size();
     g.onRelease(actionEvent("release", "select"));
-    EXPECT_FALSE(g.cursorItem->__info);
+    EXPECT_FALSE(g.cursorItem->info_);
     EXPECT_EQ(player->area->items->items->items.size(), loose + 1);
     // Nothing carried: the release goes to the tool.
     EXPECT_EQ(counter("select"), 0);

@@ -21,7 +21,7 @@ protected:
         return d;
     }
     static std::string label(const ItemDisplay& d) {
-        auto* t = dynamic_cast<quonda::text::TextDisplayable*>(d.__count->displayable.get());
+        auto* t = dynamic_cast<quonda::text::TextDisplayable*>(d.count_->displayable.get());
         return t ? t->getText().str() : "?";
     }
 };
@@ -29,26 +29,26 @@ protected:
 TEST_F(ItemDisplayTest, TheCountShowsFromTwoOrAsTheStoredTextAndFollowsTheStack) {
     auto s = stack(ore, 1);
     auto d = shown(s);
-    ASSERT_TRUE(d->__count);
-    EXPECT_FALSE(d->__count->visible);
+    ASSERT_TRUE(d->count_);
+    EXPECT_FALSE(d->count_->visible);
     EXPECT_FALSE(d->count_bg->visible);
-    EXPECT_EQ(d->__count->get_y(), 44);
+    EXPECT_EQ(d->count_->get_y(), 44);
     EXPECT_EQ(d->count_bg->get_x(), 64);
 
     s->set_count(2);
-    EXPECT_TRUE(d->__count->visible);
+    EXPECT_TRUE(d->count_->visible);
     EXPECT_TRUE(d->count_bg->visible);
     EXPECT_EQ(label(*d), "2");
     EXPECT_GT(d->count_bg->get_scaleX(), 4);
     // The count nodes stay on top of the picture.
-    EXPECT_EQ(d->getChildAt(d->numChildren() - 1).get(), d->__count.get());
+    EXPECT_EQ(d->getChildAt(d->numChildren() - 1).get(), d->count_.get());
     EXPECT_EQ(d->getChildAt(d->numChildren() - 2).get(), d->count_bg.get());
 
     // A text under "count" wins, also for one item, and relabels without a rebuild.
     s->set_count(1);
     const rt::Ref<quonda::display::DisplayObject> first = d->getChildAt(0);
     s->storage->get(rt::String("count"))->setString(rt::Dynamic(rt::String("50%")));
-    EXPECT_TRUE(d->__count->visible);
+    EXPECT_TRUE(d->count_->visible);
     EXPECT_EQ(label(*d), "50%");
     EXPECT_EQ(d->getChildAt(0).get(), first.get());
 
@@ -61,13 +61,13 @@ TEST_F(ItemDisplayTest, TheCountShowsFromTwoOrAsTheStoredTextAndFollowsTheStack)
 TEST_F(ItemDisplayTest, ACountSizeOfZeroOrLessGivesNoCountNodes) {
     for (double size : {0.0, -4.0, std::nan(""), double(INFINITY)}) {
         auto d = shown(stack(ore, 5), rt::Dynamic(size));
-        EXPECT_FALSE(d->__count) << size;
+        EXPECT_FALSE(d->count_) << size;
         EXPECT_FALSE(d->count_bg) << size;
         d->updateCount(nullptr);
     }
     auto d = shown(stack(ore, 5), rt::Dynamic(10.0));
-    ASSERT_TRUE(d->__count);
-    EXPECT_EQ(d->__count->get_y(), 54);
+    ASSERT_TRUE(d->count_);
+    EXPECT_EQ(d->count_->get_y(), 54);
 }
 
 TEST_F(ItemDisplayTest, TheTileIconFillsTheSquareByItsLongerSideFromTheTopLeft) {
@@ -136,8 +136,8 @@ TEST_F(ItemDisplayTest, AChangeOfCountAndDefinitionRelabelsFirstThenRebuildsWith
     auto other = stack(gem, 7);
     s->copy(other.get());
     EXPECT_EQ(label(*d), "7");
-    EXPECT_TRUE(d->__count->visible);
-    EXPECT_EQ(d->getChildAt(d->numChildren() - 1).get(), d->__count.get());
+    EXPECT_TRUE(d->count_->visible);
+    EXPECT_EQ(d->getChildAt(d->numChildren() - 1).get(), d->count_.get());
 }
 
 }  // namespace ui::test

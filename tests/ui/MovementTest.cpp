@@ -314,7 +314,7 @@ TEST_F(MouseLookTest, TurningThenPitchingKeepsTheHorizonLevel) {
         tick(40);
         physics::Mat3 b, r;
         player->body->readRotation(b);
-        const physics::Mat3& e = *player->__eye->rotation;
+        const physics::Mat3& e = *player->eye_->rotation;
         // The eye's world rotation: its columns are the view's side, back and up axes.
         r.e00 = b.e00 * e.e00 + b.e01 * e.e10 + b.e02 * e.e20;
         r.e10 = b.e10 * e.e00 + b.e11 * e.e10 + b.e12 * e.e20;

@@ -170,7 +170,7 @@ TEST_F(MyXMLWindowTest, AnItemOfScaleZeroShowsNoCount) {
     ASSERT_TRUE(w);
     const std::vector<ItemDisplay*> shown = children<ItemDisplay>(*w);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(shown[0]->__count);
+    EXPECT_FALSE(shown[0]->count_);
     EXPECT_FALSE(shown[0]->count_bg);
 }
 

@@ -41,9 +41,9 @@ struct EntryState {
     int32_t type = common::Data::UNKNOWN;
     rt::Dynamic value;
 
-    explicit EntryState(rt::Ref<common::Data> e) : entry(std::move(e)), type(entry->__type), value(entry->value) {}
+    explicit EntryState(rt::Ref<common::Data> e) : entry(std::move(e)), type(entry->type_), value(entry->value) {}
     void restore() const {
-        if (entry->__type != type || !rt::dynamicEquals(entry->value, value)) entry->store(type, value);
+        if (entry->type_ != type || !rt::dynamicEquals(entry->value, value)) entry->store(type, value);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "quonda/adv/FullContainer.h"
 
-#include "quonda/adv/Services.h"
 #include "quonda/app/Application.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Rectangle2D.h"
@@ -45,10 +45,11 @@ void FullContainer::addDisplay(const rt::Dynamic& display, int32_t, bool) {
 }
 
 rt::Dynamic FullContainer::getControls() {
-    const rt::Dynamic hub = Services::readStatic("com.brellwick.quonda.controls.ControlsHandler", "instance");
+    const rt::Ref<controls::ControlsHandler> hub = controls::ControlsHandler::instance();
     // Before the controls exist (an error while the data loads) the window has none.
-    if (hub.isNull()) return rt::Dynamic();
-    return rt::callMethod(hub, "get_adaptive", {});
+    if (!hub) return rt::Dynamic();
+    // By name: a game's script hub may replace get_adaptive.
+    return rt::callMethod(rt::Dynamic(hub), "get_adaptive", {});
 }
 
 void FullContainer::closeWindows(const rt::Dynamic& callback, bool) {

@@ -85,7 +85,7 @@ T* requiredOf(const rt::Dynamic& v) {
 
 }  // namespace
 
-Data::Data(rt::String i, int32_t type, rt::Dynamic v) : id(std::move(i)), __type(type) {
+Data::Data(rt::String i, int32_t type, rt::Dynamic v) : id(std::move(i)), type_(type) {
     Mutable::set(v);
 }
 
@@ -110,12 +110,12 @@ void Data::forwardToRecord() {
 }
 
 bool Data::isArray(int32_t elementCode) const {
-    return __type == rt::wrapAdd(ARRAY, elementCode);
+    return type_ == rt::wrapAdd(ARRAY, elementCode);
 }
 
 void Data::store(int32_t type, rt::Dynamic v) {
-    const int32_t oldType = __type;
-    __type = type;
+    const int32_t oldType = type_;
+    type_ = type;
     if (rt::dynamicNotEquals(value, v)) {
         rt::Dynamic old = std::exchange(value, std::move(v));
         fireUpdate(old);
@@ -135,41 +135,41 @@ void Data::store(int32_t type, rt::Dynamic v) {
 // ---- getters ----
 
 rt::Dynamic Data::getInt() {
-    return __type == INTEGER ? rt::Dynamic(intOf(value)) : rt::Dynamic();
+    return type_ == INTEGER ? rt::Dynamic(intOf(value)) : rt::Dynamic();
 }
 
 rt::Dynamic Data::getFloat() {
-    return __type == FLOAT ? rt::Dynamic(numberOf(value)) : rt::Dynamic();
+    return type_ == FLOAT ? rt::Dynamic(numberOf(value)) : rt::Dynamic();
 }
 
 rt::Dynamic Data::getDouble() {
-    return __type == DOUBLE ? rt::Dynamic(numberOf(value)) : rt::Dynamic();
+    return type_ == DOUBLE ? rt::Dynamic(numberOf(value)) : rt::Dynamic();
 }
 
 rt::String Data::getString() {
-    return __type == STRING ? stringOf(value) : rt::String();
+    return type_ == STRING ? stringOf(value) : rt::String();
 }
 
 rt::Dynamic Data::getBool() {
-    return __type == BOOLEAN ? rt::Dynamic(boolOf(value)) : rt::Dynamic();
+    return type_ == BOOLEAN ? rt::Dynamic(boolOf(value)) : rt::Dynamic();
 }
 
 rt::Ref<Bytes> Data::getBytes() {
-    return __type == BYTES ? objectOf<Bytes>(value) : nullptr;
+    return type_ == BYTES ? objectOf<Bytes>(value) : nullptr;
 }
 
 rt::Ref<Storage> Data::getObject() {
-    return __type == OBJECT ? objectOf<Storage>(value) : nullptr;
+    return type_ == OBJECT ? objectOf<Storage>(value) : nullptr;
 }
 
 rt::Dynamic Data::getArray() {
-    return isRecordArrayCode(__type) ? value : rt::Dynamic();
+    return isRecordArrayCode(type_) ? value : rt::Dynamic();
 }
 
 rt::Ref<Storage> Data::forceObject() {
-    if (__type == OBJECT) return objectOf<Storage>(value);
+    if (type_ == OBJECT) return objectOf<Storage>(value);
     auto record = rt::make<Storage>();
-    __type = OBJECT;
+    type_ = OBJECT;
     Mutable::set(rt::Dynamic(record));
     return record;
 }
@@ -216,22 +216,22 @@ void Data::deleteData() {
 }
 
 int32_t Data::addInt(int32_t n) {
-    if (__type == UNKNOWN) {
+    if (type_ == UNKNOWN) {
         store(INTEGER, rt::Dynamic(n));
         return n;
     }
-    if (__type != INTEGER) return 0;
+    if (type_ != INTEGER) return 0;
     const int32_t sum = rt::wrapAdd(intOf(value), n);
     store(INTEGER, rt::Dynamic(sum));
     return sum;
 }
 
 double Data::addFloat(double n) {
-    if (__type == UNKNOWN) {
+    if (type_ == UNKNOWN) {
         store(FLOAT, rt::Dynamic(n));
         return n;
     }
-    if (__type != FLOAT) return 0;
+    if (type_ != FLOAT) return 0;
     const double sum = numberOf(value) + n;
     store(FLOAT, rt::Dynamic(sum));
     return sum;
@@ -241,7 +241,7 @@ double Data::addFloat(double n) {
 
 void Data::copy(Data* other) {
     rt::checkNotNull(other);
-    const int32_t type = other->__type;
+    const int32_t type = other->type_;
     store(type, makeCopy(type, other->value));
 }
 
@@ -264,14 +264,14 @@ rt::Dynamic Data::makeCopy(int32_t type, const rt::Dynamic& value) {
 
 bool Data::is(Data* other) {
     rt::checkNotNull(other);
-    return __type == other->__type && __type < BYTES && rt::dynamicEquals(value, other->value);
+    return type_ == other->type_ && type_ < BYTES && rt::dynamicEquals(value, other->value);
 }
 
 // ---- views ----
 
 rt::Dynamic Data::asDynamic() {
-    if (__type == OBJECT) return rt::Dynamic(requiredOf<Storage>(value)->asDynamic());
-    if (__type == ARRAY + OBJECT) {
+    if (type_ == OBJECT) return rt::Dynamic(requiredOf<Storage>(value)->asDynamic());
+    if (type_ == ARRAY + OBJECT) {
         auto* records = requiredOf<rt::ArrayBase>(value);
         std::vector<rt::Dynamic> items;
         for (int32_t i = 0; i < records->length(); ++i)
@@ -289,16 +289,16 @@ rt::String Data::toString() {
 
 void Data::write(BytesOutput* output) {
     rt::checkNotNull(output);
-    output->writeByte(__type);
-    if (!isRecordArrayCode(__type)) {
-        write_(output, __type, value);
+    output->writeByte(type_);
+    if (!isRecordArrayCode(type_)) {
+        write_(output, type_, value);
         return;
     }
     // Held: writing an element may run a text conversion that rewrites the entry by name.
     const rt::Dynamic array = value;
     auto* items = requiredOf<rt::ArrayBase>(array);
     output->writeUInt16(items->length());
-    for (int32_t i = 0; i < items->length(); ++i) write_(output, __type - ARRAY, items->get(i));
+    for (int32_t i = 0; i < items->length(); ++i) write_(output, type_ - ARRAY, items->get(i));
 }
 
 void Data::write_(BytesOutput* output, int32_t type, const rt::Dynamic& value) {
@@ -369,7 +369,7 @@ void Data::reflect(rt::ClassBuilder<Data>& c) {
         .parent<mutable_::Mutable>()
         .ctor<rt::String, int32_t, rt::Dynamic>()
         .field("id", &Data::id)
-        .field("__type", &Data::__type)
+        .field("__type", &Data::type_)
         .staticFieldReadOnly("UNKNOWN", &Data::UNKNOWN)
         .staticFieldReadOnly("INTEGER", &Data::INTEGER)
         .staticFieldReadOnly("FLOAT", &Data::FLOAT)

@@ -32,20 +32,20 @@ public:
     static constexpr int32_t DOUBLE = 14;
 
     rt::String id;
-    int32_t __type = UNKNOWN;
+    int32_t type_ = UNKNOWN;
 
     Data(rt::String id, int32_t type, rt::Dynamic value);
     static rt::Ref<Data> empty(rt::String id);
 
-    bool isInt() const { return __type == INTEGER; }
-    bool isFloat() const { return __type == FLOAT; }
-    bool isString() const { return __type == STRING; }
-    bool isBool() const { return __type == BOOLEAN; }
-    bool isBytes() const { return __type == BYTES; }
-    bool isObject() const { return __type == OBJECT; }
-    bool isDouble() const { return __type == DOUBLE; }
+    bool isInt() const { return type_ == INTEGER; }
+    bool isFloat() const { return type_ == FLOAT; }
+    bool isString() const { return type_ == STRING; }
+    bool isBool() const { return type_ == BOOLEAN; }
+    bool isBytes() const { return type_ == BYTES; }
+    bool isObject() const { return type_ == OBJECT; }
+    bool isDouble() const { return type_ == DOUBLE; }
     bool isArray(int32_t elementCode = 0) const;
-    bool hasData() const { return __type != UNKNOWN; }
+    bool hasData() const { return type_ != UNKNOWN; }
     static bool isRecordArrayCode(int32_t type) { return type > ARRAY && type <= ARRAY + OBJECT; }
 
     // Null unless the code matches. A matching code over a value of another form (left

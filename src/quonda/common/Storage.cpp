@@ -137,7 +137,7 @@ void Storage::copy(Storage* other, bool clearFirst) {
     NestingGuard guard(copyDepth);
     for (auto& [key, entry] : other->entries()) {
         if (!entry->hasData()) continue;
-        const int32_t type = entry->__type;
+        const int32_t type = entry->type_;
         get(key)->store(type, Data::makeCopy(type, entry->value));
     }
 }

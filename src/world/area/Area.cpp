@@ -38,6 +38,7 @@
 #include "world/ground/GroundEvent.h"
 #include "world/ground/GroundWord.h"
 #include "world/area/ItemCallback.h"
+#include "world/area/ClosedTiles.h"
 #include "world/area/PathObjects.h"
 #include "world/items/ItemParticle.h"
 #include "world/power/PowerNetwork.h"
@@ -231,8 +232,8 @@ int32_t Area::isBlocking(int32_t x, int32_t y, int32_t z) {
     return shapeOf(getIndex(x, y, z));
 }
 
-int32_t Area::__isBlockingIncWater(int32_t x, int32_t y, int32_t z) {
-    if (__incWater && GroundWord::waterLevel(getGround(x, y, z)) != 0) return 0;
+int32_t Area::isBlockingIncWater(int32_t x, int32_t y, int32_t z) {
+    if (incWater_ && GroundWord::waterLevel(getGround(x, y, z)) != 0) return 0;
     return isBlocking(x, y, z);
 }
 
@@ -299,38 +300,38 @@ double Area::raytraceXYZ(bool incWorld, const rt::Dynamic& filter, double fx, do
                          double ty, double tz, int32_t flags, bool incWater) {
     rayFrom_->set(fx, fy, fz);
     rayTo_->set(tx, ty, tz);
-    __incWater = incWater;
+    incWater_ = incWater;
     raytraceCallback->init(incWorld, filter, flags);
     const FiltersDropped dropped(raytraceCallback->filter);
     try {
         world->rayCast(raytraceCallback.get(), rayFrom_.get(), rayTo_.get());
     } catch (...) {
-        __incWater = false;  // a throwing filter must not leave water solid for later rays
+        incWater_ = false;  // a throwing filter must not leave water solid for later rays
         throw;
     }
-    __incWater = false;
+    incWater_ = false;
     return raytraceCallback->fraction;
 }
 
 // ---- utilities --------------------------------------------------------------------------------
 
 rt::Ref<quonda::common::Bounds3D_Float> Area::tmp;
-rt::Ref<physics::Aabb> Area::__aabb;
-rt::Ref<quonda::renderer::Point> Area::__from;
-rt::Ref<quonda::renderer::Point> Area::__to;
-rt::Ref<physics::Vec3> Area::__fromVec;
-rt::Ref<physics::Vec3> Area::__toVec;
-rt::Dynamic Area::__water_height;
+rt::Ref<physics::Aabb> Area::aabb_;
+rt::Ref<quonda::renderer::Point> Area::from_;
+rt::Ref<quonda::renderer::Point> Area::to_;
+rt::Ref<physics::Vec3> Area::fromVec;
+rt::Ref<physics::Vec3> Area::toVec;
+rt::Dynamic Area::water_height;
 
 void Area::initStatics() {
     if (tmp) return;
     tmp = rt::make<quonda::common::Bounds3D_Float>();
-    __aabb = rt::make<physics::Aabb>();
-    __from = rt::make<quonda::renderer::Point>();
-    __to = rt::make<quonda::renderer::Point>();
-    __fromVec = rt::make<physics::Vec3>();
-    __toVec = rt::make<physics::Vec3>();
-    __water_height = rt::Dynamic(rt::make<quonda::common::Array2D>(3, 3));
+    aabb_ = rt::make<physics::Aabb>();
+    from_ = rt::make<quonda::renderer::Point>();
+    to_ = rt::make<quonda::renderer::Point>();
+    fromVec = rt::make<physics::Vec3>();
+    toVec = rt::make<physics::Vec3>();
+    water_height = rt::Dynamic(rt::make<quonda::common::Array2D>(3, 3));
 }
 
 void Area::addJoint(const rt::Dynamic& joint) {
@@ -345,7 +346,7 @@ void Area::removeJoint(const rt::Dynamic& joint) {
     world->removeJoint(rt::checkNotNull(j));
 }
 
-int32_t Area::__isBlocking(const rt::Dynamic& material) {
+int32_t Area::isBlocking_(const rt::Dynamic& material) {
     auto* m = rt::checkNotNull(material.as<Material>());
     return (m->flags & Material::FLAG_BLOCK) ? m->ramp : -1;
 }
@@ -489,7 +490,7 @@ void Area::reflect(rt::ClassBuilder<Area>& c) {
         .field("aabbCallback", &Area::aabbCallback)
         .field("itemCallback", &Area::itemCallback)
         .field("raytraceCallback", &Area::raytraceCallback)
-        .field("__incWater", &Area::__incWater)
+        .field("__incWater", &Area::incWater_)
         .field("break_map", &Area::break_map)
         .field("block", &Area::block)
         // methods
@@ -536,16 +537,16 @@ void Area::reflect(rt::ClassBuilder<Area>& c) {
         .method("getGround", &Area::getGround)
         .method("setGround", &Area::setGround)
         .method("stepWater", &Area::stepWater)
-        .method("__updateWater", &Area::__updateWater)
+        .method("__updateWater", &Area::updateWater_)
         .method("getList", &Area::getList)
         .method("isChunkLive", &Area::isChunkLive)
         .method("chunkLoaded", &Area::chunkLoaded)
         .method("getObjects", &Area::getObjects)
         .method("getObjectsAndItems", &Area::getObjectsAndItems)
         .method("raytrace", &Area::raytrace, {D(int32_t(-1)), D(false)})
-        .method("__isBlockingIncWater", &Area::__isBlockingIncWater)
+        .method("__isBlockingIncWater", &Area::isBlockingIncWater)
         .method("write", &Area::write)
-        .method("__addRead", &Area::__addRead)
+        .method("__addRead", &Area::addRead)
         .method("read", &Area::read)
         .method("setupDetector", &Area::setupDetector)
         .method("addJoint", &Area::addJoint)
@@ -555,18 +556,18 @@ void Area::reflect(rt::ClassBuilder<Area>& c) {
         .staticMethod("getVacateDeltas", &Area::getVacateDeltas)
         .staticMethod("makeParticles", &Area::makeParticles)
         .staticMethod("particlesStep", &Area::particlesStep)
-        .staticMethod("__isBlocking", &Area::__isBlocking)
-        .staticField("__water_height", &Area::__water_height)
+        .staticMethod("__isBlocking", &Area::isBlocking_)
+        .staticField("__water_height", &Area::water_height)
         .staticMethod("toPoint", &Area::toPoint)
         .staticField("tmp", &Area::tmp)
         .staticMethod("blocksTile", &Area::blocksTile, {D(0.5)})
         .staticMethod("filterFlags", &Area::filterFlags)
         .staticMethod("eq", &Area::eq)
-        .staticField("__aabb", &Area::__aabb)
-        .staticField("__from", &Area::__from)
-        .staticField("__to", &Area::__to)
-        .staticField("__fromVec", &Area::__fromVec)
-        .staticField("__toVec", &Area::__toVec)
+        .staticField("__aabb", &Area::aabb_)
+        .staticField("__from", &Area::from_)
+        .staticField("__to", &Area::to_)
+        .staticField("__fromVec", &Area::fromVec)
+        .staticField("__toVec", &Area::toVec)
         .staticMethod("getIdx", &Area::getIdx)
         .staticMethod("getIdxX", &Area::getIdxX)
         .staticMethod("getIdxY", &Area::getIdxY)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "physics/Aabb.h"
 #include "physics/CollisionMatrix.h"
@@ -62,6 +63,7 @@ class GameState;
 class ItemCallback;
 class ItemParticle;
 class PowerNetwork;
+class ClosedTiles;
 class PathObjects;
 class Projectiles;
 class RaytraceCallback;
@@ -94,10 +96,10 @@ public:
 
     // Scratch values shared by every area (made at registration; calls using them do not nest).
     static rt::Ref<quonda::common::Bounds3D_Float> tmp;
-    static rt::Ref<physics::Aabb> __aabb;
-    static rt::Ref<quonda::renderer::Point> __from, __to;
-    static rt::Ref<physics::Vec3> __fromVec, __toVec;
-    static rt::Dynamic __water_height;
+    static rt::Ref<physics::Aabb> aabb_;
+    static rt::Ref<quonda::renderer::Point> from_, to_;
+    static rt::Ref<physics::Vec3> fromVec, toVec;
+    static rt::Dynamic water_height;
 
     // ---- fields, in the order scripts list them ----------------------------------------------
     double fog = 0;
@@ -152,7 +154,7 @@ public:
     rt::Ref<AABBCallback> aabbCallback;
     rt::Ref<ItemCallback> itemCallback;
     rt::Ref<RaytraceCallback> raytraceCallback;
-    bool __incWater = false;
+    bool incWater_ = false;
     // Set when generateAsync stopped because a script of it ran past its time budget: the
     // area is not whole (not seen by scripts).
     bool generationPastBudget = false;
@@ -229,7 +231,7 @@ public:
     static void particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt::ArrayObj>& kept, double a);
     // Water: the flow step (the water itself comes with the ground's water operations).
     void stepWater();
-    void __updateWater(int32_t x, int32_t y, int32_t z, int32_t old, int32_t current);
+    void updateWater_(int32_t x, int32_t y, int32_t z, int32_t old, int32_t current);
     // Stores a ground word inside the grid, making the cell's chunk when missing, and gives
     // the word before; a change is announced as "update_ground" (and reaches the water when
     // water bits change).
@@ -246,14 +248,14 @@ public:
     void write(quonda::common::BytesOutput* output);
     static void save(Area* area, quonda::common::BytesOutput* output);
     void read(quonda::common::BytesInput* input, int32_t version, const rt::Ref<rt::IntMap>& map);
-    void __addRead(const rt::Ref<BaseObject>& object);
+    void addRead(const rt::Ref<BaseObject>& object);
     static void load(const rt::Ref<GameState>& state, const rt::String& id, quonda::common::BytesInput* input,
                      int32_t version, const rt::Ref<rt::IntMap>& map, const rt::Dynamic& onLoaded);
 
     // ---- utilities ------------------------------------------------------------------------------
     void addJoint(const rt::Dynamic& joint);
     void removeJoint(const rt::Dynamic& joint);
-    static int32_t __isBlocking(const rt::Dynamic& material);
+    static int32_t isBlocking_(const rt::Dynamic& material);
     static bool toPoint(double x, double y, double z, quonda::common::Node3D* a, quonda::common::Node3D* b);
     static bool blocksTile(quonda::common::Bounds3D_Float* box, int32_t x, int32_t y, int32_t z, double margin = 0.5);
     static bool filterFlags(int32_t flags, const rt::Ref<BaseObject>& object);
@@ -281,7 +283,7 @@ public:
     // The shape value: the material's ramp when it blocks (0 a full cube), else -1.
     int32_t isBlocking(int32_t x, int32_t y, int32_t z);
     // As isBlocking, but a wet cell counts as a cube while __incWater is set.
-    int32_t __isBlockingIncWater(int32_t x, int32_t y, int32_t z);
+    int32_t isBlockingIncWater(int32_t x, int32_t y, int32_t z);
     // Sizes in cells.
     int32_t getWidth() const;
     int32_t getHeight() const;
@@ -330,32 +332,32 @@ public:
     int32_t isBlockingWater(int32_t x, int32_t y, int32_t z);
     bool blocksLight(int32_t x, int32_t y, int32_t z);
     bool flagsSet(int32_t x, int32_t y, int32_t z, int32_t mask);
-    int32_t __setGround(quonda::voxels::world::Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word);
+    int32_t setGround_(quonda::voxels::world::Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word);
     void addGround(int32_t x, int32_t y, int32_t z, int32_t bits);
     void remGround(int32_t x, int32_t y, int32_t z, int32_t bits);
     // Mines the cell's ground, then adds the word's bits.
     void replaceGround(int32_t x, int32_t y, int32_t z, int32_t word);
     void updateGround(int32_t cx, int32_t cy, int32_t cz, int32_t changed);
-    void __updateGroundXY(int32_t cx, int32_t cy, int32_t cz, int32_t x, int32_t y, int32_t changed);
-    void __updateGround(int32_t x, int32_t y, int32_t z, int32_t changed);
+    void updateGroundXY(int32_t cx, int32_t cy, int32_t cz, int32_t x, int32_t y, int32_t changed);
+    void updateGround_(int32_t x, int32_t y, int32_t z, int32_t changed);
     bool hasWater(int32_t x, int32_t y, int32_t z);
     int32_t getWaterLevel(int32_t x, int32_t y, int32_t z);
     void setWaterLevel(int32_t x, int32_t y, int32_t z, int32_t level);
     int32_t addWaterLevel(int32_t x, int32_t y, int32_t z, int32_t delta);
     void changeWaterLevel(int32_t x, int32_t y, int32_t z, int32_t old, int32_t level);
-    int32_t __getWaterLevel(int32_t x, int32_t y, int32_t z);
-    int32_t __getWaterLevelDrop(int32_t x, int32_t y, int32_t z);
+    int32_t getWaterLevel_(int32_t x, int32_t y, int32_t z);
+    int32_t getWaterLevelDrop(int32_t x, int32_t y, int32_t z);
     bool canEnterFrom(int32_t shape, int32_t x, int32_t y, int32_t z, int32_t direction);
     rt::Ref<rt::ArrayObj> getWaterBlock(double x, double y, double z);
     bool inWater(double x, double y, double z, bool checkBlocks = true);
-    int32_t __getWaterHeight(int32_t i, int32_t j);
+    int32_t getWaterHeight_(int32_t i, int32_t j);
     void addWaterFlowTile(int32_t x, int32_t y, int32_t z, int32_t value);
-    void __updateWaterMineBlock(int32_t x, int32_t y, int32_t z);
+    void updateWaterMineBlock(int32_t x, int32_t y, int32_t z);
     int32_t computeWaterHeight(int32_t x, int32_t y, int32_t z);
-    void __createHeightmap(int32_t width, int32_t height);
+    void createHeightmap(int32_t width, int32_t height);
     platform::Image* getHeightmap();
     platform::Image* getWaterHeightmap();
-    double __getHeightmap(const rt::Dynamic& bytes, double x, double y);
+    double getHeightmap_(const rt::Dynamic& bytes, double x, double y);
     double getLandHeight(double x, double y);
     double getWaterHeight(double x, double y);
     // One flow examination of a queued cell that was queued with level q.
@@ -436,6 +438,11 @@ public:
     // The step rule itself: the node of an allowed step, or null.
     rt::Ref<quonda::common::Node3D> stepNode(int32_t x, int32_t y, int32_t z, quonda::common::Node3D* parent,
                                              int32_t mask, const quonda::common::Node3D* excluded);
+    // The step rule without the step's node: false when the step is refused; else level is
+    // the level it reaches, and handed the node an object's hook answered in its place (or
+    // null).
+    bool stepRule(int32_t x, int32_t y, int32_t z, quonda::common::Node3D* parent, int32_t mask,
+                  const quonda::common::Node3D* excluded, int32_t& level, rt::Ref<quonda::common::Node3D>& handed);
 
     // ---- belt searches (AreaBelts.cpp) -----------------------------------------------------------
     // Upstream from the start tiles along powered belts that run towards them; one record
@@ -453,7 +460,7 @@ public:
     static bool hasItem(const rt::Ref<rt::ArrayObj>& results, const rt::Dynamic& item);
     static bool hasObject(const rt::Ref<rt::ArrayObj>& results, const rt::Dynamic& object);
     // The filter's verdict on a resting, uncollected loose item's stack; false otherwise.
-    static bool __includeItem(const rt::Dynamic& filter, const rt::Dynamic& item);
+    static bool includeItem(const rt::Dynamic& filter, const rt::Dynamic& item);
 
     // ---- dropping items and firing projectiles (AreaDrops.cpp) --------------------------------
     rt::Dynamic dropItem(const rt::Dynamic& item, const rt::Dynamic& from, double x, double y, double z,
@@ -497,6 +504,11 @@ private:
     // searchObjects_ while a search runs that may use them, else null.
     std::unique_ptr<PathObjects> pathObjects_;
     PathObjects* searchObjects_ = nullptr;
+    // The closed tiles of the path searches running (a hook may start one inside another),
+    // kept for the next searches; SearchTiles hands each search its own.
+    class SearchTiles;
+    std::vector<std::unique_ptr<ClosedTiles>> closedTiles_;
+    size_t searchesRunning_ = 0;
 };
 
 namespace detail {

@@ -76,7 +76,7 @@ struct BeltFind {
         if (!itemFilter.isNull())
             for (const rt::Dynamic& v : foundItems) {
                 auto* p = v.as<ItemParticle>();
-                if (!p || !p->item || !p->item->__info) continue;
+                if (!p || !p->item || !p->item->info_) continue;
                 if (p->path && !routeEndsHere(p->path.get())) continue;
                 if (QueryFilter::accepts(itemFilter, rt::Dynamic(p->item)) && !Area::hasItem(results, v))
                     items.push_back(v);
@@ -219,7 +219,7 @@ bool Area::hasObject(const rt::Ref<rt::ArrayObj>& results, const rt::Dynamic& ob
     return false;
 }
 
-bool Area::__includeItem(const rt::Dynamic& filter, const rt::Dynamic& item) {
+bool Area::includeItem(const rt::Dynamic& filter, const rt::Dynamic& item) {
     auto* p = rt::checkNotNull(item.as<ItemParticle>());
     if (p->isMoving || !p->collides()) return false;
     return QueryFilter::accepts(filter, rt::Dynamic(p->item));

@@ -59,7 +59,7 @@ bool Area::setIndex(int32_t x, int32_t y, int32_t z, int32_t index) {
     }
     const int32_t shape = shapeOf(index);
     if (shape != shapeOf(old)) {
-        __updateWaterMineBlock(x, y, z);
+        updateWaterMineBlock(x, y, z);
         // A cell that stops blocking no longer holds up a switch or power structure above it.
         if (shape == -1) {
             const int32_t above = int32_t(uint32_t(z) + 1u);
@@ -139,31 +139,31 @@ void Area::reflectGround(rt::ClassBuilder<Area>& c) {
         .method("isBlockingWater", &Area::isBlockingWater)
         .method("blocksLight", &Area::blocksLight)
         .method("flagsSet", &Area::flagsSet)
-        .method("__setGround", &Area::__setGround)
+        .method("__setGround", &Area::setGround_)
         .method("addGround", &Area::addGround)
         .method("remGround", &Area::remGround)
         .method("replaceGround", &Area::replaceGround)
         .method("updateGround", &Area::updateGround)
-        .method("__updateGroundXY", &Area::__updateGroundXY)
-        .method("__updateGround", &Area::__updateGround)
+        .method("__updateGroundXY", &Area::updateGroundXY)
+        .method("__updateGround", &Area::updateGround_)
         .method("hasWater", &Area::hasWater)
         .method("getWaterLevel", &Area::getWaterLevel)
         .method("setWaterLevel", &Area::setWaterLevel)
         .method("addWaterLevel", &Area::addWaterLevel)
         .method("changeWaterLevel", &Area::changeWaterLevel)
-        .method("__getWaterLevel", &Area::__getWaterLevel)
-        .method("__getWaterLevelDrop", &Area::__getWaterLevelDrop)
+        .method("__getWaterLevel", &Area::getWaterLevel_)
+        .method("__getWaterLevelDrop", &Area::getWaterLevelDrop)
         .method("canEnterFrom", &Area::canEnterFrom)
         .method("getWaterBlock", &Area::getWaterBlock)
         .method("inWater", &Area::inWater, {D(true)})
-        .method("__getWaterHeight", &Area::__getWaterHeight)
+        .method("__getWaterHeight", &Area::getWaterHeight_)
         .method("addWaterFlowTile", &Area::addWaterFlowTile)
-        .method("__updateWaterMineBlock", &Area::__updateWaterMineBlock)
+        .method("__updateWaterMineBlock", &Area::updateWaterMineBlock)
         .method("computeWaterHeight", &Area::computeWaterHeight)
-        .method("__createHeightmap", &Area::__createHeightmap)
+        .method("__createHeightmap", &Area::createHeightmap)
         .method("getHeightmap", &Area::getHeightmap)
         .method("getWaterHeightmap", &Area::getWaterHeightmap)
-        .method("__getHeightmap", &Area::__getHeightmap)
+        .method("__getHeightmap", &Area::getHeightmap_)
         .method("getLandHeight", &Area::getLandHeight)
         .method("getWaterHeight", &Area::getWaterHeight);
 }

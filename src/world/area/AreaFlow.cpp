@@ -92,7 +92,7 @@ void Area::flowCell(int32_t x, int32_t y, int32_t z, int32_t q) {
     }
 }
 
-void Area::__updateWater(int32_t x, int32_t y, int32_t z, int32_t old, int32_t current) {
+void Area::updateWater_(int32_t x, int32_t y, int32_t z, int32_t old, int32_t current) {
     const int32_t o = GroundWord::waterLevel(old), n = GroundWord::waterLevel(current);
     updateWaterHeight(x, y, z, o, n);
     if (!waterFlowTiles) waterFlowTiles = rt::make<rt::IntMap>();

@@ -32,10 +32,10 @@ int32_t Area::setGround(int32_t x, int32_t y, int32_t z, int32_t word) {
         setChunk(made.get());
         c = rt::checkNotNull(getChunk(cx, cy, cz));
     }
-    return __setGround(c, x, y, z, word);
+    return setGround_(c, x, y, z, word);
 }
 
-int32_t Area::__setGround(Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word) {
+int32_t Area::setGround_(Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word) {
     rt::checkNotNull(chunk);
     uint16_t& at = chunk->flags()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))];
     const int32_t old = at;
@@ -43,14 +43,14 @@ int32_t Area::__setGround(Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t
     if (old == word) return old;
     at = uint16_t(word);
     const int32_t changed = old ^ word;
-    __updateGround(x, y, z, changed);
+    updateGround_(x, y, z, changed);
     // Listeners (the power network) run before the water and may change words themselves.
     static const rt::String kUpdateGround(UPDATE_GROUND);
     auto e = rt::make<GroundEvent>(kUpdateGround, x, y, z, old, word);
     dispatchEvent(e.get());
-    if (changed & GroundWord::HAS_WATER) __updateWater(x, y, z, old, word);
+    if (changed & GroundWord::HAS_WATER) updateWater_(x, y, z, old, word);
     if (changed & GroundWord::DRAIN)
-        for (int32_t k = 0; k < 3; ++k) __updateWaterMineBlock(x, y, wrapAdd(z, k));
+        for (int32_t k = 0; k < 3; ++k) updateWaterMineBlock(x, y, wrapAdd(z, k));
     return old;
 }
 
@@ -76,7 +76,7 @@ void Area::updateGround(int32_t cx, int32_t cy, int32_t cz, int32_t changed) {
     if (changed & GroundWord::HAS_WATER) r->dirty |= GroundRenderer::WATER_DIRTY;
 }
 
-void Area::__updateGroundXY(int32_t cx, int32_t cy, int32_t cz, int32_t x, int32_t y, int32_t changed) {
+void Area::updateGroundXY(int32_t cx, int32_t cy, int32_t cz, int32_t x, int32_t y, int32_t changed) {
     const int32_t water = changed & GroundWord::HAS_WATER;
     updateGround(cx, cy, cz, changed);
     const int32_t lx = x & 15, ly = y & 15;
@@ -95,13 +95,13 @@ void Area::__updateGroundXY(int32_t cx, int32_t cy, int32_t cz, int32_t x, int32
         updateGround(cx, wrapAdd(cy, 1), cz, changed);
 }
 
-void Area::__updateGround(int32_t x, int32_t y, int32_t z, int32_t changed) {
+void Area::updateGround_(int32_t x, int32_t y, int32_t z, int32_t changed) {
     const int32_t cx = x >> 4, cy = y >> 4, cz = z >> 4;
-    __updateGroundXY(cx, cy, cz, x, y, changed);
+    updateGroundXY(cx, cy, cz, x, y, changed);
     if ((z & 15) == 0)
-        __updateGroundXY(cx, cy, wrapAdd(cz, -1), x, y, changed);
+        updateGroundXY(cx, cy, wrapAdd(cz, -1), x, y, changed);
     else if ((z & 15) == 15)
-        __updateGroundXY(cx, cy, wrapAdd(cz, 1), x, y, changed);
+        updateGroundXY(cx, cy, wrapAdd(cz, 1), x, y, changed);
 }
 
 }  // namespace world

@@ -39,7 +39,7 @@ int32_t Area::computeWaterHeight(int32_t x, int32_t y, int32_t z) {
     return n;
 }
 
-void Area::__createHeightmap(int32_t width, int32_t height) {
+void Area::createHeightmap(int32_t width, int32_t height) {
     const int32_t top = heightScanTop(getDepth());
     auto bytes = rt::make<Bytes>(std::vector<uint8_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0))));
     size_t i = 0;
@@ -52,7 +52,7 @@ void Area::__createHeightmap(int32_t width, int32_t height) {
 
 platform::Image* Area::getHeightmap() {
     if (heightmap_dirty) {
-        if (_heightmap.isNull()) __createHeightmap(getWidth(), getHeight());
+        if (_heightmap.isNull()) createHeightmap(getWidth(), getHeight());
         uploadHeights(heightmap, *_heightmap.as<Bytes>(), getWidth(), getHeight());
         heightmap_dirty = false;
     }
@@ -75,7 +75,7 @@ platform::Image* Area::getWaterHeightmap() {
     return water_heightmap.as<platform::Image>();
 }
 
-double Area::__getHeightmap(const rt::Dynamic& bytes, double x, double y) {
+double Area::getHeightmap_(const rt::Dynamic& bytes, double x, double y) {
     const auto* b = bytes.as<Bytes>();
     if (!b) return 0;
     const int32_t W = getWidth(), H = getHeight();
@@ -96,8 +96,8 @@ double Area::__getHeightmap(const rt::Dynamic& bytes, double x, double y) {
 }
 
 double Area::getLandHeight(double x, double y) {
-    if (_heightmap.isNull()) __createHeightmap(getWidth(), getHeight());
-    return __getHeightmap(_heightmap, x, y);
+    if (_heightmap.isNull()) createHeightmap(getWidth(), getHeight());
+    return getHeightmap_(_heightmap, x, y);
 }
 
 void Area::updateWaterHeight(int32_t x, int32_t y, int32_t z, int32_t oldLevel, int32_t newLevel) {
@@ -118,7 +118,7 @@ void Area::updateWaterHeight(int32_t x, int32_t y, int32_t z, int32_t oldLevel, 
 }
 
 double Area::getWaterHeight(double x, double y) {
-    return __getHeightmap(_water_heightmap, x, y);
+    return getHeightmap_(_water_heightmap, x, y);
 }
 
 }  // namespace world

@@ -251,7 +251,7 @@ private:
         if (ItemParticle* p = at_(j)) {
             // (The stack is read only when a merge partner is near: it is not asked for.)
             prefetchObject(p->body.get());
-            prefetchObject(p->__last.get());
+            prefetchObject(p->last_.get());
             prefetchObject(p->color.get());
         }
     }
@@ -753,7 +753,7 @@ void AreaItems::MergeIndex::rehash(size_t capacity) {
 }
 
 AreaItems::AreaItems(rt::Ref<Area> a)
-    : area(std::move(a)), items(rt::make<rt::ArrayObj>()), __results(rt::make<rt::ArrayObj>()) {}
+    : area(std::move(a)), items(rt::make<rt::ArrayObj>()), results_(rt::make<rt::ArrayObj>()) {}
 
 AreaItems::~AreaItems() = default;
 
@@ -821,7 +821,7 @@ rt::Dynamic AreaItems::dropItem(const rt::Dynamic& item, const rt::Dynamic&, con
                                 double y, double z, const rt::Dynamic& direction, double strength) {
     // Anything but a stack with a definition and a count is nothing to drop.
     auto* stack = item.as<Item>();
-    if (!stack || !stack->__info || stack->__count < 1) return rt::Dynamic();
+    if (!stack || !stack->info_ || stack->count_ < 1) return rt::Dynamic();
     auto p = rt::make<ItemParticle>(stack->clone());
     p->x = x, p->y = y, p->z = z;
     p->placeBody(x, y, z);
@@ -971,7 +971,7 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p, int32_t self) {
     if (indexed_ && positionsKnown_ && !index_->hasDuplicates()) return findMergeFiled(p, self);
     auto near = [&p](ItemParticle* q) {
         return q && q != &p && p.distanceSq(q) < kMergeDistSq && !q->path && q->item &&
-               q->item->__info == p.item->__info && q->collides();
+               q->item->info_ == p.item->info_ && q->collides();
     };
     auto takes = [&](ItemParticle* q) {
         if (!q->item->storage || !p.item->storage || !q->item->storage->is(p.item->storage.get())) return false;
@@ -1039,7 +1039,7 @@ ItemParticle* AreaItems::findMergeFiled(ItemParticle& p, int32_t self) {
         ItemParticle* q = index_->at(i);
         if (list[size_t(i)].asObject() != static_cast<rt::RefObj*>(q)) q = itemParticleOf(list[size_t(i)]);
         if (!q || q == &p || !(p.distanceSq(q) < kMergeDistSq) || q->path || !q->item ||
-            q->item->__info != p.item->__info || !q->collides())
+            q->item->info_ != p.item->info_ || !q->collides())
             continue;
         if (!q->item->storage || !p.item->storage || !q->item->storage->is(p.item->storage.get())) continue;
         beforeScripts();
@@ -1082,7 +1082,7 @@ bool AreaItems::update(double dt, ItemParticle& p) {
     rt::checkNotNull(area.get());
     // Fields a script may have cleared: the item is left as it was.
     rt::checkNotNull(p.color.get());
-    rt::checkNotNull(p.__last.get());
+    rt::checkNotNull(p.last_.get());
     // Only the step's own call reads the gravity kept for the step; a call from a script
     // reads it afresh.
     const bool fromStep = stepItem_;
@@ -1159,9 +1159,9 @@ bool AreaItems::update(double dt, ItemParticle& p) {
     if (changed && body) {
         double ax, ay, az;
         body->readPosition(ax, ay, az);
-        const double dx = ax - p.__last->x, dy = ay - p.__last->y, dz = az - p.__last->z;
+        const double dx = ax - p.last_->x, dy = ay - p.last_->y, dz = az - p.last_->z;
         p.isMoving = dx * dx + dy * dy + dz * dz > dt * 1e-7 * dt;
-        p.__last->set(ax, ay, az);
+        p.last_->set(ax, ay, az);
         if (area && moveBillboard(p, ox, oy, oz, fromStep)) scriptsMayHaveRun();
     }
     return true;
@@ -1267,14 +1267,14 @@ void AreaItems::beltStep(double dt, ItemParticle& p, bool fromStep) {
 
 void AreaItems::routeAtSplitter(ItemParticle& p, int32_t tx, int32_t ty, int32_t tz, int32_t w) {
     p.searchedPath = true;
-    rt::checkNotNull(__results.get())->items.clear();
+    rt::checkNotNull(results_.get())->items.clear();
     const rt::Dynamic accept =
         rt::makeFunction([](rt::Args a) { return rt::Dynamic(acceptObject(rt::argOr(a, 0))); }, 1);
-    area->followOutgoingBelts(tx, ty, tz, __results, rt::Dynamic(), accept);
+    area->followOutgoingBelts(tx, ty, tz, results_, rt::Dynamic(), accept);
     const int32_t dir = GroundWord::dir(w);
     BeltResult* best = nullptr;
     double bestPriority = 0;
-    for (const rt::Dynamic& v : std::vector<rt::Dynamic>(__results->items)) {
+    for (const rt::Dynamic& v : std::vector<rt::Dynamic>(results_->items)) {
         auto* r = v.as<BeltResult>();
         auto* o = r ? dynamic_cast<Object*>(r->object.get()) : nullptr;
         if (!o || !o->vars) continue;
@@ -1285,7 +1285,7 @@ void AreaItems::routeAtSplitter(ItemParticle& p, int32_t tx, int32_t ty, int32_t
             best = r, bestPriority = priority;
     }
     if (best && best->node) p.path = reversed(best->node.get());
-    __results->items.clear();
+    results_->items.clear();
 }
 
 int32_t AreaItems::getDir(BeltResult* r, int32_t dir) {
@@ -1329,7 +1329,7 @@ void AreaItems::reflect(rt::ClassBuilder<AreaItems>& c) {
         .ctor<rt::Ref<Area>>({D()})
         .field("area", &AreaItems::area)
         .field("items", &AreaItems::items)
-        .field("__results", &AreaItems::__results)
+        .field("__results", &AreaItems::results_)
         .method("getDir", &AreaItems::getDir)
         .method("isBetter", &AreaItems::isBetter)
         .method("handleItem", &AreaItems::handleItem)

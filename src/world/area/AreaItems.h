@@ -39,7 +39,7 @@ public:
 
     rt::Ref<Area> area;
     rt::Ref<rt::ArrayObj> items;
-    rt::Ref<rt::ArrayObj> __results;  // splitter routing's belt search, empty between uses
+    rt::Ref<rt::ArrayObj> results_;  // splitter routing's belt search, empty between uses
 
     explicit AreaItems(rt::Ref<Area> area = nullptr);
     ~AreaItems() override;

@@ -330,12 +330,12 @@ int32_t Area::unsavedKey(int32_t cx, int32_t cy, int32_t cz) {
 Chunk* Area::getChunk(int32_t x, int32_t y, int32_t z) {
     // The grid's slot read in place (the same rules as the grid list's own lookup): every cell
     // read and write of the area starts here.
-    if (const quonda::common::Bounds3D_Int* b = bounds.get(); b && __chunks && __chunks->array) {
+    if (const quonda::common::Bounds3D_Int* b = bounds.get(); b && chunks_ && chunks_->array) {
         const int64_t w = int64_t(b->max_x) - b->min_x, h = int64_t(b->max_y) - b->min_y,
                       d = int64_t(b->max_z) - b->min_z;
         if (x >= 0 && x < w && y >= 0 && y < h && z >= 0 && z < d) {
             const int64_t slot = x + (y + z * h) * w;
-            const rt::ArrayObj* cells = __chunks->array.get();
+            const rt::ArrayObj* cells = chunks_->array.get();
             if (slot > INT32_MAX || slot >= cells->length()) return nullptr;
             rt::RefObj* o = cells->items[size_t(slot)].asObject();
             if (!o) return nullptr;

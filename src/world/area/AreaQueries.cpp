@@ -91,8 +91,8 @@ double Area::raytraceObject(bool incWorld, const rt::Dynamic& filter, BaseObject
     const rt::Ref<physics::Mat3> r = b->getRotation();
     // The eye's -Y axis in world space: minus the second column of body rotation x eye rotation.
     double ex = 0, ey = 1, ez = 0;
-    if (object->__eye && object->__eye->rotation) {
-        const physics::Mat3& e = *object->__eye->rotation;
+    if (object->eye_ && object->eye_->rotation) {
+        const physics::Mat3& e = *object->eye_->rotation;
         ex = e.e01, ey = e.e11, ez = e.e21;
     }
     const double dx = -(r->e00 * ex + r->e01 * ey + r->e02 * ez);
@@ -155,7 +155,7 @@ void Area::reflectQueries(rt::ClassBuilder<Area>& c) {
         .method("fireProjectile", &Area::fireProjectile)
         .staticMethod("hasItem", &Area::hasItem)
         .staticMethod("hasObject", &Area::hasObject)
-        .staticMethod("__includeItem", &Area::__includeItem);
+        .staticMethod("__includeItem", &Area::includeItem);
 }
 
 }  // namespace world

@@ -70,12 +70,12 @@ bool itemCollides(const ItemParticle& p) {
 void Area::write(BytesOutput* out) {
     rt::checkNotNull(out);
     size_t chunks = 0;
-    for (const rt::Dynamic& v : __chunks->array->items) chunks += v.as<Chunk>() ? 1 : 0;
+    for (const rt::Dynamic& v : chunks_->array->items) chunks += v.as<Chunk>() ? 1 : 0;
     // The chunks, the four list ends and room for the objects, items and timers, so the
     // buffer seldom grows (and copies the chunks) again while they are written.
     out->reserve(chunks * kChunkEntryBytes + 4 * 2 + kOtherPartsRoom);
-    for (int32_t i = 0, n = int32_t(__chunks->array->items.size()); i < n; ++i) {
-        auto* c = __chunks->array->items[size_t(i)].as<Chunk>();
+    for (int32_t i = 0, n = int32_t(chunks_->array->items.size()); i < n; ++i) {
+        auto* c = chunks_->array->items[size_t(i)].as<Chunk>();
         if (!c) continue;
         out->writeUInt16(c->x);
         out->writeUInt16(c->y);
@@ -133,7 +133,7 @@ void Area::read(BytesInput* in, int32_t version, const rt::Ref<rt::IntMap>& map)
     rt::checkNotNull(in);
     readChunks(in, version, map);
     if (version < kChunkGround) readOldGround(in, version);
-    const rt::Dynamic add = rt::bindMethod(this, &Area::__addRead);
+    const rt::Dynamic add = rt::bindMethod(this, &Area::addRead);
     while (BaseObject::load(state, in, version, add)) {
     }
     for (rt::Dynamic v = ItemParticle::read(in, version); !v.isNull(); v = ItemParticle::read(in, version)) {
@@ -175,7 +175,7 @@ void Area::announceGround(const Chunk& c) {
         const int32_t cx = c.x * 16 + Chunk::getX(i), cy = c.y * 16 + Chunk::getY(i), cz = c.z * 16 + i / 256;
         auto e = rt::make<GroundEvent>(kUpdateGround, cx, cy, cz, 0, w);
         dispatchEvent(e.get());
-        if (w & GroundWord::HAS_WATER) __updateWater(cx, cy, cz, 0, w);
+        if (w & GroundWord::HAS_WATER) updateWater_(cx, cy, cz, 0, w);
     }
 }
 
@@ -202,7 +202,7 @@ void Area::readTimers(BytesInput* in) {
     }
 }
 
-void Area::__addRead(const rt::Ref<BaseObject>& object) {
+void Area::addRead(const rt::Ref<BaseObject>& object) {
     add(object, false);
 }
 

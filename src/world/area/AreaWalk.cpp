@@ -47,7 +47,7 @@ bool refuses(const rt::Dynamic& answer) {
 }
 
 bool hookAllows(BaseObject& o, const rt::Dynamic& canEnter, int32_t x, int32_t y, int32_t z, int32_t mask) {
-    quonda::renderer::Point& p = rt::scratch(BaseObject::__point);
+    quonda::renderer::Point& p = rt::scratch(BaseObject::point_);
     p.set(double(x) + 0.5, double(y) + 0.5, double(z) + 0.5, 1);
     o.transformPoint(&p);
     return !refuses(rt::call(canEnter, {rt::Dynamic(rt::Ref<quonda::renderer::Point>(&p)), rt::Dynamic(mask)}));

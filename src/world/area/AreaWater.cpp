@@ -57,7 +57,7 @@ void Area::setWaterLevel(int32_t x, int32_t y, int32_t z, int32_t level) {
     const int32_t w = c ? c->flags()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
     const int32_t word = GroundWord::withWaterLevel(w, level);
     if (c)
-        __setGround(c, x, y, z, word);
+        setGround_(c, x, y, z, word);
     else
         setGround(x, y, z, word);  // makes the chunk
     if (GroundWord::waterLevel(w) != level) changeWaterLevel(x, y, z, GroundWord::waterLevel(w), level);
@@ -73,12 +73,12 @@ int32_t Area::addWaterLevel(int32_t x, int32_t y, int32_t z, int32_t delta) {
     return level - old;
 }
 
-int32_t Area::__getWaterLevel(int32_t x, int32_t y, int32_t z) {
+int32_t Area::getWaterLevel_(int32_t x, int32_t y, int32_t z) {
     const int32_t above = getWaterLevel(x, y, waterWrap(z, 1));
     return above > 0 ? above + 7 : getWaterLevel(x, y, z);
 }
 
-int32_t Area::__getWaterLevelDrop(int32_t x, int32_t y, int32_t z) {
+int32_t Area::getWaterLevelDrop(int32_t x, int32_t y, int32_t z) {
     return WaterCells(*this).levelDrop(x, y, z);
 }
 
@@ -112,7 +112,7 @@ bool Area::inWater(double x, double y, double z, bool checkBlocks) {
     int32_t layer, c;
     if (hasWater(X, Y, Z)) {
         layer = Z;
-        c = __getWaterLevel(X, Y, Z);
+        c = getWaterLevel_(X, Y, Z);
     } else if (hasWater(X, Y, waterWrap(Z, -1))) {
         layer = waterWrap(Z, -1);
         h += 7;
@@ -121,20 +121,20 @@ bool Area::inWater(double x, double y, double z, bool checkBlocks) {
         return false;
     }
     if (h < c) return true;
-    auto* grid = rt::checkNotNull(__water_height.as<quonda::common::Array2D>());
+    auto* grid = rt::checkNotNull(water_height.as<quonda::common::Array2D>());
     for (int32_t j = 0; j < 3; ++j)
         for (int32_t i = 0; i < 3; ++i) {
-            const int32_t v = (i == 1 && j == 1) ? c : __getWaterLevel(waterWrap(X, i - 1), waterWrap(Y, j - 1), layer);
+            const int32_t v = (i == 1 && j == 1) ? c : getWaterLevel_(waterWrap(X, i - 1), waterWrap(Y, j - 1), layer);
             grid->set(i, j, rt::Dynamic(v));
         }
     const double fx = x - std::floor(x), fy = y - std::floor(y);
-    const double surface = __getWaterHeight(0, 0) * (1 - fx) * (1 - fy) + __getWaterHeight(1, 0) * fx * (1 - fy) +
-                           __getWaterHeight(0, 1) * (1 - fx) * fy + __getWaterHeight(1, 1) * fx * fy;
+    const double surface = getWaterHeight_(0, 0) * (1 - fx) * (1 - fy) + getWaterHeight_(1, 0) * fx * (1 - fy) +
+                           getWaterHeight_(0, 1) * (1 - fx) * fy + getWaterHeight_(1, 1) * fx * fy;
     return h < surface;
 }
 
-int32_t Area::__getWaterHeight(int32_t i, int32_t j) {
-    auto* grid = rt::checkNotNull(__water_height.as<quonda::common::Array2D>());
+int32_t Area::getWaterHeight_(int32_t i, int32_t j) {
+    auto* grid = rt::checkNotNull(water_height.as<quonda::common::Array2D>());
     auto at = [grid](int32_t a, int32_t b) {
         const rt::Dynamic v = grid->get(a, b);
         return v.isNumber() ? rt::doubleToInt(v.asNumber()) : 0;
@@ -151,7 +151,7 @@ void Area::addWaterFlowTile(int32_t x, int32_t y, int32_t z, int32_t value) {
     waterFlowTiles->set(getIdx(x, y, z), rt::Dynamic(value));
 }
 
-void Area::__updateWaterMineBlock(int32_t x, int32_t y, int32_t z) {
+void Area::updateWaterMineBlock(int32_t x, int32_t y, int32_t z) {
     // Most cells lie inside one chunk together with every cell read below. While none of those
     // holds water nothing is queued (the reads have no other effect): a glance at the chunk's
     // ground words does.

@@ -13,7 +13,7 @@
 namespace world {
 
 RaytraceCallback::RaytraceCallback(Area* a)
-    : __cache(rt::makeArray()),
+    : cache(rt::makeArray()),
       point(rt::make<quonda::renderer::Point>()),
       normal(rt::make<quonda::renderer::Point>()),
       area(a) {}
@@ -48,11 +48,11 @@ void RaytraceCallback::process(physics::Shape* s, physics::RayCastHit* hit) {
         physics::RigidBody* body = s->getBody();
         if (body && body->getShape(0) == s) {
             // The voxel ground's hit names its cell in the normal field.
-            if (!__cache) __cache = rt::makeArray();
-            __cache->items.assign({rt::Dynamic(rt::doubleToInt(std::floor(hit->normal->x + 0.5))),
+            if (!cache) cache = rt::makeArray();
+            cache->items.assign({rt::Dynamic(rt::doubleToInt(std::floor(hit->normal->x + 0.5))),
                                    rt::Dynamic(rt::doubleToInt(std::floor(hit->normal->y + 0.5))),
                                    rt::Dynamic(rt::doubleToInt(std::floor(hit->normal->z + 0.5)))});
-            tile = rt::Dynamic(__cache);
+            tile = rt::Dynamic(cache);
             normal->set(0, 0, 0, 1);
         } else {
             tile = rt::Dynamic();
@@ -96,7 +96,7 @@ void RaytraceCallback::reflect(rt::ClassBuilder<RaytraceCallback>& c) {
     c.name("world._Area.RaytraceCallback")
         .parent<physics::RayCastCallback>()
         .ctor<Area*>()
-        .field("__cache", &RaytraceCallback::__cache)
+        .field("__cache", &RaytraceCallback::cache)
         .field("incWorld", &RaytraceCallback::incWorld)
         .field("tile", &RaytraceCallback::tile)
         .field("object", &RaytraceCallback::object)

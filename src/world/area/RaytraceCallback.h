@@ -17,7 +17,7 @@ class BaseObject;
 class RaytraceCallback : public physics::RayCastCallback {
     RT_CLASS(RaytraceCallback)
 public:
-    rt::Ref<rt::ArrayObj> __cache;  // the tile triple reused for every ground hit
+    rt::Ref<rt::ArrayObj> cache;  // the tile triple reused for every ground hit
     bool incWorld = false;          // kept for readers; the hit rules ignore it
     rt::Dynamic tile;               // the ground cell (x, y, z) hit, or none
     rt::Ref<BaseObject> object;

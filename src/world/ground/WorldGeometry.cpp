@@ -55,7 +55,7 @@ bool WorldGeometry::rayCast(physics::Vec3* b, physics::Vec3* e, physics::Transfo
     physics::RayCastHit* scratch = test().get();
     Area& a = *area;
     a.forEachCell(
-        box, [&a](int32_t x, int32_t y, int32_t z) { return a.__isBlockingIncWater(x, y, z); },
+        box, [&a](int32_t x, int32_t y, int32_t z) { return a.isBlockingIncWater(x, y, z); },
         [&](int32_t x, int32_t y, int32_t z, int32_t r) {
             // Only cells whose centre lies within 0.9 of the ray's line can be hit; every
             // cell the segment passes through has its centre within sqrt(3)/2 of it.

@@ -180,7 +180,7 @@ void BaseObjectInfo::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<scri
     bob_ht = XmlRead::floatAttr(x, "bob_ht", 0.04);
     // The first selection script the view lists: the element's own, else its parent's.
     const std::vector<rt::Ref<platform::Xml>> selection = XmlRead::children(x, "getSelection");
-    __getSelection = selection.empty() ? rt::Dynamic() : Action::parseNode(selection.front());
+    getSelection_ = selection.empty() ? rt::Dynamic() : Action::parseNode(selection.front());
     locals = locals_;
     tool = x.get(rt::String("tool"));
     flight_power = XmlRead::floatAttr(x, "flight_power", -1);
@@ -391,7 +391,7 @@ void BaseObjectInfo::reflect(rt::ClassBuilder<BaseObjectInfo>& c) {
         .field("body", &B::body)
         .field("shapes", &B::shapes)
         .field("aabb", &B::aabb)
-        .field("__getSelection", &B::__getSelection)
+        .field("__getSelection", &B::getSelection_)
         .field("locals", &B::locals)
         .field("tool", &B::tool)
         .field("stopFriction", &B::stopFriction)

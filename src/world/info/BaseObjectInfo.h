@@ -59,7 +59,7 @@ public:
     rt::Ref<physics::RigidBodyConfig> body;
     rt::Ref<rt::ArrayObj> shapes;  // of physics::ShapeConfig
     rt::Ref<quonda::common::Bounds3D_Float> aabb;
-    rt::Dynamic __getSelection;  // a parsed script, or null
+    rt::Dynamic getSelection_;  // a parsed script, or null
     rt::Ref<script::Locals> locals;
     rt::String tool;
     double stopFriction = 10.0;

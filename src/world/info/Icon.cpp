@@ -3,6 +3,7 @@
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/Displayable.h"
+#include "quonda/tile/Tile.h"
 #include "quonda/tile/TileBuilder.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -27,7 +28,13 @@ Icon::Icon(rt::Ref<quonda::tile::AutoTileBitmap> sheet_, int32_t x_, int32_t y_,
 
 rt::Ref<Icon> Icon::fromTile(const rt::Dynamic& tile, int32_t type, double scale, const rt::String& animation,
                              double fps) {
-    const rt::Dynamic base = rt::readMember(rt::Dynamic(rt::checkNotNull(tile.asObject())), "base", true);
+    rt::checkNotNull(tile.asObject());
+    if (auto* t = tile.as<quonda::tile::Tile>()) {
+        const quonda::tile::TileData& base = *rt::checkNotNull(t->base.get());
+        return rt::make<Icon>(base.sheet, base.x, base.y, type, scale, animation, fps);
+    }
+    // By name: a script may hand in any object with a base image of a sheet, x and y.
+    const rt::Dynamic base = rt::readMember(tile, "base", true);
     rt::checkNotNull(base.asObject());
     rt::Ref<quonda::tile::AutoTileBitmap> sheet(rt::readMember(base, "sheet", true).as<quonda::tile::AutoTileBitmap>());
     return rt::make<Icon>(sheet, rt::toInt(rt::readMember(base, "x", true)), rt::toInt(rt::readMember(base, "y", true)),

@@ -40,8 +40,8 @@ Action::Action(rt::String id_, const rt::Ref<quonda::IXml>& xml_)
     : BaseInfo(std::move(id_), rt::String("action"), xml_) {}
 
 void Action::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Locals>& locals) {
-    rt::Dynamic* members[] = {&__init,   &__onActivate, &__onDeactivate, &__clearSelection, &__getSelection,
-                              &__onHold, &__onAltHold,  &__onFrame,      &__infoChanged};
+    rt::Dynamic* members[] = {&init_,   &onActivate_, &onDeactivate_, &clearSelection_, &getSelection_,
+                              &onHold_, &onAltHold_,  &onFrame_,      &infoChanged_};
     for (size_t i = 0; i < std::size(kScriptHooks); ++i) *members[i] = parse(xml, rt::String(kScriptHooks[i]));
     quonda::IXml& x = *rt::checkNotNull(xml.get());
     accessStructures = parseAccess(x.get(rt::String("accessStructures")));
@@ -101,54 +101,54 @@ void Action::runHook(const rt::Dynamic& script, const rt::Ref<rt::StringMap>& va
 }
 
 void Action::initItem(const rt::Dynamic& info, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals) {
-    runHook(__init, vars, locals, "info", info);
+    runHook(init_, vars, locals, "info", info);
 }
 
 void Action::onActivate(const rt::Dynamic& item, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals) {
-    runHook(__onActivate, vars, locals, "item", item);
+    runHook(onActivate_, vars, locals, "item", item);
 }
 
 void Action::onDeactivate(const rt::Dynamic& item, const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals) {
-    runHook(__onDeactivate, vars, locals, "item", item);
+    runHook(onDeactivate_, vars, locals, "item", item);
 }
 
 bool Action::clearSelection(const rt::Dynamic& item, const rt::Dynamic& selection, const rt::Ref<rt::StringMap>& vars,
                             const rt::Dynamic& locals) {
     rt::checkNotNull(vars.get())->set("selection", selection);
-    return hookTruth(runEvent(__clearSelection, vars, locals, rt::String("item"), item));
+    return hookTruth(runEvent(clearSelection_, vars, locals, rt::String("item"), item));
 }
 
 bool Action::getSelection(const rt::Dynamic& item, const rt::Dynamic& selection, const rt::Ref<rt::StringMap>& vars,
                           const rt::Dynamic& locals) {
     rt::checkNotNull(vars.get())->set("selection", selection);
-    return hookTruth(runEvent(__getSelection, vars, locals, rt::String("item"), item));
+    return hookTruth(runEvent(getSelection_, vars, locals, rt::String("item"), item));
 }
 
 void Action::onHold(const rt::Dynamic& item, const rt::Dynamic& selection, double frames,
                     const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals) {
     rt::checkNotNull(vars.get())->set("selection", selection);
     vars->set("frames", rt::Dynamic(frames));
-    runHook(__onHold, vars, locals, "item", item);
+    runHook(onHold_, vars, locals, "item", item);
 }
 
 void Action::onAltHold(const rt::Dynamic& item, const rt::Dynamic& selection, double frames,
                        const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals) {
     rt::checkNotNull(vars.get())->set("selection", selection);
     vars->set("frames", rt::Dynamic(frames));
-    runHook(__onAltHold, vars, locals, "item", item);
+    runHook(onAltHold_, vars, locals, "item", item);
 }
 
 void Action::onFrame(const rt::Dynamic& item, const rt::Dynamic& object, double frames,
                      const rt::Ref<rt::StringMap>& vars, const rt::Dynamic& locals) {
     rt::checkNotNull(vars.get())->set("object", object);
     vars->set("frames", rt::Dynamic(frames));
-    runHook(__onFrame, vars, locals, "item", item);
+    runHook(onFrame_, vars, locals, "item", item);
 }
 
 void Action::infoChanged(const rt::Dynamic& item, const rt::Dynamic& object, const rt::Ref<rt::StringMap>& vars,
                          const rt::Dynamic& locals) {
     rt::checkNotNull(vars.get())->set("object", object);
-    runHook(__infoChanged, vars, locals, "item", item);
+    runHook(infoChanged_, vars, locals, "item", item);
 }
 
 // ---- event hooks ----------------------------------------------------------------------------------
@@ -217,15 +217,15 @@ void Action::reflect(rt::ClassBuilder<Action>& c) {
     c.name("world.Action")
         .parent<BaseInfo>()
         .noCtor()
-        .field("__init", &A::__init)
-        .field("__onActivate", &A::__onActivate)
-        .field("__onDeactivate", &A::__onDeactivate)
-        .field("__clearSelection", &A::__clearSelection)
-        .field("__getSelection", &A::__getSelection)
-        .field("__onHold", &A::__onHold)
-        .field("__onAltHold", &A::__onAltHold)
-        .field("__onFrame", &A::__onFrame)
-        .field("__infoChanged", &A::__infoChanged)
+        .field("__init", &A::init_)
+        .field("__onActivate", &A::onActivate_)
+        .field("__onDeactivate", &A::onDeactivate_)
+        .field("__clearSelection", &A::clearSelection_)
+        .field("__getSelection", &A::getSelection_)
+        .field("__onHold", &A::onHold_)
+        .field("__onAltHold", &A::onAltHold_)
+        .field("__onFrame", &A::onFrame_)
+        .field("__infoChanged", &A::infoChanged_)
         .field("accessStructures", &A::accessStructures)
         .field("priority", &A::priority)
         .method("init", &A::init)

@@ -37,15 +37,15 @@ public:
     // Ground-word bits mining leaves: power, switch, power structure and the water level.
     static constexpr int32_t IGNORE = 0xE0A1;
 
-    rt::Dynamic __init;
-    rt::Dynamic __onActivate;
-    rt::Dynamic __onDeactivate;
-    rt::Dynamic __clearSelection;
-    rt::Dynamic __getSelection;
-    rt::Dynamic __onHold;
-    rt::Dynamic __onAltHold;
-    rt::Dynamic __onFrame;
-    rt::Dynamic __infoChanged;
+    rt::Dynamic init_;
+    rt::Dynamic onActivate_;
+    rt::Dynamic onDeactivate_;
+    rt::Dynamic clearSelection_;
+    rt::Dynamic getSelection_;
+    rt::Dynamic onHold_;
+    rt::Dynamic onAltHold_;
+    rt::Dynamic onFrame_;
+    rt::Dynamic infoChanged_;
     int32_t accessStructures = 3;
     double priority = 0;
 

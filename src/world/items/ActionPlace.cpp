@@ -68,7 +68,7 @@ void pointAhead(BaseObject& holder, double distance, double out[3]) {
     physics::RigidBody& body = *rt::checkNotNull(holder.body.get());
     const rt::Ref<physics::Vec3> p = body.getPosition();
     const rt::Ref<physics::Mat3> b = body.getRotation();
-    const physics::Mat3* e = holder.__eye && holder.__eye->rotation ? holder.__eye->rotation.get() : nullptr;
+    const physics::Mat3* e = holder.eye_ && holder.eye_->rotation ? holder.eye_->rotation.get() : nullptr;
     const double e01 = e ? e->e01 : 0, e11 = e ? e->e11 : 1, e21 = e ? e->e21 : 0;
     const double fx = -(b->e00 * e01 + b->e01 * e11 + b->e02 * e21);
     const double fy = -(b->e10 * e01 + b->e11 * e11 + b->e12 * e21);

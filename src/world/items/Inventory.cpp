@@ -25,9 +25,9 @@ using quonda::common::mutable_::Mutable;
 
 Inventory::Inventory(int32_t width, int32_t height) {
     checkSize(width, height);
-    __array = rt::make<Array2D>(width, height);
+    array_ = rt::make<Array2D>(width, height);
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) __array->set(x, y, rt::Dynamic(newSlot()));
+        for (int32_t x = 0; x < width; ++x) array_->set(x, y, rt::Dynamic(newSlot()));
     insertItem = rt::bindMethod(this, &Inventory::addItem);
 }
 
@@ -44,29 +44,29 @@ rt::Ref<Item> Inventory::newSlot() {
 
 std::vector<rt::Ref<Item>> Inventory::slots() const {
     std::vector<rt::Ref<Item>> out;
-    if (!__array || !__array->array) return out;
-    const int32_t n = __array->array->length();
+    if (!array_ || !array_->array) return out;
+    const int32_t n = array_->array->length();
     out.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i)
-        if (auto* item = __array->array->get(i).as<Item>()) out.emplace_back(item);
+        if (auto* item = array_->array->get(i).as<Item>()) out.emplace_back(item);
     return out;
 }
 
 bool Inventory::hasId(const Item* item, const rt::String& id) {
-    return item->__info && item->__info->id == id;
+    return item->info_ && item->info_->id == id;
 }
 
 int32_t Inventory::getWidth() const {
-    return rt::checkNotNull(__array.get())->width;
+    return rt::checkNotNull(array_.get())->width;
 }
 
 int32_t Inventory::getHeight() const {
-    return rt::checkNotNull(__array.get())->height;
+    return rt::checkNotNull(array_.get())->height;
 }
 
 void Inventory::setSize(int32_t width, int32_t height) {
     checkSize(width, height);
-    Array2D& old = *rt::checkNotNull(__array.get());
+    Array2D& old = *rt::checkNotNull(array_.get());
     const int32_t w = width > old.width ? width : old.width;
     const int32_t h = height > old.height ? height : old.height;
     if (w == old.width && h == old.height) return;
@@ -77,7 +77,7 @@ void Inventory::setSize(int32_t width, int32_t height) {
             rt::Dynamic kept = (x < old.width && y < old.height) ? old.get(x, y) : rt::Dynamic();
             grown->set(x, y, kept.isNull() ? rt::Dynamic(newSlot()) : kept);
         }
-    __array = grown;
+    array_ = grown;
 }
 
 bool Inventory::addItem(Item* item) {
@@ -89,13 +89,13 @@ bool Inventory::addItemEnd(Item* item) {
 }
 
 bool Inventory::_addItem(Item* item, bool atEnd) {
-    if (!item || !item->__info || item->__count < 1) return false;
+    if (!item || !item->info_ || item->count_ < 1) return false;
     Item* target = nullptr;
     for (const rt::Ref<Item>& slot : slots()) {
         if (slot.get() == item) continue;
         if (slot->is(item)) {
             if (slot->add(item, true)) return true;
-        } else if (!slot->__info && (atEnd || !target)) {
+        } else if (!slot->info_ && (atEnd || !target)) {
             target = slot.get();
         }
     }
@@ -106,11 +106,11 @@ bool Inventory::_addItem(Item* item, bool atEnd) {
 }
 
 bool Inventory::canAddItem(Item* item) {
-    if (!item || !item->__info || item->__count < 1) return false;
+    if (!item || !item->info_ || item->count_ < 1) return false;
     bool empty = false;
     for (const rt::Ref<Item>& slot : slots()) {
-        if (slot->is(item) && slot->__count + item->__count <= slot->getMax()) return true;
-        if (!slot->__info) empty = true;
+        if (slot->is(item) && slot->count_ + item->count_ <= slot->getMax()) return true;
+        if (!slot->info_) empty = true;
     }
     return empty;
 }
@@ -122,7 +122,7 @@ void Inventory::addAll(Inventory* other) {
 }
 
 rt::Ref<Item> Inventory::getItem(int32_t x, int32_t y) {
-    Array2D& a = *rt::checkNotNull(__array.get());
+    Array2D& a = *rt::checkNotNull(array_.get());
     if (x < 0 || y < 0 || x >= a.width || y >= a.height) return nullptr;
     return rt::Ref<Item>(a.get(x, y).as<Item>());
 }
@@ -138,14 +138,14 @@ int32_t Inventory::getCount(Item* item) {
     rt::checkNotNull(item);
     uint32_t total = 0;
     for (const rt::Ref<Item>& slot : slots())
-        if (slot->is(item)) total += uint32_t(slot->__count);
+        if (slot->is(item)) total += uint32_t(slot->count_);
     return int32_t(total);
 }
 
 int32_t Inventory::getCountById(const rt::String& id) {
     uint32_t total = 0;
     for (const rt::Ref<Item>& slot : slots())
-        if (hasId(slot.get(), id)) total += uint32_t(slot->__count);
+        if (hasId(slot.get(), id)) total += uint32_t(slot->count_);
     return int32_t(total);
 }
 
@@ -178,11 +178,11 @@ int32_t Inventory::removeById(const rt::String& id, int32_t count) {
     while (count > 0) {
         Item* smallest = nullptr;
         for (const rt::Ref<Item>& slot : slots())
-            if (hasId(slot.get(), id) && (!smallest || slot->__count < smallest->__count)) smallest = slot.get();
+            if (hasId(slot.get(), id) && (!smallest || slot->count_ < smallest->count_)) smallest = slot.get();
         if (!smallest) return count;
-        const int32_t n = count < smallest->__count ? count : smallest->__count;
+        const int32_t n = count < smallest->count_ ? count : smallest->count_;
         if (n <= 0) return count;  // a stack of count 0 holds nothing to take
-        smallest->set_count(smallest->__count - n);
+        smallest->set_count(smallest->count_ - n);
         count -= n;
     }
     return 0;
@@ -219,14 +219,14 @@ void Inventory::change_item(ItemEvent* event) {
     const rt::Ref<rt::StringMap> counts = mutableCounts;
     if (!counts) return;
     Item* item = event->item.get();
-    if (item && item->__info) {
+    if (item && item->info_) {
         if (const rt::Ref<Mutable> total =
-                counts->get(rt::StringMap::keyOf(rt::Dynamic(item->__info->id))).asRef<Mutable>()) {
-            if (event->oldInfo == item->__info) {
-                addToTotal(total.get(), rt::wrapSub(item->__count, event->oldCount));
+                counts->get(rt::StringMap::keyOf(rt::Dynamic(item->info_->id))).asRef<Mutable>()) {
+            if (event->oldInfo == item->info_) {
+                addToTotal(total.get(), rt::wrapSub(item->count_, event->oldCount));
                 return;
             }
-            addToTotal(total.get(), item->__count);
+            addToTotal(total.get(), item->count_);
         }
     }
     if (event->oldInfo)
@@ -237,11 +237,11 @@ void Inventory::change_item(ItemEvent* event) {
 
 void Inventory::write(quonda::common::BytesOutput* out) {
     rt::checkNotNull(out);
-    Array2D& a = *rt::checkNotNull(__array.get());
+    Array2D& a = *rt::checkNotNull(array_.get());
     const int32_t n = a.array ? a.array->length() : 0;
     for (int32_t i = 0; i < n && a.width > 0; ++i) {
         auto* slot = a.array->get(i).as<Item>();
-        if (!slot || !slot->__info) continue;
+        if (!slot || !slot->info_) continue;
         // A grid a script put in may be wider than the record's bytes: such slots cannot be
         // written without ending the record early or landing in another slot.
         const int32_t column = i % a.width, row = i / a.width;
@@ -265,7 +265,7 @@ void Inventory::read(quonda::common::BytesInput* in) {
 }
 
 rt::Ref<quonda::common::VectorIterator> Inventory::iterator() {
-    return rt::checkNotNull(__array.get())->iterator();
+    return rt::checkNotNull(array_.get())->iterator();
 }
 
 void Inventory::reflect(rt::ClassBuilder<Inventory>& c) {
@@ -273,7 +273,7 @@ void Inventory::reflect(rt::ClassBuilder<Inventory>& c) {
     c.name("world.Inventory")
         .parent<quonda::event::EventDispatcher>()
         .ctor<int32_t, int32_t>()
-        .field("__array", &I::__array)
+        .field("__array", &I::array_)
         .functionField("insertItem", &I::insertItem)
         .field("mutableCounts", &I::mutableCounts)
         .method("setSize", &I::setSize)

@@ -36,7 +36,7 @@ public:
     static constexpr int32_t MAX_WIDTH = 255;
     static constexpr int32_t MAX_HEIGHT = 256;
 
-    rt::Ref<quonda::common::Array2D> __array;
+    rt::Ref<quonda::common::Array2D> array_;
     rt::Dynamic insertItem;  // (Item) -> Bool; addItem unless a script sets another
     rt::Ref<rt::StringMap> mutableCounts;
 

@@ -35,8 +35,8 @@ using quonda::common::Storage;
 rt::Ref<quonda::IXml>& Item::defaultItemInfo = *new rt::Ref<quonda::IXml>();
 
 Item::Item(rt::Ref<ItemInfo> info, int32_t count)
-    : __info(std::move(info)), storage(rt::make<Storage>()), params(rt::Dynamic(rt::make<rt::AnonObj>())) {
-    __count = clampCount(__info.get(), count);
+    : info_(std::move(info)), storage(rt::make<Storage>()), params(rt::Dynamic(rt::make<rt::AnonObj>())) {
+    count_ = clampCount(info_.get(), count);
 }
 
 int32_t Item::clampCount(const ItemInfo* info, int32_t count) {
@@ -46,7 +46,7 @@ int32_t Item::clampCount(const ItemInfo* info, int32_t count) {
 }
 
 int32_t Item::getMax() const {
-    return (__info && !__info->stackable) ? 1 : MAX_STACK;
+    return (info_ && !info_->stackable) ? 1 : MAX_STACK;
 }
 
 void Item::dispatchChanging() {
@@ -62,34 +62,34 @@ void Item::dispatchUpdated(const rt::Ref<ItemInfo>& oldInfo, int32_t oldCount) {
 // An item's storage is a field scripts can clear: a cleared one is made again, empty, where it
 // is used.
 rt::Ref<ItemInfo> Item::set_info(const rt::Ref<ItemInfo>& value) {
-    if (value == __info) return __info;
+    if (value == info_) return info_;
     dispatchChanging();
-    rt::Ref<ItemInfo> old = __info;
-    __info = value;
+    rt::Ref<ItemInfo> old = info_;
+    info_ = value;
     rt::scratch(storage).clear();
-    dispatchUpdated(old, __count);
-    return __info;
+    dispatchUpdated(old, count_);
+    return info_;
 }
 
 int32_t Item::set_count(int32_t value) {
-    const int32_t c = clampCount(__info.get(), value);
-    if (c == __count) return __count;
+    const int32_t c = clampCount(info_.get(), value);
+    if (c == count_) return count_;
     if (c == 0) {
         clear();
-        return __count;
+        return count_;
     }
-    const int32_t old = __count;
-    __count = c;
-    dispatchUpdated(__info, old);
-    return __count;
+    const int32_t old = count_;
+    count_ = c;
+    dispatchUpdated(info_, old);
+    return count_;
 }
 
 void Item::clear() {
-    rt::Ref<ItemInfo> oldInfo = __info;
-    const int32_t oldCount = __count;
+    rt::Ref<ItemInfo> oldInfo = info_;
+    const int32_t oldCount = count_;
     if (oldInfo) dispatchChanging();
-    __info = nullptr;
-    __count = 0;
+    info_ = nullptr;
+    count_ = 0;
     rt::scratch(storage).clear();
     if (oldInfo || oldCount != 0) dispatchUpdated(oldInfo, oldCount);
 }
@@ -99,40 +99,40 @@ void Item::copy(Item* other) {
         clear();
         return;
     }
-    rt::Ref<ItemInfo> oldInfo = __info;
-    const int32_t oldCount = __count;
-    if (other->__info != __info) dispatchChanging();
-    __info = other->__info;
-    __count = other->__count;
+    rt::Ref<ItemInfo> oldInfo = info_;
+    const int32_t oldCount = count_;
+    if (other->info_ != info_) dispatchChanging();
+    info_ = other->info_;
+    count_ = other->count_;
     if (other != this) rt::scratch(storage).copy(&rt::scratch(other->storage));
-    if (__info != oldInfo || __count != oldCount) dispatchUpdated(oldInfo, oldCount);
+    if (info_ != oldInfo || count_ != oldCount) dispatchUpdated(oldInfo, oldCount);
 }
 
 rt::Ref<Item> Item::clone() {
-    auto c = rt::make<Item>(__info, __count);
+    auto c = rt::make<Item>(info_, count_);
     rt::scratch(c->storage).copy(&rt::scratch(storage));
     return c;
 }
 
 rt::Ref<quonda::renderer::Color> Item::getColor() const {
-    if (__info && __info->tint) return __info->tint;
+    if (info_ && info_->tint) return info_->tint;
     return quonda::renderer::Color::WHITE();
 }
 
 bool Item::is(Item* other) {
     rt::checkNotNull(other);
-    return __info == other->__info && rt::scratch(storage).is(&rt::scratch(other->storage));
+    return info_ == other->info_ && rt::scratch(storage).is(&rt::scratch(other->storage));
 }
 
 bool Item::canAdd(Item* other) const {
     rt::checkNotNull(other);
-    return rt::wrapAdd(other->__count, __count) <= getMax();
+    return rt::wrapAdd(other->count_, count_) <= getMax();
 }
 
 bool Item::add(Item* other, bool partial) {
     rt::checkNotNull(other);
     // Counts stay within 0..99, so the sum cannot wrap.
-    const int32_t total = other->__count + __count;
+    const int32_t total = other->count_ + count_;
     const int32_t limit = getMax();
     if (total <= limit) {
         set_count(total);
@@ -148,7 +148,7 @@ bool Item::add(Item* other, bool partial) {
 
 rt::Dynamic Item::getName() {
     using quonda::common::Lang;
-    if (!__info) return Lang::getText(rt::String("common"), rt::String("none"));
+    if (!info_) return Lang::getText(rt::String("common"), rt::String("none"));
     rt::Ref<quonda::common::Data> name = rt::scratch(storage).get(rt::String("name"));
     if (name->isString()) {
         const rt::String value = name->getString();
@@ -158,14 +158,14 @@ rt::Dynamic Item::getName() {
             return rt::Dynamic(rt::make<quonda::common::mutable_::Static>(rt::Dynamic(value)));
         }
     }
-    const rt::Dynamic hook = __info->params.isNull() ? rt::Dynamic() : rt::readMember(__info->params, "getName", false);
+    const rt::Dynamic hook = info_->params.isNull() ? rt::Dynamic() : rt::readMember(info_->params, "getName", false);
     if (rt::isFunctionValue(hook)) return rt::call(hook, {rt::Dynamic(rt::Ref<Item>(this))});
-    return __info->getName();
+    return info_->getName();
 }
 
 bool Item::accepts(Item* item, const rt::Dynamic& object) {
     rt::checkNotNull(item);
-    if (!item->__info) return true;
+    if (!item->info_) return true;
     const rt::Dynamic accept = params.isNull() ? rt::Dynamic() : rt::readMember(params, "accept", false);
     if (accept.isNull()) return true;
     const rt::Dynamic refusal = rt::call(accept, {rt::Dynamic(rt::Ref<Item>(item))});
@@ -183,7 +183,7 @@ bool Item::accepts(Item* item, const rt::Dynamic& object) {
 }
 
 bool Item::stacksOnto(Item* other) {
-    return other->__count >= 1 && __count < getMax() && __info == other->__info &&
+    return other->count_ >= 1 && count_ < getMax() && info_ == other->info_ &&
            rt::scratch(storage).is(&rt::scratch(other->storage));
 }
 
@@ -191,7 +191,7 @@ bool Item::mergeNoSwap(Item* other, const rt::Dynamic& object) {
     rt::checkNotNull(other);
     if (!accepts(other, object)) return false;
     if (stacksOnto(other)) return add(other, true);
-    if (!__info) {
+    if (!info_) {
         copy(other);
         other->clear();
         return true;
@@ -211,12 +211,12 @@ bool Item::mergeAndSwap(Item* other, const rt::Dynamic& object) {
 
 void Item::write(quonda::common::BytesOutput* output) {
     rt::checkNotNull(output);
-    if (!__info || __info->id.isNull()) {
+    if (!info_ || info_->id.isNull()) {
         output->writeUInt16(0xFFFF);
         return;
     }
-    quonda::common::UTFUtils::writeUTF(output, __info->id);
-    output->writeByte(__count);
+    quonda::common::UTFUtils::writeUTF(output, info_->id);
+    output->writeByte(count_);
     rt::scratch(storage).write(output);
 }
 
@@ -232,13 +232,13 @@ rt::Ref<Item> Item::read(quonda::common::BytesInput* input) {
 }
 
 bool Item::exists(const Item* item) {
-    return item && item->__info && item->__count >= 1;
+    return item && item->info_ && item->count_ >= 1;
 }
 
 int32_t Item::addInfo(const rt::Dynamic&, const rt::Dynamic& container, int32_t width, int32_t x, int32_t y) {
     rt::Ref<quonda::IXml> panel;
-    if (__info && __info->xml) {
-        const std::vector<rt::Ref<quonda::IXml>> own = XmlRead::childViews(*__info->xml, "info");
+    if (info_ && info_->xml) {
+        const std::vector<rt::Ref<quonda::IXml>> own = XmlRead::childViews(*info_->xml, "info");
         if (!own.empty()) panel = own.front();
     }
     if (!panel) panel = defaultItemInfo;
@@ -248,9 +248,9 @@ int32_t Item::addInfo(const rt::Dynamic&, const rt::Dynamic& container, int32_t 
 
 void Item::queueActionEvent(const char* name, const rt::Dynamic& projectile, const rt::Dynamic& projectiles,
                             bool withData) {
-    rt::checkNotNull(__info.get());
-    if (!__info->action) return;
-    ProjectileEvent::queue(rt::String(name), __info->action->xml, projectile, projectiles, withData);
+    rt::checkNotNull(info_.get());
+    if (!info_->action) return;
+    ProjectileEvent::queue(rt::String(name), info_->action->xml, projectile, projectiles, withData);
 }
 
 void Item::onProjectileHit(const rt::Dynamic& projectile, const rt::Dynamic& projectiles) {
@@ -267,8 +267,8 @@ void Item::reflect(rt::ClassBuilder<Item>& c) {
         .ctor<rt::Ref<ItemInfo>, int32_t>(rt::Defaults{rt::Dynamic(), rt::Dynamic(1)})
         .property("info", &Item::get_info, &Item::set_info)
         .property("count", &Item::get_count, &Item::set_count)
-        .field("__info", &Item::__info)
-        .field("__count", &Item::__count)
+        .field("__info", &Item::info_)
+        .field("__count", &Item::count_)
         .field("storage", &Item::storage)
         .field("params", &Item::params)
         .method("getMax", &Item::getMax)

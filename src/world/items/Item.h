@@ -32,17 +32,17 @@ public:
     static constexpr const char* CHANGING_INFO = "changing_info";
     static rt::Ref<quonda::IXml>& defaultItemInfo;  // null at start and after a reload
 
-    rt::Ref<ItemInfo> __info;
-    int32_t __count = 0;
+    rt::Ref<ItemInfo> info_;
+    int32_t count_ = 0;
     rt::Ref<quonda::common::Storage> storage;
     rt::Dynamic params;  // an anonymous object; "accept" is the slot's filter
 
     explicit Item(rt::Ref<ItemInfo> info = nullptr, int32_t count = 1);
 
     int32_t getMax() const;
-    rt::Ref<ItemInfo> get_info() const { return __info; }
+    rt::Ref<ItemInfo> get_info() const { return info_; }
     rt::Ref<ItemInfo> set_info(const rt::Ref<ItemInfo>& value);
-    int32_t get_count() const { return __count; }
+    int32_t get_count() const { return count_; }
     int32_t set_count(int32_t value);
     void copy(Item* other);
     rt::Ref<Item> clone();

@@ -110,20 +110,20 @@ void ItemInfo::makeIcon() {
     if (!tile.isNull() && !def) WorldTrace::say("No Tile found: " + tile.str(), "ItemInfo", "makeIcon", __LINE__);
     // A tile without a base layer draws nothing, as one that is missing.
     if (!def || !def->base) {
-        __icon = rt::make<Icon>();
+        icon_ = rt::make<Icon>();
         return;
     }
     double scale = 0.6;
     if (x.exists(rt::String("scale"))) scale *= quonda::EventHandler::parseFloat(itemAttr(x, "scale"));
     const int32_t type = parseType(itemAttr(x, "display_type"));
     const double fps = x.exists(rt::String("fps")) ? quonda::EventHandler::parseFloat(itemAttr(x, "fps")) : 10.0;
-    __icon = Icon::fromTile(rt::Dynamic(def), type, scale, itemAttr(x, "animation"), fps);
-    __icon->color = tint;
+    icon_ = Icon::fromTile(rt::Dynamic(def), type, scale, itemAttr(x, "animation"), fps);
+    icon_->color = tint;
 }
 
 rt::Ref<Icon> ItemInfo::getIcon() {
-    if (!__icon) makeIcon();
-    return __icon;
+    if (!icon_) makeIcon();
+    return icon_;
 }
 
 rt::Dynamic ItemInfo::getName() {
@@ -151,7 +151,7 @@ rt::Ref<Item> ItemInfo::create(int32_t count) {
 void ItemInfo::onCollect(const rt::Dynamic& handler, Item* item, const rt::Dynamic& object) {
     rt::checkNotNull(item);
     if (action) action->onCollect(handler, item, object);
-    if (!item->__info || !xml || XmlRead::children(*xml, "onCollect").empty()) return;
+    if (!item->info_ || !xml || XmlRead::children(*xml, "onCollect").empty()) return;
     rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
     vars->set("object", object);
     quonda::adv::AdvApp::runEvent(handler, rt::String("onCollect"), xml, rt::Dynamic(rt::Ref<ItemInfo>(this)),
@@ -191,7 +191,7 @@ void ItemInfo::reflect(rt::ClassBuilder<ItemInfo>& c) {
         .field("tint", &ItemInfo::tint)
         .field("priority", &ItemInfo::priority)
         .field("cost", &ItemInfo::cost)
-        .field("__icon", &ItemInfo::__icon)
+        .field("__icon", &ItemInfo::icon_)
         .method("init", &ItemInfo::init)
         .method("makeIcon", &ItemInfo::makeIcon)
         .method("getIcon", &ItemInfo::getIcon)

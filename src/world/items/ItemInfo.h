@@ -31,7 +31,7 @@ public:
     rt::Ref<quonda::renderer::Color> tint;
     double priority = 0;
     int32_t cost = 0;
-    rt::Ref<Icon> __icon;
+    rt::Ref<Icon> icon_;
 
     explicit ItemInfo(const rt::Ref<quonda::IXml>& xml);
 

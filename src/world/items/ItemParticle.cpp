@@ -26,8 +26,8 @@
 
 namespace world {
 
-rt::Ref<physics::RigidBodyConfig>& ItemParticle::__bodyc = *new rt::Ref<physics::RigidBodyConfig>();
-rt::Ref<physics::ShapeConfig>& ItemParticle::__shapec = *new rt::Ref<physics::ShapeConfig>();
+rt::Ref<physics::RigidBodyConfig>& ItemParticle::bodyc = *new rt::Ref<physics::RigidBodyConfig>();
+rt::Ref<physics::ShapeConfig>& ItemParticle::shapec = *new rt::Ref<physics::ShapeConfig>();
 
 namespace {
 
@@ -45,7 +45,7 @@ double tileWidthOf(const rt::Dynamic& sheet) {
 }
 
 rt::Ref<Icon> iconOf(const Item& item) {
-    return rt::checkNotNull(item.__info.get())->getIcon();
+    return rt::checkNotNull(item.info_.get())->getIcon();
 }
 
 int32_t readInt16(quonda::common::BytesInput* in) {
@@ -54,17 +54,17 @@ int32_t readInt16(quonda::common::BytesInput* in) {
 
 }  // namespace
 
-ItemParticle::ItemParticle() : __last(rt::make<physics::Vec3>()) {}
+ItemParticle::ItemParticle() : last_(rt::make<physics::Vec3>()) {}
 
 ItemParticle::ItemParticle(const rt::Ref<Item>& stack) : ItemParticle() {
     rt::Ref<Icon> icon = iconOf(*rt::checkNotNull(stack.get()));
     showIcon(*this, *rt::checkNotNull(icon.get()));
     type = icon->type;
     item = stack;
-    if (!__bodyc) __makeBodyC();
-    body = rt::make<physics::RigidBody>(__bodyc);
-    if (!__shapec) __makeShapeC();
-    auto shape = rt::make<physics::Shape>(__shapec);
+    if (!bodyc) makeBodyC();
+    body = rt::make<physics::RigidBody>(bodyc);
+    if (!shapec) makeShapeC();
+    auto shape = rt::make<physics::Shape>(shapec);
     shape->userData = rt::Dynamic(rt::Ref<ItemParticle>(this));
     body->addShape(shape);
     body->setRotationFactor(0, 0, 0);
@@ -81,18 +81,18 @@ void ItemParticle::showIcon(quonda::particles::AnimatedParticle& p, const Icon& 
     p.scale = icon.scale / tileWidthOf(p.sheet);
 }
 
-void ItemParticle::__makeBodyC() {
-    __bodyc = rt::make<physics::RigidBodyConfig>();
-    __bodyc->linearDamping = 10.0;
+void ItemParticle::makeBodyC() {
+    bodyc = rt::make<physics::RigidBodyConfig>();
+    bodyc->linearDamping = 10.0;
 }
 
-void ItemParticle::__makeShapeC() {
-    __shapec = rt::make<physics::ShapeConfig>();
-    __shapec->collisionGroup = GROUP;
-    __shapec->collisionMask = MASK;
-    __shapec->density = 0.1;
-    __shapec->friction = 10.0;
-    __shapec->geometry = rt::make<physics::SphereGeometry>(0.25);
+void ItemParticle::makeShapeC() {
+    shapec = rt::make<physics::ShapeConfig>();
+    shapec->collisionGroup = GROUP;
+    shapec->collisionMask = MASK;
+    shapec->density = 0.1;
+    shapec->friction = 10.0;
+    shapec->geometry = rt::make<physics::SphereGeometry>(0.25);
 }
 
 double ItemParticle::distanceSq(const AnimatedParticle* p) const {
@@ -136,7 +136,7 @@ quonda::common::Bounds3D_Float* ItemParticle::getAABB() {
 quonda::renderer::Point* ItemParticle::getPosition() {
     physics::Vec3 v;
     bodyPosition(*rt::checkNotNull(body.get()), v);
-    quonda::renderer::Point& p = rt::scratch(BaseObject::__point);
+    quonda::renderer::Point& p = rt::scratch(BaseObject::point_);
     p.set(v.x, v.y, v.z, 1);
     return &p;
 }
@@ -215,7 +215,7 @@ void ItemParticle::reflect(rt::ClassBuilder<ItemParticle>& c) {
         .field("splitter_x", &ItemParticle::splitter_x)
         .field("splitter_y", &ItemParticle::splitter_y)
         .field("splitter_z", &ItemParticle::splitter_z)
-        .field("__last", &ItemParticle::__last)
+        .field("__last", &ItemParticle::last_)
         .field("searchedPath", &ItemParticle::searchedPath)
         .method("distanceSq", &ItemParticle::distanceSq)
         .method("shouldSave", &ItemParticle::shouldSave)
@@ -228,10 +228,10 @@ void ItemParticle::reflect(rt::ClassBuilder<ItemParticle>& c) {
         .method("setPosition", &ItemParticle::setPosition)
         .method("write", &ItemParticle::write)
         .method("getWorldPosition", &ItemParticle::getWorldPosition)
-        .staticField("__bodyc", &ItemParticle::__bodyc)
-        .staticField("__shapec", &ItemParticle::__shapec)
-        .staticMethod("__makeBodyC", &ItemParticle::__makeBodyC)
-        .staticMethod("__makeShapeC", &ItemParticle::__makeShapeC)
+        .staticField("__bodyc", &ItemParticle::bodyc)
+        .staticField("__shapec", &ItemParticle::shapec)
+        .staticMethod("__makeBodyC", &ItemParticle::makeBodyC)
+        .staticMethod("__makeShapeC", &ItemParticle::makeShapeC)
         .staticMethod("read", &ItemParticle::read);
 }
 

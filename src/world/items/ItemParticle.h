@@ -44,13 +44,13 @@ public:
     bool isMoving = true;
     rt::Ref<quonda::common::Node3D> path;
     int32_t splitter_x = -1, splitter_y = -1, splitter_z = -1;
-    rt::Ref<physics::Vec3> __last;
+    rt::Ref<physics::Vec3> last_;
     bool searchedPath = false;
     // The mark of the last merge index that filed the item (the area's step keeps it).
     uint64_t indexMark = 0;
 
-    static rt::Ref<physics::RigidBodyConfig>& __bodyc;
-    static rt::Ref<physics::ShapeConfig>& __shapec;
+    static rt::Ref<physics::RigidBodyConfig>& bodyc;
+    static rt::Ref<physics::ShapeConfig>& shapec;
 
     // A bare particle without stack, sprite or body (record readers and tests).
     ItemParticle();
@@ -72,8 +72,8 @@ public:
     // The particle of the next record; the text SKIPPED for a record whose item has no
     // definition (read to its end); null at the end of the list.
     static rt::Dynamic read(quonda::common::BytesInput* in, int32_t version);
-    static void __makeBodyC();
-    static void __makeShapeC();
+    static void makeBodyC();
+    static void makeShapeC();
 
     // Shows the icon's tile, animation, colour and scale on a particle.
     static void showIcon(quonda::particles::AnimatedParticle& p, const Icon& icon);

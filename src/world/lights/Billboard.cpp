@@ -37,7 +37,7 @@ rt::Dynamic sheetOf(Icon* i) {
 // Unregisters a billboard filed at its last place in the area's registry.
 void unfile(Area* a, Billboard& b) {
     if (!a || a->billboards.isNull()) return;
-    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<Billboard>(&b)), rt::Dynamic(b.__type), rt::Dynamic(b.lastX),
+    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<Billboard>(&b)), rt::Dynamic(b.type_), rt::Dynamic(b.lastX),
                                 rt::Dynamic(b.lastY), rt::Dynamic(b.lastZ)};
     rt::callMethod(a->billboards, "remove", rt::Args(args, 5));
 }
@@ -56,7 +56,7 @@ Billboard::Billboard(rt::Dynamic parent_, rt::Dynamic icon, double x_, double y_
         rt::scratch(color).r = i->color->r, color->g = i->color->g, color->b = i->color->b, color->a = i->color->a;
     }
     parent = std::move(parent_);
-    __type = i ? i->type : 0;
+    type_ = i ? i->type : 0;
     decay = 0;
     // One full tile spans the icon's scale in world units.
     const double iconScale = i ? i->scale : 0.6;
@@ -76,7 +76,7 @@ void Billboard::setRelativePos(double x_, double y_, double z_) {
         return;
     }
     // The shared scratch point: copied at once.
-    quonda::renderer::Point& p = rt::scratch(BaseObject::__point);
+    quonda::renderer::Point& p = rt::scratch(BaseObject::point_);
     p.set(x_, y_, z_, 1);
     o->invTransformPointEye(&p);
     x = p.x, y = p.y, z = p.z;
@@ -113,7 +113,7 @@ void Billboard::updateIn(Area* owner, double dt) {
     // Held while it is refiled: a registry, or a sheet, reached by name may run a script that
     // drops it.
     rt::Ref<Billboard> keep(this);
-    if (owner && !owner->billboards.isNull()) owner->moveBillboard(*this, __type, lastX, lastY, lastZ);
+    if (owner && !owner->billboards.isNull()) owner->moveBillboard(*this, type_, lastX, lastY, lastZ);
     lastX = x, lastY = y, lastZ = z;
 }
 
@@ -211,7 +211,7 @@ void Billboard::reflect(rt::ClassBuilder<Billboard>& c) {
         .field("__lastY", &B::lastY)
         .field("__lastZ", &B::lastZ)
         .field("__lastAlpha", &B::lastAlpha)
-        .field("__type", &B::__type)
+        .field("__type", &B::type_)
         .field("dx", &B::dx)
         .field("dy", &B::dy)
         .field("dz", &B::dz)

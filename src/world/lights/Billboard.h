@@ -26,7 +26,7 @@ public:
     double objectX = 0, objectY = 0, objectZ = 0;
     double lastX = 0, lastY = 0, lastZ = 0;  // where it is filed in the registry
     double lastAlpha = 1;                        // NaN: the next advance reports a change
-    int32_t __type = 0;
+    int32_t type_ = 0;
     double dx = 0, dy = 0, dz = 0, da = 0;
     double toFrames = 0;  // ticks left in the tween; 0 or less: none
     rt::Dynamic toComplete;

@@ -70,15 +70,15 @@ void BillboardInfo::makeIcon() {
     }
     // A tile without a base picture shows nothing, as a missing one.
     if (found && found->base) {
-        __icon = Icon::fromTile(rt::Dynamic(found), type, scale, animation, fps);
-        if (__icon) __icon->color = color;  // the definition and its icon share one colour
+        icon_ = Icon::fromTile(rt::Dynamic(found), type, scale, animation, fps);
+        if (icon_) icon_->color = color;  // the definition and its icon share one colour
     }
-    if (!found || !found->base) __icon = rt::make<Icon>();
+    if (!found || !found->base) icon_ = rt::make<Icon>();
 }
 
 rt::Ref<Icon> BillboardInfo::getIcon() {
-    if (!__icon) makeIcon();
-    return __icon;
+    if (!icon_) makeIcon();
+    return icon_;
 }
 
 rt::Ref<Billboard> BillboardInfo::create(const rt::Dynamic& parent) {
@@ -103,7 +103,7 @@ void BillboardInfo::reflect(rt::ClassBuilder<BillboardInfo>& c) {
         .field("offsetY", &B::offsetY)
         .field("offsetZ", &B::offsetZ)
         .field("type", &B::type)
-        .field("__icon", &B::__icon)
+        .field("__icon", &B::icon_)
         .method("create", &B::create)
         .method("getIcon", &B::getIcon)
         .method("makeIcon", &B::makeIcon);

@@ -27,7 +27,7 @@ public:
     rt::Ref<quonda::renderer::Color> color;  // shared with the icon
     double offsetX = 0, offsetY = 0, offsetZ = 0;
     int32_t type = 0;  // 0 normal, 1 emissive, 2 transparent, 3 indicator
-    rt::Ref<Icon> __icon;
+    rt::Ref<Icon> icon_;
 
     explicit BillboardInfo(const rt::Ref<platform::Xml>& element = nullptr);
 

@@ -63,10 +63,10 @@ using quonda::voxels::world::Model;
 using quonda::voxels::world::TexturedObject;
 
 rt::Ref<Vec3>& BaseObject::tmpVec = *new rt::Ref<Vec3>(rt::make<Vec3>());
-rt::Ref<ElementArray>& BaseObject::__cache =
+rt::Ref<ElementArray>& BaseObject::cache =
     *new rt::Ref<ElementArray>(rt::make<ElementArray>(std::vector<double>(16, 0.0)));
-rt::Ref<Transform>& BaseObject::__transform = *new rt::Ref<Transform>(rt::make<Transform>());
-rt::Ref<Point>& BaseObject::__point = *new rt::Ref<Point>(rt::make<Point>());
+rt::Ref<Transform>& BaseObject::transform_ = *new rt::Ref<Transform>(rt::make<Transform>());
+rt::Ref<Point>& BaseObject::point_ = *new rt::Ref<Point>(rt::make<Point>());
 
 namespace {
 
@@ -86,7 +86,7 @@ Transform& bodyTransform(const physics::RigidBody& body) {
 
 // The eye's transform: scripts may clear it or its parts by name, which is a null reference.
 Transform& eyeOf(const BaseObject& o) {
-    Transform& t = *rt::checkNotNull(o.__eye.get());
+    Transform& t = *rt::checkNotNull(o.eye_.get());
     rt::checkNotNull(t.position.get());
     rt::checkNotNull(t.rotation.get());
     return t;
@@ -178,7 +178,7 @@ BaseObject::BaseObject()
       modelTransform(rt::make<Mat4>()),
       power(rt::make<quonda::common::mutable_::Mutable>()),
       max_power(rt::make<quonda::common::mutable_::Mutable>()),
-      __eye(rt::make<Transform>()),
+      eye_(rt::make<Transform>()),
       tint_(rt::make<quonda::renderer::Color>(1, 1, 1, 1)) {
     power->set(rt::Dynamic(0));
     max_power->set(rt::Dynamic(0));
@@ -194,8 +194,8 @@ BaseObject::BaseObject(rt::Ref<BaseObjectInfo> info_, rt::Ref<GameState> state_)
     buildModels();
     makeGround();
     modelTransform = rt::make<Mat4>(def.modelTransform ? def.modelTransform->matrix : nullptr);
-    __eye = rt::make<Transform>();
-    if (def.eye) __eye->position->set(def.eye->x, def.eye->y, def.eye->z);
+    eye_ = rt::make<Transform>();
+    if (def.eye) eye_->position->set(def.eye->x, def.eye->y, def.eye->z);
     quonda::IXml* xml = def.xml.get();
     auto attrFloat = [xml](const char* name) {
         const rt::String v = xml ? xml->get(rt::String(name)) : rt::String();
@@ -385,7 +385,7 @@ double BaseObject::getZ() const {
 }
 
 Point* BaseObject::getPosition() {
-    return getWorldPosition(&rt::scratch(__point));
+    return getWorldPosition(&rt::scratch(point_));
 }
 
 Point* BaseObject::getWorldPosition(Point* p) {
@@ -516,7 +516,7 @@ void BaseObject::setEyeTransform(const rt::Ref<Transform>& t, bool refresh, bool
 
 Transform* BaseObject::getEyeTransform() {
     const Transform& b = bodyTransform(*rt::checkNotNull(body.get()));
-    Transform& t = rt::scratch(__transform);
+    Transform& t = rt::scratch(transform_);
     ObjectMath::compose(b, eyeOf(*this), t);
     return &t;
 }
@@ -524,7 +524,7 @@ Transform* BaseObject::getEyeTransform() {
 Point* BaseObject::getViewDir() {
     Mat3 r;
     ObjectMath::mul(*rt::checkNotNull(body.get())->getRotation(), *eyeOf(*this).rotation, r);
-    Point& v = rt::scratch(__point);
+    Point& v = rt::scratch(point_);
     v.set(-r.e01, -r.e11, -r.e21, 1);
     return &v;
 }
@@ -533,7 +533,7 @@ Point* BaseObject::eyeToObject(double x, double y, double z) {
     const Transform& eye = eyeOf(*this);
     const Mat3& e = *eye.rotation;
     const Vec3& p = *eye.position;
-    Point& v = rt::scratch(__point);
+    Point& v = rt::scratch(point_);
     v.set(e.e00 * x + e.e01 * y + e.e02 * z + p.x, e.e10 * x + e.e11 * y + e.e12 * z + p.y,
           e.e20 * x + e.e21 * y + e.e22 * z + p.z, 1);
     return &v;
@@ -659,7 +659,7 @@ void BaseObject::updateToolTransform() {
 
 ElementArray* BaseObject::transformToArray(const Transform* t) {
     rt::checkNotNull(t);
-    ElementArray& out = rt::scratch(__cache, std::vector<double>(16, 0.0));
+    ElementArray& out = rt::scratch(cache, std::vector<double>(16, 0.0));
     std::vector<double>& a = out.items;
     a.resize(16);
     const Mat3& r = *t->rotation;
@@ -700,32 +700,32 @@ void BaseObject::updateTint() {
 }
 
 quonda::common::Bounds3D_Float* BaseObject::getAABB() {
-    if (!__aabb) __aabb = rt::make<quonda::common::Bounds3D_Float>(0, 0, 0, 0, 0, 0);
+    if (!aabb_) aabb_ = rt::make<quonda::common::Bounds3D_Float>(0, 0, 0, 0, 0, 0);
     physics::RigidBody& b = *rt::checkNotNull(body.get());
     if (b.getNumShapes() == 0) {
         // Nothing to measure: a point box where the body is, not the last object's box.
         rt::Ref<Vec3> p = b.getPosition();
-        __aabb->min_x = __aabb->max_x = p->x;
-        __aabb->min_y = __aabb->max_y = p->y;
-        __aabb->min_z = __aabb->max_z = p->z;
-        return __aabb.get();
+        aabb_->min_x = aabb_->max_x = p->x;
+        aabb_->min_y = aabb_->max_y = p->y;
+        aabb_->min_z = aabb_->max_z = p->z;
+        return aabb_.get();
     }
     auto box = rt::make<physics::Aabb>();
     for (int32_t i = 0; i < b.getNumShapes(); ++i) {
         b.getShape(i)->getAabb(box.get());
         if (i == 0) {
-            __aabb->min_x = box->minX, __aabb->min_y = box->minY, __aabb->min_z = box->minZ;
-            __aabb->max_x = box->maxX, __aabb->max_y = box->maxY, __aabb->max_z = box->maxZ;
+            aabb_->min_x = box->minX, aabb_->min_y = box->minY, aabb_->min_z = box->minZ;
+            aabb_->max_x = box->maxX, aabb_->max_y = box->maxY, aabb_->max_z = box->maxZ;
             continue;
         }
-        __aabb->min_x = std::min(__aabb->min_x, box->minX);
-        __aabb->min_y = std::min(__aabb->min_y, box->minY);
-        __aabb->min_z = std::min(__aabb->min_z, box->minZ);
-        __aabb->max_x = std::max(__aabb->max_x, box->maxX);
-        __aabb->max_y = std::max(__aabb->max_y, box->maxY);
-        __aabb->max_z = std::max(__aabb->max_z, box->maxZ);
+        aabb_->min_x = std::min(aabb_->min_x, box->minX);
+        aabb_->min_y = std::min(aabb_->min_y, box->minY);
+        aabb_->min_z = std::min(aabb_->min_z, box->minZ);
+        aabb_->max_x = std::max(aabb_->max_x, box->maxX);
+        aabb_->max_y = std::max(aabb_->max_y, box->maxY);
+        aabb_->max_z = std::max(aabb_->max_z, box->maxZ);
     }
-    return __aabb.get();
+    return aabb_.get();
 }
 
 rt::Ref<rt::ArrayObj> BaseObject::getContacts(rt::Ref<rt::ArrayObj> list) {
@@ -745,7 +745,7 @@ rt::Ref<rt::ArrayObj> BaseObject::getContacts(rt::Ref<rt::ArrayObj> list) {
 
 double BaseObject::gravityOf(const Area* a) {
     if (!a) return 0;
-    const rt::Dynamic def = rt::readMember(rt::Dynamic(rt::Ref<Area>(const_cast<Area*>(a))), "info", false);
+    const rt::Dynamic def(a->info);
     if (!def.isNull()) return rt::toNumber(field(def, "gravity"));
     // An area made without a definition pulls as its world does.
     return a->world ? a->world->getGravity()->z : 0;
@@ -932,8 +932,8 @@ bool BaseObject::getSelection(const rt::Dynamic& selection, const rt::Ref<rt::St
                               const rt::Dynamic& locals) {
     rt::checkNotNull(vars.get())->set("selection", selection);
     if (auto* l = locals.as<script::Locals>()) ScriptScope::setLocal(l, "this", rt::Dynamic(rt::Ref<BaseObject>(this)));
-    if (!info || info->__getSelection.isNull()) return false;
-    const rt::Dynamic r = quonda::EventHandler::interpretValue(info->__getSelection, vars, locals);
+    if (!info || info->getSelection_.isNull()) return false;
+    const rt::Dynamic r = quonda::EventHandler::interpretValue(info->getSelection_, vars, locals);
     return rt::dynamicEquals(r, rt::Dynamic(true));
 }
 
@@ -1148,7 +1148,7 @@ rt::Ref<physics::RevoluteJointConfig> BaseObject::attachConfig(const rt::Ref<Bas
     auto config = rt::make<physics::RevoluteJointConfig>();
     config->rigidBody1 = body;
     config->rigidBody2 = other->body;
-    Point& anchor = rt::scratch(__point);
+    Point& anchor = rt::scratch(point_);
     getWorldPosition(&anchor);
     other->transformPoint(&anchor);
     config->localAnchor2->set(anchor.x, anchor.y, anchor.z);
@@ -1201,7 +1201,7 @@ void BaseObject::reflect(rt::ClassBuilder<BaseObject>& c) {
         .field("max_power", &B::max_power)
         .field("ground", &B::ground)
         .property("visible", &B::visible, nullptr, &B::set_visible)
-        .field("__eye", &B::__eye)
+        .field("__eye", &B::eye_)
         .field("state", &B::state)
         .method("init", &B::init)
         .method("inArea", &B::inArea)
@@ -1231,7 +1231,7 @@ void BaseObject::reflect(rt::ClassBuilder<BaseObject>& c) {
         .method("getEyeRotation", &B::getEyeRotation)
         .method("updateViewTransform", &B::updateViewTransform)
         .method("updateView", &B::updateView)
-        .field("__aabb", &B::__aabb)
+        .field("__aabb", &B::aabb_)
         .method("getAABB", &B::getAABB)
         .method("notItemSpawner", &B::notItemSpawner)
         .method("getModelTransform", &B::getModelTransform)
@@ -1313,9 +1313,9 @@ void BaseObject::reflect(rt::ClassBuilder<BaseObject>& c) {
         .staticMethod("_onGround", &B::_onGround)
         .staticMethod("transformToArray", &B::transformToArray)
         .staticField("tmpVec", &B::tmpVec)
-        .staticField("__cache", &B::__cache)
-        .staticField("__point", &B::__point)
-        .staticField("__transform", &B::__transform)
+        .staticField("__cache", &B::cache)
+        .staticField("__point", &B::point_)
+        .staticField("__transform", &B::transform_)
         .constant("HAS_POWER", rt::Dynamic(rt::String(HAS_POWER)))
         .constant("ROTATE", rt::Dynamic(rt::String(ROTATE)))
         .constant("EYE_ROTATE", rt::Dynamic(rt::String(EYE_ROTATE)))

@@ -64,9 +64,9 @@ public:
     rt::Ref<quonda::common::mutable_::Mutable> max_power;
     rt::Dynamic ground;  // the ground overlay, or null
     bool visible = true;
-    rt::Ref<physics::Transform> __eye;
+    rt::Ref<physics::Transform> eye_;
     rt::Ref<GameState> state;
-    rt::Ref<quonda::common::Bounds3D_Float> __aabb;
+    rt::Ref<quonda::common::Bounds3D_Float> aabb_;
     rt::Ref<quonda::renderer::Color> tint_;
     double power_partial = 0;
     rt::Ref<physics::Transform> saveTransform;
@@ -74,9 +74,9 @@ public:
     // Shared scratch values: results returned in them hold until the next call that uses
     // the same one (main thread only).
     static rt::Ref<physics::Vec3>& tmpVec;
-    static rt::Ref<quonda::renderer::ElementArray>& __cache;
-    static rt::Ref<physics::Transform>& __transform;
-    static rt::Ref<quonda::renderer::Point>& __point;
+    static rt::Ref<quonda::renderer::ElementArray>& cache;
+    static rt::Ref<physics::Transform>& transform_;
+    static rt::Ref<quonda::renderer::Point>& point_;
 
     // A bare object without definition or body (contact tests and record readers).
     BaseObject();

@@ -46,6 +46,7 @@ rt::Ref<Mutable> meterOf(int32_t v) {
 
 // The action of an item's definition, or null (empty slots included).
 rt::Dynamic actionOf(const rt::Dynamic& item) {
+    // By name: a slot may hold a script's item, whose info is any object.
     const rt::Dynamic def = rt::readMember(item, "info", true);
     return def.isNull() ? rt::Dynamic() : rt::readMember(def, "action", true);
 }
@@ -139,6 +140,7 @@ bool Character::canBreathe(bool checkObjects) {
 // ---- the frame step ----
 
 void Character::handle_frame(const rt::Dynamic& event) {
+    // By name: a script may call this listener with any event that has a value.
     const double amount = rt::toNumber(rt::readMember(event, "value", true));
     stepItemActions(amount);
     stepHunger(amount);
@@ -148,6 +150,7 @@ void Character::handle_frame(const rt::Dynamic& event) {
 
 void Character::stepItemActions(double amount) {
     if (inventory.isNull()) return;
+    // By name: inventory is a field a script may replace with its own.
     const rt::Dynamic slots = rt::readMember(inventory, "items", true);
     auto* list = slots.as<rt::ArrayBase>();
     if (!list) return;
@@ -210,6 +213,7 @@ void Character::damage(int32_t n) {
 // ---- items ----
 
 void Character::change_item(const rt::Dynamic& event) {
+    // By name: a script may send change_item with any event object.
     const rt::Dynamic oldInfo = rt::readMember(event, "oldInfo", true);
     const rt::Dynamic action = oldInfo.isNull() ? rt::Dynamic() : rt::readMember(oldInfo, "action", true);
     if (action.isNull()) return;

@@ -130,7 +130,7 @@ Object::Object()
       storage(rt::make<quonda::common::Storage>()),
       vars(rt::make<rt::StringMap>()),
       textures(rt::make<rt::ArrayObj>()),
-      __last(rt::make<physics::Vec3>()),
+      last_(rt::make<physics::Vec3>()),
       lastRot_(rt::make<physics::Vec3>()),
       scriptLocals(rt::make<script::Locals>()) {
     health->set(rt::Dynamic(0));
@@ -141,7 +141,7 @@ Object::Object(rt::Ref<ObjectInfo> info_, rt::Ref<GameState> state_)
     : BaseObject(rt::Ref<BaseObjectInfo>(info_.get()), state_),
       storage(rt::make<quonda::common::Storage>()),
       textures(rt::make<rt::ArrayObj>()),
-      __last(rt::make<physics::Vec3>()),
+      last_(rt::make<physics::Vec3>()),
       lastRot_(rt::make<physics::Vec3>()),
       scriptLocals(rt::make<script::Locals>()) {
     ObjectInfo& def = *rt::checkNotNull(info_.get());
@@ -479,7 +479,7 @@ void Object::addedToArea(const rt::Ref<Area>& a) {
     BaseObject::addedToArea(a);
     rt::checkNotNull(vars.get())->set("area", rt::Dynamic(a));
     fire("addedToArea");
-    if (rt::toBool(rt::readMember(rt::Dynamic(a), "isInit", false))) area_init(rt::Dynamic());
+    if (rt::checkNotNull(a.get())->isInit) area_init(rt::Dynamic());
     listenToArea(a, true);
 }
 
@@ -511,7 +511,7 @@ void Object::setVisible() {
     BaseObject::setVisible();
     if (canAddChildren()) showChildren();
     if (billboards && area) {
-        const rt::Dynamic registry = rt::readMember(rt::Dynamic(area), "billboards", false);
+        const rt::Dynamic registry = area->billboards;
         // Walked on a copy: a script's registry may change the list meanwhile.
         const std::vector<rt::Dynamic> list = billboards->items;
         for (const rt::Dynamic& b : list) {
@@ -529,7 +529,7 @@ void Object::setInvisible(const rt::Ref<Area>& a) {
     BaseObject::setInvisible(a);
     hideChildren(a);
     if (billboards && a) {
-        const rt::Dynamic registry = rt::readMember(rt::Dynamic(a), "billboards", false);
+        const rt::Dynamic registry = a->billboards;
         // Walked on a copy: a script's registry may change the list meanwhile.
         const std::vector<rt::Dynamic> list = billboards->items;
         if (!registry.isNull())
@@ -842,7 +842,7 @@ void Object::reflect(rt::ClassBuilder<Object>& c) {
         .method("hasTintTo", &O::hasTintTo)
         .method("tintTo", &O::tintTo, {none})
         .method("flash", &O::flash)
-        .field("__last", &O::__last)
+        .field("__last", &O::last_)
         .field("__lastRot", &O::lastRot_)
         .field("jumpStrength", &O::jumpStrength)
         .method("handle_frame", &O::handle_frame)

@@ -66,7 +66,7 @@ public:
     bool childrenShown = false;
     double bob_f = 0;
     double jump_frames = 0;
-    rt::Ref<physics::Vec3> __last;
+    rt::Ref<physics::Vec3> last_;
     rt::Ref<physics::Vec3> lastRot_;
     double jumpStrength = 1.0;
     rt::Ref<script::Locals> scriptLocals;

@@ -164,7 +164,7 @@ void Object::updateParticlesPos() {
 rt::Dynamic Object::addBillboard(const rt::Dynamic& icon, double x, double y, double z) {
     auto b = rt::make<Billboard>(rt::Dynamic(rt::Ref<Object>(this)), icon, x, y, z);
     if (body) {
-        quonda::renderer::Point& p = rt::scratch(__point);
+        quonda::renderer::Point& p = rt::scratch(point_);
         p.set(x, y, z, 1);
         invTransformPointEye(&p);
         b->x = p.x, b->y = p.y, b->z = p.z;
@@ -173,7 +173,7 @@ rt::Dynamic Object::addBillboard(const rt::Dynamic& icon, double x, double y, do
     billboards->items.push_back(rt::Dynamic(b));
     b->lastX = b->x, b->lastY = b->y, b->lastZ = b->z;
     if (area && !area->billboards.isNull())
-        quonda::common::callByName(area->billboards, "add", {rt::Dynamic(b), rt::Dynamic(b->__type)});
+        quonda::common::callByName(area->billboards, "add", {rt::Dynamic(b), rt::Dynamic(b->type_)});
     return rt::Dynamic(b);
 }
 
@@ -184,7 +184,7 @@ void Object::removeBillboard(const rt::Dynamic& billboard) {
     dropFrom(billboards.get(), b);
     if (area && !area->billboards.isNull())
         quonda::common::callByName(area->billboards, "remove",
-                                   {billboard, rt::Dynamic(b->__type), rt::Dynamic(b->lastX), rt::Dynamic(b->lastY),
+                                   {billboard, rt::Dynamic(b->type_), rt::Dynamic(b->lastX), rt::Dynamic(b->lastY),
                                     rt::Dynamic(b->lastZ)});
 }
 
@@ -198,7 +198,7 @@ bool Object::hasBillboard(const rt::Dynamic& billboard) const {
 void Object::updateBillboardPos(const rt::Dynamic& billboard) {
     auto* b = billboard.as<Billboard>();
     if (!b || !body) return;
-    quonda::renderer::Point& p = rt::scratch(__point);
+    quonda::renderer::Point& p = rt::scratch(point_);
     p.set(b->objectX, b->objectY, b->objectZ, 1);
     invTransformPointEye(&p);
     b->x = p.x, b->y = p.y, b->z = p.z;

@@ -111,8 +111,8 @@ void Object::stepBody(double) {
     bool moved = false, turned = false;
     // The last place and turn are the object's memory of the body; a script that cleared one
     // makes the next step count as a move.
-    const bool forgot = !__last;
-    physics::Vec3& last = rt::scratch(__last);
+    const bool forgot = !last_;
+    physics::Vec3& last = rt::scratch(last_);
     if (forgot || p.x != last.x || p.y != last.y || p.z != last.z) {
         last.set(p.x, p.y, p.z);
         moved = true;

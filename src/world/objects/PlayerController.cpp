@@ -400,8 +400,8 @@ double PlayerController::ladderClimb(Frame& f, double& mx, double& my) {
     physics::Mat3 r;
     f.body->readRotation(r);
     double ex = 0, ey = 1, ez = 0;
-    if (f.self->__eye && f.self->__eye->rotation) {
-        const physics::Mat3& e = *f.self->__eye->rotation;
+    if (f.self->eye_ && f.self->eye_->rotation) {
+        const physics::Mat3& e = *f.self->eye_->rotation;
         ex = e.e01, ey = e.e11, ez = e.e21;
     }
     const double fx = -(r.e00 * ex + r.e01 * ey + r.e02 * ez);

@@ -93,11 +93,11 @@ TEST_F(SaveSlotsTest, ASaveIsInTheIndexAndTheFileWithItsTimeWhichOutlivesTheSlot
     EXPECT_TRUE(AdvApp::hasSave(rt::String("slot1")));
     EXPECT_EQ(AdvApp::getSave(rt::String("slot1"))->data, (std::vector<uint8_t>{7, 8, 9}));
     auto file = savedRecord();
-    EXPECT_EQ(file->get(rt::String("slot1"))->__type, Data::BYTES);
+    EXPECT_EQ(file->get(rt::String("slot1"))->type_, Data::BYTES);
     EXPECT_EQ(file->get(rt::String("slot1"))->getBytes()->data, (std::vector<uint8_t>{7, 8, 9}));
-    ASSERT_EQ(file->get(rt::String("time"))->__type, Data::OBJECT);
+    ASSERT_EQ(file->get(rt::String("time"))->type_, Data::OBJECT);
     auto stamp = file->get(rt::String("time"))->getObject()->get(rt::String("slot1"));
-    EXPECT_EQ(stamp->__type, Data::DOUBLE);
+    EXPECT_EQ(stamp->type_, Data::DOUBLE);
     const double time = AdvApp::getSaveTime(rt::String("slot1"));
     EXPECT_GE(time, before);
     EXPECT_LE(time, nowMs());

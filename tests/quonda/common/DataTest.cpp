@@ -72,7 +72,7 @@ TEST_F(DataTest, GettersAnswerOnlyTheirOwnCode) {
     EXPECT_TRUE(d->hasData());
     EXPECT_TRUE(d->getString().isNull());
     d->setArray(14, rt::Dynamic(rt::makeArray()));
-    EXPECT_EQ(d->__type, 21);
+    EXPECT_EQ(d->type_, 21);
     EXPECT_TRUE(d->isArray(14));
     EXPECT_TRUE(d->getArray().isNull());
     auto list = rt::makeArray({rt::Dynamic(1)});
@@ -102,7 +102,7 @@ TEST_F(DataTest, SettersStoreTheFormOfTheirCode) {
     for (const auto& c : cases) {
         auto d = Data::empty(rt::String("k"));
         (d.get()->*c.setter)(c.in);
-        EXPECT_EQ(d->__type, c.type) << c.what;
+        EXPECT_EQ(d->type_, c.type) << c.what;
         EXPECT_EQ(rt::toText(d->value).str(), c.stored) << c.what;
     }
 }
@@ -113,7 +113,7 @@ TEST_F(DataTest, ACodeChangeOverAnEqualValueOfTheSameKindTellsNobody) {
     Heard heard(*d);
     d->setInt(rt::Dynamic(5));
     EXPECT_EQ(heard.count(), 0u);
-    EXPECT_EQ(d->__type, Data::INTEGER);
+    EXPECT_EQ(d->type_, Data::INTEGER);
     EXPECT_EQ(d->getInt().asInt(), 5);
 }
 
@@ -161,7 +161,7 @@ TEST_F(DataTest, ACodeChangeOverAnEqualValueOfAnotherKindStoresAndTells) {
 TEST_F(DataTest, AddIntAndAddFloat) {
     auto d = Data::empty(rt::String("k"));
     EXPECT_EQ(d->addInt(3), 3);
-    EXPECT_EQ(d->__type, Data::INTEGER);
+    EXPECT_EQ(d->type_, Data::INTEGER);
     Heard heard(*d);
     EXPECT_EQ(d->addInt(2), 5);
     ASSERT_EQ(heard.count(), 1u);

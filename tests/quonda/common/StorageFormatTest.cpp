@@ -138,7 +138,7 @@ TEST_F(StorageFormatTest, EachCodeWritesItsGoldenBytesAndReadsBack) {
         ASSERT_EQ(written(*record), c.bytes) << c.what;
         auto back = readBack(c.bytes);
         auto entry = back->get("a");
-        EXPECT_EQ(entry->__type, record->get("a")->__type) << c.what;
+        EXPECT_EQ(entry->type_, record->get("a")->type_) << c.what;
         EXPECT_EQ(rt::toText(entry->asDynamic()).str(), c.readsAs) << c.what;
         EXPECT_EQ(written(*back), c.bytes) << c.what;
     }
@@ -278,7 +278,7 @@ TEST_F(StorageFormatTest, LooseReadingRules) {
     // nothing and the next entry is read in step.
     auto r = readBack("01 00 61 04 02 01 00 61 01 07 00 00 00 01 00 62 63 01 00 63 01 01 00 00 00 FF FF");
     EXPECT_EQ(r->get("a")->getInt().asInt(), 7);
-    EXPECT_EQ(r->get("b")->__type, 99);
+    EXPECT_EQ(r->get("b")->type_, 99);
     EXPECT_TRUE(r->get("b")->value.isNull());
     EXPECT_EQ(r->get("c")->getInt().asInt(), 1);
     EXPECT_EQ(readBack("01 00 61 04 02 FF FF")->get("a")->getBool().asBool(), true);

@@ -40,7 +40,7 @@ TEST_F(LanguageOptionTest, OptionsAreTheKnownLanguagesAndWrapOnce) {
     EXPECT_EQ(Lang::lang->name.str(), "c");
     option->setOption(3);
     EXPECT_EQ(Lang::lang->name.str(), "a");
-    EXPECT_EQ(stored()->__type, common::Data::STRING);
+    EXPECT_EQ(stored()->type_, common::Data::STRING);
     EXPECT_EQ(rt::toText(stored()->get()).str(), "a");
     EXPECT_EQ(heard, 2);
     option->setOption(0);

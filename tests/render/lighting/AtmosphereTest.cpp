@@ -33,7 +33,7 @@ using AtmosphereTest = LightingTest;
 
 TEST_F(AtmosphereTest, MorningSunAndMidnightMoonWithTheDefaultOptions) {
     auto sky = rt::make<Atmosphere>(optionsOf("<atmosphere/>"), 0);
-    expectNear3(sky->__lightDir->x, sky->__lightDir->y, sky->__lightDir->z, 0.317399, -0.5, 0.805765, "sun");
+    expectNear3(sky->lightDir_->x, sky->lightDir_->y, sky->lightDir_->z, 0.317399, -0.5, 0.805765, "sun");
     expectNear3(sky->moonDir->x, sky->moonDir->y, sky->moonDir->z, 0.20385, 0.444107, -0.872476, "moon");
     EXPECT_DOUBLE_EQ(sky->l_diffshadow, 1);
     EXPECT_DOUBLE_EQ(sky->l_exposure, 1);
@@ -42,7 +42,7 @@ TEST_F(AtmosphereTest, MorningSunAndMidnightMoonWithTheDefaultOptions) {
     expectNear3(sky->skyColor->x, sky->skyColor->y, sky->skyColor->z, 0.200393, 0.232258, 0.305800, "sky");
 
     sky->setTime(rt::Dynamic(43200.0));
-    expectNear3(sky->__lightDir->x, sky->__lightDir->y, sky->__lightDir->z, -0.317412, 0.5, -0.80576, "night sun");
+    expectNear3(sky->lightDir_->x, sky->lightDir_->y, sky->lightDir_->z, -0.317412, 0.5, -0.80576, "night sun");
     EXPECT_DOUBLE_EQ(sky->l_diffshadow, 0);
     EXPECT_NEAR(sky->l_exposure, 1.825742, 1e-6);
     expectNear3(sky->lightDir->x, sky->lightDir->y, sky->lightDir->z, -0.307508, -0.46753, 0.828767, "moon lights");
@@ -64,7 +64,7 @@ TEST_F(AtmosphereTest, ANightWithoutTheMoonKeepsAFaintStarlight) {
 TEST_F(AtmosphereTest, EclipsesAndTheSameTimeAgain) {
     auto sky = rt::make<Atmosphere>(optionsOf("<atmosphere/>"), 0);
     // Sun and moon in one place: a moon of size 6 leaves 1 - 6 / 6.5 of the sunlight.
-    sky->__lightDir->set(0, 0, 1, 1);
+    sky->lightDir_->set(0, 0, 1, 1);
     sky->moonDir->set(0, 0, 1, 1);
     sky->computeLighting();
     EXPECT_NEAR(sky->l_diffshadow, 1 - 6 / 6.5, 1e-12);
@@ -73,7 +73,7 @@ TEST_F(AtmosphereTest, EclipsesAndTheSameTimeAgain) {
     sky->moonDir->set(0, 0, -1, 1);
     sky->computeLighting();
     EXPECT_NEAR(sky->l_moondiffshadow, 0, 1e-12);  // below the horizon anyway
-    sky->__lightDir->set(0, 0, -1, 1);
+    sky->lightDir_->set(0, 0, -1, 1);
     sky->moonDir->set(0, 0, 1, 1);
     sky->computeLighting();
     EXPECT_NEAR(sky->l_moondiffshadow, 1 - 333.3334 * 0.007, 1e-9);
@@ -214,7 +214,7 @@ TEST_F(SkyTest, SunAndMoonNeedToLieInsideTheWidenedCone) {
                           {0, 0.64, std::sqrt(1 - 0.64 * 0.64), true, true},
                           {0, -1, 0, false, false}};
     for (const Case& c : cases) {
-        sky->__lightDir->set(c.dx, c.dy, c.dz, 1);
+        sky->lightDir_->set(c.dx, c.dy, c.dz, 1);
         sky->moonDir->set(c.dx, c.dy, c.dz, 1);
         Atmosphere::sunShader = Atmosphere::moonShader = nullptr;
         sky->render(g.get(), camera.get());
@@ -223,14 +223,14 @@ TEST_F(SkyTest, SunAndMoonNeedToLieInsideTheWidenedCone) {
     }
     // Along the y axis the sprite has no sideways axis: it is left out, not drawn with NaN.
     const size_t from = gpu().calls.size();
-    sky->__lightDir->set(0, 1, 0, 1);
+    sky->lightDir_->set(0, 1, 0, 1);
     auto up = cameraAt(0, 0, 0, 0, 10, 0);
     sky->renderSprite(
         rt::make<quonda::renderer::shader::Shader>(rt::make<platform::graphics4::VertexShader>(rt::String("v")),
                                                    rt::make<platform::graphics4::FragmentShader>(rt::String("f")),
                                                    quonda::renderer::shader::SolidColorShader2D::getStructure())
             .get(),
-        g.get(), sky->__lightDir.get(), up.get(), 40, false);
+        g.get(), sky->lightDir_.get(), up.get(), 40, false);
     EXPECT_EQ(draws(from), 0);
 }
 

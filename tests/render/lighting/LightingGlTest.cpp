@@ -525,7 +525,7 @@ TEST_F(LightingGlTest, SkyAndSunShowOnlyWhereNothingWasDrawn) {
     auto sky = rt::make<Atmosphere>(options, 0);
     auto camera = LightingTest::cameraAt(0, 0, 0, 0, 10, 0);
     // The sun straight ahead; a dim sky, so that the sun's light stands out in an 8-bit target.
-    sky->__lightDir->set(0, 1, 0.0001, 1);
+    sky->lightDir_->set(0, 1, 0.0001, 1);
     Atmosphere::scatterCol->set(0.2, 0.2, 0.2, 1);
     auto deferred = rt::make<DeferredRenderer>();
     deferred->resize(N, N);

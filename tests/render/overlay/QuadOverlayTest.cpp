@@ -95,13 +95,13 @@ TEST_F(QuadOverlayTest, TheColourMatrixIsRebuiltOncePerChange) {
     q->render(g.get(), shader.get(), camera.get());
     EXPECT_FALSE(q->colorDirty);
     const auto built = q->color->buildMatrix();
-    EXPECT_TRUE(built->equals(q->__color.get()));
+    EXPECT_TRUE(built->equals(q->color_.get()));
     const std::vector<float> sent = constant("colorTransform");
     ASSERT_EQ(sent.size(), 16u);
     for (int32_t r = 0; r < 4; ++r)
         for (int32_t c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(sent[size_t(4 * r + c)], built->_get(4 * c + r));
 
-    q->__color->_set(0, 7);  // left alone by a frame without a change
+    q->color_->_set(0, 7);  // left alone by a frame without a change
     q->render(g.get(), shader.get(), camera.get());
     EXPECT_EQ(constant("colorTransform")[0], 7);
     q->color->set_brightness(0);
@@ -129,7 +129,7 @@ TEST_F(QuadOverlayTest, ADecalWithoutItsCellOrBodyDrawsNothing) {
     }
     traces.clear();
     auto uncoloured = decal(o, true);
-    uncoloured->__color = nullptr;  // as a script writing a wrong value leaves it
+    uncoloured->color_ = nullptr;  // as a script writing a wrong value leaves it
     uncoloured->render(g.get(), shader.get(), camera.get());
     auto orphan = rt::make<QuadOverlay>(rectangle(), tile(sheet(2, 2), 0, 0), rt::Dynamic(), true);
     orphan->render(g.get(), shader.get(), camera.get());

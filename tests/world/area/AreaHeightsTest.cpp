@@ -50,10 +50,10 @@ TEST_F(AreaHeightsTest, PointHeightsInterpolateInsideAndClampAtTheBorder) {
     std::vector<uint8_t> bytes(16 * 16);
     bytes[3 * 16 + 2] = 10, bytes[3 * 16 + 3] = 20, bytes[15 * 16 + 15] = 40;
     const rt::Dynamic map(rt::make<quonda::common::Bytes>(bytes));
-    EXPECT_DOUBLE_EQ(a->__getHeightmap(map, 2.5, 3.0), 15);
-    EXPECT_DOUBLE_EQ(a->__getHeightmap(map, 15.7, 99), 40);  // last column and row: no blending
-    EXPECT_DOUBLE_EQ(a->__getHeightmap(map, -4, -4), 0);
-    EXPECT_DOUBLE_EQ(a->__getHeightmap(rt::Dynamic(), 2.5, 3.0), 0);
+    EXPECT_DOUBLE_EQ(a->getHeightmap_(map, 2.5, 3.0), 15);
+    EXPECT_DOUBLE_EQ(a->getHeightmap_(map, 15.7, 99), 40);  // last column and row: no blending
+    EXPECT_DOUBLE_EQ(a->getHeightmap_(map, -4, -4), 0);
+    EXPECT_DOUBLE_EQ(a->getHeightmap_(rt::Dynamic(), 2.5, 3.0), 0);
 }
 
 TEST_F(AreaHeightsTest, AColumnOfTheFullDepthKeepsTheTopByte) {

@@ -24,8 +24,8 @@ TEST_F(LooseItemTest, DropsThrowACopyBySquareRootOfStrength) {
                       .as<ItemParticle>();
     ASSERT_NE(still, nullptr);
     EXPECT_NE(still->item.get(), s.get());
-    EXPECT_EQ(still->item->__count, 3);
-    EXPECT_EQ(s->__count, 3);
+    EXPECT_EQ(still->item->count_, 3);
+    EXPECT_EQ(s->count_, 3);
     EXPECT_DOUBLE_EQ(still->body->getLinearVelocity()->x, 0);
     EXPECT_DOUBLE_EQ(still->x, 2.5);
     auto* thrown = a->items->dropItem(rt::Dynamic(s), rt::Dynamic(), rt::Dynamic(), 2.5, 2.5, 3, rt::Dynamic(dir), 4)
@@ -80,8 +80,8 @@ TEST_F(LooseItemTest, LikeStacksMergeWhenTheSumFits) {
     rt::Ref<ItemParticle> small = drop(5.5, 6.2, 1.25, 40);
     rt::Ref<ItemParticle> big = drop(5.5, 5.5, 1.25, 50);
     run(3);
-    EXPECT_EQ(big->item->__count, 90);
-    EXPECT_EQ(small->item->__count, 0);
+    EXPECT_EQ(big->item->count_, 90);
+    EXPECT_EQ(small->item->count_, 0);
     EXPECT_FALSE(small->collides());
 
     rt::Ref<ItemParticle> fifty = drop(9.5, 9.5, 1.25, 50);
@@ -94,7 +94,7 @@ TEST_F(LooseItemTest, LikeStacksMergeWhenTheSumFits) {
     routed->path = rt::make<quonda::common::Node3D>(12, 3, 1);
     other->path = rt::make<quonda::common::Node3D>(12, 4, 1);
     run(3);
-    EXPECT_EQ(fifty->item->__count + sixty->item->__count, 110);
+    EXPECT_EQ(fifty->item->count_ + sixty->item->count_, 110);
     EXPECT_TRUE(fifty->collides() && sixty->collides());
     EXPECT_TRUE(marked->collides() && plain->collides());
     EXPECT_TRUE(routed->collides() && other->collides());
@@ -129,7 +129,7 @@ TEST_F(LooseItemTest, TheStepWalksTheListAsItFoundIt) {
                                                          1));
     run(3);
     EXPECT_EQ(removed, 1);
-    EXPECT_EQ(q->item->__count, 7);
+    EXPECT_EQ(q->item->count_, 7);
     // The kept list is made of what the step walked: the item taken out is in it again.
     EXPECT_EQ(a->items->items->length(), 4);
 }

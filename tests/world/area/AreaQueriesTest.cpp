@@ -81,14 +81,14 @@ TEST_F(AreaPointQueryTest, CameraAndEyeRaysAnswerDistances) {
     setGroundWord(*area, 2, 2, 3, 0x2000 * 7);
     EXPECT_NEAR(area->raytraceCamera(true, rt::Dynamic(), camera.get(), 10), 5, 1e-3);
     EXPECT_LT(area->raytraceCamera(true, rt::Dynamic(), camera.get(), 10, -1, true), 3.01);
-    EXPECT_FALSE(area->__incWater);
+    EXPECT_FALSE(area->incWater_);
 
     // The eye looks along its -Y axis, turned by the eye's rotation: a quarter turn about x
     // points it straight down.
     auto o = boxAt(5.5, 5.5, 3);
     EXPECT_DOUBLE_EQ(area->raytraceObject(true, rt::Dynamic(), o.get(), 2), 2);  // level, into the open
-    o->__eye = rt::make<physics::Transform>();
-    physics::Mat3& e = *o->__eye->rotation;
+    o->eye_ = rt::make<physics::Transform>();
+    physics::Mat3& e = *o->eye_->rotation;
     e.e11 = 0, e.e12 = -1, e.e21 = 1, e.e22 = 0;
     EXPECT_NEAR(area->raytraceObject(true, rt::Dynamic(), o.get(), 5), 2, 1e-3);
     EXPECT_EQ(area->raytraceCallback->object, nullptr);  // no filter: the object itself is no hit

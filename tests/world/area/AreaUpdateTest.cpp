@@ -111,7 +111,7 @@ TEST_F(AreaUpdateTest, WaterFlowPaceAndClamp) {
     tick(*a, 50);  // nothing queued: the timer stays at 20
     EXPECT_DOUBLE_EQ(a->flood_time, 20);
     EXPECT_EQ(floods, 0);
-    a->__updateWater(1, 1, 1, 0, 0x2000);
+    a->updateWater_(1, 1, 1, 0, 0x2000);
     tick(*a, 10);
     EXPECT_EQ(floods, 0);
     tick(*a, 10);

@@ -53,9 +53,9 @@ TEST_F(AreaUtilitiesTest, TileAndNumberTests) {
     EXPECT_FALSE(Area::toPoint(0, 0, 0, b.get(), a.get()));
     EXPECT_TRUE(Area::toPoint(1, 0, 0, a.get(), b.get()));
 
-    EXPECT_EQ(Area::__isBlocking(rt::Dynamic(Materials::get_materials()->get(0))), -1);
-    EXPECT_EQ(Area::__isBlocking(rt::Dynamic(Materials::get_materials()->get(cube))), 0);
-    EXPECT_EQ(Area::__isBlocking(rt::Dynamic(Materials::get_materials()->get(ramp))), 69);
+    EXPECT_EQ(Area::isBlocking_(rt::Dynamic(Materials::get_materials()->get(0))), -1);
+    EXPECT_EQ(Area::isBlocking_(rt::Dynamic(Materials::get_materials()->get(cube))), 0);
+    EXPECT_EQ(Area::isBlocking_(rt::Dynamic(Materials::get_materials()->get(ramp))), 69);
 
     auto child = rt::make<Node3D>(5, 5, 5, rt::make<Node3D>(1, 2, 3), 1);
     EXPECT_FALSE(Area::pathDestination(child.get(), rt::makeArray()));

@@ -48,17 +48,17 @@ TEST_F(AreaWaterTest, ExtendedLevelsAndDropValues) {
     auto a = basin();
     a->setWaterLevel(1, 1, 1, 7);
     a->setWaterLevel(1, 1, 2, 2);
-    EXPECT_EQ(a->__getWaterLevel(1, 1, 1), 9);
-    EXPECT_EQ(a->__getWaterLevel(1, 1, 2), 2);
-    EXPECT_EQ(a->__getWaterLevel(1, 1, 3), 0);
+    EXPECT_EQ(a->getWaterLevel_(1, 1, 1), 9);
+    EXPECT_EQ(a->getWaterLevel_(1, 1, 2), 2);
+    EXPECT_EQ(a->getWaterLevel_(1, 1, 3), 0);
     a->setWaterLevel(2, 1, 1, 6);
-    EXPECT_EQ(a->__getWaterLevelDrop(2, 1, 2), -1);  // could fall into the level-6 cell
-    EXPECT_EQ(a->__getWaterLevelDrop(1, 1, 3), -1);  // the level-2 cell below is not full
-    EXPECT_EQ(a->__getWaterLevelDrop(3, 1, 1), 0);   // above the stone floor
+    EXPECT_EQ(a->getWaterLevelDrop(2, 1, 2), -1);  // could fall into the level-6 cell
+    EXPECT_EQ(a->getWaterLevelDrop(1, 1, 3), -1);  // the level-2 cell below is not full
+    EXPECT_EQ(a->getWaterLevelDrop(3, 1, 1), 0);   // above the stone floor
     a->setWaterLevel(4, 1, 1, 7);
-    EXPECT_EQ(a->__getWaterLevelDrop(4, 1, 2), 0);  // above a full cell
+    EXPECT_EQ(a->getWaterLevelDrop(4, 1, 2), 0);  // above a full cell
     a->setGround(6, 1, 1, GroundWord::DRAIN);
-    EXPECT_EQ(a->__getWaterLevelDrop(6, 1, 3), 0);  // the cell below is within the drain's reach
+    EXPECT_EQ(a->getWaterLevelDrop(6, 1, 3), 0);  // the cell below is within the drain's reach
 }
 
 TEST_F(AreaWaterTest, CanEnterFromFollowsFacesAndDrains) {
@@ -96,7 +96,7 @@ TEST_F(AreaWaterTest, InWaterUsesTheLevelThenTheCornerSurface) {
     a->setWaterLevel(4, 4, 2, 3);
     EXPECT_TRUE(a->inWater(3.9, 3.9, 2.2));
     EXPECT_FALSE(a->inWater(3.1, 3.1, 2.2));
-    EXPECT_EQ(a->__getWaterHeight(1, 1), 10);
+    EXPECT_EQ(a->getWaterHeight_(1, 1), 10);
 }
 
 TEST_F(AreaWaterTest, WaterTightShapesKeepTheirPointsDry) {

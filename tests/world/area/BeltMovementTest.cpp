@@ -85,7 +85,7 @@ TEST_F(BeltsTest, SplittersRouteByPriorityThenTurn) {
     EXPECT_TRUE(p->searchedPath);
     EXPECT_EQ(p->path->getRoot()->x, 3);
     EXPECT_EQ(dirAt(5, 5), kLeft);
-    EXPECT_EQ(a->items->__results->length(), 0);
+    EXPECT_EQ(a->items->results_->length(), 0);
 
     // Equal priorities: up (a quarter turn counter-clockwise from right) beats straight on.
     behind->vars->set("getCollectPriority", rt::makeFunction([](rt::Args) { return rt::Dynamic(); }, 1));

@@ -39,7 +39,7 @@ protected:
         std::vector<std::string> out;
         for (const rt::Dynamic& v : results->items) {
             auto* r = v.as<BeltResult>();
-            out.push_back((r->item ? "i" + std::to_string(r->item->item->__count) : std::string("o")) + "@" +
+            out.push_back((r->item ? "i" + std::to_string(r->item->item->count_) : std::string("o")) + "@" +
                           std::to_string(r->node->x) + "," + std::to_string(r->node->y));
         }
         return out;

@@ -62,7 +62,7 @@ TEST_F(LooseItemTest, LooseItemsNeverCollideWithOneAnother) {
 TEST_F(LooseItemTest, ALooseItemShowsItsIconsCellAtItsRate) {
     auto sheet = rt::make<quonda::tile::AutoTileBitmap>(rt::String("sheet.png"), rt::Dynamic(), 16, 16);
     sheet->imageLoaded(rt::Dynamic(platform::Image::create(64, 32)));
-    stone->__icon = rt::make<Icon>(sheet, 2, 1, 0, 1.0, rt::String(), 30);
+    stone->icon_ = rt::make<Icon>(sheet, 2, 1, 0, 1.0, rt::String(), 30);
     rt::Ref<ItemParticle> p = drop(1.5, 1.5, 1.5);
     ASSERT_TRUE(p);
     EXPECT_DOUBLE_EQ(p->deltaFrame, 0.5);
@@ -74,7 +74,7 @@ TEST_F(LooseItemTest, ALooseItemShowsItsIconsCellAtItsRate) {
     // Its size is the icon's scale over the width of the sheet's cells.
     auto wide = rt::make<quonda::tile::AutoTileBitmap>(rt::String("wide.png"), rt::Dynamic(), 32, 32);
     wide->imageLoaded(rt::Dynamic(platform::Image::create(64, 64)));
-    stone->__icon = rt::make<Icon>(wide, 1, 0, 0, 1.0, rt::String(), 30);
+    stone->icon_ = rt::make<Icon>(wide, 1, 0, 0, 1.0, rt::String(), 30);
     p = drop(2.5, 1.5, 1.5);
     ASSERT_TRUE(p);
     EXPECT_DOUBLE_EQ(p->scale, 1.0 / 32);
@@ -132,7 +132,7 @@ TEST_F(LooseItemTest, RecordsKeepTheRouteAndSkipUnknownItems) {
     auto in = rt::make<BytesInput>(bytes);
     auto* back = ItemParticle::read(in.get(), 10).as<ItemParticle>();
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->item->__count, 5);
+    EXPECT_EQ(back->item->count_, 5);
     EXPECT_DOUBLE_EQ(back->z, 3.25);
     EXPECT_NEAR(back->body->getPosition()->y, 2.5, 1e-6);
     EXPECT_EQ(back->path->y, -2);
@@ -156,10 +156,10 @@ TEST_F(LooseItemTest, RecordsKeepTheRouteAndSkipUnknownItems) {
 
     // An undefined item: the whole record is passed over and the next one is read.
     auto mixed = rt::make<BytesOutput>();
-    p->item->__info = wood;
+    p->item->info_ = wood;
     p->path = head;
     p->write(mixed.get());
-    p->item->__info = stone;
+    p->item->info_ = stone;
     p->write(mixed.get());
     mixed->writeUInt16(0xFFFF);
     BaseInfo::reset();
@@ -188,7 +188,7 @@ TEST_F(LooseItemTest, TheAreaRecordCarriesItsLooseItems) {
     copy->read(in.get(), 20, rt::make<rt::IntMap>());
     ASSERT_EQ(copy->items->items->length(), 1);
     auto* p = copy->items->items->get(0).as<ItemParticle>();
-    EXPECT_EQ(p->item->__count, 4);
+    EXPECT_EQ(p->item->count_, 4);
     EXPECT_EQ(p->body->getWorld(), copy->world.get());
 }
 

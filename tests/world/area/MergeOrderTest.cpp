@@ -55,7 +55,7 @@ TEST_F(LooseItemTest, MergesTakeTheFirstItemInListOrder) {
             a->items->items = kept;
         }
         std::vector<std::pair<int32_t, bool>> out;
-        for (auto& p : ps) out.emplace_back(p->item->__count, p->collides());
+        for (auto& p : ps) out.emplace_back(p->item->count_, p->collides());
         a->billboards = rt::Dynamic();
         return out;
     };
@@ -115,7 +115,7 @@ TEST_F(LooseItemTest, AKeptIndexMergesAsTheItemsThemselvesWould) {
             a->items->items = kept;
         }
         std::vector<std::pair<int32_t, bool>> out;
-        for (auto& p : ps) out.emplace_back(p->item->__count, p->collides());
+        for (auto& p : ps) out.emplace_back(p->item->count_, p->collides());
         for (const rt::Dynamic& v : a->items->items->items)
             out.emplace_back(
                 int32_t(std::find(ps.begin(), ps.end(), rt::Ref<ItemParticle>(v.as<ItemParticle>())) - ps.begin()),
@@ -156,7 +156,7 @@ TEST_F(LooseItemTest, AMergeThatRunsAScriptLeavesTheScanToTheItems) {
                 if (a->items->handleItem(1, rt::Ref<ItemParticle>(v.as<ItemParticle>()))) kept->items.push_back(v);
             a->items->items = kept;
         }
-        return std::vector<int32_t>{p->item->__count, q->item->__count, r->item->__count, s->item->__count};
+        return std::vector<int32_t>{p->item->count_, q->item->count_, r->item->count_, s->item->count_};
     };
     const std::vector<int32_t> reference = play(false);
     EXPECT_EQ(reference, (std::vector<int32_t>{0, 7, 0, 11}));
@@ -203,7 +203,7 @@ TEST_F(LooseItemTest, TheNextStepTakesUpScriptWrites) {
         ASSERT_TRUE(p->collides() && q->collides());
         c.write(*p, *q);
         a->items->step(1);
-        EXPECT_EQ(q->item->__count, c.qCount);
+        EXPECT_EQ(q->item->count_, c.qCount);
         EXPECT_EQ(p->collides(), c.pCollides);
         const auto& list = a->items->items->items;
         const bool listed = std::any_of(list.begin(), list.end(), [&](const D& v) { return v.asObject() == p.get(); });

@@ -132,7 +132,7 @@ TEST_F(AreaQueryTest, TheHitRecordSharesNothingWithTheCallback) {
     for (const auto& [name, value] : data->fields()) names.push_back(name.str());
     EXPECT_EQ(names,
               (std::vector<std::string>{"point", "flags", "object", "normal", "area", "tile", "fraction", "shape"}));
-    area->raytraceCallback->__cache->set(0, rt::Dynamic(99));
+    area->raytraceCallback->cache->set(0, rt::Dynamic(99));
     area->raytraceCallback->point->set(9, 9, 9, 1);
     area->raytraceXYZ(false, rt::Dynamic(), 0.5, 0.5, 9, 0.5, 0.5, 8);  // a miss
     EXPECT_EQ(data->get("tile").as<rt::ArrayObj>()->get(0).asInt(), 3);
@@ -156,7 +156,7 @@ TEST_F(AreaQueryTest, RaysByNameAndAFilterThatThrows) {
 
     rt::Dynamic thrower = rt::makeFunction([](rt::Args) -> rt::Dynamic { rt::throwError("filter failed"); }, 1);
     EXPECT_ANY_THROW(area->raytraceXYZ(true, thrower, 2.5, 2.5, 6, 2.5, 2.5, 0.5, -1, true));
-    EXPECT_FALSE(area->__incWater);
+    EXPECT_FALSE(area->incWater_);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(GroundRayTest, WaterSurfacesCountOnlyWhenAskedFor) {
         setGroundWord(*a, 3, 4, 10, c.level10 << 13);
         down(*a, true);
         EXPECT_NEAR(a->raytraceCallback->point->z, c.surface, 1e-6);
-        EXPECT_FALSE(a->__incWater);  // only during the query
+        EXPECT_FALSE(a->incWater_);  // only during the query
         down(*a, false);
         EXPECT_NEAR(a->raytraceCallback->point->z, 9.0001, 1e-6);  // the cube under the water
     }

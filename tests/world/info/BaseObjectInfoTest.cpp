@@ -182,8 +182,8 @@ TEST_F(BaseObjectInfoTest, ModelTransformAndDefaults) {
     EXPECT_DOUBLE_EQ(o->body->linearDamping, 10);
     EXPECT_EQ(object(R"(<object static="true" kinematic="true"/>)")->body->type, physics::RigidBodyConfig::STATIC);
     EXPECT_EQ(object(R"(<object kinematic="true"/>)")->body->type, physics::RigidBodyConfig::KINEMATIC);
-    EXPECT_TRUE(o->__getSelection.isNull());
-    EXPECT_FALSE(object("<object><getSelection>selection != null</getSelection></object>")->__getSelection.isNull());
+    EXPECT_TRUE(o->getSelection_.isNull());
+    EXPECT_FALSE(object("<object><getSelection>selection != null</getSelection></object>")->getSelection_.isNull());
 }
 
 // A script that drops the definition's view while it is read changes nothing of the reading.

@@ -6,6 +6,8 @@
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/tile/Register.h"
+#include "quonda/tile/Tile.h"
+#include "runtime/AnonObj.h"
 #include "runtime/ScriptException.h"
 
 namespace world::testing {
@@ -76,6 +78,26 @@ TEST_F(IconTest, FromTileNeedsABaseLayer) {
     EXPECT_THROW(Icon::fromTile(rt::Dynamic(), 0, 0.6, rt::String(), 10), rt::ScriptException);
     EXPECT_THROW(Icon::fromTile(rt::Dynamic(rt::make<quonda::renderer::Color>()), 0, 0.6, rt::String(), 10),
                  rt::ScriptException);
+    auto bare = rt::make<quonda::tile::Tile>(rt::String("bare"), rt::String(), nullptr);
+    EXPECT_THROW(Icon::fromTile(rt::Dynamic(bare), 0, 0.6, rt::String(), 10), rt::ScriptException);
+}
+
+// A tile of the data and a script's object with the same base image give the same icon.
+TEST_F(IconTest, FromTileTakesTheBaseCell) {
+    auto s = sheet();
+    auto tile = rt::make<quonda::tile::Tile>(rt::String("ore"), rt::String(), nullptr);
+    tile->base = rt::make<quonda::tile::TileData>(s, 3, 1);
+    auto scripted = rt::make<rt::AnonObj>();
+    scripted->set("base", rt::Dynamic(tile->base));
+    for (const rt::Dynamic& from : {rt::Dynamic(tile), rt::Dynamic(scripted)}) {
+        rt::Ref<Icon> icon = Icon::fromTile(from, 2, 0.8, rt::String(), 12);
+        EXPECT_EQ(icon->sheet.get(), s.get());
+        EXPECT_EQ(icon->x, 3);
+        EXPECT_EQ(icon->y, 1);
+        EXPECT_EQ(icon->type, 2);
+        EXPECT_DOUBLE_EQ(icon->scale, 0.8);
+        EXPECT_DOUBLE_EQ(icon->fps, 12);
+    }
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ TEST_F(ActionTest, ScriptHooksSeeThisTheirLocalAndTheirVariables) {
 
 TEST_F(ActionTest, ABrokenHookLeavesOnlyThatHookEmpty) {
     auto a = action(R"(<action id="x"><onHold>log("ok"</onHold><onFrame>log("frame")</onFrame></action>)");
-    EXPECT_TRUE(a->__onHold.isNull());
-    EXPECT_FALSE(a->__onFrame.isNull());
+    EXPECT_TRUE(a->onHold_.isNull());
+    EXPECT_FALSE(a->onFrame_.isNull());
     EXPECT_FALSE(traces.empty());  // the parse error went to the console
     a->onFrame(rt::Dynamic(), rt::Dynamic(), 1, vars(), rt::Dynamic());
     EXPECT_EQ(log, (std::vector<std::string>{"frame"}));

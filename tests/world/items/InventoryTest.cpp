@@ -187,7 +187,7 @@ TEST_F(InventoryTest, SlotsOfAWiderScriptGridAreNotWrittenIntoOthers) {
     wide->set(0, 0, rt::Dynamic(rt::make<Item>(ore, 1)));
     wide->set(255, 0, rt::Dynamic(rt::make<Item>(gem, 1)));  // would read as the end mark
     wide->set(299, 0, rt::Dynamic(rt::make<Item>(gem, 2)));
-    inv->__array = wide;
+    inv->array_ = wide;
     quonda::common::BytesOutput out;
     inv->write(&out);
     EXPECT_EQ(bytesOf(out), (std::vector<uint8_t>{0, 0, 0x03, 0x00, 'o', 'r', 'e', 0x01, 0xFF, 0xFF, 0xFF}));

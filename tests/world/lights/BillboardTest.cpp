@@ -53,7 +53,7 @@ TEST_F(BillboardTest, DefinitionsReadTheirAttributes) {
     EXPECT_EQ(bare->type, 0);
     EXPECT_EQ(bare->offsetX + bare->offsetY + bare->offsetZ, 0);
     EXPECT_EQ(bare->color->r + bare->color->g + bare->color->b + bare->color->a, 4);
-    EXPECT_FALSE(bare->__icon);
+    EXPECT_FALSE(bare->icon_);
 
     rt::Ref<BillboardInfo> d =
         info(R"(<billboard tile="t" scale="2" fps="5" color="FF8000" alpha="0.5" type="emissive" offsetZ="1.5"/>)");
@@ -92,7 +92,7 @@ TEST_F(BillboardTest, AMissingTileGivesAnIconWithoutSheetMadeOnceAndNoBillboard)
     EXPECT_FALSE(info("<billboard/>")->create(rt::Dynamic()));
     EXPECT_EQ(traces, std::vector<std::string>{"No Tile found: nowhere"});
     d->makeIcon();
-    EXPECT_NE(d->__icon, icon);
+    EXPECT_NE(d->icon_, icon);
 }
 
 TEST_F(BillboardTest, BillboardsTakeTheIconsLookAndTheirOwnColour) {
@@ -101,7 +101,7 @@ TEST_F(BillboardTest, BillboardsTakeTheIconsLookAndTheirOwnColour) {
     icon->color = rt::make<quonda::renderer::Color>(1.0, 0.5, 0.25, 0.75);
     auto b = rt::make<Billboard>(rt::Dynamic(), rt::Dynamic(icon), 1, 2, 3);
     EXPECT_DOUBLE_EQ(b->scale, 1.2 / 16);  // one full tile spans 1.2 world units
-    EXPECT_EQ(b->__type, 2);
+    EXPECT_EQ(b->type_, 2);
     EXPECT_EQ(b->decay, 0);
     EXPECT_EQ(b->x + b->y + b->z, 6);  // free: the world place is the given one
     EXPECT_EQ(b->lastAlpha, 0.75);

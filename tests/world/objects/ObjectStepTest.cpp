@@ -121,7 +121,7 @@ TEST_F(ObjectStepTest, OneViewUpdateAndOneMovedEventPerStep) {
     step(*o, 1);
     EXPECT_EQ(o->views, 2);
     EXPECT_EQ(moved, 2);
-    EXPECT_EQ(o->__last->x, 5);
+    EXPECT_EQ(o->last_->x, 5);
 
     // A body that may not turn never counts as turned and never refreshes __lastRot.
     o->body->setRotationFactor(0, 0, 0);

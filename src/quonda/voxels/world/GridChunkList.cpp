@@ -9,7 +9,7 @@ namespace quonda::voxels::world {
 
 GridChunkList::GridChunkList(int32_t dimX, int32_t dimY, int32_t dimZ)
     : bounds(rt::make<common::Bounds3D_Int>(0, 0, 0, dimX, dimY, dimZ)),
-      __chunks(rt::make<common::Array3D>(dimX, dimY, dimZ)) {}
+      chunks_(rt::make<common::Array3D>(dimX, dimY, dimZ)) {}
 
 common::Bounds3D_Int* GridChunkList::getBounds() {
     return bounds.get();
@@ -34,14 +34,14 @@ void GridChunkList::setChunk(Chunk* chunk) {
     rt::checkNotNull(chunk);
     const int32_t slot = slotOf(chunk->x, chunk->y, chunk->z);
     if (slot < 0) return;
-    common::vectorWrite(rt::checkNotNull(__chunks.get())->array.get(), slot, rt::Dynamic(chunk));
+    common::vectorWrite(rt::checkNotNull(chunks_.get())->array.get(), slot, rt::Dynamic(chunk));
     onChunkAdded(chunk);
 }
 
 Chunk* GridChunkList::getChunk(int32_t x, int32_t y, int32_t z) {
     const int32_t slot = slotOf(x, y, z);
-    if (slot < 0 || !__chunks) return nullptr;
-    const rt::ArrayObj* cells = __chunks->array.get();
+    if (slot < 0 || !chunks_) return nullptr;
+    const rt::ArrayObj* cells = chunks_->array.get();
     // Slots are script-writable: anything that is no chunk reads as an empty position. This
     // sits in the water flow's and the cell reads' inner loops, so the exact class is
     // recognised before any cast.
@@ -55,7 +55,7 @@ Chunk* GridChunkList::getChunk(int32_t x, int32_t y, int32_t z) {
 void GridChunkList::onChunkAdded(Chunk*) {}
 
 rt::Dynamic GridChunkList::iterator() {
-    return rt::Dynamic(rt::make<common::VectorIterator>(rt::checkNotNull(__chunks.get())->array));
+    return rt::Dynamic(rt::make<common::VectorIterator>(rt::checkNotNull(chunks_.get())->array));
 }
 
 void GridChunkList::reflect(rt::ClassBuilder<GridChunkList>& c) {
@@ -63,7 +63,7 @@ void GridChunkList::reflect(rt::ClassBuilder<GridChunkList>& c) {
         .parent<event::EventDispatcher>()
         .ctor<int32_t, int32_t, int32_t>()
         .field("bounds", &GridChunkList::bounds)
-        .field("__chunks", &GridChunkList::__chunks)
+        .field("__chunks", &GridChunkList::chunks_)
         .method("getBounds", &GridChunkList::getBounds)
         .method("onChunkAdded", &GridChunkList::onChunkAdded)
         .method("setChunk", &GridChunkList::setChunk)

@@ -15,7 +15,7 @@ class GridChunkList : public event::EventDispatcher, public ChunkList {
     RT_CLASS(GridChunkList)
 public:
     rt::Ref<common::Bounds3D_Int> bounds;
-    rt::Ref<common::Array3D> __chunks;
+    rt::Ref<common::Array3D> chunks_;
 
     GridChunkList(int32_t dimX = 0, int32_t dimY = 0, int32_t dimZ = 0);
 

@@ -204,7 +204,7 @@ void Model::updateTransform() {
 }
 
 rt::Ref<common::Bounds3D_Float> Model::getBounds() {
-    if (bounds_dirty) __updateBounds();
+    if (bounds_dirty) updateBounds();
     return bounds;
 }
 
@@ -230,7 +230,7 @@ void Model::addPoint(double x, double y, double z) {
     b.max_z = p.z > b.max_z ? p.z : b.max_z;
 }
 
-void Model::__updateBounds() {
+void Model::updateBounds() {
     common::Bounds3D_Float& b = *rt::checkNotNull(bounds.get());
     b.min_x = b.min_y = b.min_z = 100000;
     b.max_x = b.max_y = b.max_z = -100000;
@@ -278,7 +278,7 @@ void Model::reflect(rt::ClassBuilder<Model>& c) {
         .method("updateTransform", &Model::updateTransform)
         .method("getBounds", &Model::getBounds)
         .method("addPoint", &Model::addPoint)
-        .method("__updateBounds", &Model::__updateBounds)
+        .method("__updateBounds", &Model::updateBounds)
         .staticField("tmp", &tmp)
         .staticField("point", &point);
 }

@@ -78,7 +78,7 @@ public:
     void updateTransform();
     rt::Ref<common::Bounds3D_Float> getBounds();
     void addPoint(double x, double y, double z);
-    void __updateBounds();
+    void updateBounds();
 
     // The scratch statics, made when missing.
     static quonda::renderer::Mat4& scratchMatrix();

@@ -42,7 +42,7 @@ TEST_F(ChunkListTest, GridStoresOnlyInsideItsBounds) {
     EXPECT_EQ(g->getChunk(3, 1, 1), b.get());
     EXPECT_EQ(g->added, (std::vector<Chunk*>{a.get(), b.get()}));
     // Slot x + (y + z * dimY) * dimX.
-    EXPECT_EQ(g->__chunks->array->items[3 + (1 + 1 * 4) * 4].as<Chunk>(), b.get());
+    EXPECT_EQ(g->chunks_->array->items[3 + (1 + 1 * 4) * 4].as<Chunk>(), b.get());
 }
 
 TEST_F(ChunkListTest, GridIteratorYieldsEmptySlotsAsNull) {
@@ -63,9 +63,9 @@ public:
 TEST_F(ChunkListTest, GridSlotsWrittenByNameReadAsEmptyWhenNoChunk) {
     auto g = grid(2, 2, 2);
     auto derived = rt::make<DerivedChunk>(rt::Dynamic(g), 0, 1, 0);
-    g->__chunks->array->items[0] = rt::Dynamic(7);
-    g->__chunks->array->items[1] = rt::Dynamic(rt::makeArray());  // an object of another class
-    g->__chunks->array->items[2] = rt::Dynamic(derived);
+    g->chunks_->array->items[0] = rt::Dynamic(7);
+    g->chunks_->array->items[1] = rt::Dynamic(rt::makeArray());  // an object of another class
+    g->chunks_->array->items[2] = rt::Dynamic(derived);
     EXPECT_EQ(g->getChunk(0, 0, 0), nullptr);
     EXPECT_EQ(g->getChunk(1, 0, 0), nullptr);
     EXPECT_EQ(g->getChunk(0, 1, 0), derived.get());
