@@ -463,6 +463,28 @@ private:
         locals->bindKept(n->localSlot, kept);
         return true;
     }
+    // declareKept of the run of count declarations from first on (a block's statements,
+    // count their plainRun), as far as each finds its cell kept at the entry after the
+    // one before: the locals of a block in a loop are declared pass after pass at the same
+    // entries. How many were declared; the one past them (if any) needs declareVar.
+    [[gnu::noinline]] size_t declareRun(const Node* const* first, size_t count) {
+        if (opsChanged_) return 0;  // the walk that tests compare the shortcuts with
+        Locals& l = *locals;
+        const uint32_t slot = first[0]->localSlot;
+        const size_t most = std::min(count, l.keptRoom(slot));
+        if (declared.capacity() - declared.size() < most) declared.reserve(2 * declared.size() + most);
+        size_t done = 0;
+        for (; done < most; ++done) {
+            const Node* n = first[done];
+            const auto at = static_cast<uint32_t>(slot + done);
+            if (n->localSlot != at) break;
+            cur = n;
+            const rt::Dynamic* init = plainValue(n->a);
+            if (!init || !l.declareKeptAt(n->name, at, *init)) break;
+            declared.emplace_back(n->name, at);
+        }
+        return done;
+    }
     // The value of an initial value that reading cannot change or fail (none, a constant, a
     // local's cell), in place, marking it current as operand does; null for any other.
     [[gnu::always_inline]] const rt::Dynamic* plainValue(const Node* n) {

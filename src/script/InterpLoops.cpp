@@ -68,7 +68,22 @@ inline bool Interp::blockPass(const Node* block, rt::Dynamic& out) {
     cur = block;
     const size_t old = declared.size();
     rt::Dynamic stop;
-    for (const Node* s : block->list) {
+    const NodeSpan<Node*>& list = block->list;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Node* s = list[i];
+        if (s && s->plainRun != 0) {
+            // Its run of declarations at once, where the last pass left their cells, and the
+            // declaration that could not be declared so by the general way.
+            i += declareRun(&list[i], s->plainRun);
+            if (i < list.size() && list[i] && list[i]->op == NodeOp::Var) {
+                checkStack();
+                cur = list[i];
+                declareVar(list[i]);
+            } else {
+                --i;
+            }
+            continue;
+        }
         if (statementStops(s, stop)) {
             restore(old);
             return !passEnds(std::move(stop), out);

@@ -1,6 +1,7 @@
 #include "script/NodeTree.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -152,6 +153,16 @@ void NodeTree::markInPlace(Node* n) {
     }
 }
 
+void NodeTree::markPlainRuns(NodeSpan<Node*> statements) {
+    uint16_t run = 0;
+    for (size_t i = statements.size(); i-- > 0;) {
+        Node* s = statements[i];
+        const bool plain = s && s->op == NodeOp::Var && (!s->a || s->a->op == NodeOp::Const || s->a->op == NodeOp::Ident);
+        run = plain ? static_cast<uint16_t>(std::min<int>(run + 1, std::numeric_limits<uint16_t>::max())) : 0;
+        if (plain) s->plainRun = run;
+    }
+}
+
 void NodeTree::markOperands(Node* n) {
     if (n->a->op != NodeOp::Ident || n->b->op != NodeOp::Const || !n->b->value.isNumber()) return;
     if (!isPlainOperator(n->bin)) return;
@@ -235,6 +246,7 @@ void NodeTree::prepareCaptures(const Node& f) {
     x.capturesAll = r.all;
     x.captures = names_.makeArray(r.names.size());
     std::copy(r.names.begin(), r.names.end(), x.captures.begin());
+    x.captureSlots = slots_.makeArray(r.names.size());
     x.capturesReady.store(true, std::memory_order_release);
 }
 
@@ -309,6 +321,7 @@ Node* NodeTree::build(const Expr& e) {
     case ExprKind::EBlock: {
         Node* n = make(NodeOp::Block, e);
         n->list = subs(e.as<EBlock>().exprs);
+        markPlainRuns(n->list);
         return n;
     }
     case ExprKind::EField: {
