@@ -156,6 +156,11 @@ public:
         e.cell = cell;
         return true;
     }
+    // The map's own entries and their count; null for a map that shares another's.
+    [[gnu::always_inline]] const Entry* ownEntries(size_t& count) const noexcept {
+        count = shared_ ? 0 : entries_.size();
+        return shared_ ? nullptr : entries_.data();
+    }
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
     // duplicate with only the entries of the given names, and of every name that is no

@@ -1,7 +1,6 @@
 #include "script/NodeTree.h"
 
 #include <algorithm>
-#include <limits>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -154,12 +153,18 @@ void NodeTree::markInPlace(Node* n) {
 }
 
 void NodeTree::markPlainRuns(NodeSpan<Node*> statements) {
-    uint16_t run = 0;
+    size_t run = 0;
     for (size_t i = statements.size(); i-- > 0;) {
         Node* s = statements[i];
         const bool plain = s && s->op == NodeOp::Var && (!s->a || s->a->op == NodeOp::Const || s->a->op == NodeOp::Ident);
-        run = plain ? static_cast<uint16_t>(std::min<int>(run + 1, std::numeric_limits<uint16_t>::max())) : 0;
-        if (plain) s->plainRun = run;
+        run = plain ? std::min(run + 1, Node::kMostPlainRun) : 0;
+        // A run ends before a declaration whose initial value names it or one after it: the
+        // declarations of a run may then stay over a loop's test (Interp::carryPass) without
+        // any initial value reading what the last pass left.
+        if (plain && s->a && s->a->op == NodeOp::Ident)
+            for (size_t j = 0; j < run; ++j)
+                if (statements[i + j]->name == s->a->name) run = j;
+        if (plain) s->plainRun = static_cast<uint8_t>(run);
     }
 }
 

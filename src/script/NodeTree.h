@@ -208,8 +208,10 @@ struct Node {
     OperandShape operands = OperandShape::Any;  // Binop
     // Var directly in a block: how many statements from this one on are declarations whose
     // initial value reading cannot change or fail (none, a constant, a name), which a block
-    // in a loop declares again at once, pass after pass (at most 65535).
-    uint16_t plainRun = 0;
+    // in a loop declares again at once, pass after pass (at most kMostPlainRun; see
+    // NodeTree::markPlainRuns).
+    uint8_t plainRun = 0;
+    static constexpr size_t kMostPlainRun = 32;
     const Expr* src = nullptr;  // the node's own expression, for positions and curExpr
     NodeTree* tree = nullptr;
     Node* a = nullptr;

@@ -79,6 +79,14 @@ TEST_F(WalkAgreementTest, ShortcutsGiveWhatTheWalkGives) {
         "var r = []; var k = 0; while (k < 3) { try { var j = 0; while (j < 3) { var a = j; var b = a; var z = 5;\n"
         "  if (k == 1 && j == 1) throw 'x' + a; r.push(b + z); j++; } } catch (e:Dynamic) { r.push(e); } k++; }; r;",
         "var i = 0; while (i < 3) { var a = i; var b = a;\n var c = i < 2 ? b : nowhere; i++; }",
+        // Runs at the start of while bodies whose locals may stay over the test: one the
+        // test reads, one whose value names a local declared after it, closures keeping
+        // them, a value with a count, an operator table changed in the loop.
+        "g = 0; var i = 0; var n = 0; while (g < 2 && n < 6) { var g = i; var b = g; n++; i++; }; [g, n];",
+        "later = 7; var r = []; var i = 0; while (i < 3) { var x = i; var k = later; var later = x; r.push(k); i++; }; r;",
+        "var fs = []; var i = 0; while (i < 4) { var a = i; var b = 2; var s = i == 2 ? 'two' : i;\n"
+        "  if (i % 2 == 1) fs.push(function() { return a * b; }); i++; }; [fs[0](), fs[1](), fs.length];",
+        "var i = 0; var t = 0; while (-i > -3 && !(i == 7)) { var a = i; var b = 'b'; var c = a; t += c; i++; }; t;",
         // One closure node made where its names sit at other places.
         "var mk = function(x) { return function() { return x; }; }; var r = []; var i = 0;\n"
         "while (i < 3) { var p = i; var q = 2; var s = mk(p); { var t = 1; var u = q; r.push(s() + u); } i++; }; r;",
