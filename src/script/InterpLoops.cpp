@@ -99,6 +99,12 @@ inline bool Interp::passStatements(const NodeSpan<Node*>& list, size_t i, size_t
             }
             continue;
         }
+        if (s && s->op == NodeOp::Var) {
+            checkStack();
+            cur = s;
+            if (!declareKept(s)) declareVar(s);
+            continue;
+        }
         if (statementStops(s, stop)) {
             restore(base);
             more = !passEnds(std::move(stop), out);
