@@ -322,8 +322,8 @@ struct BenchArea {
                 r->chunk = c;
                 if ((cx + cy) % 3 == 1) {
                     r->water = rt::Dynamic(rt::make<BenchWater>(16 * cx, 16 * cy, 2.5));
-                    r->waterBounds = rt::make<quonda::common::Bounds3D_Float>(16 * cx, 16 * cy, 2.5, 16 * cx + 16,
-                                                                              16 * cy + 16, 2.5);
+                    // A corner and a size, as a chunk's water box is given.
+                    r->waterBounds = rt::make<quonda::common::Bounds3D_Float>(16 * cx, 16 * cy, 2.5, 16, 16, 0);
                 }
                 c->renderable = rt::Dynamic(r);
                 chunks.push_back(c);

@@ -12,8 +12,11 @@ namespace physics {
 
 namespace {
 
+// The wrapper of a compound's child carries the child's index, which is the shape's place in its
+// body's list (shapes of one geometry share their form, so the form cannot name the shape).
 Shape* kitShapeOf(const btCollisionObjectWrapper* w) {
-    return static_cast<Shape*>(w->getCollisionShape()->getUserPointer());
+    auto* body = static_cast<const RigidBody*>(w->getCollisionObject()->getUserPointer());
+    return body ? body->getShape(w->m_index) : nullptr;
 }
 
 }  // namespace

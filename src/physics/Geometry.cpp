@@ -2,6 +2,7 @@
 
 #include "physics/Aabb.h"
 #include "physics/BulletConvert.h"
+#include "physics/GeometryForm.h"
 #include "physics/RayCastHit.h"
 #include "physics/Transform.h"
 #include "runtime/ClassBuilder.h"
@@ -15,10 +16,17 @@ void Geometry::changed() {
     form_.reset();
 }
 
-// Queries reuse one collision form per geometry, so a ray over many cells allocates nothing.
+// Queries and shapes reuse one collision form per geometry, so a ray over many cells allocates
+// nothing and a step reads one form for every item.
+std::shared_ptr<GeometryForm> Geometry::sharedForm() const {
+    if (!form_ && isValid())
+        if (auto shape = makeCollisionShape()) form_ = std::make_shared<GeometryForm>(std::move(shape));
+    return form_;
+}
+
 btCollisionShape* Geometry::form() const {
-    if (!form_ && isValid()) form_ = makeCollisionShape();
-    return form_.get();
+    sharedForm();
+    return form_ ? form_->shape() : nullptr;
 }
 
 void Geometry::computeAabb(Aabb* out, Transform* transform) const {

@@ -9,13 +9,16 @@ class btCollisionShape;
 namespace physics {
 
 class Aabb;
+class GeometryForm;
 class RayCastHit;
 class Transform;
 class Vec3;
 
 // A shape's form, without place or material. One geometry may serve many shapes (every
-// object made from one definition shares its definition's geometries), so each shape builds
-// its own collision form from it. Sizes are fixed once a geometry is made.
+// object made from one definition shares its definition's geometries, every loose item the
+// items' one), and they share its collision form. Sizes are fixed once a geometry is made; a
+// hull that gains a point makes a new form for the shapes made after, while the shapes made
+// before keep theirs.
 class Geometry : public rt::RefObj {
     RT_CLASS(Geometry)
 public:
@@ -40,15 +43,17 @@ public:
     // false, with the hit untouched, when it misses.
     virtual bool rayCast(Vec3* b, Vec3* e, Transform* transform, RayCastHit* hit) const;
 
-    // The kit's own: the collision form kept for queries and detectors.
+    // The kit's own: the collision form of the geometry as it is now, for queries, detectors
+    // and the shapes made of it (null when the geometry is unusable).
     btCollisionShape* form() const;
+    std::shared_ptr<GeometryForm> sharedForm() const;
 
 protected:
-    // Drops the collision form kept for the queries above after a change of the geometry.
+    // Lets go of the collision form after a change of the geometry (its shapes keep theirs).
     void changed();
 
 private:
-    mutable std::unique_ptr<btCollisionShape> form_;
+    mutable std::shared_ptr<GeometryForm> form_;
 };
 
 }  // namespace physics

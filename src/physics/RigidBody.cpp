@@ -17,6 +17,28 @@ const RigidBodyConfig& bodyConfigOf(const rt::Ref<RigidBodyConfig>& c) {
     return *c;
 }
 
+// Every body without shapes holds this one (it never changes).
+btCompoundShape* emptyCompound() {
+    static btCompoundShape* const empty = new btCompoundShape(true);
+    return empty;
+}
+
+// Exactly the identity: no entry a negative zero, so that Bullet places the shape at the body's
+// place, bit for bit, as a compound of its own would.
+bool isIdentity(const btTransform& t) {
+    const btMatrix3x3& m = t.getBasis();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            if (m[r][c] != (r == c ? 1 : 0) || std::signbit(m[r][c])) return false;
+        if (t.getOrigin()[r] != 0 || std::signbit(t.getOrigin()[r])) return false;
+    }
+    return true;
+}
+
+btTransform placeOnBody(const Shape& shape) {
+    return btTransform(toBt(*shape.getLocalRotation()), toBt(*shape.getLocalPosition()));
+}
+
 std::unique_ptr<btRigidBody> makeBulletBody(btCompoundShape* compound) {
     // Bullet's own damping stays off: the kit damps in its pre-step.
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, compound);
@@ -31,11 +53,7 @@ rt::Ref<Vec3> vecOf(const btVector3& v) {
 }  // namespace
 
 RigidBody::RigidBody(const rt::Ref<RigidBodyConfig>& config)
-    : type_(bodyConfigOf(config).type),
-      linearDamping_(0),
-      angularDamping_(0),
-      compound_(std::make_unique<btCompoundShape>(true)),
-      body_(makeBulletBody(compound_.get())) {
+    : type_(bodyConfigOf(config).type), linearDamping_(0), angularDamping_(0), body_(makeBulletBody(emptyCompound())) {
     const RigidBodyConfig& c = *config;
     if (type_ != RigidBodyConfig::STATIC && type_ != RigidBodyConfig::KINEMATIC) type_ = RigidBodyConfig::DYNAMIC;
     body_->setUserPointer(this);
@@ -66,8 +84,14 @@ RigidBody::~RigidBody() {
 void RigidBody::addShape(const rt::Ref<Shape>& shape) {
     if (!shape) rt::throwError("addShape needs a shape");
     if (shape->getBody()) rt::throwError("The shape already belongs to a body");
-    btTransform local(toBt(*shape->getLocalRotation()), toBt(*shape->getLocalPosition()));
-    compound_->addChildShape(local, shape->collisionShape());
+    // A first shape at the body's place needs no compound of the body's own. Bullet's body
+    // changes compound only here and in ownCompound, each time with a new revision of the
+    // compound it held, as one compound changing would show.
+    const btTransform local = placeOnBody(*shape);
+    if (!compound_ && shapes_.empty() && shape->aloneCompound() && isIdentity(local))
+        body_->setCollisionShape(shape->aloneCompound());
+    else
+        ownCompound().addChildShape(local, shape->collisionShape());
     shapes_.push_back(shape);
     shape->attach(this);
     updateMass();
@@ -80,18 +104,17 @@ void RigidBody::addShape(const rt::Ref<Shape>& shape) {
 
 void RigidBody::removeShape(Shape* shape) {
     if (!shape || shape->getBody() != this) return;
-    int n = compound_->getNumChildShapes();
-    for (int i = 0; i < n; ++i) {
-        if (compound_->getChildShape(i) != shape->collisionShape()) continue;
+    // The list's order is the compound's (shapes of one geometry share one form).
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        if (shapes_[i].get() != shape) continue;
         rt::Ref<Shape> keep(shape);
         if (world_) {
             world_->trackShape(shape, false);
             world_->endContactsOf(shape);
         }
         // Bullet moves the last child into the freed slot; the list follows it.
-        compound_->removeChildShapeByIndex(i);
-        shapes_[size_t(i)] = shapes_.back();
-        shapes_.pop_back();
+        ownCompound().removeChildShapeByIndex(int(i));
+        shapes_.removeAt(i);
         shape->attach(nullptr);
         updateMass();
         refreshFilter();
@@ -314,9 +337,23 @@ void RigidBody::updateMass() {
     for (auto& s : shapes_) mass += s->getDensity() * s->getGeometry()->volume();
     if (!(mass > 0) || !std::isfinite(mass)) mass = 1;
     btVector3 inertia(mass, mass, mass);
-    if (compound_->getNumChildShapes() > 0) compound_->calculateLocalInertia(mass, inertia);
+    if (compound()->getNumChildShapes() > 0) compound()->calculateLocalInertia(mass, inertia);
     body_->setMassProps(mass, inertia);
     body_->updateInertiaTensor();
+}
+
+btCompoundShape* RigidBody::compound() const {
+    return static_cast<btCompoundShape*>(body_->getCollisionShape());
+}
+
+btCompoundShape& RigidBody::ownCompound() {
+    if (compound_) return *compound_;
+    compound_ = std::make_unique<btCompoundShape>(true);
+    btCompoundShape* shared = compound();
+    for (int i = 0; i < shared->getNumChildShapes(); ++i)
+        compound_->addChildShape(shared->getChildTransform(i), shared->getChildShape(i));
+    body_->setCollisionShape(compound_.get());
+    return *compound_;
 }
 
 void RigidBody::preStep(double h) {

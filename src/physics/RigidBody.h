@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "physics/BodyShapes.h"
 #include "physics/RigidBodyConfig.h"
 #include "physics/Shape.h"
 #include "runtime/ArrayObj.h"
@@ -23,12 +24,13 @@ class RigidBody : public rt::RefObj {
     RT_CLASS(RigidBody)
 private:
     // What every step reads of a moving body (its damping, its parts and shapes, its world),
-    // together at the object's front; Bullet's body is made from the compound, which comes first.
+    // together at the object's front. Bullet's body holds a compound of the shapes' forms: the
+    // body's own once it needs one, else one it shares (see GeometryForm). Both outlive it.
     int32_t type_;
     double linearDamping_, angularDamping_;
-    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btCompoundShape> compound_;  // the body's own compound, once it has one
+    BodyShapes shapes_;                          // keeps the shapes alive; order is Bullet's
     std::unique_ptr<btRigidBody> body_;
-    std::vector<rt::Ref<Shape>> shapes_;  // keeps the shapes alive; order is Bullet's
     World* world_ = nullptr;
 
 public:
@@ -91,7 +93,9 @@ public:
 
     // The kit's own.
     btRigidBody* bulletBody() const { return body_.get(); }
-    btCompoundShape* compound() const { return compound_.get(); }
+    // The compound Bullet's body holds now (shared by other bodies while the body has none of
+    // its own).
+    btCompoundShape* compound() const;
     void attach(World* world) { world_ = world; }
     void refreshFilter();
     // The body's contacts in the world's list order, linked through Contact::nextOf(this).
@@ -115,6 +119,9 @@ public:
 
 private:
     void updateMass();
+    // The body's own compound, made on first need as the shared one's copy (the same children,
+    // places and revision), so that Bullet sees one compound changing as before.
+    btCompoundShape& ownCompound();
     void afterTeleport();
     rt::Ref<Vec3> velocity(bool angular) const;
     void setVelocity(bool angular, double x, double y, double z);

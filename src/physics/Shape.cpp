@@ -12,10 +12,10 @@ namespace physics {
 
 namespace {
 
-std::unique_ptr<btCollisionShape> collisionFormOf(const Geometry* g) {
+std::shared_ptr<GeometryForm> collisionFormOf(const Geometry* g) {
     if (!g) rt::throwError("A shape needs a geometry");
     if (!g->isValid()) rt::throwError("A shape's geometry has sizes that are not finite and positive");
-    auto form = g->makeCollisionShape();
+    auto form = g->sharedForm();
     if (!form) rt::throwError("A shape's geometry gives no collision form");
     return form;
 }
@@ -32,7 +32,7 @@ Shape::Shape(const ShapeConfig& c)
       position_(rt::make<Vec3>()),
       rotation_(rt::make<Mat3>()),
       callback_(c.contactCallback),
-      collision_(collisionFormOf(c.geometry.get())),
+      form_(collisionFormOf(c.geometry.get())),
       density_(c.density) {
     if (c.position && !refuseNonFinite(c.position->isFinite(), "shape position"))
         position_->set(c.position->x, c.position->y, c.position->z);
@@ -40,7 +40,6 @@ Shape::Shape(const ShapeConfig& c)
     if (refuseNonFinite(std::isfinite(friction_) && std::isfinite(restitution_), "shape material"))
         friction_ = restitution_ = 0.2;
     if (refuseNonFinite(std::isfinite(density_), "shape density")) density_ = 1.0;
-    collision_->setUserPointer(this);
 }
 
 namespace {
@@ -80,7 +79,7 @@ void Shape::getAabb(Aabb* out) const {
     btTransform local(toBt(*rotation_), toBt(*position_));
     btTransform world = body_ ? body_->bulletBody()->getWorldTransform() * local : local;
     btVector3 lo, hi;
-    collision_->getAabb(world, lo, hi);
+    collisionShape()->getAabb(world, lo, hi);
     out->set(lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z());
 }
 

@@ -2,10 +2,9 @@
 
 #include <memory>
 
+#include "physics/GeometryForm.h"
 #include "physics/ShapeConfig.h"
 #include "runtime/Dynamic.h"
-
-class btCollisionShape;
 
 namespace physics {
 
@@ -61,8 +60,11 @@ public:
     // Two shapes meet when each one's group meets the other's mask.
     static bool groupsMeet(const Shape& a, const Shape& b);
 
-    // The kit's own: the collision form that represents the shape inside its body.
-    btCollisionShape* collisionShape() const { return collision_.get(); }
+    // The kit's own: the collision form that represents the shape inside its body (its
+    // geometry's, shared with the geometry's other shapes), and the compound that holds the form
+    // alone (null for a custom geometry).
+    btCollisionShape* collisionShape() const { return form_->shape(); }
+    btCompoundShape* aloneCompound() const { return form_->alone(); }
     void attach(RigidBody* body) { body_ = body; }
 
     void traverse(rt::Tracer& tracer) override;
@@ -72,7 +74,7 @@ private:
     rt::Ref<Vec3> position_;
     rt::Ref<Mat3> rotation_;
     rt::Ref<ContactCallback> callback_;
-    std::unique_ptr<btCollisionShape> collision_;
+    std::shared_ptr<GeometryForm> form_;
     double density_;
 };
 

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "physics/CustomPairAlgorithm.h"
+#include "physics/RigidBody.h"
 #include "runtime/Prefetch.h"
 
 namespace physics {
@@ -33,8 +34,7 @@ bool isIdentity(const btTransform& t) {
 }
 
 // The shape's world box, widened by the threshold when asked (the first body's only).
-void shapeBox(const btCollisionShape* shape, const btTransform& place, btScalar widen, btVector3& lo,
-              btVector3& hi) {
+void shapeBox(const btCollisionShape* shape, const btTransform& place, btScalar widen, btVector3& lo, btVector3& hi) {
     shape->getAabb(place, lo, hi);
     const btVector3 by(widen, widen, widen);
     lo -= by;
@@ -81,7 +81,7 @@ void SingleShapePairAlgorithm::prefetchShapes() const {
 
 void SingleShapePairAlgorithm::prefetchChildParts() const {
     if (general_) return;
-    for (const Side& side : sides_) rt::prefetchLines(side.shape->getUserPointer(), 128);
+    for (const Side& side : sides_) rt::prefetchLines(side.kitShape, 128);
     if (customChild_) static_cast<const CustomPairAlgorithm*>(child_)->prefetchManifolds();
 }
 
@@ -99,6 +99,8 @@ void SingleShapePairAlgorithm::remember(const btCollisionObjectWrapper* w0, cons
         Side& side = sides_[i];
         side.compound = c;
         side.shape = c->getChildShape(0);
+        const auto* body = static_cast<const RigidBody*>((i == 0 ? w0 : w1)->getCollisionObject()->getUserPointer());
+        side.kitShape = body ? body->getShape(0) : nullptr;
         side.revision = c->getUpdateRevision();
         side.atBody = isIdentity(c->getChildTransform(0));
         side.convex = side.shape->isConvex();
@@ -120,8 +122,7 @@ btDbvtVolume SingleShapePairAlgorithm::leaf(const btCollisionObjectWrapper* w, i
 }
 
 btTransform SingleShapePairAlgorithm::childPlace(const btCollisionObjectWrapper* w, int side) const {
-    const btTransform& local =
-        sides_[side].atBody ? btTransform::getIdentity() : compoundOf(w)->getChildTransform(0);
+    const btTransform& local = sides_[side].atBody ? btTransform::getIdentity() : compoundOf(w)->getChildTransform(0);
     return w->getWorldTransform() * local;
 }
 
@@ -153,9 +154,8 @@ void SingleShapePairAlgorithm::dropChild() {
     child_ = nullptr;
 }
 
-void SingleShapePairAlgorithm::processCollision(const btCollisionObjectWrapper* w0,
-                                                const btCollisionObjectWrapper* w1, const btDispatcherInfo& info,
-                                                btManifoldResult* resultOut) {
+void SingleShapePairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                                                const btDispatcherInfo& info, btManifoldResult* resultOut) {
     // A compound that changed since the last call (a shape taken off and another put on)
     // starts its shape pair afresh, or hands the pair to the general algorithm once either
     // body has another number of shapes. An unchanged one still holds its one shape.
@@ -205,7 +205,8 @@ void SingleShapePairAlgorithm::collideChildren(const btCollisionObjectWrapper* w
     btCollisionAlgorithm* algorithm =
         once ? m_dispatcher->findAlgorithm(&child0, &child1, nullptr, BT_CLOSEST_POINT_ALGORITHMS) : child_;
     if (!algorithm) {
-        algorithm = child_ = m_dispatcher->findAlgorithm(&child0, &child1, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS);
+        algorithm = child_ =
+            m_dispatcher->findAlgorithm(&child0, &child1, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS);
         customChild_ = child_ && typeid(*child_) == typeid(CustomPairAlgorithm);
     }
     const btCollisionObjectWrapper* before0 = resultOut->getBody0Wrap();

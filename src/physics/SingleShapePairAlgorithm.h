@@ -57,6 +57,7 @@ private:
     struct Side {
         const btCollisionShape* compound = nullptr;
         const btCollisionShape* shape = nullptr;
+        const void* kitShape = nullptr;  // only ever asked for ahead of use, never read
         int revision = 0;
         bool atBody = false;
         bool convex = false;

@@ -17,10 +17,10 @@ RigidBody* kitBodyOf(const btCollisionObject* o) {
     return o ? static_cast<RigidBody*>(o->getUserPointer()) : nullptr;
 }
 
+// A compound's child index is the shape's place in its body's list.
 Shape* kitShapeAt(const btCollisionObject* o, int child) {
-    auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
-    if (child < 0 || child >= compound->getNumChildShapes()) return nullptr;
-    return static_cast<Shape*>(compound->getChildShape(child)->getUserPointer());
+    const RigidBody* body = kitBodyOf(o);
+    return body ? body->getShape(child) : nullptr;
 }
 
 // Bullet takes the product of the two values; the kit takes their geometric mean, so that
@@ -60,12 +60,11 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 };
 
 // A manifold's points lie at its front and its bodies at its back; Bullet's bodies lead to the
-// kit's, their shape lists, their first shapes and the contacts those last had, each found
-// through the one before. The pass
-// asks for them in stages a few manifolds ahead, each stage reading only what an earlier one
-// fetched.
+// kit's, their first shapes (whose references the kit's bodies hold) and the contacts those last
+// had, each found through the one before. The pass asks for them in stages a few manifolds
+// ahead, each stage reading only what an earlier one fetched.
 void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
-    constexpr int kManifold = 12, kBodies = 10, kKitBodies = 8, kShapeLists = 6, kShapes = 4, kContacts = 2;
+    constexpr int kManifold = 10, kBodies = 8, kKitBodies = 6, kShapes = 4, kContacts = 2;
     if (i + kManifold < n) {
         const btPersistentManifold* m = list[i + kManifold];
         rt::prefetchLines(m, 256);
@@ -78,11 +77,6 @@ void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
     if (i + kKitBodies < n) {
         const btPersistentManifold* m = list[i + kKitBodies];
         for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) rt::prefetchLines(o->getUserPointer(), 128);
-    }
-    if (i + kShapeLists < n) {
-        const btPersistentManifold* m = list[i + kShapeLists];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
-            if (const RigidBody* b = kitBodyOf(o)) rt::prefetchLines(b->shapeStorage());
     }
     if (i + kShapes < n) {
         const btPersistentManifold* m = list[i + kShapes];

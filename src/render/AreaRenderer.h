@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/Image.h"
+#include "render/WaterCover.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
@@ -68,6 +69,9 @@ public:
     rt::Ref<rt::ArrayObj> transparent;  // the queue, empty between frames
     rt::Ref<rt::ArrayObj> water_block;
     rt::Ref<rt::ArrayObj> waterModels;  // water meshes in view this frame
+    // Where this frame's water meshes can reach on screen, made as they are gathered.
+    WaterCover waterCover;
+    size_t waterCovered = 0;  // the meshes gathered into the cover
 
     using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
     static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
@@ -89,8 +93,8 @@ public:
     // GPU's work there to time the passes apart); null in the game.
     static void (*passDone)(const char* pass);
     // Off, the passes the frame limits to the pixels they change (the composition and the
-    // sun in frames without water) draw over every pixel: a debug switch, which the tests
-    // use to draw the same frame both ways.
+    // sun in frames without water, the water's colour and exit) draw over every pixel: a
+    // debug switch, which the tests use to draw the same frame both ways.
     static bool mergePasses;
     // One record {normal, specular, scale} per normal map packed so far.
     static rt::Ref<rt::ArrayObj>& packed;

@@ -437,10 +437,20 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
 }
 
 void AreaRenderer::gatherWater() {
+    waterCovered = 0;
+    waterCover.addAll();
     auto* list = quonda::voxels::world::ChunkList::of(area);
     if (!list || !waterModels) return;
     const auto b = rt::Ref<quonda::common::Bounds3D_Int>(list->getBounds());
     if (!b) return;
+    // Each mesh's box goes into the cover as it is gathered: the chunks share one box object.
+    const Image* w = deferred ? deferred->water.get() : nullptr;
+    if (quonda::renderer::Mat4* trans = renderer->trans.get(); trans && w && mergePasses) {
+        double vp[16];
+        for (int32_t i = 0; i < 16; ++i) vp[i] = trans->_get(i);
+        waterCover.reset(w->get_width(), w->get_height(), vp);
+    }
+    const size_t before = waterModels->items.size();
     for (int64_t z = b->min_z; z < b->max_z; ++z)
         for (int64_t y = b->min_y; y < b->max_y; ++y)
             for (int64_t x = b->min_x; x < b->max_x; ++x) {
@@ -450,8 +460,13 @@ void AreaRenderer::gatherWater() {
                 const rt::Dynamic mesh = rt::callMethod(r, "getWater", rt::Args());
                 if (mesh.isNull() || !rt::toBool(rt::callMethod(mesh, "canRender", rt::Args()))) continue;
                 auto box = rt::callMethod(r, "getWaterBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();
-                if (MyChunkRenderer::__inView(renderer->trans.get(), box.get())) waterModels->items.push_back(mesh);
+                if (!MyChunkRenderer::__inView(renderer->trans.get(), box.get())) continue;
+                waterModels->items.push_back(mesh);
+                waterCover.addBox(*box);
             }
+    waterCovered = waterModels->items.size() - before;
+    // Meshes put in the list before, by another hand, have no box here.
+    if (before > 0) waterCover.addAll();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
@@ -26,6 +27,7 @@
 #include "render/GameRoot.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderCodes.h"
+#include "render/WaterCover.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -96,6 +98,15 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         ws->uniform4f(cur.get(), rt::String("waveParams2"), fraction(waveFrame * speed.z),
                       fraction(waveFrame * speed.w), scale.z, scale.w);
     }
+    // The cover holds for the meshes gathered with it, seen with the matrix it was made with.
+    WaterCover cover = std::move(waterCover);
+    waterCover.addAll();
+    {
+        double vp[16];
+        const quonda::renderer::Mat4& seen = *rt::checkNotNull(camera->transform.get());
+        for (int32_t i = 0; i < 16; ++i) vp[i] = seen._get(i);
+        if (!cover.madeWith(vp) || !waterModels || waterModels->items.size() != waterCovered) cover.addAll();
+    }
     // Held here and walked by index: a mod's model drawn by name may change or clear the list.
     if (const rt::Ref<rt::ArrayObj> list = waterModels) {
         for (size_t i = 0; i < list->items.size(); ++i) {
@@ -124,6 +135,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     cur = FramePass::switchTo(cur.get(), d.water_block.get(), d.blockTargets.get());
     cur->clear(0xFF000000u, std::nullopt, std::nullopt);
     if (water_block->length() > 0 || animated.length() > 0) {
+        // The blocking models mark pixels under water of their own, which no water box bounds.
+        cover.addAll();
         if (water_block->length() > 0) renderWaterBlock(cur.get(), camera, water_block.get(), 0);
         if (animated.length() > 0) renderWaterBlock(cur.get(), camera, &animated, 1);
 
@@ -181,7 +194,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     const Color& sc = member<Color>(info, "waterSurface");
     fs->uniform4f(cur.get(), rt::String("waterColor"), wc.r, wc.g, wc.b, -wc.a);
     fs->uniform4f(cur.get(), rt::String("surfaceColor"), sc.r, sc.g, sc.b, -sc.a);
-    FramePass::drawScreenQuad(cur.get());
+    // Both passes discard every pixel without a water flag: drawn only where one can be.
+    cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
 
     if (passDone) passDone("water colour");
 
@@ -192,7 +206,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     bindFlagAndDepth(*xs, cur.get(), d);
     xs->uniformImage(cur.get(), rt::String("colorTex"), d.color.get(), true, false, false);
     FramePass::fullScreen(xs.get(), cur.get());
-    FramePass::drawScreenQuad(cur.get());
+    cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
     if (passDone) passDone("water exit");
     return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
 }

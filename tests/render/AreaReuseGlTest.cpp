@@ -16,13 +16,18 @@
 #include <vector>
 
 #include "platform/StorageFile.h"
+#include "platform/graphics4/Graphics.h"
+#include "platform/graphics4/IndexBuffer.h"
+#include "platform/graphics4/VertexBuffer.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Data.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
 #include "quonda/voxels/renderer/Vec3.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -45,6 +50,7 @@
 #include "render/Register.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
+#include "render/WaterCover.h"
 #include "runtime/AnonObj.h"
 #include "support/OffscreenGpu.h"
 
@@ -118,6 +124,63 @@ inline void GridArea::reflect(rt::ClassBuilder<GridArea>& c) {
         .method("getWaterHeightmap", &GridArea::getWaterHeightmap);
 }
 
+// A water surface over a square of the area at a height, wound as chunk faces are.
+class ReuseWaterQuad : public rt::RefObj {
+    RT_CLASS(ReuseWaterQuad)
+public:
+    rt::Ref<platform::graphics4::VertexBuffer> vertices;
+    rt::Ref<platform::graphics4::IndexBuffer> indices;
+    ReuseWaterQuad(float x, float y, float size, float z) {
+        vertices = rt::make<platform::graphics4::VertexBuffer>(
+            4, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
+        const float corners[12] = {x, y, z, x, y + size, z, x + size, y, z, x + size, y + size, z};
+        auto v = vertices->lock();
+        std::copy(corners, corners + 12, v->data.begin());
+        vertices->unlock();
+        indices = rt::make<platform::graphics4::IndexBuffer>(6);
+        const uint32_t six[6] = {0, 1, 2, 2, 1, 3};
+        auto i = indices->lock();
+        std::copy(six, six + 6, i->data.begin());
+        indices->unlock();
+    }
+    bool canRender() { return true; }
+    void render(const rt::Ref<platform::graphics4::Graphics>& g) {
+        g->setVertexBuffer(vertices.get());
+        g->setIndexBuffer(indices.get());
+        g->drawIndexedVertices();
+    }
+};
+inline void ReuseWaterQuad::reflect(rt::ClassBuilder<ReuseWaterQuad>& c) {
+    c.name("render.testing.ReuseWaterQuad")
+        .noCtor()
+        .method("canRender", &ReuseWaterQuad::canRender)
+        .method("render", &ReuseWaterQuad::render);
+}
+
+// A chunk's ground as the frame reads it: no ground mesh, a water surface over part of it.
+class ReuseWaterGround : public rt::RefObj {
+    RT_CLASS(ReuseWaterGround)
+public:
+    rt::Ref<quonda::voxels::world::Chunk> chunk;
+    rt::Dynamic water;
+    rt::Ref<quonda::common::Bounds3D_Float> waterBounds;
+    bool canRender() { return false; }
+    void render(const rt::Dynamic&) {}
+    rt::Dynamic getWater() { return water; }
+    rt::Ref<quonda::common::Bounds3D_Float> getWaterBounds() { return waterBounds; }
+    void dispose() {}
+};
+inline void ReuseWaterGround::reflect(rt::ClassBuilder<ReuseWaterGround>& c) {
+    c.name("render.testing.ReuseWaterGround")
+        .noCtor()
+        .field("chunk", &ReuseWaterGround::chunk)
+        .method("canRender", &ReuseWaterGround::canRender)
+        .method("render", &ReuseWaterGround::render)
+        .method("getWater", &ReuseWaterGround::getWater)
+        .method("getWaterBounds", &ReuseWaterGround::getWaterBounds)
+        .method("dispose", &ReuseWaterGround::dispose);
+}
+
 namespace {
 
 // The largest step of any channel of any pixel between two frames of the same scene, one
@@ -150,6 +213,8 @@ protected:
         render::registerClasses();
         registerTestArea();
         rt::registerClass<GridArea>();
+        rt::registerClass<ReuseWaterQuad>();
+        rt::registerClass<ReuseWaterGround>();
         OffscreenFrameTest::SetUp();
         auto file = std::make_shared<platform::StorageFile>(
             (std::filesystem::temp_directory_path() / "quonda-reuse-gl-test").string(), "settings");
@@ -285,6 +350,16 @@ protected:
         expectSame(when + ", block mined, kept");
     }
 
+    // A pond on the chunk at the far right of the view, a little above the ground there.
+    void addPond() {
+        auto* c = area->chunks[3].get();
+        auto r = rt::make<ReuseWaterGround>();
+        r->chunk = rt::Ref<quonda::voxels::world::Chunk>(c);
+        r->water = rt::Dynamic(rt::make<ReuseWaterQuad>(22.0f, 18.0f, 8.0f, 3.4f));
+        r->waterBounds = rt::make<quonda::common::Bounds3D_Float>(22, 18, 3.4, 8, 8, 0);  // x, y, z, size
+        c->renderable = rt::Dynamic(r);
+    }
+
     int32_t ground = 0;
     rt::Ref<GridArea> area;
     rt::Ref<Atmosphere> sky;
@@ -329,6 +404,46 @@ TEST_F(AreaReuseGlTest, MarkedFrameWithoutWaterMatchesThePlainOne) {
             EXPECT_EQ(marked.differsFrom(plain, &largest), 0) << what << ": largest step " << largest;
         }
     }
+}
+
+// The water passes drawn on the tiles the water can reach give the picture of the passes
+// over every pixel: a pond in view at noon, at dusk and at night, with the bloom and the
+// anti-aliasing on and off.
+TEST_F(AreaReuseGlTest, CoveredWaterMatchesThePlainFrame) {
+    setTime(timeWhere(kNoon.sun));
+    for (int i = 0; i < 2; ++i) draw(kept.get(), true);
+    const Frame dry = draw(kept.get(), true);
+    addPond();
+    const When times[] = {kNoon, kDusk, kNight};
+    for (const When& w : times) {
+        setTime(timeWhere(w.sun));
+        for (int i = 0; i < 2; ++i) draw(kept.get(), true);
+        for (const bool effects : {true, false}) {
+            const std::string what = std::string(w.name) + (effects ? ", bloom and fxaa" : ", neither");
+            quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(effects ? 0.5 : 0.0));
+            quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(effects));
+            const Frame covered = draw(kept.get(), true, true);
+            const Frame plain = draw(kept.get(), true, false);
+            int largest = 0;
+            EXPECT_EQ(covered.differsFrom(plain, &largest), 0) << what << ": largest step " << largest;
+            if (w.name == kNoon.name && effects) {
+                EXPECT_GT(covered.differsFrom(dry), 50) << "the pond shows";
+            }
+        }
+    }
+    // The pond's tiles are a part of the view, not all of it.
+    WaterCover cover;
+    double vp[16];
+    for (int32_t i = 0; i < 16; ++i) vp[i] = kept->transform->_get(i);
+    cover.reset(kW, kH, vp);
+    auto* pond = area->chunks[3]->renderable.as<ReuseWaterGround>();
+    ASSERT_NE(pond, nullptr);
+    cover.addBox(*pond->waterBounds);
+    EXPECT_FALSE(cover.all());
+    EXPECT_GT(cover.tileCount(), 0);
+    constexpr int32_t kTile = WaterCover::kTile;
+    EXPECT_LT(cover.tileCount(), (kW + kTile - 1) / kTile * ((kH + kTile - 1) / kTile));
+    area->chunks[3]->renderable = rt::Dynamic();
 }
 
 }  // namespace
