@@ -533,6 +533,11 @@ private:
         size_t carried = 0;  // the run's log records left over the test by the last pass
         Cell* cells[Node::kMostPlainRun] = {};  // their cells, when carried
     };
+    // The while loop of such a body, when its locals may stay; false (nothing run) when
+    // they may not.
+    [[gnu::noinline]] bool carryLoop(const Node* cond, const Node* body, rt::Dynamic& out);
+    // blockPass of a block with runs of declarations (Node::startsRuns).
+    [[gnu::noinline]] bool runsPass(const Node* block, rt::Dynamic& out);
     // Fills run for the loop when its locals may stay; false otherwise.
     bool mayCarry(const Node* cond, const Node* body, CarriedRun& run);
     // blockPass of such a loop, whose log records start at base.

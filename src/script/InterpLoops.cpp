@@ -83,31 +83,30 @@ bool passEnds(rt::Dynamic v, rt::Dynamic& out) {
 
 // Defined inline here, where the loops below are its only callers.
 inline bool Interp::passStatements(const NodeSpan<Node*>& list, size_t i, size_t base, rt::Dynamic& out, bool& more) {
-    rt::Dynamic stop;
     for (; i < list.size(); ++i) {
         const Node* s = list[i];
-        if (s && s->plainRun != 0) {
-            // Its run of declarations at once, where the last pass left their cells, and the
-            // declaration that could not be declared so by the general way.
-            i += declareRun(&list[i], s->plainRun);
-            if (i < list.size() && list[i] && list[i]->op == NodeOp::Var) {
-                checkStack();
-                cur = list[i];
-                declareVar(list[i]);
-            } else {
-                --i;
-            }
-            continue;
-        }
+        // As statementStops, with the declarations of the block told apart first.
+        if (s && runInPlace(s)) continue;
         if (s && s->op == NodeOp::Var) {
+            if (s->plainRun != 0) {
+                // Its run of declarations at once, where the last pass left their cells; a
+                // declaration that could not be declared so goes the general way.
+                i += declareRun(&list[i], s->plainRun);
+                if (i == list.size() || !list[i] || list[i]->op != NodeOp::Var) {
+                    --i;
+                    continue;
+                }
+                s = list[i];
+            }
             checkStack();
             cur = s;
             if (!declareKept(s)) declareVar(s);
             continue;
         }
-        if (statementStops(s, stop)) {
+        rt::Dynamic v = dispatch(s);
+        if (isStop(v)) {
             restore(base);
-            more = !passEnds(std::move(stop), out);
+            more = !passEnds(std::move(v), out);
             return false;
         }
     }
@@ -119,6 +118,20 @@ inline bool Interp::blockPass(const Node* block, rt::Dynamic& out) {
     // first, and a marker ends it after its declarations are undone.
     cur = block;
     const size_t old = declared.size();
+    rt::Dynamic stop;
+    for (const Node* s : block->list) {
+        if (statementStops(s, stop)) {
+            restore(old);
+            return !passEnds(std::move(stop), out);
+        }
+    }
+    if (declared.size() > old) restore(old);
+    return true;
+}
+
+bool Interp::runsPass(const Node* block, rt::Dynamic& out) {
+    cur = block;
+    const size_t old = declared.size();
     bool more = true;
     if (!passStatements(block->list, 0, old, out, more)) return more;
     if (declared.size() > old) restore(old);
@@ -126,21 +139,25 @@ inline bool Interp::blockPass(const Node* block, rt::Dynamic& out) {
 }
 
 inline bool Interp::loopPass(const Node* body, rt::Dynamic& out) {
-    if (body && body->op == NodeOp::Block) return blockPass(body, out);
+    if (body && body->op == NodeOp::Block) return body->startsRuns ? runsPass(body, out) : blockPass(body, out);
     return !passEnds(dispatch(body), out);
 }
 
 rt::Dynamic Interp::whileLoop(const Node* cond, const Node* body) {
     const size_t old = declared.size();
     rt::Dynamic out;
-    CarriedRun run;
-    if (mayCarry(cond, body, run)) {
-        while (test(cond) && carryPass(body, out, run, old)) countStep();
-    } else {
+    if (!body || !body->startsRuns || !carryLoop(cond, body, out))
         while (test(cond) && loopPass(body, out)) countStep();
-    }
     restore(old);
     return out;
+}
+
+bool Interp::carryLoop(const Node* cond, const Node* body, rt::Dynamic& out) {
+    CarriedRun run;
+    if (!mayCarry(cond, body, run)) return false;
+    const size_t old = declared.size();
+    while (test(cond) && carryPass(body, out, run, old)) countStep();
+    return true;
 }
 
 bool Interp::mayCarry(const Node* cond, const Node* body, CarriedRun& run) {

@@ -152,8 +152,9 @@ void NodeTree::markInPlace(Node* n) {
     }
 }
 
-void NodeTree::markPlainRuns(NodeSpan<Node*> statements) {
+bool NodeTree::markPlainRuns(NodeSpan<Node*> statements) {
     size_t run = 0;
+    bool any = false;
     for (size_t i = statements.size(); i-- > 0;) {
         Node* s = statements[i];
         const bool plain = s && s->op == NodeOp::Var && (!s->a || s->a->op == NodeOp::Const || s->a->op == NodeOp::Ident);
@@ -165,7 +166,9 @@ void NodeTree::markPlainRuns(NodeSpan<Node*> statements) {
             for (size_t j = 0; j < run; ++j)
                 if (statements[i + j]->name == s->a->name) run = j;
         if (plain) s->plainRun = static_cast<uint8_t>(run);
+        any = any || run != 0;
     }
+    return any;
 }
 
 void NodeTree::markOperands(Node* n) {
@@ -326,7 +329,7 @@ Node* NodeTree::build(const Expr& e) {
     case ExprKind::EBlock: {
         Node* n = make(NodeOp::Block, e);
         n->list = subs(e.as<EBlock>().exprs);
-        markPlainRuns(n->list);
+        n->startsRuns = markPlainRuns(n->list);
         return n;
     }
     case ExprKind::EField: {

@@ -212,6 +212,7 @@ struct Node {
     // NodeTree::markPlainRuns).
     uint8_t plainRun = 0;
     static constexpr size_t kMostPlainRun = 32;
+    bool startsRuns = false;  // Block: whether one of its statements has a plainRun
     const Expr* src = nullptr;  // the node's own expression, for positions and curExpr
     NodeTree* tree = nullptr;
     Node* a = nullptr;
@@ -284,8 +285,9 @@ private:
     static void markInPlace(Node* n);
     // Marks the operands' shape of n, arithmetic or a comparison of leaves.
     static void markOperands(Node* n);
-    // Marks each declaration among a block's statements with its plainRun.
-    static void markPlainRuns(NodeSpan<Node*> statements);
+    // Marks each declaration among a block's statements with its plainRun; whether any has
+    // one.
+    static bool markPlainRuns(NodeSpan<Node*> statements);
     // Appends n's steps to out; false when they would stack more than kMostStacked.
     static bool appendSteps(const Node* n, std::vector<ArithmeticStep>& out, int& stacked, int& most,
                             const Node*& lastLeaf);
