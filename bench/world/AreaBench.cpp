@@ -1,11 +1,13 @@
 // The area's record, light mask and update step at the sizes the game meets: 512 filled
-// chunks written and read back, the mask of a 256 x 256 x 64 area, and one update with
-// 200 boxes resting on voxel ground.
+// chunks written and read back (against a plain copy of the record's bytes), the mask of a
+// 256 x 256 x 64 area, and one update with 200 boxes resting on voxel ground.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <vector>
 
 #include "WorldClasses.h"
 #include "physics/BoxGeometry.h"
@@ -84,6 +86,22 @@ void BM_ReadFilledChunks(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadFilledChunks)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the two above: one copy of the record's bytes into a buffer of its size.
+void BM_CopyFilledChunksRecord(benchmark::State& state) {
+    rt::Ref<world::Area> a = filled(setUp());
+    auto out = rt::make<quonda::common::BytesOutput>();
+    a->write(out.get());
+    const std::vector<uint8_t>& bytes = out->getBytes();
+    std::vector<uint8_t> copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_CopyFilledChunksRecord)->Unit(benchmark::kMillisecond);
 
 void BM_LightMask(benchmark::State& state) {
     const int32_t cube = setUp();

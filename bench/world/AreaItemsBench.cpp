@@ -1,6 +1,7 @@
 // Loose items on belts and path search at the sizes the game meets: 10,000 loose items on
 // 100 powered belts of 100 tiles (the items' step alone, and the whole update with its
-// physics), and a path across an open 128 x 128 area, without and with objects to avoid.
+// physics), and a path across an open 128 x 128 area, without and with objects to avoid
+// (PlainPathBench.cpp has the plain search of the same grid they compare with).
 
 #include <benchmark/benchmark.h>
 
@@ -123,6 +124,7 @@ BENCHMARK(BM_AreaUpdateWithItemsOnBelts)->Unit(benchmark::kMillisecond)->Iterati
 void BM_PathfindOpenArea(benchmark::State& state) {
     rt::Ref<world::Area> a = beltBenchFlatArea(8, beltBenchSetUp());
     for (auto _ : state) benchmark::DoNotOptimize(a->pathfind(4.5, 4.5, 1, 64.5, 64.5, 1, 0));
+    state.counters["steps"] = a->pathfind(4.5, 4.5, 1, 64.5, 64.5, 1, 0)->depth;
 }
 BENCHMARK(BM_PathfindOpenArea)->Unit(benchmark::kMillisecond);
 
@@ -140,7 +142,9 @@ void BM_PathfindAmongObjects(benchmark::State& state) {
         shape->geometry = rt::make<physics::BoxGeometry>(0.45, 0.45, 0.45);
         auto config = rt::make<physics::RigidBodyConfig>();
         config->type = physics::RigidBodyConfig::STATIC;
-        config->position->set(8 + int32_t(random() % 100) + 0.5, 8 + int32_t(random() % 100) + 0.5, 1.5);
+        // y is drawn first (the order this call's arguments were always worked out in).
+        const int32_t y = 8 + int32_t(random() % 100), x = 8 + int32_t(random() % 100);
+        config->position->set(x + 0.5, y + 0.5, 1.5);
         o->body = rt::make<physics::RigidBody>(config);
         o->body->addShape(rt::make<physics::Shape>(shape));
         o->body->userData = rt::Dynamic(o);
@@ -148,6 +152,7 @@ void BM_PathfindAmongObjects(benchmark::State& state) {
         objects.push_back(o);
     }
     for (auto _ : state) benchmark::DoNotOptimize(a->pathfind(4.5, 4.5, 1, 64.5, 64.5, 1, 2));
+    state.counters["steps"] = a->pathfind(4.5, 4.5, 1, 64.5, 64.5, 1, 2)->depth;
 }
 BENCHMARK(BM_PathfindAmongObjects)->Unit(benchmark::kMillisecond);
 

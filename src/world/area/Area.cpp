@@ -38,6 +38,7 @@
 #include "world/ground/GroundEvent.h"
 #include "world/ground/GroundWord.h"
 #include "world/area/ItemCallback.h"
+#include "world/area/ClosedTiles.h"
 #include "world/area/PathObjects.h"
 #include "world/items/ItemParticle.h"
 #include "world/power/PowerNetwork.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "physics/Aabb.h"
 #include "physics/CollisionMatrix.h"
@@ -62,6 +63,7 @@ class GameState;
 class ItemCallback;
 class ItemParticle;
 class PowerNetwork;
+class ClosedTiles;
 class PathObjects;
 class Projectiles;
 class RaytraceCallback;
@@ -436,6 +438,11 @@ public:
     // The step rule itself: the node of an allowed step, or null.
     rt::Ref<quonda::common::Node3D> stepNode(int32_t x, int32_t y, int32_t z, quonda::common::Node3D* parent,
                                              int32_t mask, const quonda::common::Node3D* excluded);
+    // The step rule without the step's node: false when the step is refused; else level is
+    // the level it reaches, and handed the node an object's hook answered in its place (or
+    // null).
+    bool stepRule(int32_t x, int32_t y, int32_t z, quonda::common::Node3D* parent, int32_t mask,
+                  const quonda::common::Node3D* excluded, int32_t& level, rt::Ref<quonda::common::Node3D>& handed);
 
     // ---- belt searches (AreaBelts.cpp) -----------------------------------------------------------
     // Upstream from the start tiles along powered belts that run towards them; one record
@@ -497,6 +504,11 @@ private:
     // searchObjects_ while a search runs that may use them, else null.
     std::unique_ptr<PathObjects> pathObjects_;
     PathObjects* searchObjects_ = nullptr;
+    // The closed tiles of the path searches running (a hook may start one inside another),
+    // kept for the next searches; SearchTiles hands each search its own.
+    class SearchTiles;
+    std::vector<std::unique_ptr<ClosedTiles>> closedTiles_;
+    size_t searchesRunning_ = 0;
 };
 
 namespace detail {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "world/objects/BaseObject.h"
 #include "world/info/BaseObjectInfo.h"
 #include "world/items/Item.h"
+#include "world/area/ClosedTiles.h"
 #include "world/area/ItemCallback.h"
 #include "world/area/PathObjects.h"
 #include "world/items/ItemInfo.h"
@@ -42,7 +42,15 @@ public:
     PathHeap(double px, double py, double pz) : px_(px), py_(py), pz_(pz) {}
     bool empty() const { return items_.empty(); }
     void insert(rt::Ref<Node3D> n) {
-        Entry e{estimate(*n), std::move(n)};
+        const double f = estimate(n->x, n->y, n->z, n->depth);
+        insertAt(f, std::move(n));
+    }
+    // A node of tile (x, y, z) at depth whose tile is closed already: it takes its place in
+    // the order as the node would, and comes out as null, to be passed over as the node
+    // would be.
+    void insertClosed(int32_t x, int32_t y, int32_t z, double depth) { insertAt(estimate(x, y, z, depth), nullptr); }
+    void insertAt(double f, rt::Ref<Node3D> n) {
+        Entry e{f, std::move(n)};
         size_t i = items_.size();
         items_.push_back({});
         while (i > 0) {
@@ -76,8 +84,8 @@ private:
         rt::Ref<Node3D> node;
     };
     // Summed in this order, as the game's comparison does.
-    double estimate(const Node3D& n) const {
-        return std::abs(n.x - px_) + n.depth + std::abs(n.y - py_) + std::abs(n.z - pz_);
+    double estimate(int32_t x, int32_t y, int32_t z, double depth) const {
+        return std::abs(x - px_) + depth + std::abs(y - py_) + std::abs(z - pz_);
     }
     double px_, py_, pz_;
     std::vector<Entry> items_;
@@ -92,6 +100,24 @@ bool isTile(const Node3D* n, int32_t x, int32_t y, int32_t z) {
 }
 
 }  // namespace
+
+// The closed tiles of one running search: the table of its depth of nesting, emptied.
+class Area::SearchTiles {
+public:
+    explicit SearchTiles(Area& a) : a_(a) {
+        if (a.closedTiles_.size() <= a.searchesRunning_) a.closedTiles_.push_back(std::make_unique<ClosedTiles>());
+        tiles_ = a.closedTiles_[a.searchesRunning_++].get();
+        tiles_->clear();
+    }
+    ~SearchTiles() { --a_.searchesRunning_; }
+    SearchTiles(const SearchTiles&) = delete;
+    SearchTiles& operator=(const SearchTiles&) = delete;
+    ClosedTiles& tiles() { return *tiles_; }
+
+private:
+    Area& a_;
+    ClosedTiles* tiles_;
+};
 
 // The tiles a search starts from: those within 0.3 of the point across x and y, raised by
 // one inside a ramp, that a walker may stand in.
@@ -109,11 +135,8 @@ static void addStartTiles(Area& a, double sx, double sy, double sz, Add add) {
 }
 
 // The neighbours of a node, in the order that decides between equally good paths.
-template <class Add>
-static void offerNeighbours(Area& a, Node3D* n, int32_t mask, const Node3D* excluded, Add add) {
-    auto offer = [&](int32_t x, int32_t y, int32_t z) {
-        if (rt::Ref<Node3D> next = a.stepNode(x, y, z, n, mask, excluded)) add(std::move(next));
-    };
+template <class Offer>
+static void forNeighbours(Area& a, const Node3D* n, Offer offer) {
     offer(rt::wrapAdd(n->x, 1), n->y, n->z);
     offer(rt::wrapSub(n->x, 1), n->y, n->z);
     offer(n->x, rt::wrapAdd(n->y, 1), n->z);
@@ -124,6 +147,13 @@ static void offerNeighbours(Area& a, Node3D* n, int32_t mask, const Node3D* excl
     }
 }
 
+template <class Add>
+static void offerNeighbours(Area& a, Node3D* n, int32_t mask, const Node3D* excluded, Add add) {
+    forNeighbours(a, n, [&](int32_t x, int32_t y, int32_t z) {
+        if (rt::Ref<Node3D> next = a.stepNode(x, y, z, n, mask, excluded)) add(std::move(next));
+    });
+}
+
 rt::Ref<Node3D> Area::pathfind(double sx, double sy, double sz, double tx, double ty, double tz, int32_t mask,
                                const rt::Ref<Node3D>& excluded) {
     const double px = tx - 0.5, py = ty - 0.5;
@@ -132,7 +162,8 @@ rt::Ref<Node3D> Area::pathfind(double sx, double sy, double sz, double tx, doubl
     const int32_t gx0 = detail::cellFloor(px - 0.1 + 0.5), gx1 = detail::cellFloor(px + 0.1 + 0.5);
     const int32_t gy0 = detail::cellFloor(py - 0.1 + 0.5), gy1 = detail::cellFloor(py + 0.1 + 0.5);
     PathHeap open(px, py, pz);
-    std::unordered_set<uint32_t> closed;
+    SearchTiles search(*this);
+    ClosedTiles& closed = search.tiles();
     // The objects in the way are filed afresh for each search (they may have moved since the
     // last), once per block of cells the search enters.
     if (!pathObjects_) pathObjects_ = std::make_unique<PathObjects>();
@@ -145,12 +176,23 @@ rt::Ref<Node3D> Area::pathfind(double sx, double sy, double sz, double tx, doubl
     addStartTiles(*this, sx, sy, sz, [&](rt::Ref<Node3D> n) { open.insert(std::move(n)); });
     while (!open.empty()) {
         rt::Ref<Node3D> n = open.remove();
-        if (closed.count(tileKey(*n))) continue;
+        if (!n || closed.contains(tileKey(*n))) continue;
         if (n->depth > 150) return nullptr;
         closed.insert(tileKey(*n));
         if ((n->x == gx0 || n->x == gx1) && (n->y == gy0 || n->y == gy1) && n->z == pz) return n;
-        offerNeighbours(*this, n.get(), mask, excluded.get(),
-                        [&](rt::Ref<Node3D> next) { open.insert(std::move(next)); });
+        // A step into a closed tile would only be passed over when taken: it keeps its place
+        // in the order without a node of its own.
+        forNeighbours(*this, n.get(), [&](int32_t x, int32_t y, int32_t z) {
+            int32_t level;
+            rt::Ref<Node3D> handed;
+            if (!stepRule(x, y, z, n.get(), mask, excluded.get(), level, handed)) return;
+            if (handed)
+                open.insert(std::move(handed));
+            else if (closed.contains(uint32_t(getIdx(x, y, level))))
+                open.insertClosed(x, y, level, n->depth + 1);
+            else
+                open.insert(rt::make<Node3D>(x, y, level, n));
+        });
     }
     return nullptr;
 }
@@ -161,11 +203,12 @@ rt::Dynamic Area::findClosest(double sx, double sy, double sz, const rt::Dynamic
     const rt::Ref<quonda::common::Dequeue> held = cache_queue;
     quonda::common::Dequeue& queue = *rt::checkNotNull(held.get());
     queue.clear();
-    std::unordered_set<uint32_t> closed;
+    SearchTiles search(*this);
+    ClosedTiles& closed = search.tiles();
     addStartTiles(*this, sx, sy, sz, [&](rt::Ref<Node3D> n) { queue.addLast(rt::Dynamic(std::move(n))); });
     while (!queue.isEmpty()) {
         rt::Ref<Node3D> n(queue.removeFirst().as<Node3D>());
-        if (!n || closed.count(tileKey(*n))) continue;
+        if (!n || closed.contains(tileKey(*n))) continue;
         if (n->depth > maxDepth) return rt::Dynamic();
         closed.insert(tileKey(*n));
         rt::Dynamic found = rt::call(test, {rt::Dynamic(n->x), rt::Dynamic(n->y), rt::Dynamic(n->z)});
@@ -212,10 +255,18 @@ void Area::insertNode(const rt::Dynamic& add, int32_t x, int32_t y, int32_t z, c
 }
 
 rt::Ref<Node3D> Area::stepNode(int32_t x, int32_t y, int32_t z, Node3D* parent, int32_t mask, const Node3D* excluded) {
+    int32_t level;
+    rt::Ref<Node3D> handed;
+    if (!stepRule(x, y, z, parent, mask, excluded, level, handed)) return nullptr;
+    return handed ? handed : rt::make<Node3D>(x, y, level, rt::Ref<Node3D>(parent));
+}
+
+bool Area::stepRule(int32_t x, int32_t y, int32_t z, Node3D* parent, int32_t mask, const Node3D* excluded,
+                    int32_t& level, rt::Ref<Node3D>& handed) {
     rt::checkNotNull(parent);
-    if (isTile(excluded, x, y, z)) return nullptr;
+    if (isTile(excluded, x, y, z)) return false;
     const Node3D& p = *parent;
-    int32_t level = z;
+    level = z;
     if (z == p.z) {
         if (isSolid(x, y, z)) {
             // Climbing onto the cell: the head needs room above the parent, two cells unless the
@@ -224,25 +275,24 @@ rt::Ref<Node3D> Area::stepNode(int32_t x, int32_t y, int32_t z, Node3D* parent, 
             const bool oddRamp = (walk::materialAt(*this, x, y, z).ramp & 1) != 0;
             if (!isSolid(p.x, p.y, rt::wrapSub(p.z, 1)) || isSolid(p.x, p.y, rt::wrapAdd(p.z, 1)) ||
                 (!oddRamp && isSolid(p.x, p.y, rt::wrapAdd(p.z, 2))))
-                return nullptr;
+                return false;
         } else if (!isSolid(x, y, rt::wrapSub(z, 1)) && getLadderDir(x, y, z) == -1) {
             level = rt::wrapSub(z, 1);
             const bool underOdd = (walk::materialAt(*this, p.x, p.y, rt::wrapSub(p.z, 1)).ramp & 1) != 0;
             const bool down = isSolid(p.x, p.y, rt::wrapSub(p.z, 1)) && isSolid(x, y, rt::wrapSub(z, 2)) &&
                               (underOdd || !isSolid(x, y, rt::wrapAdd(z, 1)));
-            if (!down && getLadderDir(x, y, rt::wrapSub(z, 1)) == -1) return nullptr;
+            if (!down && getLadderDir(x, y, rt::wrapSub(z, 1)) == -1) return false;
         }
     } else if (z < p.z) {
-        if (!isSolid(x, y, rt::wrapSub(z, 1)) && getLadderDir(x, y, z) == -1) return nullptr;
+        if (!isSolid(x, y, rt::wrapSub(z, 1)) && getLadderDir(x, y, z) == -1) return false;
     } else if (isSolid(x, y, rt::wrapAdd(z, 1))) {
-        return nullptr;
+        return false;
     }
-    if (!canEnter(x, y, level, 0)) return nullptr;
+    if (!canEnter(x, y, level, 0)) return false;
     if (mask != 0) {
         quonda::common::Bounds3D_Float* column = walk::walkerBox(x, y, level);
         // A column that no object's shape reaches needs no query of the world.
-        if (searchObjects_ && world && !searchObjects_->mayMeet(*world, x, y, level))
-            return rt::make<Node3D>(x, y, level, rt::Ref<Node3D>(parent));
+        if (searchObjects_ && world && !searchObjects_->mayMeet(*world, x, y, level)) return true;
         const std::vector<rt::Ref<BaseObject>> blockers = walk::blockersIn(*this, column, 0, rt::Dynamic(), mask);
         // Reading the hooks of an object whose definition has parameters may run scripts,
         // which may move objects: while they run, steps they ask for query the world, and
@@ -269,17 +319,20 @@ rt::Ref<Node3D> Area::stepNode(int32_t x, int32_t y, int32_t z, Node3D* parent, 
                                             rt::Dynamic(mask)};
                 const rt::Dynamic r = rt::call(teleport, rt::Args(args));
                 // Only a node can stand in for the step; any other answer refuses it.
-                if (!r.isNull()) return rt::Ref<Node3D>(r.as<Node3D>());
+                if (!r.isNull()) {
+                    handed = rt::Ref<Node3D>(r.as<Node3D>());
+                    return handed != nullptr;
+                }
             }
             const rt::Dynamic canEnterHook = walk::hook(*o, "canEnter");
             if (!canEnterHook.isNull()) {
-                if (!walk::hookAllows(*o, canEnterHook, x, y, level, mask)) return nullptr;
+                if (!walk::hookAllows(*o, canEnterHook, x, y, level, mask)) return false;
                 continue;
             }
-            if (blocksTile(o->getAABB(), x, y, level)) return nullptr;
+            if (blocksTile(o->getAABB(), x, y, level)) return false;
         }
     }
-    return rt::make<Node3D>(x, y, level, rt::Ref<Node3D>(parent));
+    return true;
 }
 
 }  // namespace world

@@ -10,8 +10,8 @@ class World;
 
 namespace world {
 
-// The shapes of world objects that a path search may meet, filed by the blocks of 16 x 16
-// x 16 cells that the search enters: each block is asked of the physics world once, so a
+// The shapes of world objects that a path search may meet, filed by the blocks of cells
+// (kSide a side) that the search enters: each block is asked of the physics world once, so a
 // step whose walker column meets none of them needs no box query of its own. What a step
 // does meet is still asked of the world, which answers in its own order. The blocks hold
 // until forget(): a search forgets them when it starts and whenever a script may have moved
@@ -38,7 +38,7 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
-    static constexpr int32_t kShift = 5;  // 32 cells a side
+    static constexpr int32_t kShift = 6;  // 64 cells a side
     static constexpr int32_t kSide = 1 << kShift;
     struct Block {
         uint64_t generation = 0;

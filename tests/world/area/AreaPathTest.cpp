@@ -131,6 +131,30 @@ TEST_F(WalkTest, SearchesMeetObjectsWhereTheyAreNow) {
     EXPECT_EQ(tiles(p.get()).find("(4,1,1)"), std::string::npos);
 }
 
+// A hook may start searches of its own while a search runs (here on its first call): each
+// keeps its own closed tiles, so neither the inner searches nor the outer one lose or share
+// a tile.
+TEST_F(WalkTest, SearchesStartedByHooksKeepTheirOwnTiles) {
+    rt::Ref<BaseObject> gate = boxObject(2.05, 1.05, 1, 2.95, 1.95, 1.9, 0, 2);
+    std::vector<double> inner;
+    setHook(*gate, "canEnter",
+            rt::makeFunction(
+                [&](rt::Args) {
+                    if (!inner.empty()) return rt::Dynamic(true);
+                    // One search away from the outer one's way, then one along it, backwards.
+                    rt::Ref<Node3D> across = a->pathfind(1.5, 1.5, 1, 1.5, 9.5, 1, 0);
+                    rt::Ref<Node3D> back = a->pathfind(5.5, 1.5, 1, 1.5, 1.5, 1, 0);
+                    inner.push_back(across ? across->depth : -1);
+                    inner.push_back(back ? back->depth : -1);
+                    return rt::Dynamic(true);
+                },
+                2));
+    rt::Ref<Node3D> p = a->pathfind(1.5, 1.5, 1, 5.5, 1.5, 1, 2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(tiles(p.get()), "(1,1,1)(2,1,1)(3,1,1)(4,1,1)(5,1,1)");
+    EXPECT_EQ(inner, (std::vector<double>{8, 4}));
+}
+
 // Where the filed shapes answer that a walker column meets nothing, the world's own query
 // over that column finds no object: boxes across the borders of the blocks (and below 0),
 // some with a side moved onto a whole cell, where a column only touches them.
