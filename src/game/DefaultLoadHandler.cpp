@@ -46,6 +46,7 @@ void removeLoadWindow(const rt::Dynamic& window) {
     const rt::Dynamic parent = rt::readMember(window, "parent", true);
     if (parent.isNull()) return;
     const rt::Dynamic args[] = {window};
+    // By name: a script's window may be any object whose parent answers removeChild.
     rt::callMethod(parent, "removeChild", args);
 }
 

@@ -293,6 +293,7 @@ void Main::reload(const rt::Dynamic& saved) {
         notice(getRootContainer(), rt::String("common"), rt::String("save_corrupt"), 100);
         return;
     }
+    // By name: the record comes back through scripts, which may hand in any object.
     const rt::Dynamic players = rt::readMember(saved, "players", true);
     if (auto* indices = players.as<rt::ArrayObj>()) {
         for (const rt::Dynamic& index : indices->items) {

@@ -70,6 +70,7 @@ std::array<double, 4> textureRect(const rt::Ref<platform::Xml>& e, const rt::Ref
                                   const rt::Ref<script::Locals>& locals) {
     const rt::Dynamic r = quonda::ui::XMLWindow::makeRect(e, 1, vars, locals);
     rt::checkNotNull(r.asObject());
+    // By name: the rectangle is made from the XML's script expressions, any object.
     return {rt::toNumber(rt::readMember(r, "x", true)), rt::toNumber(rt::readMember(r, "y", true)),
             rt::toNumber(rt::readMember(r, "width", true)), rt::toNumber(rt::readMember(r, "height", true))};
 }

@@ -38,6 +38,7 @@ rt::Dynamic tableOf(const rt::Dynamic& controls) {
 bool controlsPress(const rt::Dynamic& controls, int32_t code) {
     if (controls.isNull()) return false;
     const rt::Dynamic arg(code);
+    // By name: a script may hand in any object that answers isPressed.
     const rt::Dynamic held = rt::callMethod(controls, "isPressed", rt::Args(&arg, 1));
     return held.isBool() && held.asBool();
 }

@@ -84,6 +84,7 @@ MyEventHandler::MyEventHandler(rt::Dynamic container_, rt::Dynamic nodes, rt::Dy
 bool MyEventHandler::isKeyboard() {
     if (!container.isObject()) return false;
     // The screen's controls hand out the binding table in use: the same test as the game root's.
+    // By name: the container may be a script's own screen, with its own getControls.
     return Main::isKeyboard(rt::callMethod(container, "getControls", {}));
 }
 

@@ -151,6 +151,7 @@ rt::Dynamic ForHandler::handleNext() {
     if (!parent) return rt::Dynamic();
     rt::Ref<AsyncInterp> in = parent;
     const size_t back = old < 0 ? 0 : static_cast<size_t>(old);
+    // By name: the language iterates any object with hasNext and next.
     rt::Dynamic more = rt::callMethod(it, "hasNext", rt::Args());
     if (more.isNull() || rt::toInt(more) == 0) {
         in->restore(back);

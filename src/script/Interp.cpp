@@ -252,6 +252,7 @@ void Interp::stopOutsideLoop(const rt::Dynamic& marker) {
 rt::Dynamic Interp::resolve(Name name) {
     if (Locals::Entry* e = locals->find(name)) {
         if (e->cell) return e->cell->r;
+        // By name: a captured variable's cell may be a script's object with r.
         if (!e->value.isNull()) return rt::readMember(e->value, "r", true);
     }
     return resolveVariable(name);

@@ -27,12 +27,14 @@ std::string_view escapeIndex(std::string_view name) {
 // directly (its members cannot change).
 bool iteratorHasNext(const rt::Dynamic& it) {
     if (auto* range = it.as<rt::IntIterator>()) return range->hasNext();
+    // By name: the language iterates any object with hasNext and next.
     rt::Dynamic h = rt::callMethod(it, "hasNext", rt::Args());
     return !h.isNull() && rt::toInt(h) != 0;
 }
 
 rt::Dynamic iteratorNext(const rt::Dynamic& it) {
     if (auto* range = it.as<rt::IntIterator>()) return rt::Dynamic(range->next());
+    // By name: the language iterates any object with hasNext and next.
     return rt::callMethod(it, "next", rt::Args());
 }
 
@@ -259,6 +261,7 @@ rt::Dynamic Interp::forLoop(Name name, const Node* source, const Node* body) {
 rt::Dynamic Interp::makeIterator(rt::Dynamic v) {
     if (v.isNull()) rt::nullObjectReference();
     if (v.as<rt::IntIterator>()) return v;
+    // By name: the language iterates any object with iterator, hasNext and next.
     rt::Dynamic f = rt::readMember(v, "iterator", true);
     if (!f.isNull()) {
         v = rt::call(f, rt::Args());
@@ -299,6 +302,7 @@ rt::Dynamic Interp::evalIndex(const Node* n) {
     }
     // Any other value is indexed by member name: the stored field, without accessors.
     rt::String key = rt::toText(i);
+    // By name: the language indexes any object by member name.
     return applyAccessVar(rt::readMember(a, escapeIndex(key.view()), false));
 }
 

@@ -159,6 +159,7 @@ rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* 
             }
         }
     }
+    // By name: the language reads members of any object by name.
     return applyAccessVar(rt::readMember(o, escaped->text.view(), true));
 }
 

@@ -478,6 +478,7 @@ rt::Dynamic Interp::evalAssignOp(const Node* target, const Node* value, BinopId 
             return v;
         }
         rt::String key = rt::toText(i);
+        // By name: the language indexes any object by member name.
         rt::Dynamic old = applyAccessVar(rt::readMember(a, escapeMemberName(key.view()), false));
         rt::Dynamic r = expr(value);
         rt::Dynamic v = combine(old, r);
@@ -505,6 +506,7 @@ rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
         if (Cell* cell = Cell::of(holder))
             old = cell->r;
         else if (!holder.isNull())
+            // By name: a captured variable's cell may be a script's object with r.
             old = rt::readMember(holder, "r", true);
         else
             old = variables->get(e->name->text);
@@ -555,6 +557,7 @@ rt::Dynamic Interp::increment(const Node* e, bool prefix, int32_t delta) {
             arr->set(index, rt::Dynamic(now));
         } else {
             rt::String key = rt::toText(i);
+            // By name: the language indexes any object by member name.
             old = rt::toInt(applyAccessVar(rt::readMember(a, escapeMemberName(key.view()), false)));
             now = rt::wrapAdd(old, delta);
             rt::writeMember(a, escapeMemberName(key.view()), rt::Dynamic(now), false);

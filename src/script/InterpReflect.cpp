@@ -152,6 +152,7 @@ void Interp::setDeclaredValue(const rt::Dynamic& v) {
     std::vector<Declared> log;
     if (auto* a = v.as<rt::ArrayObj>()) {
         for (const rt::Dynamic& item : a->items)
+            // By name: the declared log comes back from a script as anonymous records.
             log.push_back(Declared{Names::intern(rt::toText(rt::readMember(item, "n", true)).view()),
                                    rt::readMember(item, "old", true)});
     } else if (!v.isNull()) {

@@ -150,6 +150,7 @@ Dynamic exprs(const ExprList& list) {
 
 Dynamic nodeField(const Dynamic& e, std::string_view name) {
     if (e.isNull()) rt::nullObjectReference();
+    // By name: a syntax node is a script's anonymous record.
     return rt::readMember(e, name, false);
 }
 

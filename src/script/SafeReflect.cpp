@@ -28,6 +28,7 @@ bool SafeReflect::hasField(const rt::Dynamic& o, const rt::String& name) {
 }
 
 rt::Dynamic SafeReflect::field(const rt::Dynamic& o, const rt::String& name) {
+    // By name: scripts' reflection reads members of any object by name.
     return Interp::applyAccessVar(rt::readMember(o, escapedMember(name), false));
 }
 
@@ -36,6 +37,7 @@ void SafeReflect::setField(const rt::Dynamic& o, const rt::String& name, const r
 }
 
 rt::Dynamic SafeReflect::getProperty(const rt::Dynamic& o, const rt::String& name) {
+    // By name: scripts' reflection reads members of any object by name.
     return Interp::applyAccessVar(rt::readMember(o, escapedMember(name), true));
 }
 

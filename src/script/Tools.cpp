@@ -307,6 +307,7 @@ Dynamic record(std::initializer_list<std::pair<std::string_view, Dynamic>> field
 
 Dynamic fieldOf(const Dynamic& r, std::string_view name) {
     if (r.isNull()) rt::nullObjectReference();
+    // By name: the record is a script's anonymous object.
     return rt::readMember(r, name, false);
 }
 

@@ -27,6 +27,7 @@ const Dynamic& at(const std::vector<Dynamic>& params, size_t i) {
 }
 
 Dynamic field(const Dynamic& record, std::string_view name) {
+    // By name: the record is a script's anonymous object.
     return rt::readMember(required(record), name, false);
 }
 

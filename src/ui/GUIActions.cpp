@@ -277,6 +277,7 @@ void GUI::wheel(const rt::Dynamic& e) {
     if ((controls && controls->currentPriority() > 0) || now < lastWheel + 0.1) return;
     lastWheel = now;
     auto* event = e.as<quonda::event::Event>();
+    // By name: wheel events carry their amount in id, which a script's event may too.
     const double delta = event ? rt::toNumber(rt::readMember(e, "id", true)) : 0;
     if (delta < 0)
         previousTool(true);

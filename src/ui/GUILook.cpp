@@ -52,6 +52,7 @@ bool boolSettingLook(const char* key) {
 double eventFieldLook(const rt::Dynamic& e, const char* name) {
     auto* event = e.as<quonda::event::ObjectEvent>();
     if (!event || event->object.isNull()) return 0;
+    // By name: the event's object is a script's anonymous record.
     const rt::Dynamic v = rt::readMember(event->object, name, true);
     if (v.isNull()) return 0;
     const double n = rt::toNumber(v);

@@ -44,6 +44,7 @@ constexpr double kInfinitySel = std::numeric_limits<double>::infinity();
 double extraReachSel(const world::Object* o) {
     if (!o || !o->info) return 0;
     const rt::Dynamic params = o->info->params;
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     const rt::Dynamic extra = params.isNull() ? rt::Dynamic() : rt::readMember(params, "extend_raytrace", true);
     if (extra.isBool()) return extra.asBool() ? 1 : 0;
     return extra.isNumber() ? rt::toNumber(extra) : 0;
@@ -219,6 +220,7 @@ void GUI::setTool() {
             break;
         }
         if (toolTint) {
+            // By name: the tool's info is data's object; its tint may be a script's colour.
             const rt::Dynamic infoTint = rt::readMember(tool->info, "tint", true);
             if (!infoTint.isNull()) {
                 const rt::Dynamic arg(toolTint);

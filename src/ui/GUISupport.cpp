@@ -33,6 +33,7 @@ rt::Ref<quonda::IXml> helpDefinition() {
 rt::Dynamic firstIcon(const rt::Ref<quonda::IXml>& xml) {
     if (!xml) return rt::Dynamic();
     const rt::Dynamic it = xml->elementPathsNamed(rt::String("icon"));
+    // By name: the iterator is the view's; a script's view may return its own.
     if (it.isNull() || !rt::toBool(rt::callMethod(it, "hasNext", {}))) return rt::Dynamic();
     return rt::callMethod(it, "next", {});
 }

@@ -36,6 +36,7 @@ bool handlerAllows(int32_t enabled, int32_t bit) {
 // The stack on the cursor of a screen's HUD and the player's object, both read by name since
 // the HUD is a script-visible object of its own.
 rt::Dynamic handlerHudMember(const rt::Dynamic& gui, const char* name) {
+    // By name: the HUD is a script-visible object a script may replace.
     return rt::hasReadableMember(gui, name) ? rt::readMember(gui, name, true) : rt::Dynamic();
 }
 
@@ -109,6 +110,7 @@ void InventoryHandler::onHover(const rt::Dynamic& itemValue, const rt::Dynamic& 
     rt::Ref<InventoryHandler> keep(this);
     auto* d = rt::checkNotNull(details.get());
     d->width = 300;
+    // By name: the button may be a script's own, x and y its properties.
     const double bx = rt::toNumber(rt::readMember(button, "x", true));
     d->set_x(bx - 118);
     rt::Dynamic info;
@@ -116,6 +118,7 @@ void InventoryHandler::onHover(const rt::Dynamic& itemValue, const rt::Dynamic& 
         if (item->info_) {
             info = itemValue;
         } else {
+            // By name: params is the definition's anonymous object, which data and scripts fill.
             const rt::Dynamic text = rt::hasReadableMember(item->params, "empty_info")
                                          ? rt::readMember(item->params, "empty_info", true)
                                          : rt::Dynamic();
@@ -129,6 +132,7 @@ void InventoryHandler::onHover(const rt::Dynamic& itemValue, const rt::Dynamic& 
             }
         }
     }
+    // By name: the button may be a script's own, x and y its properties.
     d->setInfoPos(info, rt::toNumber(rt::readMember(button, "y", true)), 68, rt::Dynamic());
 }
 

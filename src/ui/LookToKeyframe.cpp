@@ -33,6 +33,7 @@ void LookToKeyframe::set(Keyframe* other) {
 
 void LookToKeyframe::setFromObject(const rt::Dynamic&) {
     if (camera.isNull()) rt::nullObjectReference();
+    // By name: the camera is any object with lookTo and getLookTo.
     rt::callMethod(camera, "getLookTo", std::vector<rt::Dynamic>{rt::Dynamic(from), rt::Dynamic(to)});
 }
 
@@ -53,6 +54,7 @@ void LookToKeyframe::apply(const rt::Dynamic&) {
     if (camera.isNull()) rt::nullObjectReference();
     const Point& f = *rt::checkNotNull(from.get());
     const Point& t = *rt::checkNotNull(to.get());
+    // By name: the camera is any object with lookTo and getLookTo.
     rt::callMethod(camera, "lookTo",
                    std::vector<rt::Dynamic>{rt::Dynamic(f.x), rt::Dynamic(f.y), rt::Dynamic(f.z), rt::Dynamic(t.x),
                                             rt::Dynamic(t.y), rt::Dynamic(t.z)});

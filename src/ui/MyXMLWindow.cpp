@@ -131,6 +131,7 @@ rt::Ref<Mutable> factoryBound(const rt::Dynamic& v) {
 rt::Dynamic factoryLocalOrVar(const FactoryLocals& locals, const FactoryVars& vars, const char* name) {
     if (locals) {
         if (script::Locals::Entry* e = locals->find(script::Names::intern(name)); e && !e->value.isNull())
+            // By name: a captured variable's cell may be a script's object with r.
             return e->cell ? e->cell->r : rt::readMember(e->value, "r", true);
     }
     return vars ? vars->get(rt::String(name)) : rt::Dynamic();
@@ -170,6 +171,7 @@ rt::Dynamic factoryResource(quonda::IXml& view, const rt::Dynamic& xml, const Fa
     const rt::Ref<Mutable> value = factoryMutable(factoryValue(view, "value", vars, locals));
     auto icon = rt::make<quonda::lerp::LerpSprite>(nullptr);
     const rt::Dynamic children = view.elements();
+    // By name: the iterator is the view's; a script's view may return its own.
     while (rt::toBool(rt::callMethod(children, "hasNext", {}))) {
         const rt::Dynamic child = rt::callMethod(children, "next", {});
         const rt::Dynamic made = MyXMLWindow::getElement(child, rt::Dynamic(vars), rt::Dynamic(locals));
@@ -237,6 +239,7 @@ namespace {
 // The first child element of the name, as a view with the layout's folder, or null.
 rt::Ref<quonda::IXml> windowChild(quonda::IXml& xml, const char* name) {
     const rt::Dynamic found = xml.elementPathsNamed(rt::String(name));
+    // By name: the iterator is the view's; a script's view may return its own.
     if (!rt::toBool(rt::callMethod(found, "hasNext", {}))) return nullptr;
     return rt::Ref<quonda::IXml>(rt::callMethod(found, "next", {}).as<quonda::IXml>());
 }
@@ -398,6 +401,7 @@ void MyXMLWindow::addInventory(const rt::Dynamic& container, quonda::IXml& xml, 
             const int64_t x = int64_t(stX) + c, y = int64_t(stY) + r;
             const bool inGrid = x >= 0 && y >= 0 && x < width && y < height;
             const rt::Dynamic arg = inGrid ? rt::Dynamic(inventory->getItem(int32_t(x), int32_t(y))) : rt::Dynamic();
+            // By name: the list is made by the layout's XML and may be a script's own.
             rt::callMethod(list, "addItem", rt::Args(&arg, 1));
         }
     }

@@ -99,6 +99,7 @@ void PauseWindow::doSave(const rt::Dynamic& container, const rt::Dynamic& list, 
             // By name: the root's game is a field a script may replace.
             const rt::Dynamic args[] = {region, rt::Dynamic("startSave"), write};
             rt::callMethod(state, "runEvent", rt::Args(args, 3));
+            // By name: the list may be a script's own window, with or without close.
             if (!list.isNull() && rt::readMember(list, "close", false).isObject()) rt::callMethod(list, "close", {});
             return rt::Dynamic();
         },
@@ -277,6 +278,7 @@ void PauseWindow::toTitleScreen() {
     quonda::adv::DarkenFade::screen(rt::makeFunction(
                                         [](rt::Args) {
                                             if (rt::Ref<quonda::Application> app = quonda::Application::getInstance())
+                                                // By name: the game root defines titleScreen, above this layer.
                                                 rt::callMethod(rt::Dynamic(app), "titleScreen", {});
                                             return rt::Dynamic();
                                         },

@@ -58,6 +58,7 @@ QuestItem::QuestItem(const rt::Dynamic& container, const rt::Ref<quonda::IXml>& 
     quonda::EventHandler::handleElements(xml->elements(), build, rt::Dynamic(), vars, locals);
     // The first "onInit" runs at once, the card as its owner.
     const rt::Dynamic inits = xml->elementPathsNamed(rt::String("onInit"));
+    // By name: the iterator is the view's; a script's view may return its own.
     if (!inits.isNull() && rt::toBool(rt::callMethod(inits, "hasNext", {}))) {
         const rt::Dynamic first = rt::callMethod(inits, "next", {});
         rt::Ref<quonda::adv::AdvApp> app = quonda::adv::AdvApp::getInstance();

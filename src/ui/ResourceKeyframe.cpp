@@ -41,6 +41,7 @@ void ResourceKeyframe::set(Keyframe* other) {
 }
 
 void ResourceKeyframe::setFromObject(const rt::Dynamic& object) {
+    // By name: the display may be a script's own, current and text its properties.
     value = rt::argToInt(rt::readMember(display(object), "current", true));
 }
 
@@ -57,6 +58,7 @@ rt::Ref<Keyframe> ResourceKeyframe::interp(Keyframe* to, double t) {
 
 void ResourceKeyframe::apply(const rt::Dynamic& object) {
     const rt::Dynamic& d = display(object);
+    // By name: the display may be a script's own, current and text its properties.
     if (rt::argToInt(rt::readMember(d, "current", true)) == value) return;
     // Held: the accessors below may run scripts that replace the display's text.
     const rt::Ref<quonda::common::mutable_::Mutable> text =

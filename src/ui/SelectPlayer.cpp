@@ -217,6 +217,7 @@ void SelectPlayer::renderPortrait(world::Player& player) {
     world::BaseObjectInfo* info = player.info.get();
     const rt::Dynamic params = info ? info->params : rt::Dynamic();
     auto member = [&](const char* name) {
+        // By name: params is the definition's anonymous object, which data and scripts fill.
         return params.isObject() && rt::hasReadableMember(params, name) ? rt::readMember(params, name, true)
                                                                         : rt::Dynamic();
     };

@@ -146,6 +146,7 @@ void AdvApp::begin(const rt::String& title, const rt::String& fontPath, const rt
     options.width = width;
     options.height = height;
     if (framebuffer.isObject()) {
+        // By name: the framebuffer options are a script's anonymous object.
         const auto read = [&framebuffer](const char* name) { return rt::readMember(framebuffer, name, true); };
         if (read("verticalSync").isBool()) options.framebuffer.verticalSync = read("verticalSync").asBool();
         if (read("depthBits").isNumber()) options.framebuffer.depthBits = rt::toInt(read("depthBits"));

@@ -43,6 +43,7 @@ AdvApp& runningAdvApp() {
 std::vector<rt::Dynamic> drain(const rt::Dynamic& iterator) {
     std::vector<rt::Dynamic> items;
     if (iterator.isNull()) return items;
+    // By name: an iterator may be a script's own object with hasNext and next.
     while (rt::toBool(rt::callMethod(iterator, "hasNext", {}))) items.push_back(rt::callMethod(iterator, "next", {}));
     return items;
 }
@@ -128,6 +129,7 @@ int32_t AdvApp::xmlInfo(const rt::Ref<IXml>& xml, const rt::Dynamic& thisValue, 
             auto path = rt::make<XmlPath>(element, rt::argToString(rt::argOr(a, 1)));
             const rt::Dynamic d = rt::call(getElement, {rt::Dynamic(path), held[0], held[1]});
             if (auto* object = d.as<display::DisplayObject>()) {
+                // By name: x and y are properties a script's display subclass may override.
                 rt::writeMember(d, "x", rt::Dynamic(rt::toNumber(rt::readMember(d, "x", true)) + x), true);
                 rt::writeMember(d, "y", rt::Dynamic(rt::toNumber(rt::readMember(d, "y", true)) + y), true);
                 if (auto* parent = held[2].as<display::DisplayObjectContainer>()) parent->addChild(object);

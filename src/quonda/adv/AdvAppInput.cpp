@@ -145,6 +145,7 @@ void AdvApp::showFocusPopup(const rt::Dynamic& text) {
     const rt::Dynamic popup(focus_popup);
     rt::writeMember(popup, "x", rt::Dynamic(_width * 0.5), true);
     rt::writeMember(popup, "y", rt::Dynamic(_height * 0.5), true);
+    // By name: parent is a property a script's sprite subclass may override.
     if (!rt::readMember(popup, "parent", true).isNull()) {
         // Still on screen, perhaps fading out: it stays, fully shown.
         fadeFocusPopup(1.0);
@@ -165,6 +166,7 @@ void AdvApp::fadeFocusPopup(double target) {
     // A new fade ends any fade under way, so a popup shown again while it fades out stays.
     const int32_t fade = ++focusFade_;
     const rt::Dynamic popup(focus_popup);
+    // By name: alpha is a property a script's sprite subclass may override.
     const double from =
         rt::hasReadableMember(popup, "alpha") ? rt::toNumber(rt::readMember(popup, "alpha", true)) : 1.0;
     // Counted down by the frame amounts, as delayed calls are, so whole frames end it exactly.
@@ -179,6 +181,7 @@ void AdvApp::fadeFocusPopup(double target) {
             if (rt::hasReadableMember(held[1], "alpha"))
                 rt::writeMember(held[1], "alpha", rt::Dynamic(from + (target - from) * done), true);
             if (done < 1.0) return rt::Dynamic(true);
+            // By name: the popup is held as a script value; a script may replace remove.
             if (target <= 0) rt::callMethod(held[1], "remove", {});
             return rt::Dynamic(false);
         },

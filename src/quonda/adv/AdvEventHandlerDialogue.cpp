@@ -230,6 +230,7 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
         for (const rt::Dynamic& item : list) {
             rt::Ref<platform::Xml> c = item.asRef<platform::Xml>();
             if (c->exists(rt::String("if")) && !conditionMet(c)) continue;
+            // By name: the choice is a script's object with its own function map.
             const rt::Dynamic map = rt::readMember(choice, "functionMap", false);
             if (auto* functions = map.as<rt::StringMap>())
                 functions->set(rt::String("__close"),
@@ -242,6 +243,7 @@ rt::Dynamic AdvEventHandler::buildChoice(const rt::Ref<platform::Xml>& node, int
     }
 
     if (!dialogue.isNull()) {
+        // By name: the dialogue may be a script's own, with its own params.
         const rt::Dynamic params = rt::readMember(dialogue, "params", false);
         if (auto* record = params.as<rt::AnonObj>()) record->set("choice", choice);
         rt::writeMember(choice, "onClose",

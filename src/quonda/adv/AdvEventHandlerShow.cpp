@@ -43,6 +43,7 @@ rt::Ref<lerp::AnimationTracks> keyframeAnimation(const platform::Xml& e) {
     const rt::Dynamic entry = ModHandler::getData(rt::String("lerp"), nodes::text(e, "lerp"), true);
     if (entry.isNull()) return nullptr;
     auto tracks = rt::make<lerp::AnimationTracks>();
+    // By name: a data entry is whatever its kind's loader made.
     tracks->load(rt::readMember(entry, "xml", false));
     return tracks;
 }
@@ -146,6 +147,7 @@ rt::Dynamic AdvEventHandler::evalShow(const rt::Ref<platform::Xml>& node) {
                                           rt::Dynamic(0), rt::Dynamic(0), maker});
             if (sprite.isNull()) return rt::Dynamic();
             if (rt::Ref<lerp::AnimationTracks> tracks = keyframeAnimation(e)) {
+                // By name: the sprite is made by a script's maker and may be its own.
                 rt::Ref<lerp::AnimatedObject> animated =
                     animatedWith(rt::readMember(sprite, "displayable", true), tracks);
                 rt::writeMember(sprite, "displayable", rt::Dynamic(), true);

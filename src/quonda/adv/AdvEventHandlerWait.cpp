@@ -29,6 +29,7 @@ rt::Dynamic localState() {
 bool AdvEventHandler::handleTransition(const rt::Ref<platform::Xml>& element, const rt::String& id,
                                        const rt::Dynamic& onDone) {
     const rt::Dynamic entry = ModHandler::getData(rt::String("transition"), id, true);
+    // By name: a data entry is whatever its kind's loader made.
     const rt::Dynamic xml = entry.isNull() ? rt::Dynamic() : rt::readMember(entry, "xml", false);
     rt::Ref<IXml> view = xml.asRef<IXml>();
     if (view && rt::ClassRegistry::find(nodes::kFadeOut)) {

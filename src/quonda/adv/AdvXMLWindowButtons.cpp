@@ -155,6 +155,7 @@ rt::Dynamic AdvXMLWindow::buttonFromXml(const rt::Dynamic& container, const rt::
     } else {
         std::vector<rt::Dynamic> nested;
         const rt::Dynamic children = xml->elementPathsNamed(rt::String("button"));
+        // By name: the iterator is the view's; a script's view may return its own.
         while (!children.isNull() && rt::toBool(rt::callMethod(children, "hasNext", {}))) {
             const rt::Dynamic child = rt::callMethod(children, "next", {});
             if (auto* view = child.as<IXml>())

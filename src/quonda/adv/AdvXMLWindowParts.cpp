@@ -22,6 +22,7 @@ namespace quonda::adv::parts {
 rt::Ref<IXml> firstChild(const rt::Ref<IXml>& xml, const char* name) {
     if (!xml) return nullptr;
     const rt::Dynamic it = xml->elementPathsNamed(rt::String(name));
+    // By name: the iterator is the view's; a script's view may return its own.
     if (it.isNull() || !rt::toBool(rt::callMethod(it, "hasNext", {}))) return nullptr;
     const rt::Dynamic first = rt::callMethod(it, "next", {});
     return rt::Ref<IXml>(first.as<IXml>());

@@ -89,6 +89,7 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
         },
         0);
     const rt::Dynamic frames = xml ? xml->elementsNamed(rt::String("onFrame")) : rt::Dynamic();
+    // By name: the iterator is the view's; a script's view may return its own.
     if (!frames.isNull() && rt::toBool(rt::callMethod(frames, "hasNext", {}))) {
         auto first = rt::callMethod(frames, "next", {}).asRef<platform::Xml>();
         if (first) {
@@ -101,6 +102,7 @@ DialogueBox::DialogueBox(rt::Ref<Container> container_, rt::Dynamic ui, rt::Ref<
 
 void DialogueBox::runEvent(const char* name, const rt::Dynamic& onComplete) {
     const rt::Dynamic found = xml ? xml->elementPathsNamed(rt::String(name)) : rt::Dynamic();
+    // By name: the iterator is the view's; a script's view may return its own.
     if (found.isNull() || !rt::toBool(rt::callMethod(found, "hasNext", {}))) {
         if (!onComplete.isNull()) rt::call(onComplete, rt::Args());
         return;
@@ -112,6 +114,7 @@ void DialogueBox::beginSpeak() {
     if (auto* s = speaker.as<Speakable>())
         s->beginSpeak();
     else if (!speaker.isNull())
+        // By name: a speaker not Speakable is a script's own object.
         rt::callMethod(speaker, "beginSpeak", {});
 }
 
@@ -120,6 +123,7 @@ void DialogueBox::endSpeak(bool closed) {
     if (auto* s = speaker.as<Speakable>())
         s->endSpeak(closed);
     else if (!speaker.isNull())
+        // By name: a speaker not Speakable is a script's own object.
         rt::callMethod(speaker, "endSpeak", rt::Args(&flag, 1));
 }
 

@@ -40,6 +40,7 @@ rt::Dynamic callStatic(std::string_view className, std::string_view member, std:
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
     if (!c || !c->findStatic(member)) return rt::Dynamic();
     std::vector<rt::Dynamic> list(args);
+    // By name: the class and member come from the XML event, which a mod writes.
     return rt::callMethod(c->classValue(), member, rt::Args(list.data(), list.size()));
 }
 
@@ -60,6 +61,7 @@ bool has(const platform::Xml& element, const char* name) {
 
 rt::Dynamic call(const rt::Dynamic& object, std::string_view method, std::initializer_list<rt::Dynamic> args) {
     std::vector<rt::Dynamic> list(args);
+    // By name: the method comes from the XML event, which a mod writes.
     return rt::callMethod(object, method, rt::Args(list.data(), list.size()));
 }
 

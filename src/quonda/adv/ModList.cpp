@@ -71,6 +71,7 @@ std::string wording(const rt::Dynamic& t) {
 
 // A member of a mod description, read by name (so a description of any kind serves).
 rt::Dynamic modField(const rt::Dynamic& mod, const char* name) {
+    // By name: a mod description may be of any kind, a script's too.
     return rt::readMember(mod, name, true);
 }
 
@@ -179,6 +180,7 @@ void ModList::addRows() {
 
 void ModList::appendElements(const rt::Ref<IXml>& rowTemplate) {
     const rt::Dynamic paths = rowTemplate->elementPathsNamed(rt::String("append"));
+    // By name: the iterator is the view's; a script's view may return its own.
     while (rt::toBool(rt::callMethod(paths, "hasNext", {}))) {
         const rt::Dynamic p = rt::callMethod(paths, "next", {});
         auto* view = p.as<XmlPath>();
@@ -239,6 +241,7 @@ void ModList::createListButton(const rt::Dynamic& button, const rt::Ref<IXml>& e
     vars->set(buttonKey, button);
     try {
         const rt::Dynamic inits = element ? element->elementPathsNamed(rt::String("onInit")) : rt::Dynamic();
+        // By name: the iterator is the view's; a script's view may return its own.
         if (!inits.isNull() && rt::toBool(rt::callMethod(inits, "hasNext", {}))) {
             const rt::Dynamic first = rt::callMethod(inits, "next", {});
             if (auto* view = first.as<XmlPath>()) {

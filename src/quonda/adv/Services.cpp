@@ -16,6 +16,7 @@ rt::Dynamic Services::classValue(std::string_view name) {
 rt::Dynamic Services::readStatic(std::string_view className, std::string_view member) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
     if (!c || !c->findStatic(member)) return rt::Dynamic();
+    // By name: the one seam for statics a script may replace; callers are allow-listed.
     return rt::readMember(c->classValue(), member, true);
 }
 
@@ -30,6 +31,7 @@ rt::Dynamic Services::callStatic(std::string_view className, std::string_view me
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
     if (!c || !c->findStatic(member)) return rt::Dynamic();
     std::vector<rt::Dynamic> list(args);
+    // By name: the one seam for statics a script may replace; callers are allow-listed.
     return rt::callMethod(c->classValue(), member, rt::Args(list.data(), list.size()));
 }
 

@@ -34,6 +34,7 @@ void setModifier(int32_t keyCode, bool down) {
 
 rt::Dynamic Application::inputHub() {
     const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.controls.ControlsHandler");
+    // By name: the controls hub sits in the controls room, above this layer.
     return c && c->findStatic("instance") ? rt::readMember(c->classValue(), "instance", false) : rt::Dynamic();
 }
 
@@ -42,6 +43,7 @@ void Application::setFocus(const display::InterfaceRef<display::Focusable>& requ
     display::InterfaceRef<display::Focusable> target = requested ? requested : defaultFocus();
     // An action held while the focus moves would never see its key come up.
     const rt::Dynamic hub = inputHub();
+    // By name: the controls hub sits in the controls room, above; a script may replace it.
     if (!hub.isNull()) rt::callMethod(hub, "releaseAll", {});
     if (target == focus) return;
     display::InterfaceRef<display::Focusable> previous = focus;

@@ -86,12 +86,14 @@ rt::Dynamic memberByName(const rt::Dynamic& o, std::string_view name, bool call,
     if (!found)
         if (const rt::ClassInfo* c = obj->classInfo()) found = c->findMember(name) != nullptr;
     if (!found) return rt::Dynamic();
+    // By name: the object is a script's or data's own, with any members.
     return call ? rt::callMethod(o, name, args) : rt::readMember(o, name, true);
 }
 
 rt::Dynamic staticByName(std::string_view className, std::string_view name) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
     if (!c || !c->findStatic(name)) return rt::Dynamic();
+    // By name: the class sits above this layer, and a script may replace its static.
     return rt::readMember(c->classValue(), name, true);
 }
 

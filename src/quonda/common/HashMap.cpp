@@ -3,6 +3,7 @@
 #include "quonda/common/ByName.h"
 #include "quonda/common/MapIterator.h"
 #include "quonda/common/Values.h"
+#include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -61,8 +62,9 @@ rt::Ref<HashMap> HashMap::clone() {
 }
 
 rt::Ref<MapIterator> HashMap::iterator() {
-    rt::Dynamic buckets(rt::makeArray(rt::checkNotNull(map.get())->mapValues()));
-    return rt::make<MapIterator>(rt::callMethod(buckets, "iterator", rt::Args()));
+    rt::Ref<rt::ArrayBase> buckets(rt::makeArray(rt::checkNotNull(map.get())->mapValues()));
+    rt::registerClass<rt::ArrayIterator>();
+    return rt::make<MapIterator>(rt::Dynamic(rt::make<rt::ArrayIterator>(buckets, false)));
 }
 
 void HashMap::clear() {

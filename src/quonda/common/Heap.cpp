@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/ArrayIterator.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -97,7 +98,8 @@ rt::Dynamic Heap::getUnordered(int32_t i) {
 }
 
 rt::Dynamic Heap::iterator() {
-    return rt::callMethod(rt::Dynamic(rt::checkNotNull(array.get())), "iterator", rt::Args());
+    rt::registerClass<rt::ArrayIterator>();
+    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(rt::checkNotNull(array.get())), false));
 }
 
 void Heap::reflect(rt::ClassBuilder<Heap>& c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/ArrayIterator.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -46,6 +47,7 @@ int32_t SortedArray::lower_bound(rt::ArrayObj* arr, double x, const rt::Dynamic&
     return first;
 }
 
+// By name: elements are scripts' objects, each with its own getSortValue.
 double SortedArray::sortableValue(const rt::Dynamic& o) {
     rt::Dynamic v = rt::callMethod(o, "getSortValue", rt::Args());
     return v.isNull() ? 0.0 : rt::toNumber(v);
@@ -100,7 +102,8 @@ void SortedArray::insert(const rt::Dynamic& e) {
 }
 
 rt::Dynamic SortedArray::iterator() {
-    return rt::callMethod(rt::Dynamic(rt::checkNotNull(array.get())), "iterator", rt::Args());
+    rt::registerClass<rt::ArrayIterator>();
+    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(rt::checkNotNull(array.get())), false));
 }
 
 void SortedArray::reflect(rt::ClassBuilder<SortedArray>& c) {

@@ -62,6 +62,7 @@ rt::ArrayObj& arrayOf(rt::ArrayObj* array) {
 // The member `field` of an element, read by name; null for elements that are no objects.
 rt::Dynamic memberOf(const rt::Dynamic& element, const rt::String& field) {
     if (!element.isObject()) return rt::Dynamic();
+    // By name: the field is named by the caller's script, on any object.
     return rt::readMember(element, field.view(), true);
 }
 

@@ -56,6 +56,7 @@ void DeveloperConsole::afterDataReload() {
     if (!console) return;
     console->vars = EventHandler::createVariables();
     // The console refreshes what it shows of its names when it can.
+    // By name: a script may replace the console's updateVars.
     const rt::Dynamic update = rt::readMember(rt::Dynamic(console), "updateVars", false);
     if (!update.isNull()) rt::call(update, {});
 }
@@ -158,6 +159,7 @@ void DeveloperConsole::log(const rt::Dynamic& value, int32_t color) {
 rt::Ref<LogItem> DeveloperConsole::makeItem(const rt::Dynamic& value, const rt::Dynamic& position) {
     const rt::String s = utfsafe(string(value));
     if (position.isNull()) return rt::make<LogItem>(s, YELLOW);
+    // By name: the position is the interpreter's anonymous record, as a script sees it.
     const rt::String file = rt::toText(rt::readMember(position, "fileName", false));
     if (endsWith(file.view(), kUtilsFile)) return rt::make<LogItem>(s, RED);
     const rt::String line = rt::toText(rt::readMember(position, "lineNumber", false));

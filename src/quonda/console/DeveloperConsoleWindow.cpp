@@ -58,6 +58,7 @@ constexpr int32_t kRows = 10;
 rt::Ref<ui::Container> wholeWindow() {
     const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.adv.AdvApp");
     if (!c || !c->findStatic("getFullContainer")) return nullptr;
+    // By name: the game's application sits in the adv room, above this layer.
     return rt::callMethod(c->classValue(), "getFullContainer", {}).asRef<ui::Container>();
 }
 
@@ -219,6 +220,7 @@ bool DeveloperConsole::inBounds(double, double) {
 
 rt::Dynamic DeveloperConsole::makeDrawable(const rt::Dynamic& factory) {
     const rt::Dynamic size[] = {rt::Dynamic(getWidth()), rt::Dynamic(1)};
+    // By name: the factory may be a script's own.
     return rt::callMethod(factory, "create", rt::Args(size));
 }
 
@@ -347,6 +349,7 @@ void DeveloperConsole::addConsoleTextTo(const rt::Dynamic& buffer) {
     std::string log;
     addConsoleText(log);
     const rt::Dynamic text[] = {rt::Dynamic(rt::String(log))};
+    // By name: the buffer may be a script's own object with add.
     rt::callMethod(buffer, "add", rt::Args(text));
 }
 

@@ -31,6 +31,7 @@ rt::Dynamic newBuilder() {
     const rt::ClassInfo* c = rt::ClassRegistry::find(kTileBuilder);
     if (!c) rt::nullObjectReference();
     rt::Dynamic builder = rt::createInstance(c, rt::Args());
+    // By name: the tile builder's class sits in the tile room, above this layer.
     rt::callMethod(builder, "start", rt::Args());
     return builder;
 }
@@ -71,6 +72,7 @@ rt::Dynamic AbstractKey::buildDisplay(bool withArrow) {
     const rt::Dynamic builder = newBuilder();
     draw(builder);
     if (withArrow) drawExtra(builder);
+    // By name: the tile builder's class sits in the tile room, above this layer.
     return rt::callMethod(builder, "finish", rt::Args());
 }
 
@@ -83,6 +85,7 @@ void AbstractKey::drawKey(const rt::Dynamic& builder, double x, double y, int32_
                                 rt::Dynamic(x - getKeyW() * 0.5),
                                 rt::Dynamic(y - getKeyH() * 0.5),
                                 rt::Dynamic()};
+    // By name: the builder is the tile room's or a script's, above this layer.
     rt::callMethod(s, "addTile", rt::Args(args, 6));
 }
 
@@ -97,18 +100,22 @@ void AbstractKey::drawKeyExt(const rt::Dynamic& builder, double x, double y, int
         matrix->a = -matrix->a;
         matrix->c = -matrix->c;
     }
+    // By name: the builder is the tile room's or a script's, above this layer.
     const rt::Dynamic part = rt::callMethod(inner, "finish", rt::Args());
     auto* drawable = part.as<display::Displayable>();
     if (!drawable) return;  // the sheet's image has not arrived: nothing to turn
     const rt::Dynamic turned(rt::make<display::TransformedDisplayable>(drawable, matrix.get()));
+    // By name: the builder is the tile room's or a script's, above this layer.
     rt::callMethod(builder, "addDisplayable", rt::Args(&turned, 1));
 }
 
 int32_t AbstractKey::getKeyW() {
+    // By name: the key sheet is a field a script may replace with its own.
     return rt::argToInt(rt::readMember(sheet(), "tileWidth", true));
 }
 
 int32_t AbstractKey::getKeyH() {
+    // By name: the key sheet is a field a script may replace with its own.
     return rt::argToInt(rt::readMember(sheet(), "tileHeight", true));
 }
 

@@ -22,6 +22,7 @@ const char* const kForwarded[] = {"press", "release", "tap"};
 void pointer(const char* operation) {
     const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.TouchAdapter");
     if (!c || !c->findStatic("instance")) return;
+    // By name: the touch adapter sits in the ui room, above this layer.
     const rt::Dynamic adapter = rt::readMember(c->classValue(), "instance", true);
     if (!adapter.isNull()) rt::callMethod(adapter, operation, rt::Args());
 }
@@ -113,10 +114,12 @@ void AdaptiveControls::onConnect(const rt::Ref<Controls>& c) {
 }
 
 void AdaptiveControls::connect(const rt::Dynamic& e) {
+    // By name: a script may send any event object with an object.
     onConnect(rt::readMember(e, "object", true).asRef<Controls>());
 }
 
 void AdaptiveControls::disconnect(const rt::Dynamic& e) {
+    // By name: a script may send any event object with an object.
     const rt::Dynamic object = rt::readMember(e, "object", true);
     if (object.isNull()) rt::nullObjectReference();
     auto* c = object.as<Controls>();
@@ -131,6 +134,7 @@ void AdaptiveControls::disconnect(const rt::Dynamic& e) {
 }
 
 void AdaptiveControls::onInput(const rt::Dynamic& e) {
+    // By name: a script may send any event object with a source and an object.
     const rt::Ref<IControls> source = rt::readMember(e, "source", true).asRef<IControls>();
     if (!source || !setCurrent(source)) return;
     auto tap = rt::make<event::ObjectEvent>(rt::String("tap"), rt::readMember(e, "object", true));
@@ -139,6 +143,7 @@ void AdaptiveControls::onInput(const rt::Dynamic& e) {
 }
 
 void AdaptiveControls::forwardEvent(const rt::Dynamic& e) {
+    // By name: a script may send any event object with a type and an object.
     auto copy =
         rt::make<event::ObjectEvent>(rt::toText(rt::readMember(e, "type", true)), rt::readMember(e, "object", true));
     dispatchEvent(copy.get());

@@ -23,15 +23,18 @@ namespace {
 rt::Dynamic touchAdapter() {
     const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.ui.TouchAdapter");
     if (!c || !c->findStatic("instance")) return rt::Dynamic();
+    // By name: the touch adapter sits in the ui room, above this layer.
     return rt::readMember(c->classValue(), "instance", true);
 }
 
 void callAdapter(const char* operation) {
     const rt::Dynamic adapter = touchAdapter();
+    // By name: the touch adapter sits in the ui room, above this layer.
     if (!adapter.isNull()) rt::callMethod(adapter, operation, rt::Args());
 }
 
 int32_t keyCodeOf(const rt::Dynamic& e) {
+    // By name: a script may send any event object with a keyCode.
     return rt::argToInt(rt::readMember(e, "keyCode", true));
 }
 
@@ -104,11 +107,13 @@ void KeyboardControls::onKeyUp(const rt::Dynamic& e) {
 }
 
 void KeyboardControls::onMouseDown(const rt::Dynamic& e) {
+    // By name: a script may send any event object with an id.
     const int32_t button = getMouseButton(rt::argToInt(rt::readMember(e, "id", true)));
     if (Application::hasFocus && button >= 0) handleDown(rt::Dynamic(rt::make<MouseKey>(button)));
 }
 
 void KeyboardControls::onMouseUp(const rt::Dynamic& e) {
+    // By name: a script may send any event object with an id.
     const int32_t button = getMouseButton(rt::argToInt(rt::readMember(e, "id", true)));
     if (Application::hasFocus && button >= 0) handleUp(rt::Dynamic(rt::make<MouseKey>(button)));
 }

@@ -127,7 +127,7 @@ void KeyboardKey::drawText(const rt::Dynamic& builder, const rt::Dynamic& text) 
     const rt::Ref<text::Font> font = label->getFont();
     const double fontSize = font ? font->size : 0;
     const rt::Ref<common::mutable_::Mutable> observed = text.asRef<common::mutable_::Mutable>();
-    // By name when the text is not an observable one: a script may hand in any object with get.
+    // By name: a text not observable is a script's own, any object with get.
     const rt::Dynamic value = observed ? observed->get() : rt::callMethod(text, "get", rt::Args());
     const double w = rt::checkNotNull(font.get())->stringWidth(rt::argToString(value));
     double size = half;

@@ -119,6 +119,7 @@ void ModHandler::logLine(const std::string& text) {
 
 rt::Dynamic ModHandler::classMember(std::string_view className, std::string_view member) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
+    // By name: the class and member are named by a mod's data or script.
     return c ? rt::readMember(c->classValue(), member, false) : rt::Dynamic();
 }
 
@@ -315,6 +316,7 @@ void ModHandler::addVars(const rt::Ref<rt::StringMap>& map) {
     m.set("StringBuf", rt::Dynamic());
     m.set("StringTools", rt::Dynamic());
     const rt::Dynamic self = staticClassInfo()->classValue();
+    // By name: the script bindings of these statics are the values handed out.
     for (const char* name :
          {"getWindow", "getWindowUI", "copyData", "setData", "getData", "getDataByType", "dataExists", "getDataArray"})
         m.set(name, rt::readMember(self, name, false));

@@ -160,6 +160,7 @@ rt::Dynamic attr(const rt::Ref<platform::Xml>& xml, const char* name) {
 std::vector<rt::Ref<platform::Xml>> initElements(const rt::Ref<IXml>& view) {
     std::vector<rt::Ref<platform::Xml>> out;
     const rt::Dynamic it = view->elementsNamed(rt::String("init"));
+    // By name: the iterator is the view's; a script's view may return its own.
     while (rt::toBool(rt::callMethod(it, "hasNext", {}))) {
         const rt::Dynamic next = rt::callMethod(it, "next", {});
         if (auto* x = next.as<platform::Xml>())
@@ -283,6 +284,7 @@ rt::Dynamic ModHandler::copyData(const rt::Dynamic& value) {
     rt::Ref<rt::ArrayObj> names = rt::fieldNames(value);
     for (const rt::Dynamic& n : names->items) {
         const rt::String name = rt::toText(n);
+        // By name: the value is data's or a script's anonymous object.
         copy->set(name.view(), rt::readMember(value, name.view(), false));
     }
     return rt::Dynamic(copy);
@@ -293,6 +295,7 @@ rt::Ref<IXml> ModHandler::makeXML(const rt::Ref<platform::Xml>& xml, const rt::S
     const rt::Dynamic lookupView = rt::makeFunction(
         [lookup](rt::Args a) {
             const rt::Dynamic parent = rt::call(lookup, {rt::argOr(a, 0)});
+            // By name: a data entry is whatever its kind's loader made.
             return parent.isNull() ? rt::Dynamic() : rt::readMember(parent, "xml", false);
         },
         1);

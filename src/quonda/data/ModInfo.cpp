@@ -80,6 +80,7 @@ int storedChoice(const rt::Ref<common::Settings>& settings, const rt::String& pa
 // The builder of display elements that the game application base installs, when it has.
 rt::Dynamic elementBuilder() {
     const rt::ClassInfo* app = rt::ClassRegistry::find("com.brellwick.quonda.adv.AdvApp");
+    // By name: the game's application sits in the adv room, above this layer.
     return app ? rt::readMember(app->classValue(), "getElement", false) : rt::Dynamic();
 }
 
@@ -256,9 +257,11 @@ int32_t ModInfo::addInfo(const rt::Dynamic&, const rt::Dynamic& container, int32
             auto view = rt::make<XmlPath>(rt::argOr(a, 0).asRef<platform::Xml>(), rt::argToString(rt::argOr(a, 1)));
             const rt::Dynamic made = rt::call(build, {rt::Dynamic(view), rt::Dynamic(variables), rt::Dynamic(locals)});
             if (isDisplayObject(made)) {
+                // By name: x and y are properties a script's display subclass may override.
                 rt::writeMember(made, "x", rt::dynamicAdd(rt::readMember(made, "x", true), rt::Dynamic(x)), true);
                 rt::writeMember(made, "y", rt::dynamicAdd(rt::readMember(made, "y", true), rt::Dynamic(y)), true);
                 const rt::Dynamic child[] = {made};
+                // By name: the container may be a script's own display object.
                 rt::callMethod(container, "addChild", rt::Args(child));
             }
             return rt::Dynamic(true);

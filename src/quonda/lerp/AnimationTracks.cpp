@@ -27,6 +27,7 @@ bool attrExists(const rt::Dynamic& e, const char* name) {
     if (auto* x = e.as<platform::Xml>()) return x->exists(rt::String(name));
     if (auto* v = e.as<IXml>()) return v->exists(rt::String(name));
     const rt::Dynamic arg(name);
+    // By name: an element not XML is a script's own view.
     return rt::toBool(rt::callMethod(e, "exists", rt::Args(&arg, 1)));
 }
 
@@ -34,6 +35,7 @@ rt::Dynamic attrGet(const rt::Dynamic& e, const char* name) {
     if (auto* x = e.as<platform::Xml>()) return x->get(rt::String(name));
     if (auto* v = e.as<IXml>()) return rt::Dynamic(v->get(rt::String(name)));
     const rt::Dynamic arg(name);
+    // By name: an element not XML is a script's own view.
     return rt::callMethod(e, "get", rt::Args(&arg, 1));
 }
 
@@ -50,6 +52,7 @@ std::vector<rt::Dynamic> children(const rt::Dynamic& e, const char* name) {
     else if (auto* v = e.as<IXml>())
         found = v->elementsNamed(rt::String(name));
     else
+        // By name: an element not XML is a script's own view.
         found = rt::callMethod(e, "elementsNamed", rt::Args(&arg, 1));
     if (auto* a = found.as<rt::ArrayObj>()) return a->items;
     std::vector<rt::Dynamic> out;
@@ -58,6 +61,7 @@ std::vector<rt::Dynamic> children(const rt::Dynamic& e, const char* name) {
         while (it->hasNext()) out.push_back(it->next());
         return out;
     }
+    // By name: the iterator is the view's; a script's view may return its own.
     while (rt::toBool(rt::callMethod(found, "hasNext", rt::Args())))
         out.push_back(rt::callMethod(found, "next", rt::Args()));
     return out;

@@ -12,14 +12,15 @@ namespace quonda::particles {
 
 namespace {
 
-// The animation's frame list and running sums of frame lengths, read by name: scripts may
-// replace either with anything, which then counts as empty.
+// The animation's frame list and running sums of frame lengths; anything else counts as empty.
 const rt::ArrayBase* framesOf(const rt::Dynamic& animation, rt::Dynamic& keep) {
+    // By name: a script may replace the frame list with anything.
     keep = rt::readMember(animation, "frames", false);
     return keep.as<rt::ArrayBase>();
 }
 
 const rt::ArrayBase* cdfOf(const rt::Dynamic& animation, rt::Dynamic& keep) {
+    // By name: a script may replace the running sums with anything.
     keep = rt::readMember(animation, "cdf", false);
     return keep.as<rt::ArrayBase>();
 }
@@ -33,6 +34,7 @@ rt::Dynamic firstFrame(const rt::Dynamic& animation) {
 }
 
 int32_t cellOf(const rt::Dynamic& frame, const char* name) {
+    // By name: a frame is data's or a script's anonymous object.
     return rt::doubleToInt(numberOr(rt::readMember(frame, name, false), 0));
 }
 
@@ -56,6 +58,7 @@ void AnimatedParticle::show(rt::Dynamic sheet_, int32_t column_, int32_t row_, r
     last = 0;
     const rt::Dynamic first = firstFrame(animation);
     showCell(sheet, column + cellOf(first, "x"), row + cellOf(first, "y"));
+    // By name: the animation and its frames are data's or a script's anonymous objects.
     const double own = animation.isObject() ? numberOr(rt::readMember(animation, "deltaFrame", false), 0) : 0;
     deltaFrame = own != 0 ? own : fps / 60;
     if (first.isObject()) {
@@ -105,6 +108,7 @@ void AnimatedParticle::showFrame(const rt::Dynamic& f) {
     offsetX -= frameOffsetX_;
     offsetY -= frameOffsetY_;
     setTile(sheet, rt::wrapAdd(cellOf(f, "x"), column), rt::wrapAdd(cellOf(f, "y"), row));
+    // By name: a frame is data's or a script's anonymous object.
     frameOffsetX_ = numberOr(rt::readMember(f, "offsetX", false), 0);
     frameOffsetY_ = numberOr(rt::readMember(f, "offsetY", false), 0);
     offsetX += frameOffsetX_;

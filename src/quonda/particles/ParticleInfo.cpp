@@ -31,6 +31,7 @@ const rt::String kClass("com.brellwick.quonda.particles.ParticleInfo");
 // parent's, or the parent's first when appending), or null.
 rt::Ref<platform::Xml> firstChild(IXml& xml, const char* name) {
     const rt::Dynamic found = xml.elementPathsNamed(rt::String(name));
+    // By name: the iterator is the view's; a script's view may return its own.
     if (found.isNull() || !rt::toBool(rt::callMethod(found, "hasNext", {}))) return nullptr;
     const rt::Dynamic first = rt::callMethod(found, "next", {});
     if (auto* path = first.as<XmlPath>()) return path->xml;

@@ -15,6 +15,7 @@ namespace {
 
 rt::Ref<ParticleDisplayable> drawableFor(const ParticleInfo& info, rt::Ref<ParticleDisplayable> given) {
     if (given) return given;
+    // By name: the sheet may be a script's own, with or without an image.
     const rt::Dynamic image = info.sheet.isObject() ? rt::readMember(info.sheet, "image", false) : rt::Dynamic();
     return rt::make<ParticleDisplayable>(image, info.color);
 }

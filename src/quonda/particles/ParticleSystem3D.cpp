@@ -65,6 +65,7 @@ ParticleSystem3D::ParticleSystem3D(rt::Ref<ParticleInfo> info_, const rt::String
     bounds = rt::make<common::Bounds3D_Float>();
     if (info_) {
         color = info_->color;
+        // By name: the sheet may be a script's own, with or without an image.
         if (info_->sheet.isObject()) image = rt::readMember(info_->sheet, "image", false);
         if (!image.as<platform::Image>()) image = rt::Dynamic();
     }
@@ -257,7 +258,8 @@ void ParticleSystem3D::destroy() {
 }
 
 rt::Dynamic ParticleSystem3D::iterator() {
-    return rt::callMethod(rt::Dynamic(rt::checkNotNull(particles.get())), "iterator", {});
+    rt::registerClass<rt::ArrayIterator>();
+    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(rt::checkNotNull(particles.get())), false));
 }
 
 void ParticleSystem3D::reflect(rt::ClassBuilder<ParticleSystem3D>& c) {

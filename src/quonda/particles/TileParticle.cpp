@@ -14,6 +14,7 @@ namespace {
 
 // The rectangle at index i of the sheet's rectangles, or null.
 rt::Ref<display::Rectangle2D> rectAt(const rt::Dynamic& sheet, int64_t i) {
+    // By name: the sheet may be a script's own, with its own rects and frames.
     const rt::Dynamic rects = rt::readMember(sheet, "rects", false);
     const auto* list = rects.as<rt::ArrayBase>();
     if (!list || i < 0 || i >= list->length()) return nullptr;
@@ -27,6 +28,7 @@ TileParticle::TileParticle(const rt::Dynamic& sheet, int32_t column, int32_t row
 }
 
 bool TileParticle::hasFrameTable(const rt::Dynamic& sheet) {
+    // By name: the sheet may be a script's own, with its own rects and frames.
     return sheet.isObject() && !rt::readMember(sheet, "frames", false).isNull();
 }
 
@@ -34,6 +36,7 @@ void TileParticle::setTile(const rt::Dynamic& sheet, int32_t column, int32_t row
     if (!sheet.isObject()) return;
     // Cell indices are formed in 64 bits: a row and a row width from data cannot wrap
     // into another cell.
+    // By name: the sheet may be a script's own, with its own rects and frames.
     const auto width = static_cast<int64_t>(numberOr(rt::readMember(sheet, "tiles_width", false), 0));
     const int64_t index = int64_t(row) * width + column;
     const rt::Dynamic frames = rt::readMember(sheet, "frames", false);
@@ -50,6 +53,7 @@ void TileParticle::setTile(const rt::Dynamic& sheet, int32_t column, int32_t row
         offsetX = offsetY = 0;
         return;
     }
+    // By name: a frame is data's or a script's anonymous object.
     const double id = numberOr(rt::readMember(frame, "id", false), -1);
     tile_rect = id < 0 ? nullptr : rectAt(sheet, static_cast<int64_t>(id));
     offsetX = numberOr(rt::readMember(frame, "offsetX", false), 0);

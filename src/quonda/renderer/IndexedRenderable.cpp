@@ -35,6 +35,7 @@ public:
 
 private:
     rt::Dynamic call(const char* name, std::vector<rt::Dynamic> args) {
+        // By name: the stream is a script's own writer.
         return rt::callMethod(stream_, name, rt::Args(args));
     }
     rt::Dynamic stream_;

@@ -38,6 +38,7 @@ namespace {
 std::vector<rt::Dynamic> musicChildren(const rt::Dynamic& iterator) {
     std::vector<rt::Dynamic> items;
     if (iterator.isNull()) return items;
+    // By name: the iterator is the view's; a script's view may return its own.
     while (rt::toBool(rt::callMethod(iterator, "hasNext", {}))) items.push_back(rt::callMethod(iterator, "next", {}));
     return items;
 }

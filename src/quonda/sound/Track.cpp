@@ -52,6 +52,7 @@ script::ExprPtr trackCondition(const rt::Ref<platform::Xml>& element) {
 std::vector<rt::Dynamic> drainViews(const rt::Dynamic& iterator) {
     std::vector<rt::Dynamic> items;
     if (iterator.isNull()) return items;
+    // By name: the iterator is the view's; a script's view may return its own.
     while (rt::toBool(rt::callMethod(iterator, "hasNext", {}))) items.push_back(rt::callMethod(iterator, "next", {}));
     return items;
 }
@@ -208,6 +209,7 @@ void Track::playOnce() {
 bool Track::enabled(const rt::Ref<rt::StringMap>& vars, bool playing) {
     const rt::Dynamic pos = AppLink::centerPos();
     if (!pos.isNull() && bounds) {
+        // By name: the centre comes from the game, which may hand any object with x and y.
         const double x = rt::toNumber(rt::readMember(pos, "x", true));
         const double y = rt::toNumber(rt::readMember(pos, "y", true));
         const double m = playing ? fade : 0;

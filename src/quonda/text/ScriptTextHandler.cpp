@@ -19,6 +19,7 @@ bool ScriptTextHandler::implementedBy(const rt::Dynamic& o) {
 
 rt::Ref<CharacterPlacer> ScriptTextHandler::createPlacer(double width, bool multiline, int32_t alignment, bool wordWrap,
                                                          double linePadding) {
+    // By name: the handler is a script's own object; these are its members.
     return rt::callMethod(*object_, "createPlacer",
                           rt::Args({rt::Dynamic(width), rt::Dynamic(multiline), rt::Dynamic(alignment),
                                     rt::Dynamic(wordWrap), rt::Dynamic(linePadding)}))
@@ -27,6 +28,7 @@ rt::Ref<CharacterPlacer> ScriptTextHandler::createPlacer(double width, bool mult
 
 bool ScriptTextHandler::startCustomTag(const rt::String& tag, const rt::String& parameter,
                                        const rt::Ref<rt::ObjectMap>& map, const rt::Dynamic& insert) {
+    // By name: the handler is a script's own object; these are its members.
     return rt::toBool(
         rt::callMethod(*object_, "startCustomTag",
                        rt::Args({rt::Dynamic(tag), parameter.isNull() ? rt::Dynamic() : rt::Dynamic(parameter),
@@ -34,10 +36,12 @@ bool ScriptTextHandler::startCustomTag(const rt::String& tag, const rt::String& 
 }
 
 bool ScriptTextHandler::endCustomTag(const rt::String& tag) {
+    // By name: the handler is a script's own object; these are its members.
     return rt::toBool(rt::callMethod(*object_, "endCustomTag", rt::Args({rt::Dynamic(tag)})));
 }
 
 rt::Dynamic ScriptTextHandler::getControls() {
+    // By name: the handler is a script's own object; these are its members.
     return rt::callMethod(*object_, "getControls", rt::Args());
 }
 

@@ -56,6 +56,7 @@ TileCharacter::TileCharacter(const rt::String& parameter, const rt::Ref<Font>& f
     if (!pieces.empty())
         if (const rt::ClassInfo* c = rt::ClassRegistry::find("com.brellwick.quonda.tile.Tile");
             c && c->findStatic("get"))
+            // By name: the tile class sits in the tile room, above this layer.
             tile = rt::callMethod(c->classValue(), "get", rt::Args({rt::Dynamic(rt::String(pieces[0]))}));
     if (tile.isNull()) {
         userData = rt::makeFunction([](rt::Args) { return rt::call(makeNull, {}); }, 0);

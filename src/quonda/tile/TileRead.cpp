@@ -35,6 +35,7 @@ std::vector<rt::Dynamic> drain(const rt::Dynamic& iterator) {
         for (int32_t i = 0; i < a->length(); ++i) out.push_back(a->get(i));
         return out;
     }
+    // By name: the iterator is the view's; a script's view may return its own.
     while (rt::toBool(rt::callMethod(iterator, "hasNext", rt::Args())))
         out.push_back(rt::callMethod(iterator, "next", rt::Args()));
     return out;

@@ -19,6 +19,7 @@ int32_t transitionLayer() {
     const rt::Dynamic self(rt::checkNotNull(app.get()));
     const rt::ClassInfo* kind = rt::classInfoOf(rt::classOf(self));
     if (!kind || !kind->findMember("getTransitionLayer")) rt::invalidCast();
+    // By name: the game's application, above this layer, names the layer; a script may replace it.
     return rt::toInt(rt::callMethod(self, "getTransitionLayer", {}));
 }
 

@@ -89,6 +89,7 @@ void unhookRelease(event::Event* e, void (*fn)(event::Event*)) {
         return;
     }
     const rt::Dynamic args[] = {rt::Dynamic(rt::String(kRelease)), staticListener(fn)};
+    // By name: the source of a non-display event is a script's own dispatcher.
     rt::callMethod(e->source, "removeEventListener", rt::Args(args, 2));
 }
 

@@ -8,6 +8,7 @@
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/renderer/Point2D.h"
 #include "quonda/ui/Clickable.h"
+#include "runtime/ArrayIterator.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -207,7 +208,8 @@ rt::Ref<Clickable> ClickableList::getAdjacent(const rt::Ref<Clickable>& current,
 }
 
 rt::Dynamic ClickableList::iterator() {
-    return rt::callMethod(rt::Dynamic(list), "iterator", rt::Args());
+    rt::registerClass<rt::ArrayIterator>();
+    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(rt::checkNotNull(list.get())), false));
 }
 
 void ClickableList::reflect(rt::ClassBuilder<ClickableList>& c) {

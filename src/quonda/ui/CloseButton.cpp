@@ -43,6 +43,7 @@ CloseButton::CloseButton(const rt::Dynamic& closeable_, double x, double y, cons
 bool CloseButton::onClick() {
     if (isEnabled()) {
         rt::Ref<CloseButton> keep(this);
+        // By name: closeable is a field a script may fill with any object that closes.
         rt::callMethod(closeable, "close", {});
     }
     return true;

@@ -33,6 +33,7 @@ rt::Ref<display::Matrix2D>& scratchMatrix() {
 // The window layer's number, which the game's application base names.
 int32_t uiLayer() {
     rt::Ref<Application> app = Application::getInstance();
+    // By name: the game's application, above this layer, names the layer; a script may replace it.
     return rt::toInt(rt::callMethod(rt::Dynamic(rt::checkNotNull(app.get())), "getUILayer", {}));
 }
 

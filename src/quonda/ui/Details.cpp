@@ -42,6 +42,7 @@ void Details::setInfo(const rt::Dynamic& info_, const rt::Dynamic& additional) {
     const int32_t inner = rt::wrapSub(width, 2 * PAD);
     // Found by name, so any object that scripts or other parts equip with it will do.
     rt::Dynamic draw;
+    // By name: info is a script's or data's object, whose addInfo it may replace.
     if (info.isObject()) draw = rt::readMember(info, "addInfo", false);
     if (draw.isNull()) rt::nullFunctionPointer();
     const std::vector<rt::Dynamic> args{where, self, rt::Dynamic(inner), rt::Dynamic(PAD), rt::Dynamic(PAD)};

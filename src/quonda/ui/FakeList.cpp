@@ -32,6 +32,7 @@ rt::Dynamic FakeList::addItem(const rt::Dynamic& item) {
     // may run scripts that give the list another renderer.
     const rt::Dynamic held = renderer;
     ListItemRenderer* r = held.as<ListItemRenderer>();
+    // By name: a renderer not of ours is a script's own.
     const double width = r ? r->getWidth() : rt::toNumber(rt::callMethod(held, "getWidth", {}));
     const double x = offsetX + curCol * (width + paddingX);
     const double y = offsetY + curHeight;

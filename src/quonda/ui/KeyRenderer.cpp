@@ -45,6 +45,7 @@ KeyRenderer::KeyRenderer(const rt::String& key_, const rt::Ref<common::mutable_:
 double KeyRenderer::tileWidth() {
     const rt::Dynamic sheet = controls::AbstractKey::key_bitmap();
     if (sheet.isNull()) return 0;
+    // By name: the key sheet is a field a script may replace with its own.
     const double w = rt::toNumber(rt::readMember(sheet, "tileWidth", true));
     return std::isfinite(w) ? w : 0;
 }

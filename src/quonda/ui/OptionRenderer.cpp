@@ -31,6 +31,7 @@ namespace {
 
 // The item's "id" member as text, or null when it has none.
 rt::Dynamic optionRowId(const rt::Dynamic& item) {
+    // By name: an option item is a script's or data's anonymous object.
     const rt::Dynamic id = rt::readMember(item, "id", false);
     if (id.isNull() || id.isString()) return id;
     return rt::Dynamic(rt::toText(id));

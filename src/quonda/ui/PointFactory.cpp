@@ -20,6 +20,7 @@ rt::Ref<PointFactory> PointFactory::getDefault() {
     if (DEFAULT()) return DEFAULT();
     auto pip = [](const char* id) {
         const rt::Dynamic tile = SkinTiles::getTile(rt::Dynamic(id));
+        // By name: a skin tile is data's or a script's, whose createDisplay it may replace.
         return tile.isNull() ? rt::Dynamic() : rt::callMethod(tile, "createDisplay", {});
     };
     rt::Dynamic off = pip("point.off");

@@ -19,6 +19,7 @@ constexpr const char* kTileArgsClass = "com.brellwick.quonda.tile.TileArgs";
 constexpr const char* kTileClass = "com.brellwick.quonda.tile.Tile";
 
 rt::Dynamic callOn(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
+    // By name: tile classes sit in the tile room above; a mod's skin may replace them.
     return rt::callMethod(o, name, rt::Args(args.begin(), args.size()));
 }
 

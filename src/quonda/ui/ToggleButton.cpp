@@ -61,6 +61,7 @@ void ToggleButton::update(const rt::Dynamic&) {
     rt::Ref<ToggleButton> keep(this);
     const bool on = rt::checkNotNull(value.get())->getValue();
     const rt::Dynamic tile = SkinTiles::getTile(rt::Dynamic(on ? "checkbox.on" : "checkbox.off"));
+    // By name: a skin tile is data's or a script's, whose createDisplay it may replace.
     const rt::Dynamic drawable = tile.isNull() ? rt::Dynamic() : rt::callMethod(tile, "createDisplay", {});
     if (check) check->set_displayable(drawable.as<display::Displayable>());
 }

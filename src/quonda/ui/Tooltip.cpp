@@ -34,6 +34,7 @@ const rt::String& tipUpdated() {
 int32_t uiLayer() {
     const rt::Dynamic app(Application::getInstance());
     if (app.isNull() || !rt::hasReadableMember(app, "getUILayer")) return 0;
+    // By name: the game's application, above this layer, names the layer; a script may replace it.
     return rt::toInt(rt::callMethod(app, "getUILayer", {}));
 }
 

@@ -194,6 +194,7 @@ void XMLWindow::runContent(const rt::Dynamic& target, const rt::Ref<rt::ArrayObj
     const rt::Ref<IXml> layout(rt::checkNotNull(xml.get()));
     runChildren(layout, target, elements);
     const rt::Dynamic appends = layout->elementPathsNamed(rt::String("append"));
+    // By name: the iterator is the view's; a script's view may return its own.
     while (rt::toBool(rt::callMethod(appends, "hasNext", {}))) {
         const rt::Dynamic p = rt::callMethod(appends, "next", {});
         if (auto* view = p.as<XmlPath>(); view && view->xml) runChildren(rt::Ref<IXml>(view), target, elements);

@@ -48,6 +48,7 @@ rt::Dynamic xmlMakeByName(std::string_view className, std::vector<rt::Dynamic> a
 
 rt::Ref<XmlPath> xmlFirstChildPath(IXml* v, const char* name) {
     const rt::Dynamic it = v->elementPathsNamed(S(name));
+    // By name: the iterator is the view's; a script's view may return its own.
     if (!rt::toBool(rt::callMethod(it, "hasNext", {}))) return nullptr;
     return rt::callMethod(it, "next", {}).asRef<XmlPath>();
 }
@@ -85,6 +86,7 @@ void XMLWindow::addList(const rt::Dynamic& target, const rt::Dynamic& element, c
     rt::writeMember(list, "y", rt::Dynamic(num(v, "y", vars_, locals_)), true);
 
     const rt::Dynamic inits = v->elementPathsNamed(S("init"));
+    // By name: the iterator is the view's; a script's view may return its own.
     while (rt::toBool(rt::callMethod(inits, "hasNext", {}))) {
         const rt::Dynamic next = rt::callMethod(inits, "next", {});
         auto* init = next.as<IXml>();

@@ -21,6 +21,7 @@ void tellSelect(const rt::Dynamic& handler, const rt::Dynamic& item, const rt::D
         h->onSelect(item, row);
     else {
         const rt::Dynamic args[] = {item, row};
+        // By name: a handler not an ItemHandler is a script's own.
         rt::callMethod(handler, "onSelect", rt::Args(args));
     }
 }
@@ -30,12 +31,14 @@ void tellHover(const rt::Dynamic& handler, const rt::Dynamic& item, const rt::Dy
         h->onHover(item, row);
     else {
         const rt::Dynamic args[] = {item, row};
+        // By name: a handler not an ItemHandler is a script's own.
         rt::callMethod(handler, "onHover", rt::Args(args));
     }
 }
 
 bool askEnabled(const rt::Dynamic& handler, const rt::Dynamic& item) {
     if (auto* h = handler.as<ItemHandler>()) return h->isEnabled(item);
+    // By name: a handler not an ItemHandler is a script's own.
     return rt::toBool(rt::callMethod(handler, "isEnabled", rt::Args(&item, 1)));
 }
 

@@ -291,6 +291,7 @@ double Area::raytrace(bool incWorld, const rt::Dynamic& filter, const rt::Dynami
                       int32_t flags, bool incWater) {
     rt::checkNotNull(from.asObject());
     rt::checkNotNull(to.asObject());
+    // By name: a script may pass any object with x, y and z.
     auto coord = [](const rt::Dynamic& p, const char* name) { return rt::toNumber(rt::readMember(p, name, true)); };
     return raytraceXYZ(incWorld, filter, coord(from, "x"), coord(from, "y"), coord(from, "z"), coord(to, "x"),
                        coord(to, "y"), coord(to, "z"), flags, incWater);
@@ -414,6 +415,7 @@ int32_t Area::getIdxZ(int32_t key) {
 bool Area::allowsRequestItem(const rt::Ref<BaseObject>& object) {
     BaseObjectInfo* i = rt::checkNotNull(rt::checkNotNull(object.get())->info.get());
     if (i->params.isNull() || !rt::hasMember(i->params, "canRequestItems")) return false;
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     const rt::Dynamic v = rt::readMember(i->params, "canRequestItems", true);
     return v.isBool() && v.asBool();
 }

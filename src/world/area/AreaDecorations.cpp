@@ -42,6 +42,7 @@ rt::Dynamic rendererClass(const char* name) {
 }
 
 bool hasAnimation(const rt::Dynamic& model) {
+    // By name: a model is a script's or the renderer's object; any may carry an animation.
     return !model.isNull() && !rt::readMember(model, "animation", true).isNull();
 }
 
@@ -112,6 +113,7 @@ void Area::removeModel(int32_t type, const rt::Dynamic& model) {
 void Area::addMask(const rt::Dynamic& mask) {
     rt::checkNotNull(mask.asObject());
     rt::scratch(masks).items.push_back(mask);
+    // By name: a mask is a script's object with a mask and its models.
     const rt::Dynamic own = rt::readMember(mask, "mask", true);
     if (hasAnimation(own)) rt::scratch(animated).items.push_back(own);
     const rt::Dynamic children = rt::readMember(mask, "models", true);
@@ -123,6 +125,7 @@ void Area::addMask(const rt::Dynamic& mask) {
 void Area::removeMask(const rt::Dynamic& mask) {
     rt::checkNotNull(mask.asObject());
     if (masks) removeFirst(*masks, mask);
+    // By name: a mask is a script's object with a mask and its models.
     const rt::Dynamic own = rt::readMember(mask, "mask", true);
     if (animated) removeFirst(*animated, own);
     const rt::Dynamic children = rt::readMember(mask, "models", true);
@@ -146,6 +149,7 @@ rt::Dynamic Area::addParticles(const rt::String& name, double x, double y, doubl
     rt::Dynamic system = makeParticles(rt::Dynamic(def), text, value);
     if (system.isNull()) return system;
     // The identity with the translation in elements 12 to 14 (column-major).
+    // By name: the particle system's class sits in the renderer, above this layer.
     if (auto* m = rt::readMember(system, "transform", true).asObject()) {
         const rt::Dynamic elements = rt::readMember(rt::Dynamic(m), "matrix", true);
         if (auto* a = elements.as<rt::ArrayBase>()) {
@@ -164,6 +168,7 @@ rt::Dynamic Area::addBillboard(const rt::Dynamic& definition, double x, double y
     rt::Dynamic b = rt::createInstance(cls, args);
     rt::writeMember(b, "area", rt::Dynamic(rt::Ref<Area>(this)), true);
     rt::scratch(relative_billboards).items.push_back(b);
+    // By name: the billboard's class sits in the renderer, above this layer.
     rt::writeMember(b, "__lastX", rt::readMember(b, "x", true), true);
     rt::writeMember(b, "__lastY", rt::readMember(b, "y", true), true);
     rt::writeMember(b, "__lastZ", rt::readMember(b, "z", true), true);
@@ -182,6 +187,7 @@ void Area::removeBillboard(const rt::Dynamic& billboard) {
     if (it == list.end()) return;
     list.erase(it);
     if (billboards.isNull()) return;
+    // By name: billboards and the billboard are fields a script may replace.
     const rt::Dynamic args[] = {billboard, rt::readMember(billboard, "__type", true),
                                 rt::readMember(billboard, "__lastX", true), rt::readMember(billboard, "__lastY", true),
                                 rt::readMember(billboard, "__lastZ", true)};

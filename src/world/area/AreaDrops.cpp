@@ -51,6 +51,7 @@ bool Area::fileBillboard(const char* op, const rt::Dynamic& particle, int32_t ty
     const rt::Dynamic args[] = {particle, rt::Dynamic(type), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
     // Adding takes the particle and its type only.
     const size_t n = name == "add" ? 2 : 5;
+    // By name: billboards is a field a script may replace with its own registry.
     rt::callMethod(billboards, op, rt::Args(args, n));
     return true;
 }

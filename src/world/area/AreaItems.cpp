@@ -831,6 +831,7 @@ rt::Dynamic AreaItems::dropItem(const rt::Dynamic& item, const rt::Dynamic&, con
     } else {
         rt::checkNotNull(direction.asObject());
         const double k = std::sqrt(strength) * SCALE;
+        // By name: a script may pass any object with x, y and z.
         auto coord = [&](const char* n) { return rt::toNumber(rt::readMember(direction, n, true)) * k; };
         body.setLinearVelocity(coord("x"), coord("y"), coord("z"));
     }

@@ -124,6 +124,7 @@ std::vector<rt::Ref<Chunk>> unsavedChunks(Area& a) {
 
 void disposeRenderable(const rt::Dynamic& system) {
     if (system.isNull()) return;
+    // By name: the system and its renderable are the renderer's, above this layer.
     const rt::Dynamic r = rt::readMember(system, "renderable", true);
     if (!r.isNull()) rt::callMethod(r, "dispose", rt::Args());
 }
@@ -134,6 +135,7 @@ void stopBreaks(rt::IntMap* breaks) {
     if (!breaks || !app) return;
     for (int32_t k : breaks->keys()) {
         const rt::Dynamic b = breaks->get(k);
+        // By name: a break is the renderer's crack, above this layer.
         if (!b.isNull()) app->removeEventListener(rt::String("update"), rt::readMember(b, "advanceFrame", true));
     }
 }
@@ -220,6 +222,7 @@ void Area::clear() {
         for (const rt::Dynamic& p : std::vector<rt::Dynamic>(particles->items)) disposeRenderable(p);
         if (particles) particles->items.clear();
     }
+    // By name: billboards is a field a script may replace with its own registry.
     if (!billboards.isNull()) rt::callMethod(billboards, "__clear", rt::Args());
     for (rt::ArrayObj* l : {point_lights.get(), spot_lights.get(), models.get(), masks.get(), animated.get(),
                             transparent.get(), selected.get(), water_block.get()})

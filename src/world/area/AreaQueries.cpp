@@ -37,6 +37,7 @@ namespace {
 // or a mutable value of it.
 rt::Dynamic currentArea(const rt::Dynamic& screen) {
     if (!rt::hasReadableMember(screen, "__area")) return rt::Dynamic();
+    // By name: a screen may be a script's own, which holds the area as it likes.
     const rt::Dynamic holder = rt::readMember(screen, "__area", true);
     if (auto* r = holder.as<render::AreaRenderer>()) return r->area;
     if (auto* m = holder.as<quonda::common::mutable_::Mutable>()) return m->value.isNull() ? m->getValue() : m->value;
@@ -114,6 +115,7 @@ double Area::getSoundDistance(double x, double y, double z) {
     for (size_t i = 0; i < list->items.size(); ++i) {
         const rt::Dynamic screen = list->items[i];
         if (!screen.isObject() || currentArea(screen).asObject() != this) continue;
+        // By name: the screen's camera is a field a script may replace.
         const rt::Dynamic camera = rt::readMember(screen, "camera", true);
         auto* c = camera.as<quonda::renderer::Camera>();
         if (!c) continue;

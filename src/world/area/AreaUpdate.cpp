@@ -32,10 +32,12 @@ namespace world {
 namespace {
 
 double amountOf(const rt::Dynamic& event) {
+    // By name: a script may send any event object with a value.
     return rt::toNumber(rt::readMember(rt::Dynamic(rt::checkNotNull(event.asObject())), "value", true));
 }
 
 double number(const rt::Dynamic& o, const char* name) {
+    // By name: a billboard may be a script's own object.
     return rt::toNumber(rt::readMember(o, name, true));
 }
 
@@ -89,6 +91,7 @@ void keepParticleList(rt::Ref<rt::ArrayObj>&& list) {
 // A billboard the area owns, reached by name when it is not one of ours.
 void updateBillboardByName(Area& area, const rt::Dynamic& b, double a) {
     const rt::Dynamic arg[] = {rt::Dynamic(a)};
+    // By name: a billboard not of ours is a script's, which may answer advanceFrames its own way.
     const bool changed = rt::toBool(rt::callMethod(b, "advanceFrames", arg));
     const double lx = number(b, "__lastX"), ly = number(b, "__lastY"), lz = number(b, "__lastZ");
     const double x = number(b, "x"), y = number(b, "y"), z = number(b, "z");
@@ -96,6 +99,7 @@ void updateBillboardByName(Area& area, const rt::Dynamic& b, double a) {
     if (!area.billboards.isNull()) {
         const rt::Dynamic moveArgs[] = {b, rt::readMember(b, "__type", true), rt::Dynamic(lx), rt::Dynamic(ly),
                                         rt::Dynamic(lz)};
+        // By name: billboards is a field a script may replace with its own registry.
         rt::callMethod(area.billboards, "move", moveArgs);
     }
     rt::writeMember(b, "__lastX", rt::Dynamic(x), true);
@@ -183,10 +187,12 @@ void Area::particlesStep(const rt::Ref<rt::ArrayObj>& running, const rt::Ref<rt:
     rt::checkNotNull(kept.get());
     for (const rt::Dynamic& s : ListWalk(running->items)) {
         const rt::Dynamic arg[] = {rt::Dynamic(a)};
+        // By name: a particle system is the renderer's or a script's, above this layer.
         if (rt::toBool(rt::callMethod(s, "step", arg))) {
             kept->items.push_back(s);
             continue;
         }
+        // By name: the renderable and its owner are the renderer's or a script's; owner may be any object.
         const rt::Dynamic r = rt::readMember(s, "renderable", true);
         if (!r.isNull()) rt::callMethod(r, "dispose", rt::Args());
         const rt::Dynamic owner = rt::readMember(s, "object", true);

@@ -39,6 +39,7 @@ bool solid(const Material& m) {
 rt::Dynamic hook(BaseObject& o, const char* name) {
     const rt::Dynamic& params = o.info->params;
     if (!params.isObject() || !rt::hasMember(params, name)) return rt::Dynamic();
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     return rt::readMember(params, name, true);
 }
 

@@ -37,16 +37,19 @@ void lightTo(const rt::Dynamic& light, double x, double y, double z) {
     rt::writeMember(light, "x", rt::Dynamic(x), true);
     rt::writeMember(light, "y", rt::Dynamic(y), true);
     rt::writeMember(light, "z", rt::Dynamic(z), true);
+    // By name: the light is the renderer's or a script's, above this layer.
     rt::callMethod(light, "updateMatrix", rt::Args());
 }
 
 void lightAlpha(const rt::Dynamic& light, double a) {
+    // By name: the light is the renderer's or a script's, above this layer.
     rt::writeMember(rt::readMember(light, "color", true), "a", rt::Dynamic(a), true);
 }
 
 void tellHandler(Projectile& p, const char* hook, Projectiles& list) {
     if (p.item.isNull()) return;
     const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<Projectile>(&p)), rt::Dynamic(rt::Ref<Projectiles>(&list))};
+    // By name: the item is a script's object, whose handler hooks it may define or replace.
     rt::callMethod(p.item, hook, rt::Args(args));
 }
 
@@ -75,6 +78,7 @@ void Projectiles::spawnProjectile(const rt::Dynamic& item, const rt::Ref<BaseObj
     rt::checkNotNull(item.asObject());
     rt::checkNotNull(icon.get());
     rt::checkNotNull(dir.asObject());
+    // By name: a script may pass any object with x, y and z.
     const double dx = rt::toNumber(rt::readMember(dir, "x", true)), dy = rt::toNumber(rt::readMember(dir, "y", true)),
                  dz = rt::toNumber(rt::readMember(dir, "z", true));
     const double len = std::sqrt(dx * dx + dy * dy + dz * dz);

@@ -113,7 +113,8 @@ void GroundInfo::generateSides(int32_t from, int32_t to) {
 
 void GroundInfo::unload() {
     if (ladderModel.isNull()) return;
-    // The mesh's buffers go with it; by name, as a script may have put any model in "__ladder".
+    // The mesh's buffers go with it.
+    // By name: a script may have put any model in "__ladder".
     if (rt::hasReadableMember(ladderModel, "dispose")) rt::callMethod(ladderModel, "dispose", rt::Args());
     ladderModel = rt::Dynamic();
 }

@@ -12,6 +12,7 @@ namespace world {
 bool XmlRead::hasElement(const rt::Ref<quonda::IXml>& view, const char* name) {
     if (!view) return false;
     const rt::Dynamic it = view->elementsNamed(rt::String(name));
+    // By name: an XML view's iterator may be a script's own object.
     return !it.isNull() && rt::toBool(rt::callMethod(it, "hasNext", {}));
 }
 
@@ -23,6 +24,7 @@ std::vector<rt::Dynamic> XmlRead::drain(const rt::Dynamic& iterator) {
         for (int32_t i = 0; i < a->length(); ++i) out.push_back(a->get(i));
         return out;
     }
+    // By name: an XML view's iterator may be a script's own object.
     while (rt::callMethod(iterator, "hasNext", rt::Args()).asBool())
         out.push_back(rt::callMethod(iterator, "next", rt::Args()));
     return out;

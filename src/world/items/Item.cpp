@@ -158,6 +158,7 @@ rt::Dynamic Item::getName() {
             return rt::Dynamic(rt::make<quonda::common::mutable_::Static>(rt::Dynamic(value)));
         }
     }
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     const rt::Dynamic hook = info_->params.isNull() ? rt::Dynamic() : rt::readMember(info_->params, "getName", false);
     if (rt::isFunctionValue(hook)) return rt::call(hook, {rt::Dynamic(rt::Ref<Item>(this))});
     return info_->getName();
@@ -166,6 +167,7 @@ rt::Dynamic Item::getName() {
 bool Item::accepts(Item* item, const rt::Dynamic& object) {
     rt::checkNotNull(item);
     if (!item->info_) return true;
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     const rt::Dynamic accept = params.isNull() ? rt::Dynamic() : rt::readMember(params, "accept", false);
     if (accept.isNull()) return true;
     const rt::Dynamic refusal = rt::call(accept, {rt::Dynamic(rt::Ref<Item>(item))});

@@ -38,6 +38,7 @@ constexpr int32_t kPathVersion = 10;
 // The pixel width of one cell of the icon's sheet.
 double tileWidthOf(const rt::Dynamic& sheet) {
     if (sheet.isObject() && rt::hasReadableMember(sheet, "tileWidth")) {
+        // By name: the sheet may be a script's own, with or without a tileWidth.
         const double w = rt::toNumber(rt::readMember(sheet, "tileWidth", true));
         if (w > 0) return w;
     }

@@ -14,6 +14,7 @@ namespace {
 
 template <class T>
 T* typedMember(const rt::Dynamic& record, const char* name, rt::Dynamic* held = nullptr) {
+    // By name: the record is an anonymous object the tool's script fills.
     rt::Dynamic read = rt::readMember(record, name, true);
     T* value = read.as<T>();
     if (!value) rt::nullObjectReference();
@@ -33,6 +34,7 @@ quonda::renderer::Mat4& ToolSelection::boundsTransform() const {
 }
 
 int32_t ToolSelection::flags() const {
+    // By name: the record is an anonymous object the tool's script fills.
     return rt::toInt(rt::readMember(record_, "flags", true));
 }
 

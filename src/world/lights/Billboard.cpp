@@ -39,6 +39,7 @@ void unfile(Area* a, Billboard& b) {
     if (!a || a->billboards.isNull()) return;
     const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<Billboard>(&b)), rt::Dynamic(b.type_), rt::Dynamic(b.lastX),
                                 rt::Dynamic(b.lastY), rt::Dynamic(b.lastZ)};
+    // By name: billboards is a field a script may replace with its own registry.
     rt::callMethod(a->billboards, "remove", rt::Args(args, 5));
 }
 

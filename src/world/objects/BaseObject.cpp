@@ -122,6 +122,7 @@ void removeFirst(rt::ArrayObj* list, const rt::Dynamic& v) {
 }
 
 rt::Dynamic field(const rt::Dynamic& o, const char* name) {
+    // By name: the object is a script's or data's own, with any members.
     return rt::readMember(o, name, false);
 }
 
@@ -308,6 +309,7 @@ void BaseObject::remove() {
 
 rt::ArrayObj* BaseObject::areaList(const Area* a, const char* name) {
     if (!a) return nullptr;
+    // By name: the list is picked by its name, from the model's type.
     return rt::readMember(rt::Dynamic(rt::Ref<Area>(const_cast<Area*>(a))), name, false).as<rt::ArrayObj>();
 }
 
@@ -833,6 +835,7 @@ bool BaseObject::isPlayer() {
 
 bool BaseObject::dropItem(const rt::Dynamic& item, double speed) {
     // An item's definition is a property: its stored value alone is always null.
+    // By name: an item may be a script's own, whose info is a property.
     if (item.isNull() || rt::readMember(item, "info", true).isNull() || !area) return false;
     const rt::Dynamic items = field(rt::Dynamic(area), "items");
     if (items.isNull()) return false;
@@ -865,6 +868,7 @@ namespace {
 
 // Item stacks keep their count and definition behind accessors: read them through those.
 rt::Dynamic stackField(const rt::Dynamic& o, const char* name) {
+    // By name: a stack may be a script's own; count and info are properties.
     return rt::readMember(o, name, true);
 }
 
@@ -872,6 +876,7 @@ rt::Dynamic stackField(const rt::Dynamic& o, const char* name) {
 
 rt::Dynamic BaseObject::sendDownPath(const rt::Dynamic& slot, const rt::Dynamic& model, int32_t count,
                                      const rt::Dynamic& path) {
+    // By name: the model stack may be a script's own, with its own clone.
     const rt::Dynamic copy = rt::callMethod(model, "clone", rt::Args());
     quonda::common::callByName(copy, "set_count", {rt::Dynamic(count)});
     quonda::common::callByName(slot, "set_count",
@@ -1116,6 +1121,7 @@ int32_t BaseObject::addInfo(const rt::Dynamic& container, int32_t width, int32_t
     rt::Dynamic first;
     if (auto* list = paths.as<rt::ArrayBase>()) {
         if (list->length() > 0) first = list->get(0);
+    // By name: an XML view's iterator may be a script's own object.
     } else if (!paths.isNull() && rt::toBool(rt::callMethod(paths, "hasNext", rt::Args()))) {
         first = rt::callMethod(paths, "next", rt::Args());
     }

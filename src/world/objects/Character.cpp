@@ -127,6 +127,7 @@ bool Character::canBreathe(bool checkObjects) {
         blocks = area->getWaterBlock(x, y, z);
         if (blocks)
             for (const rt::Dynamic& o : blocks->items) {
+                // By name: a water block may be a script's object, its info any definition.
                 const rt::Dynamic def = rt::readMember(o, "info", true);
                 const rt::Dynamic params = def.isNull() ? rt::Dynamic() : rt::readMember(def, "params", true);
                 if (rt::dynamicEquals(rt::readMember(params, "has_oxygen", true), rt::Dynamic(true))) return true;

@@ -95,6 +95,7 @@ rt::Dynamic firstScript(quonda::IXml* xml, const char* name) {
 // Takes a billboard out of the registry with the type and the place it was filed at: the
 // registry keeps it in the batch of that chunk, wherever the billboard stands now.
 void unfileBillboard(const rt::Dynamic& registry, const rt::Dynamic& b) {
+    // By name: the registry and the billboard are fields a script may replace.
     quonda::common::callByName(registry, "remove",
                                {b, rt::readMember(b, "__type", false), rt::readMember(b, "__lastX", false),
                                 rt::readMember(b, "__lastY", false), rt::readMember(b, "__lastZ", false)});
@@ -257,6 +258,7 @@ void Object::updateHealthBar(const rt::Dynamic&) {
             if (health_bar.isNull()) return;
             rt::writeMember(health_bar, "alpha", rt::Dynamic(0.0), true);  // through the colour
         }
+        // By name: the health bar's class sits in the renderer, above this layer.
         quonda::common::callByName(
             health_bar, "lerp",
             {rt::readMember(health_bar, "objectX", false), rt::readMember(health_bar, "objectY", false),
@@ -264,6 +266,7 @@ void Object::updateHealthBar(const rt::Dynamic&) {
              rt::Dynamic(double(h) / m)});
     } else if (!health_bar.isNull()) {
         const rt::Dynamic bar = health_bar;
+        // By name: the health bar's class sits in the renderer, above this layer.
         quonda::common::callByName(
             bar, "lerp",
             {rt::readMember(bar, "objectX", false), rt::readMember(bar, "objectY", false),
@@ -320,6 +323,7 @@ void Object::setRenderable(int32_t slot, const rt::Ref<TexturedObject>& data) {
         if (it != animated->items.end()) animated->items.erase(it);
     }
     model->setRenderable(data);
+    // By name: a model's info may be any object, data's or a script's own.
     const bool linked = rt::toBool(rt::readMember(model->info, "linkView", false));
     quonda::renderer::ElementArray* base = linked ? transformToArray(getEyeTransform()) : getTransform();
     if (!model->transform) model->transform = rt::make<quonda::renderer::Mat4>();
@@ -339,6 +343,7 @@ void Object::update_storage(const rt::Dynamic&) {
 }
 
 bool Object::fireOnCollect(const rt::Dynamic& item) {
+    // By name: an item may be a script's own; info is a property its script may change.
     const rt::Dynamic def = rt::readMember(item, "info", false);
     if (def.isNull()) return false;
     quonda::common::callByName(def, "onCollect", {ownScreen(), item, rt::Dynamic(rt::Ref<Object>(this))});
@@ -413,6 +418,7 @@ void Object::hideChildren(const rt::Ref<Area>& a) {
                                        [&](const rt::Dynamic& d) { return d.asObject() == p.asObject(); });
                 if (it != list->items.end()) list->items.erase(it);
             }
+            // By name: a particle system is the renderer's or a script's, above this layer.
             const rt::Dynamic r = rt::readMember(p, "renderable", false);
             if (auto* renderable = r.as<quonda::renderer::IRenderable>()) renderable->dispose();
         }
@@ -518,6 +524,7 @@ void Object::setVisible() {
             if (registry.isNull()) break;
             unfileBillboard(registry, b);
             for (const char* axis : {"x", "y", "z"})
+                // By name: the billboard is the renderer's or a script's, above this layer.
                 rt::writeMember(b, std::string("__last") + char(axis[0] - 'a' + 'A'), rt::readMember(b, axis, false),
                                 false);
             quonda::common::callByName(registry, "add", {b, rt::readMember(b, "__type", false)});

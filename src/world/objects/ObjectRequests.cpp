@@ -18,6 +18,7 @@ namespace world {
 namespace {
 
 rt::Dynamic requestField(const rt::Dynamic& o, const char* name) {
+    // By name: a request record is a script's anonymous object.
     return rt::readMember(o, name, true);
 }
 
@@ -54,12 +55,14 @@ bool sameKind(const rt::Dynamic& wanted, const rt::Dynamic& stack) {
 rt::Dynamic Object::followIncomingBelts(const rt::Dynamic& results, const rt::Dynamic& itemFilter,
                                         const rt::Dynamic& objectFilter) {
     const rt::Dynamic list = results.isNull() ? rt::Dynamic(rt::make<rt::ArrayObj>()) : results;
+    // By name: params is the definition's anonymous object, which data and scripts fill.
     const rt::Dynamic edges = info ? rt::readMember(info->params, "getEdgeTiles", false) : rt::Dynamic();
     if (!rt::isFunctionValue(edges) || !area) return list;
     const rt::Dynamic self{rt::Ref<Object>(this)};
     const rt::Dynamic tiles = rt::callFunction(rt::Dynamic(), edges, std::vector<rt::Dynamic>{self});
     // The belt search comes with the area's loose items; until then nothing is found.
     if (tiles.isNull() || !area->classInfo()->findMember("followIncomingBelts")) return list;
+    // By name: a script may replace the area's followIncomingBelts.
     return rt::callMethod(rt::Dynamic(area), "followIncomingBelts",
                           std::vector<rt::Dynamic>{tiles, list, itemFilter, objectFilter, self});
 }

@@ -34,6 +34,7 @@ double stepSign(double v) {
 
 double stepAmount(const rt::Dynamic& event) {
     if (auto* fe = event.as<quonda::event::FloatEvent>()) return fe->value;
+    // By name: a script may send any event object with a value.
     return rt::toNumber(rt::readMember(event, "value", false));
 }
 

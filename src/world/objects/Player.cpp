@@ -55,6 +55,7 @@ Player::Player(rt::Ref<CharacterInfo> info_, rt::Ref<GameState> state_)
 
 bool Player::collectItem(const rt::Dynamic& item) {
     const rt::Ref<Player> self(this);
+    // By name: an item may be a script's own; info is a property, onCollect a script hook.
     const rt::Dynamic def = rt::readMember(item, "info", true);
     if (!def.isNull()) {
         const rt::Dynamic screen = GameState::getScreenForPlayer(rt::Dynamic(self));
@@ -66,6 +67,7 @@ bool Player::collectItem(const rt::Dynamic& item) {
     if (!tmp.as<Item>()) tmp = rt::Dynamic(rt::make<Item>());
     tmp.as<Item>()->copy(item.as<Item>());
     if (inventory.isNull() || !rt::hasReadableMember(inventory, "_addItem")) return false;
+    // By name: the inventory is a field a script may replace, with its own _addItem.
     const rt::Dynamic placed =
         rt::callMethod(inventory, "_addItem", std::initializer_list<rt::Dynamic>{item, rt::Dynamic(true)});
     if (!rt::toBool(placed)) return false;

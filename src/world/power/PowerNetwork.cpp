@@ -143,6 +143,7 @@ void PowerNetwork::splitGroup(const rt::Ref<PowerGroup>& group) {
 void PowerNetwork::addObject(const rt::Ref<BaseObject>& object) {
     BaseObject& o = *rt::checkNotNull(object.get());
     if (!o.info) return;
+    // By name: params is data's anonymous object; its edge tiles come from a script.
     const rt::Dynamic f = rt::readMember(o.info->params, "getEdgeTiles", true);
     if (f.isNull()) return;
     const rt::Dynamic tiles = rt::call(f, {rt::Dynamic(object)});

@@ -31,6 +31,7 @@ double WorldSoundBase::getVol() {
         o->getWorldPosition(&p);
     } else {
         const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<Point>(&p))};
+        // By name: any other object is a script's own, with its own getWorldPosition.
         rt::callMethod(object, "getWorldPosition", rt::Args(args, 1));
     }
     const double d = area->getSoundDistance(p.x, p.y, p.z);
@@ -50,6 +51,7 @@ bool WorldSoundBase::carrierInArea() {
     if (object.as<StaticPos>()) return true;
     if (auto* o = object.as<BaseObject>()) return o->inArea(area);
     const rt::Dynamic args[] = {rt::Dynamic(area)};
+    // By name: any other object is a script's own, with its own inArea.
     return rt::toBool(rt::callMethod(object, "inArea", rt::Args(args, 1)));
 }
 

@@ -151,6 +151,7 @@ void GameState::setTime(double t) {
         auto* area = a.as<Area>();
         if (!area || area->atmosphere.isNull()) continue;
         const rt::Dynamic sky = area->atmosphere;
+        // By name: the atmosphere is a field a script may replace with its own sky.
         const rt::Dynamic now = rt::readMember(sky, "time", true);
         if (now.isNumber() && now.asNumber() == t) continue;
         rt::callMethod(sky, "setTime", std::initializer_list<rt::Dynamic>{rt::Dynamic(t)});

@@ -114,6 +114,7 @@ std::vector<uint8_t> inflateStateTail(std::string_view packed, size_t cap) {
 int32_t savedMaterialIndex(const rt::Ref<BaseInfo>& def, int32_t ramp, const rt::String& overlay) {
     const rt::Dynamic d(def);
     if (rt::hasReadableMember(d, "getIndex")) {
+        // By name: a script's definition may answer getIndex its own way.
         const rt::Dynamic r =
             rt::callMethod(d, "getIndex", std::initializer_list<rt::Dynamic>{rt::Dynamic(ramp), rt::Dynamic(overlay)});
         return r.isInt() ? r.asInt() : -1;

@@ -18,6 +18,7 @@ rt::Dynamic ShadowMapHandler::transformedBounds(const rt::Dynamic& handler, quon
     if (ShadowMapHandler* native = of(handler)) return rt::Dynamic(native->getTransformedBounds(lightTrans, box));
     if (handler.isNull()) rt::nullObjectReference();
     const rt::Dynamic args[] = {rt::Dynamic(lightTrans), rt::Dynamic(box)};
+    // By name: a handler not of ours is a script's own.
     return rt::callMethod(handler, "getTransformedBounds", rt::Args(args, 2));
 }
 
@@ -29,6 +30,7 @@ void ShadowMapHandler::render(const rt::Dynamic& handler, platform::graphics4::G
     }
     if (handler.isNull()) rt::nullObjectReference();
     const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(matrix)};
+    // By name: a handler not of ours is a script's own.
     rt::callMethod(handler, "renderResult", rt::Args(args, 2));
 }
 

@@ -297,6 +297,7 @@ void Chunk::onFinalize(Chunk* chunk) {
 
 void Chunk::dispose() {
     disposeVertices(true);
+    // By name: the renderable is the renderer's or a script's, above this layer.
     if (!renderable.isNull()) rt::callMethod(renderable, "dispose", rt::Args());
 }
 

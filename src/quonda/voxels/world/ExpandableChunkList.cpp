@@ -62,6 +62,7 @@ Chunk* ExpandableChunkList::getChunk(int32_t x, int32_t y, int32_t z) {
 }
 
 rt::Dynamic ExpandableChunkList::iterator() {
+    // By name: the map's iterator is the runtime's built-in, which C++ reaches only so.
     return rt::callMethod(rt::Dynamic(rt::checkNotNull(chunks.get())), "iterator", rt::Args());
 }
 

@@ -11,6 +11,7 @@
 #include "quonda/common/Pair.h"
 #include "quonda/voxels/renderer/Vec2.h"
 #include "quonda/voxels/world/TraceLine.h"
+#include "runtime/ArrayIterator.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/MapObj.h"
@@ -87,7 +88,8 @@ Material* Materials::get(int32_t id) const {
 }
 
 rt::Dynamic Materials::iterator() {
-    return rt::callMethod(rt::Dynamic(rt::checkNotNull(array.get())), "iterator", rt::Args());
+    rt::registerClass<rt::ArrayIterator>();
+    return rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(rt::checkNotNull(array.get())), false));
 }
 
 int32_t Materials::addMaterial(Material* material) {
