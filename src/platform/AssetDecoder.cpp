@@ -128,6 +128,41 @@ bool plausibleSoundComments(const std::vector<uint8_t>& b) {
     return count <= b.size() / 4 && uint64_t{count} * sizeof(char*) <= kMaxSoundTable;
 }
 
+// The picture decoder builds a JPEG Huffman table from its segment's 16 code counts without
+// checking that they name at most the 256 symbols its arrays hold: a forged table writes past
+// them. The segments are walked as the decoder walks them (a marker segment by its length,
+// the coded data between them to the next marker, bytes past the end read as 0) and a file
+// with such a table is refused before the decoder sees it.
+bool plausibleJpegTables(const std::vector<uint8_t>& b) {
+    if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8) return true;  // no JPEG
+    auto byte = [&b](size_t i) { return i < b.size() ? b[i] : uint8_t{0}; };
+    size_t at = 2;
+    while (at + 1 < b.size()) {
+        const uint8_t m = b[at + 1];
+        if (b[at] != 0xFF || m == 0xFF) {  // coded data, or a fill byte before a marker
+            ++at;
+            continue;
+        }
+        at += 2;
+        // A stuffed 0xFF of the coded data, and the markers without a length.
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD9)) continue;
+        const size_t length = size_t{byte(at)} << 8 | byte(at + 1);
+        if (m == 0xC4) {
+            // Tables one after another: a class and id byte, 16 counts, the symbols.
+            int64_t left = static_cast<int64_t>(length) - 2;
+            for (size_t t = at + 2; left > 0;) {
+                int n = 0;
+                for (size_t i = 0; i < 16; ++i) n += byte(t + 1 + i);
+                if (n > 256) return false;
+                t += 17 + static_cast<size_t>(n);
+                left -= 17 + n;
+            }
+        }
+        at += length;
+    }
+    return true;
+}
+
 // The last page header in the file: its position (its granule, the frames decoded up to
 // the end of that page, or 0 when no page gives one; pages without a position are passed
 // over) and whether the file ends inside that page. A file cut short still holds the
@@ -187,6 +222,8 @@ std::optional<Pixels> AssetDecoder::decodeImage(const std::vector<uint8_t>& byte
     const auto* data = bytes.data();
     const int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, comp = 0;
+    // Reading the header already builds the tables that come before the frame's.
+    if (!plausibleJpegTables(bytes)) return std::nullopt;
     // Check the size the header claims before any pixel memory is asked for.
     if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return std::nullopt;
     if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || int64_t{w} * h > kMaxImagePixels)

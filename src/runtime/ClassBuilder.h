@@ -165,6 +165,7 @@ public:
     requires std::is_member_function_pointer_v<G> ClassBuilder& computedField(std::string_view n, G getter) {
         MemberInfo& m = info_.addMember(n, MemberKind::Field);
         m.writable = false;
+        m.runsCode = true;
         m.get = m.bind<Dynamic(RefObj*)>([getter](RefObj* o) { return invokeMember(self(o), getter, Args()); });
         return *this;
     }
@@ -305,6 +306,7 @@ private:
     template <class G, class S>
     RT_BUILDER_PART void defineComputedField(std::string_view n, G getter, S setter) {
         MemberInfo& m = info_.addMember(n, MemberKind::Field);
+        m.runsCode = true;
         m.get = m.bind<Dynamic(RefObj*)>([getter](RefObj* o) { return invokeMember(self(o), getter, Args()); });
         m.set = m.bind<void(RefObj*, const Dynamic&)>(
             [setter](RefObj* o, const Dynamic& v) { invokeMember(self(o), setter, Args(&v, 1)); });

@@ -29,6 +29,9 @@ struct MemberInfo {
     bool writable = true;
     // A field declared to hold a function value: never listed among the field names.
     bool holdsFunction = false;
+    // A field read and written through member functions (a computed field): native code that
+    // may run a script. A plain or checked field only copies a value in or out.
+    bool runsCode = false;
     int arity = -1;  // methods: fixed argument count, -1 for any
     const ClassInfo* owner = nullptr;
 

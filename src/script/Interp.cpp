@@ -519,7 +519,7 @@ rt::Dynamic Interp::evalFunction(const Node* n) {
     if (locals->size() != 0 || ownCell) {
         // A body that reaches locals only by the names it uses keeps those alone.
         const NodeExtra& x = NodeTree::capturesOf(n);
-        captured = x.capturesAll ? locals->duplicate() : locals->duplicateNamed(x.captures);
+        captured = x.capturesAll ? locals->duplicate() : locals->duplicateNamed(x.captures, x.captureSlots);
         if (captured->size() == 0 && !ownCell) captured = nullptr;
     }
     Locals* own = captured.get();

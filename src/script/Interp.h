@@ -463,6 +463,28 @@ private:
         locals->bindKept(n->localSlot, kept);
         return true;
     }
+    // declareKept of the run of count declarations from first on (a block's statements,
+    // count their plainRun), as far as each finds its cell kept at the entry after the
+    // one before: the locals of a block in a loop are declared pass after pass at the same
+    // entries. How many were declared; the one past them (if any) needs declareVar.
+    [[gnu::noinline]] size_t declareRun(const Node* const* first, size_t count) {
+        if (opsChanged_) return 0;  // the walk that tests compare the shortcuts with
+        Locals& l = *locals;
+        const uint32_t slot = first[0]->localSlot;
+        const size_t most = std::min(count, l.keptRoom(slot));
+        if (declared.capacity() - declared.size() < most) declared.reserve(2 * declared.size() + most);
+        size_t done = 0;
+        for (; done < most; ++done) {
+            const Node* n = first[done];
+            const auto at = static_cast<uint32_t>(slot + done);
+            if (n->localSlot != at) break;
+            cur = n;
+            const rt::Dynamic* init = plainValue(n->a);
+            if (!init || !l.declareKeptAt(n->name, at, *init)) break;
+            declared.emplace_back(n->name, at);
+        }
+        return done;
+    }
     // The value of an initial value that reading cannot change or fail (none, a constant, a
     // local's cell), in place, marking it current as operand does; null for any other.
     [[gnu::always_inline]] const rt::Dynamic* plainValue(const Node* n) {
@@ -490,8 +512,43 @@ private:
     // One pass of a loop over a block: its statements as evalBlock runs them, their values
     // dropped. False when the loop ends there: a break, or a return that out keeps.
     [[gnu::always_inline]] bool blockPass(const Node* block, rt::Dynamic& out);
+    // The statements of a loop's block from the one at i on, as blockPass runs them. False
+    // when a marker stopped them, the log then undone to base and more telling whether the
+    // loop goes on (a continue) or ends there.
+    [[gnu::always_inline]] bool passStatements(const NodeSpan<Node*>& list, size_t i, size_t base, rt::Dynamic& out,
+                                               bool& more);
     // One pass of a loop's body; false when the loop ends there, as for blockPass.
     [[gnu::always_inline]] bool loopPass(const Node* body, rt::Dynamic& out);
+    // A while loop whose body starts with a run of declarations (Node::plainRun) and whose
+    // test reads constants and names only, through the built-in operators: the run's
+    // locals may stay declared over the test when they end a pass with cells of their own
+    // holding no counted value, for the next pass to put its values into the same cells.
+    // Nothing tells the difference: the test names none of them and runs no code.
+    struct CarriedRun {
+        static constexpr size_t kMostTested = 4;
+        const Node* const* first = nullptr;  // the run's declarations
+        size_t count = 0;
+        const Node* tested[kMostTested] = {};  // the names the test reads
+        size_t testedCount = 0;
+        size_t carried = 0;  // the run's log records left over the test by the last pass
+        Cell* cells[Node::kMostPlainRun] = {};  // their cells, when carried
+    };
+    // The while loop of such a body, when its locals may stay; false (nothing run) when
+    // they may not.
+    [[gnu::noinline]] bool carryLoop(const Node* cond, const Node* body, rt::Dynamic& out);
+    // blockPass of a block with runs of declarations (Node::startsRuns).
+    [[gnu::noinline]] bool runsPass(const Node* block, rt::Dynamic& out);
+    // Fills run for the loop when its locals may stay; false otherwise.
+    bool mayCarry(const Node* cond, const Node* body, CarriedRun& run);
+    // blockPass of such a loop, whose log records start at base.
+    bool carryPass(const Node* block, rt::Dynamic& out, CarriedRun& run, size_t base);
+    // Whether the run's locals, the last records of the log from base on, may stay over
+    // the test.
+    bool mayStay(CarriedRun& run, size_t base);
+    // Puts the next pass's values into the cells the run's locals kept, in order, as far as
+    // each can; ends the others. How many were declared so. Nothing but the test ran since
+    // mayStay, which runs no code: the cells are as mayStay found them.
+    size_t declareCarried(const CarriedRun& run, size_t base);
     rt::Dynamic binop(BinopId id, const Node* e1, const Node* e2);
     // binop's operators (but the logic and assignments) on the operands' values.
     [[gnu::always_inline]] rt::Dynamic binopValues(BinopId id, const rt::Dynamic& l, const rt::Dynamic& r);

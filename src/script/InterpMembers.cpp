@@ -163,9 +163,8 @@ rt::Dynamic Interp::get(const rt::Dynamic& o, Name f, Name escaped, const Node* 
 }
 
 bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId base, rt::Dynamic& out) {
-    // A plain field's read and write are native and run no script, and so does the
-    // arithmetic of two numbers: nothing can drop the object in between, and the one that
-    // the identifier names is used without a reference of its own.
+    // The arithmetic of two numbers runs no script: an anonymous object's field, plain
+    // storage, is changed where the identifier's value holds the object.
     if (!accessVarIsDefault_ || !isArithmetic(base) || target->a->op != NodeOp::Ident) return false;
     // The amount: a number that reading cannot change or fail, taken where it is held.
     const rt::Dynamic* by = peek(amount);
@@ -189,6 +188,10 @@ bool Interp::fieldArithmetic(const Node* target, const Node* amount, BinopId bas
     const rt::MemberInfo* m =
         target->cachedClass == ci ? target->cachedMember : instanceMember(ci, target->member, target);
     if (!m || m->kind != rt::MemberKind::Field || !m->get || !m->set) return false;
+    // A computed field's getter and setter may run a script (a change told to a listener)
+    // that drops the name's reference: such an object is held until the write has returned.
+    // A plain field's read and write only copy a number, and are left without the hold.
+    const rt::Ref<rt::RefObj> keep(m->runsCode ? p : nullptr);
     rt::Dynamic old = m->get(p);
     if (!old.isNumber()) return false;
     cur = amount;

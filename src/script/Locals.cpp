@@ -1,5 +1,7 @@
 #include "script/Locals.h"
 
+#include <atomic>
+
 #include "runtime/MapMembers.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
@@ -160,11 +162,32 @@ rt::Ref<Locals> Locals::duplicate() const {
     return copy;
 }
 
-rt::Ref<Locals> Locals::duplicateNamed(NodeSpan<Name> names) const {
+rt::Ref<Locals> Locals::duplicateNamed(NodeSpan<Name> names, NodeSpan<uint32_t> hints) const {
     const Locals* from = shared_ ? shared_.get() : this;
     // Choosing costs more than it saves when most entries are wanted, and a map that holds
     // a name no identifier can be (one put by name) is copied whole.
     if (names.size() * 4 >= from->entries_.size() * 3 || from->holdsOddNames()) return duplicate();
+    if (names.size() <= kMostHinted) {
+        // The positions of the names' entries, in the map's order.
+        uint32_t at[kMostHinted];
+        size_t found = 0;
+        for (size_t i = 0; i < names.size(); ++i) {
+            std::atomic_ref<uint32_t> remembered(hints[i]);
+            uint32_t hint = remembered.load(std::memory_order_relaxed);
+            const Entry* e = const_cast<Locals*>(from)->find(names[i], hint);
+            if (!e) continue;
+            remembered.store(hint, std::memory_order_relaxed);
+            size_t j = found;
+            while (j > 0 && at[j - 1] > hint) --j;
+            if (j > 0 && at[j - 1] == hint) continue;  // a name listed twice
+            std::copy_backward(at + j, at + found, at + found + 1);
+            at[j] = hint;
+            ++found;
+        }
+        rt::Ref<Locals> copy = withRoom(found + 4);
+        for (size_t i = 0; i < found; ++i) copy->append(from->entries_[at[i]]);
+        return copy;
+    }
     uint64_t wanted = 0;
     for (Name n : names) wanted |= nameBit(n);
     rt::Ref<Locals> copy = withRoom(names.size() + 4);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "runtime/MapObj.h"
@@ -101,12 +102,16 @@ public:
             const uint32_t at = r->slot;
             if (at >= count) break;
             Entry& e = entries[at];
-            if (e.name != r->n || !e.cell || e.cell->refCount() != 1 || !kept[at].isNull()) break;
+            Cell* const cell = e.cell;
+            if (e.name != r->n || !cell || cell->refCount() != 1 || !kept[at].isNull()) break;
             ++done;
-            gone = std::move(e.cell->r);
             e.cell = nullptr;
-            kept[at] = std::move(e.value);
-            if (gone.isObject() || gone.isString()) break;
+            new (&kept[at]) rt::Dynamic(std::move(e.value));  // over a null: nothing to release
+            if (cell->r.isObject() || cell->r.isString()) {
+                gone = std::move(cell->r);
+                break;
+            }
+            new (&cell->r) rt::Dynamic();  // over a value without a count
         }
         return done;
     }
@@ -129,12 +134,41 @@ public:
         e.value = std::move(kept_[at]);
         e.cell = cell;
     }
+    // How many positions from first on have both an entry and a place for a kept cell: those
+    // that declareKeptAt may be asked for. 0 for a map that shares another's entries.
+    [[gnu::always_inline]] size_t keptRoom(uint32_t first) const noexcept {
+        if (shared_) return 0;
+        const size_t count = std::min(entries_.size(), kept_.size());
+        return first < count ? count - first : 0;
+    }
+    // keptAt and bindKept in one, the new local holding a copy of value, for position at
+    // within keptRoom: blocks in loops declare their runs of locals this way. False (nothing
+    // changed) when the entry there is not of the name or kept no cell.
+    [[gnu::always_inline]] bool declareKeptAt(Name n, uint32_t at, const rt::Dynamic& value) noexcept {
+        Entry& e = entries_[at];
+        rt::Dynamic& k = kept_[at];
+        if (e.name != n || !e.value.isNull() || k.isNull()) return false;
+        auto* cell = static_cast<Cell*>(k.asObject());  // kept only from entries' cells
+        // A kept cell was emptied and its entry holds null: built over them, nothing is
+        // released.
+        new (&cell->r) rt::Dynamic(value);
+        new (&e.value) rt::Dynamic(std::move(k));
+        e.cell = cell;
+        return true;
+    }
+    // The map's own entries and their count; null for a map that shares another's.
+    [[gnu::always_inline]] const Entry* ownEntries(size_t& count) const noexcept {
+        count = shared_ ? 0 : entries_.size();
+        return shared_ ? nullptr : entries_.data();
+    }
     // A new map with the same entries (cells shared, not copied).
     rt::Ref<Locals> duplicate() const;
     // duplicate with only the entries of the given names, and of every name that is no
     // identifier (one a script put by name): what a closure whose body reaches its locals
-    // by those names only can ever see. The entries keep their order.
-    rt::Ref<Locals> duplicateNamed(NodeSpan<Name> names) const;
+    // by those names only can ever see. The entries keep their order. hints holds one
+    // position per name, tried first and updated as by find (read and written whole: the
+    // closures of one tree may be made on several threads).
+    rt::Ref<Locals> duplicateNamed(NodeSpan<Name> names, NodeSpan<uint32_t> hints) const;
     // Closures made in a loop make and drop a map each pass: an ended map's storage, and its
     // entries' once emptied, are kept per thread for the next maps.
     ~Locals() override;
@@ -173,6 +207,9 @@ public:
 private:
     // Past this many entries lookups go through a hash index instead of a scan.
     static constexpr size_t kIndexFrom = 24;
+    // duplicateNamed finds up to this many names where their hints point, more by a walk of
+    // the entries.
+    static constexpr size_t kMostHinted = 8;
     // One bit per name, of 64, that some entry's name sets: a name whose bit is clear has
     // no entry, which answers a global's lookup without a scan of the locals.
     static uint64_t nameBit(Name n) noexcept {

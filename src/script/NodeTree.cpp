@@ -152,6 +152,25 @@ void NodeTree::markInPlace(Node* n) {
     }
 }
 
+bool NodeTree::markPlainRuns(NodeSpan<Node*> statements) {
+    size_t run = 0;
+    bool any = false;
+    for (size_t i = statements.size(); i-- > 0;) {
+        Node* s = statements[i];
+        const bool plain = s && s->op == NodeOp::Var && (!s->a || s->a->op == NodeOp::Const || s->a->op == NodeOp::Ident);
+        run = plain ? std::min(run + 1, Node::kMostPlainRun) : 0;
+        // A run ends before a declaration whose initial value names it or one after it: the
+        // declarations of a run may then stay over a loop's test (Interp::carryPass) without
+        // any initial value reading what the last pass left.
+        if (plain && s->a && s->a->op == NodeOp::Ident)
+            for (size_t j = 0; j < run; ++j)
+                if (statements[i + j]->name == s->a->name) run = j;
+        if (plain) s->plainRun = static_cast<uint8_t>(run);
+        any = any || run != 0;
+    }
+    return any;
+}
+
 void NodeTree::markOperands(Node* n) {
     if (n->a->op != NodeOp::Ident || n->b->op != NodeOp::Const || !n->b->value.isNumber()) return;
     if (!isPlainOperator(n->bin)) return;
@@ -235,6 +254,7 @@ void NodeTree::prepareCaptures(const Node& f) {
     x.capturesAll = r.all;
     x.captures = names_.makeArray(r.names.size());
     std::copy(r.names.begin(), r.names.end(), x.captures.begin());
+    x.captureSlots = slots_.makeArray(r.names.size());
     x.capturesReady.store(true, std::memory_order_release);
 }
 
@@ -309,6 +329,7 @@ Node* NodeTree::build(const Expr& e) {
     case ExprKind::EBlock: {
         Node* n = make(NodeOp::Block, e);
         n->list = subs(e.as<EBlock>().exprs);
+        n->startsRuns = markPlainRuns(n->list);
         return n;
     }
     case ExprKind::EField: {

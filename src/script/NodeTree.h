@@ -148,6 +148,9 @@ struct NodeExtra {
     // names its body can reach them by (CaptureNames), or all of them (capturesAll).
     // Worked out for the node's first closure.
     NodeSpan<Name> captures;
+    // Per name of captures, the position its entry was last found at in the map a closure
+    // was made from: closures made in a loop find theirs there pass after pass.
+    NodeSpan<uint32_t> captureSlots;
     bool capturesAll = true;
     std::atomic<bool> capturesReady{false};
 
@@ -203,6 +206,13 @@ struct Node {
     // member in an anonymous object's fields (Field, CallMethod).
     mutable uint32_t localSlot = 0;
     OperandShape operands = OperandShape::Any;  // Binop
+    // Var directly in a block: how many statements from this one on are declarations whose
+    // initial value reading cannot change or fail (none, a constant, a name), which a block
+    // in a loop declares again at once, pass after pass (at most kMostPlainRun; see
+    // NodeTree::markPlainRuns).
+    uint8_t plainRun = 0;
+    static constexpr size_t kMostPlainRun = 32;
+    bool startsRuns = false;  // Block: whether one of its statements has a plainRun
     const Expr* src = nullptr;  // the node's own expression, for positions and curExpr
     NodeTree* tree = nullptr;
     Node* a = nullptr;
@@ -275,6 +285,9 @@ private:
     static void markInPlace(Node* n);
     // Marks the operands' shape of n, arithmetic or a comparison of leaves.
     static void markOperands(Node* n);
+    // Marks each declaration among a block's statements with its plainRun; whether any has
+    // one.
+    static bool markPlainRuns(NodeSpan<Node*> statements);
     // Appends n's steps to out; false when they would stack more than kMostStacked.
     static bool appendSteps(const Node* n, std::vector<ArithmeticStep>& out, int& stacked, int& most,
                             const Node*& lastLeaf);
@@ -286,6 +299,7 @@ private:
     NodeArena<Node::Param> params_;
     NodeArena<Node::Case> cases_;
     NodeArena<Name> names_;
+    NodeArena<uint32_t> slots_;
     // paramsOf's last list. The tree holds its expression tree, so the address is not reused.
     const FunctionArgs* lastArgs_ = nullptr;
     NodeSpan<Node::Param> lastParams_;

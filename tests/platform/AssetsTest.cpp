@@ -186,6 +186,37 @@ TEST(AssetLoaderTest, APictureWithMorePixelsThanTheCapIsRefusedNamingIt) {
     EXPECT_NE(rt::toText(edge.error).str().find("Could not decode"), std::string::npos);
 }
 
+// A JPEG's Huffman table names at most 256 symbols; a forged one naming more would be
+// built past the decoder's arrays. Refused wherever it stands, while a real JPEG, whose
+// tables come after other segments, still decodes.
+TEST(AssetDecoderTest, AJpegTableOfMoreThan256SymbolsIsRefused) {
+    const auto table = [](int total) {
+        std::string t = "\x10";  // an AC table, id 0
+        for (int i = 0; i < 16; ++i) t += static_cast<char>(i < total / 255 ? 255 : i == total / 255 ? total % 255 : 0);
+        return t;
+    };
+    const auto segment = [](const std::string& body) {
+        const size_t n = body.size() + 2;
+        return std::string("\xFF\xC4") + static_cast<char>(n >> 8) + static_cast<char>(n & 0xFF) + body;
+    };
+    const std::string soi = "\xFF\xD8";
+    const std::string comment("\xFF\xFE\x00\x05\xFF\xC4\x00", 7);  // a comment holding marker bytes
+    const std::string forged[] = {
+        soi + segment(table(257)),                              // its counts name 257 symbols
+        soi + segment(table(4080)),                             // all 16 counts at 255
+        soi + comment + "\xFF\xFF" + segment(table(300)),     // after a segment and fill bytes
+        soi + segment(table(257)).substr(0, 12),                // cut short: the counts past the end read as 0
+        soi + segment(table(2) + "ab" + table(257)),            // the second table of one segment
+        std::string("\xFF\xD8\xFF\xC4\xFA\x72\x00\x00\x60\x6D\x20\x00\x00\x90\x74", 15),  // found by fuzzing
+    };
+    for (const std::string& bytes : forged)
+        EXPECT_FALSE(AssetDecoder::decodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end())).has_value());
+    const std::string photo = jpegBytes(8, 4);
+    const auto decoded = AssetDecoder::decodeImage(std::vector<uint8_t>(photo.begin(), photo.end()));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->width(), 8);
+}
+
 TEST(AssetDecoderTest, RejectsWhatItCannotOrMustNotDecode) {
     // A PNG header claiming 100000 x 1 pixels: refused before any pixel memory.
     const std::string huge = pngHeader(100000, 1);

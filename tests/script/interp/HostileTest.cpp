@@ -7,6 +7,30 @@
 #include "runtime/ClassInfo.h"
 
 namespace interptest {
+
+// A number kept behind a computed field whose setter tells a script callback of the change
+// before it stores the value, as a native setter that dispatches an event does.
+class Notifier : public rt::RefObj {
+    RT_CLASS(Notifier)
+public:
+    double value = 1;
+    int sets = 0;
+    rt::Dynamic onSet;
+    double getValue() { return value; }
+    void setValue(double v) {
+        rt::Dynamic f = onSet;
+        if (!f.isNull()) rt::callFunction(rt::Dynamic(), f, rt::Args());
+        value = v;  // the object is used after the script ran
+        ++sets;
+    }
+};
+
+void Notifier::reflect(rt::ClassBuilder<Notifier>& c) {
+    c.name("test.interp.Notifier")
+        .computedField("n", &Notifier::getValue, &Notifier::setValue)
+        .functionField("onSet", &Notifier::onSet);
+}
+
 namespace {
 
 class HostileTest : public InterpFixture {};
@@ -41,6 +65,21 @@ TEST_F(HostileTest, VeryLongOperatorChainsAndNestingFailCleanly) {
     }
     // Either the whole sum or the clean refusal; never a crash.
     EXPECT_TRUE(outcome == "Float 200001" || outcome == "Stack overflow") << outcome;
+}
+
+// Every in-place change of a native field keeps the object alive while its setter runs a
+// script that drops the last reference (under the address sanitizer a freed object is seen).
+TEST_F(HostileTest, AnInPlaceFieldChangeHoldsItsObjectWhileTheSetterRunsAScript) {
+    setVar("Notifier", rt::Dynamic(rt::registerClass<Notifier>()->classValue()));
+    const char* changes[] = {"o.n += 2;", "o.n -= 2;", "o.n *= 2;", "o.n /= 2;", "o.n %= 2;",
+                             "o.n = o.n + 2;", "o.n++;", "o.n--;", "++o.n;", "--o.n;", "var r = (o.n += 2);"};
+    for (const char* change : changes) {
+        const std::string body = std::string("var o = new Notifier(); o.onSet = function() { o = null; }; ") + change;
+        EXPECT_EQ(eval(body + " o;"), "null") << change;
+        // Inside a function, where the name is a local of the call.
+        EXPECT_EQ(eval("function f() { " + body + " return o; } f();"), "null") << change;
+    }
+    EXPECT_TRUE(traces.empty()) << traces[0];
 }
 
 TEST_F(HostileTest, ReflectionMachineryIsOutOfReachByName) {

@@ -62,6 +62,34 @@ TEST_F(WalkAgreementTest, ShortcutsGiveWhatTheWalkGives) {
         "  fs.push(function() { b += 1; return function() { return a + b; }; }); j++; };\n"
         "[fs[0]()(), fs[2]()(), fs[0]()()];",
         "var n = 3; var f = function(k) { var t = 0; for (i in 0...n) { t += i * k; } return t; }; [f(1), f(2)];",
+        // Loop blocks declaring runs of locals from constants and names (of their own run,
+        // earlier locals, globals), nothing, shadowing an outer local, reading one declared
+        // later, with closures that keep some of each pass's locals and escape.
+        "var fs = []; var a = 'outer'; g = 'g'; later = 'L'; var i = 0;\n"
+        "while (i < 4) { var b = a; var a = i; var c; var d = a; var e = 'x'; var h = g; var k = later;\n"
+        "  var later = d; fs.push(function() { return [a, b, c, d, e, h, k]; }); i++; };\n"
+        "[fs[0](), fs[3](), a];",
+        "var made = 0; var i = 0; while (i < 50) { var a = i; var b = 1; var c = 2; var l = 9;\n"
+        "  var fn = function() { return a + l; }; made += fn(); i++; }; made;",
+        // The same runs left by continue, break, return and errors part way.
+        "var r = []; var i = 0; while (i < 5) { var a = i; var b = a; var c = 'c';\n"
+        "  i++; if (a == 1) continue; if (b == 3) break; var d = c; r.push([a, b, d]); }; r;",
+        "var f = function(n) { var i = 0; while (true) { var a = i; var b = a; var z = 5;\n"
+        "  if (b == n) return [a, b, z]; i++; } }; [f(0), f(3), f(2)];",
+        "var r = []; var k = 0; while (k < 3) { try { var j = 0; while (j < 3) { var a = j; var b = a; var z = 5;\n"
+        "  if (k == 1 && j == 1) throw 'x' + a; r.push(b + z); j++; } } catch (e:Dynamic) { r.push(e); } k++; }; r;",
+        "var i = 0; while (i < 3) { var a = i; var b = a;\n var c = i < 2 ? b : nowhere; i++; }",
+        // Runs at the start of while bodies whose locals may stay over the test: one the
+        // test reads, one whose value names a local declared after it, closures keeping
+        // them, a value with a count, an operator table changed in the loop.
+        "g = 0; var i = 0; var n = 0; while (g < 2 && n < 6) { var g = i; var b = g; n++; i++; }; [g, n];",
+        "later = 7; var r = []; var i = 0; while (i < 3) { var x = i; var k = later; var later = x; r.push(k); i++; }; r;",
+        "var fs = []; var i = 0; while (i < 4) { var a = i; var b = 2; var s = i == 2 ? 'two' : i;\n"
+        "  if (i % 2 == 1) fs.push(function() { return a * b; }); i++; }; [fs[0](), fs[1](), fs.length];",
+        "var i = 0; var t = 0; while (-i > -3 && !(i == 7)) { var a = i; var b = 'b'; var c = a; t += c; i++; }; t;",
+        // One closure node made where its names sit at other places.
+        "var mk = function(x) { return function() { return x; }; }; var r = []; var i = 0;\n"
+        "while (i < 3) { var p = i; var q = 2; var s = mk(p); { var t = 1; var u = q; r.push(s() + u); } i++; }; r;",
         // Errors: their texts and lines.
         "var o = null; var i = 0;\nwhile (i < 2) { i++;\n  o.x = o.x + 1; }",
         "var o = {x: 1};\n o.x = o.x + nowhere;",
