@@ -27,6 +27,7 @@
 #include "render/MyChunkRenderer.h"
 #include "render/MyShadowRenderer.h"
 #include "render/RenderCodes.h"
+#include "render/RenderedArea.h"
 #include "render/TModel.h"
 #include "render/TParticles.h"
 #include "render/TSelect.h"
@@ -83,6 +84,7 @@ bool emptyOnSomeAxis(const Bounds3D_Float& b) {
 }
 
 int32_t particleType(const rt::Dynamic& p) {
+    // By name: an area's particle systems may be a script's own objects.
     const rt::Dynamic t = rt::readMember(p, "type", false);
     return t.isInt() ? t.asInt() : rt::toInt(t);
 }
@@ -97,7 +99,7 @@ AreaRenderer::AreaRenderer(const rt::Dynamic& area_, const rt::Ref<MainShader>& 
     renderer = createRenderer(shaders);
     indirect = shaders->indirect;
     deferred = deferred_;
-    if (!rt::readMember(area, "atmosphere", false).isNull()) shadows = rt::make<MyShadowRenderer>(area);
+    if (!RenderedArea::of(area).renderedAtmosphere().isNull()) shadows = rt::make<MyShadowRenderer>(area);
 }
 
 rt::Ref<MyChunkRenderer> AreaRenderer::createRenderer(const rt::Ref<MainShader>& shaders) {
@@ -137,12 +139,13 @@ void sortBackToFront(std::vector<rt::Dynamic>& q) {
 
 void AreaRenderer::gatherParticles(Camera* camera, platform::graphics4::Graphics* g, double cutoffSq) {
     // Held: a particle's scripts may give the area another list meanwhile.
-    const auto list = rt::readMember(area, "particles", false).asRef<rt::ArrayObj>();
+    const rt::Ref<rt::ArrayObj> list(RenderedArea::of(area).renderedParticles());
     if (!list) return;
     for (int32_t i = 0; i < list->length(); ++i) {
         const rt::Dynamic p = list->items[static_cast<size_t>(i)];
         if (p.isNull()) rt::nullObjectReference();
-        // Held here: a script's getBounds may hand back a box nothing else keeps.
+        // By name: an area's particle systems may be a script's own objects. Held here: a script's getBounds
+        // may hand back a box nothing else keeps.
         const rt::Dynamic box = rt::callMethod(p, "getBounds", rt::Args());
         auto* b = rt::checkNotNull(box.as<Bounds3D_Float>());
         if (emptyOnSomeAxis(*b)) continue;
@@ -157,8 +160,7 @@ void AreaRenderer::gatherParticles(Camera* camera, platform::graphics4::Graphics
     }
 }
 
-void AreaRenderer::gatherModels(const char* listName, bool selected, Camera* camera, double cutoffSq) {
-    auto* list = rt::readMember(area, listName, false).as<rt::ArrayObj>();
+void AreaRenderer::gatherModels(rt::ArrayObj* list, bool selected, Camera* camera, double cutoffSq) {
     if (!list) return;
     MyChunkRenderer& r = *rt::checkNotNull(renderer.get());
     // Nothing here runs a script: the area's chunks and the view hold still through the loop.
@@ -214,8 +216,8 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
         }
     }
 
-    gatherModels("transparent", false, camera, cutoffSq);
-    gatherModels("selected", true, camera, cutoffSq);
+    gatherModels(RenderedArea::of(area).renderedTransparent(), false, camera, cutoffSq);
+    gatherModels(RenderedArea::of(area).renderedSelected(), true, camera, cutoffSq);
     if (showPhysics) gatherShapes(camera, cutoffSq);
 
     // Held here: the scripts that run while the queue fills and draws may clear the field.

@@ -202,7 +202,7 @@ private:
     void renderOverlays(quonda::renderer::Camera* camera, double cutoff);
     void gatherWater();
     void gatherParticles(quonda::renderer::Camera* camera, platform::graphics4::Graphics* g, double cutoffSq);
-    void gatherModels(const char* listName, bool selected, quonda::renderer::Camera* camera, double cutoffSq);
+    void gatherModels(rt::ArrayObj* list, bool selected, quonda::renderer::Camera* camera, double cutoffSq);
     rt::Ref<platform::graphics4::Graphics> clearWaterOnce(platform::graphics4::Graphics* g);
 };
 

@@ -45,6 +45,7 @@
 #include "render/MyShadowRenderer.h"
 #include "render/Overlay.h"
 #include "render/RenderCodes.h"
+#include "render/RenderedArea.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -146,9 +147,10 @@ void AreaRenderer::takeOutput(Frame& f) {
 // Shadows, under an atmosphere with the sun up.
 void AreaRenderer::renderShadows(Frame& f) {
     Camera* camera = f.camera;
-    const double shadowZ = rt::toNumber(rt::readMember(rt::readMember(area, "info", false), "shadow_z", false));
-    if (camera->z >= shadowZ) f.atmosphere = rt::readMember(area, "atmosphere", false);
+    RenderedArea& shown = RenderedArea::of(area);
+    if (camera->z >= shown.renderedShadowZ()) f.atmosphere = shown.renderedAtmosphere();
     if (!f.atmosphere.isNull()) {
+        // By name: the sky is a field a script may fill with its own object.
         auto* dir = rt::readMember(f.atmosphere, "lightDir", false).as<quonda::voxels::renderer::Vec3>();
         f.sunUp = dir && dir->z > 0;
         if (f.sunUp && settingNotFalse("shadows") && shadows) {
@@ -206,7 +208,7 @@ void AreaRenderer::renderGBuffer(Frame& f) {
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), dir->x, dir->y, dir->z, dir->w);
     }
     chunks.render(g.get(), camera->x, camera->y, camera->z);
-    auto* masks = rt::readMember(area, "masks", false).as<rt::ArrayObj>();
+    rt::ArrayObj* masks = RenderedArea::of(area).renderedMasks();
     if (masks && masks->length() > 0) g = renderMasks(g.get(), camera);
     Shader::end(g.get());
     if (passDone) passDone("g-buffer");
@@ -236,6 +238,7 @@ void AreaRenderer::renderSkyAndTransparent(Frame& f) {
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, f.deferred->normal.get(), f.deferred->targets.get());
     if (!f.atmosphere.isNull()) {
         const rt::Dynamic args[] = {rt::Dynamic(g), rt::Dynamic(camera)};
+        // By name: the sky is a field a script may fill with its own object.
         rt::callMethod(f.atmosphere, "render", rt::Args(args, 2));
     }
     if (passDone) passDone("sky");
@@ -367,9 +370,11 @@ rt::Ref<Graphics> AreaRenderer::renderMasks(Graphics* g, Camera* camera) {
     MainShader& set = *rt::checkNotNull(shaders.get());
     const double sx = 1.0 / d.water->get_width(), sy = 1.0 / d.water->get_height();
     rt::Ref<Graphics> current(g);
-    auto* masks = rt::checkNotNull(rt::readMember(area, "masks", false).as<rt::ArrayObj>());
+    // Held: a mask's models drawn by name may give the area another list.
+    const rt::Ref<rt::ArrayObj> masks(rt::checkNotNull(RenderedArea::of(area).renderedMasks()));
     for (int32_t i = 0; i < masks->length(); ++i) {
         const rt::Dynamic m = masks->items[static_cast<size_t>(i)];
+        // By name: a mask is any object a script hands the area's addMask.
         auto shell = rt::readMember(m, "mask", false).asRef<quonda::voxels::world::Model>();
         rt::checkNotNull(shell.get());
         // Save the scene depth under the shell into the water target's depth.
@@ -398,7 +403,7 @@ rt::Ref<Graphics> AreaRenderer::renderMasks(Graphics* g, Camera* camera) {
 
 void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
     // Held for the pass: a script's overlay may put another list in the area's place.
-    const auto list = rt::readMember(area, "overlays", false).asRef<rt::ArrayObj>();
+    const rt::Ref<rt::ArrayObj> list(RenderedArea::of(area).renderedOverlays());
     if (!list || list->length() == 0) return;
     // Held: a script's overlay may clear the view's fields while it is asked or drawn.
     const rt::Ref<DeferredRenderer> deferredHeld = deferred;
@@ -420,7 +425,7 @@ void AreaRenderer::renderOverlays(Camera* camera, double cutoff) {
     s->uniformImageDepth(g.get(), rt::String("depthTex"), d.normal.get());
     for (int32_t i = 0; i < list->length(); ++i) {
         const rt::Dynamic o = list->items[static_cast<size_t>(i)];
-        // The engine's overlays are called directly; a script's own by name.
+        // By name: a script's own overlay; the engine's are called directly.
         Overlay* native = o.as<Overlay>();
         auto box = native ? rt::Ref<quonda::common::Bounds3D_Float>(native->getBounds())
                           : rt::callMethod(o, "getBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();
@@ -490,7 +495,8 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
                                 quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked) {
     const rt::Ref<DeferredRenderer> deferredHeld = deferred;
     DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
-    const double fog = rt::toNumber(rt::readMember(area, "fog", false));
+    const double fog = RenderedArea::of(area).renderedFog();
+    // By name: the sky is a field a script may fill with its own object.
     auto* sky = atmosphere.isNull()
                     ? nullptr
                     : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();

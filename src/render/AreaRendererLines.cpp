@@ -24,6 +24,7 @@
 #include "render/FramePass.h"
 #include "render/GameRoot.h"
 #include "render/MyChunkRenderer.h"
+#include "render/RenderedArea.h"
 #include "render/TSelect.h"
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
@@ -118,7 +119,7 @@ rt::Ref<Model> AreaRenderer::geomToRenderable(physics::Geometry* geom) {
 }
 
 void AreaRenderer::gatherShapes(Camera* camera, double cutoffSq) {
-    auto* world = rt::readMember(area, "world", false).as<physics::World>();
+    auto* world = RenderedArea::of(area).renderedPhysics();
     if (!world) return;
     MyChunkRenderer& r = *rt::checkNotNull(renderer.get());
     auto box = rt::make<quonda::common::Bounds3D_Float>();

@@ -27,6 +27,7 @@
 #include "render/GameRoot.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderCodes.h"
+#include "render/RenderedArea.h"
 #include "render/WaterCover.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -48,11 +49,6 @@ namespace {
 
 double fraction(double v) {
     return v - std::floor(v);
-}
-
-template <typename T>
-T& member(const rt::Dynamic& owner, const char* name) {
-    return *rt::checkNotNull(rt::readMember(owner, name, false).as<T>());
 }
 
 rt::Ref<Shader> waterSurfaceShader(rt::Dynamic& slot) {
@@ -77,7 +73,9 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     // Held: a mod's water model drawn by name may clear the field.
     const rt::Ref<DeferredRenderer> deferredHeld = deferred;
     DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
-    const rt::Dynamic info = rt::readMember(area, "info", false);
+    // Held too: a mod's model may give the view another area.
+    const rt::Dynamic areaHeld = area;
+    RenderedArea& shown = RenderedArea::of(areaHeld);
     camera->updateView();
     double p14 = 0, p6 = 0;
     FramePass::unproject(camera, p14, p6);
@@ -89,9 +87,9 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     const rt::Ref<Shader> ws = waterSurfaceShader(water);
     ws->bind(cur.get(), BlendMode::NONE().get());
     ws->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
-    if (Image* wave = GameRoot::frameImage(rt::readMember(info, "waves", false))) {
-        const Point& speed = member<Point>(area, "waveSpeed");
-        const Point& scale = member<Point>(area, "waveScale");
+    if (Image* wave = GameRoot::frameImage(shown.renderedWaves())) {
+        const Point& speed = *rt::checkNotNull(shown.renderedWaveSpeed());
+        const Point& scale = *rt::checkNotNull(shown.renderedWaveScale());
         ws->uniformImage(cur.get(), rt::String("wave"), wave, false, true, false);
         ws->uniform4f(cur.get(), rt::String("waveParams1"), fraction(waveFrame * speed.x),
                       fraction(waveFrame * speed.y), scale.x, scale.y);
@@ -112,7 +110,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         for (size_t i = 0; i < list->items.size(); ++i) {
             const rt::Dynamic m = list->items[i];
             ++MyChunkRenderer::models;
-            // Chunk water meshes are drawn directly; anything else a mod put in is asked by name.
+            // By name: a model a mod put in the list; chunk water meshes are drawn directly.
             if (auto* r = m.as<quonda::renderer::IRenderable>()) {
                 r->render(cur.get());
             } else {
@@ -130,8 +128,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
     rt::ArrayObj& animated = *MyChunkRenderer::animated_models;
     rt::checkNotNull(renderer.get())
-        ->getModels(rt::readMember(area, "water_block", false).as<rt::ArrayObj>(), water_block.get(), &animated,
-                    camera->x, camera->y, camera->z);
+        ->getModels(RenderedArea::of(area).renderedWaterBlock(), water_block.get(), &animated, camera->x, camera->y,
+                    camera->z);
     cur = FramePass::switchTo(cur.get(), d.water_block.get(), d.blockTargets.get());
     cur->clear(0xFF000000u, std::nullopt, std::nullopt);
     if (water_block->length() > 0 || animated.length() > 0) {
@@ -173,11 +171,10 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     bindFlagAndDepth(*fs, cur.get(), d);
     fs->uniformImage(cur.get(), rt::String("waterBlock"), d.water_block.get(), true, false, false);
     fs->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
-    fs->uniform3f(cur.get(), rt::String("unproject"), p14, p6,
-                  rt::toNumber(rt::readMember(info, "bubble_strength", false)));
-    if (Image* bubbles = GameRoot::frameImage(rt::readMember(info, "bubbles", false))) {
+    fs->uniform3f(cur.get(), rt::String("unproject"), p14, p6, shown.renderedBubbleStrength());
+    if (Image* bubbles = GameRoot::frameImage(shown.renderedBubbles())) {
         const double t = rt::toNumber(FramePass::classStatic("LightManager", "dust_ct"));
-        const double size = rt::toNumber(rt::readMember(info, "bubble_size", false));
+        const double size = shown.renderedBubbleSize();
         const quonda::renderer::Basis& basis = *rt::checkNotNull(camera->rotation.get());
         const Point& v = *rt::checkNotNull(basis.v.get());
         const Point& w = *rt::checkNotNull(basis.w.get());
@@ -190,8 +187,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         fs->uniformImage(cur.get(), rt::String("dust"), bubbles, false, true, false);
         fs->uniform4f(cur.get(), rt::String("dustParams"), size * camera->aspect, size, a, b);
     }
-    const Color& wc = member<Color>(area, "waterColor");
-    const Color& sc = member<Color>(info, "waterSurface");
+    const Color& wc = *rt::checkNotNull(shown.renderedWaterColor());
+    const Color& sc = *rt::checkNotNull(shown.renderedWaterSurface());
     fs->uniform4f(cur.get(), rt::String("waterColor"), wc.r, wc.g, wc.b, -wc.a);
     fs->uniform4f(cur.get(), rt::String("surfaceColor"), sc.r, sc.g, sc.b, -sc.a);
     // Both passes discard every pixel without a water flag: drawn only where one can be.

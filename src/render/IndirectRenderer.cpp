@@ -23,6 +23,7 @@
 #include "render/InputSignature.h"
 #include "render/LightManager.h"
 #include "render/RenderTargetFlip.h"
+#include "render/RenderedArea.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -118,7 +119,7 @@ void IndirectRenderer::place(const rt::Dynamic& area, const rt::Dynamic& cameraV
     int32_t x = floorToCell(size / 4 * d->x + camera->x - size / 2 + 0.5);
     int32_t y = floorToCell(size / 4 * d->y + camera->y - size / 2 + 0.5);
     int32_t z = floorToCell(2 * d->z + camera->z - depth / 2 + 0.5);
-    auto* b = rt::readMember(area, "bounds", false).as<quonda::common::Bounds3D_Int>();
+    auto* b = RenderedArea::of(area).renderedBounds();
     const int32_t W = b ? int32_t(uint32_t(b->max_x) * 16u) : 0, H = b ? int32_t(uint32_t(b->max_y) * 16u) : 0,
                   D = b ? int32_t(uint32_t(b->max_z) * 16u) : 0;
     x = clampAxis(x, W, SIZE);
@@ -185,7 +186,7 @@ void IndirectRenderer::sign(Inputs& in) {
     sig.add(RenderTargetFlip::invertedY()).add(in.mask.get());
     sig.add(!in.atmosphere.isNull());
     if (!in.atmosphere.isNull()) {
-        auto* water = rt::readMember(in.area, "waterColor", false).as<quonda::renderer::Color>();
+        auto* water = RenderedArea::of(in.area).renderedWaterColor();
         sig.add(water ? water->a : 0.0);
         sig.add(areaImage(in.area, "getHeightmap").get()).add(areaImage(in.area, "getWaterHeightmap").get());
     }
@@ -210,7 +211,7 @@ void IndirectRenderer::seed(Image* grid, const Inputs& in, const std::vector<flo
     } else {
         if (!skylight) skylight = gridQuadShader("skylight.frag");
         skylight->bind(g.get(), BlendMode::NONE().get());
-        auto* water = rt::readMember(in.area, "waterColor", false).as<quonda::renderer::Color>();
+        auto* water = RenderedArea::of(in.area).renderedWaterColor();
         skylight->uniform2f(g.get(), rt::String("lightDim"), SIZE, DEPTH);
         skylight->uniform4f(g.get(), rt::String("lightOffset"), o.x, o.y, o.z, -128 * (water ? water->a : 0));
         const rt::Ref<Image> heights = areaImage(in.area, "getHeightmap");
@@ -237,6 +238,7 @@ void IndirectRenderer::finish(Image* from, Image* to, const rt::Dynamic& atmosph
     finish_light->bind(g.get(), BlendMode::NONE().get());
     finish_light->uniformImage(g.get(), rt::String("color_buffer"), from, true, false);
     gridCrop(finish_light.get(), g.get());
+    // By name: the sky is a field a script may fill with its own object.
     auto* sky = atmosphere.isNull()
                     ? nullptr
                     : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
@@ -250,6 +252,7 @@ void IndirectRenderer::finish(Image* from, Image* to, const rt::Dynamic& atmosph
 
 uint64_t IndirectRenderer::finishSignature(const rt::Dynamic& atmosphere, const std::vector<double>& factors) const {
     InputSignature sig;
+    // By name: the sky is a field a script may fill with its own object.
     auto* sky = atmosphere.isNull()
                     ? nullptr
                     : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
@@ -317,6 +320,7 @@ void IndirectRenderer::finishParts(View& v, Inputs& in) {
     }
     s->uniform4f(g.get(), rt::String("factors"), f[0], f[1], f[2], 0);
     gridCrop(s, g.get());
+    // By name: the sky is a field a script may fill with its own object.
     auto* sky = in.atmosphere.isNull()
                     ? nullptr
                     : rt::readMember(in.atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();

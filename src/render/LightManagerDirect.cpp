@@ -31,6 +31,7 @@
 #include "render/LightManager.h"
 #include "render/PointLight.h"
 #include "render/RenderCodes.h"
+#include "render/RenderedArea.h"
 #include "render/RenderTargetFlip.h"
 #include "render/Sphere.h"
 #include "render/SpotLight.h"
@@ -124,10 +125,6 @@ void setVolumeUniforms(const DirectFrame& f, Shader* s) {
     s->uniform4f(f.g, rt::String("camera"), f.cx, f.cy, f.cz, -0.25 * (f.water ? f.water->a : 0));
 }
 
-rt::ArrayObj* lightsOf(const rt::Dynamic& area, const char* name) {
-    return rt::readMember(area, name, false).as<rt::ArrayObj>();
-}
-
 void drawPointLights(const DirectFrame& f, rt::ArrayObj& lights) {
     volumeMeshes(false);
     Shader* s = lazyShader(LightManager::pointLights, "light.vert", "point_light.frag", true).get();
@@ -155,6 +152,7 @@ void drawPointLights(const DirectFrame& f, rt::ArrayObj& lights) {
 // the sheet's image has not arrived or the tile's cell names no rectangle. The image is
 // held: the sheet's offset script may give the sheet another.
 bool spotTexture(const rt::Dynamic& tile, rt::Ref<Image>& image, double crop[4]) {
+    // By name: a tile, its sheet and the sheet's rectangles may be a script's objects.
     const rt::Dynamic sheet = rt::readMember(tile, "sheet", false);
     if (sheet.isNull()) return false;
     image = rt::readMember(sheet, "image", false).asRef<Image>();
@@ -212,10 +210,7 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
 
 // The water height under (x, y) as the area keeps it; none gives minus infinity.
 double waterHeightAt(const rt::Dynamic& area, double x, double y) {
-    if (!ByName::has(area, "__getHeightmap")) return -INFINITY;
-    const rt::Dynamic map = rt::readMember(area, "_water_heightmap", false);
-    const rt::Dynamic args[] = {map, rt::Dynamic(x), rt::Dynamic(y)};
-    return rt::toNumber(rt::callMethod(area, "__getHeightmap", rt::Args(args, 3)));
+    return RenderedArea::of(area).renderedWaterHeight(x, y);
 }
 
 double projectionElement(Camera* camera, int32_t k) {
@@ -266,10 +261,10 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
         s->uniform3f(f.g, rt::String("unproject"), 0.5 * projectionElement(f.camera, 14),
                      0.5 * projectionElement(f.camera, 6) - 0.5, waterHeightAt(area, 0, 0));
         shadows->bind(f.g, s);
-        const rt::Dynamic info = rt::readMember(area, "info", false);
-        if (Image* wave = GameRoot::frameImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "waves", false))) {
-            auto* speed = rt::readMember(area, "waveSpeed", false).as<Point>();
-            auto* scale = rt::readMember(area, "waveScale", false).as<Point>();
+        RenderedArea& shown = RenderedArea::of(area);
+        if (Image* wave = GameRoot::frameImage(shown.renderedWaves())) {
+            Point* speed = shown.renderedWaveSpeed();
+            Point* scale = shown.renderedWaveScale();
             if (speed && scale) {
                 const double w = AreaRenderer::waveFrame;
                 s->uniformImage(f.g, rt::String("wave"), wave, false, true);
@@ -358,7 +353,7 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
                   0,         rt::checkNotNull(deferred),
                   mask,      rt::checkNotNull(screenToWorld),
                   nullptr};
-    auto* bounds = rt::readMember(area, "bounds", false).as<quonda::common::Bounds3D_Int>();
+    auto* bounds = RenderedArea::of(area).renderedBounds();
     if (bounds) {
         f.sx = 1.0 / (16.0 * bounds->max_x);
         f.sy = 1.0 / (16.0 * bounds->max_y);
@@ -371,18 +366,19 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
     f.fy = dir->y;
     f.fz = dir->z;
     f.yScale = RenderTargetFlip::invertedY() ? 1 : -1;
-    f.water = rt::readMember(area, "waterColor", false).as<quonda::renderer::Color>();
+    f.water = RenderedArea::of(area).renderedWaterColor();
     point_lights = 0;
     spot_lights = 0;
 
     // Held: a spot's sheet script may give the area other lists meanwhile.
-    const rt::Ref<rt::ArrayObj> plHeld(lightsOf(area, "point_lights")), slHeld(lightsOf(area, "spot_lights"));
+    const rt::Ref<rt::ArrayObj> plHeld(RenderedArea::of(area).renderedPointLights()),
+        slHeld(RenderedArea::of(area).renderedSpotLights());
     rt::ArrayObj* pl = plHeld.get();
     rt::ArrayObj* sl = slHeld.get();
     if (pl && pl->length() > 0) drawPointLights(f, *pl);
     if (sl && sl->length() > 0) drawSpotLights(f, *sl);
     if (lightUp)
-        if (auto* a = rt::readMember(area, "atmosphere", false).as<Atmosphere>()) {
+        if (auto* a = RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>()) {
             drawSunOrMoon(f, area, *a, shadowMap, sunPixels, false);
             // Marks in the depth: the pixels seen through water are drawn as a second pass.
             if (sunPixels == SunPixels::Marked && shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>())
@@ -390,8 +386,7 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
         }
 
     if (!dustSetting()) return;
-    const rt::Dynamic info = rt::readMember(area, "info", false);
-    Image* dust = GameRoot::frameImage(info.isNull() ? rt::Dynamic() : rt::readMember(info, "dust", false));
+    Image* dust = GameRoot::frameImage(RenderedArea::of(area).renderedDust());
     if (dust) drawDust(f, dust, pl, sl);
 }
 

@@ -19,6 +19,7 @@
 #include "render/IndirectRenderer.h"
 #include "render/LightManager.h"
 #include "render/PointLight.h"
+#include "render/RenderedArea.h"
 #include "render/SpotLight.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -163,10 +164,6 @@ double beamReach(physics::Geometry* geom, const SpotLight& s, const quonda::rend
     return 8;
 }
 
-rt::ArrayObj* lightList(const rt::Dynamic& area, const char* name) {
-    return rt::readMember(area, name, false).as<rt::ArrayObj>();
-}
-
 }  // namespace
 
 void LightManager::addLight(const rt::Dynamic& area, const rt::Dynamic& writer, double x, double y, double z, double r,
@@ -183,8 +180,8 @@ void LightManager::addLight(const rt::Dynamic& area, const rt::Dynamic& writer, 
 
 void LightManager::gatherGridLights(const rt::Dynamic& area, const GridLights::Window* window, GridLights& out) {
     out.clear();
-    rt::ArrayObj* pl = lightList(area, "point_lights");
-    rt::ArrayObj* sl = lightList(area, "spot_lights");
+    rt::ArrayObj* pl = RenderedArea::of(area).renderedPointLights();
+    rt::ArrayObj* sl = RenderedArea::of(area).renderedSpotLights();
     const SplatCells cells(area);
     LightSplats splats(cells, out, window);
     for (int32_t i = 0; pl && i < pl->length(); ++i) {
@@ -195,7 +192,7 @@ void LightManager::gatherGridLights(const rt::Dynamic& area, const GridLights::W
         splats.begin(*l, flicker(*l));
         splats.splat(l->x, l->y, l->z, s * c.r, s * c.g, s * c.b);
     }
-    auto* geom = rt::readMember(area, "geom", false).as<physics::Geometry>();
+    auto* geom = RenderedArea::of(area).renderedGeometry();
     for (int32_t i = 0; sl && i < sl->length(); ++i) {
         auto* l = sl->items[size_t(i)].as<SpotLight>();
         if (!l || !l->indirectLight || !hasColor(l->color.get()) || !l->direction) continue;
@@ -226,8 +223,8 @@ void LightManager::drawGridQuads(platform::graphics4::Graphics* g, const std::ve
 }
 
 void LightManager::renderPoints(platform::graphics4::Graphics* g, const rt::Dynamic& area, int32_t) {
-    rt::ArrayObj* pl = lightList(area, "point_lights");
-    rt::ArrayObj* sl = lightList(area, "spot_lights");
+    rt::ArrayObj* pl = RenderedArea::of(area).renderedPointLights();
+    rt::ArrayObj* sl = RenderedArea::of(area).renderedSpotLights();
     const int32_t np = pl ? pl->length() : 0, ns = sl ? sl->length() : 0;
     GridLights lights;
     gatherGridLights(area, nullptr, lights);

@@ -13,6 +13,7 @@
 #include "render/AreaRenderer.h"
 #include "render/DeferredRenderer.h"
 #include "render/IndirectRenderer.h"
+#include "render/RenderedArea.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/Reflect.h"
@@ -128,8 +129,7 @@ void LightParticleSystem::renderArea(AreaRenderer* areaRenderer, platform::graph
 void LightParticleSystem::setWaterUniforms(Shader& s, AreaRenderer& r, platform::graphics4::Graphics* g,
                                            quonda::renderer::Camera& camera, platform::Image& img) const {
     s.uniformImage(g, rt::String("colorTexture"), &img, true, true);
-    const rt::Dynamic tint = rt::readMember(r.area, "waterColor", false);
-    const quonda::renderer::Color& c = *rt::checkNotNull(tint.as<quonda::renderer::Color>());
+    const quonda::renderer::Color& c = *rt::checkNotNull(RenderedArea::of(r.area).renderedWaterColor());
     if (type == INDICATOR)
         s.uniform4f(g, rt::String("waterColor"), 0, 0, 0, 0);
     else {

@@ -23,6 +23,7 @@
 #include "quonda/voxels/world/Model.h"
 #include "render/GameRoot.h"
 #include "render/MainShader.h"
+#include "render/RenderedArea.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -125,7 +126,7 @@ void MyChunkRenderer::render(platform::graphics4::Graphics* g, double x, double 
     ChunkRenderer::render(g, x, y, z);
     if (renderables && renderables->length() > 0) renderGround(g);
     MainShader& set = *rt::checkNotNull(shaders.get());
-    auto list = rt::readMember(area, "models", false).asRef<rt::ArrayObj>();
+    const rt::Ref<rt::ArrayObj> list(RenderedArea::of(area).renderedModels());
     renderModels(g, list.get(), set.objectShader.get(), set.animatedObjectShader.get(), BlendMode::NONE().get(), false,
                  x, y, z);
 }
@@ -139,21 +140,19 @@ void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
     set.bindGroundShader(g);
     set.groundShader->uniformMatrix4(g, rt::String("transform"), trans.get());
 
-    const rt::Dynamic info = rt::readMember(area, "info", false);
-    const rt::Dynamic ground = rt::readMember(info, "groundInfo", false);
-    const rt::Dynamic counter = rt::readMember(area, "groundCt", false);
-    const int64_t ct = counter.isInt() ? counter.asInt() : 0;
-    const bool mip = rt::toBool(rt::readMember(ground, "mipmapTextures", false));
+    RenderedArea& shown = RenderedArea::of(area);
+    const int64_t ct = shown.renderedGroundCount();
+    const bool mip = shown.renderedGroundMipmaps();
     // Each array animates with its own length; an empty one falls back to a built-in image.
-    auto pick = [&](const char* field, const char* fallback) {
-        auto* images = rt::readMember(ground, field, false).as<rt::ArrayObj>();
+    auto pick = [&](RenderedArea::GroundImages which, const char* fallback) {
+        rt::ArrayObj* images = shown.renderedGroundImages(which);
         const int64_t n = images ? images->length() : 0;
         if (n == 0) return GameRoot::builtinImage(rt::String(fallback));
         return images->items[static_cast<size_t>(((ct % n) + n) % n)].asRef<platform::Image>();
     };
-    const auto color = setupTex(pick("textures", "black"));
-    const auto emission = setupTex(pick("emissions", "black"));
-    const auto normal = setupTex(pick("normals", "no_normal"));
+    const auto color = setupTex(pick(RenderedArea::GroundImages::Textures, "black"));
+    const auto emission = setupTex(pick(RenderedArea::GroundImages::Emissions, "black"));
+    const auto normal = setupTex(pick(RenderedArea::GroundImages::Normals, "no_normal"));
     set.groundShader->uniformImage(g, rt::String("colorTexture"), color.get(), true, true, mip);
     set.groundShader->uniformImage(g, rt::String("emissionTexture"), emission.get(), true, true, mip);
     set.groundShader->uniformImage(g, rt::String("normalTexture"), normal.get(), true, true, mip);
@@ -172,9 +171,7 @@ void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
 }
 
 rt::Ref<platform::Image> MyChunkRenderer::setupTex(const rt::Ref<platform::Image>& tex) {
-    const rt::Dynamic ground = rt::readMember(rt::readMember(area, "info", false), "groundInfo", false);
-    if (tex && rt::toBool(rt::readMember(ground, "mipmapTextures", false)) && tex->get_width() > 1 &&
-        tex->mipmapLevels() == 0) {
+    if (tex && RenderedArea::of(area).renderedGroundMipmaps() && tex->get_width() > 1 && tex->mipmapLevels() == 0) {
         const int32_t side = std::max(tex->get_width(), tex->get_height());
         tex->generateMipmaps(static_cast<int32_t>(std::floor(std::log2(double(side)))));
     }
@@ -184,7 +181,7 @@ rt::Ref<platform::Image> MyChunkRenderer::setupTex(const rt::Ref<platform::Image
 bool MyChunkRenderer::canEnter(Chunk* chunk, quonda::voxels::renderer::ChunkNode* node, int32_t face) {
     if (chunk) return ChunkRenderer::canEnter(chunk, node, face);
     rt::checkNotNull(node);
-    auto* b = rt::checkNotNull(rt::readMember(area, "unsaved_bounds", false).as<quonda::common::Bounds3D_Int>());
+    auto* b = rt::checkNotNull(RenderedArea::of(area).renderedUnsavedBounds());
     return b->min_x <= node->x && node->x < b->max_x && b->min_y <= node->y && node->y < b->max_y &&
            b->min_z <= node->z && node->z < b->max_z;
 }

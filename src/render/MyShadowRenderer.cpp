@@ -16,6 +16,7 @@
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderCodes.h"
+#include "render/RenderedArea.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/MapObj.h"
 #include "runtime/Reflect.h"
@@ -78,7 +79,7 @@ Bounds3D_Float* MyShadowRenderer::getTransformedBounds(Mat4* lightTrans, Bounds3
 }
 
 void MyShadowRenderer::queueUnsavedChunks(Bounds3D_Float& bounds, Bounds3D_Float& result) {
-    auto* unsaved = rt::readMember(area, "unsaved_chunks", false).as<rt::MapObj>();
+    auto* unsaved = RenderedArea::of(area).renderedUnsavedChunks();
     if (!unsaved || unsaved->size() == 0) return;
     double e[16];
     const auto& el = rt::checkNotNull(trans.get())->elements();
@@ -113,7 +114,7 @@ void MyShadowRenderer::renderResult(platform::graphics4::Graphics* g, Mat4* mat)
 }
 
 void MyShadowRenderer::renderModels(platform::graphics4::Graphics* g) {
-    auto list = rt::readMember(area, "models", false).asRef<rt::ArrayObj>();
+    const rt::Ref<rt::ArrayObj> list(RenderedArea::of(area).renderedModels());
     rt::checkNotNull(list.get());
     if (list->length() == 0) return;
     static const rt::String transform("transform");

@@ -48,6 +48,7 @@ quonda::renderer::Mat4& overlayScratchMatrix() {
 rt::Ref<physics::RigidBody> bodyOf(const rt::Dynamic& object) {
     rt::RefObj* p = object.asObject();
     const rt::ClassInfo* c = p ? p->classInfo() : nullptr;
+    // By name: an object without a native class is a script's record.
     if (!c) return rt::readMember(object, "body", false).asRef<physics::RigidBody>();
     static const rt::ClassInfo* lastClass = nullptr;
     static const rt::MemberInfo* lastMember = nullptr;
@@ -113,6 +114,7 @@ void OverlayDrawing::grow(Bounds3D_Float& b, double x, double y, double z) {
 
 bool OverlayDrawing::tileCell(const rt::Dynamic& tile, int32_t dx, int32_t dy, Cell& out, std::string_view& why) {
     if (tile.isNull()) return refuseCell(why, "no tile");
+    // By name: a tile, its sheet and the sheet's rectangles may be a script's objects.
     const rt::Dynamic sheet = rt::readMember(tile, "sheet", true);
     if (sheet.isNull()) return refuseCell(why, "the tile has no sheet");
     rt::Ref<platform::Image> image = rt::readMember(sheet, "image", true).asRef<platform::Image>();

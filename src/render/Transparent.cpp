@@ -14,6 +14,7 @@
 #include "render/DeferredRenderer.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderCodes.h"
+#include "render/RenderedArea.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
@@ -40,7 +41,7 @@ void Transparent::renderModel(AreaRenderer* renderer, platform::graphics4::Graph
     if (model->animation) bones = rt::checkNotNull(model->animation->matrices.get())->getImage();
     shader->bind(g, blend);
     shader->uniformMatrix4(g, rt::String("transform"), camera->getTransform().get());
-    auto* water = rt::checkNotNull(rt::readMember(renderer->area, "waterColor", false).as<quonda::renderer::Color>());
+    auto* water = rt::checkNotNull(RenderedArea::of(renderer->area).renderedWaterColor());
     shader->uniform4f(g, rt::String("waterColor"), float(0.3 * water->r), float(0.3 * water->g), float(0.3 * water->b),
                       float(-water->a));
     DeferredRenderer& d = *rt::checkNotNull(renderer->deferred.get());

@@ -112,6 +112,8 @@ public:
     platform::Image* getMask() { return mask.get(); }
     platform::Image* getHeightmap() { return heightmap.get(); }
     platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
+    rt::ArrayObj* renderedPointLights() override { return point_lights.get(); }
+    rt::ArrayObj* renderedSpotLights() override { return spot_lights.get(); }
 };
 inline void GridArea::reflect(rt::ClassBuilder<GridArea>& c) {
     c.name("render.testing.GridArea")

@@ -3,6 +3,7 @@
 // The parts of an area the frame renderer reads by name, over a grid of chunks: its models,
 // the box the walk may cross empty, its ground images and their animation counter.
 
+#include "physics/World.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Bounds3D_Int.h"
 #include "quonda/common/Storage.h"
@@ -10,11 +11,13 @@
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 
+#include <cmath>
 #include <vector>
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/GridChunkList.h"
 #include "render/AreaRenderer.h"
+#include "render/RenderedArea.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/IntMap.h"
@@ -58,7 +61,7 @@ inline void TestAreaInfo::reflect(rt::ClassBuilder<TestAreaInfo>& c) {
         .field("bubble_strength", &TestAreaInfo::bubble_strength);
 }
 
-class TestArea : public quonda::voxels::world::GridChunkList {
+class TestArea : public quonda::voxels::world::GridChunkList, public RenderedArea {
     RT_CLASS(TestArea)
 public:
     rt::Ref<TestAreaInfo> info = rt::make<TestAreaInfo>();
@@ -79,6 +82,42 @@ public:
     // The walk asks its manager for the list and tells it of drawn chunks.
     rt::Dynamic getList() { return rt::Dynamic(this); }
     void chunkLoaded(const rt::Dynamic&) {}
+
+    rt::Dynamic renderedAtmosphere() override { return atmosphere; }
+    double renderedFog() override { return fog; }
+    double renderedShadowZ() override { return info ? info->shadow_z : 0; }
+    rt::ArrayObj* renderedMasks() override { return masks.get(); }
+    rt::ArrayObj* renderedOverlays() override { return overlays.get(); }
+    rt::ArrayObj* renderedParticles() override { return particles.get(); }
+    rt::ArrayObj* renderedModels() override { return models.get(); }
+    rt::ArrayObj* renderedTransparent() override { return transparent.get(); }
+    rt::ArrayObj* renderedSelected() override { return selected.get(); }
+    rt::ArrayObj* renderedWaterBlock() override { return water_block.get(); }
+    rt::ArrayObj* renderedPointLights() override { return nullptr; }
+    rt::ArrayObj* renderedSpotLights() override { return nullptr; }
+    quonda::renderer::Color* renderedWaterColor() override { return waterColor.get(); }
+    quonda::renderer::Point* renderedWaveSpeed() override { return waveSpeed.get(); }
+    quonda::renderer::Point* renderedWaveScale() override { return waveScale.get(); }
+    rt::Dynamic renderedWaves() override { return info ? info->waves : rt::Dynamic(); }
+    rt::Dynamic renderedDust() override { return rt::Dynamic(); }
+    rt::Dynamic renderedBubbles() override { return info ? info->bubbles : rt::Dynamic(); }
+    double renderedBubbleSize() override { return info ? info->bubble_size : 0; }
+    double renderedBubbleStrength() override { return info ? info->bubble_strength : 0; }
+    quonda::renderer::Color* renderedWaterSurface() override { return info ? info->waterSurface.get() : nullptr; }
+    double renderedWaterHeight(double, double) override { return -INFINITY; }
+    quonda::common::Bounds3D_Int* renderedBounds() override { return bounds.get(); }
+    rt::MapObj* renderedUnsavedChunks() override { return unsaved_chunks.get(); }
+    quonda::common::Bounds3D_Int* renderedUnsavedBounds() override { return unsaved_bounds.get(); }
+    int64_t renderedGroundCount() override { return groundCt; }
+    bool renderedGroundMipmaps() override { return ground() && ground()->mipmapTextures; }
+    rt::ArrayObj* renderedGroundImages(GroundImages which) override {
+        if (!ground()) return nullptr;
+        if (which == GroundImages::Textures) return ground()->textures.get();
+        return which == GroundImages::Emissions ? ground()->emissions.get() : ground()->normals.get();
+    }
+    physics::World* renderedPhysics() override { return world.as<physics::World>(); }
+    physics::Geometry* renderedGeometry() override { return nullptr; }
+    TestGround* ground() const { return info ? info->groundInfo.get() : nullptr; }
 };
 inline void TestArea::reflect(rt::ClassBuilder<TestArea>& c) {
     c.name("render.testing.TestArea")

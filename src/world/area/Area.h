@@ -15,6 +15,7 @@
 #include "quonda/voxels/renderer/BlockCollisionBounds.h"
 #include "quonda/voxels/renderer/ChunkManager.h"
 #include "quonda/voxels/world/GridChunkList.h"
+#include "render/RenderedArea.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Dynamic.h"
 #include "runtime/IntMap.h"
@@ -72,8 +73,11 @@ class WorldGeometry;
 // One playable region: a grid of voxel chunks and one physics world in which the whole voxel
 // ground is a single static body. This is the part the physics binding needs: the world with
 // its ground body and detectors, the cell reads of collision, the physics step and the box
-// and ray queries. It is also the chunk renderers' manager: the world they walk and draw.
-class Area : public quonda::voxels::world::GridChunkList, public quonda::voxels::renderer::ChunkManager {
+// and ray queries. It is also the chunk renderers' manager: the world they walk and draw, and
+// the area its views draw (RenderedArea).
+class Area : public quonda::voxels::world::GridChunkList,
+             public quonda::voxels::renderer::ChunkManager,
+             public render::RenderedArea {
     RT_CLASS(Area)
 public:
     static constexpr double THRESHOLD = 0.1171875;
@@ -243,6 +247,38 @@ public:
     quonda::voxels::world::ChunkList* getList() override;
     bool isChunkLive(quonda::voxels::world::Chunk* chunk) override;
     void chunkLoaded(quonda::voxels::world::Chunk* chunk) override;
+
+    // ---- what its views draw (AreaRendered.cpp) ------------------------------------------------
+    rt::Dynamic renderedAtmosphere() override;
+    double renderedFog() override;
+    double renderedShadowZ() override;
+    rt::ArrayObj* renderedMasks() override;
+    rt::ArrayObj* renderedOverlays() override;
+    rt::ArrayObj* renderedParticles() override;
+    rt::ArrayObj* renderedModels() override;
+    rt::ArrayObj* renderedTransparent() override;
+    rt::ArrayObj* renderedSelected() override;
+    rt::ArrayObj* renderedWaterBlock() override;
+    rt::ArrayObj* renderedPointLights() override;
+    rt::ArrayObj* renderedSpotLights() override;
+    quonda::renderer::Color* renderedWaterColor() override;
+    quonda::renderer::Point* renderedWaveSpeed() override;
+    quonda::renderer::Point* renderedWaveScale() override;
+    rt::Dynamic renderedWaves() override;
+    rt::Dynamic renderedDust() override;
+    rt::Dynamic renderedBubbles() override;
+    double renderedBubbleSize() override;
+    double renderedBubbleStrength() override;
+    quonda::renderer::Color* renderedWaterSurface() override;
+    double renderedWaterHeight(double x, double y) override;
+    quonda::common::Bounds3D_Int* renderedBounds() override;
+    rt::MapObj* renderedUnsavedChunks() override;
+    quonda::common::Bounds3D_Int* renderedUnsavedBounds() override;
+    int64_t renderedGroundCount() override;
+    bool renderedGroundMipmaps() override;
+    rt::ArrayObj* renderedGroundImages(GroundImages which) override;
+    physics::World* renderedPhysics() override;
+    physics::Geometry* renderedGeometry() override;
 
     // ---- the save record -----------------------------------------------------------------------
     void write(quonda::common::BytesOutput* output);

@@ -31,16 +31,18 @@
 #include "render/PointLight.h"
 #include "render/RenderFixture.h"
 #include "render/RenderTargetFlip.h"
+#include "render/RenderedArea.h"
 #include "render/Sphere.h"
 #include "render/SpotLight.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Reflect.h"
 #include "runtime/Values.h"
 
 namespace render::testing {
 
 // What the lighting asks of an area, over a grid of chunks.
-class LitArea : public quonda::voxels::world::GridChunkList {
+class LitArea : public quonda::voxels::world::GridChunkList, public RenderedArea {
     RT_CLASS(LitArea)
 public:
     rt::Ref<rt::ArrayObj> point_lights = rt::makeArray(), spot_lights = rt::makeArray();
@@ -52,6 +54,40 @@ public:
     platform::Image* getMask() { return mask.get(); }
     platform::Image* getHeightmap() { return heightmap.get(); }
     platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
+
+    // The test's info is any record: its image names are read by name.
+    rt::Dynamic renderedAtmosphere() override { return atmosphere; }
+    double renderedFog() override { return 0; }
+    double renderedShadowZ() override { return rt::toNumber(rt::readMember(info, "shadow_z", false)); }
+    rt::ArrayObj* renderedMasks() override { return nullptr; }
+    rt::ArrayObj* renderedOverlays() override { return nullptr; }
+    rt::ArrayObj* renderedParticles() override { return nullptr; }
+    rt::ArrayObj* renderedModels() override { return nullptr; }
+    rt::ArrayObj* renderedTransparent() override { return nullptr; }
+    rt::ArrayObj* renderedSelected() override { return nullptr; }
+    rt::ArrayObj* renderedWaterBlock() override { return nullptr; }
+    rt::ArrayObj* renderedPointLights() override { return point_lights.get(); }
+    rt::ArrayObj* renderedSpotLights() override { return spot_lights.get(); }
+    quonda::renderer::Color* renderedWaterColor() override { return waterColor.get(); }
+    quonda::renderer::Point* renderedWaveSpeed() override { return nullptr; }
+    quonda::renderer::Point* renderedWaveScale() override { return nullptr; }
+    rt::Dynamic renderedWaves() override { return rt::readMember(info, "waves", false); }
+    rt::Dynamic renderedDust() override { return rt::readMember(info, "dust", false); }
+    rt::Dynamic renderedBubbles() override { return rt::readMember(info, "bubbles", false); }
+    double renderedBubbleSize() override { return rt::toNumber(rt::readMember(info, "bubble_size", false)); }
+    double renderedBubbleStrength() override { return rt::toNumber(rt::readMember(info, "bubble_strength", false)); }
+    quonda::renderer::Color* renderedWaterSurface() override {
+        return rt::readMember(info, "waterSurface", false).as<quonda::renderer::Color>();
+    }
+    double renderedWaterHeight(double, double) override { return -INFINITY; }
+    quonda::common::Bounds3D_Int* renderedBounds() override { return bounds.get(); }
+    rt::MapObj* renderedUnsavedChunks() override { return nullptr; }
+    quonda::common::Bounds3D_Int* renderedUnsavedBounds() override { return nullptr; }
+    int64_t renderedGroundCount() override { return 0; }
+    bool renderedGroundMipmaps() override { return false; }
+    rt::ArrayObj* renderedGroundImages(GroundImages) override { return nullptr; }
+    physics::World* renderedPhysics() override { return nullptr; }
+    physics::Geometry* renderedGeometry() override { return geom.as<physics::Geometry>(); }
 
     // Sets the material of one cell, making its chunk when needed.
     void setCell(int32_t x, int32_t y, int32_t z, int32_t material) {

@@ -18,6 +18,7 @@
 #include "render/IndirectRenderer.h"
 #include "render/LightParticleSystem.h"
 #include "render/MainShader.h"
+#include "render/RenderedArea.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Register.h"
 #include "script/InterpClasses.h"
@@ -26,10 +27,11 @@
 namespace render::testing {
 
 // What the particles read of an area.
-class ParticleArea : public rt::RefObj {
+class ParticleArea : public rt::RefObj, public RenderedArea {
     RT_CLASS(ParticleArea)
 public:
     rt::Ref<quonda::renderer::Color> waterColor = rt::make<quonda::renderer::Color>(1, 1, 1, 1);
+    quonda::renderer::Color* renderedWaterColor() override { return waterColor.get(); }
 };
 inline void ParticleArea::reflect(rt::ClassBuilder<ParticleArea>& c) {
     c.name("render.testing.ParticleArea").ctor<>().field("waterColor", &ParticleArea::waterColor);
