@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "physics/Mat3.h"
@@ -39,6 +40,18 @@ inline btTransform toBt(const Transform* t) {
 inline void fromBt(const btTransform& b, Transform& t) {
     t.position->set(b.getOrigin().x(), b.getOrigin().y(), b.getOrigin().z());
     fromBt(b.getBasis(), *t.rotation);
+}
+
+// Exactly the identity, no entry a negative zero: a place times it is that place bit for bit,
+// so a shape so placed stands where a compound of its own would put it.
+inline bool isIdentity(const btTransform& t) {
+    const btMatrix3x3& m = t.getBasis();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            if (m[r][c] != (r == c ? 1 : 0) || std::signbit(m[r][c])) return false;
+        if (t.getOrigin()[r] != 0 || std::signbit(t.getOrigin()[r])) return false;
+    }
+    return true;
 }
 
 // A value that would poison the world is refused with a warning; the caller keeps the old.

@@ -23,18 +23,6 @@ btCompoundShape* emptyCompound() {
     return empty;
 }
 
-// Exactly the identity: no entry a negative zero, so that Bullet places the shape at the body's
-// place, bit for bit, as a compound of its own would.
-bool isIdentity(const btTransform& t) {
-    const btMatrix3x3& m = t.getBasis();
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c)
-            if (m[r][c] != (r == c ? 1 : 0) || std::signbit(m[r][c])) return false;
-        if (t.getOrigin()[r] != 0 || std::signbit(t.getOrigin()[r])) return false;
-    }
-    return true;
-}
-
 btTransform placeOnBody(const Shape& shape) {
     return btTransform(toBt(*shape.getLocalRotation()), toBt(*shape.getLocalPosition()));
 }

@@ -9,6 +9,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "physics/BulletConvert.h"
 #include "physics/CustomPairAlgorithm.h"
 #include "physics/RigidBody.h"
 #include "runtime/Prefetch.h"
@@ -19,18 +20,6 @@ namespace {
 
 const btCompoundShape* compoundOf(const btCollisionObjectWrapper* w) {
     return static_cast<const btCompoundShape*>(w->getCollisionShape());
-}
-
-// Exactly the identity: no entry a negative zero, so that the body's place times it is the body's
-// place times the identity, bit for bit.
-bool isIdentity(const btTransform& t) {
-    const btMatrix3x3& m = t.getBasis();
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c)
-            if (m[r][c] != (r == c ? 1 : 0) || std::signbit(m[r][c])) return false;
-        if (t.getOrigin()[r] != 0 || std::signbit(t.getOrigin()[r])) return false;
-    }
-    return true;
 }
 
 // The shape's world box, widened by the threshold when asked (the first body's only).

@@ -199,6 +199,7 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
     gatherParticles(camera, g, cutoffSq);
 
     if (!selection.isNull()) {
+        // By name: the selection is the ui's (ui::Selection), a room above the renderer.
         auto* b = rt::checkNotNull(rt::readMember(selection, "bounds", false).as<Bounds3D_Float>());
         if (!emptyOnSomeAxis(*b)) {
             if (!selectStencil) {
@@ -259,6 +260,7 @@ void AreaRenderer::renderSelection(platform::graphics4::Graphics* g, Shader* sha
                                    Camera* camera) {
     rt::checkNotNull(shader);
     rt::checkNotNull(camera);
+    // By name: the selection is the ui's (ui::Selection), a room above the renderer.
     const auto& b = *rt::checkNotNull(rt::readMember(selection, "bounds", false).as<Bounds3D_Float>());
     auto* boxTransform = rt::checkNotNull(rt::readMember(selection, "boundsTransform", false).as<Mat4>());
     Mat4& m = selectionMatrix();
@@ -275,6 +277,7 @@ void AreaRenderer::renderSelection(platform::graphics4::Graphics* g, Shader* sha
 // ---- full-screen helpers ----
 
 void AreaRenderer::screenCrop(const rt::Dynamic& rect, double width, double height, float out[4]) {
+    // By name: the crop is a rectangle a script or the screen above hands in.
     const double x = rt::toInt(rt::readMember(rect, "x", false)), y = rt::toInt(rt::readMember(rect, "y", false));
     const double w = rt::toInt(rt::readMember(rect, "width", false)),
                  h = rt::toInt(rt::readMember(rect, "height", false));

@@ -168,6 +168,7 @@ void AreaRenderer::renderShadows(Frame& f) {
 // The targets' size, the chunks' cut-off and the bloom strength.
 void AreaRenderer::sizeTargets(Frame& f) {
     f.shrink = shrinkSetting();
+    // By name: the view's bounds are the screen's rectangle, from a room above the renderer.
     f.width = rt::toInt(rt::readMember(f.bounds, "width", false));
     f.height = rt::toInt(rt::readMember(f.bounds, "height", false));
     const int32_t w = f.width >> f.shrink, h = f.height >> f.shrink;
@@ -202,6 +203,7 @@ void AreaRenderer::renderGBuffer(Frame& f) {
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), 0, 0, 0, 0);
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), 0, 0, 0, 0);
     } else {
+        // By name: the selection is the ui's (ui::Selection), a room above the renderer.
         auto* c = rt::checkNotNull(rt::readMember(f.selection, "grid", false).as<quonda::renderer::Color>());
         auto* dir = rt::checkNotNull(rt::readMember(f.selection, "gridDir", false).as<quonda::renderer::Point>());
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), c->r * c->a, c->g * c->a, c->b * c->a, c->a);
@@ -462,6 +464,7 @@ void AreaRenderer::gatherWater() {
                 auto* chunk = list->getChunk(int32_t(x), int32_t(y), int32_t(z));
                 if (!chunk || chunk->renderable.isNull()) continue;
                 const rt::Dynamic r = chunk->renderable;
+                // By name: a chunk's renderable is the world's ground mesh, or a mod's own, above the renderer.
                 const rt::Dynamic mesh = rt::callMethod(r, "getWater", rt::Args());
                 if (mesh.isNull() || !rt::toBool(rt::callMethod(mesh, "canRender", rt::Args()))) continue;
                 auto box = rt::callMethod(r, "getWaterBounds", rt::Args()).asRef<quonda::common::Bounds3D_Float>();

@@ -33,6 +33,7 @@ BreakBrick::BreakBrick(int32_t x, int32_t y, int32_t z, rt::Dynamic area_, rt::D
       animation(std::move(animation_)),
       deltaFrame(fps / 60) {
     // Built once: later changes of the animation's colours do not reach the crack.
+    // By name: the crack animation is data's own record (its colours may be a script's).
     const rt::Dynamic transform = animation.isNull() ? rt::Dynamic() : rt::readMember(animation, "color", true);
     if (const auto* t = transform.as<quonda::display::ColorTransform>())
         color = rt::Dynamic(t->buildMatrix());
@@ -44,6 +45,7 @@ BreakBrick::BreakBrick(int32_t x, int32_t y, int32_t z, rt::Dynamic area_, rt::D
 
 rt::Dynamic BreakBrick::cdf() const {
     if (animation.isNull() || !rt::hasReadableMember(animation, "cdf")) return rt::Dynamic();
+    // By name: the crack animation is data's own record; a script may give it a cdf.
     return rt::readMember(animation, "cdf", true);
 }
 
@@ -100,6 +102,7 @@ void BreakBrick::advanceFrame(const rt::Dynamic& event) {
     if (!advanced && amount > 0 && !setFrame(frame - amount) && !area.isNull()) {
         rt::Ref<BreakBrick> keep(this);
         const rt::Dynamic self(keep);
+        // By name: the area is the world's, a room above the renderer.
         rt::callMethod(area, "removeBreak", rt::Args(&self, 1));
     }
     advanced = false;

@@ -38,6 +38,7 @@ constexpr int32_t kCrackCableJoins = 0x1EA6;
 
 int32_t crackCellCall(const rt::Dynamic& area, std::string_view method, int32_t x, int32_t y, int32_t z) {
     const rt::Dynamic at[] = {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
+    // By name: the area is the world's, a room above the renderer.
     return rt::toInt(rt::callMethod(area, method, rt::Args(at, 3)));
 }
 
@@ -53,6 +54,7 @@ rt::Dynamic crackWorldClass(std::string_view className) {
 
 // The position of a ramp code among the world's ramp shapes, -1 when it names none.
 int32_t crackRampShape(int32_t code) {
+    // By name: world.Generate is the world's class, above the renderer.
     const rt::Dynamic list = rt::readMember(crackWorldClass("world.Generate"), "RAMPS", true);
     const auto* ramps = list.as<rt::ArrayBase>();
     for (int32_t i = 0, n = ramps ? ramps->length() : 0; i < n; ++i)
@@ -61,6 +63,7 @@ int32_t crackRampShape(int32_t code) {
 }
 
 double crackGroundNumber(const rt::Dynamic& ground, std::string_view name) {
+    // By name: the ground info is data's own record.
     return rt::toNumber(rt::readMember(ground, name, true));
 }
 
@@ -170,6 +173,7 @@ bool crackCell(const BreakBrick& b, OverlayDrawing::Cell& cell, std::string_view
         why = "no crack animation";
         return false;
     }
+    // By name: the crack animation and its frames are data's own records.
     const rt::Dynamic list = rt::readMember(b.animation, "frames", true);
     const auto* frames = list.as<rt::ArrayBase>();
     if (!frames || frames->length() == 0) {
@@ -182,6 +186,7 @@ bool crackCell(const BreakBrick& b, OverlayDrawing::Cell& cell, std::string_view
         why = "the crack animation has an empty frame";
         return false;
     }
+    // By name: a frame is data's own record.
     return OverlayDrawing::tileCell(b.tile, rt::toInt(rt::readMember(f, "x", true)),
                                     rt::toInt(rt::readMember(f, "y", true)), cell, why);
 }
@@ -195,6 +200,7 @@ void BreakBrick::render(platform::graphics4::Graphics* g, quonda::renderer::shad
     const Material* m = crackMaterialAt(area, X, Y, Z);
     const int32_t mask = m && (m->flags & Material::FLAG_BLOCK) ? flags : -1;
     const int32_t o = crackCellCall(area, "getGround", X, Y, Z) & mask;
+    // By name: the area and its info are the world's and data's, above the renderer.
     const rt::Dynamic info = rt::readMember(area, "info", true);
     const rt::Dynamic ground = info.isNull() ? rt::Dynamic() : rt::readMember(info, "groundInfo", true);
     // Ground pieces are drawn from the area's ground set: without one there is nothing to cover.
@@ -203,6 +209,7 @@ void BreakBrick::render(platform::graphics4::Graphics* g, quonda::renderer::shad
     OverlayDrawing::Cell cell;
     std::string_view why;
     if (!crackCell(*this, cell, why)) return OverlayDrawing::warnOnce(warned_, "a crack", why);
+    // By name: the area's info is data's own record.
     const rt::Dynamic emit = info.isNull() ? rt::Dynamic() : rt::readMember(info, "break_emit", true);
     const auto* emitColor = emit.as<quonda::renderer::Color>();
     OverlayDrawing::setVector(g, shader, OverlayDrawing::EMIT, emitColor ? emitColor->r : 0,
@@ -223,6 +230,7 @@ void BreakBrick::render(platform::graphics4::Graphics* g, quonda::renderer::shad
         const rt::Dynamic args[] = {
             area, rt::Dynamic(X), rt::Dynamic(Y), rt::Dynamic(Z), rt::Dynamic(kCrackCableJoins), rt::Dynamic(true)};
         const rt::Dynamic cls = crackWorldClass("world.GroundRenderer");
+        // By name: world.GroundRenderer is the world's class, above the renderer.
         const int32_t n = cls.isNull() ? 0 : rt::toInt(rt::callMethod(cls, "getNeighbors", rt::Args(args, 6)));
         return drawCrackCable(d, n, crackGroundNumber(ground, "cableWidth"), crackGroundNumber(ground, "cableHeight"),
                               X, Y, Z, ramp);

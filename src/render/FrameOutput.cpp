@@ -25,6 +25,7 @@ rt::Ref<FrameOutput> FrameOutput::of(const rt::Dynamic& output) {
     if (auto* typed = output.as<FrameOutput>()) return rt::Ref<FrameOutput>(typed);
     if (auto* image = output.as<platform::Image>())
         return rt::make<FrameOutput>(rt::Ref<platform::Image>(image));
+    // By name: an output that is neither a frame nor an image is a script's object with g4, width and height.
     return rt::make<FrameOutput>(rt::readMember(output, "g4", true).asRef<platform::graphics4::Graphics>(),
                                  rt::toNumber(rt::readMember(output, "width", true)),
                                  rt::toNumber(rt::readMember(output, "height", true)));

@@ -97,6 +97,7 @@ void FramePass::unproject(quonda::renderer::Camera* camera, double& p14, double&
 
 rt::Dynamic FramePass::classStatic(const char* className, const char* name) {
     const rt::ClassInfo* c = rt::ClassRegistry::find(className);
+    // By name: the class is named by the caller and may be one a script registered.
     return c ? rt::readMember(c->classValue(), name, false) : rt::Dynamic();
 }
 

@@ -21,6 +21,7 @@ const rt::Dynamic& KeyframeTarget::worldObject(const rt::Dynamic& object) {
 }
 
 Mat4base& KeyframeTarget::matrix(const rt::Dynamic& object, std::string_view name) {
+    // By name: the target is a world object (above the renderer) whose matrix a script may replace.
     Mat4base* m = rt::readMember(object, name, false).as<Mat4base>();
     rt::checkNotNull(m);
     rt::checkNotNull(m->matrix.get());
@@ -28,10 +29,12 @@ Mat4base& KeyframeTarget::matrix(const rt::Dynamic& object, std::string_view nam
 }
 
 quonda::renderer::Color& KeyframeTarget::tint(const rt::Dynamic& object) {
+    // By name: the target is a world object, above the renderer.
     return *rt::checkNotNull(rt::readMember(object, "__tint", false).as<quonda::renderer::Color>());
 }
 
 Mat4base& KeyframeTarget::toolBase(const rt::Dynamic& object) {
+    // By name: the tool and its info are world and data records, above the renderer.
     const rt::Dynamic tool = rt::readMember(object, "tool", false);
     if (tool.isNull()) rt::nullObjectReference();
     const rt::Dynamic ref = rt::readMember(tool, "info", false);
@@ -43,10 +46,12 @@ Mat4base& KeyframeTarget::toolBase(const rt::Dynamic& object) {
         rt::checkNotNull(m->matrix.get());
         return *m;
     }
+    // By name: the object's info is data's own record.
     return matrix(rt::readMember(object, "info", false), "modelTransform");
 }
 
 void KeyframeTarget::updateTool(const rt::Dynamic& object) {
+    // By name: the tool and its info are world and data records, above the renderer.
     const rt::Dynamic tool = rt::readMember(object, "tool", false);
     if (tool.isNull()) rt::nullObjectReference();
     const rt::Dynamic linked = rt::readMember(rt::readMember(tool, "info", false), "linkView", true);
@@ -63,6 +68,7 @@ double KeyframeTarget::scaleFactor(const Mat4base& m, const Mat4base& base, int 
 }
 
 void KeyframeTarget::call(const rt::Dynamic& object, std::string_view method) {
+    // By name: a world object's method, which a script's subclass may replace.
     rt::callMethod(object, method, rt::Args());
 }
 

@@ -33,6 +33,7 @@ double Light::reachLuminance(const quonda::renderer::Color& c) {
 }
 
 void Light::addToList(const rt::Dynamic& area, const char* list) {
+    // By name: the area is the world's, a room above the renderer, and the list is named by the caller.
     rt::Dynamic lights = rt::readMember(area, list, false);
     auto* a = lights.as<rt::ArrayObj>();
     if (!a) {
@@ -73,6 +74,7 @@ double Light::getPower(double t) const {
 
 void Light::removeFromList(const rt::Dynamic& area, const char* list) {
     if (area.isNull()) return;
+    // By name: the area is the world's, a room above the renderer, and the list is named by the caller.
     auto* a = rt::readMember(area, list, false).as<rt::ArrayObj>();
     if (!a) return;
     for (auto it = a->items.begin(); it != a->items.end(); ++it)

@@ -53,6 +53,7 @@ private:
             return c ? c->data()->data[size_t(Chunk::getIdx(x & 15, y & 15, z & 15))] : 0;
         }
         const rt::Dynamic cell[] = {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(z)};
+        // By name: without a chunk grid the area is the world's (or a stand-in's), above the renderer.
         return rt::toInt(rt::callMethod(area_, "getIndex", rt::Args(cell, 3)));
     }
 

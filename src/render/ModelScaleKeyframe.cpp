@@ -25,6 +25,7 @@ void ModelScaleKeyframe::set(Keyframe* other) {
 void ModelScaleKeyframe::setFromObject(const rt::Dynamic& object) {
     const rt::Dynamic& o = KeyframeTarget::worldObject(object);
     Mat4base& m = KeyframeTarget::matrix(o, "modelTransform");
+    // By name: the object's info is data's own record.
     Mat4base& base = KeyframeTarget::matrix(rt::readMember(o, "info", false), "modelTransform");
     scaleX = KeyframeTarget::scaleFactor(m, base, 0);
     scaleY = KeyframeTarget::scaleFactor(m, base, 5);
@@ -46,6 +47,7 @@ rt::Ref<Keyframe> ModelScaleKeyframe::interp(Keyframe* to, double t) {
 void ModelScaleKeyframe::apply(const rt::Dynamic& object) {
     const rt::Dynamic& o = KeyframeTarget::worldObject(object);
     Mat4base& m = KeyframeTarget::matrix(o, "modelTransform");
+    // By name: the object's info is data's own record.
     Mat4base& base = KeyframeTarget::matrix(rt::readMember(o, "info", false), "modelTransform");
     // The whole matrix comes back from the definition, its translation included.
     Mat4base::setMatrix(m.matrix, base.matrix);

@@ -85,6 +85,7 @@ const rt::String& visibleKey(int32_t n) {
 
 // The viewer's Bool under "visibleN": 1 true, 0 false, -1 absent.
 int viewerFlag(const rt::Dynamic& who, int32_t n) {
+    // By name: the viewer is a world object, above the renderer.
     auto* storage = rt::readMember(who, "storage", false).as<quonda::common::Storage>();
     if (!storage) return -1;
     const rt::Ref<quonda::common::Data> entry = storage->get(visibleKey(n));
@@ -118,6 +119,7 @@ void MyChunkRenderer::renderChunk(platform::graphics4::Graphics* g, Chunk* chunk
     ChunkRenderer::renderChunk(g, chunk, flag);
     const rt::Dynamic ground = chunk->renderable;
     if (ground.isNull()) return;
+    // By name: a chunk's renderable is the world's ground mesh, or a mod's own, above the renderer.
     if (rt::toBool(rt::callMethod(ground, "canRender", rt::Args()))) listOf(renderables).items.push_back(ground);
 }
 
@@ -161,6 +163,7 @@ void MyChunkRenderer::renderGround(platform::graphics4::Graphics* g) {
     const std::vector<rt::Dynamic> drawn = rt::checkNotNull(batch.get())->items;
     for (const rt::Dynamic& r : drawn) {
         ++models;
+        // By name: a chunk's renderable is the world's ground mesh, or a mod's own, above the renderer.
         auto* chunk = rt::checkNotNull(rt::readMember(r, "chunk", false).as<Chunk>());
         set.groundShader->uniform3f(g, chunkPos, float(16.0 * chunk->x), float(16.0 * chunk->y),
                                     float(16.0 * chunk->z));
