@@ -48,6 +48,8 @@
 #include "render/Register.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
+#include "render/WaterGround.h"
+#include "render/WaterQuad.h"
 #include "render/WindowOutput.h"
 #include "runtime/AnonObj.h"
 #include "support/AllocationCount.h"
@@ -59,6 +61,8 @@ using quonda::voxels::world::Model;
 using render::AreaRenderer;
 using render::DeferredRenderer;
 using render::testing::TestArea;
+using render::testing::WaterGround;
+using render::testing::WaterQuad;
 
 void registerFrameClasses() {
     quonda::voxels::renderer::testing::registerAll();
@@ -228,65 +232,6 @@ void BM_FrameFullScreenPasses(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameFullScreenPasses)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A water surface over a whole chunk at height z, wound as chunk faces are.
-class BenchWater : public rt::RefObj {
-    RT_CLASS(BenchWater)
-public:
-    rt::Ref<platform::graphics4::VertexBuffer> vertices;
-    rt::Ref<platform::graphics4::IndexBuffer> indices;
-    BenchWater(double x, double y, double z) {
-        vertices = rt::make<platform::graphics4::VertexBuffer>(
-            4, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
-        const float fx = float(x), fy = float(y), fz = float(z);
-        auto v = vertices->lock();
-        const float corners[12] = {fx, fy, fz, fx, fy + 16, fz, fx + 16, fy, fz, fx + 16, fy + 16, fz};
-        std::copy(corners, corners + 12, v->data.begin());
-        vertices->unlock();
-        indices = rt::make<platform::graphics4::IndexBuffer>(6);
-        auto i = indices->lock();
-        const uint32_t six[6] = {0, 1, 2, 2, 1, 3};
-        std::copy(six, six + 6, i->data.begin());
-        indices->unlock();
-    }
-    bool canRender() { return true; }
-    void render(const rt::Ref<platform::graphics4::Graphics>& g) {
-        g->setVertexBuffer(vertices.get());
-        g->setIndexBuffer(indices.get());
-        g->drawIndexedVertices();
-    }
-};
-void BenchWater::reflect(rt::ClassBuilder<BenchWater>& c) {
-    c.name("bench.BenchWater")
-        .noCtor()
-        .method("canRender", &BenchWater::canRender)
-        .method("render", &BenchWater::render);
-}
-
-// A chunk's ground renderer as the frame reads it: no ground mesh of its own, and water
-// over some chunks.
-class BenchGround : public rt::RefObj {
-    RT_CLASS(BenchGround)
-public:
-    rt::Ref<quonda::voxels::world::Chunk> chunk;
-    rt::Dynamic water;
-    rt::Ref<quonda::common::Bounds3D_Float> waterBounds;
-    bool canRender() { return false; }
-    void render(const rt::Dynamic&) {}
-    rt::Dynamic getWater() { return water; }
-    rt::Ref<quonda::common::Bounds3D_Float> getWaterBounds() { return waterBounds; }
-    void dispose() {}
-};
-void BenchGround::reflect(rt::ClassBuilder<BenchGround>& c) {
-    c.name("bench.BenchGround")
-        .noCtor()
-        .field("chunk", &BenchGround::chunk)
-        .method("canRender", &BenchGround::canRender)
-        .method("render", &BenchGround::render)
-        .method("getWater", &BenchGround::getWater)
-        .method("getWaterBounds", &BenchGround::getWaterBounds)
-        .method("dispose", &BenchGround::dispose);
-}
-
 // The benchmark's textures: plain colours of 4 x 4 texels.
 rt::Ref<platform::Image> solidImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return render::testing::plainImage(r, g, b, a, 4);
@@ -318,10 +263,10 @@ struct BenchArea {
                         const int top = 1 + ((x + 16 * cx) / 5 + (y + 16 * cy) / 7) % 3 + (random() % 23 == 0 ? 4 : 0);
                         for (int z = 0; z < top; ++z) c->set(x, y, z, ground);
                     }
-                auto r = rt::make<BenchGround>();
+                auto r = rt::make<WaterGround>();
                 r->chunk = c;
                 if ((cx + cy) % 3 == 1) {
-                    r->water = rt::Dynamic(rt::make<BenchWater>(16 * cx, 16 * cy, 2.5));
+                    r->water = rt::Dynamic(rt::make<WaterQuad>(16.0f * cx, 16.0f * cy, 16.0f, 2.5f));
                     // A corner and a size, as a chunk's water box is given.
                     r->waterBounds = rt::make<quonda::common::Bounds3D_Float>(16 * cx, 16 * cy, 2.5, 16, 16, 0);
                 }
@@ -379,8 +324,8 @@ double bytesPerPixel(const platform::Image& target) {
 // The classes, the offscreen system and a settings file of the larger area's frames.
 void startAreaFrames() {
     registerFrameClasses();
-    rt::registerClass<BenchWater>();
-    rt::registerClass<BenchGround>();
+    rt::registerClass<WaterQuad>();
+    rt::registerClass<WaterGround>();
     const auto cache = std::filesystem::temp_directory_path() / "quonda-frame-bench-cache";
     programbench::startSystem(false, cache.c_str());
     auto file = std::make_shared<platform::StorageFile>(

@@ -50,6 +50,8 @@
 #include "render/Register.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
+#include "render/WaterGround.h"
+#include "render/WaterQuad.h"
 #include "render/WaterCover.h"
 #include "runtime/AnonObj.h"
 #include "support/OffscreenGpu.h"
@@ -126,63 +128,6 @@ inline void GridArea::reflect(rt::ClassBuilder<GridArea>& c) {
         .method("getWaterHeightmap", &GridArea::getWaterHeightmap);
 }
 
-// A water surface over a square of the area at a height, wound as chunk faces are.
-class ReuseWaterQuad : public rt::RefObj {
-    RT_CLASS(ReuseWaterQuad)
-public:
-    rt::Ref<platform::graphics4::VertexBuffer> vertices;
-    rt::Ref<platform::graphics4::IndexBuffer> indices;
-    ReuseWaterQuad(float x, float y, float size, float z) {
-        vertices = rt::make<platform::graphics4::VertexBuffer>(
-            4, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
-        const float corners[12] = {x, y, z, x, y + size, z, x + size, y, z, x + size, y + size, z};
-        auto v = vertices->lock();
-        std::copy(corners, corners + 12, v->data.begin());
-        vertices->unlock();
-        indices = rt::make<platform::graphics4::IndexBuffer>(6);
-        const uint32_t six[6] = {0, 1, 2, 2, 1, 3};
-        auto i = indices->lock();
-        std::copy(six, six + 6, i->data.begin());
-        indices->unlock();
-    }
-    bool canRender() { return true; }
-    void render(const rt::Ref<platform::graphics4::Graphics>& g) {
-        g->setVertexBuffer(vertices.get());
-        g->setIndexBuffer(indices.get());
-        g->drawIndexedVertices();
-    }
-};
-inline void ReuseWaterQuad::reflect(rt::ClassBuilder<ReuseWaterQuad>& c) {
-    c.name("render.testing.ReuseWaterQuad")
-        .noCtor()
-        .method("canRender", &ReuseWaterQuad::canRender)
-        .method("render", &ReuseWaterQuad::render);
-}
-
-// A chunk's ground as the frame reads it: no ground mesh, a water surface over part of it.
-class ReuseWaterGround : public rt::RefObj {
-    RT_CLASS(ReuseWaterGround)
-public:
-    rt::Ref<quonda::voxels::world::Chunk> chunk;
-    rt::Dynamic water;
-    rt::Ref<quonda::common::Bounds3D_Float> waterBounds;
-    bool canRender() { return false; }
-    void render(const rt::Dynamic&) {}
-    rt::Dynamic getWater() { return water; }
-    rt::Ref<quonda::common::Bounds3D_Float> getWaterBounds() { return waterBounds; }
-    void dispose() {}
-};
-inline void ReuseWaterGround::reflect(rt::ClassBuilder<ReuseWaterGround>& c) {
-    c.name("render.testing.ReuseWaterGround")
-        .noCtor()
-        .field("chunk", &ReuseWaterGround::chunk)
-        .method("canRender", &ReuseWaterGround::canRender)
-        .method("render", &ReuseWaterGround::render)
-        .method("getWater", &ReuseWaterGround::getWater)
-        .method("getWaterBounds", &ReuseWaterGround::getWaterBounds)
-        .method("dispose", &ReuseWaterGround::dispose);
-}
-
 namespace {
 
 // The largest step of any channel of any pixel between two frames of the same scene, one
@@ -215,8 +160,8 @@ protected:
         render::registerClasses();
         registerTestArea();
         rt::registerClass<GridArea>();
-        rt::registerClass<ReuseWaterQuad>();
-        rt::registerClass<ReuseWaterGround>();
+        rt::registerClass<WaterQuad>();
+        rt::registerClass<WaterGround>();
         OffscreenFrameTest::SetUp();
         auto file = std::make_shared<platform::StorageFile>(
             (std::filesystem::temp_directory_path() / "quonda-reuse-gl-test").string(), "settings");
@@ -355,9 +300,9 @@ protected:
     // A pond on the chunk at the far right of the view, a little above the ground there.
     void addPond() {
         auto* c = area->chunks[3].get();
-        auto r = rt::make<ReuseWaterGround>();
+        auto r = rt::make<WaterGround>();
         r->chunk = rt::Ref<quonda::voxels::world::Chunk>(c);
-        r->water = rt::Dynamic(rt::make<ReuseWaterQuad>(22.0f, 18.0f, 8.0f, 3.4f));
+        r->water = rt::Dynamic(rt::make<WaterQuad>(22.0f, 18.0f, 8.0f, 3.4f));
         r->waterBounds = rt::make<quonda::common::Bounds3D_Float>(22, 18, 3.4, 8, 8, 0);  // x, y, z, size
         c->renderable = rt::Dynamic(r);
     }
@@ -438,7 +383,7 @@ TEST_F(AreaReuseGlTest, CoveredWaterMatchesThePlainFrame) {
     double vp[16];
     for (int32_t i = 0; i < 16; ++i) vp[i] = kept->transform->_get(i);
     cover.reset(kW, kH, vp);
-    auto* pond = area->chunks[3]->renderable.as<ReuseWaterGround>();
+    auto* pond = area->chunks[3]->renderable.as<WaterGround>();
     ASSERT_NE(pond, nullptr);
     cover.addBox(*pond->waterBounds);
     EXPECT_FALSE(cover.all());
