@@ -12,6 +12,19 @@
 namespace world::testing {
 namespace {
 
+// One update of every item: the step with its merge scan, or each item updated on its own,
+// which scans the whole list.
+void updateItems(AreaItems& items, bool stepped) {
+    if (stepped) {
+        items.step(1);
+        return;
+    }
+    auto kept = rt::make<rt::ArrayObj>();
+    for (const rt::Dynamic& v : std::vector<rt::Dynamic>(items.items->items))
+        if (items.handleItem(1, rt::Ref<ItemParticle>(v.as<ItemParticle>()))) kept->items.push_back(v);
+    items.items = kept;
+}
+
 // The merge scan of a step against updating each item on its own, which scans the whole list:
 // clustered stacks of two kinds over several cells and levels, updated without physics (so
 // only merges change them), end the same either way. Also with one item listed twice, with
@@ -44,16 +57,7 @@ TEST_F(LooseItemTest, MergesTakeTheFirstItemInListOrder) {
                 for (double dx : {0.0, -0.4}) ps.push_back(drop(x + dx, 4.5, 1.5, 7));
         }
         if (twice) a->items->items->items.push_back(rt::Dynamic(ps[5]));
-        for (int round = 0; round < 2; ++round) {
-            if (stepped) {
-                a->items->step(1);
-                continue;
-            }
-            auto kept = rt::make<rt::ArrayObj>();
-            for (const rt::Dynamic& v : std::vector<rt::Dynamic>(a->items->items->items))
-                if (a->items->handleItem(1, rt::Ref<ItemParticle>(v.as<ItemParticle>()))) kept->items.push_back(v);
-            a->items->items = kept;
-        }
+        for (int round = 0; round < 2; ++round) updateItems(*a->items, stepped);
         std::vector<std::pair<int32_t, bool>> out;
         for (auto& p : ps) out.emplace_back(p->item->count_, p->collides());
         a->billboards = rt::Dynamic();
@@ -105,14 +109,7 @@ TEST_F(LooseItemTest, AKeptIndexMergesAsTheItemsThemselvesWould) {
             }
             rt::writeMember(rt::Dynamic(ps[size_t(round) * 3 % ps.size()]), "x", rt::Dynamic(6.5 + round % 3), false);
             if (round % 4 == 1) ps.push_back(drop(6.5, 6.5 + round / 4, 1.5, 3));
-            if (stepped) {
-                a->items->step(1);
-                continue;
-            }
-            auto kept = rt::make<rt::ArrayObj>();
-            for (const rt::Dynamic& v : std::vector<rt::Dynamic>(a->items->items->items))
-                if (a->items->handleItem(1, rt::Ref<ItemParticle>(v.as<ItemParticle>()))) kept->items.push_back(v);
-            a->items->items = kept;
+            updateItems(*a->items, stepped);
         }
         std::vector<std::pair<int32_t, bool>> out;
         for (auto& p : ps) out.emplace_back(p->item->count_, p->collides());
