@@ -16,8 +16,8 @@ struct NameHash {
 };
 
 // Keyed by views of the registered objects' own names (which never move or die, and are
-// final once added), so that registering a class copies no name; room for the engine's classes from the start, so
-// that the tables are not rebuilt as the classes arrive.
+// final once added), so that registering a class copies no name; room for the engine's
+// classes from the start, so that the tables are not rebuilt as the classes arrive.
 struct Registry {
     static constexpr size_t kExpectedClasses = 1024;
 
