@@ -315,7 +315,7 @@ void World::touch(Shape* s1, Shape* s2, const btVector3& normal, int manifold) {
         if (!c->announced) began_.emplace_back(c);
     }
     if (last_.contact == c && last_.manifold == manifold)
-        ++c->getManifold(c->getNumManifolds() - 1)->numPoints;
+        c->addPoint();
     else
         c->addManifold(nx, ny, nz, 1);
     last_ = {s1, s2, manifold, c};
