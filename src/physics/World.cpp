@@ -342,22 +342,25 @@ void World::reportContacts() {
     std::vector<rt::Ref<Contact>> began = std::move(began_);
     began_.clear();
     last_ = {};
-    // Contacts a detector was handed but that found nothing are dropped without a word.
-    std::vector<rt::Ref<Contact>> kept, ending;
-    kept.reserve(contacts_.size());
+    // Contacts a detector was handed but that found nothing are dropped without a word. The
+    // list closes up in place: its references move rather than being copied, so a step
+    // neither counts every contact up and down nor makes each a candidate of the collector.
+    std::vector<rt::Ref<Contact>> ending, dropped;
+    size_t n = 0;
     for (auto& c : contacts_) {
         if (!c) continue;
         if (c->reported == report) {
-            c->slot = kept.size();
-            kept.push_back(c);
+            c->slot = n;
+            contacts_[n++] = std::move(c);
             continue;
         }
         unlinkContact(c.get());
         forgetContact(c.get());
-        if (c->announced) ending.push_back(c);
+        (c->announced ? ending : dropped).push_back(std::move(c));
     }
-    contacts_ = std::move(kept);
+    contacts_.resize(n);
     holes_ = 0;
+    dropped.clear();
     endContacts(ending);
     for (auto& c : began)
         if (c->isTouching()) {
