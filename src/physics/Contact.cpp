@@ -18,27 +18,12 @@ RigidBody* Contact::getBody2() const {
 
 Vec3* Contact::getNormal() const {
     if (!normalView_) normalView_ = rt::make<Vec3>(nx_, ny_, nz_);
+    viewed_ = true;
     return normalView_.get();
 }
 
-void Contact::setNormal(double x, double y, double z) {
-    nx_ = x, ny_ = y, nz_ = z;
-    if (normalView_) normalView_->set(x, y, z);
-}
-
-void Contact::addManifold(double nx, double ny, double nz, int32_t points) {
-    if (size_t(numManifolds_) == made_) makeManifold();
-    const size_t i = size_t(numManifolds_++);
-    ManifoldState& m = state(i);
-    m.nx = nx, m.ny = ny, m.nz = nz;
-    m.numPoints = points;
-    showManifold(i);
-}
-
-void Contact::addPoint() {
-    const size_t i = size_t(numManifolds_ - 1);
-    ++state(i).numPoints;
-    showManifold(i);
+void Contact::showNormal() {
+    if (normalView_) normalView_->set(nx_, ny_, nz_);
 }
 
 void Contact::showManifold(size_t i) {
@@ -56,6 +41,7 @@ Manifold* Contact::view(size_t i) const {
         views_[i]->normal->set(m.nx, m.ny, m.nz);
         views_[i]->numPoints = m.numPoints;
     }
+    viewed_ = true;
     return views_[i].get();
 }
 

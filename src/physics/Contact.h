@@ -70,19 +70,12 @@ public:
     // A prepared position's tag.
     int64_t manifoldTag(int32_t index) const { return state(size_t(index)).tag; }
     void setManifoldTag(int32_t index, int64_t tag) { state(size_t(index)).tag = tag; }
-    // The kit's own: set while a detector fills the contact.
-    ContactSink* sink = nullptr;
-
     void setTouching(bool touching) { touching_ = touching; }
     int32_t indexOf(const Manifold* manifold) const;
-    void setNormal(double x, double y, double z);
-    // The kit's own: begin has reached the callbacks, so an end must follow.
-    bool announced = false;
-    // The kit's own: the last report that found the pair touching.
-    uint64_t reported = 0;
-    // The kit's own: the pair algorithm's slot that keeps this contact at hand, so that it
-    // skips the world's lookup; emptied when the world forgets the contact or the contact goes.
-    Contact** keptIn = nullptr;
+    void setNormal(double x, double y, double z) {
+        nx_ = x, ny_ = y, nz_ = z;
+        if (viewed_) showNormal();
+    }
     // Keeps the contact in the slot (emptying the slot's earlier contact and this one's
     // earlier slot), or forgets where it is kept.
     static void keep(Contact** slot, Contact* contact);
@@ -90,15 +83,22 @@ public:
     // Starts this step's manifolds; addManifold fills the next one, addPoint counts one more
     // point in the last.
     void resetManifolds() { numManifolds_ = 0; }
-    void addManifold(double nx, double ny, double nz, int32_t points);
-    void addPoint();
+    void addManifold(double nx, double ny, double nz, int32_t points) {
+        if (size_t(numManifolds_) == made_) makeManifold();
+        const size_t i = size_t(numManifolds_++);
+        ManifoldState& m = state(i);
+        m.nx = nx, m.ny = ny, m.nz = nz;
+        m.numPoints = points;
+        if (viewed_) showManifold(i);
+    }
+    void addPoint() {
+        const size_t i = size_t(numManifolds_ - 1);
+        ++state(i).numPoints;
+        if (viewed_) showManifold(i);
+    }
 
-    // The kit's own: the contact's place in the world's list and in the contact lists of its
-    // two bodies (side 0 the first shape's body), kept so that a body's contacts are found and
-    // dropped without walking the world's.
-    // (The lists' links are declared last: every step reads the rest of the contact, and
-    // the links only when bodies leave or contacts begin and end.)
-    size_t slot = 0;
+    // The contact's links in the contact lists of its two bodies (side 0 the first shape's
+    // body), kept so that a body's contacts are found and dropped without walking the world's.
     int sideOf(const RigidBody* body) const { return linked[0] == body ? 0 : 1; }
     Contact* nextOf(const RigidBody* body) const { return next[sideOf(body)]; }
     RigidBody* otherOf(const RigidBody* body) const { return linked[1 - sideOf(body)]; }
@@ -118,13 +118,31 @@ private:
     void makeManifold();
     // The position's Manifold object, made (from the numbers) when first asked for.
     Manifold* view(size_t index) const;
-    // Writes the position's numbers to its object, when it has one.
+    // Write the numbers to the objects made for them, if any.
+    void showNormal();
     void showManifold(size_t index);
 
+    // The members in the order a step reads them: the first lines hold all that a step reads
+    // and writes of a touching pair, the objects and the links come after.
     rt::Ref<Shape> shape1_, shape2_;
+
+public:
+    // The kit's own: the last report that found the pair touching, and the contact's place in
+    // the world's list.
+    uint64_t reported = 0;
+    size_t slot = 0;
+
+private:
     double nx_ = 0, ny_ = 0, nz_ = 0;
     int32_t numManifolds_ = 0;
     bool touching_ = true;
+    mutable bool viewed_ = false;  // an object was made for the normal or a manifold
+
+public:
+    // The kit's own: begin has reached the callbacks, so an end must follow.
+    bool announced = false;
+
+private:
     ManifoldState first_[kInline];
     size_t made_ = 0;
     std::vector<ManifoldState> more_;
@@ -133,6 +151,11 @@ private:
     mutable std::vector<rt::Ref<Manifold>> views_;
 
 public:
+    // The kit's own: set while a detector fills the contact.
+    ContactSink* sink = nullptr;
+    // The kit's own: the pair algorithm's slot that keeps this contact at hand, so that it
+    // skips the world's lookup; emptied when the world forgets the contact or the contact goes.
+    Contact** keptIn = nullptr;
     RigidBody* linked[2] = {nullptr, nullptr};
     Contact* prev[2] = {nullptr, nullptr};
     Contact* next[2] = {nullptr, nullptr};
