@@ -45,18 +45,12 @@ Manifold* Contact::view(size_t i) const {
     return views_[i].get();
 }
 
-bool Contact::prepareManifold(int32_t index) {
-    if (index < 0 || index > 64) return false;  // a bound on what a detector may ask
-    while (made_ <= size_t(index)) makeManifold();
-    return true;
-}
-
 Manifold* Contact::manifoldAt(int32_t index) {
     return prepareManifold(index) ? view(size_t(index)) : nullptr;
 }
 
 void Contact::makeManifold() {
-    if (made_ >= kInline) more_.emplace_back();
+    if (size_t(made_) >= kInline) more_.emplace_back();
     ++made_;
 }
 

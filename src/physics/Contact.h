@@ -64,7 +64,11 @@ public:
     void clearManifolds(int32_t count);
     // The same by position, for the kit's detectors, which need no Manifold objects: prepare
     // makes the position's numbers (false beyond the most a contact keeps).
-    bool prepareManifold(int32_t index);
+    bool prepareManifold(int32_t index) {
+        if (index < 0 || index > kMostManifolds) return false;
+        while (made_ <= index) makeManifold();
+        return true;
+    }
     void initManifoldAt(int32_t index);
     void setResultAt(int32_t index, DetectorResult* result);
     // A prepared position's tag.
@@ -84,7 +88,7 @@ public:
     // point in the last.
     void resetManifolds() { numManifolds_ = 0; }
     void addManifold(double nx, double ny, double nz, int32_t points) {
-        if (size_t(numManifolds_) == made_) makeManifold();
+        if (numManifolds_ == made_) makeManifold();
         const size_t i = size_t(numManifolds_++);
         ManifoldState& m = state(i);
         m.nx = nx, m.ny = ny, m.nz = nz;
@@ -113,6 +117,7 @@ private:
     // The manifolds' numbers made so far, reused from step to step: a contact rarely needs more
     // than two, which it keeps in itself (the step reads the contact anyway), the rest in a list.
     static constexpr size_t kInline = 2;
+    static constexpr int32_t kMostManifolds = 64;  // a bound on what a detector may ask
     ManifoldState& state(size_t index) { return index < kInline ? first_[index] : more_[index - kInline]; }
     const ManifoldState& state(size_t index) const { return index < kInline ? first_[index] : more_[index - kInline]; }
     void makeManifold();
@@ -127,14 +132,16 @@ private:
     rt::Ref<Shape> shape1_, shape2_;
 
 public:
-    // The kit's own: the last report that found the pair touching, and the contact's place in
-    // the world's list.
+    // The kit's own: the last report that found the pair touching, the contact's place in
+    // the world's list, and where a detector's work on the contact lands while it runs.
     uint64_t reported = 0;
     size_t slot = 0;
+    ContactSink* sink = nullptr;
 
 private:
     double nx_ = 0, ny_ = 0, nz_ = 0;
     int32_t numManifolds_ = 0;
+    int32_t made_ = 0;
     bool touching_ = true;
     mutable bool viewed_ = false;  // an object was made for the normal or a manifold
 
@@ -144,15 +151,12 @@ public:
 
 private:
     ManifoldState first_[kInline];
-    size_t made_ = 0;
     std::vector<ManifoldState> more_;
     // The objects scripts and engine code asked for: the normal, and the manifolds by position.
     mutable rt::Ref<Vec3> normalView_;
     mutable std::vector<rt::Ref<Manifold>> views_;
 
 public:
-    // The kit's own: set while a detector fills the contact.
-    ContactSink* sink = nullptr;
     // The kit's own: the pair algorithm's slot that keeps this contact at hand, so that it
     // skips the world's lookup; emptied when the world forgets the contact or the contact goes.
     Contact** keptIn = nullptr;
