@@ -78,8 +78,10 @@ void CustomPairAlgorithm::getAllContactManifolds(btManifoldArray& out) {
         if (btPersistentManifold* m = slot(i)) out.push_back(m);
 }
 
-// A manifold's first point lies at its front, its bodies and point count at its back.
+// A manifold's first point lies at its front, its bodies and point count at its back. The
+// pair's contact holds what its detector reads and writes of it in its first lines.
 void CustomPairAlgorithm::prefetchManifolds() const {
+    rt::prefetchLines(contact_, 192);
     for (const btPersistentManifold* m : inline_) {
         if (!m) break;
         rt::prefetchLines(m, 256);

@@ -38,7 +38,7 @@ public:
     }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
-    // Asks the memory for the manifolds the next step reads first.
+    // Asks the memory for the contact and the manifolds the next step reads first.
     void prefetchManifolds() const;
 
     void initManifold(int index) override;
