@@ -78,6 +78,16 @@ void CustomPairAlgorithm::getAllContactManifolds(btManifoldArray& out) {
         if (btPersistentManifold* m = slot(i)) out.push_back(m);
 }
 
+void CustomPairAlgorithm::refreshManifolds(btManifoldResult* resultOut) {
+    for (int i = 0; i < numSlots(); ++i) {
+        btPersistentManifold* m = slot(i);
+        if (!m || !m->getNumContacts()) continue;
+        resultOut->setPersistentManifold(m);
+        resultOut->refreshContactPoints();
+        resultOut->setPersistentManifold(nullptr);
+    }
+}
+
 // A manifold's first point lies at its front, its bodies and point count at its back. The
 // pair's contact holds what its detector reads and writes of it in its first lines.
 void CustomPairAlgorithm::prefetchManifolds() const {

@@ -176,6 +176,7 @@ void SingleShapePairAlgorithm::processCollision(const btCollisionObjectWrapper* 
 
 void SingleShapePairAlgorithm::refreshChildManifolds(btManifoldResult* resultOut) {
     if (!child_) return;
+    if (customChild_) return static_cast<CustomPairAlgorithm*>(child_)->refreshManifolds(resultOut);
     static thread_local btManifoldArray manifolds;  // kept for its room
     manifolds.resize(0);
     child_->getAllContactManifolds(manifolds);
