@@ -30,6 +30,20 @@ double geometricMean(double a, double b) {
     return p > 0 ? std::sqrt(p) : 0;
 }
 
+// The material means of the shape pair of a manifold's points, which nearly always all join
+// one pair: taken again only when a point joins another.
+struct PairMeans {
+    const Shape* s1 = nullptr;
+    const Shape* s2 = nullptr;
+    double friction = 0, restitution = 0;
+    void take(const Shape* a, const Shape* b) {
+        if (a == s1 && b == s2) return;
+        s1 = a, s2 = b;
+        friction = geometricMean(a->getFriction(), b->getFriction());
+        restitution = geometricMean(a->getRestitution(), b->getRestitution());
+    }
+};
+
 struct BoxCollector : btBroadphaseAabbCallback {
     std::vector<btCollisionObject*> objects;
     bool process(const btBroadphaseProxy* proxy) override {
@@ -279,6 +293,7 @@ void World::processManifolds() {
         const RigidBody* b1 = kitBodyOf(m->getBody0());
         const RigidBody* b2 = kitBodyOf(m->getBody1());
         if (!b1 || !b2) continue;
+        PairMeans means;
         for (int j = m->getNumContacts() - 1; j >= 0; --j) {
             btManifoldPoint& p = m->getContactPoint(j);
             Shape* s1 = b1->getShape(p.m_index0);
@@ -292,8 +307,9 @@ void World::processManifolds() {
                 m->removeContactPoint(j);
                 continue;
             }
-            p.m_combinedFriction = geometricMean(s1->getFriction(), s2->getFriction());
-            p.m_combinedRestitution = geometricMean(s1->getRestitution(), s2->getRestitution());
+            means.take(s1, s2);
+            p.m_combinedFriction = means.friction;
+            p.m_combinedRestitution = means.restitution;
         }
     }
 }
