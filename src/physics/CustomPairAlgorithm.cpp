@@ -49,7 +49,8 @@ void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
         clearManifolds(0);
         return;
     }
-    rt::Ref<Contact> contact(world->contactFor(s0, s1, &contact_));
+    Contact* contact = world->contactFor(s0, s1, &contact_);
+    world->detectionBegins();
     World::DetectorArgs& shared = world->detectorArgs();
     std::optional<World::DetectorArgs> fresh;
     World::DetectorArgs& args = shared.inUse ? fresh.emplace() : shared;
@@ -64,13 +65,14 @@ void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
     // step, so the world raises it once the step is over.
     try {
         detector->detect(args.result.get(), s0->getGeometry(), s1->getGeometry(), args.place0.get(), args.place1.get(),
-                         contact.get());
+                         contact);
     } catch (...) {
         world->deferError(std::current_exception());
     }
     args.inUse = false;
     contact->sink = before;
     w0_ = w1_ = nullptr;
+    world->detectionEnds();
 }
 
 void CustomPairAlgorithm::getAllContactManifolds(btManifoldArray& out) {

@@ -456,8 +456,13 @@ Contact* World::contactFor(Shape* s1, Shape* s2, Contact** kept) {
 void World::dropContact(Contact* c) {
     unlinkContact(c);
     forgetContact(c);
+    if (detecting_ > 0) droppedInUse_.push_back(std::move(contacts_[c->slot]));
     contacts_[c->slot] = nullptr;
     ++holes_;
+}
+
+void World::detectionEnds() {
+    if (--detecting_ == 0) droppedInUse_.clear();
 }
 
 void World::compactContacts() const {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "PhysicsFixture.h"
 #include "physics/ConvexDetector.h"
 #include "physics/CustomGeometry.h"
 #include "physics/SphereGeometry.h"
+#include "runtime/Collector.h"
 #include "runtime/ScriptException.h"
 
 using namespace physics;
@@ -169,6 +171,60 @@ TEST(PhysicsDetector, ADetectorMayFillTheContactThroughItsManifoldObjects) {
     EXPECT_EQ(c->manifoldAt(0), c->getManifold(0));
     EXPECT_EQ(c->getManifold(0)->numPoints, 1);
     EXPECT_EQ(c->manifoldAt(65), nullptr);  // beyond the most a contact keeps
+}
+
+// Steps over pairs at rest on a custom geometry hand the collector none of their contacts:
+// the contact a detector is handed is kept alive by the world while detectors run, not by a
+// reference of the pair's that makes it a candidate of the next collection each time.
+TEST(PhysicsDetector, CustomContactsAtRestAreNoCollectorCandidates) {
+    FloorWorld s(true);
+    for (int i = 0; i < 8; ++i)
+        s.world->addRigidBody(
+            bodyOf(RigidBodyConfig::DYNAMIC, 2.0 * i + 2, 0, 2, shapeOf(rt::make<SphereGeometry>(0.5)), 1, 1));
+    stepN(*s.world, 240);
+    ASSERT_EQ(s.world->getNumContacts(), 9);
+    rt::Collector::collect();
+    stepN(*s.world, 10);
+    // (A few objects the pairs share may be; none of the pairs' contacts is.)
+    EXPECT_LT(rt::Collector::candidateCount(), 3u);
+    EXPECT_EQ(s.world->getNumContacts(), 9);
+}
+
+// A detector that takes the other shape off its body (which keeps another shape, and so its
+// pairs) while it fills the pair's contact ends that contact, which outlives the detector's
+// run (the pair writes to it afterwards).
+TEST(PhysicsDetector, AContactDroppedByItsDetectorOutlivesTheRun) {
+    class Dropping : public FloorDetector {
+    public:
+        using FloorDetector::FloorDetector;
+        RigidBody* body = nullptr;
+        void detectImpl(DetectorResult* r, Geometry* floor, Geometry* other, Transform* tf, Transform* to) override {
+            FloorDetector::detectImpl(r, floor, other, tf, to);
+            if (!body || r->numPoints == 0) return;
+            RigidBody* b = std::exchange(body, nullptr);
+            b->removeShape(b->getShape(0));
+        }
+    };
+    FloorWorld s(true);
+    auto above = shapeOf(rt::make<SphereGeometry>(0.5));
+    above->position->set(0, 0, 3);
+    s.ball->addShape(rt::make<Shape>(above));
+    stepN(*s.world, 120);
+    ASSERT_EQ(s.log->log.size(), 1u);
+    auto dropping = rt::make<Dropping>(false);
+    dropping->body = s.ball.get();
+    auto swapped = rt::make<Dropping>(true);
+    swapped->body = s.ball.get();
+    for (int32_t t = 0; t <= Geometry::CONVEX_HULL; ++t) {
+        s.world->getCollisionMatrix()->setDetector(Geometry::CUSTOM, t, dropping);
+        s.world->getCollisionMatrix()->setDetector(t, Geometry::CUSTOM, swapped);
+    }
+    s.world->step(1.0 / 120);
+    EXPECT_EQ(s.ball->getNumShapes(), 1);
+    ASSERT_EQ(s.log->log.size(), 2u);
+    EXPECT_TRUE(s.log->log[1].starts_with("end"));
+    stepN(*s.world, 5);
+    EXPECT_EQ(s.world->getNumContacts(), 0);
 }
 
 // A detector's error leaves the step whole and is raised after it.
