@@ -75,6 +75,8 @@ public:
 
     using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
     static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
+    // The anti-aliasing's luma pass that also adds the bloom.
+    static ShaderRef fxaaBloom;
     // The composition in frames with water: the pixels seen through air, those seen
     // through water and the depth marks that choose them; `ambient` draws the frames
     // without water.
@@ -93,7 +95,8 @@ public:
     // GPU's work there to time the passes apart); null in the game.
     static void (*passDone)(const char* pass);
     // Off, the passes the frame limits to the pixels they change (the composition and the
-    // sun in frames without water, the water's colour and exit) draw over every pixel: a
+    // sun in frames without water, the water's colour and exit) draw over every pixel, and
+    // the passes it merges (the bloom into the anti-aliasing's luma pass) run apart: a
     // debug switch, which the tests use to draw the same frame both ways.
     static bool mergePasses;
     // One record {normal, specular, scale} per normal map packed so far.
@@ -195,6 +198,7 @@ private:
     void renderLightGrid(Frame& f);
     void renderSkyAndTransparent(Frame& f);
     void renderLighting(Frame& f);
+    void addBloom(Frame& f);
     void finishOnOutput(Frame& f);
     void antiAliasOnOutput(Frame& f);
 

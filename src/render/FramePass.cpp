@@ -63,16 +63,22 @@ rt::Ref<Shader> FramePass::screenShader(rt::Ref<Shader>& slot, const char* fragm
 
 rt::Ref<Shader> FramePass::pathShader(rt::Ref<Shader>& slot, const char* fragment, int path, int32_t depthTest) {
     if (slot) return slot;
+    variantShader(slot, fragment, "#define PATH " + std::to_string(path) + "\n");
+    // Set after construction, which would also cull and leave writes on for an equal test.
+    slot->depthMode = depthTest;
+    return slot;
+}
+
+rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* fragment, const std::string& defines) {
+    if (slot) return slot;
     std::string source;
     for (const platform::Shaders::Program& p : platform::Shaders::programs())
         if (p.file == fragment) source = p.data.str();
     const size_t line = source.find('\n') + 1;
-    source.insert(line, "#define PATH " + std::to_string(path) + "\n");
+    source.insert(line, defines);
     slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"),
                             rt::make<platform::graphics4::FragmentShader>(rt::String(source)),
                             quonda::renderer::shader::SolidColorShader2D::getStructure());
-    // Set after construction, which would also cull and leave writes on for an equal test.
-    slot->depthMode = depthTest;
     return slot;
 }
 

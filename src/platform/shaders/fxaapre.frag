@@ -4,8 +4,29 @@ uniform sampler2D colorTexture;
 uniform mat4 colorTransform;
 out vec4 target0;
 
+// With BLOOM defined the pass also adds the bloom, which the frame then draws as no pass of
+// its own: the blurred bright part (linear) through the strength's colour matrix, as the
+// bloom's own additive copy onto the lit image would have done.
+#ifdef BLOOM
+uniform sampler2D bloomTexture;
+uniform mat4 bloomTransform;
+
+// A colour as an 8-bit target stores it: clamped, then the nearest of the 256 steps.
+vec3 stored(vec3 c) {
+    return roundEven(clamp(c, 0.0, 1.0) * 255.0);
+}
+#endif
+
 void main() {
-    vec3 t = (colorTransform * vec4(texture(colorTexture, v0).rgb, 1.0)).rgb;
+    vec3 c = texture(colorTexture, v0).rgb;
+#ifdef BLOOM
+    // Rounded and added with saturation as the blend into the 8-bit lit image would, so the
+    // picture is the same step for step.
+    vec3 glow = (bloomTransform * vec4(texture(bloomTexture, v0).rgb, 1.0)).rgb;
+    vec3 k = min(roundEven(c * 255.0) + stored(glow), 255.0);
+    c = (k / 256.0) * (256.0 / 255.0);
+#endif
+    vec3 t = (colorTransform * vec4(c, 1.0)).rgb;
     // The luma rides in alpha for the anti-aliasing pass.
     target0 = vec4(t, dot(t, vec3(0.299, 0.587, 0.114)));
 }
