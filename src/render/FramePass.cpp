@@ -69,13 +69,25 @@ rt::Ref<Shader> FramePass::pathShader(rt::Ref<Shader>& slot, const char* fragmen
     return slot;
 }
 
-rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* fragment, const std::string& defines) {
-    if (slot) return slot;
-    std::string source;
+namespace {
+
+std::string programSource(const char* file) {
     for (const platform::Shaders::Program& p : platform::Shaders::programs())
-        if (p.file == fragment) source = p.data.str();
-    const size_t line = source.find('\n') + 1;
-    source.insert(line, defines);
+        if (p.file == file) return p.data.str();
+    return {};
+}
+
+}  // namespace
+
+rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* fragment, const std::string& defines,
+                                         const char* then) {
+    if (slot) return slot;
+    std::string source = programSource(fragment);
+    source.insert(source.find('\n') + 1, defines);
+    if (then) {
+        const std::string more = programSource(then);
+        source += more.substr(more.find('\n') + 1);
+    }
     slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"),
                             rt::make<platform::graphics4::FragmentShader>(rt::String(source)),
                             quonda::renderer::shader::SolidColorShader2D::getStructure());

@@ -37,9 +37,11 @@ public:
     static rt::Ref<quonda::renderer::shader::Shader> pathShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
                                                                 const char* fragment, int path, int32_t depthTest);
     // A screen-quad shader of the registry's fragment program with the lines of `defines`
-    // after its version line, made on first use.
+    // after its version line, and the program `then`, when given, after it without its
+    // version line; made on first use.
     static rt::Ref<quonda::renderer::shader::Shader> variantShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
-                                                                   const char* fragment, const std::string& defines);
+                                                                   const char* fragment, const std::string& defines,
+                                                                   const char* then = nullptr);
     // "crop" over the whole source image.
     static void fullCrop(quonda::renderer::shader::Shader* s, platform::graphics4::Graphics* g);
     // "crop" over the whole source and "screenCrop" over the whole target.
