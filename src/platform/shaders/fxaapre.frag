@@ -11,8 +11,9 @@ out vec4 target0;
 uniform sampler2D bloomTexture;
 uniform mat4 bloomTransform;
 
-// A colour as an 8-bit target stores it: clamped, then the nearest of the 256 steps.
-vec3 stored(vec3 c) {
+// A colour in the steps of the 8-bit lit image: clamped, then the nearest step (an even one
+// at a tie) as the target's blend rounds it.
+vec3 steps(vec3 c) {
     return roundEven(clamp(c, 0.0, 1.0) * 255.0);
 }
 #endif
@@ -20,10 +21,11 @@ vec3 stored(vec3 c) {
 void main() {
     vec3 c = texture(colorTexture, v0).rgb;
 #ifdef BLOOM
-    // Rounded and added with saturation as the blend into the 8-bit lit image would, so the
-    // picture is the same step for step.
+    // Added in steps, saturating, as the blend into the 8-bit lit image would, and read back
+    // as a step of that image reads (a 256th, scaled by 256/255): the luma's ties then round
+    // alike too, and the picture is the same step for step.
     vec3 glow = (bloomTransform * vec4(texture(bloomTexture, v0).rgb, 1.0)).rgb;
-    vec3 k = min(roundEven(c * 255.0) + stored(glow), 255.0);
+    vec3 k = min(steps(c) + steps(glow), 255.0);
     c = (k / 256.0) * (256.0 / 255.0);
 #endif
     vec3 t = (colorTransform * vec4(c, 1.0)).rgb;
