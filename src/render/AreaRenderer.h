@@ -75,8 +75,6 @@ public:
 
     using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
     static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
-    // The anti-aliasing's luma pass that also adds the bloom.
-    static ShaderRef fxaaBloom;
     // The composition in frames with water: the pixels seen through air, those seen
     // through water and the depth marks that choose them; `ambient` draws the frames
     // without water.
@@ -98,9 +96,9 @@ public:
     static void (*passDone)(const char* pass);
     // Off, the passes the frame limits to the pixels they change (the composition and the
     // sun in frames without water, the water's colour and exit) draw over every pixel, and
-    // the passes it merges (the bloom into the anti-aliasing's luma pass, the shadowed sun
-    // into the composition of the pixels seen through air) run apart: a
-    // debug switch, which the tests use to draw the same frame both ways.
+    // the shadowed sun, which it adds in the composition's pass of the pixels seen through
+    // air, runs as a pass of its own: a debug switch, which the tests use to draw the same
+    // frame both ways.
     static bool mergePasses;
     // One record {normal, specular, scale} per normal map packed so far.
     static rt::Ref<rt::ArrayObj>& packed;
@@ -205,7 +203,6 @@ private:
     void renderLightGrid(Frame& f);
     void renderSkyAndTransparent(Frame& f);
     void renderLighting(Frame& f);
-    void addBloom(Frame& f);
     void finishOnOutput(Frame& f);
     void antiAliasOnOutput(Frame& f);
 

@@ -16,7 +16,6 @@
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
-#include "quonda/renderer/ColorMatrix.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
@@ -113,11 +112,6 @@ struct AreaRenderer::Frame {
     // matrix, before the light is composed with this one.
     rt::Ref<quonda::renderer::Mat4> screenToWorld;
     bool waterInView = false;
-    bool antiAlias = false;
-    // The blurred bloom and its strength's matrix, when the anti-aliasing's luma pass adds
-    // the bloom in place of a pass of its own.
-    rt::Ref<Image> glow;
-    rt::Ref<quonda::renderer::ColorMatrix> glowBlend;
 };
 
 bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::renderer::Mat4base* colorTransform,
@@ -133,7 +127,8 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     renderLightGrid(f);
     renderSkyAndTransparent(f);
     renderLighting(f);
-    addBloom(f);
+    if (f.bloom > 0) Bloom::process(f.deferred->texture.get(), f.bloom);
+    if (passDone) passDone("bloom added");
     finishOnOutput(f);
     if (passDone) passDone("anti-aliasing or copy");
     return f.waterInView;
@@ -297,22 +292,6 @@ void AreaRenderer::renderLighting(Frame& f) {
     if (passDone) passDone("direct lights");
 }
 
-// The bloom onto the lit image; with the anti-aliasing on, its luma pass reads the lit
-// image next and adds the blurred bloom itself, which saves a pass over the whole view.
-void AreaRenderer::addBloom(Frame& f) {
-    f.antiAlias = MODE <= 0 && settingNotFalse("fxaa");
-    if (f.bloom > 0) {
-        Image* lit = f.deferred->texture.get();
-        if (f.antiAlias && mergePasses) {
-            f.glow = rt::Ref<Image>(Bloom::blurred(lit, f.bloom));
-            f.glowBlend = Bloom::blend;
-        } else {
-            Bloom::process(lit, f.bloom);
-        }
-    }
-    if (passDone) passDone("bloom added");
-}
-
 // The debug view, or the anti-aliasing, or the plain copy into the output rectangle; the
 // output is left begun with its last quad drawn.
 void AreaRenderer::finishOnOutput(Frame& f) {
@@ -322,7 +301,7 @@ void AreaRenderer::finishOnOutput(Frame& f) {
         DeferredRenderer::beginWith(outG, nullptr);
         bindCopyOn(outG, f.output, (MODE == 1 ? d.normal : d.color).get(), f.colorTransform, BlendMode::NONE().get(),
                    false, f.bounds);
-    } else if (f.antiAlias) {
+    } else if (settingNotFalse("fxaa")) {
         antiAliasOnOutput(f);
     } else {
         DeferredRenderer::beginWith(outG, nullptr);
@@ -337,17 +316,11 @@ void AreaRenderer::antiAliasOnOutput(Frame& f) {
     DeferredRenderer& d = *f.deferred;
     Graphics* outG = f.outG.get();
     auto cg = FramePass::switchTo(nullptr, d.color.get(), nullptr);
-    const rt::Ref<Shader> pre = f.glow ? FramePass::variantShader(fxaaBloom, "fxaapre.frag", "#define BLOOM\n")
-                                       : FramePass::screenShader(fxaa1, "fxaapre.frag");
+    const rt::Ref<Shader> pre = FramePass::screenShader(fxaa1, "fxaapre.frag");
     pre->bind(cg.get(), BlendMode::NONE().get());
     FramePass::fullScreen(pre.get(), cg.get());
     pre->uniformMatrix4Transposed(cg.get(), rt::String("colorTransform"), f.colorTransform);
     pre->uniformImage(cg.get(), rt::String("colorTexture"), d.texture.get(), true, false, false);
-    if (f.glow) {
-        // As the bloom's own copy samples it: linear, through the strength's matrix.
-        pre->uniformImage(cg.get(), rt::String("bloomTexture"), f.glow.get(), true, true, false);
-        pre->uniformMatrix4Transposed(cg.get(), rt::String("bloomTransform"), f.glowBlend.get());
-    }
     FramePass::drawScreenQuad(cg.get());
     Shader::end(cg.get());
     if (passDone) passDone("anti-aliasing luma");

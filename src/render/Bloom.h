@@ -48,9 +48,6 @@ public:
     static void clearMatrix();
     // Adds strength x the blurred bright pass of image onto image.
     static void process(platform::Image* image, double strength);
-    // The blurred bright pass of image in `back`, and `blend` built for the strength: all
-    // of process but the last pass, for a frame that adds the glow in a pass of its own.
-    static platform::Image* blurred(platform::Image* image, double strength);
     static void filter(quonda::renderer::shader::Shader* shader, platform::Image* source, platform::Image* target);
     static rt::Ref<rt::ArrayObj> gaussian_blur(int32_t radius, double sigma);
     // The size of the small targets for an image of w x h: the longer side at most 512, the

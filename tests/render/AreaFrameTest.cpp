@@ -117,18 +117,16 @@ TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
         order.erase(from, to);
         return order;
     };
-    // The bloom's blur is added by the anti-aliasing's luma pass into the colour target, not
-    // onto the lit image by a pass of its own.
     EXPECT_EQ(ownTargets(begun()),
               (std::vector<std::string>{"normal", "color", "normal", "water", "normal", "texture", "bloom back",
-                                        "bloom front", "bloom back", "color", "output"}));
+                                        "bloom front", "bloom back", "texture", "color", "output"}));
     EXPECT_GT(grid, 0u);
     EXPECT_EQ(gpu().count("clear"), 3);  // the G-buffer, the grid's seed without sky, the water target once
     EXPECT_EQ(Bloom::power, 0.5);
     EXPECT_EQ(deferred->color->get_width(), 160);
     EXPECT_EQ(deferred->color->get_height(), 90);
     // Ended: the output handed over, then every target the frame began but the output.
-    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 11u + grid);
+    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 12u + grid);
 
     // The next frame keeps the water target as it is; no bloom at strength 0.
     set("bloom", rt::Dynamic(0.0));
