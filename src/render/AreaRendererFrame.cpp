@@ -278,8 +278,8 @@ void AreaRenderer::renderLighting(Frame& f) {
     const bool marked = f.waterInView || mergePasses;
     const rt::Dynamic sunShadows = f.useShadows ? shadow_map : rt::Dynamic();
     // The shadowed sun reads the composition's inputs over the same pixels: one pass.
-    const bool sunWithAir = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView,
-                                         marked, mergePasses ? sunShadows : rt::Dynamic());
+    const bool sunWithAir = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked,
+                                         mergePasses ? sunShadows : rt::Dynamic());
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     using SunPixels = LightManager::SunPixels;
     SunPixels pixels = f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);

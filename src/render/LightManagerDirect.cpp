@@ -223,7 +223,7 @@ double frac(double t) {
 
 // What the sun's programs read, set on s bound on the frame's graphics.
 void setSunInputs(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
-                    quonda::voxels::renderer::PSSMShadowMap* shadows, Shader* s) {
+                  quonda::voxels::renderer::PSSMShadowMap* shadows, Shader* s) {
     using quonda::voxels::renderer::Vec3;
     s->uniform4f(f.g, rt::String("crop"), 0.5, RenderTargetFlip::invertedY() ? 0.5 : -0.5, 0.5, 0.5);
     s->uniform4f(f.g, rt::String("screenCrop"), 1, 1, 0, 0);
