@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Image.h"
 #include "platform/Shaders.h"
+#include "platform/graphics4/VertexBuffer.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Matrix3DArray.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
-#include "platform/Image.h"
-#include "platform/graphics4/VertexBuffer.h"
 #include "quonda/voxels/renderer/PSSMShadowMap.h"
 #include "quonda/voxels/renderer/Vec2.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -178,9 +178,14 @@ uint64_t MyShadowRenderer::contentDigest(Mat4* mat) {
     sig.add(int64_t(skinned_.size()));
     for (const rt::Ref<Model>& m : skinned_) {
         addModel(sig, *m);
-        // The pose: the bone matrices' image has a new revision at each change.
+        // The pose, as the bone matrices the draw will upload (their image is new at each
+        // upload, changed or not).
         auto* matrices = rt::checkNotNull(rt::checkNotNull(m->animation.get())->matrices.get());
-        sig.add(matrices->getImage().get());
+        const rt::ArrayObj& bones = *rt::checkNotNull(matrices->mats.get());
+        const int32_t slots = std::min(bones.length(), quonda::renderer::Matrix3DArray::kMaxSlots);
+        sig.add(slots);
+        for (int32_t b = 0; b < slots; ++b)
+            addMatrix(sig, *rt::checkNotNull(bones.items[static_cast<size_t>(b)].as<quonda::renderer::Mat4>()));
     }
     const uint64_t digest = sig.value();
     return digest != 0 ? digest : 1;

@@ -52,9 +52,9 @@
 #include "render/Register.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
+#include "render/WaterCover.h"
 #include "render/WaterGround.h"
 #include "render/WaterQuad.h"
-#include "render/WaterCover.h"
 #include "runtime/AnonObj.h"
 #include "support/OffscreenGpu.h"
 
@@ -189,7 +189,8 @@ protected:
                            rt::Dynamic(plainImage(0, 0, 0, 255))}),
             true);
         for (int y = 6; y < 28; y += 3)
-            for (int x = 6; x < 30; x += 3) area->models->items.emplace_back(rt::make<Model>(look, x + 0.5, y + 0.5, 3));
+            for (int x = 6; x < 30; x += 3)
+                area->models->items.emplace_back(rt::make<Model>(look, x + 0.5, y + 0.5, 3));
         torch = light(12.5, 14.5, 4.5, 1.4, 1, 0.55, 0.15);
         torch->fadeSpeed = 1;
         torch->offset = 0.7;
@@ -354,13 +355,12 @@ TEST_F(AreaReuseGlTest, KeptShadowSplitsMatchFreshOnesAtNoonDuskAndNight) {
     };
     // A figure of the game's own (whose faces the frame draws) in front of the wall.
     using namespace quonda::voxels::world;
-    auto figure = rt::make<Model>(
-        rt::make<TexturedObject>(ModelSamples::hero(),
-                                 rt::makeArray({rt::Dynamic(plainImage(200, 60, 60, 255)),
-                                                rt::Dynamic(plainImage(128, 128, 255, 128)),
-                                                rt::Dynamic(plainImage(0, 0, 0, 255))}),
-                                 true),
-        10.5, 12.5, 3);
+    auto figure = rt::make<Model>(rt::make<TexturedObject>(ModelSamples::hero(),
+                                                           rt::makeArray({rt::Dynamic(plainImage(200, 60, 60, 255)),
+                                                                          rt::Dynamic(plainImage(128, 128, 255, 128)),
+                                                                          rt::Dynamic(plainImage(0, 0, 0, 255))}),
+                                                           true),
+                                  10.5, 12.5, 3);
     figure->cutoffSq = 1e6;  // seen from the camera, whatever the small view's cut-off
     for (int32_t k : {0, 5, 10}) figure->transform->_set(k, 3);  // a broad shadow
     area->models->items.emplace_back(figure);

@@ -189,8 +189,22 @@ void PSSMShadowMap::generate(const rt::Dynamic& handler, quonda::renderer::Camer
         snapSpan(box.min_z, box.max_z);
         const double sx = 1 / (box.max_x - box.min_x), sy = 1 / (box.max_y - box.min_y),
                      sz = 1 / (box.max_z - box.min_z);
-        const double ortho[16] = {2 * sx, 0, 0, 0, 0, 2 * sy, 0, 0, 0, 0, 2 * sz, 0, -(box.max_x + box.min_x) * sx,
-                                  -(box.max_y + box.min_y) * sy, -(box.max_z + box.min_z) * sz, 1};
+        const double ortho[16] = {2 * sx,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  2 * sy,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  2 * sz,
+                                  0,
+                                  -(box.max_x + box.min_x) * sx,
+                                  -(box.max_y + box.min_y) * sy,
+                                  -(box.max_z + box.min_z) * sz,
+                                  1};
         Mat4& m = matrixAt(i);
         Mat4base::setMatrixFrom(m.matrix, ortho, 16);
         m.multiplyThisNative(light, true);
