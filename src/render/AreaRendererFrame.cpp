@@ -36,8 +36,8 @@
 #include "render/Bloom.h"
 #include "render/ByName.h"
 #include "render/DeferredRenderer.h"
-#include "render/FrameOutput.h"
 #include "render/FramePass.h"
+#include "render/FrameOutput.h"
 #include "render/GameRoot.h"
 #include "render/IndirectRenderer.h"
 #include "render/LightManager.h"
@@ -289,7 +289,8 @@ void AreaRenderer::renderLighting(Frame& f) {
     using SunPixels = LightManager::SunPixels;
     LightManager::renderDirectLighting(
         g.get(), f.camera, area, &d, mask.as<Image>(), f.sunUp, f.useShadows ? shadow_map : rt::Dynamic(),
-        f.screenToWorld.get(), f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry));
+        f.screenToWorld.get(),
+        f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry));
     Shader::end(g.get());
     if (passDone) passDone("direct lights");
 }

@@ -60,7 +60,7 @@ public:
     // so that splits drawn of an unchanged scene can be kept between the steps. Shadows then
     // fall from a light at most `step` away from the given one. True when the basis changed.
     bool followLight(Vec3* dir, double step);
-    // Each split's box is widened to a grid of its own scale (snapBox), so that a camera that
+    // Each split's box is widened to a grid of its own scale (snapSpan), so that a camera that
     // moved less than a grid step gives the same matrix. A split whose native handler gives
     // the content digest the split was last drawn from is kept as drawn (keepResult) in
     // place of being cleared and drawn again.
