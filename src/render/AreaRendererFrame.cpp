@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numbers>
 #include <string>
 
 #include "platform/Image.h"
@@ -76,6 +77,10 @@ bool settingNotFalse(const char* key) {
     const rt::Dynamic v = d ? d->getBool() : rt::Dynamic();
     return !(v.isBool() && !v.asBool());
 }
+
+// A tenth of a degree: a caster ten cells high moves its shadow's tip by under a fiftieth of a
+// cell within a step at a high sun.
+constexpr double kSunStep = std::numbers::pi / 1800;
 
 bool boxHasSize(const quonda::common::Bounds3D_Float& b) {
     return b.max_x - b.min_x > 0 && b.max_y - b.min_y > 0 && b.max_z - b.min_z > 0;
@@ -156,11 +161,15 @@ void AreaRenderer::renderShadows(Frame& f) {
         f.sunUp = dir && dir->z > 0;
         if (f.sunUp && settingNotFalse("shadows") && shadows) {
             f.useShadows = true;
-            if (!shadow_map.as<quonda::voxels::renderer::PSSMShadowMap>())
-                shadow_map = rt::Dynamic(rt::make<quonda::voxels::renderer::PSSMShadowMap>(1024, 4));
-            auto* map = shadow_map.as<quonda::voxels::renderer::PSSMShadowMap>();
-            map->setLightDir(dir);
-            map->generate(rt::Dynamic(shadows), camera);
+            const rt::Ref<MyShadowRenderer> handler = shadows;
+            if (!handler->cascades) handler->cascades = rt::make<quonda::voxels::renderer::PSSMShadowMap>(1024, 4);
+            const rt::Ref<quonda::voxels::renderer::PSSMShadowMap> map = handler->cascades;
+            // The shared field names the maps this frame draws with, for the passes after.
+            shadow_map = rt::Dynamic(map);
+            // The sun turns a little every frame: in steps of kSunStep, a still scene keeps its
+            // splits between the steps, and its shadows fall from a sun at most a step away.
+            map->followLight(dir, kSunStep);
+            map->generate(rt::Dynamic(handler), camera);
         }
     }
     if (passDone) passDone("shadows");

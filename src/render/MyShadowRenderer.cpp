@@ -4,16 +4,23 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Image.h"
 #include "platform/Shaders.h"
+#include "platform/graphics4/VertexBuffer.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Matrix3DArray.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
+#include "quonda/voxels/renderer/PSSMShadowMap.h"
+#include "quonda/voxels/renderer/Vec2.h"
 #include "quonda/voxels/world/Chunk.h"
+#include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Model.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
+#include "quonda/voxels/world/TexturedObject.h"
+#include "render/InputSignature.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderCodes.h"
 #include "render/RenderedArea.h"
@@ -105,51 +112,122 @@ void MyShadowRenderer::queueUnsavedChunks(Bounds3D_Float& bounds, Bounds3D_Float
 
 void MyShadowRenderer::renderResult(platform::graphics4::Graphics* g, Mat4* mat) {
     ShadowRenderer::renderResult(g, mat);
-    // Every queued chunk counts as drawn into this split, with faces or not: a model standing
-    // in open air still casts its shadow.
-    if (chunks)
-        for (int32_t i = 0; i < chunk_ct && i < chunks->length(); ++i)
-            if (Chunk* c = chunks->items[static_cast<size_t>(i)].as<Chunk>()) c->last_render = Chunk::cur_render;
+    markQueued();
     renderModels(g);
 }
 
-void MyShadowRenderer::renderModels(platform::graphics4::Graphics* g) {
+void MyShadowRenderer::keepResult() {
+    ShadowRenderer::keepResult();
+    markQueued();
+    casters_.clear();
+    skinned_.clear();
+    gathered_ = false;
+}
+
+// Every queued chunk counts as drawn into this split, with faces or not: a model standing
+// in open air still casts its shadow.
+void MyShadowRenderer::markQueued() {
+    if (chunks)
+        for (int32_t i = 0; i < chunk_ct && i < chunks->length(); ++i)
+            if (Chunk* c = chunks->items[static_cast<size_t>(i)].as<Chunk>()) c->last_render = Chunk::cur_render;
+}
+
+namespace {
+
+void addMatrix(InputSignature& sig, const quonda::renderer::Mat4base& m) {
+    const auto& e = m.elements();
+    for (int32_t i = 0; i < 16; ++i) sig.add(quonda::renderer::Mat4base::at(e, i));
+}
+
+// What a model's depth-only draw reads: where it stands, its mesh, the crop and cut-out of
+// its first texture and its height limit.
+void addModel(InputSignature& sig, const Model& m) {
+    addMatrix(sig, *rt::checkNotNull(m.transform.get()));
+    const auto& look = *rt::checkNotNull(m.renderable.get());
+    sig.add(int64_t(reinterpret_cast<uintptr_t>(look.renderable.get())));
+    const rt::ArrayObj& images = *rt::checkNotNull(look.textures.get());
+    sig.add(images.items.empty() ? nullptr : images.items[0].as<platform::Image>());
+    const quonda::renderer::Point& crop = *rt::checkNotNull(m.texCrop.get());
+    sig.add(crop.x).add(crop.y).add(crop.z).add(crop.w).add(m.max_z).add(m.clampTextures).add(m.mipmapTextures);
+}
+
+}  // namespace
+
+uint64_t MyShadowRenderer::contentDigest(Mat4* mat) {
+    prepareResult();
+    // The models are chosen as the draw chooses them: through the split's matrix, over
+    // chunks marked as seen in this split.
+    trans = rt::Ref<Mat4>(rt::checkNotNull(mat));
+    markQueued();
+    gatherModels();
+    // A script's own chunk shader may read anything: such splits are drawn each frame.
+    if (!InputSignature::reuse || !bindsOwnShader()) return 0;
+    InputSignature sig;
+    addMatrix(sig, *rt::checkNotNull(mat));
+    using quonda::voxels::world::Materials;
+    sig.add(Materials::color().as<platform::Image>());
+    const auto& scale = *rt::checkNotNull(Materials::texScale().get());
+    sig.add(scale.x).add(scale.y);
+    // A mesh made again, or emptied, has a new vertex buffer revision.
+    for (const rt::Ref<Chunk>& c : preparedChunks()) {
+        sig.add(c->x).add(c->y).add(c->z).add(c->vertexCount);
+        sig.add(int64_t(c->vbo ? c->vbo->revision() : 0));
+    }
+    sig.add(int64_t(casters_.size()));
+    for (const rt::Ref<Model>& m : casters_) addModel(sig, *m);
+    sig.add(int64_t(skinned_.size()));
+    for (const rt::Ref<Model>& m : skinned_) {
+        addModel(sig, *m);
+        // The pose, as the bone matrices the draw will upload (their image is new at each
+        // upload, changed or not).
+        auto* matrices = rt::checkNotNull(rt::checkNotNull(m->animation.get())->matrices.get());
+        const rt::ArrayObj& bones = *rt::checkNotNull(matrices->mats.get());
+        const int32_t slots = std::min(bones.length(), quonda::renderer::Matrix3DArray::kMaxSlots);
+        sig.add(slots);
+        for (int32_t b = 0; b < slots; ++b)
+            addMatrix(sig, *rt::checkNotNull(bones.items[static_cast<size_t>(b)].as<quonda::renderer::Mat4>()));
+    }
+    const uint64_t digest = sig.value();
+    return digest != 0 ? digest : 1;
+}
+
+void MyShadowRenderer::gatherModels() {
+    casters_.clear();
+    skinned_.clear();
+    gathered_ = true;
     const rt::Ref<rt::ArrayObj> list(RenderedArea::of(area).renderedModels());
     rt::checkNotNull(list.get());
-    if (list->length() == 0) return;
-    static const rt::String transform("transform");
-    if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
-    const rt::Ref<rt::ArrayObj> skinned = MyChunkRenderer::animated_models;
     const double farAway = std::numeric_limits<double>::infinity();
-    bool first = true;
     for (int32_t i = 0; i < list->length(); ++i) {
-        const rt::Ref<Model> m = list->items[static_cast<size_t>(i)].asRef<Model>();
+        rt::Ref<Model> m = list->items[static_cast<size_t>(i)].asRef<Model>();
         rt::checkNotNull(m.get());
         Model* root = m->getRoot();
         // From infinitely far only the viewer-independent modes 1 and 3 stay.
         if (!root || root->visible >= 4 || !MyChunkRenderer::isVisible(root, farAway, 0, 0)) continue;
         if (m->bounds_dirty) m->updateBounds();
         if (!MyChunkRenderer::inView(area, trans.get(), m->bounds.get(), 0, 0, 0, 0)) continue;
-        if (m->animation) {
-            skinned->items.emplace_back(m);
-            continue;
-        }
-        if (first) {
-            first = false;
-            bindObjectShader(g)->uniformMatrix4(g, transform, trans.get());
-        }
-        m->render(objectShader.get(), g, nullptr, true, true);
+        (m->animation ? skinned_ : casters_).push_back(std::move(m));
     }
-    if (!skinned->items.empty()) {
+}
+
+void MyShadowRenderer::renderModels(platform::graphics4::Graphics* g) {
+    if (!gathered_) gatherModels();
+    gathered_ = false;
+    static const rt::String transform("transform");
+    if (!casters_.empty()) {
+        bindObjectShader(g)->uniformMatrix4(g, transform, trans.get());
+        for (const rt::Ref<Model>& m : casters_) m->render(objectShader.get(), g, nullptr, true, true);
+    }
+    if (!skinned_.empty()) {
         const rt::Ref<Shader> shader = bindAnimatedObjectShader(g);
         shader->uniformMatrix4(g, transform, trans.get());
-        for (size_t i = 0; i < skinned->items.size(); ++i) {
-            Model* a = rt::checkNotNull(skinned->items[i].as<Model>());
+        for (const rt::Ref<Model>& a : skinned_) {
             auto* matrices = rt::checkNotNull(rt::checkNotNull(a->animation.get())->matrices.get());
             a->render(shader.get(), g, matrices->getImage().get(), true, true);
         }
     }
-    skinned->items.clear();
+    casters_.clear();
+    skinned_.clear();
 }
 
 rt::Ref<Shader> MyShadowRenderer::bindObjectShader(platform::graphics4::Graphics* g) {
@@ -165,6 +243,7 @@ void MyShadowRenderer::reflect(rt::ClassBuilder<MyShadowRenderer>& c) {
         .parent<quonda::voxels::renderer::ShadowRenderer>()
         .ctor<rt::Dynamic>()
         .field("area", &MyShadowRenderer::area)
+        .field("cascades", &MyShadowRenderer::cascades)
         .method("getTransformedBounds", &MyShadowRenderer::getTransformedBounds)
         .method("renderResult", &MyShadowRenderer::renderResult)
         .staticField("objectShader", &MyShadowRenderer::objectShader)

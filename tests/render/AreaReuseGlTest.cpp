@@ -28,6 +28,7 @@
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
+#include "quonda/voxels/renderer/PSSMShadowMap.h"
 #include "quonda/voxels/renderer/RendererFixture.h"
 #include "quonda/voxels/renderer/Vec3.h"
 #include "quonda/voxels/world/Chunk.h"
@@ -46,13 +47,14 @@
 #include "render/InputSignature.h"
 #include "render/LightManager.h"
 #include "render/MainShader.h"
+#include "render/MyShadowRenderer.h"
 #include "render/PointLight.h"
 #include "render/Register.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
+#include "render/WaterCover.h"
 #include "render/WaterGround.h"
 #include "render/WaterQuad.h"
-#include "render/WaterCover.h"
 #include "runtime/AnonObj.h"
 #include "support/OffscreenGpu.h"
 
@@ -187,7 +189,8 @@ protected:
                            rt::Dynamic(plainImage(0, 0, 0, 255))}),
             true);
         for (int y = 6; y < 28; y += 3)
-            for (int x = 6; x < 30; x += 3) area->models->items.emplace_back(rt::make<Model>(look, x + 0.5, y + 0.5, 3));
+            for (int x = 6; x < 30; x += 3)
+                area->models->items.emplace_back(rt::make<Model>(look, x + 0.5, y + 0.5, 3));
         torch = light(12.5, 14.5, 4.5, 1.4, 1, 0.55, 0.15);
         torch->fadeSpeed = 1;
         torch->offset = 0.7;
@@ -235,7 +238,8 @@ protected:
         return 0;
     }
 
-    Frame draw(quonda::renderer::Camera* cam, bool reuse, bool marks = true) {
+    Frame draw(quonda::renderer::Camera* cam, bool reuse, bool marks = true, AreaRenderer* on = nullptr) {
+        AreaRenderer* drawing = on ? on : view.get();
         InputSignature::reuse = reuse;
         AreaRenderer::mergePasses = marks;
         Frame out;
@@ -246,8 +250,8 @@ protected:
             auto g = target->get_g4();
             g->begin();
             g->clear(0xFF000000u);
-            view->render(rt::Dynamic(target), cam, rt::make<quonda::renderer::Mat4>().get(), rt::Dynamic(),
-                         rt::Dynamic(rect));
+            drawing->render(rt::Dynamic(target), cam, rt::make<quonda::renderer::Mat4>().get(), rt::Dynamic(),
+                            rt::Dynamic(rect));
             quonda::renderer::shader::Shader::end(g.get());
             out.rgba.resize(size_t(kW * kH * 4));
             g->begin();
@@ -322,6 +326,7 @@ struct When {
 };
 const When kNoon{"noon", [](double z, double moon) { return moon == 0 && z > 0.8; }};
 const When kDusk{"dusk", [](double z, double moon) { return moon == 0 && z > 0.02 && z < 0.15; }};
+const When kAfternoon{"afternoon", [](double z, double moon) { return moon == 0 && z > 0.4 && z < 0.6; }};
 const When kNight{"night", [](double z, double moon) { return moon == 1 && z < -0.5; }};
 
 TEST_F(AreaReuseGlTest, KeptFrameMatchesTheWholeOneAtNoonDuskAndNight) {
@@ -331,6 +336,93 @@ TEST_F(AreaReuseGlTest, KeptFrameMatchesTheWholeOneAtNoonDuskAndNight) {
         setTime(timeWhere(w.sun));
         playScene(w.name);
     }
+}
+
+// A view that keeps its shadow splits from frame to frame against a view whose splits are
+// drawn each frame, both drawn the same frames of one scene: a still scene, the sun turned
+// less and more than the step it is followed in, a block mined in the wall's shadow, a
+// pillar moved within its chunk and a figure moved, at noon, in the afternoon (long
+// shadows), at dusk and at night. Both follow the sun in the same steps, so the pictures
+// match within the rounding of the other kept passes.
+TEST_F(AreaReuseGlTest, KeptShadowSplitsMatchFreshOnesAtNoonDuskAndNight) {
+    auto fresh = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), rt::make<DeferredRenderer>());
+    const auto same = [&](const std::string& what) {
+        const Frame fromKept = draw(kept.get(), true, true, view.get());
+        const Frame made = draw(whole.get(), false, true, fresh.get());
+        int largest = 0;
+        EXPECT_EQ(fromKept.differsFrom(made, &largest), 0) << what << ": largest step " << largest;
+        return made;
+    };
+    // A figure of the game's own (whose faces the frame draws) in front of the wall.
+    using namespace quonda::voxels::world;
+    auto figure = rt::make<Model>(rt::make<TexturedObject>(ModelSamples::hero(),
+                                                           rt::makeArray({rt::Dynamic(plainImage(200, 60, 60, 255)),
+                                                                          rt::Dynamic(plainImage(128, 128, 255, 128)),
+                                                                          rt::Dynamic(plainImage(0, 0, 0, 255))}),
+                                                           true),
+                                  10.5, 12.5, 3);
+    figure->cutoffSq = 1e6;  // seen from the camera, whatever the small view's cut-off
+    for (int32_t k : {0, 5, 10}) figure->transform->_set(k, 3);  // a broad shadow
+    area->models->items.emplace_back(figure);
+    const auto moveFigure = [&](double dx) {
+        figure->transform->_set(12, figure->transform->_get(12) + dx);
+        figure->updateTransform();
+    };
+    const When times[] = {kNoon, kAfternoon, kDusk, kNight};
+    for (const When& w : times) {
+        const std::string when = w.name;
+        const double t = timeWhere(w.sun);
+        setTime(t);
+        const auto pillar = [&](int32_t x, int32_t material) {
+            for (int32_t z = 3; z < 6; ++z) area->cell(x, 22, z, material);
+        };
+        for (int32_t z = 3; z < 8; ++z)
+            for (int32_t y = 18; y < 23; ++y) area->cell(20, y, z, ground);
+        pillar(11, 0);
+        pillar(8, ground);
+        area->remap();
+        same(when + ", first frame");
+        same(when + ", nothing changed");
+        setTime(t + 5);  // a fifth of a step
+        same(when + ", the sun turned within its step");
+        setTime(t + 60);  // two and a half steps
+        same(when + ", the sun turned past its step");
+        const Frame turned = same(when + ", the sun turned, kept");
+        for (int32_t z = 3; z < 8; ++z)
+            for (int32_t y = 18; y < 23; ++y) area->cell(20, y, z, 0);
+        area->remap();
+        const Frame mined = same(when + ", a block mined in the shadow");
+        EXPECT_GT(mined.differsFrom(turned), 0) << when << ": the hole shows";
+        same(when + ", mined, kept");
+        // A pillar moved within its chunk: a new mesh of the same size.
+        pillar(8, 0);
+        pillar(11, ground);
+        area->remap();
+        const Frame shifted = same(when + ", a pillar moved");
+        EXPECT_GT(shifted.differsFrom(mined), 0) << when << ": the pillar's move shows";
+        moveFigure(1.5);
+        const Frame moved = same(when + ", the figure moved");
+        EXPECT_GT(moved.differsFrom(shifted), 0) << when << ": the move shows";
+        same(when + ", the figure moved, kept");
+        moveFigure(-1.5);
+    }
+    // The splits are kept, not drawn again: maps spoiled behind the view's back show in its
+    // next frame of the unchanged scene, until the sun's next step draws them again.
+    setTime(timeWhere(kNoon.sun));
+    same("noon again");
+    for (const rt::Dynamic& m : view->shadows->cascades->maps->items) {
+        auto g = m.as<platform::Image>()->get_g4();
+        drawFrame([&](platform::graphics4::Graphics&) {
+            g->begin();
+            g->clear(std::nullopt, 0.0, std::nullopt);
+            g->end();
+        });
+    }
+    const Frame spoiled = draw(kept.get(), true, true, view.get());
+    const Frame made = draw(whole.get(), false, true, fresh.get());
+    EXPECT_GT(spoiled.differsFrom(made), 20) << "the spoiled splits were kept";
+    setTime(timeWhere(kNoon.sun) + 60);
+    same("noon, the sun's next step");
 }
 
 // The composition and the sun limited by the marks to the pixels with something drawn, and

@@ -1,13 +1,18 @@
 #include "render/MyShadowRenderer.h"
 
+#include <functional>
+
 #include "platform/Image.h"
 #include "platform/Shaders.h"
+#include "platform/graphics4/VertexBuffer.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/Matrix3DArray.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/world/Model.h"
 #include "quonda/voxels/world/ModelSamples.h"
 #include "quonda/voxels/world/TexturedObject.h"
+#include "render/InputSignature.h"
 #include "render/MyChunkRenderer.h"
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
@@ -133,6 +138,59 @@ TEST_F(MyShadowRendererTest, SkinnedCastersAloneBindOnlyTheSkinnedDepthShader) {
     EXPECT_EQ(s.depthMode, 4);
     EXPECT_EQ(MyChunkRenderer::animated_models->length(), 0);
     EXPECT_EQ(MyChunkRenderer::models, 0);
+}
+
+// The digest of a split follows everything its draw reads and nothing else: the same scene
+// gives the same digest, and each change below a new one. A kept split draws nothing and
+// still marks its chunks as seen.
+TEST_F(MyShadowRendererTest, SplitDigestFollowsWhatTheSplitDraws) {
+    auto ground = meshed(area.get(), 0, 0, 0);
+    auto still = model(kept(ModelSamples::prop()), 4, 4, 4);
+    auto figure = model(kept(ModelSamples::character()), 8, 4, 4);
+    ASSERT_TRUE(figure->animation);
+    area->models = rt::makeArray({rt::Dynamic(still), rt::Dynamic(figure)});
+    auto split = rt::make<Mat4>();
+    split->setScale(0.01, 0.01, 0.01);
+    const auto digest = [&] {
+        renderer->getTransformedBounds(light.get(), box(-1e5, -1e5, -1e5, 1e5, 1e5, 1e5).get());
+        const uint64_t d = renderer->contentDigest(split.get());
+        gpu().calls.clear();
+        renderer->keepResult();
+        EXPECT_EQ(gpu().count("draw"), 0);
+        EXPECT_EQ(ground->last_render, Chunk::cur_render);
+        return d;
+    };
+    const uint64_t first = digest();
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(digest(), first);
+
+    auto* bone = figure->animation->matrices->mats->items[0].as<Mat4>();
+    ASSERT_NE(bone, nullptr);
+    struct Change {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    const Change changes[] = {
+        {"the mesh made again", [&] { ground->vbo->lock(), ground->vbo->unlock(); }, [] {}},
+        {"a model moved", [&] { still->transform->_set(12, 5); }, [&] { still->transform->_set(12, 4); }},
+        {"a pose changed", [&] { bone->_set(12, 0.5); }, [&] { bone->_set(12, 0); }},
+        {"the split moved", [&] { split->_set(12, 0.1); }, [&] { split->_set(12, 0); }},
+        {"a model gone", [&] { area->models->items.pop_back(); },
+         [&] { area->models->items.emplace_back(figure); }},
+    };
+    uint64_t now = first;
+    for (const Change& c : changes) {
+        c.make();
+        const uint64_t changed = digest();
+        EXPECT_NE(changed, now) << c.what;
+        c.undo();
+        now = digest();
+    }
+    EXPECT_EQ(now, digest());
+
+    InputSignature::reuse = false;  // a frame made whole tells nothing to keep by
+    EXPECT_EQ(digest(), 0u);
+    InputSignature::reuse = true;
 }
 
 }  // namespace

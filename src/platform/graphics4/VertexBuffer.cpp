@@ -1,6 +1,7 @@
 #include "platform/graphics4/VertexBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <span>
 
@@ -14,6 +15,12 @@ namespace {
 int32_t floatCountOf(int32_t vertexCount, const VertexStructure& structure) {
     const int64_t floats = int64_t{vertexCount} * (structure.byteSize() / 4);
     return static_cast<int32_t>(std::min<int64_t>(floats, std::numeric_limits<int32_t>::max()));
+}
+
+// Buffers are made on the meshing workers too.
+uint64_t nextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 }  // namespace
@@ -34,6 +41,7 @@ rt::Ref<rt::Float32Array> VertexBuffer::lock() {
 
 void VertexBuffer::unlock() {
     if (!locked_) return;
+    revision_ = nextRevision();
     Device* d = Device::current();
     if (!d || handle_ == 0) return;
     d->uploadVertices(handle_, std::span<const float>(locked_->data));
@@ -44,11 +52,13 @@ void VertexBuffer::unlock() {
 void VertexBuffer::delete_() {
     Device::releaseNow(handle_);
     locked_ = nullptr;
+    revision_ = nextRevision();
 }
 
 void VertexBuffer::releaseLater() {
     Device::releaseLater(handle_);
     handle_ = 0;
+    revision_ = nextRevision();
 }
 
 void VertexBuffer::reflect(rt::ClassBuilder<VertexBuffer>& c) {

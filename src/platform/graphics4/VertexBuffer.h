@@ -36,6 +36,10 @@ public:
     const VertexStructure& structure() const { return *structure_; }
     Usage usage() const { return usage_; }
     GpuHandle handle() const { return handle_; }
+    // A stamp that no other buffer of the run has had, new at each unlock and at delete: a
+    // reader that kept what it drew from the vertices knows they may have changed when the
+    // stamp has.
+    uint64_t revision() const { return revision_; }
 
 private:
     int32_t count_;
@@ -43,6 +47,7 @@ private:
     Usage usage_;
     GpuHandle handle_ = 0;
     rt::Ref<rt::Float32Array> locked_;
+    uint64_t revision_;
 };
 
 }  // namespace platform::graphics4

@@ -57,13 +57,21 @@ world::ChunkList* AChunkRenderer::currentList() const {
 }
 
 void AChunkRenderer::start(platform::graphics4::Graphics* g, Mat4* trans_) {
+    startWalk();
+    bindPass(g, trans_);
+}
+
+void AChunkRenderer::startWalk() {
     Chunk::nextRender();
+    first = true;
+    endTime = platform::System::get_time() + DELTA_TIME;
+}
+
+void AChunkRenderer::bindPass(platform::graphics4::Graphics* g, Mat4* trans_) {
     const rt::Dynamic arg(g);
     shader = rt::call(bindShader, rt::Args(&arg, 1)).asRef<Shader>();
     trans = rt::Ref<Mat4>(trans_);
     rt::checkNotNull(shader.get())->uniformMatrix4(g, transformName(), trans_);
-    first = true;
-    endTime = platform::System::get_time() + DELTA_TIME;
 }
 
 bool AChunkRenderer::canGenerate(Chunk* chunk) {

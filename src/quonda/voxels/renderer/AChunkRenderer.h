@@ -64,6 +64,9 @@ public:
     // Starts a pass: a new chunk frame, the shader bound with `trans` as its "transform",
     // and a fresh re-meshing deadline.
     void start(platform::graphics4::Graphics* g, quonda::renderer::Mat4* trans);
+    // The two halves of start: the chunk frame and the deadline, then the shader.
+    void startWalk();
+    void bindPass(platform::graphics4::Graphics* g, quonda::renderer::Mat4* trans);
     // Whether the pass may draw the chunk now: a current mesh always; a dirty one before the
     // deadline, and the first dirty one met after it.
     bool canGenerate(world::Chunk* chunk);

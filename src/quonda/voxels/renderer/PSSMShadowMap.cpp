@@ -104,6 +104,27 @@ bool PSSMShadowMap::setLightDir(Vec3* dir) {
     return true;
 }
 
+bool PSSMShadowMap::followLight(Vec3* dir, double step) {
+    rt::checkNotNull(dir);
+    const quonda::renderer::Point& held = *rt::checkNotNull(lightDir.get());
+    V3 wanted;
+    const bool hasBasis = held.x != 0 || held.y != 0 || held.z != 0;
+    if (hasBasis && unitOf({-dir->x, -dir->y, -dir->z}, wanted)) {
+        const double cosine = wanted.x * held.x + wanted.y * held.y + wanted.z * held.z;
+        if (cosine >= std::cos(step)) return false;
+    }
+    setLightDir(dir);
+    return true;
+}
+
+void PSSMShadowMap::snapSpan(double& lo, double& hi) {
+    const double length = hi - lo;
+    if (!(length > 0) || !std::isfinite(length)) return;
+    const double unit = std::exp2(std::floor(std::log2(length))) / 64;
+    lo = std::floor(lo / unit) * unit;
+    hi = std::ceil(hi / unit) * unit;
+}
+
 Mat4& PSSMShadowMap::matrixAt(int32_t i) const {
     rt::ArrayObj& list = *rt::checkNotNull(matrices.get());
     if (i >= list.length()) rt::nullObjectReference();
@@ -148,43 +169,62 @@ void PSSMShadowMap::generate(const rt::Dynamic& handler, quonda::renderer::Camer
         box.intersection(&box, bx, by, bz, bw, bh, bd);
 
         platform::Image& map = mapAt(mapList, i);
+        if (drawn_.size() < static_cast<size_t>(n)) drawn_.resize(static_cast<size_t>(n));
+        Drawn& slot = drawn_[static_cast<size_t>(i)];
         rt::Ref<platform::graphics4::Graphics> g = rt::checkNotNull(map.get_g4().get());
-        g->begin();
-        g->clear(std::nullopt, 1.0, std::nullopt);
-        if (box.max_x - box.min_x > 0 && box.max_y - box.min_y > 0 && box.max_z - box.min_z > 0) {
-            const double px = 0.1 * (box.max_x - box.min_x), py = 0.1 * (box.max_y - box.min_y),
-                         pz = 0.1 * (box.max_z - box.min_z);
-            box.min_x -= px, box.max_x += px;
-            box.min_y -= py, box.max_y += py;
-            box.min_z -= pz, box.max_z += pz;
-            const double sx = 1 / (box.max_x - box.min_x), sy = 1 / (box.max_y - box.min_y),
-                         sz = 1 / (box.max_z - box.min_z);
-            const double ortho[16] = {2 * sx,
-                                      0,
-                                      0,
-                                      0,
-                                      0,
-                                      2 * sy,
-                                      0,
-                                      0,
-                                      0,
-                                      0,
-                                      2 * sz,
-                                      0,
-                                      -(box.max_x + box.min_x) * sx,
-                                      -(box.max_y + box.min_y) * sy,
-                                      -(box.max_z + box.min_z) * sz,
-                                      1};
-            Mat4& m = matrixAt(i);
-            Mat4base::setMatrixFrom(m.matrix, ortho, 16);
-            m.multiplyThisNative(light, true);
-            ShadowMapHandler::render(handler, g.get(), &m);
-            rt::Float32Array& pane = *rt::checkNotNull(splitPane.get());
-            // Writable by name: a shorter array keeps what it has.
-            if (i < pane.length()) pane.data[static_cast<size_t>(i)] = static_cast<float>(depth);
-            prev = depth;
+        if (!(box.max_x - box.min_x > 0 && box.max_y - box.min_y > 0 && box.max_z - box.min_z > 0)) {
+            g->begin();
+            g->clear(std::nullopt, 1.0, std::nullopt);
+            Shader::end(g.get());
+            slot = Drawn{};
+            continue;
         }
-        Shader::end(g.get());
+        const double px = 0.1 * (box.max_x - box.min_x), py = 0.1 * (box.max_y - box.min_y),
+                     pz = 0.1 * (box.max_z - box.min_z);
+        box.min_x -= px, box.max_x += px;
+        box.min_y -= py, box.max_y += py;
+        box.min_z -= pz, box.max_z += pz;
+        snapSpan(box.min_x, box.max_x);
+        snapSpan(box.min_y, box.max_y);
+        snapSpan(box.min_z, box.max_z);
+        const double sx = 1 / (box.max_x - box.min_x), sy = 1 / (box.max_y - box.min_y),
+                     sz = 1 / (box.max_z - box.min_z);
+        const double ortho[16] = {2 * sx,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  2 * sy,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  2 * sz,
+                                  0,
+                                  -(box.max_x + box.min_x) * sx,
+                                  -(box.max_y + box.min_y) * sy,
+                                  -(box.max_z + box.min_z) * sz,
+                                  1};
+        Mat4& m = matrixAt(i);
+        Mat4base::setMatrixFrom(m.matrix, ortho, 16);
+        m.multiplyThisNative(light, true);
+        std::array<double, 16> through;
+        readElements(m, through.data());
+        ShadowMapHandler* native = ShadowMapHandler::of(handler);
+        const uint64_t digest = native ? native->contentDigest(&m) : 0;
+        if (digest != 0 && slot.digest == digest && slot.map == &map && slot.matrix == through) {
+            native->keepResult();
+        } else {
+            g->begin();
+            g->clear(std::nullopt, 1.0, std::nullopt);
+            ShadowMapHandler::render(handler, g.get(), &m);
+            Shader::end(g.get());
+            slot = Drawn{&map, through, digest};
+        }
+        rt::Float32Array& pane = *rt::checkNotNull(splitPane.get());
+        // Writable by name: a shorter array keeps what it has.
+        if (i < pane.length()) pane.data[static_cast<size_t>(i)] = static_cast<float>(depth);
+        prev = depth;
     }
 }
 
@@ -222,6 +262,7 @@ void PSSMShadowMap::reflect(rt::ClassBuilder<PSSMShadowMap>& c) {
         .method("bind", &PSSMShadowMap::bind)
         .method("generate", &PSSMShadowMap::generate)
         .method("setLightDir", &PSSMShadowMap::setLightDir)
+        .method("followLight", &PSSMShadowMap::followLight)
         .staticMethod("splitPlane", &PSSMShadowMap::splitPlane)
         .constant("LAMBDA", rt::Dynamic(LAMBDA));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/Dynamic.h"
 
 namespace platform::graphics4 {
@@ -29,6 +31,17 @@ public:
     virtual common::Bounds3D_Float* getTransformedBounds(quonda::renderer::Mat4* lightTrans,
                                                          common::Bounds3D_Float* box) = 0;
     virtual void renderResult(platform::graphics4::Graphics* g, quonda::renderer::Mat4* matrix) = 0;
+    // A digest of everything the next renderResult would draw through `matrix`, asked once
+    // per split after getTransformedBounds: a map keeps a split last drawn from the same
+    // digest. 0 when the handler cannot tell, and the split is drawn. The handler does here
+    // the split's work that is not drawing (meshes made, chunks marked as seen), so that it
+    // is done whether the split is then drawn or kept.
+    virtual uint64_t contentDigest(quonda::renderer::Mat4* matrix) {
+        (void)matrix;
+        return 0;
+    }
+    // In place of renderResult for a split kept as it was drawn.
+    virtual void keepResult() {}
 
     static ShadowMapHandler* of(const rt::Dynamic& value);
     // The two operations on a handler, native or by name; a null handler or result is a

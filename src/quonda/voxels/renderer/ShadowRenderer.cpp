@@ -9,6 +9,7 @@
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/shader/Shader.h"
+#include "quonda/voxels/renderer/ChunkManager.h"
 #include "quonda/voxels/renderer/ShaderManager.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ChunkList.h"
@@ -140,7 +141,28 @@ common::Bounds3D_Float* ShadowRenderer::getTransformedBounds(Mat4* trans_, commo
     return res.get();
 }
 
+void ShadowRenderer::prepareResult() {
+    startWalk();
+    prepared_.clear();
+    isPrepared_ = true;
+    const rt::Ref<rt::ArrayObj> kept = chunks;
+    for (int32_t i = 0; i < chunk_ct; ++i) {
+        // Both fields are writable by name: a count past the array is a null reference.
+        if (!kept || i >= kept->length()) rt::nullObjectReference();
+        rt::Ref<Chunk> chunk = kept->items[static_cast<size_t>(i)].asRef<Chunk>();
+        if (canGenerate(chunk.get()) && chunk->canRender()) prepared_.push_back(std::move(chunk));
+    }
+}
+
 void ShadowRenderer::renderResult(platform::graphics4::Graphics* g, Mat4* matrix) {
+    if (isPrepared_) {
+        isPrepared_ = false;
+        bindPass(g, matrix);
+        for (const rt::Ref<Chunk>& chunk : prepared_) renderChunk(g, chunk.get(), false);
+        prepared_.clear();
+        return;
+    }
+    // Unprepared, the meshes are made between the draws, whose time counts in the budget.
     start(g, matrix);
     const rt::Ref<rt::ArrayObj> kept = chunks;
     for (int32_t i = 0; i < chunk_ct; ++i) {
@@ -149,6 +171,20 @@ void ShadowRenderer::renderResult(platform::graphics4::Graphics* g, Mat4* matrix
         const rt::Ref<Chunk> chunk = kept->items[static_cast<size_t>(i)].asRef<Chunk>();
         if (canGenerate(chunk.get())) renderChunk(g, chunk.get(), false);
     }
+}
+
+void ShadowRenderer::keepResult() {
+    if (!isPrepared_) prepareResult();
+    isPrepared_ = false;
+    for (const rt::Ref<Chunk>& chunk : prepared_) {
+        chunk->last_render = Chunk::cur_render;
+        ChunkManager::notifyLoaded(manager, chunk.get());
+    }
+    prepared_.clear();
+}
+
+bool ShadowRenderer::bindsOwnShader() const {
+    return bindShader.asObject() == shadowBinder().asObject();
 }
 
 rt::Ref<Shader> ShadowRenderer::bindChunkShader(platform::graphics4::Graphics* g) {

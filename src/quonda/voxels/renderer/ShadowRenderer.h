@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "quonda/voxels/renderer/AChunkRenderer.h"
 #include "quonda/voxels/renderer/ShadowMapHandler.h"
@@ -36,10 +37,26 @@ public:
 
     common::Bounds3D_Float* getTransformedBounds(quonda::renderer::Mat4* trans, common::Bounds3D_Float* box) override;
     void renderResult(platform::graphics4::Graphics* g, quonda::renderer::Mat4* matrix) override;
+    // Marks the chunks renderResult would have drawn as drawn.
+    void keepResult() override;
+
+    // The walk of the split's pass apart from its drawing: starts the chunk frame and the
+    // re-meshing deadline and makes the meshes of the kept chunks the pass may draw now.
+    // The next renderResult then draws just those chunks; one without it walks and draws
+    // the chunks in turn. keepResult runs it itself when it has not run.
+    void prepareResult();
+    // The chunks the prepared pass draws, their meshes made.
+    const std::vector<rt::Ref<world::Chunk>>& preparedChunks() const { return prepared_; }
+    // Whether the chunk shader is the one every shadow renderer binds (a script may set its own).
+    bool bindsOwnShader() const;
 
     // Binds the shadow chunk shader: depth only, no depth clipping, cut-out materials
     // reading the colour array.
     static rt::Ref<quonda::renderer::shader::Shader> bindChunkShader(platform::graphics4::Graphics* g);
+
+private:
+    std::vector<rt::Ref<world::Chunk>> prepared_;
+    bool isPrepared_ = false;
 };
 
 }  // namespace quonda::voxels::renderer

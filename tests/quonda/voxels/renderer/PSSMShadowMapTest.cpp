@@ -48,6 +48,16 @@ public:
     }
 };
 
+// A handler that tells what it would draw by a digest the test sets, and counts the splits
+// kept in place of drawn.
+class DigestHandler : public RecordingHandler {
+public:
+    uint64_t digest = 7;
+    int kept = 0;
+    uint64_t contentDigest(Mat4*) override { return digest; }
+    void keepResult() override { ++kept; }
+};
+
 class PSSMShadowMapTest : public testing::RendererTest {
 protected:
     void SetUp() override {
@@ -140,6 +150,103 @@ TEST_F(PSSMShadowMapTest, AnEmptySplitKeepsItsValuesAndTheNextStartsWhereTheLast
         EXPECT_NEAR(merged[static_cast<size_t>(k + 3)],
                     std::max(b1[static_cast<size_t>(k + 3)], b2[static_cast<size_t>(k + 3)]), 1e-6);
     }
+}
+
+// A split is kept, uncleared and undrawn, while the handler's digest is the one it was drawn
+// from; a new digest, a digest of 0, a moved camera or an empty split in between draws it.
+TEST_F(PSSMShadowMapTest, SplitsDrawnFromTheSameDigestAreKept) {
+    auto shadows = lit(2);
+    auto handler = rt::make<DigestHandler>();
+    const auto run = [&] {
+        gpu().calls.clear();
+        handler->asked.clear();
+        handler->drawnWith.clear();
+        handler->kept = 0;
+        shadows->generate(rt::Dynamic(handler), camera.get());
+    };
+    run();
+    EXPECT_EQ(handler->drawnWith.size(), 2u);
+    const float pane0 = shadows->splitPane->data[0];
+    run();
+    EXPECT_EQ(handler->drawnWith.size(), 0u);
+    EXPECT_EQ(handler->kept, 2);
+    EXPECT_EQ(gpu().count("clear"), 0);
+    EXPECT_EQ(shadows->splitPane->data[0], pane0);
+
+    handler->digest = 8;  // the content changed
+    run();
+    EXPECT_EQ(handler->drawnWith.size(), 2u);
+    handler->digest = 0;  // the handler cannot tell
+    run();
+    run();
+    EXPECT_EQ(handler->drawnWith.size(), 2u);
+
+    handler->digest = 9;
+    run();
+    handler->emptySplits = {false, true};  // split 1 is cleared once
+    run();
+    handler->emptySplits.clear();
+    run();
+    EXPECT_EQ(handler->kept, 1);
+    ASSERT_EQ(handler->drawnWith.size(), 1u);
+
+    camera->lookTo(0, 0, 10, 30, 50, 0);  // the view turned: new split matrices
+    run();
+    EXPECT_EQ(handler->drawnWith.size(), 2u);
+}
+
+// Split boxes snap outward to steps of a 64th of their scale: a camera that moved less than
+// a step keeps the matrices, one that moved further gets new ones that still fit.
+TEST_F(PSSMShadowMapTest, SplitBoxesSnapSoASmallMoveKeepsTheMatrices) {
+    struct Span {
+        double lo, hi, snappedLo, snappedHi;
+    };
+    // Length 10: steps of 8 / 64 = 0.125. Length 63.9: steps of 32 / 64 = 0.5.
+    for (const Span k : {Span{0.01, 10.01, 0, 10.125}, Span{-3.3, 60.6, -3.5, 61}, Span{5, 5, 5, 5}}) {
+        double lo = k.lo, hi = k.hi;
+        PSSMShadowMap::snapSpan(lo, hi);
+        EXPECT_DOUBLE_EQ(lo, k.snappedLo) << k.lo;
+        EXPECT_DOUBLE_EQ(hi, k.snappedHi) << k.hi;
+    }
+
+    auto shadows = lit(2);
+    auto handler = rt::make<RecordingHandler>();
+    shadows->generate(rt::Dynamic(handler), camera.get());
+    camera->lookTo(0.0001, 0, 10, 0.0001, 50, 0);
+    shadows->generate(rt::Dynamic(handler), camera.get());
+    camera->lookTo(3, 0, 10, 3, 50, 0);
+    shadows->generate(rt::Dynamic(handler), camera.get());
+    ASSERT_EQ(handler->drawnWith.size(), 6u);
+    EXPECT_EQ(handler->drawnWith[0], handler->drawnWith[2]);
+    EXPECT_EQ(handler->drawnWith[1], handler->drawnWith[3]);
+    EXPECT_NE(handler->drawnWith[0], handler->drawnWith[4]);
+}
+
+// The light basis follows a turning light in steps: kept within the step, built again past
+// it or when there is none yet.
+TEST_F(PSSMShadowMapTest, FollowedLightChangesTheBasisOnlyPastTheStep) {
+    auto shadows = rt::make<PSSMShadowMap>(16, 1);
+    const double step = 0.01;
+    struct Turn {
+        double angle;  // from the direction the basis was last built from
+        bool rebuilt;
+    };
+    EXPECT_TRUE(shadows->followLight(rt::make<Vec3>(0, 0.6, 0.8).get(), step));  // no basis yet
+    const auto built = shadows->lightTrans->matrix->items;
+    double base = std::atan2(0.6, 0.8);
+    for (const Turn t : {Turn{0.004, false}, Turn{0.009, false}, Turn{0.011, true}, Turn{0.005, false}}) {
+        const double a = base + t.angle;
+        const bool changed = shadows->followLight(rt::make<Vec3>(0, std::sin(a), std::cos(a)).get(), step);
+        EXPECT_EQ(changed, t.rebuilt) << t.angle;
+        if (t.rebuilt) {
+            EXPECT_NE(shadows->lightTrans->matrix->items, built);
+            EXPECT_NEAR(shadows->lightDir->y, -std::sin(a), 1e-12);
+            base = a;
+        }
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(shadows->followLight(rt::make<Vec3>(nan, 0, 1).get(), step));  // as setLightDir: kept
+    EXPECT_NEAR(shadows->lightDir->y, -std::sin(base), 1e-12);
 }
 
 TEST_F(PSSMShadowMapTest, LightBasisFromTheDirectionAndNoneWithoutOne) {
