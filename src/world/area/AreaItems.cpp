@@ -642,20 +642,20 @@ void AreaItems::MergeIndex::sync(const std::vector<rt::Dynamic>& list) {
         build(list);
         return;
     }
+    // One pass checks and refiles: should an entry turn out not to be the list's, the index
+    // is built afresh, which drops whatever this pass refiled before.
     const size_t filed = entries_.size();
     for (size_t i = 0; i < filed; ++i) {
+        if (i + kSyncAhead < filed)
+            if (const ItemParticle* ahead = entries_[i + kSyncAhead].item)
+                rt::prefetchLines(&ahead->x, 3 * sizeof(double));
         const Entry& e = entries_[i];
         // The same object where an item was filed, and no item where none was.
         if (e.item ? list[i].asObject() != static_cast<rt::RefObj*>(e.item) : itemParticleOf(list[i]) != nullptr) {
             build(list);
             return;
         }
-    }
-    for (size_t i = 0; i < filed; ++i) {
-        if (i + kSyncAhead < filed)
-            if (const ItemParticle* ahead = entries_[i + kSyncAhead].item)
-                rt::prefetchLines(&ahead->x, 3 * sizeof(double));
-        if (entries_[i].item) refileMoved(int32_t(i));
+        if (e.item) refileMoved(int32_t(i));
     }
     for (size_t i = filed; i < list.size(); ++i) append(itemParticleOf(list[i]));
 }
