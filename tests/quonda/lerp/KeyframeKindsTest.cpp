@@ -235,7 +235,9 @@ TEST_F(KeyframeKindsTest, ABlendInPlaceIsTheBlendInterpMakes) {
         // Into a keyframe of another kind it writes nothing.
         auto other = rt::make<XKeyframe>(7);
         other->frame = 3;
-        if (cls != "XKeyframe") EXPECT_FALSE(from->interpInto(to.get(), 0.5, *other)) << cls;
+        if (cls != "XKeyframe") {
+            EXPECT_FALSE(from->interpInto(to.get(), 0.5, *other)) << cls;
+        }
         EXPECT_EQ(other->toString().str(), "X 3 7");
     }
 
