@@ -308,11 +308,13 @@ public:
     // keeps their order, so no item there can pass the merge test.
     static constexpr double kReachSq = kMergeDistSq;
 
+    // What a scan reads of an entry (the place and the next link) lies together, so that
+    // it spans one line more often.
     struct Entry {
         ItemParticle* item;
         double x, y, z;  // where the item was filed
+        int32_t next, prev;  // the chain of the entry's cell
         int32_t cx, cy, cz;
-        int32_t prev, next;  // the chain of the entry's cell
     };
 
     // Files every item of the list at its position; entries that are not items stay empty.
@@ -553,7 +555,7 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
         // The items are read here first: ask for them a few entries ahead.
         if (i + kBuildAhead < list.size()) prefetchObject(list[i + kBuildAhead].asObject(), 128);
         Entry& e = entries_[i];
-        e = Entry{itemParticleOf(list[i]), 0, 0, 0, 0, 0, 0, -1, -1};
+        e = Entry{itemParticleOf(list[i]), 0, 0, 0, -1, -1, 0, 0, 0};
         if (e.item) {
             setPosition(e);
             mark(e);
@@ -603,7 +605,7 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
 }
 
 void AreaItems::MergeIndex::append(ItemParticle* p) {
-    Entry e{p, 0, 0, 0, 0, 0, 0, -1, -1};
+    Entry e{p, 0, 0, 0, -1, -1, 0, 0, 0};
     if (p) setPosition(e), mark(e);
     entries_.push_back(e);
     link(int32_t(entries_.size() - 1));
