@@ -29,7 +29,6 @@
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
-#include "runtime/Prefetch.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -202,12 +201,6 @@ ItemParticle* itemParticleOf(const rt::Dynamic& v) {
     return dynamic_cast<ItemParticle*>(o);
 }
 
-// An object's lines asked for ahead of use (see rt::prefetchLines), the whole object by default.
-template <class T>
-[[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
-    rt::prefetchLines(o, bytes);
-}
-
 // The lines holding bytes [p, p + n) asked for, whatever p's place in its line.
 [[gnu::always_inline]] inline void prefetchRange(const char* p, size_t n) {
     if (!p) return;
@@ -215,6 +208,14 @@ template <class T>
     for (uintptr_t at = first; at < reinterpret_cast<uintptr_t>(p) + n; at += 64)
         __builtin_prefetch(reinterpret_cast<const char*>(at));
     asm volatile("");  // kept, as rt::prefetchLines keeps its prefetches
+}
+
+// An object's lines asked for ahead of use, the whole object by default. Objects start
+// anywhere in a line, so the lines are those the bytes cover: counted from the start, the
+// last line of a straddling object (a manifold's normal, an item's body) would be missed.
+template <class T>
+[[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
+    prefetchRange(reinterpret_cast<const char*>(o), bytes);
 }
 
 // The step's updates read, for each item, the item, its body, the body's shape, the kit's
@@ -650,7 +651,7 @@ void AreaItems::MergeIndex::sync(const std::vector<rt::Dynamic>& list) {
     for (size_t i = 0; i < filed; ++i) {
         if (i + kSyncAhead < filed)
             if (const ItemParticle* ahead = entries_[i + kSyncAhead].item)
-                rt::prefetchLines(&ahead->x, 3 * sizeof(double));
+                prefetchRange(reinterpret_cast<const char*>(&ahead->x), 3 * sizeof(double));
         const Entry& e = entries_[i];
         // The same object where an item was filed, and no item where none was.
         if (e.item ? list[i].asObject() != static_cast<rt::RefObj*>(e.item) : itemParticleOf(list[i]) != nullptr) {
