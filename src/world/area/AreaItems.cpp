@@ -21,6 +21,7 @@
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/common/Storage.h"
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/Material.h"
@@ -210,6 +211,11 @@ ItemParticle* itemParticleOf(const rt::Dynamic& v) {
     asm volatile("");  // kept, as rt::prefetchLines keeps its prefetches
 }
 
+// Where a run of an object's fields starts, for prefetchRange.
+inline const char* numbers(const double* first) {
+    return reinterpret_cast<const char*>(first);
+}
+
 // An object's lines asked for ahead of use, the whole object by default. Objects start
 // anywhere in a line, so the lines are those the bytes cover: counted from the start, the
 // last line of a straddling object (a manifold's normal, an item's body) would be missed.
@@ -252,8 +258,9 @@ private:
         if (ItemParticle* p = at_(j)) {
             // (The stack is read only when a merge partner is near: it is not asked for.)
             prefetchObject(p->body.get());
-            prefetchObject(p->last_.get());
-            prefetchObject(p->color.get());
+            // Of the last place and the colour only the numbers are read.
+            if (const physics::Vec3* last = p->last_.get()) prefetchRange(numbers(&last->x), 3 * sizeof(double));
+            if (const auto* color = p->color.get()) prefetchRange(numbers(&color->r), 4 * sizeof(double));
         }
     }
     void parts(size_t j) const {
@@ -272,7 +279,8 @@ private:
     void links(size_t j) const {
         physics::RigidBody* b = bodyAt(j);
         if (!b) return;
-        prefetchObject(b->getShape(0));
+        // Only the shape's collision mask is read, which lies at the object's front.
+        prefetchObject(b->getShape(0), 32);
         physics::Contact* c = b->firstContact();
         if (!c) return;
         if (physics::Manifold* m = c->getManifold(0)) prefetchObject(m);
@@ -282,7 +290,7 @@ private:
         physics::RigidBody* b = bodyAt(j);
         physics::Contact* c = b ? b->firstContact() : nullptr;
         physics::Manifold* m = c ? c->getManifold(0) : nullptr;
-        if (m) prefetchObject(m->normal.get());
+        if (const physics::Vec3* n = m ? m->normal.get() : nullptr) prefetchRange(numbers(&n->x), 3 * sizeof(double));
     }
     size_t size_;
     ItemAt at_;
