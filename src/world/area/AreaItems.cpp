@@ -317,11 +317,11 @@ public:
     // keeps their order, so no item there can pass the merge test.
     static constexpr double kReachSq = kMergeDistSq;
 
-    // What a scan reads of an entry (the place and the next link) lies together, so that
-    // it spans one line more often.
+    // The fields a scan reads of an entry (its place and the next link) lie together, so
+    // that they cross a cache line less often.
     struct Entry {
         ItemParticle* item;
-        double x, y, z;  // where the item was filed
+        double x, y, z;      // where the item was filed
         int32_t next, prev;  // the chain of the entry's cell
         int32_t cx, cy, cz;
     };
