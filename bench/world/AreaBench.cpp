@@ -27,6 +27,7 @@
 #include "quonda/voxels/world/Material.h"
 #include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Register.h"
+#include "runtime/Collector.h"
 #include "runtime/IntMap.h"
 #include "world/area/Area.h"
 #include "world/common/Register.h"
@@ -65,29 +66,59 @@ void BM_SaveFilledChunks(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFilledChunks)->Unit(benchmark::kMillisecond);
 
+// The record of filled() and the id map that reads it back unchanged.
+struct FilledRecord {
+    rt::Ref<quonda::common::BytesOutput> out = rt::make<quonda::common::BytesOutput>();
+    rt::Ref<rt::IntMap> map = rt::make<rt::IntMap>();
+    FilledRecord() {
+        const int32_t cube = setUp();
+        filled(cube)->write(out.get());
+        map->set(cube, rt::Dynamic(cube));
+    }
+    // Read in place, as Area::load reads a record's body.
+    void readInto(world::Area& area) const {
+        quonda::common::BytesInput in{std::span<const uint8_t>(out->getBytes())};
+        area.read(&in, 14, map);
+    }
+};
+
+// A load after an earlier area was freed (a save loaded again, an area left and entered).
+// The chunks point back at their area, so the collector frees it, as between the game's
+// frames.
 void BM_ReadFilledChunks(benchmark::State& state) {
-    const int32_t cube = setUp();
-    rt::Ref<world::Area> a = filled(cube);
-    auto out = rt::make<quonda::common::BytesOutput>();
-    a->write(out.get());
-    auto map = rt::make<rt::IntMap>();
-    map->set(cube, rt::Dynamic(cube));
+    const FilledRecord record;
     for (auto _ : state) {
         state.PauseTiming();
         auto b = rt::make<world::Area>(8, 8, 8);
         state.ResumeTiming();
-        // Read in place, as Area::load reads a record's body.
-        quonda::common::BytesInput in{std::span<const uint8_t>(out->getBytes())};
-        b->read(&in, 14, map);
+        record.readInto(*b);
         benchmark::DoNotOptimize(b.get());
         state.PauseTiming();
         b = nullptr;
+        rt::Collector::collect();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ReadFilledChunks)->Unit(benchmark::kMillisecond);
 
-// The yardstick of the two above: one copy of the record's bytes into a buffer of its size.
+// The first load of a run: every area read stays alive until the end, so each pass reads
+// into memory the program has not used before. A fixed number of passes bounds the memory.
+void BM_ReadFilledChunksFirst(benchmark::State& state) {
+    const FilledRecord record;
+    std::vector<rt::Ref<world::Area>> kept;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kept.push_back(rt::make<world::Area>(8, 8, 8));
+        state.ResumeTiming();
+        record.readInto(*kept.back());
+        benchmark::DoNotOptimize(kept.back().get());
+    }
+    kept.clear();
+    rt::Collector::collect();
+}
+BENCHMARK(BM_ReadFilledChunksFirst)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// The yardstick of the three above: one copy of the record's bytes into a buffer of its size.
 void BM_CopyFilledChunksRecord(benchmark::State& state) {
     rt::Ref<world::Area> a = filled(setUp());
     auto out = rt::make<quonda::common::BytesOutput>();

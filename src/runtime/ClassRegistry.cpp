@@ -15,13 +15,24 @@ struct NameHash {
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
 };
 
+// Keyed by views of the registered objects' own names (which never move or die, and are
+// final once added), so that registering a class copies no name; room for the engine's
+// classes from the start, so that the tables are not rebuilt as the classes arrive.
 struct Registry {
+    static constexpr size_t kExpectedClasses = 1024;
+
+    Registry() {
+        owned.reserve(kExpectedClasses);
+        classes.reserve(kExpectedClasses);
+        byName.reserve(kExpectedClasses);
+    }
+
     std::vector<std::unique_ptr<ClassInfo>> owned;
     std::vector<const ClassInfo*> classes;
-    std::unordered_map<std::string, const ClassInfo*, NameHash, std::equal_to<>> byName;
+    std::unordered_map<std::string_view, const ClassInfo*, NameHash> byName;
     std::vector<std::unique_ptr<EnumInfo>> ownedEnums;
     std::vector<const EnumInfo*> enums;
-    std::unordered_map<std::string, const EnumInfo*, NameHash, std::equal_to<>> enumsByName;
+    std::unordered_map<std::string_view, const EnumInfo*, NameHash> enumsByName;
 };
 
 Registry& registry() {

@@ -71,14 +71,14 @@ const BuiltinTable& typedMembers() {
 }  // namespace typed
 }  // namespace
 
-template <class T>
-const BuiltinTable* TypedArray<T>::builtins() const {
+template <class T, class Store>
+const BuiltinTable* TypedArray<T, Store>::builtins() const {
     return &typed::typedMembers();
 }
 
 template class TypedArray<float>;
 template class TypedArray<uint32_t>;
-template class TypedArray<uint16_t>;
+template class TypedArray<uint16_t, Uint16Cells>;
 template class TypedArray<double>;
 
 }  // namespace rt

@@ -1,19 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "runtime/ArrayBase.h"
+#include "runtime/Uint16Cells.h"
 
 namespace rt {
 
 // Fixed-length typed storage that scripts see as an array; reads outside it give null and
 // writes outside it are ignored. Each element type says how a value goes in and comes out.
-template <class T>
+template <class T, class Store = std::vector<T>>
 class TypedArray : public ArrayBase {
 public:
     explicit TypedArray(int32_t length = 0) : data(length > 0 ? static_cast<size_t>(length) : 0) {}
-    std::vector<T> data;
+    explicit TypedArray(Store cells) : data(std::move(cells)) {}
+    Store data;
 
     int32_t length() const override { return static_cast<int32_t>(data.size()); }
     const BuiltinTable* builtins() const override;
@@ -38,10 +41,12 @@ public:
 };
 
 // 16-bit cells (voxel materials, ground words): elements read as Int 0..65535 and a
-// write keeps the low 16 bits of the Int.
-class Uint16Array final : public TypedArray<uint16_t> {
+// write keeps the low 16 bits of the Int. A chunk's arrays keep their cells in a pooled
+// block, which stays the array's for as long as anything holds the array.
+class Uint16Array final : public TypedArray<uint16_t, Uint16Cells> {
 public:
     using TypedArray::TypedArray;
+    Uint16Array(CellPool& pool, CellFill fill) : TypedArray(Uint16Cells(pool, fill)) {}
     Dynamic get(int32_t index) const override;
     void set(int32_t index, const Dynamic& value) override;
 };
@@ -56,7 +61,7 @@ public:
 
 extern template class TypedArray<float>;
 extern template class TypedArray<uint32_t>;
-extern template class TypedArray<uint16_t>;
+extern template class TypedArray<uint16_t, Uint16Cells>;
 extern template class TypedArray<double>;
 
 }  // namespace rt

@@ -1,9 +1,10 @@
 #include "script/Names.h"
 
 #include <deque>
-#include <random>
 #include <mutex>
 #include <vector>
+
+#include "runtime/FreshSeed.h"
 
 namespace script {
 
@@ -44,10 +45,7 @@ struct NameTable {
 };
 
 uint64_t tableSeed() {
-    static const uint64_t seed = [] {
-        std::random_device device;
-        return (static_cast<uint64_t>(device()) << 32) ^ device();
-    }();
+    static const uint64_t seed = rt::freshSeed();
     return seed;
 }
 

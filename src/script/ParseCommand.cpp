@@ -1,7 +1,10 @@
 #include "script/ParseCommand.h"
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 #include <sstream>
 
@@ -10,22 +13,50 @@
 
 namespace script {
 
-std::optional<std::string> readToolFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    // Read in one piece into a text of the file's size: large scripts are not copied.
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::string text;
-    if (!ec) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
+namespace {
+
+// Reads into out from `filled` on, to the end of its room or of the file; false on an error.
+bool readInto(int fd, std::string& out, size_t& filled) {
+    while (filled < out.size()) {
+        const ssize_t got = ::read(fd, out.data() + filled, out.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
     }
-    // A file that grew meanwhile (or whose size is unknown) is read on to its end.
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
+    return true;
+}
+
+// The whole of an open file when it is a regular file: read in one piece of its size (large
+// scripts are not copied), then on to its end should it have grown meanwhile.
+std::optional<std::string> readRegularFile(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::string text(static_cast<size_t>(info.st_size), '\0');
+    size_t filled = 0;
+    if (!readInto(fd, text, filled)) return std::nullopt;
+    while (filled == text.size()) {
+        std::string more(4096, '\0');
+        size_t got = 0;
+        if (!readInto(fd, more, got)) return std::nullopt;
+        if (got == 0) break;
+        text.append(more, 0, got);
+        filled = text.size();
+    }
+    text.resize(filled);
+    return text;
+}
+
+}  // namespace
+
+// Read through the system calls, not a file stream, which sets up a locale and buffers
+// first, on the tool's start path. Opened without waiting, so that a pipe's name is refused
+// by the type check rather than waited on.
+std::optional<std::string> readToolFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text = readRegularFile(fd);
+    ::close(fd);
     return text;
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 #include "TestHelpers.h"
 #include "runtime/AnonObj.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/CellPool.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/EnumInfo.h"
 #include "runtime/EnumValueMap.h"
@@ -270,6 +272,31 @@ TEST(TypedArrayTest, SixteenBitAndDoubleKinds) {
     EXPECT_EQ(d->data[0], 0.1);
     EXPECT_EQ(toInt(readMember(Dynamic(d), "length", true)), 2);
     EXPECT_EQ(drain(callBy(Dynamic(d), "iterator")), "0.1,3");
+}
+
+// Cells in a pool's blocks: as many as a block holds, the block back in the pool when the
+// array goes, and taken again either cleared or as it was left, as the taker asks.
+TEST(TypedArrayTest, SixteenBitCellsInPooledBlocks) {
+    EXPECT_THROW(CellPool(100), std::invalid_argument);
+    CellPool pool(128);
+    auto a = make<Uint16Array>(pool, CellFill::Zeros);
+    EXPECT_EQ(a->length(), 64);
+    EXPECT_EQ(text(Dynamic(a)).substr(0, 8), "[0,0,0,0");
+    const size_t spare = pool.spareCount();
+    a->set(63, Dynamic(7));
+    EXPECT_TRUE(a->get(64).isNull());
+    const uint16_t* block = a->data.data();
+    a = nullptr;
+    EXPECT_EQ(pool.spareCount(), spare + 1);
+
+    auto b = make<Uint16Array>(pool, CellFill::Unset);
+    ASSERT_EQ(b->data.data(), block);
+    EXPECT_EQ(b->data[63], 7);
+    b = nullptr;
+    auto c = make<Uint16Array>(pool, CellFill::Zeros);
+    ASSERT_EQ(c->data.data(), block);
+    EXPECT_EQ(c->data[63], 0);
+    EXPECT_THROW(c->data.assign(3, 1), std::length_error);
 }
 
 TEST(MapTest, StringMapMembers) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,10 @@ TEST_F(ParseCommandTest, UsageAndUnreadableFiles) {
     EXPECT_EQ(err_.str(), "quonda-tool parse: cannot read /nonexistent/x.script\n");
     auto file = write("empty.script", "");
     EXPECT_EQ(run({file.parent_path().string()}), 1);
+    // A named pipe is refused at once, not waited on for a writer.
+    const std::filesystem::path pipe = file.parent_path() / "pipe.script";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(run({pipe.string()}), 1);
     EXPECT_EQ(run({file.string()}), 0);
     EXPECT_EQ(out_.str(), "{}\n");
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "quonda/common/Character.h"
@@ -20,6 +19,7 @@
 #include "quonda/text/Text.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/FreshSeed.h"
 #include "runtime/Function.h"
 #include "runtime/IntMap.h"
 #include "runtime/ObjectMap.h"
@@ -37,7 +37,7 @@ int32_t TextFormat::COLOR = 0;
 rt::Ref<rt::ArrayObj>& TextFormat::RAINBOW = *new rt::Ref<rt::ArrayObj>(
     rt::makeArray({rt::Dynamic(0xFF0000), rt::Dynamic(0xFF9900), rt::Dynamic(0xFFFF00), rt::Dynamic(0x00FF00),
                    rt::Dynamic(0x00FFFF), rt::Dynamic(0x0000FF), rt::Dynamic(0xFF00FF)}));
-int32_t TextFormat::chooseRandomSeed = static_cast<int32_t>(std::random_device()() % 1024u);
+int32_t TextFormat::chooseRandomSeed = static_cast<int32_t>(rt::freshSeed() % 1024u);
 
 namespace {
 

@@ -149,13 +149,14 @@ void Area::read(BytesInput* in, int32_t version, const rt::Ref<rt::IntMap>& map)
 void Area::readChunks(BytesInput* in, int32_t version, const rt::Ref<rt::IntMap>& map) {
     for (int32_t x = in->readUInt16(); x != kEnd; x = in->readUInt16()) {
         const int32_t y = in->readUInt16(), z = in->readUInt16();
-        rt::Ref<Chunk> c = Chunk::read(in, rt::Dynamic(rt::Ref<Area>(this)), x, y, z, map.get());
-        const bool kept = inBounds(x, y, z);
-        if (kept) setChunk(c.get());
-        if (version < kChunkGround) continue;
-        in->readUInt16s(c->flags()->data);
+        const rt::Dynamic parent(rt::Ref<Area>(this));
+        const bool ground = version >= kChunkGround;
+        rt::Ref<Chunk> c = ground ? Chunk::readWithGround(in, parent, x, y, z, map.get())
+                                  : Chunk::read(in, parent, x, y, z, map.get());
         // A chunk outside the grid is read and dropped: its words change nothing.
-        if (kept) announceGround(*c);
+        if (!inBounds(x, y, z)) continue;
+        setChunk(c.get());
+        if (ground) announceGround(*c);
     }
 }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "InterpFixture.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
+#include "script/StackLimit.h"
 
 namespace interptest {
 
@@ -52,6 +56,21 @@ TEST_F(HostileTest, RecursionTenThousandDeepIsAStackOverflowThatLeavesTheStateIn
     EXPECT_EQ(interp->depth, 0);
     EXPECT_TRUE(interp->declared.empty());
     EXPECT_EQ(eval("down(100);"), "Int 100");
+}
+
+// The main thread's stack is found without the C library's reading of the process's maps;
+// the guard must still sit where the library's account of that stack puts it.
+TEST_F(HostileTest, TheMainThreadsStackGuardSitsWhereTheCLibraryPutsTheStack) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_getattr_np(pthread_self(), &attr), 0);
+    void* base = nullptr;
+    size_t size = 0;
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+    const size_t reserve = std::clamp<size_t>(size / 4, 128u << 10, 2u << 20);
+    const char* expected = static_cast<const char*>(base) + reserve;
+    EXPECT_LE(std::labs(script::StackLimit::limit() - expected), 4096L)
+        << "guard " << static_cast<const void*>(script::StackLimit::limit()) << ", stack " << base << " + " << size;
 }
 
 TEST_F(HostileTest, VeryLongOperatorChainsAndNestingFailCleanly) {

@@ -1,12 +1,16 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "world/AreaDefinitionFixture.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
+#include "runtime/Collector.h"
 #include "runtime/IntMap.h"
+#include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "world/state/Campaign.h"
 #include "world/ground/GroundEvent.h"
@@ -283,6 +287,84 @@ TEST_F(AreaRecordTest, AnAreaTooLargeToSaveIsRefused) {
 
 // A record that fails while its body is written leaves the output as it found it, so the
 // records before it stay whole: here a timer name too long for its length field.
+// Chunk cells live in blocks that a freed area's chunks hand on to the next area's: an area
+// read or grown into them holds only its own cells and words, and an array that a script kept
+// from the freed area keeps its cells and its block.
+TEST_F(AreaRecordTest, AnAreaReadIntoAFreedAreasBlocksHoldsOnlyItsOwnCells) {
+    const auto blocksOf = [](Area& a) {
+        std::set<const uint16_t*> out;
+        if (Chunk* c = a.getChunk(0, 0, 0)) out.insert({c->data()->data.data(), c->flags()->data.data()});
+        return out;
+    };
+    // Two chunks of every cell set and every word set, freed; their blocks, less the one of
+    // the array kept.
+    rt::Dynamic kept;
+    const auto freedBlocks = [&] {
+        rt::Collector::collect();
+        std::set<const uint16_t*> blocks;
+        {
+            rt::Ref<Area> a = area("f", 2, 1, 1);
+            for (int32_t x : {0, 16}) {
+                a->setIndex(x, 0, 0, cube);
+                Chunk* c = a->getChunk(x / 16, 0, 0);
+                c->data()->data.fill(uint16_t(cube));
+                c->flags()->data.fill(0x2001);
+                blocks.insert({c->data()->data.data(), c->flags()->data.data()});
+            }
+            if (kept.isNull()) kept = rt::readMember(rt::Dynamic(a->getChunk(1, 0, 0)), "data", true);
+        }
+        rt::Collector::collect();
+        blocks.erase(kept.as<rt::Uint16Array>()->data.data());
+        return blocks;
+    };
+    const auto takesFrom = [&](Area& a, const std::set<const uint16_t*>& freed) {
+        const std::set<const uint16_t*> mine = blocksOf(a);
+        return std::all_of(mine.begin(), mine.end(), [&](const uint16_t* b) { return freed.count(b) == 1; });
+    };
+    const auto zeroBut = [](const rt::Uint16Cells& cells, int32_t index) {
+        for (int32_t i = 0; i < Chunk::CELLS; ++i)
+            if (i != index && cells[size_t(i)] != 0) return false;
+        return true;
+    };
+
+    // A record of this version: materials and words both read over what the blocks held.
+    const std::vector<uint8_t> body = [&] {
+        rt::Ref<Area> source = area("s");
+        source->setIndex(1, 2, 3, ramp);
+        source->setGround(4, 5, 6, 0x0040);
+        return bodyOf(*source);
+    }();
+    auto freed = freedBlocks();
+    rt::Ref<Area> read = readBody("s", body, 14);
+    ASSERT_TRUE(takesFrom(*read, freed));
+    EXPECT_EQ(bodyOf(*read), body);
+
+    // One from before ground words were stored: the words start at 0.
+    auto old = rt::make<BytesOutput>();
+    oldChunk(*old, 0, 0, 0, Chunk::getIdx(1, 1, 1), cube);
+    end(*old);
+    old->writeUInt16(0), old->writeUInt16(0), old->writeUInt16(0);  // no grid of words
+    end(*old, 2);
+    freed = freedBlocks();
+    rt::Ref<Area> early = readBody("e", old->getBytes(), 5);
+    ASSERT_TRUE(takesFrom(*early, freed));
+    EXPECT_TRUE(zeroBut(early->getChunk(0, 0, 0)->data()->data, Chunk::getIdx(1, 1, 1)));
+    EXPECT_TRUE(zeroBut(early->getChunk(0, 0, 0)->flags()->data, -1));
+
+    // A chunk made by a cell change.
+    freed = freedBlocks();
+    rt::Ref<Area> grown = area("g");
+    grown->setIndex(2, 2, 2, cube);
+    ASSERT_TRUE(takesFrom(*grown, freed));
+    EXPECT_TRUE(zeroBut(grown->getChunk(0, 0, 0)->data()->data, Chunk::getIdx(2, 2, 2)));
+    EXPECT_TRUE(zeroBut(grown->getChunk(0, 0, 0)->flags()->data, -1));
+
+    auto* held = kept.as<rt::Uint16Array>();
+    ASSERT_EQ(held->length(), Chunk::CELLS);
+    for (Area* a : {read.get(), early.get(), grown.get()}) EXPECT_EQ(blocksOf(*a).count(held->data.data()), 0u);
+    for (int32_t i = 0; i < Chunk::CELLS; ++i) ASSERT_EQ(rt::toInt(held->get(i)), cube) << i;
+}
+
 TEST_F(AreaRecordTest, ARecordThatFailsHalfWayLeavesNothingBehind) {
     rt::Ref<Area> a = area("long", 1, 1, 1, "<timer id=\"" + std::string(70000, 't') + "\" seconds=\"3\">1</timer>");
     a->setIndex(0, 0, 0, cube);

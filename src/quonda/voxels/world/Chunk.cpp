@@ -18,6 +18,7 @@
 #include "quonda/voxels/world/ChunkEvent.h"
 #include "quonda/voxels/world/ChunkList.h"
 #include "quonda/voxels/world/GenerateChunk.h"
+#include "runtime/CellPool.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/MapObj.h"
 #include "runtime/Reflect.h"
@@ -36,9 +37,21 @@ namespace {
 constexpr uint16_t kAllOpen = 0xFFFF;
 constexpr const char* kNotCleanedUp = "Warn: Chunk not cleaned up!";
 
-rt::Ref<rt::Uint16Array> cellArray(int32_t length, uint16_t value) {
-    auto a = rt::make<rt::Uint16Array>(length);
-    if (value != 0) a->data.assign(a->data.size(), value);
+// The material and ground blocks of every chunk, in 2 MB slabs kept for the program's life:
+// an area loaded after another takes the blocks the first left, with their pages in place.
+// Never destroyed, since a script may hold a chunk's array past every static.
+rt::CellPool& cellPool() {
+    static rt::CellPool& pool = *new rt::CellPool(Chunk::CELLS * sizeof(uint16_t));
+    return pool;
+}
+
+rt::Ref<rt::Uint16Array> cellBlock(rt::CellFill fill) {
+    return rt::make<rt::Uint16Array>(cellPool(), fill);
+}
+
+rt::Ref<rt::Uint16Array> allOpenHoles() {
+    auto a = rt::make<rt::Uint16Array>(3);
+    a->data.fill(kAllOpen);
     return a;
 }
 
@@ -59,7 +72,22 @@ rt::Ref<rt::Uint16Array> checkedCells(const rt::Dynamic& v, int32_t length, cons
 }  // namespace
 
 Chunk::Chunk(const rt::Dynamic& parent, int32_t x_, int32_t y_, int32_t z_)
-    : x(x_), y(y_), z(z_), data_(cellArray(CELLS, 0)), flags_(cellArray(CELLS, 0)), holes_(cellArray(3, kAllOpen)) {
+    : x(x_),
+      y(y_),
+      z(z_),
+      data_(cellBlock(rt::CellFill::Zeros)),
+      flags_(cellBlock(rt::CellFill::Zeros)),
+      holes_(allOpenHoles()) {
+    setParent(parent);
+}
+
+Chunk::Chunk(ReadInto read, const rt::Dynamic& parent, int32_t x_, int32_t y_, int32_t z_)
+    : x(x_),
+      y(y_),
+      z(z_),
+      data_(cellBlock(rt::CellFill::Unset)),
+      flags_(cellBlock(read.groundFollows ? rt::CellFill::Unset : rt::CellFill::Zeros)),
+      holes_(allOpenHoles()) {
     setParent(parent);
 }
 
@@ -109,7 +137,7 @@ int32_t Chunk::set(int32_t cx, int32_t cy, int32_t cz, int32_t material) {
     if (old == m) return old;
     data_->data[static_cast<size_t>(i)] = m;
     dirty |= VBO_DIRTY;
-    holes_->data.assign(holes_->data.size(), kAllOpen);
+    holes_->data.fill(kAllOpen);
 
     // Listeners may replace the parent or its bounds: keep both alive for this change.
     const rt::Dynamic keepParent = parent_;
@@ -240,7 +268,7 @@ private:
 
 // Each stored id of the block replaced by its translation. A block is mostly long runs of
 // one id (ground, air), so each run is translated once and found four cells at a time.
-void translateRuns(std::vector<uint16_t>& cells, IdTranslation& translate) {
+void translateRuns(rt::Uint16Cells& cells, IdTranslation& translate) {
     const size_t n = cells.size();
     uint16_t* at = cells.data();
     for (size_t i = 0; i < n;) {
@@ -259,15 +287,27 @@ void translateRuns(std::vector<uint16_t>& cells, IdTranslation& translate) {
 
 rt::Ref<Chunk> Chunk::read(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
                            rt::MapObj* idMap) {
+    return readCells(in, parent, x, y, z, idMap, false);
+}
+
+rt::Ref<Chunk> Chunk::readWithGround(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
+                                     rt::MapObj* idMap) {
+    return readCells(in, parent, x, y, z, idMap, true);
+}
+
+rt::Ref<Chunk> Chunk::readCells(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
+                                rt::MapObj* idMap, bool withGround) {
     rt::checkNotNull(in);
     rt::checkNotNull(idMap);
-    // Read into the new chunk's own block in one piece; an input that ends early raises
-    // before anything is taken, and the chunk, known to nothing yet, goes with the error.
-    auto c = rt::make<Chunk>(parent, x, y, z);
-    std::vector<uint16_t>& cells = c->data_->data;
+    // Read into the new chunk's own blocks in one piece each, which are not cleared first;
+    // an input that ends early raises before anything is taken, and the chunk, known to
+    // nothing yet, goes with the error.
+    auto c = rt::make<Chunk>(ReadInto{withGround}, parent, x, y, z);
+    rt::Uint16Cells& cells = c->data_->data;
     in->readUInt16s(cells);
     IdTranslation translate(*idMap);
     translateRuns(cells, translate);
+    if (withGround) in->readUInt16s(c->flags_->data);
     return c;
 }
 

@@ -61,6 +61,12 @@ public:
     int32_t last_render = -1;
 
     Chunk(const rt::Dynamic& parent = rt::Dynamic(), int32_t x = 0, int32_t y = 0, int32_t z = 0);
+    // A chunk whose blocks the reader fills next: its ground words start zeroed only when
+    // none follow the materials.
+    struct ReadInto {
+        bool groundFollows;
+    };
+    Chunk(ReadInto read, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z);
     ~Chunk() override;
 
     // Material ids; always CELLS elements.
@@ -103,6 +109,9 @@ public:
 
     static rt::Ref<Chunk> read(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
                                rt::MapObj* idMap);
+    // read, then the chunk's ground words, which follow its materials in an area's record.
+    static rt::Ref<Chunk> readWithGround(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y,
+                                         int32_t z, rt::MapObj* idMap);
     static int32_t getIdx(int32_t x, int32_t y, int32_t z);
     static int32_t getX(int32_t index);
     static int32_t getY(int32_t index);
@@ -124,6 +133,8 @@ private:
     rt::Ref<ChunkEvent> spareEvent_;
 
     void markNeighbours(int32_t cx, int32_t cy, int32_t cz);
+    static rt::Ref<Chunk> readCells(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
+                                    rt::MapObj* idMap, bool withGround);
 };
 
 }  // namespace quonda::voxels::world
