@@ -343,11 +343,6 @@ public:
     void refile(int32_t i, const CellCache& hint);
     // The item filed at list position i (null for an empty entry or outside the list).
     ItemParticle* at(int32_t i) const;
-    // The merge scan of entry i's item reads the chain heads of the cells round its filed
-    // cell, then the entries they name: asked for ahead of the scan in two stages, the heads
-    // first and, once they are at hand, the first entry of each chain.
-    void prefetchHeads(size_t i) const;
-    void prefetchChains(size_t i) const;
     // Whether an item stands in the list more than once: its entries' positions then differ
     // once one of them is filed again.
     bool hasDuplicates() const { return duplicates_; }
@@ -381,9 +376,6 @@ private:
     [[gnu::always_inline]] int64_t gridIndex(int32_t x, int32_t y, int32_t z) const;
     // The slot of the key: the one holding it, or the empty one where it would go.
     size_t slotOf(uint64_t key) const;
-    // The grid cell below and before entry i's filed cell, on its level, when the 3 x 3
-    // columns round that cell lie in the grid (else null).
-    const int32_t* cornerOf(size_t i) const;
     // The chain head of a cell outside the grid.
     int32_t tableHead(int32_t x, int32_t y, int32_t z) const;
     void setPosition(Entry& e);
@@ -704,27 +696,6 @@ void AreaItems::MergeIndex::compact(const std::vector<int32_t>& to, size_t kept)
     entries_.resize(kept);
 }
 
-const int32_t* AreaItems::MergeIndex::cornerOf(size_t i) const {
-    if (i >= entries_.size() || !entries_[i].item) return nullptr;
-    const Entry& e = entries_[i];
-    const int64_t dx = int64_t(e.cx) - gridX_, dy = int64_t(e.cy) - gridY_, dz = int64_t(e.cz) - gridZ_;
-    if (!(dx >= 1 && dx + 1 < sizeX_ && dy >= 1 && dy + 1 < sizeY_ && dz >= 1 && dz + 1 < sizeZ_)) return nullptr;
-    return grid_.data() + ((dz * sizeY_ + (dy - 1)) * sizeX_ + (dx - 1));
-}
-
-void AreaItems::MergeIndex::prefetchHeads(size_t i) const {
-    if (const int32_t* corner = cornerOf(i))
-        for (int j = 0; j < 3; ++j)
-            prefetchRange(reinterpret_cast<const char*>(corner + j * sizeX_), 3 * sizeof(int32_t));
-}
-
-void AreaItems::MergeIndex::prefetchChains(size_t i) const {
-    if (const int32_t* corner = cornerOf(i))
-        for (int c = 0; c < 9; ++c)
-            if (const int32_t head = corner[columns_[c]]; head >= 0 && size_t(head) < entries_.size())
-                prefetchRange(reinterpret_cast<const char*>(&entries_[size_t(head)].x), 3 * sizeof(double) + 4);
-}
-
 ItemParticle* AreaItems::MergeIndex::at(int32_t i) const {
     return i >= 0 && size_t(i) < entries_.size() ? entries_[size_t(i)].item : nullptr;
 }
@@ -933,12 +904,8 @@ void AreaItems::step(double dt) {
     size_t kept = 0;
     // The index has the pass's items at hand, type-tested once.
     ItemPrefetch ahead(n, [index = index_.get()](size_t j) { return index->at(int32_t(j)); });
-    // The merge scans' cells and neighbours, asked for as the items are.
-    constexpr size_t kHeadsAhead = 16, kChainsAhead = 8;
     for (size_t i = 0; i < n; ++i) {
         ahead.before(i);
-        index_->prefetchHeads(i + kHeadsAhead);
-        index_->prefetchChains(i + kChainsAhead);
         ItemParticle* p = index_->at(int32_t(i));
         if (!p) continue;
         stepItem_ = true;
