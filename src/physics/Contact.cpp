@@ -6,8 +6,7 @@
 
 namespace physics {
 
-Contact::Contact(rt::Ref<Shape> a, rt::Ref<Shape> b)
-    : shape1_(std::move(a)), shape2_(std::move(b)), normal_(rt::make<Vec3>()) {}
+Contact::Contact(rt::Ref<Shape> a, rt::Ref<Shape> b) : shape1_(std::move(a)), shape2_(std::move(b)) {}
 
 RigidBody* Contact::getBody1() const {
     return shape1_ ? shape1_->getBody() : nullptr;
@@ -17,40 +16,63 @@ RigidBody* Contact::getBody2() const {
     return shape2_ ? shape2_->getBody() : nullptr;
 }
 
-void Contact::addManifold(double nx, double ny, double nz, int32_t points) {
-    if (size_t(numManifolds_) == made_) makeManifold();
-    Manifold& m = *made(size_t(numManifolds_++));
-    m.normal->set(nx, ny, nz);
-    m.numPoints = points;
+Vec3* Contact::getNormal() const {
+    if (!normalView_) normalView_ = rt::make<Vec3>(nx_, ny_, nz_);
+    viewed_ = true;
+    return normalView_.get();
+}
+
+void Contact::showNormal() {
+    if (normalView_) normalView_->set(nx_, ny_, nz_);
+}
+
+void Contact::showManifold(size_t i) {
+    if (i >= views_.size() || !views_[i]) return;
+    const ManifoldState& m = state(i);
+    views_[i]->normal->set(m.nx, m.ny, m.nz);
+    views_[i]->numPoints = m.numPoints;
+}
+
+Manifold* Contact::view(size_t i) const {
+    if (views_.size() <= i) views_.resize(i + 1);
+    if (!views_[i]) {
+        const ManifoldState& m = state(i);
+        views_[i] = rt::make<Manifold>();
+        views_[i]->normal->set(m.nx, m.ny, m.nz);
+        views_[i]->numPoints = m.numPoints;
+    }
+    viewed_ = true;
+    return views_[i].get();
 }
 
 Manifold* Contact::manifoldAt(int32_t index) {
-    if (index < 0 || index > 64) return nullptr;  // a bound on what a detector may ask
-    while (made_ <= size_t(index)) makeManifold();
-    return made(size_t(index));
+    return prepareManifold(index) ? view(size_t(index)) : nullptr;
 }
 
 void Contact::makeManifold() {
-    if (made_ < kInline)
-        first_[made_] = rt::make<Manifold>();
-    else
-        more_.push_back(rt::make<Manifold>());
+    if (size_t(made_) >= kInline) more_.emplace_back();
     ++made_;
 }
 
 int32_t Contact::indexOf(const Manifold* m) const {
-    for (size_t i = 0; i < made_; ++i)
-        if (made(i) == m) return int32_t(i);
+    for (size_t i = 0; i < views_.size(); ++i)
+        if (m && views_[i].get() == m) return int32_t(i);
     return -1;
 }
 
 void Contact::initManifold(Manifold* m) {
-    int32_t i = indexOf(m);
-    if (sink && i >= 0) sink->initManifold(i);
+    initManifoldAt(indexOf(m));
 }
 
 void Contact::setResult(DetectorResult* result, Manifold* m) {
-    int32_t i = indexOf(m);
+    setResultAt(indexOf(m), result);
+}
+
+void Contact::initManifoldAt(int32_t i) {
+    if (sink && i >= 0) sink->initManifold(i);
+}
+
+void Contact::setResultAt(int32_t i, DetectorResult* result) {
     if (sink && result && i >= 0) sink->setResult(i, *result);
 }
 
@@ -59,11 +81,10 @@ void Contact::clearManifolds(int32_t count) {
 }
 
 void Contact::traverse(rt::Tracer& t) {
-    for (auto& m : first_) t(m);
-    for (auto& m : more_) t(m);
+    for (auto& m : views_) t(m);
     t(shape1_);
     t(shape2_);
-    t(normal_);
+    t(normalView_);
     RefObj::traverse(t);
 }
 

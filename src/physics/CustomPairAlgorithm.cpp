@@ -49,7 +49,8 @@ void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
         clearManifolds(0);
         return;
     }
-    rt::Ref<Contact> contact(world->contactFor(s0, s1, &contact_));
+    Contact* contact = world->contactFor(s0, s1, &contact_);
+    world->detectionBegins();
     World::DetectorArgs& shared = world->detectorArgs();
     std::optional<World::DetectorArgs> fresh;
     World::DetectorArgs& args = shared.inUse ? fresh.emplace() : shared;
@@ -64,13 +65,14 @@ void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
     // step, so the world raises it once the step is over.
     try {
         detector->detect(args.result.get(), s0->getGeometry(), s1->getGeometry(), args.place0.get(), args.place1.get(),
-                         contact.get());
+                         contact);
     } catch (...) {
         world->deferError(std::current_exception());
     }
     args.inUse = false;
     contact->sink = before;
     w0_ = w1_ = nullptr;
+    world->detectionEnds();
 }
 
 void CustomPairAlgorithm::getAllContactManifolds(btManifoldArray& out) {
@@ -78,8 +80,20 @@ void CustomPairAlgorithm::getAllContactManifolds(btManifoldArray& out) {
         if (btPersistentManifold* m = slot(i)) out.push_back(m);
 }
 
-// A manifold's first point lies at its front, its bodies and point count at its back.
+void CustomPairAlgorithm::refreshManifolds(btManifoldResult* resultOut) {
+    for (int i = 0; i < numSlots(); ++i) {
+        btPersistentManifold* m = slot(i);
+        if (!m || !m->getNumContacts()) continue;
+        resultOut->setPersistentManifold(m);
+        resultOut->refreshContactPoints();
+        resultOut->setPersistentManifold(nullptr);
+    }
+}
+
+// A manifold's first point lies at its front, its bodies and point count at its back. The
+// pair's contact holds what its detector reads and writes of it in its first lines.
 void CustomPairAlgorithm::prefetchManifolds() const {
+    rt::prefetchLines(contact_, 192);
     for (const btPersistentManifold* m : inline_) {
         if (!m) break;
         rt::prefetchLines(m, 256);

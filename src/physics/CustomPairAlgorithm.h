@@ -37,8 +37,11 @@ public:
         return 1;
     }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
+    // Refreshes the points of each manifold that has any, in the order getAllContactManifolds
+    // lists them, without building the list.
+    void refreshManifolds(btManifoldResult* resultOut);
 
-    // Asks the memory for the manifolds the next step reads first.
+    // Asks the memory for the contact and the manifolds the next step reads first.
     void prefetchManifolds() const;
 
     void initManifold(int index) override;

@@ -20,8 +20,9 @@ void Detector::detect(DetectorResult* result, Geometry* g1, Geometry* g2, Transf
         contact->clearManifolds(0);
         return;
     }
-    if (contact->getNumManifolds() == 0) contact->initManifold(contact->manifoldAt(0));
-    contact->setResult(result, contact->manifoldAt(0));
+    contact->prepareManifold(0);
+    if (contact->getNumManifolds() == 0) contact->initManifoldAt(0);
+    contact->setResultAt(0, result);
     contact->clearManifolds(1);
 }
 

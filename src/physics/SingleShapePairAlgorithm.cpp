@@ -66,6 +66,8 @@ void SingleShapePairAlgorithm::prefetchShapes() const {
     rt::prefetchLines(sides_[0].shape, 128);
     rt::prefetchLines(sides_[1].shape, 128);
     rt::prefetchLines(child_, 128);
+    if (customChild_)
+        for (const Side& side : sides_) rt::prefetchLines(side.kitBody, 128);
 }
 
 void SingleShapePairAlgorithm::prefetchChildParts() const {
@@ -90,6 +92,7 @@ void SingleShapePairAlgorithm::remember(const btCollisionObjectWrapper* w0, cons
         side.shape = c->getChildShape(0);
         const auto* body = static_cast<const RigidBody*>((i == 0 ? w0 : w1)->getCollisionObject()->getUserPointer());
         side.kitShape = body ? body->getShape(0) : nullptr;
+        side.kitBody = body;
         side.revision = c->getUpdateRevision();
         side.atBody = isIdentity(c->getChildTransform(0));
         side.convex = side.shape->isConvex();
@@ -173,6 +176,7 @@ void SingleShapePairAlgorithm::processCollision(const btCollisionObjectWrapper* 
 
 void SingleShapePairAlgorithm::refreshChildManifolds(btManifoldResult* resultOut) {
     if (!child_) return;
+    if (customChild_) return static_cast<CustomPairAlgorithm*>(child_)->refreshManifolds(resultOut);
     static thread_local btManifoldArray manifolds;  // kept for its room
     manifolds.resize(0);
     child_->getAllContactManifolds(manifolds);

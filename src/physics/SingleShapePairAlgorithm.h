@@ -42,7 +42,8 @@ public:
     static bool bothSingle(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1);
 
     // The kit's walk over the pairs asks the memory for a pair's parts a few pairs ahead, in two
-    // stages: the two shapes and the shape pair's algorithm, then what that algorithm reads.
+    // stages: the two shapes and the shape pair's algorithm (and for a custom pair the two
+    // kit bodies), then what that algorithm reads.
     void prefetchShapes() const;
     void prefetchChildParts() const;
 
@@ -55,9 +56,13 @@ private:
     // of the kit never changes size). A custom shape may answer another box by now, so its
     // leaf is read from the tree.
     struct Side {
+        // Only ever asked for ahead of use, never read: the kit's shape, and its body, which
+        // a custom pair reads to find the shape (first, so the two sides' lie in the lines
+        // the pair walk asks for).
+        const void* kitShape = nullptr;
+        const void* kitBody = nullptr;
         const btCollisionShape* compound = nullptr;
         const btCollisionShape* shape = nullptr;
-        const void* kitShape = nullptr;  // only ever asked for ahead of use, never read
         int revision = 0;
         bool atBody = false;
         bool convex = false;

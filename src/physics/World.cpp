@@ -30,6 +30,20 @@ double geometricMean(double a, double b) {
     return p > 0 ? std::sqrt(p) : 0;
 }
 
+// The material means of the shape pair of a manifold's points, which nearly always all join
+// one pair: taken again only when a point joins another.
+struct PairMeans {
+    const Shape* s1 = nullptr;
+    const Shape* s2 = nullptr;
+    double friction = 0, restitution = 0;
+    void take(const Shape* a, const Shape* b) {
+        if (a == s1 && b == s2) return;
+        s1 = a, s2 = b;
+        friction = geometricMean(a->getFriction(), b->getFriction());
+        restitution = geometricMean(a->getRestitution(), b->getRestitution());
+    }
+};
+
 struct BoxCollector : btBroadphaseAabbCallback {
     std::vector<btCollisionObject*> objects;
     bool process(const btBroadphaseProxy* proxy) override {
@@ -279,6 +293,7 @@ void World::processManifolds() {
         const RigidBody* b1 = kitBodyOf(m->getBody0());
         const RigidBody* b2 = kitBodyOf(m->getBody1());
         if (!b1 || !b2) continue;
+        PairMeans means;
         for (int j = m->getNumContacts() - 1; j >= 0; --j) {
             btManifoldPoint& p = m->getContactPoint(j);
             Shape* s1 = b1->getShape(p.m_index0);
@@ -292,8 +307,9 @@ void World::processManifolds() {
                 m->removeContactPoint(j);
                 continue;
             }
-            p.m_combinedFriction = geometricMean(s1->getFriction(), s2->getFriction());
-            p.m_combinedRestitution = geometricMean(s1->getRestitution(), s2->getRestitution());
+            means.take(s1, s2);
+            p.m_combinedFriction = means.friction;
+            p.m_combinedRestitution = means.restitution;
         }
     }
 }
@@ -315,7 +331,7 @@ void World::touch(Shape* s1, Shape* s2, const btVector3& normal, int manifold) {
         if (!c->announced) began_.emplace_back(c);
     }
     if (last_.contact == c && last_.manifold == manifold)
-        ++c->getManifold(c->getNumManifolds() - 1)->numPoints;
+        c->addPoint();
     else
         c->addManifold(nx, ny, nz, 1);
     last_ = {s1, s2, manifold, c};
@@ -342,22 +358,25 @@ void World::reportContacts() {
     std::vector<rt::Ref<Contact>> began = std::move(began_);
     began_.clear();
     last_ = {};
-    // Contacts a detector was handed but that found nothing are dropped without a word.
-    std::vector<rt::Ref<Contact>> kept, ending;
-    kept.reserve(contacts_.size());
+    // Contacts a detector was handed but that found nothing are dropped without a word. The
+    // list closes up in place: its references move rather than being copied, so a step
+    // neither counts every contact up and down nor makes each a candidate of the collector.
+    std::vector<rt::Ref<Contact>> ending, dropped;
+    size_t n = 0;
     for (auto& c : contacts_) {
         if (!c) continue;
         if (c->reported == report) {
-            c->slot = kept.size();
-            kept.push_back(c);
+            c->slot = n;
+            contacts_[n++] = std::move(c);
             continue;
         }
         unlinkContact(c.get());
         forgetContact(c.get());
-        if (c->announced) ending.push_back(c);
+        (c->announced ? ending : dropped).push_back(std::move(c));
     }
-    contacts_ = std::move(kept);
+    contacts_.resize(n);
     holes_ = 0;
+    dropped.clear();
     endContacts(ending);
     for (auto& c : began)
         if (c->isTouching()) {
@@ -437,8 +456,13 @@ Contact* World::contactFor(Shape* s1, Shape* s2, Contact** kept) {
 void World::dropContact(Contact* c) {
     unlinkContact(c);
     forgetContact(c);
+    if (detecting_ > 0) droppedInUse_.push_back(std::move(contacts_[c->slot]));
     contacts_[c->slot] = nullptr;
     ++holes_;
+}
+
+void World::detectionEnds() {
+    if (--detecting_ == 0) droppedInUse_.clear();
 }
 
 void World::compactContacts() const {

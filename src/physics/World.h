@@ -89,6 +89,12 @@ public:
         bool inUse = false;
     };
     DetectorArgs& detectorArgs() { return detectorArgs_; }
+    // Brackets a detector's run: a detector may take bodies out while it fills a contact, and
+    // the contacts dropped meanwhile stay alive until no detector runs, so the pair holds its
+    // contact without a reference of its own (which would hand the contact to the cycle
+    // collector after every step).
+    void detectionBegins() { ++detecting_; }
+    void detectionEnds();
 
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;
@@ -151,6 +157,8 @@ private:
     rt::Ref<Transform> place_;
     std::vector<Shape*> customShapes_;  // in the order they joined
     DetectorArgs detectorArgs_;
+    int detecting_ = 0;                           // detectors running
+    std::vector<rt::Ref<Contact>> droppedInUse_;  // dropped while one ran
 };
 
 }  // namespace physics

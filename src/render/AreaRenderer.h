@@ -79,6 +79,8 @@ public:
     // through water and the depth marks that choose them; `ambient` draws the frames
     // without water.
     static ShaderRef ambientAir, ambientWater, ambientMark;
+    // The composition's pass of the pixels seen through air with the shadowed sun added.
+    static ShaderRef ambientSunAir;
     static rt::Dynamic shadow_map;
     static rt::Ref<quonda::renderer::Mat4> cache;
     static int32_t MODE;
@@ -93,8 +95,10 @@ public:
     // GPU's work there to time the passes apart); null in the game.
     static void (*passDone)(const char* pass);
     // Off, the passes the frame limits to the pixels they change (the composition and the
-    // sun in frames without water, the water's colour and exit) draw over every pixel: a
-    // debug switch, which the tests use to draw the same frame both ways.
+    // sun in frames without water, the water's colour and exit) draw over every pixel, and
+    // the shadowed sun, which it adds in the composition's pass of the pixels seen through
+    // air, runs as a pass of its own: a debug switch, which the tests use to draw the same
+    // frame both ways.
     static bool mergePasses;
     // One record {normal, specular, scale} per normal map packed so far.
     static rt::Ref<rt::ArrayObj>& packed;
@@ -181,8 +185,12 @@ public:
     // marked: the composition's marks are written in the target's depth in a frame without
     // water too, so that the pixels with nothing drawn are left out by the depth test of
     // the composition and of the sun (which then lights with SunPixels::MarkedDry).
-    void composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
-                      quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked = false);
+    // sunShadows: a shadow map with which the marked pass of the pixels seen through air
+    // adds the shadowed sun too, when the area's atmosphere is its own; returns whether it
+    // did (the sun then lights the pixels seen through water alone, SunPixels::WetLeft).
+    bool composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
+                      quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked = false,
+                      const rt::Dynamic& sunShadows = rt::Dynamic());
 
 private:
     // The steps of render, in their order (AreaRendererFrame.cpp).

@@ -32,6 +32,7 @@
 #include "quonda/voxels/world/ObjectRenderable.h"
 #include "quonda/voxels/world/TexturedObject.h"
 #include "render/AreaRenderer.h"
+#include "render/Atmosphere.h"
 #include "render/Bloom.h"
 #include "render/ByName.h"
 #include "render/DeferredRenderer.h"
@@ -275,13 +276,18 @@ void AreaRenderer::renderLighting(Frame& f) {
     DeferredRenderer& d = *f.deferred;
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.texture.get(), nullptr);
     const bool marked = f.waterInView || mergePasses;
-    composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked);
+    const rt::Dynamic sunShadows = f.useShadows ? shadow_map : rt::Dynamic();
+    // The shadowed sun reads the composition's inputs over the same pixels: one pass.
+    const bool sunWithAir = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked,
+                                         mergePasses ? sunShadows : rt::Dynamic());
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     using SunPixels = LightManager::SunPixels;
-    LightManager::renderDirectLighting(
-        g.get(), f.camera, area, &d, mask.as<Image>(), f.sunUp, f.useShadows ? shadow_map : rt::Dynamic(),
-        f.screenToWorld.get(),
-        f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry));
+    SunPixels pixels = f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
+    if (sunWithAir) pixels = SunPixels::WetLeft;
+    // With the sun lit by the composition's pass, what it leaves is the pixels seen through water.
+    const bool sunLeft = f.sunUp && (!sunWithAir || f.waterInView);
+    LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), sunLeft, sunShadows,
+                                       f.screenToWorld.get(), pixels);
     Shader::end(g.get());
     if (passDone) passDone("direct lights");
 }
@@ -492,10 +498,23 @@ rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t dep
     return slot;
 }
 
+// The composition of the pixels seen through air and the shadowed sun's as one program, behind
+// the equal test on the marks.
+Shader* ambientSunPath() {
+    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunAir;
+    if (!slot) {
+        FramePass::variantShader(slot, "ambient.frag", "#define PATH 1\n#define SUN\n#define AMBIENT\n",
+                                 "directional_light.frag");
+        slot->depthMode = codes::EQUAL;
+    }
+    return slot.get();
+}
+
 }  // namespace
 
-void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& atmosphere,
-                                quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked) {
+bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& atmosphere,
+                                quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked,
+                                const rt::Dynamic& sunShadows) {
     const rt::Ref<DeferredRenderer> deferredHeld = deferred;
     DeferredRenderer& d = *rt::checkNotNull(deferredHeld.get());
     const double fog = RenderedArea::of(area).renderedFog();
@@ -504,8 +523,11 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
                     ? nullptr
                     : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
     IndirectRenderer& ind = *indirect;
-    const auto draw = [&](Shader* s) {
+    const auto draw = [&](Shader* s, bool withSun) {
         s->bind(g, BlendMode::ADD().get());
+        // First: the composition's own values of the names both read (its camera carries
+        // the fog) are set after.
+        if (withSun) LightManager::setSunUniforms(g, s, camera, area, &d, screenToWorld, sunShadows);
         s->uniformImage(g, rt::String("colorTex"), d.color.get(), true, false, false);
         s->uniformImage(g, rt::String("normalTex"), d.normal.get(), true, false, false);
         s->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
@@ -528,9 +550,9 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     };
     if (!waterDrawn && !marked) {
         // No water pass ran, so no pixel is seen through water.
-        draw(ambientPath(ambient, 1, 0).get());
+        draw(ambientPath(ambient, 1, 0).get(), false);
         if (passDone) passDone("composition");
-        return;
+        return false;
     }
     // The marks of ambient.frag in the water surfaces' depth, which no later pass reads;
     // every pixel gets one, so nothing is cleared. Then the pixels seen through air behind
@@ -545,11 +567,15 @@ void AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     FramePass::fullScreen(mark.get(), g);
     FramePass::drawScreenQuad(g);
     if (passDone) passDone("composition marks");
-    draw(ambientPath(ambientAir, 1, codes::EQUAL).get());
+    const bool withSun = sunShadows.as<quonda::voxels::renderer::PSSMShadowMap>() &&
+                         RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
+    draw(withSun ? ambientSunPath() : ambientPath(ambientAir, 1, codes::EQUAL).get(), withSun);
     if (passDone) passDone("composition");
-    if (!waterDrawn) return;
-    draw(ambientPath(ambientWater, 2, codes::GREATER).get());
-    if (passDone) passDone("composition through water");
+    if (waterDrawn) {
+        draw(ambientPath(ambientWater, 2, codes::GREATER).get(), false);
+        if (passDone) passDone("composition through water");
+    }
+    return withSun;
 }
 
 }  // namespace render

@@ -63,16 +63,34 @@ rt::Ref<Shader> FramePass::screenShader(rt::Ref<Shader>& slot, const char* fragm
 
 rt::Ref<Shader> FramePass::pathShader(rt::Ref<Shader>& slot, const char* fragment, int path, int32_t depthTest) {
     if (slot) return slot;
-    std::string source;
+    variantShader(slot, fragment, "#define PATH " + std::to_string(path) + "\n");
+    // Set after construction, which would also cull and leave writes on for an equal test.
+    slot->depthMode = depthTest;
+    return slot;
+}
+
+namespace {
+
+std::string programSource(const char* file) {
     for (const platform::Shaders::Program& p : platform::Shaders::programs())
-        if (p.file == fragment) source = p.data.str();
-    const size_t line = source.find('\n') + 1;
-    source.insert(line, "#define PATH " + std::to_string(path) + "\n");
+        if (p.file == file) return p.data.str();
+    return {};
+}
+
+}  // namespace
+
+rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* fragment, const std::string& defines,
+                                         const char* then) {
+    if (slot) return slot;
+    std::string source = programSource(fragment);
+    source.insert(source.find('\n') + 1, defines);
+    if (then) {
+        const std::string more = programSource(then);
+        source += more.substr(more.find('\n') + 1);
+    }
     slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"),
                             rt::make<platform::graphics4::FragmentShader>(rt::String(source)),
                             quonda::renderer::shader::SolidColorShader2D::getStructure());
-    // Set after construction, which would also cull and leave writes on for an equal test.
-    slot->depthMode = depthTest;
     return slot;
 }
 

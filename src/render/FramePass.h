@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Image.h"
 #include "platform/graphics4/Graphics.h"
 #include "quonda/common/Data.h"
@@ -34,6 +36,12 @@ public:
     // the given code (0: none) that leaves depth writes off.
     static rt::Ref<quonda::renderer::shader::Shader> pathShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
                                                                 const char* fragment, int path, int32_t depthTest);
+    // A screen-quad shader of the registry's fragment program with the lines of `defines`
+    // after its version line, and the program `then`, when given, after it without its
+    // version line; made on first use.
+    static rt::Ref<quonda::renderer::shader::Shader> variantShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
+                                                                   const char* fragment, const std::string& defines,
+                                                                   const char* then = nullptr);
     // "crop" over the whole source image.
     static void fullCrop(quonda::renderer::shader::Shader* s, platform::graphics4::Graphics* g);
     // "crop" over the whole source and "screenCrop" over the whole target.

@@ -101,8 +101,9 @@ public:
     // pixel), that none is seen through water (no water was drawn), that the composition's
     // marks in the depth the target draws with tell the two kinds apart, or that the marks
     // are there and none is seen through water; where there are marks, the pixels with
-    // nothing drawn are left out by the depth test.
-    enum class SunPixels { Unsorted, Dry, Marked, MarkedDry };
+    // nothing drawn are left out by the depth test. WetLeft: there are marks and the frame
+    // lit the pixels seen through air with the composition; those through water are left.
+    enum class SunPixels { Unsorted, Dry, Marked, MarkedDry, WetLeft };
 
     // Adds the direct light of the area's point and spot lights, the sun or moon and the
     // dust around lights onto the lit image begun on g.
@@ -113,6 +114,12 @@ public:
                                      const rt::Dynamic& area, DeferredRenderer* deferred, platform::Image* mask,
                                      bool lightUp, const rt::Dynamic& shadowMap, quonda::renderer::Mat4* screenToWorld,
                                      SunPixels sunPixels);
+    // Sets what the sun's shadowed program reads on s, bound on g, for a program that lights
+    // the sun with another pass's; false, and nothing set, without the area's own
+    // atmosphere or a shadow map.
+    static bool setSunUniforms(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* s,
+                               quonda::renderer::Camera* camera, const rt::Dynamic& area, DeferredRenderer* deferred,
+                               quonda::renderer::Mat4* screenToWorld, const rt::Dynamic& shadowMap);
 
 private:
     LightManager() = default;

@@ -221,28 +221,10 @@ double frac(double t) {
     return t - std::floor(t);
 }
 
-// The sun or moon through one of its programs: without shadow maps the program that tests
-// the height map; with them, the program that decides per pixel whether it is seen through
-// water, or, when the frame has sorted the pixels, the one of the path `wet` names.
-void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a, const rt::Dynamic& shadowMap,
-                   LightManager::SunPixels pixels, bool wet) {
+// What the sun's programs read, set on s bound on the frame's graphics.
+void setSunInputs(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
+                  quonda::voxels::renderer::PSSMShadowMap* shadows, Shader* s) {
     using quonda::voxels::renderer::Vec3;
-    using SunPixels = LightManager::SunPixels;
-    auto* shadows = shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>();
-    Shader* s = nullptr;
-    if (!shadows)
-        s = lazyShader(LightManager::directionalLightNoShadow, "screenquad.vert", "directional_light_noshadow.frag",
-                       false)
-                .get();
-    else if (pixels == SunPixels::Unsorted)
-        s = lazyShader(LightManager::directionalLight, "screenquad.vert", "directional_light.frag", false).get();
-    else if (wet)
-        s = FramePass::pathShader(LightManager::directionalLightWet, "directional_light.frag", 2, codes::GREATER).get();
-    else if (pixels == SunPixels::Marked || pixels == SunPixels::MarkedDry)
-        s = FramePass::pathShader(LightManager::directionalLightAir, "directional_light.frag", 1, codes::EQUAL).get();
-    else
-        s = FramePass::pathShader(LightManager::directionalLightDry, "directional_light.frag", 1, 0).get();
-    s->bind(f.g, BlendMode::ADD().get());
     s->uniform4f(f.g, rt::String("crop"), 0.5, RenderTargetFlip::invertedY() ? 0.5 : -0.5, 0.5, 0.5);
     s->uniform4f(f.g, rt::String("screenCrop"), 1, 1, 0, 0);
     setGBuffer(f, s);
@@ -277,6 +259,30 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
         if (heightmap) s->uniformImage(f.g, rt::String("heightmap"), heightmap, true, false);
         s->uniform3f(f.g, rt::String("invArea"), f.sx, f.sy, 1.0 / 255);
     }
+}
+
+// The sun or moon through one of its programs: without shadow maps the program that tests
+// the height map; with them, the program that decides per pixel whether it is seen through
+// water, or, when the frame has sorted the pixels, the one of the path `wet` names.
+void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a, const rt::Dynamic& shadowMap,
+                   LightManager::SunPixels pixels, bool wet) {
+    using SunPixels = LightManager::SunPixels;
+    auto* shadows = shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>();
+    Shader* s = nullptr;
+    if (!shadows)
+        s = lazyShader(LightManager::directionalLightNoShadow, "screenquad.vert", "directional_light_noshadow.frag",
+                       false)
+                .get();
+    else if (pixels == SunPixels::Unsorted)
+        s = lazyShader(LightManager::directionalLight, "screenquad.vert", "directional_light.frag", false).get();
+    else if (wet)
+        s = FramePass::pathShader(LightManager::directionalLightWet, "directional_light.frag", 2, codes::GREATER).get();
+    else if (pixels == SunPixels::Marked || pixels == SunPixels::MarkedDry)
+        s = FramePass::pathShader(LightManager::directionalLightAir, "directional_light.frag", 1, codes::EQUAL).get();
+    else
+        s = FramePass::pathShader(LightManager::directionalLightDry, "directional_light.frag", 1, 0).get();
+    s->bind(f.g, BlendMode::ADD().get());
+    setSunInputs(f, area, a, shadows, s);
     quonda::renderer::QuadRenderable::screenQuad()->render(f.g);
 }
 
@@ -331,17 +337,9 @@ void drawDust(const DirectFrame& f, Image* dust, rt::ArrayObj* pl, rt::ArrayObj*
     }
 }
 
-}  // namespace
-
-void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::Dynamic& area,
-                                        DeferredRenderer* deferred, Image* mask, bool lightUp,
-                                        const rt::Dynamic& shadowMap, Mat4* screenToWorld) {
-    renderDirectLighting(g, camera, area, deferred, mask, lightUp, shadowMap, screenToWorld, SunPixels::Unsorted);
-}
-
-void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::Dynamic& area,
-                                        DeferredRenderer* deferred, Image* mask, bool lightUp,
-                                        const rt::Dynamic& shadowMap, Mat4* screenToWorld, SunPixels sunPixels) {
+// What every pass of one call reads, of the view on g and the area.
+DirectFrame directFrame(Graphics* g, Camera* camera, const rt::Dynamic& area, DeferredRenderer* deferred, Image* mask,
+                        Mat4* screenToWorld) {
     rt::checkNotNull(g);
     rt::checkNotNull(camera);
     DirectFrame f{g,         camera,
@@ -367,6 +365,31 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
     f.fz = dir->z;
     f.yScale = RenderTargetFlip::invertedY() ? 1 : -1;
     f.water = RenderedArea::of(area).renderedWaterColor();
+    return f;
+}
+
+}  // namespace
+
+void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::Dynamic& area,
+                                        DeferredRenderer* deferred, Image* mask, bool lightUp,
+                                        const rt::Dynamic& shadowMap, Mat4* screenToWorld) {
+    renderDirectLighting(g, camera, area, deferred, mask, lightUp, shadowMap, screenToWorld, SunPixels::Unsorted);
+}
+
+bool LightManager::setSunUniforms(Graphics* g, Shader* s, Camera* camera, const rt::Dynamic& area,
+                                  DeferredRenderer* deferred, Mat4* screenToWorld, const rt::Dynamic& shadowMap) {
+    auto* a = RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
+    auto* shadows = shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>();
+    if (!a || !shadows) return false;
+    setSunInputs(directFrame(g, camera, area, deferred, nullptr, screenToWorld), area, *a, shadows,
+                 rt::checkNotNull(s));
+    return true;
+}
+
+void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::Dynamic& area,
+                                        DeferredRenderer* deferred, Image* mask, bool lightUp,
+                                        const rt::Dynamic& shadowMap, Mat4* screenToWorld, SunPixels sunPixels) {
+    const DirectFrame f = directFrame(g, camera, area, deferred, mask, screenToWorld);
     point_lights = 0;
     spot_lights = 0;
 
@@ -379,9 +402,10 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
     if (sl && sl->length() > 0) drawSpotLights(f, *sl);
     if (lightUp)
         if (auto* a = RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>()) {
-            drawSunOrMoon(f, area, *a, shadowMap, sunPixels, false);
+            if (sunPixels != SunPixels::WetLeft) drawSunOrMoon(f, area, *a, shadowMap, sunPixels, false);
             // Marks in the depth: the pixels seen through water are drawn as a second pass.
-            if (sunPixels == SunPixels::Marked && shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>())
+            const bool wetApart = sunPixels == SunPixels::Marked || sunPixels == SunPixels::WetLeft;
+            if (wetApart && shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>())
                 drawSunOrMoon(f, area, *a, shadowMap, sunPixels, true);
         }
 

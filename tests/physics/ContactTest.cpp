@@ -2,6 +2,7 @@
 
 #include "PhysicsFixture.h"
 #include "physics/SphereGeometry.h"
+#include "runtime/Collector.h"
 
 using namespace physics;
 using namespace physics::testing;
@@ -274,4 +275,21 @@ TEST(PhysicsContact, BodyLinksKeepTheWorldsOrderThroughRemovals) {
     ASSERT_EQ(after.size(), 5u);
     EXPECT_EQ(linkedContacts(*floor), after);
     EXPECT_EQ(linkedContacts(*balls[1]), std::vector<Contact*>{after.back()});
+}
+
+// Steps over resting contacts leave the collector nothing to examine: the contact list is
+// kept up without its references being copied, so a world of touching pairs does not hand
+// every pair to the next collection.
+TEST(PhysicsContact, RestingContactsAreNoCollectorCandidates) {
+    Landing s;
+    for (int i = 0; i < 8; ++i) {
+        auto ball = bodyOf(RigidBodyConfig::DYNAMIC, 2.0 * i - 8, 4, 1, shapeOf(rt::make<SphereGeometry>(0.5)), 1, 1);
+        s.world->addRigidBody(ball);
+    }
+    stepN(*s.world, 120);
+    ASSERT_EQ(s.world->getNumContacts(), 9);
+    rt::Collector::collect();
+    stepN(*s.world, 10);
+    EXPECT_EQ(rt::Collector::candidateCount(), 0u);
+    EXPECT_EQ(s.world->getNumContacts(), 9);
 }

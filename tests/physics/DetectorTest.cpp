@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "PhysicsFixture.h"
 #include "physics/ConvexDetector.h"
 #include "physics/CustomGeometry.h"
 #include "physics/SphereGeometry.h"
+#include "runtime/Collector.h"
 #include "runtime/ScriptException.h"
 
 using namespace physics;
@@ -27,6 +29,7 @@ class FloorDetector : public Detector {
 public:
     using Detector::Detector;
     bool fail = false;
+    double nx = 0, nz = -1;  // the normal it gives, from the other shape toward the floor
     void detectImpl(DetectorResult* r, Geometry* floor, Geometry* other, Transform* tf, Transform* to) override {
         if (fail) rt::throwError("detector failed");
         EXPECT_EQ(floor->type(), Geometry::CUSTOM);
@@ -34,7 +37,7 @@ public:
         other->computeAabb(box.get(), to);
         double top = tf->position->z;
         if (box->minZ > top + 0.01) return;
-        r->normal->set(0, 0, -1);  // from the other shape toward the floor
+        r->normal->set(nx, 0, nz);
         r->addPoint((box->minX + box->maxX) / 2, (box->minY + box->maxY) / 2, box->minZ, top - box->minZ, 0);
     }
 };
@@ -92,6 +95,138 @@ TEST(PhysicsDetector, CustomPairsRestThroughTheMatrixInEitherOrder) {
     }
 }
 
+// A contact's normal and manifold, once asked for, are the same objects from then on and show
+// each step's numbers: a detector that tilts its normal is seen through the held ones, as
+// through the world's walk of the body's contacts.
+TEST(PhysicsDetector, HeldNormalAndManifoldFollowTheSteps) {
+    FloorWorld s(true);
+    stepN(*s.world, 120);
+    Contact* c = s.world->getContact(0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->getNumManifolds(), 1);
+    rt::Ref<Contact> held(c);
+    rt::Ref<Vec3> normal(c->getNormal());
+    rt::Ref<Manifold> manifold(c->getManifold(0));
+    const double up = c->getBody1() == s.ball.get() ? 1 : -1;
+    EXPECT_NEAR(normal->z, up, 1e-9);
+
+    s.first->nx = s.second->nx = 0.6;
+    s.first->nz = s.second->nz = -0.8;
+    s.world->step(1.0 / 120);
+    ASSERT_EQ(c->getNumManifolds(), 1);
+    EXPECT_EQ(c->getNormal(), normal.get());
+    EXPECT_EQ(c->getManifold(0), manifold.get());
+    for (const Vec3* n : {normal.get(), manifold->normal.get()}) {
+        EXPECT_NEAR(n->x, -0.6 * up, 1e-9);
+        EXPECT_NEAR(n->z, 0.8 * up, 1e-9);
+    }
+    EXPECT_EQ(manifold->numPoints, c->manifoldState(0)->numPoints);
+    EXPECT_NEAR(c->manifoldState(0)->nx, -0.6 * up, 1e-9);
+
+    s.ball->setPosition(0, 0, 5);
+    s.world->step(1.0 / 120);
+    EXPECT_FALSE(held->isTouching());
+    EXPECT_EQ(held->getManifold(0), nullptr);
+    EXPECT_EQ(held->manifoldState(0), nullptr);
+}
+
+// A detector written against the contact's Manifold objects, as a script's is (the manifold
+// at a position, bound and fed through the object), fills the pair's manifolds as the kit's
+// own detectors do by position.
+TEST(PhysicsDetector, ADetectorMayFillTheContactThroughItsManifoldObjects) {
+    class ByObjects : public FloorDetector {
+    public:
+        using FloorDetector::FloorDetector;
+        void detect(DetectorResult* r, Geometry* g1, Geometry* g2, Transform* t1, Transform* t2,
+                    Contact* contact) override {
+            ++calls;
+            r->clear();
+            if (swapped) {
+                detectImpl(r, g2, g1, t2, t1);
+                r->swap();
+            } else {
+                detectImpl(r, g1, g2, t1, t2);
+            }
+            if (r->numPoints == 0) return contact->clearManifolds(0);
+            Manifold* m = contact->manifoldAt(0);
+            if (contact->getNumManifolds() == 0) contact->initManifold(m);
+            contact->setResult(r, m);
+            contact->clearManifolds(1);
+        }
+        int calls = 0;
+    };
+    FloorWorld s(true);
+    auto first = rt::make<ByObjects>(false), second = rt::make<ByObjects>(true);
+    for (int32_t t = 0; t <= Geometry::CONVEX_HULL; ++t) {
+        s.world->getCollisionMatrix()->setDetector(Geometry::CUSTOM, t, first);
+        s.world->getCollisionMatrix()->setDetector(t, Geometry::CUSTOM, second);
+    }
+    stepN(*s.world, 120);
+    EXPECT_GT(first->calls + second->calls, 0);
+    EXPECT_NEAR(s.ball->getPosition()->z, 0.5, 0.05);
+    ASSERT_EQ(s.log->log.size(), 1u);
+    Contact* c = s.world->getContact(0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->getNumManifolds(), 1);
+    EXPECT_EQ(c->manifoldAt(0), c->getManifold(0));
+    EXPECT_EQ(c->getManifold(0)->numPoints, 1);
+    EXPECT_EQ(c->manifoldAt(65), nullptr);  // beyond the most a contact keeps
+}
+
+// Steps over pairs at rest on a custom geometry hand the collector none of their contacts:
+// the contact a detector is handed is kept alive by the world while detectors run, not by a
+// reference of the pair's that makes it a candidate of the next collection each time.
+TEST(PhysicsDetector, CustomContactsAtRestAreNoCollectorCandidates) {
+    FloorWorld s(true);
+    for (int i = 0; i < 8; ++i)
+        s.world->addRigidBody(
+            bodyOf(RigidBodyConfig::DYNAMIC, 2.0 * i + 2, 0, 2, shapeOf(rt::make<SphereGeometry>(0.5)), 1, 1));
+    stepN(*s.world, 240);
+    ASSERT_EQ(s.world->getNumContacts(), 9);
+    rt::Collector::collect();
+    stepN(*s.world, 10);
+    // (A few objects the pairs share may be; none of the pairs' contacts is.)
+    EXPECT_LT(rt::Collector::candidateCount(), 3u);
+    EXPECT_EQ(s.world->getNumContacts(), 9);
+}
+
+// A detector that takes the other shape off its body (which keeps another shape, and so its
+// pairs) while it fills the pair's contact ends that contact, which outlives the detector's
+// run (the pair writes to it afterwards).
+TEST(PhysicsDetector, AContactDroppedByItsDetectorOutlivesTheRun) {
+    class Dropping : public FloorDetector {
+    public:
+        using FloorDetector::FloorDetector;
+        RigidBody* body = nullptr;
+        void detectImpl(DetectorResult* r, Geometry* floor, Geometry* other, Transform* tf, Transform* to) override {
+            FloorDetector::detectImpl(r, floor, other, tf, to);
+            if (!body || r->numPoints == 0) return;
+            RigidBody* b = std::exchange(body, nullptr);
+            b->removeShape(b->getShape(0));
+        }
+    };
+    FloorWorld s(true);
+    auto above = shapeOf(rt::make<SphereGeometry>(0.5));
+    above->position->set(0, 0, 3);
+    s.ball->addShape(rt::make<Shape>(above));
+    stepN(*s.world, 120);
+    ASSERT_EQ(s.log->log.size(), 1u);
+    auto dropping = rt::make<Dropping>(false);
+    dropping->body = s.ball.get();
+    auto swapped = rt::make<Dropping>(true);
+    swapped->body = s.ball.get();
+    for (int32_t t = 0; t <= Geometry::CONVEX_HULL; ++t) {
+        s.world->getCollisionMatrix()->setDetector(Geometry::CUSTOM, t, dropping);
+        s.world->getCollisionMatrix()->setDetector(t, Geometry::CUSTOM, swapped);
+    }
+    s.world->step(1.0 / 120);
+    EXPECT_EQ(s.ball->getNumShapes(), 1);
+    ASSERT_EQ(s.log->log.size(), 2u);
+    EXPECT_TRUE(s.log->log[1].starts_with("end"));
+    stepN(*s.world, 5);
+    EXPECT_EQ(s.world->getNumContacts(), 0);
+}
+
 // A detector's error leaves the step whole and is raised after it.
 TEST(PhysicsDetector, ADetectorErrorIsRaisedAfterTheStep) {
     FloorWorld s(true);
@@ -137,12 +272,12 @@ TEST(PhysicsDetector, ConvexDetectorMeetsASphereWithABox) {
     const double edge = 0.29 - std::sqrt(2 * 0.14 * 0.14), corner = 0.29 - std::sqrt(3 * 0.14 * 0.14);
     const double d2 = 1 / std::sqrt(2.0), d3 = 1 / std::sqrt(3.0);
     const Case cases[] = {
-        {0.1, -0.2, 0.7, 1, 0.05, 0, 0, -1, 1e-12},          // on the top face
-        {0, 0, 0.76, 1, -0.01, 0, 0, -1, 1e-12},             // apart, within reach
-        {0, 0, 0.8, 0, 0, 0, 0, 0, 0},                       // beyond reach
-        {0.6, 0, 0.6, 1, edge, -d2, 0, -d2, 1e-12},          // on an edge
-        {-0.6, 0.6, -0.6, 1, corner, d3, -d3, d3, 1e-12},    // on a corner
-        {0, 0.3, 0, 1, 0.45, 0, -1, 0, 1e-3},                // centre inside the box
+        {0.1, -0.2, 0.7, 1, 0.05, 0, 0, -1, 1e-12},        // on the top face
+        {0, 0, 0.76, 1, -0.01, 0, 0, -1, 1e-12},           // apart, within reach
+        {0, 0, 0.8, 0, 0, 0, 0, 0, 0},                     // beyond reach
+        {0.6, 0, 0.6, 1, edge, -d2, 0, -d2, 1e-12},        // on an edge
+        {-0.6, 0.6, -0.6, 1, corner, d3, -d3, d3, 1e-12},  // on a corner
+        {0, 0.3, 0, 1, 0.45, 0, -1, 0, 1e-3},              // centre inside the box
     };
     auto d = rt::make<ConvexDetector>();
     auto box = rt::make<BoxGeometry>(0.5, 0.5, 0.5);

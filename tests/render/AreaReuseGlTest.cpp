@@ -333,23 +333,38 @@ TEST_F(AreaReuseGlTest, KeptFrameMatchesTheWholeOneAtNoonDuskAndNight) {
     }
 }
 
-// The composition and the sun limited by the marks to the pixels with something drawn give
-// the picture of the passes over every pixel, in frames without water: at noon and at
-// night, with the bloom and the anti-aliasing on (the defaults) and off.
+// The composition and the sun limited by the marks to the pixels with something drawn, and
+// drawn as one pass where the sun casts shadows, give the picture of the plain passes over
+// every pixel, in frames without water: at noon, dusk and night, with the bloom and the
+// anti-aliasing (which round and threshold the lit image) each on and off, and the torch
+// in two places.
 TEST_F(AreaReuseGlTest, MarkedFrameWithoutWaterMatchesThePlainOne) {
-    const When times[] = {kNoon, kNight};
+    struct Effects {
+        const char* name;
+        double bloom;
+        bool fxaa;
+    };
+    const Effects effects[] = {{"bloom and fxaa", 0.5, true},
+                               {"strong bloom and fxaa", 1.0, true},
+                               {"bloom alone", 0.5, false},
+                               {"fxaa alone", 0, true},
+                               {"neither", 0, false}};
+    const When times[] = {kNoon, kDusk, kNight};
     for (const When& w : times) {
         setTime(timeWhere(w.sun));
         for (int i = 0; i < 3; ++i) draw(kept.get(), true);  // the ground's meshes made
-        for (const bool effects : {true, false}) {
-            const std::string what = std::string(w.name) + (effects ? ", bloom and fxaa" : ", neither");
-            quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(effects ? 0.5 : 0.0));
-            quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(effects));
-            const Frame marked = draw(kept.get(), true, true);
-            const Frame plain = draw(kept.get(), true, false);
-            int largest = 0;
-            EXPECT_EQ(marked.differsFrom(plain, &largest), 0) << what << ": largest step " << largest;
-        }
+        for (const Effects& e : effects)
+            for (const double torchX : {12.5, 9.5}) {
+                const std::string what = std::string(w.name) + ", " + e.name + ", torch at " + std::to_string(torchX);
+                torch->updatePos(rt::Dynamic(torchX), rt::Dynamic(14.5), rt::Dynamic(4.5));
+                torch->updateMatrix();
+                quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(e.bloom));
+                quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(e.fxaa));
+                const Frame marked = draw(kept.get(), true, true);
+                const Frame plain = draw(kept.get(), true, false);
+                int largest = 0;
+                EXPECT_EQ(marked.differsFrom(plain, &largest), 0) << what << ": largest step " << largest;
+            }
     }
 }
 

@@ -54,7 +54,8 @@ void main() {
     gl_FragDepth = d >= 1.0 ? 1.0 : (texture(waterFlag, v0).r == 1.0 ? 0.0 : 0.5);
 }
 #else
-void main() {
+// The pixel's light from the grid, fog and sky.
+vec4 ambientLight() {
     float d = texture(depthTex, v0).r;
 #if PATH == 1
     const bool throughWater = false;  // the other path is compiled out
@@ -98,9 +99,17 @@ void main() {
     const vec3 lumaWeights = vec3(0.2989, 0.587, 0.1141);
     float near = 0.5 * exp(-10000.0 * fogArg) * (1.0 - min(4.0 * dot(colour, lumaWeights), 1.0));
     near *= dot(h, toCam / dist) * dot(albedo.rgb, lumaWeights);
-    target0 = vec4(colour + near * (0.5 + 0.5 * r), 1.0);
+    vec4 lit = vec4(colour + near * (0.5 + 0.5 * r), 1.0);
 #if PATH == 1
-    if (d >= 1.0) target0 = vec4(0.0);  // a choice, not a branch: nothing to add
+    if (d >= 1.0) lit = vec4(0.0);  // a choice, not a branch: nothing to add
 #endif
+    return lit;
 }
+
+// With SUN defined the sun's program follows in the same source and draws the pixel.
+#ifndef SUN
+void main() {
+    target0 = ambientLight();
+}
+#endif
 #endif

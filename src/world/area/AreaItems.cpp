@@ -225,8 +225,8 @@ template <class T>
 }
 
 // The step's updates read, for each item, the item, its body, the body's shape, the kit's
-// body and the body's first contact with its manifold: all far apart in memory, and each
-// found through the one before. The step asks for them in stages a few items ahead, each
+// body and the body's first contact (which holds its manifolds): all far apart in memory, and
+// each found through the one before. The step asks for them in stages a few items ahead, each
 // stage reading only what an earlier one fetched, so the waits overlap. ItemAt(j) is the
 // item of the pass's entry j or null; the pass holds every item it names.
 template <class ItemAt>
@@ -244,11 +244,10 @@ public:
         if (i + kBody < size_) body(i + kBody);
         if (i + kParts < size_) parts(i + kParts);
         if (i + kLinks < size_) links(i + kLinks);
-        if (i + kNormal < size_) normal(i + kNormal);
     }
 
 private:
-    static constexpr size_t kItem = 24, kBody = 18, kParts = 12, kLinks = 7, kNormal = 3;
+    static constexpr size_t kItem = 24, kBody = 18, kParts = 12, kLinks = 7;
     physics::RigidBody* bodyAt(size_t j) const {
         ItemParticle* p = at_(j);
         return p ? p->body.get() : nullptr;
@@ -283,14 +282,7 @@ private:
         prefetchObject(b->getShape(0), 32);
         physics::Contact* c = b->firstContact();
         if (!c) return;
-        if (physics::Manifold* m = c->getManifold(0)) prefetchObject(m);
         if (physics::Contact* n = c->nextOf(b)) prefetchObject(n);
-    }
-    void normal(size_t j) const {
-        physics::RigidBody* b = bodyAt(j);
-        physics::Contact* c = b ? b->firstContact() : nullptr;
-        physics::Manifold* m = c ? c->getManifold(0) : nullptr;
-        if (const physics::Vec3* n = m ? m->normal.get() : nullptr) prefetchRange(numbers(&n->x), 3 * sizeof(double));
     }
     size_t size_;
     ItemAt at_;

@@ -138,14 +138,13 @@ void WorldDetector::detect(physics::DetectorResult* result, physics::Geometry* g
             detectCell(result, shape, other, groundPlace, otherPlace);
             if (result->numPoints == 0) return;
             if (r == 0 && !accepts(a, x, y, z, *result->normal)) return;
-            physics::Manifold* m = contact->manifoldAt(k);
-            if (!m) return;  // beyond the most manifolds a contact keeps
+            if (!contact->prepareManifold(k)) return;  // beyond the most manifolds a contact keeps
             // Slots are matched to cells by position in the walk: a slot that served another
             // cell in the last step must not keep that cell's points.
             const int64_t cell = int64_t(x) | int64_t(y) << 21 | int64_t(z) << 42;
-            if (k >= contact->getNumManifolds() || m->tag != cell) contact->initManifold(m);
-            m->tag = cell;
-            contact->setResult(result, m);
+            if (k >= contact->getNumManifolds() || contact->manifoldTag(k) != cell) contact->initManifoldAt(k);
+            contact->setManifoldTag(k, cell);
+            contact->setResultAt(k, result);
             ++k;
         });
     contact->clearManifolds(k);

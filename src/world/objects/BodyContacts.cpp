@@ -21,9 +21,8 @@ bool forEachBodyNormal(const physics::RigidBody& body, Visitor&& visit) {
         // The kit's normals point from the contact's second body toward its first.
         const double away = c->sideOf(&body) == 0 ? -1.0 : 1.0;
         for (int32_t i = 0; i < c->getNumManifolds(); ++i) {
-            physics::Manifold* m = c->getManifold(i);
-            if (m && m->isTouching() && visit(m->normal->x * away, m->normal->y * away, m->normal->z * away))
-                return true;
+            const physics::Contact::ManifoldState* m = c->manifoldState(i);
+            if (m && m->isTouching() && visit(m->nx * away, m->ny * away, m->nz * away)) return true;
         }
     }
     return false;
