@@ -21,6 +21,7 @@
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/common/Storage.h"
+#include "quonda/renderer/Color.h"
 #include "quonda/renderer/Point.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/Material.h"
@@ -29,7 +30,6 @@
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
-#include "runtime/Prefetch.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -202,12 +202,6 @@ ItemParticle* itemParticleOf(const rt::Dynamic& v) {
     return dynamic_cast<ItemParticle*>(o);
 }
 
-// An object's lines asked for ahead of use (see rt::prefetchLines), the whole object by default.
-template <class T>
-[[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
-    rt::prefetchLines(o, bytes);
-}
-
 // The lines holding bytes [p, p + n) asked for, whatever p's place in its line.
 [[gnu::always_inline]] inline void prefetchRange(const char* p, size_t n) {
     if (!p) return;
@@ -215,6 +209,19 @@ template <class T>
     for (uintptr_t at = first; at < reinterpret_cast<uintptr_t>(p) + n; at += 64)
         __builtin_prefetch(reinterpret_cast<const char*>(at));
     asm volatile("");  // kept, as rt::prefetchLines keeps its prefetches
+}
+
+// Where a run of an object's fields starts, for prefetchRange.
+inline const char* numbers(const double* first) {
+    return reinterpret_cast<const char*>(first);
+}
+
+// An object's lines asked for ahead of use, the whole object by default. Objects start
+// anywhere in a line, so the lines are those the bytes cover: counted from the start, the
+// last line of a straddling object (a manifold's normal, an item's body) would be missed.
+template <class T>
+[[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
+    prefetchRange(reinterpret_cast<const char*>(o), bytes);
 }
 
 // The step's updates read, for each item, the item, its body, the body's shape, the kit's
@@ -250,8 +257,9 @@ private:
         if (ItemParticle* p = at_(j)) {
             // (The stack is read only when a merge partner is near: it is not asked for.)
             prefetchObject(p->body.get());
-            prefetchObject(p->last_.get());
-            prefetchObject(p->color.get());
+            // Of the last place and the colour only the numbers are read.
+            if (const physics::Vec3* last = p->last_.get()) prefetchRange(numbers(&last->x), 3 * sizeof(double));
+            if (const auto* color = p->color.get()) prefetchRange(numbers(&color->r), 4 * sizeof(double));
         }
     }
     void parts(size_t j) const {
@@ -270,7 +278,8 @@ private:
     void links(size_t j) const {
         physics::RigidBody* b = bodyAt(j);
         if (!b) return;
-        prefetchObject(b->getShape(0));
+        // Only the shape's collision mask is read, which lies at the object's front.
+        prefetchObject(b->getShape(0), 32);
         physics::Contact* c = b->firstContact();
         if (!c) return;
         if (physics::Contact* n = c->nextOf(b)) prefetchObject(n);
@@ -300,11 +309,13 @@ public:
     // keeps their order, so no item there can pass the merge test.
     static constexpr double kReachSq = kMergeDistSq;
 
+    // The fields a scan reads of an entry (its place and the next link) lie together, so
+    // that they cross a cache line less often.
     struct Entry {
         ItemParticle* item;
-        double x, y, z;  // where the item was filed
+        double x, y, z;      // where the item was filed
+        int32_t next, prev;  // the chain of the entry's cell
         int32_t cx, cy, cz;
-        int32_t prev, next;  // the chain of the entry's cell
     };
 
     // Files every item of the list at its position; entries that are not items stay empty.
@@ -545,7 +556,7 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
         // The items are read here first: ask for them a few entries ahead.
         if (i + kBuildAhead < list.size()) prefetchObject(list[i + kBuildAhead].asObject(), 128);
         Entry& e = entries_[i];
-        e = Entry{itemParticleOf(list[i]), 0, 0, 0, 0, 0, 0, -1, -1};
+        e = Entry{itemParticleOf(list[i]), 0, 0, 0, -1, -1, 0, 0, 0};
         if (e.item) {
             setPosition(e);
             mark(e);
@@ -595,7 +606,7 @@ void AreaItems::MergeIndex::build(const std::vector<rt::Dynamic>& list) {
 }
 
 void AreaItems::MergeIndex::append(ItemParticle* p) {
-    Entry e{p, 0, 0, 0, 0, 0, 0, -1, -1};
+    Entry e{p, 0, 0, 0, -1, -1, 0, 0, 0};
     if (p) setPosition(e), mark(e);
     entries_.push_back(e);
     link(int32_t(entries_.size() - 1));
@@ -634,20 +645,20 @@ void AreaItems::MergeIndex::sync(const std::vector<rt::Dynamic>& list) {
         build(list);
         return;
     }
+    // One pass checks and refiles: should an entry turn out not to be the list's, the index
+    // is built afresh, which drops whatever this pass refiled before.
     const size_t filed = entries_.size();
     for (size_t i = 0; i < filed; ++i) {
+        if (i + kSyncAhead < filed)
+            if (const ItemParticle* ahead = entries_[i + kSyncAhead].item)
+                prefetchRange(reinterpret_cast<const char*>(&ahead->x), 3 * sizeof(double));
         const Entry& e = entries_[i];
         // The same object where an item was filed, and no item where none was.
         if (e.item ? list[i].asObject() != static_cast<rt::RefObj*>(e.item) : itemParticleOf(list[i]) != nullptr) {
             build(list);
             return;
         }
-    }
-    for (size_t i = 0; i < filed; ++i) {
-        if (i + kSyncAhead < filed)
-            if (const ItemParticle* ahead = entries_[i + kSyncAhead].item)
-                rt::prefetchLines(&ahead->x, 3 * sizeof(double));
-        if (entries_[i].item) refileMoved(int32_t(i));
+        if (e.item) refileMoved(int32_t(i));
     }
     for (size_t i = filed; i < list.size(); ++i) append(itemParticleOf(list[i]));
 }

@@ -109,6 +109,11 @@ TEST_F(LooseItemTest, AKeptIndexMergesAsTheItemsThemselvesWould) {
             }
             rt::writeMember(rt::Dynamic(ps[size_t(round) * 3 % ps.size()]), "x", rt::Dynamic(6.5 + round % 3), false);
             if (round % 4 == 1) ps.push_back(drop(6.5, 6.5 + round / 4, 1.5, 3));
+            // A list reordered behind the step's back, after items it had filed have moved.
+            if (round % 6 == 5) {
+                std::vector<rt::Dynamic>& list = a->items->items->items;
+                std::swap(list[list.size() - 1], list[list.size() - 2]);
+            }
             updateItems(*a->items, stepped);
         }
         std::vector<std::pair<int32_t, bool>> out;
