@@ -165,7 +165,12 @@ void World::step(double h) {
     began_.clear();
     last_ = {};
     flushBroadphase();
-    stepEngine(h);
+    try {
+        stepEngine(h);
+    } catch (...) {
+        applyDeferred();
+        throw;
+    }
     applyDeferred();
     reportContacts();
     if (deferred_) std::rethrow_exception(std::exchange(deferred_, nullptr));

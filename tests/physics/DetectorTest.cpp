@@ -69,6 +69,23 @@ struct FloorWorld {
     }
 };
 
+// A floor detector that makes one change to the world the first time it finds a point.
+class Meddling : public FloorDetector {
+public:
+    using FloorDetector::FloorDetector;
+    std::function<void()> once;
+    void detectImpl(DetectorResult* r, Geometry* floor, Geometry* other, Transform* tf, Transform* to) override {
+        FloorDetector::detectImpl(r, floor, other, tf, to);
+        if (r->numPoints > 0 && once) std::exchange(once, nullptr)();
+    }
+};
+
+// Serves the floor's pairs (the floor first, or second when swapped).
+void install(World& w, const rt::Ref<Detector>& d, bool swapped) {
+    for (int32_t t = 0; t <= Geometry::CONVEX_HULL; ++t)
+        w.getCollisionMatrix()->setDetector(swapped ? t : Geometry::CUSTOM, swapped ? Geometry::CUSTOM : t, d);
+}
+
 }  // namespace
 
 // Pairs with a custom geometry go to the collision matrix's detector, in either order of
@@ -233,15 +250,6 @@ TEST(PhysicsDetector, AContactDroppedByItsDetectorOutlivesTheRun) {
 // take the change once the pairs are walked, before the step reports its contacts, and no
 // contact of a body it took out is reported after that.
 TEST(PhysicsDetector, ADetectorMayChangeTheWorldWhileItSteps) {
-    class Meddling : public FloorDetector {
-    public:
-        using FloorDetector::FloorDetector;
-        std::function<void()> once;
-        void detectImpl(DetectorResult* r, Geometry* floor, Geometry* other, Transform* tf, Transform* to) override {
-            FloorDetector::detectImpl(r, floor, other, tf, to);
-            if (r->numPoints > 0 && once) std::exchange(once, nullptr)();
-        }
-    };
     struct Case {
         const char* name;
         std::function<void(FloorWorld&)> change;
@@ -281,9 +289,7 @@ TEST(PhysicsDetector, ADetectorMayChangeTheWorldWhileItSteps) {
             ASSERT_EQ(s.log->log.size(), 1u);
             auto meddling = rt::make<Meddling>(swapped);
             meddling->once = [&] { c.change(s); };
-            for (int32_t t = 0; t <= Geometry::CONVEX_HULL; ++t)
-                s.world->getCollisionMatrix()->setDetector(swapped ? t : Geometry::CUSTOM,
-                                                           swapped ? Geometry::CUSTOM : t, meddling);
+            install(*s.world, meddling, swapped);
             s.world->step(1.0 / 120);
             EXPECT_EQ(meddling->once, nullptr);
             c.check(s);
@@ -297,6 +303,34 @@ TEST(PhysicsDetector, ADetectorMayChangeTheWorldWhileItSteps) {
             }
         }
     }
+}
+
+// A detector that replaces itself in the matrix runs to its end although nothing else holds
+// it; one that steps its own world is refused with a script error once the step is over.
+TEST(PhysicsDetector, ADetectorMayReplaceItselfButNotStepItsWorld) {
+    FloorWorld s(true);
+    stepN(*s.world, 120);
+    ASSERT_EQ(s.log->log.size(), 1u);
+    auto replacing = rt::make<Meddling>(false);
+    replacing->once = [&] { install(*s.world, rt::make<Detector>(), false); };
+    install(*s.world, replacing, false);
+    replacing = nullptr;
+    s.world->step(1.0 / 120);
+    stepN(*s.world, 5);
+    // The plain detector finds nothing: the pair ends.
+    ASSERT_EQ(s.log->log.size(), 2u);
+    EXPECT_TRUE(s.log->log[1].starts_with("end"));
+
+    FloorWorld t(true);
+    stepN(*t.world, 120);
+    auto stepping = rt::make<Meddling>(false);
+    stepping->once = [&] { t.world->step(1.0 / 120); };
+    install(*t.world, stepping, false);
+    EXPECT_THROW(t.world->step(1.0 / 120), rt::ScriptException);
+    EXPECT_EQ(stepping->once, nullptr);
+    install(*t.world, t.first, false);
+    stepN(*t.world, 10);
+    EXPECT_NEAR(t.ball->getPosition()->z, 0.5, 0.05);
 }
 
 // A detector's error leaves the step whole and is raised after it.
