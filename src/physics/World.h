@@ -171,7 +171,7 @@ private:
     DetectorArgs detectorArgs_;
     int detecting_ = 0;                           // detectors running
     std::vector<rt::Ref<Contact>> droppedInUse_;  // dropped while one ran
-    int stepping_ = 0;                             // inside Bullet's step
+    int stepping_ = 0;                            // inside Bullet's step
     std::vector<std::function<void()>> deferredChanges_;
 };
 

@@ -76,8 +76,11 @@ public:
     std::function<void()> once;
     void detectImpl(DetectorResult* r, Geometry* floor, Geometry* other, Transform* tf, Transform* to) override {
         FloorDetector::detectImpl(r, floor, other, tf, to);
-        if (r->numPoints > 0 && once) std::exchange(once, nullptr)();
+        if (r->numPoints == 0 || !once) return;
+        std::exchange(once, nullptr)();
+        ++changes;  // a detector's own state, after the change
     }
+    int changes = 0;
 };
 
 // Serves the floor's pairs (the floor first, or second when swapped).
@@ -269,12 +272,14 @@ TEST(PhysicsDetector, ADetectorMayChangeTheWorldWhileItSteps) {
          }},
         {"remove the last shape", [](FloorWorld& s) { s.ball->removeShape(s.ball->getShape(0)); },
          [](FloorWorld& s) { EXPECT_EQ(s.ball->getNumShapes(), 0); }},
-        {"remove and add back", [](FloorWorld& s) {
+        {"remove and add back",
+         [](FloorWorld& s) {
              s.world->removeRigidBody(s.ball.get());
              s.world->addRigidBody(s.ball);
          },
          [](FloorWorld& s) { EXPECT_EQ(s.ball->getWorld(), s.world.get()); }, Case::Unchecked},
-        {"add a body", [](FloorWorld& s) {
+        {"add a body",
+         [](FloorWorld& s) {
              s.world->addRigidBody(bodyOf(RigidBodyConfig::DYNAMIC, 5, 0, 0.5, shapeOf(rt::make<SphereGeometry>(0.5))));
          },
          [](FloorWorld& s) { EXPECT_EQ(s.world->getNumRigidBodies(), 3); }, Case::Silent},
@@ -291,7 +296,7 @@ TEST(PhysicsDetector, ADetectorMayChangeTheWorldWhileItSteps) {
             meddling->once = [&] { c.change(s); };
             install(*s.world, meddling, swapped);
             s.world->step(1.0 / 120);
-            EXPECT_EQ(meddling->once, nullptr);
+            EXPECT_EQ(meddling->changes, 1);
             c.check(s);
             stepN(*s.world, 5);
             // A pair that was taken apart ends once and never begins again.
@@ -327,7 +332,7 @@ TEST(PhysicsDetector, ADetectorMayReplaceItselfButNotStepItsWorld) {
     stepping->once = [&] { t.world->step(1.0 / 120); };
     install(*t.world, stepping, false);
     EXPECT_THROW(t.world->step(1.0 / 120), rt::ScriptException);
-    EXPECT_EQ(stepping->once, nullptr);
+    EXPECT_EQ(stepping->changes, 0);  // its step was refused
     install(*t.world, t.first, false);
     stepN(*t.world, 10);
     EXPECT_NEAR(t.ball->getPosition()->z, 0.5, 0.05);
