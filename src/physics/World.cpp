@@ -185,12 +185,6 @@ void World::stepEngine(double h) {
     engine_->dynamics().stepSimulation(h, 0, h);
 }
 
-bool World::deferWhileStepping(std::function<void()> change) {
-    if (!stepping_) return false;
-    deferredChanges_.push_back(std::move(change));
-    return true;
-}
-
 // A held-back change that can no longer be made (its body joined another world meanwhile)
 // is raised after the step, like a detector's error.
 void World::applyDeferred() {
@@ -209,7 +203,7 @@ void World::addRigidBody(const rt::Ref<RigidBody>& body) {
     if (!body) return;
     if (body->getWorld() && body->getWorld() != this) rt::throwError("The body is in another world");
     // Even a body still in this world: it may be leaving in a change held back before this one.
-    if (deferWhileStepping([this, body] { addRigidBody(body); })) return;
+    if (stepping_) return defer([this, body] { addRigidBody(body); });
     if (body->getWorld() == this) return;
     body->attach(this);
     if (bodyHoles_ * 2 > bodies_.size()) compactBodies();
@@ -235,7 +229,7 @@ void World::trackShape(Shape* shape, bool inWorld) {
 void World::addJoint(const rt::Ref<Joint>& joint) {
     if (!joint) return;
     if (joint->getWorld() && joint->getWorld() != this) rt::throwError("The joint is in another world");
-    if (deferWhileStepping([this, joint] { addJoint(joint); })) return;
+    if (stepping_) return defer([this, joint] { addJoint(joint); });
     if (joint->getWorld() == this) return;
     if (joint->getRigidBody1()->getWorld() != this || joint->getRigidBody2()->getWorld() != this)
         rt::throwError("A joint's bodies must be in the world first");
@@ -245,7 +239,7 @@ void World::addJoint(const rt::Ref<Joint>& joint) {
 }
 
 void World::removeJoint(Joint* joint) {
-    if (joint && deferWhileStepping([this, keep = rt::Ref<Joint>(joint)] { removeJoint(keep.get()); })) return;
+    if (joint && stepping_) return defer([this, keep = rt::Ref<Joint>(joint)] { removeJoint(keep.get()); });
     if (!joint || joint->getWorld() != this) return;
     rt::Ref<Joint> keep(joint);
     engine_->dynamics().removeConstraint(joint->constraint());
@@ -258,10 +252,10 @@ void World::removeRigidBody(RigidBody* body) {
 }
 
 void World::removeRigidBodyWithMask(RigidBody* body, Shape* maskShape, int32_t mask) {
-    if (body && deferWhileStepping([this, keep = rt::Ref<RigidBody>(body), shape = rt::Ref<Shape>(maskShape), mask] {
+    if (body && stepping_)
+        return defer([this, keep = rt::Ref<RigidBody>(body), shape = rt::Ref<Shape>(maskShape), mask] {
             removeRigidBodyWithMask(keep.get(), shape.get(), mask);
-        }))
-        return;
+        });
     if (!body || body->getWorld() != this) {
         if (maskShape) maskShape->setCollisionMask(mask);
         return;
@@ -313,10 +307,10 @@ void World::forgetDirty(RigidBody* body) {
 void World::setBodyFilter(RigidBody* body, int32_t group, int32_t mask) {
     // The shapes' own filters hold at once (the contact pass reads them); the broad phase
     // takes the body's once its pairs are no longer walked.
-    if (deferWhileStepping([this, keep = rt::Ref<RigidBody>(body)] {
+    if (stepping_)
+        return defer([this, keep = rt::Ref<RigidBody>(body)] {
             if (keep->getWorld() == this) keep->refreshFilter();
-        }))
-        return;
+        });
     btBroadphaseProxy* proxy = body->bulletBody()->getBroadphaseHandle();
     if (proxy && proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return;
     engine_->dynamics().removeRigidBody(body->bulletBody());

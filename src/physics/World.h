@@ -101,10 +101,10 @@ public:
     void detectionEnds();
     // While Bullet steps, its pair algorithms and pair table are being walked: a change that
     // adds or drops pairs (bodies, shapes, joints, filters) waits, in the order asked, until
-    // the walk is over and is made before the step reports its contacts. Answers whether the
-    // change was held back.
-    bool deferWhileStepping(std::function<void()> change);
+    // the walk is over and is made before the step reports its contacts. Callers ask
+    // stepping() first, so that a change made outside a step takes no references to hold.
     bool stepping() const { return stepping_ > 0; }
+    void defer(std::function<void()> change) { deferredChanges_.push_back(std::move(change)); }
 
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;
