@@ -30,7 +30,13 @@ Detector* CollisionMatrix::getDetector(int32_t a, int32_t b) const {
 void CollisionMatrix::setDetector(int32_t a, int32_t b, const rt::Ref<Detector>& d) {
     if (!typeInRange(a) || !typeInRange(b))
         rt::throwError("No geometry type pair " + std::to_string(a) + ", " + std::to_string(b));
-    table_[size_t(a * Geometry::TYPE_COUNT + b)] = d;
+    rt::Ref<Detector>& slot = table_[size_t(a * Geometry::TYPE_COUNT + b)];
+    if (detecting_ > 0 && slot) replacedInUse_.push_back(slot);
+    slot = d;
+}
+
+void CollisionMatrix::detectionEnds() {
+    if (--detecting_ == 0) replacedInUse_.clear();
 }
 
 void CollisionMatrix::traverse(rt::Tracer& t) {

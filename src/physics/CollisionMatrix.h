@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "physics/Detector.h"
 
@@ -17,11 +18,18 @@ public:
     Detector* getDetector(int32_t type1, int32_t type2) const;
     void setDetector(int32_t type1, int32_t type2, const rt::Ref<Detector>& detector);
 
+    // The kit's own: while a detector runs it may replace itself (or another running one);
+    // the detectors replaced meanwhile stay alive until none runs.
+    void detectionBegins() { ++detecting_; }
+    void detectionEnds();
+
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;
 
 private:
     std::array<rt::Ref<Detector>, Geometry::TYPE_COUNT * Geometry::TYPE_COUNT> table_;
+    int detecting_ = 0;
+    std::vector<rt::Ref<Detector>> replacedInUse_;
 };
 
 }  // namespace physics

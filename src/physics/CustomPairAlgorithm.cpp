@@ -44,6 +44,8 @@ void CustomPairAlgorithm::processCollision(const btCollisionObjectWrapper* w0, c
     auto* body = static_cast<RigidBody*>(w0->getCollisionObject()->getUserPointer());
     World* world = body ? body->getWorld() : nullptr;
     if (!s0 || !s1 || !world) return;
+    // The matrix keeps a detector it replaces while one runs (between the world's
+    // detectionBegins and detectionEnds).
     Detector* detector = world->getCollisionMatrix()->getDetector(s0->getGeometry()->type(), s1->getGeometry()->type());
     if (!detector) {
         clearManifolds(0);

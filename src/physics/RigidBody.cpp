@@ -72,6 +72,9 @@ RigidBody::~RigidBody() {
 void RigidBody::addShape(const rt::Ref<Shape>& shape) {
     if (!shape) rt::throwError("addShape needs a shape");
     if (shape->getBody()) rt::throwError("The shape already belongs to a body");
+    // Bullet may be walking this body's compound.
+    if (world_ && world_->stepping())
+        return world_->defer([keep = rt::Ref<RigidBody>(this), shape] { keep->addShape(shape); });
     // A first shape at the body's place needs no compound of the body's own. Bullet's body
     // changes compound only here and in ownCompound, each time with a new revision of the
     // compound it held, as one compound changing would show.
@@ -92,6 +95,9 @@ void RigidBody::addShape(const rt::Ref<Shape>& shape) {
 
 void RigidBody::removeShape(Shape* shape) {
     if (!shape || shape->getBody() != this) return;
+    if (world_ && world_->stepping())
+        return world_->defer(
+            [keep = rt::Ref<RigidBody>(this), shape = rt::Ref<Shape>(shape)] { keep->removeShape(shape.get()); });
     // The list's order is the compound's (shapes of one geometry share one form).
     for (size_t i = 0; i < shapes_.size(); ++i) {
         if (shapes_[i].get() != shape) continue;

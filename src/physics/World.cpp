@@ -160,18 +160,51 @@ btVector3 World::gravityVector() const {
 
 void World::step(double h) {
     if (refuseNonFinite(std::isfinite(h), "time step") || h <= 0) return;
+    if (stepping_) rt::throwError("The world cannot step while it steps");
     ++reports_;
     began_.clear();
     last_ = {};
     flushBroadphase();
-    engine_->dynamics().stepSimulation(h, 0, h);
+    try {
+        stepEngine(h);
+    } catch (...) {
+        applyDeferred();
+        throw;
+    }
+    applyDeferred();
     reportContacts();
     if (deferred_) std::rethrow_exception(std::exchange(deferred_, nullptr));
 }
 
+void World::stepEngine(double h) {
+    struct Stepping {
+        int& depth;
+        explicit Stepping(int& d) : depth(d) { ++depth; }
+        ~Stepping() { --depth; }
+    } stepping(stepping_);
+    engine_->dynamics().stepSimulation(h, 0, h);
+}
+
+// A held-back change that can no longer be made (its body joined another world meanwhile)
+// is raised after the step, like a detector's error.
+void World::applyDeferred() {
+    std::vector<std::function<void()>> changes = std::move(deferredChanges_);
+    deferredChanges_.clear();
+    for (auto& change : changes) {
+        try {
+            change();
+        } catch (...) {
+            deferError(std::current_exception());
+        }
+    }
+}
+
 void World::addRigidBody(const rt::Ref<RigidBody>& body) {
-    if (!body || body->getWorld() == this) return;
-    if (body->getWorld()) rt::throwError("The body is in another world");
+    if (!body) return;
+    if (body->getWorld() && body->getWorld() != this) rt::throwError("The body is in another world");
+    // Even a body still in this world: it may be leaving in a change held back before this one.
+    if (stepping_) return defer([this, body] { addRigidBody(body); });
+    if (body->getWorld() == this) return;
     body->attach(this);
     if (bodyHoles_ * 2 > bodies_.size()) compactBodies();
     body->worldSlot = bodies_.size();
@@ -194,8 +227,10 @@ void World::trackShape(Shape* shape, bool inWorld) {
 }
 
 void World::addJoint(const rt::Ref<Joint>& joint) {
-    if (!joint || joint->getWorld() == this) return;
-    if (joint->getWorld()) rt::throwError("The joint is in another world");
+    if (!joint) return;
+    if (joint->getWorld() && joint->getWorld() != this) rt::throwError("The joint is in another world");
+    if (stepping_) return defer([this, joint] { addJoint(joint); });
+    if (joint->getWorld() == this) return;
     if (joint->getRigidBody1()->getWorld() != this || joint->getRigidBody2()->getWorld() != this)
         rt::throwError("A joint's bodies must be in the world first");
     engine_->dynamics().addConstraint(joint->constraint(), !joint->allowCollision());
@@ -204,6 +239,7 @@ void World::addJoint(const rt::Ref<Joint>& joint) {
 }
 
 void World::removeJoint(Joint* joint) {
+    if (joint && stepping_) return defer([this, keep = rt::Ref<Joint>(joint)] { removeJoint(keep.get()); });
     if (!joint || joint->getWorld() != this) return;
     rt::Ref<Joint> keep(joint);
     engine_->dynamics().removeConstraint(joint->constraint());
@@ -216,6 +252,10 @@ void World::removeRigidBody(RigidBody* body) {
 }
 
 void World::removeRigidBodyWithMask(RigidBody* body, Shape* maskShape, int32_t mask) {
+    if (body && stepping_)
+        return defer([this, keep = rt::Ref<RigidBody>(body), shape = rt::Ref<Shape>(maskShape), mask] {
+            removeRigidBodyWithMask(keep.get(), shape.get(), mask);
+        });
     if (!body || body->getWorld() != this) {
         if (maskShape) maskShape->setCollisionMask(mask);
         return;
@@ -246,6 +286,9 @@ void World::refreshBroadphase(RigidBody* body) {
 }
 
 void World::flushBroadphase() {
+    // A query from a detector reads the boxes the step started with: a moved box would add
+    // pairs to the table being walked.
+    if (stepping_) return;
     for (RigidBody* b : dirtyBodies_) {
         b->broadphaseDirty = false;
         engine_->dynamics().updateSingleAabb(b->bulletBody());
@@ -262,6 +305,12 @@ void World::forgetDirty(RigidBody* body) {
 // A changed filter must reach pairs that already overlap; Bullet only finds pairs when
 // boxes move, so the body leaves and rejoins its broad phase.
 void World::setBodyFilter(RigidBody* body, int32_t group, int32_t mask) {
+    // The shapes' own filters hold at once (the contact pass reads them); the broad phase
+    // takes the body's once its pairs are no longer walked.
+    if (stepping_)
+        return defer([this, keep = rt::Ref<RigidBody>(body)] {
+            if (keep->getWorld() == this) keep->refreshFilter();
+        });
     btBroadphaseProxy* proxy = body->bulletBody()->getBroadphaseHandle();
     if (proxy && proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return;
     engine_->dynamics().removeRigidBody(body->bulletBody());
@@ -462,6 +511,7 @@ void World::dropContact(Contact* c) {
 }
 
 void World::detectionEnds() {
+    matrix_->detectionEnds();
     if (--detecting_ == 0) droppedInUse_.clear();
 }
 

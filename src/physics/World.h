@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <exception>
+#include <functional>
 
 #include "physics/Aabb.h"
 #include "physics/AabbTestCallback.h"
@@ -93,8 +94,17 @@ public:
     // the contacts dropped meanwhile stay alive until no detector runs, so the pair holds its
     // contact without a reference of its own (which would hand the contact to the cycle
     // collector after every step).
-    void detectionBegins() { ++detecting_; }
+    void detectionBegins() {
+        ++detecting_;
+        matrix_->detectionBegins();
+    }
     void detectionEnds();
+    // While Bullet steps, its pair algorithms and pair table are being walked: a change that
+    // adds or drops pairs (bodies, shapes, joints, filters) waits, in the order asked, until
+    // the walk is over and is made before the step reports its contacts. Callers ask
+    // stepping() first, so that a change made outside a step takes no references to hold.
+    bool stepping() const { return stepping_ > 0; }
+    void defer(std::function<void()> change) { deferredChanges_.push_back(std::move(change)); }
 
     void traverse(rt::Tracer& tracer) override;
     void clearReferences() override;
@@ -117,6 +127,8 @@ private:
     };
 
     void detachAll();
+    void stepEngine(double h);
+    void applyDeferred();
     void touch(Shape* s1, Shape* s2, const btVector3& normal, int manifold);
     void reportContacts();
     void linkContact(Contact* contact);
@@ -159,6 +171,8 @@ private:
     DetectorArgs detectorArgs_;
     int detecting_ = 0;                           // detectors running
     std::vector<rt::Ref<Contact>> droppedInUse_;  // dropped while one ran
+    int stepping_ = 0;                            // inside Bullet's step
+    std::vector<std::function<void()>> deferredChanges_;
 };
 
 }  // namespace physics

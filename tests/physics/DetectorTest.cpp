@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "PhysicsFixture.h"
@@ -66,6 +68,26 @@ struct FloorWorld {
         if (!floorFirst) world->addRigidBody(floor);
     }
 };
+
+// A floor detector that makes one change to the world the first time it finds a point.
+class Meddling : public FloorDetector {
+public:
+    using FloorDetector::FloorDetector;
+    std::function<void()> once;
+    void detectImpl(DetectorResult* r, Geometry* floor, Geometry* other, Transform* tf, Transform* to) override {
+        FloorDetector::detectImpl(r, floor, other, tf, to);
+        if (r->numPoints == 0 || !once) return;
+        std::exchange(once, nullptr)();
+        ++changes;  // a detector's own state, after the change
+    }
+    int changes = 0;
+};
+
+// Serves the floor's pairs (the floor first, or second when swapped).
+void install(World& w, const rt::Ref<Detector>& d, bool swapped) {
+    for (int32_t t = 0; t <= Geometry::CONVEX_HULL; ++t)
+        w.getCollisionMatrix()->setDetector(swapped ? t : Geometry::CUSTOM, swapped ? Geometry::CUSTOM : t, d);
+}
 
 }  // namespace
 
@@ -225,6 +247,95 @@ TEST(PhysicsDetector, AContactDroppedByItsDetectorOutlivesTheRun) {
     EXPECT_TRUE(s.log->log[1].starts_with("end"));
     stepN(*s.world, 5);
     EXPECT_EQ(s.world->getNumContacts(), 0);
+}
+
+// A detector may change the world it runs in: the bodies, shapes and filters it changes
+// take the change once the pairs are walked, before the step reports its contacts, and no
+// contact of a body it took out is reported after that.
+TEST(PhysicsDetector, ADetectorMayChangeTheWorldWhileItSteps) {
+    struct Case {
+        const char* name;
+        std::function<void(FloorWorld&)> change;
+        std::function<void(FloorWorld&)> check;
+        enum { Ends, Silent, Unchecked } log = Ends;  // what becomes of the resting pair
+    };
+    auto ballGone = [](FloorWorld& s) {
+        EXPECT_EQ(s.ball->getWorld(), nullptr);
+        EXPECT_EQ(s.world->getNumRigidBodies(), 1);
+    };
+    const Case cases[] = {
+        {"remove the other body", [](FloorWorld& s) { s.world->removeRigidBody(s.ball.get()); }, ballGone},
+        {"remove the custom body", [](FloorWorld& s) { s.world->removeRigidBody(s.floor.get()); },
+         [](FloorWorld& s) {
+             EXPECT_EQ(s.floor->getWorld(), nullptr);
+             EXPECT_EQ(s.world->getNumRigidBodies(), 1);
+         }},
+        {"remove the last shape", [](FloorWorld& s) { s.ball->removeShape(s.ball->getShape(0)); },
+         [](FloorWorld& s) { EXPECT_EQ(s.ball->getNumShapes(), 0); }},
+        {"remove and add back",
+         [](FloorWorld& s) {
+             s.world->removeRigidBody(s.ball.get());
+             s.world->addRigidBody(s.ball);
+         },
+         [](FloorWorld& s) { EXPECT_EQ(s.ball->getWorld(), s.world.get()); }, Case::Unchecked},
+        {"add a body",
+         [](FloorWorld& s) {
+             s.world->addRigidBody(bodyOf(RigidBodyConfig::DYNAMIC, 5, 0, 0.5, shapeOf(rt::make<SphereGeometry>(0.5))));
+         },
+         [](FloorWorld& s) { EXPECT_EQ(s.world->getNumRigidBodies(), 3); }, Case::Silent},
+        {"change the other body's filter", [](FloorWorld& s) { s.ball->getShape(0)->setCollisionMask(0); },
+         [](FloorWorld& s) { EXPECT_EQ(s.ball->getShape(0)->getCollisionMask(), 0); }},
+    };
+    for (const Case& c : cases) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (swapped ? ", floor second" : ""));
+            FloorWorld s(!swapped);
+            stepN(*s.world, 120);
+            ASSERT_EQ(s.log->log.size(), 1u);
+            auto meddling = rt::make<Meddling>(swapped);
+            meddling->once = [&] { c.change(s); };
+            install(*s.world, meddling, swapped);
+            s.world->step(1.0 / 120);
+            EXPECT_EQ(meddling->changes, 1);
+            c.check(s);
+            stepN(*s.world, 5);
+            // A pair that was taken apart ends once and never begins again.
+            if (c.log == Case::Ends) {
+                ASSERT_EQ(s.log->log.size(), 2u);
+                EXPECT_TRUE(s.log->log[1].starts_with("end"));
+            } else if (c.log == Case::Silent) {
+                EXPECT_EQ(s.log->log.size(), 1u);
+            }
+        }
+    }
+}
+
+// A detector that replaces itself in the matrix runs to its end although nothing else holds
+// it; one that steps its own world is refused with a script error once the step is over.
+TEST(PhysicsDetector, ADetectorMayReplaceItselfButNotStepItsWorld) {
+    FloorWorld s(true);
+    stepN(*s.world, 120);
+    ASSERT_EQ(s.log->log.size(), 1u);
+    auto replacing = rt::make<Meddling>(false);
+    replacing->once = [&] { install(*s.world, rt::make<Detector>(), false); };
+    install(*s.world, replacing, false);
+    replacing = nullptr;
+    s.world->step(1.0 / 120);
+    stepN(*s.world, 5);
+    // The plain detector finds nothing: the pair ends.
+    ASSERT_EQ(s.log->log.size(), 2u);
+    EXPECT_TRUE(s.log->log[1].starts_with("end"));
+
+    FloorWorld t(true);
+    stepN(*t.world, 120);
+    auto stepping = rt::make<Meddling>(false);
+    stepping->once = [&] { t.world->step(1.0 / 120); };
+    install(*t.world, stepping, false);
+    EXPECT_THROW(t.world->step(1.0 / 120), rt::ScriptException);
+    EXPECT_EQ(stepping->changes, 0);  // its step was refused
+    install(*t.world, t.first, false);
+    stepN(*t.world, 10);
+    EXPECT_NEAR(t.ball->getPosition()->z, 0.5, 0.05);
 }
 
 // A detector's error leaves the step whole and is raised after it.
