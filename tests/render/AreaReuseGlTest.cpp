@@ -214,6 +214,12 @@ protected:
         OffscreenFrameTest::TearDown();
     }
 
+    // Mines a hole through the wall beside the lamp: it opens the mask and lowers a column.
+    void mineHole() {
+        for (int32_t z = 3; z < 8; ++z)
+            for (int32_t y = 18; y < 23; ++y) area->cell(20, y, z, 0);
+        area->remap();
+    }
     rt::Ref<PointLight> light(double x, double y, double z, double r, double g, double b, double fade) {
         auto l = rt::make<PointLight>(x, y, z, rt::make<quonda::renderer::Color>(r, g, b, 1));
         l->fadePower = fade;
@@ -292,10 +298,7 @@ protected:
         const Frame moved = expectSame(when + ", torch moved");
         EXPECT_GT(moved.differsFrom(first), 20) << when << ": the move shows";
         expectSame(when + ", torch moved, kept");
-        // Mined: a hole through the wall beside the lamp opens the mask and lowers a column.
-        for (int32_t z = 3; z < 8; ++z)
-            for (int32_t y = 18; y < 23; ++y) area->cell(20, y, z, 0);
-        area->remap();
+        mineHole();
         const Frame mined = expectSame(when + ", block mined");
         EXPECT_GT(mined.differsFrom(moved), 0) << when << ": the hole shows";
         expectSame(when + ", block mined, kept");
@@ -388,9 +391,7 @@ TEST_F(AreaReuseGlTest, KeptShadowSplitsMatchFreshOnesAtNoonDuskAndNight) {
         setTime(t + 60);  // two and a half steps
         same(when + ", the sun turned past its step");
         const Frame turned = same(when + ", the sun turned, kept");
-        for (int32_t z = 3; z < 8; ++z)
-            for (int32_t y = 18; y < 23; ++y) area->cell(20, y, z, 0);
-        area->remap();
+        mineHole();
         const Frame mined = same(when + ", a block mined in the shadow");
         EXPECT_GT(mined.differsFrom(turned), 0) << when << ": the hole shows";
         same(when + ", mined, kept");
