@@ -30,6 +30,7 @@
 #include "runtime/Builtin.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/Prefetch.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -202,26 +203,10 @@ ItemParticle* itemParticleOf(const rt::Dynamic& v) {
     return dynamic_cast<ItemParticle*>(o);
 }
 
-// The lines holding bytes [p, p + n) asked for, whatever p's place in its line.
-[[gnu::always_inline]] inline void prefetchRange(const char* p, size_t n) {
-    if (!p) return;
-    const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(63);
-    for (uintptr_t at = first; at < reinterpret_cast<uintptr_t>(p) + n; at += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(at));
-    asm volatile("");  // kept, as rt::prefetchLines keeps its prefetches
-}
-
-// Where a run of an object's fields starts, for prefetchRange.
-inline const char* numbers(const double* first) {
-    return reinterpret_cast<const char*>(first);
-}
-
-// An object's lines asked for ahead of use, the whole object by default. Objects start
-// anywhere in a line, so the lines are those the bytes cover: counted from the start, the
-// last line of a straddling object (a manifold's normal, an item's body) would be missed.
+// An object's lines asked for ahead of use, the whole object by default.
 template <class T>
 [[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
-    prefetchRange(reinterpret_cast<const char*>(o), bytes);
+    rt::prefetchLines(o, bytes);
 }
 
 // The step's updates read, for each item, the item, its body, the body's shape, the kit's
@@ -258,8 +243,8 @@ private:
             // (The stack is read only when a merge partner is near: it is not asked for.)
             prefetchObject(p->body.get());
             // Of the last place and the colour only the numbers are read.
-            if (const physics::Vec3* last = p->last_.get()) prefetchRange(numbers(&last->x), 3 * sizeof(double));
-            if (const auto* color = p->color.get()) prefetchRange(numbers(&color->r), 4 * sizeof(double));
+            if (const physics::Vec3* last = p->last_.get()) rt::prefetchLines(&last->x, 3 * sizeof(double));
+            if (const auto* color = p->color.get()) rt::prefetchLines(&color->r, 4 * sizeof(double));
         }
     }
     void parts(size_t j) const {
@@ -270,9 +255,9 @@ private:
         // place and the one before (bytes 8 to 264), its flags and activation state (408 to
         // 440) and the count of its changes that a move steps on (584), in the kit's layout.
         const char* kit = reinterpret_cast<const char*>(b->bulletBody());
-        prefetchRange(kit, 264);
-        prefetchRange(kit + 408, 32);
-        prefetchRange(kit + 584, 4);
+        rt::prefetchLines(kit, 264);
+        rt::prefetchLines(kit + 408, 32);
+        rt::prefetchLines(kit + 584, 4);
         prefetchObject(static_cast<const char*>(b->shapeStorage()), 16);
     }
     void links(size_t j) const {
@@ -651,7 +636,7 @@ void AreaItems::MergeIndex::sync(const std::vector<rt::Dynamic>& list) {
     for (size_t i = 0; i < filed; ++i) {
         if (i + kSyncAhead < filed)
             if (const ItemParticle* ahead = entries_[i + kSyncAhead].item)
-                prefetchRange(reinterpret_cast<const char*>(&ahead->x), 3 * sizeof(double));
+                rt::prefetchLines(reinterpret_cast<const char*>(&ahead->x), 3 * sizeof(double));
         const Entry& e = entries_[i];
         // The same object where an item was filed, and no item where none was.
         if (e.item ? list[i].asObject() != static_cast<rt::RefObj*>(e.item) : itemParticleOf(list[i]) != nullptr) {
