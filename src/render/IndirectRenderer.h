@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Image.h"
 #include "render/GridLights.h"
 #include "runtime/Class.h"
 #include "runtime/Dynamic.h"
 
 namespace platform {
-class Image;
 namespace graphics4 {
 class Graphics;
 class VertexStructure;

@@ -33,6 +33,7 @@
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "world/area/Area.h"
+#include "world/info/AreaInfo.h"
 #include "world/info/BaseObjectInfo.h"
 #include "world/objects/BodyContacts.h"
 #include "world/state/GameFlags.h"
