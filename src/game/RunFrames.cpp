@@ -107,9 +107,13 @@ bool RunFrames::framesPlayed() {
 }
 
 bool RunFrames::drawsNextFrame() const {
+    if (ended_) return false;
     if (ending_ || (player_ && player_->wantsDrawnFrame())) return true;
     if ((frame_ + 1) % options_.drawEvery != 0) return false;
     if (!loading()) return true;
+    // The game the command line starts replaces the title within a few frames: a title frame,
+    // as dear to draw as a game frame, would be gone before the player could see it.
+    if (steps_ && CommandRun::titleShows()) return false;
     // Frames still count on the run's own clock; only their drawing waits for wall time.
     return std::chrono::steady_clock::now() - lastDrawn_ >= LOADING_DRAW_INTERVAL;
 }
@@ -122,6 +126,9 @@ bool RunFrames::loading() const {
 void RunFrames::end() {
     ending_ = false;
     ended_ = true;
+    // The loop finishes the frame it is in; nobody would see what it drew.
+    drawing_ = false;
+    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) app->drawsFrames = false;
     platform::System::stop();
 }
 
