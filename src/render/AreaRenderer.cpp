@@ -53,7 +53,7 @@ bool AreaRenderer::mergePasses = true;
 AreaRenderer::ShaderRef AreaRenderer::ambientSunAir;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
-    AreaRenderer::ambientWater, AreaRenderer::ambientMark;
+    AreaRenderer::ambientWater, AreaRenderer::ambientMark, AreaRenderer::fxaaBloom;
 rt::Dynamic AreaRenderer::shadow_map;
 rt::Ref<Mat4> AreaRenderer::cache = rt::make<Mat4>();
 int32_t AreaRenderer::MODE = 0;

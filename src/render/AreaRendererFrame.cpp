@@ -17,6 +17,7 @@
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/renderer/ColorMatrix.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
@@ -117,6 +118,9 @@ struct AreaRenderer::Frame {
     // matrix, before the light is composed with this one.
     rt::Ref<quonda::renderer::Mat4> screenToWorld;
     bool waterInView = false;
+    bool antiAlias = false;
+    // The glow is added by the anti-aliasing's luma pass, which reads every pixel anyway.
+    bool bloomInLuma = false;
 };
 
 bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::renderer::Mat4base* colorTransform,
@@ -132,7 +136,12 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     renderLightGrid(f);
     renderSkyAndTransparent(f);
     renderLighting(f);
-    if (f.bloom > 0) Bloom::process(f.deferred->texture.get(), f.bloom);
+    f.antiAlias = MODE <= 0 && settingNotFalse("fxaa");
+    f.bloomInLuma = f.bloom > 0 && f.antiAlias && mergePasses;
+    if (f.bloomInLuma)
+        Bloom::blur(f.deferred->texture.get(), f.bloom);
+    else if (f.bloom > 0)
+        Bloom::process(f.deferred->texture.get(), f.bloom);
     if (passDone) passDone("bloom added");
     finishOnOutput(f);
     if (passDone) passDone("anti-aliasing or copy");
@@ -310,7 +319,7 @@ void AreaRenderer::finishOnOutput(Frame& f) {
         DeferredRenderer::beginWith(outG, nullptr);
         bindCopyOn(outG, f.output, (MODE == 1 ? d.normal : d.color).get(), f.colorTransform, BlendMode::NONE().get(),
                    false, f.bounds);
-    } else if (settingNotFalse("fxaa")) {
+    } else if (f.antiAlias) {
         antiAliasOnOutput(f);
     } else {
         DeferredRenderer::beginWith(outG, nullptr);
@@ -325,11 +334,19 @@ void AreaRenderer::antiAliasOnOutput(Frame& f) {
     DeferredRenderer& d = *f.deferred;
     Graphics* outG = f.outG.get();
     auto cg = FramePass::switchTo(nullptr, d.color.get(), nullptr);
-    const rt::Ref<Shader> pre = FramePass::screenShader(fxaa1, "fxaapre.frag");
+    const rt::Ref<Shader> pre = f.bloomInLuma ? FramePass::variantShader(fxaaBloom, "fxaapre.frag", "#define BLOOM\n")
+                                              : FramePass::screenShader(fxaa1, "fxaapre.frag");
     pre->bind(cg.get(), BlendMode::NONE().get());
     FramePass::fullScreen(pre.get(), cg.get());
     pre->uniformMatrix4Transposed(cg.get(), rt::String("colorTransform"), f.colorTransform);
     pre->uniformImage(cg.get(), rt::String("colorTexture"), d.texture.get(), true, false, false);
+    if (f.bloomInLuma) {
+        // Held: Bloom's fields are a script's to replace.
+        const rt::Ref<Image> glow = Bloom::back;
+        const rt::Ref<quonda::renderer::ColorMatrix> strength = Bloom::blend;
+        pre->uniformImage(cg.get(), rt::String("bloomTex"), rt::checkNotNull(glow.get()), true, true, false);
+        pre->uniformMatrix4Transposed(cg.get(), rt::String("bloomTransform"), rt::checkNotNull(strength.get()));
+    }
     FramePass::drawScreenQuad(cg.get());
     Shader::end(cg.get());
     if (passDone) passDone("anti-aliasing luma");
