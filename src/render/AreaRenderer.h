@@ -75,8 +75,8 @@ public:
 
     using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
     static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
-    // fxaa1 with the bloom added on the way, for frames with a glow.
-    static ShaderRef fxaaBloom;
+    // fxaa1 and copy with the bloom added on the way, for frames with a glow.
+    static ShaderRef fxaaBloom, copyBloom;
     // The composition in frames with water: the pixels seen through air, those seen
     // through water and the depth marks that choose them; `ambient` draws the frames
     // without water.
@@ -139,6 +139,11 @@ public:
     static void bindCopyOn(platform::graphics4::Graphics* g, const rt::Dynamic& output, platform::Image* source,
                            quonda::renderer::Mat4base* colorTransform, quonda::renderer::BlendMode* blend, bool linear,
                            const rt::Dynamic& rect);
+    // bindCopyOn with another program of copy.frag's uniforms.
+    static void bindCopyWith(quonda::renderer::shader::Shader* shader, platform::graphics4::Graphics* g,
+                             const rt::Dynamic& output, platform::Image* source,
+                             quonda::renderer::Mat4base* colorTransform, quonda::renderer::BlendMode* blend,
+                             bool linear, const rt::Dynamic& rect);
     static void setScreenCrop(const rt::Dynamic& output, const rt::Dynamic& rect);
     // "screenCrop" of a rectangle of pixels on an output of width x height.
     static void screenCrop(const rt::Dynamic& rect, double width, double height, float out[4]);

@@ -82,9 +82,9 @@ protected:
                              {"bloom front", Bloom::front}});
     }
     // The handle bound last to a texture unit before the final draw.
-    std::string lastTexture() {
+    std::string lastTexture(size_t fromLast = 0) {
         const auto t = callsFrom(0, {"setTexture"});
-        return t.empty() ? "" : t.back().substr(t.back().rfind(' ') + 1);
+        return t.size() <= fromLast ? "" : t[t.size() - 1 - fromLast].substr(t[t.size() - 1 - fromLast].rfind(' ') + 1);
     }
     void set(const char* key, const rt::Dynamic& v) {
         auto d = quonda::adv::AdvApp::settings->get(rt::String(key));
@@ -193,7 +193,9 @@ TEST_F(AreaFrameTest, DebugModesAndFxaaChooseTheFinalImage) {
     const auto plain = begun();
     EXPECT_EQ(plain.back(), "output");
     EXPECT_EQ(std::count(plain.begin(), plain.end(), std::string("color")), 1);  // the edge lines
-    EXPECT_EQ(lastTexture(), handle(deferred->texture));
+    // The lit frame, with the glow added on the way.
+    EXPECT_EQ(lastTexture(1), handle(deferred->texture));
+    EXPECT_EQ(lastTexture(), handle(Bloom::back));
 
     for (int32_t mode : {1, 2, -1}) {
         SCOPED_TRACE(mode);
