@@ -3,7 +3,9 @@
 // at each step of the frame loop around the view. Counters: each pass's median milliseconds
 // (the names BM_AreaFramePasses uses), the steps outside the passes, the frame, the sum of
 // the passes and the rest. The synthetic area of the render bench shows what a pass costs;
-// this shows what the played view asks of each one.
+// this shows what the played view asks of each one. "cpu <step>" is the main thread's own
+// CPU time in a step (the program and the driver's work on that thread, not the rasteriser's
+// threads), "main thread cpu" their sum over the frame.
 //
 // The steps outside the passes: "HUD and UI" from the view's last pass to the end of the
 // frame's drawing, "present" from there to the next frame's start (the window's swap and
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -42,8 +45,15 @@ constexpr int kSettleViews = 40;
 constexpr int kPlayedFrames = 120;
 constexpr const char* kLastPass = "anti-aliasing or copy";
 
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 struct Marks {
     Clock::time_point last = Clock::now();
+    double lastCpu = threadMs();
     std::map<std::string, double> frame;  // this frame's milliseconds by step
     std::vector<std::map<std::string, double>> frames;
     int views = 0;
@@ -54,6 +64,9 @@ struct Marks {
         const Clock::time_point now = Clock::now();
         frame[step] += std::chrono::duration<double, std::milli>(now - last).count();
         last = now;
+        const double cpu = threadMs();
+        frame["cpu " + step] += cpu - lastCpu;
+        lastCpu = cpu;
     }
     // At the start of a frame: the last one is kept when it drew a settled view.
     void frameStarts() {
@@ -123,14 +136,20 @@ void BM_PlayedFramePasses(benchmark::State& state) {
     }
     const Marks& m = marks();
     std::map<std::string, std::vector<double>> bySteps;
-    std::vector<double> whole, passes, outside;
+    std::vector<double> whole, passes, outside, mainCpu;
     for (const auto& frame : m.frames) {
         double all = 0, out = 0;
+        double cpu = 0;
         for (const auto& [step, ms] : frame) {
             bySteps[step].push_back(ms);
+            if (step.rfind("cpu ", 0) == 0) {
+                cpu += ms;
+                continue;
+            }
             all += ms;
             if (outsideThePasses(step)) out += ms;
         }
+        mainCpu.push_back(cpu);
         whole.push_back(all);
         passes.push_back(all - out);
         outside.push_back(out);
@@ -139,6 +158,7 @@ void BM_PlayedFramePasses(benchmark::State& state) {
     state.counters["frame"] = median(whole);
     state.counters["sum of passes"] = median(passes);
     state.counters["outside the passes"] = median(outside);
+    state.counters["main thread cpu"] = median(mainCpu);
     state.counters["frames"] = double(m.frames.size());
     fs::remove_all(home);
 }
