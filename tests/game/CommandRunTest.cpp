@@ -138,5 +138,18 @@ TEST_F(GameRootTest, ACommandLineGameDrawsNoTitleFrameAndTellsOfItsFirstFrameOnc
     EXPECT_EQ(told, (std::vector<std::string>{"started story", "first game frame"}));
 }
 
+// A start that keeps the title (here: no frame runs, so the new game never comes) shows it
+// again at the loading rate after a while: the player must see what the game waits for.
+TEST_F(GameRootTest, ACommandLineStartThatKeepsTheTitleDrawsItAfterAWhile) {
+    game::RunFrames frames(newGame(1), ".", true);
+    frames.frame({});
+    ASSERT_TRUE(game::CommandRun::titleShows());
+    EXPECT_FALSE(root->drawsFrames);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    frames.frame({});
+    ASSERT_TRUE(game::CommandRun::titleShows());
+    EXPECT_TRUE(root->drawsFrames);
+}
+
 }  // namespace
 }  // namespace gameroottest
