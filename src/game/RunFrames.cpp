@@ -109,7 +109,6 @@ bool RunFrames::framesPlayed() {
 }
 
 bool RunFrames::drawsNextFrame() const {
-    if (ended_) return false;
     if (ending_ || (player_ && player_->wantsDrawnFrame())) return true;
     if ((frame_ + 1) % options_.drawEvery != 0) return false;
     if (!loading()) return true;
@@ -129,9 +128,6 @@ bool RunFrames::loading() const {
 void RunFrames::end() {
     ending_ = false;
     ended_ = true;
-    // The loop finishes the frame it is in; nobody would see what it drew.
-    drawing_ = false;
-    if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) app->drawsFrames = false;
     platform::System::stop();
 }
 
