@@ -30,17 +30,21 @@ double geometricMean(double a, double b) {
     return p > 0 ? std::sqrt(p) : 0;
 }
 
-// The material means of the shape pair of a manifold's points, which nearly always all join
-// one pair: taken again only when a point joins another.
+// The material means of a point's two shapes. Most pairs of a world join shapes of the same few
+// materials (every loose item on the ground), so the means are taken again only when the
+// materials differ from the last pair's.
 struct PairMeans {
-    const Shape* s1 = nullptr;
-    const Shape* s2 = nullptr;
+    double friction1 = 0, friction2 = 0, restitution1 = 0, restitution2 = 0;
+    bool taken = false;
     double friction = 0, restitution = 0;
     void take(const Shape* a, const Shape* b) {
-        if (a == s1 && b == s2) return;
-        s1 = a, s2 = b;
-        friction = geometricMean(a->getFriction(), b->getFriction());
-        restitution = geometricMean(a->getRestitution(), b->getRestitution());
+        const double f1 = a->getFriction(), f2 = b->getFriction();
+        const double r1 = a->getRestitution(), r2 = b->getRestitution();
+        if (taken && f1 == friction1 && f2 == friction2 && r1 == restitution1 && r2 == restitution2) return;
+        taken = true;
+        friction1 = f1, friction2 = f2, restitution1 = r1, restitution2 = r2;
+        friction = geometricMean(f1, f2);
+        restitution = geometricMean(r1, r2);
     }
 };
 
@@ -334,6 +338,7 @@ void World::processManifolds() {
     btCollisionDispatcher& d = engine_->dispatcher();
     const int n = d.getNumManifolds();
     btPersistentManifold* const* list = n > 0 ? d.getInternalManifoldPointer() : nullptr;
+    PairMeans means;
     for (int i = 0; i < n; ++i) {
         prefetchManifold(list, n, i);
         btPersistentManifold* m = list[i];
@@ -342,7 +347,6 @@ void World::processManifolds() {
         const RigidBody* b1 = kitBodyOf(m->getBody0());
         const RigidBody* b2 = kitBodyOf(m->getBody1());
         if (!b1 || !b2) continue;
-        PairMeans means;
         for (int j = m->getNumContacts() - 1; j >= 0; --j) {
             btManifoldPoint& p = m->getContactPoint(j);
             Shape* s1 = b1->getShape(p.m_index0);
