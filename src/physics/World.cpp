@@ -81,6 +81,14 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 // kit's, their first shapes (whose references the kit's bodies hold) and the contacts those last
 // had, each found through the one before. The pass asks for them in stages a few manifolds
 // ahead, each stage reading only what an earlier one fetched.
+// The manifold's body on one side, unless the manifold before has it too (the ground, in most
+// manifolds of an area): that one was asked for a manifold earlier.
+const btCollisionObject* newBody(btPersistentManifold* const* list, int at, int side) {
+    const auto bodyOf = [side](const btPersistentManifold* m) { return side ? m->getBody1() : m->getBody0(); };
+    const btCollisionObject* o = bodyOf(list[at]);
+    return at > 0 && bodyOf(list[at - 1]) == o ? nullptr : o;
+}
+
 void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
     constexpr int kManifold = 10, kBodies = 8, kKitBodies = 6, kShapes = 4, kContacts = 2;
     if (i + kManifold < n) {
@@ -88,25 +96,19 @@ void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
         rt::prefetchLines(m, 256);
         rt::prefetchLines(reinterpret_cast<const char*>(m + 1) - 128, 128);
     }
-    if (i + kBodies < n) {
-        const btPersistentManifold* m = list[i + kBodies];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) rt::prefetchLines(o, 512);
-    }
-    if (i + kKitBodies < n) {
-        const btPersistentManifold* m = list[i + kKitBodies];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) rt::prefetchLines(o->getUserPointer(), 128);
-    }
-    if (i + kShapes < n) {
-        const btPersistentManifold* m = list[i + kShapes];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
-            if (const RigidBody* b = kitBodyOf(o); b && b->getNumShapes() > 0) rt::prefetchLines(b->getShape(0), 128);
-    }
-    if (i + kContacts < n) {
-        const btPersistentManifold* m = list[i + kContacts];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
-            if (const RigidBody* b = kitBodyOf(o); b && b->getNumShapes() > 0)
+    if (i + kBodies < n)
+        for (int side = 0; side < 2; ++side) rt::prefetchLines(newBody(list, i + kBodies, side), 512);
+    if (i + kKitBodies < n)
+        for (int side = 0; side < 2; ++side)
+            if (const btCollisionObject* o = newBody(list, i + kKitBodies, side)) rt::prefetchLines(o->getUserPointer(), 128);
+    if (i + kShapes < n)
+        for (int side = 0; side < 2; ++side)
+            if (const RigidBody* b = kitBodyOf(newBody(list, i + kShapes, side)); b && b->getNumShapes() > 0)
+                rt::prefetchLines(b->getShape(0), 128);
+    if (i + kContacts < n)
+        for (int side = 0; side < 2; ++side)
+            if (const RigidBody* b = kitBodyOf(newBody(list, i + kContacts, side)); b && b->getNumShapes() > 0)
                 rt::prefetchLines(b->getShape(0)->recentContact, 192);
-    }
 }
 
 }  // namespace
