@@ -8,6 +8,7 @@
 #include "quonda/renderer/shader/StencilData.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
+#include "render/FramePass.h"
 #include "render/IndirectRenderer.h"
 #include "render/RenderCodes.h"
 #include "runtime/ClassBuilder.h"
@@ -40,6 +41,9 @@ rt::Ref<platform::graphics4::VertexStructure> MainShader::groundFormat() {
 
 MainShader::MainShader() {
     chunkShader = programPair("main.vert", "main.frag", quonda::voxels::world::Chunk::getFormat(), codes::LESS);
+    plainChunkShader = rt::make<Shader>(platform::Shaders::vertex("main.vert"),
+                                        FramePass::variantProgram("main.frag", "#define PLAIN_FACES\n"),
+                                        quonda::voxels::world::Chunk::getFormat(), codes::LESS);
     objectShader = programPair("object.vert", "object.frag", ObjectRenderable::getFormat(false), codes::LESS);
     animatedObjectShader =
         programPair("animated_object.vert", "object.frag", ObjectRenderable::getFormat(true), codes::LESS);

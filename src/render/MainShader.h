@@ -16,6 +16,9 @@ class IndirectRenderer;
 class MainShader : public quonda::voxels::renderer::ShaderManager {
     RT_CLASS(MainShader)
 public:
+    // The chunk program without the overlay and the selection grid, for chunks whose
+    // faces have no overlay in a pass that shows no grid: the same pixels for fewer reads.
+    rt::Ref<quonda::renderer::shader::Shader> plainChunkShader;
     rt::Ref<quonda::renderer::shader::Shader> groundShader;
     rt::Ref<IndirectRenderer> indirect;
     rt::Ref<quonda::renderer::shader::Shader> iconShader;

@@ -116,11 +116,26 @@ MyChunkRenderer::MyChunkRenderer(const rt::Dynamic& area_, const rt::Ref<MainSha
 
 void MyChunkRenderer::renderChunk(platform::graphics4::Graphics* g, Chunk* chunk, bool flag) {
     rt::checkNotNull(chunk)->last_render = Chunk::cur_render;
+    bindFaceProgram(g, *chunk);
     ChunkRenderer::renderChunk(g, chunk, flag);
     const rt::Dynamic ground = chunk->renderable;
     if (ground.isNull()) return;
     // By name: a chunk's renderable is the world's ground mesh, or a mod's own, above the renderer.
     if (rt::toBool(rt::callMethod(ground, "canRender", rt::Args()))) listOf(renderables).items.push_back(ground);
+}
+
+// Only while the walk draws with the set's chunk program: another binder's shader stays.
+void MyChunkRenderer::bindFaceProgram(platform::graphics4::Graphics* g, Chunk& chunk) {
+    MainShader* set = shaders.get();
+    if (!set || !set->plainChunkShader || !shader || shader.get() != set->chunkShader.get()) return;
+    if (!chunk.canRender()) return;
+    Shader* want = !selectionGrid && chunk.plainFaces() ? set->plainChunkShader.get() : set->chunkShader.get();
+    if (Shader::current.get() == want) return;
+    // The programs keep their own uniforms but share the texture units: the materials and
+    // the transform are set again at each change.
+    quonda::voxels::renderer::ShaderManager::bindWithMaterials(g, want, true);
+    static const rt::String transform("transform");
+    want->uniformMatrix4(g, transform, trans.get());
 }
 
 void MyChunkRenderer::render(platform::graphics4::Graphics* g, double x, double y, double z) {

@@ -40,6 +40,9 @@ public:
     rt::Ref<rt::ArrayObj> renderables;  // ground meshes of the chunks the walk reached
     rt::Ref<MainShader> shaders;
     double cutoffSq = 0;  // per frame: 0.0002 (w^2 + h^2) of the G-buffer; 0 is no cut-off
+    // Whether the walk's chunks may show the selection grid; the frame clears it when the
+    // grid is off, so that chunks without overlays take the shader set's plain program.
+    bool selectionGrid = true;
 
     // Models drawn this frame, by every model pass.
     static int32_t models;
@@ -94,6 +97,7 @@ private:
     // Whether the model passes the visibility mode, the cut-off, the stamps and the frustum.
     bool culledIn(quonda::voxels::world::Model* m, double x, double y, double z);
     void renderGround(platform::graphics4::Graphics* g);
+    void bindFaceProgram(platform::graphics4::Graphics* g, quonda::voxels::world::Chunk& chunk);
 };
 
 }  // namespace render

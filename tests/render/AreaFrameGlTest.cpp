@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/StorageFile.h"
@@ -176,6 +177,30 @@ struct SmokeScene {
     }
 };
 
+// The G-buffer's three targets as the frame leaves them after its G-buffer pass.
+struct GBufferBytes {
+    std::vector<uint8_t> normal, color, emitted;
+};
+GBufferBytes* gbufferInto = nullptr;
+const DeferredRenderer* gbufferOf = nullptr;
+
+std::vector<uint8_t> targetBytes(platform::Image* target) {
+    std::vector<uint8_t> bytes(size_t(target->get_width() * target->get_height() * 4));
+    auto g = target->get_g4();
+    g->begin();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, target->get_width(), target->get_height(), GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    g->end();
+    return bytes;
+}
+
+void keepGBuffer(const char* pass) {
+    if (std::string_view(pass) != "g-buffer" || !gbufferInto || !gbufferOf) return;
+    gbufferInto->normal = targetBytes(gbufferOf->normal.get());
+    gbufferInto->color = targetBytes(gbufferOf->color.get());
+    gbufferInto->emitted = targetBytes(gbufferOf->texture.get());
+}
+
 class AreaFrameGlTest : public testsupport::OffscreenFrameTest {
 protected:
     void SetUp() override {
@@ -345,6 +370,88 @@ TEST_F(AreaFrameGlTest, SmokeFrameWithDefaultSettingsDrawsWithoutErrors) {
     EXPECT_EQ(got.error, GLenum(GL_NO_ERROR));
     EXPECT_FALSE(got.water);
     EXPECT_EQ(got.models, 2);
+}
+
+// Two chunks, one with overlay faces on its top and sides and one without, with a model on
+// each: the frame's G-buffer is the same to the byte whether the chunks without overlays
+// take the plain chunk program or every chunk the full one.
+TEST_F(AreaFrameGlTest, PlainChunkProgramLeavesTheGBufferAsTheFullOneDraws) {
+    using namespace quonda::voxels::world;
+    Materials::setTexture(0, rt::Dynamic(plainImage(90, 140, 60, 255)), rt::Dynamic(plainImage(120, 140, 240, 200)));
+    Materials::setTexture(1, rt::Dynamic(plainImage(110, 30, 20, 140)), rt::Dynamic(plainImage(200, 90, 180, 60)));
+    Materials::updateTexture();
+    const int32_t plainId = Materials::get_materials()->addMaterial(Material::createSolid(0).get());
+    // Layer 1 over layer 0 on every face but the bottom.
+    const rt::Dynamic overlay(0 | (2 << 16));
+    auto covered = rt::make<Material>(rt::makeArray({rt::Dynamic(0), overlay, overlay, overlay, overlay, overlay}),
+                                      Material::FLAG_BLOCK | Material::FLAG_VISIBLE | Material::FLAG_OPAQUE);
+    const int32_t coveredId = Materials::get_materials()->addMaterial(covered.get());
+    auto area = rt::make<TestArea>(2, 1, 1);
+    std::vector<rt::Ref<Chunk>> chunks;
+    for (int cx = 0; cx < 2; ++cx) {
+        auto c = rt::make<Chunk>(rt::Dynamic(area), cx, 0, 0);
+        area->setChunk(c.get());
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 1 + (x + y) % 3; ++z) c->set(x, y, z, cx == 0 ? plainId : coveredId);
+        chunks.push_back(c);
+    }
+    auto look = rt::make<TexturedObject>(
+        ModelSamples::prop(),
+        rt::makeArray({rt::Dynamic(plainImage(153, 102, 51, 255)), rt::Dynamic(plainImage(128, 128, 255, 128)),
+                       rt::Dynamic(plainImage(0, 0, 0, 255))}),
+        true);
+    area->models->items.emplace_back(rt::make<Model>(look, 8, 8, 4));
+    area->models->items.emplace_back(rt::make<Model>(look, 24, 8, 4));
+    area->atmosphere = rt::Dynamic(rt::make<SkyStandIn>());
+    area->unsaved_bounds->set(0, 0, 0, 2, 1, 1);
+    auto camera = rt::make<quonda::renderer::Camera>();
+    camera->set_aspect(160.0 / 90);
+    camera->lookTo(16, 1, 10, 16, 14, 0);
+    camera->updateView();
+
+    const auto gbuffer = [&](bool plainAllowed) {
+        GBufferBytes got;
+        drawFrame([&](platform::graphics4::Graphics&) {
+            auto target = platform::Image::createRenderTarget(160, 90);
+            auto set = rt::make<MainShader>();
+            if (!plainAllowed) set->plainChunkShader = nullptr;
+            auto view = rt::make<AreaRenderer>(rt::Dynamic(area), set, rt::make<DeferredRenderer>());
+            auto rect = rt::make<rt::AnonObj>(
+                std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{{"x", rt::Dynamic(0)},
+                                                                                {"y", rt::Dynamic(0)},
+                                                                                {"width", rt::Dynamic(160)},
+                                                                                {"height", rt::Dynamic(90)}});
+            gbufferInto = &got;
+            gbufferOf = view->deferred.get();
+            AreaRenderer::passDone = keepGBuffer;
+            view->render(rt::Dynamic(target), camera.get(), rt::make<quonda::renderer::Mat4>().get(), rt::Dynamic(),
+                         rt::Dynamic(rect));
+            AreaRenderer::passDone = nullptr;
+            gbufferInto = nullptr;
+            gbufferOf = nullptr;
+            if (plainAllowed) EXPECT_GT(set->plainChunkShader->compiled->size(), 0u);  // it drew
+            target->unload();
+        });
+        return got;
+    };
+    const GBufferBytes plain = gbuffer(true), full = gbuffer(false);
+    ASSERT_FALSE(full.normal.empty());
+    // Both kinds of faces are in view.
+    ASSERT_TRUE(chunks[0]->plainFaces());
+    ASSERT_FALSE(chunks[1]->plainFaces());
+    int bare = 0, coveredPixels = 0;
+    for (size_t i = 0; i < full.color.size(); i += 4) {
+        bare += full.color[i] == 90 && full.color[i + 1] == 140;
+        coveredPixels += full.color[i] != 90 && full.color[i] != 0;
+    }
+    EXPECT_GT(bare, 1000);
+    EXPECT_GT(coveredPixels, 1000);
+    EXPECT_TRUE(plain.normal == full.normal);
+    EXPECT_TRUE(plain.color == full.color);
+    EXPECT_TRUE(plain.emitted == full.emitted);
+    for (auto& c : chunks) c->dispose();
+    for (const rt::Dynamic& m : area->models->items) m.as<Model>()->renderable->renderable->renderable->dispose();
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/Image.h"
+#include "platform/graphics4/PipelineState.h"
 #include "quonda/common/Data.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/shader/CompiledPipeline.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/renderer/ChunkNode.h"
 #include "quonda/voxels/world/Model.h"
@@ -267,6 +271,51 @@ TEST_F(MyChunkRendererTest, AGroundMeshMayReplaceTheBatchAndTheShaders) {
     renderer->render(g.get(), 8, 8, 8);
     EXPECT_EQ(draws, 2);
     EXPECT_EQ(R::models, 2);
+}
+
+// Chunks whose faces have no overlay take the plain chunk program while the grid is off,
+// set up as fully as the first; an overlay, the grid or another binder keep the full one.
+TEST_F(MyChunkRendererTest, PlainChunksTakeThePlainProgramWhileTheGridIsOff) {
+    auto plain = meshed(area.get(), 0, 0, 0), overlaid = meshed(area.get(), 1, 0, 0);
+    std::vector<float> quad(4 * 6, 0.0f);
+    plain->setMesh(quad.data(), 4);
+    for (size_t i = 5; i < quad.size(); i += 6) quad[i] = 1;
+    overlaid->setMesh(quad.data(), 4);
+    auto pipelineOf = [](quonda::renderer::shader::Shader* s) {
+        return s->compile(BlendMode::NONE().get())->pipeline->handle();
+    };
+    const auto full = pipelineOf(set->chunkShader.get()), lean = pipelineOf(set->plainChunkShader.get());
+    // The pipeline bound at each draw of a walk from the plain chunk.
+    auto walk = [&] {
+        platform::graphics4::GpuHandle bound =
+            quonda::renderer::shader::Shader::bound ? quonda::renderer::shader::Shader::bound->pipeline->handle() : 0;
+        gpu().calls.clear();
+        renderer->start(g.get(), renderer->trans.get());
+        renderer->render(g.get(), 8, 8, 8);
+        std::vector<platform::graphics4::GpuHandle> drawn;
+        for (const std::string& call : gpu().calls) {
+            if (call.rfind("setPipeline ", 0) == 0) bound = platform::graphics4::GpuHandle(std::stoul(call.substr(12)));
+            if (call.rfind("draw ", 0) == 0) drawn.push_back(bound);
+        }
+        return drawn;
+    };
+    using Drawn = std::vector<platform::graphics4::GpuHandle>;
+
+    renderer->selectionGrid = false;
+    EXPECT_EQ(walk(), (Drawn{lean, full}));
+    const auto& constants = gpu().pipelines[lean].constants;
+    ASSERT_TRUE(constants.count("transform"));
+    EXPECT_FLOAT_EQ(constants.at("transform")[0], 0.01f);
+    EXPECT_TRUE(constants.count("tex_scale"));
+    EXPECT_EQ(constants.at("chunkPos"), (std::vector<float>{0, 0, 0}));
+
+    renderer->selectionGrid = true;
+    EXPECT_EQ(walk(), (Drawn{full, full}));
+
+    renderer->selectionGrid = false;
+    renderer->bindShader = binder;
+    const auto own = pipelineOf(shader.get());
+    EXPECT_EQ(walk(), (Drawn{own, own}));
 }
 
 TEST_F(MyChunkRendererTest, EmptyPositionsAreEnteredOnlyInsideTheUnsavedBox) {

@@ -37,6 +37,16 @@ namespace {
 constexpr uint16_t kAllOpen = 0xFFFF;
 constexpr const char* kNotCleanedUp = "Warn: Chunk not cleaned up!";
 
+// Whether no vertex names an overlay: the chunk program draws one where the interpolated
+// vTex.y is above 0, which vertices all at or below 0 never give (NaN counts as one).
+template <class Floats>
+bool overlayFree(const Floats& floats) {
+    constexpr size_t stride = GenerateChunk::FLOATS_PER_VERTEX;
+    for (size_t i = 5; i < floats.size(); i += stride)
+        if (!(floats[i] <= 0.0f)) return false;
+    return true;
+}
+
 // The material and ground blocks of every chunk, in 2 MB slabs kept for the program's life:
 // an area loaded after another takes the blocks the first left, with their pages in place.
 // Never destroyed, since a script may hold a chunk's array past every static.
@@ -374,7 +384,13 @@ void Chunk::setMesh(const float* vertices, int32_t count) {
     rt::Ref<rt::Float32Array> floats = buffer->lock();
     const size_t n = std::min(floats->data.size(), static_cast<size_t>(count) * 6);
     std::copy_n(vertices, n, floats->data.begin());
+    const bool plain = overlayFree(floats->data);
     buffer->unlock();
+    plainRevision_ = plain ? buffer->revision() : 0;
+}
+
+bool Chunk::plainFaces() const {
+    return vbo && plainRevision_ != 0 && vbo->revision() == plainRevision_;
 }
 
 void Chunk::render(platform::graphics4::Graphics* g) {

@@ -106,6 +106,9 @@ public:
 
     // Hands the mesher's vertices (6 floats each) to the vertex buffer; none releases it.
     void setMesh(const float* vertices, int32_t count);
+    // Whether no face of the mesh on the GPU has an overlay (its vTex.y is at most 0): known
+    // from what setMesh sent, so false once anything else has written or replaced the buffer.
+    bool plainFaces() const;
 
     static rt::Ref<Chunk> read(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
                                rt::MapObj* idMap);
@@ -131,6 +134,8 @@ private:
     ChunkList* list_ = nullptr;
     // The "updated" event of the last change while nothing else holds it (no source set).
     rt::Ref<ChunkEvent> spareEvent_;
+    // The buffer revision setMesh left when no face had an overlay; 0 when one had.
+    uint64_t plainRevision_ = 0;
 
     void markNeighbours(int32_t cx, int32_t cy, int32_t cz);
     static rt::Ref<Chunk> readCells(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "WorldFixture.h"
 #include "platform/FakeBackend.h"
 #include "platform/System.h"
 #include "platform/graphics4/FakeDevice.h"
 #include "platform/graphics4/Graphics.h"
+#include "platform/graphics4/VertexBuffer.h"
 #include "quonda/renderer/CachedVertices.h"
 #include "quonda/voxels/world/GenerateChunk.h"
 
@@ -86,6 +89,46 @@ TEST_F(ChunkGpuTest, RenderMeshesOnceAndDrawsItsQuads) {
     c->vertexCount = 1 << 30;  // written by name: never drawn past the buffer
     c->render(g.get());
     EXPECT_EQ(Chunk::render_ct, 2);
+}
+
+// The chunk program may skip its overlay only while the buffer holds what setMesh sent
+// and no vertex of it names an overlay.
+TEST_F(ChunkGpuTest, PlainFacesOnlyWhileTheMeshSentHasNoOverlay) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float overlay;  // vTex.y of the last vertex; the others hold 0
+        bool plain;
+    } cases[] = {{"none", 0.0f, true},
+                 {"below zero", -2.0f, true},
+                 {"an overlay", 1.0f, false},
+                 {"the least above zero", std::numeric_limits<float>::denorm_min(), false},
+                 {"NaN", nan, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<float> quad(4 * 6, 0.0f);
+        quad.back() = k.overlay;
+        c->setMesh(quad.data(), 4);
+        EXPECT_EQ(c->plainFaces(), k.plain);
+    }
+    std::vector<float> quad(4 * 6, 0.0f);
+    c->setMesh(quad.data(), 4);
+    ASSERT_TRUE(c->plainFaces());
+    c->vbo->lock();  // written by name: the faces are unknown again
+    c->vbo->unlock();
+    EXPECT_FALSE(c->plainFaces());
+
+    c->setMesh(quad.data(), 4);
+    const rt::Ref<platform::graphics4::VertexBuffer> sent = c->vbo;
+    c->vbo =
+        rt::make<platform::graphics4::VertexBuffer>(4, Chunk::getFormat(), platform::graphics4::Usage::StaticUsage);
+    EXPECT_FALSE(c->plainFaces());  // another buffer in its place
+    c->vbo->delete_();
+    c->vbo = sent;
+    EXPECT_TRUE(c->plainFaces());
+    c->setMesh(quad.data(), 0);  // no mesh
+    EXPECT_FALSE(c->plainFaces());
+    EXPECT_FALSE(rt::make<Chunk>(rt::Dynamic(list), 1, 0, 0)->plainFaces());
 }
 
 TEST_F(ChunkGpuTest, AChunkReclaimedWithItsBufferWarns) {
