@@ -19,6 +19,8 @@ public:
     // The chunk program without the overlay and the selection grid, for chunks whose
     // faces have no overlay in a pass that shows no grid: the same pixels for fewer reads.
     rt::Ref<quonda::renderer::shader::Shader> plainChunkShader;
+    // The plain program without the cut-out, for such chunks whose layers are all opaque.
+    rt::Ref<quonda::renderer::shader::Shader> opaqueChunkShader;
     rt::Ref<quonda::renderer::shader::Shader> groundShader;
     rt::Ref<IndirectRenderer> indirect;
     rt::Ref<quonda::renderer::shader::Shader> iconShader;

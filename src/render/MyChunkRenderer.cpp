@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "quonda/voxels/renderer/ChunkNode.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ChunkList.h"
+#include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Model.h"
 #include "render/GameRoot.h"
 #include "render/MainShader.h"
@@ -105,6 +107,24 @@ rt::ArrayObj& listOf(rt::Ref<rt::ArrayObj>& list) {
     return *list;
 }
 
+// The layers of a colour array whose every alpha is at least 128: however they are
+// filtered, their samples stay above the chunk program's cut-out at 0.5.
+uint64_t opaqueLayersOf(platform::Image& colours) {
+    const int32_t layers = std::min(colours.layers(), int32_t(64));
+    if (colours.format() != platform::TextureFormat::RGBA32 || layers <= 0) return 0;
+    const std::span<const uint8_t> texels = colours.lock();
+    const size_t layerBytes = size_t(colours.get_width()) * size_t(colours.get_height()) * 4;
+    if (layerBytes == 0 || texels.size() < layerBytes * size_t(layers)) return 0;
+    uint64_t opaque = 0;
+    for (int32_t k = 0; k < layers; ++k) {
+        const uint8_t* layer = texels.data() + layerBytes * size_t(k);
+        bool whole = true;
+        for (size_t i = 3; i < layerBytes && whole; i += 4) whole = layer[i] >= 128;
+        if (whole) opaque |= uint64_t{1} << k;
+    }
+    return opaque;
+}
+
 }  // namespace
 
 MyChunkRenderer::MyChunkRenderer(const rt::Dynamic& area_, const rt::Ref<MainShader>& shaders_)
@@ -129,13 +149,29 @@ void MyChunkRenderer::bindFaceProgram(platform::graphics4::Graphics* g, Chunk& c
     MainShader* set = shaders.get();
     if (!set || !set->plainChunkShader || !shader || shader.get() != set->chunkShader.get()) return;
     if (!chunk.canRender()) return;
-    Shader* want = !selectionGrid && chunk.plainFaces() ? set->plainChunkShader.get() : set->chunkShader.get();
+    Shader* want = faceProgram(*set, chunk);
     if (Shader::current.get() == want) return;
     // The programs keep their own uniforms but share the texture units: the materials and
     // the transform are set again at each change.
     quonda::voxels::renderer::ShaderManager::bindWithMaterials(g, want, true);
     static const rt::String transform("transform");
     want->uniformMatrix4(g, transform, trans.get());
+}
+
+Shader* MyChunkRenderer::faceProgram(MainShader& set, Chunk& chunk) {
+    if (selectionGrid || !chunk.plainFaces()) return set.chunkShader.get();
+    const bool opaque = (chunk.plainFaceLayers() & ~opaqueLayers()) == 0;
+    return opaque && set.opaqueChunkShader ? set.opaqueChunkShader.get() : set.plainChunkShader.get();
+}
+
+uint64_t MyChunkRenderer::opaqueLayers() {
+    auto* colours = quonda::voxels::world::Materials::color().as<platform::Image>();
+    if (!colours) return 0;
+    if (colours->revision() != opaqueRevision_) {
+        opaqueRevision_ = colours->revision();
+        opaqueLayers_ = opaqueLayersOf(*colours);
+    }
+    return opaqueLayers_;
 }
 
 void MyChunkRenderer::render(platform::graphics4::Graphics* g, double x, double y, double z) {

@@ -98,6 +98,12 @@ private:
     bool culledIn(quonda::voxels::world::Model* m, double x, double y, double z);
     void renderGround(platform::graphics4::Graphics* g);
     void bindFaceProgram(platform::graphics4::Graphics* g, quonda::voxels::world::Chunk& chunk);
+    quonda::renderer::shader::Shader* faceProgram(MainShader& set, quonda::voxels::world::Chunk& chunk);
+    uint64_t opaqueLayers();
+
+    // The opaque layers of the materials' colour array at the revision read.
+    uint64_t opaqueRevision_ = 0;
+    uint64_t opaqueLayers_ = 0;
 };
 
 }  // namespace render

@@ -13,6 +13,7 @@
 #include "quonda/renderer/shader/CompiledPipeline.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/renderer/ChunkNode.h"
+#include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Model.h"
 #include "quonda/voxels/world/ModelSamples.h"
 #include "quonda/voxels/world/TexturedObject.h"
@@ -316,6 +317,55 @@ TEST_F(MyChunkRendererTest, PlainChunksTakeThePlainProgramWhileTheGridIsOff) {
     renderer->bindShader = binder;
     const auto own = pipelineOf(shader.get());
     EXPECT_EQ(walk(), (Drawn{own, own}));
+}
+
+// Plain chunks whose layers are all opaque in the materials' colour array drop the
+// cut-out; a layer with an alpha under 128 keeps it, until the array's texels change.
+TEST_F(MyChunkRendererTest, PlainChunksOfOpaqueLayersTakeTheOpaqueProgram) {
+    using quonda::voxels::world::Materials;
+    Materials::setTexture(0, rt::Dynamic(plainImage(10, 20, 30, 128)), rt::Dynamic(plainImage(128, 128, 255, 255)));
+    Materials::setTexture(1, rt::Dynamic(plainImage(10, 20, 30, 255)), rt::Dynamic(plainImage(128, 128, 255, 255)));
+    auto cut = plainImage(10, 20, 30, 255);
+    cut->lock()[7] = 127;
+    cut->unlock();
+    Materials::setTexture(2, rt::Dynamic(cut), rt::Dynamic(plainImage(128, 128, 255, 255)));
+    Materials::updateTexture();
+    auto onLayers = [&](int32_t x, float first, float second) {
+        auto c = meshed(area.get(), x, 0, 0);
+        std::vector<float> quads(8 * 6, 0.0f);
+        for (int v = 0; v < 8; ++v) quads[size_t(v * 6 + 4)] = v < 4 ? first : second;
+        c->setMesh(quads.data(), 8);
+        return c;
+    };
+    auto solid = onLayers(0, 0, 1), holed = onLayers(1, 1, 2), beyond = onLayers(2, 1, 3);
+    auto pipelineOf = [](quonda::renderer::shader::Shader* s) {
+        return s->compile(BlendMode::NONE().get())->pipeline->handle();
+    };
+    const auto opaque = pipelineOf(set->opaqueChunkShader.get()), plain = pipelineOf(set->plainChunkShader.get());
+    auto walk = [&] {
+        platform::graphics4::GpuHandle bound =
+            quonda::renderer::shader::Shader::bound ? quonda::renderer::shader::Shader::bound->pipeline->handle() : 0;
+        gpu().calls.clear();
+        renderer->start(g.get(), renderer->trans.get());
+        renderer->render(g.get(), 8, 8, 8);
+        std::vector<platform::graphics4::GpuHandle> drawn;
+        for (const std::string& call : gpu().calls) {
+            if (call.rfind("setPipeline ", 0) == 0) bound = platform::graphics4::GpuHandle(std::stoul(call.substr(12)));
+            if (call.rfind("draw ", 0) == 0) drawn.push_back(bound);
+        }
+        return drawn;
+    };
+    using Drawn = std::vector<platform::graphics4::GpuHandle>;
+    renderer->selectionGrid = false;
+    // Layer 3 is past the array's three.
+    EXPECT_EQ(walk(), (Drawn{opaque, plain, plain}));
+
+    auto* colours = Materials::color().as<platform::Image>();
+    ASSERT_TRUE(colours);
+    colours->lock()[2 * 16 + 7] = 128;  // the cut-out texel of layer 2, now opaque
+    colours->unlock();
+    EXPECT_EQ(walk(), (Drawn{opaque, opaque, plain}));
+    (void)solid, (void)holed, (void)beyond;
 }
 
 TEST_F(MyChunkRendererTest, EmptyPositionsAreEnteredOnlyInsideTheUnsavedBox) {

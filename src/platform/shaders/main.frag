@@ -1,6 +1,8 @@
 #version 330 core
 // PLAIN_FACES leaves out the overlay and the selection grid, for faces drawn without them:
-// the software rasteriser runs both sides of a branch, texture reads included.
+// the software rasteriser runs both sides of a branch, texture reads included. OPAQUE_FACES
+// leaves out the cut-out, for faces whose layers have no alpha under 0.5: without a discard
+// the rasteriser tests and writes depth before the program runs.
 in vec3 v0;  // rows of the tangent frame
 in vec3 v1;
 in vec3 v2;
@@ -20,7 +22,9 @@ layout(location = 2) out vec4 target2;  // emitted light
 void main() {
     vec2 uv = v4.xy;
     vec4 c = texture(colorTexture, vec3(uv, v4.z), -0.5);
+#ifndef OPAQUE_FACES
     if (c.a < 0.5) discard;
+#endif
     vec4 n = texture(normalTexture, vec3(uv, v4.z));
 #ifndef PLAIN_FACES
     if (v4.w > 0.0) {

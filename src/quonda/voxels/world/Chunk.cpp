@@ -47,6 +47,20 @@ bool overlayFree(const Floats& floats) {
     return true;
 }
 
+// Bit k for every vertex whose vTex.x, the layer its face samples, is k; every bit when one
+// is not a whole number from 0 to 63.
+template <class Floats>
+uint64_t layersOf(const Floats& floats) {
+    constexpr size_t stride = GenerateChunk::FLOATS_PER_VERTEX;
+    uint64_t layers = 0;
+    for (size_t i = 4; i < floats.size(); i += stride) {
+        const float u = floats[i];
+        if (!(u >= 0.0f && u < 64.0f) || u != float(int32_t(u))) return ~uint64_t{0};
+        layers |= uint64_t{1} << int32_t(u);
+    }
+    return layers;
+}
+
 // The material and ground blocks of every chunk, in 2 MB slabs kept for the program's life:
 // an area loaded after another takes the blocks the first left, with their pages in place.
 // Never destroyed, since a script may hold a chunk's array past every static.
@@ -385,12 +399,18 @@ void Chunk::setMesh(const float* vertices, int32_t count) {
     const size_t n = std::min(floats->data.size(), static_cast<size_t>(count) * 6);
     std::copy_n(vertices, n, floats->data.begin());
     const bool plain = overlayFree(floats->data);
+    const uint64_t layers = layersOf(floats->data);
     buffer->unlock();
     plainRevision_ = plain ? buffer->revision() : 0;
+    plainLayers_ = layers;
 }
 
 bool Chunk::plainFaces() const {
     return vbo && plainRevision_ != 0 && vbo->revision() == plainRevision_;
+}
+
+uint64_t Chunk::plainFaceLayers() const {
+    return plainFaces() ? plainLayers_ : ~uint64_t{0};
 }
 
 void Chunk::render(platform::graphics4::Graphics* g) {

@@ -109,6 +109,9 @@ public:
     // Whether no face of the mesh on the GPU has an overlay (its vTex.y is at most 0): known
     // from what setMesh sent, so false once anything else has written or replaced the buffer.
     bool plainFaces() const;
+    // While plainFaces holds, bit k for each material layer k the faces sample; every bit
+    // otherwise, or when a face's layer is not one of the 64.
+    uint64_t plainFaceLayers() const;
 
     static rt::Ref<Chunk> read(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
                                rt::MapObj* idMap);
@@ -136,6 +139,7 @@ private:
     rt::Ref<ChunkEvent> spareEvent_;
     // The buffer revision setMesh left when no face had an overlay; 0 when one had.
     uint64_t plainRevision_ = 0;
+    uint64_t plainLayers_ = 0;
 
     void markNeighbours(int32_t cx, int32_t cy, int32_t cz);
     static rt::Ref<Chunk> readCells(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,

@@ -131,6 +131,30 @@ TEST_F(ChunkGpuTest, PlainFacesOnlyWhileTheMeshSentHasNoOverlay) {
     EXPECT_FALSE(rt::make<Chunk>(rt::Dynamic(list), 1, 0, 0)->plainFaces());
 }
 
+// The layers the faces sample, for the opaque program's choice: unknown (every bit) for a
+// layer that is not a whole number from 0 to 63, and once the faces are no longer known.
+TEST_F(ChunkGpuTest, PlainFaceLayersAreTheLayersTheMeshSent) {
+    const uint64_t all = ~uint64_t{0};
+    struct Case {
+        const char* what;
+        float first, second;  // vTex.x of the two quads
+        uint64_t layers;
+    } cases[] = {{"two layers", 0.0f, 3.0f, 0b1001},  {"the last one", 63.0f, 63.0f, uint64_t{1} << 63},
+                 {"past the last", 1.0f, 64.0f, all}, {"below the first", -1.0f, 1.0f, all},
+                 {"between two", 1.5f, 1.0f, all},    {"NaN", std::numeric_limits<float>::quiet_NaN(), 1.0f, all}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<float> quads(8 * 6, 0.0f);
+        for (int v = 0; v < 8; ++v) quads[size_t(v * 6 + 4)] = v < 4 ? k.first : k.second;
+        c->setMesh(quads.data(), 8);
+        EXPECT_EQ(c->plainFaceLayers(), k.layers);
+    }
+    std::vector<float> quads(8 * 6, 0.0f);
+    quads[5] = 1;  // an overlay: not plain
+    c->setMesh(quads.data(), 8);
+    EXPECT_EQ(c->plainFaceLayers(), all);
+}
+
 TEST_F(ChunkGpuTest, AChunkReclaimedWithItsBufferWarns) {
     auto lost = rt::make<Chunk>(rt::Dynamic(list), 1, 0, 0);
     lost->getVBO(4);
