@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "platform/graphics4/Graphics.h"
+#include "platform/graphics4/VertexBuffer.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Bounds3D_Int.h"
 #include "quonda/common/Data.h"
@@ -18,6 +20,7 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
+#include "quonda/voxels/renderer/ChunkManager.h"
 #include "quonda/voxels/renderer/ChunkNode.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ChunkList.h"
@@ -136,32 +139,56 @@ MyChunkRenderer::MyChunkRenderer(const rt::Dynamic& area_, const rt::Ref<MainSha
 
 void MyChunkRenderer::renderChunk(platform::graphics4::Graphics* g, Chunk* chunk, bool flag) {
     rt::checkNotNull(chunk)->last_render = Chunk::cur_render;
-    bindFaceProgram(g, *chunk);
-    ChunkRenderer::renderChunk(g, chunk, flag);
+    if (!renderInParts(g, *chunk)) ChunkRenderer::renderChunk(g, chunk, flag);
     const rt::Dynamic ground = chunk->renderable;
     if (ground.isNull()) return;
     // By name: a chunk's renderable is the world's ground mesh, or a mod's own, above the renderer.
     if (rt::toBool(rt::callMethod(ground, "canRender", rt::Args()))) listOf(renderables).items.push_back(ground);
 }
 
-// Only while the walk draws with the set's chunk program: another binder's shader stays.
-void MyChunkRenderer::bindFaceProgram(platform::graphics4::Graphics* g, Chunk& chunk) {
+bool MyChunkRenderer::renderInParts(platform::graphics4::Graphics* g, Chunk& chunk) {
     MainShader* set = shaders.get();
-    if (!set || !set->plainChunkShader || !shader || shader.get() != set->chunkShader.get()) return;
-    if (!chunk.canRender()) return;
-    Shader* want = faceProgram(*set, chunk);
-    if (Shader::current.get() == want) return;
-    // The programs keep their own uniforms but share the texture units: the materials and
-    // the transform are set again at each change.
-    quonda::voxels::renderer::ShaderManager::bindWithMaterials(g, want, true);
-    static const rt::String transform("transform");
-    want->uniformMatrix4(g, transform, trans.get());
+    // Only while the walk draws with the set's chunk program: another binder's shader stays.
+    if (!set || !shader || shader.get() != set->chunkShader.get()) return false;
+    if (!chunk.canRender()) return false;
+    Shader* plain = selectionGrid ? nullptr : plainProgram(*set, chunk);
+    if (!plain) {
+        useProgram(g, set->chunkShader.get());
+        return false;
+    }
+    const int32_t first = chunk.plainQuads();
+    const int32_t rest = std::clamp(chunk.vertexCount, 0, chunk.vbo->count()) / 4 - first;
+    useProgram(g, plain);
+    placeChunk(g, chunk);
+    chunk.renderQuads(g, 0, first);
+    if (rest > 0) {
+        useProgram(g, set->chunkShader.get());
+        placeChunk(g, chunk);
+        chunk.drawQuads(g, first, rest);
+    }
+    quonda::voxels::renderer::ChunkManager::notifyLoaded(manager, &chunk);
+    return true;
 }
 
-Shader* MyChunkRenderer::faceProgram(MainShader& set, Chunk& chunk) {
-    if (selectionGrid || !chunk.plainFaces()) return set.chunkShader.get();
+Shader* MyChunkRenderer::plainProgram(MainShader& set, Chunk& chunk) {
+    if (chunk.plainQuads() == 0 || !set.plainChunkShader) return nullptr;
     const bool opaque = (chunk.plainFaceLayers() & ~opaqueLayers()) == 0;
     return opaque && set.opaqueChunkShader ? set.opaqueChunkShader.get() : set.plainChunkShader.get();
+}
+
+void MyChunkRenderer::useProgram(platform::graphics4::Graphics* g, Shader* program) {
+    if (Shader::current.get() == program) return;
+    // The programs keep their own uniforms but share the texture units: the materials and
+    // the transform are set again at each change.
+    quonda::voxels::renderer::ShaderManager::bindWithMaterials(g, program, true);
+    static const rt::String transform("transform");
+    program->uniformMatrix4(g, transform, trans.get());
+}
+
+void MyChunkRenderer::placeChunk(platform::graphics4::Graphics* g, const Chunk& chunk) {
+    static const rt::String chunkPos("chunkPos");
+    rt::checkNotNull(Shader::bound.get());
+    g->setFloat3(Shader::bound->getUniform(chunkPos), 16.0 * chunk.x, 16.0 * chunk.y, 16.0 * chunk.z);
 }
 
 uint64_t MyChunkRenderer::opaqueLayers() {

@@ -448,8 +448,9 @@ TEST_F(AreaFrameGlTest, PlainChunkProgramsLeaveTheGBufferAsTheFullOneDraws) {
     const GBufferBytes plain = gbuffer(true), full = gbuffer(false);
     ASSERT_FALSE(full.normal.empty());
     // Both kinds of faces are in view.
-    ASSERT_TRUE(chunks[0]->plainFaces());
-    ASSERT_FALSE(chunks[1]->plainFaces());
+    ASSERT_EQ(chunks[0]->plainQuads() * 4, chunks[0]->vertexCount);
+    ASSERT_GT(chunks[1]->plainQuads(), 0);  // the bottoms
+    ASSERT_LT(chunks[1]->plainQuads() * 4, chunks[1]->vertexCount);
     int bare = 0, coveredPixels = 0, holedPixels = 0;
     for (size_t i = 0; i < full.color.size(); i += 4) {
         bare += full.color[i] == 90 && full.color[i + 1] == 140;

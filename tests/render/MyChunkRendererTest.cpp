@@ -274,14 +274,17 @@ TEST_F(MyChunkRendererTest, AGroundMeshMayReplaceTheBatchAndTheShaders) {
     EXPECT_EQ(R::models, 2);
 }
 
-// Chunks whose faces have no overlay take the plain chunk program while the grid is off,
-// set up as fully as the first; an overlay, the grid or another binder keep the full one.
-TEST_F(MyChunkRendererTest, PlainChunksTakeThePlainProgramWhileTheGridIsOff) {
-    auto plain = meshed(area.get(), 0, 0, 0), overlaid = meshed(area.get(), 1, 0, 0);
-    std::vector<float> quad(4 * 6, 0.0f);
-    plain->setMesh(quad.data(), 4);
-    for (size_t i = 5; i < quad.size(); i += 6) quad[i] = 1;
-    overlaid->setMesh(quad.data(), 4);
+// Quads without an overlay take the plain chunk program while the grid is off, set up as
+// fully as the first; quads with one, the grid or another binder keep the full one.
+TEST_F(MyChunkRendererTest, PlainQuadsTakeThePlainProgramWhileTheGridIsOff) {
+    auto plain = meshed(area.get(), 0, 0, 0), mixed = meshed(area.get(), 1, 0, 0),
+         overlaid = meshed(area.get(), 2, 0, 0);
+    std::vector<float> quads(8 * 6, 0.0f);
+    plain->setMesh(quads.data(), 8);
+    quads[5] = 1;  // the first quad has an overlay
+    mixed->setMesh(quads.data(), 8);
+    for (size_t i = 5; i < quads.size(); i += 6) quads[i] = 1;
+    overlaid->setMesh(quads.data(), 8);
     auto pipelineOf = [](quonda::renderer::shader::Shader* s) {
         return s->compile(BlendMode::NONE().get())->pipeline->handle();
     };
@@ -303,20 +306,26 @@ TEST_F(MyChunkRendererTest, PlainChunksTakeThePlainProgramWhileTheGridIsOff) {
     using Drawn = std::vector<platform::graphics4::GpuHandle>;
 
     renderer->selectionGrid = false;
-    EXPECT_EQ(walk(), (Drawn{lean, full}));
+    EXPECT_EQ(walk(), (Drawn{lean, lean, full, full}));
+    EXPECT_EQ(Chunk::render_ct, 3);  // counted once each, the mixed one drawn in two parts
+    std::vector<std::string> draws;
+    for (const std::string& call : gpu().calls)
+        if (call.rfind("draw ", 0) == 0) draws.push_back(call);
+    EXPECT_EQ(draws, (std::vector<std::string>{"draw 0 12", "draw 0 6", "draw 6 6", "draw 0 12"}));
     const auto& constants = gpu().pipelines[lean].constants;
     ASSERT_TRUE(constants.count("transform"));
     EXPECT_FLOAT_EQ(constants.at("transform")[0], 0.01f);
     EXPECT_TRUE(constants.count("tex_scale"));
-    EXPECT_EQ(constants.at("chunkPos"), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(constants.at("chunkPos"), (std::vector<float>{16, 0, 0}));  // the mixed chunk's
+    EXPECT_EQ(gpu().pipelines[full].constants.at("chunkPos"), (std::vector<float>{32, 0, 0}));
 
     renderer->selectionGrid = true;
-    EXPECT_EQ(walk(), (Drawn{full, full}));
+    EXPECT_EQ(walk(), (Drawn{full, full, full}));
 
     renderer->selectionGrid = false;
     renderer->bindShader = binder;
     const auto own = pipelineOf(shader.get());
-    EXPECT_EQ(walk(), (Drawn{own, own}));
+    EXPECT_EQ(walk(), (Drawn{own, own, own}));
 }
 
 // Plain chunks whose layers are all opaque in the materials' colour array drop the

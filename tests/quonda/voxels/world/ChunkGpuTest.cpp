@@ -91,48 +91,57 @@ TEST_F(ChunkGpuTest, RenderMeshesOnceAndDrawsItsQuads) {
     EXPECT_EQ(Chunk::render_ct, 2);
 }
 
-// The chunk program may skip its overlay only while the buffer holds what setMesh sent
-// and no vertex of it names an overlay.
-TEST_F(ChunkGpuTest, PlainFacesOnlyWhileTheMeshSentHasNoOverlay) {
+// The quads without an overlay go first, each kind in the mesher's order; the count of
+// them holds only while the buffer holds what setMesh sent.
+TEST_F(ChunkGpuTest, QuadsWithoutAnOverlayComeFirstWhileTheMeshIsAsSent) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* what;
-        float overlay;  // vTex.y of the last vertex; the others hold 0
-        bool plain;
-    } cases[] = {{"none", 0.0f, true},
-                 {"below zero", -2.0f, true},
-                 {"an overlay", 1.0f, false},
-                 {"the least above zero", std::numeric_limits<float>::denorm_min(), false},
-                 {"NaN", nan, false}};
+        float overlay;  // vTex.y of one corner of the middle quad; every other holds 0
+        int32_t plain;
+        std::vector<float> order;  // vTex.x of the quads as uploaded
+    } cases[] = {{"none", 0.0f, 3, {0, 1, 2}},
+                 {"below zero", -2.0f, 3, {0, 1, 2}},
+                 {"an overlay", 1.0f, 2, {0, 2, 1}},
+                 {"the least above zero", std::numeric_limits<float>::denorm_min(), 2, {0, 2, 1}},
+                 {"NaN", nan, 2, {0, 2, 1}}};
+    // Three quads on layers 0, 1 and 2.
+    auto mesh = [](float overlay) {
+        std::vector<float> quads(12 * 6, 0.0f);
+        for (int v = 0; v < 12; ++v) quads[size_t(v * 6 + 4)] = float(v / 4);
+        quads[6 * 6 + 5] = overlay;
+        return quads;
+    };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        std::vector<float> quad(4 * 6, 0.0f);
-        quad.back() = k.overlay;
-        c->setMesh(quad.data(), 4);
-        EXPECT_EQ(c->plainFaces(), k.plain);
+        const std::vector<float> quads = mesh(k.overlay);
+        c->setMesh(quads.data(), 12);
+        EXPECT_EQ(c->plainQuads(), k.plain);
+        const auto& uploaded = gpu().buffers[c->vbo->handle()].vertices;
+        ASSERT_EQ(uploaded.size(), quads.size());
+        for (size_t q = 0; q < 3; ++q) EXPECT_EQ(uploaded[q * 24 + 4], k.order[q]) << q;
     }
-    std::vector<float> quad(4 * 6, 0.0f);
-    c->setMesh(quad.data(), 4);
-    ASSERT_TRUE(c->plainFaces());
+    const std::vector<float> plain = mesh(0);
+    c->setMesh(plain.data(), 12);
     c->vbo->lock();  // written by name: the faces are unknown again
     c->vbo->unlock();
-    EXPECT_FALSE(c->plainFaces());
+    EXPECT_EQ(c->plainQuads(), 0);
 
-    c->setMesh(quad.data(), 4);
+    c->setMesh(plain.data(), 12);
     const rt::Ref<platform::graphics4::VertexBuffer> sent = c->vbo;
     c->vbo =
-        rt::make<platform::graphics4::VertexBuffer>(4, Chunk::getFormat(), platform::graphics4::Usage::StaticUsage);
-    EXPECT_FALSE(c->plainFaces());  // another buffer in its place
+        rt::make<platform::graphics4::VertexBuffer>(12, Chunk::getFormat(), platform::graphics4::Usage::StaticUsage);
+    EXPECT_EQ(c->plainQuads(), 0);  // another buffer in its place
     c->vbo->delete_();
     c->vbo = sent;
-    EXPECT_TRUE(c->plainFaces());
-    c->setMesh(quad.data(), 0);  // no mesh
-    EXPECT_FALSE(c->plainFaces());
-    EXPECT_FALSE(rt::make<Chunk>(rt::Dynamic(list), 1, 0, 0)->plainFaces());
+    EXPECT_EQ(c->plainQuads(), 3);
+    c->setMesh(plain.data(), 0);  // no mesh
+    EXPECT_EQ(c->plainQuads(), 0);
+    EXPECT_EQ(rt::make<Chunk>(rt::Dynamic(list), 1, 0, 0)->plainQuads(), 0);
 }
 
-// The layers the faces sample, for the opaque program's choice: unknown (every bit) for a
-// layer that is not a whole number from 0 to 63, and once the faces are no longer known.
+// The layers the quads without an overlay sample, for the opaque program's choice: unknown
+// (every bit) for a layer that is not a whole number from 0 to 63, or without such quads.
 TEST_F(ChunkGpuTest, PlainFaceLayersAreTheLayersTheMeshSent) {
     const uint64_t all = ~uint64_t{0};
     struct Case {
@@ -150,7 +159,11 @@ TEST_F(ChunkGpuTest, PlainFaceLayersAreTheLayersTheMeshSent) {
         EXPECT_EQ(c->plainFaceLayers(), k.layers);
     }
     std::vector<float> quads(8 * 6, 0.0f);
-    quads[5] = 1;  // an overlay: not plain
+    quads[4] = 5;
+    quads[5] = 1;  // the quad on layer 5 has an overlay: only layer 0 is sampled without
+    c->setMesh(quads.data(), 8);
+    EXPECT_EQ(c->plainFaceLayers(), 1u);
+    quads[6 * 6 + 5] = 1;  // both have one
     c->setMesh(quads.data(), 8);
     EXPECT_EQ(c->plainFaceLayers(), all);
 }
