@@ -16,10 +16,10 @@ class IndirectRenderer;
 class MainShader : public quonda::voxels::renderer::ShaderManager {
     RT_CLASS(MainShader)
 public:
-    // The chunk program without the overlay and the selection grid, for chunks whose
-    // faces have no overlay in a pass that shows no grid: the same pixels for fewer reads.
+    // The chunk program without the overlay and the selection grid, for a chunk's quads
+    // without an overlay in a pass that shows no grid: the same pixels for fewer reads.
     rt::Ref<quonda::renderer::shader::Shader> plainChunkShader;
-    // The plain program without the cut-out, for such chunks whose layers are all opaque.
+    // The plain program without the cut-out, for such quads whose layers are all opaque.
     rt::Ref<quonda::renderer::shader::Shader> opaqueChunkShader;
     rt::Ref<quonda::renderer::shader::Shader> groundShader;
     rt::Ref<IndirectRenderer> indirect;
