@@ -50,7 +50,8 @@ using quonda::renderer::shader::Shader;
 using quonda::voxels::world::Model;
 
 bool AreaRenderer::mergePasses = true;
-AreaRenderer::ShaderRef AreaRenderer::ambientSunAir;
+AreaRenderer::ShaderRef AreaRenderer::ambientSunSplit[AreaRenderer::kSunSplits];
+AreaRenderer::ShaderRef AreaRenderer::ambientSplitMark;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
     AreaRenderer::ambientWater, AreaRenderer::ambientMark;

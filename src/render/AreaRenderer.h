@@ -79,8 +79,12 @@ public:
     // through water and the depth marks that choose them; `ambient` draws the frames
     // without water.
     static ShaderRef ambientAir, ambientWater, ambientMark;
-    // The composition's pass of the pixels seen through air with the shadowed sun added.
-    static ShaderRef ambientSunAir;
+    // The composition's passes of the pixels seen through air with the shadowed sun added,
+    // one per shadow split behind an equal test on that split's marks, and the marks that
+    // file the pixels by split.
+    static constexpr int kSunSplits = 4;
+    static ShaderRef ambientSunSplit[kSunSplits];
+    static ShaderRef ambientSplitMark;
     static rt::Dynamic shadow_map;
     static rt::Ref<quonda::renderer::Mat4> cache;
     static int32_t MODE;

@@ -37,8 +37,8 @@
 #include "render/Bloom.h"
 #include "render/ByName.h"
 #include "render/DeferredRenderer.h"
-#include "render/FramePass.h"
 #include "render/FrameOutput.h"
+#include "render/FramePass.h"
 #include "render/GameRoot.h"
 #include "render/IndirectRenderer.h"
 #include "render/LightManager.h"
@@ -507,13 +507,32 @@ rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t dep
     return slot;
 }
 
-// The composition of the pixels seen through air and the shadowed sun's as one program, behind
-// the equal test on the marks.
-Shader* ambientSunPath() {
-    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunAir;
+// The marks that also file the pixels seen through air by shadow split (SPLITS in
+// ambient.frag): 0.5 + 0.125 k for split k.
+Shader* splitMarks() {
+    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSplitMark;
     if (!slot) {
-        FramePass::variantShader(slot, "ambient.frag", "#define PATH 1\n#define SUN\n#define AMBIENT\n",
-                                 "directional_light.frag");
+        FramePass::variantShader(slot, "ambient.frag", "#define PATH 3\n#define SPLITS\n");
+        slot->colorWrite = 0;
+        slot->depthWrite = true;  // at always: every pixel gets its mark
+    }
+    return slot.get();
+}
+
+// The clip-space depth of split k's marks, where its pass draws the screen quad.
+double splitQuadDepth(int k) {
+    return 0.25 * k;
+}
+
+// The composition of the pixels seen through air and the shadowed sun's as one program, over
+// the pixels of shadow split k only: behind the equal test on that split's marks.
+Shader* sunSplitPass(int k) {
+    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunSplit[k];
+    if (!slot) {
+        FramePass::variantShader(
+            slot, "ambient.frag",
+            "#define PATH 1\n#define SUN\n#define AMBIENT\n#define SPLIT " + std::to_string(k) + "\n",
+            "directional_light.frag", "screenquad_depth.vert");
         slot->depthMode = codes::EQUAL;
     }
     return slot.get();
@@ -532,8 +551,10 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
                     ? nullptr
                     : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
     IndirectRenderer& ind = *indirect;
-    const auto draw = [&](Shader* s, bool withSun) {
+    // quadDepth: where the programs with the sun, drawn per split, put the screen quad.
+    const auto draw = [&](Shader* s, bool withSun, double quadDepth) {
         s->bind(g, BlendMode::ADD().get());
+        if (withSun) s->uniform1f(g, rt::String("quadDepth"), quadDepth);
         // First: the composition's own values of the names both read (its camera carries
         // the fog) are set after.
         if (withSun) LightManager::setSunUniforms(g, s, camera, area, &d, screenToWorld, sunShadows);
@@ -559,29 +580,36 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     };
     if (!waterDrawn && !marked) {
         // No water pass ran, so no pixel is seen through water.
-        draw(ambientPath(ambient, 1, 0).get(), false);
+        draw(ambientPath(ambient, 1, 0).get(), false, 0);
         if (passDone) passDone("composition");
         return false;
     }
     // The marks of ambient.frag in the water surfaces' depth, which no later pass reads;
     // every pixel gets one, so nothing is cleared. Then the pixels seen through air behind
-    // an equal test and those seen through water behind a greater one: the two sets never
-    // meet and leave out the pixels with nothing drawn, so the sum is that of one pass.
+    // an equal test (with the shadowed sun, one pass per shadow split, each at its split's
+    // marks) and those seen through water behind a greater one: the sets never meet and
+    // leave out the pixels with nothing drawn, so the sum is that of one pass.
     // Without water the water target's flags were cleared, so no pixel is marked as under
     // water; the marks in its depth are read by nothing before the next frame's marks.
-    const rt::Ref<Shader> mark = ambientPath(ambientMark, 3, 0);
+    auto* shadows = sunShadows.as<quonda::voxels::renderer::PSSMShadowMap>();
+    const bool withSun = shadows && RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
+    const rt::Ref<Shader> mark = withSun ? rt::Ref<Shader>(splitMarks()) : ambientPath(ambientMark, 3, 0);
     mark->bind(g, BlendMode::NONE().get());
+    if (withSun) shadows->bindSplitDepths(g);
     mark->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
     mark->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
     FramePass::fullScreen(mark.get(), g);
     FramePass::drawScreenQuad(g);
     if (passDone) passDone("composition marks");
-    const bool withSun = sunShadows.as<quonda::voxels::renderer::PSSMShadowMap>() &&
-                         RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
-    draw(withSun ? ambientSunPath() : ambientPath(ambientAir, 1, codes::EQUAL).get(), withSun);
+    if (withSun) {
+        // Each pixel seen through air is drawn by the one pass of its split.
+        for (int k = 0; k < kSunSplits; ++k) draw(sunSplitPass(k), true, splitQuadDepth(k));
+    } else {
+        draw(ambientPath(ambientAir, 1, codes::EQUAL).get(), false, 0);
+    }
     if (passDone) passDone("composition");
     if (waterDrawn) {
-        draw(ambientPath(ambientWater, 2, codes::GREATER).get(), false);
+        draw(ambientPath(ambientWater, 2, codes::GREATER).get(), false, 0);
         if (passDone) passDone("composition through water");
     }
     return withSun;

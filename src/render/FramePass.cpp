@@ -80,7 +80,7 @@ std::string programSource(const char* file) {
 }  // namespace
 
 rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* fragment, const std::string& defines,
-                                         const char* then) {
+                                         const char* then, const char* vertex) {
     if (slot) return slot;
     std::string source = programSource(fragment);
     source.insert(source.find('\n') + 1, defines);
@@ -88,7 +88,7 @@ rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* frag
         const std::string more = programSource(then);
         source += more.substr(more.find('\n') + 1);
     }
-    slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"),
+    slot = rt::make<Shader>(platform::Shaders::vertex(vertex),
                             rt::make<platform::graphics4::FragmentShader>(rt::String(source)),
                             quonda::renderer::shader::SolidColorShader2D::getStructure());
     return slot;
