@@ -52,6 +52,7 @@ using quonda::voxels::world::Model;
 bool AreaRenderer::mergePasses = true;
 AreaRenderer::ShaderRef AreaRenderer::ambientSunSplit[AreaRenderer::kSunSplits];
 AreaRenderer::ShaderRef AreaRenderer::ambientSplitMark;
+AreaRenderer::ShaderRef AreaRenderer::ambientSunWater;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
     AreaRenderer::ambientWater, AreaRenderer::ambientMark;

@@ -85,6 +85,8 @@ public:
     static constexpr int kSunSplits = 4;
     static ShaderRef ambientSunSplit[kSunSplits];
     static ShaderRef ambientSplitMark;
+    // The composition's pass of the pixels seen through water with the shadowed sun added.
+    static ShaderRef ambientSunWater;
     static rt::Dynamic shadow_map;
     static rt::Ref<quonda::renderer::Mat4> cache;
     static int32_t MODE;
@@ -190,8 +192,8 @@ public:
     // water too, so that the pixels with nothing drawn are left out by the depth test of
     // the composition and of the sun (which then lights with SunPixels::MarkedDry).
     // sunShadows: a shadow map with which the marked pass of the pixels seen through air
-    // adds the shadowed sun too, when the area's atmosphere is its own; returns whether it
-    // did (the sun then lights the pixels seen through water alone, SunPixels::WetLeft).
+    // adds the shadowed sun too, and so does the pass of those seen through water, when the
+    // area's atmosphere is its own; returns whether they did (the sun is then lit).
     bool composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
                       quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked = false,
                       const rt::Dynamic& sunShadows = rt::Dynamic());

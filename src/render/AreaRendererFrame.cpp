@@ -286,15 +286,13 @@ void AreaRenderer::renderLighting(Frame& f) {
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.texture.get(), nullptr);
     const bool marked = f.waterInView || mergePasses;
     const rt::Dynamic sunShadows = f.useShadows ? shadow_map : rt::Dynamic();
-    // The shadowed sun reads the composition's inputs over the same pixels: one pass.
-    const bool sunWithAir = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked,
-                                         mergePasses ? sunShadows : rt::Dynamic());
+    // The shadowed sun reads the composition's inputs over the same pixels: the same passes.
+    const bool sunLit = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked,
+                                     mergePasses ? sunShadows : rt::Dynamic());
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     using SunPixels = LightManager::SunPixels;
-    SunPixels pixels = f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
-    if (sunWithAir) pixels = SunPixels::WetLeft;
-    // With the sun lit by the composition's pass, what it leaves is the pixels seen through water.
-    const bool sunLeft = f.sunUp && (!sunWithAir || f.waterInView);
+    const SunPixels pixels = f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
+    const bool sunLeft = f.sunUp && !sunLit;
     LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), sunLeft, sunShadows,
                                        f.screenToWorld.get(), pixels);
     Shader::end(g.get());
@@ -538,6 +536,18 @@ Shader* sunSplitPass(int k) {
     return slot.get();
 }
 
+// The composition of the pixels seen through water and the shadowed sun's as one program,
+// behind the greater test on the marks.
+Shader* sunWaterPass() {
+    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunWater;
+    if (!slot) {
+        FramePass::variantShader(slot, "ambient.frag", "#define PATH 2\n#define SUN\n#define AMBIENT\n",
+                                 "directional_light.frag");
+        slot->depthMode = codes::GREATER;
+    }
+    return slot.get();
+}
+
 }  // namespace
 
 bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& atmosphere,
@@ -609,7 +619,7 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     }
     if (passDone) passDone("composition");
     if (waterDrawn) {
-        draw(ambientPath(ambientWater, 2, codes::GREATER).get(), false, 0);
+        draw(withSun ? sunWaterPass() : ambientPath(ambientWater, 2, codes::GREATER).get(), withSun, 0);
         if (passDone) passDone("composition through water");
     }
     return withSun;

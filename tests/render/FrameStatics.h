@@ -23,7 +23,7 @@ inline void forgetFrameStatics() {
     for (auto* s :
          {&AreaRenderer::ambient, &AreaRenderer::ambientAir, &AreaRenderer::ambientWater, &AreaRenderer::ambientMark,
           &AreaRenderer::copy, &AreaRenderer::fxaa1, &AreaRenderer::fxaa2, &AreaRenderer::ambientSplitMark,
-          &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
+          &AreaRenderer::ambientSunWater, &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
         *s = nullptr;
     for (auto& s : AreaRenderer::ambientSunSplit) s = nullptr;
     for (auto* s : {&AreaRenderer::copyDepth, &AreaRenderer::blockMask, &AreaRenderer::uncopyDepth}) *s = rt::Dynamic();
