@@ -69,7 +69,8 @@ public:
     rt::Ref<rt::ArrayObj> transparent;  // the queue, empty between frames
     rt::Ref<rt::ArrayObj> water_block;
     rt::Ref<rt::ArrayObj> waterModels;  // water meshes in view this frame
-    // Where this frame's water meshes can reach on screen, made as they are gathered.
+    // Where this frame's water meshes can reach on screen, made as they are gathered; after
+    // the water passes, where they (and the models that block water) can have set a flag.
     WaterCover waterCover;
     size_t waterCovered = 0;  // the meshes gathered into the cover
 

@@ -561,8 +561,9 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
                     ? nullptr
                     : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
     IndirectRenderer& ind = *indirect;
-    // quadDepth: where the programs with the sun, drawn per split, put the screen quad.
-    const auto draw = [&](Shader* s, bool withSun, double quadDepth) {
+    // Binds s with what it reads; quadDepth: where the programs with the sun, drawn per
+    // split, put the screen quad.
+    const auto bindPass = [&](Shader* s, bool withSun, double quadDepth) {
         s->bind(g, BlendMode::ADD().get());
         if (withSun) s->uniform1f(g, rt::String("quadDepth"), quadDepth);
         // First: the composition's own values of the names both read (its camera carries
@@ -586,6 +587,9 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
             auto* o = rt::checkNotNull(ind.offset.get());
             s->uniform3f(g, rt::String("lightOffset"), o->x, o->y, o->z);
         }
+    };
+    const auto draw = [&](Shader* s, bool withSun, double quadDepth) {
+        bindPass(s, withSun, quadDepth);
         FramePass::drawScreenQuad(g);
     };
     if (!waterDrawn && !marked) {
@@ -619,7 +623,9 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     }
     if (passDone) passDone("composition");
     if (waterDrawn) {
-        draw(withSun ? sunWaterPass() : ambientPath(ambientWater, 2, codes::GREATER).get(), withSun, 0);
+        // Only flagged pixels are seen through water: drawn where the water could flag them.
+        bindPass(withSun ? sunWaterPass() : ambientPath(ambientWater, 2, codes::GREATER).get(), withSun, 0);
+        waterCover.drawOver(g, [&] { FramePass::drawScreenQuad(g); });
         if (passDone) passDone("composition through water");
     }
     return withSun;
