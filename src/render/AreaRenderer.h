@@ -81,13 +81,13 @@ public:
     // The composition in frames with water: the pixels seen through air, those seen
     // through water and the depth marks that choose them; `ambient` draws the frames
     // without water.
-    static ShaderRef ambientAir, ambientWater, ambientMark;
+    static ShaderRef ambientAir, ambientWater;
     // The composition's passes of the pixels seen through air with the shadowed sun added,
-    // one per shadow split behind an equal test on that split's marks, and the marks that
-    // file the pixels by split.
+    // one per shadow split behind an equal test on that split's marks.
     static constexpr int kSunSplits = 4;
     static ShaderRef ambientSunSplit[kSunSplits];
-    static ShaderRef ambientSplitMark;
+    // The marks, at [(by split ? 2 : 0) + (read no water flag ? 1 : 0)].
+    static ShaderRef ambientMarks[4];
     // The composition's pass of the pixels seen through water with the shadowed sun added.
     static ShaderRef ambientSunWater;
     static rt::Dynamic shadow_map;

@@ -522,23 +522,21 @@ namespace {
 
 // The composition program drawing one path of its pixels only (see ambient.frag), behind a
 // depth test of the given code (0: none) on the depth the texture target draws with (the
-// water's); the marks' path writes that depth and no colour.
+// water's).
 rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t depthTest) {
-    if (slot) return slot;
-    FramePass::pathShader(slot, "ambient.frag", path, depthTest);
-    if (path == 3) {
-        slot->colorWrite = 0;
-        slot->depthWrite = true;  // at always: every pixel gets its mark
-    }
-    return slot;
+    return FramePass::pathShader(slot, "ambient.frag", path, depthTest);
 }
 
-// The marks that also file the pixels seen through air by shadow split (SPLITS in
-// ambient.frag): 0.5 + 0.125 k for split k.
-Shader* splitMarks() {
-    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSplitMark;
+// The marks of the composition's pixels (PATH 3 in ambient.frag); bySplit: the pixels seen
+// through air are also filed by shadow split (SPLITS: 0.5 + 0.125 k for split k); dry: the
+// program reads no water flag and marks every pixel as seen through air (DRY), for frames
+// whose flags were cleared.
+Shader* marks(bool bySplit, bool dry) {
+    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientMarks[(bySplit ? 2 : 0) + (dry ? 1 : 0)];
     if (!slot) {
-        FramePass::variantShader(slot, "ambient.frag", "#define PATH 3\n#define SPLITS\n");
+        FramePass::variantShader(
+            slot, "ambient.frag",
+            std::string("#define PATH 3\n") + (bySplit ? "#define SPLITS\n" : "") + (dry ? "#define DRY\n" : ""));
         slot->colorWrite = 0;
         slot->depthWrite = true;  // at always: every pixel gets its mark
     }
@@ -632,15 +630,16 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     // marks) and those seen through water behind a greater one: the sets never meet and
     // leave out the pixels with nothing drawn, so the sum is that of one pass.
     // Without water the water target's flags were cleared, so no pixel is marked as under
-    // water; the marks in its depth are read by nothing before the next frame's marks.
+    // water and the marks read no flag; the marks in its depth are read by nothing before
+    // the next frame's marks.
     auto* shadows = sunShadows.as<quonda::voxels::renderer::PSSMShadowMap>();
     const bool withSun = shadows && RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
-    const rt::Ref<Shader> mark = withSun ? rt::Ref<Shader>(splitMarks()) : ambientPath(ambientMark, 3, 0);
+    Shader* mark = marks(withSun, !waterDrawn);
     mark->bind(g, BlendMode::NONE().get());
     if (withSun) shadows->bindSplitDepths(g);
     mark->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
     mark->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
-    FramePass::fullScreen(mark.get(), g);
+    FramePass::fullScreen(mark, g);
     FramePass::drawScreenQuad(g);
     if (passDone) passDone("composition marks");
     if (withSun) {

@@ -66,10 +66,15 @@ float dryMark(float d) {
 }
 #endif
 
+// With DRY defined no water flag is read: for the pixels where none can be set.
 void main() {
     target0 = vec4(0.0);
     float d = texture(depthTex, v0).r;
+#ifdef DRY
+    gl_FragDepth = d >= 1.0 ? 1.0 : dryMark(d);
+#else
     gl_FragDepth = d >= 1.0 ? 1.0 : (texture(waterFlag, v0).r == 1.0 ? 0.0 : dryMark(d));
+#endif
 }
 #else
 // The pixel's light from the grid, fog and sky.
