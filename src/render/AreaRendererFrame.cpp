@@ -228,6 +228,7 @@ void AreaRenderer::renderGBuffer(Frame& f) {
     Shader* chunkShader = rt::checkNotNull(chunks.shader.get());
     auto* grid = GameRoot::frameImage(rt::Dynamic(rt::String("grid")));
     if (grid) chunkShader->uniformImage(g.get(), rt::String("gridTexture"), grid, false, true, false);
+    chunks.selectionGrid = false;
     if (f.selection.isNull()) {
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), 0, 0, 0, 0);
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), 0, 0, 0, 0);
@@ -237,6 +238,8 @@ void AreaRenderer::renderGBuffer(Frame& f) {
         auto* dir = rt::checkNotNull(rt::readMember(f.selection, "gridDir", false).as<quonda::renderer::Point>());
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), c->r * c->a, c->g * c->a, c->b * c->a, c->a);
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), dir->x, dir->y, dir->z, dir->w);
+        // Held back only where the program's own test, on the uploaded float, fails too.
+        chunks.selectionGrid = !(c->a <= 0);
     }
     chunks.render(g.get(), camera->x, camera->y, camera->z);
     rt::ArrayObj* masks = RenderedArea::of(area).renderedMasks();

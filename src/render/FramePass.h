@@ -9,6 +9,10 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/Dynamic.h"
 
+namespace platform::graphics4 {
+class FragmentShader;
+}
+
 namespace quonda::renderer {
 class Camera;
 }
@@ -43,6 +47,10 @@ public:
                                                                    const char* fragment, const std::string& defines,
                                                                    const char* then = nullptr,
                                                                    const char* vertex = "screenquad.vert");
+    // The registry's fragment program with the lines of `defines` after its version line,
+    // and the program `then`, when given, after it without its version line.
+    static rt::Ref<platform::graphics4::FragmentShader> variantProgram(const char* fragment, const std::string& defines,
+                                                                       const char* then = nullptr);
     // "crop" over the whole source image.
     static void fullCrop(quonda::renderer::shader::Shader* s, platform::graphics4::Graphics* g);
     // "crop" over the whole source and "screenCrop" over the whole target.
