@@ -91,9 +91,9 @@ rt::Ref<platform::graphics4::FragmentShader> FramePass::variantProgram(const cha
 }
 
 rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* fragment, const std::string& defines,
-                                         const char* then) {
+                                         const char* then, const char* vertex) {
     if (slot) return slot;
-    slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"), variantProgram(fragment, defines, then),
+    slot = rt::make<Shader>(platform::Shaders::vertex(vertex), variantProgram(fragment, defines, then),
                             quonda::renderer::shader::SolidColorShader2D::getStructure());
     return slot;
 }
