@@ -701,7 +701,7 @@ void prefetchContact(const void* numbers, const void* links) {
 AreaItems::ItemLines AreaItems::linesOf(const ItemParticle& p) {
     ItemLines l;
     l.item = &p;
-    if (const auto* color = p.color.get()) l.color = &color->r;
+    if (const auto* color = p.color.get()) l.color = &color->a;
     if (const physics::Vec3* last = p.last_.get()) l.last = &last->x;
     if (const physics::RigidBody* b = p.body.get()) {
         l.body = b;
@@ -717,8 +717,8 @@ AreaItems::ItemLines AreaItems::linesOf(const ItemParticle& p) {
 
 void AreaItems::prefetch(const ItemLines& l) {
     prefetchObject(static_cast<const ItemParticle*>(l.item));
-    // Of the colour and the last place only the numbers are read.
-    rt::prefetchLines(l.color, 4 * sizeof(double));
+    // Of the colour only the alpha is read, of the last place its numbers.
+    rt::prefetchLines(l.color, sizeof(double));
     rt::prefetchLines(l.last, 3 * sizeof(double));
     // The body's members past the object's header, up to its contact list (its kinematic
     // velocities at the end are not read).
