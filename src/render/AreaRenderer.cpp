@@ -53,7 +53,7 @@ bool AreaRenderer::mergePasses = true;
 AreaRenderer::ShaderRef AreaRenderer::ambientSunAir;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
-    AreaRenderer::ambientWater, AreaRenderer::ambientMark;
+    AreaRenderer::ambientWater, AreaRenderer::ambientMark, AreaRenderer::fxaaBloom, AreaRenderer::copyBloom;
 rt::Dynamic AreaRenderer::shadow_map;
 rt::Ref<Mat4> AreaRenderer::cache = rt::make<Mat4>();
 int32_t AreaRenderer::MODE = 0;
@@ -311,6 +311,13 @@ void AreaRenderer::bindCopyOn(platform::graphics4::Graphics* g, const rt::Dynami
         copy = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"), platform::Shaders::fragment("copy.frag"),
                                 quonda::renderer::shader::SolidColorShader2D::getStructure());
     const ShaderRef shader = copy;
+    bindCopyWith(shader.get(), g, output, source, colorTransform, blend, linear, rect);
+}
+
+void AreaRenderer::bindCopyWith(Shader* shader, platform::graphics4::Graphics* g, const rt::Dynamic& output,
+                                platform::Image* source, quonda::renderer::Mat4base* colorTransform, BlendMode* blend,
+                                bool linear, const rt::Dynamic& rect) {
+    rt::checkNotNull(shader);
     rt::checkNotNull(g);
     shader->bind(g, blend);
     shader->uniformImage(g, rt::String("colorTexture"), source, true, linear, false);

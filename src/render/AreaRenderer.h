@@ -75,6 +75,8 @@ public:
 
     using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
     static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
+    // fxaa1 and copy with the bloom added on the way, for frames with a glow.
+    static ShaderRef fxaaBloom, copyBloom;
     // The composition in frames with water: the pixels seen through air, those seen
     // through water and the depth marks that choose them; `ambient` draws the frames
     // without water.
@@ -97,8 +99,8 @@ public:
     // Off, the passes the frame limits to the pixels they change (the composition and the
     // sun in frames without water, the water's colour and exit) draw over every pixel, and
     // the shadowed sun, which it adds in the composition's pass of the pixels seen through
-    // air, runs as a pass of its own: a debug switch, which the tests use to draw the same
-    // frame both ways.
+    // air, runs as a pass of its own, as does the glow, which the anti-aliasing's luma pass
+    // adds on its way: a debug switch, which the tests use to draw the same frame both ways.
     static bool mergePasses;
     // One record {normal, specular, scale} per normal map packed so far.
     static rt::Ref<rt::ArrayObj>& packed;
@@ -137,6 +139,11 @@ public:
     static void bindCopyOn(platform::graphics4::Graphics* g, const rt::Dynamic& output, platform::Image* source,
                            quonda::renderer::Mat4base* colorTransform, quonda::renderer::BlendMode* blend, bool linear,
                            const rt::Dynamic& rect);
+    // bindCopyOn with another program of copy.frag's uniforms.
+    static void bindCopyWith(quonda::renderer::shader::Shader* shader, platform::graphics4::Graphics* g,
+                             const rt::Dynamic& output, platform::Image* source,
+                             quonda::renderer::Mat4base* colorTransform, quonda::renderer::BlendMode* blend,
+                             bool linear, const rt::Dynamic& rect);
     static void setScreenCrop(const rt::Dynamic& output, const rt::Dynamic& rect);
     // "screenCrop" of a rectangle of pixels on an output of width x height.
     static void screenCrop(const rt::Dynamic& rect, double width, double height, float out[4]);

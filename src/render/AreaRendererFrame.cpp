@@ -17,6 +17,7 @@
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
+#include "quonda/renderer/ColorMatrix.h"
 #include "quonda/renderer/IRenderable.h"
 #include "quonda/renderer/Mat4.h"
 #include "quonda/renderer/Point.h"
@@ -82,6 +83,15 @@ bool settingNotFalse(const char* key) {
 // cell within a step at a high sun.
 constexpr double kSunStep = std::numbers::pi / 1800;
 
+// The blurred bright part and its strength, for a program that adds the glow on its way.
+void bindGlow(Shader* s, Graphics* g) {
+    // Held: Bloom's fields are a script's to replace.
+    const rt::Ref<Image> glow = Bloom::back;
+    const rt::Ref<quonda::renderer::ColorMatrix> strength = Bloom::blend;
+    s->uniformImage(g, rt::String("bloomTex"), rt::checkNotNull(glow.get()), true, true, false);
+    s->uniformMatrix4Transposed(g, rt::String("bloomTransform"), rt::checkNotNull(strength.get()));
+}
+
 bool boxHasSize(const quonda::common::Bounds3D_Float& b) {
     return b.max_x - b.min_x > 0 && b.max_y - b.min_y > 0 && b.max_z - b.min_z > 0;
 }
@@ -117,6 +127,10 @@ struct AreaRenderer::Frame {
     // matrix, before the light is composed with this one.
     rt::Ref<quonda::renderer::Mat4> screenToWorld;
     bool waterInView = false;
+    bool antiAlias = false;
+    // The glow is added by the last pass that reads the lit frame (the anti-aliasing's luma
+    // pass or the copy), which reads every pixel anyway.
+    bool glowLate = false;
 };
 
 bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::renderer::Mat4base* colorTransform,
@@ -132,7 +146,12 @@ bool AreaRenderer::render(const rt::Dynamic& output, Camera* camera, quonda::ren
     renderLightGrid(f);
     renderSkyAndTransparent(f);
     renderLighting(f);
-    if (f.bloom > 0) Bloom::process(f.deferred->texture.get(), f.bloom);
+    f.antiAlias = MODE <= 0 && settingNotFalse("fxaa");
+    f.glowLate = f.bloom > 0 && MODE <= 0 && mergePasses;
+    if (f.glowLate)
+        Bloom::blur(f.deferred->texture.get(), f.bloom);
+    else if (f.bloom > 0)
+        Bloom::process(f.deferred->texture.get(), f.bloom);
     if (passDone) passDone("bloom added");
     finishOnOutput(f);
     if (passDone) passDone("anti-aliasing or copy");
@@ -310,11 +329,18 @@ void AreaRenderer::finishOnOutput(Frame& f) {
         DeferredRenderer::beginWith(outG, nullptr);
         bindCopyOn(outG, f.output, (MODE == 1 ? d.normal : d.color).get(), f.colorTransform, BlendMode::NONE().get(),
                    false, f.bounds);
-    } else if (settingNotFalse("fxaa")) {
+    } else if (f.antiAlias) {
         antiAliasOnOutput(f);
     } else {
         DeferredRenderer::beginWith(outG, nullptr);
-        bindCopyOn(outG, f.output, d.texture.get(), f.colorTransform, BlendMode::NONE().get(), false, f.bounds);
+        if (f.glowLate) {
+            const rt::Ref<Shader> s = FramePass::variantShader(copyBloom, "copy.frag", "#define BLOOM\n");
+            bindCopyWith(s.get(), outG, f.output, d.texture.get(), f.colorTransform, BlendMode::NONE().get(), false,
+                         f.bounds);
+            bindGlow(s.get(), outG);
+        } else {
+            bindCopyOn(outG, f.output, d.texture.get(), f.colorTransform, BlendMode::NONE().get(), false, f.bounds);
+        }
     }
     FramePass::drawScreenQuad(outG);
 }
@@ -325,11 +351,13 @@ void AreaRenderer::antiAliasOnOutput(Frame& f) {
     DeferredRenderer& d = *f.deferred;
     Graphics* outG = f.outG.get();
     auto cg = FramePass::switchTo(nullptr, d.color.get(), nullptr);
-    const rt::Ref<Shader> pre = FramePass::screenShader(fxaa1, "fxaapre.frag");
+    const rt::Ref<Shader> pre = f.glowLate ? FramePass::variantShader(fxaaBloom, "fxaapre.frag", "#define BLOOM\n")
+                                           : FramePass::screenShader(fxaa1, "fxaapre.frag");
     pre->bind(cg.get(), BlendMode::NONE().get());
     FramePass::fullScreen(pre.get(), cg.get());
     pre->uniformMatrix4Transposed(cg.get(), rt::String("colorTransform"), f.colorTransform);
     pre->uniformImage(cg.get(), rt::String("colorTexture"), d.texture.get(), true, false, false);
+    if (f.glowLate) bindGlow(pre.get(), cg.get());
     FramePass::drawScreenQuad(cg.get());
     Shader::end(cg.get());
     if (passDone) passDone("anti-aliasing luma");

@@ -87,6 +87,12 @@ void Bloom::targetSize(int32_t w, int32_t h, int32_t& outW, int32_t& outH) {
 }
 
 void Bloom::process(Image* image, double strength) {
+    blur(image, strength);
+    const rt::Ref<Image> b = back;
+    copyOnto(image, b.get(), blend.get(), BlendMode::ADD().get(), true);
+}
+
+void Bloom::blur(Image* image, double strength) {
     rt::checkNotNull(image);
     if (!KERNEL) {
         static constexpr float w[9] = {0.02763055f, 0.06628224f, 0.12383154f, 0.18017383f, 0.20416369f,
@@ -125,7 +131,6 @@ void Bloom::process(Image* image, double strength) {
     if (AreaRenderer::passDone) AreaRenderer::passDone("bloom blur across");
     filter(blurShader(vertical, "blur_v.frag").get(), f.get(), b.get());
     if (AreaRenderer::passDone) AreaRenderer::passDone("bloom blur down");
-    copyOnto(image, b.get(), blend.get(), BlendMode::ADD().get(), true);
 }
 
 void Bloom::filter(Shader* shader, Image* source, Image* target) {

@@ -48,6 +48,9 @@ public:
     static void clearMatrix();
     // Adds strength x the blurred bright pass of image onto image.
     static void process(platform::Image* image, double strength);
+    // The first part of process: the blurred bright pass of image in back, and blend made
+    // for strength; a pass that reads image anyway may add it on its way (see fxaapre.frag).
+    static void blur(platform::Image* image, double strength);
     static void filter(quonda::renderer::shader::Shader* shader, platform::Image* source, platform::Image* target);
     static rt::Ref<rt::ArrayObj> gaussian_blur(int32_t radius, double sigma);
     // The size of the small targets for an image of w x h: the longer side at most 512, the

@@ -82,9 +82,9 @@ protected:
                              {"bloom front", Bloom::front}});
     }
     // The handle bound last to a texture unit before the final draw.
-    std::string lastTexture() {
+    std::string lastTexture(size_t fromLast = 0) {
         const auto t = callsFrom(0, {"setTexture"});
-        return t.empty() ? "" : t.back().substr(t.back().rfind(' ') + 1);
+        return t.size() <= fromLast ? "" : t[t.size() - 1 - fromLast].substr(t[t.size() - 1 - fromLast].rfind(' ') + 1);
     }
     void set(const char* key, const rt::Dynamic& v) {
         auto d = quonda::adv::AdvApp::settings->get(rt::String(key));
@@ -108,7 +108,8 @@ TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
     EXPECT_FALSE(frame());
     // The edge lines darken the colour target between the G-buffer and the sky; the light
     // grid's own targets (its seed with the lights, the propagation passes, the finish)
-    // lie between them and are the grid's business: here only their number is kept.
+    // lie between them and are the grid's business: here only their number is kept. The
+    // glow's small targets come before the luma pass, which adds it into the colour target.
     size_t grid = 0;
     auto ownTargets = [&grid](std::vector<std::string> order) {
         const auto from = std::find(order.begin(), order.end(), std::string("color")) + 1;
@@ -119,14 +120,14 @@ TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
     };
     EXPECT_EQ(ownTargets(begun()),
               (std::vector<std::string>{"normal", "color", "normal", "water", "normal", "texture", "bloom back",
-                                        "bloom front", "bloom back", "texture", "color", "output"}));
+                                        "bloom front", "bloom back", "color", "output"}));
     EXPECT_GT(grid, 0u);
     EXPECT_EQ(gpu().count("clear"), 3);  // the G-buffer, the grid's seed without sky, the water target once
     EXPECT_EQ(Bloom::power, 0.5);
     EXPECT_EQ(deferred->color->get_width(), 160);
     EXPECT_EQ(deferred->color->get_height(), 90);
     // Ended: the output handed over, then every target the frame began but the output.
-    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 12u + grid);
+    EXPECT_EQ(callsFrom(0, {"endTarget"}).size(), 11u + grid);
 
     // The next frame keeps the water target as it is; no bloom at strength 0.
     set("bloom", rt::Dynamic(0.0));
@@ -192,7 +193,9 @@ TEST_F(AreaFrameTest, DebugModesAndFxaaChooseTheFinalImage) {
     const auto plain = begun();
     EXPECT_EQ(plain.back(), "output");
     EXPECT_EQ(std::count(plain.begin(), plain.end(), std::string("color")), 1);  // the edge lines
-    EXPECT_EQ(lastTexture(), handle(deferred->texture));
+    // The lit frame, with the glow added on the way.
+    EXPECT_EQ(lastTexture(1), handle(deferred->texture));
+    EXPECT_EQ(lastTexture(), handle(Bloom::back));
 
     for (int32_t mode : {1, 2, -1}) {
         SCOPED_TRACE(mode);

@@ -427,10 +427,10 @@ TEST_F(AreaReuseGlTest, KeptShadowSplitsMatchFreshOnesAtNoonDuskAndNight) {
 }
 
 // The composition and the sun limited by the marks to the pixels with something drawn, and
-// drawn as one pass where the sun casts shadows, give the picture of the plain passes over
-// every pixel, in frames without water: at noon, dusk and night, with the bloom and the
-// anti-aliasing (which round and threshold the lit image) each on and off, and the torch
-// in two places.
+// drawn as one pass where the sun casts shadows, and the glow added by the anti-aliasing's
+// luma pass, give the picture of the plain passes over every pixel, in frames without
+// water: at noon, dusk and night, with the bloom and the anti-aliasing (which round and
+// threshold the lit image) each on and off, and the torch in two places.
 TEST_F(AreaReuseGlTest, MarkedFrameWithoutWaterMatchesThePlainOne) {
     struct Effects {
         const char* name;

@@ -2,9 +2,19 @@
 in vec2 v0;
 uniform sampler2D colorTexture;
 uniform mat4 colorTransform;
+#ifdef BLOOM
+uniform sampler2D bloomTex;     // the blurred bright part, smaller than the frame
+uniform mat4 bloomTransform;    // its strength
+#endif
 out vec4 target0;
 
 void main() {
+    vec3 c = texture(colorTexture, v0).rgb;
+#ifdef BLOOM
+    // The glow added as in fxaapre.frag: as adding it onto the 8-bit frame would have left it.
+    vec3 b = clamp((bloomTransform * vec4(texture(bloomTex, v0).rgb, 1.0)).rgb, 0.0, 1.0);
+    c = min(roundEven(c * 255.0) + roundEven(b * 255.0), 255.0) / 255.0;
+#endif
     // The source alpha plays no part: the matrix's last row makes the output alpha.
-    target0 = colorTransform * vec4(texture(colorTexture, v0).rgb, 1.0);
+    target0 = colorTransform * vec4(c, 1.0);
 }
