@@ -163,9 +163,11 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
 
     if (passDone) passDone("water blockers");
 
-    // 8 to 10: colour, absorption and bubbles.
+    // 8 to 10: colour, absorption and bubbles, behind an equal test on the marked pixels.
+    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
+    const bool marked = mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
+    if (marked) cur = markWater(cur.get(), d, cover);
     cur = FramePass::switchTo(cur.get(), d.color.get(), d.texTargets.get());
-    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag");
     fs->bind(cur.get(), BlendMode::INV_ALPHA().get());
     FramePass::fullScreen(fs.get(), cur.get());
     bindFlagAndDepth(*fs, cur.get(), d);
@@ -193,6 +195,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     fs->uniform4f(cur.get(), rt::String("surfaceColor"), sc.r, sc.g, sc.b, -sc.a);
     // Both passes discard every pixel without a water flag: drawn only where one can be.
     cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
+    if (marked) d.color->setDepthStencilFrom(nullptr);
 
     if (passDone) passDone("water colour");
 
@@ -206,6 +209,29 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
     if (passDone) passDone("water exit");
     return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
+}
+
+// The colour program runs its whole length even on the pixels it discards; a depth test in
+// front of it skips them. Its discards alone mark the pixels left into a depth of their own
+// (the ones the colour pass reads are all sampled there), which colour then draws with.
+rt::Ref<Graphics> AreaRenderer::markWater(Graphics* g, DeferredRenderer& d, const WaterCover& cover) {
+    Image* mark = d.waterMark();
+    rt::Ref<Graphics> cur = FramePass::switchTo(g, mark, nullptr);
+    cur->clear(std::nullopt, 1.0, std::nullopt);
+    if (!waterFinalMark) {
+        FramePass::variantShader(waterFinalMark, "water_final.frag", "#define MARK\n");
+        waterFinalMark->depthMode = codes::ALWAYS;
+        waterFinalMark->depthWrite = true;
+        waterFinalMark->colorWrite = 0;
+    }
+    const rt::Ref<Shader> ms = waterFinalMark;
+    ms->bind(cur.get(), BlendMode::NONE().get());
+    FramePass::fullScreen(ms.get(), cur.get());
+    bindFlagAndDepth(*ms, cur.get(), d);
+    ms->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
+    cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
+    d.color->setDepthStencilFrom(mark);
+    return cur;
 }
 
 void AreaRenderer::renderWaterBlock(Graphics* g, Camera* camera, rt::ArrayObj* models, int32_t animated) {
