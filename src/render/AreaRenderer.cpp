@@ -51,7 +51,7 @@ using quonda::voxels::world::Model;
 
 bool AreaRenderer::mergePasses = true;
 AreaRenderer::ShaderRef AreaRenderer::ambientSunAir;
-AreaRenderer::ShaderRef AreaRenderer::waterFinalMark;
+AreaRenderer::ShaderRef AreaRenderer::waterMark;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
     AreaRenderer::ambientWater, AreaRenderer::ambientMark, AreaRenderer::fxaaBloom, AreaRenderer::copyBloom;

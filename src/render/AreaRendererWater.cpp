@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
@@ -106,6 +107,10 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         if (!cover.madeWith(vp) || !waterModels || waterModels->items.size() != waterCovered) cover.addAll();
     }
     // Held here and walked by index: a mod's model drawn by name may change or clear the list.
+    // The meshes drawn directly are kept to mark their pixels again; a mod's model is drawn
+    // once, and leaves the colour pass unmarked.
+    std::vector<rt::Dynamic> surfaces;
+    bool markable = true;
     if (const rt::Ref<rt::ArrayObj> list = waterModels) {
         for (size_t i = 0; i < list->items.size(); ++i) {
             const rt::Dynamic m = list->items[i];
@@ -113,7 +118,9 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
             // By name: a model a mod put in the list; chunk water meshes are drawn directly.
             if (auto* r = m.as<quonda::renderer::IRenderable>()) {
                 r->render(cur.get());
+                surfaces.push_back(m);
             } else {
+                markable = false;
                 const rt::Dynamic args[] = {rt::Dynamic(cur)};
                 rt::callMethod(m, "render", rt::Args(args, 1));
             }
@@ -165,8 +172,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
 
     // 8 to 10: colour, absorption and bubbles, behind an equal test on the marked pixels.
     const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
-    const bool marked = mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
-    if (marked) cur = markWater(cur.get(), d, cover);
+    const bool marked = markable && mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
+    if (marked) cur = markWater(cur.get(), d, camera, surfaces);
     cur = FramePass::switchTo(cur.get(), d.color.get(), d.texTargets.get());
     fs->bind(cur.get(), BlendMode::INV_ALPHA().get());
     FramePass::fullScreen(fs.get(), cur.get());
@@ -212,24 +219,27 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
 }
 
 // The colour program runs its whole length even on the pixels it discards; a depth test in
-// front of it skips them. Its discards alone mark the pixels left into a depth of their own
-// (the ones the colour pass reads are all sampled there), which colour then draws with.
-rt::Ref<Graphics> AreaRenderer::markWater(Graphics* g, DeferredRenderer& d, const WaterCover& cover) {
+// front of it skips them. The surfaces drawn again mark the pixels any flag can be on into a
+// depth of their own (the ones the colour pass reads are all sampled there), which colour
+// then draws with.
+rt::Ref<Graphics> AreaRenderer::markWater(Graphics* g, DeferredRenderer& d, Camera* camera,
+                                          const std::vector<rt::Dynamic>& surfaces) {
     Image* mark = d.waterMark();
     rt::Ref<Graphics> cur = FramePass::switchTo(g, mark, nullptr);
     cur->clear(std::nullopt, 1.0, std::nullopt);
-    if (!waterFinalMark) {
-        FramePass::variantShader(waterFinalMark, "water_final.frag", "#define MARK\n");
-        waterFinalMark->depthMode = codes::ALWAYS;
-        waterFinalMark->depthWrite = true;
-        waterFinalMark->colorWrite = 0;
+    if (!waterMark) {
+        waterMark = rt::make<Shader>(platform::Shaders::vertex("water.vert"),
+                                     FramePass::variantProgram("water.frag", "#define MARK\n"),
+                                     quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
+        waterMark->depthWrite = true;
+        waterMark->colorWrite = 0;
+        waterMark->cullMode = codes::CULL_NONE;
+        waterMark->depthClip = false;
     }
-    const rt::Ref<Shader> ms = waterFinalMark;
+    const rt::Ref<Shader> ms = waterMark;
     ms->bind(cur.get(), BlendMode::NONE().get());
-    FramePass::fullScreen(ms.get(), cur.get());
-    bindFlagAndDepth(*ms, cur.get(), d);
-    ms->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
-    cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
+    ms->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
+    for (const rt::Dynamic& m : surfaces) rt::checkNotNull(m.as<quonda::renderer::IRenderable>())->render(cur.get());
     d.color->setDepthStencilFrom(mark);
     return cur;
 }

@@ -79,6 +79,13 @@ std::string programSource(const char* file) {
 
 }  // namespace
 
+rt::Ref<platform::graphics4::FragmentShader> FramePass::variantProgram(const char* fragment,
+                                                                       const std::string& defines) {
+    std::string source = programSource(fragment);
+    source.insert(source.find('\n') + 1, defines);
+    return rt::make<platform::graphics4::FragmentShader>(rt::String(source));
+}
+
 rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* fragment, const std::string& defines,
                                          const char* then) {
     if (slot) return slot;

@@ -36,6 +36,9 @@ public:
     // the given code (0: none) that leaves depth writes off.
     static rt::Ref<quonda::renderer::shader::Shader> pathShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
                                                                 const char* fragment, int path, int32_t depthTest);
+    // The registry's fragment program with the lines of `defines` after its version line.
+    static rt::Ref<platform::graphics4::FragmentShader> variantProgram(const char* fragment,
+                                                                       const std::string& defines);
     // A screen-quad shader of the registry's fragment program with the lines of `defines`
     // after its version line, and the program `then`, when given, after it without its
     // version line; made on first use.

@@ -116,8 +116,7 @@ protected:
                              {"color", deferred->color},
                              {"texture", deferred->texture},
                              {"water", deferred->water},
-                             {"water_block", deferred->water_block},
-                             {"water mark", rt::Ref<platform::Image>(deferred->waterMark())}});
+                             {"water_block", deferred->water_block}});
     }
     rt::Ref<TestGroundMesh> waterMesh() {
         auto mesh = rt::make<TestGroundMesh>();
@@ -196,14 +195,13 @@ TEST_F(AreaWaterLinesTest, WaterPassesSwitchTargetsInOrderAndEmptyTheList) {
     deferred->water_cleared = true;
     gpu().calls.clear();
     const auto back = view->renderWater(g.get(), camera.get());
-    // No water-blocking model: the block step only clears its targets; the marks of the
-    // colour pass go into a depth of their own.
-    EXPECT_EQ(begun(), (std::vector<std::string>{"water", "water_block", "water mark", "color", "normal", "normal"}));
+    // No water-blocking model: the block step only clears its targets.
+    EXPECT_EQ(begun(), (std::vector<std::string>{"water", "water_block", "color", "normal", "normal"}));
     EXPECT_EQ(mesh->draws, 1);
     EXPECT_EQ(view->waterModels->length(), 0);
     EXPECT_FALSE(deferred->water_cleared);
     // Without wave or bubble images their uniforms are never set; the passes still draw.
-    EXPECT_EQ(callsFrom(0, {"draw"}).size(), 3u);  // the marks, the composition and the exit pass
+    EXPECT_EQ(callsFrom(0, {"draw"}).size(), 2u);  // the composition and the exit pass
     quonda::renderer::shader::Shader::end(back.get());
 }
 

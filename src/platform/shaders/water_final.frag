@@ -21,12 +21,6 @@ void main() {
     if (f == 0.0) discard;
     float ds = texture(depthTex, v0).r;
     float wd = texture(waterDepth, v0).r;
-#ifdef MARK
-    // Only the pixels the colour below changes are kept, for a depth test in front of it.
-    if (f != 1.0 && ds < wd) discard;
-    target0 = vec4(0.0);
-    target1 = vec4(0.0);
-#else
     float wb = min(texture(waterBlock, v0).r, 0.0);
     float ls = linearDepth(ds);
     float lw = linearDepth(wd);
@@ -56,5 +50,4 @@ void main() {
     }
     target0 = vec4(colour, transmit);
     target1 = vec4(0.0, 0.0, 0.0, transmit);
-#endif
 }
