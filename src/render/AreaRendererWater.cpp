@@ -173,7 +173,10 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     // 8 to 10: colour, absorption and bubbles, behind an equal test on the marked pixels.
     const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
     const bool marked = markable && mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
-    if (marked) cur = markWater(cur.get(), d, camera, surfaces);
+    if (marked) {
+        cur = markWater(cur.get(), d, camera, surfaces);
+        if (passDone) passDone("water marks");
+    }
     cur = FramePass::switchTo(cur.get(), d.color.get(), d.texTargets.get());
     fs->bind(cur.get(), BlendMode::INV_ALPHA().get());
     FramePass::fullScreen(fs.get(), cur.get());
