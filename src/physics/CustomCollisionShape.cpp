@@ -13,9 +13,13 @@ CustomCollisionShape::CustomCollisionShape(const CustomGeometry& g)
 }
 
 void CustomCollisionShape::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {
+    // The shape's own scratch objects unless a box is asked for while one is worked out; they
+    // are used in place, their counts untouched, as every pair of the shape asks each step.
     const bool own = !busy_;
-    rt::Ref<Transform> place = own ? place_ : rt::make<Transform>();
-    rt::Ref<Aabb> box = own ? box_ : rt::make<Aabb>();
+    rt::Ref<Transform> freshPlace = own ? nullptr : rt::make<Transform>();
+    rt::Ref<Aabb> freshBox = own ? nullptr : rt::make<Aabb>();
+    Transform* place = own ? place_.get() : freshPlace.get();
+    Aabb* box = own ? box_.get() : freshBox.get();
     busy_ = true;
     struct Done {
         bool& busy;
@@ -26,7 +30,7 @@ void CustomCollisionShape::getAabb(const btTransform& t, btVector3& aabbMin, btV
     } done{busy_, own};
     fromBt(t, *place);
     box->set(0, 0, 0, 0, 0, 0);
-    geometry_.computeAabb(box.get(), place.get());
+    geometry_.computeAabb(box, place);
     aabbMin.setValue(box->minX, box->minY, box->minZ);
     aabbMax.setValue(box->maxX, box->maxY, box->maxZ);
 }

@@ -1,5 +1,6 @@
 #include "physics/DetectorResult.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "runtime/ClassBuilder.h"
@@ -8,9 +9,11 @@ namespace physics {
 
 DetectorResult::DetectorResult() : normal(rt::make<Vec3>()) {}
 
+// Only the points in use are written (by addPoint) and read, so only they are emptied: a
+// result is cleared for every pair of a custom geometry in every step.
 void DetectorResult::clear() {
+    std::fill(points.begin(), points.begin() + numPoints, Point());
     numPoints = 0;
-    points.fill(Point());
     normal->set(0, 0, 0);
 }
 

@@ -24,8 +24,10 @@ std::shared_ptr<GeometryForm> Geometry::sharedForm() const {
     return form_;
 }
 
+// Asked for on every box and ray of the geometry: the form is looked at in place, without a
+// copy of its shared pointer (two atomic counts) per call.
 btCollisionShape* Geometry::form() const {
-    sharedForm();
+    if (!form_) sharedForm();
     return form_ ? form_->shape() : nullptr;
 }
 

@@ -115,16 +115,19 @@ void PairCache::prefetchPair(int i) const {
         rt::prefetchLines(p.m_pProxy1);
         rt::prefetchLines(p.m_algorithm, 128);
     }
-    if (i + kBodies < n) {
-        const btBroadphasePair& p = pairs[i + kBodies];
-        rt::prefetchLines(p.m_pProxy0->m_clientObject, 512);
-        rt::prefetchLines(p.m_pProxy1->m_clientObject, 512);
-    }
-    if (i + kCompounds < n) {
-        const btBroadphasePair& p = pairs[i + kCompounds];
-        rt::prefetchLines(shapeOf(p.m_pProxy0), 192);
-        rt::prefetchLines(shapeOf(p.m_pProxy1), 192);
-    }
+    // A proxy the pair before has on the same side (the ground, in most pairs of an area) was
+    // asked for a pair earlier.
+    const auto newProxy = [&pairs](int at, int side) -> const btBroadphaseProxy* {
+        const auto proxyOf = [side](const btBroadphasePair& p) { return side ? p.m_pProxy1 : p.m_pProxy0; };
+        const btBroadphaseProxy* proxy = proxyOf(pairs[at]);
+        return at > 0 && proxyOf(pairs[at - 1]) == proxy ? nullptr : proxy;
+    };
+    if (i + kBodies < n)
+        for (int side = 0; side < 2; ++side)
+            if (const btBroadphaseProxy* proxy = newProxy(i + kBodies, side)) rt::prefetchLines(proxy->m_clientObject, 512);
+    if (i + kCompounds < n)
+        for (int side = 0; side < 2; ++side)
+            if (const btBroadphaseProxy* proxy = newProxy(i + kCompounds, side)) rt::prefetchLines(shapeOf(proxy), 192);
     if (i + kShapes < n)
         if (const SingleShapePairAlgorithm* a = kitPair(pairs[i + kShapes])) a->prefetchShapes();
     if (i + kParts < n)

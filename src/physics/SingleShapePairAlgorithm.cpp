@@ -95,7 +95,6 @@ void SingleShapePairAlgorithm::remember(const btCollisionObjectWrapper* w0, cons
         side.kitBody = body;
         side.revision = c->getUpdateRevision();
         side.atBody = isIdentity(c->getChildTransform(0));
-        side.convex = side.shape->isConvex();
     }
 }
 
@@ -105,12 +104,11 @@ bool SingleShapePairAlgorithm::changed(const btCollisionObjectWrapper* w0, const
            c1->getUpdateRevision() != sides_[1].revision;
 }
 
-btDbvtVolume SingleShapePairAlgorithm::leaf(const btCollisionObjectWrapper* w, int side) const {
-    const Side& s = sides_[side];
-    if (!s.convex) return compoundOf(w)->getDynamicAabbTree()->m_root->volume;
-    btVector3 lo, hi;
-    s.shape->getAabb(s.atBody ? btTransform::getIdentity() : compoundOf(w)->getChildTransform(0), lo, hi);
-    return btDbvtVolume::FromMM(lo, hi);
+// The compound's tree holds its one shape's box at the shape's place on the body, as the
+// compound algorithm reads it; the compounds of most bodies are shared by every body of their
+// shape, so the tree is at hand where the shape's box would be worked out again.
+const btDbvtVolume& SingleShapePairAlgorithm::leaf(const btCollisionObjectWrapper* w) {
+    return compoundOf(w)->getDynamicAabbTree()->m_root->volume;
 }
 
 btTransform SingleShapePairAlgorithm::childPlace(const btCollisionObjectWrapper* w, int side) const {
@@ -118,11 +116,11 @@ btTransform SingleShapePairAlgorithm::childPlace(const btCollisionObjectWrapper*
     return w->getWorldTransform() * local;
 }
 
-bool SingleShapePairAlgorithm::childBoxesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+bool SingleShapePairAlgorithm::childBoxesMeet(const btTransform& t0, const btTransform& t1,
                                               btScalar threshold) const {
     btVector3 lo0, hi0, lo1, hi1;
-    shapeBox(sides_[0].shape, childPlace(w0, 0), threshold, lo0, hi0);
-    shapeBox(sides_[1].shape, childPlace(w1, 1), 0, lo1, hi1);
+    shapeBox(sides_[0].shape, t0, threshold, lo0, hi0);
+    shapeBox(sides_[1].shape, t1, 0, lo1, hi1);
     return TestAabbAgainstAabb2(lo0, hi0, lo1, hi1);
 }
 
@@ -130,7 +128,7 @@ bool SingleShapePairAlgorithm::childBoxesMeet(const btCollisionObjectWrapper* w0
 // body's frame, widened by the threshold.
 bool SingleShapePairAlgorithm::leavesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                                           btScalar threshold) const {
-    const btDbvtVolume a = leaf(w0, 0), b = leaf(w1, 1);
+    const btDbvtVolume &a = leaf(w0), &b = leaf(w1);
     const btTransform toFirst = w0->getWorldTransform().inverse() * w1->getWorldTransform();
     btVector3 lo, hi;
     btTransformAabb(b.Mins(), b.Maxs(), 0, toFirst, lo, hi);
@@ -167,10 +165,11 @@ void SingleShapePairAlgorithm::processCollision(const btCollisionObjectWrapper* 
     }
     refreshChildManifolds(resultOut);
     // The shapes' boxes are tested before and after the shape pair runs; it moves no body, so
-    // one test answers both.
-    const bool boxesMeet = childBoxesMeet(w0, w1, resultOut->m_closestPointDistanceThreshold);
+    // one test answers both, and the shapes' places serve the test and the shape pair.
+    const btTransform t0 = childPlace(w0, 0), t1 = childPlace(w1, 1);
+    const bool boxesMeet = childBoxesMeet(t0, t1, resultOut->m_closestPointDistanceThreshold);
     if (boxesMeet && leavesMeet(w0, w1, resultOut->m_closestPointDistanceThreshold))
-        collideChildren(w0, w1, info, resultOut);
+        collideChildren(w0, w1, t0, t1, info, resultOut);
     if (!boxesMeet) dropChild();
 }
 
@@ -189,8 +188,8 @@ void SingleShapePairAlgorithm::refreshChildManifolds(btManifoldResult* resultOut
 }
 
 void SingleShapePairAlgorithm::collideChildren(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                                               const btTransform& t0, const btTransform& t1,
                                                const btDispatcherInfo& info, btManifoldResult* resultOut) {
-    const btTransform t0 = childPlace(w0, 0), t1 = childPlace(w1, 1);
     btCollisionObjectWrapper child0(w0, sides_[0].shape, w0->getCollisionObject(), t0, -1, 0);
     btCollisionObjectWrapper child1(w1, sides_[1].shape, w1->getCollisionObject(), t1, -1, 0);
     // A query for closest points gets an algorithm of its own, used once.

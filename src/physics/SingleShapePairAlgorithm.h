@@ -51,10 +51,7 @@ private:
     // What the pair reads of one body's compound, taken when the pair starts and again when the
     // compound changes (a new revision): its only shape, and whether that shape stands at the
     // body's own place (the identity exactly). The step then reads none of the compound's
-    // children, nor its tree for a convex shape: the tree's only leaf is that shape's box at
-    // its place on the body, as the compound took it when the shape was added (a convex shape
-    // of the kit never changes size). A custom shape may answer another box by now, so its
-    // leaf is read from the tree.
+    // children: the shape's box on the body is the only leaf of the compound's tree.
     struct Side {
         // Only ever asked for ahead of use, never read: the kit's shape, and its body, which
         // a custom pair reads to find the shape (first, so the two sides' lie in the lines
@@ -65,22 +62,22 @@ private:
         const btCollisionShape* shape = nullptr;
         int revision = 0;
         bool atBody = false;
-        bool convex = false;
     };
 
     // The compound algorithm's steps for its one child pair.
     void refreshChildManifolds(btManifoldResult* resultOut);
-    void collideChildren(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
-                         const btDispatcherInfo& info, btManifoldResult* resultOut);
+    // The shape pair run on the shapes at their places t0 and t1.
+    void collideChildren(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, const btTransform& t0,
+                         const btTransform& t1, const btDispatcherInfo& info, btManifoldResult* resultOut);
     void dropChild();
     void remember(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1);
     bool changed(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) const;
     // The shape's place in the world: the body's place after the shape's place on the body.
     btTransform childPlace(const btCollisionObjectWrapper* w, int side) const;
-    bool childBoxesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
-                        btScalar threshold) const;
+    // The two shapes' world boxes at their places t0 and t1, the first widened by the threshold.
+    bool childBoxesMeet(const btTransform& t0, const btTransform& t1, btScalar threshold) const;
     bool leavesMeet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, btScalar threshold) const;
-    btDbvtVolume leaf(const btCollisionObjectWrapper* w, int side) const;
+    static const btDbvtVolume& leaf(const btCollisionObjectWrapper* w);
 
     btCollisionAlgorithmCreateFunc& generalFunc_;
     btCollisionAlgorithm* general_ = nullptr;  // once the bodies are no longer of one shape each

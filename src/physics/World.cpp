@@ -30,17 +30,21 @@ double geometricMean(double a, double b) {
     return p > 0 ? std::sqrt(p) : 0;
 }
 
-// The material means of the shape pair of a manifold's points, which nearly always all join
-// one pair: taken again only when a point joins another.
+// The material means of a point's two shapes. Most pairs of a world join shapes of the same few
+// materials (every loose item on the ground), so the means are taken again only when the
+// materials differ from the last pair's.
 struct PairMeans {
-    const Shape* s1 = nullptr;
-    const Shape* s2 = nullptr;
+    double friction1 = 0, friction2 = 0, restitution1 = 0, restitution2 = 0;
+    bool taken = false;
     double friction = 0, restitution = 0;
     void take(const Shape* a, const Shape* b) {
-        if (a == s1 && b == s2) return;
-        s1 = a, s2 = b;
-        friction = geometricMean(a->getFriction(), b->getFriction());
-        restitution = geometricMean(a->getRestitution(), b->getRestitution());
+        const double f1 = a->getFriction(), f2 = b->getFriction();
+        const double r1 = a->getRestitution(), r2 = b->getRestitution();
+        if (taken && f1 == friction1 && f2 == friction2 && r1 == restitution1 && r2 == restitution2) return;
+        taken = true;
+        friction1 = f1, friction2 = f2, restitution1 = r1, restitution2 = r2;
+        friction = geometricMean(f1, f2);
+        restitution = geometricMean(r1, r2);
     }
 };
 
@@ -77,6 +81,14 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 // kit's, their first shapes (whose references the kit's bodies hold) and the contacts those last
 // had, each found through the one before. The pass asks for them in stages a few manifolds
 // ahead, each stage reading only what an earlier one fetched.
+// The manifold's body on one side, unless the manifold before has it too (the ground, in most
+// manifolds of an area): that one was asked for a manifold earlier.
+const btCollisionObject* newBody(btPersistentManifold* const* list, int at, int side) {
+    const auto bodyOf = [side](const btPersistentManifold* m) { return side ? m->getBody1() : m->getBody0(); };
+    const btCollisionObject* o = bodyOf(list[at]);
+    return at > 0 && bodyOf(list[at - 1]) == o ? nullptr : o;
+}
+
 void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
     constexpr int kManifold = 10, kBodies = 8, kKitBodies = 6, kShapes = 4, kContacts = 2;
     if (i + kManifold < n) {
@@ -84,25 +96,19 @@ void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
         rt::prefetchLines(m, 256);
         rt::prefetchLines(reinterpret_cast<const char*>(m + 1) - 128, 128);
     }
-    if (i + kBodies < n) {
-        const btPersistentManifold* m = list[i + kBodies];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) rt::prefetchLines(o, 512);
-    }
-    if (i + kKitBodies < n) {
-        const btPersistentManifold* m = list[i + kKitBodies];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) rt::prefetchLines(o->getUserPointer(), 128);
-    }
-    if (i + kShapes < n) {
-        const btPersistentManifold* m = list[i + kShapes];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
-            if (const RigidBody* b = kitBodyOf(o); b && b->getNumShapes() > 0) rt::prefetchLines(b->getShape(0), 128);
-    }
-    if (i + kContacts < n) {
-        const btPersistentManifold* m = list[i + kContacts];
-        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
-            if (const RigidBody* b = kitBodyOf(o); b && b->getNumShapes() > 0)
+    if (i + kBodies < n)
+        for (int side = 0; side < 2; ++side) rt::prefetchLines(newBody(list, i + kBodies, side), 512);
+    if (i + kKitBodies < n)
+        for (int side = 0; side < 2; ++side)
+            if (const btCollisionObject* o = newBody(list, i + kKitBodies, side)) rt::prefetchLines(o->getUserPointer(), 128);
+    if (i + kShapes < n)
+        for (int side = 0; side < 2; ++side)
+            if (const RigidBody* b = kitBodyOf(newBody(list, i + kShapes, side)); b && b->getNumShapes() > 0)
+                rt::prefetchLines(b->getShape(0), 128);
+    if (i + kContacts < n)
+        for (int side = 0; side < 2; ++side)
+            if (const RigidBody* b = kitBodyOf(newBody(list, i + kContacts, side)); b && b->getNumShapes() > 0)
                 rt::prefetchLines(b->getShape(0)->recentContact, 192);
-    }
 }
 
 }  // namespace
@@ -334,6 +340,7 @@ void World::processManifolds() {
     btCollisionDispatcher& d = engine_->dispatcher();
     const int n = d.getNumManifolds();
     btPersistentManifold* const* list = n > 0 ? d.getInternalManifoldPointer() : nullptr;
+    PairMeans means;
     for (int i = 0; i < n; ++i) {
         prefetchManifold(list, n, i);
         btPersistentManifold* m = list[i];
@@ -342,7 +349,6 @@ void World::processManifolds() {
         const RigidBody* b1 = kitBodyOf(m->getBody0());
         const RigidBody* b2 = kitBodyOf(m->getBody1());
         if (!b1 || !b2) continue;
-        PairMeans means;
         for (int j = m->getNumContacts() - 1; j >= 0; --j) {
             btManifoldPoint& p = m->getContactPoint(j);
             Shape* s1 = b1->getShape(p.m_index0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -19,12 +20,18 @@ int manifoldIsland(const btPersistentManifold* m) {
     return tag >= 0 ? tag : m->getBody1()->getIslandTag();
 }
 
-// The identity exactly, no entry a negative zero.
+// The identity exactly, no entry a negative zero: each row's bits are those of the identity's.
 bool isIdentity(const btMatrix3x3& m) {
+    static constexpr double kRows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (m[r][c] != (r == c ? 1 : 0) || std::signbit(m[r][c])) return false;
+        if (std::memcmp(&m[r][0], kRows[r], sizeof kRows[r]) != 0) return false;
     return true;
+}
+
+// The kit damps in its pre-step and leaves Bullet's damping at zero (and its additional
+// damping off), where Bullet's damping scales the velocities by pow(1, h), which is 1.
+void applyBulletDamping(btRigidBody& body, btScalar h) {
+    if (body.getLinearDamping() != 0 || body.getAngularDamping() != 0) body.applyDamping(h);
 }
 
 // A body that stands unrotated and does not turn (a loose item, whose rotation factor of
@@ -88,28 +95,30 @@ public:
 
     // Bullet's three passes over the moving bodies, each placing every body ahead by a step,
     // with the straight move for the bodies that allow it; the rest go through Bullet's own.
+    // The pass that makes the predictive contacts follows this one: a body that does not sweep
+    // (none of the kit's, which sets no sweep threshold) only has its hit fraction reset, which
+    // is done here while the body is at hand, and the sweeping ones are left to that pass.
     void predictUnconstraintMotion(btScalar h) override {
+        sweeping_.clear();
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             prefetchAhead(m_nonStaticRigidBodies, i);
             btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->isStaticOrKinematicObject()) continue;
-            body->applyDamping(h);
-            predictPlace(*body, h, body->getInterpolationWorldTransform());
-        }
-    }
-
-    // Its place ahead serves only a body that sweeps (none of the kit's, which sets no sweep
-    // threshold); the others only have their hit fraction reset.
-    void createPredictiveContacts(btScalar h) override {
-        releasePredictiveContacts();
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            prefetchAhead(m_nonStaticRigidBodies, i);
-            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isStaticOrKinematicObject()) {
+                applyBulletDamping(*body, h);
+                predictPlace(*body, h, body->getInterpolationWorldTransform());
+            }
             if (sweeps(*body))
-                createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, h);
+                sweeping_.push_back(body);
             else
                 body->setHitFraction(1);
         }
+    }
+
+    // Its place ahead serves only a body that sweeps; it is worked out from every body's place
+    // ahead, so after the pass above.
+    void createPredictiveContacts(btScalar h) override {
+        releasePredictiveContacts();
+        for (btRigidBody*& body : sweeping_) createPredictiveContactsInternal(&body, 1, h);
     }
 
     void integrateTransforms(btScalar h) override {
@@ -177,6 +186,7 @@ private:
     }
 
     World& owner_;
+    std::vector<btRigidBody*> sweeping_;  // of the running step, in Bullet's order
     std::vector<std::pair<int, btPersistentManifold*>> byIsland_;  // scratch of each step
     std::vector<btPersistentManifold*> original_;
 };

@@ -97,6 +97,7 @@ const std::vector<std::pair<const char*, const char*>>& Shaders::pairs() {
         {"screenquad.vert", "fxaapre.frag"},
         {"screenquad.vert", "fxaa.frag"},
         {"screenquad.vert", "ambient.frag"},
+        {"screenquad_depth.vert", "ambient.frag"},
         {"screenquad.vert", "outline.frag"},
         {"screenquad.vert", "half_size.frag"},
         {"screenquad.vert", "pack_specular.frag"},

@@ -50,11 +50,13 @@ using quonda::renderer::shader::Shader;
 using quonda::voxels::world::Model;
 
 bool AreaRenderer::mergePasses = true;
-AreaRenderer::ShaderRef AreaRenderer::ambientSunAir;
+AreaRenderer::ShaderRef AreaRenderer::ambientSunSplit[AreaRenderer::kSunSplits];
+AreaRenderer::ShaderRef AreaRenderer::ambientMarks[4];
+AreaRenderer::ShaderRef AreaRenderer::ambientSunWater;
 AreaRenderer::ShaderRef AreaRenderer::waterMark;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
-    AreaRenderer::ambientWater, AreaRenderer::ambientMark, AreaRenderer::fxaaBloom, AreaRenderer::copyBloom;
+    AreaRenderer::ambientWater, AreaRenderer::fxaaBloom, AreaRenderer::copyBloom;
 rt::Dynamic AreaRenderer::shadow_map;
 rt::Ref<Mat4> AreaRenderer::cache = rt::make<Mat4>();
 int32_t AreaRenderer::MODE = 0;

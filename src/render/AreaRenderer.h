@@ -70,7 +70,8 @@ public:
     rt::Ref<rt::ArrayObj> transparent;  // the queue, empty between frames
     rt::Ref<rt::ArrayObj> water_block;
     rt::Ref<rt::ArrayObj> waterModels;  // water meshes in view this frame
-    // Where this frame's water meshes can reach on screen, made as they are gathered.
+    // Where this frame's water meshes can reach on screen, made as they are gathered; after
+    // the water passes, where they (and the models that block water) can have set a flag.
     WaterCover waterCover;
     size_t waterCovered = 0;  // the meshes gathered into the cover
 
@@ -81,9 +82,15 @@ public:
     // The composition in frames with water: the pixels seen through air, those seen
     // through water and the depth marks that choose them; `ambient` draws the frames
     // without water.
-    static ShaderRef ambientAir, ambientWater, ambientMark;
-    // The composition's pass of the pixels seen through air with the shadowed sun added.
-    static ShaderRef ambientSunAir;
+    static ShaderRef ambientAir, ambientWater;
+    // The composition's passes of the pixels seen through air with the shadowed sun added,
+    // one per shadow split behind an equal test on that split's marks.
+    static constexpr int kSunSplits = 4;
+    static ShaderRef ambientSunSplit[kSunSplits];
+    // The marks, at [(by split ? 2 : 0) + (read no water flag ? 1 : 0)].
+    static ShaderRef ambientMarks[4];
+    // The composition's pass of the pixels seen through water with the shadowed sun added.
+    static ShaderRef ambientSunWater;
     // The water surfaces marking the pixels they reach for the water's colour pass.
     static ShaderRef waterMark;
     static rt::Dynamic shadow_map;
@@ -201,8 +208,8 @@ public:
     // water too, so that the pixels with nothing drawn are left out by the depth test of
     // the composition and of the sun (which then lights with SunPixels::MarkedDry).
     // sunShadows: a shadow map with which the marked pass of the pixels seen through air
-    // adds the shadowed sun too, when the area's atmosphere is its own; returns whether it
-    // did (the sun then lights the pixels seen through water alone, SunPixels::WetLeft).
+    // adds the shadowed sun too, and so does the pass of those seen through water, when the
+    // area's atmosphere is its own; returns whether they did (the sun is then lit).
     bool composeLight(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, const rt::Dynamic& atmosphere,
                       quonda::renderer::Mat4* screenToWorld, bool waterDrawn, bool marked = false,
                       const rt::Dynamic& sunShadows = rt::Dynamic());

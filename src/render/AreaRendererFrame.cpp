@@ -38,8 +38,8 @@
 #include "render/Bloom.h"
 #include "render/ByName.h"
 #include "render/DeferredRenderer.h"
-#include "render/FramePass.h"
 #include "render/FrameOutput.h"
+#include "render/FramePass.h"
 #include "render/GameRoot.h"
 #include "render/IndirectRenderer.h"
 #include "render/LightManager.h"
@@ -228,6 +228,7 @@ void AreaRenderer::renderGBuffer(Frame& f) {
     Shader* chunkShader = rt::checkNotNull(chunks.shader.get());
     auto* grid = GameRoot::frameImage(rt::Dynamic(rt::String("grid")));
     if (grid) chunkShader->uniformImage(g.get(), rt::String("gridTexture"), grid, false, true, false);
+    chunks.selectionGrid = false;
     if (f.selection.isNull()) {
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), 0, 0, 0, 0);
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), 0, 0, 0, 0);
@@ -237,6 +238,8 @@ void AreaRenderer::renderGBuffer(Frame& f) {
         auto* dir = rt::checkNotNull(rt::readMember(f.selection, "gridDir", false).as<quonda::renderer::Point>());
         chunkShader->uniform4f(g.get(), rt::String("gridColor"), c->r * c->a, c->g * c->a, c->b * c->a, c->a);
         chunkShader->uniform4f(g.get(), rt::String("gridDir"), dir->x, dir->y, dir->z, dir->w);
+        // Held back only where the program's own test, on the uploaded float, fails too.
+        chunks.selectionGrid = !(c->a <= 0);
     }
     chunks.render(g.get(), camera->x, camera->y, camera->z);
     rt::ArrayObj* masks = RenderedArea::of(area).renderedMasks();
@@ -305,15 +308,13 @@ void AreaRenderer::renderLighting(Frame& f) {
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.texture.get(), nullptr);
     const bool marked = f.waterInView || mergePasses;
     const rt::Dynamic sunShadows = f.useShadows ? shadow_map : rt::Dynamic();
-    // The shadowed sun reads the composition's inputs over the same pixels: one pass.
-    const bool sunWithAir = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked,
-                                         mergePasses ? sunShadows : rt::Dynamic());
+    // The shadowed sun reads the composition's inputs over the same pixels: the same passes.
+    const bool sunLit = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked,
+                                     mergePasses ? sunShadows : rt::Dynamic());
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     using SunPixels = LightManager::SunPixels;
-    SunPixels pixels = f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
-    if (sunWithAir) pixels = SunPixels::WetLeft;
-    // With the sun lit by the composition's pass, what it leaves is the pixels seen through water.
-    const bool sunLeft = f.sunUp && (!sunWithAir || f.waterInView);
+    const SunPixels pixels = f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
+    const bool sunLeft = f.sunUp && !sunLit;
     LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), sunLeft, sunShadows,
                                        f.screenToWorld.get(), pixels);
     Shader::end(g.get());
@@ -524,25 +525,54 @@ namespace {
 
 // The composition program drawing one path of its pixels only (see ambient.frag), behind a
 // depth test of the given code (0: none) on the depth the texture target draws with (the
-// water's); the marks' path writes that depth and no colour.
+// water's).
 rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t depthTest) {
-    if (slot) return slot;
-    FramePass::pathShader(slot, "ambient.frag", path, depthTest);
-    if (path == 3) {
+    return FramePass::pathShader(slot, "ambient.frag", path, depthTest);
+}
+
+// The marks of the composition's pixels (PATH 3 in ambient.frag); bySplit: the pixels seen
+// through air are also filed by shadow split (SPLITS: 0.5 + 0.125 k for split k); dry: the
+// program reads no water flag and marks every pixel as seen through air (DRY), for frames
+// whose flags were cleared.
+Shader* marks(bool bySplit, bool dry) {
+    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientMarks[(bySplit ? 2 : 0) + (dry ? 1 : 0)];
+    if (!slot) {
+        FramePass::variantShader(
+            slot, "ambient.frag",
+            std::string("#define PATH 3\n") + (bySplit ? "#define SPLITS\n" : "") + (dry ? "#define DRY\n" : ""));
         slot->colorWrite = 0;
         slot->depthWrite = true;  // at always: every pixel gets its mark
     }
-    return slot;
+    return slot.get();
 }
 
-// The composition of the pixels seen through air and the shadowed sun's as one program, behind
-// the equal test on the marks.
-Shader* ambientSunPath() {
-    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunAir;
+// The clip-space depth of split k's marks, where its pass draws the screen quad.
+double splitQuadDepth(int k) {
+    return 0.25 * k;
+}
+
+// The composition of the pixels seen through air and the shadowed sun's as one program, over
+// the pixels of shadow split k only: behind the equal test on that split's marks.
+Shader* sunSplitPass(int k) {
+    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunSplit[k];
     if (!slot) {
-        FramePass::variantShader(slot, "ambient.frag", "#define PATH 1\n#define SUN\n#define AMBIENT\n",
-                                 "directional_light.frag");
+        FramePass::variantShader(
+            slot, "ambient.frag",
+            "#define PATH 1\n#define SUN\n#define AMBIENT\n#define SPLIT " + std::to_string(k) + "\n",
+            "directional_light.frag", "screenquad_depth.vert");
         slot->depthMode = codes::EQUAL;
+    }
+    return slot.get();
+}
+
+// The composition of the pixels seen through water and the shadowed sun's as one program,
+// behind the greater test on the marks.
+Shader* sunWaterPass() {
+    AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunWater;
+    if (!slot) {
+        FramePass::variantShader(slot, "ambient.frag", "#define PATH 2\n#define SUN\n#define AMBIENT\n",
+                                 "directional_light.frag");
+        slot->depthMode = codes::GREATER;
     }
     return slot.get();
 }
@@ -560,8 +590,11 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
                     ? nullptr
                     : rt::readMember(atmosphere, "skyColor", false).as<quonda::voxels::renderer::Vec3>();
     IndirectRenderer& ind = *indirect;
-    const auto draw = [&](Shader* s, bool withSun) {
+    // Binds s with what it reads; quadDepth: where the programs with the sun, drawn per
+    // split, put the screen quad.
+    const auto bindPass = [&](Shader* s, bool withSun, double quadDepth) {
         s->bind(g, BlendMode::ADD().get());
+        if (withSun) s->uniform1f(g, rt::String("quadDepth"), quadDepth);
         // First: the composition's own values of the names both read (its camera carries
         // the fog) are set after.
         if (withSun) LightManager::setSunUniforms(g, s, camera, area, &d, screenToWorld, sunShadows);
@@ -583,33 +616,46 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
             auto* o = rt::checkNotNull(ind.offset.get());
             s->uniform3f(g, rt::String("lightOffset"), o->x, o->y, o->z);
         }
+    };
+    const auto draw = [&](Shader* s, bool withSun, double quadDepth) {
+        bindPass(s, withSun, quadDepth);
         FramePass::drawScreenQuad(g);
     };
     if (!waterDrawn && !marked) {
         // No water pass ran, so no pixel is seen through water.
-        draw(ambientPath(ambient, 1, 0).get(), false);
+        draw(ambientPath(ambient, 1, 0).get(), false, 0);
         if (passDone) passDone("composition");
         return false;
     }
     // The marks of ambient.frag in the water surfaces' depth, which no later pass reads;
     // every pixel gets one, so nothing is cleared. Then the pixels seen through air behind
-    // an equal test and those seen through water behind a greater one: the two sets never
-    // meet and leave out the pixels with nothing drawn, so the sum is that of one pass.
+    // an equal test (with the shadowed sun, one pass per shadow split, each at its split's
+    // marks) and those seen through water behind a greater one: the sets never meet and
+    // leave out the pixels with nothing drawn, so the sum is that of one pass.
     // Without water the water target's flags were cleared, so no pixel is marked as under
-    // water; the marks in its depth are read by nothing before the next frame's marks.
-    const rt::Ref<Shader> mark = ambientPath(ambientMark, 3, 0);
+    // water and the marks read no flag; the marks in its depth are read by nothing before
+    // the next frame's marks.
+    auto* shadows = sunShadows.as<quonda::voxels::renderer::PSSMShadowMap>();
+    const bool withSun = shadows && RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
+    Shader* mark = marks(withSun, !waterDrawn);
     mark->bind(g, BlendMode::NONE().get());
+    if (withSun) shadows->bindSplitDepths(g);
     mark->uniformImageDepth(g, rt::String("depthTex"), d.normal.get());
     mark->uniformImage(g, rt::String("waterFlag"), d.water.get(), true, false, false);
-    FramePass::fullScreen(mark.get(), g);
+    FramePass::fullScreen(mark, g);
     FramePass::drawScreenQuad(g);
     if (passDone) passDone("composition marks");
-    const bool withSun = sunShadows.as<quonda::voxels::renderer::PSSMShadowMap>() &&
-                         RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>();
-    draw(withSun ? ambientSunPath() : ambientPath(ambientAir, 1, codes::EQUAL).get(), withSun);
+    if (withSun) {
+        // Each pixel seen through air is drawn by the one pass of its split.
+        for (int k = 0; k < kSunSplits; ++k) draw(sunSplitPass(k), true, splitQuadDepth(k));
+    } else {
+        draw(ambientPath(ambientAir, 1, codes::EQUAL).get(), false, 0);
+    }
     if (passDone) passDone("composition");
     if (waterDrawn) {
-        draw(ambientPath(ambientWater, 2, codes::GREATER).get(), false);
+        // Only flagged pixels are seen through water: drawn where the water could flag them.
+        bindPass(withSun ? sunWaterPass() : ambientPath(ambientWater, 2, codes::GREATER).get(), withSun, 0);
+        waterCover.drawOver(g, [&] { FramePass::drawScreenQuad(g); });
         if (passDone) passDone("composition through water");
     }
     return withSun;

@@ -218,6 +218,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     FramePass::fullScreen(xs.get(), cur.get());
     cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
     if (passDone) passDone("water exit");
+    // Kept for the lighting's pass of the pixels seen through water, which are flagged ones.
+    waterCover = std::move(cover);
     return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
 }
 

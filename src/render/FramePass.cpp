@@ -79,24 +79,21 @@ std::string programSource(const char* file) {
 
 }  // namespace
 
-rt::Ref<platform::graphics4::FragmentShader> FramePass::variantProgram(const char* fragment,
-                                                                       const std::string& defines) {
-    std::string source = programSource(fragment);
-    source.insert(source.find('\n') + 1, defines);
-    return rt::make<platform::graphics4::FragmentShader>(rt::String(source));
-}
-
-rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* fragment, const std::string& defines,
-                                         const char* then) {
-    if (slot) return slot;
+rt::Ref<platform::graphics4::FragmentShader> FramePass::variantProgram(const char* fragment, const std::string& defines,
+                                                                       const char* then) {
     std::string source = programSource(fragment);
     source.insert(source.find('\n') + 1, defines);
     if (then) {
         const std::string more = programSource(then);
         source += more.substr(more.find('\n') + 1);
     }
-    slot = rt::make<Shader>(platform::Shaders::vertex("screenquad.vert"),
-                            rt::make<platform::graphics4::FragmentShader>(rt::String(source)),
+    return rt::make<platform::graphics4::FragmentShader>(rt::String(source));
+}
+
+rt::Ref<Shader> FramePass::variantShader(rt::Ref<Shader>& slot, const char* fragment, const std::string& defines,
+                                         const char* then, const char* vertex) {
+    if (slot) return slot;
+    slot = rt::make<Shader>(platform::Shaders::vertex(vertex), variantProgram(fragment, defines, then),
                             quonda::renderer::shader::SolidColorShader2D::getStructure());
     return slot;
 }

@@ -9,6 +9,10 @@
 #include "runtime/ArrayObj.h"
 #include "runtime/Dynamic.h"
 
+namespace platform::graphics4 {
+class FragmentShader;
+}
+
 namespace quonda::renderer {
 class Camera;
 }
@@ -36,15 +40,17 @@ public:
     // the given code (0: none) that leaves depth writes off.
     static rt::Ref<quonda::renderer::shader::Shader> pathShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
                                                                 const char* fragment, int path, int32_t depthTest);
-    // The registry's fragment program with the lines of `defines` after its version line.
-    static rt::Ref<platform::graphics4::FragmentShader> variantProgram(const char* fragment,
-                                                                       const std::string& defines);
     // A screen-quad shader of the registry's fragment program with the lines of `defines`
     // after its version line, and the program `then`, when given, after it without its
-    // version line; made on first use.
+    // version line; made on first use, over the given screen-quad vertex program.
     static rt::Ref<quonda::renderer::shader::Shader> variantShader(rt::Ref<quonda::renderer::shader::Shader>& slot,
                                                                    const char* fragment, const std::string& defines,
-                                                                   const char* then = nullptr);
+                                                                   const char* then = nullptr,
+                                                                   const char* vertex = "screenquad.vert");
+    // The registry's fragment program with the lines of `defines` after its version line,
+    // and the program `then`, when given, after it without its version line.
+    static rt::Ref<platform::graphics4::FragmentShader> variantProgram(const char* fragment, const std::string& defines,
+                                                                       const char* then = nullptr);
     // "crop" over the whole source image.
     static void fullCrop(quonda::renderer::shader::Shader* s, platform::graphics4::Graphics* g);
     // "crop" over the whole source and "screenCrop" over the whole target.

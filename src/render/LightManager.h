@@ -101,9 +101,8 @@ public:
     // pixel), that none is seen through water (no water was drawn), that the composition's
     // marks in the depth the target draws with tell the two kinds apart, or that the marks
     // are there and none is seen through water; where there are marks, the pixels with
-    // nothing drawn are left out by the depth test. WetLeft: there are marks and the frame
-    // lit the pixels seen through air with the composition; those through water are left.
-    enum class SunPixels { Unsorted, Dry, Marked, MarkedDry, WetLeft };
+    // nothing drawn are left out by the depth test.
+    enum class SunPixels { Unsorted, Dry, Marked, MarkedDry };
 
     // Adds the direct light of the area's point and spot lights, the sun or moon and the
     // dust around lights onto the lit image begun on g.

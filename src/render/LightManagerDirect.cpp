@@ -31,8 +31,8 @@
 #include "render/LightManager.h"
 #include "render/PointLight.h"
 #include "render/RenderCodes.h"
-#include "render/RenderedArea.h"
 #include "render/RenderTargetFlip.h"
+#include "render/RenderedArea.h"
 #include "render/Sphere.h"
 #include "render/SpotLight.h"
 #include "runtime/Reflect.h"
@@ -402,10 +402,9 @@ void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::D
     if (sl && sl->length() > 0) drawSpotLights(f, *sl);
     if (lightUp)
         if (auto* a = RenderedArea::of(area).renderedAtmosphere().as<Atmosphere>()) {
-            if (sunPixels != SunPixels::WetLeft) drawSunOrMoon(f, area, *a, shadowMap, sunPixels, false);
+            drawSunOrMoon(f, area, *a, shadowMap, sunPixels, false);
             // Marks in the depth: the pixels seen through water are drawn as a second pass.
-            const bool wetApart = sunPixels == SunPixels::Marked || sunPixels == SunPixels::WetLeft;
-            if (wetApart && shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>())
+            if (sunPixels == SunPixels::Marked && shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>())
                 drawSunOrMoon(f, area, *a, shadowMap, sunPixels, true);
         }
 

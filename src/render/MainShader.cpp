@@ -8,6 +8,7 @@
 #include "quonda/renderer/shader/StencilData.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ObjectRenderable.h"
+#include "render/FramePass.h"
 #include "render/IndirectRenderer.h"
 #include "render/RenderCodes.h"
 #include "runtime/ClassBuilder.h"
@@ -26,6 +27,12 @@ rt::Ref<Shader> programPair(const char* vertex, const char* fragment,
                             std::move(structure), depthMode);
 }
 
+// The chunk program with the given lines after its version line.
+rt::Ref<Shader> chunkVariant(const char* defines) {
+    return rt::make<Shader>(platform::Shaders::vertex("main.vert"), FramePass::variantProgram("main.frag", defines),
+                            quonda::voxels::world::Chunk::getFormat(), codes::LESS);
+}
+
 }  // namespace
 
 rt::Ref<platform::graphics4::VertexStructure> MainShader::groundFormat() {
@@ -40,6 +47,8 @@ rt::Ref<platform::graphics4::VertexStructure> MainShader::groundFormat() {
 
 MainShader::MainShader() {
     chunkShader = programPair("main.vert", "main.frag", quonda::voxels::world::Chunk::getFormat(), codes::LESS);
+    plainChunkShader = chunkVariant("#define PLAIN_FACES\n");
+    opaqueChunkShader = chunkVariant("#define PLAIN_FACES\n#define OPAQUE_FACES\n");
     objectShader = programPair("object.vert", "object.frag", ObjectRenderable::getFormat(false), codes::LESS);
     animatedObjectShader =
         programPair("animated_object.vert", "object.frag", ObjectRenderable::getFormat(true), codes::LESS);

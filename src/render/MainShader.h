@@ -16,6 +16,11 @@ class IndirectRenderer;
 class MainShader : public quonda::voxels::renderer::ShaderManager {
     RT_CLASS(MainShader)
 public:
+    // The chunk program without the overlay and the selection grid, for a chunk's quads
+    // without an overlay in a pass that shows no grid: the same pixels for fewer reads.
+    rt::Ref<quonda::renderer::shader::Shader> plainChunkShader;
+    // The plain program without the cut-out, for such quads whose layers are all opaque.
+    rt::Ref<quonda::renderer::shader::Shader> opaqueChunkShader;
     rt::Ref<quonda::renderer::shader::Shader> groundShader;
     rt::Ref<IndirectRenderer> indirect;
     rt::Ref<quonda::renderer::shader::Shader> iconShader;

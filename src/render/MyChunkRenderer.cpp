@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/Image.h"
+#include "platform/graphics4/Graphics.h"
+#include "platform/graphics4/VertexBuffer.h"
 #include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Bounds3D_Int.h"
 #include "quonda/common/Data.h"
@@ -17,9 +20,11 @@
 #include "quonda/renderer/Point.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
+#include "quonda/voxels/renderer/ChunkManager.h"
 #include "quonda/voxels/renderer/ChunkNode.h"
 #include "quonda/voxels/world/Chunk.h"
 #include "quonda/voxels/world/ChunkList.h"
+#include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Model.h"
 #include "render/GameRoot.h"
 #include "render/MainShader.h"
@@ -105,6 +110,24 @@ rt::ArrayObj& listOf(rt::Ref<rt::ArrayObj>& list) {
     return *list;
 }
 
+// The layers of a colour array whose every alpha is at least 128: however they are
+// filtered, their samples stay above the chunk program's cut-out at 0.5.
+uint64_t opaqueLayersOf(platform::Image& colours) {
+    const int32_t layers = std::min(colours.layers(), int32_t(64));
+    if (colours.format() != platform::TextureFormat::RGBA32 || layers <= 0) return 0;
+    const std::span<const uint8_t> texels = colours.lock();
+    const size_t layerBytes = size_t(colours.get_width()) * size_t(colours.get_height()) * 4;
+    if (layerBytes == 0 || texels.size() < layerBytes * size_t(layers)) return 0;
+    uint64_t opaque = 0;
+    for (int32_t k = 0; k < layers; ++k) {
+        const uint8_t* layer = texels.data() + layerBytes * size_t(k);
+        bool whole = true;
+        for (size_t i = 3; i < layerBytes && whole; i += 4) whole = layer[i] >= 128;
+        if (whole) opaque |= uint64_t{1} << k;
+    }
+    return opaque;
+}
+
 }  // namespace
 
 MyChunkRenderer::MyChunkRenderer(const rt::Dynamic& area_, const rt::Ref<MainShader>& shaders_)
@@ -116,11 +139,66 @@ MyChunkRenderer::MyChunkRenderer(const rt::Dynamic& area_, const rt::Ref<MainSha
 
 void MyChunkRenderer::renderChunk(platform::graphics4::Graphics* g, Chunk* chunk, bool flag) {
     rt::checkNotNull(chunk)->last_render = Chunk::cur_render;
-    ChunkRenderer::renderChunk(g, chunk, flag);
+    if (!renderInParts(g, *chunk)) ChunkRenderer::renderChunk(g, chunk, flag);
     const rt::Dynamic ground = chunk->renderable;
     if (ground.isNull()) return;
     // By name: a chunk's renderable is the world's ground mesh, or a mod's own, above the renderer.
     if (rt::toBool(rt::callMethod(ground, "canRender", rt::Args()))) listOf(renderables).items.push_back(ground);
+}
+
+bool MyChunkRenderer::renderInParts(platform::graphics4::Graphics* g, Chunk& chunk) {
+    MainShader* set = shaders.get();
+    // Only while the walk draws with the set's chunk program: another binder's shader stays.
+    if (!set || !shader || shader.get() != set->chunkShader.get()) return false;
+    if (!chunk.canRender()) return false;
+    Shader* plain = selectionGrid ? nullptr : plainProgram(*set, chunk);
+    if (!plain) {
+        useProgram(g, set->chunkShader.get());
+        return false;
+    }
+    const int32_t first = chunk.plainQuads();
+    const int32_t rest = std::clamp(chunk.vertexCount, 0, chunk.vbo->count()) / 4 - first;
+    useProgram(g, plain);
+    placeChunk(g, chunk);
+    chunk.renderQuads(g, 0, first);
+    if (rest > 0) {
+        useProgram(g, set->chunkShader.get());
+        placeChunk(g, chunk);
+        chunk.drawQuads(g, first, rest);
+    }
+    quonda::voxels::renderer::ChunkManager::notifyLoaded(manager, &chunk);
+    return true;
+}
+
+Shader* MyChunkRenderer::plainProgram(MainShader& set, Chunk& chunk) {
+    if (chunk.plainQuads() == 0 || !set.plainChunkShader) return nullptr;
+    const bool opaque = (chunk.plainFaceLayers() & ~opaqueLayers()) == 0;
+    return opaque && set.opaqueChunkShader ? set.opaqueChunkShader.get() : set.plainChunkShader.get();
+}
+
+void MyChunkRenderer::useProgram(platform::graphics4::Graphics* g, Shader* program) {
+    if (Shader::current.get() == program) return;
+    // The programs keep their own uniforms but share the texture units: the materials and
+    // the transform are set again at each change.
+    quonda::voxels::renderer::ShaderManager::bindWithMaterials(g, program, true);
+    static const rt::String transform("transform");
+    program->uniformMatrix4(g, transform, trans.get());
+}
+
+void MyChunkRenderer::placeChunk(platform::graphics4::Graphics* g, const Chunk& chunk) {
+    static const rt::String chunkPos("chunkPos");
+    rt::checkNotNull(Shader::bound.get());
+    g->setFloat3(Shader::bound->getUniform(chunkPos), 16.0 * chunk.x, 16.0 * chunk.y, 16.0 * chunk.z);
+}
+
+uint64_t MyChunkRenderer::opaqueLayers() {
+    auto* colours = quonda::voxels::world::Materials::color().as<platform::Image>();
+    if (!colours) return 0;
+    if (colours->revision() != opaqueRevision_) {
+        opaqueRevision_ = colours->revision();
+        opaqueLayers_ = opaqueLayersOf(*colours);
+    }
+    return opaqueLayers_;
 }
 
 void MyChunkRenderer::render(platform::graphics4::Graphics* g, double x, double y, double z) {

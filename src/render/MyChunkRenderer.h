@@ -40,6 +40,9 @@ public:
     rt::Ref<rt::ArrayObj> renderables;  // ground meshes of the chunks the walk reached
     rt::Ref<MainShader> shaders;
     double cutoffSq = 0;  // per frame: 0.0002 (w^2 + h^2) of the G-buffer; 0 is no cut-off
+    // Whether the walk's chunks may show the selection grid; the frame clears it when the
+    // grid is off, so that quads without overlays take the shader set's plain programs.
+    bool selectionGrid = true;
 
     // Models drawn this frame, by every model pass.
     static int32_t models;
@@ -94,6 +97,20 @@ private:
     // Whether the model passes the visibility mode, the cut-off, the stamps and the frustum.
     bool culledIn(quonda::voxels::world::Model* m, double x, double y, double z);
     void renderGround(platform::graphics4::Graphics* g);
+    // In a walk with the set's chunk program while the grid is off, a chunk's quads without
+    // an overlay draw with the plain program (the opaque one where their layers allow) and
+    // the rest with the full one: the same pixels for fewer texture reads. False leaves the
+    // chunk to the engine's draw, with the full program bound in such a walk.
+    bool renderInParts(platform::graphics4::Graphics* g, quonda::voxels::world::Chunk& chunk);
+    // The program for the chunk's quads without an overlay; null when it has none.
+    quonda::renderer::shader::Shader* plainProgram(MainShader& set, quonda::voxels::world::Chunk& chunk);
+    void useProgram(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* program);
+    static void placeChunk(platform::graphics4::Graphics* g, const quonda::voxels::world::Chunk& chunk);
+    uint64_t opaqueLayers();
+
+    // The opaque layers of the materials' colour array at the revision read.
+    uint64_t opaqueRevision_ = 0;
+    uint64_t opaqueLayers_ = 0;
 };
 
 }  // namespace render

@@ -92,6 +92,7 @@ const std::map<std::string, std::vector<std::string>>& declaredNames() {
          {"t colorTexture", "t waterFlag", "t waterBlock", "u unproject", "u colorTransform", "u waterColor"}},
         // Chunks, ground, models, shadows and selection; the frame passes; water.
         {"screenquad.vert", {"u screenCrop", "u crop"}},
+        {"screenquad_depth.vert", {"u screenCrop", "u crop", "u quadDepth"}},
         {"main.vert", {"u chunkPos", "u tex_scale", "u transform"}},
         {"ground.vert", {"u chunkPos", "u transform"}},
         {"object.vert", {"u objectTransform", "u normalTransform", "u crop", "u transform"}},

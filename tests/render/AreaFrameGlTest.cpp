@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/StorageFile.h"
@@ -176,6 +177,30 @@ struct SmokeScene {
     }
 };
 
+// The G-buffer's three targets as the frame leaves them after its G-buffer pass.
+struct GBufferBytes {
+    std::vector<uint8_t> normal, color, emitted;
+};
+GBufferBytes* gbufferInto = nullptr;
+const DeferredRenderer* gbufferOf = nullptr;
+
+std::vector<uint8_t> targetBytes(platform::Image* target) {
+    std::vector<uint8_t> bytes(size_t(target->get_width() * target->get_height() * 4));
+    auto g = target->get_g4();
+    g->begin();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, target->get_width(), target->get_height(), GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    g->end();
+    return bytes;
+}
+
+void keepGBuffer(const char* pass) {
+    if (std::string_view(pass) != "g-buffer" || !gbufferInto || !gbufferOf) return;
+    gbufferInto->normal = targetBytes(gbufferOf->normal.get());
+    gbufferInto->color = targetBytes(gbufferOf->color.get());
+    gbufferInto->emitted = targetBytes(gbufferOf->texture.get());
+}
+
 class AreaFrameGlTest : public testsupport::OffscreenFrameTest {
 protected:
     void SetUp() override {
@@ -345,6 +370,101 @@ TEST_F(AreaFrameGlTest, SmokeFrameWithDefaultSettingsDrawsWithoutErrors) {
     EXPECT_EQ(got.error, GLenum(GL_NO_ERROR));
     EXPECT_FALSE(got.water);
     EXPECT_EQ(got.models, 2);
+}
+
+// Three chunks: one of an opaque layer, one with overlay faces on its top and sides, and
+// one of a layer with cut-out texels, with a model on the first two: the frame's G-buffer
+// is the same to the byte whether the chunks take the plain and opaque chunk programs
+// where they may or every chunk the full one.
+TEST_F(AreaFrameGlTest, PlainChunkProgramsLeaveTheGBufferAsTheFullOneDraws) {
+    using namespace quonda::voxels::world;
+    Materials::setTexture(0, rt::Dynamic(plainImage(90, 140, 60, 255)), rt::Dynamic(plainImage(120, 140, 240, 200)));
+    Materials::setTexture(1, rt::Dynamic(plainImage(110, 30, 20, 140)), rt::Dynamic(plainImage(200, 90, 180, 60)));
+    auto holed = plainImage(40, 60, 200, 255);
+    holed->lock()[3] = 0;  // one texel of four cut out
+    holed->unlock();
+    Materials::setTexture(2, rt::Dynamic(holed), rt::Dynamic(plainImage(128, 128, 255, 255)));
+    Materials::updateTexture();
+    const int32_t plainId = Materials::get_materials()->addMaterial(Material::createSolid(0).get());
+    const int32_t holedId = Materials::get_materials()->addMaterial(Material::createSolid(2).get());
+    // Layer 1 over layer 0 on every face but the bottom.
+    const rt::Dynamic overlay(0 | (2 << 16));
+    auto covered = rt::make<Material>(rt::makeArray({rt::Dynamic(0), overlay, overlay, overlay, overlay, overlay}),
+                                      Material::FLAG_BLOCK | Material::FLAG_VISIBLE | Material::FLAG_OPAQUE);
+    const int32_t coveredId = Materials::get_materials()->addMaterial(covered.get());
+    auto area = rt::make<TestArea>(3, 1, 1);
+    std::vector<rt::Ref<Chunk>> chunks;
+    const int32_t ids[] = {plainId, coveredId, holedId};
+    for (int cx = 0; cx < 3; ++cx) {
+        auto c = rt::make<Chunk>(rt::Dynamic(area), cx, 0, 0);
+        area->setChunk(c.get());
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 1 + (x + y) % 3; ++z) c->set(x, y, z, ids[cx]);
+        chunks.push_back(c);
+    }
+    auto look = rt::make<TexturedObject>(
+        ModelSamples::prop(),
+        rt::makeArray({rt::Dynamic(plainImage(153, 102, 51, 255)), rt::Dynamic(plainImage(128, 128, 255, 128)),
+                       rt::Dynamic(plainImage(0, 0, 0, 255))}),
+        true);
+    area->models->items.emplace_back(rt::make<Model>(look, 8, 8, 4));
+    area->models->items.emplace_back(rt::make<Model>(look, 24, 8, 4));
+    area->atmosphere = rt::Dynamic(rt::make<SkyStandIn>());
+    area->unsaved_bounds->set(0, 0, 0, 3, 1, 1);
+    auto camera = rt::make<quonda::renderer::Camera>();
+    camera->set_aspect(160.0 / 90);
+    camera->lookTo(24, 1, 12, 24, 14, 0);
+    camera->updateView();
+
+    const auto gbuffer = [&](bool plainAllowed) {
+        GBufferBytes got;
+        drawFrame([&](platform::graphics4::Graphics&) {
+            auto target = platform::Image::createRenderTarget(160, 90);
+            auto set = rt::make<MainShader>();
+            if (!plainAllowed) set->plainChunkShader = set->opaqueChunkShader = nullptr;
+            auto view = rt::make<AreaRenderer>(rt::Dynamic(area), set, rt::make<DeferredRenderer>());
+            auto rect = rt::make<rt::AnonObj>(
+                std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{{"x", rt::Dynamic(0)},
+                                                                                {"y", rt::Dynamic(0)},
+                                                                                {"width", rt::Dynamic(160)},
+                                                                                {"height", rt::Dynamic(90)}});
+            gbufferInto = &got;
+            gbufferOf = view->deferred.get();
+            AreaRenderer::passDone = keepGBuffer;
+            view->render(rt::Dynamic(target), camera.get(), rt::make<quonda::renderer::Mat4>().get(), rt::Dynamic(),
+                         rt::Dynamic(rect));
+            AreaRenderer::passDone = nullptr;
+            gbufferInto = nullptr;
+            gbufferOf = nullptr;
+            if (plainAllowed) {  // both drew
+                EXPECT_GT(set->plainChunkShader->compiled->size(), 0u);
+                EXPECT_GT(set->opaqueChunkShader->compiled->size(), 0u);
+            }
+            target->unload();
+        });
+        return got;
+    };
+    const GBufferBytes plain = gbuffer(true), full = gbuffer(false);
+    ASSERT_FALSE(full.normal.empty());
+    // Both kinds of faces are in view.
+    ASSERT_EQ(chunks[0]->plainQuads() * 4, chunks[0]->vertexCount);
+    ASSERT_GT(chunks[1]->plainQuads(), 0);  // the bottoms
+    ASSERT_LT(chunks[1]->plainQuads() * 4, chunks[1]->vertexCount);
+    int bare = 0, coveredPixels = 0, holedPixels = 0;
+    for (size_t i = 0; i < full.color.size(); i += 4) {
+        bare += full.color[i] == 90 && full.color[i + 1] == 140;
+        coveredPixels += full.color[i] > 90;
+        holedPixels += full.color[i + 2] > 150;
+    }
+    EXPECT_GT(bare, 1000);
+    EXPECT_GT(coveredPixels, 1000);
+    EXPECT_GT(holedPixels, 1000);
+    EXPECT_TRUE(plain.normal == full.normal);
+    EXPECT_TRUE(plain.color == full.color);
+    EXPECT_TRUE(plain.emitted == full.emitted);
+    for (auto& c : chunks) c->dispose();
+    for (const rt::Dynamic& m : area->models->items) m.as<Model>()->renderable->renderable->renderable->dispose();
 }
 
 }  // namespace

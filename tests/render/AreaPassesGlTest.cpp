@@ -13,6 +13,7 @@
 #include "platform/Shaders.h"
 #include "platform/StorageFile.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/common/Bounds3D_Float.h"
 #include "quonda/common/Settings.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
@@ -38,6 +39,7 @@
 #include "render/RenderFixture.h"
 #include "render/SkyStandIn.h"
 #include "render/TestArea.h"
+#include "render/WaterCover.h"
 #include "support/OffscreenGpu.h"
 
 namespace render::testing {
@@ -129,8 +131,7 @@ TargetLayout layoutOf(platform::Image& target) {
     TargetLayout l{};
     const auto ask = [](GLenum attachment, GLenum what) {
         GLint type = GL_NONE, v = 0;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-                                              &type);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
         if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &v);
         return v;
     };
@@ -477,6 +478,88 @@ TEST_F(AreaPassesGlTest, CompositionInTwoPassesAddsWhatTheOnePassProgramAdds) {
                 }
         EXPECT_GT(leftSum, 0.1);  // the pixels below the top rows were lit
     }
+}
+
+// The composition of the pixels seen through water is drawn on the tiles the water passes
+// covered, and gives there what it gives drawn over every pixel: the flags (1) fill the
+// lower left quarter of a target of four by two tiles, and the cover holds those tiles alone.
+TEST_F(AreaPassesGlTest, CompositionThroughWaterDrawnOnTheWaterCoverMatchesTheWholePass) {
+    rt::registerClass<SkyStandIn>();
+    constexpr int kCoverW = 4 * WaterCover::kTile, kCoverH = 2 * WaterCover::kTile;
+    constexpr uint32_t kBefore = 0xFF203040u;
+    deferred->resize(kCoverW, kCoverH);
+    std::vector<float> covered, whole;
+    drawFrame([&](platform::graphics4::Graphics&) {
+        auto area = rt::make<TestArea>(1, 1, 1);
+        area->fog = 0.05;
+        auto view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), deferred);
+        IndirectRenderer& grid = *view->indirect;
+        grid.front =
+            platform::Image::createRenderTarget(grid.SIZE * grid.DEPTH, grid.SIZE, platform::TextureFormat::RGBA64);
+        auto lg = grid.front->get_g4();
+        lg->begin();
+        lg->clear(0xC0406080u);
+        lg->end();
+        grid.offset = rt::make<quonda::renderer::Point>(-8, -8, -4, 1);
+        auto sky = rt::make<SkyStandIn>();
+        auto camera = rt::make<quonda::renderer::Camera>();
+        camera->lookTo(1, -3, 2, 0, 0, 0);
+        camera->updateView();
+        auto n = deferred->normal->get_g4();
+        DeferredRenderer::beginWith(n.get(), deferred->targets.get());
+        n->clear(0x9080A0F0u, 0.6, 0);
+        n->end();
+        auto c = deferred->color->get_g4();
+        c->begin();
+        c->clear(0xFFC08040u);
+        c->end();
+        auto w = deferred->water->get_g4();
+        w->begin();
+        w->clear(0xFF000000u, 1.0, std::nullopt);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, kCoverW / 2, kCoverH / 2);  // rows from the bottom
+        glClearColor(1, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        w->end();
+        auto* screenToWorld = AreaRenderer::getScreenToWorld(camera.get());
+        const auto compose = [&](bool onCover) {
+            if (onCover) {
+                // In clip space: the lower left quarter, short of the tiles beside it.
+                const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+                view->waterCover.reset(kCoverW, kCoverH, identity);
+                view->waterCover.addBox(quonda::common::Bounds3D_Float(-1, -1, 0, 0.9, 0.9, 0.5));
+                EXPECT_EQ(view->waterCover.tileCount(), 2);
+            } else {
+                view->waterCover.addAll();
+            }
+            auto t = deferred->texture->get_g4();
+            t->begin();
+            t->clear(kBefore, 0.0, 0);
+            view->composeLight(t.get(), camera.get(), rt::Dynamic(sky), screenToWorld, true);
+            std::vector<float> px(size_t(kCoverW * kCoverH * 4));
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glReadBuffer(GL_COLOR_ATTACHMENT0);
+            glReadPixels(0, 0, kCoverW, kCoverH, GL_RGBA, GL_FLOAT, px.data());
+            quonda::renderer::shader::Shader::end(t.get());
+            return px;
+        };
+        covered = compose(true);
+        whole = compose(false);
+        grid.front->unload();
+    });
+    ASSERT_EQ(covered.size(), size_t(kCoverW * kCoverH * 4));
+    ASSERT_EQ(whole.size(), covered.size());
+    const float before[3] = {0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f};
+    double wetSum = 0;
+    for (int y = 0; y < kCoverH; ++y)
+        for (int x = 0; x < kCoverW; ++x)
+            for (int k = 0; k < 3; ++k) {
+                const size_t i = size_t((y * kCoverW + x) * 4 + k);
+                ASSERT_EQ(covered[i], whole[i]) << x << "," << y << " channel " << k;
+                if (x < kCoverW / 2 && y < kCoverH / 2) wetSum += whole[i] - before[k];
+            }
+    EXPECT_GT(wetSum, 0.1);  // the pixels seen through water were lit
 }
 
 }  // namespace

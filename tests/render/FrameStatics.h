@@ -21,10 +21,12 @@ namespace render::testing {
 inline void forgetFrameStatics() {
     if (quonda::renderer::QuadRenderable::SCREEN_QUAD) quonda::renderer::QuadRenderable::SCREEN_QUAD->dispose();
     for (auto* s :
-         {&AreaRenderer::ambient, &AreaRenderer::ambientAir, &AreaRenderer::ambientWater, &AreaRenderer::ambientMark,
-          &AreaRenderer::copy, &AreaRenderer::fxaa1, &AreaRenderer::fxaaBloom, &AreaRenderer::copyBloom, &AreaRenderer::fxaa2, &AreaRenderer::ambientSunAir, &AreaRenderer::waterMark,
-          &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
+         {&AreaRenderer::ambient, &AreaRenderer::ambientAir, &AreaRenderer::ambientWater, &AreaRenderer::copy,
+          &AreaRenderer::fxaa1, &AreaRenderer::fxaaBloom, &AreaRenderer::copyBloom, &AreaRenderer::fxaa2,
+          &AreaRenderer::ambientSunWater, &AreaRenderer::waterMark, &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
         *s = nullptr;
+    for (auto& s : AreaRenderer::ambientSunSplit) s = nullptr;
+    for (auto& s : AreaRenderer::ambientMarks) s = nullptr;
     for (auto* s : {&AreaRenderer::copyDepth, &AreaRenderer::blockMask, &AreaRenderer::uncopyDepth}) *s = rt::Dynamic();
     AreaRenderer::shadow_map = rt::Dynamic();
     AreaRenderer::clearIconTextures();

@@ -2,13 +2,18 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/Image.h"
+#include "platform/graphics4/PipelineState.h"
 #include "quonda/common/Data.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/shader/CompiledPipeline.h"
 #include "quonda/voxels/animation/AnimationHandler.h"
 #include "quonda/voxels/renderer/ChunkNode.h"
+#include "quonda/voxels/world/Materials.h"
 #include "quonda/voxels/world/Model.h"
 #include "quonda/voxels/world/ModelSamples.h"
 #include "quonda/voxels/world/TexturedObject.h"
@@ -267,6 +272,109 @@ TEST_F(MyChunkRendererTest, AGroundMeshMayReplaceTheBatchAndTheShaders) {
     renderer->render(g.get(), 8, 8, 8);
     EXPECT_EQ(draws, 2);
     EXPECT_EQ(R::models, 2);
+}
+
+// Quads without an overlay take the plain chunk program while the grid is off, set up as
+// fully as the first; quads with one, the grid or another binder keep the full one.
+TEST_F(MyChunkRendererTest, PlainQuadsTakeThePlainProgramWhileTheGridIsOff) {
+    auto plain = meshed(area.get(), 0, 0, 0), mixed = meshed(area.get(), 1, 0, 0),
+         overlaid = meshed(area.get(), 2, 0, 0);
+    std::vector<float> quads(8 * 6, 0.0f);
+    plain->setMesh(quads.data(), 8);
+    quads[5] = 1;  // the first quad has an overlay
+    mixed->setMesh(quads.data(), 8);
+    for (size_t i = 5; i < quads.size(); i += 6) quads[i] = 1;
+    overlaid->setMesh(quads.data(), 8);
+    auto pipelineOf = [](quonda::renderer::shader::Shader* s) {
+        return s->compile(BlendMode::NONE().get())->pipeline->handle();
+    };
+    const auto full = pipelineOf(set->chunkShader.get()), lean = pipelineOf(set->plainChunkShader.get());
+    // The pipeline bound at each draw of a walk from the plain chunk.
+    auto walk = [&] {
+        platform::graphics4::GpuHandle bound =
+            quonda::renderer::shader::Shader::bound ? quonda::renderer::shader::Shader::bound->pipeline->handle() : 0;
+        gpu().calls.clear();
+        renderer->start(g.get(), renderer->trans.get());
+        renderer->render(g.get(), 8, 8, 8);
+        std::vector<platform::graphics4::GpuHandle> drawn;
+        for (const std::string& call : gpu().calls) {
+            if (call.rfind("setPipeline ", 0) == 0) bound = platform::graphics4::GpuHandle(std::stoul(call.substr(12)));
+            if (call.rfind("draw ", 0) == 0) drawn.push_back(bound);
+        }
+        return drawn;
+    };
+    using Drawn = std::vector<platform::graphics4::GpuHandle>;
+
+    renderer->selectionGrid = false;
+    EXPECT_EQ(walk(), (Drawn{lean, lean, full, full}));
+    EXPECT_EQ(Chunk::render_ct, 3);  // counted once each, the mixed one drawn in two parts
+    std::vector<std::string> draws;
+    for (const std::string& call : gpu().calls)
+        if (call.rfind("draw ", 0) == 0) draws.push_back(call);
+    EXPECT_EQ(draws, (std::vector<std::string>{"draw 0 12", "draw 0 6", "draw 6 6", "draw 0 12"}));
+    const auto& constants = gpu().pipelines[lean].constants;
+    ASSERT_TRUE(constants.count("transform"));
+    EXPECT_FLOAT_EQ(constants.at("transform")[0], 0.01f);
+    EXPECT_TRUE(constants.count("tex_scale"));
+    EXPECT_EQ(constants.at("chunkPos"), (std::vector<float>{16, 0, 0}));  // the mixed chunk's
+    EXPECT_EQ(gpu().pipelines[full].constants.at("chunkPos"), (std::vector<float>{32, 0, 0}));
+
+    renderer->selectionGrid = true;
+    EXPECT_EQ(walk(), (Drawn{full, full, full}));
+
+    renderer->selectionGrid = false;
+    renderer->bindShader = binder;
+    const auto own = pipelineOf(shader.get());
+    EXPECT_EQ(walk(), (Drawn{own, own, own}));
+}
+
+// Plain chunks whose layers are all opaque in the materials' colour array drop the
+// cut-out; a layer with an alpha under 128 keeps it, until the array's texels change.
+TEST_F(MyChunkRendererTest, PlainChunksOfOpaqueLayersTakeTheOpaqueProgram) {
+    using quonda::voxels::world::Materials;
+    Materials::setTexture(0, rt::Dynamic(plainImage(10, 20, 30, 128)), rt::Dynamic(plainImage(128, 128, 255, 255)));
+    Materials::setTexture(1, rt::Dynamic(plainImage(10, 20, 30, 255)), rt::Dynamic(plainImage(128, 128, 255, 255)));
+    auto cut = plainImage(10, 20, 30, 255);
+    cut->lock()[7] = 127;
+    cut->unlock();
+    Materials::setTexture(2, rt::Dynamic(cut), rt::Dynamic(plainImage(128, 128, 255, 255)));
+    Materials::updateTexture();
+    auto onLayers = [&](int32_t x, float first, float second) {
+        auto c = meshed(area.get(), x, 0, 0);
+        std::vector<float> quads(8 * 6, 0.0f);
+        for (int v = 0; v < 8; ++v) quads[size_t(v * 6 + 4)] = v < 4 ? first : second;
+        c->setMesh(quads.data(), 8);
+        return c;
+    };
+    auto solid = onLayers(0, 0, 1), holed = onLayers(1, 1, 2), beyond = onLayers(2, 1, 3);
+    auto pipelineOf = [](quonda::renderer::shader::Shader* s) {
+        return s->compile(BlendMode::NONE().get())->pipeline->handle();
+    };
+    const auto opaque = pipelineOf(set->opaqueChunkShader.get()), plain = pipelineOf(set->plainChunkShader.get());
+    auto walk = [&] {
+        platform::graphics4::GpuHandle bound =
+            quonda::renderer::shader::Shader::bound ? quonda::renderer::shader::Shader::bound->pipeline->handle() : 0;
+        gpu().calls.clear();
+        renderer->start(g.get(), renderer->trans.get());
+        renderer->render(g.get(), 8, 8, 8);
+        std::vector<platform::graphics4::GpuHandle> drawn;
+        for (const std::string& call : gpu().calls) {
+            if (call.rfind("setPipeline ", 0) == 0) bound = platform::graphics4::GpuHandle(std::stoul(call.substr(12)));
+            if (call.rfind("draw ", 0) == 0) drawn.push_back(bound);
+        }
+        return drawn;
+    };
+    using Drawn = std::vector<platform::graphics4::GpuHandle>;
+    renderer->selectionGrid = false;
+    // Layer 3 is past the array's three.
+    EXPECT_EQ(walk(), (Drawn{opaque, plain, plain}));
+
+    auto* colours = Materials::color().as<platform::Image>();
+    ASSERT_TRUE(colours);
+    colours->lock()[2 * 16 + 7] = 128;  // the cut-out texel of layer 2, now opaque
+    colours->unlock();
+    EXPECT_EQ(walk(), (Drawn{opaque, opaque, plain}));
+    (void)solid, (void)holed, (void)beyond;
 }
 
 TEST_F(MyChunkRendererTest, EmptyPositionsAreEnteredOnlyInsideTheUnsavedBox) {

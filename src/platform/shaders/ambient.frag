@@ -19,7 +19,7 @@ out vec4 target0;
 // passes of the frame leave the choice of pixels to its depth test:
 // - PATH 3 writes no colour, only a depth that files the pixel for that test: 1 where
 //   nothing was drawn, 0 where the view is under water (flag 1), and 0.5, the depth of the
-//   screen quad, for every other pixel.
+//   screen quad, for every other pixel (or a mark per shadow split, see SPLITS below).
 // - PATH 1, the pixels seen through air, reads no water flag: the frame draws it behind an
 //   equal test on those marks, or, in frames whose water passes did not run (no flag is
 //   1), with no test at all; a pixel with nothing drawn then adds zero, which the additive
@@ -48,10 +48,33 @@ vec4 gridLight(vec3 g) {
 }
 
 #if PATH == 3
+#ifdef SPLITS
+// With SPLITS defined the marks of the pixels seen through air also name the shadow split
+// their depth falls in, as the sun's shadowAt chooses it (see directional_light.frag): 0.5
+// for split 0, then a step of 0.125 per split, all above the water's 0, so that a greater
+// test at 0.5 still picks the pixels seen through water. The composition with the sun then
+// draws one pass per split behind an equal test at its mark, each reading one shadow map.
+uniform vec4 splitPane;  // depth values where shadow splits 0, 1 and 2 end
+
+float dryMark(float d) {
+    float split = d < splitPane.x ? 0.0 : (d < splitPane.y ? 1.0 : (d < splitPane.z ? 2.0 : 3.0));
+    return 0.5 + 0.125 * split;
+}
+#else
+float dryMark(float d) {
+    return 0.5;
+}
+#endif
+
+// With DRY defined no water flag is read: for the pixels where none can be set.
 void main() {
     target0 = vec4(0.0);
     float d = texture(depthTex, v0).r;
-    gl_FragDepth = d >= 1.0 ? 1.0 : (texture(waterFlag, v0).r == 1.0 ? 0.0 : 0.5);
+#ifdef DRY
+    gl_FragDepth = d >= 1.0 ? 1.0 : dryMark(d);
+#else
+    gl_FragDepth = d >= 1.0 ? 1.0 : (texture(waterFlag, v0).r == 1.0 ? 0.0 : dryMark(d));
+#endif
 }
 #else
 // The pixel's light from the grid, fog and sky.

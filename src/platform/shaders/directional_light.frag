@@ -43,8 +43,22 @@ float compareAt(sampler2DShadow map, mat4 toLight, vec3 q) {
     return texture(map, vec3(t.xy * crop.xy + crop.zw, t.z * crop.x + crop.z));
 }
 
-// 1 where the sun reaches q, 0 in shadow; the split follows the depth value z.
+// 1 where the sun reaches q, 0 in shadow; the split follows the depth value z. With SPLIT
+// defined the pixels seen through air are drawn one split per pass, chosen by the marks of
+// ambient.frag: a rasteriser running blocks of pixels in lockstep would otherwise read all
+// four maps for every pixel.
 float shadowAt(vec3 q, float z) {
+#if defined(SPLIT) && PATH == 1
+#if SPLIT == 0
+    return compareAt(shadowMaps0, shadowMats0, q);
+#elif SPLIT == 1
+    return compareAt(shadowMaps1, shadowMats1, q);
+#elif SPLIT == 2
+    return compareAt(shadowMaps2, shadowMats2, q);
+#else
+    return compareAt(shadowMaps3, shadowMats3, q);
+#endif
+#endif
     if (z < splitPane.x) return compareAt(shadowMaps0, shadowMats0, q);
     if (z < splitPane.y) return compareAt(shadowMaps1, shadowMats1, q);
     if (z < splitPane.z) return compareAt(shadowMaps2, shadowMats2, q);

@@ -57,6 +57,8 @@ using quonda::voxels::world::Materials;
 namespace {
 
 constexpr double kMergeDistSq = 0.5;
+// How many items ahead the step asks for an item's lines.
+constexpr size_t kLinesAhead = 4;
 // The class's constants as scripts read them.
 const int32_t kRunningBelt = GroundWord::RUNNING_BELT;
 const double kBeltSpeed = AreaItems::BELT_SPEED;
@@ -208,70 +210,6 @@ template <class T>
 [[gnu::always_inline]] inline void prefetchObject(const T* o, size_t bytes = sizeof(T)) {
     rt::prefetchLines(o, bytes);
 }
-
-// The step's updates read, for each item, the item, its body, the body's shape, the kit's
-// body and the body's first contact (which holds its manifolds): all far apart in memory, and
-// each found through the one before. The step asks for them in stages a few items ahead, each
-// stage reading only what an earlier one fetched, so the waits overlap. ItemAt(j) is the
-// item of the pass's entry j or null; the pass holds every item it names.
-template <class ItemAt>
-class ItemPrefetch {
-public:
-    ItemPrefetch(size_t size, ItemAt at) : size_(size), at_(at) {
-        for (size_t i = 0; i < kItem; ++i) {
-            if (i < size_) item(i);
-            if (i + kBody >= kItem && i + kBody - kItem < size_) body(i + kBody - kItem);
-        }
-    }
-    // Called before the update of item i.
-    void before(size_t i) {
-        if (i + kItem < size_) item(i + kItem);
-        if (i + kBody < size_) body(i + kBody);
-        if (i + kParts < size_) parts(i + kParts);
-        if (i + kLinks < size_) links(i + kLinks);
-    }
-
-private:
-    static constexpr size_t kItem = 24, kBody = 18, kParts = 12, kLinks = 7;
-    physics::RigidBody* bodyAt(size_t j) const {
-        ItemParticle* p = at_(j);
-        return p ? p->body.get() : nullptr;
-    }
-    void item(size_t j) const { prefetchObject(at_(j), sizeof(ItemParticle)); }
-    void body(size_t j) const {
-        if (ItemParticle* p = at_(j)) {
-            // (The stack is read only when a merge partner is near: it is not asked for.)
-            prefetchObject(p->body.get());
-            // Of the last place and the colour only the numbers are read.
-            if (const physics::Vec3* last = p->last_.get()) rt::prefetchLines(&last->x, 3 * sizeof(double));
-            if (const auto* color = p->color.get()) rt::prefetchLines(&color->r, 4 * sizeof(double));
-        }
-    }
-    void parts(size_t j) const {
-        physics::RigidBody* b = bodyAt(j);
-        if (!b) return;
-        prefetchObject(b->firstContact());
-        // The lines of the kit's body that an update reads and a belt's move writes: its
-        // place and the one before (bytes 8 to 264), its flags and activation state (408 to
-        // 440) and the count of its changes that a move steps on (584), in the kit's layout.
-        const char* kit = reinterpret_cast<const char*>(b->bulletBody());
-        rt::prefetchLines(kit, 264);
-        rt::prefetchLines(kit + 408, 32);
-        rt::prefetchLines(kit + 584, 4);
-        prefetchObject(static_cast<const char*>(b->shapeStorage()), 16);
-    }
-    void links(size_t j) const {
-        physics::RigidBody* b = bodyAt(j);
-        if (!b) return;
-        // Only the shape's collision mask is read, which lies at the object's front.
-        prefetchObject(b->getShape(0), 32);
-        physics::Contact* c = b->firstContact();
-        if (!c) return;
-        if (physics::Contact* n = c->nextOf(b)) prefetchObject(n);
-    }
-    size_t size_;
-    ItemAt at_;
-};
 
 }  // namespace
 
@@ -740,6 +678,66 @@ void AreaItems::MergeIndex::rehash(size_t capacity) {
         }
 }
 
+namespace {
+
+// What an update reads of a contact of the item's body: its flags and manifold count,
+// which lie just before the first manifold's numbers, and its links in the bodies' lists.
+constexpr size_t kContactFlags = 16;
+
+void noteContact(const physics::Contact* c, const void*& numbers, const void*& links) {
+    if (!c) return;
+    const physics::Contact::ManifoldState* m = c->manifoldState(0);
+    numbers = m ? reinterpret_cast<const char*>(m) - kContactFlags : static_cast<const void*>(c);
+    links = c->linked;
+}
+
+void prefetchContact(const void* numbers, const void* links) {
+    rt::prefetchLines(numbers, kContactFlags + sizeof(physics::Contact::ManifoldState));
+    rt::prefetchLines(links, 6 * sizeof(void*));
+}
+
+}  // namespace
+
+AreaItems::ItemLines AreaItems::linesOf(const ItemParticle& p) {
+    ItemLines l;
+    l.item = &p;
+    if (const auto* color = p.color.get()) l.color = &color->a;
+    if (const physics::Vec3* last = p.last_.get()) l.last = &last->x;
+    if (const physics::RigidBody* b = p.body.get()) {
+        l.body = b;
+        l.kit = b->bulletBody();
+        l.shape = b->getShape(0);
+        if (const physics::Contact* c = b->firstContact()) {
+            noteContact(c, l.contactNumbers[0], l.contactLinks[0]);
+            noteContact(c->nextOf(b), l.contactNumbers[1], l.contactLinks[1]);
+        }
+    }
+    return l;
+}
+
+void AreaItems::prefetch(const ItemLines& l) {
+    prefetchObject(static_cast<const ItemParticle*>(l.item));
+    // Of the colour only the alpha is read, of the last place its numbers.
+    rt::prefetchLines(l.color, sizeof(double));
+    rt::prefetchLines(l.last, 3 * sizeof(double));
+    // The body's members past the object's header, up to its contact list (its kinematic
+    // velocities at the end are not read).
+    if (l.body)
+        rt::prefetchLines(static_cast<const char*>(l.body) + sizeof(rt::RefObj),
+                          sizeof(physics::RigidBody) - sizeof(rt::RefObj) - 6 * sizeof(double));
+    // The lines of the kit's body that an update reads and a belt's move writes: its place
+    // and the one before (bytes 104 to 264), its flags and activation state (408 to 440)
+    // and the count of its changes that a move steps on (584), in the kit's layout.
+    if (const char* kit = static_cast<const char*>(l.kit)) {
+        rt::prefetchLines(kit + 104, 160);
+        rt::prefetchLines(kit + 408, 32);
+        rt::prefetchLines(kit + 584, 4);
+    }
+    // The shape's collision mask lies just past the object's header.
+    rt::prefetchLines(l.shape, sizeof(rt::RefObj) + 8);
+    for (int i = 0; i < 2; ++i) prefetchContact(l.contactNumbers[i], l.contactLinks[i]);
+}
+
 AreaItems::AreaItems(rt::Ref<Area> a)
     : area(std::move(a)), items(rt::make<rt::ArrayObj>()), results_(rt::make<rt::ArrayObj>()) {}
 
@@ -879,17 +877,32 @@ void AreaItems::step(double dt) {
     // Where each position of the pass goes in the kept list (-1: it leaves the list).
     std::vector<int32_t> to(n, -1);
     size_t kept = 0;
-    // The index has the pass's items at hand, type-tested once.
-    ItemPrefetch ahead(n, [index = index_.get()](size_t j) { return index->at(int32_t(j)); });
+    // The lines of the items a few places ahead are asked for from the last step's record of
+    // them (an item added since has only its own object asked for); each update records its
+    // item's for the next step.
+    const size_t known = std::min(lines_.size(), n);
+    auto ask = [&](size_t j) {
+        if (j < known)
+            prefetch(lines_[j]);
+        else if (j < n)
+            prefetchObject(index_->at(int32_t(j)));
+    };
+    for (size_t j = 0; j < kLinesAhead; ++j) ask(j);
+    nextLines_.clear();
+    nextLines_.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        ahead.before(i);
+        ask(i + kLinesAhead);
         ItemParticle* p = index_->at(int32_t(i));
         if (!p) continue;
         stepItem_ = true;
         stepIndex_ = int32_t(i);
-        if (update(dt, *p)) to[i] = int32_t(kept++);
+        if (update(dt, *p)) {
+            to[i] = int32_t(kept++);
+            nextLines_.push_back(linesOf(*p));
+        }
         if (indexed_) index_->refile(int32_t(i), cell_);
     }
+    lines_.swap(nextLines_);
     // The index goes on with the kept list, unless the list left the step some other way.
     if (indexed_ && items == list)
         index_->compact(to, kept);

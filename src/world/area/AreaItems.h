@@ -78,6 +78,22 @@ public:
 private:
     class MergeIndex;
     class CellReader;
+    // Where an item's update found what it reads: the item, its colour's and last place's
+    // numbers, its body, the kit's body, its shape, and of its first two contacts the
+    // manifold numbers and the list links.
+    struct ItemLines {
+        const void* item = nullptr;
+        const void* color = nullptr;
+        const void* last = nullptr;
+        const void* body = nullptr;
+        const void* kit = nullptr;
+        const void* shape = nullptr;
+        const void* contactNumbers[2] = {nullptr, nullptr};
+        const void* contactLinks[2] = {nullptr, nullptr};
+    };
+    static ItemLines linesOf(const ItemParticle& p);
+    // Asks for the lines the update of the item at that place will read.
+    static void prefetch(const ItemLines& lines);
     // The first item of the list that takes p's whole stack, or null.
     // self: p's own entry in the running step's list, which is skipped (-1 for none).
     ItemParticle* findMerge(ItemParticle& p, int32_t self);
@@ -129,6 +145,12 @@ private:
         billboardMemo_.forget();
     }
 
+    // The objects of each item of the list as its last update found them, in list order, so
+    // that a step asks for an item's lines well ahead by walking this array rather than the
+    // items themselves. It only guides prefetches: an entry that is out of date (the list or
+    // an item changed since) asks for lines nobody reads, which is harmless.
+    std::vector<ItemLines> lines_;
+    std::vector<ItemLines> nextLines_;
     // The items of the running step by cell, for the merge scan; used only while indexed_
     // (a step runs and no item has left the list), kept between steps for its capacity.
     std::unique_ptr<MergeIndex> index_;

@@ -83,6 +83,7 @@ const Table& interfaces() {
           {{"unproject", 4}, {"waterColor", 4}, {"tint", 4}}}},
         // Frame passes.
         {"screenquad.vert", {{{"vPos", 2}}, {}, {{"screenCrop", 4}, {"crop", 4}}}},
+        {"screenquad_depth.vert", {{{"vPos", 2}}, {}, {{"screenCrop", 4}, {"crop", 4}, {"quadDepth", 1}}}},
         {"copy.frag", {{}, {{"colorTexture", false}}, {{"colorTransform", 16}}}},
         {"copy_depth.frag", {{}, {{"depthTex", false}}, {{"depthScale", 2}}}},
         {"none.frag", {}},

@@ -228,19 +228,25 @@ void PSSMShadowMap::generate(const rt::Dynamic& handler, quonda::renderer::Camer
     }
 }
 
-void PSSMShadowMap::bind(platform::graphics4::Graphics* g, Shader* shader) {
+void PSSMShadowMap::bindSplitDepths(platform::graphics4::Graphics* g) {
     rt::checkNotNull(g);
-    rt::checkNotNull(shader);
     const rt::ArrayObj& mapList = *rt::checkNotNull(maps.get());
     rt::Float32Array& pane = *rt::checkNotNull(splitPane.get());
     auto* location = rt::checkNotNull(Shader::bound.get())->getUniform(splitPaneName());
-    const int32_t n = mapList.length();
-    if (n == 4) {
+    if (mapList.length() == 4) {
         auto at = [&](size_t i) { return i < pane.data.size() ? static_cast<double>(pane.data[i]) : 0.0; };
         g->setFloat4(location, at(0), at(1), at(2), at(3));
     } else {
         g->setFloats(location, &pane);
     }
+}
+
+void PSSMShadowMap::bind(platform::graphics4::Graphics* g, Shader* shader) {
+    rt::checkNotNull(g);
+    rt::checkNotNull(shader);
+    bindSplitDepths(g);
+    const rt::ArrayObj& mapList = *rt::checkNotNull(maps.get());
+    const int32_t n = mapList.length();
     for (int32_t i = 0; i < n; ++i) {
         const std::string index = std::to_string(i);
         shader->uniformMatrix4(g, rt::String("shadowMats" + index), &matrixAt(i));

@@ -67,6 +67,8 @@ public:
     void generate(const rt::Dynamic& handler, quonda::renderer::Camera* camera);
     // Hands split depths, split matrices and maps to the program bound on g.
     void bind(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* shader);
+    // Only "splitPane", the depth values where the splits end, on the bound shader.
+    void bindSplitDepths(platform::graphics4::Graphics* g);
 
     // The distance of split boundary i of n between near and far.
     static double splitPlane(double near, double far, int32_t i, int32_t n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/graphics4/Graphics.h"
@@ -36,6 +37,41 @@ namespace {
 
 constexpr uint16_t kAllOpen = 0xFFFF;
 constexpr const char* kNotCleanedUp = "Warn: Chunk not cleaned up!";
+
+constexpr size_t kStride = GenerateChunk::FLOATS_PER_VERTEX;
+constexpr size_t kQuadFloats = 4 * kStride;
+
+// Whether a quad names an overlay: the chunk program draws one where the interpolated vTex.y
+// is above 0, which corners all at or below 0 never give (NaN counts as one).
+bool hasOverlay(const float* quad) {
+    for (size_t v = 0; v < 4; ++v)
+        if (!(quad[v * kStride + 5] <= 0.0f)) return true;
+    return false;
+}
+
+// Bit k for each vertex whose vTex.x, the layer its face samples, is k; every bit when one
+// is not a whole number from 0 to 63.
+uint64_t layersOf(const float* vertices, size_t count) {
+    uint64_t layers = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const float u = vertices[i * kStride + 4];
+        if (!(u >= 0.0f && u < 64.0f) || u != float(int32_t(u))) return ~uint64_t{0};
+        layers |= uint64_t{1} << int32_t(u);
+    }
+    return layers;
+}
+
+// Copies the quads of one kind, in their order, to out; returns the floats written.
+size_t copyQuads(const float* from, size_t quads, bool overlaid, float* out) {
+    size_t at = 0;
+    for (size_t q = 0; q < quads; ++q) {
+        const float* quad = from + q * kQuadFloats;
+        if (hasOverlay(quad) != overlaid) continue;
+        std::copy_n(quad, kQuadFloats, out + at);
+        at += kQuadFloats;
+    }
+    return at;
+}
 
 // The material and ground blocks of every chunk, in 2 MB slabs kept for the program's life:
 // an area loaded after another takes the blocks the first left, with their pages in place.
@@ -373,21 +409,48 @@ void Chunk::setMesh(const float* vertices, int32_t count) {
     rt::Ref<platform::graphics4::VertexBuffer> buffer = getVBO(count);
     rt::Ref<rt::Float32Array> floats = buffer->lock();
     const size_t n = std::min(floats->data.size(), static_cast<size_t>(count) * 6);
-    std::copy_n(vertices, n, floats->data.begin());
+    // The quads without an overlay first, so that a pass may draw them with a program that
+    // has none; each kind keeps the mesher's order.
+    float* out = &floats->data[0];
+    const size_t quads = n / kQuadFloats;
+    const size_t plain = copyQuads(vertices, quads, false, out);
+    const size_t overlaid = copyQuads(vertices, quads, true, out + plain);
+    std::copy(vertices + plain + overlaid, vertices + n, out + plain + overlaid);
+    plainQuads_ = static_cast<int32_t>(plain / kQuadFloats);
+    plainLayers_ = layersOf(out, plain / kStride);
     buffer->unlock();
+    meshRevision_ = buffer->revision();
+}
+
+int32_t Chunk::plainQuads() const {
+    return vbo && meshRevision_ != 0 && vbo->revision() == meshRevision_ ? plainQuads_ : 0;
+}
+
+uint64_t Chunk::plainFaceLayers() const {
+    return plainQuads() > 0 ? plainLayers_ : ~uint64_t{0};
 }
 
 void Chunk::render(platform::graphics4::Graphics* g) {
+    renderQuads(g, 0, std::numeric_limits<int32_t>::max());
+}
+
+void Chunk::renderQuads(platform::graphics4::Graphics* g, int32_t first, int32_t count) {
     rt::checkNotNull(g);
     if (!canRender()) return;
     last_render = cur_render;
     render_ct = rt::wrapAdd(render_ct, 1);
+    drawQuads(g, first, count);
+}
+
+void Chunk::drawQuads(platform::graphics4::Graphics* g, int32_t first, int32_t count) {
+    if (!vbo) return;
     // vertexCount is script-writable: never draw past the buffer itself.
-    const int32_t vertices = std::clamp(vertexCount, 0, vbo->count());
-    const int32_t n = vertices / 4 * 6;
-    g->setIndexBuffer(quonda::renderer::QuadRenderable::getQuadIndices(n).get());
+    const int32_t quads = std::clamp(vertexCount, 0, vbo->count()) / 4;
+    first = std::clamp(first, 0, quads);
+    count = std::clamp(count, 0, quads - first);
+    g->setIndexBuffer(quonda::renderer::QuadRenderable::getQuadIndices((first + count) * 6).get());
     g->setVertexBuffer(vbo.get());
-    g->drawIndexedVertices(0, n);
+    g->drawIndexedVertices(first * 6, count * 6);
 }
 
 rt::Ref<platform::graphics4::VertexStructure> Chunk::getFormat() {

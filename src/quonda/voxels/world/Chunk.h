@@ -105,7 +105,18 @@ public:
     void write(common::BytesOutput* out) const;
 
     // Hands the mesher's vertices (6 floats each) to the vertex buffer; none releases it.
+    // The quads without an overlay (vTex.y at most 0 at every corner) go first.
     void setMesh(const float* vertices, int32_t count);
+    // How many quads at the start of the mesh have no overlay: known from what setMesh
+    // sent, so 0 once anything else has written or replaced the buffer.
+    int32_t plainQuads() const;
+    // Bit k for each material layer k those quads sample; every bit when there are none or
+    // a face's layer is not one of the 64.
+    uint64_t plainFaceLayers() const;
+    // render for count quads from first on (held to the mesh).
+    void renderQuads(platform::graphics4::Graphics* g, int32_t first, int32_t count);
+    // Only the draw of renderQuads, for the later parts of a chunk drawn in parts.
+    void drawQuads(platform::graphics4::Graphics* g, int32_t first, int32_t count);
 
     static rt::Ref<Chunk> read(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
                                rt::MapObj* idMap);
@@ -131,6 +142,10 @@ private:
     ChunkList* list_ = nullptr;
     // The "updated" event of the last change while nothing else holds it (no source set).
     rt::Ref<ChunkEvent> spareEvent_;
+    // The buffer revision setMesh left, and what it knew of the quads it sent.
+    uint64_t meshRevision_ = 0;
+    int32_t plainQuads_ = 0;
+    uint64_t plainLayers_ = 0;
 
     void markNeighbours(int32_t cx, int32_t cy, int32_t cz);
     static rt::Ref<Chunk> readCells(common::BytesInput* in, const rt::Dynamic& parent, int32_t x, int32_t y, int32_t z,
