@@ -117,6 +117,30 @@ protected:
         return flags;
     }
 
+    // A view of a fogged one-cell area whose light grid is one flat colour, seen from the
+    // camera both composition tests look with; the grid's image is the caller's to unload.
+    struct FlatGridView {
+        rt::Ref<AreaRenderer> view;
+        rt::Ref<quonda::renderer::Camera> camera;
+    };
+    FlatGridView flatGridView() {
+        auto area = rt::make<TestArea>(1, 1, 1);
+        area->fog = 0.05;
+        auto view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), deferred);
+        IndirectRenderer& grid = *view->indirect;
+        grid.front =
+            platform::Image::createRenderTarget(grid.SIZE * grid.DEPTH, grid.SIZE, platform::TextureFormat::RGBA64);
+        auto lg = grid.front->get_g4();
+        lg->begin();
+        lg->clear(0xC0406080u);
+        lg->end();
+        grid.offset = rt::make<quonda::renderer::Point>(-8, -8, -4, 1);
+        auto camera = rt::make<quonda::renderer::Camera>();
+        camera->lookTo(1, -3, 2, 0, 0, 0);
+        camera->updateView();
+        return {view, camera};
+    }
+
     rt::Ref<DeferredRenderer> deferred;
 };
 
@@ -389,21 +413,9 @@ TEST_F(AreaPassesGlTest, CompositionInTwoPassesAddsWhatTheOnePassProgramAdds) {
         SCOPED_TRACE(waterDrawn ? "water passes ran" : "no water pass");
         std::vector<float> split, whole;
         drawFrame([&](platform::graphics4::Graphics&) {
-            auto area = rt::make<TestArea>(1, 1, 1);
-            area->fog = 0.05;
-            auto view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), deferred);
+            auto [view, camera] = flatGridView();
             IndirectRenderer& grid = *view->indirect;
-            grid.front =
-                platform::Image::createRenderTarget(grid.SIZE * grid.DEPTH, grid.SIZE, platform::TextureFormat::RGBA64);
-            auto lg = grid.front->get_g4();
-            lg->begin();
-            lg->clear(0xC0406080u);
-            lg->end();
-            grid.offset = rt::make<quonda::renderer::Point>(-8, -8, -4, 1);
             auto sky = rt::make<SkyStandIn>();
-            auto camera = rt::make<quonda::renderer::Camera>();
-            camera->lookTo(1, -3, 2, 0, 0, 0);
-            camera->updateView();
             // Depth 0.6 below the top rows, one normal with specular, one albedo; flags by halves.
             auto n = deferred->normal->get_g4();
             DeferredRenderer::beginWith(n.get(), deferred->targets.get());
@@ -490,21 +502,9 @@ TEST_F(AreaPassesGlTest, CompositionThroughWaterDrawnOnTheWaterCoverMatchesTheWh
     deferred->resize(kCoverW, kCoverH);
     std::vector<float> covered, whole;
     drawFrame([&](platform::graphics4::Graphics&) {
-        auto area = rt::make<TestArea>(1, 1, 1);
-        area->fog = 0.05;
-        auto view = rt::make<AreaRenderer>(rt::Dynamic(area), rt::make<MainShader>(), deferred);
+        auto [view, camera] = flatGridView();
         IndirectRenderer& grid = *view->indirect;
-        grid.front =
-            platform::Image::createRenderTarget(grid.SIZE * grid.DEPTH, grid.SIZE, platform::TextureFormat::RGBA64);
-        auto lg = grid.front->get_g4();
-        lg->begin();
-        lg->clear(0xC0406080u);
-        lg->end();
-        grid.offset = rt::make<quonda::renderer::Point>(-8, -8, -4, 1);
         auto sky = rt::make<SkyStandIn>();
-        auto camera = rt::make<quonda::renderer::Camera>();
-        camera->lookTo(1, -3, 2, 0, 0, 0);
-        camera->updateView();
         auto n = deferred->normal->get_g4();
         DeferredRenderer::beginWith(n.get(), deferred->targets.get());
         n->clear(0x9080A0F0u, 0.6, 0);

@@ -57,6 +57,23 @@ protected:
         area = nullptr;
         RenderTest::TearDown();
     }
+    static platform::graphics4::GpuHandle pipelineOf(quonda::renderer::shader::Shader* s) {
+        return s->compile(BlendMode::NONE().get())->pipeline->handle();
+    }
+    // The pipeline bound at each draw of one walk of the chunks.
+    std::vector<platform::graphics4::GpuHandle> walk() {
+        platform::graphics4::GpuHandle bound =
+            quonda::renderer::shader::Shader::bound ? quonda::renderer::shader::Shader::bound->pipeline->handle() : 0;
+        gpu().calls.clear();
+        renderer->start(g.get(), renderer->trans.get());
+        renderer->render(g.get(), 8, 8, 8);
+        std::vector<platform::graphics4::GpuHandle> drawn;
+        for (const std::string& call : gpu().calls) {
+            if (call.rfind("setPipeline ", 0) == 0) bound = platform::graphics4::GpuHandle(std::stoul(call.substr(12)));
+            if (call.rfind("draw ", 0) == 0) drawn.push_back(bound);
+        }
+        return drawn;
+    }
     static rt::Ref<Mat4> scaled(double s) {
         auto m = rt::make<Mat4>();
         m->matrix->items = {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1};
@@ -285,24 +302,7 @@ TEST_F(MyChunkRendererTest, PlainQuadsTakeThePlainProgramWhileTheGridIsOff) {
     mixed->setMesh(quads.data(), 8);
     for (size_t i = 5; i < quads.size(); i += 6) quads[i] = 1;
     overlaid->setMesh(quads.data(), 8);
-    auto pipelineOf = [](quonda::renderer::shader::Shader* s) {
-        return s->compile(BlendMode::NONE().get())->pipeline->handle();
-    };
     const auto full = pipelineOf(set->chunkShader.get()), lean = pipelineOf(set->plainChunkShader.get());
-    // The pipeline bound at each draw of a walk from the plain chunk.
-    auto walk = [&] {
-        platform::graphics4::GpuHandle bound =
-            quonda::renderer::shader::Shader::bound ? quonda::renderer::shader::Shader::bound->pipeline->handle() : 0;
-        gpu().calls.clear();
-        renderer->start(g.get(), renderer->trans.get());
-        renderer->render(g.get(), 8, 8, 8);
-        std::vector<platform::graphics4::GpuHandle> drawn;
-        for (const std::string& call : gpu().calls) {
-            if (call.rfind("setPipeline ", 0) == 0) bound = platform::graphics4::GpuHandle(std::stoul(call.substr(12)));
-            if (call.rfind("draw ", 0) == 0) drawn.push_back(bound);
-        }
-        return drawn;
-    };
     using Drawn = std::vector<platform::graphics4::GpuHandle>;
 
     renderer->selectionGrid = false;
@@ -347,23 +347,7 @@ TEST_F(MyChunkRendererTest, PlainChunksOfOpaqueLayersTakeTheOpaqueProgram) {
         return c;
     };
     auto solid = onLayers(0, 0, 1), holed = onLayers(1, 1, 2), beyond = onLayers(2, 1, 3);
-    auto pipelineOf = [](quonda::renderer::shader::Shader* s) {
-        return s->compile(BlendMode::NONE().get())->pipeline->handle();
-    };
     const auto opaque = pipelineOf(set->opaqueChunkShader.get()), plain = pipelineOf(set->plainChunkShader.get());
-    auto walk = [&] {
-        platform::graphics4::GpuHandle bound =
-            quonda::renderer::shader::Shader::bound ? quonda::renderer::shader::Shader::bound->pipeline->handle() : 0;
-        gpu().calls.clear();
-        renderer->start(g.get(), renderer->trans.get());
-        renderer->render(g.get(), 8, 8, 8);
-        std::vector<platform::graphics4::GpuHandle> drawn;
-        for (const std::string& call : gpu().calls) {
-            if (call.rfind("setPipeline ", 0) == 0) bound = platform::graphics4::GpuHandle(std::stoul(call.substr(12)));
-            if (call.rfind("draw ", 0) == 0) drawn.push_back(bound);
-        }
-        return drawn;
-    };
     using Drawn = std::vector<platform::graphics4::GpuHandle>;
     renderer->selectionGrid = false;
     // Layer 3 is past the array's three.
