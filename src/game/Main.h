@@ -83,6 +83,7 @@ public:
     void enter_frame(const rt::Dynamic& event);
     void resize(int32_t width, int32_t height) override;
     void undrawnFrame() override;
+    void drawnFrame() override;
     int32_t getUILayer() override { return 2; }
     int32_t getTransitionLayer() override { return 3; }
     rt::Dynamic getRootContainer() override;

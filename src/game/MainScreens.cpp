@@ -3,6 +3,7 @@
 
 #include "game/Main.h"
 #include "game/RunOutput.h"
+#include "platform/System.h"
 #include "platform/Window.h"
 #include "quonda/adv/FullContainer.h"
 #include "quonda/ui/Container.h"
@@ -112,6 +113,11 @@ void Main::undrawnFrame() {
     if (!game_screens) return;
     for (const rt::Dynamic& s : game_screens->items)
         if (auto* screen = s.as<ui::GameScreen>(); screen && !screen->object.isNull()) screen->placeEye(true);
+}
+
+// The first frame of a game that started is told of once the player can see it.
+void Main::drawnFrame() {
+    if (RunOutput::takeFirstFrame()) platform::System::afterPresent(&RunOutput::printFirstFrame);
 }
 
 void Main::resize(int32_t width, int32_t height) {

@@ -79,6 +79,8 @@ void RunFrames::frame(std::span<platform::Framebuffer* const> framebuffers) {
         // until the next replaces it. The frame is drawn but not yet shown.
         lastFrame_ = framebuffer->readPixels();
     }
+    if (steps_ && titleSince_ == std::chrono::steady_clock::time_point{} && CommandRun::titleShows())
+        titleSince_ = std::chrono::steady_clock::now();
     drawing_ = drawsNextFrame();
     if (rt::Ref<quonda::Application> app = quonda::Application::getInstance()) app->drawsFrames = drawing_;
 }
@@ -110,8 +112,12 @@ bool RunFrames::drawsNextFrame() const {
     if (ending_ || (player_ && player_->wantsDrawnFrame())) return true;
     if ((frame_ + 1) % options_.drawEvery != 0) return false;
     if (!loading()) return true;
+    const auto now = std::chrono::steady_clock::now();
+    // The game the command line starts replaces the title within a few frames: a title frame,
+    // as dear to draw as a game frame, would be gone before the player could see it.
+    if (steps_ && CommandRun::titleShows() && now - titleSince_ < TITLE_UNDRAWN_TIME) return false;
     // Frames still count on the run's own clock; only their drawing waits for wall time.
-    return std::chrono::steady_clock::now() - lastDrawn_ >= LOADING_DRAW_INTERVAL;
+    return now - lastDrawn_ >= LOADING_DRAW_INTERVAL;
 }
 
 bool RunFrames::loading() const {

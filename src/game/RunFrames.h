@@ -80,6 +80,12 @@ private:
     std::chrono::steady_clock::time_point lastDrawn_{};
     // The title has shown once: a run without game steps has loaded its data.
     bool titleSeen_ = false;
+    // A game the command line starts replaces the title at once, so the title is not drawn;
+    // a start that keeps it longer than this (a campaign's own question, a long generation)
+    // shows it at the loading rate, so the player sees what the game waits for.
+    static constexpr std::chrono::milliseconds TITLE_UNDRAWN_TIME{1000};
+    // When a run with game steps first showed the title.
+    std::chrono::steady_clock::time_point titleSince_{};
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/RunOutput.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace game {
 
@@ -11,6 +12,7 @@ struct Lines {
     bool printing = false;
     bool verbose = false;
     std::string start;
+    bool firstFrameDue = false;
 };
 
 Lines& lines() {
@@ -66,7 +68,17 @@ void RunOutput::expectStart(std::string line) {
 void RunOutput::printStart() {
     std::string line = std::move(lines().start);
     lines().start.clear();
-    if (!line.empty()) print(line);
+    if (line.empty()) return;
+    lines().firstFrameDue = true;
+    print(line);
+}
+
+bool RunOutput::takeFirstFrame() {
+    return std::exchange(lines().firstFrameDue, false);
+}
+
+void RunOutput::printFirstFrame() {
+    detail("first game frame");
 }
 
 }  // namespace game

@@ -35,7 +35,13 @@ public:
     // The step line the game being started prints once it runs: a new game and a saved
     // one take the same path into play, so the step that began it names it here.
     static void expectStart(std::string line);
+    // Prints the step line; the game's first drawn frame is due from then on.
     static void printStart();
+    // Whether a game has started since the last call that answered yes, so that the frame
+    // drawn now is its first; the caller prints the first frame's line once it is shown.
+    static bool takeFirstFrame();
+    // The line a verbose run prints once a started game's first frame is on the screen.
+    static void printFirstFrame();
 };
 
 }  // namespace game

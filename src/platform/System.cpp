@@ -32,6 +32,7 @@ namespace {
 struct State {
     std::unique_ptr<Backend> backend;
     std::vector<System::FramesListener> frameListeners;
+    std::vector<std::function<void()>> presentedListeners;
     std::vector<std::function<void()>> shutdownListeners;
     System::ClipboardOut cut, copy;
     System::ClipboardIn paste;
@@ -115,6 +116,10 @@ bool System::isRunning() {
 
 void System::notifyOnFrames(FramesListener listener) {
     if (listener) state().frameListeners.push_back(std::move(listener));
+}
+
+void System::afterPresent(std::function<void()> once) {
+    if (once) state().presentedListeners.push_back(std::move(once));
 }
 
 void System::notifyOnShutdown(std::function<void()> listener) {
@@ -214,6 +219,8 @@ int System::run(int maxFrames) {
             listener(std::span<Framebuffer* const>(framebuffers));
         }
         s.backend->present();
+        // Moved out first: a listener may ask to hear of the next frame.
+        for (const std::function<void()>& presented : std::exchange(s.presentedListeners, {})) presented();
         QuitSignals::frameEnded();
         ++frames;
         s.fixedFrames += 1;
@@ -232,6 +239,7 @@ void System::shutdown() {
     std::vector<std::function<void()>> listeners = std::move(s.shutdownListeners);
     s.shutdownListeners.clear();
     s.frameListeners.clear();
+    s.presentedListeners.clear();
     s.cut = nullptr;
     s.copy = nullptr;
     s.paste = nullptr;

@@ -26,6 +26,9 @@ public:
 
     // Listeners are called once per frame in the order they were added.
     static void notifyOnFrames(FramesListener listener);
+    // Called once, after the current frame has been presented: a frame listener learns so
+    // when the picture it drew is on the screen.
+    static void afterPresent(std::function<void()> once);
     // The clipboard requests: cut and copy answer the text to put on the clipboard,
     // paste receives the clipboard's text. The shortcuts Ctrl+X, Ctrl+C and Ctrl+V of the
     // back end reach them through the three send calls below. One set of callbacks at a

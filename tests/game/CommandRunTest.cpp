@@ -1,7 +1,12 @@
 // The game steps of the command line, run in the process over the fake platform.
 
 #include "GameRootFixture.h"
+#include <chrono>
+#include <thread>
+
 #include "game/CommandRun.h"
+#include "game/RunFrames.h"
+#include "game/RunOutput.h"
 #include "quonda/common/Data.h"
 #include "script/AsyncInterp.h"
 
@@ -107,6 +112,43 @@ TEST_F(GameRootTest, ARunWaitsForItsGameUntilTheGamePlays) {
     stepUntilDone(run, game::CommandRun::MAX_WAIT_FRAMES);
     EXPECT_TRUE(run.finished());
     EXPECT_FALSE(run.beforeGame());
+}
+
+// The title a command-line game leaves at once is never drawn, not even once the loading
+// screen's interval has passed; the game's first drawn frame is told of once, after its start.
+TEST_F(GameRootTest, ACommandLineGameDrawsNoTitleFrameAndTellsOfItsFirstFrameOnce) {
+    std::vector<std::string> told;
+    game::RunOutput::listen([&told](const std::string& line) {
+        if (line.rfind("started ", 0) == 0 || line == "first game frame") told.push_back(line);
+    });
+    game::RunFrames frames(newGame(3), ".", true);
+    frames.frame({});
+    // Long enough for a loading frame to be due.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    bool titleDrawn = false;
+    for (int i = 0; i < game::CommandRun::MAX_WAIT_FRAMES && !frames.finished(); ++i) {
+        const bool title = game::CommandRun::titleShows();
+        frames.frame({});
+        if (title && root->drawsFrames) titleDrawn = true;
+        platform::System::run(1);
+    }
+    game::RunOutput::listen({});
+    EXPECT_FALSE(frames.failed()) << frames.reason();
+    EXPECT_FALSE(titleDrawn);
+    EXPECT_EQ(told, (std::vector<std::string>{"started story", "first game frame"}));
+}
+
+// A start that keeps the title (here: no frame runs, so the new game never comes) shows it
+// again at the loading rate after a while: the player must see what the game waits for.
+TEST_F(GameRootTest, ACommandLineStartThatKeepsTheTitleDrawsItAfterAWhile) {
+    game::RunFrames frames(newGame(1), ".", true);
+    frames.frame({});
+    ASSERT_TRUE(game::CommandRun::titleShows());
+    EXPECT_FALSE(root->drawsFrames);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    frames.frame({});
+    ASSERT_TRUE(game::CommandRun::titleShows());
+    EXPECT_TRUE(root->drawsFrames);
 }
 
 }  // namespace

@@ -178,6 +178,24 @@ TEST_F(SystemTest, ShutdownNotifiesOnceAndReleasesTheWindowEvenWhenAListenerFail
     EXPECT_EQ(notified, 2);
 }
 
+// A frame listener hears once that its frame is on the screen: after that frame's present,
+// before the next frame, and not again; one asked for during the call waits a frame more.
+TEST_F(SystemTest, AfterPresentCallsOnceWhenThatFrameIsPresented) {
+    FakeBackend& fake = start();
+    std::vector<std::string> heard;
+    int frame = 0;
+    System::notifyOnFrames([&](std::span<Framebuffer* const>) {
+        heard.push_back("frame " + std::to_string(frame));
+        if (frame++ == 0)
+            System::afterPresent([&] {
+                heard.push_back("presented " + std::to_string(fake.frames));
+                System::afterPresent([&] { heard.push_back("presented " + std::to_string(fake.frames)); });
+            });
+    });
+    System::run(3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"frame 0", "presented 1", "frame 1", "presented 2", "frame 2"}));
+}
+
 TEST_F(SystemTest, ListenersDoNotOutliveTheRun) {
     start();
     int frames = 0;

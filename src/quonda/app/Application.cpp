@@ -190,6 +190,7 @@ void Application::renderFrame(platform::Framebuffer* frame) {
     g4.end();
     // The next frame binds its pipelines afresh.
     renderer::shader::Shader::current = nullptr;
+    drawnFrame();
 }
 
 void Application::renderRoot(platform::Framebuffer* frame) {

@@ -95,6 +95,8 @@ public:
     // A frame that draws nothing still moves what drawing moves for the next update; the
     // base has nothing of the kind.
     virtual void undrawnFrame() {}
+    // A frame drawn to the end, not yet presented; the base has nothing to learn from it.
+    virtual void drawnFrame() {}
     virtual void resize(int32_t width, int32_t height);
     // Removes every child of the root.
     virtual void clear();

@@ -220,6 +220,16 @@ TEST_F(EndToEndTest, APlainRunPrintsOnlyWhatThePlayerNeeds) {
     EXPECT_FALSE(lines(verbose.out, "screen title").empty()) << verbose.out;
 }
 
+// The launch's timing waits on the first game frame's line: it comes once per game, after
+// the game started, however many frames follow.
+TEST_F(EndToEndTest, AVerboseRunTellsOfTheFirstGameFrameOnce) {
+    ProgramRun played = run({"--new-game", "--frames", "3"});
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::vector<std::string> told = linesWhere(
+        played.out, [](const std::string& l) { return l.rfind("started ", 0) == 0 || l == "first game frame"; });
+    EXPECT_EQ(told, (std::vector<std::string>{"started main", "first game frame"})) << played.out;
+}
+
 TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
     struct Case {
         std::vector<std::string> args;
