@@ -63,6 +63,9 @@ public:
     static rt::Ref<quonda::renderer::shader::Shader> pointLightDust;
     static rt::Ref<quonda::renderer::shader::Shader> directionalLight;
     static rt::Ref<quonda::renderer::shader::Shader> directionalLightNoShadow;
+    // The sun without shadow maps behind a greater test on the composition's marks: the
+    // pixels with nothing drawn run no program.
+    static rt::Ref<quonda::renderer::shader::Shader> directionalLightNoShadowMarked;
     // The sun with shadow maps drawn for the pixels seen through air and for those seen
     // through water apart (see directional_light.frag): every pixel as dry with no depth
     // test, the dry ones behind an equal test on the marks, the wet ones behind a greater.

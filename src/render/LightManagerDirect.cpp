@@ -130,6 +130,10 @@ void setVolumeUniforms(const DirectFrame& f, Shader* s) {
     s->uniform4f(f.g, rt::String("camera"), f.cx, f.cy, f.cz, -0.25 * (f.water ? f.water->a : 0));
 }
 
+// In normalised device depth, between the mark of the farthest shadow split (0.875 as a
+// window depth) and the 1 of the pixels with nothing drawn.
+constexpr double kAboveDrawnMarks = 2 * 0.9375 - 1;
+
 // The window depth of the point of a sphere farthest along the view: every point of the
 // sphere lies at this depth or nearer. Above 1 when that point is beyond the far plane or
 // behind the camera.
@@ -314,7 +318,13 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
     using SunPixels = LightManager::SunPixels;
     auto* shadows = shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>();
     Shader* s = nullptr;
-    if (!shadows)
+    const bool marked = pixels == SunPixels::Marked || pixels == SunPixels::MarkedDry;
+    if (!shadows && marked) {
+        s = lazyShader(LightManager::directionalLightNoShadowMarked, "screenquad_depth.vert",
+                       "directional_light_noshadow.frag", false)
+                .get();
+        s->depthMode = codes::GREATER;  // no writes: the marks stay for the passes after
+    } else if (!shadows)
         s = lazyShader(LightManager::directionalLightNoShadow, "screenquad.vert", "directional_light_noshadow.frag",
                        false)
                 .get();
@@ -327,6 +337,8 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
     else
         s = FramePass::pathShader(LightManager::directionalLightDry, "directional_light.frag", 1, 0).get();
     s->bind(f.g, BlendMode::ADD().get());
+    // Above every mark of a pixel with something drawn, below the 1 of those with nothing.
+    if (!shadows && marked) s->uniform1f(f.g, rt::String("quadDepth"), kAboveDrawnMarks);
     setSunInputs(f, area, a, shadows, s);
     quonda::renderer::QuadRenderable::screenQuad()->render(f.g);
 }

@@ -461,11 +461,11 @@ TEST_F(AreaReuseGlTest, MarkedFrameWithoutWaterMatchesThePlainOne) {
     }
 }
 
-// Point lights drawn behind the test on the composition's marks light every pixel the
-// plain passes light: a light close to the camera whose reach runs from the nearest
-// shadow split into the farther ones and past the ground, one farther off over the wall,
-// and one over the wall's foot whose reach ends in the first split, at noon and at night.
-TEST_F(AreaReuseGlTest, PointLightsBehindTheMarksLightWhatThePlainFrameLights) {
+// Point lights and the sun without shadow maps drawn behind the test on the composition's
+// marks light every pixel the plain passes light: a light close to the camera whose reach
+// runs from the nearest shadow split into the farther ones, one at the wall's foot and a
+// small one on the ground, at noon and at night, with the shadows on and off.
+TEST_F(AreaReuseGlTest, PointLightsAndTheSunBehindTheMarksLightWhatThePlainFrameLights) {
     struct Case {
         const char* name;
         double x, y, z, r, g, b;
@@ -476,17 +476,22 @@ TEST_F(AreaReuseGlTest, PointLightsBehindTheMarksLightWhatThePlainFrameLights) {
     torch->removedFromArea(rt::Dynamic(area));
     lamp->removedFromArea(rt::Dynamic(area));
     const When times[] = {kNoon, kNight};
+    for (const bool shadows : {true, false})
     for (const When& w : times) {
+        quonda::adv::AdvApp::settings->get(rt::String("shadows"))->setBool(rt::Dynamic(shadows));
         setTime(timeWhere(w.sun));
         for (int i = 0; i < 3; ++i) draw(kept.get(), true);  // the ground's meshes made
         const Frame dark = draw(kept.get(), true, false);
+        const Frame sunAlone = draw(kept.get(), true, true);
+        int largest = 0;
+        EXPECT_EQ(sunAlone.differsFrom(dark, &largest), 0)
+            << w.name << (shadows ? "" : ", no shadows") << ": largest step " << largest;
         for (const Case& c : lights) {
-            const std::string what = std::string(w.name) + ", " + c.name;
+            const std::string what = std::string(w.name) + (shadows ? ", " : ", no shadows, ") + c.name;
             auto l = light(c.x, c.y, c.z, c.r, c.g, c.b, 0);
             const Frame marked = draw(kept.get(), true, true);
             const Frame plain = draw(kept.get(), true, false);
             l->removedFromArea(rt::Dynamic(area));
-            int largest = 0;
             EXPECT_EQ(marked.differsFrom(plain, &largest), 0) << what << ": largest step " << largest;
             EXPECT_GT(plain.differsFrom(dark), 50) << what << ": the light shows";
         }
