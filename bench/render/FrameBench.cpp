@@ -49,7 +49,6 @@
 #include "render/RenderFixture.h"
 #include "render/TestArea.h"
 #include "render/WaterGround.h"
-#include "render/WaterQuad.h"
 #include "render/WindowOutput.h"
 #include "runtime/AnonObj.h"
 #include "support/AllocationCount.h"
@@ -62,7 +61,6 @@ using render::AreaRenderer;
 using render::DeferredRenderer;
 using render::testing::TestArea;
 using render::testing::WaterGround;
-using render::testing::WaterQuad;
 
 void registerFrameClasses() {
     quonda::voxels::renderer::testing::registerAll();
@@ -237,6 +235,17 @@ rt::Ref<platform::Image> solidImage(uint8_t r, uint8_t g, uint8_t b, uint8_t a) 
     return render::testing::plainImage(r, g, b, a, 4);
 }
 
+// A square of water at a height as the ground hands it over: a quad batch drawn directly.
+rt::Ref<quonda::renderer::QuadRenderable> waterMesh(float x, float y, float size, float z) {
+    auto mesh = rt::make<quonda::renderer::QuadRenderable>(
+        1, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
+    const float corners[12] = {x, y, z, x, y + size, z, x + size, y, z, x + size, y + size, z};
+    auto v = mesh->lock();
+    std::copy(corners, corners + 12, v->data.begin());
+    mesh->unlock();
+    return mesh;
+}
+
 // A larger area: 4 x 4 chunks of rolling ground with pillars, water over two chunks, 50
 // static and 20 skinned models, 10 transparent ones and a mask holding two; the area's own
 // sky at the start of the clock, the sun high, so that the frame draws the sky, the shadow
@@ -266,7 +275,7 @@ struct BenchArea {
                 auto r = rt::make<WaterGround>();
                 r->chunk = c;
                 if ((cx + cy) % 3 == 1) {
-                    r->water = rt::Dynamic(rt::make<WaterQuad>(16.0f * cx, 16.0f * cy, 16.0f, 2.5f));
+                    r->water = rt::Dynamic(waterMesh(16.0f * cx, 16.0f * cy, 16.0f, 2.5f));
                     // A corner and a size, as a chunk's water box is given.
                     r->waterBounds = rt::make<quonda::common::Bounds3D_Float>(16 * cx, 16 * cy, 2.5, 16, 16, 0);
                 }
@@ -324,7 +333,6 @@ double bytesPerPixel(const platform::Image& target) {
 // The classes, the offscreen system and a settings file of the larger area's frames.
 void startAreaFrames() {
     registerFrameClasses();
-    rt::registerClass<WaterQuad>();
     rt::registerClass<WaterGround>();
     const auto cache = std::filesystem::temp_directory_path() / "quonda-frame-bench-cache";
     programbench::startSystem(false, cache.c_str());

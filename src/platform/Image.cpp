@@ -107,6 +107,11 @@ void Image::setDepthStencilFrom(Image* other) {
         rt::throwError("setDepthStencilFrom needs a colour render target without depth and a target of its size "
                        "with depth");
     depthFrom_ = other;
+    // A target made already drops the depth it shares now: the next use attaches only a
+    // depth that differs from the one recorded, and "none" would not differ.
+    if (!other && sharedDepth_ != 0) {
+        if (graphics4::Device* d = graphics4::Device::current(); d && d->owns(texture_)) d->shareDepth(texture_, 0);
+    }
     sharedDepth_ = 0;
 }
 

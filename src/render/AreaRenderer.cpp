@@ -53,6 +53,7 @@ bool AreaRenderer::mergePasses = true;
 AreaRenderer::ShaderRef AreaRenderer::ambientSunSplit[AreaRenderer::kSunSplits];
 AreaRenderer::ShaderRef AreaRenderer::ambientMarks[4];
 AreaRenderer::ShaderRef AreaRenderer::ambientSunWater;
+AreaRenderer::ShaderRef AreaRenderer::waterMark;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
     AreaRenderer::fxaa2, AreaRenderer::copy, AreaRenderer::selectStencil, AreaRenderer::ambientAir,
     AreaRenderer::ambientWater, AreaRenderer::fxaaBloom, AreaRenderer::copyBloom;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Image.h"
 #include "render/WaterCover.h"
@@ -90,6 +91,8 @@ public:
     static ShaderRef ambientMarks[4];
     // The composition's pass of the pixels seen through water with the shadowed sun added.
     static ShaderRef ambientSunWater;
+    // The water surfaces marking the pixels they reach for the water's colour pass.
+    static ShaderRef waterMark;
     static rt::Dynamic shadow_map;
     static rt::Ref<quonda::renderer::Mat4> cache;
     static int32_t MODE;
@@ -189,6 +192,11 @@ public:
     // begun again with its targets.
     rt::Ref<platform::graphics4::Graphics> renderWater(platform::graphics4::Graphics* g,
                                                        quonda::renderer::Camera* camera);
+    // Marks the pixels the surfaces (drawn again) reach in the water mark and gives it to
+    // the colour target as its depth; returns the mark begun.
+    rt::Ref<platform::graphics4::Graphics> markWater(platform::graphics4::Graphics* g, DeferredRenderer& d,
+                                                     quonda::renderer::Camera* camera,
+                                                     const std::vector<rt::Dynamic>& surfaces);
     // Sums the water-blocking models' depth spans and face counts into the begun block
     // targets (animated: 0 static, 1 skinned), then empties the list.
     void renderWaterBlock(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, rt::ArrayObj* models,

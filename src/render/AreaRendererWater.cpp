@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
@@ -106,6 +107,10 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         if (!cover.madeWith(vp) || !waterModels || waterModels->items.size() != waterCovered) cover.addAll();
     }
     // Held here and walked by index: a mod's model drawn by name may change or clear the list.
+    // The meshes drawn directly are kept to mark their pixels again; a mod's model is drawn
+    // once, and leaves the colour pass unmarked.
+    std::vector<rt::Dynamic> surfaces;
+    bool markable = true;
     if (const rt::Ref<rt::ArrayObj> list = waterModels) {
         for (size_t i = 0; i < list->items.size(); ++i) {
             const rt::Dynamic m = list->items[i];
@@ -113,7 +118,9 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
             // By name: a model a mod put in the list; chunk water meshes are drawn directly.
             if (auto* r = m.as<quonda::renderer::IRenderable>()) {
                 r->render(cur.get());
+                surfaces.push_back(m);
             } else {
+                markable = false;
                 const rt::Dynamic args[] = {rt::Dynamic(cur)};
                 rt::callMethod(m, "render", rt::Args(args, 1));
             }
@@ -163,9 +170,14 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
 
     if (passDone) passDone("water blockers");
 
-    // 8 to 10: colour, absorption and bubbles.
+    // 8 to 10: colour, absorption and bubbles, behind an equal test on the marked pixels.
+    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
+    const bool marked = markable && mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
+    if (marked) {
+        cur = markWater(cur.get(), d, camera, surfaces);
+        if (passDone) passDone("water marks");
+    }
     cur = FramePass::switchTo(cur.get(), d.color.get(), d.texTargets.get());
-    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag");
     fs->bind(cur.get(), BlendMode::INV_ALPHA().get());
     FramePass::fullScreen(fs.get(), cur.get());
     bindFlagAndDepth(*fs, cur.get(), d);
@@ -193,6 +205,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     fs->uniform4f(cur.get(), rt::String("surfaceColor"), sc.r, sc.g, sc.b, -sc.a);
     // Both passes discard every pixel without a water flag: drawn only where one can be.
     cover.drawOver(cur.get(), [&] { FramePass::drawScreenQuad(cur.get()); });
+    if (marked) d.color->setDepthStencilFrom(nullptr);
 
     if (passDone) passDone("water colour");
 
@@ -208,6 +221,32 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     // Kept for the lighting's pass of the pixels seen through water, which are flagged ones.
     waterCover = std::move(cover);
     return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
+}
+
+// The colour program runs its whole length even on the pixels it discards; a depth test in
+// front of it skips them. The surfaces drawn again mark the pixels any flag can be on into a
+// depth of their own (the ones the colour pass reads are all sampled there), which colour
+// then draws with.
+rt::Ref<Graphics> AreaRenderer::markWater(Graphics* g, DeferredRenderer& d, Camera* camera,
+                                          const std::vector<rt::Dynamic>& surfaces) {
+    Image* mark = d.waterMark();
+    rt::Ref<Graphics> cur = FramePass::switchTo(g, mark, nullptr);
+    cur->clear(std::nullopt, 1.0, std::nullopt);
+    if (!waterMark) {
+        waterMark = rt::make<Shader>(platform::Shaders::vertex("water.vert"),
+                                     FramePass::variantProgram("water.frag", "#define MARK\n"),
+                                     quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
+        waterMark->depthWrite = true;
+        waterMark->colorWrite = 0;
+        waterMark->cullMode = codes::CULL_NONE;
+        waterMark->depthClip = false;
+    }
+    const rt::Ref<Shader> ms = waterMark;
+    ms->bind(cur.get(), BlendMode::NONE().get());
+    ms->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
+    for (const rt::Dynamic& m : surfaces) rt::checkNotNull(m.as<quonda::renderer::IRenderable>())->render(cur.get());
+    d.color->setDepthStencilFrom(mark);
+    return cur;
 }
 
 void AreaRenderer::renderWaterBlock(Graphics* g, Camera* camera, rt::ArrayObj* models, int32_t animated) {

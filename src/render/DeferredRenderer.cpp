@@ -31,8 +31,10 @@ void DeferredRenderer::resize(int32_t width, int32_t height) {
     height = std::max(height, 1);
     if (color && color->get_width() == width && color->get_height() == height) return;
     if (color) {
-        for (const auto* image : {&color, &normal, &texture, &water, &water_block, &water_mask}) unloadIf(*image);
+        for (const auto* image : {&color, &normal, &texture, &water, &water_block, &water_mask, &waterMark_})
+            unloadIf(*image);
     }
+    waterMark_ = nullptr;
     // Only the G-buffer and the water surfaces keep a depth; the scene depth, and the
     // stencil the mask and selection passes use, live in normal's.
     color = Image::createRenderTarget(width, height, TextureFormat::RGBA32);
@@ -47,6 +49,13 @@ void DeferredRenderer::resize(int32_t width, int32_t height) {
     targets = rt::makeArray({rt::Dynamic(color), rt::Dynamic(texture)});
     texTargets = rt::makeArray({rt::Dynamic(texture)});
     blockTargets = rt::makeArray({rt::Dynamic(water_mask)});
+}
+
+Image* DeferredRenderer::waterMark() {
+    rt::checkNotNull(color.get());
+    if (!waterMark_)
+        waterMark_ = Image::createRenderTarget(color->get_width(), color->get_height(), TextureFormat::DEPTH16);
+    return waterMark_.get();
 }
 
 void DeferredRenderer::beginWith(Graphics* g, rt::ArrayObj* extra) {

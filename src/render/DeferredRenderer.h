@@ -46,9 +46,15 @@ public:
     void end();
     rt::Ref<platform::graphics4::Graphics> beginColorTexture();
     rt::Ref<platform::graphics4::Graphics> beginWaterBlock();
+    // A depth of colour's size that marks the pixels the water's colour pass changes, so
+    // that a depth test skips the others before their program runs; made on first use.
+    platform::Image* waterMark();
 
     // Begins g with the images of a target list (null: none).
     static void beginWith(platform::graphics4::Graphics* g, rt::ArrayObj* extra);
+
+private:
+    rt::Ref<platform::Image> waterMark_;
 };
 
 }  // namespace render

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <epoxy/gl.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Image.h"
 #include "platform/graphics4/Graphics.h"
@@ -148,6 +150,30 @@ TEST_F(Graphics4GlTest, AnImageMadeAfterBindingLeavesTheBoundOne) {
         g.drawIndexedVertices();
     });
     EXPECT_EQ(px.argbAt(32, 24), 0xFF3366CCu) << std::hex << px.argbAt(32, 24);
+}
+
+// A target given another's depth for a pass and then none draws without a depth again.
+TEST_F(Graphics4GlTest, ADepthSharedForAWhileIsDroppedAgain) {
+    auto colour = Image::createRenderTarget(16, 8);
+    auto depth = Image::createRenderTarget(16, 8, TextureFormat::RGBA32, platform::DepthStencilFormat::Depth24);
+    std::vector<GLint> attached;
+    drawFrame([&](Graphics&) {
+        const auto depthOf = [&] {
+            auto g = colour->get_g4();
+            g->begin();
+            GLint type = -1;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+            g->end();
+            attached.push_back(type);
+        };
+        depthOf();
+        colour->setDepthStencilFrom(depth.get());
+        depthOf();
+        colour->setDepthStencilFrom(nullptr);
+        depthOf();
+    });
+    EXPECT_EQ(attached, (std::vector<GLint>{GL_NONE, GL_TEXTURE, GL_NONE}));
 }
 
 TEST_F(Graphics4GlTest, ProgramErrorsAreScriptErrorsWithTheDriverMessage) {

@@ -26,6 +26,7 @@
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Color.h"
 #include "quonda/renderer/Mat4.h"
+#include "quonda/renderer/QuadRenderable.h"
 #include "quonda/renderer/shader/Shader.h"
 #include "quonda/renderer/shader/SolidColorShader2DAlpha.h"
 #include "quonda/voxels/renderer/PSSMShadowMap.h"
@@ -536,6 +537,83 @@ TEST_F(AreaReuseGlTest, CoveredWaterMatchesThePlainFrame) {
     constexpr int32_t kTile = WaterCover::kTile;
     EXPECT_LT(cover.tileCount(), (kW + kTile - 1) / kTile * ((kH + kTile - 1) / kTile));
     area->chunks[3]->renderable = rt::Dynamic();
+}
+
+// The water's colour drawn behind its marks gives the plain frame's picture with the pond
+// partly behind the wall, a box and a skinned figure standing in it keeping the water out:
+// at noon, dusk and night, and seen from inside the pond.
+TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) {
+    using quonda::voxels::world::Model;
+    using quonda::voxels::world::ModelSamples;
+    using quonda::voxels::world::TexturedObject;
+    const auto images = [&] {
+        return rt::makeArray({rt::Dynamic(plainImage(90, 90, 200, 255)), rt::Dynamic(plainImage(128, 128, 255, 128)),
+                              rt::Dynamic(plainImage(0, 0, 0, 255))});
+    };
+    auto box = rt::make<Model>(rt::make<TexturedObject>(ModelSamples::prop(), images(), true), 27.5, 22.5, 3);
+    auto figure = rt::make<Model>(rt::make<TexturedObject>(ModelSamples::character(), images(), true), 25, 20, 3);
+    ASSERT_TRUE(figure->animation);
+    area->water_block = rt::makeArray({rt::Dynamic(box), rt::Dynamic(figure)});
+    setTime(timeWhere(kNoon.sun));
+    for (int i = 0; i < 2; ++i) draw(kept.get(), true);  // the ground's meshes made
+    addPond();
+    // The pond as the ground's own meshes are, drawn directly, which the marks draw again.
+    auto mesh = rt::make<quonda::renderer::QuadRenderable>(
+        1, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
+    {
+        const float corners[12] = {22, 18, 3.4f, 22, 26, 3.4f, 30, 18, 3.4f, 30, 26, 3.4f};
+        auto v = mesh->lock();
+        std::copy(corners, corners + 12, v->data.begin());
+        mesh->unlock();
+    }
+    area->chunks[3]->renderable.as<WaterGround>()->water = rt::Dynamic(mesh);
+    const When times[] = {kNoon, kDusk, kNight};
+    for (const When& w : times) {
+        setTime(timeWhere(w.sun));
+        for (int i = 0; i < 2; ++i) draw(kept.get(), true);
+        const Frame marked = draw(kept.get(), true, true);
+        const Frame plain = draw(kept.get(), true, false);
+        int largest = 0;
+        EXPECT_EQ(marked.differsFrom(plain, &largest), 0) << w.name << ": largest step " << largest;
+    }
+    // From inside the pond, the surface seen from below tints the wall behind it.
+    auto under = rt::make<quonda::renderer::Camera>();
+    under->set_aspect(double(kW) / kH);
+    under->lookTo(23, 20, 3.2, 20.5, 24, 5);
+    under->updateView();
+    for (int i = 0; i < 2; ++i) draw(under.get(), true);
+    const Frame fromBelow = draw(under.get(), true, true);
+    int largest = 0;
+    EXPECT_EQ(fromBelow.differsFrom(draw(under.get(), true, false), &largest), 0) << "largest step " << largest;
+    draw(kept.get(), true, true);
+    // Every pixel with a flag is marked for the colour pass, and the dry view about it not.
+    DeferredRenderer& d = *view->deferred;
+    const int32_t w = d.color->get_width(), h = d.color->get_height();
+    std::vector<uint8_t> flags(size_t(w * h * 4));
+    std::vector<float> marks(size_t(w * h));
+    drawFrame([&](platform::graphics4::Graphics&) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        auto fg = d.water->get_g4();
+        fg->begin();
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flags.data());
+        fg->end();
+        auto mg = d.waterMark()->get_g4();
+        mg->begin();
+        glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, marks.data());
+        mg->end();
+    });
+    int flagged = 0, marked = 0, flaggedUnmarked = 0;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        flagged += flags[i * 4] > 0;
+        marked += marks[i] < 1;
+        flaggedUnmarked += marks[i] == 1 && flags[i * 4] > 0;
+    }
+    EXPECT_GT(flagged, 50);
+    EXPECT_EQ(flaggedUnmarked, 0);
+    EXPECT_LT(marked, w * h / 4);
+    area->water_block = rt::makeArray();
+    area->chunks[3]->renderable = rt::Dynamic();
+    mesh->dispose();
 }
 
 }  // namespace

@@ -6,6 +6,11 @@ uniform vec4 waveParams2;   // the same of the second, scrolling the other way
 out vec4 target0;
 
 void main() {
+#ifdef MARK
+    // Every pixel a surface reaches, at the depth of a screen quad.
+    target0 = vec4(0.0);
+    gl_FragDepth = 0.5;
+#else
     vec3 w1 = 2.0 * texture(wave, v0 * waveParams1.zw + waveParams1.xy).rgb - 1.0;
     vec3 w2 = 2.0 * texture(wave, v0 * waveParams2.zw - waveParams2.xy).rgb - 1.0;
     vec3 m = w1 - w2 / 2.0;
@@ -18,4 +23,5 @@ void main() {
         target0 = vec4(1.0, 0.5 - n / 2.0);
         gl_FragDepth = min(gl_FragCoord.z, 0.9999999);
     }
+#endif
 }

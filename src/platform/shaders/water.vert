@@ -2,6 +2,8 @@
 in vec3 vPos;  // world position
 uniform mat4 transform;
 out vec2 v0;  // the wave coordinate
+// The same pixels in every program built on it (the surfaces and their marks).
+invariant gl_Position;
 
 void main() {
     v0 = vPos.xy;
