@@ -111,6 +111,7 @@ const std::vector<std::pair<const char*, const char*>>& Shaders::pairs() {
         // Direct lighting, the light grid, the sky, bloom and the light particles.
         {"screenquad.vert", "directional_light.frag"},
         {"screenquad.vert", "directional_light_noshadow.frag"},
+        {"screenquad_depth.vert", "directional_light_noshadow.frag"},
         {"light.vert", "point_light.frag"},
         {"light.vert", "spot_light.frag"},
         {"dust.vert", "point_light_dust.frag"},

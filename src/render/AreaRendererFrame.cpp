@@ -316,7 +316,7 @@ void AreaRenderer::renderLighting(Frame& f) {
     const SunPixels pixels = f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
     const bool sunLeft = f.sunUp && !sunLit;
     LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), sunLeft, sunShadows,
-                                       f.screenToWorld.get(), pixels);
+                                       f.screenToWorld.get(), pixels, sunLit);
     Shader::end(g.get());
     if (passDone) passDone("direct lights");
 }

@@ -34,6 +34,8 @@ double LightManager::dust_ct = 0;
 rt::Ref<physics::Transform> LightManager::transform_;
 rt::Ref<physics::RayCastHit> LightManager::hit_;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::pointLights;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLightNoShadowMarked;
+rt::Ref<quonda::renderer::shader::Shader> LightManager::pointLightsMarked;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::spotLights;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::pointLightDust;
 rt::Ref<quonda::renderer::shader::Shader> LightManager::directionalLight;

@@ -56,10 +56,16 @@ public:
     static rt::Ref<physics::Transform> transform_;
     static rt::Ref<physics::RayCastHit> hit_;
     static rt::Ref<quonda::renderer::shader::Shader> pointLights;
+    // The point lights behind a greater test on the composition's marks (see
+    // renderDirectLighting): the pixels their volume cannot reach run no program.
+    static rt::Ref<quonda::renderer::shader::Shader> pointLightsMarked;
     static rt::Ref<quonda::renderer::shader::Shader> spotLights;
     static rt::Ref<quonda::renderer::shader::Shader> pointLightDust;
     static rt::Ref<quonda::renderer::shader::Shader> directionalLight;
     static rt::Ref<quonda::renderer::shader::Shader> directionalLightNoShadow;
+    // The sun without shadow maps behind a greater test on the composition's marks: the
+    // pixels with nothing drawn run no program.
+    static rt::Ref<quonda::renderer::shader::Shader> directionalLightNoShadowMarked;
     // The sun with shadow maps drawn for the pixels seen through air and for those seen
     // through water apart (see directional_light.frag): every pixel as dry with no depth
     // test, the dry ones behind an equal test on the marks, the wet ones behind a greater.
@@ -105,14 +111,15 @@ public:
     enum class SunPixels { Unsorted, Dry, Marked, MarkedDry };
 
     // Adds the direct light of the area's point and spot lights, the sun or moon and the
-    // dust around lights onto the lit image begun on g.
+    // dust around lights onto the lit image begun on g. marksBySplit: the composition's
+    // marks of the pixels seen through air also name their shadow split.
     static void renderDirectLighting(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera,
                                      const rt::Dynamic& area, DeferredRenderer* deferred, platform::Image* mask,
                                      bool lightUp, const rt::Dynamic& shadowMap, quonda::renderer::Mat4* screenToWorld);
     static void renderDirectLighting(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera,
                                      const rt::Dynamic& area, DeferredRenderer* deferred, platform::Image* mask,
                                      bool lightUp, const rt::Dynamic& shadowMap, quonda::renderer::Mat4* screenToWorld,
-                                     SunPixels sunPixels);
+                                     SunPixels sunPixels, bool marksBySplit = false);
     // Sets what the sun's shadowed program reads on s, bound on g, for a program that lights
     // the sun with another pass's; false, and nothing set, without the area's own
     // atmosphere or a shadow map.

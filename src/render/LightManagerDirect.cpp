@@ -2,6 +2,7 @@
 // over the whole screen and the dust that scatters light around lights.
 
 #include <cmath>
+#include <vector>
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
@@ -66,6 +67,10 @@ struct DirectFrame {
     Image* mask;
     Mat4* screenToWorld;
     quonda::renderer::Color* water;
+    // Where the composition left marks in the target's depth (none: no test on them), and the
+    // shadow splits they name when they name one.
+    bool marked = false;
+    quonda::voxels::renderer::PSSMShadowMap* markSplits = nullptr;
 };
 
 ShaderRef& lazyShader(ShaderRef& slot, const char* vertex, const char* fragment, bool volume) {
@@ -125,9 +130,51 @@ void setVolumeUniforms(const DirectFrame& f, Shader* s) {
     s->uniform4f(f.g, rt::String("camera"), f.cx, f.cy, f.cz, -0.25 * (f.water ? f.water->a : 0));
 }
 
+// In normalised device depth, between the mark of the farthest shadow split (0.875 as a
+// window depth) and the 1 of the pixels with nothing drawn.
+constexpr double kAboveDrawnMarks = 2 * 0.9375 - 1;
+
+// The window depth of the point of a sphere farthest along the view: every point of the
+// sphere lies at this depth or nearer. Above 1 when that point is beyond the far plane or
+// behind the camera.
+double sphereFarDepth(const DirectFrame& f, double x, double y, double z, double r) {
+    const quonda::renderer::ElementArray& m = f.view->elements();
+    const double p[3] = {x + r * f.fx, y + r * f.fy, z + r * f.fz};
+    double clip[4];
+    for (int k = 0; k < 4; ++k)
+        clip[k] = quonda::renderer::Mat4base::at(m, k) * p[0] + quonda::renderer::Mat4base::at(m, 4 + k) * p[1] +
+                  quonda::renderer::Mat4base::at(m, 8 + k) * p[2] + quonda::renderer::Mat4base::at(m, 12 + k);
+    if (!(clip[3] > 0)) return 2;
+    return clip[2] / clip[3] * 0.5 + 0.5;
+}
+
+// The depth, in normalised device depth, at which a point light's volume is tested with a
+// greater test against the composition's marks: 0 for a pixel seen through water, whose lit
+// point may lie nearer than its surface, 0.5 + 0.125 k for one seen through air in shadow
+// split k, 1 where nothing was drawn. The volume passes the water's mark and the marks of
+// every split up to the one its farthest point falls in: a dry pixel of a farther split lies
+// beyond the light's reach, where the program would add nothing.
+double volumeMarkDepth(const DirectFrame& f, const PointLight& l) {
+    int split = 3;  // without split marks every dry pixel passes
+    if (f.markSplits && f.markSplits->splitPane && f.markSplits->splitPane->data.size() >= 3) {
+        // A margin over the rasteriser's rounding of the pixels' own depth.
+        const double far = sphereFarDepth(f, l.x, l.y, l.z, l.radius) + 1e-4;
+        const std::vector<float>& pane = f.markSplits->splitPane->data;
+        split = far < pane[0] ? 0 : (far < pane[1] ? 1 : (far < pane[2] ? 2 : 3));
+    }
+    const double mark = 0.5 + 0.125 * split + 0.0625;  // between the split's mark and the next
+    return 2 * mark - 1;
+}
+
 void drawPointLights(const DirectFrame& f, rt::ArrayObj& lights) {
     volumeMeshes(false);
-    Shader* s = lazyShader(LightManager::pointLights, "light.vert", "point_light.frag", true).get();
+    Shader* s = nullptr;
+    if (f.marked) {
+        s = lazyShader(LightManager::pointLightsMarked, "light.vert", "point_light.frag", true).get();
+        s->depthMode = codes::GREATER;  // no writes: the sun's pass through water reads the marks
+    } else {
+        s = lazyShader(LightManager::pointLights, "light.vert", "point_light.frag", true).get();
+    }
     s->bind(f.g, BlendMode::ADD().get());
     setVolumeUniforms(f, s);
     for (int32_t i = 0; i < lights.length(); ++i) {
@@ -142,6 +189,7 @@ void drawPointLights(const DirectFrame& f, rt::ArrayObj& lights) {
         s->uniform4f(f.g, rt::String("lightPos"), l->x, l->y, l->z,
                      LightManager::getPointDepth(f.view, l->x, l->y, l->z));
         s->uniform4f(f.g, rt::String("lightColor"), k * c.r, k * c.g, k * c.b, l->radius * l->radius);
+        s->uniform1f(f.g, rt::String("volumeDepth"), f.marked ? volumeMarkDepth(f, *l) : 0);
         setVolumeTransform(f, s, l->matrix.get());
         LightManager::sphere->render(f.g);
         ++LightManager::point_lights;
@@ -202,6 +250,7 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
         const double k = LightManager::flicker(*l) * c.a * l->directPower;
         s->uniform4f(f.g, rt::String("lightColor"), k * c.r, k * c.g, k * c.b, l->length * l->length);
         s->uniformMatrix4(f.g, rt::String("posToFrustum"), l->inverseMatrix.get());
+        s->uniform1f(f.g, rt::String("volumeDepth"), 0);
         setVolumeTransform(f, s, l->matrix.get());
         LightManager::frustum->render(f.g);
         ++LightManager::spot_lights;
@@ -269,7 +318,13 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
     using SunPixels = LightManager::SunPixels;
     auto* shadows = shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>();
     Shader* s = nullptr;
-    if (!shadows)
+    const bool marked = pixels == SunPixels::Marked || pixels == SunPixels::MarkedDry;
+    if (!shadows && marked) {
+        s = lazyShader(LightManager::directionalLightNoShadowMarked, "screenquad_depth.vert",
+                       "directional_light_noshadow.frag", false)
+                .get();
+        s->depthMode = codes::GREATER;  // no writes: the marks stay for the passes after
+    } else if (!shadows)
         s = lazyShader(LightManager::directionalLightNoShadow, "screenquad.vert", "directional_light_noshadow.frag",
                        false)
                 .get();
@@ -282,6 +337,8 @@ void drawSunOrMoon(const DirectFrame& f, const rt::Dynamic& area, Atmosphere& a,
     else
         s = FramePass::pathShader(LightManager::directionalLightDry, "directional_light.frag", 1, 0).get();
     s->bind(f.g, BlendMode::ADD().get());
+    // Above every mark of a pixel with something drawn, below the 1 of those with nothing.
+    if (!shadows && marked) s->uniform1f(f.g, rt::String("quadDepth"), kAboveDrawnMarks);
     setSunInputs(f, area, a, shadows, s);
     quonda::renderer::QuadRenderable::screenQuad()->render(f.g);
 }
@@ -388,8 +445,11 @@ bool LightManager::setSunUniforms(Graphics* g, Shader* s, Camera* camera, const 
 
 void LightManager::renderDirectLighting(Graphics* g, Camera* camera, const rt::Dynamic& area,
                                         DeferredRenderer* deferred, Image* mask, bool lightUp,
-                                        const rt::Dynamic& shadowMap, Mat4* screenToWorld, SunPixels sunPixels) {
-    const DirectFrame f = directFrame(g, camera, area, deferred, mask, screenToWorld);
+                                        const rt::Dynamic& shadowMap, Mat4* screenToWorld, SunPixels sunPixels,
+                                        bool marksBySplit) {
+    DirectFrame f = directFrame(g, camera, area, deferred, mask, screenToWorld);
+    f.marked = sunPixels == SunPixels::Marked || sunPixels == SunPixels::MarkedDry;
+    if (f.marked && marksBySplit) f.markSplits = shadowMap.as<quonda::voxels::renderer::PSSMShadowMap>();
     point_lights = 0;
     spot_lights = 0;
 

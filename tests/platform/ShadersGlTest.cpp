@@ -47,7 +47,7 @@ const std::map<std::string, std::vector<std::string>>& declaredNames() {
         {"tex2d_tint.frag", {"t colorTexture", "u colorTransform"}},
         {"colortex2d.frag", {"t colorTexture", "u colorTransform", "u color"}},
         // Direct lighting, the light grid, the sky, bloom and the light particles.
-        {"light.vert", {"u transform", "u scale"}},
+        {"light.vert", {"u transform", "u scale", "u volumeDepth"}},
         {"dust.vert", {"u transform", "u scale", "u screenToWorld"}},
         {"directional_light.frag",
          {"t wave",          "t shadowMaps0", "t shadowMaps1", "t shadowMaps2", "t shadowMaps3", "t depthTex",

@@ -462,6 +462,43 @@ TEST_F(AreaReuseGlTest, MarkedFrameWithoutWaterMatchesThePlainOne) {
     }
 }
 
+// Point lights and the sun without shadow maps drawn behind the test on the composition's
+// marks light every pixel the plain passes light: a light close to the camera whose reach
+// runs from the nearest shadow split into the farther ones, one at the wall's foot and a
+// small one on the ground, at noon and at night, with the shadows on and off.
+TEST_F(AreaReuseGlTest, PointLightsAndTheSunBehindTheMarksLightWhatThePlainFrameLights) {
+    struct Case {
+        const char* name;
+        double x, y, z, r, g, b;
+    };
+    const Case lights[] = {{"near and wide", 16, 6, 7, 3, 2.5, 2},
+                           {"at the wall's foot", 18, 16.5, 4.5, 2, 2, 1.5},
+                           {"small on the ground ahead", 14, 10, 4, 1.5, 1.2, 0.9}};
+    torch->removedFromArea(rt::Dynamic(area));
+    lamp->removedFromArea(rt::Dynamic(area));
+    const When times[] = {kNoon, kNight};
+    for (const bool shadows : {true, false})
+    for (const When& w : times) {
+        quonda::adv::AdvApp::settings->get(rt::String("shadows"))->setBool(rt::Dynamic(shadows));
+        setTime(timeWhere(w.sun));
+        for (int i = 0; i < 3; ++i) draw(kept.get(), true);  // the ground's meshes made
+        const Frame dark = draw(kept.get(), true, false);
+        const Frame sunAlone = draw(kept.get(), true, true);
+        int largest = 0;
+        EXPECT_EQ(sunAlone.differsFrom(dark, &largest), 0)
+            << w.name << (shadows ? "" : ", no shadows") << ": largest step " << largest;
+        for (const Case& c : lights) {
+            const std::string what = std::string(w.name) + (shadows ? ", " : ", no shadows, ") + c.name;
+            auto l = light(c.x, c.y, c.z, c.r, c.g, c.b, 0);
+            const Frame marked = draw(kept.get(), true, true);
+            const Frame plain = draw(kept.get(), true, false);
+            l->removedFromArea(rt::Dynamic(area));
+            EXPECT_EQ(marked.differsFrom(plain, &largest), 0) << what << ": largest step " << largest;
+            EXPECT_GT(plain.differsFrom(dark), 50) << what << ": the light shows";
+        }
+    }
+}
+
 // The water passes drawn on the tiles the water can reach give the picture of the passes
 // over every pixel: a pond in view at noon, at dusk and at night, with the bloom and the
 // anti-aliasing on and off.

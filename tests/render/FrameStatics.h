@@ -39,8 +39,10 @@ inline void forgetFrameStatics() {
     IndirectRenderer::finish_light = nullptr;
     MyShadowRenderer::objectShader = MyShadowRenderer::animatedObjectShader = nullptr;
     for (auto* s :
-         {&LightManager::directionalLight, &LightManager::directionalLightNoShadow, &LightManager::directionalLightDry,
-          &LightManager::directionalLightAir, &LightManager::directionalLightWet, &Atmosphere::atmosphereShader,
+         {&LightManager::directionalLight, &LightManager::directionalLightNoShadow,
+          &LightManager::directionalLightNoShadowMarked, &LightManager::directionalLightDry,
+          &LightManager::directionalLightAir, &LightManager::directionalLightWet, &LightManager::pointLights,
+          &LightManager::pointLightsMarked, &Atmosphere::atmosphereShader,
           &Atmosphere::skyboxShader, &Atmosphere::sunShader, &Atmosphere::moonShader})
         *s = nullptr;
     if (Atmosphere::skybox) Atmosphere::skybox->dispose();

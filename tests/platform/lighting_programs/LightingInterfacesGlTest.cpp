@@ -24,11 +24,13 @@ const std::map<std::string, Interface>& interfaces() {
     static const std::map<std::string, Interface> table = {
         // Programs of other families these are paired with.
         {"screenquad.vert", {{{"vPos", kVec2}}, {{"screenCrop", kVec4}, {"crop", kVec4}}}},
+        {"screenquad_depth.vert",
+         {{{"vPos", kVec2}}, {{"screenCrop", kVec4}, {"crop", kVec4}, {"quadDepth", kFloat}}}},
         {"particles3duv.vert",
          {{{"vColor", kVec4}, {"vPos", kVec3}, {"vTex", kVec4}}, {{"transform", kMat4}, {"texScale", kVec2}}}},
         {"solidcolor.frag", {}},
         // Direct lighting.
-        {"light.vert", {{{"vPos", kVec3}}, {{"transform", kMat4}, {"scale", kVec2}}}},
+        {"light.vert", {{{"vPos", kVec3}}, {{"transform", kMat4}, {"scale", kVec2}, {"volumeDepth", kFloat}}}},
         {"dust.vert", {{{"vPos", kVec3}}, {{"transform", kMat4}, {"scale", kVec2}, {"screenToWorld", kMat4}}}},
         {"directional_light.frag",
          {{}, {{"wave", kTex},           {"shadowMaps0", kShadow}, {"shadowMaps1", kShadow}, {"shadowMaps2", kShadow},
@@ -145,7 +147,8 @@ const std::map<std::string, Interface>& interfaces() {
 
 // The programs whose pairs this test owns: every one above but the partners.
 bool ours(const std::string& file) {
-    return interfaces().count(file) && file != "screenquad.vert" && file != "particles3duv.vert" &&
+    return interfaces().count(file) && file != "screenquad.vert" && file != "screenquad_depth.vert" &&
+           file != "particles3duv.vert" &&
            file != "solidcolor.frag";
 }
 

@@ -145,6 +145,7 @@ public:
         LightManager::light_points = nullptr;
         LightManager::pointLights = LightManager::spotLights = LightManager::pointLightDust = nullptr;
         LightManager::directionalLight = LightManager::directionalLightNoShadow = nullptr;
+        LightManager::pointLightsMarked = LightManager::directionalLightNoShadowMarked = nullptr;
         LightManager::directionalLightDry = LightManager::directionalLightAir = LightManager::directionalLightWet =
             nullptr;
         LightManager::sphere = nullptr;
