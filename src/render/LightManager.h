@@ -100,6 +100,8 @@ public:
 
     // False only when the spot's apex and far corners all lie beyond one clip plane.
     static bool spotInView(quonda::renderer::Mat4base* view, SpotLight* spot);
+    // A world point through the matrix, all four clip components.
+    static void toClip(quonda::renderer::Mat4base* m, double x, double y, double z, double out[4]);
     // The normalised depth of a world point through the matrix; 0 outside 0..1.
     static double getPointDepth(quonda::renderer::Mat4base* m, double x, double y, double z);
 

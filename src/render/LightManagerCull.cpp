@@ -62,10 +62,14 @@ bool LightManager::spotInView(Mat4base* view, SpotLight* spot) {
     return count[2] != 5;
 }
 
-double LightManager::getPointDepth(Mat4base* m, double x, double y, double z) {
+void LightManager::toClip(Mat4base* m, double x, double y, double z, double out[4]) {
     const double in[4] = {x, y, z, 1};
-    double out[4];
     transformPoint(rt::checkNotNull(m)->elements(), in, out);
+}
+
+double LightManager::getPointDepth(Mat4base* m, double x, double y, double z) {
+    double out[4];
+    toClip(m, x, y, z, out);
     const double depth = out[2] / out[3] * 0.5 + 0.5;
     return depth >= 0 && depth <= 1 ? depth : 0;
 }

@@ -138,12 +138,8 @@ constexpr double kAboveDrawnMarks = 2 * 0.9375 - 1;
 // sphere lies at this depth or nearer. Above 1 when that point is beyond the far plane or
 // behind the camera.
 double sphereFarDepth(const DirectFrame& f, double x, double y, double z, double r) {
-    const quonda::renderer::ElementArray& m = f.view->elements();
-    const double p[3] = {x + r * f.fx, y + r * f.fy, z + r * f.fz};
     double clip[4];
-    for (int k = 0; k < 4; ++k)
-        clip[k] = quonda::renderer::Mat4base::at(m, k) * p[0] + quonda::renderer::Mat4base::at(m, 4 + k) * p[1] +
-                  quonda::renderer::Mat4base::at(m, 8 + k) * p[2] + quonda::renderer::Mat4base::at(m, 12 + k);
+    LightManager::toClip(f.view, x + r * f.fx, y + r * f.fy, z + r * f.fz, clip);
     if (!(clip[3] > 0)) return 2;
     return clip[2] / clip[3] * 0.5 + 0.5;
 }
