@@ -109,7 +109,7 @@ bool Inventory::canAddItem(Item* item) {
     if (!item || !item->info_ || item->count_ < 1) return false;
     bool empty = false;
     for (const rt::Ref<Item>& slot : slots()) {
-        if (slot->is(item) && slot->count_ + item->count_ <= slot->getMax()) return true;
+        if (slot->is(item) && slot->canAdd(item)) return true;
         if (!slot->info_) empty = true;
     }
     return empty;

@@ -131,8 +131,8 @@ bool Item::canAdd(Item* other) const {
 
 bool Item::add(Item* other, bool partial) {
     rt::checkNotNull(other);
-    // Counts stay within 0..99, so the sum cannot wrap.
-    const int32_t total = other->count_ + count_;
+    // A script may write any count into either stack: the sum wraps as script integers do.
+    const int32_t total = rt::wrapAdd(other->count_, count_);
     const int32_t limit = getMax();
     if (total <= limit) {
         set_count(total);

@@ -2,6 +2,7 @@
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/renderer/Color.h"
 #include "runtime/AnonObj.h"
+#include "runtime/Reflect.h"
 
 namespace world::testing {
 namespace {
@@ -78,6 +79,36 @@ TEST_F(ItemTest, AddMovesWhatFits) {
         EXPECT_EQ(b->get_count(), c.fromAfter);
     }
     EXPECT_THROW(rt::make<Item>(ore, 1)->add(nullptr), rt::ScriptException);
+}
+
+// A script may write any count into a stack's raw field: adding two such stacks wraps the sum
+// as script integers do (as canAdd already reckons it), and an inventory asked whether one
+// fits reckons the same way.
+TEST_F(ItemTest, CountsAScriptWroteWrapWhenAdded) {
+    struct Case {
+        int32_t into, from;
+        bool all;
+        int32_t intoAfter, fromAfter;
+    };
+    const int32_t top = INT32_MAX, bottom = INT32_MIN;
+    // top + 5 wraps below 0, which empties the stack; bottom + 10 stays below 0; what is
+    // left over a full stack is clamped to a stack.
+    const Case cases[] = {{top, 5, true, 0, 0}, {5, top, true, 0, 0}, {bottom, 10, true, 0, 0},
+                          {top, top, true, 0, 0}, {60, 1000, false, 99, 99}};
+    for (const Case& c : cases) {
+        auto a = rt::make<Item>(ore, 1), b = rt::make<Item>(ore, 1);
+        rt::writeMember(rt::Dynamic(a), "__count", rt::Dynamic(c.into), false);
+        rt::writeMember(rt::Dynamic(b), "__count", rt::Dynamic(c.from), false);
+        EXPECT_EQ(a->canAdd(b.get()), c.all) << c.into << " + " << c.from;
+        EXPECT_EQ(a->add(b.get(), true), c.all) << c.into << " + " << c.from;
+        EXPECT_EQ(a->get_count(), c.intoAfter) << c.into << " + " << c.from;
+        EXPECT_EQ(b->get_count(), c.fromAfter) << c.into << " + " << c.from;
+    }
+    auto inv = rt::make<Inventory>(1, 1);
+    inv->getItem(0, 0)->copy(rt::make<Item>(ore, 50).get());
+    auto huge = rt::make<Item>(ore, 1);
+    rt::writeMember(rt::Dynamic(huge), "__count", rt::Dynamic(top), false);
+    EXPECT_TRUE(inv->canAddItem(huge.get()));  // 50 + top wraps below the limit, as add takes it
 }
 
 TEST_F(ItemTest, MergesAddSwapOrMove) {
