@@ -153,8 +153,9 @@ double sphereFarDepth(const DirectFrame& f, double x, double y, double z, double
 double volumeMarkDepth(const DirectFrame& f, const PointLight& l) {
     int split = 3;  // without split marks every dry pixel passes
     if (f.markSplits && f.markSplits->splitPane && f.markSplits->splitPane->data.size() >= 3) {
-        // A margin over the rasteriser's rounding of the pixels' own depth.
-        const double far = sphereFarDepth(f, l.x, l.y, l.z, l.radius) + 1e-4;
+        // A margin over the rasteriser's rounding of the pixels' own depth. The programs
+        // reach as far as the radius's square: one a script made negative reaches its size.
+        const double far = sphereFarDepth(f, l.x, l.y, l.z, std::abs(l.radius)) + 1e-4;
         const std::vector<float>& pane = f.markSplits->splitPane->data;
         split = far < pane[0] ? 0 : (far < pane[1] ? 1 : (far < pane[2] ? 2 : 3));
     }

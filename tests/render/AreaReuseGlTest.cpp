@@ -465,15 +465,18 @@ TEST_F(AreaReuseGlTest, MarkedFrameWithoutWaterMatchesThePlainOne) {
 // Point lights and the sun without shadow maps drawn behind the test on the composition's
 // marks light every pixel the plain passes light: a light close to the camera whose reach
 // runs from the nearest shadow split into the farther ones, one at the wall's foot and a
-// small one on the ground, at noon and at night, with the shadows on and off.
+// small one on the ground, at noon and at night, with the shadows on and off. A radius a
+// script wrote, negative, reaches as far as its size: the programs read its square.
 TEST_F(AreaReuseGlTest, PointLightsAndTheSunBehindTheMarksLightWhatThePlainFrameLights) {
     struct Case {
         const char* name;
         double x, y, z, r, g, b;
+        double radius = 0;  // a script's, in place of the colour's
     };
     const Case lights[] = {{"near and wide", 16, 6, 7, 3, 2.5, 2},
                            {"at the wall's foot", 18, 16.5, 4.5, 2, 2, 1.5},
-                           {"small on the ground ahead", 14, 10, 4, 1.5, 1.2, 0.9}};
+                           {"small on the ground ahead", 14, 10, 4, 1.5, 1.2, 0.9},
+                           {"close over the ground, of a negative radius", 16, 4.47, 7.75, 3, 2.5, 2, -5}};
     torch->removedFromArea(rt::Dynamic(area));
     lamp->removedFromArea(rt::Dynamic(area));
     const When times[] = {kNoon, kNight};
@@ -490,6 +493,7 @@ TEST_F(AreaReuseGlTest, PointLightsAndTheSunBehindTheMarksLightWhatThePlainFrame
         for (const Case& c : lights) {
             const std::string what = std::string(w.name) + (shadows ? ", " : ", no shadows, ") + c.name;
             auto l = light(c.x, c.y, c.z, c.r, c.g, c.b, 0);
+            if (c.radius != 0) l->radius = c.radius;
             const Frame marked = draw(kept.get(), true, true);
             const Frame plain = draw(kept.get(), true, false);
             l->removedFromArea(rt::Dynamic(area));

@@ -10,11 +10,13 @@
 #include "render/AreaRenderer.h"
 #include "render/Atmosphere.h"
 #include "render/Bloom.h"
+#include "render/Frustum.h"
 #include "render/IndirectRenderer.h"
 #include "render/LightManager.h"
 #include "render/MyShadowRenderer.h"
 #include "render/RenderFixture.h"
 #include "render/SkyStandIn.h"
+#include "render/Sphere.h"
 
 namespace render::testing {
 
@@ -45,6 +47,14 @@ inline void forgetFrameStatics() {
           &LightManager::pointLightsMarked, &Atmosphere::atmosphereShader,
           &Atmosphere::skyboxShader, &Atmosphere::sunShader, &Atmosphere::moonShader})
         *s = nullptr;
+    // The lights' volumes and grid quads too: a mesh of an earlier device draws nothing.
+    if (LightManager::sphere) LightManager::sphere->dispose();
+    if (LightManager::frustum) LightManager::frustum->dispose();
+    if (LightManager::light_points) LightManager::light_points->dispose();
+    LightManager::sphere = nullptr;
+    LightManager::frustum = nullptr;
+    LightManager::light_points = nullptr;
+    LightManager::spotLights = LightManager::pointLightDust = nullptr;
     if (Atmosphere::skybox) Atmosphere::skybox->dispose();
     Atmosphere::skybox = nullptr;
     Atmosphere::scatterMap = nullptr;
