@@ -1,5 +1,6 @@
 #include "quonda/common/Node3D.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "runtime/ClassBuilder.h"
@@ -20,16 +21,44 @@ Node3D::~Node3D() {
     }
 }
 
+// Scripts may write any parent, so a chain can loop back on itself. A second walker two
+// nodes a step meets the first within a loop after i steps, i at least the nodes before
+// the loop and a multiple of its length: i more steps have seen every node.
+template <class Visit>
+bool Node3D::walk(Node3D* from, Visit&& visit) {
+    Node3D* fast = from;
+    size_t end = SIZE_MAX;
+    size_t i = 0;
+    for (Node3D* n = from; n && i < end; n = n->parent.get(), ++i) {
+        if (visit(n)) return false;
+        if (end != SIZE_MAX || !fast) continue;
+        if (i > 0 && fast == n)
+            end = 2 * i;
+        else
+            fast = fast->parent ? fast->parent->parent.get() : nullptr;
+    }
+    return end != SIZE_MAX;
+}
+
 rt::Ref<Node3D> Node3D::getParent(int32_t px, int32_t py, int32_t pz) {
-    for (Node3D* n = this; n != nullptr; n = n->parent.get())
-        if (n->x == px && n->y == py && n->z == pz) return rt::Ref<Node3D>(n);
-    return {};
+    Node3D* found = nullptr;
+    walk(this, [&](Node3D* n) {
+        if (n->x != px || n->y != py || n->z != pz) return false;
+        found = n;
+        return true;
+    });
+    return rt::Ref<Node3D>(found);
 }
 
 rt::Ref<Node3D> Node3D::getRoot() {
-    Node3D* n = this;
-    while (n->parent) n = n->parent.get();
-    return rt::Ref<Node3D>(n);
+    Node3D* last = this;
+    const bool loops = walk(this, [&](Node3D* n) {
+        last = n;
+        return false;
+    });
+    if (loops)
+        rt::throwError("Node3D.getRoot: the parents loop back and reach no root");
+    return rt::Ref<Node3D>(last);
 }
 
 rt::String Node3D::toString() const {

@@ -26,6 +26,12 @@ public:
 
     static bool lessThan(const Node3D* a, const Node3D* b);
     static bool greaterThan(const Node3D* a, const Node3D* b);
+
+private:
+    // Calls visit(n) for each node of the chain from `from` once at least (until it answers
+    // true); whether the chain loops.
+    template <class Visit>
+    static bool walk(Node3D* from, Visit&& visit);
 };
 
 }  // namespace quonda::common

@@ -1293,6 +1293,8 @@ void AreaItems::routeAtSplitter(ItemParticle& p, int32_t tx, int32_t ty, int32_t
 int32_t AreaItems::getDir(BeltResult* r, int32_t dir) {
     Node3D* n = rt::checkNotNull(rt::checkNotNull(r)->node.get());
     if (!n->parent) return 100;
+    // A script's result may hold a looped chain, which the walk below would never leave.
+    n->getRoot();
     while (n->parent->parent) n = n->parent.get();
     const int32_t d = stepDir(*n->parent, *n);
     return d - dir > 0 ? d - dir : d - dir + 4;

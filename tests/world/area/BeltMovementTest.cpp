@@ -3,6 +3,8 @@
 #include "physics/Vec3.h"
 #include "quonda/common/Node3D.h"
 #include "quonda/renderer/Point.h"
+#include "runtime/Reflect.h"
+#include "runtime/ScriptException.h"
 #include "world/area/BeltResult.h"
 #include "world/area/BeltsFixture.h"
 
@@ -119,6 +121,36 @@ TEST_F(BeltsTest, TurnValuesCountCounterClockwise) {
     for (const Case& c : cases) EXPECT_EQ(a->items->getDir(route(c.dx, c.dy).get(), c.dir), c.value) << c.dx << c.dy;
     EXPECT_EQ(a->items->getDir(rt::make<BeltResult>(nullptr, nullptr, rt::make<Node3D>(5, 5, 1)).get(), kRight), 100);
     EXPECT_TRUE(a->items->isBetter(route(0, 1).get(), route(1, 0).get(), kRight));
+}
+
+// A route is a chain a script may write: one whose parents loop back never ends the walks
+// over it. The splitter's step finds no node of the loop at its tile and leaves the
+// splitter as it was; asking such a chain for its root, or a result holding it for its
+// turn, is a script error.
+TEST_F(BeltsTest, ARouteLoopedByAScriptEndsItsWalks) {
+    groundWord(5, 5, 1, belt(kRight, kPoweredBelt | kSplitter));
+    groundWord(6, 5, 1, belt(kRight));
+    rt::Ref<ItemParticle> p = itemOn(5, 5, 1);
+    for (int length : {1, 2, 5}) {
+        SCOPED_TRACE(length);
+        // Nodes at y = 6, 7, ... leading round to the first; the head comes before the loop.
+        std::vector<rt::Ref<Node3D>> loop;
+        for (int i = 0; i < length; ++i) loop.push_back(rt::make<Node3D>(5, 6 + i, 1));
+        for (int i = 0; i < length; ++i)
+            rt::writeMember(rt::Dynamic(loop[size_t(i)]), "parent", rt::Dynamic(loop[size_t((i + 1) % length)]), false);
+        auto head = rt::make<Node3D>(4, 5, 1, loop[0]);
+        rt::writeMember(rt::Dynamic(p), "path", rt::Dynamic(head), false);
+        run(1);
+        EXPECT_EQ(dirAt(5, 5), kRight);
+        EXPECT_EQ(head->getParent(5, 5, 1), nullptr);
+        EXPECT_EQ(head->getParent(5, 5 + length, 1), loop[size_t(length - 1)]);
+        EXPECT_THROW(head->getRoot(), rt::ScriptException);
+        EXPECT_THROW(a->pathDestinationXYZ(head.get(), 5, 6, 1), rt::ScriptException);
+        EXPECT_THROW(a->items->getDir(rt::make<BeltResult>(nullptr, nullptr, head).get(), kRight),
+                     rt::ScriptException);
+        p->path = nullptr;
+        for (auto& n : loop) n->parent = nullptr;
+    }
 }
 
 }  // namespace
