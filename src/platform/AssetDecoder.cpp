@@ -132,11 +132,14 @@ bool plausibleSoundComments(const std::vector<uint8_t>& b) {
 // checking that they name at most the 256 symbols its arrays hold: a forged table writes past
 // them. The segments are walked as the decoder walks them (a marker segment by its length,
 // the coded data between them to the next marker, bytes past the end read as 0) and a file
-// with such a table is refused before the decoder sees it.
+// with such a table is refused before the decoder sees it. The decoder takes any number of
+// fill bytes before the start marker too.
 bool plausibleJpegTables(const std::vector<uint8_t>& b) {
-    if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8) return true;  // no JPEG
+    size_t start = 1;
+    while (start < b.size() && b[start] == 0xFF) ++start;
+    if (b.empty() || b[0] != 0xFF || start >= b.size() || b[start] != 0xD8) return true;  // no JPEG
     auto byte = [&b](size_t i) { return i < b.size() ? b[i] : uint8_t{0}; };
-    size_t at = 2;
+    size_t at = start + 1;
     while (at + 1 < b.size()) {
         const uint8_t m = b[at + 1];
         if (b[at] != 0xFF || m == 0xFF) {  // coded data, or a fill byte before a marker
