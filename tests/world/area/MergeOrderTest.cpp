@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -77,6 +79,39 @@ TEST_F(LooseItemTest, MergesTakeTheFirstItemInListOrder) {
             EXPECT_EQ(play(twice, far, true, false), reference);
             EXPECT_EQ(play(twice, far, true, true), reference);
         }
+}
+
+// Items a script sent to no place (NaN), to an infinite one or to one far past the cell
+// numbers, among stacks that merge: the step files them all, the hostile ones merge only
+// with a twin at the same finite place, and every stack ends as when each item is updated
+// on its own.
+TEST_F(LooseItemTest, ItemsAScriptSentNowhereMergeAsTheItemsThemselvesWould) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double places[] = {nan, inf, -inf, 1e300, -1e300};
+    std::mt19937 random(5);
+    auto unit = [&] { return double(random() % 100000) / 100000; };
+    std::vector<std::array<double, 3>> cluster;
+    for (int i = 0; i < 30; ++i) cluster.push_back({5 + 2 * unit(), 5 + 2 * unit(), 1 + unit()});
+    auto play = [&](bool stepped) {
+        a->items->clear();
+        std::vector<rt::Ref<ItemParticle>> ps;
+        for (const auto& c : cluster) ps.push_back(drop(c[0], c[1], c[2], 5));
+        for (const char* axis : {"x", "y", "z"})
+            for (double v : places)
+                for (int twin = 0; twin < 2; ++twin) {
+                    ps.push_back(drop(6.5, 6.5, 1.5, 7));
+                    rt::writeMember(rt::Dynamic(ps.back()), axis, rt::Dynamic(v), false);
+                }
+        for (int round = 0; round < 3; ++round) updateItems(*a->items, stepped);
+        std::vector<std::pair<int32_t, bool>> out;
+        for (auto& p : ps) out.emplace_back(p->item->count_, p->collides());
+        return out;
+    };
+    const auto reference = play(false);
+    int merged = 0;
+    for (size_t i = 0; i < cluster.size(); ++i) merged += !reference[i].second;
+    EXPECT_GT(merged, 5);
+    EXPECT_EQ(play(true), reference);
 }
 
 // The index a step keeps for the next against updating each item on its own, over many
