@@ -194,7 +194,8 @@ void InventoryHandler::selectItem(const rt::Dynamic& container, Item* cursor, It
             // Take half (at least one) onto the empty cursor.
             if (handlerAllows(enabled, TAKE_ENABLED) && item->count_ > 0) {
                 const int32_t half = item->count_ / 2;
-                const int32_t limit = item->getMax() - cursor->count_;
+                // The cursor holds nothing, whatever count a script left in it.
+                const int32_t limit = item->getMax();
                 const int32_t n = half < 2 ? 1 : std::min(half, limit);
                 const int32_t left = item->count_ - n;
                 cursor->copy(item);

@@ -111,6 +111,13 @@ TEST_F(InventoryHandlerTest, AlternateClickTakesHalfOrGivesOne) {
         EXPECT_EQ(slot->get_count(), count - taken) << count;
         EXPECT_EQ(cursor->get_info(), ore);
     }
+    // An empty cursor whose raw count a script set below 0 takes half as an empty one does.
+    cursor->clear();
+    rt::writeMember(rt::Dynamic(cursor), "__count", rt::Dynamic(INT32_MIN), false);
+    auto nine = stack(ore, 9);
+    select(*handler(rt::Dynamic()), nine, true);
+    EXPECT_EQ(show(cursor), "ore 4");
+    EXPECT_EQ(show(nine), "ore 5");
     // A cursor of 5 gives one to a slot of the same item with room, or to an empty slot.
     for (const auto& [count, after] : std::vector<std::pair<int, int>>{{98, 99}, {0, 1}, {10, 11}}) {
         cursor->copy(stack(ore, 5).get());
