@@ -98,14 +98,18 @@ void RigidBody::removeShape(Shape* shape) {
     if (world_ && world_->stepping())
         return world_->defer(
             [keep = rt::Ref<RigidBody>(this), shape = rt::Ref<Shape>(shape)] { keep->removeShape(shape.get()); });
+    rt::Ref<Shape> keep(shape);
+    if (world_) {
+        world_->trackShape(shape, false);
+        // The contacts' end hooks may change the body's shapes, this one's place included,
+        // or move the body to another world.
+        world_->endContactsOf(shape);
+        if (shape->getBody() != this) return;
+        if (world_) world_->trackShape(shape, false);
+    }
     // The list's order is the compound's (shapes of one geometry share one form).
     for (size_t i = 0; i < shapes_.size(); ++i) {
         if (shapes_[i].get() != shape) continue;
-        rt::Ref<Shape> keep(shape);
-        if (world_) {
-            world_->trackShape(shape, false);
-            world_->endContactsOf(shape);
-        }
         // Bullet moves the last child into the freed slot; the list follows it.
         ownCompound().removeChildShapeByIndex(int(i));
         shapes_.removeAt(i);

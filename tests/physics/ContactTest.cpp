@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "PhysicsFixture.h"
 #include "physics/SphereGeometry.h"
 #include "runtime/Collector.h"
@@ -137,6 +140,54 @@ TEST(PhysicsContact, ACallbackMayRemoveBodies) {
     EXPECT_EQ(balls[2]->getWorld(), nullptr);
     EXPECT_EQ(cb->begins - cb->ends, w->getNumContacts());
     EXPECT_EQ(w->getNumContacts(), 2);
+}
+
+// A shape leaving its body ends its contacts first, and their hooks may change the body's
+// shapes meanwhile: take one of its other shapes, or the leaving one itself. The body's
+// shapes and Bullet's children stay one list, which later steps and removals walk.
+TEST(PhysicsContact, AnEndHookMayTakeShapesOfTheBodyALeavingShapeLeaves) {
+    struct Taker : ContactCallback {
+        std::function<void()> onEnd;
+        void endContact(Contact*) override {
+            if (auto f = std::exchange(onEnd, nullptr)) f();
+        }
+    };
+    struct Case {
+        const char* name;
+        int32_t leaving, taken;  // places in the body's list
+        int32_t left;
+    };
+    // Bullet moves its last child into a freed place.
+    for (const Case& c : {Case{"the last leaves, the hook takes the first", 2, 0, 1},
+                          Case{"the hook takes the leaving shape", 1, 1, 2}}) {
+        SCOPED_TRACE(c.name);
+        auto w = rt::make<World>();
+        w->setGravity(0, 0, -10);
+        auto floor = floorOf(*w);
+        auto taker = rt::make<Taker>();
+        floor->getShape(0)->setContactCallback(taker);
+        // Three balls side by side in one body, resting on the floor.
+        auto body = bodyOf(RigidBodyConfig::DYNAMIC, 0, 0, 0.5, shapeOf(rt::make<SphereGeometry>(0.5)));
+        for (double x : {1.0, -1.0}) {
+            auto config = shapeOf(rt::make<SphereGeometry>(0.5));
+            config->position->set(x, 0, 0);
+            body->addShape(rt::make<Shape>(config));
+        }
+        w->addRigidBody(body);
+        stepN(*w, 60);
+        ASSERT_EQ(w->getNumContacts(), 3);
+        const rt::Ref<Shape> leaving = body->getShape(c.leaving), taken = body->getShape(c.taken);
+        taker->onEnd = [&] { body->removeShape(taken.get()); };
+        body->removeShape(leaving.get());
+        EXPECT_EQ(body->getNumShapes(), c.left);
+        EXPECT_EQ(leaving->getBody(), nullptr);
+        EXPECT_EQ(taken->getBody(), nullptr);
+        stepN(*w, 10);
+        EXPECT_EQ(w->getNumContacts(), c.left);
+        while (body->getNumShapes() > 0) body->removeShape(body->getShape(0));
+        stepN(*w, 2);
+        EXPECT_EQ(w->getNumContacts(), 0);
+    }
 }
 
 // A body's contact links name each touching contact and the body across it; each manifold's
