@@ -234,6 +234,8 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
         const double dx = l->x - f.cx, dy = l->y - f.cy, dz = l->z - f.cz;
         if (!(std::sqrt(dx * dx + dy * dy + dz * dz) < l->length + 12) || !LightManager::spotInView(f.view, l))
             continue;
+        // Held: the sheet's offset script may take the light out of the list that held it.
+        const rt::Ref<SpotLight> held(l);
         rt::Ref<Image> image;
         double crop[4];
         if (!spotTexture(l->tile, image, crop)) continue;

@@ -328,6 +328,30 @@ TEST_F(DirectLightingTest, ASheetScriptMayReplaceTheImageAndTheLightList) {
     EXPECT_TRUE(bound);
 }
 
+// A sheet's offset script that takes its light out of the area's list, which held it alone:
+// the pass draws the light it read, and the light lives to the end of its draw.
+TEST_F(DirectLightingTest, ASheetScriptMayTakeItsLightOutOfTheList) {
+    auto camera = cameraAt(0, 0, 0, 0, 10, 0);
+    SpotLight* s = spotLight(0, 5, 0, 0, 1, 0).get();  // the area's list holds it alone
+    aimAlongY(*s);
+    auto sheet = giveSheetTile(*s);
+    sheet->set("image", rt::Dynamic(platform::Image::create(4, 4)));
+    auto rect = rt::make<rt::AnonObj>();
+    for (const char* k : {"x", "y", "width", "height"}) rect->set(k, rt::Dynamic(2));
+    sheet->set("rects", rt::Dynamic(rt::makeArray({rt::Dynamic(rect)})));
+    sheet->set("getOffset", rt::makeFunction(
+                                [this](rt::Args) {
+                                    area->spot_lights->items.clear();
+                                    return rt::Dynamic(0);
+                                },
+                                2));
+    const size_t from = gpu().calls.size();
+    run(camera.get());
+    EXPECT_EQ(LightManager::spot_lights, 1);
+    EXPECT_EQ(draws(from), 1);
+    EXPECT_EQ(area->spot_lights->length(), 0);
+}
+
 // A point light too faint to reach anywhere and a spot of no width have volumes of no size:
 // the passes skip them, with no draw and no light uniform. Given a size, both are drawn.
 TEST_F(DirectLightingTest, LightsWhoseVolumeHasNoSizeAreSkipped) {
