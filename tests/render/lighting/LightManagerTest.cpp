@@ -405,6 +405,11 @@ TEST_F(DirectLightingTest, SunFadesInJustAboveTheHorizon) {
     RenderTargetFlip::pin(0);
     run(camera.get(), true);
     EXPECT_EQ(constant("crop")[1], -0.5f);
+    // A height map the area makes for the call is bound while it lives.
+    area->freshHeightmap = true;
+    const size_t from = gpu().calls.size();
+    run(camera.get(), true);
+    EXPECT_EQ(draws(from), 1);
 }
 
 TEST_F(DirectLightingTest, VolumesScaleRowsByTheTargetOrientation) {

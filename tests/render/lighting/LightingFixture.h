@@ -52,7 +52,9 @@ public:
 
     LitArea(int32_t x, int32_t y, int32_t z) : GridChunkList(x, y, z) {}
     platform::Image* getMask() { return mask.get(); }
-    platform::Image* getHeightmap() { return heightmap.get(); }
+    // A script's area may hand out a height map of its own making, which nothing else holds.
+    bool freshHeightmap = false;
+    rt::Ref<platform::Image> getHeightmap() { return freshHeightmap ? platform::Image::create(2, 2) : heightmap; }
     platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
 
     // The test's info is any record: its image names are read by name.
