@@ -71,6 +71,10 @@ struct DirectFrame {
     // shadow splits they name when they name one.
     bool marked = false;
     quonda::voxels::renderer::PSSMShadowMap* markSplits = nullptr;
+    // Held: a spot's sheet script may give the camera another view or the area another
+    // water colour while the passes still read these.
+    rt::Ref<Mat4> viewHeld;
+    rt::Ref<quonda::renderer::Color> waterHeld;
 };
 
 ShaderRef& lazyShader(ShaderRef& slot, const char* vertex, const char* fragment, bool volume) {
@@ -239,6 +243,8 @@ void drawSpotLights(const DirectFrame& f, rt::ArrayObj& lights) {
         rt::Ref<Image> image;
         double crop[4];
         if (!spotTexture(l->tile, image, crop)) continue;
+        // The script may also have cleared what the light is drawn with.
+        if (!l->color || !l->matrix || !l->inverseMatrix || !l->direction) continue;
         l->_render = true;
         s->uniformImage(f.g, rt::String("spot_texture"), image.get(), true, true);
         s->uniform4f(f.g, rt::String("crop"), crop[0], crop[1], crop[2], crop[3]);
@@ -416,12 +422,14 @@ DirectFrame directFrame(Graphics* g, Camera* camera, const rt::Dynamic& area, De
     }
     if (camera->dirty & 2) camera->updateView();
     f.view = rt::checkNotNull(camera->transform.get());
+    f.viewHeld = rt::Ref<Mat4>(f.view);
     const rt::Ref<Point> dir = rt::checkNotNull(camera->rotation.get())->getDir();
     f.fx = dir->x;
     f.fy = dir->y;
     f.fz = dir->z;
     f.yScale = RenderTargetFlip::invertedY() ? 1 : -1;
     f.water = RenderedArea::of(area).renderedWaterColor();
+    f.waterHeld = rt::Ref<quonda::renderer::Color>(f.water);
     return f;
 }
 

@@ -1,6 +1,7 @@
 // The light manager over the recording fake: flicker clocks, the splat of lights into grid
 // cells, spot-light culling and point depth, and the direct lighting passes.
 
+#include <functional>
 #include <tuple>
 
 #include "LightingFixture.h"
@@ -328,28 +329,51 @@ TEST_F(DirectLightingTest, ASheetScriptMayReplaceTheImageAndTheLightList) {
     EXPECT_TRUE(bound);
 }
 
-// A sheet's offset script that takes its light out of the area's list, which held it alone:
-// the pass draws the light it read, and the light lives to the end of its draw.
-TEST_F(DirectLightingTest, ASheetScriptMayTakeItsLightOutOfTheList) {
-    auto camera = cameraAt(0, 0, 0, 0, 10, 0);
-    SpotLight* s = spotLight(0, 5, 0, 0, 1, 0).get();  // the area's list holds it alone
-    aimAlongY(*s);
-    auto sheet = giveSheetTile(*s);
-    sheet->set("image", rt::Dynamic(platform::Image::create(4, 4)));
-    auto rect = rt::make<rt::AnonObj>();
-    for (const char* k : {"x", "y", "width", "height"}) rect->set(k, rt::Dynamic(2));
-    sheet->set("rects", rt::Dynamic(rt::makeArray({rt::Dynamic(rect)})));
-    sheet->set("getOffset", rt::makeFunction(
-                                [this](rt::Args) {
-                                    area->spot_lights->items.clear();
-                                    return rt::Dynamic(0);
-                                },
-                                2));
-    const size_t from = gpu().calls.size();
-    run(camera.get());
-    EXPECT_EQ(LightManager::spot_lights, 1);
-    EXPECT_EQ(draws(from), 1);
-    EXPECT_EQ(area->spot_lights->length(), 0);
+// A sheet's offset script may change what the pass reads after it: take its light out of
+// the area's list, which held it alone (the light is drawn and lives to the end of its
+// draw), clear what the light is drawn with (it is not drawn), or give the camera another
+// view and the area another water colour (the pass goes on with those it read).
+TEST_F(DirectLightingTest, ASheetScriptMayChangeWhatThePassReadsAfterIt) {
+    struct Case {
+        const char* name;
+        std::function<void(SpotLight&)> change;
+        int drawn;
+    };
+    rt::Ref<quonda::renderer::Camera> camera;
+    const Case cases[] = {
+        {"takes the light out of the list", [this](SpotLight&) { area->spot_lights->items.clear(); }, 1},
+        {"clears the direction", [](SpotLight& l) { l.direction = nullptr; }, 0},
+        {"clears the colour", [](SpotLight& l) { l.color = nullptr; }, 0},
+        {"clears the matrices", [](SpotLight& l) { l.matrix = l.inverseMatrix = nullptr; }, 0},
+        {"replaces the view and the water colour",
+         [this, &camera](SpotLight&) {
+             camera->transform = rt::make<quonda::renderer::Mat4>();
+             area->waterColor = rt::make<quonda::renderer::Color>(0.1, 0.2, 0.3, 0.4);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera = cameraAt(0, 0, 0, 0, 10, 0);
+        area->spot_lights->items.clear();
+        SpotLight* s = spotLight(0, 5, 0, 0, 1, 0).get();  // the area's list holds it alone
+        aimAlongY(*s);
+        auto sheet = giveSheetTile(*s);
+        sheet->set("image", rt::Dynamic(platform::Image::create(4, 4)));
+        auto rect = rt::make<rt::AnonObj>();
+        for (const char* k : {"x", "y", "width", "height"}) rect->set(k, rt::Dynamic(2));
+        sheet->set("rects", rt::Dynamic(rt::makeArray({rt::Dynamic(rect)})));
+        sheet->set("getOffset", rt::makeFunction(
+                                    [&c, s](rt::Args) {
+                                        c.change(*s);
+                                        return rt::Dynamic(0);
+                                    },
+                                    2));
+        const size_t from = gpu().calls.size();
+        run(camera.get());
+        EXPECT_EQ(LightManager::spot_lights, c.drawn);
+        EXPECT_EQ(draws(from), c.drawn);
+    }
 }
 
 // A point light too faint to reach anywhere and a spot of no width have volumes of no size:
