@@ -183,7 +183,9 @@ void Area::announceGround(const Chunk& c) {
 void Area::readOldGround(BytesInput* in, int32_t version) {
     const int32_t w = in->readUInt16(), h = in->readUInt16();
     const int32_t d = version >= kGridDepth ? in->readUInt16() : 1;
-    if (d < 1) return;
+    // A grid without cells holds no words; walking its rows and levels would take time the
+    // input does not bound.
+    if (w < 1 || h < 1 || d < 1) return;
     // Bounded by the input: each word is two bytes, so a huge grid ends the input early.
     for (int32_t z = 0; z < d; ++z)
         for (int32_t y = 0; y < h; ++y)
