@@ -56,6 +56,17 @@ TEST_F(LooseItemTest, ADroppedItemIgnoresItsDropperUntilClear) {
     EXPECT_GT(p->x - 0.3, 3.0);
 }
 
+// An item that comes to rest still inside its dropper stops ignoring it and is moved out by
+// the shortest way that is free.
+TEST_F(LooseItemTest, AnItemAsleepInItsDropperIsMovedOut) {
+    rt::Ref<BaseObject> dropper = boxObject(2, 2, 1, 3, 3, 2, 0, 0);
+    rt::Ref<ItemParticle> p = drop(2.5, 2.4, 1.25, 1, nullptr, rt::Dynamic(dropper));
+    for (int i = 0; i < 2000 && p->body->getIgnoreCollide(); ++i) run(1);
+    EXPECT_EQ(p->body->getIgnoreCollide(), nullptr);
+    const double y = bodyY(*p);
+    EXPECT_TRUE(y < 2 || y > 3 || bodyZ(*p) > 2) << bodyX(*p) << ", " << y << ", " << bodyZ(*p);
+}
+
 // Collection draws an item level into the object and it arrives as it fades out.
 TEST_F(LooseItemTest, CollectionDrawsTheItemLevelIntoTheObject) {
     rt::Ref<BaseObject> collector = boxObject(6, 6, 3, 7, 7, 4, 0, 0);
