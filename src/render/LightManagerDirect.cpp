@@ -73,8 +73,8 @@ struct DirectFrame {
     quonda::voxels::renderer::PSSMShadowMap* markSplits = nullptr;
     // Held: a spot's sheet script may give the camera another view or the area another
     // water colour while the passes still read these.
-    rt::Ref<Mat4> viewHeld;
-    rt::Ref<quonda::renderer::Color> waterHeld;
+    rt::Ref<Mat4> viewHeld = nullptr;
+    rt::Ref<quonda::renderer::Color> waterHeld = nullptr;
 };
 
 ShaderRef& lazyShader(ShaderRef& slot, const char* vertex, const char* fragment, bool volume) {
