@@ -295,10 +295,7 @@ void World::flushBroadphase() {
     // A query from a detector reads the boxes the step started with: a moved box would add
     // pairs to the table being walked.
     if (stepping_) return;
-    for (RigidBody* b : dirtyBodies_) {
-        b->broadphaseDirty = false;
-        engine_->dynamics().updateSingleAabb(b->bulletBody());
-    }
+    engine_->refreshBoxes(dirtyBodies_);
     dirtyBodies_.clear();
 }
 

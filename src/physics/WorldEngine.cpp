@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "physics/RigidBody.h"
 #include "physics/World.h"
 #include "runtime/Prefetch.h"
 
@@ -65,6 +66,35 @@ void prefetchAhead(const btAlignedObjectArray<btRigidBody*>& bodies, int i) {
     if (i + kBodiesAhead < bodies.size()) prefetchBody(bodies[i + kBodiesAhead]);
 }
 
+// A body's box update reads the body's places, flags and shape, then its broad-phase proxy, then
+// the proxy's tree leaf and its neighbours in the proxies' list, each found through the one
+// before: asked for in stages, a stage per distance ahead of the body being updated.
+constexpr int kBoxObject = 8, kBoxProxy = 5, kBoxLeaf = 2;
+
+void prefetchBoxObject(const btCollisionObject* o) {
+    rt::prefetchLines(o, 448);
+}
+
+void prefetchBoxProxy(const btCollisionObject* o) {
+    rt::prefetchLines(o->getBroadphaseHandle(), 128);
+}
+
+void prefetchBoxLeaf(const btCollisionObject* o) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    if (!proxy) return;
+    rt::prefetchLines(proxy->leaf, 64);
+    rt::prefetchLines(proxy->links[0], 128);
+    rt::prefetchLines(proxy->links[1], 128);
+}
+
+// The stages for the body `at` places ahead; `objectAt` gives the body at a place or null.
+template <typename ObjectAt>
+void prefetchBoxes(ObjectAt objectAt, int i) {
+    if (const btCollisionObject* o = objectAt(i + kBoxObject)) prefetchBoxObject(o);
+    if (const btCollisionObject* o = objectAt(i + kBoxProxy)) prefetchBoxProxy(o);
+    if (const btCollisionObject* o = objectAt(i + kBoxLeaf)) prefetchBoxLeaf(o);
+}
+
 }  // namespace
 
 class WorldEngine::Dynamics : public btDiscreteDynamicsWorld {
@@ -119,6 +149,21 @@ public:
     void createPredictiveContacts(btScalar h) override {
         releasePredictiveContacts();
         for (btRigidBody*& body : sweeping_) createPredictiveContactsInternal(&body, 1, h);
+    }
+
+    // Bullet's walk: every body's box when all are to be updated (Bullet's default), else the
+    // awake bodies', with the bodies asked for ahead.
+    void updateAabbs() override {
+        const btCollisionObjectArray& objects = getCollisionObjectArray();
+        const int n = objects.size();
+        const auto objectAt = [&objects, n](int at) -> const btCollisionObject* {
+            return at < n ? objects[at] : nullptr;
+        };
+        for (int i = 0; i < n; ++i) {
+            prefetchBoxes(objectAt, i);
+            btCollisionObject* o = objects[i];
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
     }
 
     void integrateTransforms(btScalar h) override {
@@ -215,6 +260,21 @@ WorldEngine::WorldEngine(World& owner)
 }
 
 WorldEngine::~WorldEngine() = default;
+
+void WorldEngine::refreshBoxes(const std::vector<RigidBody*>& bodies) {
+    const int n = int(bodies.size());
+    // The kit's body leads to Bullet's: it is asked for further ahead.
+    const auto objectAt = [&bodies, n](int at) -> const btCollisionObject* {
+        return at < n ? bodies[size_t(at)]->bulletBody() : nullptr;
+    };
+    for (int i = 0; i < n; ++i) {
+        if (i + 2 * kBoxObject < n) rt::prefetchLines(bodies[size_t(i + 2 * kBoxObject)], 128);
+        prefetchBoxes(objectAt, i);
+        RigidBody* body = bodies[size_t(i)];
+        body->broadphaseDirty = false;
+        dynamics_->updateSingleAabb(body->bulletBody());
+    }
+}
 
 btDiscreteDynamicsWorld& WorldEngine::dynamics() {
     return *dynamics_;
