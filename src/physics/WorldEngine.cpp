@@ -123,16 +123,53 @@ public:
         if (reordered) restoreOrder();
     }
 
+    // Bullet walks every body once more for each of its small per-body tasks around a step; the
+    // kit does each in a walk that has the body at hand anyway (the kit takes one Bullet step
+    // per call, so these run once per step as Bullet's do). Each task reads and writes only its
+    // own body, and none reads what the tasks it now runs beside write, so every body ends each
+    // step as Bullet's walks leave it:
+    // - the kinematic bodies' velocities from their last move, in the pre-step (see preTick);
+    // - gravity, beside the damping in the pass that places the bodies ahead (neither reads
+    //   the other's forces or velocities);
+    // - the forces' reset, at the end of the pass that puts bodies to sleep, after which
+    //   nothing in the step reads a force.
+    // A step too short for Bullet to take still ends with the forces reset, as Bullet's does.
+    void saveKinematicState(btScalar) override {}
+    void applyGravity() override {}
+    void clearForces() override {}
+    int stepSimulation(btScalar h, int most, btScalar fixed) override {
+        const int steps = btDiscreteDynamicsWorld::stepSimulation(h, most, fixed);
+        if (steps == 0) btDiscreteDynamicsWorld::clearForces();
+        return steps;
+    }
+    // The kit's bodies have no motion state, so Bullet's walk to tell them their places finds
+    // nothing to do.
+    void synchronizeMotionStates() override {}
+
+    // Bullet's own, with the bodies asked for ahead, and the forces reset (see above).
+    void updateActivationState(btScalar h) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            prefetchAhead(m_nonStaticRigidBodies, i);
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body) continue;
+            updateSleep(*body, h);
+            body->clearForces();
+        }
+    }
+
     // Bullet's three passes over the moving bodies, each placing every body ahead by a step,
     // with the straight move for the bodies that allow it; the rest go through Bullet's own.
     // The pass that makes the predictive contacts follows this one: a body that does not sweep
     // (none of the kit's, which sets no sweep threshold) only has its hit fraction reset, which
     // is done here while the body is at hand, and the sweeping ones are left to that pass.
+    // Gravity joins each awake body's forces here too (see applyGravity), ahead of the damping
+    // and the place ahead, which read no forces.
     void predictUnconstraintMotion(btScalar h) override {
         sweeping_.clear();
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             prefetchAhead(m_nonStaticRigidBodies, i);
             btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive()) body->applyGravity();
             if (!body->isStaticOrKinematicObject()) {
                 applyBulletDamping(*body, h);
                 predictPlace(*body, h, body->getInterpolationWorldTransform());
@@ -195,7 +232,27 @@ private:
         for (int i = 0; i < objects.size(); ++i) {
             if (i + 2 * kBodiesAhead < objects.size()) prefetchBody(btRigidBody::upcast(objects[i + 2 * kBodiesAhead]));
             if (i + kBodiesAhead < objects.size()) rt::prefetchLines(objects[i + kBodiesAhead]->getUserPointer(), 128);
-            if (auto* body = static_cast<RigidBody*>(objects[i]->getUserPointer())) body->preStep(h);
+            btCollisionObject* o = objects[i];
+            if (btRigidBody* b = btRigidBody::upcast(o);
+                b && b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject())
+                b->saveKinematicState(h);
+            if (auto* body = static_cast<RigidBody*>(o->getUserPointer())) body->preStep(h);
+        }
+    }
+
+    // A body still for long enough is put to sleep (its island decides when), one that moves
+    // wakes: Bullet's rule for one body.
+    static void updateSleep(btRigidBody& body, btScalar h) {
+        body.updateDeactivation(h);
+        if (!body.wantsSleeping()) {
+            if (body.getActivationState() != DISABLE_DEACTIVATION) body.setActivationState(ACTIVE_TAG);
+            return;
+        }
+        if (body.isStaticOrKinematicObject()) return body.setActivationState(ISLAND_SLEEPING);
+        if (body.getActivationState() == ACTIVE_TAG) body.setActivationState(WANTS_DEACTIVATION);
+        if (body.getActivationState() == ISLAND_SLEEPING) {
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.setLinearVelocity(btVector3(0, 0, 0));
         }
     }
 
