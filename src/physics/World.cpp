@@ -415,7 +415,11 @@ void World::reportContacts() {
     // neither counts every contact up and down nor makes each a candidate of the collector.
     std::vector<rt::Ref<Contact>> ending, dropped;
     size_t n = 0;
-    for (auto& c : contacts_) {
+    // The contacts lie apart in memory: each is asked for a few places ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+        if (i + kAhead < contacts_.size()) rt::prefetchLines(contacts_[i + kAhead].get());
+        rt::Ref<Contact>& c = contacts_[i];
         if (!c) continue;
         if (c->reported == report) {
             c->slot = n;

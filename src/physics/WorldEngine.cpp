@@ -35,6 +35,27 @@ void applyBulletDamping(btRigidBody& body, btScalar h) {
     if (body.getLinearDamping() != 0 || body.getAngularDamping() != 0) body.applyDamping(h);
 }
 
+// A manifold's island is read through its bodies, which lie at its back: asked for in two
+// stages, the manifold's back a few manifolds ahead, then the bodies' lines holding their tags.
+// Bullet gives a body's island tag by value only; a member pointer taken through a class of
+// the kit's reaches the field's place, for asking the memory for it.
+struct IslandTagField : btCollisionObject {
+    static const int* of(const btCollisionObject* o) {
+        constexpr int btCollisionObject::*tag = &IslandTagField::m_islandTag1;
+        return &(o->*tag);
+    }
+};
+
+void prefetchIslandTags(btPersistentManifold* const* list, int n, int i) {
+    constexpr int kManifolds = 12, kBodies = 6;
+    if (i + kManifolds < n) rt::prefetchLines(reinterpret_cast<const char*>(list[i + kManifolds] + 1) - 128, 128);
+    if (i + kBodies < n) {
+        const btPersistentManifold* m = list[i + kBodies];
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+            rt::prefetchLines(IslandTagField::of(o), sizeof(int));
+    }
+}
+
 // A body that stands unrotated and does not turn (a loose item, whose rotation factor of
 // zero keeps its angular velocity at zero) moves by its velocity alone: Bullet's exponential
 // map takes it through a quaternion and back to the same identity, bit for bit.
@@ -264,6 +285,7 @@ private:
         byIsland_.resize(size_t(n));
         bool ordered = true;
         for (int i = 0; i < n; ++i) {
+            prefetchIslandTags(list, n, i);
             byIsland_[size_t(i)] = {manifoldIsland(list[i]), list[i]};
             ordered = ordered && (i == 0 || byIsland_[size_t(i - 1)].first <= byIsland_[size_t(i)].first);
         }
