@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "physics/BulletFields.h"
 #include "physics/WorldEngine.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Prefetch.h"
@@ -96,8 +97,11 @@ void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
         rt::prefetchLines(m, 256);
         rt::prefetchLines(reinterpret_cast<const char*>(m + 1) - 128, 128);
     }
+    // Of Bullet's body the pass reads only the kit's body it points to.
     if (i + kBodies < n)
-        for (int side = 0; side < 2; ++side) rt::prefetchLines(newBody(list, i + kBodies, side), 512);
+        for (int side = 0; side < 2; ++side)
+            if (const btCollisionObject* o = newBody(list, i + kBodies, side))
+                rt::prefetchLines(BulletFields::userPointerOf(o), sizeof(void*));
     if (i + kKitBodies < n)
         for (int side = 0; side < 2; ++side)
             if (const btCollisionObject* o = newBody(list, i + kKitBodies, side)) rt::prefetchLines(o->getUserPointer(), 128);

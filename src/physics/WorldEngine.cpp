@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "physics/BulletFields.h"
 #include "physics/RigidBody.h"
 #include "physics/World.h"
 #include "runtime/Prefetch.h"
@@ -37,22 +38,13 @@ void applyBulletDamping(btRigidBody& body, btScalar h) {
 
 // A manifold's island is read through its bodies, which lie at its back: asked for in two
 // stages, the manifold's back a few manifolds ahead, then the bodies' lines holding their tags.
-// Bullet gives a body's island tag by value only; a member pointer taken through a class of
-// the kit's reaches the field's place, for asking the memory for it.
-struct IslandTagField : btCollisionObject {
-    static const int* of(const btCollisionObject* o) {
-        constexpr int btCollisionObject::*tag = &IslandTagField::m_islandTag1;
-        return &(o->*tag);
-    }
-};
-
 void prefetchIslandTags(btPersistentManifold* const* list, int n, int i) {
     constexpr int kManifolds = 12, kBodies = 6;
     if (i + kManifolds < n) rt::prefetchLines(reinterpret_cast<const char*>(list[i + kManifolds] + 1) - 128, 128);
     if (i + kBodies < n) {
         const btPersistentManifold* m = list[i + kBodies];
         for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
-            rt::prefetchLines(IslandTagField::of(o), sizeof(int));
+            rt::prefetchLines(BulletFields::islandTagOf(o), sizeof(int));
     }
 }
 
