@@ -15,6 +15,10 @@ struct BulletFields : btCollisionObject {
         constexpr int btCollisionObject::*tag = &BulletFields::m_islandTag1;
         return &(o->*tag);
     }
+    static const int* revisionOf(const btCollisionObject* o) {
+        constexpr int btCollisionObject::*revision = &BulletFields::m_updateRevision;
+        return &(o->*revision);
+    }
     static void* const* userPointerOf(const btCollisionObject* o) {
         constexpr void* btCollisionObject::*user = &BulletFields::m_userObjectPointer;
         return &(o->*user);

@@ -75,6 +75,17 @@ void prefetchBody(const btRigidBody* body) {
     rt::prefetchLines(&body->getInvInertiaTensorWorld(), 128);
 }
 
+// What the pre-step reads and writes of Bullet's body: its flags and state, its kind and the
+// kit's body, its velocities and their revision (its places only for a kinematic body, which
+// is rare). Every object of a kit world is a rigid body the kit made.
+void prefetchPreStep(const btCollisionObject* o) {
+    const auto* body = static_cast<const btRigidBody*>(o);
+    rt::prefetchLines(BulletFields::islandTagOf(o), sizeof(int));
+    rt::prefetchLines(BulletFields::userPointerOf(o), sizeof(void*));
+    rt::prefetchLines(BulletFields::revisionOf(o), sizeof(int));
+    rt::prefetchLines(&body->getLinearVelocity(), 2 * sizeof(btVector3));  // and the angular one
+}
+
 void prefetchAhead(const btAlignedObjectArray<btRigidBody*>& bodies, int i) {
     if (i + kBodiesAhead < bodies.size()) prefetchBody(bodies[i + kBodiesAhead]);
 }
@@ -243,7 +254,7 @@ private:
         const btCollisionObjectArray& objects = self->getCollisionObjectArray();
         // The kit's body is found through Bullet's: Bullet's is asked for further ahead.
         for (int i = 0; i < objects.size(); ++i) {
-            if (i + 2 * kBodiesAhead < objects.size()) prefetchBody(btRigidBody::upcast(objects[i + 2 * kBodiesAhead]));
+            if (i + 2 * kBodiesAhead < objects.size()) prefetchPreStep(objects[i + 2 * kBodiesAhead]);
             if (i + kBodiesAhead < objects.size()) rt::prefetchLines(objects[i + kBodiesAhead]->getUserPointer(), 128);
             btCollisionObject* o = objects[i];
             if (btRigidBody* b = btRigidBody::upcast(o);
