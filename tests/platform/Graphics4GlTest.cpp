@@ -338,6 +338,47 @@ TEST_F(PipelineStateGlTest, ColourMasksScissorAndCulling) {
     }
 }
 
+// A count answers whether a sample passed every test: the depth before the program, the
+// stencil and the scissor; and it waits for the draws it counts.
+TEST_F(PipelineStateGlTest, SampleCountsTellWhetherADrawPassedItsTests) {
+    auto less = pipeline(kWhiteFragment, [](PipelineState& s) { s.depthMode = 4; });
+    auto stencilled = pipeline(kWhiteFragment, [](PipelineState& s) {
+        s.stencilFrontMode = s.stencilBackMode = 2;  // equal to 1
+        s.stencilReferenceValue = 1;
+    });
+    struct Case {
+        const char* name;
+        double depth;  // cleared to; the quad lies at 0.5
+        int stencil;
+        bool scissored;  // to an empty rectangle
+        PipelineState* p;
+        bool passes;
+    };
+    const Case cases[] = {{"in front", 1.0, 0, false, less.get(), true},
+                          {"behind", 0.25, 0, false, less.get(), false},
+                          {"stencil kept", 1.0, 1, false, stencilled.get(), true},
+                          {"stencil failing", 1.0, 0, false, stencilled.get(), false},
+                          {"scissored away", 1.0, 0, true, less.get(), false}};
+    for (const Case& c : cases) {
+        bool any = !c.passes;
+        drawFrame([&](Graphics& g) {
+            g.clear(0xFF000000u, c.depth, c.stencil);
+            if (c.scissored) g.scissor(10, 10, 0, 0);
+            g.beginSampleCount();
+            drawQuad(g, c.p);
+            any = g.endSampleCount();
+            g.disableScissor();
+        });
+        EXPECT_EQ(any, c.passes) << c.name;
+    }
+    // Nothing drawn passes nothing; an end without a begin cannot tell.
+    drawFrame([&](Graphics& g) {
+        g.beginSampleCount();
+        EXPECT_FALSE(g.endSampleCount());
+        EXPECT_TRUE(g.endSampleCount());
+    });
+}
+
 constexpr const char* kTintFragment = R"(#version 330
 uniform vec4 tint;
 out vec4 fragColor;

@@ -116,6 +116,11 @@ public:
     // Restricts drawing to a rectangle of the target, in its pixels from the top left; a
     // negative width turns the restriction off.
     virtual void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // Notes, from here to endSampleCount, whether any sample of the draws passes every test.
+    virtual void beginSampleCount() {}
+    // Whether one did, after the draws since beginSampleCount have finished (it waits for
+    // them). A device that cannot tell answers true; without a begin, true as well.
+    virtual bool endSampleCount() { return true; }
 
     // The device of the running system, or null (no system: resources keep their CPU side
     // only).

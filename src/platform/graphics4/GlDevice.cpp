@@ -103,6 +103,8 @@ GlDevice::GlDevice() {
 GlDevice::~GlDevice() {
     while (!resources_.empty()) release(resources_.begin()->first);
     for (auto& [unit, sampler] : samplers_) glDeleteSamplers(1, &sampler);
+    if (counting_) glEndQuery(GL_ANY_SAMPLES_PASSED);
+    if (sampleQuery_ != 0) glDeleteQueries(1, &sampleQuery_);
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &vertexArray_);
 }
@@ -672,6 +674,22 @@ void GlDevice::setScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, viewport[3] - y - std::max(height, 0), width, std::max(height, 0));
+}
+
+void GlDevice::beginSampleCount() {
+    if (counting_) glEndQuery(GL_ANY_SAMPLES_PASSED);
+    if (sampleQuery_ == 0) glGenQueries(1, &sampleQuery_);
+    glBeginQuery(GL_ANY_SAMPLES_PASSED, sampleQuery_);
+    counting_ = true;
+}
+
+bool GlDevice::endSampleCount() {
+    if (!counting_) return true;
+    counting_ = false;
+    glEndQuery(GL_ANY_SAMPLES_PASSED);
+    GLuint any = 1;
+    glGetQueryObjectuiv(sampleQuery_, GL_QUERY_RESULT, &any);
+    return any != 0;
 }
 
 void GlDevice::release(GpuHandle handle) {

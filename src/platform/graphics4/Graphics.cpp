@@ -217,6 +217,15 @@ void Graphics::disableScissor() {
     if (Device* d = Device::current()) d->setScissor(0, 0, -1, -1);
 }
 
+void Graphics::beginSampleCount() {
+    if (Device* d = Device::current()) d->beginSampleCount();
+}
+
+bool Graphics::endSampleCount() {
+    Device* d = Device::current();
+    return !d || d->endSampleCount();
+}
+
 void Graphics::drawIndexedVertices(int32_t start, int32_t count) {
     Device* d = Device::current();
     if (!d || !pipeline_ || !vertices_ || !indices_) return;

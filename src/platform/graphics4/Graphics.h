@@ -90,6 +90,10 @@ public:
     // Restricts drawing to a rectangle in the target's pixels, rows from the top.
     void scissor(int32_t x, int32_t y, int32_t width, int32_t height);
     void disableScissor();
+    // Whether any sample of the draws between the two calls passes every test (depth,
+    // stencil, scissor); the end waits for those draws to finish. True without a GPU.
+    void beginSampleCount();
+    bool endSampleCount();
     // Draws triangles from count indices of the index buffer, beginning at start. A
     // negative count means every index from start on; a range reaching past the buffer
     // is cut at its end. Without a compiled pipeline or a live buffer nothing is drawn.
