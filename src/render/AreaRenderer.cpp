@@ -232,6 +232,7 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
     if (passDone) passDone("transparent queue");
 
     rt::Ref<platform::graphics4::Graphics> current(g);
+    waterDrawn = false;
     if (waterModels && waterModels->length() > 0) {
         current = renderWater(g, camera);
     } else {

@@ -74,6 +74,9 @@ public:
     // the water passes, where they (and the models that block water) can have set a flag.
     WaterCover waterCover;
     size_t waterCovered = 0;  // the meshes gathered into the cover
+    // The water passes ran this frame: some pixel can be seen through water. False in a
+    // frame whose water surfaces were all hidden behind the scene, which is drawn as a dry one.
+    bool waterDrawn = false;
 
     using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
     static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
@@ -192,11 +195,13 @@ public:
     // begun again with its targets.
     rt::Ref<platform::graphics4::Graphics> renderWater(platform::graphics4::Graphics* g,
                                                        quonda::renderer::Camera* camera);
-    // Marks the pixels the surfaces (drawn again) reach in the water mark and gives it to
-    // the colour target as its depth; returns the mark begun.
-    rt::Ref<platform::graphics4::Graphics> markWater(platform::graphics4::Graphics* g, DeferredRenderer& d,
-                                                     quonda::renderer::Camera* camera,
-                                                     const std::vector<rt::Dynamic>& surfaces);
+    // Marks the pixels the surfaces (drawn again) can change in the water mark and gives it
+    // to the colour target as its depth; cur goes from the begun graphics to the mark begun.
+    // sceneHides: a surface seen from above is marked only where it lies in front of the
+    // scene (no model blocks water, which could put such a pixel under water). Returns
+    // whether any pixel was marked.
+    bool markWater(rt::Ref<platform::graphics4::Graphics>& cur, DeferredRenderer& d, quonda::renderer::Camera* camera,
+                   const rt::ArrayObj& surfaces, bool sceneHides);
     // Sums the water-blocking models' depth spans and face counts into the begun block
     // targets (animated: 0 static, 1 skinned), then empties the list.
     void renderWaterBlock(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, rt::ArrayObj* models,
@@ -234,6 +239,8 @@ private:
     void gatherParticles(quonda::renderer::Camera* camera, platform::graphics4::Graphics* g, double cutoffSq);
     void gatherModels(rt::ArrayObj* list, bool selected, quonda::renderer::Camera* camera, double cutoffSq);
     rt::Ref<platform::graphics4::Graphics> clearWaterOnce(platform::graphics4::Graphics* g);
+    // The rest of a frame's water passes when no surface shows; returns the G-buffer begun.
+    rt::Ref<platform::graphics4::Graphics> skipHiddenWater(platform::graphics4::Graphics* g, DeferredRenderer& d);
 };
 
 }  // namespace render

@@ -127,6 +127,7 @@ struct AreaRenderer::Frame {
     // matrix, before the light is composed with this one.
     rt::Ref<quonda::renderer::Mat4> screenToWorld;
     bool waterInView = false;
+    bool waterDrawn = false;  // some pixel can be seen through water
     bool antiAlias = false;
     // The glow is added by the last pass that reads the lit frame (the anti-aliasing's luma
     // pass or the copy), which reads every pixel anyway.
@@ -279,6 +280,7 @@ void AreaRenderer::renderSkyAndTransparent(Frame& f) {
     gatherWater();
     f.waterInView = waterModels && waterModels->length() > 0;
     renderTransparent(camera, g.get(), f.selection, f.cutoff);
+    f.waterDrawn = waterDrawn;
     const rt::Dynamic& selection = f.selection;
     if (!selection.isNull() && boxHasSize(*rt::checkNotNull(
                                    rt::readMember(selection, "bounds", false).as<quonda::common::Bounds3D_Float>()))) {
@@ -306,14 +308,14 @@ void AreaRenderer::renderSkyAndTransparent(Frame& f) {
 void AreaRenderer::renderLighting(Frame& f) {
     DeferredRenderer& d = *f.deferred;
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.texture.get(), nullptr);
-    const bool marked = f.waterInView || mergePasses;
+    const bool marked = f.waterDrawn || mergePasses;
     const rt::Dynamic sunShadows = f.useShadows ? shadow_map : rt::Dynamic();
     // The shadowed sun reads the composition's inputs over the same pixels: the same passes.
-    const bool sunLit = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked,
+    const bool sunLit = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterDrawn, marked,
                                      mergePasses ? sunShadows : rt::Dynamic());
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     using SunPixels = LightManager::SunPixels;
-    const SunPixels pixels = f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
+    const SunPixels pixels = f.waterDrawn ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
     const bool sunLeft = f.sunUp && !sunLit;
     LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), sunLeft, sunShadows,
                                        f.screenToWorld.get(), pixels, sunLit);

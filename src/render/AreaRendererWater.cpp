@@ -10,6 +10,7 @@
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
+#include "platform/graphics4/Graphics.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
@@ -80,9 +81,37 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     camera->updateView();
     double p14 = 0, p6 = 0;
     FramePass::unproject(camera, p14, p6);
+    waterDrawn = true;
+
+    // The water-blocking models in view, gathered first: they decide what the marks may leave out.
+    if (!water_block) water_block = rt::makeArray();
+    if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
+    rt::ArrayObj& animated = *MyChunkRenderer::animated_models;
+    rt::checkNotNull(renderer.get())
+        ->getModels(RenderedArea::of(area).renderedWaterBlock(), water_block.get(), &animated, camera->x, camera->y,
+                    camera->z);
+    const bool blocked = water_block->length() > 0 || animated.length() > 0;
+
+    // The colour pass draws behind an equal test on the marks of the pixels the surfaces can
+    // change, which the surfaces, drawn again, make; a mod's model is drawn by name once,
+    // and leaves the colour pass unmarked.
+    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
+    const rt::Ref<rt::ArrayObj> list = waterModels;
+    const bool marked = mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite && list &&
+                        std::all_of(list->items.begin(), list->items.end(), [](const rt::Dynamic& m) {
+                            return m.as<quonda::renderer::IRenderable>() != nullptr;
+                        });
+    rt::Ref<Graphics> cur(g);
+    if (marked) {
+        const bool any = markWater(cur, d, camera, *list, !blocked);
+        if (passDone) passDone("water marks");
+        // No surface shows: nothing the water passes draw would show either, and no pixel
+        // is under water, so the frame goes on as one without water.
+        if (!any) return skipHiddenWater(cur.get(), d);
+    }
 
     // 1 to 4: the surfaces write flag, wave normal and depth.
-    rt::Ref<Graphics> cur = FramePass::switchTo(g, d.water.get(), nullptr);
+    cur = FramePass::switchTo(cur.get(), d.water.get(), nullptr);
     d.water_cleared = false;
     cur->clear(0xFF000000u, 1.0, std::nullopt);
     const rt::Ref<Shader> ws = waterSurfaceShader(water);
@@ -96,6 +125,9 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
                       fraction(waveFrame * speed.y), scale.x, scale.y);
         ws->uniform4f(cur.get(), rt::String("waveParams2"), fraction(waveFrame * speed.z),
                       fraction(waveFrame * speed.w), scale.z, scale.w);
+    } else {
+        // Nothing for the program to read, rather than what a pass before left on its unit.
+        ws->uniformImage(cur.get(), rt::String("wave"), nullptr, false, true, false);
     }
     // The cover holds for the meshes gathered with it, seen with the matrix it was made with.
     WaterCover cover = std::move(waterCover);
@@ -107,20 +139,14 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         if (!cover.madeWith(vp) || !waterModels || waterModels->items.size() != waterCovered) cover.addAll();
     }
     // Held here and walked by index: a mod's model drawn by name may change or clear the list.
-    // The meshes drawn directly are kept to mark their pixels again; a mod's model is drawn
-    // once, and leaves the colour pass unmarked.
-    std::vector<rt::Dynamic> surfaces;
-    bool markable = true;
-    if (const rt::Ref<rt::ArrayObj> list = waterModels) {
+    if (list) {
         for (size_t i = 0; i < list->items.size(); ++i) {
             const rt::Dynamic m = list->items[i];
             ++MyChunkRenderer::models;
             // By name: a model a mod put in the list; chunk water meshes are drawn directly.
             if (auto* r = m.as<quonda::renderer::IRenderable>()) {
                 r->render(cur.get());
-                surfaces.push_back(m);
             } else {
-                markable = false;
                 const rt::Dynamic args[] = {rt::Dynamic(cur)};
                 rt::callMethod(m, "render", rt::Args(args, 1));
             }
@@ -131,12 +157,6 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     if (passDone) passDone("water surfaces");
 
     // 5 to 7: water-blocking models correct the flag.
-    if (!water_block) water_block = rt::makeArray();
-    if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
-    rt::ArrayObj& animated = *MyChunkRenderer::animated_models;
-    rt::checkNotNull(renderer.get())
-        ->getModels(RenderedArea::of(area).renderedWaterBlock(), water_block.get(), &animated, camera->x, camera->y,
-                    camera->z);
     cur = FramePass::switchTo(cur.get(), d.water_block.get(), d.blockTargets.get());
     cur->clear(0xFF000000u, std::nullopt, std::nullopt);
     if (water_block->length() > 0 || animated.length() > 0) {
@@ -171,12 +191,6 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     if (passDone) passDone("water blockers");
 
     // 8 to 10: colour, absorption and bubbles, behind an equal test on the marked pixels.
-    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
-    const bool marked = markable && mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
-    if (marked) {
-        cur = markWater(cur.get(), d, camera, surfaces);
-        if (passDone) passDone("water marks");
-    }
     cur = FramePass::switchTo(cur.get(), d.color.get(), d.texTargets.get());
     fs->bind(cur.get(), BlendMode::INV_ALPHA().get());
     FramePass::fullScreen(fs.get(), cur.get());
@@ -223,14 +237,27 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
 }
 
+// The frame's water surfaces are gathered and emptied as the passes would, and the water
+// target holds no flag, as in a frame without water.
+rt::Ref<Graphics> AreaRenderer::skipHiddenWater(Graphics* g, DeferredRenderer& d) {
+    d.color->setDepthStencilFrom(nullptr);
+    water_block->items.clear();
+    MyChunkRenderer::animated_models->items.clear();
+    MyChunkRenderer::models += int32_t(waterModels->items.size());
+    waterModels->items.clear();
+    waterDrawn = false;
+    const rt::Ref<Graphics> cur = FramePass::switchTo(g, d.normal.get(), d.targets.get());
+    return clearWaterOnce(cur.get());
+}
+
 // The colour program runs its whole length even on the pixels it discards; a depth test in
-// front of it skips them. The surfaces drawn again mark the pixels any flag can be on into a
-// depth of their own (the ones the colour pass reads are all sampled there), which colour
-// then draws with.
-rt::Ref<Graphics> AreaRenderer::markWater(Graphics* g, DeferredRenderer& d, Camera* camera,
-                                          const std::vector<rt::Dynamic>& surfaces) {
+// front of it skips them. The surfaces drawn again mark the pixels the colour pass can change
+// into a depth of their own (the ones it reads are all sampled there), which colour then draws
+// with: every pixel under water, and those of a surface seen from above in front of the scene.
+bool AreaRenderer::markWater(rt::Ref<Graphics>& cur, DeferredRenderer& d, Camera* camera,
+                             const rt::ArrayObj& surfaces, bool sceneHides) {
     Image* mark = d.waterMark();
-    rt::Ref<Graphics> cur = FramePass::switchTo(g, mark, nullptr);
+    cur = FramePass::switchTo(cur.get(), mark, nullptr);
     cur->clear(std::nullopt, 1.0, std::nullopt);
     if (!waterMark) {
         waterMark = rt::make<Shader>(platform::Shaders::vertex("water.vert"),
@@ -244,9 +271,15 @@ rt::Ref<Graphics> AreaRenderer::markWater(Graphics* g, DeferredRenderer& d, Came
     const rt::Ref<Shader> ms = waterMark;
     ms->bind(cur.get(), BlendMode::NONE().get());
     ms->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
-    for (const rt::Dynamic& m : surfaces) rt::checkNotNull(m.as<quonda::renderer::IRenderable>())->render(cur.get());
+    ms->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
+    ms->uniform3f(cur.get(), rt::String("markParams"), 1.0 / mark->get_width(), 1.0 / mark->get_height(),
+                  sceneHides ? 1.0 : 0.0);
+    cur->beginSampleCount();
+    for (const rt::Dynamic& m : surfaces.items)
+        rt::checkNotNull(m.as<quonda::renderer::IRenderable>())->render(cur.get());
+    const bool any = cur->endSampleCount();
     d.color->setDepthStencilFrom(mark);
-    return cur;
+    return any;
 }
 
 void AreaRenderer::renderWaterBlock(Graphics* g, Camera* camera, rt::ArrayObj* models, int32_t animated) {

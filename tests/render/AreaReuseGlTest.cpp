@@ -305,6 +305,19 @@ protected:
         expectSame(when + ", block mined, kept");
     }
 
+    // The pond's surface as the ground's own meshes are, drawn directly (which the marks draw
+    // again), in place of the one drawn by name; the caller disposes of it.
+    rt::Ref<quonda::renderer::QuadRenderable> meshPond() {
+        addPond();
+        auto mesh = rt::make<quonda::renderer::QuadRenderable>(
+            1, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
+        const float corners[12] = {22, 18, 3.4f, 22, 26, 3.4f, 30, 18, 3.4f, 30, 26, 3.4f};
+        auto v = mesh->lock();
+        std::copy(corners, corners + 12, v->data.begin());
+        mesh->unlock();
+        area->chunks[3]->renderable.as<WaterGround>()->water = rt::Dynamic(mesh);
+        return mesh;
+    }
     // A pond on the chunk at the far right of the view, a little above the ground there.
     void addPond() {
         auto* c = area->chunks[3].get();
@@ -586,7 +599,9 @@ TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) 
     int largest = 0;
     EXPECT_EQ(fromBelow.differsFrom(draw(under.get(), true, false), &largest), 0) << "largest step " << largest;
     draw(kept.get(), true, true);
-    // Every pixel with a flag is marked for the colour pass, and the dry view about it not.
+    // The marks lie on flagged pixels only, the dry view about the pond unmarked, and leave out
+    // the flagged ones of the pond's part behind the wall, which the colour pass leaves as
+    // they are (the frames above match the plain ones).
     DeferredRenderer& d = *view->deferred;
     const int32_t w = d.color->get_width(), h = d.color->get_height();
     std::vector<uint8_t> flags(size_t(w * h * 4));
@@ -602,16 +617,58 @@ TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) 
         glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, marks.data());
         mg->end();
     });
-    int flagged = 0, marked = 0, flaggedUnmarked = 0;
+    int flagged = 0, marked = 0, flaggedUnmarked = 0, markedUnflagged = 0;
     for (size_t i = 0; i < marks.size(); ++i) {
         flagged += flags[i * 4] > 0;
         marked += marks[i] < 1;
         flaggedUnmarked += marks[i] == 1 && flags[i * 4] > 0;
+        markedUnflagged += marks[i] < 1 && flags[i * 4] == 0;
     }
     EXPECT_GT(flagged, 50);
-    EXPECT_EQ(flaggedUnmarked, 0);
+    EXPECT_GT(marked, 50);
+    EXPECT_EQ(markedUnflagged, 0);
+    EXPECT_GT(flaggedUnmarked, 0);
     EXPECT_LT(marked, w * h / 4);
     area->water_block = rt::makeArray();
+    area->chunks[3]->renderable = rt::Dynamic();
+    mesh->dispose();
+}
+
+// A pond in view but hidden behind the wall is drawn as a frame without water, and gives the
+// plain frame's picture; the first frame that sees it again, and one seeing it from below
+// through the wall (which tints the wall as under water), draw the water and match too.
+TEST_F(AreaReuseGlTest, HiddenWaterIsSkippedAndTheFirstFrameThatShowsItIsRight) {
+    setTime(timeWhere(kNoon.sun));
+    const auto look = [](double x, double y, double z, double tx, double ty, double tz) {
+        auto c = rt::make<quonda::renderer::Camera>();
+        c->set_aspect(double(kW) / kH);
+        c->lookTo(x, y, z, tx, ty, tz);
+        c->updateView();
+        return c;
+    };
+    const auto behindWall = look(12, 22, 5, 30, 22, 4);
+    const auto overWall = look(14, 22, 16, 25, 22, 3);
+    const auto belowSurface = look(19, 22, 3.3, 25, 22, 5);
+    for (int i = 0; i < 2; ++i) draw(overWall.get(), true);  // the ground's meshes made
+    const Frame dry = draw(overWall.get(), true);
+    const auto mesh = meshPond();
+    const auto matchesPlain = [&](quonda::renderer::Camera* cam, bool waterDrawn, const std::string& what) {
+        const Frame marked = draw(cam, true, true);
+        EXPECT_EQ(view->waterDrawn, waterDrawn) << what;
+        int largest = 0;
+        EXPECT_EQ(marked.differsFrom(draw(cam, true, false), &largest), 0) << what << ": largest step " << largest;
+        EXPECT_TRUE(view->waterDrawn) << what << ": the plain frame draws the water in view";
+        return marked;
+    };
+    for (int i = 0; i < 2; ++i) draw(behindWall.get(), true);
+    matchesPlain(behindWall.get(), false, "behind the wall");
+    ASSERT_TRUE(view->waterModels);
+    EXPECT_EQ(view->waterModels->length(), 0);
+    for (int i = 0; i < 3; ++i) draw(behindWall.get(), true);
+    const Frame shown = matchesPlain(overWall.get(), true, "over the wall, the first frame");
+    EXPECT_GT(shown.differsFrom(dry), 50) << "the pond shows";
+    matchesPlain(behindWall.get(), false, "behind the wall again");
+    matchesPlain(belowSurface.get(), true, "below the surface, behind the wall");
     area->chunks[3]->renderable = rt::Dynamic();
     mesh->dispose();
 }
