@@ -197,11 +197,11 @@ public:
                                                        quonda::renderer::Camera* camera);
     // Marks the pixels the surfaces (drawn again) can change in the water mark and gives it
     // to the colour target as its depth; cur goes from the begun graphics to the mark begun.
-    // sceneHides: a surface seen from above is marked only where it lies in front of the
-    // scene (no model blocks water, which could put such a pixel under water). Returns
-    // whether any pixel was marked.
+    // sceneHides: of the pixels the surfaces flagged, only those under water and those whose
+    // surface lies in front of the scene are marked (no model that blocks water is in view,
+    // which could put the others under water). Returns whether any pixel was marked.
     bool markWater(rt::Ref<platform::graphics4::Graphics>& cur, DeferredRenderer& d, quonda::renderer::Camera* camera,
-                   const rt::ArrayObj& surfaces, bool sceneHides);
+                   const std::vector<rt::Dynamic>& surfaces, bool sceneHides);
     // Sums the water-blocking models' depth spans and face counts into the begun block
     // targets (animated: 0 static, 1 skinned), then empties the list.
     void renderWaterBlock(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, rt::ArrayObj* models,

@@ -83,35 +83,8 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     FramePass::unproject(camera, p14, p6);
     waterDrawn = true;
 
-    // The water-blocking models in view, gathered first: they decide what the marks may leave out.
-    if (!water_block) water_block = rt::makeArray();
-    if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
-    rt::ArrayObj& animated = *MyChunkRenderer::animated_models;
-    rt::checkNotNull(renderer.get())
-        ->getModels(RenderedArea::of(area).renderedWaterBlock(), water_block.get(), &animated, camera->x, camera->y,
-                    camera->z);
-    const bool blocked = water_block->length() > 0 || animated.length() > 0;
-
-    // The colour pass draws behind an equal test on the marks of the pixels the surfaces can
-    // change, which the surfaces, drawn again, make; a mod's model is drawn by name once,
-    // and leaves the colour pass unmarked.
-    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
-    const rt::Ref<rt::ArrayObj> list = waterModels;
-    const bool marked = mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite && list &&
-                        std::all_of(list->items.begin(), list->items.end(), [](const rt::Dynamic& m) {
-                            return m.as<quonda::renderer::IRenderable>() != nullptr;
-                        });
-    rt::Ref<Graphics> cur(g);
-    if (marked) {
-        const bool any = markWater(cur, d, camera, *list, !blocked);
-        if (passDone) passDone("water marks");
-        // No surface shows: nothing the water passes draw would show either, and no pixel
-        // is under water, so the frame goes on as one without water.
-        if (!any) return skipHiddenWater(cur.get(), d);
-    }
-
     // 1 to 4: the surfaces write flag, wave normal and depth.
-    cur = FramePass::switchTo(cur.get(), d.water.get(), nullptr);
+    rt::Ref<Graphics> cur = FramePass::switchTo(g, d.water.get(), nullptr);
     d.water_cleared = false;
     cur->clear(0xFF000000u, 1.0, std::nullopt);
     const rt::Ref<Shader> ws = waterSurfaceShader(water);
@@ -126,7 +99,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         ws->uniform4f(cur.get(), rt::String("waveParams2"), fraction(waveFrame * speed.z),
                       fraction(waveFrame * speed.w), scale.z, scale.w);
     } else {
-        // Nothing for the program to read, rather than what a pass before left on its unit.
+        // An empty unit rather than whatever a pass before left on it, which differs by frame.
         ws->uniformImage(cur.get(), rt::String("wave"), nullptr, false, true, false);
     }
     // The cover holds for the meshes gathered with it, seen with the matrix it was made with.
@@ -139,14 +112,20 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         if (!cover.madeWith(vp) || !waterModels || waterModels->items.size() != waterCovered) cover.addAll();
     }
     // Held here and walked by index: a mod's model drawn by name may change or clear the list.
-    if (list) {
+    // The meshes drawn directly are kept to mark their pixels again; a mod's model is drawn
+    // once, and leaves the colour pass unmarked.
+    std::vector<rt::Dynamic> surfaces;
+    bool markable = true;
+    if (const rt::Ref<rt::ArrayObj> list = waterModels) {
         for (size_t i = 0; i < list->items.size(); ++i) {
             const rt::Dynamic m = list->items[i];
             ++MyChunkRenderer::models;
             // By name: a model a mod put in the list; chunk water meshes are drawn directly.
             if (auto* r = m.as<quonda::renderer::IRenderable>()) {
                 r->render(cur.get());
+                surfaces.push_back(m);
             } else {
+                markable = false;
                 const rt::Dynamic args[] = {rt::Dynamic(cur)};
                 rt::callMethod(m, "render", rt::Args(args, 1));
             }
@@ -156,10 +135,30 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
 
     if (passDone) passDone("water surfaces");
 
-    // 5 to 7: water-blocking models correct the flag.
+    // 5: the water-blocking models in view, which may change the flags.
+    if (!water_block) water_block = rt::makeArray();
+    if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
+    rt::ArrayObj& animated = *MyChunkRenderer::animated_models;
+    rt::checkNotNull(renderer.get())
+        ->getModels(RenderedArea::of(area).renderedWaterBlock(), water_block.get(), &animated, camera->x, camera->y,
+                    camera->z);
+    const bool blocked = water_block->length() > 0 || animated.length() > 0;
+
+    // The colour pass draws behind an equal test on the marks of the pixels it can change.
+    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
+    const bool marked = markable && mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
+    if (marked) {
+        const bool any = markWater(cur, d, camera, surfaces, !blocked);
+        if (passDone) passDone("water marks");
+        // No surface shows, and no pixel is under water: the passes after would change
+        // nothing, and the frame goes on as one without water.
+        if (!any) return skipHiddenWater(cur.get(), d);
+    }
+
+    // 6, 7: the water-blocking models correct the flags.
     cur = FramePass::switchTo(cur.get(), d.water_block.get(), d.blockTargets.get());
     cur->clear(0xFF000000u, std::nullopt, std::nullopt);
-    if (water_block->length() > 0 || animated.length() > 0) {
+    if (blocked) {
         // The blocking models mark pixels under water of their own, which no water box bounds.
         cover.addAll();
         if (water_block->length() > 0) renderWaterBlock(cur.get(), camera, water_block.get(), 0);
@@ -212,6 +211,9 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         const double b = 1.77 * t + k * std::asin(std::clamp(-w.y, -1.0, 1.0)) * 3 * size / pi;
         fs->uniformImage(cur.get(), rt::String("dust"), bubbles, false, true, false);
         fs->uniform4f(cur.get(), rt::String("dustParams"), size * camera->aspect, size, a, b);
+    } else {
+        // An empty unit rather than whatever a pass before left on it, which differs by frame.
+        fs->uniformImage(cur.get(), rt::String("dust"), nullptr, false, true, false);
     }
     const Color& wc = *rt::checkNotNull(shown.renderedWaterColor());
     const Color& sc = *rt::checkNotNull(shown.renderedWaterSurface());
@@ -237,25 +239,24 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
 }
 
-// The frame's water surfaces are gathered and emptied as the passes would, and the water
-// target holds no flag, as in a frame without water.
+// The lists are emptied as the passes would. The water target keeps the flags of surfaces
+// seen from above behind the scene, which no pass after reads as water, and no flag of a
+// pixel under water: the frame's later passes draw it as one without water.
 rt::Ref<Graphics> AreaRenderer::skipHiddenWater(Graphics* g, DeferredRenderer& d) {
     d.color->setDepthStencilFrom(nullptr);
     water_block->items.clear();
     MyChunkRenderer::animated_models->items.clear();
-    MyChunkRenderer::models += int32_t(waterModels->items.size());
-    waterModels->items.clear();
     waterDrawn = false;
-    const rt::Ref<Graphics> cur = FramePass::switchTo(g, d.normal.get(), d.targets.get());
-    return clearWaterOnce(cur.get());
+    return FramePass::switchTo(g, d.normal.get(), d.targets.get());
 }
 
 // The colour program runs its whole length even on the pixels it discards; a depth test in
 // front of it skips them. The surfaces drawn again mark the pixels the colour pass can change
 // into a depth of their own (the ones it reads are all sampled there), which colour then draws
-// with: every pixel under water, and those of a surface seen from above in front of the scene.
+// with: every pixel under water, and those whose surface, seen from above, lies in front of
+// the scene.
 bool AreaRenderer::markWater(rt::Ref<Graphics>& cur, DeferredRenderer& d, Camera* camera,
-                             const rt::ArrayObj& surfaces, bool sceneHides) {
+                             const std::vector<rt::Dynamic>& surfaces, bool sceneHides) {
     Image* mark = d.waterMark();
     cur = FramePass::switchTo(cur.get(), mark, nullptr);
     cur->clear(std::nullopt, 1.0, std::nullopt);
@@ -271,11 +272,12 @@ bool AreaRenderer::markWater(rt::Ref<Graphics>& cur, DeferredRenderer& d, Camera
     const rt::Ref<Shader> ms = waterMark;
     ms->bind(cur.get(), BlendMode::NONE().get());
     ms->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
+    bindFlagAndDepth(*ms, cur.get(), d);
     ms->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
     ms->uniform3f(cur.get(), rt::String("markParams"), 1.0 / mark->get_width(), 1.0 / mark->get_height(),
                   sceneHides ? 1.0 : 0.0);
     cur->beginSampleCount();
-    for (const rt::Dynamic& m : surfaces.items)
+    for (const rt::Dynamic& m : surfaces)
         rt::checkNotNull(m.as<quonda::renderer::IRenderable>())->render(cur.get());
     const bool any = cur->endSampleCount();
     d.color->setDepthStencilFrom(mark);

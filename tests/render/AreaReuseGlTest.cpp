@@ -636,7 +636,8 @@ TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) 
 
 // A pond in view but hidden behind the wall is drawn as a frame without water, and gives the
 // plain frame's picture; the first frame that sees it again, and one seeing it from below
-// through the wall (which tints the wall as under water), draw the water and match too.
+// through the wall (which tints the wall as under water, with the bubbles of a scene that has
+// no bubble image), draw the water and match too.
 TEST_F(AreaReuseGlTest, HiddenWaterIsSkippedAndTheFirstFrameThatShowsItIsRight) {
     setTime(timeWhere(kNoon.sun));
     const auto look = [](double x, double y, double z, double tx, double ty, double tz) {
@@ -648,7 +649,7 @@ TEST_F(AreaReuseGlTest, HiddenWaterIsSkippedAndTheFirstFrameThatShowsItIsRight) 
     };
     const auto behindWall = look(12, 22, 5, 30, 22, 4);
     const auto overWall = look(14, 22, 16, 25, 22, 3);
-    const auto belowSurface = look(19, 22, 3.3, 25, 22, 5);
+    const auto belowSurface = look(18, 22, 3.1, 24, 22, 4.5);
     for (int i = 0; i < 2; ++i) draw(overWall.get(), true);  // the ground's meshes made
     const Frame dry = draw(overWall.get(), true);
     const auto mesh = meshPond();

@@ -5,17 +5,19 @@ uniform vec4 waveParams1;   // scroll xy, scale zw of the first layer
 uniform vec4 waveParams2;   // the same of the second, scrolling the other way
 out vec4 target0;
 #ifdef MARK
-uniform sampler2D depthTex;  // the scene's
-uniform vec3 markParams;     // 1 / target width and height; whether the scene hides a surface behind it
+uniform sampler2D waterFlag;   // the flags and depth the surfaces wrote
+uniform sampler2D waterDepth;
+uniform sampler2D depthTex;    // the scene's
+uniform vec3 markParams;       // 1 / target width and height; 1: the scene hides what lies behind it
 #endif
 
 void main() {
 #ifdef MARK
-    // The pixels a surface can change, at the depth of a screen quad: all it reaches under
-    // water, and in front of the scene where it is seen from above (markParams.z 1; 0 marks
-    // all). A step of the depths' 24 bits to spare, for the rounding of the one stored.
-    if (gl_FrontFacing && markParams.z > 0.0 &&
-        min(gl_FragCoord.z, 0.999999) > texture(depthTex, gl_FragCoord.xy * markParams.xy).r + 2.4e-7)
+    // The pixels the water's colour can change, at the depth of a screen quad: those under
+    // water, and those whose nearest surface, seen from above, lies in front of the scene
+    // (markParams.z 1; with 0 every pixel a surface reaches).
+    vec2 t = gl_FragCoord.xy * markParams.xy;
+    if (markParams.z > 0.0 && texture(waterFlag, t).r != 1.0 && texture(depthTex, t).r < texture(waterDepth, t).r)
         discard;
     target0 = vec4(0.0);
     gl_FragDepth = 0.5;
