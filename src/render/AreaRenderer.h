@@ -199,9 +199,10 @@ public:
     // to the colour target as its depth; cur goes from the begun graphics to the mark begun.
     // sceneHides: of the pixels the surfaces flagged, only those under water and those whose
     // surface lies in front of the scene are marked (no model that blocks water is in view,
-    // which could put the others under water). Returns whether any pixel was marked.
-    bool markWater(rt::Ref<platform::graphics4::Graphics>& cur, DeferredRenderer& d, quonda::renderer::Camera* camera,
-                   const std::vector<rt::Dynamic>& surfaces, bool sceneHides);
+    // which could put the others under water). Returns the number of marked pixels, or -1
+    // when the device cannot tell.
+    int64_t markWater(rt::Ref<platform::graphics4::Graphics>& cur, DeferredRenderer& d,
+                      quonda::renderer::Camera* camera, const std::vector<rt::Dynamic>& surfaces, bool sceneHides);
     // Sums the water-blocking models' depth spans and face counts into the begun block
     // targets (animated: 0 static, 1 skinned), then empties the list.
     void renderWaterBlock(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, rt::ArrayObj* models,

@@ -49,6 +49,10 @@ using quonda::voxels::world::Model;
 
 namespace {
 
+// Marked pixels up to this fraction of the view are found in the mark, read back, rather
+// than drawn over all the tiles the water's boxes reach.
+constexpr int64_t kFewMarks = 16;
+
 double fraction(double v) {
     return v - std::floor(v);
 }
@@ -148,11 +152,22 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
     const bool marked = markable && mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
     if (marked) {
-        const bool any = markWater(cur, d, camera, surfaces, !blocked);
-        if (passDone) passDone("water marks");
+        const int64_t count = markWater(cur, d, camera, surfaces, !blocked);
         // No surface shows, and no pixel is under water: the passes after would change
         // nothing, and the frame goes on as one without water.
-        if (!any) return skipHiddenWater(cur.get(), d);
+        if (count == 0) {
+            if (passDone) passDone("water marks");
+            return skipHiddenWater(cur.get(), d);
+        }
+        // A few pixels marked (a sliver of water seen past the ground, or a pixel the mesh
+        // leaves open): the passes after draw on their tiles alone, found in the mark. The
+        // marks hold every pixel those passes change unless a blocking model is in view.
+        const Image& mark = *d.waterMark();
+        if (!blocked && count > 0 && count <= int64_t(mark.get_width()) * mark.get_height() / kFewMarks) {
+            std::vector<uint16_t> pixels;
+            if (cur->readDepth(pixels)) cover.keepMarked(mark.get_width(), mark.get_height(), pixels);
+        }
+        if (passDone) passDone("water marks");
     }
 
     // 6, 7: the water-blocking models correct the flags.
@@ -255,8 +270,8 @@ rt::Ref<Graphics> AreaRenderer::skipHiddenWater(Graphics* g, DeferredRenderer& d
 // into a depth of their own (the ones it reads are all sampled there), which colour then draws
 // with: every pixel under water, and those whose surface, seen from above, lies in front of
 // the scene.
-bool AreaRenderer::markWater(rt::Ref<Graphics>& cur, DeferredRenderer& d, Camera* camera,
-                             const std::vector<rt::Dynamic>& surfaces, bool sceneHides) {
+int64_t AreaRenderer::markWater(rt::Ref<Graphics>& cur, DeferredRenderer& d, Camera* camera,
+                                const std::vector<rt::Dynamic>& surfaces, bool sceneHides) {
     Image* mark = d.waterMark();
     cur = FramePass::switchTo(cur.get(), mark, nullptr);
     cur->clear(std::nullopt, 1.0, std::nullopt);
@@ -279,9 +294,9 @@ bool AreaRenderer::markWater(rt::Ref<Graphics>& cur, DeferredRenderer& d, Camera
     cur->beginSampleCount();
     for (const rt::Dynamic& m : surfaces)
         rt::checkNotNull(m.as<quonda::renderer::IRenderable>())->render(cur.get());
-    const bool any = cur->endSampleCount();
+    const int64_t count = cur->endSampleCount();
     d.color->setDepthStencilFrom(mark);
-    return any;
+    return count;
 }
 
 void AreaRenderer::renderWaterBlock(Graphics* g, Camera* camera, rt::ArrayObj* models, int32_t animated) {

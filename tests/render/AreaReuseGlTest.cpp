@@ -635,9 +635,9 @@ TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) 
 }
 
 // A pond in view but hidden behind the wall is drawn as a frame without water, and gives the
-// plain frame's picture; the first frame that sees it again, and one seeing it from below
-// through the wall (which tints the wall as under water, with the bubbles of a scene that has
-// no bubble image), draw the water and match too.
+// plain frame's picture; the first frame that sees it again, one seeing it from below through
+// the wall (which tints the wall as under water, with the bubbles of a scene that has no
+// bubble image) and one seeing a sliver of it draw the water and match too.
 TEST_F(AreaReuseGlTest, HiddenWaterIsSkippedAndTheFirstFrameThatShowsItIsRight) {
     setTime(timeWhere(kNoon.sun));
     const auto look = [](double x, double y, double z, double tx, double ty, double tz) {
@@ -670,6 +670,15 @@ TEST_F(AreaReuseGlTest, HiddenWaterIsSkippedAndTheFirstFrameThatShowsItIsRight) 
     EXPECT_GT(shown.differsFrom(dry), 50) << "the pond shows";
     matchesPlain(behindWall.get(), false, "behind the wall again");
     matchesPlain(belowSurface.get(), true, "below the surface, behind the wall");
+    // A sliver of the pond over the wall: its colour and exit are drawn on the tiles of the
+    // marked pixels, fewer than those of the pond's box, and the picture is the plain one's.
+    const auto sliver = look(12, 22, 13, 30, 22, 4);
+    for (int i = 0; i < 2; ++i) draw(sliver.get(), true);
+    matchesPlain(sliver.get(), true, "a sliver over the wall");
+    const int32_t boxTiles = view->waterCover.tileCount();  // the plain frame's
+    draw(sliver.get(), true, true);
+    EXPECT_GT(view->waterCover.tileCount(), 0);
+    EXPECT_LT(view->waterCover.tileCount(), boxTiles);
     area->chunks[3]->renderable = rt::Dynamic();
     mesh->dispose();
 }

@@ -257,11 +257,11 @@ void FakeDevice::beginSampleCount() {
     if (recording) calls.push_back("beginSampleCount");
 }
 
-bool FakeDevice::endSampleCount() {
+int64_t FakeDevice::endSampleCount() {
     if (recording) calls.push_back("endSampleCount");
-    if (!counting_) return true;
+    if (!counting_) return -1;
     counting_ = false;
-    return counted_;
+    return counted_ ? -1 : 0;
 }
 
 }  // namespace platform::graphics4

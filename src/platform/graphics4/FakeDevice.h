@@ -53,7 +53,8 @@ public:
     // "setSampler UNIT U V W MIN MAG MIP COMPARE", "setConstant H NAME V...",
     // "scissor X Y W H", "setPipeline H", "createRenderTarget H WxH F D", "shareDepth H S",
     // "beginTarget H...", "clear", "endTarget", "beginSampleCount", "endSampleCount". Every
-    // sample of a draw passes its tests here: a count answers whether a draw came. Recording can be turned off (benchmarks).
+    // sample of a draw passes its tests here: a count is 0 when no draw came, else -1 (how
+    // many samples a draw has, the fake does not know). Recording can be turned off (benchmarks).
     bool recording = true;
     std::vector<std::string> calls;
     std::map<GpuHandle, Buffer> buffers;
@@ -93,7 +94,7 @@ public:
     void setConstantInt(const ConstantLocation& location, int32_t value) override;
     void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void beginSampleCount() override;
-    bool endSampleCount() override;
+    int64_t endSampleCount() override;
 
 private:
     void record(const std::string& what, GpuHandle handle, const std::string& detail = "");

@@ -49,7 +49,8 @@ public:
     void setConstantInt(const ConstantLocation& location, int32_t value) override;
     void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void beginSampleCount() override;
-    bool endSampleCount() override;
+    int64_t endSampleCount() override;
+    bool readDepth(int32_t width, int32_t height, std::span<uint16_t> out) override;
 
 private:
     // One linked program per pair of program texts, shared by every pipeline built from

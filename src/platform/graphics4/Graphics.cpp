@@ -221,9 +221,19 @@ void Graphics::beginSampleCount() {
     if (Device* d = Device::current()) d->beginSampleCount();
 }
 
-bool Graphics::endSampleCount() {
+int64_t Graphics::endSampleCount() {
     Device* d = Device::current();
-    return !d || d->endSampleCount();
+    return d ? d->endSampleCount() : -1;
+}
+
+bool Graphics::readDepth(std::vector<uint16_t>& out) {
+    Device* d = Device::current();
+    out.clear();
+    if (!d || !target_) return false;
+    const int32_t w = target_->get_width(), h = target_->get_height();
+    out.resize(size_t(std::max(w, 0)) * size_t(std::max(h, 0)));
+    if (!d->readDepth(w, h, out)) out.clear();
+    return !out.empty();
 }
 
 void Graphics::drawIndexedVertices(int32_t start, int32_t count) {
