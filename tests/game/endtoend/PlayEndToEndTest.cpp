@@ -94,4 +94,29 @@ TEST_F(EndToEndTest, SavingFromThePauseMenuShowsANotice) {
     EXPECT_TRUE(fs::exists(base / "rows.png"));
 }
 
+// A quest's count goes on in a loaded game: stones mined before a save count with those
+// mined after it (the count used to start again at every load, so the bag held the stones
+// the quarry asks for and the quest stayed open).
+TEST_F(EndToEndTest, AQuestCountKeepsItsProgressThroughASave) {
+    std::vector<std::string> args = scripted("quarry-save.txt");
+    args.insert(args.end(), {"--seed", "71"});
+    ProgramRun saved = run(args);
+    ASSERT_EQ(saved.status, 0) << saved.err << saved.out;
+    const std::vector<int> before = numbersAfter(line(saved.out, "quarry false"), {"stone"});
+    ASSERT_EQ(before.size(), 1u) << saved.out;
+    EXPECT_GT(before[0], 0) << saved.out;
+
+    args = scripted("quarry-load.txt");
+    args.insert(args.end(), {"--seed", "71"});
+    ProgramRun loaded = run(args);
+    ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
+    const std::vector<int> after = numbersAfter(line(loaded.out, "quarry "), {"stone"});
+    ASSERT_EQ(after.size(), 1u) << loaded.out;
+    // Fewer than the quest's five came after the load, five in all.
+    EXPECT_LT(after[0] - before[0], 5) << loaded.out;
+    EXPECT_GE(after[0], 5) << loaded.out;
+    EXPECT_NE(line(loaded.out, "quarry true"), "") << loaded.out;
+    EXPECT_EQ(dataFaults(loaded.out), std::vector<std::string>{}) << loaded.out;
+}
+
 }  // namespace
