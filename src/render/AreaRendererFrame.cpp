@@ -249,12 +249,23 @@ void AreaRenderer::renderGBuffer(Frame& f) {
     f.screenToWorld = getScreenToWorld(camera);
 }
 
-// Edge lines into the colour target, over the unshrunk size of the view.
+// Edge lines into the colour target, over the unshrunk size of the view. The frame's own sky
+// writes the colour target anew wherever nothing was drawn, before any pass reads it there:
+// under that sky the lines leave those pixels out by a depth test on the scene depth, which
+// a software rasteriser runs before the program.
 void AreaRenderer::renderEdgeLines(Frame& f) {
     DeferredRenderer& d = *f.deferred;
+    const auto* sky = f.atmosphere.as<Atmosphere>();
+    const bool overGeometry = mergePasses && sky && sky->classInfo() == Atmosphere::staticClassInfo();
+    if (overGeometry) d.color->setDepthStencilFrom(d.normal.get());
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.color.get(), nullptr);
-    drawLines(g.get(), d.normal.get(), f.width, f.height, f.camera, linesMul, linesPow, linesFade, linesDepth);
+    if (overGeometry)
+        drawLinesOverGeometry(g.get(), d.normal.get(), f.width, f.height, f.camera,
+                              LineGains{linesMul, linesPow, linesFade, linesDepth});
+    else
+        drawLines(g.get(), d.normal.get(), f.width, f.height, f.camera, linesMul, linesPow, linesFade, linesDepth);
     Shader::end(g.get());
+    if (overGeometry) d.color->setDepthStencilFrom(nullptr);
     if (passDone) passDone("lines");
 }
 

@@ -23,7 +23,8 @@ inline void forgetFrameStatics() {
     for (auto* s :
          {&AreaRenderer::ambient, &AreaRenderer::ambientAir, &AreaRenderer::ambientWater, &AreaRenderer::copy,
           &AreaRenderer::fxaa1, &AreaRenderer::fxaaBloom, &AreaRenderer::copyBloom, &AreaRenderer::fxaa2,
-          &AreaRenderer::ambientSunWater, &AreaRenderer::waterMark, &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
+          &AreaRenderer::ambientSunWater, &AreaRenderer::waterMark, &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay,
+          &AreaRenderer::linesOverGeometry})
         *s = nullptr;
     for (auto& s : AreaRenderer::ambientSunSplit) s = nullptr;
     for (auto& s : AreaRenderer::ambientMarks) s = nullptr;
