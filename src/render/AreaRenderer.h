@@ -87,8 +87,9 @@ public:
     // one per shadow split behind an equal test on that split's marks.
     static constexpr int kSunSplits = 4;
     static ShaderRef ambientSunSplit[kSunSplits];
-    // The edge lines behind a depth test that leaves out the pixels with nothing drawn.
-    static ShaderRef linesOverGeometry;
+    // The edge lines behind a depth test that leaves out the pixels with nothing drawn, at
+    // [exponent 2 ? 1 : 0].
+    static ShaderRef linesOverGeometry[2];
     // The marks, at [(by split ? 2 : 0) + (read no water flag ? 1 : 0)].
     static ShaderRef ambientMarks[4];
     // The composition's pass of the pixels seen through water with the shadowed sun added.

@@ -71,12 +71,17 @@ void AreaRenderer::drawLines(Graphics* g, platform::Image* normal, int32_t width
 void AreaRenderer::drawLinesOverGeometry(Graphics* g, platform::Image* normal, int32_t width, int32_t height,
                                          Camera* camera, const LineGains& gains) {
     rt::checkNotNull(g);
-    if (!linesOverGeometry) {
-        FramePass::variantShader(linesOverGeometry, "outline.frag", "", nullptr, "screenquad_depth.vert");
+    // The usual exponent of 2 as a product: the power's logarithm and exponential are most
+    // of what the program computes.
+    const bool squared = float(gains.pow) == 2.0f;
+    ShaderRef& slot = linesOverGeometry[squared ? 1 : 0];
+    if (!slot) {
+        FramePass::variantShader(slot, "outline.frag", squared ? "#define SQUARED\n" : "", nullptr,
+                                 "screenquad_depth.vert");
         // Set after construction, which would leave depth writes on: the scene depth stays.
-        linesOverGeometry->depthMode = codes::GREATER;
+        slot->depthMode = codes::GREATER;
     }
-    const rt::Ref<Shader> s = linesOverGeometry;
+    const rt::Ref<Shader> s = slot;
     s->bind(g, quonda::renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
     // At the far end of the depth range: the quad is nearer than every pixel with geometry.
     s->uniform1f(g, rt::String("quadDepth"), 1.0);

@@ -557,40 +557,47 @@ struct AlbedoAfterSky {
 };
 
 // The edge lines left out of the pixels with nothing drawn, under the frame's own sky,
-// leave the colour target byte for byte as the lines over every pixel do, at noon and at
-// night, from the view whose top shows the sky beyond the area and from one inside the
-// wall's shadow looking along it, where silhouettes against the sky run across the view.
+// leave the colour target byte for byte as the lines over every pixel do, with the usual
+// exponent (taken as a product) and another, at noon and at night, from the view whose top
+// shows the sky beyond the area and from one beside the wall looking along it, where
+// silhouettes against the sky run across the view.
 TEST_F(AreaReuseGlTest, LinesOverGeometryLeaveTheColourOfTheLinesOverEveryPixel) {
     auto along = camera();
     along->lookTo(21, 2, 6, 20, 30, 7);
     along->updateView();
+    const double usualPow = AreaRenderer::linesPow;
+    ASSERT_EQ(usualPow, 2.0);
     const When times[] = {kNoon, kNight};
-    for (const When& w : times) {
-        setTime(timeWhere(w.sun));
-        for (int i = 0; i < 2; ++i) draw(kept.get(), true);  // the ground's meshes made
-        for (auto* cam : {kept.get(), along.get()}) {
-            std::vector<uint8_t> skipped, everywhere;
-            AlbedoAfterSky::of = view->deferred.get();
-            AreaRenderer::passDone = AlbedoAfterSky::keep;
-            AlbedoAfterSky::into = &skipped;
-            draw(cam, true, true);
-            ASSERT_TRUE(AreaRenderer::linesOverGeometry) << "the lines were drawn behind the depth test";
-            AlbedoAfterSky::into = &everywhere;
-            draw(cam, true, false);
-            AreaRenderer::passDone = nullptr;
-            AlbedoAfterSky::into = nullptr;
-            ASSERT_EQ(skipped.size(), everywhere.size());
-            size_t sky = 0, differ = 0;
-            for (size_t i = 0; i < skipped.size(); i += 4) {
-                sky += everywhere[i] == 0 && everywhere[i + 1] == 0 && everywhere[i + 2] == 0;
-                differ += !std::equal(&skipped[i], &skipped[i] + 4, &everywhere[i]);
+    for (const double pow : {2.0, 1.5})
+        for (const When& w : times) {
+            AreaRenderer::linesPow = pow;
+            setTime(timeWhere(w.sun));
+            for (int i = 0; i < 2; ++i) draw(kept.get(), true);  // the ground's meshes made
+            for (auto* cam : {kept.get(), along.get()}) {
+                std::vector<uint8_t> skipped, everywhere;
+                AlbedoAfterSky::of = view->deferred.get();
+                AreaRenderer::passDone = AlbedoAfterSky::keep;
+                AlbedoAfterSky::into = &skipped;
+                draw(cam, true, true);
+                ASSERT_TRUE(AreaRenderer::linesOverGeometry[pow == 2.0 ? 1 : 0]) << "drawn behind the depth test";
+                AlbedoAfterSky::into = &everywhere;
+                draw(cam, true, false);
+                AreaRenderer::passDone = nullptr;
+                AlbedoAfterSky::into = nullptr;
+                ASSERT_EQ(skipped.size(), everywhere.size());
+                size_t sky = 0, differ = 0;
+                for (size_t i = 0; i < skipped.size(); i += 4) {
+                    sky += everywhere[i] == 0 && everywhere[i + 1] == 0 && everywhere[i + 2] == 0;
+                    differ += !std::equal(&skipped[i], &skipped[i] + 4, &everywhere[i]);
+                }
+                const std::string what = std::string(w.name) + ", exponent " + std::to_string(pow) +
+                                         (cam == kept.get() ? ", over the area" : ", along the wall");
+                EXPECT_EQ(differ, 0u) << what;
+                EXPECT_GT(sky, 100u) << what << ": the sky shows";
+                EXPECT_GT(skipped.size() / 4 - sky, 100u) << what << ": the ground shows";
             }
-            const std::string what = std::string(w.name) + (cam == kept.get() ? ", over the area" : ", along the wall");
-            EXPECT_EQ(differ, 0u) << what;
-            EXPECT_GT(sky, 100u) << what << ": the sky shows";
-            EXPECT_GT(skipped.size() / 4 - sky, 100u) << what << ": the ground shows";
         }
-    }
+    AreaRenderer::linesPow = usualPow;
 }
 
 // The water's colour drawn behind its marks gives the plain frame's picture with the pond

@@ -23,11 +23,11 @@ inline void forgetFrameStatics() {
     for (auto* s :
          {&AreaRenderer::ambient, &AreaRenderer::ambientAir, &AreaRenderer::ambientWater, &AreaRenderer::copy,
           &AreaRenderer::fxaa1, &AreaRenderer::fxaaBloom, &AreaRenderer::copyBloom, &AreaRenderer::fxaa2,
-          &AreaRenderer::ambientSunWater, &AreaRenderer::waterMark, &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay,
-          &AreaRenderer::linesOverGeometry})
+          &AreaRenderer::ambientSunWater, &AreaRenderer::waterMark, &AreaRenderer::select, &AreaRenderer::selectStencil, &AreaRenderer::overlay})
         *s = nullptr;
     for (auto& s : AreaRenderer::ambientSunSplit) s = nullptr;
     for (auto& s : AreaRenderer::ambientMarks) s = nullptr;
+    for (auto& s : AreaRenderer::linesOverGeometry) s = nullptr;
     for (auto* s : {&AreaRenderer::copyDepth, &AreaRenderer::blockMask, &AreaRenderer::uncopyDepth}) *s = rt::Dynamic();
     AreaRenderer::shadow_map = rt::Dynamic();
     AreaRenderer::clearIconTextures();
