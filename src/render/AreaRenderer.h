@@ -84,8 +84,9 @@ public:
     // without water.
     static ShaderRef ambientAir, ambientWater;
     // The composition's passes of the pixels seen through air with the shadowed sun added,
-    // one per shadow split behind an equal test on that split's marks.
-    static constexpr int kSunSplits = 4;
+    // one per mark of a shadow split behind an equal test on it; the last two of the four
+    // splits share a mark.
+    static constexpr int kSunSplits = 3;
     static ShaderRef ambientSunSplit[kSunSplits];
     // The edge lines behind a depth test that leaves out the pixels with nothing drawn, at
     // [exponent 2 ? 1 : 0].

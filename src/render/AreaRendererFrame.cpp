@@ -542,7 +542,8 @@ rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t dep
 }
 
 // The marks of the composition's pixels (PATH 3 in ambient.frag); bySplit: the pixels seen
-// through air are also filed by shadow split (SPLITS: 0.5 + 0.125 k for split k); dry: the
+// through air are also filed by shadow split (SPLITS: 0.5 + 0.125 k for split k, the last
+// two sharing k = 2); dry: the
 // program reads no water flag and marks every pixel as seen through air (DRY), for frames
 // whose flags were cleared.
 Shader* marks(bool bySplit, bool dry) {
@@ -563,7 +564,7 @@ double splitQuadDepth(int k) {
 }
 
 // The composition of the pixels seen through air and the shadowed sun's as one program, over
-// the pixels of shadow split k only: behind the equal test on that split's marks.
+// the pixels of split mark k only: behind the equal test on that mark.
 Shader* sunSplitPass(int k) {
     AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunSplit[k];
     if (!slot) {
@@ -657,7 +658,7 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     FramePass::drawScreenQuad(g);
     if (passDone) passDone("composition marks");
     if (withSun) {
-        // Each pixel seen through air is drawn by the one pass of its split.
+        // Each pixel seen through air is drawn by the one pass of its split's mark.
         for (int k = 0; k < kSunSplits; ++k) draw(sunSplitPass(k), true, splitQuadDepth(k));
     } else {
         draw(ambientPath(ambientAir, 1, codes::EQUAL).get(), false, 0);

@@ -600,6 +600,63 @@ TEST_F(AreaReuseGlTest, LinesOverGeometryLeaveTheColourOfTheLinesOverEveryPixel)
     AreaRenderer::linesPow = usualPow;
 }
 
+// The scene depth of a view once the G-buffer is drawn.
+struct SceneDepth {
+    static inline std::vector<float>* into = nullptr;
+    static inline const DeferredRenderer* of = nullptr;
+    static void keep(const char* pass) {
+        if (std::string_view(pass) != "g-buffer" || !into || !of) return;
+        platform::Image* normal = of->normal.get();
+        into->assign(size_t(normal->get_width() * normal->get_height()), 0);
+        auto g = normal->get_g4();
+        g->begin();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, normal->get_width(), normal->get_height(), GL_DEPTH_COMPONENT, GL_FLOAT, into->data());
+        g->end();
+    }
+};
+
+// The pixels of the two farthest shadow splits, which the composition draws in one pass
+// reading both maps, are lit as the plain passes light them: views along the wall and
+// over the area toward its far side, at noon and at dusk.
+TEST_F(AreaReuseGlTest, FarthestSplitsInOnePassMatchThePlainFrame) {
+    auto along = camera(), across = camera();
+    along->lookTo(21, 2, 6, 20, 30, 7);
+    along->updateView();
+    across->lookTo(2, 2, 9, 30, 30, 3);
+    across->updateView();
+    const When times[] = {kNoon, kDusk};
+    for (const When& w : times) {
+        setTime(timeWhere(w.sun));
+        for (auto* cam : {along.get(), across.get()}) {
+            for (int i = 0; i < 2; ++i) draw(cam, true);  // the ground's meshes made
+            std::vector<float> depth;
+            SceneDepth::of = view->deferred.get();
+            SceneDepth::into = &depth;
+            AreaRenderer::passDone = SceneDepth::keep;
+            const Frame marked = draw(cam, true, true);
+            AreaRenderer::passDone = nullptr;
+            SceneDepth::into = nullptr;
+            const Frame plain = draw(cam, true, false);
+            const std::string what = std::string(w.name) + (cam == along.get() ? ", along the wall" : ", across");
+            auto* map = AreaRenderer::shadow_map.as<quonda::voxels::renderer::PSSMShadowMap>();
+            ASSERT_TRUE(map && map->splitPane && map->splitPane->data.size() >= 3) << what;
+            ASSERT_EQ(depth.size() * 4, marked.rgba.size()) << what;
+            const std::vector<float>& pane = map->splitPane->data;
+            int inSplit[2] = {}, differ = 0;
+            for (size_t i = 0; i < depth.size(); ++i) {
+                if (!(depth[i] >= pane[1] && depth[i] < 1)) continue;
+                ++inSplit[depth[i] < pane[2] ? 0 : 1];
+                for (size_t c = 0; c < 3; ++c)
+                    differ += std::abs(int(marked.rgba[4 * i + c]) - int(plain.rgba[4 * i + c])) > kTolerance;
+            }
+            EXPECT_GT(inSplit[0], 20) << what << ": pixels in split 2";
+            EXPECT_GT(inSplit[1], 20) << what << ": pixels in split 3";
+            EXPECT_EQ(differ, 0) << what;
+        }
+    }
+}
+
 // The water's colour drawn behind its marks gives the plain frame's picture with the pond
 // partly behind the wall, a box and a skinned figure standing in it keeping the water out:
 // at noon, dusk and night, and seen from inside the pond.
