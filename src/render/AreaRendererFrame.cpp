@@ -375,10 +375,11 @@ void AreaRenderer::antiAliasOnOutput(Frame& f) {
     if (passDone) passDone("anti-aliasing luma");
 
     DeferredRenderer::beginWith(outG, nullptr);
-    // The anti-aliasing program carries its luma on in alpha; the window keeps its own
-    // opaque alpha under the view, or the view would show as see-through wherever the
-    // frame buffer's alpha counts (screenshots, composited windows).
-    if (!fxaa2) FramePass::screenShader(fxaa2, "fxaa.frag")->colorWrite = Shader::RGB;
+    // The anti-aliasing program carries its luma on in alpha; the view writes alpha 1
+    // instead, or it would show as see-through wherever the frame buffer's alpha counts
+    // (screenshots, composited windows). Written, not masked off: a write mask that keeps
+    // the output's alpha makes the rasteriser read every pixel back to merge it.
+    if (!fxaa2) FramePass::variantShader(fxaa2, "fxaa.frag", "#define OPAQUE\n");
     const rt::Ref<Shader> aa = fxaa2;
     aa->bind(outG, BlendMode::NONE().get());
     aa->uniformImage(outG, rt::String("colorTexture"), d.color.get(), true, false, false);

@@ -43,6 +43,8 @@
 #include "render/Atmosphere.h"
 #include "render/AtmosphereOptions.h"
 #include "render/DeferredRenderer.h"
+#include "render/FrameOutput.h"
+#include "render/FramePass.h"
 #include "render/FrameStatics.h"
 #include "render/IndirectRenderer.h"
 #include "render/InputSignature.h"
@@ -732,6 +734,46 @@ TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) 
     area->water_block = rt::makeArray();
     area->chunks[3]->renderable = rt::Dynamic();
     mesh->dispose();
+}
+
+// The anti-aliasing writes the view opaque rather than masking the output's alpha off: on
+// a window cleared opaque, the frame is the masked pass's byte for byte, alpha included, at
+// noon and at dusk, with the glow and a colour matrix, over edges the pass blends.
+TEST_F(AreaReuseGlTest, OpaqueAntiAliasingLeavesTheWindowAsTheMaskedPassDid) {
+    using quonda::renderer::shader::Shader;
+    auto tint = rt::make<quonda::renderer::Mat4>();
+    const std::pair<int, double> elements[] = {{0, 0.9}, {1, 0.15}, {3, 0.04}, {5, 0.8},
+                                               {6, 0.1}, {7, 0.03}, {10, 0.65}, {11, 0.08}};
+    for (const auto& [k, v] : elements) tint->_set(k, v);
+    quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(1.0));
+    const auto onWindow = [&](bool fxaa) {
+        quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(fxaa));
+        return drawFrame([&](platform::graphics4::Graphics& g) {
+            g.clear(0xFF204060u);
+            const rt::Ref<FrameOutput> out = rt::make<FrameOutput>(rt::Ref<platform::graphics4::Graphics>(&g), 64, 48);
+            auto rect = rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
+                {"x", rt::Dynamic(0)}, {"y", rt::Dynamic(0)}, {"width", rt::Dynamic(64)}, {"height", rt::Dynamic(48)}});
+            view->render(rt::Dynamic(out), kept.get(), tint.get(), rt::Dynamic(), rt::Dynamic(rect));
+        });
+    };
+    for (const When& w : {kNoon, kDusk}) {
+        setTime(timeWhere(w.sun));
+        for (int i = 0; i < 3; ++i) draw(kept.get(), true);  // the ground's meshes made
+        AreaRenderer::fxaa2 = nullptr;
+        FramePass::screenShader(AreaRenderer::fxaa2, "fxaa.frag")->colorWrite = Shader::RGB;
+        const platform::Pixels masked = onWindow(true);
+        AreaRenderer::fxaa2 = nullptr;
+        const platform::Pixels opaque = onWindow(true);
+        const platform::Pixels plain = onWindow(false);
+        ASSERT_EQ(opaque.rgba().size(), masked.rgba().size());
+        int differ = 0, blended = 0;
+        for (size_t i = 0; i < opaque.rgba().size(); i += 4) {
+            differ += !std::equal(&opaque.rgba()[i], &opaque.rgba()[i + 4], &masked.rgba()[i]);
+            blended += !std::equal(&opaque.rgba()[i], &opaque.rgba()[i + 3], &plain.rgba()[i]);
+        }
+        EXPECT_EQ(differ, 0) << w.name;
+        EXPECT_GT(blended, 20) << w.name << ": the frame has edges to blend";
+    }
 }
 
 }  // namespace
