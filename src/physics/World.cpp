@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "physics/BulletFields.h"
 #include "physics/WorldEngine.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Prefetch.h"
@@ -96,8 +97,11 @@ void prefetchManifold(btPersistentManifold* const* list, int n, int i) {
         rt::prefetchLines(m, 256);
         rt::prefetchLines(reinterpret_cast<const char*>(m + 1) - 128, 128);
     }
+    // Of Bullet's body the pass reads only the kit's body it points to.
     if (i + kBodies < n)
-        for (int side = 0; side < 2; ++side) rt::prefetchLines(newBody(list, i + kBodies, side), 512);
+        for (int side = 0; side < 2; ++side)
+            if (const btCollisionObject* o = newBody(list, i + kBodies, side))
+                rt::prefetchLines(BulletFields::userPointerOf(o), sizeof(void*));
     if (i + kKitBodies < n)
         for (int side = 0; side < 2; ++side)
             if (const btCollisionObject* o = newBody(list, i + kKitBodies, side)) rt::prefetchLines(o->getUserPointer(), 128);
@@ -295,10 +299,7 @@ void World::flushBroadphase() {
     // A query from a detector reads the boxes the step started with: a moved box would add
     // pairs to the table being walked.
     if (stepping_) return;
-    for (RigidBody* b : dirtyBodies_) {
-        b->broadphaseDirty = false;
-        engine_->dynamics().updateSingleAabb(b->bulletBody());
-    }
+    engine_->refreshBoxes(dirtyBodies_);
     dirtyBodies_.clear();
 }
 
@@ -418,7 +419,11 @@ void World::reportContacts() {
     // neither counts every contact up and down nor makes each a candidate of the collector.
     std::vector<rt::Ref<Contact>> ending, dropped;
     size_t n = 0;
-    for (auto& c : contacts_) {
+    // The contacts lie apart in memory: each is asked for a few places ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+        if (i + kAhead < contacts_.size()) rt::prefetchLines(contacts_[i + kAhead].get());
+        rt::Ref<Contact>& c = contacts_[i];
         if (!c) continue;
         if (c->reported == report) {
             c->slot = n;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "physics/BulletFields.h"
+#include "physics/RigidBody.h"
 #include "physics/World.h"
 #include "runtime/Prefetch.h"
 
@@ -32,6 +34,18 @@ bool isIdentity(const btMatrix3x3& m) {
 // damping off), where Bullet's damping scales the velocities by pow(1, h), which is 1.
 void applyBulletDamping(btRigidBody& body, btScalar h) {
     if (body.getLinearDamping() != 0 || body.getAngularDamping() != 0) body.applyDamping(h);
+}
+
+// A manifold's island is read through its bodies, which lie at its back: asked for in two
+// stages, the manifold's back a few manifolds ahead, then the bodies' lines holding their tags.
+void prefetchIslandTags(btPersistentManifold* const* list, int n, int i) {
+    constexpr int kManifolds = 12, kBodies = 6;
+    if (i + kManifolds < n) rt::prefetchLines(reinterpret_cast<const char*>(list[i + kManifolds] + 1) - 128, 128);
+    if (i + kBodies < n) {
+        const btPersistentManifold* m = list[i + kBodies];
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+            rt::prefetchLines(BulletFields::islandTagOf(o), sizeof(int));
+    }
 }
 
 // A body that stands unrotated and does not turn (a loose item, whose rotation factor of
@@ -61,8 +75,48 @@ void prefetchBody(const btRigidBody* body) {
     rt::prefetchLines(&body->getInvInertiaTensorWorld(), 128);
 }
 
+// What the pre-step reads and writes of Bullet's body: its flags and state, its kind and the
+// kit's body, its velocities and their revision (its places only for a kinematic body, which
+// is rare). Every object of a kit world is a rigid body the kit made.
+void prefetchPreStep(const btCollisionObject* o) {
+    const auto* body = static_cast<const btRigidBody*>(o);
+    rt::prefetchLines(BulletFields::islandTagOf(o), sizeof(int));
+    rt::prefetchLines(BulletFields::userPointerOf(o), sizeof(void*));
+    rt::prefetchLines(BulletFields::revisionOf(o), sizeof(int));
+    rt::prefetchLines(&body->getLinearVelocity(), 2 * sizeof(btVector3));  // and the angular one
+}
+
 void prefetchAhead(const btAlignedObjectArray<btRigidBody*>& bodies, int i) {
     if (i + kBodiesAhead < bodies.size()) prefetchBody(bodies[i + kBodiesAhead]);
+}
+
+// A body's box update reads the body's places, flags and shape, then its broad-phase proxy, then
+// the proxy's tree leaf and its neighbours in the proxies' list, each found through the one
+// before: asked for in stages, a stage per distance ahead of the body being updated.
+constexpr int kBoxObject = 8, kBoxProxy = 5, kBoxLeaf = 2;
+
+void prefetchBoxObject(const btCollisionObject* o) {
+    rt::prefetchLines(o, 448);
+}
+
+void prefetchBoxProxy(const btCollisionObject* o) {
+    rt::prefetchLines(o->getBroadphaseHandle(), 128);
+}
+
+void prefetchBoxLeaf(const btCollisionObject* o) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    if (!proxy) return;
+    rt::prefetchLines(proxy->leaf, 64);
+    rt::prefetchLines(proxy->links[0], 128);
+    rt::prefetchLines(proxy->links[1], 128);
+}
+
+// The stages for the body `at` places ahead; `objectAt` gives the body at a place or null.
+template <typename ObjectAt>
+void prefetchBoxes(ObjectAt objectAt, int i) {
+    if (const btCollisionObject* o = objectAt(i + kBoxObject)) prefetchBoxObject(o);
+    if (const btCollisionObject* o = objectAt(i + kBoxProxy)) prefetchBoxProxy(o);
+    if (const btCollisionObject* o = objectAt(i + kBoxLeaf)) prefetchBoxLeaf(o);
 }
 
 }  // namespace
@@ -93,16 +147,53 @@ public:
         if (reordered) restoreOrder();
     }
 
+    // Bullet walks every body once more for each of its small per-body tasks around a step; the
+    // kit does each in a walk that has the body at hand anyway (the kit takes one Bullet step
+    // per call, so these run once per step as Bullet's do). Each task reads and writes only its
+    // own body, and none reads what the tasks it now runs beside write, so every body ends each
+    // step as Bullet's walks leave it:
+    // - the kinematic bodies' velocities from their last move, in the pre-step (see preTick);
+    // - gravity, beside the damping in the pass that places the bodies ahead (neither reads
+    //   the other's forces or velocities);
+    // - the forces' reset, at the end of the pass that puts bodies to sleep, after which
+    //   nothing in the step reads a force.
+    // A step too short for Bullet to take still ends with the forces reset, as Bullet's does.
+    void saveKinematicState(btScalar) override {}
+    void applyGravity() override {}
+    void clearForces() override {}
+    int stepSimulation(btScalar h, int most, btScalar fixed) override {
+        const int steps = btDiscreteDynamicsWorld::stepSimulation(h, most, fixed);
+        if (steps == 0) btDiscreteDynamicsWorld::clearForces();
+        return steps;
+    }
+    // The kit's bodies have no motion state, so Bullet's walk to tell them their places finds
+    // nothing to do.
+    void synchronizeMotionStates() override {}
+
+    // Bullet's own, with the bodies asked for ahead, and the forces reset (see above).
+    void updateActivationState(btScalar h) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            prefetchAhead(m_nonStaticRigidBodies, i);
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body) continue;
+            updateSleep(*body, h);
+            body->clearForces();
+        }
+    }
+
     // Bullet's three passes over the moving bodies, each placing every body ahead by a step,
     // with the straight move for the bodies that allow it; the rest go through Bullet's own.
     // The pass that makes the predictive contacts follows this one: a body that does not sweep
     // (none of the kit's, which sets no sweep threshold) only has its hit fraction reset, which
     // is done here while the body is at hand, and the sweeping ones are left to that pass.
+    // Gravity joins each awake body's forces here too (see applyGravity), ahead of the damping
+    // and the place ahead, which read no forces.
     void predictUnconstraintMotion(btScalar h) override {
         sweeping_.clear();
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             prefetchAhead(m_nonStaticRigidBodies, i);
             btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive()) body->applyGravity();
             if (!body->isStaticOrKinematicObject()) {
                 applyBulletDamping(*body, h);
                 predictPlace(*body, h, body->getInterpolationWorldTransform());
@@ -119,6 +210,21 @@ public:
     void createPredictiveContacts(btScalar h) override {
         releasePredictiveContacts();
         for (btRigidBody*& body : sweeping_) createPredictiveContactsInternal(&body, 1, h);
+    }
+
+    // Bullet's walk: every body's box when all are to be updated (Bullet's default), else the
+    // awake bodies', with the bodies asked for ahead.
+    void updateAabbs() override {
+        const btCollisionObjectArray& objects = getCollisionObjectArray();
+        const int n = objects.size();
+        const auto objectAt = [&objects, n](int at) -> const btCollisionObject* {
+            return at < n ? objects[at] : nullptr;
+        };
+        for (int i = 0; i < n; ++i) {
+            prefetchBoxes(objectAt, i);
+            btCollisionObject* o = objects[i];
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
     }
 
     void integrateTransforms(btScalar h) override {
@@ -148,9 +254,29 @@ private:
         const btCollisionObjectArray& objects = self->getCollisionObjectArray();
         // The kit's body is found through Bullet's: Bullet's is asked for further ahead.
         for (int i = 0; i < objects.size(); ++i) {
-            if (i + 2 * kBodiesAhead < objects.size()) prefetchBody(btRigidBody::upcast(objects[i + 2 * kBodiesAhead]));
+            if (i + 2 * kBodiesAhead < objects.size()) prefetchPreStep(objects[i + 2 * kBodiesAhead]);
             if (i + kBodiesAhead < objects.size()) rt::prefetchLines(objects[i + kBodiesAhead]->getUserPointer(), 128);
-            if (auto* body = static_cast<RigidBody*>(objects[i]->getUserPointer())) body->preStep(h);
+            btCollisionObject* o = objects[i];
+            if (btRigidBody* b = btRigidBody::upcast(o);
+                b && b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject())
+                b->saveKinematicState(h);
+            if (auto* body = static_cast<RigidBody*>(o->getUserPointer())) body->preStep(h);
+        }
+    }
+
+    // A body still for long enough is put to sleep (its island decides when), one that moves
+    // wakes: Bullet's rule for one body.
+    static void updateSleep(btRigidBody& body, btScalar h) {
+        body.updateDeactivation(h);
+        if (!body.wantsSleeping()) {
+            if (body.getActivationState() != DISABLE_DEACTIVATION) body.setActivationState(ACTIVE_TAG);
+            return;
+        }
+        if (body.isStaticOrKinematicObject()) return body.setActivationState(ISLAND_SLEEPING);
+        if (body.getActivationState() == ACTIVE_TAG) body.setActivationState(WANTS_DEACTIVATION);
+        if (body.getActivationState() == ISLAND_SLEEPING) {
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.setLinearVelocity(btVector3(0, 0, 0));
         }
     }
 
@@ -162,6 +288,7 @@ private:
         byIsland_.resize(size_t(n));
         bool ordered = true;
         for (int i = 0; i < n; ++i) {
+            prefetchIslandTags(list, n, i);
             byIsland_[size_t(i)] = {manifoldIsland(list[i]), list[i]};
             ordered = ordered && (i == 0 || byIsland_[size_t(i - 1)].first <= byIsland_[size_t(i)].first);
         }
@@ -215,6 +342,21 @@ WorldEngine::WorldEngine(World& owner)
 }
 
 WorldEngine::~WorldEngine() = default;
+
+void WorldEngine::refreshBoxes(const std::vector<RigidBody*>& bodies) {
+    const int n = int(bodies.size());
+    // The kit's body leads to Bullet's: it is asked for further ahead.
+    const auto objectAt = [&bodies, n](int at) -> const btCollisionObject* {
+        return at < n ? bodies[size_t(at)]->bulletBody() : nullptr;
+    };
+    for (int i = 0; i < n; ++i) {
+        if (i + 2 * kBoxObject < n) rt::prefetchLines(bodies[size_t(i + 2 * kBoxObject)], 128);
+        prefetchBoxes(objectAt, i);
+        RigidBody* body = bodies[size_t(i)];
+        body->broadphaseDirty = false;
+        dynamics_->updateSingleAabb(body->bulletBody());
+    }
+}
 
 btDiscreteDynamicsWorld& WorldEngine::dynamics() {
     return *dynamics_;

@@ -15,6 +15,7 @@
 
 namespace physics {
 
+class RigidBody;
 class World;
 
 // Bullet's collision setup and dynamics world for one kit world, with the kit's hooks: the
@@ -27,6 +28,9 @@ public:
 
     btDiscreteDynamicsWorld& dynamics();
     btCollisionDispatcher& dispatcher() { return dispatcher_; }
+    // Bullet's box update of each marked body, in order, its mark cleared, asking the memory
+    // for the bodies a few ahead (the bodies moved outside a step lie far apart).
+    void refreshBoxes(const std::vector<RigidBody*>& marked);
 
 private:
     class Dynamics;

@@ -52,6 +52,7 @@ using quonda::voxels::world::Model;
 bool AreaRenderer::mergePasses = true;
 AreaRenderer::ShaderRef AreaRenderer::ambientSunSplit[AreaRenderer::kSunSplits];
 AreaRenderer::ShaderRef AreaRenderer::ambientMarks[4];
+AreaRenderer::ShaderRef AreaRenderer::linesOverGeometry[2];
 AreaRenderer::ShaderRef AreaRenderer::ambientSunWater;
 AreaRenderer::ShaderRef AreaRenderer::waterMark;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,

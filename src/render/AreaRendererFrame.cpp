@@ -250,12 +250,23 @@ void AreaRenderer::renderGBuffer(Frame& f) {
     f.screenToWorld = getScreenToWorld(camera);
 }
 
-// Edge lines into the colour target, over the unshrunk size of the view.
+// Edge lines into the colour target, over the unshrunk size of the view. The frame's own sky
+// writes the colour target anew wherever nothing was drawn, before any pass reads it there:
+// under that sky the lines leave those pixels out by a depth test on the scene depth, which
+// a software rasteriser runs before the program.
 void AreaRenderer::renderEdgeLines(Frame& f) {
     DeferredRenderer& d = *f.deferred;
+    const auto* sky = f.atmosphere.as<Atmosphere>();
+    const bool overGeometry = mergePasses && sky && sky->classInfo() == Atmosphere::staticClassInfo();
+    if (overGeometry) d.color->setDepthStencilFrom(d.normal.get());
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.color.get(), nullptr);
-    drawLines(g.get(), d.normal.get(), f.width, f.height, f.camera, linesMul, linesPow, linesFade, linesDepth);
+    if (overGeometry)
+        drawLinesOverGeometry(g.get(), d.normal.get(), f.width, f.height, f.camera,
+                              LineGains{linesMul, linesPow, linesFade, linesDepth});
+    else
+        drawLines(g.get(), d.normal.get(), f.width, f.height, f.camera, linesMul, linesPow, linesFade, linesDepth);
     Shader::end(g.get());
+    if (overGeometry) d.color->setDepthStencilFrom(nullptr);
     if (passDone) passDone("lines");
 }
 
@@ -366,10 +377,11 @@ void AreaRenderer::antiAliasOnOutput(Frame& f) {
     if (passDone) passDone("anti-aliasing luma");
 
     DeferredRenderer::beginWith(outG, nullptr);
-    // The anti-aliasing program carries its luma on in alpha; the window keeps its own
-    // opaque alpha under the view, or the view would show as see-through wherever the
-    // frame buffer's alpha counts (screenshots, composited windows).
-    if (!fxaa2) FramePass::screenShader(fxaa2, "fxaa.frag")->colorWrite = Shader::RGB;
+    // The anti-aliasing program carries its luma on in alpha; the view writes alpha 1
+    // instead, or it would show as see-through wherever the frame buffer's alpha counts
+    // (screenshots, composited windows). Written, not masked off: a write mask that keeps
+    // the output's alpha makes the rasteriser read every pixel back to merge it.
+    if (!fxaa2) FramePass::variantShader(fxaa2, "fxaa.frag", "#define OPAQUE\n");
     const rt::Ref<Shader> aa = fxaa2;
     aa->bind(outG, BlendMode::NONE().get());
     aa->uniformImage(outG, rt::String("colorTexture"), d.color.get(), true, false, false);
@@ -533,7 +545,8 @@ rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t dep
 }
 
 // The marks of the composition's pixels (PATH 3 in ambient.frag); bySplit: the pixels seen
-// through air are also filed by shadow split (SPLITS: 0.5 + 0.125 k for split k); dry: the
+// through air are also filed by shadow split (SPLITS: 0.5 + 0.125 k for split k, the last
+// two sharing k = 2); dry: the
 // program reads no water flag and marks every pixel as seen through air (DRY), for frames
 // whose flags were cleared.
 Shader* marks(bool bySplit, bool dry) {
@@ -554,7 +567,7 @@ double splitQuadDepth(int k) {
 }
 
 // The composition of the pixels seen through air and the shadowed sun's as one program, over
-// the pixels of shadow split k only: behind the equal test on that split's marks.
+// the pixels of split mark k only: behind the equal test on that mark.
 Shader* sunSplitPass(int k) {
     AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunSplit[k];
     if (!slot) {
@@ -648,7 +661,7 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     FramePass::drawScreenQuad(g);
     if (passDone) passDone("composition marks");
     if (withSun) {
-        // Each pixel seen through air is drawn by the one pass of its split.
+        // Each pixel seen through air is drawn by the one pass of its split's mark.
         for (int k = 0; k < kSunSplits; ++k) draw(sunSplitPass(k), true, splitQuadDepth(k));
     } else {
         draw(ambientPath(ambientAir, 1, codes::EQUAL).get(), false, 0);

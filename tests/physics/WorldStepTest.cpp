@@ -105,6 +105,11 @@ TEST(PhysicsWorldStep, AForceActsThroughTheNextStepOnly) {
     straight->applyForce(std::nan(""), 0, 0, 0, 0, 0);  // refused
     stepN(*w, 1, h);
     EXPECT_NEAR(straight->getLinearVelocity()->x, 12 * h / mass, 1e-9);
+    // A step too short to move anything spends the force all the same.
+    straight->applyForce(12, 0, 0, 0, 0, 0);
+    w->step(1e-300);
+    stepN(*w, 1, h);
+    EXPECT_NEAR(straight->getLinearVelocity()->x, 12 * h / mass, 1e-9);
 }
 
 // A box sliding on the floor slows by mu g, where mu is the geometric mean of the two

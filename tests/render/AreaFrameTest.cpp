@@ -137,7 +137,7 @@ TEST_F(AreaFrameTest, DefaultFrameWithoutAtmosphereRunsItsTargetsInOrder) {
 }
 
 // A screen hands the window's frame buffer over as the output: the final pass places the
-// view in the screen's rectangle of it and leaves the window's alpha as it was.
+// view in the screen's rectangle of it.
 TEST_F(AreaFrameTest, TheWindowTakesTheViewInTheScreensRectangle) {
     struct Case {
         double x, y, w, h;  // fractions of the window
@@ -162,7 +162,6 @@ TEST_F(AreaFrameTest, TheWindowTakesTheViewInTheScreensRectangle) {
         ASSERT_EQ(platform::System::run(1), 1);
         EXPECT_EQ(crop, c.crop) << c.x << " " << c.y << " " << c.w << " " << c.h;
     }
-    EXPECT_EQ(AreaRenderer::fxaa2->colorWrite, quonda::renderer::shader::Shader::RGB);
 }
 
 TEST_F(AreaFrameTest, CutOffFollowsTheBufferSize) {

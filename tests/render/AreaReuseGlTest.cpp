@@ -43,6 +43,8 @@
 #include "render/Atmosphere.h"
 #include "render/AtmosphereOptions.h"
 #include "render/DeferredRenderer.h"
+#include "render/FrameOutput.h"
+#include "render/FramePass.h"
 #include "render/FrameStatics.h"
 #include "render/IndirectRenderer.h"
 #include "render/InputSignature.h"
@@ -552,6 +554,124 @@ TEST_F(AreaReuseGlTest, CoveredWaterMatchesThePlainFrame) {
     area->chunks[3]->renderable = rt::Dynamic();
 }
 
+// The colour target of a view once the sky and the transparent stage are drawn, which is
+// what the passes after them read of the edge lines.
+struct AlbedoAfterSky {
+    static inline std::vector<uint8_t>* into = nullptr;
+    static inline const DeferredRenderer* of = nullptr;
+    static void keep(const char* pass) {
+        if (std::string_view(pass) != "transparent and water" || !into || !of) return;
+        platform::Image* color = of->color.get();
+        into->assign(size_t(color->get_width() * color->get_height() * 4), 0);
+        auto g = color->get_g4();
+        g->begin();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, color->get_width(), color->get_height(), GL_RGBA, GL_UNSIGNED_BYTE, into->data());
+        g->end();
+    }
+};
+
+// The edge lines left out of the pixels with nothing drawn, under the frame's own sky,
+// leave the colour target byte for byte as the lines over every pixel do, with the usual
+// exponent (taken as a product) and another, at noon and at night, from the view whose top
+// shows the sky beyond the area and from one beside the wall looking along it, where
+// silhouettes against the sky run across the view.
+TEST_F(AreaReuseGlTest, LinesOverGeometryLeaveTheColourOfTheLinesOverEveryPixel) {
+    auto along = camera();
+    along->lookTo(21, 2, 6, 20, 30, 7);
+    along->updateView();
+    const double usualPow = AreaRenderer::linesPow;
+    ASSERT_EQ(usualPow, 2.0);
+    const When times[] = {kNoon, kNight};
+    for (const double pow : {2.0, 1.5})
+        for (const When& w : times) {
+            AreaRenderer::linesPow = pow;
+            setTime(timeWhere(w.sun));
+            for (int i = 0; i < 2; ++i) draw(kept.get(), true);  // the ground's meshes made
+            for (auto* cam : {kept.get(), along.get()}) {
+                std::vector<uint8_t> skipped, everywhere;
+                AlbedoAfterSky::of = view->deferred.get();
+                AreaRenderer::passDone = AlbedoAfterSky::keep;
+                AlbedoAfterSky::into = &skipped;
+                draw(cam, true, true);
+                ASSERT_TRUE(AreaRenderer::linesOverGeometry[pow == 2.0 ? 1 : 0]) << "drawn behind the depth test";
+                AlbedoAfterSky::into = &everywhere;
+                draw(cam, true, false);
+                AreaRenderer::passDone = nullptr;
+                AlbedoAfterSky::into = nullptr;
+                ASSERT_EQ(skipped.size(), everywhere.size());
+                size_t sky = 0, differ = 0;
+                for (size_t i = 0; i < skipped.size(); i += 4) {
+                    sky += everywhere[i] == 0 && everywhere[i + 1] == 0 && everywhere[i + 2] == 0;
+                    differ += !std::equal(&skipped[i], &skipped[i] + 4, &everywhere[i]);
+                }
+                const std::string what = std::string(w.name) + ", exponent " + std::to_string(pow) +
+                                         (cam == kept.get() ? ", over the area" : ", along the wall");
+                EXPECT_EQ(differ, 0u) << what;
+                EXPECT_GT(sky, 100u) << what << ": the sky shows";
+                EXPECT_GT(skipped.size() / 4 - sky, 100u) << what << ": the ground shows";
+            }
+        }
+    AreaRenderer::linesPow = usualPow;
+}
+
+// The scene depth of a view once the G-buffer is drawn.
+struct SceneDepth {
+    static inline std::vector<float>* into = nullptr;
+    static inline const DeferredRenderer* of = nullptr;
+    static void keep(const char* pass) {
+        if (std::string_view(pass) != "g-buffer" || !into || !of) return;
+        platform::Image* normal = of->normal.get();
+        into->assign(size_t(normal->get_width() * normal->get_height()), 0);
+        auto g = normal->get_g4();
+        g->begin();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, normal->get_width(), normal->get_height(), GL_DEPTH_COMPONENT, GL_FLOAT, into->data());
+        g->end();
+    }
+};
+
+// The pixels of the two farthest shadow splits, which the composition draws in one pass
+// reading both maps, are lit as the plain passes light them: views along the wall and
+// over the area toward its far side, at noon and at dusk.
+TEST_F(AreaReuseGlTest, FarthestSplitsInOnePassMatchThePlainFrame) {
+    auto along = camera(), across = camera();
+    along->lookTo(21, 2, 6, 20, 30, 7);
+    along->updateView();
+    across->lookTo(2, 2, 9, 30, 30, 3);
+    across->updateView();
+    const When times[] = {kNoon, kDusk};
+    for (const When& w : times) {
+        setTime(timeWhere(w.sun));
+        for (auto* cam : {along.get(), across.get()}) {
+            for (int i = 0; i < 2; ++i) draw(cam, true);  // the ground's meshes made
+            std::vector<float> depth;
+            SceneDepth::of = view->deferred.get();
+            SceneDepth::into = &depth;
+            AreaRenderer::passDone = SceneDepth::keep;
+            const Frame marked = draw(cam, true, true);
+            AreaRenderer::passDone = nullptr;
+            SceneDepth::into = nullptr;
+            const Frame plain = draw(cam, true, false);
+            const std::string what = std::string(w.name) + (cam == along.get() ? ", along the wall" : ", across");
+            auto* map = AreaRenderer::shadow_map.as<quonda::voxels::renderer::PSSMShadowMap>();
+            ASSERT_TRUE(map && map->splitPane && map->splitPane->data.size() >= 3) << what;
+            ASSERT_EQ(depth.size() * 4, marked.rgba.size()) << what;
+            const std::vector<float>& pane = map->splitPane->data;
+            int inSplit[2] = {}, differ = 0;
+            for (size_t i = 0; i < depth.size(); ++i) {
+                if (!(depth[i] >= pane[1] && depth[i] < 1)) continue;
+                ++inSplit[depth[i] < pane[2] ? 0 : 1];
+                for (size_t c = 0; c < 3; ++c)
+                    differ += std::abs(int(marked.rgba[4 * i + c]) - int(plain.rgba[4 * i + c])) > kTolerance;
+            }
+            EXPECT_GT(inSplit[0], 20) << what << ": pixels in split 2";
+            EXPECT_GT(inSplit[1], 20) << what << ": pixels in split 3";
+            EXPECT_EQ(differ, 0) << what;
+        }
+    }
+}
+
 // The water's colour drawn behind its marks gives the plain frame's picture with the pond
 // partly behind the wall, a box and a skinned figure standing in it keeping the water out:
 // at noon, dusk and night, and seen from inside the pond.
@@ -681,6 +801,46 @@ TEST_F(AreaReuseGlTest, HiddenWaterIsSkippedAndTheFirstFrameThatShowsItIsRight) 
     EXPECT_LT(view->waterCover.tileCount(), boxTiles);
     area->chunks[3]->renderable = rt::Dynamic();
     mesh->dispose();
+}
+
+// The anti-aliasing writes the view opaque rather than masking the output's alpha off: on
+// a window cleared opaque, the frame is the masked pass's byte for byte, alpha included, at
+// noon and at dusk, with the glow and a colour matrix, over edges the pass blends.
+TEST_F(AreaReuseGlTest, OpaqueAntiAliasingLeavesTheWindowAsTheMaskedPassDid) {
+    using quonda::renderer::shader::Shader;
+    auto tint = rt::make<quonda::renderer::Mat4>();
+    const std::pair<int, double> elements[] = {{0, 0.9}, {1, 0.15}, {3, 0.04}, {5, 0.8},
+                                               {6, 0.1}, {7, 0.03}, {10, 0.65}, {11, 0.08}};
+    for (const auto& [k, v] : elements) tint->_set(k, v);
+    quonda::adv::AdvApp::settings->get(rt::String("bloom"))->setFloat(rt::Dynamic(1.0));
+    const auto onWindow = [&](bool fxaa) {
+        quonda::adv::AdvApp::settings->get(rt::String("fxaa"))->setBool(rt::Dynamic(fxaa));
+        return drawFrame([&](platform::graphics4::Graphics& g) {
+            g.clear(0xFF204060u);
+            const rt::Ref<FrameOutput> out = rt::make<FrameOutput>(rt::Ref<platform::graphics4::Graphics>(&g), 64, 48);
+            auto rect = rt::make<rt::AnonObj>(std::initializer_list<std::pair<std::string_view, rt::Dynamic>>{
+                {"x", rt::Dynamic(0)}, {"y", rt::Dynamic(0)}, {"width", rt::Dynamic(64)}, {"height", rt::Dynamic(48)}});
+            view->render(rt::Dynamic(out), kept.get(), tint.get(), rt::Dynamic(), rt::Dynamic(rect));
+        });
+    };
+    for (const When& w : {kNoon, kDusk}) {
+        setTime(timeWhere(w.sun));
+        for (int i = 0; i < 3; ++i) draw(kept.get(), true);  // the ground's meshes made
+        AreaRenderer::fxaa2 = nullptr;
+        FramePass::screenShader(AreaRenderer::fxaa2, "fxaa.frag")->colorWrite = Shader::RGB;
+        const platform::Pixels masked = onWindow(true);
+        AreaRenderer::fxaa2 = nullptr;
+        const platform::Pixels opaque = onWindow(true);
+        const platform::Pixels plain = onWindow(false);
+        ASSERT_EQ(opaque.rgba().size(), masked.rgba().size());
+        int differ = 0, blended = 0;
+        for (size_t i = 0; i < opaque.rgba().size(); i += 4) {
+            differ += !std::equal(&opaque.rgba()[i], &opaque.rgba()[i + 4], &masked.rgba()[i]);
+            blended += !std::equal(&opaque.rgba()[i], &opaque.rgba()[i + 3], &plain.rgba()[i]);
+        }
+        EXPECT_EQ(differ, 0) << w.name;
+        EXPECT_GT(blended, 20) << w.name << ": the frame has edges to blend";
+    }
 }
 
 }  // namespace

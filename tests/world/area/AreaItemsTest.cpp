@@ -56,6 +56,19 @@ TEST_F(LooseItemTest, ADroppedItemIgnoresItsDropperUntilClear) {
     EXPECT_GT(p->x - 0.3, 3.0);
 }
 
+// An item that comes to rest while still inside its dropper (a player throwing at its own
+// feet) is moved out of the dropper's box once its body sleeps, and then feels it again.
+TEST_F(LooseItemTest, AnItemAsleepInsideItsDropperIsMovedOutOfIt) {
+    rt::Ref<BaseObject> dropper = boxObject(2, 2, 1, 3, 3, 2, 0, 0);
+    rt::Ref<ItemParticle> p = drop(2.5, 2.5, 1.5, 1, nullptr, rt::Dynamic(dropper));
+    for (int i = 0; i < 600 && p->body->getIgnoreCollide(); ++i) run(1);
+    EXPECT_EQ(p->body->getIgnoreCollide(), nullptr);
+    run(1);
+    const bool outside = bodyX(*p) + 0.25 <= 2 || bodyX(*p) - 0.25 >= 3 || bodyY(*p) + 0.25 <= 2 ||
+                         bodyY(*p) - 0.25 >= 3 || bodyZ(*p) - 0.25 >= 2;
+    EXPECT_TRUE(outside) << bodyX(*p) << " " << bodyY(*p) << " " << bodyZ(*p);
+}
+
 // Collection draws an item level into the object and it arrives as it fades out.
 TEST_F(LooseItemTest, CollectionDrawsTheItemLevelIntoTheObject) {
     rt::Ref<BaseObject> collector = boxObject(6, 6, 3, 7, 7, 4, 0, 0);
