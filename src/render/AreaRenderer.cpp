@@ -52,6 +52,7 @@ using quonda::voxels::world::Model;
 bool AreaRenderer::mergePasses = true;
 AreaRenderer::ShaderRef AreaRenderer::ambientSunSplit[AreaRenderer::kSunSplits];
 AreaRenderer::ShaderRef AreaRenderer::ambientMarks[4];
+AreaRenderer::ShaderRef AreaRenderer::linesOverGeometry[2];
 AreaRenderer::ShaderRef AreaRenderer::ambientSunWater;
 AreaRenderer::ShaderRef AreaRenderer::waterMark;
 AreaRenderer::ShaderRef AreaRenderer::ambient, AreaRenderer::overlay, AreaRenderer::select, AreaRenderer::fxaa1,
@@ -232,6 +233,7 @@ void AreaRenderer::renderTransparent(Camera* camera, platform::graphics4::Graphi
     if (passDone) passDone("transparent queue");
 
     rt::Ref<platform::graphics4::Graphics> current(g);
+    waterDrawn = false;
     if (waterModels && waterModels->length() > 0) {
         current = renderWater(g, camera);
     } else {

@@ -74,6 +74,9 @@ public:
     // the water passes, where they (and the models that block water) can have set a flag.
     WaterCover waterCover;
     size_t waterCovered = 0;  // the meshes gathered into the cover
+    // The water passes ran this frame: some pixel can be seen through water. False in a
+    // frame whose water surfaces were all hidden behind the scene, which is drawn as a dry one.
+    bool waterDrawn = false;
 
     using ShaderRef = rt::Ref<quonda::renderer::shader::Shader>;
     static ShaderRef ambient, overlay, select, fxaa1, fxaa2, copy, selectStencil;
@@ -84,9 +87,13 @@ public:
     // without water.
     static ShaderRef ambientAir, ambientWater;
     // The composition's passes of the pixels seen through air with the shadowed sun added,
-    // one per shadow split behind an equal test on that split's marks.
-    static constexpr int kSunSplits = 4;
+    // one per mark of a shadow split behind an equal test on it; the last two of the four
+    // splits share a mark.
+    static constexpr int kSunSplits = 3;
     static ShaderRef ambientSunSplit[kSunSplits];
+    // The edge lines behind a depth test that leaves out the pixels with nothing drawn, at
+    // [exponent 2 ? 1 : 0].
+    static ShaderRef linesOverGeometry[2];
     // The marks, at [(by split ? 2 : 0) + (read no water flag ? 1 : 0)].
     static ShaderRef ambientMarks[4];
     // The composition's pass of the pixels seen through water with the shadowed sun added.
@@ -107,7 +114,8 @@ public:
     // GPU's work there to time the passes apart); null in the game.
     static void (*passDone)(const char* pass);
     // Off, the passes the frame limits to the pixels they change (the composition and the
-    // sun in frames without water, the water's colour and exit) draw over every pixel, and
+    // sun in frames without water, the water's colour and exit, the edge lines under the
+    // frame's own sky) draw over every pixel, and
     // the shadowed sun, which it adds in the composition's pass of the pixels seen through
     // air, runs as a pass of its own, as does the glow, which the anti-aliasing's luma pass
     // adds on its way: a debug switch, which the tests use to draw the same frame both ways.
@@ -169,6 +177,14 @@ public:
     // width and height are the pixels the "lines" setting's width refers to.
     static void drawLines(platform::graphics4::Graphics* g, platform::Image* normal, int32_t width, int32_t height,
                           quonda::renderer::Camera* camera, double mul, double pow, double fade, double depth);
+    // The gains of the lines: normal edges, their exponent, the fade with depth, depth edges.
+    struct LineGains {
+        double mul, pow, fade, depth;
+    };
+    // drawLines on the pixels with geometry only, the begun target drawing with the scene
+    // depth: a depth test before the program leaves out the others.
+    static void drawLinesOverGeometry(platform::graphics4::Graphics* g, platform::Image* normal, int32_t width,
+                                      int32_t height, quonda::renderer::Camera* camera, const LineGains& gains);
     // A new model of the primitive mesh matching a box, cylinder or sphere, scaled to it;
     // null for the other shapes.
     static rt::Ref<quonda::voxels::world::Model> geomToRenderable(physics::Geometry* geom);
@@ -192,11 +208,14 @@ public:
     // begun again with its targets.
     rt::Ref<platform::graphics4::Graphics> renderWater(platform::graphics4::Graphics* g,
                                                        quonda::renderer::Camera* camera);
-    // Marks the pixels the surfaces (drawn again) reach in the water mark and gives it to
-    // the colour target as its depth; returns the mark begun.
-    rt::Ref<platform::graphics4::Graphics> markWater(platform::graphics4::Graphics* g, DeferredRenderer& d,
-                                                     quonda::renderer::Camera* camera,
-                                                     const std::vector<rt::Dynamic>& surfaces);
+    // Marks the pixels the surfaces (drawn again) can change in the water mark and gives it
+    // to the colour target as its depth; cur goes from the begun graphics to the mark begun.
+    // sceneHides: of the pixels the surfaces flagged, only those under water and those whose
+    // surface lies in front of the scene are marked (no model that blocks water is in view,
+    // which could put the others under water). Returns the number of marked pixels, or -1
+    // when the device cannot tell.
+    int64_t markWater(rt::Ref<platform::graphics4::Graphics>& cur, DeferredRenderer& d,
+                      quonda::renderer::Camera* camera, const std::vector<rt::Dynamic>& surfaces, bool sceneHides);
     // Sums the water-blocking models' depth spans and face counts into the begun block
     // targets (animated: 0 static, 1 skinned), then empties the list.
     void renderWaterBlock(platform::graphics4::Graphics* g, quonda::renderer::Camera* camera, rt::ArrayObj* models,
@@ -234,6 +253,12 @@ private:
     void gatherParticles(quonda::renderer::Camera* camera, platform::graphics4::Graphics* g, double cutoffSq);
     void gatherModels(rt::ArrayObj* list, bool selected, quonda::renderer::Camera* camera, double cutoffSq);
     rt::Ref<platform::graphics4::Graphics> clearWaterOnce(platform::graphics4::Graphics* g);
+    // The rest of a frame's water passes when no surface shows; returns the G-buffer begun.
+    rt::Ref<platform::graphics4::Graphics> skipHiddenWater(platform::graphics4::Graphics* g, DeferredRenderer& d);
+    // The lines' uniforms on the bound program s.
+    static void bindLines(platform::graphics4::Graphics* g, quonda::renderer::shader::Shader* s,
+                          platform::Image* normal, int32_t width, int32_t height, quonda::renderer::Camera* camera,
+                          const LineGains& gains);
 };
 
 }  // namespace render

@@ -127,6 +127,7 @@ struct AreaRenderer::Frame {
     // matrix, before the light is composed with this one.
     rt::Ref<quonda::renderer::Mat4> screenToWorld;
     bool waterInView = false;
+    bool waterDrawn = false;  // some pixel can be seen through water
     bool antiAlias = false;
     // The glow is added by the last pass that reads the lit frame (the anti-aliasing's luma
     // pass or the copy), which reads every pixel anyway.
@@ -249,12 +250,23 @@ void AreaRenderer::renderGBuffer(Frame& f) {
     f.screenToWorld = getScreenToWorld(camera);
 }
 
-// Edge lines into the colour target, over the unshrunk size of the view.
+// Edge lines into the colour target, over the unshrunk size of the view. The frame's own sky
+// writes the colour target anew wherever nothing was drawn, before any pass reads it there:
+// under that sky the lines leave those pixels out by a depth test on the scene depth, which
+// a software rasteriser runs before the program.
 void AreaRenderer::renderEdgeLines(Frame& f) {
     DeferredRenderer& d = *f.deferred;
+    const auto* sky = f.atmosphere.as<Atmosphere>();
+    const bool overGeometry = mergePasses && sky && sky->classInfo() == Atmosphere::staticClassInfo();
+    if (overGeometry) d.color->setDepthStencilFrom(d.normal.get());
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.color.get(), nullptr);
-    drawLines(g.get(), d.normal.get(), f.width, f.height, f.camera, linesMul, linesPow, linesFade, linesDepth);
+    if (overGeometry)
+        drawLinesOverGeometry(g.get(), d.normal.get(), f.width, f.height, f.camera,
+                              LineGains{linesMul, linesPow, linesFade, linesDepth});
+    else
+        drawLines(g.get(), d.normal.get(), f.width, f.height, f.camera, linesMul, linesPow, linesFade, linesDepth);
     Shader::end(g.get());
+    if (overGeometry) d.color->setDepthStencilFrom(nullptr);
     if (passDone) passDone("lines");
 }
 
@@ -279,6 +291,7 @@ void AreaRenderer::renderSkyAndTransparent(Frame& f) {
     gatherWater();
     f.waterInView = waterModels && waterModels->length() > 0;
     renderTransparent(camera, g.get(), f.selection, f.cutoff);
+    f.waterDrawn = waterDrawn;
     const rt::Dynamic& selection = f.selection;
     if (!selection.isNull() && boxHasSize(*rt::checkNotNull(
                                    rt::readMember(selection, "bounds", false).as<quonda::common::Bounds3D_Float>()))) {
@@ -306,14 +319,14 @@ void AreaRenderer::renderSkyAndTransparent(Frame& f) {
 void AreaRenderer::renderLighting(Frame& f) {
     DeferredRenderer& d = *f.deferred;
     rt::Ref<Graphics> g = FramePass::switchTo(nullptr, d.texture.get(), nullptr);
-    const bool marked = f.waterInView || mergePasses;
+    const bool marked = f.waterDrawn || mergePasses;
     const rt::Dynamic sunShadows = f.useShadows ? shadow_map : rt::Dynamic();
     // The shadowed sun reads the composition's inputs over the same pixels: the same passes.
-    const bool sunLit = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterInView, marked,
+    const bool sunLit = composeLight(g.get(), f.camera, f.atmosphere, f.screenToWorld.get(), f.waterDrawn, marked,
                                      mergePasses ? sunShadows : rt::Dynamic());
     const rt::Dynamic mask = ByName::callIfThere(area, "getMask");
     using SunPixels = LightManager::SunPixels;
-    const SunPixels pixels = f.waterInView ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
+    const SunPixels pixels = f.waterDrawn ? SunPixels::Marked : (marked ? SunPixels::MarkedDry : SunPixels::Dry);
     const bool sunLeft = f.sunUp && !sunLit;
     LightManager::renderDirectLighting(g.get(), f.camera, area, &d, mask.as<Image>(), sunLeft, sunShadows,
                                        f.screenToWorld.get(), pixels, sunLit);
@@ -532,7 +545,8 @@ rt::Ref<Shader> ambientPath(AreaRenderer::ShaderRef& slot, int path, int32_t dep
 }
 
 // The marks of the composition's pixels (PATH 3 in ambient.frag); bySplit: the pixels seen
-// through air are also filed by shadow split (SPLITS: 0.5 + 0.125 k for split k); dry: the
+// through air are also filed by shadow split (SPLITS: 0.5 + 0.125 k for split k, the last
+// two sharing k = 2); dry: the
 // program reads no water flag and marks every pixel as seen through air (DRY), for frames
 // whose flags were cleared.
 Shader* marks(bool bySplit, bool dry) {
@@ -553,7 +567,7 @@ double splitQuadDepth(int k) {
 }
 
 // The composition of the pixels seen through air and the shadowed sun's as one program, over
-// the pixels of shadow split k only: behind the equal test on that split's marks.
+// the pixels of split mark k only: behind the equal test on that mark.
 Shader* sunSplitPass(int k) {
     AreaRenderer::ShaderRef& slot = AreaRenderer::ambientSunSplit[k];
     if (!slot) {
@@ -647,7 +661,7 @@ bool AreaRenderer::composeLight(Graphics* g, Camera* camera, const rt::Dynamic& 
     FramePass::drawScreenQuad(g);
     if (passDone) passDone("composition marks");
     if (withSun) {
-        // Each pixel seen through air is drawn by the one pass of its split.
+        // Each pixel seen through air is drawn by the one pass of its split's mark.
         for (int k = 0; k < kSunSplits; ++k) draw(sunSplitPass(k), true, splitQuadDepth(k));
     } else {
         draw(ambientPath(ambientAir, 1, codes::EQUAL).get(), false, 0);

@@ -24,6 +24,7 @@
 #include "render/FramePass.h"
 #include "render/GameRoot.h"
 #include "render/MyChunkRenderer.h"
+#include "render/RenderCodes.h"
 #include "render/RenderedArea.h"
 #include "render/TSelect.h"
 #include "runtime/Reflect.h"
@@ -61,12 +62,39 @@ double lineWidth() {
 void AreaRenderer::drawLines(Graphics* g, platform::Image* normal, int32_t width, int32_t height, Camera* camera,
                              double mul, double pow, double fade, double depth) {
     rt::checkNotNull(g);
+    const rt::Ref<Shader> s = FramePass::screenShader(lines, "outline.frag");
+    s->bind(g, quonda::renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
+    bindLines(g, s.get(), normal, width, height, camera, LineGains{mul, pow, fade, depth});
+    FramePass::drawScreenQuad(g);
+}
+
+void AreaRenderer::drawLinesOverGeometry(Graphics* g, platform::Image* normal, int32_t width, int32_t height,
+                                         Camera* camera, const LineGains& gains) {
+    rt::checkNotNull(g);
+    // The usual exponent of 2 as a product: the power's logarithm and exponential are most
+    // of what the program computes.
+    const bool squared = float(gains.pow) == 2.0f;
+    ShaderRef& slot = linesOverGeometry[squared ? 1 : 0];
+    if (!slot) {
+        FramePass::variantShader(slot, "outline.frag", squared ? "#define SQUARED\n" : "", nullptr,
+                                 "screenquad_depth.vert");
+        // Set after construction, which would leave depth writes on: the scene depth stays.
+        slot->depthMode = codes::GREATER;
+    }
+    const rt::Ref<Shader> s = slot;
+    s->bind(g, quonda::renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
+    // At the far end of the depth range: the quad is nearer than every pixel with geometry.
+    s->uniform1f(g, rt::String("quadDepth"), 1.0);
+    bindLines(g, s.get(), normal, width, height, camera, gains);
+    FramePass::drawScreenQuad(g);
+}
+
+void AreaRenderer::bindLines(Graphics* g, Shader* s, platform::Image* normal, int32_t width, int32_t height,
+                             Camera* camera, const LineGains& gains) {
     rt::checkNotNull(normal);
     rt::checkNotNull(camera);
     const double L = lineWidth();
-    const rt::Ref<Shader> s = FramePass::screenShader(lines, "outline.frag");
-    s->bind(g, quonda::renderer::BlendMode::PREMULTIPLIED_ALPHA().get());
-    FramePass::fullScreen(s.get(), g);
+    FramePass::fullScreen(s, g);
     // Taps a whole number of texels apart on a normal map of the target's size land on
     // texel centres, where point sampling reads what linear sampling would, at a quarter
     // of the reads; a fractional width or another size needs the blend.
@@ -75,11 +103,10 @@ void AreaRenderer::drawLines(Graphics* g, platform::Image* normal, int32_t width
     s->uniformImageDepth(g, rt::String("depthTex"), normal);
     // Single precision, as the program reads them; a zero size leaves no sample distance.
     s->uniform4f(g, rt::String("sampleDist"), width != 0 ? float(L / width) : 0.0f,
-                 height != 0 ? float(L / height) : 0.0f, float(mul), float(pow));
+                 height != 0 ? float(L / height) : 0.0f, float(gains.mul), float(gains.pow));
     double p14 = 0, p6 = 0;
     FramePass::unproject(camera, p14, p6);
-    s->uniform4f(g, rt::String("depthParams"), fade * 0.5, depth, p14, p6);
-    FramePass::drawScreenQuad(g);
+    s->uniform4f(g, rt::String("depthParams"), gains.fade * 0.5, gains.depth, p14, p6);
 }
 
 rt::Ref<Model> AreaRenderer::geomToRenderable(physics::Geometry* geom) {

@@ -10,6 +10,7 @@
 
 #include "platform/Image.h"
 #include "platform/Shaders.h"
+#include "platform/graphics4/Graphics.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/BlendMode.h"
 #include "quonda/renderer/Camera.h"
@@ -48,6 +49,10 @@ using quonda::voxels::world::Model;
 
 namespace {
 
+// Marked pixels up to this fraction of the view are found in the mark, read back, rather
+// than drawn over all the tiles the water's boxes reach.
+constexpr int64_t kFewMarks = 16;
+
 double fraction(double v) {
     return v - std::floor(v);
 }
@@ -80,6 +85,7 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     camera->updateView();
     double p14 = 0, p6 = 0;
     FramePass::unproject(camera, p14, p6);
+    waterDrawn = true;
 
     // 1 to 4: the surfaces write flag, wave normal and depth.
     rt::Ref<Graphics> cur = FramePass::switchTo(g, d.water.get(), nullptr);
@@ -96,6 +102,9 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
                       fraction(waveFrame * speed.y), scale.x, scale.y);
         ws->uniform4f(cur.get(), rt::String("waveParams2"), fraction(waveFrame * speed.z),
                       fraction(waveFrame * speed.w), scale.z, scale.w);
+    } else {
+        // An empty unit rather than whatever a pass before left on it, which differs by frame.
+        ws->uniformImage(cur.get(), rt::String("wave"), nullptr, false, true, false);
     }
     // The cover holds for the meshes gathered with it, seen with the matrix it was made with.
     WaterCover cover = std::move(waterCover);
@@ -130,16 +139,41 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
 
     if (passDone) passDone("water surfaces");
 
-    // 5 to 7: water-blocking models correct the flag.
+    // 5: the water-blocking models in view, which may change the flags.
     if (!water_block) water_block = rt::makeArray();
     if (!MyChunkRenderer::animated_models) MyChunkRenderer::animated_models = rt::makeArray();
     rt::ArrayObj& animated = *MyChunkRenderer::animated_models;
     rt::checkNotNull(renderer.get())
         ->getModels(RenderedArea::of(area).renderedWaterBlock(), water_block.get(), &animated, camera->x, camera->y,
                     camera->z);
+    const bool blocked = water_block->length() > 0 || animated.length() > 0;
+
+    // The colour pass draws behind an equal test on the marks of the pixels it can change.
+    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
+    const bool marked = markable && mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
+    if (marked) {
+        const int64_t count = markWater(cur, d, camera, surfaces, !blocked);
+        // No surface shows, and no pixel is under water: the passes after would change
+        // nothing, and the frame goes on as one without water.
+        if (count == 0) {
+            if (passDone) passDone("water marks");
+            return skipHiddenWater(cur.get(), d);
+        }
+        // A few pixels marked (a sliver of water seen past the ground, or a pixel the mesh
+        // leaves open): the passes after draw on their tiles alone, found in the mark. The
+        // marks hold every pixel those passes change unless a blocking model is in view.
+        const Image& mark = *d.waterMark();
+        if (!blocked && count > 0 && count <= int64_t(mark.get_width()) * mark.get_height() / kFewMarks) {
+            std::vector<uint16_t> pixels;
+            if (cur->readDepth(pixels)) cover.keepMarked(mark.get_width(), mark.get_height(), pixels);
+        }
+        if (passDone) passDone("water marks");
+    }
+
+    // 6, 7: the water-blocking models correct the flags.
     cur = FramePass::switchTo(cur.get(), d.water_block.get(), d.blockTargets.get());
     cur->clear(0xFF000000u, std::nullopt, std::nullopt);
-    if (water_block->length() > 0 || animated.length() > 0) {
+    if (blocked) {
         // The blocking models mark pixels under water of their own, which no water box bounds.
         cover.addAll();
         if (water_block->length() > 0) renderWaterBlock(cur.get(), camera, water_block.get(), 0);
@@ -171,12 +205,6 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     if (passDone) passDone("water blockers");
 
     // 8 to 10: colour, absorption and bubbles, behind an equal test on the marked pixels.
-    const rt::Ref<Shader> fs = FramePass::screenShader(waterFinal, "water_final.frag", codes::EQUAL);
-    const bool marked = markable && mergePasses && fs->depthMode == codes::EQUAL && !fs->depthWrite;
-    if (marked) {
-        cur = markWater(cur.get(), d, camera, surfaces);
-        if (passDone) passDone("water marks");
-    }
     cur = FramePass::switchTo(cur.get(), d.color.get(), d.texTargets.get());
     fs->bind(cur.get(), BlendMode::INV_ALPHA().get());
     FramePass::fullScreen(fs.get(), cur.get());
@@ -198,6 +226,9 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
         const double b = 1.77 * t + k * std::asin(std::clamp(-w.y, -1.0, 1.0)) * 3 * size / pi;
         fs->uniformImage(cur.get(), rt::String("dust"), bubbles, false, true, false);
         fs->uniform4f(cur.get(), rt::String("dustParams"), size * camera->aspect, size, a, b);
+    } else {
+        // An empty unit rather than whatever a pass before left on it, which differs by frame.
+        fs->uniformImage(cur.get(), rt::String("dust"), nullptr, false, true, false);
     }
     const Color& wc = *rt::checkNotNull(shown.renderedWaterColor());
     const Color& sc = *rt::checkNotNull(shown.renderedWaterSurface());
@@ -223,14 +254,26 @@ rt::Ref<Graphics> AreaRenderer::renderWater(Graphics* g, Camera* camera) {
     return FramePass::switchTo(cur.get(), d.normal.get(), d.targets.get());
 }
 
+// The lists are emptied as the passes would. The water target keeps the flags of surfaces
+// seen from above behind the scene, which no pass after reads as water, and no flag of a
+// pixel under water: the frame's later passes draw it as one without water.
+rt::Ref<Graphics> AreaRenderer::skipHiddenWater(Graphics* g, DeferredRenderer& d) {
+    d.color->setDepthStencilFrom(nullptr);
+    water_block->items.clear();
+    MyChunkRenderer::animated_models->items.clear();
+    waterDrawn = false;
+    return FramePass::switchTo(g, d.normal.get(), d.targets.get());
+}
+
 // The colour program runs its whole length even on the pixels it discards; a depth test in
-// front of it skips them. The surfaces drawn again mark the pixels any flag can be on into a
-// depth of their own (the ones the colour pass reads are all sampled there), which colour
-// then draws with.
-rt::Ref<Graphics> AreaRenderer::markWater(Graphics* g, DeferredRenderer& d, Camera* camera,
-                                          const std::vector<rt::Dynamic>& surfaces) {
+// front of it skips them. The surfaces drawn again mark the pixels the colour pass can change
+// into a depth of their own (the ones it reads are all sampled there), which colour then draws
+// with: every pixel under water, and those whose surface, seen from above, lies in front of
+// the scene.
+int64_t AreaRenderer::markWater(rt::Ref<Graphics>& cur, DeferredRenderer& d, Camera* camera,
+                                const std::vector<rt::Dynamic>& surfaces, bool sceneHides) {
     Image* mark = d.waterMark();
-    rt::Ref<Graphics> cur = FramePass::switchTo(g, mark, nullptr);
+    cur = FramePass::switchTo(cur.get(), mark, nullptr);
     cur->clear(std::nullopt, 1.0, std::nullopt);
     if (!waterMark) {
         waterMark = rt::make<Shader>(platform::Shaders::vertex("water.vert"),
@@ -244,9 +287,16 @@ rt::Ref<Graphics> AreaRenderer::markWater(Graphics* g, DeferredRenderer& d, Came
     const rt::Ref<Shader> ms = waterMark;
     ms->bind(cur.get(), BlendMode::NONE().get());
     ms->uniformMatrix4(cur.get(), rt::String("transform"), camera->transform.get());
-    for (const rt::Dynamic& m : surfaces) rt::checkNotNull(m.as<quonda::renderer::IRenderable>())->render(cur.get());
+    bindFlagAndDepth(*ms, cur.get(), d);
+    ms->uniformImageDepth(cur.get(), rt::String("depthTex"), d.normal.get());
+    ms->uniform3f(cur.get(), rt::String("markParams"), 1.0 / mark->get_width(), 1.0 / mark->get_height(),
+                  sceneHides ? 1.0 : 0.0);
+    cur->beginSampleCount();
+    for (const rt::Dynamic& m : surfaces)
+        rt::checkNotNull(m.as<quonda::renderer::IRenderable>())->render(cur.get());
+    const int64_t count = cur->endSampleCount();
     d.color->setDepthStencilFrom(mark);
-    return cur;
+    return count;
 }
 
 void AreaRenderer::renderWaterBlock(Graphics* g, Camera* camera, rt::ArrayObj* models, int32_t animated) {

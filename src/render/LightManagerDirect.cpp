@@ -151,7 +151,7 @@ double sphereFarDepth(const DirectFrame& f, double x, double y, double z, double
 // The depth, in normalised device depth, at which a point light's volume is tested with a
 // greater test against the composition's marks: 0 for a pixel seen through water, whose lit
 // point may lie nearer than its surface, 0.5 + 0.125 k for one seen through air in shadow
-// split k, 1 where nothing was drawn. The volume passes the water's mark and the marks of
+// split k (the last split sharing split 2's), 1 where nothing was drawn. The volume passes the water's mark and the marks of
 // every split up to the one its farthest point falls in: a dry pixel of a farther split lies
 // beyond the light's reach, where the program would add nothing.
 double volumeMarkDepth(const DirectFrame& f, const PointLight& l) {

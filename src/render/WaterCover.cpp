@@ -55,6 +55,21 @@ void WaterCover::addBox(const quonda::common::Bounds3D_Float& b) {
         for (int32_t c = c0; c <= c1; ++c) tiles_[size_t(r) * size_t(columns_) + size_t(c)] = 1;
 }
 
+void WaterCover::keepMarked(int32_t width, int32_t height, const std::vector<uint16_t>& mark) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    columns_ = (width_ + kTile - 1) / kTile;
+    rows_ = (height_ + kTile - 1) / kTile;
+    all_ = mark.size() != size_t(width_) * size_t(height_);
+    tiles_.assign(size_t(columns_) * size_t(rows_), 0);
+    if (all_) return;
+    for (int32_t y = 0; y < height_; ++y) {
+        const uint16_t* row = mark.data() + size_t(y) * size_t(width_);
+        for (int32_t x = 0; x < width_; ++x)
+            if (row[x] != 0xFFFF) tiles_[size_t(y / kTile) * size_t(columns_) + size_t(x / kTile)] = 1;
+    }
+}
+
 int32_t WaterCover::tileCount() const {
     if (all_) return columns_ * rows_;
     return int32_t(std::count(tiles_.begin(), tiles_.end(), uint8_t(1)));

@@ -23,6 +23,9 @@ public:
     void reset(int32_t width, int32_t height, const double viewProjection[16]);
     void addBox(const quonda::common::Bounds3D_Float& box);
     void addAll() { all_ = true; }
+    // Only the tiles holding a pixel of the mark (a depth of width x height, rows from the
+    // top) other than the clear value: what the boxes reached before is given up.
+    void keepMarked(int32_t width, int32_t height, const std::vector<uint16_t>& mark);
     // The matrix the boxes were projected with, to tell a camera moved since.
     bool madeWith(const double viewProjection[16]) const;
     bool all() const { return all_; }

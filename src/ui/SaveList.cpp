@@ -193,7 +193,11 @@ void SaveList::hoverText(const rt::String& id, const rt::Ref<quonda::ui::Button>
         }
     }
     details->set_x(bx + (bw - details->getWidth()) / 2);
-    rt::Dynamic text = quonda::common::Lang::getTextFromTitle(id, rt::Dynamic());
+    // The title gives an observable text: the panel shows its words, not the observable's
+    // own string form, which is the title's section and id.
+    const rt::Dynamic title = quonda::common::Lang::getTextFromTitle(id, rt::Dynamic());
+    auto* observed = title.as<quonda::common::mutable_::Mutable>();
+    rt::Dynamic text = observed ? observed->get() : title;
     if (text.isNull()) text = rt::Dynamic(id);
     details->setStringPos(text, by + (bh - ICON_SIZE) / 2, 28);
 }

@@ -370,6 +370,17 @@ TEST_F(GameDataTest, TheNamesTheInterfaceLooksUpAreDefined) {
     EXPECT_TRUE(preview->renderable);
 }
 
+// The notice of a file dropped on the window during play, where nothing is read, tells the
+// player where files are taken in (it said "Save imported.").
+TEST_F(GameDataTest, ADropDuringPlaySendsThePlayerToTheTitle) {
+    load();
+    auto* text = quonda::common::Lang::getText(rt::String("common"), rt::String("import_save"))
+                     .as<quonda::common::mutable_::Mutable>();
+    ASSERT_NE(text, nullptr);
+    const std::string words = rt::toText(text->get()).str();
+    EXPECT_NE(words.find("title"), std::string::npos) << words;
+}
+
 // The save list's export and delete icons play the animation named like their tile while
 // hovered; without one the player falls back to a still frame, and the icons never move.
 TEST_F(GameDataTest, TheSaveListIconsHaveTheirHoverAnimations) {

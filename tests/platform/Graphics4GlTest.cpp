@@ -338,6 +338,82 @@ TEST_F(PipelineStateGlTest, ColourMasksScissorAndCulling) {
     }
 }
 
+// A count gives the samples that passed every test: the depth before the program, the
+// stencil and the scissor; and it waits for the draws it counts.
+TEST_F(PipelineStateGlTest, SampleCountsGiveTheSamplesThatPassedTheirTests) {
+    auto less = pipeline(kWhiteFragment, [](PipelineState& s) { s.depthMode = 4; });
+    auto stencilled = pipeline(kWhiteFragment, [](PipelineState& s) {
+        s.stencilFrontMode = s.stencilBackMode = 2;  // equal to 1
+        s.stencilReferenceValue = 1;
+    });
+    struct Case {
+        const char* name;
+        double depth;  // cleared to; the quad lies at 0.5
+        int stencil;
+        bool scissored;  // to 8 x 4 pixels
+        PipelineState* p;
+        int64_t passed;
+    };
+    const Case cases[] = {{"in front", 1.0, 0, false, less.get(), 64 * 48},
+                          {"behind", 0.25, 0, false, less.get(), 0},
+                          {"stencil kept", 1.0, 1, false, stencilled.get(), 64 * 48},
+                          {"stencil failing", 1.0, 0, false, stencilled.get(), 0},
+                          {"scissored", 1.0, 0, true, less.get(), 8 * 4}};
+    for (const Case& c : cases) {
+        int64_t passed = -2;
+        drawFrame([&](Graphics& g) {
+            g.clear(0xFF000000u, c.depth, c.stencil);
+            if (c.scissored) g.scissor(10, 10, 8, 4);
+            g.beginSampleCount();
+            drawQuad(g, c.p);
+            passed = g.endSampleCount();
+            g.disableScissor();
+        });
+        EXPECT_EQ(passed, c.passed) << c.name;
+    }
+    // Nothing drawn passes nothing; an end without a begin cannot tell.
+    drawFrame([&](Graphics& g) {
+        g.beginSampleCount();
+        EXPECT_EQ(g.endSampleCount(), 0);
+        EXPECT_EQ(g.endSampleCount(), -1);
+    });
+}
+
+// A render target's depth reads back in rows from the top, as the scissor counts them; a
+// target without depth, and the window, read nothing.
+TEST_F(PipelineStateGlTest, DepthReadsBackInRowsFromTheTop) {
+    auto depth = Image::createRenderTarget(64, 48, TextureFormat::DEPTH16);
+    auto colour = Image::createRenderTarget(64, 48);
+    auto always = pipeline(kWhiteFragment, [](PipelineState& s) {
+        s.depthMode = 0;
+        s.depthWrite = true;
+    });
+    std::vector<uint16_t> read, none, window = {1};
+    drawFrame([&](Graphics& w) {
+        EXPECT_FALSE(w.readDepth(window));
+        auto g = depth->get_g4();
+        g->begin();
+        g->clear(std::nullopt, 1.0, std::nullopt);
+        g->scissor(4, 2, 8, 3);  // rows 2 to 4 from the top
+        drawQuad(*g, always.get());
+        g->disableScissor();
+        EXPECT_TRUE(g->readDepth(read));
+        g->end();
+        auto c = colour->get_g4();
+        c->begin();
+        EXPECT_FALSE(c->readDepth(none));
+        c->end();
+    });
+    ASSERT_EQ(read.size(), size_t(64 * 48));
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(window.empty());
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool drawn = x >= 4 && x < 12 && y >= 2 && y < 5;
+            EXPECT_EQ(read[size_t(y * 64 + x)], drawn ? 32768 : 65535) << x << "," << y;
+        }
+}
+
 constexpr const char* kTintFragment = R"(#version 330
 uniform vec4 tint;
 out vec4 fragColor;

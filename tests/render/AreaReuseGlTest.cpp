@@ -307,6 +307,19 @@ protected:
         expectSame(when + ", block mined, kept");
     }
 
+    // The pond's surface as the ground's own meshes are, drawn directly (which the marks draw
+    // again), in place of the one drawn by name; the caller disposes of it.
+    rt::Ref<quonda::renderer::QuadRenderable> meshPond() {
+        addPond();
+        auto mesh = rt::make<quonda::renderer::QuadRenderable>(
+            1, quonda::renderer::shader::SolidColorShader2DAlpha::getStructure());
+        const float corners[12] = {22, 18, 3.4f, 22, 26, 3.4f, 30, 18, 3.4f, 30, 26, 3.4f};
+        auto v = mesh->lock();
+        std::copy(corners, corners + 12, v->data.begin());
+        mesh->unlock();
+        area->chunks[3]->renderable.as<WaterGround>()->water = rt::Dynamic(mesh);
+        return mesh;
+    }
     // A pond on the chunk at the far right of the view, a little above the ground there.
     void addPond() {
         auto* c = area->chunks[3].get();
@@ -545,6 +558,124 @@ TEST_F(AreaReuseGlTest, CoveredWaterMatchesThePlainFrame) {
     area->chunks[3]->renderable = rt::Dynamic();
 }
 
+// The colour target of a view once the sky and the transparent stage are drawn, which is
+// what the passes after them read of the edge lines.
+struct AlbedoAfterSky {
+    static inline std::vector<uint8_t>* into = nullptr;
+    static inline const DeferredRenderer* of = nullptr;
+    static void keep(const char* pass) {
+        if (std::string_view(pass) != "transparent and water" || !into || !of) return;
+        platform::Image* color = of->color.get();
+        into->assign(size_t(color->get_width() * color->get_height() * 4), 0);
+        auto g = color->get_g4();
+        g->begin();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, color->get_width(), color->get_height(), GL_RGBA, GL_UNSIGNED_BYTE, into->data());
+        g->end();
+    }
+};
+
+// The edge lines left out of the pixels with nothing drawn, under the frame's own sky,
+// leave the colour target byte for byte as the lines over every pixel do, with the usual
+// exponent (taken as a product) and another, at noon and at night, from the view whose top
+// shows the sky beyond the area and from one beside the wall looking along it, where
+// silhouettes against the sky run across the view.
+TEST_F(AreaReuseGlTest, LinesOverGeometryLeaveTheColourOfTheLinesOverEveryPixel) {
+    auto along = camera();
+    along->lookTo(21, 2, 6, 20, 30, 7);
+    along->updateView();
+    const double usualPow = AreaRenderer::linesPow;
+    ASSERT_EQ(usualPow, 2.0);
+    const When times[] = {kNoon, kNight};
+    for (const double pow : {2.0, 1.5})
+        for (const When& w : times) {
+            AreaRenderer::linesPow = pow;
+            setTime(timeWhere(w.sun));
+            for (int i = 0; i < 2; ++i) draw(kept.get(), true);  // the ground's meshes made
+            for (auto* cam : {kept.get(), along.get()}) {
+                std::vector<uint8_t> skipped, everywhere;
+                AlbedoAfterSky::of = view->deferred.get();
+                AreaRenderer::passDone = AlbedoAfterSky::keep;
+                AlbedoAfterSky::into = &skipped;
+                draw(cam, true, true);
+                ASSERT_TRUE(AreaRenderer::linesOverGeometry[pow == 2.0 ? 1 : 0]) << "drawn behind the depth test";
+                AlbedoAfterSky::into = &everywhere;
+                draw(cam, true, false);
+                AreaRenderer::passDone = nullptr;
+                AlbedoAfterSky::into = nullptr;
+                ASSERT_EQ(skipped.size(), everywhere.size());
+                size_t sky = 0, differ = 0;
+                for (size_t i = 0; i < skipped.size(); i += 4) {
+                    sky += everywhere[i] == 0 && everywhere[i + 1] == 0 && everywhere[i + 2] == 0;
+                    differ += !std::equal(&skipped[i], &skipped[i] + 4, &everywhere[i]);
+                }
+                const std::string what = std::string(w.name) + ", exponent " + std::to_string(pow) +
+                                         (cam == kept.get() ? ", over the area" : ", along the wall");
+                EXPECT_EQ(differ, 0u) << what;
+                EXPECT_GT(sky, 100u) << what << ": the sky shows";
+                EXPECT_GT(skipped.size() / 4 - sky, 100u) << what << ": the ground shows";
+            }
+        }
+    AreaRenderer::linesPow = usualPow;
+}
+
+// The scene depth of a view once the G-buffer is drawn.
+struct SceneDepth {
+    static inline std::vector<float>* into = nullptr;
+    static inline const DeferredRenderer* of = nullptr;
+    static void keep(const char* pass) {
+        if (std::string_view(pass) != "g-buffer" || !into || !of) return;
+        platform::Image* normal = of->normal.get();
+        into->assign(size_t(normal->get_width() * normal->get_height()), 0);
+        auto g = normal->get_g4();
+        g->begin();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, normal->get_width(), normal->get_height(), GL_DEPTH_COMPONENT, GL_FLOAT, into->data());
+        g->end();
+    }
+};
+
+// The pixels of the two farthest shadow splits, which the composition draws in one pass
+// reading both maps, are lit as the plain passes light them: views along the wall and
+// over the area toward its far side, at noon and at dusk.
+TEST_F(AreaReuseGlTest, FarthestSplitsInOnePassMatchThePlainFrame) {
+    auto along = camera(), across = camera();
+    along->lookTo(21, 2, 6, 20, 30, 7);
+    along->updateView();
+    across->lookTo(2, 2, 9, 30, 30, 3);
+    across->updateView();
+    const When times[] = {kNoon, kDusk};
+    for (const When& w : times) {
+        setTime(timeWhere(w.sun));
+        for (auto* cam : {along.get(), across.get()}) {
+            for (int i = 0; i < 2; ++i) draw(cam, true);  // the ground's meshes made
+            std::vector<float> depth;
+            SceneDepth::of = view->deferred.get();
+            SceneDepth::into = &depth;
+            AreaRenderer::passDone = SceneDepth::keep;
+            const Frame marked = draw(cam, true, true);
+            AreaRenderer::passDone = nullptr;
+            SceneDepth::into = nullptr;
+            const Frame plain = draw(cam, true, false);
+            const std::string what = std::string(w.name) + (cam == along.get() ? ", along the wall" : ", across");
+            auto* map = AreaRenderer::shadow_map.as<quonda::voxels::renderer::PSSMShadowMap>();
+            ASSERT_TRUE(map && map->splitPane && map->splitPane->data.size() >= 3) << what;
+            ASSERT_EQ(depth.size() * 4, marked.rgba.size()) << what;
+            const std::vector<float>& pane = map->splitPane->data;
+            int inSplit[2] = {}, differ = 0;
+            for (size_t i = 0; i < depth.size(); ++i) {
+                if (!(depth[i] >= pane[1] && depth[i] < 1)) continue;
+                ++inSplit[depth[i] < pane[2] ? 0 : 1];
+                for (size_t c = 0; c < 3; ++c)
+                    differ += std::abs(int(marked.rgba[4 * i + c]) - int(plain.rgba[4 * i + c])) > kTolerance;
+            }
+            EXPECT_GT(inSplit[0], 20) << what << ": pixels in split 2";
+            EXPECT_GT(inSplit[1], 20) << what << ": pixels in split 3";
+            EXPECT_EQ(differ, 0) << what;
+        }
+    }
+}
+
 // The water's colour drawn behind its marks gives the plain frame's picture with the pond
 // partly behind the wall, a box and a skinned figure standing in it keeping the water out:
 // at noon, dusk and night, and seen from inside the pond.
@@ -592,7 +723,9 @@ TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) 
     int largest = 0;
     EXPECT_EQ(fromBelow.differsFrom(draw(under.get(), true, false), &largest), 0) << "largest step " << largest;
     draw(kept.get(), true, true);
-    // Every pixel with a flag is marked for the colour pass, and the dry view about it not.
+    // The marks lie on flagged pixels only, the dry view about the pond unmarked, and leave out
+    // the flagged ones of the pond's part behind the wall, which the colour pass leaves as
+    // they are (the frames above match the plain ones).
     DeferredRenderer& d = *view->deferred;
     const int32_t w = d.color->get_width(), h = d.color->get_height();
     std::vector<uint8_t> flags(size_t(w * h * 4));
@@ -608,16 +741,68 @@ TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) 
         glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, marks.data());
         mg->end();
     });
-    int flagged = 0, marked = 0, flaggedUnmarked = 0;
+    int flagged = 0, marked = 0, flaggedUnmarked = 0, markedUnflagged = 0;
     for (size_t i = 0; i < marks.size(); ++i) {
         flagged += flags[i * 4] > 0;
         marked += marks[i] < 1;
         flaggedUnmarked += marks[i] == 1 && flags[i * 4] > 0;
+        markedUnflagged += marks[i] < 1 && flags[i * 4] == 0;
     }
     EXPECT_GT(flagged, 50);
-    EXPECT_EQ(flaggedUnmarked, 0);
+    EXPECT_GT(marked, 50);
+    EXPECT_EQ(markedUnflagged, 0);
+    EXPECT_GT(flaggedUnmarked, 0);
     EXPECT_LT(marked, w * h / 4);
     area->water_block = rt::makeArray();
+    area->chunks[3]->renderable = rt::Dynamic();
+    mesh->dispose();
+}
+
+// A pond in view but hidden behind the wall is drawn as a frame without water, and gives the
+// plain frame's picture; the first frame that sees it again, one seeing it from below through
+// the wall (which tints the wall as under water, with the bubbles of a scene that has no
+// bubble image) and one seeing a sliver of it draw the water and match too.
+TEST_F(AreaReuseGlTest, HiddenWaterIsSkippedAndTheFirstFrameThatShowsItIsRight) {
+    setTime(timeWhere(kNoon.sun));
+    const auto look = [](double x, double y, double z, double tx, double ty, double tz) {
+        auto c = rt::make<quonda::renderer::Camera>();
+        c->set_aspect(double(kW) / kH);
+        c->lookTo(x, y, z, tx, ty, tz);
+        c->updateView();
+        return c;
+    };
+    const auto behindWall = look(12, 22, 5, 30, 22, 4);
+    const auto overWall = look(14, 22, 16, 25, 22, 3);
+    const auto belowSurface = look(18, 22, 3.1, 24, 22, 4.5);
+    for (int i = 0; i < 2; ++i) draw(overWall.get(), true);  // the ground's meshes made
+    const Frame dry = draw(overWall.get(), true);
+    const auto mesh = meshPond();
+    const auto matchesPlain = [&](quonda::renderer::Camera* cam, bool waterDrawn, const std::string& what) {
+        const Frame marked = draw(cam, true, true);
+        EXPECT_EQ(view->waterDrawn, waterDrawn) << what;
+        int largest = 0;
+        EXPECT_EQ(marked.differsFrom(draw(cam, true, false), &largest), 0) << what << ": largest step " << largest;
+        EXPECT_TRUE(view->waterDrawn) << what << ": the plain frame draws the water in view";
+        return marked;
+    };
+    for (int i = 0; i < 2; ++i) draw(behindWall.get(), true);
+    matchesPlain(behindWall.get(), false, "behind the wall");
+    ASSERT_TRUE(view->waterModels);
+    EXPECT_EQ(view->waterModels->length(), 0);
+    for (int i = 0; i < 3; ++i) draw(behindWall.get(), true);
+    const Frame shown = matchesPlain(overWall.get(), true, "over the wall, the first frame");
+    EXPECT_GT(shown.differsFrom(dry), 50) << "the pond shows";
+    matchesPlain(behindWall.get(), false, "behind the wall again");
+    matchesPlain(belowSurface.get(), true, "below the surface, behind the wall");
+    // A sliver of the pond over the wall: its colour and exit are drawn on the tiles of the
+    // marked pixels, fewer than those of the pond's box, and the picture is the plain one's.
+    const auto sliver = look(12, 22, 13, 30, 22, 4);
+    for (int i = 0; i < 2; ++i) draw(sliver.get(), true);
+    matchesPlain(sliver.get(), true, "a sliver over the wall");
+    const int32_t boxTiles = view->waterCover.tileCount();  // the plain frame's
+    draw(sliver.get(), true, true);
+    EXPECT_GT(view->waterCover.tileCount(), 0);
+    EXPECT_LT(view->waterCover.tileCount(), boxTiles);
     area->chunks[3]->renderable = rt::Dynamic();
     mesh->dispose();
 }

@@ -29,6 +29,7 @@ inline void forgetFrameStatics() {
         *s = nullptr;
     for (auto& s : AreaRenderer::ambientSunSplit) s = nullptr;
     for (auto& s : AreaRenderer::ambientMarks) s = nullptr;
+    for (auto& s : AreaRenderer::linesOverGeometry) s = nullptr;
     for (auto* s : {&AreaRenderer::copyDepth, &AreaRenderer::blockMask, &AreaRenderer::uncopyDepth}) *s = rt::Dynamic();
     AreaRenderer::shadow_map = rt::Dynamic();
     AreaRenderer::clearIconTextures();

@@ -92,5 +92,28 @@ TEST_F(WaterCoverTest, WhatNoRectangleBoundsCoversAllAndWhatIsOutOfViewNothing) 
     EXPECT_FALSE(cover.madeWith(moved));
 }
 
+// A mark read back keeps the tiles of its marked pixels alone, whatever the boxes covered;
+// a mark of another size than the view's cannot tell, and covers it all.
+TEST_F(WaterCoverTest, AMarkKeepsTheTilesOfItsMarkedPixels) {
+    add(-0.5, 0, 1, 0, 0.5, 1);
+    std::vector<uint16_t> mark(size_t(320 * 160), 0xFFFF);
+    mark[size_t(1 * 320 + 33)] = 0x7FFF;    // tile 1 of row 0
+    mark[size_t(100 * 320 + 319)] = 0;      // the last tile of row 3
+    mark[size_t(159 * 320 + 0)] = 0xFFFE;   // the first of row 4, the last row
+    cover.keepMarked(320, 160, mark);
+    EXPECT_FALSE(cover.all());
+    EXPECT_EQ(cover.tileCount(), 3);
+    int draws = 0;
+    EXPECT_EQ(drawn(draws), (std::vector<std::string>{"scissor 32 0 32 32", "scissor 288 96 32 32",
+                                                      "scissor 0 128 32 32", "scissor 0 0 -1 -1"}));
+    EXPECT_EQ(draws, 3);
+    cover.keepMarked(320, 160, std::vector<uint16_t>(size_t(320 * 160), 0xFFFF));
+    EXPECT_EQ(cover.tileCount(), 0);
+    EXPECT_EQ(drawn(draws), (std::vector<std::string>{"scissor 0 0 -1 -1"}));
+    EXPECT_EQ(draws, 0);
+    cover.keepMarked(320, 160, std::vector<uint16_t>(10, 0));
+    EXPECT_TRUE(cover.all());
+}
+
 }  // namespace
 }  // namespace render::testing

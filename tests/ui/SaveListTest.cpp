@@ -17,6 +17,7 @@
 #include "quonda/ui/Button.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/Details.h"
+#include "quonda/ui/StringTooltip.h"
 #include "quonda/ui/scroll/ListGrid.h"
 #include "quonda/ui/scroll/ScrollList.h"
 #include "runtime/Reflect.h"
@@ -28,6 +29,7 @@
 #include "ui/SaveButton.h"
 #include "ui/SaveList.h"
 #include "ui/SaveRenderer.h"
+#include "platform/Xml.h"
 
 namespace {
 
@@ -237,6 +239,32 @@ TEST_F(SaveListTest, IconColumnsActOnlyOnSlotsWithASave) {
     EXPECT_DOUBLE_EQ(exportButton->get_x(), 600);
     EXPECT_DOUBLE_EQ(deleteButton->get_x(), 620);
     EXPECT_DOUBLE_EQ(deleteButton->get_y(), 40);
+}
+
+// Over an icon button the details panel shows the words of the button's description (it
+// showed the description's section and id, as an observable text's string form reads).
+TEST_F(SaveListTest, AnIconButtonsHoverShowsItsDescriptionsWords) {
+    quonda::common::Lang::loadLanguage(
+        platform::Xml::parse(rt::String("<lang id='en'><section id='common'><text id='export_desc'>Write it out</text>"
+                                        "</section></lang>"))
+            ->firstElement(),
+        rt::String("data/lang/"));
+    quonda::common::Lang::setLang(rt::String("en"));
+    store(2, 200);
+    auto list = makeList(true);
+    auto exportButton = list->exportRenderer->create(rt::Dynamic(2), 0, 40).asRef<quonda::ui::Button>();
+    auto deleteButton = list->deleteRenderer->create(rt::Dynamic(2), 0, 40).asRef<quonda::ui::Button>();
+    ASSERT_TRUE(exportButton && deleteButton);
+    const auto shown = [&](const rt::Ref<quonda::ui::Button>& button) {
+        rt::callFunction(rt::Dynamic(), button->onHoverFunc, std::vector<rt::Dynamic>{rt::Dynamic(true), rt::Dynamic(false)});
+        auto* tip = list->details->info.as<quonda::ui::StringTooltip>();
+        return tip ? tip->message.str() : std::string("(none)");
+    };
+    EXPECT_EQ(shown(exportButton), "Write it out");
+    // A description the language lacks shows its title.
+    EXPECT_EQ(shown(deleteButton), "common.delete_desc");
+    rt::callFunction(rt::Dynamic(), exportButton->onHoverFunc, std::vector<rt::Dynamic>{rt::Dynamic(false), rt::Dynamic(false)});
+    EXPECT_TRUE(list->details->info.isNull());
 }
 
 TEST_F(SaveListTest, DeletingRemovesTheSaveAndRebuildsTheRows) {

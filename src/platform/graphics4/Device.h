@@ -116,6 +116,14 @@ public:
     // Restricts drawing to a rectangle of the target, in its pixels from the top left; a
     // negative width turns the restriction off.
     virtual void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // Counts, from here to endSampleCount, the samples of the draws that pass every test.
+    virtual void beginSampleCount() {}
+    // Their number, once the draws since beginSampleCount have finished (it waits for them);
+    // -1 from a device that cannot tell, and without a begin.
+    virtual int64_t endSampleCount() { return -1; }
+    // The depth of the render target being drawn into, width x height of it, as 16-bit values
+    // in rows from the top (it waits for the draws before); false from a device without one.
+    virtual bool readDepth(int32_t /*width*/, int32_t /*height*/, std::span<uint16_t> /*out*/) { return false; }
 
     // The device of the running system, or null (no system: resources keep their CPU side
     // only).

@@ -195,6 +195,7 @@ void FakeDevice::pipelineSet(GpuHandle pipeline) {
 }
 
 void FakeDevice::drawIndexed(const DrawCall& call) {
+    counted_ = counted_ || (counting_ && call.count > 0);
     if (!recording) return;
     draws.push_back(call);
     calls.push_back("draw " + std::to_string(call.start) + " " + std::to_string(call.count));
@@ -248,6 +249,19 @@ void FakeDevice::setScissor(int32_t x, int32_t y, int32_t width, int32_t height)
     if (recording)
         calls.push_back("scissor " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
                         std::to_string(height));
+}
+
+void FakeDevice::beginSampleCount() {
+    counting_ = true;
+    counted_ = false;
+    if (recording) calls.push_back("beginSampleCount");
+}
+
+int64_t FakeDevice::endSampleCount() {
+    if (recording) calls.push_back("endSampleCount");
+    if (!counting_) return -1;
+    counting_ = false;
+    return counted_ ? -1 : 0;
 }
 
 }  // namespace platform::graphics4

@@ -52,7 +52,9 @@ public:
     // "release H", "draw START COUNT", "setTexture UNIT H",
     // "setSampler UNIT U V W MIN MAG MIP COMPARE", "setConstant H NAME V...",
     // "scissor X Y W H", "setPipeline H", "createRenderTarget H WxH F D", "shareDepth H S",
-    // "beginTarget H...", "clear", "endTarget". Recording can be turned off (benchmarks).
+    // "beginTarget H...", "clear", "endTarget", "beginSampleCount", "endSampleCount". Every
+    // sample of a draw passes its tests here: a count is 0 when no draw came, else -1 (how
+    // many samples a draw has, the fake does not know). Recording can be turned off (benchmarks).
     bool recording = true;
     std::vector<std::string> calls;
     std::map<GpuHandle, Buffer> buffers;
@@ -91,11 +93,14 @@ public:
     void setConstant(const ConstantLocation& location, std::span<const float> values) override;
     void setConstantInt(const ConstantLocation& location, int32_t value) override;
     void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void beginSampleCount() override;
+    int64_t endSampleCount() override;
 
 private:
     void record(const std::string& what, GpuHandle handle, const std::string& detail = "");
 
     std::map<GpuHandle, std::map<std::string, int32_t>> units_;
+    bool counting_ = false, counted_ = false;
 };
 
 }  // namespace platform::graphics4

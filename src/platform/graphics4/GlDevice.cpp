@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -103,6 +104,8 @@ GlDevice::GlDevice() {
 GlDevice::~GlDevice() {
     while (!resources_.empty()) release(resources_.begin()->first);
     for (auto& [unit, sampler] : samplers_) glDeleteSamplers(1, &sampler);
+    if (counting_) glEndQuery(GL_SAMPLES_PASSED);
+    if (sampleQuery_ != 0) glDeleteQueries(1, &sampleQuery_);
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &vertexArray_);
 }
@@ -672,6 +675,40 @@ void GlDevice::setScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, viewport[3] - y - std::max(height, 0), width, std::max(height, 0));
+}
+
+void GlDevice::beginSampleCount() {
+    if (counting_) glEndQuery(GL_SAMPLES_PASSED);
+    if (sampleQuery_ == 0) glGenQueries(1, &sampleQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
+    counting_ = true;
+}
+
+int64_t GlDevice::endSampleCount() {
+    if (!counting_) return -1;
+    counting_ = false;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 passed = 0;
+    glGetQueryObjectui64v(sampleQuery_, GL_QUERY_RESULT, &passed);
+    return int64_t(std::min<GLuint64>(passed, uint64_t(INT64_MAX)));
+}
+
+bool GlDevice::readDepth(int32_t width, int32_t height, std::span<uint16_t> out) {
+    if (!inTarget_ || width <= 0 || height <= 0 || out.size() < size_t(width) * size_t(height)) return false;
+    GLint attached = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &attached);
+    if (attached == GL_NONE) return false;
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, out.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    // GL counts rows from the bottom.
+    for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(out.begin() + ptrdiff_t(top) * width, out.begin() + ptrdiff_t(top + 1) * width,
+                         out.begin() + ptrdiff_t(bottom) * width);
+    return true;
 }
 
 void GlDevice::release(GpuHandle handle) {

@@ -48,6 +48,9 @@ public:
     void setConstant(const ConstantLocation& location, std::span<const float> values) override;
     void setConstantInt(const ConstantLocation& location, int32_t value) override;
     void setScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void beginSampleCount() override;
+    int64_t endSampleCount() override;
+    bool readDepth(int32_t width, int32_t height, std::span<uint16_t> out) override;
 
 private:
     // One linked program per pair of program texts, shared by every pipeline built from
@@ -102,6 +105,8 @@ private:
     unsigned samplerOf(int32_t unit);
 
     unsigned vertexArray_ = 0;
+    unsigned sampleQuery_ = 0;  // made on first use
+    bool counting_ = false;
     unsigned scratchUnit_ = 0;  // the texture unit resources are made and filled on
     // The frame buffer and viewport a render target pass replaced, restored at its end.
     int previousFramebuffer_ = 0;

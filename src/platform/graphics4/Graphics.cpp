@@ -217,6 +217,25 @@ void Graphics::disableScissor() {
     if (Device* d = Device::current()) d->setScissor(0, 0, -1, -1);
 }
 
+void Graphics::beginSampleCount() {
+    if (Device* d = Device::current()) d->beginSampleCount();
+}
+
+int64_t Graphics::endSampleCount() {
+    Device* d = Device::current();
+    return d ? d->endSampleCount() : -1;
+}
+
+bool Graphics::readDepth(std::vector<uint16_t>& out) {
+    Device* d = Device::current();
+    out.clear();
+    if (!d || !target_) return false;
+    const int32_t w = target_->get_width(), h = target_->get_height();
+    out.resize(size_t(std::max(w, 0)) * size_t(std::max(h, 0)));
+    if (!d->readDepth(w, h, out)) out.clear();
+    return !out.empty();
+}
+
 void Graphics::drawIndexedVertices(int32_t start, int32_t count) {
     Device* d = Device::current();
     if (!d || !pipeline_ || !vertices_ || !indices_) return;

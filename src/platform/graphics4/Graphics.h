@@ -90,6 +90,13 @@ public:
     // Restricts drawing to a rectangle in the target's pixels, rows from the top.
     void scissor(int32_t x, int32_t y, int32_t width, int32_t height);
     void disableScissor();
+    // How many samples of the draws between the two calls pass every test (depth, stencil,
+    // scissor); the end waits for those draws to finish. -1 when the device cannot tell.
+    void beginSampleCount();
+    int64_t endSampleCount();
+    // The depth of this render target as 16-bit values, rows from the top, into out (resized
+    // to its pixels); false, with out empty, when there is no such depth to read.
+    bool readDepth(std::vector<uint16_t>& out);
     // Draws triangles from count indices of the index buffer, beginning at start. A
     // negative count means every index from start on; a range reaching past the buffer
     // is cut at its end. Without a compiled pipeline or a live buffer nothing is drawn.

@@ -53,11 +53,13 @@ vec4 gridLight(vec3 g) {
 // their depth falls in, as the sun's shadowAt chooses it (see directional_light.frag): 0.5
 // for split 0, then a step of 0.125 per split, all above the water's 0, so that a greater
 // test at 0.5 still picks the pixels seen through water. The composition with the sun then
-// draws one pass per split behind an equal test at its mark, each reading one shadow map.
+// draws one pass per mark behind an equal test at it, each reading one shadow map but the
+// last: the two farthest splits share a mark and a pass, since few pixels lie that far and
+// a pass costs a rasteriser a good part of its work on the pixels its test leaves out.
 uniform vec4 splitPane;  // depth values where shadow splits 0, 1 and 2 end
 
 float dryMark(float d) {
-    float split = d < splitPane.x ? 0.0 : (d < splitPane.y ? 1.0 : (d < splitPane.z ? 2.0 : 3.0));
+    float split = d < splitPane.x ? 0.0 : (d < splitPane.y ? 1.0 : 2.0);
     return 0.5 + 0.125 * split;
 }
 #else

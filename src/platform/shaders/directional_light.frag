@@ -44,18 +44,17 @@ float compareAt(sampler2DShadow map, mat4 toLight, vec3 q) {
 }
 
 // 1 where the sun reaches q, 0 in shadow; the split follows the depth value z. With SPLIT
-// defined the pixels seen through air are drawn one split per pass, chosen by the marks of
+// defined the pixels seen through air are drawn one mark per pass, chosen by the marks of
 // ambient.frag: a rasteriser running blocks of pixels in lockstep would otherwise read all
-// four maps for every pixel.
+// four maps for every pixel. Mark 2 holds the last two splits, whose pass reads both maps.
 float shadowAt(vec3 q, float z) {
 #if defined(SPLIT) && PATH == 1
 #if SPLIT == 0
     return compareAt(shadowMaps0, shadowMats0, q);
 #elif SPLIT == 1
     return compareAt(shadowMaps1, shadowMats1, q);
-#elif SPLIT == 2
-    return compareAt(shadowMaps2, shadowMats2, q);
 #else
+    if (z < splitPane.z) return compareAt(shadowMaps2, shadowMats2, q);
     return compareAt(shadowMaps3, shadowMats3, q);
 #endif
 #endif

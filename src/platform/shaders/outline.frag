@@ -29,5 +29,9 @@ void main() {
     float d2 = texture(depthTex, v0 + sampleDist.xy).r;
     float dl = linearDepth(d2) - linearDepth(d1);
     float v = clamp(e * sampleDist.z * (1.0 - (d1 + d2) * depthParams.x) + depthParams.y * dl * dl, 0.0, 1.0);
+#ifdef SQUARED  // the exponent is 2
+    target0 = vec4(0.0, 0.0, 0.0, v * v);
+#else
     target0 = vec4(0.0, 0.0, 0.0, exp2(sampleDist.w * log2(v)));
+#endif
 }

@@ -1129,7 +1129,7 @@ bool AreaItems::update(double dt, ItemParticle& p) {
                 auto mine =
                     rt::make<quonda::common::Bounds3D_Float>(at.x - 0.25, at.y - 0.25, at.z - 0.25, 0.5, 0.5, 0.5);
                 beforeScripts();
-                // Held: a range over a member of the returned list would outlive the list.
+                // Held here: a range over a member of the returned array would outlive it.
                 const rt::Ref<rt::ArrayObj> deltas = Area::getVacateDeltas(obstacle.get(), mine.get());
                 for (const rt::Dynamic& d : deltas->items) {
                     auto* v = d.as<quonda::renderer::Point>();

@@ -116,6 +116,19 @@ TEST_F(EndToEndTest, FourLocalPlayersJoinSaveAndComeBackFromTheTitle) {
     EXPECT_EQ(shotFaults("pause", 4), std::vector<std::string>{});
     for (const char* shot : {"four", "loaded"})
         EXPECT_EQ(shotFaults(shot, 4, {.hudSlotFrames = true}), std::vector<std::string>{});
+    // Each choice tells how to begin; how to change the character only where there is another
+    // to choose, the saved players of the loaded game (a new game has one, and left and
+    // right did nothing there).
+    const auto times = [this](const char* shot, const std::string& text) {
+        const std::string tree = readAll(base / (std::string(shot) + ".tree"));
+        int n = 0;
+        for (size_t at = tree.find(text); at != std::string::npos; at = tree.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(times("new-join", "Select: begin when all are ready"), 4);
+    EXPECT_EQ(times("new-join", "Left, right: another character"), 0);
+    EXPECT_EQ(times("loaded-join", "Select: begin when all are ready"), 4);
+    EXPECT_EQ(times("loaded-join", "Left, right: another character"), 4);
 }
 
 // A tap of Space as a player taps it (3 frames) lifts the feet more than a cell, enough to

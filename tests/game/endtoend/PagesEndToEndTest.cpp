@@ -148,6 +148,26 @@ TEST_F(PagesEndToEndTest, EveryPageOfAGameIsLaidOutAtBothSizes) {
     }
 }
 
+// In a split screen each player's help names that player's device: the pad's player reads
+// the pad's buttons (it read the keyboard's keys), the keyboard's player its keys.
+TEST_F(PagesEndToEndTest, TheHelpOfEachPlayerNamesItsOwnDevice) {
+    Tour t(1.0);
+    t.line("sync screen title").line("pad v1 connect").line("60");
+    t.click(535, 649).key("Space", 20);
+    t.line("pad v1 button 0 1").line("3 pad v1 button 0 0").line("30");
+    t.key("Enter", 0).line("sync started").line("30");
+    t.line("pad v1 button 9 1").line("3 pad v1 button 9 0").line("30").shot("pad-help");
+    t.line("pad v1 button 9 1").line("3 pad v1 button 9 0").line("30");
+    t.key("P").shot("keyboard-help");
+    tour(t, "1280x720", "help-devices");
+    const std::string pad = readAll(base / "pad-help.tree");
+    EXPECT_NE(pad.find("Bag: B"), std::string::npos) << pad;
+    EXPECT_EQ(pad.find("Bag: V or X"), std::string::npos) << pad;
+    const std::string keyboard = readAll(base / "keyboard-help.tree");
+    EXPECT_NE(keyboard.find("Bag: V or X"), std::string::npos) << keyboard;
+    EXPECT_EQ(keyboard.find("Bag: B"), std::string::npos) << keyboard;
+}
+
 // The checker itself: a see-through window over buttons or the logo and a text past the edge
 // are faults; an opaque window over them is not.
 TEST(PageCheckTest, SeeThroughWindowsAndTextsOffTheScreenAreFaults) {

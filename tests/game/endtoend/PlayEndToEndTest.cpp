@@ -7,6 +7,7 @@ namespace {
 namespace fs = std::filesystem;
 using endtoend::EndToEndTest;
 using endtoend::ProgramRun;
+using endtoend::readAll;
 
 // The numbers a traced line holds after each of the words, in order; empty when the line
 // does not match.
@@ -92,6 +93,55 @@ TEST_F(EndToEndTest, SavingFromThePauseMenuShowsANotice) {
     // date come from the save's head and its slot without a fault.
     EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
     EXPECT_TRUE(fs::exists(base / "rows.png"));
+}
+
+// A quest's count goes on in a loaded game: stones mined before a save count with those
+// mined after it (the count used to start again at every load, so the bag held the stones
+// the quarry asks for and the quest stayed open).
+TEST_F(EndToEndTest, AQuestCountKeepsItsProgressThroughASave) {
+    std::vector<std::string> args = scripted("quarry-save.txt");
+    args.insert(args.end(), {"--seed", "71"});
+    ProgramRun saved = run(args);
+    ASSERT_EQ(saved.status, 0) << saved.err << saved.out;
+    const std::vector<int> before = numbersAfter(line(saved.out, "quarry false"), {"stone"});
+    ASSERT_EQ(before.size(), 1u) << saved.out;
+    EXPECT_GT(before[0], 0) << saved.out;
+
+    args = scripted("quarry-load.txt");
+    args.insert(args.end(), {"--seed", "71"});
+    ProgramRun loaded = run(args);
+    ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
+    const std::vector<int> after = numbersAfter(line(loaded.out, "quarry "), {"stone"});
+    ASSERT_EQ(after.size(), 1u) << loaded.out;
+    // Fewer than the quest's five came after the load, five in all.
+    EXPECT_LT(after[0] - before[0], 5) << loaded.out;
+    EXPECT_GE(after[0], 5) << loaded.out;
+    EXPECT_NE(line(loaded.out, "quarry true"), "") << loaded.out;
+    EXPECT_EQ(dataFaults(loaded.out), std::vector<std::string>{}) << loaded.out;
+}
+
+// A quest card's panel holds its whole description: the last quest's takes two lines, and
+// its second line stood below the panel, over the sky.
+TEST_F(EndToEndTest, AQuestCardsPanelHoldsItsWholeDescription) {
+    ProgramRun r = run(scripted("power-card.txt"));
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    // The description's box in the shot's tree: "text x0 y0 x1 y1 window words".
+    std::istringstream box(line(readAll(base / "power-card.tree"), "Lay a conveyor belt"));
+    std::string kind;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(box >> kind >> x0 >> y0 >> x1 >> y1) << readAll(base / "power-card.tree");
+    ASSERT_GT(x0, 8);
+    // Left of the words, along the lowest rows of the second line: the panel, not the sky.
+    const platform::Pixels shot = testsupport::readPng((base / "power-card.png").string());
+    int sky = 0, all = 0;
+    for (int y = y1 - 5; y < y1; ++y)
+        for (int x = 2; x < x0 - 2; ++x, ++all) {
+            const uint32_t c = shot.argbAt(x, y);
+            sky += (c & 0xFF) > 150;
+        }
+    EXPECT_GT(all, 0);
+    EXPECT_EQ(sky, 0) << sky << " of " << all << " pixels beside the description's last row are sky";
 }
 
 }  // namespace

@@ -56,15 +56,17 @@ TEST_F(LooseItemTest, ADroppedItemIgnoresItsDropperUntilClear) {
     EXPECT_GT(p->x - 0.3, 3.0);
 }
 
-// An item that comes to rest still inside its dropper stops ignoring it and is moved out by
-// the shortest way that is free.
-TEST_F(LooseItemTest, AnItemAsleepInItsDropperIsMovedOut) {
+// An item that comes to rest while still inside its dropper (a player throwing at its own
+// feet) is moved out of the dropper's box once its body sleeps, and then feels it again.
+TEST_F(LooseItemTest, AnItemAsleepInsideItsDropperIsMovedOutOfIt) {
     rt::Ref<BaseObject> dropper = boxObject(2, 2, 1, 3, 3, 2, 0, 0);
-    rt::Ref<ItemParticle> p = drop(2.5, 2.4, 1.25, 1, nullptr, rt::Dynamic(dropper));
-    for (int i = 0; i < 2000 && p->body->getIgnoreCollide(); ++i) run(1);
+    rt::Ref<ItemParticle> p = drop(2.5, 2.5, 1.5, 1, nullptr, rt::Dynamic(dropper));
+    for (int i = 0; i < 600 && p->body->getIgnoreCollide(); ++i) run(1);
     EXPECT_EQ(p->body->getIgnoreCollide(), nullptr);
-    const double y = bodyY(*p);
-    EXPECT_TRUE(y < 2 || y > 3 || bodyZ(*p) > 2) << bodyX(*p) << ", " << y << ", " << bodyZ(*p);
+    run(1);
+    const bool outside = bodyX(*p) + 0.25 <= 2 || bodyX(*p) - 0.25 >= 3 || bodyY(*p) + 0.25 <= 2 ||
+                         bodyY(*p) - 0.25 >= 3 || bodyZ(*p) - 0.25 >= 2;
+    EXPECT_TRUE(outside) << bodyX(*p) << " " << bodyY(*p) << " " << bodyZ(*p);
 }
 
 // Collection draws an item level into the object and it arrives as it fades out.
