@@ -558,6 +558,18 @@ TEST_F(AreaReuseGlTest, CoveredWaterMatchesThePlainFrame) {
     area->chunks[3]->renderable = rt::Dynamic();
 }
 
+// The whole of an image read back: its colour as bytes (GL_RGBA, 4 a pixel) or its depth as
+// floats (GL_DEPTH_COMPONENT, 1 a pixel).
+template <class T>
+void readBack(platform::Image& image, GLenum format, GLenum type, size_t perPixel, std::vector<T>& out) {
+    out.assign(size_t(image.get_width() * image.get_height()) * perPixel, T(0));
+    auto g = image.get_g4();
+    g->begin();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.get_width(), image.get_height(), format, type, out.data());
+    g->end();
+}
+
 // The colour target of a view once the sky and the transparent stage are drawn, which is
 // what the passes after them read of the edge lines.
 struct AlbedoAfterSky {
@@ -565,13 +577,7 @@ struct AlbedoAfterSky {
     static inline const DeferredRenderer* of = nullptr;
     static void keep(const char* pass) {
         if (std::string_view(pass) != "transparent and water" || !into || !of) return;
-        platform::Image* color = of->color.get();
-        into->assign(size_t(color->get_width() * color->get_height() * 4), 0);
-        auto g = color->get_g4();
-        g->begin();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, color->get_width(), color->get_height(), GL_RGBA, GL_UNSIGNED_BYTE, into->data());
-        g->end();
+        readBack(*of->color, GL_RGBA, GL_UNSIGNED_BYTE, 4, *into);
     }
 };
 
@@ -625,13 +631,7 @@ struct SceneDepth {
     static inline const DeferredRenderer* of = nullptr;
     static void keep(const char* pass) {
         if (std::string_view(pass) != "g-buffer" || !into || !of) return;
-        platform::Image* normal = of->normal.get();
-        into->assign(size_t(normal->get_width() * normal->get_height()), 0);
-        auto g = normal->get_g4();
-        g->begin();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, normal->get_width(), normal->get_height(), GL_DEPTH_COMPONENT, GL_FLOAT, into->data());
-        g->end();
+        readBack(*of->normal, GL_DEPTH_COMPONENT, GL_FLOAT, 1, *into);
     }
 };
 
@@ -728,18 +728,11 @@ TEST_F(AreaReuseGlTest, MarkedWaterBehindGroundAndBlockersMatchesThePlainFrame) 
     // they are (the frames above match the plain ones).
     DeferredRenderer& d = *view->deferred;
     const int32_t w = d.color->get_width(), h = d.color->get_height();
-    std::vector<uint8_t> flags(size_t(w * h * 4));
-    std::vector<float> marks(size_t(w * h));
+    std::vector<uint8_t> flags;
+    std::vector<float> marks;
     drawFrame([&](platform::graphics4::Graphics&) {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        auto fg = d.water->get_g4();
-        fg->begin();
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flags.data());
-        fg->end();
-        auto mg = d.waterMark()->get_g4();
-        mg->begin();
-        glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, marks.data());
-        mg->end();
+        readBack(*d.water, GL_RGBA, GL_UNSIGNED_BYTE, 4, flags);
+        readBack(*d.waterMark(), GL_DEPTH_COMPONENT, GL_FLOAT, 1, marks);
     });
     int flagged = 0, marked = 0, flaggedUnmarked = 0, markedUnflagged = 0;
     for (size_t i = 0; i < marks.size(); ++i) {
