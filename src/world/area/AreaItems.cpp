@@ -1017,25 +1017,38 @@ ItemParticle* AreaItems::findMerge(ItemParticle& p, int32_t self) {
 }
 
 // No script has run in this step and no item stands twice in the list, so every entry's
-// place is its item's own: the index alone finds the items within reach, and only those are
-// read. They are offered p's stack in list order; the cheap tests come first and a failed
-// offer changes nothing, so testing each in turn is testing them all first.
+// place is its item's own: the index alone finds the items within reach, and only those
+// are read.
 ItemParticle* AreaItems::findMergeFiled(ItemParticle& p, int32_t self) {
+    // Most items have a few neighbours within reach or none: those are kept on the stack. The
+    // search has no effect, so when there are more it is run again into a list of their own.
     constexpr int kFew = 8;
     int32_t few[kFew];
     int n = 0;
-    std::vector<int32_t> more;
-    index_->forWithin(cellOf(p.x, p.y, p.z), self, [&](int32_t i) {
-        if (n < kFew)
-            few[n++] = i;
-        else
-            more.push_back(i);
+    const CellCache& place = cellOf(p.x, p.y, p.z);
+    index_->forWithin(place, self, [&](int32_t i) {
+        if (n < kFew) few[n] = i;
+        ++n;
     });
     if (n == 0) return nullptr;
-    more.insert(more.end(), few, few + n);
-    std::sort(more.begin(), more.end());
+    if (n <= kFew) {
+        // In list order; a handful, sorted by insertion.
+        for (int j = 1; j < n; ++j)
+            for (int k = j; k > 0 && few[k - 1] > few[k]; --k) std::swap(few[k - 1], few[k]);
+        return offerMerge(p, few, few + n);
+    }
+    std::vector<int32_t> all;
+    index_->forWithin(place, self, [&](int32_t i) { all.push_back(i); });
+    std::sort(all.begin(), all.end());
+    return offerMerge(p, all.data(), all.data() + all.size());
+}
+
+// The entries within reach are offered p's stack in list order; the cheap tests come first
+// and a failed offer changes nothing, so testing each in turn is testing them all first.
+ItemParticle* AreaItems::offerMerge(ItemParticle& p, const int32_t* from, const int32_t* to) {
     const std::vector<rt::Dynamic>& list = items->items;
-    for (int32_t i : more) {
+    for (const int32_t* it = from; it != to; ++it) {
+        const int32_t i = *it;
         // A script may have changed the list under the step: an entry counts as it is now.
         if (size_t(i) >= list.size()) continue;
         ItemParticle* q = index_->at(i);

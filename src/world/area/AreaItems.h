@@ -105,6 +105,7 @@ private:
     static bool collectsQuietly(ItemParticle& p);
     // findMerge while the index's places are the items' own.
     ItemParticle* findMergeFiled(ItemParticle& p, int32_t self);
+    ItemParticle* offerMerge(ItemParticle& p, const int32_t* from, const int32_t* to);
     // handleItem of an item someone else holds.
     bool update(double dt, ItemParticle& p);
     // A step asked for while a step runs (by a script): the rule itself, without the running
