@@ -121,6 +121,9 @@ public:
     platform::Image* getWaterHeightmap() { return waterHeightmap.get(); }
     rt::ArrayObj* renderedPointLights() override { return point_lights.get(); }
     rt::ArrayObj* renderedSpotLights() override { return spot_lights.get(); }
+    rt::ArrayObj* renderedLights(Lights which, bool) override {
+        return which == Lights::Point ? point_lights.get() : spot_lights.get();
+    }
 };
 inline void GridArea::reflect(rt::ClassBuilder<GridArea>& c) {
     c.name("render.testing.GridArea")

@@ -281,6 +281,14 @@ public:
     rt::ArrayObj* renderedGroundImages(GroundImages which) override;
     physics::World* renderedPhysics() override;
     physics::Geometry* renderedGeometry() override;
+    rt::ArrayObj* renderedLights(Lights which, bool make) override;
+    int32_t renderedIndex(int32_t x, int32_t y, int32_t z) override;
+    int32_t renderedGround(int32_t x, int32_t y, int32_t z) override;
+    int32_t renderedCableNeighbors(int32_t x, int32_t y, int32_t z, int32_t mask) override;
+    int32_t renderedRampShape(int32_t code) override;
+    GroundSizes renderedGroundSizes() override;
+    quonda::renderer::Color* renderedBreakEmit() override;
+    void renderedRemoveBreak(const rt::Dynamic& crack) override;
 
     // ---- the save record -----------------------------------------------------------------------
     void write(quonda::common::BytesOutput* output);
