@@ -122,9 +122,10 @@ TEST_F(PagesEndToEndTest, EveryPageOfTheTitleIsLaidOutAtBothSizes) {
         const std::string prefix = std::string(size) + "-";
         tour(titlePages(scale, prefix), size, prefix + "title");
     }
-    // The key taken by Jump leaves Forward with none, which its row says.
+    // The key taken by Jump leaves Forward with none, which its row's glyph says.
     const std::string taken = readAll(base / "1280x720-taken.tree");
-    EXPECT_NE(taken.find(" None"), std::string::npos) << taken;
+    EXPECT_NE(taken.find(" up none\n"), std::string::npos) << taken;
+    EXPECT_NE(taken.find(" jump KEY_W\n"), std::string::npos) << taken;
     // Waiting for a key, the page asks for it.
     EXPECT_NE(readAll(base / "1280x720-waiting.tree").find("Press the new key for Jump"), std::string::npos);
     // Without a mod the list says none is installed; with one it lists it.
