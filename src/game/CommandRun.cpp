@@ -84,9 +84,9 @@ bool CommandRun::frame() {
                 fail("the title screen did not show");
             break;
         case Step::Starting:
-            // A failure cancels the load as well: its notice says why.
+            // A failure cancels the load as well: its notice says why, as the player reads it.
             if (Main::noticeCount != noticesAtStart_ && isFailureNotice(Main::lastNotice)) {
-                fail("the game could not start: " + Main::lastNotice);
+                fail("the game could not start: " + Main::lastNoticeText);
             } else if (*cancelled_) {
                 fail("the game was cancelled");
             } else if (modArchive() && modImported()) {

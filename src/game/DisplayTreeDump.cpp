@@ -8,6 +8,10 @@
 
 #include "quonda/app/Application.h"
 #include "quonda/common/Bounds2D.h"
+#include "quonda/common/mutable/Mutable.h"
+#include "quonda/controls/AbstractKey.h"
+#include "quonda/controls/ControlSettings.h"
+#include "quonda/controls/KeyboardKey.h"
 #include "quonda/display/DisplayObject.h"
 #include "quonda/display/DisplayObjectContainer.h"
 #include "quonda/display/Displayable.h"
@@ -19,7 +23,9 @@
 #include "quonda/text/MutableTextDisplayable.h"
 #include "quonda/text/TextDisplayable.h"
 #include "quonda/ui/Clickable.h"
+#include "quonda/ui/KeyRenderer.h"
 #include "quonda/ui/Window.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Values.h"
 #include "ui/MenuOptions.h"
 #include "ui/MenuWindow.h"
@@ -98,6 +104,21 @@ std::string textOf(DisplayObject* node, quonda::display::Displayable* shown) {
     return s;
 }
 
+// The key a key glyph shows now: what its bindings give its action.
+std::string boundKeyOf(quonda::ui::KeyRenderer& glyph) {
+    const rt::String action = glyph.key.isNull() ? rt::String("?") : glyph.key;
+    auto* table = glyph.controls ? glyph.controls->get().as<quonda::controls::ControlSettings>() : nullptr;
+    const rt::Dynamic bound = table ? table->getKey(rt::Dynamic(action)) : rt::Dynamic();
+    std::string name = "none";
+    if (auto* keyboard = bound.as<quonda::controls::KeyboardKey>()) {
+        name = quonda::controls::KeyboardKey::getKeyName(keyboard->key).str();
+    } else if (auto* other = bound.as<quonda::controls::AbstractKey>()) {
+        const rt::ClassInfo* kind = rt::classInfoOf(rt::classOf(bound));
+        name = (kind ? std::string(kind->shortName()) : std::string("key")) + " " + std::to_string(other->hashCode());
+    }
+    return action.str() + " " + name;
+}
+
 class Walk {
 public:
     std::ostringstream out;
@@ -137,6 +158,8 @@ public:
             window = windows++;
         } else if (auto* button = dynamic_cast<quonda::ui::Clickable*>(n); button && buttonIn(button, box)) {
             out << "button " << boxText(box) << " " << window << "\n";
+        } else if (auto* glyph = dynamic_cast<quonda::ui::KeyRenderer*>(n); glyph && boxIn(n, shown, box)) {
+            out << "key " << boxText(box) << " " << window << " " << boundKeyOf(*glyph) << "\n";
         } else if (isText(shown) && boxIn(n, shown, box)) {
             out << "text " << boxText(box) << " " << window << " " << textOf(n, shown) << "\n";
         }

@@ -14,6 +14,9 @@ namespace game {
 //   window L T R B opaque|clear   a window's panel (a window, a menu's plate)
 //   button L T R B N              a button of window N (counted from 0; -1 for none)
 //   text L T R B N TEXT           a text drawn by window N's part of the tree
+//   key L T R B N ACTION KEY      the glyph of the key bound to ACTION in window N: a
+//                                 keyboard key by its layout name (KEY_J), another by its
+//                                 kind and code (MouseKey 0), "none" when nothing is bound
 //   logo L T R B                  the title's logo
 // Hidden and fully transparent parts are left out.
 class DisplayTreeDump {

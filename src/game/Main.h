@@ -105,8 +105,12 @@ public:
                        int32_t holdFrames = 100);
     // The popup of a notice: the observable text at the container's centre, as notice shows it.
     static void noticePopup(const rt::Dynamic& container, const rt::Dynamic& text, int32_t holdFrames = 100);
-    // The id of the last notice shown, and how many were shown in the run.
+    // The id of the last notice shown, its text in the player's language (the id where the
+    // data has none), and how many were shown in the run.
     static std::string& lastNotice;
+    static std::string& lastNoticeText;
+    // A shown text (an observable one, or a plain value) as the player reads it now.
+    static std::string wordsOf(const rt::Dynamic& text);
     static int32_t noticeCount;
 
     // ---- focus, keys and the developer console (MainFocus.cpp) ------------------------------

@@ -260,6 +260,7 @@ void showModNotice(const rt::String& folder) {
     const rt::Dynamic text = importNoticeText(mod->name);
     // Counted as the game's other notices are; its text carries the mod's name.
     Main::lastNotice = "import_mod";
+    Main::lastNoticeText = text.isNull() ? Main::lastNotice : Main::wordsOf(text);
     ++Main::noticeCount;
     Main::say("Notice: " + rt::toText(text).str(), "doImportMod", __LINE__);
     Main::noticePopup(rootContainer(), text);

@@ -309,13 +309,21 @@ void Main::reload(const rt::Dynamic& saved) {
     startGame(rt::Dynamic(game), rt::readMember(saved, "controls", true).asRef<rt::ArrayObj>());
 }
 
+std::string Main::wordsOf(const rt::Dynamic& text) {
+    // The console logs a text by its title; the player reads its value in the language now.
+    auto* shown = text.as<quonda::common::mutable_::Mutable>();
+    return shown ? rt::toText(shown->get()).str() : rt::toText(text).str();
+}
+
 std::string& Main::lastNotice = *new std::string();
+std::string& Main::lastNoticeText = *new std::string();
 int32_t Main::noticeCount = 0;
 
 void Main::notice(const rt::Dynamic& container, const rt::String& section, const rt::String& id, int32_t holdFrames) {
     lastNotice = id.str();
     ++noticeCount;
     const rt::Dynamic text = quonda::common::Lang::lang ? quonda::common::Lang::getText(section, id) : rt::Dynamic();
+    lastNoticeText = quonda::common::Lang::hasText(section, id) ? wordsOf(text) : id.str();
     say("Notice: " + (text.isNull() ? id.str() : rt::toText(text).str()), "notice", __LINE__);
     noticePopup(container, text, holdFrames);
 }

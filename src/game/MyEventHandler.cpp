@@ -12,12 +12,15 @@
 #include "platform/Xml.h"
 #include "quonda/achievement/Achievements.h"
 #include "quonda/adv/AdvApp.h"
+#include "quonda/adv/ChainResume.h"
 #include "quonda/adv/DarkenFade.h"
 #include "quonda/adv/EventNodeSupport.h"
 #include "quonda/events/XmlPath.h"
+#include "quonda/transition/Block.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
+#include "runtime/CapturingFunction.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -220,7 +223,6 @@ bool MyEventHandler::darkenThen(bool toTitle) {
 }
 
 bool MyEventHandler::newGameNode(const rt::Ref<platform::Xml>& element) {
-    setGameSpeed(0);
     const rt::String id = rt::argToString(element->get(rt::String("campaign")));
     rt::Ref<world::BaseInfo> found = world::BaseInfo::get(rt::String("campaign"), id);
     rt::Ref<world::Campaign> campaign(dynamic_cast<world::Campaign*>(found.get()));
@@ -228,18 +230,46 @@ bool MyEventHandler::newGameNode(const rt::Ref<platform::Xml>& element) {
         // A game needs its campaign's start area: without one the chain goes on in the game
         // it came from (the lookup has logged a missing id; an absent one is named here).
         if (id.isNull() || id.empty()) Main::say("newGame without a campaign", "newGameNode", __LINE__);
-        setGameSpeed(1);
         return false;
     }
-    const rt::Dynamic start = rt::makeFunction(
-        [](rt::Args a) {
+    setGameSpeed(0);
+    // The player's input waits while the new game is made.
+    rt::Ref<quonda::transition::Block> block;
+    if (auto* region = container.as<quonda::ui::Container>())
+        block = rt::make<quonda::transition::Block>(rt::Ref<quonda::ui::Container>(region));
+    // A cancel may come before newGame returns (a campaign without its start area): the
+    // chain's own resume then lets the runner go on instead of running it inside this node.
+    auto resumeChain = rt::make<quonda::adv::ChainResume>(rt::Ref<EventHandler>(this), "newGame");
+    const rt::Dynamic start = rt::CapturingFunction::make(
+        {rt::Dynamic(block)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args a) {
+            // The new game's own screens take the input from here on.
+            if (auto* b = held[0].as<quonda::transition::Block>()) b->clear();
             Main::setState(rt::argOr(a, 0).asRef<world::GameState>(), rt::argOr(a, 1).asRef<rt::ArrayObj>());
             return rt::Dynamic();
         },
         2);
-    auto handler = rt::make<DefaultLoadHandler>(start, rt::Dynamic(), Main::getGameScreens(), rt::Dynamic());
-    Main::newGame(container, campaign, handler);
-    return true;
+    // A new game that is not made (no start area, a stopped "create" event, players who go
+    // back) leaves the game it came from as it was: its clock, its input and this chain go on.
+    const rt::Dynamic cancel = rt::CapturingFunction::make(
+        {rt::Dynamic(block), rt::Dynamic(resumeChain)},
+        [](const std::vector<rt::Dynamic>& held, rt::Args) {
+            if (auto* b = held[0].as<quonda::transition::Block>()) b->clear();
+            setGameSpeed(1);
+            rt::call(held[1], {});
+            return rt::Dynamic();
+        },
+        0);
+    auto handler = rt::make<DefaultLoadHandler>(start, cancel, Main::getGameScreens(), rt::Dynamic());
+    try {
+        Main::newGame(container, campaign, handler);
+    } catch (...) {
+        if (block) block->clear();
+        setGameSpeed(1);
+        resumeChain->settle(false);
+        throw;
+    }
+    return resumeChain->settle(true);
 }
 
 bool MyEventHandler::saveNode() {

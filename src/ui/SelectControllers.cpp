@@ -36,11 +36,13 @@ SelectControllers::SelectControllers(rt::Ref<quonda::ui::Container> container_, 
       containers(containers_ ? std::move(containers_) : rt::make<rt::ArrayObj>()),
       addContainer(std::move(addContainer_)),
       onCancelFunc(std::move(onCancelFunc_)) {
+    // Both lines are markup: their key elements draw the keys that join, begin and go back
+    // as the devices' bindings have them.
     const rt::Dynamic hint = quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("join_local"));
     tooltip = rt::make<quonda::ui::Tooltip>(container, 0, 0, hint.asRef<quonda::common::mutable_::Mutable>(), 0xFFFFFF,
-                                            nullptr, false, false, 1, false);
+                                            nullptr, true, false, 1, false);
     statusText = rt::make<quonda::common::mutable_::Mutable>();
-    status = rt::make<quonda::ui::Tooltip>(container, 0, 0, statusText, 0xFFFFFF, nullptr, false, false, 1, false);
+    status = rt::make<quonda::ui::Tooltip>(container, 0, 0, statusText, 0xFFFFFF, nullptr, true, false, 1, false);
     showScreen();
     addChild(tooltip.get());
     addChild(status.get());

@@ -28,6 +28,8 @@
 #include "quonda/common/Storage.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
+#include "quonda/controls/ControlSettings.h"
+#include "quonda/controls/ControlsHandler.h"
 #include "quonda/common/SettingRanges.h"
 #include "quonda/data/ModHandler.h"
 #include "quonda/events/EventHandler.h"
@@ -436,6 +438,54 @@ TEST_F(GameDataTest, TheKeyBindingPageLabelsEveryPolledAction) {
         if (!quonda::common::Lang::hasText(rt::String("controls"), action.asString()))
             missing.push_back("text controls " + action.asString().str());
     EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+// The help pages and the join screen draw keys by their bindings: each key element of their
+// texts names a binding the game's default tables give, on the device the text is shown for
+// (the keyboard's help, the pad's, or the device its "type" names; the join screen's status
+// line is shown for either). A name no table binds draws "None".
+TEST_F(GameDataTest, TheKeysTheHelpAndJoinTextsDrawAreBound) {
+    load();
+    auto hub = rt::make<ui::MyController>(nullptr);
+    auto keyboard = rt::make<quonda::controls::ControlSettings>();
+    auto pad = rt::make<quonda::controls::ControlSettings>();
+    hub->defaultKeyboard(keyboard);
+    hub->defaultGamepad(pad);
+    quonda::controls::ControlsHandler::instance() = nullptr;
+    struct Shown {
+        const char* section;
+        std::vector<const char*> ids;
+        bool onKeyboard, onPad;
+    };
+    const std::vector<const char*> rows = {"move", "look", "use",       "alternate", "jump",
+                                           "rotate", "tools", "inventory", "pause",    "mute"};
+    const Shown texts[] = {{"help", rows, true, false},
+                           {"help_pad", rows, false, true},
+                           {"multiplayer", {"join_local", "joined"}, true, true}};
+    const std::regex element(R"(\[key=([^ \]]+)([^\]]*)\])");
+    std::vector<std::string> unbound;
+    int elements = 0;
+    for (const Shown& t : texts)
+        for (const char* id : t.ids) {
+            const rt::Dynamic text = quonda::common::Lang::getText(rt::String(t.section), rt::String(id));
+            auto* words = text.as<quonda::common::mutable_::Mutable>();
+            ASSERT_TRUE(words) << t.section << " " << id;
+            const std::string line = rt::toText(words->get()).str();
+            for (std::sregex_iterator m(line.begin(), line.end(), element), end; m != end; ++m) {
+                ++elements;
+                const std::string action = (*m)[1], rest = (*m)[2];
+                const bool typed = rest.find("type=") != std::string::npos;
+                const bool keyboardToo = typed ? rest.find("type=keyboard") != std::string::npos : t.onKeyboard;
+                const bool padToo = typed ? rest.find("type=gamepad") != std::string::npos : t.onPad;
+                const rt::Dynamic name{rt::String(action)};
+                if (keyboardToo && keyboard->getKey(name).isNull())
+                    unbound.push_back(std::string(t.section) + " " + id + ": " + action + " on the keyboard");
+                if (padToo && pad->getKey(name).isNull())
+                    unbound.push_back(std::string(t.section) + " " + id + ": " + action + " on a pad");
+            }
+        }
+    EXPECT_EQ(unbound, std::vector<std::string>{});
+    EXPECT_GT(elements, 30);
 }
 
 // Pushed by a structure's edge, the hero's body turns only about the vertical: a tipped body

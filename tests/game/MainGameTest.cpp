@@ -10,10 +10,13 @@
 #include "quonda/app/FrameCollection.h"
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/display/DisplayObjectContainer.h"
+#include "quonda/events/EventHandler.h"
+#include "quonda/events/XmlPath.h"
 #include "quonda/event/Event.h"
 #include "quonda/renderer/Basis.h"
 #include "quonda/renderer/Camera.h"
 #include "quonda/renderer/Point.h"
+#include "quonda/transition/Block.h"
 #include "quonda/ui/Container.h"
 #include "quonda/ui/InvokeLater.h"
 #include "quonda/ui/Popup.h"
@@ -326,6 +329,83 @@ TEST_F(GameRootTest, ScriptsSeeTheRunningGame) {
     EXPECT_EQ(root->createVariables()->get(rt::String("state")).asObject(), state.get());
     EXPECT_EQ(root->getLocalState().asObject(), state.get());
     EXPECT_EQ(rt::readMember(rt::Dynamic(root), "state", true).asObject(), state.get());
+}
+
+// The newGame node of an event script on the title: the game clock stops and the input waits
+// while the game is made. One campaign has its start area, so the chain ends in the new game;
+// the other has none, so the clock, the input and the chain are given back.
+class NewGameNodeTest : public GameRootTest {
+protected:
+    std::string data() const override {
+        // The campaign's "create" event tells what it finds while the game is being made.
+        return R"(<title id="default"/><campaign id="story" area="meadow"><create><script>getGlobal('probe')()</script></create>)"
+               R"(</campaign><campaign id="nowhere" area="gone"/><area id="meadow" width="16" height="16" depth="8"/>)";
+    }
+    void SetUp() override {
+        GameRootTest::SetUp();
+        if (HasFatalFailure()) return;
+        title = rt::Ref<ui::MenuScreen>(Main::screen.as<ui::MenuScreen>());
+        ASSERT_TRUE(title);
+        quonda::EventHandler::setGlobal(rt::String("probe"), rt::makeFunction([this](rt::Args) {
+                                            log.push_back("made with speed " + std::to_string(int(root->speed_mod)) +
+                                                          ", blocks " + std::to_string(blocks()));
+                                            return rt::Dynamic();
+                                        }));
+    }
+    void TearDown() override {
+        quonda::EventHandler::setGlobal(rt::String("probe"), rt::Dynamic());
+        title = nullptr;
+        GameRootTest::TearDown();
+    }
+    // Runs a chain of the nodes on the title; its log lines and its end land in `log`.
+    void runChain(const std::string& nodes) {
+        rt::Ref<rt::StringMap> vars = root->createVariables();
+        vars->set(rt::String("log"), rt::makeFunction([this](rt::Args a) {
+                      log.push_back(rt::toText(rt::argOr(a, 0)).str());
+                      return rt::Dynamic();
+                  }));
+        const rt::Dynamic done = rt::makeFunction([this](rt::Args) {
+            log.emplace_back("complete");
+            return rt::Dynamic();
+        });
+        auto xml = rt::make<quonda::XmlPath>(platform::Xml::parse(rt::String(nodes))->firstElement(),
+                                             rt::String("data/"));
+        root->createHandler(rt::Dynamic(title), xml->elements(), rt::Dynamic(), done, vars)->start();
+    }
+    // The input blocks on the title's transition layer.
+    size_t blocks() const {
+        auto* layer =
+            dynamic_cast<quonda::display::DisplayObjectContainer*>(title->getChildAt(root->getTransitionLayer()).get());
+        size_t found = 0;
+        for (int32_t i = 0; layer && i < layer->numChildren(); ++i)
+            found += dynamic_cast<quonda::transition::Block*>(layer->getChildAt(i).get()) != nullptr;
+        return found;
+    }
+    rt::Ref<ui::MenuScreen> title;
+    std::vector<std::string> log;
+};
+
+TEST_F(NewGameNodeTest, ACampaignWithItsStartAreaStartsAndTheChainEndsInIt) {
+    runChain("<e><newGame campaign='story'/><script>log('after')</script></e>");
+    EXPECT_EQ(log, std::vector<std::string>{"made with speed 0, blocks 1"}) << "the input waits while it is made";
+    // The fade into the game takes its frames.
+    for (int frame = 0; frame < 120 && Main::state.isNull(); ++frame) platform::System::run(1);
+    auto* started = Main::state.as<world::GameState>();
+    ASSERT_TRUE(started && started->campaign) << "no game after 120 frames";
+    EXPECT_EQ(started->campaign->id.str(), "story");
+    EXPECT_EQ(root->speed_mod, 1);
+    EXPECT_EQ(blocks(), 0u);
+    EXPECT_EQ(log.size(), 1u) << "the chain ends with the title it ran on";
+}
+
+TEST_F(NewGameNodeTest, ACampaignWithoutAStartAreaGivesTheClockTheInputAndTheChainBack) {
+    runChain("<e><newGame campaign='nowhere'/><script>log('after')</script></e>");
+    EXPECT_EQ(log, (std::vector<std::string>{"after", "complete"}));
+    EXPECT_EQ(root->speed_mod, 1);
+    EXPECT_EQ(blocks(), 0u);
+    platform::System::run(5);
+    EXPECT_TRUE(Main::state.isNull());
+    EXPECT_EQ(Main::screen.asObject(), title.get());
 }
 
 }  // namespace

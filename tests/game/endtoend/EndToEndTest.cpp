@@ -248,16 +248,23 @@ TEST_F(EndToEndTest, FailedStepsEndTheRunWithTheirReason) {
         std::vector<std::string> args;
         std::string reason;
     };
+    // An import that the game refuses says why in the player's words, not by a text's id.
+    const fs::path junk = base / "junk.tvs", notAMod = base / "not-a-mod.zip";
+    std::ofstream(junk) << "these are not the bytes of a save";
+    archivetest::writeZip(notAMod.string(), {{"readme.txt", "no mod.xml here"}});
     const Case cases[] = {
         {{"--load", "slot3"}, "slot3 is empty"},
         {{"--new-game", "--campaign", "no_such_campaign"}, "no campaign no_such_campaign"},
         {{"--import", "missing.tvs"}, "Cannot read"},
+        {{"--import", junk.string()}, "the game could not start: The file could not be imported."},
+        {{"--import", notAMod.string()}, "the game could not start: That is not a mod."},
     };
     for (const Case& c : cases) {
         ProgramRun r = run(c.args);
         SCOPED_TRACE(c.args.back());
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        for (const char* id : {"import_fail", "bad_mod"}) EXPECT_EQ(r.err.find(id), std::string::npos) << r.err;
     }
     // A pipe is refused before anything opens it, which would wait for a writer for ever.
     const fs::path pipe = base / "pipe.tvs";

@@ -71,7 +71,8 @@ TEST_F(HostileDataTest, AStartAreaWhoseGenerationNeverEndsReturnsToTheTitle) {
     const ProgramRun r = runBounded({"--new-game", "--campaign", "hang", "--frames", "10"}, "1,2");
     ASSERT_NE(r.status, -2) << "hung:\n" << r.out;
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("the game could not start: generate_fail"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the game could not start: The world of this game could not be made"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.out.find(kPastBudget), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("The start area loop was not made"), std::string::npos) << r.out;
     EXPECT_EQ(count(r.out, "screen title"), 2u) << r.out;

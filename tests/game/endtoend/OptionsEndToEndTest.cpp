@@ -26,7 +26,8 @@ int tracedNumber(const std::string& line) {
 
 // The options page opened from the title's menu: "jump" rebound to J on the keyboard
 // page, the sound effects volume raised, the page closed. The next run reads both back from
-// the settings in its home, and in a new game J jumps and Space, the old key, does not.
+// the settings in its home, and in a new game J jumps and Space, the old key, does not;
+// the help page says so.
 TEST_F(EndToEndTest, OptionsChangedThroughThePageHoldAfterARestart) {
     ProgramRun changed = run(scripted("options-rebind.txt"));
     ASSERT_EQ(changed.status, 0) << changed.err << changed.out;
@@ -50,6 +51,12 @@ TEST_F(EndToEndTest, OptionsChangedThroughThePageHoldAfterARestart) {
         EXPECT_TRUE(rose >= 0 && rose <= 5) << still << rose << "\n" << restarted.out;
     }
     EXPECT_GT(tracedNumber(line(restarted.out, "jkey rose ")), 50) << restarted.out;
+    // The help page draws the keys as they are bound now, in its window (0): J for jump
+    // (Enter, its second key, stays), Space no more.
+    const std::string help = readAll(base / "help-rebound.tree");
+    for (const char* shown : {" 0 jump KEY_J\n", " 0 jump_alt ENTER\n"})
+        EXPECT_NE(help.find(shown), std::string::npos) << shown << help;
+    EXPECT_EQ(help.find(" jump SPACE\n"), std::string::npos) << help;
 
     for (const ProgramRun* r : {&changed, &restarted})
         EXPECT_EQ(dataFaults(r->out), std::vector<std::string>{}) << r->out;

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,9 +124,10 @@ TEST_F(PagesEndToEndTest, EveryPageOfTheTitleIsLaidOutAtBothSizes) {
         const std::string prefix = std::string(size) + "-";
         tour(titlePages(scale, prefix), size, prefix + "title");
     }
-    // The key taken by Jump leaves Forward with none, which its row says.
+    // The key taken by Jump leaves Forward with none, which its row's glyph says.
     const std::string taken = readAll(base / "1280x720-taken.tree");
-    EXPECT_NE(taken.find(" None"), std::string::npos) << taken;
+    EXPECT_NE(taken.find(" up none\n"), std::string::npos) << taken;
+    EXPECT_NE(taken.find(" jump KEY_W\n"), std::string::npos) << taken;
     // Waiting for a key, the page asks for it.
     EXPECT_NE(readAll(base / "1280x720-waiting.tree").find("Press the new key for Jump"), std::string::npos);
     // Without a mod the list says none is installed; with one it lists it.
@@ -160,12 +163,31 @@ TEST_F(PagesEndToEndTest, TheHelpOfEachPlayerNamesItsOwnDevice) {
     t.line("pad v1 button 9 1").line("3 pad v1 button 9 0").line("30");
     t.key("P").shot("keyboard-help");
     tour(t, "1280x720", "help-devices");
-    const std::string pad = readAll(base / "pad-help.tree");
-    EXPECT_NE(pad.find("Bag: B"), std::string::npos) << pad;
-    EXPECT_EQ(pad.find("Bag: V or X"), std::string::npos) << pad;
-    const std::string keyboard = readAll(base / "keyboard-help.tree");
-    EXPECT_NE(keyboard.find("Bag: V or X"), std::string::npos) << keyboard;
-    EXPECT_EQ(keyboard.find("Bag: B"), std::string::npos) << keyboard;
+    // The keys the help window (the shot's window 0) draws, as "action key" lines.
+    const auto helpKeys = [](const std::string& tree) {
+        std::set<std::string> keys;
+        std::istringstream in(tree);
+        for (std::string kind, l, t, r, b, window, rest; in >> kind;) {
+            if (kind != "key") {
+                std::getline(in, rest);
+                continue;
+            }
+            in >> l >> t >> r >> b >> window;
+            std::getline(in, rest);
+            if (window == "0") keys.insert(rest.substr(1));
+        }
+        return keys;
+    };
+    // The bag's line: B on the pad (its cancel: the pad binds no bag button of its own), V or
+    // X on the keyboard; each page draws its own device's keys.
+    const std::set<std::string> pad = helpKeys(readAll(base / "pad-help.tree"));
+    EXPECT_TRUE(pad.count("cancel ControllerKey 1")) << testing::PrintToString(pad);
+    EXPECT_TRUE(pad.count("jump ControllerKey 3")) << testing::PrintToString(pad);
+    const std::set<std::string> keyboard = helpKeys(readAll(base / "keyboard-help.tree"));
+    for (const char* shown : {"inventory KEY_V", "cancel KEY_X", "jump SPACE", "jump_alt ENTER"})
+        EXPECT_TRUE(keyboard.count(shown)) << shown << testing::PrintToString(keyboard);
+    for (const std::string& k : pad) EXPECT_EQ(k.find(" KEY_"), std::string::npos) << k;
+    for (const std::string& k : keyboard) EXPECT_EQ(k.find("ControllerKey"), std::string::npos) << k;
 }
 
 // The checker itself: a see-through window over buttons or the logo and a text past the edge
