@@ -124,7 +124,10 @@ void ModInfo::load(const rt::Ref<common::Settings>& settings, const rt::String& 
                      [info, callback](rt::Args a) {
                          const rt::Dynamic& error = rt::argOr(a, 0);
                          if (!error.isNull()) {
-                             traceLine("Failed to load mod: " + textOr(info->name) + "\n" + rt::toText(error).str());
+                             // A description that could not be read has no name yet: its
+                             // folder tells the modder which one failed.
+                             const std::string which = info->name.isNull() ? textOr(info->path) : info->name.str();
+                             traceLine("Failed to load mod: " + which + "\n" + rt::toText(error).str());
                              rt::call(callback, {rt::Dynamic()});
                          } else {
                              rt::call(callback, {info->init ? rt::Dynamic(info) : rt::Dynamic()});
@@ -146,9 +149,18 @@ void ModInfo::load_(const rt::String& path_, const rt::Dynamic& onComplete) {
                                              rt::call(onComplete, {rt::Dynamic("File not found: " + file.str())});
                                              return rt::Dynamic();
                                          }
+                                         rt::Ref<platform::Xml> doc;
+                                         try {
+                                             doc = platform::Xml::parse(rt::toText(text));
+                                         } catch (const rt::ScriptException& e) {
+                                             // The reader's own error, with its line, under the
+                                             // file's name, as a data error names its file.
+                                             rt::call(onComplete, {rt::Dynamic("File: " + file.str() + "\nError: " +
+                                                                               rt::toText(e.value()).str())});
+                                             return rt::Dynamic();
+                                         }
                                          rt::Ref<MapEventHandler> handler;
                                          try {
-                                             rt::Ref<platform::Xml> doc = platform::Xml::parse(rt::toText(text));
                                              doc->set_userData(rt::Dynamic(file));
                                              rt::Ref<platform::Xml> root = doc->firstElement();
                                              rt::Ref<rt::StringMap> table = self->descriptionTable();

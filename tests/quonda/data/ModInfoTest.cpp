@@ -63,16 +63,23 @@ TEST_F(ModInfoTest, UnusableDescriptionsGiveNull) {
     EXPECT_FALSE(read("data/mods/emptyname"));
     ASSERT_EQ(linesStartingWith("Failed to load mod: ").size(), 1u);
     EXPECT_EQ(linesStartingWith("Failed to load mod: ")[0].rfind(
-                  "Failed to load mod: null\nFile: data/mods/emptyname/mod.xml\nError: ", 0),
+                  "Failed to load mod: data/mods/emptyname\nFile: data/mods/emptyname/mod.xml\nError: ", 0),
               0u);
 
-    write("data/mods/bad/mod.xml", "<mod><name>Bad</name><init>");
+    // A description that does not parse is named by its folder and file, with the reader's
+    // error and the line it stopped at, in one report.
+    lines.clear();
+    write("data/mods/bad/mod.xml", "<mod><name>Bad</name>\n<init>");
     EXPECT_FALSE(read("data/mods/bad"));
-    EXPECT_EQ(linesStartingWith("Failed to load mod: null\n").size(), 2u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Failed to load mod: data/mods/bad\nFile: data/mods/bad/mod.xml\nError: Xml parse error: ", 0),
+              0u)
+        << lines[0];
+    EXPECT_NE(lines[0].find(" at line 2, column "), std::string::npos) << lines[0];
 
     lines.clear();
     EXPECT_FALSE(read("data/core"));
-    EXPECT_EQ(lines, std::vector<std::string>{"Failed to load mod: null\nFile not found: data/core/mod.xml"});
+    EXPECT_EQ(lines, std::vector<std::string>{"Failed to load mod: data/core\nFile not found: data/core/mod.xml"});
 }
 
 TEST_F(ModInfoTest, TheEnableChoiceIsStoredOnlyWhenItChanges) {
