@@ -82,6 +82,48 @@ TEST_F(ModInfoTest, UnusableDescriptionsGiveNull) {
     EXPECT_EQ(lines, std::vector<std::string>{"Failed to load mod: data/core\nFile not found: data/core/mod.xml"});
 }
 
+// What a description may hold is bounded: a text beyond ModInfo::MAX_TEXT_BYTES is cut on
+// a character's first byte, and a file beyond what a text file may hold is not read; each
+// says so in one line that names the file.
+TEST_F(ModInfoTest, LongTextsAreCutAndAnOversizedDescriptionIsNotRead) {
+    const size_t most = ModInfo::MAX_TEXT_BYTES;
+    struct Case {
+        const char* name;
+        std::string description;
+        size_t kept;
+    };
+    // "é" is two bytes: one that would straddle the bound is left out whole.
+    const Case cases[] = {
+        {"at the bound", std::string(most, 'd'), most},
+        {"one beyond", std::string(most + 1, 'd'), most},
+        {"a character across the bound", std::string(most - 1, 'd') + "\xC3\xA9" + "tail", most - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        write("data/mods/long/mod.xml", "<mod><name>Long</name><description>" + c.description +
+                                            "</description><tag>" + c.description + "</tag><init/></mod>");
+        rt::Ref<ModInfo> info = read("data/mods/long");
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->description.str(), c.description.substr(0, c.kept));
+        EXPECT_EQ(texts(info->tags), std::vector<std::string>{c.description.substr(0, c.kept)});
+        const std::vector<std::string> cut = linesStartingWith("WARNING: data/mods/long/mod.xml: the ");
+        EXPECT_EQ(cut.size(), c.kept == c.description.size() ? 0u : 2u) << ::testing::PrintToString(lines);
+    }
+
+    lines.clear();
+    const size_t fileMost = static_cast<size_t>(quonda::common::Assets::MAX_TEXT_BYTES);
+    const std::string head = "<mod><name>Huge</name><description>", tail = "</description><init/></mod>";
+    write("data/mods/huge/mod.xml", head + std::string(fileMost + 1 - head.size() - tail.size(), 'd') + tail);
+    EXPECT_FALSE(read("data/mods/huge"));
+    EXPECT_EQ(linesStartingWith("WARNING: data/mods/huge/mod.xml is not read: it holds " +
+                                std::to_string(fileMost + 1) + " bytes")
+                  .size(),
+              1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(linesStartingWith("Failed to load mod: data/mods/huge\n").size(), 1u);
+}
+
 TEST_F(ModInfoTest, TheEnableChoiceIsStoredOnlyWhenItChanges) {
     auto info = rt::make<ModInfo>(settings);
     EXPECT_FALSE(info->shouldEnable());
