@@ -134,7 +134,9 @@ rt::Dynamic scrollSkinOf() {
 }  // namespace
 
 ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
-    : ScrollWindow(screen, 0.1, 0.5, true, true, true), items(rt::makeArray()) {
+    // Centred, as every other page of the title, so that it hides the menu it opens from
+    // rather than the logo beside it.
+    : ScrollWindow(screen, 0.5, 0.5, true, true, true), items(rt::makeArray()) {
     rt::checkNotNull(screen.get());
     reloadOnClose = false;
     vars = EventHandler::createVariables();
@@ -163,7 +165,10 @@ ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
               padTop);
     addRows();
     if (rowTemplate) appendElements(rowTemplate);
-    const int32_t w = static_cast<int32_t>(std::floor((screen->getWidth() - getWidth()) * 0.8));
+    // The details panel stands in the room right of the list: 0.8 of it, a tenth of its own
+    // width from the list.
+    const double room = std::max(0.0, screen->getWidth() - get_x() - getWidth());
+    const int32_t w = static_cast<int32_t>(std::floor(room * 0.8));
     details = rt::make<ui::Details>(screen, w);
     rt::writeMember(rt::Dynamic(details), "x", rt::Dynamic(getWidth() + 0.1 * w), true);
     addChild(details.get());
