@@ -304,6 +304,10 @@ void ModHandler::loadData(const rt::Ref<common::Settings>& settings, const rt::D
             if (!*list) *list = rt::makeArray();
             (*list)->items.clear();
         }
+        // Every new variable map takes the data's names (ModHandler.addVars): the old load's
+        // must go first, or its procedures and values would pass into this one and each
+        // definition of the new data would count as overwriting itself.
+        vars = nullptr;
         vars = EventHandler::createVariables();
         enabled = rt::make<rt::StringMap>();
         rt::Ref<rt::ArrayObj> folders = scanFolders();

@@ -150,6 +150,26 @@ TEST_F(ModInfoTest, SwitchingALoadedModOffTakesEffectAtTheNextLoad) {
     EXPECT_FALSE(quonda::ModHandler::modEnabled("core"));
 }
 
+// A load starts from the names of none before it, even where every new variable map takes
+// the data's names (as the game's do): what the last load defined is defined afresh, not
+// overwritten, and what a mod now off defined is gone.
+TEST_F(ModInfoTest, AReloadDoesNotInheritTheLastLoadsDefinitions) {
+    quonda::EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
+        quonda::ModHandler::addVars(rt::argOr(a, 0).asRef<rt::StringMap>());
+        return rt::Dynamic();
+    });
+    writeMod("data/core", "Core", "", "<procedure id=\"shared\"/>");
+    writeMod("data/mods/m", "M", "", "<procedure id=\"own\"/>");
+    ASSERT_TRUE(load());
+    quonda::ModHandler::getModInfo("m")->setEnabled(false);
+    lines.clear();
+    ASSERT_TRUE(load());
+    quonda::EventHandler::additionalVars = rt::Dynamic();
+    EXPECT_EQ(linesStartingWith("Overwrite").size(), 0u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(quonda::ModHandler::vars->exists("shared"));
+    EXPECT_FALSE(quonda::ModHandler::vars->exists("own"));
+}
+
 TEST_F(ModInfoTest, AFailedDataRunMarksTheMod) {
     auto info = rt::make<ModInfo>(settings);
     info->name = "Faulty";
