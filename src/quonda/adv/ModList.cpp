@@ -98,6 +98,15 @@ rt::Dynamic action(ModList* list, const rt::Dynamic& value, void (*op)(ModList& 
         0);
 }
 
+// A mod's warning as the player reads it: a reference to a text of the languages
+// ("section>id", as an entry's name may be) reads in the player's language, any other text
+// as written.
+std::string warningText(const rt::Dynamic& warning) {
+    const rt::String written = rt::toText(warning);
+    const rt::Dynamic localised = common::Lang::getTextFromTitle(written, rt::Dynamic());
+    return localised.isNull() ? written.str() : wording(localised);
+}
+
 std::vector<std::string> tagList(const rt::Dynamic& tags) {
     std::vector<std::string> out;
     if (auto* a = tags.as<rt::ArrayObj>())
@@ -319,7 +328,7 @@ void ModList::enable(const rt::Dynamic& mod) {
         // Both come from the mod and are shown as markup: escaped, they read as written.
         const std::string name = quonda::text::TextFormat::escapeMarkup(rt::toText(modField(mod, "name"))).str();
         const std::string question = replaceAll(wording(text(kSection, "disable_warning")), "{mod}", name) + "\n\n" +
-                                     quonda::text::TextFormat::escapeMarkup(rt::toText(warning)).str();
+                                     quonda::text::TextFormat::escapeMarkup(rt::String(warningText(warning))).str();
         showPrompt(rt::Dynamic(question),
                    action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.setEnabled(m, false); }));
         return;

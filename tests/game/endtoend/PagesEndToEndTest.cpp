@@ -169,6 +169,24 @@ TEST_F(PagesEndToEndTest, EveryPageOfTheTitleIsLaidOutAtBothSizes) {
     EXPECT_EQ(listed.find("No mods are installed"), std::string::npos) << listed;
 }
 
+// Switching the core data off asks first, with the core's own warning; said yes to, the page
+// closes, the data reloads and the core is kept: the title and its menu read as before (the
+// title's buttons were blank and the menu asked for a tile nothing defined).
+TEST_F(PagesEndToEndTest, TheCoreDataSwitchedOffIsKeptAndTheTitleReadsAgain) {
+    Tour t(1.0);
+    t.line("sync screen title").line("60").click(745, 649).click(640, 379);
+    t.click(640, 130).shot("core-warning");
+    t.click(520, 448, 20).key("Escape", 30);
+    t.line("sync screen title").line("60").click(745, 649).shot("menu-after-core");
+    tour(t, "1280x720", "core-off");
+    const std::string out = readAll(base / "out.txt");
+    EXPECT_EQ(lines(out, "ModHandler.cpp:0: data/core stays on").size(), 1u) << out;
+    EXPECT_EQ(lines(out, "screen title").size(), 2u) << out;
+    const std::vector<PageBox> menu = pageWindows(readAll(base / "menu-after-core.tree"));
+    ASSERT_FALSE(menu.empty());
+    EXPECT_NE(menu.back().text.find("Menu\n"), std::string::npos) << menu.back().text;
+}
+
 TEST_F(PagesEndToEndTest, EveryPageOfAGameIsLaidOutAtBothSizes) {
     for (const auto& [size, scale] : {std::pair{"1280x720", 1.0}, std::pair{"640x360", 0.5}}) {
         const std::string prefix = std::string(size) + "-";

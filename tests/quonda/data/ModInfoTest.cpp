@@ -142,12 +142,14 @@ TEST_F(ModInfoTest, TheEnableChoiceIsStoredOnlyWhenItChanges) {
 
 TEST_F(ModInfoTest, SwitchingALoadedModOffTakesEffectAtTheNextLoad) {
     writeMod("data/core", "Core");
+    writeMod("data/mods/m", "M");
     ASSERT_TRUE(load());
-    rt::Ref<ModInfo> core = quonda::ModHandler::getModInfo("core");
-    core->setEnabled(false);
-    EXPECT_TRUE(core->isEnabled());
+    rt::Ref<ModInfo> m = quonda::ModHandler::getModInfo("m");
+    m->setEnabled(false);
+    EXPECT_TRUE(m->isEnabled());
     ASSERT_TRUE(load());
-    EXPECT_FALSE(quonda::ModHandler::modEnabled("core"));
+    EXPECT_FALSE(quonda::ModHandler::modEnabled("M"));
+    EXPECT_TRUE(quonda::ModHandler::modEnabled("Core"));
 }
 
 // A load starts from the names of none before it, even where every new variable map takes
@@ -168,6 +170,22 @@ TEST_F(ModInfoTest, AReloadDoesNotInheritTheLastLoadsDefinitions) {
     EXPECT_EQ(linesStartingWith("Overwrite").size(), 0u) << ::testing::PrintToString(lines);
     EXPECT_TRUE(quonda::ModHandler::vars->exists("shared"));
     EXPECT_FALSE(quonda::ModHandler::vars->exists("own"));
+}
+
+// The core data switched off would leave a title without texts and no Mods page to switch
+// it on again: the next load keeps it, stores the choice as on again and says so once.
+TEST_F(ModInfoTest, TheCoreDataSwitchedOffIsKeptOn) {
+    writeMod("data/core", "Core");
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(quonda::ModHandler::getModInfo("core")->setEnabled(false));
+    lines.clear();
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(quonda::ModHandler::modEnabled("Core"));
+    EXPECT_EQ(linesStartingWith("data/core stays on").size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(quonda::ModHandler::getModInfo("core")->shouldEnable());
+    lines.clear();
+    ASSERT_TRUE(load());
+    EXPECT_EQ(linesStartingWith("data/core stays on").size(), 0u);
 }
 
 TEST_F(ModInfoTest, AFailedDataRunMarksTheMod) {
