@@ -11,7 +11,7 @@
 #include "physics/RigidBody.h"
 #include "physics/Vec3.h"
 #include "physics/World.h"
-#include "quonda/common/Bounds3D_Float.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/voxels/renderer/BlockCollisionBounds.h"
 #include "quonda/voxels/renderer/ChunkManager.h"
 #include "quonda/voxels/world/GridChunkList.h"
@@ -27,7 +27,9 @@ namespace platform {
 class Image;
 }
 namespace quonda::common {
-class Bounds3D_Int;
+template <class N>
+class Bounds3D;
+using Bounds3D_Int = Bounds3D<int32_t>;
 class BytesInput;
 class BytesOutput;
 class Dequeue;

@@ -12,7 +12,7 @@
 #include "quonda/adv/AdvApp.h"
 #include "quonda/app/Application.h"
 #include "quonda/common/Array3D.h"
-#include "quonda/common/Bounds3D_Int.h"
+#include "quonda/common/Bounds3D.h"
 #include "quonda/common/Bytes.h"
 #include "quonda/event/Event.h"
 #include "quonda/events/EventHandler.h"
