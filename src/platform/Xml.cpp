@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -64,8 +65,17 @@ rt::Ref<Xml> Xml::parse(const rt::String& text) {
                                 pugi::parse_declaration | pugi::parse_ws_pcdata;
     pugi::xml_parse_result r = doc->tree.load_buffer(src.data(), src.size(), kFlags, pugi::encoding_utf8);
     // A text without any element is an empty document, not an error.
-    if (!r && r.status != pugi::status_no_document_element)
-        rt::throwError(std::string("Xml parse error: ") + r.description() + " at " + std::to_string(r.offset));
+    // The error names the line and column where the reader stopped, as a modder's editor
+    // counts them (from 1), so that the file can be mended without counting bytes.
+    if (!r && r.status != pugi::status_no_document_element) {
+        const size_t at = std::min(static_cast<size_t>(std::max<ptrdiff_t>(r.offset, 0)), src.size());
+        const std::string_view before = src.substr(0, at);
+        const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+        const size_t lineStart = before.rfind('\n');
+        const size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        rt::throwError(std::string("Xml parse error: ") + r.description() + " at line " + std::to_string(line) +
+                       ", column " + std::to_string(column));
+    }
     doc->lineStarts.push_back(0);
     for (size_t i = 0; i < src.size(); ++i)
         if (src[i] == '\n') doc->lineStarts.push_back(i + 1);

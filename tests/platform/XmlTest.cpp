@@ -61,6 +61,20 @@ TEST(XmlTest, WrongNodeKindsAndBadTextAreScriptErrors) {
     EXPECT_FALSE(Xml::parse("")->firstElement());
 }
 
+// A modder mends a broken file by its line: the error says where the reader stopped.
+TEST(XmlTest, AParseErrorNamesItsLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    for (const Case& c : {Case{"<a></b>", " at line 1, column "}, Case{"<a>\n  <b>\n</a>", " at line 3, column 3"},
+                          Case{"<a>\n<b x=1/>", " at line 2, column "}}) {
+        const std::string error = errorOf([&] { Xml::parse(c.text); });
+        EXPECT_EQ(error.rfind("Xml parse error: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.where), std::string::npos) << c.text << ": " << error;
+    }
+}
+
 TEST(XmlTest, KeepsEveryNodeKindAndCountsLinesOfStartTags) {
     rt::Ref<Xml> doc = Xml::parse(
         "<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<?pi data?>\n<r>\n  <a>  </a><b><!--c--></b>\n"

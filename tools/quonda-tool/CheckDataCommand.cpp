@@ -94,7 +94,9 @@ int checkData(const fs::path& given, std::ostream& out, std::ostream& err) {
         const std::string line = rt::toText(rt::argOr(a, 0)).str();
         // The request counts only tune the loading screen's progress for the next start.
         if (startsWith(line, "Mod ") && line.find(" Changed: ") != std::string::npos) return rt::Dynamic();
-        if (startsWith(line, "Failed to load mod: ")) failed = true;
+        // A mod that failed, and a file of a mod that was left out (missing, or not XML: the
+        // line names the file, the line and the reader's error), are faults of the data.
+        if (startsWith(line, "Failed to load mod: ") || startsWith(line, "Warning: cannot include ")) failed = true;
         out << line << "\n";
         return rt::Dynamic();
     }));

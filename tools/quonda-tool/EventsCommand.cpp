@@ -1,6 +1,7 @@
 #include "EventsCommand.h"
 
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -68,6 +69,23 @@ rt::Dynamic eventChain(const rt::Ref<platform::Xml>& root, const rt::String& id,
         rt::Dynamic(rt::make<rt::ArrayIterator>(rt::Ref<rt::ArrayBase>(chain), false))));
 }
 
+// The console and the file reader of the run, put back as they were on every way out: the
+// command also runs inside other programs (the tests).
+class RunHooks {
+public:
+    RunHooks() : loadText_(quonda::EventHandler::loadText) {}
+    ~RunHooks() {
+        quonda::EventHandler::loadText = loadText_;
+        quonda::common::TraceOutput::set(rt::Dynamic());
+        pendingLoads().clear();
+    }
+    RunHooks(const RunHooks&) = delete;
+    RunHooks& operator=(const RunHooks&) = delete;
+
+private:
+    std::function<void(const rt::String&, const rt::Dynamic&)> loadText_;
+};
+
 }  // namespace
 
 int runEventsCommand(int argc, char** argv) {
@@ -78,6 +96,7 @@ int runEventsCommand(int argc, char** argv) {
     game::registerAllClasses();
     const std::string path = argv[1];
     bool failed = false;
+    const RunHooks hooks;
     quonda::common::TraceOutput::set(rt::makeFunction([&failed](rt::Args a) {
         const rt::String text = rt::toText(rt::argOr(a, 0));
         if (text.view().rfind("Script Error: ", 0) == 0) failed = true;
@@ -104,6 +123,11 @@ int runEventsCommand(int argc, char** argv) {
             rt::Ref<platform::Xml> first = root->firstElement();
             if (!first) rt::throwError("the root element has no event");
             id = first->get_nodeName();
+        }
+        // A misspelt id would run nothing and pass for an event that did nothing.
+        if (root->elementsNamed(id).as<rt::ArrayObj>()->items.empty()) {
+            std::cerr << "quonda-tool events: " << path << " has no element " << id.view() << "\n";
+            return 1;
         }
         auto handler =
             rt::make<quonda::EventHandler>(eventChain(root, id, quonda::EventHandler::folderOf(rt::String(path))),

@@ -98,6 +98,15 @@ rt::Dynamic action(ModList* list, const rt::Dynamic& value, void (*op)(ModList& 
         0);
 }
 
+// A mod's warning as the player reads it: a reference to a text of the languages
+// ("section>id", as an entry's name may be) reads in the player's language, any other text
+// as written.
+std::string warningText(const rt::Dynamic& warning) {
+    const rt::String written = rt::toText(warning);
+    const rt::Dynamic localised = common::Lang::getTextFromTitle(written, rt::Dynamic());
+    return localised.isNull() ? written.str() : wording(localised);
+}
+
 std::vector<std::string> tagList(const rt::Dynamic& tags) {
     std::vector<std::string> out;
     if (auto* a = tags.as<rt::ArrayObj>())
@@ -134,7 +143,9 @@ rt::Dynamic scrollSkinOf() {
 }  // namespace
 
 ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
-    : ScrollWindow(screen, 0.1, 0.5, true, true, true), items(rt::makeArray()) {
+    // Centred, as every other page of the title, so that it hides the menu it opens from
+    // rather than the logo beside it.
+    : ScrollWindow(screen, 0.5, 0.5, true, true, true), items(rt::makeArray()) {
     rt::checkNotNull(screen.get());
     reloadOnClose = false;
     vars = EventHandler::createVariables();
@@ -163,7 +174,10 @@ ModList::ModList(rt::Ref<ui::Container> screen, rt::Ref<IXml> rowTemplate)
               padTop);
     addRows();
     if (rowTemplate) appendElements(rowTemplate);
-    const int32_t w = static_cast<int32_t>(std::floor((screen->getWidth() - getWidth()) * 0.8));
+    // The details panel stands in the room right of the list: 0.8 of it, a tenth of its own
+    // width from the list.
+    const double room = std::max(0.0, screen->getWidth() - get_x() - getWidth());
+    const int32_t w = static_cast<int32_t>(std::floor(room * 0.8));
     details = rt::make<ui::Details>(screen, w);
     rt::writeMember(rt::Dynamic(details), "x", rt::Dynamic(getWidth() + 0.1 * w), true);
     addChild(details.get());
@@ -314,7 +328,7 @@ void ModList::enable(const rt::Dynamic& mod) {
         // Both come from the mod and are shown as markup: escaped, they read as written.
         const std::string name = quonda::text::TextFormat::escapeMarkup(rt::toText(modField(mod, "name"))).str();
         const std::string question = replaceAll(wording(text(kSection, "disable_warning")), "{mod}", name) + "\n\n" +
-                                     quonda::text::TextFormat::escapeMarkup(rt::toText(warning)).str();
+                                     quonda::text::TextFormat::escapeMarkup(rt::String(warningText(warning))).str();
         showPrompt(rt::Dynamic(question),
                    action(this, mod, [](ModList& l, const rt::Dynamic& m) { l.setEnabled(m, false); }));
         return;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/Assets.h"
@@ -19,6 +22,7 @@
 #include "quonda/common/KeyboardData.h"
 #include "quonda/common/SoundData.h"
 #include "quonda/common/Thread.h"
+#include "quonda/common/TraceOutput.h"
 #include "quonda/event/CriticalError.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
@@ -117,6 +121,20 @@ rt::Dynamic parsedFont(const rt::String& path, const rt::String& text) {
     return rt::Dynamic(rt::make<text::Font>(root, path));
 }
 
+// Whether the text file at path is too large to read: said in one line when it is.
+bool refusedAsTooLarge(const rt::String& path) {
+    const std::optional<std::filesystem::path> file = platform::Assets::resolve(std::string(path.view()));
+    if (!file) return false;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(*file, ec);
+    if (ec || size <= Assets::MAX_TEXT_BYTES) return false;
+    TraceOutput::trace(rt::Dynamic("WARNING: " + path.str() + " is not read: it holds " + std::to_string(size) +
+                                   " bytes, more than the " + std::to_string(Assets::MAX_TEXT_BYTES) +
+                                   " a text file may hold"),
+                       TraceOutput::position("Assets.cpp", 0, "Assets", "loadText"));
+    return true;
+}
+
 }  // namespace
 
 void Assets::loadData(const rt::String& path, const rt::Dynamic& fn) {
@@ -130,6 +148,11 @@ void Assets::loadData(const rt::String& path, const rt::Dynamic& fn) {
 void Assets::loadText(const rt::String& path, const rt::Dynamic& fn) {
     QUONDA_MAIN_THREAD();
     requests = rt::wrapAdd(requests, 1);
+    if (refusedAsTooLarge(path)) {
+        // Answered later, as every load is.
+        platform::MainThread::post([fn] { finishLoad(fn, rt::Dynamic()); });
+        return;
+    }
     platform::Assets::loadBlobFromPath(
         std::string(path.view()),
         [fn](rt::Ref<platform::internal::BytesBlob> blob) { finishLoad(fn, rt::Dynamic(blob->toString())); },

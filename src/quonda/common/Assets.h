@@ -24,6 +24,11 @@ class ImageData;
 class Assets : public rt::RefObj {
     RT_CLASS(Assets)
 public:
+    // The most a text file (a mod's description, a data file it includes, a font's or a
+    // keyboard's description) may hold: texts are read and parsed whole, so a larger one is
+    // refused unread, with a line that names it, and loads as a missing file does.
+    static constexpr uintmax_t MAX_TEXT_BYTES = uintmax_t(8) << 20;
+
     static int32_t requests;
     static int32_t requests_complete;
     // The values below live until the process ends and are never destroyed: cached images

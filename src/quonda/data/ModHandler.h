@@ -82,6 +82,9 @@ public:
     static constexpr int32_t kMaxExtendsDepth = 200;
 
     // ---- not reachable by scripts -----------------------------------------------------------
+    // The game's own data: the title, every page and every text come from it, so a load
+    // keeps it on (see keepCore in the load) and the game always has a title to show.
+    static constexpr const char* CORE_FOLDER = "data/core";
     // The three folders whose sub-folders are mods, in scan order.
     static const std::vector<std::string>& modRoots();
     // Where the folder scan looks: folder paths are relative to it (empty: the working

@@ -76,6 +76,17 @@ rt::String storedString(const rt::Ref<common::Settings>& settings, const char* k
     return d && d->isString() ? d->getString() : rt::String();
 }
 
+// The player may switch the core data off on the Mods page (which warns first), but
+// without it the game has no title texts, pages or world to come back to, nor a Mods page
+// to switch it on again: the load keeps it on, puts the choice back, and says so.
+void keepCore(const rt::Ref<common::Settings>& settings) {
+    const rt::String core(ModHandler::CORE_FOLDER);
+    if (!storedFalse(settings, core)) return;
+    settings->get(core)->setBool(rt::Dynamic(true));
+    settings->flush();
+    ModHandler::logLine(core.str() + " stays on: the game's title, pages and texts come from it");
+}
+
 // The user's language as the store client reports it: no store client runs here.
 rt::String storeUserLanguage() {
     return rt::String();
@@ -253,7 +264,7 @@ bool ModHandler::isLoading() {
 }
 
 rt::Ref<rt::ArrayObj> ModHandler::scanFolders() {
-    auto folders = rt::makeArray({rt::Dynamic("data/core")});
+    auto folders = rt::makeArray({rt::Dynamic(CORE_FOLDER)});
     if (fileExists("data/mods/full/mod.xml")) folders->items.emplace_back("data/mods/full");
     for (const std::string& root : modRoots()) {
         if (!isFolder(root)) continue;
@@ -304,6 +315,10 @@ void ModHandler::loadData(const rt::Ref<common::Settings>& settings, const rt::D
             if (!*list) *list = rt::makeArray();
             (*list)->items.clear();
         }
+        // Every new variable map takes the data's names (ModHandler.addVars): the old load's
+        // must go first, or its procedures and values would pass into this one and each
+        // definition of the new data would count as overwriting itself.
+        vars = nullptr;
         vars = EventHandler::createVariables();
         enabled = rt::make<rt::StringMap>();
         rt::Ref<rt::ArrayObj> folders = scanFolders();
@@ -329,6 +344,7 @@ void ModHandler::loadData(const rt::Ref<common::Settings>& settings, const rt::D
 void ModHandler::loadMods(const rt::Ref<common::Settings>& settings, const rt::Ref<rt::ArrayObj>& folders,
                           const rt::Ref<rt::StringMap>& table, const rt::Dynamic& callback, const rt::String& warning) {
     rt::Ref<rt::ArrayObj> list = folders ? folders : rt::makeArray();
+    keepCore(settings);
     requests = common::Assets::requests;
     for (const rt::Dynamic& f : list->items) {
         const rt::String folder = rt::argToString(f);

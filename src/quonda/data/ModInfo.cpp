@@ -50,10 +50,24 @@ rt::Dynamic elementRow(const rt::Ref<ModInfo>& info, rt::Ref<platform::Xml> ModI
         2);
 }
 
+// A text of the description held to MAX_TEXT_BYTES, cut on a character's first byte, with a
+// line naming the file and the element when it was cut: every page that shows the mod lays
+// these texts out, the mod list one row each.
+rt::String boundedText(const ModInfo& info, const rt::Ref<platform::Xml>& element) {
+    const rt::String text = ModInfo::getText(element);
+    const std::string_view all = text.view();
+    if (all.size() <= ModInfo::MAX_TEXT_BYTES) return text;
+    size_t cut = ModInfo::MAX_TEXT_BYTES;
+    while (cut > 0 && (static_cast<unsigned char>(all[cut]) & 0xC0) == 0x80) --cut;
+    traceLine("WARNING: " + info.path.str() + "/mod.xml: the " + element->get_nodeName().str() + " is cut to " +
+              std::to_string(cut) + " of its " + std::to_string(all.size()) + " bytes");
+    return rt::String(all.substr(0, cut));
+}
+
 rt::Dynamic textRow(const rt::Ref<ModInfo>& info, rt::String ModInfo::*field) {
     return rt::makeFunction(
         [info, field](rt::Args a) {
-            (*info).*field = ModInfo::getText(rt::argOr(a, 0).asRef<platform::Xml>());
+            (*info).*field = boundedText(*info, rt::argOr(a, 0).asRef<platform::Xml>());
             return rt::Dynamic();
         },
         2);
@@ -62,7 +76,7 @@ rt::Dynamic textRow(const rt::Ref<ModInfo>& info, rt::String ModInfo::*field) {
 rt::Dynamic listRow(const rt::Ref<ModInfo>& info, rt::Ref<rt::ArrayObj> ModInfo::*field) {
     return rt::makeFunction(
         [info, field](rt::Args a) {
-            const rt::String text = ModInfo::getText(rt::argOr(a, 0).asRef<platform::Xml>());
+            const rt::String text = boundedText(*info, rt::argOr(a, 0).asRef<platform::Xml>());
             ((*info).*field)->items.emplace_back(text);
             return rt::Dynamic();
         },
@@ -124,7 +138,10 @@ void ModInfo::load(const rt::Ref<common::Settings>& settings, const rt::String& 
                      [info, callback](rt::Args a) {
                          const rt::Dynamic& error = rt::argOr(a, 0);
                          if (!error.isNull()) {
-                             traceLine("Failed to load mod: " + textOr(info->name) + "\n" + rt::toText(error).str());
+                             // A description that could not be read has no name yet: its
+                             // folder tells the modder which one failed.
+                             const std::string which = info->name.isNull() ? textOr(info->path) : info->name.str();
+                             traceLine("Failed to load mod: " + which + "\n" + rt::toText(error).str());
                              rt::call(callback, {rt::Dynamic()});
                          } else {
                              rt::call(callback, {info->init ? rt::Dynamic(info) : rt::Dynamic()});
@@ -146,9 +163,18 @@ void ModInfo::load_(const rt::String& path_, const rt::Dynamic& onComplete) {
                                              rt::call(onComplete, {rt::Dynamic("File not found: " + file.str())});
                                              return rt::Dynamic();
                                          }
+                                         rt::Ref<platform::Xml> doc;
+                                         try {
+                                             doc = platform::Xml::parse(rt::toText(text));
+                                         } catch (const rt::ScriptException& e) {
+                                             // The reader's own error, with its line, under the
+                                             // file's name, as a data error names its file.
+                                             rt::call(onComplete, {rt::Dynamic("File: " + file.str() + "\nError: " +
+                                                                               rt::toText(e.value()).str())});
+                                             return rt::Dynamic();
+                                         }
                                          rt::Ref<MapEventHandler> handler;
                                          try {
-                                             rt::Ref<platform::Xml> doc = platform::Xml::parse(rt::toText(text));
                                              doc->set_userData(rt::Dynamic(file));
                                              rt::Ref<platform::Xml> root = doc->firstElement();
                                              rt::Ref<rt::StringMap> table = self->descriptionTable();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/Class.h"
@@ -46,6 +47,11 @@ public:
     rt::Ref<rt::ArrayObj> load_after;
     rt::Ref<rt::ArrayObj> tags;
     rt::Ref<common::Settings> settings;
+
+    // The most bytes a text of the description (name, description, warning, tag, ...) keeps:
+    // a longer one is cut, with a line. The mod list lays each out in a row, so a description
+    // of megabytes would take gigabytes of glyphs.
+    static constexpr size_t MAX_TEXT_BYTES = 8000;
 
     explicit ModInfo(rt::Ref<common::Settings> settings);
 

@@ -3,6 +3,8 @@
 // their errors and plays on.
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,7 +31,9 @@ protected:
         return p.string();
     }
     // run, with a budget of 1 s for a synchronous script run (and the given one for a
-    // generation); a run still going after the limit is killed and counts as hung (-2).
+    // generation); a run still going after the limit is killed and counts as hung (-2), and
+    // so is one whose memory grows past kMemoryCap (-3): a safety cap on what a hostile mod
+    // may take of the machine the tests share, far above what a run needs.
     ProgramRun runBounded(std::vector<std::string> args, const char* budget = "1,60",
                           std::chrono::seconds limit = std::chrono::seconds(120)) {
         args.insert(args.end(), {"--script-budget", budget, "--size", "640x360", "--draw-every", "1000"});
@@ -40,15 +44,24 @@ protected:
             // Looked at without reaping, so that finish reads the status.
             siginfo_t info{};
             if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) break;
-            if (std::chrono::steady_clock::now() > deadline) {
+            const bool late = std::chrono::steady_clock::now() > deadline;
+            if (late || residentBytes(pid) > kMemoryCap) {
                 kill(pid, SIGKILL);
                 ProgramRun hung = finish(pid);
-                hung.status = -2;
+                hung.status = late ? -2 : -3;
                 return hung;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return finish(pid);
+    }
+    static constexpr uint64_t kMemoryCap = uint64_t(2) << 30;
+    // The memory a process holds now (its resident set), 0 when it cannot be read.
+    static uint64_t residentBytes(pid_t pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+        return 0;
     }
     static size_t count(const std::string& text, const std::string& part) {
         size_t n = 0;
@@ -137,6 +150,38 @@ TEST_F(HostileDataTest, AThrowInADataHookIsReportedOnceAndTheGameGoesOn) {
     EXPECT_EQ(count(r.out, "Script Error: quest area fault"), 1u) << r.out;
     EXPECT_EQ(count(r.out, "Script Error: window frame fault"), 1u) << r.out;
     EXPECT_NE(r.out.find("saved slot0"), std::string::npos) << r.out;
+}
+
+// A mod whose description is megabytes long: the Mods page opens and closes, its row cut
+// to what a row holds and a file beyond what a text file may hold left unread, each said in
+// one line that names the file; the game ends as asked, well inside the caps. (Before the
+// bounds, a 10 MB description took the game to 3.5 GB as the page opened.)
+TEST_F(HostileDataTest, AModWithAHugeDescriptionOpensTheModsPage) {
+    struct Case {
+        const char* name;
+        size_t bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"cut", size_t(6) << 20, "WARNING: import/long/mod.xml: the description is cut to 8000 of its "},
+        {"refused", size_t(12) << 20, "WARNING: import/long/mod.xml is not read: it holds "},
+    };
+    // Menu, then its Mods, at the half size of the run; Escape closes the page.
+    const std::string input = inputScript(
+        "sync screen title\n30 mouse move 372 324 0 0\n2 mouse down 0 372 324\n2 mouse up 0 372 324\n"
+        "40 mouse move 320 189 0 0\n2 mouse down 0 320 189\n2 mouse up 0 320 189\n40 mouse move 150 65 0 0\n"
+        "20\nkey down Escape\n2 key up Escape\n30\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(base / "home" / "game" / "import");
+        addMod("long", "<mod><name>Long</name><description>" + std::string(c.bytes, 'd') +
+                           "</description><init/></mod>");
+        const ProgramRun r = runBounded({"--frames", "200", "--play-input", input});
+        ASSERT_GT(r.status, -2) << (r.status == -2 ? "hung:\n" : "past the memory cap:\n") << r.out;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(count(r.out, c.line), 1u) << r.out;
+        EXPECT_EQ(count(r.out, "screen title"), 1u) << r.out;
+    }
 }
 
 }  // namespace

@@ -97,6 +97,27 @@ Tour gamePages(double scale, const std::string& prefix) {
 
 class PagesEndToEndTest : public EndToEndTest {
 protected:
+    // The windows of a page's tree in drawing order, and the texts of each (in its
+    // "text" field, one a line).
+    static std::vector<PageBox> pageWindows(const std::string& tree) {
+        std::vector<PageBox> windows;
+        std::istringstream in(tree);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            PageBox box;
+            words >> box.kind >> box.l >> box.t >> box.r >> box.b;
+            if (box.kind == "window") {
+                windows.push_back(box);
+            } else if (box.kind == "text" && !windows.empty()) {
+                int owner = -1;
+                words >> owner;
+                std::string text;
+                std::getline(words, text);
+                if (owner == int(windows.size()) - 1 && text.size() > 1) windows.back().text += text.substr(1) + "\n";
+            }
+        }
+        return windows;
+    }
     // Runs the tour in a window of the size, then checks every page it pictured.
     void tour(const Tour& t, const std::string& size, const std::string& name) {
         const fs::path script = base / (name + ".txt");
@@ -132,6 +153,14 @@ TEST_F(PagesEndToEndTest, EveryPageOfTheTitleIsLaidOutAtBothSizes) {
     EXPECT_NE(readAll(base / "1280x720-waiting.tree").find("Press the new key for Jump"), std::string::npos);
     // Without a mod the list says none is installed; with one it lists it.
     EXPECT_NE(readAll(base / "1280x720-mods.tree").find("No mods are installed"), std::string::npos);
+    // The Mods page stands in the middle of the screen as the other pages do, under its
+    // title (it stood at the left, over the logo, without one).
+    for (const auto& [size, middle] : {std::pair{"1280x720", 640.0}, std::pair{"640x360", 320.0}}) {
+        const std::vector<PageBox> page = pageWindows(readAll(base / (std::string(size) + "-mods.tree")));
+        ASSERT_FALSE(page.empty()) << size;
+        EXPECT_NEAR((page.back().l + page.back().r) / 2, middle, 2.0) << size;
+        EXPECT_NE(("\n" + page.back().text).find("\nMods\n"), std::string::npos) << size << ":\n" << page.back().text;
+    }
     installMod();
     Tour mods(1.0);
     mods.line("sync screen title").line("60").click(745, 649).click(640, 379).shot("with-mod");
@@ -140,6 +169,24 @@ TEST_F(PagesEndToEndTest, EveryPageOfTheTitleIsLaidOutAtBothSizes) {
     EXPECT_NE(listed.find("Tiny  1.2"), std::string::npos) << listed;
     EXPECT_NE(listed.find("A mod of the tests"), std::string::npos) << listed;
     EXPECT_EQ(listed.find("No mods are installed"), std::string::npos) << listed;
+}
+
+// Switching the core data off asks first, with the core's own warning; said yes to, the page
+// closes, the data reloads and the core is kept: the title and its menu read as before (the
+// title's buttons were blank and the menu asked for a tile nothing defined).
+TEST_F(PagesEndToEndTest, TheCoreDataSwitchedOffIsKeptAndTheTitleReadsAgain) {
+    Tour t(1.0);
+    t.line("sync screen title").line("60").click(745, 649).click(640, 379);
+    t.click(640, 130).shot("core-warning");
+    t.click(520, 448, 20).key("Escape", 30);
+    t.line("sync screen title").line("60").click(745, 649).shot("menu-after-core");
+    tour(t, "1280x720", "core-off");
+    const std::string out = readAll(base / "out.txt");
+    EXPECT_EQ(lines(out, "ModHandler.cpp:0: data/core stays on").size(), 1u) << out;
+    EXPECT_EQ(lines(out, "screen title").size(), 2u) << out;
+    const std::vector<PageBox> menu = pageWindows(readAll(base / "menu-after-core.tree"));
+    ASSERT_FALSE(menu.empty());
+    EXPECT_NE(menu.back().text.find("Menu\n"), std::string::npos) << menu.back().text;
 }
 
 TEST_F(PagesEndToEndTest, EveryPageOfAGameIsLaidOutAtBothSizes) {

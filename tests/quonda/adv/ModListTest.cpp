@@ -92,7 +92,8 @@ protected:
             platform::Xml::parse(rt::String("<lang id='en'><section id='modio'><text id='preview'>preview</text>"
                                             "<text id='preview_large'>preview_large</text>"
                                             "<text id='upload_success'>upload_success</text>"
-                                            "<text id='disable_warning'>Disable {mod}?</text></section>"
+                                            "<text id='disable_warning'>Disable {mod}?</text>"
+                                            "<text id='kept'>It stays on.</text></section>"
                                             "<section id='store'><text id='new_id'>new</text></section></lang>"))
                 ->firstElement(),
             rt::String("data/lang/"));
@@ -216,6 +217,22 @@ TEST_F(ModListTest, TheDisablePromptShowsTheModsOwnTextsAsWritten) {
         EXPECT_NE(shown.find("See [[eval=noSuch.y] in ["), std::string::npos) << shown;
     }
     for (const std::string& line : traces) EXPECT_EQ(line.find("Script Error"), std::string::npos) << line;
+}
+
+// A warning may name a text of the languages, as the core data's does, and then reads in
+// the player's language; a name no language has reads as written.
+TEST_F(ModListTest, AWarningThatNamesATextReadsInTheLanguage) {
+    open();
+    const struct {
+        const char* warning;
+        const char* shown;
+    } cases[] = {{"modio>kept", "Disable core?\n\nIt stays on."}, {"modio>none", "Disable core?\n\nmodio>none"}};
+    for (const auto& c : cases) {
+        auto mod = addMod("core", "data/core");
+        mod->disableWarning = rt::String(c.warning);
+        list->enable(rt::Dynamic(mod));
+        EXPECT_EQ(promptText(app->screen->last<Prompt>()), c.shown) << c.warning;
+    }
 }
 
 TEST_F(ModListTest, ThePreviewMustBeThereAndSmallerThanAMillionBytes) {

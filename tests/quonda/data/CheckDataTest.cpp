@@ -29,6 +29,35 @@ TEST_F(CheckDataTest, TheFixtureFolderPrintsItsProblemsAndFails) {
     EXPECT_EQ(status, 1);
 }
 
+// A mod whose included file is not XML loads without it in the game; the check reports
+// the file with the reader's error and its line, as the game does, and fails. So does a
+// mod whose included file is missing.
+TEST_F(CheckDataTest, AnIncludedFileThatCannotBeReadFailsTheCheck) {
+    write("data/ui/ui.xml", "<ui/>");
+    writeMod("data/core", "Core");
+    struct Case {
+        const char* name;
+        const char* file;  // the included file's text, or null for none
+        const char* line;
+    };
+    const Case cases[] = {
+        {"broken", "<data>\n<lang id=\"en\">\n</data>\n",
+         "Warning: cannot include \"data/mods/m/more.xml\", Xml parse error: Start-end tags mismatch at line 3, "
+         "column "},
+        {"missing", nullptr, "Warning: cannot include \"data/mods/m/more.xml\", asset does not exist."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder->base() / "data" / "mods");
+        writeMod("data/mods/m", "M", "", "<include id=\"more.xml\"/>");
+        if (c.file) write("data/mods/m/more.xml", c.file);
+        std::ostringstream out, err;
+        EXPECT_EQ(tool::checkData(folder->base(), out, err), 1);
+        EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str();
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
 TEST_F(CheckDataTest, AFolderWithoutDataIsRefused) {
     std::ostringstream out, err;
     EXPECT_EQ(tool::checkData(folder->base() / "nothing", out, err), 2);

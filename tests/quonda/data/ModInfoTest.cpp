@@ -63,16 +63,65 @@ TEST_F(ModInfoTest, UnusableDescriptionsGiveNull) {
     EXPECT_FALSE(read("data/mods/emptyname"));
     ASSERT_EQ(linesStartingWith("Failed to load mod: ").size(), 1u);
     EXPECT_EQ(linesStartingWith("Failed to load mod: ")[0].rfind(
-                  "Failed to load mod: null\nFile: data/mods/emptyname/mod.xml\nError: ", 0),
+                  "Failed to load mod: data/mods/emptyname\nFile: data/mods/emptyname/mod.xml\nError: ", 0),
               0u);
 
-    write("data/mods/bad/mod.xml", "<mod><name>Bad</name><init>");
+    // A description that does not parse is named by its folder and file, with the reader's
+    // error and the line it stopped at, in one report.
+    lines.clear();
+    write("data/mods/bad/mod.xml", "<mod><name>Bad</name>\n<init>");
     EXPECT_FALSE(read("data/mods/bad"));
-    EXPECT_EQ(linesStartingWith("Failed to load mod: null\n").size(), 2u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Failed to load mod: data/mods/bad\nFile: data/mods/bad/mod.xml\nError: Xml parse error: ", 0),
+              0u)
+        << lines[0];
+    EXPECT_NE(lines[0].find(" at line 2, column "), std::string::npos) << lines[0];
 
     lines.clear();
     EXPECT_FALSE(read("data/core"));
-    EXPECT_EQ(lines, std::vector<std::string>{"Failed to load mod: null\nFile not found: data/core/mod.xml"});
+    EXPECT_EQ(lines, std::vector<std::string>{"Failed to load mod: data/core\nFile not found: data/core/mod.xml"});
+}
+
+// What a description may hold is bounded: a text beyond ModInfo::MAX_TEXT_BYTES is cut on
+// a character's first byte, and a file beyond what a text file may hold is not read; each
+// says so in one line that names the file.
+TEST_F(ModInfoTest, LongTextsAreCutAndAnOversizedDescriptionIsNotRead) {
+    const size_t most = ModInfo::MAX_TEXT_BYTES;
+    struct Case {
+        const char* name;
+        std::string description;
+        size_t kept;
+    };
+    // "é" is two bytes: one that would straddle the bound is left out whole.
+    const Case cases[] = {
+        {"at the bound", std::string(most, 'd'), most},
+        {"one beyond", std::string(most + 1, 'd'), most},
+        {"a character across the bound", std::string(most - 1, 'd') + "\xC3\xA9" + "tail", most - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        write("data/mods/long/mod.xml", "<mod><name>Long</name><description>" + c.description +
+                                            "</description><tag>" + c.description + "</tag><init/></mod>");
+        rt::Ref<ModInfo> info = read("data/mods/long");
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->description.str(), c.description.substr(0, c.kept));
+        EXPECT_EQ(texts(info->tags), std::vector<std::string>{c.description.substr(0, c.kept)});
+        const std::vector<std::string> cut = linesStartingWith("WARNING: data/mods/long/mod.xml: the ");
+        EXPECT_EQ(cut.size(), c.kept == c.description.size() ? 0u : 2u) << ::testing::PrintToString(lines);
+    }
+
+    lines.clear();
+    const size_t fileMost = static_cast<size_t>(quonda::common::Assets::MAX_TEXT_BYTES);
+    const std::string head = "<mod><name>Huge</name><description>", tail = "</description><init/></mod>";
+    write("data/mods/huge/mod.xml", head + std::string(fileMost + 1 - head.size() - tail.size(), 'd') + tail);
+    EXPECT_FALSE(read("data/mods/huge"));
+    EXPECT_EQ(linesStartingWith("WARNING: data/mods/huge/mod.xml is not read: it holds " +
+                                std::to_string(fileMost + 1) + " bytes")
+                  .size(),
+              1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(linesStartingWith("Failed to load mod: data/mods/huge\n").size(), 1u);
 }
 
 TEST_F(ModInfoTest, TheEnableChoiceIsStoredOnlyWhenItChanges) {
@@ -93,12 +142,50 @@ TEST_F(ModInfoTest, TheEnableChoiceIsStoredOnlyWhenItChanges) {
 
 TEST_F(ModInfoTest, SwitchingALoadedModOffTakesEffectAtTheNextLoad) {
     writeMod("data/core", "Core");
+    writeMod("data/mods/m", "M");
     ASSERT_TRUE(load());
-    rt::Ref<ModInfo> core = quonda::ModHandler::getModInfo("core");
-    core->setEnabled(false);
-    EXPECT_TRUE(core->isEnabled());
+    rt::Ref<ModInfo> m = quonda::ModHandler::getModInfo("m");
+    m->setEnabled(false);
+    EXPECT_TRUE(m->isEnabled());
     ASSERT_TRUE(load());
-    EXPECT_FALSE(quonda::ModHandler::modEnabled("core"));
+    EXPECT_FALSE(quonda::ModHandler::modEnabled("M"));
+    EXPECT_TRUE(quonda::ModHandler::modEnabled("Core"));
+}
+
+// A load starts from the names of none before it, even where every new variable map takes
+// the data's names (as the game's do): what the last load defined is defined afresh, not
+// overwritten, and what a mod now off defined is gone.
+TEST_F(ModInfoTest, AReloadDoesNotInheritTheLastLoadsDefinitions) {
+    quonda::EventHandler::additionalVars = rt::makeFunction([](rt::Args a) {
+        quonda::ModHandler::addVars(rt::argOr(a, 0).asRef<rt::StringMap>());
+        return rt::Dynamic();
+    });
+    writeMod("data/core", "Core", "", "<procedure id=\"shared\"/>");
+    writeMod("data/mods/m", "M", "", "<procedure id=\"own\"/>");
+    ASSERT_TRUE(load());
+    quonda::ModHandler::getModInfo("m")->setEnabled(false);
+    lines.clear();
+    ASSERT_TRUE(load());
+    quonda::EventHandler::additionalVars = rt::Dynamic();
+    EXPECT_EQ(linesStartingWith("Overwrite").size(), 0u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(quonda::ModHandler::vars->exists("shared"));
+    EXPECT_FALSE(quonda::ModHandler::vars->exists("own"));
+}
+
+// The core data switched off would leave a title without texts and no Mods page to switch
+// it on again: the next load keeps it, stores the choice as on again and says so once.
+TEST_F(ModInfoTest, TheCoreDataSwitchedOffIsKeptOn) {
+    writeMod("data/core", "Core");
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(quonda::ModHandler::getModInfo("core")->setEnabled(false));
+    lines.clear();
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(quonda::ModHandler::modEnabled("Core"));
+    EXPECT_EQ(linesStartingWith("data/core stays on").size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(quonda::ModHandler::getModInfo("core")->shouldEnable());
+    lines.clear();
+    ASSERT_TRUE(load());
+    EXPECT_EQ(linesStartingWith("data/core stays on").size(), 0u);
 }
 
 TEST_F(ModInfoTest, AFailedDataRunMarksTheMod) {
