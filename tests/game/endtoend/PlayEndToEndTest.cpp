@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <regex>
 
 #include "game/endtoend/EndToEndFixture.h"
@@ -55,6 +56,56 @@ int pixelsWhere(const platform::Pixels& shot, double top, double bottom, Keep ke
 // smoothed: few pixels reach its full colour, but a letter's strokes reach most of it.
 bool warningRed(int r, int g, int b) {
     return r > 160 && g < 90 && b < 90;
+}
+
+// The mean luminance (0 to 255) of the shot's rectangle of fractions [x0, x1) x [y0, y1).
+double meanLuminance(const platform::Pixels& shot, double x0, double x1, double y0, double y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = int(shot.height() * y0); y < int(shot.height() * y1); ++y)
+        for (int x = int(shot.width() * x0); x < int(shot.width() * x1); ++x, ++n) {
+            const uint32_t c = shot.argbAt(x, y);
+            sum += 0.2126 * (c >> 16 & 0xFF) + 0.7152 * (c >> 8 & 0xFF) + 0.0722 * (c & 0xFF);
+        }
+    return n > 0 ? sum / n : 0;
+}
+
+// From noon to midnight the view darkens steadily: every half hour the console moves the
+// clock on and a shot is taken. The view never brightens again (the sky went black between
+// twilight and moonrise, over a ground the starlight still lit, and came back navy with the
+// moon), never drops to black, and its sky is never black over the lit ground.
+TEST_F(EndToEndTest, DuskFallsSteadilyIntoTheNight) {
+    const fs::path script = base / "dusk.txt";
+    {
+        std::ofstream out(script);
+        const char* console = "key down Shift\nkey down Control\nkey down D\n2 key up D\nkey up Control\nkey up Shift\n";
+        out << "sync first game frame\n30\n";
+        // The clock's noon is 86400: a new game's first day.
+        for (int minutes = 12 * 60; minutes <= 24 * 60; minutes += 30) {
+            out << console << "20 text state.setTime(" << 86400 + (minutes - 12 * 60) * 60 << "); trace('clock "
+                << minutes << "');\nkey down Enter\n2 key up Enter\nsync clock " << minutes << "\n"
+                << console << "10 shot clock" << minutes << "\n";
+        }
+    }
+    ProgramRun r = run({"--size", "640x360", "--draw-every", "1000", "--seed", "7", "--new-game", "--frames", "1500",
+                        "--play-input", script.string()});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    double lowest = 255;
+    for (int minutes = 12 * 60; minutes <= 24 * 60; minutes += 30) {
+        const std::string name = "clock" + std::to_string(minutes) + ".png";
+        ASSERT_TRUE(fs::exists(base / name)) << r.out;
+        const platform::Pixels shot = testsupport::readPng((base / name).string());
+        // The view between the quest card and the tool row, and the sky at its top right.
+        const double view = meanLuminance(shot, 0, 1, 0.12, 0.85);
+        const double sky = meanLuminance(shot, 0.75, 1, 0, 0.08);
+        const std::string at = std::to_string(minutes / 60) + ":" + (minutes % 60 ? "30" : "00");
+        // The held tool's sway and the moon's shadows move the mean by a few tenths.
+        EXPECT_LE(view, lowest + 0.5) << at << ": the view brightens again";
+        EXPECT_GT(view, 6) << at << ": the view is black";
+        EXPECT_GT(sky, 12) << at << ": the sky is black over a view of luminance " << view;
+        lowest = std::min(lowest, view);
+        if (minutes == 12 * 60) EXPECT_GT(view, 30) << "noon is dark";
+    }
 }
 
 // A world changed since the last save is not left without a question, however soon after
