@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 
 #include "game/endtoend/EndToEndFixture.h"
@@ -106,6 +107,42 @@ TEST_F(EndToEndTest, DuskFallsSteadilyIntoTheNight) {
         lowest = std::min(lowest, view);
         if (minutes == 12 * 60) EXPECT_GT(view, 30) << "noon is dark";
     }
+}
+
+// Pixels where two shots of one size differ clearly (by more than 30 in red, green and blue
+// together).
+int pixelsApart(const platform::Pixels& a, const platform::Pixels& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = a.argbAt(x, y), q = b.argbAt(x, y);
+            int d = 0;
+            for (int shift : {16, 8, 0}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
+            n += d > 30;
+        }
+    return n;
+}
+
+// Pressed against a wall, facing it or turned aside, the player still sees the held tool:
+// the pickaxe was held 0.6 to 1 ahead of the eye, which the body keeps 0.3 from the wall,
+// so it went into the wall and vanished. The eye itself and its near plane stay out of the
+// wall. The pixels the tool covers are those a shot with it and one with an empty hand
+// tell apart; against the wall most of those of the open view show.
+TEST_F(EndToEndTest, TheHeldToolShowsAgainstAWall) {
+    ProgramRun r = run({"--size", "640x360", "--draw-every", "1000", "--seed", "7", "--new-game", "--frames", "2000",
+                        "--play-input", std::string(QUONDA_SCRIPTS) + "/wall-walk.txt"});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    EXPECT_NE(line(r.out, "eye cell null near plane null ahead "), "") << r.out;
+    EXPECT_EQ(line(r.out, "ahead null"), "") << "not against the wall: " << r.out;
+    const auto toolPixels = [&](const std::string& where) {
+        return pixelsApart(testsupport::readPng((base / (where + "-tool.png")).string()),
+                           testsupport::readPng((base / (where + "-bare.png")).string()));
+    };
+    const int open = toolPixels("open");
+    ASSERT_GT(open, 2000);
+    for (const char* where : {"wall", "turned"})
+        EXPECT_GT(toolPixels(where), open * 6 / 10) << where << ": the tool is in the wall (" << open << " in the open)";
 }
 
 // A world changed since the last save is not left without a question, however soon after
