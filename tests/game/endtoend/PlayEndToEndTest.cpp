@@ -59,6 +59,53 @@ bool warningRed(int r, int g, int b) {
     return r > 160 && g < 90 && b < 90;
 }
 
+// A press the block tool refuses says why: looking 40 degrees down with 20 dirt and pressing
+// 20 times, the presses after the first blocks aim at the hero's own cell, which the tool
+// refuses (a block may not go into the body standing there); each such release shows the
+// warning in the middle of the view, with its sound. They used to do nothing the player
+// could see but the outline's red. No block is lost either way.
+TEST_F(EndToEndTest, ARefusedPlacingSaysWhy) {
+    std::vector<std::string> args = scripted("place-refused.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "3000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<int> n = numbersAfter(line(r.out, "blocks placed "), {"placed", "kept"});
+    ASSERT_EQ(n.size(), 2u) << r.out;
+    // The hook's lines ("press 4 refused You are standing there"), not the console's echo.
+    const auto presses = [&](const std::string& what) {
+        return linesWhere(r.out, [&](const std::string& l) {
+            return l.find("press ") != std::string::npos && l.find(what) != std::string::npos &&
+                   l.find("trace(") == std::string::npos;
+        });
+    };
+    const std::vector<std::string> taken = presses(" taken"), refused = presses(" refused ");
+    EXPECT_EQ(taken.size() + refused.size(), 20u) << r.out;
+    EXPECT_EQ(n[0], int(taken.size())) << r.out;
+    EXPECT_EQ(n[0] + n[1], 20) << r.out;
+    EXPECT_GT(n[0], 0) << r.out;
+    ASSERT_GT(refused.size(), 5u) << r.out;
+    for (const std::string& l : refused) EXPECT_NE(l.find(" refused You are standing there"), std::string::npos) << l;
+    // Just after the tenth press, a refused one: a red text in the middle of the view.
+    const platform::Pixels shot = testsupport::readPng((base / "refused.png").string());
+    int red = 0;
+    std::istringstream tree(readAll(base / "refused.tree"));
+    for (std::string row; std::getline(tree, row);) {
+        std::istringstream box(row);
+        std::string kind;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!(box >> kind >> x0 >> y0 >> x1 >> y1) || kind != "text") continue;
+        if (x0 > shot.width() / 2 || x1 < shot.width() / 2 || y0 > shot.height() / 2 + 20 || y1 < shot.height() / 2)
+            continue;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t c = shot.argbAt(x, y);
+                red += warningRed(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF));
+            }
+    }
+    EXPECT_GT(red, 40) << readAll(base / "refused.tree");
+}
+
 // The mean luminance (0 to 255) of the shot's rectangle of fractions [x0, x1) x [y0, y1).
 double meanLuminance(const platform::Pixels& shot, double x0, double x1, double y0, double y1) {
     double sum = 0;
@@ -129,8 +176,9 @@ int pixelsApart(const platform::Pixels& a, const platform::Pixels& b) {
 // wall. The pixels the tool covers are those a shot with it and one with an empty hand
 // tell apart; against the wall most of those of the open view show.
 TEST_F(EndToEndTest, TheHeldToolShowsAgainstAWall) {
-    ProgramRun r = run({"--size", "640x360", "--draw-every", "1000", "--seed", "7", "--new-game", "--frames", "2000",
-                        "--play-input", std::string(QUONDA_SCRIPTS) + "/wall-walk.txt"});
+    std::vector<std::string> args = scripted("wall-walk.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
     EXPECT_NE(line(r.out, "eye cell null near plane null ahead "), "") << r.out;
