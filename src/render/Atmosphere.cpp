@@ -27,6 +27,8 @@ rt::Ref<Atmosphere::Point> Atmosphere::scatterCol;
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+// The moon's brightness the night's floors stand for: a full moon high in the sky.
+constexpr double kFullMoon = 0.2 / 0.15;
 
 rt::Ref<Atmosphere::Point> point(double x, double y, double z) {
     return rt::make<Atmosphere::Point>(x, y, z, 1);
@@ -159,10 +161,21 @@ void Atmosphere::setTime(const rt::Dynamic& t) {
 // world would stand black: the night keeps a faint starlight of the base ambient colour, as
 // much as a full moon high in the sky gives, and the world reads as a dim night.
 void Atmosphere::keepStarlight(Point& sky, const Point& ambient) {
-    constexpr double kStarlight = 0.5 * 0.2;
+    constexpr double kStarlight = 0.5 * 0.15 * kFullMoon;
     sky.x = std::max(sky.x, ambient.x * kStarlight);
     sky.y = std::max(sky.y, ambient.y * kStarlight);
     sky.z = std::max(sky.z, ambient.z * kStarlight);
+}
+
+// The scattering sky under that starlight: what a full moon high in a night sky gives it
+// (no sun scatter left, the night's exposure). Without it the sky went black between the end
+// of twilight and moonrise, over a world the starlight still lit, and the night brightened
+// again when the moon rose; with it dusk falls into one steady night.
+void Atmosphere::keepNightSky(Point& scatter) {
+    const double night = kFullMoon * 0.06 * std::sqrt(1 / 0.3);
+    scatter.x = std::max(scatter.x, night);
+    scatter.y = std::max(scatter.y, night);
+    scatter.z = std::max(scatter.z, night);
 }
 
 void Atmosphere::computeLighting() {
@@ -227,6 +240,7 @@ void Atmosphere::computeLighting() {
     T.copy(l_scatter.get());
     const double bright = (l_moonbrightness * 0.06 + l_diffshadow) * l_exposure;
     T.set((1 - T.x) * bright, (1 - T.y) * bright, (1 - T.z) * bright, T.w);
+    keepNightSky(T);
     if (!scatterCol) scatterCol = point(0, 0, 0);
     scatterCol->copy(&T);
 }

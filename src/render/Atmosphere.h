@@ -92,6 +92,8 @@ public:
     double getTime() const { return time; }
     // Lifts a night sky's light to the faint starlight of the base ambient colour.
     static void keepStarlight(quonda::renderer::Point& sky, const quonda::renderer::Point& ambient);
+    // Lifts the scattering sky's colour to what that starlight's night sky shows.
+    static void keepNightSky(quonda::renderer::Point& scatter);
     void computeLighting();
     Point* getFogColor() const { return l_ambient.get(); }
     static rt::Ref<quonda::renderer::Mat4> getRotationRadians(double x, double y, double z,

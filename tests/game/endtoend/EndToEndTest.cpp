@@ -148,10 +148,11 @@ TEST_F(EndToEndTest, ATappedJumpClearsABlockDiggingSwingsAndTheEdgeBringsTheHero
     const std::string outline = line(r.out, "aim outline ");
     ASSERT_FALSE(outline.empty()) << r.out;
     EXPECT_GE(std::atoi(outline.substr(outline.find("outline ") + 8).c_str()), 80) << outline;
-    // Digging swings the held tool: its offset moves by more than a few hundredths.
+    // Digging swings the held tool: its offset moves by more than a hundredth (the hero
+    // holds it at a quarter of the size it looks, so the swing looks four times as wide).
     const std::string swing = line(r.out, "tool swing ");
     ASSERT_FALSE(swing.empty()) << r.out;
-    EXPECT_GT(std::atoi(swing.substr(swing.find("swing ") + 6).c_str()), 40) << swing;
+    EXPECT_GT(std::atoi(swing.substr(swing.find("swing ") + 6).c_str()), 10) << swing;
     int x = -1, y = -1, z = -1, w = 0, h = 0;
     const std::string at = line(r.out, "stands at ");
     ASSERT_EQ(std::sscanf(at.substr(at.find("stands at ")).c_str(), "stands at %d %d %d in %d %d", &x, &y, &z, &w, &h),

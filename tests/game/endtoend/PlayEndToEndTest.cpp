@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <regex>
 
 #include "game/endtoend/EndToEndFixture.h"
@@ -55,6 +57,140 @@ int pixelsWhere(const platform::Pixels& shot, double top, double bottom, Keep ke
 // smoothed: few pixels reach its full colour, but a letter's strokes reach most of it.
 bool warningRed(int r, int g, int b) {
     return r > 160 && g < 90 && b < 90;
+}
+
+// A press the block tool refuses says why: looking 40 degrees down with 20 dirt and pressing
+// 20 times, the presses after the first blocks aim at the hero's own cell, which the tool
+// refuses (a block may not go into the body standing there); each such release shows the
+// warning in the middle of the view, with its sound. They used to do nothing the player
+// could see but the outline's red. No block is lost either way.
+TEST_F(EndToEndTest, ARefusedPlacingSaysWhy) {
+    std::vector<std::string> args = scripted("place-refused.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "3000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    const std::vector<int> n = numbersAfter(line(r.out, "blocks placed "), {"placed", "kept"});
+    ASSERT_EQ(n.size(), 2u) << r.out;
+    // The hook's lines ("press 4 refused You are standing there"), not the console's echo.
+    const auto presses = [&](const std::string& what) {
+        return linesWhere(r.out, [&](const std::string& l) {
+            return l.find("press ") != std::string::npos && l.find(what) != std::string::npos &&
+                   l.find("trace(") == std::string::npos;
+        });
+    };
+    const std::vector<std::string> taken = presses(" taken"), refused = presses(" refused ");
+    EXPECT_EQ(taken.size() + refused.size(), 20u) << r.out;
+    EXPECT_EQ(n[0], int(taken.size())) << r.out;
+    EXPECT_EQ(n[0] + n[1], 20) << r.out;
+    EXPECT_GT(n[0], 0) << r.out;
+    ASSERT_GT(refused.size(), 5u) << r.out;
+    for (const std::string& l : refused) EXPECT_NE(l.find(" refused You are standing there"), std::string::npos) << l;
+    // Just after the tenth press, a refused one: a red text in the middle of the view.
+    const platform::Pixels shot = testsupport::readPng((base / "refused.png").string());
+    int red = 0;
+    std::istringstream tree(readAll(base / "refused.tree"));
+    for (std::string row; std::getline(tree, row);) {
+        std::istringstream box(row);
+        std::string kind;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!(box >> kind >> x0 >> y0 >> x1 >> y1) || kind != "text") continue;
+        if (x0 > shot.width() / 2 || x1 < shot.width() / 2 || y0 > shot.height() / 2 + 20 || y1 < shot.height() / 2)
+            continue;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t c = shot.argbAt(x, y);
+                red += warningRed(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF));
+            }
+    }
+    EXPECT_GT(red, 40) << readAll(base / "refused.tree");
+}
+
+// The mean luminance (0 to 255) of the shot's rectangle of fractions [x0, x1) x [y0, y1).
+double meanLuminance(const platform::Pixels& shot, double x0, double x1, double y0, double y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = int(shot.height() * y0); y < int(shot.height() * y1); ++y)
+        for (int x = int(shot.width() * x0); x < int(shot.width() * x1); ++x, ++n) {
+            const uint32_t c = shot.argbAt(x, y);
+            sum += 0.2126 * (c >> 16 & 0xFF) + 0.7152 * (c >> 8 & 0xFF) + 0.0722 * (c & 0xFF);
+        }
+    return n > 0 ? sum / n : 0;
+}
+
+// From noon to midnight the view darkens steadily: every half hour the console moves the
+// clock on and a shot is taken. The view never brightens again (the sky went black between
+// twilight and moonrise, over a ground the starlight still lit, and came back navy with the
+// moon), never drops to black, and its sky is never black over the lit ground.
+TEST_F(EndToEndTest, DuskFallsSteadilyIntoTheNight) {
+    const fs::path script = base / "dusk.txt";
+    {
+        std::ofstream out(script);
+        const char* console = "key down Shift\nkey down Control\nkey down D\n2 key up D\nkey up Control\nkey up Shift\n";
+        out << "sync first game frame\n30\n";
+        // The clock's noon is 86400: a new game's first day.
+        for (int minutes = 12 * 60; minutes <= 24 * 60; minutes += 30) {
+            out << console << "20 text state.setTime(" << 86400 + (minutes - 12 * 60) * 60 << "); trace('clock "
+                << minutes << "');\nkey down Enter\n2 key up Enter\nsync clock " << minutes << "\n"
+                << console << "10 shot clock" << minutes << "\n";
+        }
+    }
+    ProgramRun r = run({"--size", "640x360", "--draw-every", "1000", "--seed", "7", "--new-game", "--frames", "1500",
+                        "--play-input", script.string()});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    double lowest = 255;
+    for (int minutes = 12 * 60; minutes <= 24 * 60; minutes += 30) {
+        const std::string name = "clock" + std::to_string(minutes) + ".png";
+        ASSERT_TRUE(fs::exists(base / name)) << r.out;
+        const platform::Pixels shot = testsupport::readPng((base / name).string());
+        // The view between the quest card and the tool row, and the sky at its top right.
+        const double view = meanLuminance(shot, 0, 1, 0.12, 0.85);
+        const double sky = meanLuminance(shot, 0.75, 1, 0, 0.08);
+        const std::string at = std::to_string(minutes / 60) + ":" + (minutes % 60 ? "30" : "00");
+        // The held tool's sway and the moon's shadows move the mean by a few tenths.
+        EXPECT_LE(view, lowest + 0.5) << at << ": the view brightens again";
+        EXPECT_GT(view, 6) << at << ": the view is black";
+        EXPECT_GT(sky, 12) << at << ": the sky is black over a view of luminance " << view;
+        lowest = std::min(lowest, view);
+        if (minutes == 12 * 60) EXPECT_GT(view, 30) << "noon is dark";
+    }
+}
+
+// Pixels where two shots of one size differ clearly (by more than 30 in red, green and blue
+// together).
+int pixelsApart(const platform::Pixels& a, const platform::Pixels& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = a.argbAt(x, y), q = b.argbAt(x, y);
+            int d = 0;
+            for (int shift : {16, 8, 0}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
+            n += d > 30;
+        }
+    return n;
+}
+
+// Pressed against a wall, facing it or turned aside, the player still sees the held tool:
+// the pickaxe was held 0.6 to 1 ahead of the eye, which the body keeps 0.3 from the wall,
+// so it went into the wall and vanished. The eye itself and its near plane stay out of the
+// wall. The pixels the tool covers are those a shot with it and one with an empty hand
+// tell apart; against the wall most of those of the open view show.
+TEST_F(EndToEndTest, TheHeldToolShowsAgainstAWall) {
+    std::vector<std::string> args = scripted("wall-walk.txt");
+    args.insert(args.end(), {"--new-game", "--frames", "2000", "--seed", "7"});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(dataFaults(r.out), std::vector<std::string>{}) << r.out;
+    EXPECT_NE(line(r.out, "eye cell null near plane null ahead "), "") << r.out;
+    EXPECT_EQ(line(r.out, "ahead null"), "") << "not against the wall: " << r.out;
+    const auto toolPixels = [&](const std::string& where) {
+        return pixelsApart(testsupport::readPng((base / (where + "-tool.png")).string()),
+                           testsupport::readPng((base / (where + "-bare.png")).string()));
+    };
+    const int open = toolPixels("open");
+    ASSERT_GT(open, 2000);
+    for (const char* where : {"wall", "turned"})
+        EXPECT_GT(toolPixels(where), open * 6 / 10) << where << ": the tool is in the wall (" << open << " in the open)";
 }
 
 // A world changed since the last save is not left without a question, however soon after

@@ -1,6 +1,7 @@
 // The sky of an area through the day, its options as an area file gives them, and the sky
 // drawing over the recording fake.
 
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -59,6 +60,26 @@ TEST_F(AtmosphereTest, ANightWithoutTheMoonKeepsAFaintStarlight) {
     EXPECT_NEAR(sky->skyColor->x, base.x * 0.1, 1e-12);
     EXPECT_NEAR(sky->skyColor->y, base.y * 0.1, 1e-12);
     EXPECT_NEAR(sky->skyColor->z, base.z * 0.1, 1e-12);
+}
+
+// The scattering sky over that starlight: from the end of twilight on, a night with the moon
+// down shows the sky a high full moon gives (it went black until the moon rose), and the
+// moon, when it rises, brightens it no further. The first evening: the moon rises at 20:30.
+TEST_F(AtmosphereTest, TheNightSkyStaysAsTheStarlightLeavesIt) {
+    const double night = 0.2 / 0.15 * 0.06 * std::sqrt(1 / 0.3);
+    auto sky = rt::make<Atmosphere>(optionsOf("<atmosphere/>"), 0);
+    for (const double hour : {17.75, 19.0, 20.0, 21.0, 22.0, 24.0}) {
+        sky->setTime(rt::Dynamic(86400 + (hour - 12) * 3600));
+        ASSERT_EQ(sky->l_diffshadow, 0) << hour;
+        const Point& c = *Atmosphere::scatterCol;
+        EXPECT_NEAR(c.x, night, 1e-12) << hour << ", moon " << sky->l_moonbrightness;
+        EXPECT_NEAR(c.y, night, 1e-12) << hour;
+        EXPECT_NEAR(c.z, night, 1e-12) << hour;
+    }
+    // Twilight keeps its own, brighter sky.
+    sky->setTime(rt::Dynamic(86400 + 5.25 * 3600));
+    EXPECT_GT(sky->l_diffshadow, 0.2);
+    EXPECT_GT(Atmosphere::scatterCol->z, night * 1.5);
 }
 
 TEST_F(AtmosphereTest, EclipsesAndTheSameTimeAgain) {
