@@ -430,6 +430,8 @@ void GUI::resize() {
         notifications->set_x(w * 0.5);
         notifications->set_y(h);
     }
+    // The quest cards reach down to the tool row; those that would go further wait.
+    if (quests) quests->setRoom(h - 64 - 16 - QuestList::PAD - quests->get_y());
     placeAimMark();
 }
 

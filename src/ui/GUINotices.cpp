@@ -85,6 +85,8 @@ void GUI::rem_quest(const rt::Dynamic& e) {
             return;
         }
     }
+    // A quest whose card had no room has none to take away.
+    quests->dropWaiting(quest);
 }
 
 namespace {

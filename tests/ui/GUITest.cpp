@@ -393,6 +393,25 @@ TEST_F(HudTest, QuestCardsFollowTheEyesQuests) {
     EXPECT_EQ(g.quests->quests->length(), 1);
 }
 
+// The cards reach down to the tool row of the screen, whatever its size; a quest whose
+// card had no room ends without one coming back for it.
+TEST_F(HudTest, QuestCardsHaveTheRoomAboveTheToolRow) {
+    ui::GUI& g = hud();
+    EXPECT_DOUBLE_EQ(g.quests->getRoom(), 720 - 64 - 16 - 8);
+    screen->resize(820, 1440);  // a window twice as tall: its logical height too
+    EXPECT_DOUBLE_EQ(g.quests->getRoom(), 1440 - 64 - 16 - 8);
+    // Cards without a size take 8 each: room for one.
+    g.quests->setRoom(20);
+    player->addQuest(rt::String("first"));
+    player->addQuest(rt::String("second"));
+    ASSERT_EQ(g.quests->quests->length(), 1);
+    EXPECT_EQ(g.quests->waitingCount(), 1u);
+    player->remQuest(player->getQuest(rt::String("first")));
+    EXPECT_EQ(g.quests->waitingCount(), 0u);
+    player->remQuest(player->getQuest(rt::String("second")));
+    EXPECT_EQ(g.quests->quests->length(), 0);
+}
+
 TEST_F(HudTest, ASelectionUpdateWithoutATargetLeavesNoPosition) {
     ui::GUI& g = hud();
     g.updateSelection();
