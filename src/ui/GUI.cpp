@@ -449,12 +449,15 @@ const rt::Dynamic& GUI::notSelfFilter() {
 void GUI::traverse(rt::Tracer& t) {
     rt::traceValue(t, canCollectFilter_);
     rt::traceValue(t, notSelfFilter_);
+    // Not a reflected field: untraced, the mark (a child of this HUD) held the whole HUD.
+    t(aimMark);
     LerpSprite::traverse(t);
 }
 
 void GUI::clearReferences() {
     canCollectFilter_ = rt::Dynamic();
     notSelfFilter_ = rt::Dynamic();
+    aimMark = nullptr;
     LerpSprite::clearReferences();
 }
 
