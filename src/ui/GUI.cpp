@@ -41,6 +41,7 @@
 #include "script/Names.h"
 #include "ui/GUISupport.h"
 #include "ui/GameScreen.h"
+#include "ui/ItemPopup.h"
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestList.h"
 #include "ui/Selection.h"
@@ -449,6 +450,7 @@ const rt::Dynamic& GUI::notSelfFilter() {
 void GUI::traverse(rt::Tracer& t) {
     rt::traceValue(t, canCollectFilter_);
     rt::traceValue(t, notSelfFilter_);
+    for (const rt::Ref<ItemPopup>& notice : pickups) t(notice);
     // Not a reflected field: untraced, the mark (a child of this HUD) held the whole HUD.
     t(aimMark);
     LerpSprite::traverse(t);
@@ -457,6 +459,7 @@ void GUI::traverse(rt::Tracer& t) {
 void GUI::clearReferences() {
     canCollectFilter_ = rt::Dynamic();
     notSelfFilter_ = rt::Dynamic();
+    pickups.clear();
     aimMark = nullptr;
     LerpSprite::clearReferences();
 }
