@@ -41,6 +41,7 @@
 #include "script/Names.h"
 #include "ui/GUISupport.h"
 #include "ui/GameScreen.h"
+#include "ui/ItemPopup.h"
 #include "ui/MyKeyRenderer.h"
 #include "ui/QuestList.h"
 #include "ui/Selection.h"
@@ -447,6 +448,8 @@ void GUI::resize() {
         notifications->set_x(w * 0.5);
         notifications->set_y(h);
     }
+    // The quest cards reach down to the tool row; those that would go further wait.
+    if (quests) quests->setRoom(h - 64 - 16 - QuestList::PAD - quests->get_y());
     placeAimMark();
 }
 
@@ -464,12 +467,17 @@ const rt::Dynamic& GUI::notSelfFilter() {
 void GUI::traverse(rt::Tracer& t) {
     rt::traceValue(t, canCollectFilter_);
     rt::traceValue(t, notSelfFilter_);
+    for (const rt::Ref<ItemPopup>& notice : pickups) t(notice);
+    // Not a reflected field: untraced, the mark (a child of this HUD) held the whole HUD.
+    t(aimMark);
     LerpSprite::traverse(t);
 }
 
 void GUI::clearReferences() {
     canCollectFilter_ = rt::Dynamic();
     notSelfFilter_ = rt::Dynamic();
+    pickups.clear();
+    aimMark = nullptr;
     LerpSprite::clearReferences();
 }
 

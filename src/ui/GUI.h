@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "quonda/lerp/LerpSprite.h"
 #include "runtime/AnonObj.h"
@@ -38,6 +39,7 @@ class Object;
 namespace ui {
 
 class GameScreen;
+class ItemPopup;
 class QuestList;
 class Selection;
 
@@ -249,6 +251,10 @@ private:
     rt::Dynamic canCollectFilter_, notSelfFilter_;
     // Moves the character with the state of this HUD.
     world::PlayerController motion{motionState};
+    // Puts a new pick-up notice on the first free line beside the aim mark.
+    void placePickup(ItemPopup& notice);
+    // The pick-up notices that may still be on the screen.
+    std::vector<rt::Ref<ItemPopup>> pickups;
 };
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 // What the HUD tells the player: picked-up items, warnings, notices, quest cards, the
 // low-health alarm and a lost controller.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "quonda/common/Lang.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -34,6 +36,10 @@ using quonda::common::mutable_::Mutable;
 
 namespace {
 
+// Between two pick-up notices, and between the aim mark and theirs.
+constexpr double kPickupGap = 4;
+constexpr double kPickupBeside = 8;
+
 rt::Dynamic objectOfNote(const rt::Dynamic& e) {
     auto* event = e.as<quonda::event::ObjectEvent>();
     return event ? event->object : rt::Dynamic();
@@ -61,7 +67,31 @@ void GUI::collect_item(const rt::Dynamic& e) {
     auto* item = objectOfNote(e).as<world::Item>();
     if (!item) return;
     hud::playSound("item");
-    rt::make<ItemPopup>(rt::Ref<quonda::ui::Container>(container.get()), item->clone());
+    auto notice = rt::make<ItemPopup>(rt::Ref<quonda::ui::Container>(container.get()), item->clone());
+    placePickup(*notice);
+}
+
+// The notices stand to the right of the aim mark, one a line: one that comes while others
+// are still beside the mark goes below them. They all rise alike over the same life, so
+// none runs into another, and none crosses the mark.
+void GUI::placePickup(ItemPopup& notice) {
+    std::erase_if(pickups, [](const rt::Ref<ItemPopup>& p) { return !p || !p->parent; });
+    double markRight = container ? container->getWidth() * 0.5 : 0;
+    double markMiddle = container ? container->getHeight() * 0.5 : 0;
+    if (aimMark && aimMark->displayable)
+        if (rt::Ref<quonda::display::Rectangle2D> b = aimMark->displayable->getBounds()) {
+            markRight = get_x() + aimMark->get_x() + rt::toNumber(b->x) + rt::toNumber(b->width);
+            markMiddle = get_y() + aimMark->get_y() + rt::toNumber(b->y) + rt::toNumber(b->height) * 0.5;
+        }
+    const double height = notice.lineBottom() - notice.lineTop();
+    double top = std::floor(markMiddle - height * 0.5);
+    std::vector<rt::Ref<ItemPopup>> above(pickups);
+    std::sort(above.begin(), above.end(), [](const auto& a, const auto& b) { return a->lineTop() < b->lineTop(); });
+    for (const rt::Ref<ItemPopup>& p : above)
+        if (p->lineBottom() + kPickupGap > top && p->lineTop() < top + height + kPickupGap)
+            top = std::ceil(p->lineBottom() + kPickupGap);
+    notice.place(markRight + kPickupBeside, top);
+    pickups.emplace_back(&notice);
 }
 
 void GUI::add_quest(const rt::Dynamic& e) {
@@ -85,6 +115,8 @@ void GUI::rem_quest(const rt::Dynamic& e) {
             return;
         }
     }
+    // A quest whose card had no room has none to take away.
+    quests->dropWaiting(quest);
 }
 
 namespace {

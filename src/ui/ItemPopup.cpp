@@ -1,9 +1,12 @@
 #include "ui/ItemPopup.h"
 
+#include <algorithm>
+
 #include "quonda/common/mutable/Mutable.h"
 #include "quonda/common/mutable/Static.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/lerp/keyframe/PositionKeyframe.h"
 #include "quonda/ui/Container.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
@@ -29,16 +32,33 @@ double popupX(const rt::Ref<quonda::ui::Container>& c) {
 }  // namespace
 
 ItemPopup::ItemPopup(const rt::Ref<quonda::ui::Container>& container, const rt::Ref<world::Item>& item)
-    : Popup(container, popupX(container), container->getHeight() * 0.5, -64, popupMessage(item)) {
+    : Popup(container, popupX(container), container->getHeight() * 0.5, DRIFT, popupMessage(item)) {
     auto display = rt::make<ItemDisplay>(rt::Dynamic(container), item);
+    double right = ItemDisplay::WIDTH, top = 0, bottom = ItemDisplay::HEIGHT;
     if (quonda::display::Displayable* box = displayable.get()) {
         const rt::Ref<quonda::display::Rectangle2D> b = box->getBounds();
         if (b) {
-            display->set_x(rt::toNumber(b->x) - ItemDisplay::WIDTH - 4);
-            display->set_y((rt::toNumber(b->y) + rt::toNumber(b->height) - ItemDisplay::HEIGHT) * 0.5);
+            const double x = rt::toNumber(b->x), y = rt::toNumber(b->y), h = rt::toNumber(b->height);
+            display->set_x(x - ItemDisplay::WIDTH - 4);
+            display->set_y((y + h - ItemDisplay::HEIGHT) * 0.5);
+            right = x + rt::toNumber(b->width);
+            top = std::min(y, display->get_y());
+            bottom = std::max(y + h, display->get_y() + ItemDisplay::HEIGHT);
         }
     }
+    extentLeft = display->get_x();
+    extentTop = top;
+    extentWidth = right - extentLeft;
+    extentHeight = bottom - top;
     addChild(display.get());
+}
+
+void ItemPopup::place(double left, double top) {
+    const double x = left - extentLeft, y = top - extentTop;
+    set_x(x);
+    set_y(y);
+    // The rise starts again from here, over the whole life (fade in, hold, fade out).
+    lerp(rt::make<quonda::lerp::keyframe::PositionKeyframe>(x, y + DRIFT), DURATION + hold + fadeOut);
 }
 
 void ItemPopup::reflect(rt::ClassBuilder<ItemPopup>& c) {

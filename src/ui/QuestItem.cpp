@@ -14,6 +14,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Tracer.h"
 #include "runtime/Values.h"
 #include "script/Locals.h"
 #include "ui/MyXMLWindow.h"
@@ -35,7 +36,7 @@ rt::Ref<quonda::display::DisplayObject> QuestItem::band(double width, double hei
 
 QuestItem::QuestItem(const rt::Dynamic& container, const rt::Ref<quonda::IXml>& xml, const rt::Ref<rt::StringMap>& vars,
                      const rt::Ref<script::Locals>& locals, const rt::Dynamic& data_)
-    : LerpSprite(nullptr), data(data_) {
+    : LerpSprite(nullptr), data(data_), recipe_{container, xml, vars, locals} {
     if (xml) {
         width = quonda::EventHandler::evalFloatI(xml.get(), rt::String("width"), vars, locals);
         height = quonda::EventHandler::evalFloatI(xml.get(), rt::String("height"), vars, locals);
@@ -85,6 +86,19 @@ void QuestItem::showRemove() {
 void QuestItem::doRemove() {
     lerp(rt::make<quonda::lerp::keyframe::AlphaKeyframe>(0.0), 15, rt::bindMethod(this, &QuestItem::remove));
     lerp(rt::make<quonda::lerp::keyframe::PositionKeyframe>(get_x() - 10, get_y()), 15);
+}
+
+void QuestItem::traverse(rt::Tracer& t) {
+    t(recipe_.container);
+    t(recipe_.xml);
+    t(recipe_.vars);
+    t(recipe_.locals);
+    LerpSprite::traverse(t);
+}
+
+void QuestItem::clearReferences() {
+    recipe_ = Recipe{};
+    LerpSprite::clearReferences();
 }
 
 void QuestItem::reflect(rt::ClassBuilder<QuestItem>& c) {

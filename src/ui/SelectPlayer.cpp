@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/Xml.h"
 #include "quonda/adv/AdvXMLWindow.h"
+#include "quonda/adv/FullContainer.h"
 #include "quonda/common/Lang.h"
 #include "quonda/common/TraceOutput.h"
 #include "quonda/common/mutable/Mutable.h"
@@ -323,12 +324,18 @@ void SelectPlayer::onEmptySelect() {
     warningPopup = rt::Dynamic(rt::make<quonda::ui::Popup>(container, w * 0.5, h * 0.5, 0, text, 0xFF2222, 20, 20, 20));
 }
 
+// The question is about the whole set-up, so it dims the whole window and has the size of
+// every other question; it is still the asking player's to answer, and holds that player's
+// input (in the player's quarter, at its scale, it was small and dimmed the quarter alone).
 void SelectPlayer::onCancel() {
     if (!container) return;
+    const auto whole = rt::make<quonda::adv::FullContainer>(
+        container->getControls().asRef<quonda::controls::IControls>());
     const auto prompt = rt::make<quonda::ui::Prompt>(
-        container, quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("cancel_game")), onCancelFunc,
+        rt::Ref<quonda::ui::Container>(whole.get()),
+        quonda::common::Lang::getText(rt::String("multiplayer"), rt::String("cancel_game")), onCancelFunc,
         rt::Dynamic());
-    container->addDisplay(rt::Dynamic(prompt), 2);
+    whole->addDisplay(rt::Dynamic(prompt), 2);
 }
 
 void SelectPlayer::reflect(rt::ClassBuilder<SelectPlayer>& c) {

@@ -12,6 +12,7 @@
 #include "quonda/display/ColorTransform.h"
 #include "quonda/display/Displayable.h"
 #include "quonda/display/Rectangle2D.h"
+#include "quonda/display/RectangleDisplayable.h"
 #include "quonda/event/TEvent.h"
 #include "quonda/lerp/keyframe/XKeyframe.h"
 #include "quonda/renderer/Basis.h"
@@ -25,6 +26,7 @@
 #include "runtime/ScriptException.h"
 #include "ui/KeyTooltip.h"
 #include "ui/MyKeyRenderer.h"
+#include "ui/ItemPopup.h"
 #include "ui/QuestItem.h"
 #include "ui/QuestList.h"
 #include "world/area/Area.h"
@@ -391,6 +393,65 @@ TEST_F(HudTest, QuestCardsFollowTheEyesQuests) {
     // A quest without a card changes nothing.
     g.rem_quest(rt::Dynamic(rt::make<quonda::event::ObjectEvent>(rt::String("rem_quest"), rt::Dynamic(second))));
     EXPECT_EQ(g.quests->quests->length(), 1);
+}
+
+// Two items picked up at once: each notice (the item's square and its name) has a line of
+// its own to the right of the aim mark, and they stay apart and clear of it as they rise.
+TEST_F(HudTest, PickUpNoticesStandApartBesideTheAimMark) {
+    ui::GUI& g = hud();
+    auto markRect = rt::make<quonda::display::Rectangle2D>(0, 0, 24, 24);
+    g.aimMark = rt::make<quonda::display::DisplayObject>(
+        rt::make<quonda::display::RectangleDisplayable>(int32_t(0xFFFFFFFF), markRect.get()).get());
+    g.addChild(g.aimMark.get());
+    g.placeAimMark();
+    for (const char* id : {"rock", "pick"})
+        g.collect_item(rt::Dynamic(rt::make<quonda::event::ObjectEvent>(
+            rt::String("collect_item"), rt::Dynamic(rt::make<world::Item>(itemInfo(id), 1)))));
+    std::vector<ui::ItemPopup*> notices;
+    const std::function<void(quonda::display::DisplayObject*)> find = [&](quonda::display::DisplayObject* o) {
+        if (auto* n = dynamic_cast<ui::ItemPopup*>(o)) notices.push_back(n);
+        if (auto* c = dynamic_cast<quonda::display::DisplayObjectContainer*>(o))
+            for (int32_t i = 0; i < c->numChildren(); ++i) find(c->getChildAt(i).get());
+    };
+    find(screen.get());
+    ASSERT_EQ(notices.size(), 2u);
+    struct Box {
+        double left, top, right, bottom;
+    };
+    const auto apart = [](const Box& a, const Box& b) {
+        return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+    };
+    const Box mark{g.aimMark->get_x(), g.aimMark->get_y(), g.aimMark->get_x() + 24, g.aimMark->get_y() + 24};
+    for (int frame = 0; frame <= 60; frame += 20) {
+        SCOPED_TRACE(frame);
+        std::vector<Box> lines;
+        for (ui::ItemPopup* n : notices) {
+            lines.push_back({n->lineLeft(), n->lineTop(), n->lineRight(), n->lineBottom()});
+            EXPECT_GT(lines.back().bottom - lines.back().top, 60);  // the item's square at least
+            EXPECT_TRUE(apart(lines.back(), mark));
+        }
+        EXPECT_TRUE(apart(lines[0], lines[1]));
+        for (ui::ItemPopup* n : notices) n->advanceTracks(20);
+    }
+}
+
+// The cards reach down to the tool row of the screen, whatever its size; a quest whose
+// card had no room ends without one coming back for it.
+TEST_F(HudTest, QuestCardsHaveTheRoomAboveTheToolRow) {
+    ui::GUI& g = hud();
+    EXPECT_DOUBLE_EQ(g.quests->getRoom(), 720 - 64 - 16 - 8);
+    screen->resize(820, 1440);  // a window twice as tall: its logical height too
+    EXPECT_DOUBLE_EQ(g.quests->getRoom(), 1440 - 64 - 16 - 8);
+    // Cards without a size take 8 each: room for one.
+    g.quests->setRoom(20);
+    player->addQuest(rt::String("first"));
+    player->addQuest(rt::String("second"));
+    ASSERT_EQ(g.quests->quests->length(), 1);
+    EXPECT_EQ(g.quests->waitingCount(), 1u);
+    player->remQuest(player->getQuest(rt::String("first")));
+    EXPECT_EQ(g.quests->waitingCount(), 0u);
+    player->remQuest(player->getQuest(rt::String("second")));
+    EXPECT_EQ(g.quests->quests->length(), 0);
 }
 
 TEST_F(HudTest, ASelectionUpdateWithoutATargetLeavesNoPosition) {

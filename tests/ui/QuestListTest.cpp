@@ -1,3 +1,6 @@
+#include <limits>
+#include <vector>
+
 #include "HudFixture.h"
 #include "quonda/events/EventHandler.h"
 #include "runtime/AnonObj.h"
@@ -57,6 +60,76 @@ TEST_F(QuestListTest, ClearTakesEveryCardAwayAtOnce) {
     EXPECT_EQ(list->numChildren(), 0);
     EXPECT_EQ(list->quests->length(), 0);
     EXPECT_DOUBLE_EQ(list->height, 0);
+}
+
+// A list with room for four 40-high cards (each takes 48 and the last ends 8 lower).
+TEST_F(QuestListTest, CardsPastTheRoomWaitAndComeBackOldestLast) {
+    auto list = rt::make<ui::QuestList>();
+    screen->addDisplay(rt::Dynamic(list), 1);
+    showScreen();
+    list->setRoom(200);
+    std::vector<rt::Ref<rt::AnonObj>> quest;
+    std::vector<rt::Ref<ui::QuestItem>> made;
+    for (int i = 0; i < 6; ++i) {
+        quest.push_back(rt::make<rt::AnonObj>());
+        made.push_back(card(*list, 40, rt::Dynamic(quest.back())));
+    }
+    const auto dataAt = [&](int i) { return list->quests->items[size_t(i)].as<ui::QuestItem>()->data.asObject(); };
+    ASSERT_EQ(list->quests->length(), 4);
+    EXPECT_EQ(list->numChildren(), 4);
+    EXPECT_EQ(list->waitingCount(), 2u);
+    EXPECT_DOUBLE_EQ(list->height, 192);
+    EXPECT_EQ(dataAt(0), quest[2].get());
+    EXPECT_EQ(made[0]->parent.get(), nullptr);
+    EXPECT_EQ(made[1]->parent.get(), nullptr);
+
+    // An ended quest's card leaves room: the newest waiting quest gets a card again, at
+    // once in the lowest place, fading in.
+    list->removeQuest(made[4]);
+    ASSERT_EQ(list->quests->length(), 4);
+    EXPECT_EQ(dataAt(0), quest[1].get());
+    auto* back = list->quests->items[0].as<ui::QuestItem>();
+    EXPECT_NE(back, made[1].get());
+    EXPECT_DOUBLE_EQ(back->get_y(), 160);
+    EXPECT_DOUBLE_EQ(back->get_alpha(), 0);
+    back->advanceTracks(15);
+    EXPECT_DOUBLE_EQ(back->get_y(), 160);
+    EXPECT_DOUBLE_EQ(back->get_alpha(), 1);
+    EXPECT_EQ(list->waitingCount(), 1u);
+
+    // A waiting quest that ends leaves nothing to come back.
+    EXPECT_TRUE(list->dropWaiting(rt::Dynamic(quest[0])));
+    EXPECT_FALSE(list->dropWaiting(rt::Dynamic(quest[0])));
+    list->removeQuest(made[5]);
+    EXPECT_EQ(list->quests->length(), 3);
+    EXPECT_EQ(list->waitingCount(), 0u);
+
+    // A smaller room keeps the newest card even when it alone is too tall; a larger one
+    // brings the others back, each once.
+    list->setRoom(50);
+    ASSERT_EQ(list->quests->length(), 1);
+    EXPECT_EQ(dataAt(0), quest[3].get());
+    EXPECT_EQ(list->numChildren(), 1 + 2);  // the two ended cards still flash out
+    list->setRoom(std::numeric_limits<double>::infinity());
+    ASSERT_EQ(list->quests->length(), 3);
+    EXPECT_EQ(dataAt(0), quest[1].get());
+    EXPECT_EQ(dataAt(2), quest[3].get());
+    EXPECT_DOUBLE_EQ(list->height, 144);
+    list->setRoom(60);
+    list->clear();
+    EXPECT_EQ(list->waitingCount(), 0u);
+    list->setRoom(1000);
+    EXPECT_EQ(list->quests->length(), 0);
+}
+
+// Thousands of quests given at once keep the cards that fit, and no more.
+TEST_F(QuestListTest, AFloodOfQuestsKeepsOnlyTheCardsThatFit) {
+    auto list = rt::make<ui::QuestList>();
+    list->setRoom(720 - 88);
+    for (int i = 0; i < 1000; ++i) card(*list, 56, rt::Dynamic(rt::make<rt::AnonObj>()));
+    EXPECT_EQ(list->quests->length(), 9);  // 9 x 64 + 8 = 584, a tenth would reach 648
+    EXPECT_EQ(list->numChildren(), 9);
+    EXPECT_EQ(list->waitingCount(), 991u);
 }
 
 TEST_F(QuestListTest, OnlyTheFirstInitEventRuns) {

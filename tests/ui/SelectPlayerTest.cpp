@@ -17,6 +17,7 @@
 #include "quonda/controls/AdaptiveControls.h"
 #include "quonda/controls/Controls.h"
 #include "quonda/controls/ControlsHandler.h"
+#include "quonda/display/Rectangle2D.h"
 #include "quonda/event/ObjectEvent.h"
 #include "quonda/events/XmlPath.h"
 #include "quonda/renderer/Mat4.h"
@@ -325,18 +326,38 @@ TEST_F(SelectPlayerTest, ATextureSizeNoTargetCanHaveLeavesOnlyThePortraitOut) {
     EXPECT_EQ(updates.size(), hooked + 1);
 }
 
-TEST_F(SelectPlayerTest, CancellingAsksFirst) {
+// Cancelling asks first, over the whole window as every other question does (in the
+// player's quarter, at its half scale, the question was small and dimmed the quarter
+// alone); the question holds the asking player's input.
+TEST_F(SelectPlayerTest, CancellingAsksOverTheWholeWindow) {
     state = game(0, 0);
     ui::SelectPlayer& w = join(0);
-    w.onCancel();
     auto& panel = *panels[0];
-    int prompts = 0;
+    const auto* device = panel.getControls().as<quonda::controls::IControls>();
+    ASSERT_NE(device, nullptr);
+    const int32_t held = const_cast<quonda::controls::IControls*>(device)->currentPriority();
+    w.onCancel();
+    int inPanel = 0;
     for (int32_t i = 0; i < panel.numChildren(); ++i)
         if (auto* layer = dynamic_cast<quonda::display::DisplayObjectContainer*>(panel.getChildAt(i).get()))
             for (int32_t j = 0; j < layer->numChildren(); ++j)
-                if (dynamic_cast<quonda::ui::Prompt*>(layer->getChildAt(j).get())) ++prompts;
-    EXPECT_EQ(prompts, 1);
+                if (dynamic_cast<quonda::ui::Prompt*>(layer->getChildAt(j).get())) ++inPanel;
+    EXPECT_EQ(inPanel, 0);
+    rt::Ref<quonda::ui::Prompt> prompt;
+    for (int32_t i = 0; i < root->root->numChildren(); ++i)
+        if (auto* p = dynamic_cast<quonda::ui::Prompt*>(root->root->getChildAt(i).get())) prompt = rt::Ref<quonda::ui::Prompt>(p);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->controls.get(), device);
+    EXPECT_GT(const_cast<quonda::controls::IControls*>(device)->currentPriority(), held);
+    ASSERT_TRUE(prompt->darken && prompt->darken->displayable);
+    EXPECT_EQ(prompt->darken->parent.get(), root->root.get());
+    const auto shade = prompt->darken->displayable->getBounds();
+    EXPECT_DOUBLE_EQ(rt::toNumber(shade->width) * prompt->darken->get_scaleX(), root->_width);
+    EXPECT_DOUBLE_EQ(rt::toNumber(shade->height) * prompt->darken->get_scaleY(), root->_height);
+    // At the window's own scale, in its middle.
+    EXPECT_DOUBLE_EQ(prompt->get_x(), (root->_width - prompt->size->x) * 0.5);
     EXPECT_EQ(completed, 0);
+    prompt->remove();
 }
 
 // The load of a game with several players: each device that joins gets a choice window in

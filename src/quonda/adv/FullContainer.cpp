@@ -9,6 +9,7 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Tracer.h"
 
 namespace quonda::adv {
 
@@ -20,6 +21,8 @@ Application& stageApp() {
 }
 
 }  // namespace
+
+FullContainer::FullContainer(rt::Ref<controls::IControls> controls_) : controls(std::move(controls_)) {}
 
 void FullContainer::getRootBounds(display::Rectangle2D* bounds) {
     rt::checkNotNull(bounds);
@@ -45,6 +48,7 @@ void FullContainer::addDisplay(const rt::Dynamic& display, int32_t, bool) {
 }
 
 rt::Dynamic FullContainer::getControls() {
+    if (controls) return rt::Dynamic(controls);
     const rt::Ref<controls::ControlsHandler> hub = controls::ControlsHandler::instance();
     // Before the controls exist (an error while the data loads) the window has none.
     if (!hub) return rt::Dynamic();
@@ -54,6 +58,14 @@ rt::Dynamic FullContainer::getControls() {
 
 void FullContainer::closeWindows(const rt::Dynamic& callback, bool) {
     if (!callback.isNull()) rt::call(callback, rt::Args());
+}
+
+void FullContainer::traverse(rt::Tracer& t) {
+    t(controls);
+}
+
+void FullContainer::clearReferences() {
+    controls = nullptr;
 }
 
 void FullContainer::reflect(rt::ClassBuilder<FullContainer>& c) {

@@ -13,6 +13,7 @@
 #include "runtime/Scratch.h"
 #include "runtime/Values.h"
 #include "world/area/Area.h"
+#include "world/common/WorldTrace.h"
 #include "world/info/CharacterInfo.h"
 #include "world/state/GameState.h"
 #include "world/items/Item.h"
@@ -87,6 +88,7 @@ void Player::addedToArea(const rt::Ref<Area>& a) {
 
 void Player::addQuest_(const rt::Ref<QuestInfo>& def) {
     if (!def || getQuest(def->id) || questComplete(def->id)) return;
+    if (!roomForQuest(def->id)) return;
     rt::Ref<Quest> quest = def->create(rt::Dynamic(rt::Ref<Player>(this)));
     rt::scratch(quests_).items.emplace_back(quest);
     announcePlayerEvent(this, ADD_QUEST, rt::Dynamic(quest));
@@ -130,7 +132,31 @@ bool Player::recordComplete(const rt::Ref<QuestInfo>& def) {
 }
 
 void Player::setCompleteQuest(const rt::Ref<QuestInfo>& def) {
+    // A quest completed without being held adds an id to the record.
+    if (!def || questComplete(def->id) || (!getQuest(def->id) && !roomForQuest(def->id))) return;
     recordComplete(def);
+}
+
+bool Player::roomForQuest(const rt::String& id) {
+    // Each id is written as its UTF-8 bytes after a two-byte length.
+    size_t bytes = 2 + id.size();
+    if (quests_)
+        for (const rt::Dynamic& q : quests_->items)
+            if (auto* quest = q.as<Quest>(); quest && quest->info) bytes += 2 + quest->info->id.size();
+    if (complete_quests)
+        for (const rt::String& done : complete_quests->keys()) bytes += 2 + done.size();
+    if (bytes <= QUEST_RECORD_BYTES) {
+        questsFull = false;
+        return true;
+    }
+    if (!questsFull)
+        WorldTrace::say("WARNING: Quest " + id.str() + " refused: the save record of " +
+                            (info ? info->type.str() + " " + info->id.str() : std::string("the player")) +
+                            " holds no more quests (" + std::to_string(QUEST_RECORD_BYTES) +
+                            " bytes of quest ids); others are refused silently until one fits",
+                        "Player", "roomForQuest", __LINE__);
+    questsFull = true;
+    return false;
 }
 
 void Player::remCompleteQuest(const rt::String& id) {

@@ -51,10 +51,23 @@ public:
     bool recordComplete(const rt::Ref<QuestInfo>& info);
     // Takes the quest out of the running list, announcing it and running "removeQuest".
     bool takeQuest(const rt::Ref<Quest>& quest);
+    // Whether the player's record has room for one more quest id among its running and
+    // completed ones (QUEST_RECORD_BYTES); when not, one line says so, once until a
+    // quest fits again.
+    bool roomForQuest(const rt::String& id);
+
+    // The bytes the quest lists may take in the player's record, whose body holds at most
+    // 65,535: half of it, so that a hero given thousands of quests stays saveable with
+    // room left for its storage, bag and cursor item.
+    static constexpr size_t QUEST_RECORD_BYTES = 32768;
 
     // ---- the player record ----
     void write(quonda::common::BytesOutput* out) override;
     void read(quonda::common::BytesInput* input, int32_t version) override;
+
+private:
+    // Set once a quest was refused for want of room, so that a flood of them says so once.
+    bool questsFull = false;
 };
 
 }  // namespace world

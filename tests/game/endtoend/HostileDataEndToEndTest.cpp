@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -182,6 +183,58 @@ TEST_F(HostileDataTest, AModWithAHugeDescriptionOpensTheModsPage) {
         EXPECT_EQ(count(r.out, c.line), 1u) << r.out;
         EXPECT_EQ(count(r.out, "screen title"), 1u) << r.out;
     }
+}
+
+// A mod that gives the hero 10,000 quests: the HUD keeps the cards that fit, the hero
+// refuses the quests its save record cannot hold with one line, and the game saves and
+// loads the quests it kept.
+TEST_F(HostileDataTest, TenThousandQuestsLeaveTheGameSaveable) {
+    std::string mod = "<mod><name>Flood</name><init>";
+    for (int i = 0; i < 10000; ++i)
+        mod += "<quest id=\"flood_" + std::to_string(i) + R"(" width="300" height="56">)" +
+               R"(<rect y="-3" width="300" height="56" color="e0182028"/></quest>)";
+    addMod("flood", mod + "</init></mod>");
+    // The console traces how many quests the hero holds and how many cards its HUD keeps.
+    const std::string tally =
+        "var n = 0; for (q in p.getQuests()) n++; var l = getScreenForPlayer(p).gui.quests; "
+        "trace('held ' + n + ' cards ' + l.quests.length + ' ' + l.numChildren());";
+    const std::string console = "key down Shift\nkey down Control\nkey down D\n2 key up D\nkey up Control\nkey up Shift\n";
+    const std::string give = inputScript("sync started\n" + console +
+                                         "20 text var p = state.localPlayers[0]; for (i in 0...10000) "
+                                         "p.addQuest('flood_' + i); " +
+                                         tally + "\nkey down Enter\n2 key up Enter\nsync held\n" + console + "30\n");
+    // Generous bounds: a sanitizer build takes seconds over the quests.
+    const ProgramRun saved = runBounded({"--new-game", "--frames", "200", "--save", "slot0", "--play-input", give},
+                                        "120,120", std::chrono::seconds(300));
+    ASSERT_NE(saved.status, -2) << "hung:\n" << saved.out;
+    ASSERT_EQ(saved.status, 0) << saved.err << saved.out;
+    EXPECT_NE(saved.out.find("saved slot0"), std::string::npos) << saved.out;
+    EXPECT_EQ(saved.out.find("too large to save"), std::string::npos) << saved.out;
+    EXPECT_EQ(count(saved.out, "holds no more quests"), 1u) << saved.out;
+    // The quests held and the cards kept, from the traced line; empty without one.
+    const auto traced = [](const std::string& l) {
+        int held = 0, cards = 0;
+        const size_t at = l.find("held ");
+        if (at == std::string::npos || std::sscanf(l.c_str() + at, "held %d cards %d", &held, &cards) != 2) return std::vector<int>{};
+        return std::vector<int>{held, cards};
+    };
+    const std::vector<int> before = traced(line(saved.out, "held "));
+    ASSERT_EQ(before.size(), 2u) << saved.out;
+    // Thousands of short ids fit; the 640x360 view (720 high as laid out) has room for 9
+    // cards of 56 above the tool row.
+    EXPECT_GT(before[0], 2000) << saved.out;
+    EXPECT_LT(before[0], 10001) << saved.out;
+    EXPECT_EQ(before[1], 9) << saved.out;
+    EXPECT_NE(line(saved.out, "cards 9 9"), "") << saved.out;
+
+    const std::string load = inputScript("sync loaded slot0\n30\n" + console + "20 text var p = state.localPlayers[0]; " +
+                                         tally + "\nkey down Enter\n2 key up Enter\nsync held\n");
+    const ProgramRun loaded =
+        runBounded({"--load", "slot0", "--frames", "200", "--play-input", load}, "120,120", std::chrono::seconds(300));
+    ASSERT_NE(loaded.status, -2) << "hung:\n" << loaded.out;
+    ASSERT_EQ(loaded.status, 0) << loaded.err << loaded.out;
+    EXPECT_EQ(traced(line(loaded.out, "held ")), before) << loaded.out;
+    EXPECT_EQ(loaded.out.find("holds no more quests"), std::string::npos) << loaded.out;
 }
 
 }  // namespace

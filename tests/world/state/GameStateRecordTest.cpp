@@ -13,6 +13,8 @@
 #include "world/info/MaterialInfo.h"
 #include "world/power/PowerGroup.h"
 #include "world/power/PowerNetwork.h"
+#include "world/state/Quest.h"
+#include "world/state/QuestInfo.h"
 
 namespace world::testing {
 namespace {
@@ -397,6 +399,25 @@ TEST_F(GameStateRecordTest, AnOversizePlayerFailsTheSave) {
     auto out = rt::make<BytesOutput>();
     EXPECT_ANY_THROW(state->write(out.get(), true));
     EXPECT_EQ(out->getBytes().size(), 0u);
+}
+
+// A hero given far more quests than its record holds keeps those that fit, and the game
+// saves and loads them back in their order.
+TEST_F(GameStateRecordTest, AHeroGivenTooManyQuestsStaysSaveable) {
+    const auto id = [](int i) { return rt::String(std::string(200, 'q') + std::to_string(1000 + i)); };
+    for (int i = 0; i < 400; ++i) BaseInfo::loadInfo(define<QuestInfo>("<quest id=\"" + id(i).str() + "\"/>"));
+    auto p = hero(state);
+    state->addPlayer(p, false);
+    for (int i = 0; i < 400; ++i) p->addQuest(id(i));
+    const int32_t held = p->quests_->length();
+    EXPECT_EQ(held, int32_t(Player::QUEST_RECORD_BYTES / 206));
+    auto s = load(save(state, true), GameState::VERSION);
+    ASSERT_EQ(s->players->length(), 1);
+    auto* back = s->players->items[0].as<Player>();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->quests_->length(), held);
+    for (int32_t i = 0; i < held; ++i)
+        EXPECT_EQ(back->quests_->items[size_t(i)].as<Quest>()->info->id, id(i)) << i;
 }
 
 // The area index came with version 7: an older player record ends before it and reads 0;

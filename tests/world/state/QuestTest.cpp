@@ -109,6 +109,42 @@ TEST_F(PlayerQuestTest, CompleteAndRemoveAnnounceOnlyRealChanges) {
     EXPECT_EQ(log, (std::vector<std::string>{"removed"}));
 }
 
+// A hero given more quests than its save record holds refuses the rest, saying so once
+// per run of refusals, and a quest that ends makes room again.
+TEST_F(PlayerQuestTest, QuestsBeyondWhatTheRecordHoldsAreRefusedWithOneLine) {
+    // Ids of 1,000 bytes, each 1,002 in the record: 32 of them fit.
+    const auto id = [](int i) { return rt::String(std::string(996, 'q') + std::to_string(1000 + i)); };
+    for (int i = 0; i < 40; ++i) quest("<quest id=\"" + id(i).str() + "\"/>");
+    auto p = player();
+    const auto refusals = [this] {
+        size_t n = 0;
+        for (const std::string& t : traces) n += t.find("holds no more quests") != std::string::npos;
+        return n;
+    };
+    traces.clear();
+    for (int i = 0; i < 36; ++i) p->addQuest(id(i));
+    EXPECT_EQ(p->quests_->length(), 32);
+    EXPECT_TRUE(p->hasQuest(id(31)));
+    EXPECT_FALSE(p->hasQuest(id(32)));
+    ASSERT_EQ(refusals(), 1u);
+    EXPECT_NE(traces.back().find("Quest " + id(32).str() + " refused"), std::string::npos) << traces.back();
+    EXPECT_EQ(events.size(), 32u);  // no card is asked for a refused quest
+
+    p->remQuest(p->getQuest(id(0)));
+    p->addQuest(id(36));
+    EXPECT_TRUE(p->hasQuest(id(36)));
+    p->addQuest(id(37));
+    EXPECT_FALSE(p->hasQuest(id(37)));
+    EXPECT_EQ(refusals(), 2u);
+
+    // Completing a held quest moves its id to the other list; completing one that is not
+    // held adds an id, and needs room.
+    p->completeQuest(p->getQuest(id(1)));
+    EXPECT_TRUE(p->questComplete(id(1)));
+    p->setCompleteQuest(QuestInfo::get(id(38)));
+    EXPECT_FALSE(p->questComplete(id(38)));
+}
+
 TEST_F(PlayerQuestTest, QuestWithoutRequirementsCompletesOnFirstCheck) {
     quest(R"(<quest id="q" achievement="ach"><onComplete>log("done")</onComplete></quest>)");
     auto p = player();
