@@ -135,7 +135,7 @@ TEST_F(EndToEndTest, DuskFallsSteadilyIntoTheNight) {
                 << console << "10 shot clock" << minutes << "\n";
         }
     }
-    ProgramRun r = run({"--size", "640x360", "--draw-every", "1000", "--seed", "7", "--new-game", "--frames", "1500",
+    ProgramRun r = run({"--size", "640x360", "--draw-every", "1000", "--seed", "7", "--new-game", "--frames", "2400",
                         "--play-input", script.string()});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     double lowest = 255;
