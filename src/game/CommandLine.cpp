@@ -1,11 +1,17 @@
 #include "game/CommandLine.h"
 
 #include <charconv>
+#include <string>
 #include <vector>
+
+#include "runtime/Excerpt.h"
 
 namespace game {
 
 namespace {
+
+// Beyond what any machine the game runs on has.
+constexpr int kMostScriptMegabytes = 1 << 20;
 
 // A whole number from 1 up, written in plain digits.
 bool parseFrameCount(std::string_view text, int& out) {
@@ -105,6 +111,10 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args) {
         } else if (arg == "--script-budget") {
             if (!parseBudget(optionValueAfter(args, i), cl.scriptBudget, cl.slicedScriptBudget))
                 cl.error_ = "--script-budget needs seconds of script time, S or S,T (above 0, at most 86400)";
+        } else if (arg == "--script-memory") {
+            if (!parseFrameCount(optionValueAfter(args, i), cl.scriptMemory) || cl.scriptMemory > kMostScriptMegabytes)
+                cl.error_ =
+                    "--script-memory needs megabytes, a whole number from 1 to " + std::to_string(kMostScriptMegabytes);
         } else if (arg == "--screenshot" || arg == "--root" || arg == "--campaign" || arg == "--import" ||
                    arg == "--record-input" || arg == "--play-input") {
             const std::string_view value = optionValueAfter(args, i);
@@ -129,7 +139,7 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args) {
             }
             (arg == "--load" ? cl.load : arg == "--save" ? cl.save : cl.exportSlot) = id;
         } else {
-            cl.error_ = "unknown option: " + std::string(arg);
+            cl.error_ = "unknown option: " + rt::excerpt(arg);
         }
     }
     if (cl.ok()) cl.check();
@@ -159,7 +169,7 @@ const char* CommandLine::usage() {
     return "usage: quonda [--help] [--headless] [--frames N] [--screenshot FILE.png] [-notex] [-novsync] [--root DIR]\n"
            "              [--new-game [--campaign ID] | --load SLOT | --import FILE] [--save SLOT] [--export SLOT]\n"
            "              [--record-input FILE] [--play-input FILE] [--seed N] [--draw-every N] [--size WxH]\n"
-           "              [--script-budget S[,T]] [--verbose]\n";
+           "              [--script-budget S[,T]] [--script-memory MB] [--verbose]\n";
 }
 
 const char* CommandLine::optionLines() {
@@ -183,7 +193,8 @@ const char* CommandLine::optionLines() {
            "  --seed N               start every random source of the run from N, so a scripted run repeats\n"
            "  --draw-every N         update every frame but draw only every Nth one\n"
            "  --script-budget S[,T]  seconds a run of the data's scripts may take: S at once (default 10),\n"
-           "                         T spread over frames (default 60, or six times S)\n"
+           "                         T spread over frames (default 60, or six times S; and twice T in real time)\n"
+           "  --script-memory MB     megabytes the memory of a run of the data's scripts may grow by (default 512)\n"
            "  --verbose              print every console line (data loading, sound set-up, traces)\n"
            "  --help                 print this and exit\n";
 }

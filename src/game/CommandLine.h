@@ -48,6 +48,9 @@ public:
     // spread over frames; 0 for the defaults.
     double scriptBudget = 0;
     double slicedScriptBudget = 0;
+    // --script-memory MB: what the memory of a script run from data may grow by, in
+    // megabytes; 0 for the default.
+    int scriptMemory = 0;
 
 private:
     void check();

@@ -10,6 +10,7 @@
 #include "platform/Mouse.h"
 #include "platform/PngFile.h"
 #include "platform/VirtualPad.h"
+#include "runtime/Excerpt.h"
 
 namespace game {
 
@@ -158,8 +159,8 @@ bool InputPlayer::sync(const InputScript::Line& line) {
     heard_.clear();
     if (!CommandRun::loadingFiles()) ++syncFrames_;
     if (syncFrames_ > InputScript::SYNC_FRAMES)
-        fail(line, "no output line held \"" + line.text + "\" within " + std::to_string(InputScript::SYNC_FRAMES) +
-                       " frames");
+        fail(line, "no output line held \"" + rt::excerpt(line.text) + "\" within " +
+                       std::to_string(InputScript::SYNC_FRAMES) + " frames");
     return false;
 }
 
@@ -170,7 +171,8 @@ void InputPlayer::feedPad(const InputScript::Line& line) {
 
 void InputPlayer::fail(const InputScript::Line& line, const std::string& why) {
     if (reason_.empty())
-        reason_ = "input script line " + std::to_string(line.number) + " (\"" + line.source + "\"): " + why;
+        reason_ =
+            "input script line " + std::to_string(line.number) + " (\"" + rt::excerpt(line.source) + "\"): " + why;
 }
 
 }  // namespace game

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runtime/Excerpt.h"
+
 namespace game {
 
 namespace {
@@ -243,7 +245,7 @@ InputScript InputScript::read(std::string_view text) {
         Refusal refusal;
         Line read = readLine(line, number, refusal);
         if (refusal.failed()) {
-            script.error_ = "line " + std::to_string(number) + " (\"" + std::string(line) + "\"): " + refusal.why;
+            script.error_ = "line " + std::to_string(number) + " (\"" + rt::excerpt(line) + "\"): " + refusal.why;
             script.lines_.clear();
             return script;
         }

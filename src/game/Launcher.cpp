@@ -108,7 +108,7 @@ void seedRandomSources(const CommandLine& options) {
     quonda::text::TextFormat::setChooseRandom(int32_t(options.seed % 1024u));
 }
 
-// --script-budget, for this run; the defaults come back after it.
+// --script-budget and --script-memory, for this run; the defaults come back after it.
 void setScriptBudget(const CommandLine& options) {
     using script::ScriptBudget;
     const double synchronous = options.scriptBudget > 0 ? options.scriptBudget : ScriptBudget::kSynchronousSeconds;
@@ -116,6 +116,8 @@ void setScriptBudget(const CommandLine& options) {
                           : options.scriptBudget > 0     ? options.scriptBudget * 6
                                                          : ScriptBudget::kSlicedSeconds;
     ScriptBudget::setLimits(synchronous, sliced);
+    ScriptBudget::setMemoryLimit(options.scriptMemory > 0 ? size_t(options.scriptMemory) * rt::ScriptMemory::kMegabyte
+                                                          : rt::ScriptMemory::kDefaultBytes);
 }
 
 // The game and the screens go before the platform does; the output goes back to what the

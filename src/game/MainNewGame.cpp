@@ -138,7 +138,7 @@ void Main::genArea(const rt::Ref<world::Area>& area, const rt::Dynamic& done) {
 
 void Main::abandonNewGame(const rt::Ref<LoadHandler>& handler, const rt::Ref<world::Area>& area) {
     const std::string id = area->info ? area->info->id.str() : std::string("?");
-    say("The start area " + id + " was not made: a generation script ran past its time budget; no new game",
+    say("The start area " + id + " was not made: a generation script ran past its budget; no new game",
         "abandonNewGame", __LINE__);
     rt::Ref<Main> app = getInstance();
     if (handler) handler->cancelLoad();

@@ -32,6 +32,7 @@ void AnonObj::set(std::string_view name, Dynamic value) {
         f->second = std::move(value);
         return;
     }
+    charged_.reserve(fields_, fields_.size() + 1);
     fields_.emplace_back(String(name), std::move(value));
 }
 
@@ -41,6 +42,7 @@ size_t AnonObj::put(const String& name, Dynamic value) {
         Dynamic old = std::exchange(fields_[at].second, std::move(value));  // released once stored
         return at;
     }
+    charged_.reserve(fields_, fields_.size() + 1);
     fields_.emplace_back(name, std::move(value));
     return fields_.size() - 1;
 }
@@ -79,9 +81,9 @@ String AnonObj::scriptText() const {
     std::vector<Field> copy = fields_;
     for (size_t i = 0; i < copy.size(); ++i) {
         if (i) s += ", ";
-        s += copy[i].first.view();
+        ScriptMemory::append(s, copy[i].first.view());
         s += " => ";
-        s += toText(copy[i].second).view();
+        ScriptMemory::append(s, toText(copy[i].second).view());
     }
     s += " }";
     return String(s);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/Dynamic.h"
+#include "runtime/Footprint.h"
 #include "runtime/RefObj.h"
 
 namespace rt {
@@ -58,6 +59,7 @@ private:
     Field* find(std::string_view name);
     const Field* find(std::string_view name) const;
     std::vector<Field> fields_;
+    Footprint charged_;  // the fields' storage, charged as it grows
 };
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "runtime/ArrayBase.h"
 
+#include "runtime/ScriptMemory.h"
 #include "runtime/Values.h"
 
 namespace rt {
@@ -9,7 +10,7 @@ String ArrayBase::scriptText() const {
     int32_t n = length();
     for (int32_t i = 0; i < n; ++i) {
         if (i) s += ",";
-        s += toText(get(i)).view();
+        ScriptMemory::append(s, toText(get(i)).view());
     }
     s += "]";
     return String(s);

@@ -8,6 +8,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ScriptException.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
@@ -24,6 +25,7 @@ void ArrayObj::set(int32_t index, const Dynamic& value) {
     if (i >= items.size()) {
         // The value may be one of our own elements, which growing would move away.
         Dynamic held = value;
+        reserve(i + 1);
         items.resize(i + 1);
         items[i] = std::move(held);
         return;
@@ -43,11 +45,30 @@ Ref<ArrayObj> makeArray(std::vector<Dynamic> items) {
     return make<ArrayObj>(std::move(items));
 }
 
+Ref<ArrayObj> makeNullArray(int32_t length) {
+    auto a = make<ArrayObj>();
+    const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+    a->reserve(n);
+    a->items.resize(n);
+    return a;
+}
+
 namespace {
 namespace m {
 
+ArrayObj& array(const Dynamic& self) {
+    return *static_cast<ArrayObj*>(self.asObject());
+}
+
 std::vector<Dynamic>& items(const Dynamic& self) {
-    return static_cast<ArrayObj*>(self.asObject())->items;
+    return array(self).items;
+}
+
+// The elements of self, with room for more elements charged first.
+std::vector<Dynamic>& growing(const Dynamic& self, size_t more) {
+    ArrayObj& a = array(self);
+    a.reserve(a.items.size() + more);
+    return a.items;
 }
 
 int32_t size(const std::vector<Dynamic>& v) {
@@ -84,7 +105,7 @@ Dynamic concat(const Dynamic& self, Args a) {
 }
 
 Dynamic insert(const Dynamic& self, Args a) {
-    auto& v = items(self);
+    auto& v = growing(self, 1);
     int32_t pos = position(toInt(argOr(a, 0)), size(v));
     v.insert(v.begin() + pos, argOr(a, 1));
     return Dynamic();
@@ -109,8 +130,8 @@ Dynamic join(const Dynamic& self, Args a) {
     std::vector<Dynamic> v = items(self);  // texts may run script code that changes the array
     std::string s;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (i) s += sep.view();
-        s += toText(v[i]).view();
+        if (i) ScriptMemory::append(s, sep.view());
+        ScriptMemory::append(s, toText(v[i]).view());
     }
     return Dynamic(String(s));
 }
@@ -124,7 +145,7 @@ Dynamic pop(const Dynamic& self, Args) {
 }
 
 Dynamic push(const Dynamic& self, Args a) {
-    auto& v = items(self);
+    auto& v = growing(self, 1);
     v.push_back(argOr(a, 0));
     return Dynamic(size(v));
 }
@@ -252,7 +273,7 @@ Dynamic toString(const Dynamic& self, Args) {
 }
 
 Dynamic unshift(const Dynamic& self, Args a) {
-    auto& v = items(self);
+    auto& v = growing(self, 1);
     v.insert(v.begin(), argOr(a, 0));
     return Dynamic();
 }
@@ -278,7 +299,9 @@ Dynamic map(const Dynamic& self, Args a) {
 }
 
 Dynamic resize(const Dynamic& self, Args a) {
-    items(self).resize(static_cast<size_t>(std::max(0, toInt(argOr(a, 0)))));
+    const auto n = static_cast<size_t>(std::max(0, toInt(argOr(a, 0))));
+    array(self).reserve(n);
+    items(self).resize(n);
     return Dynamic();
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/EnumValue.h"
 
 #include "runtime/EnumInfo.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Tracer.h"
 #include "runtime/Values.h"
 
@@ -36,7 +37,7 @@ String EnumValue::scriptText() const {
         s += "(";
         for (size_t i = 0; i < params_.size(); ++i) {
             if (i) s += ",";
-            s += toText(params_[i]).view();
+            ScriptMemory::append(s, toText(params_[i]).view());
         }
         s += ")";
     }

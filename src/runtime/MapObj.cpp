@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "runtime/ScriptMemory.h"
 #include "runtime/Values.h"
 
 namespace rt {
@@ -16,9 +17,9 @@ String MapObj::scriptText() const {
     std::string s = "{";
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i) s += ", ";
-        s += toText(keys[i]).view();
+        ScriptMemory::append(s, toText(keys[i]).view());
         s += " => ";
-        s += toText(values[i]).view();
+        ScriptMemory::append(s, toText(values[i]).view());
     }
     s += "}";
     return String(s);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/Dynamic.h"
+#include "runtime/Footprint.h"
 
 namespace rt {
 
@@ -40,6 +41,7 @@ public:
             return;
         }
         if (dead_ > 8 && dead_ * 2 > entries_.size()) compact();
+        makeRoom(entries_.size() + 1, index_.size() + 1);
         index_.emplace(key, entries_.size());
         entries_.push_back(Entry{key, std::move(value), true});
     }
@@ -63,6 +65,7 @@ public:
         old.swap(entries_);
         index_.clear();
         dead_ = 0;
+        charged_.set(0);
     }
 
     // The value stored under key, or null.
@@ -97,6 +100,19 @@ public:
     const std::vector<Entry>& entries() const noexcept { return entries_; }
 
 private:
+    // What an index entry costs the heap: its node (link, key, position and hash) and its
+    // share of the buckets.
+    static constexpr size_t kIndexBytes = 48 + 2 * sizeof(void*);
+
+    // Room for that many entries and keys, charged to the script memory before it is made:
+    // the entries in the steps a vector grows by, the index by its entries.
+    void makeRoom(size_t entries, size_t keys) {
+        size_t room = entries_.capacity();
+        if (entries > room) room = std::max(entries, 2 * room);
+        charged_.set(room * sizeof(Entry) + keys * kIndexBytes);
+        entries_.reserve(room);
+    }
+
     void compact() {
         std::vector<Entry> kept;
         kept.reserve(index_.size());
@@ -110,6 +126,7 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<K, size_t, Hash, Eq> index_;
     size_t dead_ = 0;
+    Footprint charged_;
 };
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Collector.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/String.h"
 #include "runtime/Values.h"
 
@@ -93,6 +94,36 @@ RefObj::RefObj() noexcept {
 RefObj::~RefObj() {
     if (gcFlags_.load(std::memory_order_relaxed) & kBuffered) Collector::unbuffer(this);
     countLive(-1);
+}
+
+void* RefObj::operator new(size_t size) {
+    ScriptMemory::charge(size);
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        ScriptMemory::credit(size);
+        throw;
+    }
+}
+
+void* RefObj::operator new(size_t size, std::align_val_t align) {
+    ScriptMemory::charge(size);
+    try {
+        return ::operator new(size, align);
+    } catch (...) {
+        ScriptMemory::credit(size);
+        throw;
+    }
+}
+
+void RefObj::operator delete(void* p, size_t size) noexcept {
+    ScriptMemory::credit(size);
+    ::operator delete(p);  // the unsized form: not every compiler declares the sized one by default
+}
+
+void RefObj::operator delete(void* p, size_t size, std::align_val_t align) noexcept {
+    ScriptMemory::credit(size);
+    ::operator delete(p, align);
 }
 
 int64_t RefObj::liveCount() noexcept {

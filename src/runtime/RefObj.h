@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 namespace rt {
@@ -25,6 +27,13 @@ public:
     virtual ~RefObj();
     RefObj(const RefObj&) = delete;
     RefObj& operator=(const RefObj&) = delete;
+
+    // Each object is charged to the script memory of the thread that makes it, by its own
+    // size (ScriptMemory); what it holds is charged where that grows.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, std::align_val_t align);
+    static void operator delete(void* p, size_t size) noexcept;
+    static void operator delete(void* p, size_t size, std::align_val_t align) noexcept;
 
     // The registered class of this object, or null for objects scripts see as built-ins.
     virtual const ClassInfo* classInfo() const;

@@ -4,19 +4,32 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/ScriptMemory.h"
+
 namespace rt {
 
 namespace {
 
-detail::StringRep* allocate(std::string_view text) {
-    if (text.size() > UINT32_MAX - 64) throw std::bad_alloc();
-    void* mem = std::malloc(offsetof(detail::StringRep, data) + text.size() + 1);
-    if (!mem) throw std::bad_alloc();
+// A buffer of size bytes, its bytes not yet written; charged to the script memory of the
+// thread before the heap is asked.
+detail::StringRep* allocate(size_t size) {
+    if (size > UINT32_MAX - 64) throw std::bad_alloc();
+    ScriptMemory::charge(ScriptMemory::stringBytes(size));
+    void* mem = std::malloc(offsetof(detail::StringRep, data) + size + 1);
+    if (!mem) {
+        ScriptMemory::credit(ScriptMemory::stringBytes(size));
+        throw std::bad_alloc();
+    }
     auto* rep = static_cast<detail::StringRep*>(mem);
     new (&rep->refs) std::atomic<uint32_t>(1);
-    rep->size = static_cast<uint32_t>(text.size());
+    rep->size = static_cast<uint32_t>(size);
+    rep->data[size] = '\0';
+    return rep;
+}
+
+detail::StringRep* allocate(std::string_view text) {
+    detail::StringRep* rep = allocate(text.size());
     if (!text.empty()) std::memcpy(rep->data, text.data(), text.size());
-    rep->data[text.size()] = '\0';
     return rep;
 }
 
@@ -46,6 +59,7 @@ String& String::operator=(String&& other) noexcept {
 
 void String::releaseRep(detail::StringRep* rep) noexcept {
     if (rep && rep->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        ScriptMemory::credit(ScriptMemory::stringBytes(rep->size));
         rep->refs.~atomic();
         std::free(rep);
     }
@@ -79,11 +93,13 @@ size_t String::hash() const noexcept {
 }
 
 String operator+(const String& a, const String& b) {
-    std::string s;
-    s.reserve(a.size() + b.size());
-    s.append(a.view());
-    s.append(b.view());
-    return String(s);
+    // Written into its own buffer at once: a text made twice would need twice its memory
+    // before the account could refuse it.
+    if (a.size() + b.size() < a.size()) throw std::bad_alloc();
+    detail::StringRep* rep = allocate(a.size() + b.size());
+    if (!a.empty()) std::memcpy(rep->data, a.view().data(), a.size());
+    if (!b.empty()) std::memcpy(rep->data + a.size(), b.view().data(), b.size());
+    return String::adopt(rep);
 }
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 
 #include "runtime/ArrayObj.h"
 #include "runtime/Builtin.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Values.h"
 
 namespace rt {
@@ -100,6 +101,7 @@ Dynamic substring(const Dynamic& self, Args a) {
 }
 
 Dynamic mapBytes(const Dynamic& self, int (*f)(int)) {
+    ScriptMemory::check(self.stringView().size());
     std::string s(self.stringView());
     for (char& c : s) {
         auto u = static_cast<unsigned char>(c);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/ArrayBase.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Uint16Cells.h"
 
 namespace rt {
@@ -14,8 +15,10 @@ namespace rt {
 template <class T, class Store = std::vector<T>>
 class TypedArray : public ArrayBase {
 public:
-    explicit TypedArray(int32_t length = 0) : data(length > 0 ? static_cast<size_t>(length) : 0) {}
+    // A length a script gives is charged to the script memory before the storage is made.
+    explicit TypedArray(int32_t length = 0) : data(chargedLength(length)), charged_(data.size() * sizeof(T)) {}
     explicit TypedArray(Store cells) : data(std::move(cells)) {}
+    ~TypedArray() override { ScriptMemory::credit(charged_); }
     Store data;
 
     int32_t length() const override { return static_cast<int32_t>(data.size()); }
@@ -23,6 +26,14 @@ public:
 
 protected:
     bool holds(int32_t index) const { return index >= 0 && index < length(); }
+
+private:
+    static size_t chargedLength(int32_t length) {
+        const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+        ScriptMemory::charge(n * sizeof(T));
+        return n;
+    }
+    size_t charged_ = 0;
 };
 
 class Float32Array final : public TypedArray<float> {

@@ -48,6 +48,16 @@ rt::Dynamic failureText() {
 
 }  // namespace
 
+std::string AsyncInterp::namedFailure() const {
+    std::string text = rt::toText(failureText()).str();
+    // An error of the interpreter's own names the script and line; one raised between the
+    // steps (the real time) or in native code (a refused growth) is given the script's name.
+    const Expr* top = run_ && run_->root() ? run_->root()->src : nullptr;
+    const std::string_view origin = top ? top->originName() : std::string_view();
+    if (!origin.empty() && text.compare(0, origin.size(), origin) != 0) text = std::string(origin) + ": " + text;
+    return text;
+}
+
 AsyncInterp::AsyncInterp(rt::Ref<rt::StringMap> vars) : Interp(std::move(vars)) {}
 
 const rt::Dynamic& AsyncInterp::SKeep() {
@@ -75,6 +85,12 @@ void AsyncInterp::executeAsync(const ExprPtr& e, rt::Dynamic complete) {
     onComplete = std::move(complete);
     queue = rt::makeArray();
     run_ = e ? NodeTree::of(e) : nullptr;
+    // Like the script time, the real time and the memory count from the first run.
+    if (!begun_) {
+        begun_ = true;
+        began_ = now();
+        memoryBase_ = rt::ScriptMemory::held();
+    }
     // The first step runs the whole script; it holds the interpreter weakly, since the
     // queue it sits in belongs to the interpreter.
     std::weak_ptr<Interp*> self = selfHandle();
@@ -105,13 +121,18 @@ bool AsyncInterp::stepSlice() {
     // completion runs after it, outside.
     const double left = ScriptBudget::slicedLimit() - spent_;
     const ScriptBudget::Run budget(std::min(ScriptBudget::synchronousLimit(), left),
-                                   left < ScriptBudget::synchronousLimit() ? ScriptBudget::slicedLimit() : 0);
+                                   left < ScriptBudget::synchronousLimit() ? ScriptBudget::slicedLimit() : 0,
+                                   memoryBase_);
     struct Account {
         AsyncInterp& run;
         double start;
         ~Account() { run.spent_ += std::max(0.0, now() - start); }
     } account{*this, start};
     try {
+        if (start - began_ > ScriptBudget::slicedLimit() * ScriptBudget::kSlicedWallFactor) {
+            overran_ = true;
+            rt::throwError(ScriptBudget::wallMessage());
+        }
         while (queue && !queue->items.empty()) {
             // A step runs no loop of its own (a pass is the next step), so the budget is
             // read here too, before each one.
@@ -133,8 +154,8 @@ bool AsyncInterp::stepSlice() {
         }
     } catch (const std::exception&) {
         overran_ = overran_ || ScriptBudget::spent();
-        rt::Dynamic text = failureText();
-        InterpHost::printError(rt::Dynamic("Script Error: " + rt::toText(text).str()));
+        const std::string text = overran_ ? namedFailure() : rt::toText(failureText()).str();
+        InterpHost::printError(rt::Dynamic("Script Error: " + text));
     }
     return false;
 }

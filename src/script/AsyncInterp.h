@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "runtime/ArrayObj.h"
 #include "script/Interp.h"
@@ -54,16 +56,23 @@ public:
     // Puts a step function on the queue.
     void push(rt::Dynamic step);
 
-    // Whether a run of this interpreter ended past its time budget. The budget counts the
-    // script time of every run it made, each frame's slice a synchronous run of its own.
+    // Whether a run of this interpreter ended past its budget. The budget counts the script
+    // time of every run it made, each frame's slice a synchronous run of its own, the real
+    // time since the run began, and what the run's memory grew by since then.
     bool ranPastBudget() const noexcept { return overran_; }
 
 private:
     // The steps of one frame: true while work remains, false when the run has ended.
     bool stepSlice();
+    // The text of the error being handled, naming the script of the run (a generation that
+    // ran past its budget must say which script did); call it from a handler.
+    std::string namedFailure() const;
 
     std::shared_ptr<NodeTree> run_;  // the tree of the run in progress
     double spent_ = 0;               // seconds of script time of the slices so far
+    double began_ = 0;               // when the first run began, on the slice's clock
+    int64_t memoryBase_ = 0;         // what the thread's script memory held then
+    bool begun_ = false;
     bool overran_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "runtime/Excerpt.h"
 #include "script/Printer.h"
 
 namespace script {
@@ -92,14 +93,14 @@ std::string ErrorDef::message() const {
     switch (kind) {
     case ErrorKind::EInvalidChar:
         return "Invalid character: '" + characterText(code) + "' (" + std::to_string(code) + ")";
-    case ErrorKind::EUnexpected: return "Unexpected token: \"" + text + "\"";
+    case ErrorKind::EUnexpected: return "Unexpected token: \"" + rt::excerpt(text) + "\"";
     case ErrorKind::EUnterminatedString: return "Unterminated string";
     case ErrorKind::EUnterminatedComment: return "Unterminated comment";
     case ErrorKind::EInvalidPreprocessor: return "Invalid preprocessor (" + text + ")";
-    case ErrorKind::EUnknownVariable: return "Unknown variable: " + text;
-    case ErrorKind::EInvalidIterator: return "Invalid iterator: " + text;
-    case ErrorKind::EInvalidOp: return "Invalid operator: " + text;
-    case ErrorKind::EInvalidAccess: return "Invalid access to field " + text;
+    case ErrorKind::EUnknownVariable: return "Unknown variable: " + rt::excerpt(text);
+    case ErrorKind::EInvalidIterator: return "Invalid iterator: " + rt::excerpt(text);
+    case ErrorKind::EInvalidOp: return "Invalid operator: " + rt::excerpt(text);
+    case ErrorKind::EInvalidAccess: return "Invalid access to field " + rt::excerpt(text);
     case ErrorKind::ECustom: return text;
     }
     return text;

@@ -98,6 +98,11 @@ std::vector<std::string> InterpHost::callStack() {
     return activeInterp ? activeInterp->callStack() : std::vector<std::string>();
 }
 
+void InterpHost::raise(const std::string& message) {
+    if (activeInterp) activeInterp->error(ErrorDef::custom(message));
+    rt::throwError(message);
+}
+
 // ---- statics -------------------------------------------------------------------------------
 
 void Interp::ensureStatics() {

@@ -43,6 +43,10 @@ public:
     // The script call stack of the calling thread's running interpreter, one printable
     // frame per entry, innermost first; empty when no interpreter runs.
     static std::vector<std::string> callStack();  // (Interp.cpp)
+    // Throws message as a script error of the calling thread's running interpreter, at its
+    // current node, so that the report names the script and line; a plain script error when
+    // no interpreter runs.
+    [[noreturn]] static void raise(const std::string& message);  // (Interp.cpp)
 };
 
 }  // namespace script

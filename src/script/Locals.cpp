@@ -49,12 +49,12 @@ using Spares = ThreadSpares<LocalsSpares>;
 void* Locals::operator new(size_t size) {
     if (LocalsSpares* s = Spares::get())
         if (void* p = s->objects.take()) return p;
-    return ::operator new(size);
+    return rt::RefObj::operator new(size);  // charged to the script memory
 }
 
-void Locals::operator delete(void* p, size_t) noexcept {
+void Locals::operator delete(void* p, size_t size) noexcept {
     if (LocalsSpares* s = Spares::get(); s && s->objects.keep(p)) return;
-    ::operator delete(p);  // the unsized form: not every compiler declares the sized one by default
+    rt::RefObj::operator delete(p, size);
 }
 
 Locals::~Locals() {

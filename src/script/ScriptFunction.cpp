@@ -20,12 +20,12 @@ using FunctionSpares = ThreadSpares<SpareBlocks<sizeof(ScriptFunction)>>;
 void* ScriptFunction::operator new(size_t size) {
     if (auto* s = FunctionSpares::get())
         if (void* p = s->take()) return p;
-    return ::operator new(size);
+    return rt::RefObj::operator new(size);  // charged to the script memory
 }
 
-void ScriptFunction::operator delete(void* p, size_t) noexcept {
+void ScriptFunction::operator delete(void* p, size_t size) noexcept {
     if (auto* s = FunctionSpares::get(); s && s->keep(p)) return;
-    ::operator delete(p);  // the unsized form: not every compiler declares the sized one by default
+    rt::RefObj::operator delete(p, size);
 }
 
 rt::Dynamic ScriptFunction::call(rt::Args args) {

@@ -89,6 +89,10 @@ TEST(CommandLineTest, BadArgumentsAreReported) {
         {{"--script-budget", "1,"}, "--script-budget"},
         {{"--script-budget", "1,-2"}, "--script-budget"},
         {{"--script-budget", "100000"}, "--script-budget"},
+        {{"--script-memory"}, "--script-memory"},
+        {{"--script-memory", "0"}, "--script-memory"},
+        {{"--script-memory", "1.5"}, "--script-memory"},
+        {{"--script-memory", "99999999"}, "--script-memory"},
     };
     for (const Case& c : cases) {
         CommandLine cl = parse(c.args);
@@ -137,14 +141,18 @@ TEST(CommandLineTest, HarnessOptionsAreRead) {
     EXPECT_DOUBLE_EQ(budgets.scriptBudget, 0.5);
     EXPECT_DOUBLE_EQ(budgets.slicedScriptBudget, 7);
     EXPECT_DOUBLE_EQ(parse({"--script-budget", "2"}).slicedScriptBudget, 0);  // the run's own default
+    EXPECT_EQ(parse({"--script-memory", "64"}).scriptMemory, 64);
+    EXPECT_EQ(parse({}).scriptMemory, 0);
 }
 
 // --help lists every option the parser reads, one line each.
 TEST(CommandLineTest, TheHelpListsEveryOption) {
     const std::string help = CommandLine::optionLines();
-    for (const char* option : {"--headless", "--frames", "--screenshot", "-novsync", "-notex", "--root", "--new-game",
-                               "--campaign", "--load", "--import", "--save", "--export", "--size", "--play-input",
-                               "--record-input", "--seed", "--draw-every", "--verbose", "--help"})
+    for (const char* option :
+         {"--headless",      "--frames",     "--screenshot",   "-novsync", "-notex",       "--root",
+          "--new-game",      "--campaign",   "--load",         "--import", "--save",       "--export",
+          "--size",          "--play-input", "--record-input", "--seed",   "--draw-every", "--script-budget",
+          "--script-memory", "--verbose",    "--help"})
         EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 

@@ -129,6 +129,11 @@ TEST(InputScriptTest, BadLinesAreRefusedNamingTheLineAndWhy) {
     }
     const InputScript missing = InputScript::readFile("/nonexistent/script.txt");
     EXPECT_NE(missing.error().find("cannot read the input script /nonexistent/script.txt"), std::string::npos);
+    // A refused line of ten megabytes is quoted by its start and its length, not whole.
+    const InputScript long_ = InputScript::read("text " + std::string(10 << 20, 'a') + "\tb\n");
+    EXPECT_LT(long_.error().size(), 300u) << long_.error().substr(0, 300);
+    EXPECT_NE(long_.error().find("line 1 (\"text aaaa"), std::string::npos) << long_.error();
+    EXPECT_NE(long_.error().find("... (10485767 bytes)\"): control characters"), std::string::npos) << long_.error();
 }
 
 // A device would be read without end and a pipe would block for ever; a folder would play

@@ -20,7 +20,7 @@ namespace {
 TEST(Errors, MessageOfEveryKind) {
     struct Case {
         ErrorDef def;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {ErrorDef::invalidChar(36), "script:1: Invalid character: '$' (36)"},
@@ -38,12 +38,17 @@ TEST(Errors, MessageOfEveryKind) {
         {ErrorDef::invalidOp("="), "script:1: Invalid operator: ="},
         {ErrorDef::invalidAccess("x"), "script:1: Invalid access to field x"},
         {ErrorDef::custom("Something"), "script:1: Something"},
+        // What a message quotes of the script is cut: a token or a name may be megabytes.
+        {ErrorDef::unexpected(std::string(1 << 20, 'x')),
+         "script:1: Unexpected token: \"" + std::string(80, 'x') + "... (1048576 bytes)\""},
+        {ErrorDef::unknownVariable(std::string(100, 'v')),
+         "script:1: Unknown variable: " + std::string(80, 'v') + "... (100 bytes)"},
     };
     for (const auto& c : cases) {
         Error e(c.def, 0, 0, "script", 1);
         EXPECT_EQ(Printer::errorToString(e), c.text);
         EXPECT_EQ(e.toString(), c.text);
-        EXPECT_STREQ(e.what(), c.text);
+        EXPECT_EQ(e.what(), c.text);
     }
     EXPECT_EQ(errorKindName(ErrorKind::EInvalidPreprocessor), "EInvalidPreprocessor");
 }

@@ -8,16 +8,8 @@
 
 namespace quonda::common {
 
-namespace {
-
-rt::Ref<rt::ArrayObj> emptyCells(int32_t count) {
-    return rt::makeArray(std::vector<rt::Dynamic>(count > 0 ? static_cast<size_t>(count) : 0));
-}
-
-}  // namespace
-
 Array2D::Array2D(int32_t width_, int32_t height_)
-    : width(width_), height(height_), array(emptyCells(rt::wrapMul(width_, height_))) {}
+    : width(width_), height(height_), array(rt::makeNullArray(rt::wrapMul(width_, height_))) {}
 
 void Array2D::fill(const rt::Dynamic& value) {
     vectorFill(array.get(), value);

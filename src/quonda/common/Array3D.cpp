@@ -10,10 +10,6 @@ namespace quonda::common {
 
 namespace {
 
-rt::Ref<rt::ArrayObj> emptyVolumeCells(int32_t count) {
-    return rt::makeArray(std::vector<rt::Dynamic>(count > 0 ? static_cast<size_t>(count) : 0));
-}
-
 int32_t cellIndex(const Array3D& a, int32_t x, int32_t y, int32_t z) {
     return rt::wrapAdd(rt::wrapMul(rt::wrapAdd(rt::wrapMul(z, a.height), y), a.width), x);
 }
@@ -24,7 +20,7 @@ Array3D::Array3D(int32_t width_, int32_t height_, int32_t depth_)
     : width(width_),
       height(height_),
       depth(depth_),
-      array(emptyVolumeCells(rt::wrapMul(rt::wrapMul(width_, height_), depth_))) {}
+      array(rt::makeNullArray(rt::wrapMul(rt::wrapMul(width_, height_), depth_))) {}
 
 void Array3D::fill(const rt::Dynamic& value) {
     vectorFill(array.get(), value);

@@ -120,7 +120,7 @@ void Dequeue::doubleCapacity() {
 }
 
 rt::Ref<rt::ArrayObj> Dequeue::createArray(int32_t n) const {
-    return rt::makeArray(std::vector<rt::Dynamic>(n > 0 ? static_cast<size_t>(n) : 0));
+    return rt::makeNullArray(n);
 }
 
 rt::Ref<DequeueIterator> Dequeue::iterator() {

@@ -87,7 +87,9 @@ void EventHandler::handleNext() {
     // ever: the walk up to its next wait is one script run with a time budget of its own.
     bool overran = false, spentInside = false;
     {
-        const script::ScriptBudget::Run budget;
+        // Its memory is looked at between nodes: the walk's own code is not written for a
+        // script error at each allocation (a node's script is held at its growth).
+        const script::ScriptBudget::Run budget(script::ScriptBudget::Growth::Checked);
         overran = walkToWait();
         spentInside = script::ScriptBudget::spentInside();
     }

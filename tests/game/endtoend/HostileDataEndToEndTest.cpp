@@ -2,6 +2,8 @@
 // game, started as a player starts it, ends such scripts within their time budget, reports
 // their errors and plays on.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -32,9 +34,12 @@ protected:
         return p.string();
     }
     // run, with a budget of 1 s for a synchronous script run (and the given one for a
-    // generation); a run still going after the limit is killed and counts as hung (-2), and
-    // so is one whose memory grows past kMemoryCap (-3): a safety cap on what a hostile mod
-    // may take of the machine the tests share, far above what a run needs.
+    // generation); a run still going after the limit is killed and counts as hung (-2),
+    // one whose resident memory grows past kMostResident as grown (-3). The memory is
+    // watched rather than limited (an address-space limit would stop the address
+    // sanitizer's own mappings), often enough that a run which doubles what it holds is
+    // stopped near the cap.
+    static constexpr int64_t kMostResident = int64_t(3) << 30;
     ProgramRun runBounded(std::vector<std::string> args, const char* budget = "1,60",
                           std::chrono::seconds limit = std::chrono::seconds(120)) {
         args.insert(args.end(), {"--script-budget", budget, "--size", "640x360", "--draw-every", "1000"});
@@ -46,23 +51,21 @@ protected:
             siginfo_t info{};
             if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) break;
             const bool late = std::chrono::steady_clock::now() > deadline;
-            if (late || residentBytes(pid) > kMemoryCap) {
+            if (late || residentBytes(pid) > kMostResident) {
                 kill(pid, SIGKILL);
-                ProgramRun hung = finish(pid);
-                hung.status = late ? -2 : -3;
-                return hung;
+                ProgramRun stopped = finish(pid);
+                stopped.status = late ? -2 : -3;
+                return stopped;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return finish(pid);
     }
-    static constexpr uint64_t kMemoryCap = uint64_t(2) << 30;
-    // The memory a process holds now (its resident set), 0 when it cannot be read.
-    static uint64_t residentBytes(pid_t pid) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-        return 0;
+    static int64_t residentBytes(pid_t pid) {
+        std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+        int64_t size = 0, resident = 0;
+        statm >> size >> resident;
+        return resident * int64_t(sysconf(_SC_PAGESIZE));
     }
     static size_t count(const std::string& text, const std::string& part) {
         size_t n = 0;
@@ -91,6 +94,62 @@ TEST_F(HostileDataTest, AStartAreaWhoseGenerationNeverEndsReturnsToTheTitle) {
     EXPECT_NE(r.out.find("The start area loop was not made"), std::string::npos) << r.out;
     EXPECT_EQ(count(r.out, "screen title"), 2u) << r.out;
     EXPECT_EQ(r.out.find("started hang"), std::string::npos) << r.out;
+}
+
+constexpr const char* kPastMemory = "ran past its memory budget (64 MB)";
+
+// A generation that makes more and more fails the new game at its memory budget, long
+// before its time is up: the title shows again, and the run names the script and says why.
+TEST_F(HostileDataTest, AStartAreaWhoseGenerationAllocatesWithoutEndReturnsToTheTitle) {
+    addMod("grow", R"(<mod><name>Grow</name><init>
+        <area id="heap" width="16" height="16" depth="16" ground="default">
+          <generate>var kept = []; var s = 'x'; for (i in 0...16) s = s + s;
+            while (true) { kept.push(s + kept.length); }</generate></area>
+        <entry id="grow" campaign="grow" name="story>main" description="story>main_desc"/>
+        <campaign id="grow" player="hero" area="heap" x="8" y="8" z="8"/>
+        </init></mod>)");
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun r = runBounded({"--new-game", "--campaign", "grow", "--frames", "10", "--script-memory", "64"},
+                                    "1,60", std::chrono::seconds(240));
+    ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("the game could not start: generate_fail"), std::string::npos) << r.err;
+    const std::string failed = line(r.out, kPastMemory);
+    EXPECT_NE(failed.find("Script Error: "), std::string::npos) << r.out;
+    EXPECT_NE(failed.find("import/grow/mod.xml:generate"), std::string::npos) << failed;
+    EXPECT_NE(r.out.find("The start area heap was not made"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "screen title"), 2u) << r.out;
+    EXPECT_EQ(r.out.find("started grow"), std::string::npos) << r.out;
+    // Well within the 60 s of script time the generation had.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+// A data script that doubles a string until it fails, and a quest's hook that fills an
+// array, end at the memory budget with one line each; the game starts and plays its frames.
+TEST_F(HostileDataTest, DataScriptsThatGrowWithoutEndFailAtTheirMemoryBudget) {
+    struct Case {
+        const char* name;
+        const char* mod;
+    };
+    const Case cases[] = {
+        {"description", "<mod><name>Doubling</name><script>var s = 'x'; while (true) s = s + s;</script><init/></mod>"},
+        {"init", "<mod><name>Init</name><init><script>var s = 'x'; while (true) s += s;</script></init></mod>"},
+        {"quest", R"(<mod><name>Quest</name><init>
+            <quest id="mine_stone" width="300" height="56"><addQuest>var a = [];
+              while (true) a.push('one more entry ' + a.length);</addQuest></quest>
+            </init></mod>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(base / "home" / "game" / "import");
+        addMod(c.name, c.mod);
+        const ProgramRun r = runBounded({"--new-game", "--frames", "5", "--script-memory", "64"}, "60,60");
+        ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(count(r.out, kPastMemory), 1u) << r.out;
+        EXPECT_EQ(r.out.find("bad_alloc"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("started main"), std::string::npos) << r.out;
+    }
 }
 
 // A quest's script that never ends, and a mod description's, are cut off by the budget

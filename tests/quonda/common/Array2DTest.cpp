@@ -4,10 +4,12 @@
 
 #include "quonda/common/Array2D.h"
 #include "quonda/common/Array3D.h"
+#include "quonda/common/Dequeue.h"
 #include "quonda/common/VectorIterator.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
+#include "runtime/ScriptMemory.h"
 
 using namespace quonda::common;
 
@@ -104,4 +106,16 @@ TEST(Array2DTest, FieldsByName) {
     EXPECT_THROW(a->get(0, 0), rt::ScriptException);
     auto it = rt::make<VectorIterator>(nullptr);
     EXPECT_THROW(it->hasNext(), rt::ScriptException);
+}
+
+// A size a script gives is charged to its run's memory before the cells are made: a grid
+// of 14 GB, a volume of 8 GB and a deque that doubles past the budget fail at once.
+TEST(Array2DTest, AGridLargerThanTheScriptMemoryBudgetIsRefusedBeforeItIsMade) {
+    rt::ScriptMemory::setLimit(4 * rt::ScriptMemory::kMegabyte);
+    const rt::ScriptMemory::Bound bound([](const std::string& m) { rt::throwError(m); });
+    EXPECT_THROW(rt::make<Array2D>(30000, 30000), rt::ScriptException);
+    EXPECT_THROW(rt::make<Array3D>(1024, 1024, 512), rt::ScriptException);
+    auto queue = rt::make<Dequeue>();
+    EXPECT_THROW(for (int32_t i = 0; i < (1 << 20); ++i) queue->addLast(rt::Dynamic(i)), rt::ScriptException);
+    rt::ScriptMemory::setLimit(rt::ScriptMemory::kDefaultBytes);
 }

@@ -6,6 +6,7 @@
 #include "quonda/display/Register.h"
 #include "quonda/event/FloatEvent.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptMemory.h"
 #include "script/AsyncInterp.h"
 #include "script/ScriptBudget.h"
 
@@ -203,6 +204,49 @@ TEST_F(AsyncInterpTest, ARunSpreadOverFramesEndsWhenItsWholeBudgetIsSpent) {
     EXPECT_TRUE(async->ranPastBudget());
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_NE(traces[0].find("Script Error: test:1: The script ran past its time budget (3 s)"), std::string::npos)
+        << traces[0];
+    EXPECT_EQ(completions.size(), 1u);
+}
+
+// Frames between the slices take real time too (drawing, meshing), which on a slow machine
+// is many times the slices' own: a run also ends when it has taken twice its budget in real
+// time since it began, though its slices spent little.
+TEST_F(AsyncInterpTest, ARunSpreadOverFramesEndsWhenItHasTakenTwiceItsBudgetInRealTime) {
+    script::ScriptBudget::setLimits(10, 3);
+    start("while (true) { note('pass'); spend(0.01); }");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frame(), "pass") << i;
+        fakeTime += 2;  // the rest of the frame
+    }
+    EXPECT_FALSE(async->ranPastBudget());
+    EXPECT_EQ(frame(), "");
+    script::ScriptBudget::setLimits(script::ScriptBudget::kSynchronousSeconds, script::ScriptBudget::kSlicedSeconds);
+    EXPECT_TRUE(async->ranPastBudget());
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("Script Error: test: The script ran past its time budget (6 s of real time)"),
+              std::string::npos)
+        << traces[0];
+    EXPECT_EQ(completions.size(), 1u);
+}
+
+// The slices of a run share one memory budget from the run's start: a run that keeps a
+// little of each frame ends once the whole has grown past the budget, though no slice did.
+TEST_F(AsyncInterpTest, ARunSpreadOverFramesEndsWhenWhatItMadeGrowsPastItsMemoryBudget) {
+    rt::ScriptMemory::setLimit(4 * rt::ScriptMemory::kMegabyte);
+    start(
+        "var s = 'x'; for (i in 0...18) s = s + s; var kept = [];\n"
+        "while (true) { kept.push(s + kept.length); note('pass'); spend(0.01); }");
+    int frames = 0;
+    while (!async->ranPastBudget() && frames < 100) {
+        frame();
+        ++frames;
+    }
+    rt::ScriptMemory::setLimit(rt::ScriptMemory::kDefaultBytes);
+    EXPECT_TRUE(async->ranPastBudget());
+    EXPECT_GT(frames, 4);
+    EXPECT_LT(frames, 30);
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("Script Error: test: The script ran past its memory budget (4 MB)"), std::string::npos)
         << traces[0];
     EXPECT_EQ(completions.size(), 1u);
 }
