@@ -113,7 +113,8 @@ TEST_F(HostileDataTest, AStartAreaWhoseGenerationAllocatesWithoutEndReturnsToThe
                                     "1,60", std::chrono::seconds(240));
     ASSERT_GE(r.status, 0) << (r.status == -3 ? "grew past the cap:\n" : "hung:\n") << r.out;
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("the game could not start: generate_fail"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the game could not start: The world of this game could not be made"), std::string::npos)
+        << r.err;
     const std::string failed = line(r.out, kPastMemory);
     EXPECT_NE(failed.find("Script Error: "), std::string::npos) << r.out;
     EXPECT_NE(failed.find("import/grow/mod.xml:generate"), std::string::npos) << failed;
