@@ -52,6 +52,11 @@ void KeyframeTarget::updateTool(const rt::Dynamic& object) {
     call(object, worldObject(object).keyframedToolLinked() ? "updateViewTransform" : "updateTransform");
 }
 
+void KeyframeTarget::Model::update(const rt::Dynamic& object) {
+    call(object, "updateViewTransform");
+    call(object, "updateTransform");
+}
+
 double KeyframeTarget::element(const Mat4base& m, int i) {
     return Mat4base::at(*m.matrix, i);
 }

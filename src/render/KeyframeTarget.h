@@ -41,6 +41,30 @@ public:
     // element of 0 gives no meaningful factor, so it reads as 1 (the size kept).
     static double scaleFactor(const quonda::renderer::Mat4base& m, const quonda::renderer::Mat4base& base, int i);
     static void call(const rt::Dynamic& object, std::string_view method);
+
+    // The two matrices a move or scale keyframe animates (MoveKeyframe, ScaleKeyframe):
+    // the drawn model's, measured against the definition's model transform, whose change
+    // makes the object's transforms again; and the held tool's, measured against its model
+    // reference's own transform, whose change makes the tool's again. With the registered
+    // names and the tags of the keyframes' text.
+    struct Model {
+        static quonda::renderer::Mat4base& matrix(KeyframedObject& o) { return modelMatrix(o); }
+        static quonda::renderer::Mat4base& base(KeyframedObject& o) { return modelBase(o); }
+        static void update(const rt::Dynamic& object);
+        static constexpr const char* moveName = "render.ModelMoveKeyframe";
+        static constexpr const char* moveTag = "MODEL_MOVE";
+        static constexpr const char* scaleName = "render.ModelScaleKeyframe";
+        static constexpr const char* scaleTag = "SCALE";
+    };
+    struct Tool {
+        static quonda::renderer::Mat4base& matrix(KeyframedObject& o) { return toolMatrix(o); }
+        static quonda::renderer::Mat4base& base(KeyframedObject& o) { return toolBase(o); }
+        static void update(const rt::Dynamic& object) { updateTool(object); }
+        static constexpr const char* moveName = "render.ToolMoveKeyframe";
+        static constexpr const char* moveTag = "TOOL_MOVE";
+        static constexpr const char* scaleName = "render.ToolScaleKeyframe";
+        static constexpr const char* scaleTag = "TOOL_SCALE";
+    };
 };
 
 }  // namespace render
