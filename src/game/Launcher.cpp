@@ -164,6 +164,13 @@ std::string Launcher::workFolder(const std::string& root, const std::string& hom
     if (ec || home.empty()) return root;
     const fs::path work = fs::absolute(fs::path(home) / "game", ec).lexically_normal();
     if (ec || work == fs::path(root)) return root;
+    // A link would take the data link and every imported mod to wherever it points,
+    // outside the home folder: it is not followed, as no folder the game empties is.
+    if (fs::is_symlink(fs::symlink_status(work, ec))) {
+        std::fprintf(stderr, "WARNING: %s is a symbolic link; the game does not follow it and works in %s\n",
+                     work.c_str(), root.c_str());
+        return root;
+    }
     fs::create_directories(work, ec);
     const fs::path link = work / "data";
     const fs::file_status status = fs::symlink_status(link, ec);

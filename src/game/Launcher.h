@@ -33,7 +33,7 @@ public:
     // root's, so that what the game writes beside data/ (imported mods) lands in the home
     // folder, never in an installed, read-only data folder or a source tree. The root
     // itself when that folder cannot be made (a home folder that cannot be written, or a
-    // real data/ folder in its place).
+    // real data/ folder in its place), and when it is a symbolic link (said in one line).
     static std::string workFolder(const std::string& root, const std::string& home);
 };
 

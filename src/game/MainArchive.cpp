@@ -180,6 +180,10 @@ rt::Dynamic guardedModStep(std::function<void()> step) {
 std::string makeImportFolder() {
     const fs::path root = rootFolder();
     std::error_code ec;
+    // Followed, a link would put the mod wherever it points.
+    if (fs::is_symlink(fs::symlink_status(root / quonda::adv::FileUtils::IMPORT_ROOT, ec)))
+        rt::throwError(std::string("Cannot import into ") + quonda::adv::FileUtils::IMPORT_ROOT +
+                       ": it is a symbolic link");
     fs::create_directories(root / quonda::adv::FileUtils::IMPORT_ROOT, ec);
     std::random_device device;
     for (int attempt = 0; attempt < 1000; ++attempt) {

@@ -1,6 +1,7 @@
 #include "platform/AssetDecoder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -166,6 +167,32 @@ bool plausibleJpegTables(const std::vector<uint8_t>& b) {
     return true;
 }
 
+// The PNG decoder makes room for a data chunk by what the chunk's length claims before it
+// reads the chunk, doubling its buffer up to it: eleven kilobytes claiming 1.7 GB ask for a
+// block of gigabytes. A chunk whose data would run past the end of the file can never be
+// read whole, and the decoder would fail on it after the allocation; it is refused here
+// first. The chunks are walked up to the end chunk, where the decoder stops; what follows
+// it is not read. Empty for a file that is no PNG or whose chunks all fit, else the claim.
+std::string pngChunkOverrun(const std::vector<uint8_t>& b) {
+    static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), b.begin())) return {};
+    constexpr size_t kFrame = 12;  // length, type and check word around the data
+    for (size_t at = sizeof kSignature; b.size() - at >= 8;) {
+        const uint64_t length = uint64_t{b[at]} << 24 | uint64_t{b[at + 1]} << 16 | uint64_t{b[at + 2]} << 8 | b[at + 3];
+        std::string type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+        if (type == "IEND") return {};
+        // The type goes into a message: only a name of letters, as real chunks have.
+        if (!std::all_of(type.begin(), type.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            type = "unnamed";
+        const uint64_t left = b.size() - at - 8;
+        if (length > left)
+            return "its " + type + " chunk at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+                   " bytes, more than the " + std::to_string(left) + " left in the file";
+        at += static_cast<size_t>(std::min<uint64_t>(length + kFrame, b.size() - at));
+    }
+    return {};
+}
+
 // The last page header in the file: its position (its granule, the frames decoded up to
 // the end of that page, or 0 when no page gives one; pages without a position are passed
 // over) and whether the file ends inside that page. A file cut short still holds the
@@ -209,8 +236,9 @@ namespace platform {
 
 static_assert(AssetDecoder::kMaxImageSide == STBI_MAX_DIMENSIONS);
 
-std::string AssetDecoder::imageSizeRefusal(const std::vector<uint8_t>& bytes) {
+std::string AssetDecoder::imageRefusal(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return {};
+    if (std::string claim = pngChunkOverrun(bytes); !claim.empty()) return claim;
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) return {};
     if (w > kMaxImageSide || h > kMaxImageSide || int64_t{w} * h > kMaxImagePixels)
@@ -225,8 +253,9 @@ std::optional<Pixels> AssetDecoder::decodeImage(const std::vector<uint8_t>& byte
     const auto* data = bytes.data();
     const int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, comp = 0;
-    // Reading the header already builds the tables that come before the frame's.
-    if (!plausibleJpegTables(bytes)) return std::nullopt;
+    // Reading the header already builds the tables that come before the frame's; the PNG
+    // decoder grows its buffer for a data chunk by the chunk's claim before reading it.
+    if (!plausibleJpegTables(bytes) || !pngChunkOverrun(bytes).empty()) return std::nullopt;
     // Check the size the header claims before any pixel memory is asked for.
     if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return std::nullopt;
     if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || int64_t{w} * h > kMaxImagePixels)

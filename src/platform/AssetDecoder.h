@@ -76,9 +76,11 @@ public:
 
     // PNG or JPEG to RGBA pixels.
     static std::optional<Pixels> decodeImage(const std::vector<uint8_t>& bytes);
-    // Why a picture whose header reads well is refused for its size ("8192 x 8192 pixels,
-    // more than ..."), or empty: nothing is decoded to tell.
-    static std::string imageSizeRefusal(const std::vector<uint8_t>& bytes);
+    // Why a picture is refused before it is decoded: a header claiming more pixels than
+    // the cap ("8192 x 8192 pixels, more than ..."), or a PNG chunk claiming more bytes than
+    // the file holds (the decoder would ask for that much memory first). Empty when neither:
+    // nothing is decoded to tell.
+    static std::string imageRefusal(const std::vector<uint8_t>& bytes);
     // Ogg Vorbis to 16-bit samples; null when the bytes are not a sound it can read.
     static rt::Ref<Sound> decodeSound(const std::vector<uint8_t>& bytes);
     // The same, kept compressed (the file is checked to open, and its length read); null

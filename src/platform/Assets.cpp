@@ -201,7 +201,7 @@ void Assets::loadImageFromPath(const std::string& path, bool readable, std::func
     startLoad<Image>(
         path,
         [readable, path](std::vector<uint8_t>&& bytes) -> rt::Ref<Image> {
-            if (const std::string refused = AssetDecoder::imageSizeRefusal(bytes); !refused.empty())
+            if (const std::string refused = AssetDecoder::imageRefusal(bytes); !refused.empty())
                 throw AssetRefused("image " + path + " refused: " + refused);
             std::optional<Pixels> pixels = AssetDecoder::decodeImage(bytes);
             if (!pixels) return nullptr;

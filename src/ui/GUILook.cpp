@@ -37,10 +37,12 @@ bool isNumberLook(const quonda::common::Data* d) {
     return d && (d->isInt() || d->isFloat() || d->isDouble());
 }
 
-// A setting stored as a number, else the fallback.
+// A setting stored as a finite number, else the fallback. The file's numbers are brought
+// inside their ranges as it is read, but a script may store any number since.
 double numberSettingLook(const char* key, double fallback) {
     quonda::common::Data* d = settingLook(key);
-    return isNumberLook(d) ? rt::toNumber(d->get()) : fallback;
+    const double v = isNumberLook(d) ? rt::toNumber(d->get()) : fallback;
+    return std::isfinite(v) ? v : fallback;
 }
 
 bool boolSettingLook(const char* key) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -54,6 +56,7 @@
 #include "quonda/voxels/world/ModelSamples.h"
 #include "render/BreakBrick.h"
 #include "runtime/ArrayObj.h"
+#include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/ScriptException.h"
 #include "runtime/StringMap.h"
@@ -67,6 +70,7 @@
 #include "world/lights/LightInfo.h"
 #include "world/info/MaterialInfo.h"
 #include "world/info/ModelInfo.h"
+#include "world/state/GameState.h"
 #include "world/info/ObjectInfo.h"
 
 namespace gamedata {
@@ -685,6 +689,52 @@ TEST_F(GameDataTest, SaveListRowsGiveTheirTextsAWidth) {
         });
     }
     EXPECT_GT(texts, 0);
+}
+
+// The story's save-list row shows the slot's write time as a date. That time is read from
+// the saves file, which may hold any number: a time from 1970 up to the end of the year 9999
+// is shown as its date, anything else (NaN, an infinity, a time before 1970 or past 9999)
+// as no date at all, never as a date such as "-5877641-06-23 0:-35791395:0-8 UTC".
+TEST_F(GameDataTest, TheStorysSaveRowShowsADateOnlyForATimeThatIsOne) {
+    rt::Ref<platform::Xml> script;
+    for (const auto& document : sourceDocuments(kRoot))
+        walk(document.second, [&](const rt::Ref<platform::Xml>& e) {
+            if (e->get_nodeName().str() != "preview") return;
+            for (const rt::Ref<platform::Xml>& child : childElements(*e))
+                if (child->get_nodeName().str() == "script") script = child;
+        });
+    ASSERT_TRUE(script);
+    const script::ExprPtr parsed = quonda::EventHandler::parseString(script->firstChild()->get_nodeValue(),
+                                                                     rt::String("preview"), script->get_lineNumber());
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double ms;
+        const char* date;
+    } cases[] = {
+        {1700000000000, "2023-11-14 22:13 UTC"},
+        {951782400000, "2000-02-29 00:00 UTC"},
+        {60000, "1970-01-01 00:01 UTC"},
+        {253402300799999, "9999-12-31 23:59 UTC"},
+        {253402300800000, ""},
+        {0, ""},
+        {-1, ""},
+        {std::nan(""), ""},
+        {inf, ""},
+        {-inf, ""},
+        {1e308, ""},
+        {-1e308, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        rt::Ref<rt::StringMap> vars = quonda::EventHandler::createVariables();
+        vars->set(rt::String("state"), rt::Dynamic(rt::make<world::GameState>()));
+        vars->set(rt::String("slot"), rt::Dynamic(1));
+        const double ms = c.ms;
+        vars->set(rt::String("getSaveTime"), rt::makeFunction([ms](rt::Args) { return rt::Dynamic(ms); }, 1));
+        quonda::EventHandler::interpret(parsed, vars, nullptr);
+        EXPECT_EQ(rt::toText(vars->get(rt::String("previewDate"))).str(), c.date);
+        EXPECT_EQ(rt::toText(vars->get(rt::String("previewProgress"))).str(), "0 / 3");
+    }
 }
 
 }  // namespace

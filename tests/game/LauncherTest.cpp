@@ -89,4 +89,31 @@ TEST(LauncherTest, TheWorkFolderLinksTheRootsDataFromTheHome) {
     fs::remove_all(base);
 }
 
+// A home whose game/ is a symbolic link would have the data link, and every mod imported
+// after, written wherever it points: the link is not followed, the run stays in the root,
+// and one line says why.
+TEST(LauncherTest, AWorkFolderThatIsALinkIsNotFollowed) {
+    const fs::path base = testsupport::tempPath("launcher-work-link");
+    fs::remove_all(base);
+    fs::create_directories(base / "root" / "data");
+    fs::create_directories(base / "home");
+    fs::create_directories(base / "elsewhere");
+    fs::create_directory_symlink(base / "elsewhere", base / "home" / "game");
+    const std::string root = (base / "root").string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Launcher::workFolder(root, (base / "home").string()), root);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "WARNING: " + (base / "home" / "game").string() +
+                       " is a symbolic link; the game does not follow it and works in " + root + "\n");
+    EXPECT_TRUE(fs::is_empty(base / "elsewhere"));
+    // A dangling link is not made either.
+    fs::remove(base / "home" / "game");
+    fs::create_directory_symlink(base / "gone", base / "home" / "game");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Launcher::workFolder(root, (base / "home").string()), root);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is a symbolic link"), std::string::npos);
+    EXPECT_FALSE(fs::exists(base / "gone"));
+    fs::remove_all(base);
+}
+
 }  // namespace

@@ -186,6 +186,68 @@ TEST(AssetLoaderTest, APictureWithMorePixelsThanTheCapIsRefusedNamingIt) {
     EXPECT_NE(rt::toText(edge.error).str().find("Could not decode"), std::string::npos);
 }
 
+// One PNG chunk: its length, type, data and a check word (which the decoder does not read).
+std::string pngChunk(const std::string& type, const std::string& data, uint32_t claimed) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((claimed >> shift) & 0xFF);
+    return out + type + data + std::string(4, '\0');
+}
+
+std::string pngBytes(int w, int h) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 90);
+    std::string out;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
+        &out, w, h, 4, rgba.data(), w * 4);
+    return out;
+}
+
+// The PNG decoder grows its data buffer to what a chunk claims before it reads the chunk:
+// eleven kilobytes whose second data chunk claimed 1,781,026,846 bytes asked for 2.87 GB.
+// Such a file is refused before decoding, with a warning naming it and the claim; a real
+// PNG, and one with bytes after its end chunk, still decode.
+TEST(AssetLoaderTest, APngChunkClaimingMoreThanTheFileHoldsIsRefusedNamingIt) {
+    const std::string ihdr = pngHeader(64, 64);
+    const std::string forged = ihdr + pngChunk("IDAT", "\x78\x9c", 2) + pngChunk("IDAT", "abcd", 1781026846u);
+    const std::string unnamed = ihdr + pngChunk(std::string("\x01\n\x1b[", 4), "ab", 0x7FFFFFFFu);
+    for (const std::string& bytes : {forged, unnamed}) {
+        const std::vector<uint8_t> v(bytes.begin(), bytes.end());
+        EXPECT_FALSE(AssetDecoder::decodeImage(v).has_value());
+        EXPECT_FALSE(AssetDecoder::imageRefusal(v).empty());
+    }
+    const std::string real = pngBytes(3, 2);
+    for (const std::string& bytes : {real, real + "\x7f\xff\xff\xff" + "IDAT" + "trailing"}) {
+        const std::vector<uint8_t> v(bytes.begin(), bytes.end());
+        EXPECT_EQ(AssetDecoder::imageRefusal(v), "");
+        const auto decoded = AssetDecoder::decodeImage(v);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->width(), 3);
+    }
+
+    AssetFolder folder("chunk-claims");
+    folder.write("data/claims.png", forged);
+    folder.write("data/unnamed.png", unnamed);
+    Outcome claims, noName;
+    testing::internal::CaptureStdout();
+    Assets::loadImageFromPath("data/claims.png", false, doneInto<Image>(claims), failedInto(claims));
+    Assets::loadImageFromPath("data/unnamed.png", false, doneInto<Image>(noName), failedInto(noName));
+    ASSERT_TRUE(pumpLoads());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("WARNING: image data/claims.png refused: its IDAT chunk at byte 47 claims 1781026846 bytes, "
+                       "more than the 8 left in the file\n"),
+              std::string::npos)
+        << out;
+    // The type of a chunk is not a name of letters: it is not quoted into the line.
+    EXPECT_NE(out.find("WARNING: image data/unnamed.png refused: its unnamed chunk at byte 33 claims 2147483647"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    for (const Outcome* o : {&claims, &noName}) {
+        EXPECT_EQ(o->calls, 1);
+        EXPECT_TRUE(o->asset.isNull());
+    }
+}
+
 // A JPEG's Huffman table names at most 256 symbols; a forged one naming more would be
 // built past the decoder's arrays. Refused wherever it stands, while a real JPEG, whose
 // tables come after other segments, still decodes.

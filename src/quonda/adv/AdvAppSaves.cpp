@@ -1,6 +1,7 @@
 // AdvApp: the save slots, kept in the "saves" store with an index in memory.
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -169,7 +170,9 @@ double AdvApp::getSaveTime(const rt::String& id) {
     rt::Ref<common::Data> times = _saves->get(kTimeKey);
     if (!times->isObject()) return 0;
     rt::Ref<common::Data> time = rt::checkNotNull(times->getObject().get())->get(id);
-    return time->isDouble() ? rt::toNumber(time->getDouble()) : 0;
+    // Read from a file: a time that is not finite would sort the rows by NaN.
+    const double ms = time->isDouble() ? rt::toNumber(time->getDouble()) : 0;
+    return std::isfinite(ms) ? ms : 0;
 }
 
 }  // namespace quonda::adv

@@ -7,6 +7,7 @@
 #include "platform/StorageFile.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
+#include "quonda/common/SettingRanges.h"
 #include "quonda/common/Utils.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
@@ -15,10 +16,6 @@ namespace quonda::common {
 
 rt::Ref<rt::StringMap> Settings::settings;
 rt::Ref<Settings> Settings::game;
-
-namespace {
-
-}  // namespace
 
 Settings::Settings(std::shared_ptr<platform::StorageFile> file) : file_(std::move(file)) {
     readFile();
@@ -37,6 +34,11 @@ void Settings::readFile() {
         // before the next flush replaces it.
         file_->keepAside();
     }
+    if (isGameFile()) SettingRanges::bringInside(*this, true);
+}
+
+bool Settings::isGameFile() const {
+    return file_ && file_->name() == kGameFile;
 }
 
 rt::Ref<Settings> Settings::load(const rt::String& name) {
@@ -50,6 +52,8 @@ rt::Ref<Settings> Settings::load(const rt::String& name) {
 }
 
 void Settings::flush() {
+    // A script may have stored any number since the file was read.
+    if (isGameFile()) SettingRanges::bringInside(*this, false);
     auto output = rt::make<BytesOutput>();
     write(output.get());
     if (file_) file_->write(output->getBytes());

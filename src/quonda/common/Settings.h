@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "quonda/common/Storage.h"
 #include "runtime/StringMap.h"
@@ -24,6 +25,9 @@ public:
     // (scripts see it as its "settings"); null before. Kept here so that the text and UI
     // layers below the game application read it without depending on it.
     static rt::Ref<Settings> game;
+    // The file of the game's own record. Its number settings are kept inside the ranges
+    // the game uses them in (SettingRanges), as the file is read and before it is written.
+    static constexpr std::string_view kGameFile = "settings";
 
     explicit Settings(std::shared_ptr<platform::StorageFile> file);
 
@@ -43,6 +47,7 @@ public:
 
 private:
     void readFile();
+    bool isGameFile() const;
     void ignoreFileWrite(const rt::Dynamic&) {}
 
     std::shared_ptr<platform::StorageFile> file_;

@@ -29,7 +29,11 @@ std::string MutableFloatValue::valueText() {
     const double shown = v.isNull() ? 0.0 : rt::toNumber(v);
     if (!std::isfinite(shown)) return "";
     if (min == 0 && delta == 1) return FloatValue::valueText();
-    if (std::fabs(delta) >= 10) return std::to_string(static_cast<long long>(std::llround(shown)));
+    // Past what a whole number of 64 bits holds llround has no answer: such a number is
+    // written as it stands ("1e+38").
+    if (std::fabs(delta) >= 10)
+        return std::fabs(shown) < 1e18 ? std::to_string(static_cast<long long>(std::llround(shown)))
+                                       : rt::numberText(shown);
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", shown);
     std::string out(text);

@@ -214,7 +214,7 @@ void Area::load(const rt::Ref<GameState>& state, const rt::String& id, BytesInpu
     rt::checkNotNull(in);
     if (version < kNoClock) {
         const double t = in->readFloat();
-        if (id.view() == "default" && state) state->time = t;
+        if (id.view() == "default" && state) state->takeClock(t, "the save");
     }
     rt::Ref<AreaInfo> info = id.empty() ? nullptr : AreaInfo::get(id);
     const int32_t length = in->readUInt24();

@@ -1,11 +1,10 @@
 #include "world/state/Campaign.h"
 
-#include <cmath>
-
 #include "quonda/events/EventHandler.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ScriptException.h"
 #include "world/info/XmlRead.h"
+#include "world/state/GameState.h"
 
 namespace world {
 
@@ -26,7 +25,7 @@ void Campaign::init(const rt::Ref<rt::StringMap>& vars, const rt::Ref<script::Lo
     if (!start.isNull()) {
         // The evaluator reports a failing script itself and answers NaN for it.
         const double t = quonda::EventHandler::evalFloatString(start, vars, locals);
-        start_time = std::isnan(t) ? 0 : t;
+        start_time = GameState::soundClock(t) ? t : 0;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "world/state/GameState.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "quonda/achievement/Achievements.h"
@@ -18,9 +20,11 @@
 #include "runtime/Reflect.h"
 #include "runtime/Scratch.h"
 #include "runtime/ScriptException.h"
+#include "runtime/Values.h"
 #include "script/Locals.h"
 #include "script/TreeValues.h"
 #include "world/area/Area.h"
+#include "world/common/WorldTrace.h"
 #include "world/info/AreaInfo.h"
 #include "world/state/Campaign.h"
 #include "world/objects/Player.h"
@@ -143,9 +147,28 @@ void GameState::update(const rt::Dynamic& event) {
 
 // ---- clock ----
 
+bool GameState::soundClock(double t) {
+    return std::isfinite(t) && std::fabs(t) <= kMaxClock;
+}
+
+bool GameState::takeClock(double t, std::string_view from) {
+    if (soundClock(t)) {
+        time = t;
+        return true;
+    }
+    WorldTrace::say("WARNING: clock value " + rt::numberText(t) + " from " + std::string(from) +
+                        " refused: not a number within " + rt::numberText(kMaxClock) + " of 0; the clock stays at " +
+                        rt::numberText(time),
+                    "GameState", "takeClock", __LINE__);
+    return false;
+}
+
+void GameState::storeTime(double t) {
+    takeClock(t, "a script");
+}
+
 void GameState::setTime(double t) {
-    if (t == time) return;
-    time = t;
+    if (t == time || !takeClock(t, "setTime")) return;
     if (!areas) return;
     for (const rt::Dynamic& a : std::vector<rt::Dynamic>(areas->items)) {
         auto* area = a.as<Area>();
@@ -356,7 +379,7 @@ void GameState::reflect(rt::ClassBuilder<GameState>& c) {
         .field("campaign", &G::campaign)
         .field("vars", &G::vars)
         .field("locals", &G::locals)
-        .field("time", &G::time)
+        .computedField("time", &G::getTime, &G::storeTime)
         .field("storage", &G::storage)
         .field("achievements", &G::achievements)
         .field("completeQuests", &G::completeQuests)

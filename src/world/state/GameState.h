@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "quonda/event/EventDispatcher.h"
 #include "runtime/ArrayObj.h"
@@ -80,8 +81,21 @@ public:
     void update(const rt::Dynamic& event);
 
     // ---- clock ----
+    // The furthest from 0 the clock may stand, in update amounts (86,400 make a day): some
+    // 30,000 years of game days, centuries of play at any game speed. A save keeps the clock
+    // as a 32-bit float, whose steps there are most of a day already, and anything past its
+    // range as an infinity. NaN, an infinity or more than this is refused, from a script
+    // and from a save alike: the clock keeps its value and one line says so.
+    static constexpr double kMaxClock = 1e12;
+    static bool soundClock(double t);
+    // t as the clock when it is sound; else the clock stays and one line says so, naming
+    // where the value came from. True when t was taken.
+    bool takeClock(double t, std::string_view from);
     void setTime(double t);
     double getTime() const { return time; }
+    // A write of the field by name: the value alone, refused as setTime refuses it; the
+    // skies are left to the next change.
+    void storeTime(double t);
     double sinceLastSave() const;
     // Whether a cell of the game's areas changed, or an area came or went, since the game
     // was saved, loaded or started.

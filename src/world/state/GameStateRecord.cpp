@@ -262,7 +262,7 @@ void GameState::read(BytesInput* in, int32_t version, bool full) {
     }
     loadTime = lastSaveTime = quonda::Application::time();
     saveTime = in->readInt32();
-    if (version >= kStateClock) time = in->readFloat();
+    if (version >= kStateClock) takeClock(in->readFloat(), "the save");
     area_ids = rt::make<rt::ArrayObj>();
     if (version >= kStateAreaIds) {
         for (const rt::String& id : readStateList(in)) area_ids->items.emplace_back(id);

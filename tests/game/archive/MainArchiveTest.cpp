@@ -260,6 +260,17 @@ TEST_F(MainArchiveTest, AModTheLoadRefusesLeavesNoImportFolder) {
 
 // The notice of an imported mod pops up in the root container with the mod's name in it, as
 // every notice of the game does.
+// An import/ folder that is a symbolic link would take the mod wherever it points: the
+// import is refused as a bad mod, naming why, and nothing is written there.
+TEST_F(MainArchiveTest, AnImportFolderThatIsALinkIsNotWrittenThrough) {
+    fs::create_directories(base() / "elsewhere");
+    fs::create_directory_symlink(base() / "elsewhere", base() / "import");
+    Main::importZip(rt::String(zip("linked.zip", {{"mod.xml", modXml("Linked")}})));
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return said("bad_mod"); }));
+    EXPECT_TRUE(said("Import Mod Fail: Cannot import into import: it is a symbolic link"));
+    EXPECT_TRUE(fs::is_empty(base() / "elsewhere"));
+}
+
 TEST_F(MainArchiveTest, AnImportedModsNoticePopsUpWithItsName) {
     // The reload after the import reads the core's language.
     writeMod("data/core", "Core", "",

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "AdvFixture.h"
 #include "quonda/common/Bytes.h"
@@ -122,6 +124,20 @@ TEST_F(SaveSlotsTest, ATimeEntryThatIsNoRecordIsReplacedByTheNextSave) {
     EXPECT_EQ(AdvApp::getSaveTime(rt::String("slot1")), 0.0);
     ASSERT_TRUE(AdvApp::setSave(rt::String("slot2"), bytes({1})));
     EXPECT_GT(AdvApp::getSaveTime(rt::String("slot2")), 0.0);
+}
+
+// A slot's time comes from the saves file, which may hold any number: what is not finite
+// reads as no time (0), as a missing one does, so that the rows sort and show as undated.
+TEST_F(SaveSlotsTest, ASlotTimeThatIsNotFiniteReadsAsNone) {
+    makeApp();
+    rt::Ref<quonda::common::Storage> times = AdvApp::_saves->get(rt::String("time"))->setObject();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double stored : {std::nan(""), inf, -inf}) {
+        times->get(rt::String("slot1"))->setDouble(rt::Dynamic(stored));
+        EXPECT_EQ(AdvApp::getSaveTime(rt::String("slot1")), 0.0) << stored;
+    }
+    times->get(rt::String("slot1"))->setDouble(rt::Dynamic(-12.5));
+    EXPECT_EQ(AdvApp::getSaveTime(rt::String("slot1")), -12.5);
 }
 
 TEST_F(SaveSlotsTest, ARecordTooLongForTheFileIsRefusedBeforeAnythingChanges) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,60 @@ TEST_F(SettingsTest, AnUnreadableFileIsReportedAndKeptAside) {
         }
     }
     EXPECT_EQ(readFile("settings"), kEndMark);
+}
+
+// The game's settings file may hold any number (edited by hand, or by another version): one
+// that is not finite, or outside what the options offer, showed on the options page as
+// -9223372036854775808 and went back into the file as it was. The game's record reads each
+// ranged number into its range (the default when it is not finite) with one line for each,
+// and writes back only numbers inside; other keys and other records keep what they hold.
+TEST_F(SettingsTest, TheGameRecordKeepsItsNumbersInsideTheirRanges) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* key;
+        double stored;
+        double read;
+    } cases[] = {
+        {"brightness", std::nan(""), 10}, {"contrast", inf, 10},     {"fov", 1e38, 130},
+        {"bgm_vol", -inf, 0.6},          {"sfx_vol", -1e38, 0},      {"camera_smooth", 0.25, 0.25},
+        {"look_sensitivity", 40, 10},     {"mouse_sensitivity", 0.1f, 0.1f},
+    };
+    {
+        auto scratch = Settings::load("scratch");
+        for (const auto& c : cases) scratch->get(c.key)->setFloat(rt::Dynamic(c.stored));
+        scratch->get("other")->setFloat(rt::Dynamic(std::nan("")));
+        scratch->flush();
+    }
+    fs::copy_file(path("scratch"), path("settings"));
+    fs::copy_file(path("scratch"), path("saves"));
+    restart();
+    ::testing::internal::CaptureStdout();
+    auto game = Settings::load(std::string(Settings::kGameFile));
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FLOAT_EQ(rt::toNumber(game->get(c.key)->getFloat()), c.read);
+        EXPECT_EQ(printed.find("the setting " + std::string(c.key) + " held") != std::string::npos,
+                  !(c.stored == c.read))
+            << printed;
+    }
+    EXPECT_NE(printed.find("WARNING: the setting brightness held nan, outside its range of -30 to 50; it is 10\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_TRUE(std::isnan(rt::toNumber(game->get("other")->getFloat())));
+    EXPECT_TRUE(std::isnan(rt::toNumber(Settings::load("saves")->get("brightness")->getFloat())));
+
+    // What a script stores meanwhile is brought inside as the record is written.
+    game->get("brightness")->setFloat(rt::Dynamic(-inf));
+    game->get("fov")->setFloat(rt::Dynamic(std::nan("")));
+    game->flush();
+    restart();
+    ::testing::internal::CaptureStdout();
+    auto again = Settings::load(std::string(Settings::kGameFile));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(rt::toNumber(again->get("brightness")->getFloat()), 10);
+    EXPECT_EQ(rt::toNumber(again->get("fov")->getFloat()), 95);
+    EXPECT_EQ(rt::toNumber(again->get("contrast")->getFloat()), 10);
 }
 
 TEST_F(SettingsTest, ClearWritesTheEmptyRecordAndTellsTheListeners) {

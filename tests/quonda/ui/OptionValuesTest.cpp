@@ -235,6 +235,19 @@ TEST_F(OptionValuesTest, ObservableKindsConvertWhatTheyReadAndWrite) {
     EXPECT_TRUE(rt::make<MutableStringValue>(rt::String("s"), observable(rt::Dynamic()))->getValue().isNull());
 }
 
+// The row's text of a number that no 64-bit whole number holds: written as it stands, not
+// as the -9223372036854775808 that rounding it gave.
+TEST_F(OptionValuesTest, AWideNumberOptionShowsAHugeValueAsItStands) {
+    const struct {
+        double held;
+        const char* shown;
+    } cases[] = {{1e38, "1e+38"}, {-1e38, "-1e+38"}, {12.5, "13"}, {-30, "-30"}};
+    for (const auto& c : cases) {
+        auto f = rt::make<MutableFloatValue>(rt::String("brightness"), observable(rt::Dynamic(c.held)), -30, 50);
+        EXPECT_EQ(f->valueText(), c.shown) << c.held;
+    }
+}
+
 TEST_F(OptionValuesTest, ListenersHangOnTheObservableAndHearOnlyRealChanges) {
     auto setting = observable(rt::Dynamic(true));
     auto a = rt::make<MutableBoolValue>(rt::String("a"), setting);

@@ -1,5 +1,8 @@
 #include <zlib.h>
 
+#include <cmath>
+#include <limits>
+
 #include "world/GameFixture.h"
 #include "quonda/common/BytesInput.h"
 #include "quonda/common/BytesOutput.h"
@@ -263,6 +266,34 @@ TEST_F(GameStateRecordTest, OlderVersionsReadTheirOwnLayout) {
     s->read(in.get(), 6, false);
     ASSERT_EQ(s->area_ids->length(), 1);
     EXPECT_EQ(rt::toText(s->area_ids->get(0)).str(), "start");
+}
+
+// A save may hold any 32-bit float as its clock: one that is not finite, or past the clock's
+// bound, is refused with one line and the clock keeps the campaign's start time.
+TEST_F(GameStateRecordTest, AClockThatIsNotSoundIsRefusedOnRead) {
+    const Bytes storage = emptyStorage(), mats = materialTable();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double clock;
+        double loaded;
+    };
+    const Case cases[] = {{-inf, 0}, {inf, 0}, {std::nan(""), 0}, {3e38, 0}, {2e12, 0}, {-86400, -86400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock);
+        traces.clear();
+        const Bytes body =
+            Writer().end().end().end().byte(0xFF).i32(5).f32(c.clock).end().raw(storage).raw({0, 0, 0}).end().raw(mats).bytes();
+        auto s = load(body, GameState::VERSION);
+        EXPECT_EQ(s->time, c.loaded);
+        size_t refusals = 0;
+        for (const std::string& t : traces) refusals += t.find("WARNING: clock value ") == 0;
+        EXPECT_EQ(refusals, c.clock == c.loaded ? 0u : 1u);
+        // What loaded saves again as it loaded.
+        auto again = rt::make<BytesInput>(save(s, false));
+        auto s2 = fresh();
+        s2->read(again.get(), GameState::VERSION, true);
+        EXPECT_EQ(s2->time, c.loaded);
+    }
 }
 
 TEST_F(GameStateRecordTest, UnknownMaterialsKeepTheTableInStep) {

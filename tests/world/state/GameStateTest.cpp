@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "world/GameFixture.h"
 #include "quonda/common/Data.h"
 #include "quonda/event/FloatEvent.h"
@@ -76,6 +78,55 @@ TEST_F(GameStateTest, TimerFiresOnTheSixtiethUpdateAndOncePerLongUpdate) {
     tick(*s, 1);
     EXPECT_EQ(log.size(), 4u);
     EXPECT_EQ(s->time, 100 + 120 + 201);
+}
+
+// A script may hand the clock any number. NaN, an infinity or a number past the bound is
+// refused with one line, and the clock and the skies keep the time they had: a save of
+// -inf loaded into a black world. The bound itself, and any time inside it, are taken.
+TEST_F(GameStateTest, TheClockRefusesNumbersThatAreNotFiniteOrPastItsBound) {
+    auto s = withCampaign(R"(<campaign id="c" start_time="100"/>)");
+    auto vars = quonda::EventHandler::createVariables();
+    vars->set(rt::String("state"), rt::Dynamic(s));
+    const auto run = [&vars](const std::string& text) {
+        quonda::EventHandler::interpret(quonda::EventHandler::parseString(rt::String(text), rt::String("test"), 1), vars,
+                                        nullptr);
+    };
+    struct Case {
+        const char* value;  // a script expression
+        bool taken;
+    };
+    const Case cases[] = {
+        {"0 / 0", false},  {"1 / 0", false},  {"-1 / 0", false},          {"1e308", false},
+        {"-1.5e12", false}, {"1e12", true},   {"-1e12", true},            {"-250.5", true},
+    };
+    for (const Case& c : cases)
+        for (const char* form : {"state.setTime(%)", "state.time = %"}) {
+            std::string text(form);
+            text.replace(text.find('%'), 1, c.value);
+            SCOPED_TRACE(text);
+            s->time = 100;
+            traces.clear();
+            run(text);
+            if (c.taken) {
+                EXPECT_EQ(s->time, rt::toNumber(quonda::EventHandler::interpret(
+                                       quonda::EventHandler::parseString(rt::String(c.value), rt::String("v"), 1),
+                                       vars, nullptr)));
+                EXPECT_TRUE(traces.empty());
+                continue;
+            }
+            EXPECT_EQ(s->time, 100);
+            ASSERT_EQ(traces.size(), 1u);
+            EXPECT_EQ(traces[0].rfind("WARNING: clock value ", 0), 0u) << traces[0];
+            EXPECT_NE(traces[0].find("refused"), std::string::npos) << traces[0];
+            EXPECT_NE(traces[0].find("the clock stays at 100"), std::string::npos) << traces[0];
+        }
+    // The update amount is a number from outside too.
+    s->time = 100;
+    tick(*s, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(s->time, 100);
+    // A campaign's start time past the bound starts the clock at 0.
+    EXPECT_EQ(withCampaign(R"(<campaign id="d" start_time="1/0"/>)")->time, 0);
+    EXPECT_EQ(withCampaign(R"(<campaign id="e" start_time="-2e12"/>)")->time, 0);
 }
 
 TEST_F(GameStateTest, ATimerThatEndsTheGameStopsTheUpdate) {
