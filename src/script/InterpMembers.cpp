@@ -250,7 +250,8 @@ rt::Dynamic Interp::fcall(const rt::Dynamic& o, Name f, Name escaped, rt::Args a
             // A function in a field: held for the call, which may change the field.
             rt::Dynamic func = anonValue(*a, escaped, site);
             if (passesAccessVar(func)) {
-                if (ScriptFunction* fn = ScriptFunction::madeBy(func, this)) return applyAccessVar(callScript(*fn, args));
+                if (ScriptFunction* fn = ScriptFunction::madeBy(func, this))
+                    return applyAccessVar(callScript(*fn, args));
                 if (!func.isNull()) return call(o, func, args);
             }
         } else if (const rt::ClassInfo* ci = p ? p->classInfo() : nullptr) {
