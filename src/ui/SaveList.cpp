@@ -207,7 +207,7 @@ rt::Ref<quonda::ui::Button> SaveList::createIconButton(double x, double y, doubl
                                                        const rt::Dynamic& hoverId) {
     auto button = rt::make<quonda::ui::Button>(
         x, y, ICON_SIZE, size, quonda::ModHandler::getButtonUI(rt::String("item")), nullptr, rt::Dynamic());
-    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::_get(tileId);
+    const rt::Ref<quonda::tile::Tile> tile = quonda::tile::Tile::find(tileId);
     if (!tile) {
         quonda::DeveloperConsole::log(rt::Dynamic(rt::String("No Tile found: " + tileId.str())));
     } else if (enabled) {

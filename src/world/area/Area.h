@@ -368,7 +368,7 @@ public:
     int32_t isBlockingWater(int32_t x, int32_t y, int32_t z);
     bool blocksLight(int32_t x, int32_t y, int32_t z);
     bool flagsSet(int32_t x, int32_t y, int32_t z, int32_t mask);
-    int32_t setGround_(quonda::voxels::world::Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word);
+    int32_t setGroundInChunk(quonda::voxels::world::Chunk* chunk, int32_t x, int32_t y, int32_t z, int32_t word);
     void addGround(int32_t x, int32_t y, int32_t z, int32_t bits);
     void remGround(int32_t x, int32_t y, int32_t z, int32_t bits);
     // Mines the cell's ground, then adds the word's bits.

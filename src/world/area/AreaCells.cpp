@@ -139,7 +139,7 @@ void Area::reflectGround(rt::ClassBuilder<Area>& c) {
         .method("isBlockingWater", &Area::isBlockingWater)
         .method("blocksLight", &Area::blocksLight)
         .method("flagsSet", &Area::flagsSet)
-        .method("__setGround", &Area::setGround_)
+        .method("__setGround", &Area::setGroundInChunk)
         .method("addGround", &Area::addGround)
         .method("remGround", &Area::remGround)
         .method("replaceGround", &Area::replaceGround)

@@ -240,10 +240,10 @@ void Area::generate(const rt::Dynamic& data) {
     ScriptScope::setLocal(locals.get(), "data", data);
     for (const rt::Ref<platform::Xml>& e : XmlRead::children(*info->xml, "generate")) {
         if (e->exists(rt::String("if"))) {
-            const rt::Dynamic ok = quonda::EventHandler::_execute(e, rt::String("if"), vars, locals);
+            const rt::Dynamic ok = quonda::EventHandler::executeOrThrow(e, rt::String("if"), vars, locals);
             if (!(ok.isBool() && ok.asBool())) continue;
         }
-        quonda::EventHandler::_execute(e, rt::String(), vars, locals);
+        quonda::EventHandler::executeOrThrow(e, rt::String(), vars, locals);
     }
 }
 
@@ -268,7 +268,8 @@ struct AreaGeneration : std::enable_shared_from_this<AreaGeneration> {
         while (next < elements.size()) {
             const rt::Ref<platform::Xml> e = elements[next++];
             if (e->exists(rt::String("if"))) {
-                const rt::Dynamic ok = quonda::EventHandler::_execute(e, rt::String("if"), area->vars, area->locals);
+                const rt::Dynamic ok =
+                    quonda::EventHandler::executeOrThrow(e, rt::String("if"), area->vars, area->locals);
                 if (!(ok.isBool() && ok.asBool())) continue;
             }
             script::ExprPtr expr = quonda::EventHandler::parseXml(e);

@@ -35,7 +35,7 @@ protected:
             out.push_back(rt::toText(d.as<quonda::common::Pair>()->first).str());
         return out;
     }
-    rt::Ref<Music> music(const char* id) { return Music::_get(rt::Dynamic(id)); }
+    rt::Ref<Music> music(const char* id) { return Music::find(rt::Dynamic(id)); }
     static double gain() { return SoundFixture::music().empty() ? -1 : SoundFixture::music()[0]->get_volume(); }
 };
 

@@ -180,7 +180,7 @@ TEST_F(CrackOverlayTest, EveryOverlayReturnsTheSharedBox) {
     // A script may clear the shared box: the next one asked makes it again.
     auto vars = quonda::EventHandler::createVariables();
     vars->set("BreakBrick", classValue("BreakBrick"));
-    quonda::EventHandler::_eval(rt::String("BreakBrick.bounds = null"), vars, nullptr);
+    quonda::EventHandler::evalOrThrow(rt::String("BreakBrick.bounds = null"), vars, nullptr);
     ASSERT_EQ(BreakBrick::bounds, nullptr);
     EXPECT_EQ(decal->getBounds()->min_x, 30);
     EXPECT_EQ(model->getBounds()->min_x, 20);
